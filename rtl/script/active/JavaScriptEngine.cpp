@@ -224,7 +224,10 @@ public:
     void AtLine() {
         const QV4::CppStackFrame* frame = FEngine.handle()->currentStackFrame;
         const int32_t line = frame ? frame->lineNumber() : 0;
-        const bool step = FPauseHooks->IsStepping() && (FStepDepth < 0 || FDepth <= FStepDepth);
+        // A function's first stop is at its heading, before its scope exists: a step goes on
+        // to its first statement.
+        const bool entry = std::exchange(FEntered, false);
+        const bool step = FPauseHooks->IsStepping() && !entry && (FStepDepth < 0 || FDepth <= FStepDepth);
         if (!step && !FPauseHooks->IsBreakpoint(nullptr, line)) return;
         FCurrentLine = line;
         FStepDepth = -1;
@@ -232,7 +235,10 @@ public:
         FPauseHooks->Pause(true);
         if (FPauseHooks->IsStopRequested()) FEngine.setInterrupted(true);
     }
-    void Entering() { ++FDepth; }
+    void Entering() {
+        ++FDepth;
+        FEntered = true;
+    }
     void Leaving() { --FDepth; }
     void PrepareStep(bool over) override {
         FStepDepth = over ? FDepth : -1;
@@ -425,6 +431,7 @@ private:
     // Functions running now, and the depth a step over pauses at or above (-1: any).
     int32_t FDepth = 0;
     int32_t FStepDepth = -1;
+    bool FEntered = false;
     bool FChecking = false;
     bool FEvaluating = false;
     QJSEngine FEngine;

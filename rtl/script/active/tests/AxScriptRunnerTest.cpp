@@ -379,9 +379,12 @@ TEST(AxScript, EncodedVbScriptAndJScriptRunOnTheEnginesOfTheirLanguages) {
         const char* Printed;
         const char* Error;
     } cases[] = {
-        {"vbe", "Sub Main\n  Host.Print \"vbe <\" & Host.Twice(2) & \">@\"\nEnd Sub\nSub Bad\n  Fail 1\nEnd Sub\n",
+        {"vbe",
+         "Sub Main\n  Host.Print \"vbe <\" & Host.Twice(2) & \">@\"\nEnd Sub\nSub Bad\n  Fail 1\nEnd Sub\n",
          "vbe <4>@", "5:"},
-        {"jse", "function Main() {\n  Host.Print('jse <' + Host.Twice(2) + '>@');\n}\nfunction Bad() {\n  Fail(1);\n}\n",
+        {"jse",
+         "function Main() {\n  Host.Print('jse <' + Host.Twice(2) + '>@');\n}\nfunction Bad() {\n  "
+         "Fail(1);\n}\n",
          "jse <4>@", "5:"},
     };
     for (const auto& c : cases) {
@@ -401,10 +404,12 @@ TEST(AxScript, EncodedVbScriptAndJScriptRunOnTheEnginesOfTheirLanguages) {
         auto damaged = MakeRun(QString::fromLatin1(c.Extension));
         const QString text = u"\n"_qs + EncodeScript(QString::fromUtf8(c.Unit)).chopped(4);
         EXPECT_FALSE(damaged->Runner->Compile(text, QString()));
-        EXPECT_EQ(damaged->Errors,
-                  QStringList{QStringLiteral("2:%1 Invalid encoded script: the block's end mark is missing at character %2")
-                                  .arg(text.size())
-                                  .arg(text.size() + 1)});
+        EXPECT_EQ(
+            damaged->Errors,
+            QStringList{
+                QStringLiteral("2:%1 Invalid encoded script: the block's end mark is missing at character %2")
+                    .arg(text.size())
+                    .arg(text.size() + 1)});
         EXPECT_TRUE(damaged->Host->Lines.isEmpty());
     }
 }
@@ -616,7 +621,8 @@ TEST(EncodedScript, DamagedBlocksAreRefusedAtTheirPlace) {
         {Block(u"ab@"_qs), "an unknown escape", 14},
         {good.left(good.size() - 4), "the block's end mark is missing", good.size() - 4},
         {good.left(good.size() - 9), "the block ends early", good.size() - 12},
-        {good.left(good.size() - 12) + EncodedNumber(7) + u"^#~@"_qs, "the checksum does not match", good.size() - 12},
+        {good.left(good.size() - 12) + EncodedNumber(7) + u"^#~@"_qs, "the checksum does not match",
+         good.size() - 12},
         {u"#@~^AQAAAA==éAAAAAA==^#~@"_qs, "", -1},
     };
     for (const auto& c : cases) {
