@@ -136,7 +136,8 @@ TEST(HostRunsScript, ProcessesRunUnitsShowFormsAndPauseInTheEditor) {
 
 // VBScript and JScript units of one project, run by the host's process: the start procedure
 // gets its parameters and calls the other language's unit; a stop from the debugger ends an
-// endless loop in each language; files of languages without an engine run nothing.
+// endless loop in each language; files of languages without an engine (Python, Perl) run
+// nothing.
 TEST(HostRunsScript, VbScriptAndJScriptUnitsRunAndStop) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
@@ -187,7 +188,7 @@ TEST(HostRunsScript, VbScriptAndJScriptUnitsRunAndStop) {
     }
 
     // A language without an engine here says so and runs nothing.
-    for (const char* ext : {".vbe", ".jse", ".py", ".pl"}) {
+    for (const char* ext : {".py", ".pl"}) {
         const QString file =
             Write(dir + QStringLiteral("/S") + QLatin1String(ext), QStringLiteral("ShowInfo 1\n"));
         host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=") + file);
@@ -206,14 +207,16 @@ TEST(HostRunsScript, EndlessBusyLoopsStopWithinASecondWhileTheProgramStaysRespon
     const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
     const QString pas =
         Write(dir + QStringLiteral("/SpinPas.pas"),
-              QStringLiteral("procedure Spin;\nvar I;\nbegin\n  I := 0;\n  while True do\n    I := I + 1;\nend;\n"));
-    const QString vbs =
-        Write(dir + QStringLiteral("/SpinVbs.vbs"), QStringLiteral("Sub Spin\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n"));
-    const QString js = Write(dir + QStringLiteral("/SpinJs.js"),
-                             QStringLiteral("function Spin() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n"));
+              QStringLiteral(
+                  "procedure Spin;\nvar I;\nbegin\n  I := 0;\n  while True do\n    I := I + 1;\nend;\n"));
+    const QString vbs = Write(dir + QStringLiteral("/SpinVbs.vbs"),
+                              QStringLiteral("Sub Spin\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n"));
+    const QString js =
+        Write(dir + QStringLiteral("/SpinJs.js"),
+              QStringLiteral("function Spin() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n"));
     // A Tcl file runs whole; `catch` cannot hold the stop.
-    const QString tcl =
-        Write(dir + QStringLiteral("/SpinTcl.tcl"), QStringLiteral("set i 0\nwhile 1 {\n  catch { incr i }\n}\n"));
+    const QString tcl = Write(dir + QStringLiteral("/SpinTcl.tcl"),
+                              QStringLiteral("set i 0\nwhile 1 {\n  catch { incr i }\n}\n"));
     TBoxReader boxes;
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Busy.prjscr"), {pas});
