@@ -23,6 +23,7 @@
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "testing/EncodedScriptWriter.h"
 #include "testing/FakeScriptHost.h"
+#include "testing/ScriptDebugDriver.h"
 
 using namespace quillrun;
 
@@ -94,19 +95,6 @@ TEST_F(ActiveScriptProject, StopEndsAnEndlessLoopInEachLanguage) {
     }
 }
 
-// Receives the call stack as "<unit file> <routine> <0-based line>" lines.
-class TStackLines : public TInterfacedObject<IScriptItemReceiverImpl> {
-public:
-    explicit TStackLines(QStringList& Lines)
-        : FLines(Lines) {}
-    void Receive(const QString&, const QString& Unit, const QString& Routine, int32_t Line) override {
-        FLines << u"%1 %2 %3"_qs.arg(QFileInfo(Unit).fileName(), Routine).arg(Line);
-    }
-
-private:
-    QStringList& FLines;
-};
-
 // A breakpoint stops the run before the call; a step into goes into the called routine, a
 // step over from there out of it; run to the cursor stops once at a line of a loop, the
 // target gone at that stop; watches read locals and expressions of the language; the call
@@ -145,20 +133,16 @@ TEST_F(ActiveScriptProject, BreakpointsStepsCallStackWatchesAndRunToCursorInEach
         TDebugger& debugger = *Quillrun->Debugger();
         Quillrun->GetBreakPoints()->AddBreakPoint(unit, 5, QString(), true);
         QStringList stackAtBreak, stackInTwice, watches;
-        const auto stack = [&](QStringList& into) {
-            debugger.GetCallStack(
-                InterfacePtr<IInterface>(static_cast<IScriptItemReceiver*>(new TStackLines(into))));
-        };
         std::vector<std::function<void()>> actions = {
             [&] {
                 watches << debugger.Evaluate(u"a"_qs, 0) << debugger.Evaluate(QString::fromUtf8(c.Concat), 0)
                         << debugger.Evaluate(u"a +"_qs, 0);
-                stack(stackAtBreak);
+                stackAtBreak = testing_support::CallStackOf(debugger);
                 debugger.StepInto();
             },
             [&] {
                 watches << debugger.Evaluate(u"x"_qs, 0);
-                stack(stackInTwice);
+                stackInTwice = testing_support::CallStackOf(debugger);
                 debugger.StepOver();
             },
             [&] { debugger.RunToCursor(unit, 7); },
@@ -168,19 +152,11 @@ TEST_F(ActiveScriptProject, BreakpointsStepsCallStackWatchesAndRunToCursorInEach
             },
         };
         int pauses = 0;
-        QTimer driver;
-        driver.setInterval(2);
-        driver.callOnTimeout([&] {
-            if (debugger.GetState() != cDebuggerState_Paused) return;
-            if (size_t(pauses) < actions.size())
-                actions[size_t(pauses)]();
-            else
-                debugger.Run();
-            ++pauses;
-        });
-        driver.start();
-        CommandRunScript(Face(), u"ProcName=%1>Main"_qs.arg(QFileInfo(unit).completeBaseName()));
-        driver.stop();
+        {
+            testing_support::TPauseDriver<TDebugger> driver(debugger, std::move(actions));
+            CommandRunScript(Face(), u"ProcName=%1>Main"_qs.arg(QFileInfo(unit).completeBaseName()));
+            pauses = driver.Pauses;
+        }
         Quillrun->GetBreakPoints()->RemoveBreakPoint(unit, 5);
 
         EXPECT_EQ(pauses, 4);

@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 #include <QTest>
-#include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -17,6 +16,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "testing/EncodedScriptWriter.h"
+#include "testing/ScriptDebugDriver.h"
 #include "testing/TestSupport.h"
 
 namespace script_debug_host {
@@ -25,19 +25,6 @@ using namespace host_panels;
 
 constexpr int cBreakpointMarker = 1 << 1;
 constexpr int cExecutionMarker = 1 << 2;
-
-// "<unit file> <routine> <0-based line>" for each frame, innermost first.
-class TStackLines : public TInterfacedObject<IScriptItemReceiverImpl> {
-public:
-    explicit TStackLines(QStringList& Lines)
-        : FLines(Lines) {}
-    void Receive(const QString&, const QString& Unit, const QString& Routine, int32_t Line) override {
-        FLines << QStringLiteral("%1 %2 %3").arg(QFileInfo(Unit).fileName(), Routine).arg(Line);
-    }
-
-private:
-    QStringList& FLines;
-};
 
 struct TDebugCase {
     const char* File;
@@ -89,10 +76,6 @@ TEST(HostScriptDebugChild, DISABLED_VbScriptAndJScriptStopStepRunToTheCursorAndW
 
         QStringList watches, stackAtBreak, stackInTwice;
         QList<int> shownLines;
-        const auto stack = [&](QStringList& Into) {
-            debugger->GetCallStack(
-                InterfacePtr<IInterface>(static_cast<IScriptItemReceiver*>(new TStackLines(Into))));
-        };
         const auto currentLine = [&] {
             int line = -1, column = -1;
             editor->getCursorPosition(&line, &column);
@@ -102,14 +85,14 @@ TEST(HostScriptDebugChild, DISABLED_VbScriptAndJScriptStopStepRunToTheCursorAndW
             [&] {
                 watches << debugger->Evaluate(QStringLiteral("a"), 0)
                         << debugger->Evaluate(QString::fromUtf8(c.Concat), 0);
-                stack(stackAtBreak);
+                stackAtBreak = testing_support::CallStackOf(*debugger);
                 editor->window()->resize(560, 320);
                 Save(editor->window()->grab().toImage(), QLatin1String(c.Shot));
                 debugger->StepInto();
             },
             [&] {
                 watches << debugger->Evaluate(QStringLiteral("x"), 0);
-                stack(stackInTwice);
+                stackInTwice = testing_support::CallStackOf(*debugger);
                 debugger->StepOver();
             },
             [&] { debugger->RunToCursor(script, 7); },
@@ -118,23 +101,15 @@ TEST(HostScriptDebugChild, DISABLED_VbScriptAndJScriptStopStepRunToTheCursorAndW
                 debugger->Run();
             },
         };
-        size_t pauses = 0;
-        QTimer driver;
-        driver.setInterval(5);
-        driver.callOnTimeout([&] {
-            if (debugger->GetState() != cDebuggerState_Paused) return;
-            shownLines << currentLine();
-            if (pauses < actions.size())
-                actions[pauses]();
-            else
-                debugger->Run();
-            ++pauses;
-        });
-        driver.start();
-        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(c.Module)));
-        driver.stop();
+        int pauses = 0;
+        {
+            testing_support::TPauseDriver<IQuillrunDebugger> driver(*debugger, actions);
+            driver.OnEachPause = [&] { shownLines << currentLine(); };
+            host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(c.Module)));
+            pauses = driver.Pauses;
+        }
 
-        EXPECT_EQ(pauses, actions.size());
+        EXPECT_EQ(pauses, int(actions.size()));
         ASSERT_EQ(shownLines.size(), 4);
         EXPECT_EQ(shownLines[0], 5);
         EXPECT_EQ(shownLines[1], 1);
