@@ -95,10 +95,17 @@ void TActiveScriptProject::RunToCursor(const QString& UnitName, int32_t Line) {
     if (!IsPaused()) Running<QVariant>([this] { return RunMain(false); });
 }
 
-TActiveScriptEngine* TActiveScriptProject::PausedEngine() const {
-    const auto* runner =
-        FPausedUnit ? dynamic_cast<TAxScriptRunner*>(FPausedUnit->GetScriptRunner()) : nullptr;
+namespace {
+
+TActiveScriptEngine* EngineOf(const TCustomScripter* Unit) {
+    const auto* runner = Unit ? dynamic_cast<TAxScriptRunner*>(Unit->GetScriptRunner()) : nullptr;
     return runner ? runner->Engine() : nullptr;
+}
+
+} // namespace
+
+TActiveScriptEngine* TActiveScriptProject::PausedEngine() const {
+    return EngineOf(FPausedUnit);
 }
 
 void TActiveScriptProject::GetCallStack(const InterfacePtr<IInterface>& Receiver) {
@@ -122,6 +129,11 @@ QString TActiveScriptProject::Evaluate(const QString& Expression, int32_t) {
 
 void TActiveScriptProject::Step(bool Over) {
     if (TActiveScriptEngine* engine = PausedEngine()) {
+        // A step into also goes into a routine of another unit, of either language.
+        if (!Over)
+            for (const auto& unit : Units())
+                if (TActiveScriptEngine* other = EngineOf(unit.get()); other && other != engine)
+                    other->PrepareStep(false);
         engine->PrepareStep(Over);
         return;
     }
@@ -132,12 +144,14 @@ void TActiveScriptProject::Step(bool Over) {
 
 void TActiveScriptProject::PausedAt(TAxScripter& Unit) {
     if (FPausedUnit) return;
-    const auto* runner = dynamic_cast<TAxScriptRunner*>(Unit.GetScriptRunner());
-    TActiveScriptEngine* engine = runner ? runner->Engine() : nullptr;
+    TActiveScriptEngine* engine = EngineOf(&Unit);
     const int32_t line = engine ? engine->CurrentLine() - 1 : -1;
-    // The run-to target goes at the first stop after it was set, wherever that is.
+    // The run-to target goes at the first stop after it was set, wherever that is; so do
+    // the steps the other units were asked for.
     FRunToUnit = nullptr;
     FRunToLine = -1;
+    for (const auto& unit : Units())
+        if (auto* other = dynamic_cast<TAxScripter*>(unit.get())) other->Hooks().SetStepping(false);
     FPausedUnit = &Unit;
     const auto resume = qScopeGuard([this] { FPausedUnit = nullptr; });
     HoldAt(Unit.GetProjectFileName(), Unit.ScriptName, line);

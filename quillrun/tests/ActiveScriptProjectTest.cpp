@@ -192,6 +192,34 @@ TEST_F(ActiveScriptProject, BreakpointsStepsCallStackWatchesAndRunToCursorInEach
     }
 }
 
+// A step into from VBScript goes into the JScript routine it calls; a breakpoint added while
+// the run is held stops it at once.
+TEST_F(ActiveScriptProject, AStepIntoCrossesLanguagesAndABreakpointAddedInAPauseStops) {
+    const QString p =
+        Write(u"P.vbs"_qs, "Sub Go\n  r = Q.Half(8)\n  ShowInfo \"half \" & r, \"P\"\nEnd Sub\n");
+    const QString q = Write(u"Q.js"_qs, "function Half(x) {\n  var h = x / 2;\n  return h;\n}\n");
+    Workspace->AddProject(Dir.filePath(u"Cross.prjscr"_qs), {p, q});
+    TDebugger& debugger = *Quillrun->Debugger();
+    Quillrun->GetBreakPoints()->AddBreakPoint(p, 1, QString(), true);
+    QString watch;
+    testing_support::TPauseDriver<TDebugger> driver(debugger, {[&] { debugger.StepInto(); },
+                                                               [&] {
+                                                                   watch = debugger.Evaluate(u"x"_qs, 0);
+                                                                   Quillrun->GetBreakPoints()->AddBreakPoint(
+                                                                       p, 2, QString(), true);
+                                                                   debugger.Run();
+                                                               }});
+    CommandRunScript(Face(), u"ProcName=P>Go"_qs);
+    Quillrun->GetBreakPoints()->RemoveBreakPoint(p, 1);
+    Quillrun->GetBreakPoints()->RemoveBreakPoint(p, 2);
+    EXPECT_EQ(driver.Pauses, 3);
+    EXPECT_EQ(Host.Client.Calls.filter(u"ShowExecutionPoint "_qs),
+              QStringList({u"ShowExecutionPoint %1 1"_qs.arg(p), u"ShowExecutionPoint %1 1"_qs.arg(q),
+                           u"ShowExecutionPoint %1 2"_qs.arg(p)}));
+    EXPECT_EQ(watch, u"8"_qs);
+    EXPECT_EQ(Messages(), QStringList{u"half 4"_qs});
+}
+
 // The encoded forms run on their languages' engines, and their units call one another.
 TEST_F(ActiveScriptProject, EncodedUnitsRun) {
     const QString vbe = Write(

@@ -240,6 +240,7 @@ public:
     void SetPauseHooks(TAbstractDebugObject* hooks) override { FProgram.SetDebugObject(hooks); }
     int32_t CurrentLine() override { return FProgram.GetCurrentLine(); }
     void PrepareStep(bool over) override {
+        if (!FProgram.Program()) return; // nothing compiled, nothing to step
         if (over)
             FProgram.PrepareStepOver();
         else
