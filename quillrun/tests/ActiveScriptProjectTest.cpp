@@ -324,3 +324,60 @@ TEST(ActiveScriptPause, PauseStepAndStopInABusyLoopOfEachLanguage) {
 }
 
 } // namespace
+
+namespace {
+
+// A pause asked for before the run holds it in the global code (which runs as the unit
+// connects) at its first statement, of a JScript and a VBScript unit alike; a step into goes
+// on to a later statement, where the global code's variable is watched.
+TEST(ActiveScriptPause, APauseBeforeTheRunHoldsItAtTheFirstStatementOfTheGlobalCode) {
+    const struct {
+        const char* Unit;
+        const char* Text;
+        std::initializer_list<int> First; // 0-based
+    } cases[] = {
+        {"/scripts/G.js", "var g = 5;\nfunction Main() {\n  var a = g;\n}\n", {0}},
+        // The executor enters the unit's global code at its routine's heading.
+        {"/scripts/G.vbs", "g = 5\nSub Main\n  a = g\nEnd Sub\n", {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Unit);
+        testing_support::TFakeScriptHost host;
+        RegisterActiveScriptProjects();
+        const QString unit = QString::fromLatin1(c.Unit);
+        InterfacePtr<TDebugger> debugger(new TDebugger);
+        InterfacePtr<TActiveScriptProject> project(
+            unit.endsWith(u".js"_qs) ? static_cast<TActiveScriptProject*>(new TJavaScriptProject)
+                                     : new TVBScriptProject);
+        project->AddModule(unit, QString::fromLatin1(c.Text));
+        project->SetStartProcedure(unit, u"Main"_qs, QVariant(QVariantList()));
+        project->SetDebugger(
+            InterfacePtr<IQuillrunDebugger>(static_cast<IQuillrunDebugger*>(debugger.Get())));
+        ASSERT_TRUE(project->Compile());
+        debugger->SetProject(InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(project.Get())));
+        project->RequestPause();
+        QString watch;
+        {
+            testing_support::TPauseDriver<TDebugger> driver(*debugger,
+                                                            {[&] { debugger->StepInto(); },
+                                                             [&] {
+                                                                 watch = debugger->Evaluate(u"g"_qs, 0);
+                                                                 debugger->Run();
+                                                             }});
+            debugger->Run();
+            EXPECT_EQ(driver.Pauses, 2);
+        }
+        QList<int> lines;
+        for (const QString& call : host.Client.Calls.filter(u"ShowExecutionPoint"_qs))
+            lines << call.section(u' ', -1).toInt();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_NE(std::find(c.First.begin(), c.First.end(), lines[0]), c.First.end()) << lines[0];
+        EXPECT_GT(lines[1], lines[0]);
+        EXPECT_EQ(watch, u"5"_qs);
+        debugger->SetProject(nullptr);
+        debugger->SetState(cDebuggerState_Idle);
+        StopServiceThread();
+    }
+}
+
+} // namespace

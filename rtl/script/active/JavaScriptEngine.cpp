@@ -11,6 +11,7 @@
 // The engine's statement hook: the only way to stop a running script between two
 // statements and go on later (an interrupt cannot be resumed).
 #include <private/qjsvalue_p.h>
+#include <private/qv4context_p.h>
 #include <private/qv4debugging_p.h>
 #include <private/qv4engine_p.h>
 #include <private/qv4script_p.h>
@@ -224,9 +225,12 @@ public:
     void AtLine() {
         const QV4::CppStackFrame* frame = FEngine.handle()->currentStackFrame;
         const int32_t line = frame ? frame->lineNumber() : 0;
-        // A function's first stop is at its heading, before its scope exists: a step goes on
-        // to its first statement.
-        const bool entry = std::exchange(FEntered, false);
+        // A negative line marks the function's return, after its last line was reached.
+        if (line <= 0) return;
+        // A function's first stop may come before its scope exists (at its heading): a step
+        // goes on to its first statement. The global code has no heading (nor a name).
+        const bool entry = std::exchange(FEntered, false) && frame && IsNamedFunction(frame->function()) &&
+                           !HasOwnScope(*frame);
         const bool step = FPauseHooks->IsStepping() && !entry && (FStepDepth < 0 || FDepth <= FStepDepth);
         if (!step && !FPauseHooks->IsBreakpoint(nullptr, line)) return;
         FCurrentLine = line;
@@ -245,11 +249,19 @@ public:
         if (FPauseHooks) FPauseHooks->SetStepping(true);
     }
 
+    static bool IsNamedFunction(const QString& name) { return !name.isEmpty() && !name.startsWith(u'%'); }
+    static bool HasOwnScope(const QV4::CppStackFrame& frame) {
+        const QV4::ExecutionContext* context = frame.context();
+        const auto type = context ? context->d()->type : 0u;
+        return type == QV4::Heap::ExecutionContext::Type_CallContext ||
+               type == QV4::Heap::ExecutionContext::Type_BlockContext;
+    }
+
     std::vector<TAxFrame> CallStack() override {
         std::vector<TAxFrame> frames;
         // The prelude's proxies have no source; the global code has no name.
         for (const QV4::StackFrame& frame : FEngine.handle()->stackTrace())
-            if (!frame.source.isEmpty() && !frame.function.isEmpty() && !frame.function.startsWith(u'%'))
+            if (!frame.source.isEmpty() && IsNamedFunction(frame.function))
                 frames.push_back({frame.function, frame.line});
         return frames;
     }
