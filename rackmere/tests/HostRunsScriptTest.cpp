@@ -207,16 +207,14 @@ TEST(HostRunsScript, EndlessBusyLoopsStopWithinASecondWhileTheProgramStaysRespon
     const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
     const QString pas =
         Write(dir + QStringLiteral("/SpinPas.pas"),
-              QStringLiteral(
-                  "procedure Spin;\nvar I;\nbegin\n  I := 0;\n  while True do\n    I := I + 1;\nend;\n"));
-    const QString vbs = Write(dir + QStringLiteral("/SpinVbs.vbs"),
-                              QStringLiteral("Sub Spin\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n"));
-    const QString js =
-        Write(dir + QStringLiteral("/SpinJs.js"),
-              QStringLiteral("function Spin() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n"));
+              QStringLiteral("procedure Spin;\nvar I;\nbegin\n  I := 0;\n  while True do\n    I := I + 1;\nend;\n"));
+    const QString vbs =
+        Write(dir + QStringLiteral("/SpinVbs.vbs"), QStringLiteral("Sub Spin\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n"));
+    const QString js = Write(dir + QStringLiteral("/SpinJs.js"),
+                             QStringLiteral("function Spin() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n"));
     // A Tcl file runs whole; `catch` cannot hold the stop.
-    const QString tcl = Write(dir + QStringLiteral("/SpinTcl.tcl"),
-                              QStringLiteral("set i 0\nwhile 1 {\n  catch { incr i }\n}\n"));
+    const QString tcl =
+        Write(dir + QStringLiteral("/SpinTcl.tcl"), QStringLiteral("set i 0\nwhile 1 {\n  catch { incr i }\n}\n"));
     TBoxReader boxes;
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Busy.prjscr"), {pas});
