@@ -4,8 +4,8 @@
 
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/DCScriptRegistry.h"
 
 namespace quillrun {
 
@@ -24,6 +24,10 @@ bool TAxPauseHooks::IsStopRequested() {
     return FProject && FProject->StopRequested();
 }
 
+bool TAxPauseHooks::IsBreakpoint(TDCScripter*, int32_t Line) {
+    return FProject && FProject->StopsAt(FUnit, Line - 1);
+}
+
 void TAxPauseHooks::Pause(bool Paused) {
     if (Paused && FProject) FProject->PausedAt(FUnit);
 }
@@ -40,10 +44,9 @@ TActiveScriptProject::~TActiveScriptProject() {
 
 LongBool TActiveScriptProject::CanRunFile(const QString& FileName) {
     const QString ext = FileExtOf(FileName);
-    return ext.compare(u".vbs"_qs, Qt::CaseInsensitive) == 0 ||
-                   ext.compare(u".js"_qs, Qt::CaseInsensitive) == 0
-               ? -1
-               : 0;
+    for (const char16_t* known : {u".vbs", u".js", u".vbe", u".jse"})
+        if (ext.compare(QStringView(known), Qt::CaseInsensitive) == 0) return -1;
+    return 0;
 }
 
 TCustomScripter* TActiveScriptProject::CreateScripter(const QString& ScriptName) {
@@ -78,15 +81,60 @@ void TActiveScriptProject::Terminate() {
         if (TScriptRunner* runner = unit->GetScriptRunner()) runner->Stop();
 }
 
-void TActiveScriptProject::RunToCursor(const QString& UnitName, int32_t Line) {
-    (void)Line;
-    // Paused: the script goes on when the pause loop returns.
-    if (!IsPaused() && FindUnit(UnitName, true)) Running<QVariant>([this] { return RunMain(false); });
+bool TActiveScriptProject::StopsAt(const TAxScripter& Unit, int32_t Line) {
+    if (&Unit == FRunToUnit && Line == FRunToLine) return true;
+    return FBreakPoints && FBreakPoints->IsBreakPointEnabled(Unit.ScriptName, Line);
 }
 
-void TActiveScriptProject::Step() {
-    if (FPausedUnit) {
-        FPausedUnit->Hooks().SetStepping(true);
+void TActiveScriptProject::RunToCursor(const QString& UnitName, int32_t Line) {
+    auto* unit = dynamic_cast<TAxScripter*>(FindUnit(UnitName, true));
+    if (!unit) return;
+    FRunToUnit = unit;
+    FRunToLine = Line;
+    // Paused: the script goes on to the target when the pause loop returns.
+    if (!IsPaused()) Running<QVariant>([this] { return RunMain(false); });
+}
+
+namespace {
+
+TActiveScriptEngine* EngineOf(const TCustomScripter* Unit) {
+    const auto* runner = Unit ? dynamic_cast<TAxScriptRunner*>(Unit->GetScriptRunner()) : nullptr;
+    return runner ? runner->Engine() : nullptr;
+}
+
+} // namespace
+
+TActiveScriptEngine* TActiveScriptProject::PausedEngine() const {
+    return EngineOf(FPausedUnit);
+}
+
+void TActiveScriptProject::GetCallStack(const InterfacePtr<IInterface>& Receiver) {
+    TActiveScriptEngine* engine = PausedEngine();
+    InterfacePtr<IScriptItemReceiver> receiver;
+    if (!engine || !Receiver || !Supports(Receiver, receiver)) return;
+    for (const TAxFrame& frame : engine->CallStack())
+        receiver->Receive(FPausedUnit->GetProjectFileName(), FPausedUnit->ScriptName, frame.Procedure,
+                          frame.Line - 1);
+}
+
+QString TActiveScriptProject::Evaluate(const QString& Expression, int32_t) {
+    TActiveScriptEngine* engine = PausedEngine();
+    if (!engine) return QString();
+    try {
+        return VariantToDisplayText(engine->Evaluate(Expression), u'"', true);
+    } catch (const std::exception& e) {
+        return ErrorText(e);
+    }
+}
+
+void TActiveScriptProject::Step(bool Over) {
+    if (TActiveScriptEngine* engine = PausedEngine()) {
+        // A step into also goes into a routine of another unit, of either language.
+        if (!Over)
+            for (const auto& unit : Units())
+                if (TActiveScriptEngine* other = EngineOf(unit.get()); other && other != engine)
+                    other->PrepareStep(false);
+        engine->PrepareStep(Over);
         return;
     }
     // A step with nothing running starts the run held at its first statement.
@@ -96,9 +144,14 @@ void TActiveScriptProject::Step() {
 
 void TActiveScriptProject::PausedAt(TAxScripter& Unit) {
     if (FPausedUnit) return;
-    const auto* runner = dynamic_cast<TAxScriptRunner*>(Unit.GetScriptRunner());
-    TActiveScriptEngine* engine = runner ? runner->Engine() : nullptr;
+    TActiveScriptEngine* engine = EngineOf(&Unit);
     const int32_t line = engine ? engine->CurrentLine() - 1 : -1;
+    // The run-to target goes at the first stop after it was set, wherever that is; so do
+    // the steps the other units were asked for.
+    FRunToUnit = nullptr;
+    FRunToLine = -1;
+    for (const auto& unit : Units())
+        if (auto* other = dynamic_cast<TAxScripter*>(unit.get())) other->Hooks().SetStepping(false);
     FPausedUnit = &Unit;
     const auto resume = qScopeGuard([this] { FPausedUnit = nullptr; });
     HoldAt(Unit.GetProjectFileName(), Unit.ScriptName, line);
@@ -133,7 +186,14 @@ void RegisterActiveScriptProjects() {
         });
         // The languages without an engine here get a project too, so that running one of
         // their files says so ("Scripting engine can't be started") instead of naming no kind.
-        for (const char* extension : {".vbe", ".jse", ".py", ".pl"})
+        // The encoded forms run on the same engines once decoded.
+        RegisterScriptProjectClass(u".vbe"_qs, [] {
+            return InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(new TVBScriptProject));
+        });
+        RegisterScriptProjectClass(u".jse"_qs, [] {
+            return InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(new TJavaScriptProject));
+        });
+        for (const char* extension : {".py", ".pl"})
             RegisterScriptProjectClass(QString::fromLatin1(extension), [] {
                 return InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(new TActiveScriptProject));
             });

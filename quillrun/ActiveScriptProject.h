@@ -1,14 +1,17 @@
-// The VBScript and JScript project kinds (".vbs", ".js"): scripter projects whose units run
-// on the engine-hosted runners, each unit in the engine of its own extension, so one project
-// may hold units of both languages. There is no script debugger for these engines here: no
-// breakpoints or run-to target are applied, script errors reach HandleScriptError; a pause
-// (the break key, Pause, a step) holds the script at its next statement with the line shown,
-// and a stop ends it at its next statement.
+// The VBScript and JScript project kinds (".vbs", ".js", and their encoded forms ".vbe",
+// ".jse"): scripter projects whose units run on the engine-hosted runners, each unit in the
+// engine of its own extension, so one project may hold units of both languages. Each unit's
+// engine asks the project at every statement: the run stops at the project's breakpoints
+// and at the run-to-cursor target, a pause (the break key, Pause) or a step holds it at its
+// next statement with the line shown, and a stop ends it there. While held, the call stack
+// and watches are read from the held unit's engine. Script errors reach HandleScriptError.
 #pragma once
 
 #include <atomic>
 
 #include "quillrun/ScripterProject.h"
+
+class TActiveScriptEngine;
 
 namespace quillrun {
 
@@ -16,7 +19,8 @@ class TActiveScriptProject;
 class TAxScripter;
 
 // What a unit's engine asks at each statement: the project's pause request becomes a step
-// stop, and a pause holds the script in the project's pause loop.
+// stop, a breakpoint or the run-to target of the unit's line stops it too, and a pause
+// holds the script in the project's pause loop.
 class TAxPauseHooks final : public TAbstractDebugObject {
 public:
     TAxPauseHooks(TActiveScriptProject* Project, TAxScripter& Unit)
@@ -26,7 +30,8 @@ public:
     void SetStepping(bool Stepping) override { FStepping.store(Stepping); }
     bool IsStopRequested() override;
     void Pause(bool Paused) override;
-    bool IsBreakpoint(TDCScripter*, int32_t) override { return false; }
+    // The engines count lines from 1.
+    bool IsBreakpoint(TDCScripter*, int32_t Line) override;
     void SetCurrentScripter(TDCScripter*) override {}
     void StepOutReached() override {}
 
@@ -62,21 +67,28 @@ public:
     QVariant RunPrepared() override;
     LongBool Compile() override;
 
-    // ---- IScriptDebugging, without a script debugger: nothing to show or evaluate; a step
-    // goes on to the next statement (a step over does not skip calls) and a run to the cursor
-    // runs on.
-    void GetCallStack(const InterfacePtr<IInterface>&) override {}
-    QString Evaluate(const QString&, int32_t) override { return QString(); }
+    // ---- IScriptDebugging: the call stack and watches of the held unit (nothing outside a
+    // pause); a step into pauses at the next statement, a step over at the next one of this
+    // routine or its callers; a run to the cursor runs until the unit's line (the next stop
+    // wherever it is takes the target away).
+    void GetCallStack(const InterfacePtr<IInterface>& Receiver) override;
+    QString Evaluate(const QString& Expression, int32_t Flags) override;
     void Pause() override { RequestPause(); }
     void RunToCursor(const QString& UnitName, int32_t Line) override;
-    void StepInto() override { Step(); }
-    void StepOver() override { Step(); }
+    void StepInto() override { Step(false); }
+    void StepOver() override { Step(true); }
+
+    // Whether the unit's 0-based line stops the run: an enabled breakpoint or the target.
+    bool StopsAt(const TAxScripter& Unit, int32_t Line);
 
 private:
-    void Step();
+    void Step(bool Over);
+    TActiveScriptEngine* PausedEngine() const;
     template <class R, class F> R Running(F&& Run);
     std::atomic<bool> FStopRequested{false};
     TAxScripter* FPausedUnit = nullptr;
+    TAxScripter* FRunToUnit = nullptr;
+    int32_t FRunToLine = -1;
 };
 
 class TVBScriptProject : public TActiveScriptProject {};

@@ -14,6 +14,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/RT_Quillrun.h"
+#include "rtl/script/active/EncodedScript.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCLangParsers.h"
 #include "rtl/script/DCModuleParser.h"
@@ -108,14 +109,22 @@ QString FileExtOf(const QString& FileName) {
     return FileName.mid(dot);
 }
 
+namespace {
+// The encoded forms of VBScript and JScript are units of their languages.
+bool IsEncodedExt(const QString& Ext) {
+    return SameExt(Ext, ".vbe") || SameExt(Ext, ".jse");
+}
+} // namespace
+
 bool IsScriptFile(const QString& FileName) {
     const QString ext = FileExtOf(FileName);
-    return IsPasExt(ext) || IsBasExt(ext) || IsTclExt(ext) || IsVbsExt(ext) || IsJsExt(ext);
+    return IsPasExt(ext) || IsBasExt(ext) || IsTclExt(ext) || IsVbsExt(ext) || IsJsExt(ext) ||
+           IsEncodedExt(ext);
 }
 
 bool IsFormScriptFile(const QString& FileName) {
     const QString ext = FileExtOf(FileName);
-    return IsPasExt(ext) || IsVbsExt(ext) || IsJsExt(ext);
+    return IsPasExt(ext) || IsVbsExt(ext) || IsJsExt(ext) || IsEncodedExt(ext);
 }
 
 bool IsAbsolutePath(const QString& FileName) {
@@ -380,6 +389,13 @@ void ListScriptProcedures(const QString& FileName, const QString& ScriptText, TS
     const QString ext = FileExtOf(FileName);
     if (IsVbsExt(ext) || IsJsExt(ext))
         return ListEngineScriptProcedures(IsVbsExt(ext), ScriptText, Into, Kind);
+    if (IsEncodedExt(ext)) {
+        // A damaged block has no routines; running it reports the fault.
+        try {
+            ListEngineScriptProcedures(SameExt(ext, ".vbe"), DecodeEncodedScript(ScriptText), Into, Kind);
+        } catch (const EEncodedScriptError&) {}
+        return;
+    }
     if (!IsPasExt(ext)) return; // only DelphiScript units have a designer
     const QByteArray text = ScriptText.toUtf8();
     TModuleParser parser;

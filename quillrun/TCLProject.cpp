@@ -56,6 +56,12 @@ void TTCLProject::MoveLimitOn() {
 void TTCLProject::LimitReached(void* Project, Tcl_Interp*) {
     auto* project = static_cast<TTCLProject*>(Project);
     project->HandleEventsWhenDue();
+    if (project->PauseRequested() && !project->FHeld && !project->FStopRequested) {
+        project->ClearPauseRequest();
+        project->FHeld = true;
+        project->WaitWhilePaused();
+        project->FHeld = false;
+    }
     if (!project->FStopRequested) project->MoveLimitOn();
 }
 
@@ -75,6 +81,7 @@ void TTCLProject::DocumentRenamed(const QString& OldName, const QString& NewName
 }
 
 QVariant TTCLProject::Run() {
+    if (FHeld) return QVariant();
     struct TFinish {
         TTCLProject* P;
         ~TFinish() { P->Finish(); }

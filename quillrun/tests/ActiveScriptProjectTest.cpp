@@ -1,14 +1,16 @@
 // The VBScript and JScript project kinds run by the scripting-system object: one project
 // of units of both languages, the start procedure with its parameters, the units calling one
 // another by unit name, run-time errors reported at their line, the kinds without an engine,
-// a stop that ends an endless loop, and a pause that holds a busy loop between two statements.
-// Scripts report through ShowInfo boxes (answered OK).
+// a stop that ends an endless loop, and a pause that holds a busy loop between two statements;
+// breakpoints, steps into and over, the call stack, watches and run to the cursor in each
+// language; encoded units. Scripts report through ShowInfo boxes (answered OK).
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include "rtl/binding/Rt_Dialogs.h"
@@ -19,7 +21,9 @@
 #include "quillrun/ServiceThread.h"
 #include "quillrun/tests/ScriptRunFixture.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "testing/EncodedScriptWriter.h"
 #include "testing/FakeScriptHost.h"
+#include "testing/ScriptDebugDriver.h"
 
 using namespace quillrun;
 
@@ -61,7 +65,9 @@ TEST_F(ActiveScriptProject, KindsAcceptTheirFilesOnly) {
     EXPECT_TRUE(project->CanRunFile(u"/s/X.JS"_qs));
     EXPECT_TRUE(project->CanRunFile(u"/s/x.vbs"_qs));
     EXPECT_FALSE(project->CanRunFile(u"/s/X.pas"_qs));
-    EXPECT_FALSE(project->CanRunFile(u"/s/X.vbe"_qs));
+    EXPECT_TRUE(project->CanRunFile(u"/s/X.vbe"_qs));
+    EXPECT_TRUE(project->CanRunFile(u"/s/X.JSE"_qs));
+    EXPECT_FALSE(project->CanRunFile(u"/s/X.py"_qs));
 }
 
 TEST_F(ActiveScriptProject, RunTimeErrorIsReportedAtItsLine) {
@@ -89,8 +95,145 @@ TEST_F(ActiveScriptProject, StopEndsAnEndlessLoopInEachLanguage) {
     }
 }
 
+// A breakpoint stops the run before the call; a step into goes into the called routine, a
+// step over from there out of it; run to the cursor stops once at a line of a loop, the
+// target gone at that stop; watches read locals and expressions of the language; the call
+// stack lists the routines innermost first. As the debugger's commands reach a VBScript and
+// a JScript unit of the program.
+TEST_F(ActiveScriptProject, BreakpointsStepsCallStackWatchesAndRunToCursorInEachLanguage) {
+    struct TCase {
+        const char* Unit;
+        const char* Text;
+        const char* Concat;              // a watch of the language's own text operator
+        std::initializer_list<int> Into; // where the step into may stop inside Twice
+        // and where the step over from there: the routine's end (the executor places a
+        // routine's return at the line after its end), or the caller's next statement.
+        std::initializer_list<int> Over;
+    };
+    const TCase cases[] = {
+        {"D.vbs",
+         "Function Twice(x)\n  Twice = x * 2\nEnd Function\nSub Main\n  a = 1\n  b = Twice(a)\n"
+         "  For i = 1 To 2\n    c = a + b + i\n  Next\n  ShowInfo \"done \" & c, \"D\"\nEnd Sub\n",
+         "a & \"x\"",
+         {1},
+         {2, 3, 5, 6}},
+        {"E.js",
+         "function Twice(x) {\n  return x * 2;\n}\nfunction Main() {\n  var a = 1;\n  var b = Twice(a);\n"
+         "  for (var i = 1; i <= 2; i++) {\n    var c = a + b + i;\n  }\n  ShowInfo('done ' + c, 'D');\n}\n",
+         "a + 'x'",
+         {1},
+         {2, 5, 6}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Unit);
+        const QString unit = Write(QString::fromLatin1(c.Unit), c.Text);
+        Workspace->AddProject(Dir.filePath(u"Debug%1.prjscr"_qs.arg(QLatin1String(c.Unit))), {unit});
+        Answers.Asked.clear();
+        Host.Client.Calls.clear();
+        TDebugger& debugger = *Quillrun->Debugger();
+        Quillrun->GetBreakPoints()->AddBreakPoint(unit, 5, QString(), true);
+        QStringList stackAtBreak, stackInTwice, watches;
+        std::vector<std::function<void()>> actions = {
+            [&] {
+                watches << debugger.Evaluate(u"a"_qs, 0) << debugger.Evaluate(QString::fromUtf8(c.Concat), 0)
+                        << debugger.Evaluate(u"a +"_qs, 0);
+                stackAtBreak = testing_support::CallStackOf(debugger);
+                debugger.StepInto();
+            },
+            [&] {
+                watches << debugger.Evaluate(u"x"_qs, 0);
+                stackInTwice = testing_support::CallStackOf(debugger);
+                debugger.StepOver();
+            },
+            [&] { debugger.RunToCursor(unit, 7); },
+            [&] {
+                watches << debugger.Evaluate(u"i"_qs, 0);
+                debugger.Run();
+            },
+        };
+        int pauses = 0;
+        {
+            testing_support::TPauseDriver<TDebugger> driver(debugger, std::move(actions));
+            CommandRunScript(Face(), u"ProcName=%1>Main"_qs.arg(QFileInfo(unit).completeBaseName()));
+            pauses = driver.Pauses;
+        }
+        Quillrun->GetBreakPoints()->RemoveBreakPoint(unit, 5);
+
+        EXPECT_EQ(pauses, 4);
+        EXPECT_EQ(Messages(), QStringList{u"done 5"_qs});
+        QStringList shown;
+        for (const QString& call : Host.Client.Calls.filter(u"ShowExecutionPoint "_qs))
+            shown << call.section(u' ', -1);
+        SCOPED_TRACE((u"shown "_qs + shown.join(u' ') + u" | watches "_qs + watches.join(u" | "_qs) +
+                      u" | stacks "_qs + stackAtBreak.join(u',') + u" / "_qs + stackInTwice.join(u',') +
+                      u" | boxes "_qs + Messages().join(u'|'))
+                         .toStdString());
+        ASSERT_EQ(shown.size(), 4);
+        EXPECT_EQ(shown[0], u"5"_qs);
+        EXPECT_NE(std::find(c.Into.begin(), c.Into.end(), shown[1].toInt()), c.Into.end())
+            << shown[1].toStdString();
+        EXPECT_NE(std::find(c.Over.begin(), c.Over.end(), shown[2].toInt()), c.Over.end())
+            << shown[2].toStdString();
+        EXPECT_EQ(shown[3], u"7"_qs);
+        const QString file = QString::fromLatin1(c.Unit);
+        EXPECT_EQ(stackAtBreak, QStringList{file + u" Main 5"_qs});
+        ASSERT_EQ(stackInTwice.size(), 2) << stackInTwice.join(u'|').toStdString();
+        EXPECT_TRUE(stackInTwice[0].startsWith(file + u" Twice "_qs)) << stackInTwice[0].toStdString();
+        EXPECT_EQ(stackInTwice[1], file + u" Main 5"_qs);
+        ASSERT_EQ(watches.size(), 5);
+        EXPECT_EQ(watches[0], u"1"_qs);
+        EXPECT_TRUE(watches[1].contains(u"1x"_qs)) << watches[1].toStdString();
+        EXPECT_FALSE(watches[2].isEmpty());
+        EXPECT_NE(watches[2], watches[0]);
+        EXPECT_EQ(watches[3], u"1"_qs);
+        EXPECT_EQ(watches[4], u"1"_qs);
+        // Outside a pause a watch is empty.
+        EXPECT_EQ(debugger.Evaluate(u"a"_qs, 0), QString());
+    }
+}
+
+// A step into from VBScript goes into the JScript routine it calls; a breakpoint added while
+// the run is held stops it at once.
+TEST_F(ActiveScriptProject, AStepIntoCrossesLanguagesAndABreakpointAddedInAPauseStops) {
+    const QString p =
+        Write(u"P.vbs"_qs, "Sub Go\n  r = Q.Half(8)\n  ShowInfo \"half \" & r, \"P\"\nEnd Sub\n");
+    const QString q = Write(u"Q.js"_qs, "function Half(x) {\n  var h = x / 2;\n  return h;\n}\n");
+    Workspace->AddProject(Dir.filePath(u"Cross.prjscr"_qs), {p, q});
+    TDebugger& debugger = *Quillrun->Debugger();
+    Quillrun->GetBreakPoints()->AddBreakPoint(p, 1, QString(), true);
+    QString watch;
+    testing_support::TPauseDriver<TDebugger> driver(debugger, {[&] { debugger.StepInto(); },
+                                                               [&] {
+                                                                   watch = debugger.Evaluate(u"x"_qs, 0);
+                                                                   Quillrun->GetBreakPoints()->AddBreakPoint(
+                                                                       p, 2, QString(), true);
+                                                                   debugger.Run();
+                                                               }});
+    CommandRunScript(Face(), u"ProcName=P>Go"_qs);
+    Quillrun->GetBreakPoints()->RemoveBreakPoint(p, 1);
+    Quillrun->GetBreakPoints()->RemoveBreakPoint(p, 2);
+    EXPECT_EQ(driver.Pauses, 3);
+    EXPECT_EQ(Host.Client.Calls.filter(u"ShowExecutionPoint "_qs),
+              QStringList({u"ShowExecutionPoint %1 1"_qs.arg(p), u"ShowExecutionPoint %1 1"_qs.arg(q),
+                           u"ShowExecutionPoint %1 2"_qs.arg(p)}));
+    EXPECT_EQ(watch, u"8"_qs);
+    EXPECT_EQ(Messages(), QStringList{u"half 4"_qs});
+}
+
+// The encoded forms run on their languages' engines, and their units call one another.
+TEST_F(ActiveScriptProject, EncodedUnitsRun) {
+    const QString vbe = Write(
+        u"F.vbe"_qs, testing_support::EncodeScript(
+                         u"Sub Main\r\n  ShowInfo \"vbe <\" & G.Twice(2) & \">\", \"F\"\r\nEnd Sub\r\n"_qs));
+    const QString jse =
+        Write(u"G.jse"_qs, testing_support::EncodeScript(u"function Twice(x) { return x + x; }\n"_qs));
+    Workspace->AddProject(Dir.filePath(u"Encoded.prjscr"_qs), {vbe, jse});
+    CommandRunScript(Face(), u"ProcName=F>Main"_qs);
+    EXPECT_EQ(Messages(), QStringList{u"vbe <4>"_qs}) << Messages().join(u'|').toStdString();
+}
+
 TEST_F(ActiveScriptProject, FilesWithoutAnEngineRunNothing) {
-    for (const char* ext : {".vbe", ".jse", ".py", ".pl"}) {
+    for (const char* ext : {".py", ".pl"}) {
         SCOPED_TRACE(ext);
         Answers.Asked.clear();
         const QString file = Write(u"S"_qs + QLatin1String(ext), "ShowInfo \"ran\"\n");
@@ -111,9 +254,13 @@ TEST(ActiveScriptPause, PauseStepAndStopInABusyLoopOfEachLanguage) {
         std::initializer_list<int> Lines; // 0-based: the unit's statements
     };
     const TCase cases[] = {
-        {"/scripts/Busy.vbs", "Sub Busy\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n", {0, 1, 2, 3, 4, 5}},
+        {"/scripts/Busy.vbs",
+         "Sub Busy\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n",
+         {0, 1, 2, 3, 4, 5}},
         // The engine also stops at the loop's closing brace, where it jumps back.
-        {"/scripts/Busy.js", "function Busy() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n", {0, 1, 2, 3, 4, 5}},
+        {"/scripts/Busy.js",
+         "function Busy() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n",
+         {0, 1, 2, 3, 4, 5}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Unit);
@@ -121,12 +268,13 @@ TEST(ActiveScriptPause, PauseStepAndStopInABusyLoopOfEachLanguage) {
         RegisterActiveScriptProjects();
         const QString unit = QString::fromLatin1(c.Unit);
         InterfacePtr<TDebugger> debugger(new TDebugger);
-        InterfacePtr<TActiveScriptProject> project(unit.endsWith(u".js"_qs)
-                                                       ? static_cast<TActiveScriptProject*>(new TJavaScriptProject)
-                                                       : new TVBScriptProject);
+        InterfacePtr<TActiveScriptProject> project(
+            unit.endsWith(u".js"_qs) ? static_cast<TActiveScriptProject*>(new TJavaScriptProject)
+                                     : new TVBScriptProject);
         project->AddModule(unit, QString::fromLatin1(c.Text));
         project->SetStartProcedure(unit, u"Busy"_qs, QVariant(QVariantList()));
-        project->SetDebugger(InterfacePtr<IQuillrunDebugger>(static_cast<IQuillrunDebugger*>(debugger.Get())));
+        project->SetDebugger(
+            InterfacePtr<IQuillrunDebugger>(static_cast<IQuillrunDebugger*>(debugger.Get())));
         ASSERT_TRUE(project->Compile());
         debugger->SetProject(InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(project.Get())));
 
@@ -165,11 +313,67 @@ TEST(ActiveScriptPause, PauseStepAndStopInABusyLoopOfEachLanguage) {
         for (const QString& call : shown) {
             const int line = call.section(u' ', -1).toInt();
             EXPECT_TRUE(call.startsWith(u"ShowExecutionPoint "_qs + unit + u' '));
-            EXPECT_NE(std::find(c.Lines.begin(), c.Lines.end(), line), c.Lines.end())
-                << call.toStdString();
+            EXPECT_NE(std::find(c.Lines.begin(), c.Lines.end(), line), c.Lines.end()) << call.toStdString();
         }
         // The step went on: the second stop is at another statement than the first.
         EXPECT_NE(shown[0], shown[1]);
+        debugger->SetProject(nullptr);
+        debugger->SetState(cDebuggerState_Idle);
+        StopServiceThread();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A pause asked for before the run holds it in the global code (which runs as the unit
+// connects) at its first statement, of a JScript and a VBScript unit alike; a step into goes
+// on to a later statement, where the global code's variable is watched.
+TEST(ActiveScriptPause, APauseBeforeTheRunHoldsItAtTheFirstStatementOfTheGlobalCode) {
+    const struct {
+        const char* Unit;
+        const char* Text;
+        std::initializer_list<int> First; // 0-based
+    } cases[] = {
+        {"/scripts/G.js", "var g = 5;\nfunction Main() {\n  var a = g;\n}\n", {0}},
+        // The executor enters the unit's global code at its routine's heading.
+        {"/scripts/G.vbs", "g = 5\nSub Main\n  a = g\nEnd Sub\n", {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Unit);
+        testing_support::TFakeScriptHost host;
+        RegisterActiveScriptProjects();
+        const QString unit = QString::fromLatin1(c.Unit);
+        InterfacePtr<TDebugger> debugger(new TDebugger);
+        InterfacePtr<TActiveScriptProject> project(
+            unit.endsWith(u".js"_qs) ? static_cast<TActiveScriptProject*>(new TJavaScriptProject)
+                                     : new TVBScriptProject);
+        project->AddModule(unit, QString::fromLatin1(c.Text));
+        project->SetStartProcedure(unit, u"Main"_qs, QVariant(QVariantList()));
+        project->SetDebugger(
+            InterfacePtr<IQuillrunDebugger>(static_cast<IQuillrunDebugger*>(debugger.Get())));
+        ASSERT_TRUE(project->Compile());
+        debugger->SetProject(InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(project.Get())));
+        project->RequestPause();
+        QString watch;
+        {
+            testing_support::TPauseDriver<TDebugger> driver(*debugger,
+                                                            {[&] { debugger->StepInto(); },
+                                                             [&] {
+                                                                 watch = debugger->Evaluate(u"g"_qs, 0);
+                                                                 debugger->Run();
+                                                             }});
+            debugger->Run();
+            EXPECT_EQ(driver.Pauses, 2);
+        }
+        QList<int> lines;
+        for (const QString& call : host.Client.Calls.filter(u"ShowExecutionPoint"_qs))
+            lines << call.section(u' ', -1).toInt();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_NE(std::find(c.First.begin(), c.First.end(), lines[0]), c.First.end()) << lines[0];
+        EXPECT_GT(lines[1], lines[0]);
+        EXPECT_EQ(watch, u"5"_qs);
         debugger->SetProject(nullptr);
         debugger->SetState(cDebuggerState_Idle);
         StopServiceThread();

@@ -1,6 +1,6 @@
 // The break key: on a virtual X display that the test starts, Ctrl+Break sent through XTest
-// reaches the running project's pause flag while the project keeps the main thread busy;
-// without a display the run goes on without the key.
+// reaches the running project's pause flag while the project keeps the main thread busy, and
+// pauses a looping unit of every language; without a display the run goes on without the key.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,9 +9,11 @@
 
 #include <QTimer>
 
+#include "quillrun/ActiveScriptProject.h"
 #include "quillrun/Debugger.h"
 #include "quillrun/DelphiScriptProject.h"
 #include "quillrun/ServiceThread.h"
+#include "quillrun/TCLProject.h"
 #include "testing/FakeScriptHost.h"
 #include "testing/FakeScriptProject.h"
 #include "testing/VirtualDisplay.h"
@@ -83,62 +85,94 @@ TEST_F(BreakKey, WithoutADisplayTheRunGoesOn) {
         qputenv("DISPLAY", previous);
 }
 
-// A DelphiScript unit that loops without end: the key pauses it at its next statement, where
-// the editor is asked to show the line, and Stop ends the run from the pause.
-TEST(BreakKeyDelphi, CtrlBreakPausesALoopingDelphiScriptUnit) {
+// A unit of each language that loops without end: the key pauses it at its next statement
+// (a Tcl evaluation between two commands), where the editor is asked to show the line of a
+// unit of the debugged languages, and Stop ends the run from the pause.
+TEST(BreakKeyLanguages, CtrlBreakPausesALoopingUnitOfEachLanguageAndStopEndsIt) {
     TVirtualDisplay display;
     if (display.Name.isEmpty()) GTEST_SKIP() << "Xvfb could not be started";
     TFakeScriptHost host;
     RegisterDelphiScriptProject();
-    const QString unit = u"/scripts/Busy.pas"_qs;
-    InterfacePtr<TDebugger> debugger(new TDebugger);
-    InterfacePtr<TDelphiScriptProject> project(new TDelphiScriptProject);
-    project->AddModule(
-        unit, u"procedure Busy;\nvar I;\nbegin\n  I := 0;\n  while I >= 0 do\n    I := I + 1;\nend;\n"_qs);
-    project->SetStartProcedure(unit, u"Busy"_qs, QVariant(QVariantList()));
-    project->SetDebugger(InterfacePtr<IQuillrunDebugger>(static_cast<IQuillrunDebugger*>(debugger.Get())));
-    ASSERT_TRUE(project->Compile());
-    debugger->SetProject(InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(project.Get())));
+    RegisterActiveScriptProjects();
+    RegisterTclProject();
+    struct TCase {
+        const char* Unit;
+        const char* Text;
+        // 0-based lines the pause may show (none for Tcl): on a loaded machine the key can
+        // come while the run is still at the assignment before the loop.
+        std::initializer_list<int> Lines;
+    };
+    const TCase cases[] = {
+        {"/scripts/Busy.pas",
+         "procedure Busy;\nvar I;\nbegin\n  I := 0;\n  while I >= 0 do\n    I := I + 1;\nend;\n",
+         {3, 4, 5}},
+        {"/scripts/Busy.vbs", "Sub Busy\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n", {1, 2, 3, 4}},
+        {"/scripts/Busy.js",
+         "function Busy() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n",
+         {1, 2, 3, 4}},
+        {"/scripts/Busy.tcl", "set i 0\nwhile 1 {\n  catch { incr i }\n}\n", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Unit);
+        host.Client.Calls.clear();
+        const QString unit = QString::fromLatin1(c.Unit);
+        InterfacePtr<TDebugger> debugger(new TDebugger);
+        const InterfacePtr<IInterface> object = CreateScriptProjectForFile(unit);
+        InterfacePtr<IBasicScriptProject> project;
+        InterfacePtr<IAddModule> modules;
+        ASSERT_TRUE(object && Supports(object, project) && Supports(object, modules));
+        modules->AddModule(unit, QString::fromLatin1(c.Text));
+        InterfacePtr<IStartProcedure> start;
+        if (Supports(object, start)) start->SetStartProcedure(unit, u"Busy"_qs, QVariant(QVariantList()));
+        project->SetDebugger(
+            InterfacePtr<IQuillrunDebugger>(static_cast<IQuillrunDebugger*>(debugger.Get())));
+        ASSERT_TRUE(project->Compile());
+        debugger->SetProject(object);
+        InterfacePtr<IPauseRequest> pauseRequest;
+        ASSERT_TRUE(Supports(object, pauseRequest));
 
-    std::atomic<bool> done{false}, watchdog{false};
-    bool sent = false;
-    std::thread presser([&] {
-        for (int i = 0; i < 100 && !BreakHotKeyGrabbed(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        sent = SendCtrlBreak(display.Name);
-        // Never a hanging test: without the key the run is paused by hand after a while.
-        for (int i = 0; i < 500 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!done) {
-            watchdog = true;
-            project->RequestPause();
-        }
-    });
-    int pauses = 0;
-    QTimer stopper;
-    stopper.setInterval(5);
-    stopper.callOnTimeout([&] {
-        if (debugger->GetState() != cDebuggerState_Paused) return;
-        ++pauses;
+        std::atomic<bool> done{false}, watchdog{false};
+        bool sent = false;
+        std::thread presser([&] {
+            for (int i = 0; i < 100 && !BreakHotKeyGrabbed(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // The run is under way by now: the key is held only while it runs.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            sent = SendCtrlBreak(display.Name);
+            // Never a hanging test: without the key the run is paused by hand after a while.
+            for (int i = 0; i < 500 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!done) {
+                watchdog = true;
+                static_cast<std::atomic<bool>*>(pauseRequest->PauseRequestFlag())->store(true);
+            }
+        });
+        int pauses = 0;
+        QTimer stopper;
+        stopper.setInterval(5);
+        stopper.callOnTimeout([&] {
+            if (debugger->GetState() != cDebuggerState_Paused) return;
+            ++pauses;
+            done = true;
+            debugger->Stop();
+        });
+        stopper.start();
+        debugger->Run();
         done = true;
-        debugger->Stop();
-    });
-    stopper.start();
-    debugger->Run();
-    done = true;
-    presser.join();
-    EXPECT_TRUE(sent);
-    EXPECT_FALSE(watchdog);
-    EXPECT_EQ(pauses, 1);
-    const QStringList shown = host.Client.Calls.filter(u"ShowExecutionPoint"_qs);
-    ASSERT_EQ(shown.size(), 1);
-    // Paused at a statement of the body (0-based lines 3 to 5): on a loaded machine the key
-    // can come while the run is still at the assignment before the loop.
-    EXPECT_TRUE(shown[0] == u"ShowExecutionPoint /scripts/Busy.pas 3"_qs ||
-                shown[0] == u"ShowExecutionPoint /scripts/Busy.pas 4"_qs ||
-                shown[0] == u"ShowExecutionPoint /scripts/Busy.pas 5"_qs)
-        << shown[0].toStdString();
-    debugger->SetProject(nullptr);
-    debugger->SetState(cDebuggerState_Idle);
-    StopServiceThread();
+        presser.join();
+        EXPECT_TRUE(sent);
+        EXPECT_FALSE(watchdog);
+        EXPECT_EQ(pauses, 1);
+        const QStringList shown = host.Client.Calls.filter(u"ShowExecutionPoint"_qs);
+        ASSERT_EQ(shown.size(), qsizetype(c.Lines.size() ? 1 : 0)) << shown.join(u'|').toStdString();
+        if (!shown.isEmpty()) {
+            EXPECT_TRUE(shown[0].startsWith(u"ShowExecutionPoint "_qs + unit + u' '));
+            EXPECT_NE(std::find(c.Lines.begin(), c.Lines.end(), shown[0].section(u' ', -1).toInt()),
+                      c.Lines.end())
+                << shown[0].toStdString();
+        }
+        debugger->SetProject(nullptr);
+        debugger->SetState(cDebuggerState_Idle);
+        StopServiceThread();
+    }
 }

@@ -1,9 +1,19 @@
 // Tcl files run through the "RunScriptFile" process on the fake host and workspace: what
 // they print becomes lines of the output panel, errors are shown where they happened, and
-// RunProcess sends processes through the host's launcher. The Tcl library is the system's.
+// RunProcess sends processes through the host's launcher; the pause flag (which the break
+// key sets) holds an endless loop until the debugger goes on or stops. The Tcl library is
+// the system's.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QTimer>
+
+#include "quillrun/Debugger.h"
 #include "quillrun/RunProcesses.h"
+#include "quillrun/ServiceThread.h"
 #include "quillrun/TclApi.h"
 #include "quillrun/TCLProject.h"
 #include "quillrun/tests/ScriptRunFixture.h"
@@ -103,4 +113,50 @@ TEST_F(TclProject, WithoutTheLibraryNothingRuns) {
     EXPECT_TRUE(Workspace->OutputLines.isEmpty());
     EXPECT_FALSE(Quillrun->Running());
     tcl_testing::SetTclLibraryNames({});
+}
+
+// The flag is raised from another thread, as the break key's thread does: the evaluation
+// waits in the debugger's pause loop between two commands; going on resumes it (and a second
+// pause holds it again), Stop ends it with nothing reported.
+TEST_F(TclProject, ThePauseFlagHoldsAnEndlessLoopUntilTheDebuggerGoesOnOrStops) {
+    InterfacePtr<TDebugger> debugger(new TDebugger);
+    InterfacePtr<TTCLProject> project(new TTCLProject);
+    project->AddModule(Dir.filePath(u"Spin.tcl"_qs), u"set i 0\nwhile 1 {\n  catch { incr i }\n}\n"_qs);
+    project->SetDebugger(InterfacePtr<IQuillrunDebugger>(static_cast<IQuillrunDebugger*>(debugger.Get())));
+    debugger->SetProject(InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(project.Get())));
+    std::atomic<bool> done{false};
+    std::atomic<int> pauses{0};
+    const auto waitFor = [&](auto holds) {
+        for (int i = 0; i < 2500 && !done && !holds(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    std::thread presser([&] {
+        for (int round = 0; round < 2 && !done; ++round) {
+            waitFor([&] { return debugger->GetState() == cDebuggerState_Running; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            project->RequestPause();
+            waitFor([&] { return pauses.load() > round; });
+        }
+        // Never a hanging test.
+        waitFor([] { return false; });
+        if (!done) project->Stop();
+    });
+    QTimer driver;
+    driver.setInterval(5);
+    driver.callOnTimeout([&] {
+        if (debugger->GetState() != cDebuggerState_Paused) return;
+        if (++pauses == 1)
+            debugger->Run();
+        else
+            debugger->Stop();
+    });
+    driver.start();
+    debugger->Run();
+    done = true;
+    presser.join();
+    EXPECT_EQ(pauses.load(), 2);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+    debugger->SetProject(nullptr);
+    debugger->SetState(cDebuggerState_Idle);
+    StopServiceThread();
 }

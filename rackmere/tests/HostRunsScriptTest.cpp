@@ -136,7 +136,8 @@ TEST(HostRunsScript, ProcessesRunUnitsShowFormsAndPauseInTheEditor) {
 
 // VBScript and JScript units of one project, run by the host's process: the start procedure
 // gets its parameters and calls the other language's unit; a stop from the debugger ends an
-// endless loop in each language; files of languages without an engine run nothing.
+// endless loop in each language; files of languages without an engine (Python, Perl) run
+// nothing.
 TEST(HostRunsScript, VbScriptAndJScriptUnitsRunAndStop) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
@@ -187,7 +188,7 @@ TEST(HostRunsScript, VbScriptAndJScriptUnitsRunAndStop) {
     }
 
     // A language without an engine here says so and runs nothing.
-    for (const char* ext : {".vbe", ".jse", ".py", ".pl"}) {
+    for (const char* ext : {".py", ".pl"}) {
         const QString file =
             Write(dir + QStringLiteral("/S") + QLatin1String(ext), QStringLiteral("ShowInfo 1\n"));
         host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=") + file);

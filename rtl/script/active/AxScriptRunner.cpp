@@ -3,12 +3,13 @@
 #include <map>
 #include <mutex>
 
-#include "rtl/script/DCScriptRegistry.h"
-#include "rtl/script/DCScripter.h"
 #include "rtl/script/active/AxRunExternal.h"
-#include "rtl/script/delphi/DCBinProg.h"
+#include "rtl/script/active/EncodedScript.h"
 #include "rtl/script/active/JavaScriptEngine.h"
 #include "rtl/script/active/VbScriptEngine.h"
+#include "rtl/script/DCScripter.h"
+#include "rtl/script/DCScriptRegistry.h"
+#include "rtl/script/delphi/DCBinProg.h"
 
 const TMetaClass TAxScriptRunner_Class("TAxScriptRunner", &TScriptRunner_Class);
 const TMetaClass TVbScriptRunner_Class("TVbScriptRunner", &TAxScriptRunner_Class);
@@ -99,10 +100,30 @@ void TAxScriptRunner::Stop() {
     if (FEngine) FEngine->Interrupt();
 }
 
+bool TAxScriptRunner::Encoded() const {
+    return FClassId == cVBScriptEncodeClassId || FClassId == cJScriptEncodeClassId;
+}
+
 bool TAxScriptRunner::Compile(const QString& source, const QString& fileName) {
     if (source.isEmpty()) return true;
     if (!FEngine || FClosed) throw EScriptEngineRunException(QStringLiteral("The script engine was closed"));
-    return FEngine->ParseText(source, fileName.isEmpty() ? FScriptName : fileName);
+    QString text = source;
+    if (Encoded()) {
+        try {
+            text = DecodeEncodedScript(source);
+        } catch (const EEncodedScriptError& e) {
+            TExcepInfo info;
+            info.Source = QStringLiteral("Encoded script error");
+            info.Description = e.Message();
+            const auto line = int32_t(QStringView(source).left(e.Offset).count(u'\n') + 1);
+            const qsizetype lineStart = e.Offset > 0 ? source.lastIndexOf(u'\n', e.Offset - 1) + 1 : 0;
+            const auto column = int32_t(e.Offset - lineStart + 1);
+            bool handled = false;
+            DoError(info, column, line, handled);
+            return false;
+        }
+    }
+    return FEngine->ParseText(text, fileName.isEmpty() ? FScriptName : fileName);
 }
 
 void TAxScriptRunner::AddNamedObject(const QString& name, bool global, TScriptObjectPtr object) {
@@ -123,6 +144,11 @@ void RegisterActiveScripting() {
         RegisterScriptEngine(cJScriptClassId,
                              [](TAxScriptRunner& runner) { return CreateJavaScriptEngine(runner); });
         RegisterScriptEngine(cVBScriptClassId,
+                             [](TAxScriptRunner& runner) { return CreateVbScriptEngine(runner); });
+        // The encoded variants are the same languages once the runner decoded the text.
+        RegisterScriptEngine(cJScriptEncodeClassId,
+                             [](TAxScriptRunner& runner) { return CreateJavaScriptEngine(runner); });
+        RegisterScriptEngine(cVBScriptEncodeClassId,
                              [](TAxScriptRunner& runner) { return CreateVbScriptEngine(runner); });
         struct TRow {
             const TMetaClass* Class;

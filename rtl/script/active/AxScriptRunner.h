@@ -6,13 +6,14 @@
 // creation fail with "Scripting engine can't be started", so no runner exists without one.
 //
 // Engines here: JScript on the Qt JavaScript engine, VBScript on a front end of our own
-// that compiles to the DelphiScript executor. The encoded variants, Python and Perl have
-// none.
+// that compiles to the DelphiScript executor; the encoded variants run on the same engines,
+// the runner decoding the text first. Python and Perl have none.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QStringList>
 #include <QUuid>
@@ -30,6 +31,13 @@ extern const TMetaClass TPythonScriptRunner_Class;
 extern const TMetaClass TPerlScriptRunner_Class;
 
 class TAxScriptRunner;
+
+// One call of a script routine as the debugger lists it.
+struct TAxFrame {
+    QString Procedure;
+    // 1-based.
+    int32_t Line = 0;
+};
 
 // What the runner needs of an engine. Errors while parsing or running go to the runner's
 // DoError (with 1-based line and character) from inside the engine.
@@ -54,6 +62,17 @@ public:
     virtual void SetPauseHooks(TAbstractDebugObject* hooks) { (void)hooks; }
     // The unit's 1-based line of the statement running now; 0 when none runs.
     virtual int32_t CurrentLine() { return 0; }
+    // While paused: the next statement pauses again, in a routine it calls too (into) or
+    // only in this routine or its callers (over).
+    virtual void PrepareStep(bool over) { (void)over; }
+    // While paused: the script's routines that are running, innermost first.
+    virtual std::vector<TAxFrame> CallStack() { return {}; }
+    // While paused: the expression, in the unit's language, in the innermost routine's scope.
+    // Raises with the engine's message.
+    virtual TScriptValue Evaluate(const QString& expression) {
+        (void)expression;
+        throw Exception(QStringLiteral("No script is paused."));
+    }
 };
 
 using TScriptEngineFactory = std::function<std::unique_ptr<TActiveScriptEngine>(TAxScriptRunner& runner)>;
@@ -78,6 +97,8 @@ public:
     // EScriptEngineRunException when there is none.
     void Start();
     TActiveScriptEngine* Engine() const { return FEngine.get(); }
+    // The encoded variants: the text is decoded before the engine parses it.
+    bool Encoded() const;
     const QString& ScriptName() const { return FScriptName; }
 
 private:

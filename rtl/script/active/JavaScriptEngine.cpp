@@ -10,8 +10,11 @@
 #include <QScopeGuard>
 // The engine's statement hook: the only way to stop a running script between two
 // statements and go on later (an interrupt cannot be resumed).
+#include <private/qjsvalue_p.h>
+#include <private/qv4context_p.h>
 #include <private/qv4debugging_p.h>
 #include <private/qv4engine_p.h>
+#include <private/qv4script_p.h>
 #include <private/qv4stackframe_p.h>
 
 #include "platform/StringList.h"
@@ -61,15 +64,16 @@ const char* const cPrelude = R"JS((function (b) {
 class TJavaScriptEngine;
 
 // Called by the engine at the first instruction of every line of code compiled after it was
-// installed (the prelude is compiled before, so its proxies never pause).
+// installed (the prelude is compiled before, so its proxies never pause), and as every
+// function is entered and left (the depth a step over keeps to).
 class TJsStatementHook final : public QV4::Debugging::Debugger {
 public:
     explicit TJsStatementHook(TJavaScriptEngine& engine)
         : FEngine(engine) {}
     bool pauseAtNextOpportunity() const override;
     void maybeBreakAtInstruction() override;
-    void enteringFunction() override {}
-    void leavingFunction(const QV4::ReturnedValue&) override {}
+    void enteringFunction() override;
+    void leavingFunction(const QV4::ReturnedValue&) override;
     void aboutToThrow() override {}
 
 private:
@@ -215,14 +219,75 @@ public:
     }
     int32_t CurrentLine() override { return FCurrentLine; }
     bool PauseWanted() const {
-        return FPauseHooks && !FChecking && !FEngine.isInterrupted() && FPauseHooks->IsStepping();
+        // Asked at every line, so a breakpoint is looked up there too.
+        return FPauseHooks && !FChecking && !FEvaluating && !FEngine.isInterrupted();
     }
-    void PauseAtCurrentLine() {
+    void AtLine() {
         const QV4::CppStackFrame* frame = FEngine.handle()->currentStackFrame;
-        FCurrentLine = frame ? frame->lineNumber() : 0;
+        const int32_t line = frame ? frame->lineNumber() : 0;
+        // A negative line marks the function's return, after its last line was reached.
+        if (line <= 0) return;
+        // A function's first stop may come before its scope exists (at its heading): a step
+        // goes on to its first statement. The global code has no heading (nor a name).
+        const bool entry = std::exchange(FEntered, false) && frame && IsNamedFunction(frame->function()) &&
+                           !HasOwnScope(*frame);
+        const bool step = FPauseHooks->IsStepping() && !entry && (FStepDepth < 0 || FDepth <= FStepDepth);
+        if (!step && !FPauseHooks->IsBreakpoint(nullptr, line)) return;
+        FCurrentLine = line;
+        FStepDepth = -1;
         FPauseHooks->SetStepping(false);
         FPauseHooks->Pause(true);
         if (FPauseHooks->IsStopRequested()) FEngine.setInterrupted(true);
+    }
+    void Entering() {
+        ++FDepth;
+        FEntered = true;
+    }
+    void Leaving() { --FDepth; }
+    void PrepareStep(bool over) override {
+        FStepDepth = over ? FDepth : -1;
+        if (FPauseHooks) FPauseHooks->SetStepping(true);
+    }
+
+    static bool IsNamedFunction(const QString& name) { return !name.isEmpty() && !name.startsWith(u'%'); }
+    static bool HasOwnScope(const QV4::CppStackFrame& frame) {
+        const QV4::ExecutionContext* context = frame.context();
+        const auto type = context ? context->d()->type : 0u;
+        return type == QV4::Heap::ExecutionContext::Type_CallContext ||
+               type == QV4::Heap::ExecutionContext::Type_BlockContext;
+    }
+
+    std::vector<TAxFrame> CallStack() override {
+        std::vector<TAxFrame> frames;
+        // The prelude's proxies have no source; the global code has no name.
+        for (const QV4::StackFrame& frame : FEngine.handle()->stackTrace())
+            if (!frame.source.isEmpty() && IsNamedFunction(frame.function))
+                frames.push_back({frame.function, frame.line});
+        return frames;
+    }
+
+    // In the scope of the innermost running function, as the script's own eval would.
+    TScriptValue Evaluate(const QString& expression) override {
+        QV4::ExecutionEngine* v4 = FEngine.handle();
+        QV4::CppStackFrame* frame = v4->currentStackFrame;
+        if (!frame || !frame->context()) throw Exception(QStringLiteral("No script is paused."));
+        FEvaluating = true;
+        const auto done = qScopeGuard([this] { FEvaluating = false; });
+        QV4::Scope scope(v4);
+        QV4::ScopedContext context(scope, frame->context());
+        QV4::Script script(context, QV4::Compiler::ContextType::Eval, expression);
+        script.inheritContext = true;
+        script.parse();
+        QV4::ScopedValue result(scope);
+        if (!scope.hasException()) {
+            QV4::ScopedValue self(scope, frame->thisObject());
+            result = script.run(self);
+        }
+        if (scope.hasException()) {
+            const QJSValue error = QJSValuePrivate::fromReturnedValue(v4->catchException());
+            throw Exception(error.toString());
+        }
+        return FromJs(QJSValuePrivate::fromReturnedValue(result->asReturnedValue()));
     }
 
     // ---- the bridge's side
@@ -375,7 +440,12 @@ private:
     TAxScriptRunner& FRunner;
     TAbstractDebugObject* FPauseHooks = nullptr;
     int32_t FCurrentLine = 0;
+    // Functions running now, and the depth a step over pauses at or above (-1: any).
+    int32_t FDepth = 0;
+    int32_t FStepDepth = -1;
+    bool FEntered = false;
     bool FChecking = false;
+    bool FEvaluating = false;
     QJSEngine FEngine;
     TJsBridge FBridge;
     QJSValue FBridgeValue;
@@ -397,7 +467,15 @@ bool TJsStatementHook::pauseAtNextOpportunity() const {
 }
 
 void TJsStatementHook::maybeBreakAtInstruction() {
-    FEngine.PauseAtCurrentLine();
+    FEngine.AtLine();
+}
+
+void TJsStatementHook::enteringFunction() {
+    FEngine.Entering();
+}
+
+void TJsStatementHook::leavingFunction(const QV4::ReturnedValue&) {
+    FEngine.Leaving();
 }
 
 TScriptValue TJavaScriptEngine::FromJs(const QJSValue& value) {

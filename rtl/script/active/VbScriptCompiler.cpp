@@ -109,6 +109,19 @@ public:
         return out.join(u'\n');
     }
 
+    // One expression alone (a watch): every name stands for itself, as the script's variables
+    // are the executor's.
+    QString TranslateExpression() {
+        TScope scope;
+        FScope = &scope;
+        FGlobal = &scope;
+        if (At(vtEol) || At(vtEnd)) Fail(u"Expected expression"_qs);
+        const QString text = Expression();
+        if (!At(vtEol) && !At(vtEnd)) Fail(u"Expected end of statement"_qs);
+        if (!FPre.isEmpty()) Fail(u"Expected expression"_qs);
+        return text;
+    }
+
 private:
     // ---- tokens
     void Tokenize(const QStringList& lines) {
@@ -1039,4 +1052,13 @@ private:
 QString TranslateVbScript(const QString& source, const std::function<bool(const QString&)>& isNamedObject) {
     TVbTranslator translator(source, isNamedObject);
     return translator.Translate();
+}
+
+QString TranslateVbExpression(const QString& expression,
+                              const std::function<bool(const QString&)>& isNamedObject) {
+    // One line: a line break would end the expression early.
+    QString line = expression;
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    TVbTranslator translator(line, isNamedObject);
+    return translator.TranslateExpression();
 }

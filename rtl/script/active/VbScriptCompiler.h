@@ -31,3 +31,7 @@ public:
 // arguments index their default property.
 QString TranslateVbScript(const QString& source,
                           const std::function<bool(const QString&)>& isNamedObject = {});
+// One VBScript expression as a DelphiScript expression (a watch of the debugger); raises
+// EVbCompileError.
+QString TranslateVbExpression(const QString& expression,
+                              const std::function<bool(const QString&)>& isNamedObject = {});

@@ -120,10 +120,13 @@ private:
 
 // The script's routines for the host; the name "" (global code) is answered and does
 // nothing, since the global code ran when the engine connected.
+// A call from the host starts the routines' stack afresh when no routine of the unit runs;
+// a call that a routine made keeps it.
 class TVbDispatch final : public TScriptObject {
 public:
-    explicit TVbDispatch(TScriptObjectPtr inner)
-        : FInner(std::move(inner)) {}
+    TVbDispatch(TScriptObjectPtr inner, std::shared_ptr<std::vector<TAxFrame>> frames)
+        : FInner(std::move(inner))
+        , FFrames(std::move(frames)) {}
     int32_t GetIDOfName(const QString& name) override {
         if (name.isEmpty()) return cMainId;
         return FInner->GetIDOfName(name);
@@ -131,6 +134,12 @@ public:
     TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                          TScriptValue* result, TExcepInfo* info) override {
         if (dispId == cMainId) return S_SCRIPT_OK;
+        if (FCalls == 0) FFrames->clear();
+        ++FCalls;
+        struct TLeave {
+            int32_t& Calls;
+            ~TLeave() { --Calls; }
+        } leave{FCalls};
         return FInner->Invoke(dispId, flags, args, result, info);
     }
     bool IsMethod(int32_t dispId) override { return dispId != cMainId && FInner->IsMethod(dispId); }
@@ -138,7 +147,14 @@ public:
 private:
     static constexpr int32_t cMainId = 0x7ffffff0;
     TScriptObjectPtr FInner;
+    std::shared_ptr<std::vector<TAxFrame>> FFrames;
+    int32_t FCalls = 0;
 };
+
+// The names the front end gives the unit's global code and its temporaries.
+bool IsHiddenName(const QString& name) {
+    return name.startsWith(u"__"_qs);
+}
 
 class TVbScriptEngine final : public TActiveScriptEngine {
 public:
@@ -156,6 +172,15 @@ public:
         library->SetRunner(&TVbScriptRunner_Class, {}, {}, {});
         FProgram.AddNamedObject(u"VBScriptSystem"_qs, true, library);
         FProgram.AddNamedObject(u"Err"_qs, false, std::make_shared<TVbErrObject>());
+        // The executor reports the routines it enters and leaves while a debugger looks on.
+        FProgram.SetOnEnterProc(
+            [this](int32_t line, int32_t callerLine, const QString& name, const TScriptArray&) {
+                if (!FFrames->empty() && callerLine > 0) FFrames->back().Line = callerLine;
+                FFrames->push_back({name, line});
+            });
+        FProgram.SetOnLeaveProc([this](int32_t, int32_t, const QString&, const TScriptArray&) {
+            if (!FFrames->empty()) FFrames->pop_back();
+        });
     }
 
     bool AddNamedItem(const QString& name, bool globalMembers, TScriptObjectPtr object) override {
@@ -189,7 +214,7 @@ public:
 
     TScriptObjectPtr GetScriptDispatch() override {
         if (!FDispatch) {
-            FDispatch = std::make_shared<TVbDispatch>(FProgram.GetDispatch());
+            FDispatch = std::make_shared<TVbDispatch>(FProgram.GetDispatch(), FFrames);
             try {
                 FProgram.RunMain();
             } catch (const ECompilerError&) {
@@ -214,6 +239,25 @@ public:
     // The executor asks the hooks at each line; the translated text keeps the unit's lines.
     void SetPauseHooks(TAbstractDebugObject* hooks) override { FProgram.SetDebugObject(hooks); }
     int32_t CurrentLine() override { return FProgram.GetCurrentLine(); }
+    void PrepareStep(bool over) override {
+        if (!FProgram.Program()) return; // nothing compiled, nothing to step
+        if (over)
+            FProgram.PrepareStepOver();
+        else
+            FProgram.PrepareStepInto();
+    }
+    std::vector<TAxFrame> CallStack() override {
+        std::vector<TAxFrame> frames;
+        for (auto it = FFrames->rbegin(); it != FFrames->rend(); ++it)
+            if (!IsHiddenName(it->Procedure))
+                frames.push_back({it->Procedure, it == FFrames->rbegin() ? CurrentLine() : it->Line});
+        return frames;
+    }
+    TScriptValue Evaluate(const QString& expression) override {
+        const QString translated = TranslateVbExpression(
+            expression, [this](const QString& name) { return FProgram.HasNamedObject(name); });
+        return FProgram.Evaluate(translated);
+    }
 
     TDelphiRunner& Program() { return FProgram; }
 
@@ -221,6 +265,9 @@ private:
     TAxScriptRunner& FRunner;
     TDelphiRunner FProgram;
     TScriptObjectPtr FDispatch;
+    // The routines running now, outermost first; the line of each but the innermost is
+    // where it called the next.
+    std::shared_ptr<std::vector<TAxFrame>> FFrames = std::make_shared<std::vector<TAxFrame>>();
 };
 
 // ---- the library

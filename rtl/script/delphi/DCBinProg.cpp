@@ -2229,6 +2229,9 @@ bool TBinProg::Return() {
         v.ReturnStack.pop_back();
         v.Pc = target;
         goOn = true;
+        // The rest of the calling statement is no new arrival at its line: a breakpoint
+        // there stopped before the call already.
+        if (FDebugMode && target > 0 && target <= FCount) FBreakpointLine = FCode[target - 1].LineNo;
     }
     if (FDebugMode) StepOutCheck();
     return goOn;

@@ -1,6 +1,9 @@
 // The engine-hosted languages: JScript on the Qt engine and VBScript on the DelphiScript
 // executor, each reaching host objects, registered routines and the script's own routines
-// by name; their errors with the line; the rows without an engine; Stop.
+// by name; their errors with the line; the rows without an engine; Stop. The encoded forms'
+// format: the substitutions against the format's published example, texts of every kind of
+// character through the encoder and back, text around and between blocks, and each kind of
+// damaged block refused at its place.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -8,11 +11,13 @@
 
 #include "rtl/script/active/AxRunExternal.h"
 #include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/active/EncodedScript.h"
 #include "rtl/script/active/VbScriptCompiler.h"
 #include "rtl/script/DCClassRegistry.h"
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCWrappers.h"
 #include "testing/DialogAnswers.h"
+#include "testing/EncodedScriptWriter.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -363,9 +368,55 @@ INSTANTIATE_TEST_SUITE_P(
                       "Sub Broken\n Do\n  Fail 1\n Loop\nEnd Sub\n"}),
     [](const auto& info) { return std::string(info.param.Extension); });
 
+// The encoded forms are their languages once decoded: the same engines run them, host
+// objects and errors with their lines included; a damaged block is an error at its place
+// and nothing runs.
+TEST(AxScript, EncodedVbScriptAndJScriptRunOnTheEnginesOfTheirLanguages) {
+    using testing_support::EncodeScript;
+    const struct {
+        const char* Extension;
+        const char* Unit;
+        const char* Printed;
+        const char* Error;
+    } cases[] = {
+        {"vbe",
+         "Sub Main\n  Host.Print \"vbe <\" & Host.Twice(2) & \">@\"\nEnd Sub\nSub Bad\n  Fail 1\nEnd Sub\n",
+         "vbe <4>@", "5:"},
+        {"jse",
+         "function Main() {\n  Host.Print('jse <' + Host.Twice(2) + '>@');\n}\nfunction Bad() {\n  "
+         "Fail(1);\n}\n",
+         "jse <4>@", "5:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Extension);
+        auto run = MakeRun(QString::fromLatin1(c.Extension));
+        ASSERT_TRUE(run->Runner->Compile(EncodeScript(QString::fromUtf8(c.Unit)), QString()))
+            << run->Errors.join(u'\n').toStdString();
+        run->Runner->CallProcedure(u"Main"_qs, {});
+        EXPECT_EQ(run->Host->Lines, QStringList{QString::fromUtf8(c.Printed)});
+        EXPECT_TRUE(run->Errors.isEmpty()) << run->Errors.join(u'\n').toStdString();
+        try {
+            run->Runner->CallProcedure(u"Bad"_qs, {});
+        } catch (const std::exception&) {}
+        ASSERT_EQ(run->Errors.size(), 1);
+        EXPECT_TRUE(run->Errors[0].startsWith(QLatin1String(c.Error))) << run->Errors[0].toStdString();
+
+        auto damaged = MakeRun(QString::fromLatin1(c.Extension));
+        const QString text = u"\n"_qs + EncodeScript(QString::fromUtf8(c.Unit)).chopped(4);
+        EXPECT_FALSE(damaged->Runner->Compile(text, QString()));
+        EXPECT_EQ(
+            damaged->Errors,
+            QStringList{
+                QStringLiteral("2:%1 Invalid encoded script: the block's end mark is missing at character %2")
+                    .arg(text.size())
+                    .arg(text.size() + 1)});
+        EXPECT_TRUE(damaged->Host->Lines.isEmpty());
+    }
+}
+
 TEST(AxScript, LanguagesWithoutAnEngineCannotStartAndRunNothing) {
     RegisterActiveScripting();
-    const char* const extensions[] = {"vbe", "jse", "py", "pl", "scrpy", "scrpl"};
+    const char* const extensions[] = {"py", "pl", "scrpy", "scrpl"};
     for (const char* extension : extensions) {
         SCOPED_TRACE(extension);
         const TClass runnerClass = FindScriptRunnerByExtension(QString::fromLatin1(extension));
@@ -505,6 +556,90 @@ TEST(AxScript, ErrorLinesOfTheOutsideRunnerAreReadWithBounds) {
         TScriptErrorInfo untouched;
         EXPECT_FALSE(ParseScriptErrorLine(text, untouched)) << text.left(40).toStdString();
         EXPECT_EQ(untouched, TScriptErrorInfo());
+    }
+}
+
+} // namespace
+
+using testing_support::EncodedNumber;
+using testing_support::EncodeScript;
+
+namespace {
+
+QString Block(const QString& data) {
+    return u"#@~^"_qs + EncodedNumber(uint32_t(data.size())) + data + u"AAAAAA==^#~@"_qs;
+}
+
+TEST(EncodedScript, DecodesThePublishedExample) {
+    // The format's well-known "MsgBox" example (a DEL among its characters).
+    const QString example = u"#@~^DgAAAA==\\ko$K6,JC\x7fV^GJqAQAAA==^#~@"_qs;
+    EXPECT_EQ(DecodeEncodedScript(example), u"MsgBox \"Hello\""_qs);
+    EXPECT_EQ(EncodeScript(u"MsgBox \"Hello\""_qs), example);
+}
+
+TEST(EncodedScript, TextsComeBackAsTheyWere) {
+    QString printable;
+    for (char16_t c = 32; c < 127; ++c)
+        printable += QChar(c);
+    const QString texts[] = {
+        u"MsgBox \"Hello\""_qs,
+        // Every character the substitutions know, past the pattern's 64 steps.
+        printable + printable,
+        // The escaped ones, line ends and tabs.
+        u"If a < b Then\r\n\tx = \"a@b\" > 1\nEnd If\n"_qs,
+        // Characters from 128 on stand for themselves and count no step.
+        u"s = \"Grüße €\" : t = \"abc\""_qs,
+        QString(),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QString encoded = EncodeScript(text);
+        EXPECT_TRUE(IsEncodedScript(encoded));
+        EXPECT_EQ(DecodeEncodedScript(encoded), text);
+    }
+    // Text outside the blocks stays; two blocks decode each with its own steps.
+    const QString mixed = u"' plain head\r\n"_qs + EncodeScript(u"a = 1"_qs) + u" mid "_qs +
+                          EncodeScript(u"b = <2>"_qs) + u"\ntail"_qs;
+    EXPECT_EQ(DecodeEncodedScript(mixed), u"' plain head\r\na = 1 mid b = <2>\ntail"_qs);
+    EXPECT_FALSE(IsEncodedScript(u"x = 1"_qs));
+    EXPECT_EQ(DecodeEncodedScript(u"x = 1"_qs), u"x = 1"_qs);
+}
+
+TEST(EncodedScript, DamagedBlocksAreRefusedAtTheirPlace) {
+    const QString good = EncodeScript(u"x = 1\ny = 2"_qs);
+    const struct {
+        QString Text;
+        const char* Message;
+        qsizetype Offset;
+    } cases[] = {
+        {u"#@~^"_qs, "the block ends early", 4},
+        {u"ab#@~^!!!!!!==xx"_qs, "a length or checksum that is not a base64 number", 6},
+        {u"#@~^DgAAAA"_qs, "the block ends early", 4},
+        {u"#@~^DgAAAA==abc"_qs, "a length past the end of the text", 4},
+        {u"#@~^/////w==abc"_qs, "a length past the end of the text", 4},
+        {Block(u"ab@x"_qs), "an unknown escape", 14},
+        {Block(u"ab@"_qs), "an unknown escape", 14},
+        {good.left(good.size() - 4), "the block's end mark is missing", good.size() - 4},
+        {good.left(good.size() - 9), "the block ends early", good.size() - 12},
+        {good.left(good.size() - 12) + EncodedNumber(7) + u"^#~@"_qs, "the checksum does not match",
+         good.size() - 12},
+        {u"#@~^AQAAAA==éAAAAAA==^#~@"_qs, "", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        if (c.Offset < 0) {
+            EXPECT_EQ(DecodeEncodedScript(c.Text), u"é"_qs);
+            continue;
+        }
+        try {
+            DecodeEncodedScript(c.Text);
+            ADD_FAILURE() << "decoded";
+        } catch (const EEncodedScriptError& e) {
+            EXPECT_EQ(e.Offset, c.Offset);
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid encoded script: %1 at character %2")
+                                       .arg(QLatin1String(c.Message))
+                                       .arg(c.Offset + 1));
+        }
     }
 }
 
