@@ -1,6 +1,7 @@
 #include "atlasdesk/outputs/JournalGridProxy.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -86,6 +87,20 @@ private:
 };
 
 } // namespace
+
+TJournalColumns TJournalColumns::FromCaptions(const QTreeWidget& Tree) {
+    TJournalColumns columns;
+    const std::pair<const char*, int32_t TJournalColumns::*> captions[] = {
+        {"Name", &TJournalColumns::Name},         {"Path", &TJournalColumns::Path},
+        {"Start", &TJournalColumns::Start},       {"Completed at", &TJournalColumns::CompletedAt},
+        {"Type", &TJournalColumns::Type},         {"Status", &TJournalColumns::Status},
+        {"Comments", &TJournalColumns::Comments}, {"Varnox Designer Build", &TJournalColumns::Build}};
+    for (int column = 0; column < Tree.columnCount(); ++column)
+        for (const auto& caption : captions)
+            if (Tree.headerItem()->text(column) == QLatin1String(caption.first))
+                columns.*caption.second = column;
+    return columns;
+}
 
 QString JournalLevelImageText(TReleaseSuccessLevel Level) {
     switch (Level) {

@@ -33,6 +33,10 @@ struct TJournalColumns {
     int32_t Status = -1;
     int32_t Comments = -1;
     int32_t Build = -1;
+
+    // The columns of a tree by their captions ("Name", "Path", "Start", "Completed at",
+    // "Type", "Status", "Comments", "Varnox Designer Build").
+    static TJournalColumns FromCaptions(const QTreeWidget& Tree);
 };
 
 // "3", "0", "2", "1": the status image of a level.

@@ -143,16 +143,7 @@ TReleaseManagerForm::TReleaseManagerForm(TProject& Project, QWidget* Owner)
     FTree->sortByColumn(eColumn_CompletedAt, Qt::AscendingOrder);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(FTree);
-    TJournalColumns columns;
-    columns.Name = eColumn_Name;
-    columns.Build = eColumn_Build;
-    columns.Type = eColumn_Type;
-    columns.Path = eColumn_Path;
-    columns.Start = eColumn_Start;
-    columns.CompletedAt = eColumn_CompletedAt;
-    columns.Comments = eColumn_Comments;
-    columns.Status = eColumn_Status;
-    FProxy = std::make_unique<TJournalGridProxy>(FTree, columns);
+    FProxy = std::make_unique<TJournalGridProxy>(FTree, TJournalColumns::FromCaptions(*FTree));
     FProxy->Look.ActiveBold = true;
 
     FPopup = new QMenu(this);

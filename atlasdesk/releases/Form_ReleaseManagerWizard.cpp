@@ -110,15 +110,7 @@ QTreeWidget* CreateJournalTree(QWidget* Parent, const char* Name, std::unique_pt
     QPalette palette = tree->palette();
     palette.setColor(QPalette::Base, cListBackground);
     tree->setPalette(palette);
-    TJournalColumns columns;
-    columns.Name = 0;
-    columns.Type = 1;
-    columns.Path = 2;
-    columns.Start = 3;
-    columns.CompletedAt = 4;
-    columns.Comments = 5;
-    columns.Status = 6;
-    Proxy = std::make_unique<TJournalGridProxy>(tree, columns);
+    Proxy = std::make_unique<TJournalGridProxy>(tree, TJournalColumns::FromCaptions(*tree));
     Proxy->Look.ActiveText = cActiveRowText;
     if (Parent->layout()) Parent->layout()->addWidget(tree);
     return tree;
