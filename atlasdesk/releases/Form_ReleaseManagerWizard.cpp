@@ -20,6 +20,7 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/containers/XPTabs.h"
 #include "rtl/controls/containers/XPWizard.h"
 #include "rtl/controls/widgets/XPTreeList.h"
