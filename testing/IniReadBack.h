@@ -30,4 +30,21 @@ inline QStringList IniValuesByPython(const QString& Path, const QStringList& Key
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
 }
 
+// Every key of every section, as "<section>/<key>=<value>", in the file's order (read as
+// UTF-8); keys keep their case. Empty when python3 does not answer.
+inline QStringList IniByPython(const QString& Path) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import configparser,sys\n"
+                                 "c=configparser.RawConfigParser(strict=False)\n"
+                                 "c.optionxform=str\n"
+                                 "c.read(sys.argv[1],encoding='utf-8')\n"
+                                 "for s in c.sections():\n"
+                                 "  for k,v in c.items(s): print(s+'/'+k+'='+v)\n"),
+                  Path});
+    if (!python.waitForFinished(30000)) return {};
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 } // namespace testing_support

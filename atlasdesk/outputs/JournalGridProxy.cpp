@@ -1,5 +1,10 @@
 #include "atlasdesk/outputs/JournalGridProxy.h"
 
+#include <algorithm>
+#include <utility>
+
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "atlasdesk/outputs/OutputManager.h"
@@ -14,9 +19,12 @@ constexpr int32_t cMainEntryImage = 69;
 constexpr int32_t cOutputJobImage = 67;
 constexpr int32_t cNoModuleImage = 53;
 
+const void* DataOf(const QTreeWidgetItem* Node) {
+    return Node ? reinterpret_cast<const void*>(Node->data(0, cJournalEntryRole).value<quintptr>()) : nullptr;
+}
+
 QTreeWidgetItem* FindBelow(QTreeWidgetItem* Node, const void* Object) {
-    if (reinterpret_cast<const void*>(Node->data(0, cJournalEntryRole).value<quintptr>()) == Object)
-        return Node;
+    if (DataOf(Node) == Object) return Node;
     for (int i = 0; i < Node->childCount(); ++i)
         if (QTreeWidgetItem* found = FindBelow(Node->child(i), Object)) return found;
     return nullptr;
@@ -28,7 +36,71 @@ void ExpandAll(QTreeWidgetItem* Node) {
         ExpandAll(Node->child(i));
 }
 
+QColor Darkened(const QColor& Colour, int32_t By) {
+    return QColor(std::max(Colour.red() - By, 0), std::max(Colour.green() - By, 0),
+                  std::max(Colour.blue() - By, 0));
+}
+
+// Draws a journal tree's rows as its proxy's look says; the status column as its image.
+class TJournalGridDelegate : public QStyledItemDelegate {
+public:
+    TJournalGridDelegate(const TJournalGridProxy& AProxy, QTreeWidget* Tree)
+        : QStyledItemDelegate(Tree)
+        , FProxy(AProxy)
+        , FTree(Tree) {}
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
+        QStyleOptionViewItem option(Option);
+        initStyleOption(&option, Index);
+        const TJournalRowLook& look = FProxy.Look;
+        int32_t depth = 0;
+        for (QModelIndex up = Index.parent(); up.isValid(); up = up.parent())
+            ++depth;
+        QColor back = depth == 0   ? look.TopRow
+                      : depth == 1 ? look.SecondRow
+                                   : option.palette.color(QPalette::Base);
+        if (option.state & QStyle::State_Selected) back = Darkened(back, look.SelectedDarkening);
+        Painter->fillRect(option.rect, back);
+        option.state &= ~QStyle::State_Selected;
+        option.backgroundBrush = back;
+        if (FProxy.IsCurrentNode(FTree->itemFromIndex(Index))) {
+            if (look.ActiveBold) option.font.setBold(true);
+            if (look.ActiveText.isValid()) option.palette.setColor(QPalette::Text, look.ActiveText);
+        }
+        if (Index.column() == FProxy.Columns.Status) {
+            const int32_t image = JournalStatusImage(Index.data().toString());
+            TImageList* images = MainImageList();
+            if (image >= 0 && images)
+                images->Draw(*Painter, option.rect.center().x() - images->Width() / 2,
+                             option.rect.center().y() - images->Height() / 2, image);
+            return;
+        }
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : nullptr;
+        if (style) style->drawControl(QStyle::CE_ItemViewItem, &option, Painter, widget);
+    }
+
+private:
+    const TJournalGridProxy& FProxy;
+    QTreeWidget* FTree;
+};
+
 } // namespace
+
+TJournalColumns TJournalColumns::FromCaptions(const QTreeWidget& Tree) {
+    TJournalColumns columns;
+    const std::pair<const char*, int32_t TJournalColumns::*> captions[] = {
+        {"Name", &TJournalColumns::Name},         {"Path", &TJournalColumns::Path},
+        {"Start", &TJournalColumns::Start},       {"Completed at", &TJournalColumns::CompletedAt},
+        {"Type", &TJournalColumns::Type},         {"Status", &TJournalColumns::Status},
+        {"Comments", &TJournalColumns::Comments}, {"Varnox Designer Build", &TJournalColumns::Build}};
+    for (int column = 0; column < Tree.columnCount(); ++column)
+        for (const auto& caption : captions)
+            if (Tree.headerItem()->text(column) == QLatin1String(caption.first))
+                columns.*caption.second = column;
+    return columns;
+}
 
 QString JournalLevelImageText(TReleaseSuccessLevel Level) {
     switch (Level) {
@@ -41,6 +113,18 @@ QString JournalLevelImageText(TReleaseSuccessLevel Level) {
     default:
         return QStringLiteral("3");
     }
+}
+
+int32_t JournalStatusImage(const QString& ImageText) {
+    if (ImageText == QLatin1String("0")) return cImageIndex_Error;
+    if (ImageText == QLatin1String("1")) return cImageIndex_Passed;
+    if (ImageText == QLatin1String("2")) return cImageIndex_Warning;
+    if (ImageText == QLatin1String("3")) return cImageIndex_Info;
+    return -1;
+}
+
+QString JournalStatusHint(TReleaseSuccessLevel Level) {
+    return Level == RSL_Undefined ? QString() : SuccessLevelDisplayName(Level);
 }
 
 int32_t JournalMediumImage(const QString& Type, int32_t Current) {
@@ -58,7 +142,19 @@ int32_t JournalOutputImage(const QString& Type) {
 
 TJournalGridProxy::TJournalGridProxy(QTreeWidget* ATree, const TJournalColumns& AColumns)
     : Tree(ATree)
-    , Columns(AColumns) {}
+    , Columns(AColumns) {
+    auto* delegate = new TJournalGridDelegate(*this, Tree);
+    Tree->setItemDelegate(delegate);
+    FDelegate = delegate;
+}
+
+TJournalGridProxy::~TJournalGridProxy() {
+    // The tree may outlive the proxy: its rows are drawn plainly again.
+    if (FDelegate) {
+        if (Tree->itemDelegate() == FDelegate) Tree->setItemDelegate(nullptr);
+        delete FDelegate;
+    }
+}
 
 void TJournalGridProxy::SetText(QTreeWidgetItem* Node, int32_t Column, const QString& Text) {
     if (Column >= 0) Node->setText(Column, Text);
@@ -96,13 +192,18 @@ void TJournalGridProxy::Show(QTreeWidgetItem* Node, const void* Data, const TJou
     SetText(Node, Columns.Start, Entry.FStartTimeStamp);
     SetText(Node, Columns.CompletedAt, Entry.FStopTimeStamp);
     SetText(Node, Columns.Path, Entry.FTargetPath);
-    SetText(Node, Columns.Comments, Entry.FDescription);
+    // A comment's lines on one row; the hint holds them as they are.
+    SetText(Node, Columns.Comments,
+            QString(Entry.FDescription).replace(cJournalLineBreak, QStringLiteral(" ")));
+    if (Columns.Comments >= 0)
+        Node->setToolTip(Columns.Comments,
+                         QString(Entry.FDescription).replace(cJournalLineBreak, QStringLiteral("\n")));
     if (Level == eRelease) SetText(Node, Columns.Build, Build);
     SetText(Node, Columns.Status, JournalLevelImageText(Entry.FSuccessLevel));
+    if (Columns.Status >= 0) Node->setToolTip(Columns.Status, JournalStatusHint(Entry.FSuccessLevel));
 }
 
 void TJournalGridProxy::Fill(TReleaseJournal& Journal, bool Expand) {
-    FJournal = &Journal;
     auto* top = new QTreeWidgetItem(Tree);
     TJournalEntry_Release& release = Journal.Release();
     Show(top, &Journal, release, eRelease, release.SoftwareVersion);
@@ -135,12 +236,26 @@ QTreeWidgetItem* TJournalGridProxy::FindNode(const void* Object) const {
     return nullptr;
 }
 
+TReleaseJournal* TJournalGridProxy::JournalOf(const QTreeWidgetItem* Node) const {
+    if (!Node || Node->parent() || !DataOf(Node)) return nullptr;
+    return static_cast<TReleaseJournal*>(const_cast<void*>(DataOf(Node)));
+}
+
+TJournalEntry* TJournalGridProxy::EntryOf(const QTreeWidgetItem* Node) const {
+    if (TReleaseJournal* journal = JournalOf(Node)) return &journal->Release();
+    if (!Node || !Node->parent()) return nullptr;
+    return static_cast<TJournalEntry*>(const_cast<void*>(DataOf(Node)));
+}
+
 void TJournalGridProxy::Repaint() {
     Tree->viewport()->update();
 }
 
-void TJournalGridProxy::ReleaseBegun(TJournalEntry&) {
-    if (FJournal) BeginRelease(*FJournal);
+void TJournalGridProxy::ReleaseBegun(TJournalEntry& Entry) {
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+        if (TReleaseJournal* journal = JournalOf(Tree->topLevelItem(i));
+            journal && &journal->Release() == &Entry)
+            return BeginRelease(*journal);
 }
 
 void TJournalGridProxy::BeginRelease(TReleaseJournal& Journal) {

@@ -3,11 +3,14 @@
 // medium and output, and the proxy shows that entry's texts on its node and keeps the
 // running step's nodes as the current ones. Each node's data is its entry (the release
 // node's is the journal); the node's image index is kept in cImageIndexRole and drawn
-// from the shared image list.
+// from the shared image list. The status column keeps the level's image value as its text
+// and is drawn as that image; its hint and the comments' hint tell the whole story.
 #pragma once
 
 #include <cstdint>
 
+#include <QColor>
+#include <QPointer>
 #include <QString>
 
 #include "atlasdesk/releases/ReleaseJournal.h"
@@ -30,10 +33,30 @@ struct TJournalColumns {
     int32_t Status = -1;
     int32_t Comments = -1;
     int32_t Build = -1;
+
+    // The columns of a tree by their captions ("Name", "Path", "Start", "Completed at",
+    // "Type", "Status", "Comments", "Varnox Designer Build").
+    static TJournalColumns FromCaptions(const QTreeWidget& Tree);
 };
 
 // "3", "0", "2", "1": the status image of a level.
 QString JournalLevelImageText(TReleaseSuccessLevel Level);
+// The shared image list's picture of a status image value "0" to "3" (failure, success,
+// warning, undefined); -1 for another text.
+int32_t JournalStatusImage(const QString& ImageText);
+// A status cell's hint: "Failure", "Warning" or "Success"; none for an undefined level.
+QString JournalStatusHint(TReleaseSuccessLevel Level);
+
+// How the rows of a journal tree are drawn: the release rows and the rows just below them
+// on their own backgrounds, a selected row darkened, the running step's rows in bold or in
+// their own colour (an invalid colour keeps the text's).
+struct TJournalRowLook {
+    QColor TopRow{240, 255, 255};
+    QColor SecondRow{255, 245, 240};
+    int32_t SelectedDarkening = 50;
+    bool ActiveBold = false;
+    QColor ActiveText;
+};
 // 154 "PDF", 42 "Generate Files", 156 "Web...", 49 "Print" (letter case ignored); Current
 // for another type.
 int32_t JournalMediumImage(const QString& Type, int32_t Current);
@@ -42,9 +65,14 @@ int32_t JournalOutputImage(const QString& Type);
 
 class TJournalGridProxy : public TReleaseJournalObserver {
 public:
+    // Draws the tree's rows from now on (its item delegate).
     TJournalGridProxy(QTreeWidget* ATree, const TJournalColumns& AColumns);
+    ~TJournalGridProxy() override;
+    TJournalGridProxy(const TJournalGridProxy&) = delete;
+    TJournalGridProxy& operator=(const TJournalGridProxy&) = delete;
     QTreeWidget* Tree;
     TJournalColumns Columns;
+    TJournalRowLook Look;
     QTreeWidgetItem* CurrentRelease = nullptr;
     QTreeWidgetItem* CurrentMainEntry = nullptr;
     QTreeWidgetItem* CurrentOutputJob = nullptr;
@@ -67,7 +95,7 @@ public:
     void EndOutput(TJournalEntry& Entry);
 
     // The journal's observer calls (the release entry stands for its journal, which is
-    // looked up through the node that shows it).
+    // looked up among the journals shown).
     void ReleaseBegun(TJournalEntry& Entry) override;
     void ReleaseEnded(TReleaseJournal& Journal) override { EndRelease(Journal); }
     void SnapshotBegun(TJournalEntry& Entry) override { BeginMainEntry(Entry); }
@@ -81,6 +109,11 @@ public:
 
     // The node whose data is Object, searched depth first through every top-level node.
     QTreeWidgetItem* FindNode(const void* Object) const;
+    // The journal a release node shows; none for another node or a row of no journal.
+    TReleaseJournal* JournalOf(const QTreeWidgetItem* Node) const;
+    // The entry a node shows, the release entry for a release node; none for a row of no
+    // journal.
+    TJournalEntry* EntryOf(const QTreeWidgetItem* Node) const;
 
 private:
     enum TLevel { eRelease, eMain, eJob, eMedium, eOutput };
@@ -88,7 +121,7 @@ private:
               const QString& Build = QString());
     void SetText(QTreeWidgetItem* Node, int32_t Column, const QString& Text);
     void Repaint();
-    TReleaseJournal* FJournal = nullptr;
+    QPointer<QObject> FDelegate;
 };
 
 } // namespace atlasdesk

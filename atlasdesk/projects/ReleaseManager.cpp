@@ -50,6 +50,15 @@ QString TReleaseManager::GetReleaseOutputFolder() {
     return WithSlash(ReleaseOutputFolder);
 }
 
+void SendAtlasdeskProcess(const QString& Process, const QString& Parameters) {
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return;
+    THourGlass busy;
+    QByteArray buffer = Parameters.toUtf8();
+    buffer.resize(1025, '\0');
+    SendProcessLauncherMessage(Process, buffer.data(), 1025, client->GetCurrentView());
+}
+
 QString GetHostVersion() {
     const InterfacePtr<IClient> client = Client();
     const InterfacePtr<IServerRecord> record =
@@ -70,16 +79,6 @@ void LowerLevel(TJournalEntry* Entry, int32_t Level) {
 
 TReleaseSuccessLevel LevelOf(int32_t Level) {
     return Level >= RSL_Undefined && Level <= RSL_Success ? TReleaseSuccessLevel(Level) : RSL_Undefined;
-}
-
-// A workspace process with its parameters, sent as the client's current view.
-void SendAtlasdeskProcess(const QString& Process, const QString& Parameters) {
-    const InterfacePtr<IClient> client = Client();
-    if (!client) return;
-    THourGlass busy;
-    QByteArray buffer = Parameters.toUtf8();
-    buffer.resize(1025, '\0');
-    SendProcessLauncherMessage(Process, buffer.data(), 1025, client->GetCurrentView());
 }
 
 QStringList DocumentPaths(const TProject& Project) {
@@ -227,8 +226,8 @@ void TReleaseManager::RunRelease(const QString& Name, const QStringList& JobName
     ClientAPI_SetPrefEnableProjectInsight(false);
     TWorkspace* workspace = GetCurrentWorkspace();
     TProject* remembered = workspace ? workspace->GetCurrentProject() : nullptr;
-    DistributeOutputs = Distribute;
-    ProduceOutputs = Produce;
+    DistributeOutputs = LastRunDistributedOutputs = Distribute;
+    ProduceOutputs = LastRunProducedOutputs = Produce;
     CustomFolder = TrialFolder.isEmpty() ? QString() : WithSlash(TrialFolder);
     if (workspace) {
         workspace->BeginUpdate();

@@ -50,6 +50,12 @@ public:
     TReleaseSnapshotCreator* SnapshotCreator = nullptr;
     std::function<InterfacePtr<IDQV_OutputJobDocument>(const QString& Path)> OpenOutputJob;
 
+    // The kind of the last run, kept once it is over: a trial release produced outputs
+    // without distributing them.
+    bool LastRunProducedOutputs = false;
+    bool LastRunDistributedOutputs = false;
+    bool LastRunWasTrial() const { return LastRunProducedOutputs && !LastRunDistributedOutputs; }
+
     // A release runs: the flag, a name and a project.
     bool IsRunning() const { return ReleaseRunning && !ReleaseName.isEmpty() && Project; }
 
@@ -125,6 +131,10 @@ private:
     TJournalEntry* FMedium = nullptr;
     TJournalEntry* FOutput = nullptr;
 };
+
+// Sends a process synchronously with its parameters (a buffer of 1025 characters), the
+// client's current view as the window, under the busy cursor; nothing without a client.
+void SendAtlasdeskProcess(const QString& Process, const QString& Parameters);
 
 // The host's version text ("Version " and its build), "Unknown" without a client record.
 QString GetHostVersion();

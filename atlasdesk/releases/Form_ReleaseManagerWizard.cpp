@@ -5,21 +5,26 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardItem>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/outputs/JournalGridProxy.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "atlasdesk/releases/ReleaseFolders.h"
 #include "atlasdesk/releases/ReleaseJournal.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/containers/XPTabs.h"
 #include "rtl/controls/containers/XPWizard.h"
 #include "rtl/controls/widgets/XPTreeList.h"
+#include "rtl/files/Rt_Files.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -34,8 +39,8 @@ const QString cJobLeftOut = QStringLiteral("False");
 const QString cSettingsSection = QStringLiteral("ReleaseManagerWizard");
 const QString cOptionsName = QStringLiteral("Atlasdesk");
 const QColor cListBackground(245, 245, 245);
-const QColor cTopRow(240, 255, 255);
-const QColor cSecondRow(255, 245, 240);
+// The running step's rows in the journal lists.
+const QColor cActiveRowText(217, 95, 81);
 
 template <class T> T* WithName(T* Widget, const char* Name) {
     Widget->setObjectName(QLatin1String(Name));
@@ -67,50 +72,6 @@ TXPTreeList* List(QWidget* Page, const char* Name, const QStringList& Columns) {
     return list;
 }
 
-// A journal's status column: the images' values for undefined, failure, error and success.
-QString StatusImage(TReleaseSuccessLevel Level) {
-    switch (Level) {
-    case RSL_Failure:
-        return QStringLiteral("0");
-    case RSL_Error:
-        return QStringLiteral("2");
-    case RSL_Success:
-        return QStringLiteral("1");
-    default:
-        return QStringLiteral("3");
-    }
-}
-
-void ColourRow(TXPTreeList& List, TdxTreeListNode* Node, const QColor& Colour) {
-    for (int column = 0; column < List.ColumnCount(); ++column)
-        if (QStandardItem* item = List.Model()->itemFromIndex(List.IndexOf(Node, column)))
-            item->setBackground(Colour);
-}
-
-void AddEntry(TXPTreeList& List, TdxTreeListNode* Parent, TJournalEntry& Entry, int Depth) {
-    TdxTreeListNode* node = List.AddNode(
-        Parent, {Entry.FName, Entry.FType, Entry.FTargetPath, Entry.FStartTimeStamp, Entry.FStopTimeStamp,
-                 QString(Entry.FDescription).replace(cJournalLineBreak, QStringLiteral(" ")),
-                 StatusImage(Entry.FSuccessLevel)});
-    if (QStandardItem* item = List.Model()->itemFromIndex(List.IndexOf(node, 6)))
-        if (Entry.FSuccessLevel != RSL_Undefined)
-            item->setToolTip(SuccessLevelDisplayName(Entry.FSuccessLevel));
-    if (QStandardItem* item = List.Model()->itemFromIndex(List.IndexOf(node, 5)))
-        item->setToolTip(Entry.FDescription);
-    if (Depth < 2) ColourRow(List, node, Depth == 0 ? cTopRow : cSecondRow);
-    if (auto* release = dynamic_cast<TJournalEntry_Release*>(&Entry))
-        AddEntry(List, node, *release->Snapshot, Depth + 1);
-    for (const auto& child : Entry.Children)
-        AddEntry(List, node, *child, Depth + 1);
-    List.SetExpanded(node, true);
-}
-
-void ExpandAll(TXPTreeList& List, TdxTreeListNode* Node) {
-    List.SetExpanded(Node, true);
-    for (int i = 0; i < List.ChildCount(Node); ++i)
-        ExpandAll(List, List.Child(Node, i));
-}
-
 QString NextNumber(const QString& Name) {
     qsizetype digits = Name.size();
     while (digits > 0 && Name[digits - 1].isDigit())
@@ -138,13 +99,22 @@ QString DefaultReleaseName(const QStringList& EarlierNames) {
     return name;
 }
 
-void ShowJournal(TXPTreeList& List, TReleaseJournal& Journal) {
-    List.BeginUpdate();
-    List.ClearNodes();
-    AddEntry(List, nullptr, Journal.Release(), 0);
-    for (int i = 0; i < List.TopCount(); ++i)
-        ExpandAll(List, List.TopNodes(i));
-    List.EndUpdate();
+QTreeWidget* CreateJournalTree(QWidget* Parent, const char* Name, std::unique_ptr<TJournalGridProxy>& Proxy) {
+    auto* tree = WithName(new QTreeWidget(Parent), Name);
+    tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Path"),
+                           QStringLiteral("Start"), QStringLiteral("Completed at"),
+                           QStringLiteral("Comments"), QStringLiteral("Status")});
+    const int widths[] = {200, 100, 140, 105, 120, 90, 50};
+    for (int column = 0; column < 7; ++column)
+        tree->setColumnWidth(column, widths[column]);
+    tree->setColumnHidden(3, true);
+    QPalette palette = tree->palette();
+    palette.setColor(QPalette::Base, cListBackground);
+    tree->setPalette(palette);
+    Proxy = std::make_unique<TJournalGridProxy>(tree, TJournalColumns::FromCaptions(*tree));
+    Proxy->Look.ActiveText = cActiveRowText;
+    if (Parent->layout()) Parent->layout()->addWidget(tree);
+    return tree;
 }
 
 TReleaseManagerWizardForm::TReleaseManagerWizardForm(TProject& Project,
@@ -251,11 +221,7 @@ void TReleaseManagerWizardForm::BuildJobsPage(QWidget* Page) {
 
 void TReleaseManagerWizardForm::BuildPlanPage(QWidget* Page) {
     FPlanLabel = Label(Page, "Label_Details");
-    FPlan =
-        List(Page, "TreeList_Confirmation",
-             {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Path"), QStringLiteral("Start"),
-              QStringLiteral("Completed at"), QStringLiteral("Comments"), QStringLiteral("Status")});
-    FPlan->Columns(3)->SetVisible(false);
+    FPlan = CreateJournalTree(Page, "TreeList_Confirmation", FPlanProxy);
 }
 
 void TReleaseManagerWizardForm::BuildCompletePage(QWidget* Page) {
@@ -263,11 +229,7 @@ void TReleaseManagerWizardForm::BuildCompletePage(QWidget* Page) {
     QFont bold = complete->font();
     bold.setBold(true);
     complete->setFont(bold);
-    FComplete =
-        List(Page, "TreeList_Complete",
-             {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Path"), QStringLiteral("Start"),
-              QStringLiteral("Completed at"), QStringLiteral("Comments"), QStringLiteral("Status")});
-    FComplete->Columns(3)->SetVisible(false);
+    FComplete = CreateJournalTree(Page, "TreeList_Complete", FCompleteProxy);
 }
 
 void TReleaseManagerWizardForm::LoadSettings() {
@@ -316,7 +278,7 @@ void TReleaseManagerWizardForm::Prepare() {
     for (TReleaseJournal* journal : sorted) {
         const TJournalEntry_Release& release = journal->Release();
         FEarlier->AddNode(nullptr, {release.FName, release.SoftwareVersion, release.FStopTimeStamp,
-                                    StatusImage(release.FSuccessLevel)});
+                                    JournalLevelImageText(release.FSuccessLevel)});
     }
     FEarlier->EndUpdate();
     FEarlier->setVisible(!FEarlierReleases.empty());
@@ -411,7 +373,12 @@ void TReleaseManagerWizardForm::PlanJournal() {
     if (ProduceOutput)
         for (const TJob& job : IncludedJobs())
             FJournal->PlanOutputJob(job.Path, job.Document.Get());
-    ShowJournal(*FPlan, *FJournal);
+    ShowPlan();
+}
+
+void TReleaseManagerWizardForm::ShowPlan() {
+    FPlan->clear();
+    if (FJournal) FPlanProxy->Fill(*FJournal, true);
 }
 
 void TReleaseManagerWizardForm::RunTheRelease() {
@@ -421,16 +388,24 @@ void TReleaseManagerWizardForm::RunTheRelease() {
         for (const TJob& job : IncludedJobs())
             names << QFileInfo(job.Path).fileName();
     {
+        // The planned list follows the run step by step.
         THourGlass busy;
+        FJournal->Observer = FPlanProxy.get();
         ReleaseManager().RunRelease(ReleaseName, names, TrialReleaseFolder, ProduceOutput, DistributeOutput,
                                     *FJournal);
+        FJournal->Observer = nullptr;
     }
     try {
         FJournal->SaveToFile();
+        // The journal is one of the release's files, written after the others were marked.
+        if (WorkspacePreferences().FReleaseMarkReleaseFilesReadOnly &&
+            !SetFileReadOnly(FJournal->FileName, true))
+            ShowError(QStringLiteral("Error while marking release files read-only: ") + FJournal->FileName);
     } catch (const Exception& e) {
         ShowError(e.Message());
     }
-    ShowJournal(*FComplete, *FJournal);
+    FComplete->clear();
+    FCompleteProxy->Fill(*FJournal, true);
     FWizard->SetButtonEnabled(wbFinish, true);
     FWizard->SetButtonEnabled(wbCancel, false);
     FWizard->SetButtonEnabled(wbBack, false);
@@ -503,7 +478,7 @@ void TReleaseManagerWizardForm::PageChanging(int OldPage, int& NewPage) {
         }
     } else if (OldPage == ePage_Plan && NewPage == ePage_Jobs) {
         FJournal.reset();
-        FPlan->ClearNodes();
+        FPlan->clear();
         if (FJobList.size() == 1 || !ProduceOutput) NewPage = ePage_Name;
     } else if (OldPage == ePage_Plan && NewPage == ePage_Complete) {
         RunTheRelease();
@@ -522,24 +497,6 @@ std::unique_ptr<TReleaseJournal> RunReleaseWizard(const std::vector<TReleaseJour
     if (form.Wizard()->CurrentPage() != TReleaseManagerWizardForm::ePage_Complete || result == mrCancel)
         return nullptr;
     return form.TakeJournal();
-}
-
-std::vector<std::unique_ptr<TReleaseJournal>> LoadEarlierReleases(const TProject& Project) {
-    std::vector<std::unique_ptr<TReleaseJournal>> journals;
-    const QDir base(ReleaseManager().GetAllReleasesBasePath(Project));
-    for (const QString& folder : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString file = base.filePath(folder + u'/' + folder + QStringLiteral(".ReleaseJournal"));
-        if (!QFileInfo(file).isFile()) continue;
-        auto journal = std::make_unique<TReleaseJournal>();
-        journal->FileName = file;
-        try {
-            journal->LoadFromFile();
-        } catch (const Exception&) {
-            continue;
-        }
-        journals.push_back(std::move(journal));
-    }
-    return journals;
 }
 
 } // namespace atlasdesk

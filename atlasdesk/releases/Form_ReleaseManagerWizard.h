@@ -16,6 +16,7 @@ class IDQV_OutputJobDocument;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QTreeWidget;
 class QWidget;
 class TXPPageControl;
 class TXPTreeList;
@@ -23,17 +24,19 @@ class TXPWizard;
 
 namespace atlasdesk {
 
+class TJournalGridProxy;
 class TProject;
 class TReleaseJournal;
-class TJournalEntry;
 
 // The name proposed for a new release after the earlier ones (oldest first): "Release 1.0"
 // for the first; else the last one's name, " - 1" appended when it ends in no digit, "-" or
 // ".", its number raised until no earlier release has that name (the digits' count kept).
 QString DefaultReleaseName(const QStringList& EarlierNames);
 
-// A journal's entries as rows below Parent (none: at the top), each with its children.
-void ShowJournal(TXPTreeList& List, TReleaseJournal& Journal);
+// A journal tree of the columns "Name", "Type", "Path", "Start" (hidden), "Completed at",
+// "Comments" and "Status" on Parent, with the proxy that shows journals in it (owned by
+// the caller; the tree by Parent).
+QTreeWidget* CreateJournalTree(QWidget* Parent, const char* Name, std::unique_ptr<TJournalGridProxy>& Proxy);
 
 class TReleaseManagerWizardForm : public TWizardDialog {
 public:
@@ -57,8 +60,8 @@ public:
     TXPTreeList* EarlierList() const { return FEarlier; }
     QWidget* FirstReleasePanel() const { return FFirstRelease; }
     TXPTreeList* JobList() const { return FJobs; }
-    TXPTreeList* PlanList() const { return FPlan; }
-    TXPTreeList* CompleteList() const { return FComplete; }
+    QTreeWidget* PlanList() const { return FPlan; }
+    QTreeWidget* CompleteList() const { return FComplete; }
     TReleaseJournal* Journal() const { return FJournal.get(); }
 
     // The stored choices, section "ReleaseManagerWizard" of the workspace's options.
@@ -86,6 +89,7 @@ private:
     void FillJobs();
     std::vector<TJob> IncludedJobs() const;
     void PlanJournal();
+    void ShowPlan();
     void RunTheRelease();
     bool NameTaken(const QString& Name) const;
     bool TrialRelease() const;
@@ -113,17 +117,15 @@ private:
     QLabel* FJobsLabel;
     TXPTreeList* FJobs;
     QLabel* FPlanLabel;
-    TXPTreeList* FPlan;
-    TXPTreeList* FComplete;
+    QTreeWidget* FPlan;
+    QTreeWidget* FComplete;
+    std::unique_ptr<TJournalGridProxy> FPlanProxy;
+    std::unique_ptr<TJournalGridProxy> FCompleteProxy;
 };
 
 // Runs the wizard modally for the project: the new release's journal, or none when the
 // wizard was not closed on its last page.
 std::unique_ptr<TReleaseJournal> RunReleaseWizard(const std::vector<TReleaseJournal*>& EarlierReleases,
                                                   TProject& Project);
-
-// The journals of the project's earlier releases, "<release>/<release>.ReleaseJournal" below
-// its releases folder, by folder name; one that cannot be read is left out.
-std::vector<std::unique_ptr<TReleaseJournal>> LoadEarlierReleases(const TProject& Project);
 
 } // namespace atlasdesk

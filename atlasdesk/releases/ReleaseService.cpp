@@ -4,8 +4,7 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/releases/Archiver.h"
-#include "atlasdesk/releases/Form_ReleaseManagerWizard.h"
-#include "atlasdesk/releases/ReleaseJournal.h"
+#include "atlasdesk/releases/Form_ReleaseManager.h"
 #include "atlasdesk/releases/SnapshotCreators.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -33,16 +32,6 @@ TProject* ReleasedProject() {
     return project && project != workspace->FreeDocuments() ? project : nullptr;
 }
 
-void RunProjectRelease() {
-    TProject* project = ReleasedProject();
-    if (!project) return;
-    const std::vector<std::unique_ptr<TReleaseJournal>> earlier = LoadEarlierReleases(*project);
-    std::vector<TReleaseJournal*> journals;
-    for (const auto& journal : earlier)
-        journals.push_back(journal.get());
-    RunReleaseWizard(journals, *project);
-}
-
 } // namespace
 
 bool TReleaseService::CanWorkOn(const QString& Action, PAtlasProject Project) {
@@ -53,7 +42,7 @@ bool TReleaseService::CanWorkOn(const QString& Action, PAtlasProject Project) {
 }
 
 void TReleaseService::Run(const QString& Action, PAtlasProject) {
-    if (IsReleaseAction(Action)) return RunProjectRelease();
+    if (IsReleaseAction(Action)) return ShowReleaseManager();
     if (TArchiver* packager = PackagerOf(Action)) packager->Execute();
 }
 

@@ -1,6 +1,6 @@
 // The release actions the "Archive" process runs: "Archive" packages through the
 // process-wide packager, "ProjectSnapshot" takes the in-place snapshot, "ProjectRelease"
-// makes a release of the current project through the Release Wizard.
+// shows the Release Manager of the current project.
 #pragma once
 
 #include "rtl/idl/AtlasdeskServiceInterfaces.h"

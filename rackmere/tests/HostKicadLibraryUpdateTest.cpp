@@ -135,9 +135,13 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
                        "AddMode=0\n")
             .arg(database)
             .toUtf8());
+    // The link goes after the project's own documents.
     const QString project = folder + QStringLiteral("/PicProgrammer.PrjPcb");
-    testing_support::WriteFile(project, testing_support::ReadFile(project) +
-                                            "\r\n[Document4]\r\nDocumentPath=Parts.DBLink\r\n");
+    const QByteArray listed = testing_support::ReadFile(project);
+    testing_support::WriteFile(project,
+                               listed + QStringLiteral("\r\n[Document%1]\r\nDocumentPath=Parts.DBLink\r\n")
+                                            .arg(listed.count("[Document") + 1)
+                                            .toUtf8());
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
     rackmere::FileExtensions_Create(program);
     TKicadLibraryUpdateSteps user;

@@ -1,8 +1,9 @@
 // A release in the running program: Rackmere opens a copy of the demo workspace,
-// "Atlasdesk:Archive" with the action "ProjectRelease" shows the Release Wizard, which is
-// answered page by page for a snapshot release; the release folder holds the snapshot in
-// Source/ and the journal, which the peer tool python3 (configparser) reads back. Run in a
-// child process, so that the host's modules are loaded by this run alone.
+// "Atlasdesk:Archive" with the action "ProjectRelease" finds no release and shows the
+// Release Wizard at once, which is answered page by page for a snapshot release; the
+// release folder holds the snapshot in Source/ and the journal, which the peer tool
+// python3 (configparser) reads back. Run in a child process, so that the host's modules
+// are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,28 +14,9 @@
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/IniReadBack.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
-
-namespace {
-
-// The journal's keys as python3's configparser reads them, one "section/key=value" a line.
-QStringList JournalByPython(const QString& File) {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import configparser,sys\n"
-                                 "c=configparser.RawConfigParser(strict=False)\n"
-                                 "c.optionxform=str\n"
-                                 "c.read(sys.argv[1],encoding='utf-8')\n"
-                                 "for s in c.sections():\n"
-                                 "  for k,v in c.items(s): print(s+'/'+k+'='+v)\n"),
-                  File});
-    if (!python.waitForFinished(30000)) return {};
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-} // namespace
 
 TEST(HostReleaseWizardChild, DISABLED_ASnapshotReleaseMadeThroughTheWizardLandsInTheReleaseFolder) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
@@ -83,7 +65,7 @@ TEST(HostReleaseWizardChild, DISABLED_ASnapshotReleaseMadeThroughTheWizardLandsI
     EXPECT_TRUE(QFileInfo::exists(release + QStringLiteral("Source/Board.SchDoc")));
     const QString journal = release + QStringLiteral("Release 1.0.ReleaseJournal");
     ASSERT_TRUE(QFileInfo::exists(journal));
-    const QStringList keys = JournalByPython(journal);
+    const QStringList keys = testing_support::IniByPython(journal);
     const QString main = keys.filter(QStringLiteral("ReleaseInformation/MainJournalEntry=")).value(0);
     const QString snapshot = keys.filter(QStringLiteral("ReleaseInformation/Snapshot=")).value(0);
     EXPECT_TRUE(main.contains(QStringLiteral("FName%~%Release 1.0"))) << main.toStdString();

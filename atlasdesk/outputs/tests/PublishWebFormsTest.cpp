@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +18,9 @@
 #include "atlasdesk/outputs/PublishSettings.h"
 #include "atlasdesk/outputs/PublishWebSettingsForm.h"
 #include "atlasdesk/projects/ReleaseManager.h"
+#include "rtl/util/RT_ImageList.h"
 #include "testing/DialogAnswers.h"
+#include "testing/ImagePixels.h"
 #include "testing/LocalUploadServers.h"
 #include "testing/Screenshot.h"
 
@@ -279,6 +282,68 @@ TEST(JournalGridProxy, BeginAndEndOfEachStepSetAndClearItsCurrentNode) {
     proxy.EndRelease(fixture.Journal);
     for (auto slot : currents)
         EXPECT_EQ(proxy.*slot, nullptr);
+}
+
+TEST(JournalGridProxy, StatusCellsAreDrawnAsTheirImageAndBothColumnsHintTheWholeStory) {
+    const std::pair<const char*, int32_t> images[] = {{"0", cImageIndex_Error},
+                                                      {"1", cImageIndex_Passed},
+                                                      {"2", cImageIndex_Warning},
+                                                      {"3", cImageIndex_Info},
+                                                      {"4", -1}};
+    for (const auto& [text, image] : images)
+        EXPECT_EQ(JournalStatusImage(QLatin1String(text)), image) << text;
+    TJournalFixture fixture;
+    fixture.Output->FDescription =
+        QStringLiteral("Line one") + cJournalLineBreak + QStringLiteral("Line two");
+    fixture.Job->FSuccessLevel = RSL_Failure;
+    QTreeWidget tree;
+    tree.setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Comments"), QStringLiteral("Status")});
+    tree.setColumnWidth(0, 160);
+    tree.setColumnWidth(1, 120);
+    const TJournalColumns columns = TJournalColumns::FromCaptions(tree);
+    EXPECT_EQ(columns.Name, 0);
+    EXPECT_EQ(columns.Comments, 1);
+    EXPECT_EQ(columns.Status, 2);
+    EXPECT_EQ(columns.Build, -1);
+    EXPECT_EQ(columns.Path, -1);
+    TJournalGridProxy proxy(&tree, columns);
+    proxy.Fill(fixture.Journal, true);
+    QTreeWidgetItem* output = proxy.FindNode(fixture.Output);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->text(1), "Line one Line two");
+    EXPECT_EQ(output->toolTip(1), "Line one\nLine two");
+    EXPECT_EQ(output->toolTip(2), "Warning");
+    EXPECT_EQ(proxy.FindNode(fixture.Job)->toolTip(2), "Failure");
+    EXPECT_EQ(tree.topLevelItem(0)->toolTip(2), "") << "no hint for an undefined level";
+    EXPECT_EQ(proxy.JournalOf(tree.topLevelItem(0)), &fixture.Journal);
+    EXPECT_EQ(proxy.EntryOf(tree.topLevelItem(0)), &fixture.Journal.Release());
+    EXPECT_EQ(proxy.EntryOf(output), fixture.Output);
+    EXPECT_EQ(proxy.JournalOf(output), nullptr);
+
+    // The release row and the rows below it on their own backgrounds, a selected row
+    // darkened by 50, the running output's row in the proxy's colour, each status its image.
+    proxy.Look.ActiveText = QColor(217, 95, 81);
+    proxy.BeginOutput(*fixture.Output);
+    tree.resize(420, 240);
+    tree.show();
+    tree.setCurrentItem(proxy.FindNode(&fixture.Journal.Snapshot()));
+    const QImage shot = tree.viewport()->grab().toImage();
+    const auto cell = [&](QTreeWidgetItem* Node, int Column) {
+        return shot.copy(tree.visualItemRect(Node).intersected(QRect(
+            tree.header()->sectionViewportPosition(Column), 0, tree.columnWidth(Column), shot.height())));
+    };
+    const auto rightEdge = [&](QTreeWidgetItem* Node) {
+        const QRect row = tree.visualItemRect(Node);
+        return shot.pixelColor(tree.columnWidth(0) - 4, row.center().y());
+    };
+    EXPECT_EQ(rightEdge(tree.topLevelItem(0)), QColor(240, 255, 255));
+    EXPECT_EQ(rightEdge(proxy.FindNode(fixture.Job)), QColor(255, 245, 240));
+    EXPECT_EQ(rightEdge(proxy.FindNode(&fixture.Journal.Snapshot())), QColor(205, 195, 190)) << "selected";
+    EXPECT_GT(testing_support::PixelsNear(cell(output, 0), QColor(217, 95, 81)), 4) << "the running output";
+    EXPECT_GT(testing_support::PixelsNear(cell(output, 2), QColor(255, 205, 40), 40), 10) << "a warning";
+    EXPECT_GT(testing_support::PixelsNear(cell(proxy.FindNode(fixture.Job), 2), QColor(210, 40, 40), 40), 10);
+    EXPECT_EQ(testing_support::PixelsNear(cell(output, 2), QColor(0, 0, 0), 90), 0) << "no value text drawn";
+    SaveScreenshot(tree, QStringLiteral("journal-grid-rows"));
 }
 
 } // namespace atlasdesk::publish_web_form_tests

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 #include "atlasdesk/releases/Form_ReleaseManagerWizard.h"
 #include "atlasdesk/releases/tests/ReleaseTestSupport.h"
@@ -150,8 +151,8 @@ TEST_F(ReleaseWizard, OneOutputJobSkipsTheJobPageBothWaysAndTheReleaseRunsToTheL
     ASSERT_EQ(pages.CurrentPage(), TReleaseManagerWizardForm::ePage_Plan);
     EXPECT_TRUE(Job(0).Included) << "the one job is included";
     ASSERT_TRUE(form->Journal());
-    EXPECT_EQ(form->PlanList()->TopCount(), 1);
-    EXPECT_EQ(form->PlanList()->ChildCount(form->PlanList()->TopNodes(0)), 2) << "snapshot and job";
+    ASSERT_EQ(form->PlanList()->topLevelItemCount(), 1);
+    EXPECT_EQ(form->PlanList()->topLevelItem(0)->childCount(), 2) << "snapshot and job";
     pages.GoBack();
     EXPECT_EQ(pages.CurrentPage(), TReleaseManagerWizardForm::ePage_Name);
     EXPECT_FALSE(form->Journal());
@@ -162,7 +163,11 @@ TEST_F(ReleaseWizard, OneOutputJobSkipsTheJobPageBothWaysAndTheReleaseRunsToTheL
     const QString release = Folder + "/Board/Releases/Release 1.0/";
     EXPECT_TRUE(QFileInfo::exists(release + "Release 1.0.ReleaseJournal"));
     EXPECT_TRUE(QFileInfo::exists(release + "Board.txt"));
-    EXPECT_EQ(form->CompleteList()->Values(form->CompleteList()->TopNodes(0), 6), "1") << "success";
+    ASSERT_EQ(form->CompleteList()->topLevelItemCount(), 1);
+    QTreeWidgetItem* done = form->CompleteList()->topLevelItem(0);
+    EXPECT_EQ(done->text(6), "1") << "success";
+    EXPECT_EQ(done->toolTip(6), "Success");
+    EXPECT_TRUE(done->isExpanded());
     EXPECT_TRUE(pages.Button(wbFinish)->isEnabled());
     EXPECT_FALSE(pages.Button(wbBack)->isEnabled());
     SaveScreenshot(*form, "release-wizard-complete");
