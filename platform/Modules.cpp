@@ -1,6 +1,5 @@
 #include "platform/Modules.h"
 
-#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
@@ -10,21 +9,11 @@
 #include <QFileInfo>
 
 namespace {
-// The calling thread's last module error. Kept as plain bytes: a thread-local object with a
-// destructor would pin every module linking this code until the thread ends, so a module
-// freed by FreeLibrary would instead be unloaded at exit, in the middle of its own static
-// destructors if one of them frees another module.
-thread_local char lastError[1024];
-
-void SetLastError(const QByteArray& Text) {
-    const size_t size = std::min(sizeof lastError - 1, static_cast<size_t>(Text.size()));
-    std::memcpy(lastError, Text.constData(), size);
-    lastError[size] = '\0';
-}
+thread_local QString lastError;
 
 void RememberError() {
     const char* e = dlerror();
-    SetLastError(e ? QByteArray(e) : QByteArray());
+    lastError = e ? QString::fromLocal8Bit(e) : QString();
 }
 } // namespace
 
@@ -88,7 +77,7 @@ HMODULE GetModuleHandle(const QString& fileName) {
             file.st_ino == wantedFile.st_ino)
             return const_cast<link_map*>(map);
     }
-    SetLastError(QStringLiteral("%1: not loaded").arg(path).toLocal8Bit());
+    lastError = QStringLiteral("%1: not loaded").arg(path);
     return nullptr;
 }
 
@@ -114,7 +103,7 @@ bool FreeLibrary(HMODULE module) {
 }
 
 QString LastModuleError() {
-    return QString::fromLocal8Bit(lastError);
+    return lastError;
 }
 
 bool IsLoadedExport(const void* address, const char* name) {

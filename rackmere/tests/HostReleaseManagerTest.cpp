@@ -173,7 +173,7 @@ TEST(HostReleaseManagerChild, DISABLED_TrialAndFullReleasesOfTheDemoBoardThrough
     const QStringList files = FilesBelow(release);
     EXPECT_TRUE(files.contains(QStringLiteral("Source/PicProgrammer.PrjPcb")))
         << files.join(u' ').toStdString();
-    EXPECT_TRUE(files.contains(QStringLiteral("Source/PicProgrammer.OutJob")));
+    EXPECT_TRUE(files.contains(QStringLiteral("Source/BoardOutputs.OutJob")));
     EXPECT_TRUE(files.contains(QStringLiteral("Source/pic_programmer.kicad_sch")));
     const QStringList pdfs = files.filter(QStringLiteral(".PDF"), Qt::CaseInsensitive);
     const QStringList boms = files.filter(QStringLiteral("Generate Files/"));
@@ -195,7 +195,7 @@ TEST(HostReleaseManagerChild, DISABLED_TrialAndFullReleasesOfTheDemoBoardThrough
         keys.filter(QRegularExpression(QStringLiteral("^ReleaseContents/Entry\\d+=")));
     EXPECT_GE(entries.size(), 5) << "the job, two media and their outputs: "
                                  << keys.join(u'\n').toStdString();
-    EXPECT_TRUE(entries.filter(QStringLiteral("FName%~%PicProgrammer.OutJob")).size() == 1)
+    EXPECT_TRUE(entries.filter(QStringLiteral("FName%~%BoardOutputs.OutJob")).size() == 1)
         << entries.join(u'\n').toStdString();
     EXPECT_EQ(entries.filter(QStringLiteral("RSL_Success")).size(), entries.size())
         << entries.join(u'\n').toStdString();
