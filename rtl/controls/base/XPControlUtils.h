@@ -70,6 +70,13 @@ extern TXPPalette XPColors;
 // the system's colours at each use without a refresh).
 void UpdateXPColors();
 
+// Follows the desktop's colours: when the application's palette changes, the palette above
+// is set again for the current look and every widget repainted. Installed once per module
+// (each has its own palette) by the plug-in framework's start-up; later calls do nothing.
+void WatchSystemColors();
+// How many desktop colour changes the watcher has followed.
+int32_t SystemColorChanges();
+
 // The style that draws the classic look (Qt's Windows style, else the application's).
 QStyle* ClassicLookStyle();
 

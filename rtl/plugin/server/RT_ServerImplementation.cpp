@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/base/XPControlUtils.h"
 
 namespace {
 
@@ -129,6 +130,8 @@ void TServerModule::Initialize() {
     FProcessControl = std::make_unique<TProcessControl>();
     RegisterCommands();
     RegisterOptionsPages();
+    // The themed controls of this module follow the desktop's colours from here on.
+    WatchSystemColors();
     if (ModuleStartupHook()) ModuleStartupHook()();
 }
 

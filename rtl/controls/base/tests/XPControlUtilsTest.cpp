@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 
 #include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/util/RT_Colors.h"
@@ -42,3 +44,18 @@ TEST(XPControlUtils, SystemColoredImageTakesTheSystemsColours) {
 }
 
 } // namespace
+
+TEST(XPControlUtils, TheWatcherFollowsTheDesktopsColourChanges) {
+    WatchSystemColors();
+    WatchSystemColors(); // once
+    const int32_t before = SystemColorChanges();
+    const QPalette original = QApplication::palette();
+    QPalette changed = original;
+    changed.setColor(QPalette::Button, QColor(10, 120, 30));
+    QApplication::setPalette(changed);
+    EXPECT_EQ(SystemColorChanges(), before + 1);
+    // The system colours the classic palette holds are the desktop's new ones.
+    EXPECT_EQ(ColorToQColor(ColorToRGB(clBtnFace)), QColor(10, 120, 30));
+    QApplication::setPalette(original);
+    EXPECT_EQ(SystemColorChanges(), before + 2);
+}
