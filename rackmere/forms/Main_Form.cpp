@@ -125,6 +125,9 @@ TMainForm::TMainForm(QWidget* AOwner)
     ActionDevices =
         makeAction("ActionDevices", QStringLiteral("&Devices..."), &TMainForm::ActionDevicesExecute);
     ActionHome = makeAction("ActionHome", QStringLiteral("Home"), &TMainForm::ActionHomeExecute);
+    ActionRunScript =
+        makeAction("ActionRunScript", QStringLiteral("Run Script..."), &TMainForm::ActionRunScriptExecute);
+    ActionRunScript->setVisible(false); // until the scripting module is there
 
     const auto makePanelAction = [this](const char* AName, const QString& AViewName) {
         auto* action = new QAction(AViewName, this);
@@ -168,6 +171,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     PopupMenu->setDefaultAction(MenuItemOpen);
     MenuItemHome = item("MenuItemHome", ActionHome);
     MenuItemDevices = item("MenuItemDevices", ActionDevices);
+    MenuItemRunScript = item("MenuItemRunScript", ActionRunScript);
     MenuItemProjects = item("MenuItemProjects", ActionProjects);
     MenuItemFiles = item("MenuItemFiles", ActionFiles);
     MenuItemTasks = item("MenuItemTasks", ActionTasks);
@@ -366,6 +370,15 @@ void TMainForm::ActionHomeExecute() {
     }
 }
 
+void TMainForm::ActionRunScriptExecute() {
+    SendProcessMessageToCurrentView(QStringLiteral("Quillrun:RunScript"), QString());
+}
+
+void TMainForm::UpdateRunScriptAction() {
+    const InterfacePtr<IClient> client = Client();
+    ActionRunScript->setVisible(client && client->GetServerModuleByName(QStringLiteral("Quillrun")));
+}
+
 void TMainForm::ShowPanelView(const QString& AViewName) {
     const InterfacePtr<IClient> client = Client();
     if (const InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
@@ -398,6 +411,7 @@ void TMainForm::ActionExitExecute() {
 bool TMainForm::PopupMenuPopup() {
     if (MenuSuppressed || !Manager) return false;
     UpdatePanelActions();
+    UpdateRunScriptAction();
     return Manager->BuildTrayMenu(PopupMenu);
 }
 
