@@ -23,6 +23,7 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
@@ -247,6 +248,8 @@ void TMainForm::FormCreate() {
     for (QAction* action : PopupMenu->actions())
         action->setProperty("Tag", -1);
     MenuSuppressed = true;
+    // The rack's themed controls follow the desktop's colours, as the modules' do.
+    WatchSystemColors();
     LoadIcon(QStringLiteral("NORMALICON"));
     Manager = new TDeviceViewManager(this);
     if (qApp) {

@@ -24,6 +24,33 @@ void SetCurrentVisualStyle(TXPVisualStyle Style) {
     gVisualStyle = Style;
 }
 
+TXPVisualStyle VisualStyleFor(bool ThemesEnabled, bool XPLookSwitch, bool XPOrLater) {
+    if (ThemesEnabled) return vsThemed;
+    return !XPLookSwitch || XPOrLater ? vsClassic : vsXP;
+}
+
+bool IsWindowsXPOrLater() {
+    return false;
+}
+
+bool ThemeServicesEnabled() {
+    return false;
+}
+
+namespace {
+bool gXPLookSwitch = true;
+}
+
+bool XPLookSwitch() {
+    return gXPLookSwitch;
+}
+
+void SetXPLookSwitch(bool On) {
+    gXPLookSwitch = On;
+    SetCurrentVisualStyle(VisualStyleFor(ThemeServicesEnabled(), On, IsWindowsXPOrLater()));
+    UpdateXPColors();
+}
+
 void UpdateXPColors() {
     if (GetCurrentVisualStyle() == vsXP) {
         XPColors = TXPPalette{};

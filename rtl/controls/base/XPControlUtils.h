@@ -40,6 +40,20 @@ enum TXPVisualStyle : int { vsClassic = 0, vsXP = 1, vsThemed = 2 };
 TXPVisualStyle GetCurrentVisualStyle();
 void SetCurrentVisualStyle(TXPVisualStyle Style);
 
+// The look for a system: its visual theme when it has one in force; else the classic look
+// when the XP-look switch is off or the system draws an XP look of its own; else the
+// library's own XP look.
+TXPVisualStyle VisualStyleFor(bool ThemesEnabled, bool XPLookSwitch, bool XPOrLater);
+// The desktops here offer no theme service the controls could draw with, and none draws an
+// XP look of its own: the switch alone decides between the own XP look and the classic one.
+bool IsWindowsXPOrLater();
+bool ThemeServicesEnabled();
+// The XP-look switch (initially on): whether the library may use its own XP look. Setting
+// it sets the look and the palette for it. The plug-in framework's start-up sets it from the
+// host's preference.
+bool XPLookSwitch();
+void SetXPLookSwitch(bool On);
+
 // System colours ($FF0000xx) of the class library's colour indexes.
 constexpr TColor clWindow = 0xFF000005;
 constexpr TColor clWindowText = 0xFF000008;

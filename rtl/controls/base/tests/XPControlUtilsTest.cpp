@@ -59,3 +59,27 @@ TEST(XPControlUtils, TheWatcherFollowsTheDesktopsColourChanges) {
     QApplication::setPalette(original);
     EXPECT_EQ(SystemColorChanges(), before + 2);
 }
+
+TEST(XPControlUtils, TheLookFollowsTheThemeTheSwitchAndTheSystem) {
+    const struct {
+        bool Themes, Switch, XPOrLater;
+        TXPVisualStyle Look;
+    } cases[] = {
+        {true, false, true, vsThemed}, {true, true, false, vsThemed}, // a theme whatever the switch
+        {false, true, true, vsClassic},                                // XP or later, themes off
+        {false, true, false, vsXP},    {false, false, false, vsClassic},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VisualStyleFor(c.Themes, c.Switch, c.XPOrLater), c.Look)
+            << c.Themes << c.Switch << c.XPOrLater;
+
+    const TXPVisualStyle before = GetCurrentVisualStyle();
+    SetXPLookSwitch(false);
+    EXPECT_EQ(GetCurrentVisualStyle(), vsClassic);
+    EXPECT_EQ(XPColors.BtnFaceColor, clBtnFace) << "the system's colours with the classic look";
+    SetXPLookSwitch(true);
+    EXPECT_EQ(GetCurrentVisualStyle(), vsXP);
+    EXPECT_EQ(XPColors.BtnFaceColor, TXPPalette{}.BtnFaceColor);
+    SetCurrentVisualStyle(before);
+    UpdateXPColors();
+}
