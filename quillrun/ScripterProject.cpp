@@ -105,9 +105,10 @@ private:
 // The panel form's class is known to the form reader once, before a form is made of it.
 void RegisterScriptPanelFormClass() {
     static const bool registered = [] {
-        TComponentClassInfo& info = RegisterComponentClass(&TScriptPanelForm_Class, [](QObject* parent) -> QObject* {
-            return new TScriptPanelForm(qobject_cast<QWidget*>(parent));
-        });
+        TComponentClassInfo& info =
+            RegisterComponentClass(&TScriptPanelForm_Class, [](QObject* parent) -> QObject* {
+                return new TScriptPanelForm(qobject_cast<QWidget*>(parent));
+            });
         info.IsControl = true;
         info.IsContainer = true;
         return true;
@@ -416,7 +417,8 @@ void TScripterProject::CreateModules() {
         unit->LoadModule();
         auto* panel = dynamic_cast<TScriptPanelForm*>(unit->FormWidget());
         if (!panel || unit->FormKind != fkServerPanel || !client) continue;
-        unit->PanelView = InterfacePtr<IServerView>(new TScriptableServerPanelView(panel->windowTitle(), panel));
+        unit->PanelView =
+            InterfacePtr<IServerView>(new TScriptableServerPanelView(panel->windowTitle(), panel));
         client->AddServerView(unit->PanelView);
     }
     ForLinked<IScriptProjectLink>([](const auto& p) { p->CreateModules(); });

@@ -167,7 +167,8 @@ TEST_F(RunDialog, ChoicesComeBackAsNames) {
 // its project heads the list, the procedure marked and, when nothing else is asked for,
 // selected with OK ready.
 TEST_F(RunDialog, StoredStartProceduresAreOfferedFirst) {
-    WriteFile(Dir + u"/C/Zed.pas"_qs, "procedure Later;\nbegin end;\nprocedure Soon;\nbegin end;\nbegin end.");
+    WriteFile(Dir + u"/C/Zed.pas"_qs,
+              "procedure Later;\nbegin end;\nprocedure Soon;\nbegin end;\nbegin end.");
     Workspace->AddProject(Dir + u"/C/C.PrjScr"_qs, {Dir + u"/C/Zed.pas"_qs});
     Workspace->Projects.back()->DM_OptionsStorage()->AddExternalParameter(u"Quillrun"_qs, u"StartProcName"_qs,
                                                                           u"Zed.pas>Later"_qs);

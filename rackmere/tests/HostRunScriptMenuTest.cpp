@@ -143,8 +143,9 @@ TEST(HostRunScriptMenuChild, DISABLED_RunScriptFromTheRacksMenuRunsThePickedProc
     testing_support::WriteFile(dir + QStringLiteral("/Panel.pas"), cPanelUnit);
     testing_support::WriteFile(dir + QStringLiteral("/Panel.dfm"), cPanelForm);
     const QString project = dir + QStringLiteral("/Tools.PrjScr");
-    testing_support::WriteFile(project, "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Greeter.pas\r\n"
-                                        "\r\n[Document2]\r\nDocumentPath=Panel.pas\r\n");
+    testing_support::WriteFile(project,
+                               "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Greeter.pas\r\n"
+                               "\r\n[Document2]\r\nDocumentPath=Panel.pas\r\n");
     host_driver::TWorkspaceHost host({project});
     host_driver::TShownDialogs dialogs;
     rackmere::TMainForm* main = rackmere::MainForm();
@@ -159,13 +160,16 @@ TEST(HostRunScriptMenuChild, DISABLED_RunScriptFromTheRacksMenuRunsThePickedProc
 
     TPicks picks;
     QStringList entries;
-    ASSERT_TRUE(ChooseFromRackMenu(QStringLiteral("Run Script..."), entries)) << entries.join(u'|').toStdString();
-    EXPECT_EQ(picks.Runs, 1) << picks.Problems.join(u'\n').toStdString() << dialogs.Shown.join(u'\n').toStdString();
+    ASSERT_TRUE(ChooseFromRackMenu(QStringLiteral("Run Script..."), entries))
+        << entries.join(u'|').toStdString();
+    EXPECT_EQ(picks.Runs, 1) << picks.Problems.join(u'\n').toStdString()
+                             << dialogs.Shown.join(u'\n').toStdString();
     const QString first = OutputText();
     EXPECT_TRUE(first.contains(QStringLiteral("Hello from the script\nsecond line"))) << first.toStdString();
     if (rackmere::TServerViewPanelForm* output = host_panels::ViewWindow(QStringLiteral("Output"))) {
         output->resize(420, 160);
-        if (QTest::qWaitForWindowExposed(output)) SaveScreenshot(*output, QStringLiteral("script-output-panel"));
+        if (QTest::qWaitForWindowExposed(output))
+            SaveScreenshot(*output, QStringLiteral("script-output-panel"));
     }
 
     // Again: the procedure run last is offered first, selected and marked; OK runs it.
@@ -173,7 +177,8 @@ TEST(HostRunScriptMenuChild, DISABLED_RunScriptFromTheRacksMenuRunsThePickedProc
     EXPECT_EQ(picks.FirstSelected, QStringLiteral("SayHello"));
     EXPECT_TRUE(picks.FirstBold);
     ASSERT_EQ(picks.Offered.size(), 2);
-    EXPECT_TRUE(picks.Offered[1].startsWith(QStringLiteral("Tools.PrjScr"))) << picks.Offered[1].toStdString();
+    EXPECT_TRUE(picks.Offered[1].startsWith(QStringLiteral("Tools.PrjScr")))
+        << picks.Offered[1].toStdString();
     EXPECT_EQ(OutputText().count(QStringLiteral("Hello from the script")), 2);
 
     // The panel unit: its form shows in a frame of the host, the script's OnShow having run.
@@ -193,7 +198,8 @@ TEST(HostRunScriptMenuChild, DISABLED_RunScriptFromTheRacksMenuRunsThePickedProc
     QWidget* form = label->window() == frame ? label->parentWidget() : nullptr;
     ASSERT_TRUE(form) << "no window of its own";
     for (QWidget* window : QApplication::topLevelWidgets())
-        EXPECT_FALSE(window->isVisible() && window != frame && window->windowTitle() == QStringLiteral("Script Panel"))
+        EXPECT_FALSE(window->isVisible() && window != frame &&
+                     window->windowTitle() == QStringLiteral("Script Panel"))
             << "a free window of the form";
     EXPECT_TRUE(quillrun->GetRunningProjectFileName().endsWith(QStringLiteral("Tools.PrjScr")))
         << "the run lasts while the panel shows";
@@ -203,7 +209,8 @@ TEST(HostRunScriptMenuChild, DISABLED_RunScriptFromTheRacksMenuRunsThePickedProc
 
     // The user closes the host's frame: the run ends.
     frame->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return quillrun->GetRunningProjectFileName().isEmpty(); }, cStepTimeout));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return quillrun->GetRunningProjectFileName().isEmpty(); }, cStepTimeout));
     EXPECT_TRUE(picks.Problems.isEmpty()) << picks.Problems.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }

@@ -593,7 +593,8 @@ void TGXBaseDataset::SetFieldValueAndPost(const QString& Name, const QVariant& V
 }
 
 void TGXBaseDataset::CheckModifiable(const char* Operation) const {
-    if (!FOpened) throw EDatabaseError(QStringLiteral("Cannot %1 a closed dataset").arg(QLatin1String(Operation)));
+    if (!FOpened)
+        throw EDatabaseError(QStringLiteral("Cannot %1 a closed dataset").arg(QLatin1String(Operation)));
     if (!const_cast<TGXBaseDataset*>(this)->GetCanModify())
         throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
 }

@@ -289,7 +289,7 @@ private:
     std::unique_ptr<TRecordBuffer> FSavedActive;
     bool FSavedHasActive = false;
     bool FAppending = false;
-    std::unique_ptr<TRecordBuffer> FTempBuffer;   // filtering
+    std::unique_ptr<TRecordBuffer> FTempBuffer; // filtering
     bool FHasActive = false;
     bool FEof = true;
     bool FBof = true;

@@ -14,17 +14,20 @@ namespace {
 void AddRows(TWizardInspector& Inspector) {
     QTreeWidgetItem* general = Inspector.AddCategory(QStringLiteral("General"));
     Inspector.AddRow(general, QStringLiteral("RowName"), QStringLiteral("Name"), QStringLiteral("Blinky"));
-    Inspector.AddRow(general, QStringLiteral("RowFolder"), QStringLiteral("Folder"), QStringLiteral("/tmp/p"));
+    Inspector.AddRow(general, QStringLiteral("RowFolder"), QStringLiteral("Folder"),
+                     QStringLiteral("/tmp/p"));
     QTreeWidgetItem* options = Inspector.AddCategory(QStringLiteral("Options"));
     Inspector.AddRow(options, QStringLiteral("RowSize"), QStringLiteral("Size"), QStringLiteral("1024"));
     // Texts an ini line must keep as they are.
-    Inspector.AddRow(options, QStringLiteral("RowSpaced"), QStringLiteral("Spaced"), QStringLiteral(" a = b ; c "));
+    Inspector.AddRow(options, QStringLiteral("RowSpaced"), QStringLiteral("Spaced"),
+                     QStringLiteral(" a = b ; c "));
 }
 
 } // namespace
 
 TEST(WizardInspectorRows, SavedRowsComeBackThroughTheFileAndMissingValuesKeepTheRowsText) {
-    const QString file = testing_support::MakeTempDir(QStringLiteral("inspector")) + QStringLiteral("/Wizard.ini");
+    const QString file =
+        testing_support::MakeTempDir(QStringLiteral("inspector")) + QStringLiteral("/Wizard.ini");
     {
         TWizardInspector inspector;
         AddRows(inspector);

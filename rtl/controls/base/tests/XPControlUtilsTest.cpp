@@ -65,9 +65,9 @@ TEST(XPControlUtils, TheLookFollowsTheThemeTheSwitchAndTheSystem) {
         bool Themes, Switch, XPOrLater;
         TXPVisualStyle Look;
     } cases[] = {
-        {true, false, true, vsThemed}, {true, true, false, vsThemed}, // a theme whatever the switch
+        {true, false, true, vsThemed},  {true, true, false, vsThemed}, // a theme whatever the switch
         {false, true, true, vsClassic},                                // XP or later, themes off
-        {false, true, false, vsXP},    {false, false, false, vsClassic},
+        {false, true, false, vsXP},     {false, false, false, vsClassic},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VisualStyleFor(c.Themes, c.Switch, c.XPOrLater), c.Look)
