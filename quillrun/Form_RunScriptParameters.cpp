@@ -1,6 +1,7 @@
 #include "quillrun/Form_RunScriptParameters.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -256,7 +257,38 @@ void TForm_RunScriptParameters::Prepare(const QString& ProjectName, const QStrin
     for (const auto& project : projects)
         if (CollectProject(project)) AddProjectNodes(project->DM_ProjectFullPath(), ModuleName, ProcName);
     tvProcedures->sortItems(0, Qt::AscendingOrder);
+    if (!FProjectGiven) OfferStartProceduresFirst(ModuleName.isEmpty() && ProcName.isEmpty());
     UpdateOkButton();
+}
+
+void TForm_RunScriptParameters::OfferStartProceduresFirst(bool SelectFirst) {
+    std::vector<QTreeWidgetItem*> first;
+    for (int i = 0; i < tvProcedures->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* project = tvProcedures->topLevelItem(i);
+        QString module, proc;
+        if (!GetProjectStartProcedure(PathOf(project), module, proc)) continue;
+        QTreeWidgetItem* start = nullptr;
+        for (int m = 0; m < project->childCount() && !start; ++m) {
+            QTreeWidgetItem* moduleNode = project->child(m);
+            if (!SameText(PathOf(moduleNode), module)) continue;
+            for (int p = 0; p < moduleNode->childCount() && !start; ++p)
+                if (SameText(moduleNode->child(p)->text(0), proc)) start = moduleNode->child(p);
+        }
+        if (!start) continue;
+        QFont bold = start->font(0);
+        bold.setBold(true);
+        start->setFont(0, bold);
+        start->setToolTip(0, QStringLiteral("Run last time"));
+        first.push_back(project);
+        FStartNodes.push_back(start);
+    }
+    // In their sorted order, ahead of the others; takeTopLevelItem drops the expansion.
+    for (auto it = first.rbegin(); it != first.rend(); ++it) {
+        tvProcedures->takeTopLevelItem(tvProcedures->indexOfTopLevelItem(*it));
+        tvProcedures->insertTopLevelItem(0, *it);
+        (*it)->setExpanded(true);
+    }
+    if (SelectFirst && !FStartNodes.empty()) tvProcedures->setCurrentItem(FStartNodes.front());
 }
 
 void TForm_RunScriptParameters::UpdateOkButton() {
@@ -301,6 +333,8 @@ void TForm_RunScriptParameters::btnBrowseClick() {
         AddProjectNodes(project->DM_ProjectFullPath(), QString(), QString());
     }
     tvProcedures->sortItems(0, Qt::AscendingOrder);
+    FStartNodes.clear();
+    OfferStartProceduresFirst(false);
     UpdateOkButton();
 }
 

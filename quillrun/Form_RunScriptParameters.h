@@ -1,8 +1,12 @@
 // The dialog "Select Item To Run": the user picks a script project (to run its stored start
 // procedure), a module (to show its form) or a procedure (to run it). Mode bit 0 offers
 // forms, bit 1 procedures. With a project given only that project is listed (loaded hidden
-// when it was not open) and Browse is hidden.
+// when it was not open) and Browse is hidden. Without one, the projects whose stored start
+// procedure is listed come first, that procedure marked and selected: a procedure chosen
+// here is stored as its project's start procedure, so the one run last is offered first.
 #pragma once
+
+#include <vector>
 
 #include "quillrun/ScriptUtils.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
@@ -31,6 +35,8 @@ public:
     // The names of the selected node (see SelectItemToRun).
     void ReadSelection(QString& ProjectName, QString& ModuleName, QString& ProcName) const;
     void UpdateOkButton();
+    // The procedure nodes of the projects' stored start procedures, in the tree's order.
+    const std::vector<QTreeWidgetItem*>& StartNodes() const { return FStartNodes; }
     void btnBrowseClick();
     void tvProceduresDblClick();
 
@@ -48,6 +54,9 @@ private:
     // list; false when it has none.
     bool CollectProject(const InterfacePtr<IProject>& Project);
     void AddProjectNodes(const QString& ProjectPath, const QString& ModuleName, const QString& ProcName);
+    // Projects whose stored start procedure (the one run last from here) is listed go first,
+    // that procedure marked; with SelectFirst the first of them is selected, ready to run.
+    void OfferStartProceduresFirst(bool SelectFirst);
     static TNodeKind KindOf(const QTreeWidgetItem* Node);
     static QString PathOf(const QTreeWidgetItem* Node);
     void SetImage(QTreeWidgetItem* Node, TNodeImage Image) const;
@@ -56,6 +65,7 @@ private:
     bool FProjectGiven = false;
     uint8_t FMode = 3;
     TObjectStringList FItems;
+    std::vector<QTreeWidgetItem*> FStartNodes;
 };
 
 // Runs the dialog modally; true on OK, and then the names hold the choice.

@@ -204,7 +204,12 @@ bool TQuillrun::Resolve(QString& ProjectName, QString& ModuleName, QString& Proc
             ModuleName = module;
             ProcName = proc;
         } else {
-            return ::quillrun::SelectItemToRun(ProjectName, ModuleName, ProcName, 3);
+            if (!::quillrun::SelectItemToRun(ProjectName, ModuleName, ProcName, 3)) return false;
+            // The procedure chosen becomes its project's start procedure: the dialog offers it
+            // first the next time, and the project's node runs it.
+            if (!ProjectName.isEmpty() && !ProcName.isEmpty())
+                SetProjectStartProcedure(ProjectName, ModuleName, ProcName);
+            return true;
         }
     }
     const QString asked = ProjectName, askedModule = ModuleName;

@@ -14,6 +14,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/RT_Quillrun.h"
+#include "rtl/script/DCClassRegistry.h"
 #include "rtl/script/active/EncodedScript.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCLangParsers.h"
@@ -382,6 +383,19 @@ void ListEngineScriptProcedures(bool VBScript, const QString& ScriptText, TStrin
 
 } // namespace
 
+const TMetaClass TScriptCodeDesigner_Class("TScriptCodeDesigner", &TCodeDesignerClass);
+
+namespace {
+
+// At the module's load, before any list is asked for.
+[[maybe_unused]] const bool cScriptCodeDesignerRegistered = [] {
+    RegisterCodeDesigner(&TScriptCodeDesigner_Class, QStringLiteral("pas"), true);
+    RegisterCodeDesigner(&TScriptCodeDesigner_Class, QStringLiteral("pas"), false);
+    return true;
+}();
+
+} // namespace
+
 void ListScriptProcedures(const QString& FileName, const QString& ScriptText, TStringList& Into,
                           TProcKind Kind) {
     Into.SetDuplicates(dupIgnore);
@@ -396,8 +410,12 @@ void ListScriptProcedures(const QString& FileName, const QString& ScriptText, TS
         } catch (const EEncodedScriptError&) {}
         return;
     }
-    if (!IsPasExt(ext)) return; // only DelphiScript units have a designer
-    const QByteArray text = ScriptText.toUtf8();
+    if (FindCodeDesigner(ext) != &TScriptCodeDesigner_Class) return;
+    TScriptCodeDesigner(ScriptText).GetMethods(Kind, Into);
+}
+
+void TScriptCodeDesigner::GetMethods(TProcKind Kind, TStringList& Into) const {
+    const QByteArray text = FSource.toUtf8();
     TModuleParser parser;
     parser.SetSource(text.constData());
     while (parser.NextSignificantToken() != tkEof) {

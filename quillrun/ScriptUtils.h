@@ -134,6 +134,21 @@ inline void ListAllProcedures(const QString& FileName, const QString& ScriptText
     ListScriptProcedures(FileName, ScriptText, Into, TProcKind::All);
 }
 
+// The code designer of DelphiScript units, registered for "pas" (for units and for other
+// sources) when the scripting module loads: ListScriptProcedures asks the designer the
+// registry holds for a file's extension, and lists nothing for one without a designer.
+extern const TMetaClass TScriptCodeDesigner_Class;
+class TScriptCodeDesigner {
+public:
+    explicit TScriptCodeDesigner(const QString& Source)
+        : FSource(Source) {}
+    // The routines whose signature fits Kind; a name written A.B stays A.B.
+    void GetMethods(TProcKind Kind, TStringList& Into) const;
+
+private:
+    QString FSource;
+};
+
 // What the debugger shows for an evaluated value: texts quoted with Quote (inner quotes
 // doubled), arrays as "[a, b]" per dimension, objects (Detailed) as their class name with
 // their properties, "(Object)" otherwise. Objects met again inside themselves show as

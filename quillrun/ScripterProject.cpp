@@ -12,7 +12,11 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/DCComponents.h"
+#include "rtl/script/DCScriptUnitForms.h"
+#include "rtl/script/DCStdComponents.h"
 #include "rtl/script/DCWrappers.h"
+#include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace quillrun {
 
@@ -98,7 +102,66 @@ private:
     QPointer<QWidget> FForm;
 };
 
+// The panel form's class is known to the form reader once, before a form is made of it.
+void RegisterScriptPanelFormClass() {
+    static const bool registered = [] {
+        TComponentClassInfo& info =
+            RegisterComponentClass(&TScriptPanelForm_Class, [](QObject* parent) -> QObject* {
+                return new TScriptPanelForm(qobject_cast<QWidget*>(parent));
+            });
+        info.IsControl = true;
+        info.IsContainer = true;
+        return true;
+    }();
+    (void)registered;
+}
+
+InterfacePtr<IGUIManager> GuiManager() {
+    const InterfacePtr<IClient> client = Client();
+    return client ? client->GetGUIManager() : nullptr;
+}
+
 } // namespace
+
+const TMetaClass TScriptPanelForm_Class("TScriptPanelForm", &TScriptUnitForm_Class);
+
+// ---- TScriptPanelForm
+
+TScriptPanelForm::TScriptPanelForm(QWidget* Owner)
+    : TServerPanelForm(Owner) {
+    setAutoFillBackground(true);
+}
+
+void TScriptPanelForm::SetUnit(TCustomScripter* AUnit) {
+    FUnit = AUnit;
+    FormKind = AUnit ? AUnit->FormKind : fkNone;
+}
+
+void TScriptPanelForm::setVisible(bool Visible) {
+    // Through the host: a show while the form is not in the host's frame, or is in a hidden
+    // frame; a hide while it shows in the frame. The host's docking itself (the form taken
+    // into the frame) takes the ordinary way.
+    const bool docked = parentWidget() != nullptr;
+    const bool viaHost = Visible ? !docked || (!isHidden() && !isVisible()) : docked && isVisible();
+    if (viaHost && !FRouting && FUnit && FUnit->FormKind == fkServerPanel && FUnit->PanelView)
+        if (const InterfacePtr<IGUIManager> gui = GuiManager()) {
+            const TFlagScope routing(FRouting);
+            const QString name = FUnit->PanelView->GetViewName();
+            gui->SetPanelVisibleInCurrentForm(name, Visible ? -1 : 0);
+            if (Visible) gui->SetPanelActiveInCurrentForm(name);
+            return;
+        }
+    TServerPanelForm::setVisible(Visible);
+}
+
+void TScriptPanelForm::showEvent(QShowEvent* Event) {
+    TServerPanelForm::showEvent(Event);
+    FireScriptFormShow(this);
+}
+
+void TScriptPanelForm::closeEvent(QCloseEvent* Event) {
+    HandleScriptFormClose(this, Event);
+}
 
 void BeginSuspend() {
     ++SuspendCounter();
@@ -155,6 +218,7 @@ void TCustomScripter::LoadModule() {
     FormKind = ReadFormKind(FormText);
     QObject* module = LoadModuleFromStream(GetFormFileName(ScriptName), WithoutFormKind(FormText).toUtf8());
     SetModule(module);
+    if (auto* panel = dynamic_cast<TScriptPanelForm*>(module)) panel->SetUnit(this);
     if (QWidget* form = FormWidget()) {
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         FWatcher = std::make_unique<TFormWatcher>(this, form);
@@ -166,6 +230,8 @@ void TCustomScripter::LoadModule() {
 TScripterProject::~TScripterProject() {
     EnableScriptWindows();
     ResetRunners();
+    for (auto& unit : FUnits)
+        RemovePanelView(*unit);
     for (auto& unit : FUnits)
         unit->Project = nullptr;
     FUnits.clear();
@@ -194,6 +260,11 @@ TCustomScripter* TScripterProject::CreateScripterForFile(const QString& FileName
                                            pmIgnoreCase, {ext});
     if (!runner) throw Exception(QStringLiteral("Unknown file extention."));
     unit->Language = GetRegisteredParam(runner, QStringLiteral("ScriptRun.Description")).toString();
+    RegisterScriptPanelFormClass();
+    TCustomScripter* made = unit.get();
+    unit->OnGetFormClass = [made](TDCScripter*) -> TClass {
+        return made->FormKind == fkServerPanel ? &TScriptPanelForm_Class : nullptr;
+    };
     unit->SetScriptText(ScriptText);
     unit->FormText = FormText;
     FUnits.push_back(std::move(unit));
@@ -320,14 +391,36 @@ void TScripterProject::ExchangeUnits() {
 }
 
 void TScripterProject::LinkUnits() {
-    for (const auto& unit : FUnits)
+    for (const auto& unit : FUnits) {
         if (!unit->GetScriptRunner()) unit->CheckPrepared();
+        // What a unit writes without a file goes to the workspace's Output panel, a line at
+        // a time; a console is not what a user of the program sees.
+        if (auto* runner = dynamic_cast<TDelphiRunner*>(unit->GetScriptRunner()); runner && !runner->Output)
+            runner->Output = [pending = QString()](const QString& Text) mutable {
+                pending += Text;
+                for (qsizetype end = pending.indexOf(u'\n'); end >= 0; end = pending.indexOf(u'\n')) {
+                    QByteArray line = pending.left(end).toUtf8();
+                    if (line.endsWith('\r')) line.chop(1);
+                    pending.remove(0, end + 1);
+                    if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
+                        workspace->DM_AddOutputLine(line.data(), false);
+                }
+            };
+    }
     ForLinked<IScripterProject>([](const auto& p) { p->LinkUnits(); });
 }
 
 void TScripterProject::CreateModules() {
-    for (const auto& unit : FUnits)
+    const InterfacePtr<IClient> client = Client();
+    for (const auto& unit : FUnits) {
+        RemovePanelView(*unit);
         unit->LoadModule();
+        auto* panel = dynamic_cast<TScriptPanelForm*>(unit->FormWidget());
+        if (!panel || unit->FormKind != fkServerPanel || !client) continue;
+        unit->PanelView =
+            InterfacePtr<IServerView>(new TScriptableServerPanelView(panel->windowTitle(), panel));
+        client->AddServerView(unit->PanelView);
+    }
     ForLinked<IScriptProjectLink>([](const auto& p) { p->CreateModules(); });
 }
 
@@ -457,6 +550,13 @@ void TScripterProject::FormDestroyed(TCustomScripter* Unit) {
     std::erase(FShowingForms, Unit);
     if (FActiveForm == Unit) FActiveForm = nullptr;
     if (before && FShowingForms.empty() && FOwner) Finish();
+}
+
+void TScripterProject::RemovePanelView(TCustomScripter& Unit) {
+    const InterfacePtr<IServerView> view = std::exchange(Unit.PanelView, nullptr);
+    if (!view) return;
+    if (QWidget* form = Unit.FormWidget()) form->setParent(nullptr);
+    if (const InterfacePtr<IClient> client = Client()) client->RemoveServerView(view);
 }
 
 void TScripterProject::FinishIfPanelShown() {

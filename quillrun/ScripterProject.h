@@ -14,6 +14,8 @@
 #include <QWidget>
 
 #include "quillrun/ScriptProject.h"
+#include "rtl/idl/InstrumentDriverInterfaces.h"
+#include "rtl/plugin/forms/RT_PanelForms.h"
 #include "rtl/script/DCScripter.h"
 
 namespace quillrun {
@@ -40,9 +42,47 @@ public:
     TFormKind FormKind = fkNone;
     QString FormText;
     TScripterProject* Project;
+    // The host's view of an fkServerPanel form while the host holds it; nil otherwise.
+    InterfacePtr<IServerView> PanelView;
 
 private:
     std::unique_ptr<QObject> FWatcher;
+};
+
+// The marker by which the host knows a script panel's view: a view that gets a frame of the
+// host's own to be docked in.
+using IScriptableServerPanel = IStandaloneServerView;
+
+// The class a unit's form is made of when its kind is fkServerPanel (the form-class hook
+// answers it): a panel of the host, shown and hidden through the host, which docks it in a
+// frame of its own; the host's own show of the docked panel takes the ordinary way.
+extern const TMetaClass TScriptPanelForm_Class;
+
+class TScriptPanelForm : public TServerPanelForm {
+public:
+    explicit TScriptPanelForm(QWidget* Owner = nullptr);
+    // The unit whose form this is; nil for a form that no project made.
+    TCustomScripter* Unit() const { return FUnit; }
+    TScripterProject* Project() const { return FUnit ? FUnit->Project : nullptr; }
+    void SetUnit(TCustomScripter* AUnit);
+    TFormKind FormKind = fkNone;
+
+    void setVisible(bool Visible) override;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    TCustomScripter* FUnit = nullptr;
+    bool FRouting = false;
+};
+
+// A panel form as a view of the host.
+class TScriptableServerPanelView : public TInterfacedExtends<TServerPanelView, IStandaloneServerViewImpl> {
+public:
+    TScriptableServerPanelView(const QString& AViewName, TScriptPanelForm* AForm)
+        : TInterfacedExtends(AViewName, AForm) {}
 };
 
 class TScripterProject : public TInterfacedExtends<TScriptProject, IScripterLookupImpl, IScripterProjectImpl,
@@ -136,6 +176,9 @@ protected:
                                            const QString& FormText);
     void ExchangeUnits();
     void FinishIfPanelShown();
+    // Takes the unit's panel back from the host: the form leaves the host's frame first, so
+    // that the frame's end does not take the form with it.
+    void RemovePanelView(TCustomScripter& Unit);
 
     bool FSavedMainWindowEnabled = true;
     bool FMainWindowChanged = false;

@@ -106,15 +106,17 @@ void TWizardInspector::EndEdit() {
     if (state() == QAbstractItemView::EditingState) setCurrentItem(currentItem());
 }
 
-void TWizardInspector::LoadRows(TMemIniFile& Ini, const QString& Section) {
-    for (QTreeWidgetItem* row : Rows())
-        SetText(NameOf(row), Ini.ReadString(Section, NameOf(row), row->text(1)));
+void LoadInspectorRows(TMemIniFile& Ini, const QString& Section, TWizardInspector& Inspector) {
+    for (QTreeWidgetItem* row : Inspector.Rows()) {
+        const QString name = TWizardInspector::NameOf(row);
+        Inspector.SetText(name, Ini.ReadString(Section, name, row->text(1)));
+    }
 }
 
-void TWizardInspector::SaveRows(TMemIniFile& Ini, const QString& Section) {
-    EndEdit();
-    for (QTreeWidgetItem* row : Rows())
-        Ini.WriteString(Section, NameOf(row), row->text(1));
+void SaveInspectorRows(TMemIniFile& Ini, const QString& Section, TWizardInspector& Inspector) {
+    Inspector.EndEdit();
+    for (QTreeWidgetItem* row : Inspector.Rows())
+        Ini.WriteString(Section, TWizardInspector::NameOf(row), row->text(1));
 }
 
 // ---- numbering
@@ -240,7 +242,7 @@ void TProjectInfoPage::LoadFromIni(TMemIniFile& Ini) {
     const QString section = cSection_ProjectInfo + Key();
     const int p = ProcessorOfSettingsKey(KeyNumber());
     ProjectName = Ini.ReadString(section, u"ProjectName"_qs, u"Unknown"_qs);
-    Inspector->LoadRows(Ini, section);
+    LoadInspectorRows(Ini, section, *Inspector);
     Inspector->SetText(u"InspectorRowProjectDir"_qs,
                        Ini.ReadString(cSection_SelectedCores, u"ProcProjectPath"_qs + QString::number(p),
                                       WizardExamplesFolder() + u"Untitled"_qs));
@@ -252,7 +254,7 @@ void TProjectInfoPage::SaveToIni(TMemIniFile& Ini) {
     const QString section = cSection_ProjectInfo + Key();
     const int p = ProcessorOfSettingsKey(KeyNumber());
     Ini.EraseSection(section);
-    Inspector->SaveRows(Ini, section);
+    SaveInspectorRows(Ini, section, *Inspector);
     Ini.WriteString(section, u"ProjectName"_qs, ProjectName);
     Ini.WriteString(cSection_SelectedCores, u"ProcProjectPath"_qs + QString::number(p),
                     Inspector->Text(u"InspectorRowProjectDir"_qs));

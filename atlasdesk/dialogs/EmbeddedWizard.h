@@ -31,10 +31,6 @@ public:
     QList<QTreeWidgetItem*> Rows() const;
     static QString NameOf(const QTreeWidgetItem* Row);
     void EndEdit();
-    // Every row's text from (or to) the key of its component name; a missing key keeps
-    // the row's text.
-    void LoadRows(TMemIniFile& Ini, const QString& Section);
-    void SaveRows(TMemIniFile& Ini, const QString& Section);
     // Called after the user changed a row's text.
     std::function<void(QTreeWidgetItem*)> OnEdited;
 
@@ -42,6 +38,12 @@ private:
     std::vector<std::pair<QTreeWidgetItem*, std::function<void(QTreeWidgetItem*)>>> FButtons;
     bool FLoading = false;
 };
+
+// The texts of the inspector's rows that are not categories, in the section under each
+// row's component name. Saving ends an edit in progress first, so that what the user typed
+// counts; loading keeps a row's text when the section has no value for it.
+void SaveInspectorRows(TMemIniFile& Ini, const QString& Section, TWizardInspector& Inspector);
+void LoadInspectorRows(TMemIniFile& Ini, const QString& Section, TWizardInspector& Inspector);
 
 // Processor numbering shared by both wizards.
 int ProcessorOfSettingsKey(int Key);

@@ -199,7 +199,7 @@ void TSelectDeviceForm::DeviceChanged() {
 }
 
 void TSelectDeviceForm::LoadFromIni(TMemIniFile& Ini) {
-    Inspector->LoadRows(Ini, cSection_SelectDevice);
+    LoadInspectorRows(Ini, cSection_SelectDevice, *Inspector);
     if (Inspector->Text(u"InspectorRow_Directory"_qs).isEmpty())
         Inspector->SetText(u"InspectorRow_Directory"_qs,
                            WizardExamplesFolder() +
@@ -210,7 +210,7 @@ void TSelectDeviceForm::LoadFromIni(TMemIniFile& Ini) {
 void TSelectDeviceForm::SaveToIni(TMemIniFile& Ini) {
     Inspector->EndEdit();
     Ini.EraseSection(cSection_SelectDevice);
-    Inspector->SaveRows(Ini, cSection_SelectDevice);
+    SaveInspectorRows(Ini, cSection_SelectDevice, *Inspector);
 }
 
 // ---- processors page

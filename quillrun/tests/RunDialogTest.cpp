@@ -163,6 +163,51 @@ TEST_F(RunDialog, ChoicesComeBackAsNames) {
     }
 }
 
+// A project's stored start procedure (what a run from the dialog stores) is offered first:
+// its project heads the list, the procedure marked and, when nothing else is asked for,
+// selected with OK ready.
+TEST_F(RunDialog, StoredStartProceduresAreOfferedFirst) {
+    WriteFile(Dir + u"/C/Zed.pas"_qs,
+              "procedure Later;\nbegin end;\nprocedure Soon;\nbegin end;\nbegin end.");
+    Workspace->AddProject(Dir + u"/C/C.PrjScr"_qs, {Dir + u"/C/Zed.pas"_qs});
+    Workspace->Projects.back()->DM_OptionsStorage()->AddExternalParameter(u"Quillrun"_qs, u"StartProcName"_qs,
+                                                                          u"Zed.pas>Later"_qs);
+    const auto topLevel = [](const TForm_RunScriptParameters& Form) {
+        QStringList names;
+        for (int i = 0; i < Form.tvProcedures->topLevelItemCount(); ++i)
+            names << Form.tvProcedures->topLevelItem(i)->text(0);
+        return names;
+    };
+    {
+        TForm_RunScriptParameters form;
+        form.Prepare({}, {}, {}, 3);
+        EXPECT_EQ(topLevel(form), (QStringList{"C.PrjScr", "A.PrjScr", "Free Documents"}));
+        ASSERT_TRUE(form.tvProcedures->currentItem());
+        EXPECT_EQ(form.tvProcedures->currentItem()->text(0), u"Later"_qs);
+        EXPECT_TRUE(form.tvProcedures->currentItem()->font(0).bold());
+        EXPECT_FALSE(Find(form, u"Soon"_qs)->font(0).bold());
+        EXPECT_TRUE(form.btnOk->isEnabled());
+        ASSERT_EQ(form.StartNodes().size(), 1u);
+        EXPECT_TRUE(Find(form, u"C.PrjScr"_qs)->isExpanded());
+    }
+    {
+        // Names asked for keep their selection.
+        TForm_RunScriptParameters form;
+        form.Prepare({}, Dir + u"/A/Main.pas"_qs, u"Build"_qs, 3);
+        EXPECT_EQ(topLevel(form).first(), u"C.PrjScr"_qs);
+        EXPECT_EQ(form.tvProcedures->currentItem()->text(0), u"Build"_qs);
+    }
+    {
+        // A stored procedure the module no longer has is nothing to offer.
+        Workspace->Projects.back()->DM_OptionsStorage()->AddExternalParameter(
+            u"Quillrun"_qs, u"StartProcName"_qs, u"Zed.pas>Gone"_qs);
+        TForm_RunScriptParameters form;
+        form.Prepare({}, {}, {}, 3);
+        EXPECT_EQ(topLevel(form), (QStringList{"A.PrjScr", "C.PrjScr", "Free Documents"}));
+        EXPECT_TRUE(form.StartNodes().empty());
+    }
+}
+
 // A named project is listed alone, loaded hidden when it was not open, without Browse.
 TEST_F(RunDialog, NamedProjectListedAlone) {
     TForm_RunScriptParameters form;

@@ -59,9 +59,10 @@ namespace {
     X(PrefHideDelay, int32_t)                                                                                \
     X(GroupingInDocumentsBar, TDocumentsBarGrouping)
 
-// Preferences whose getter answers a constant here; only their setters are stubs.
+// Preferences whose getter answers a constant here; only their setters are stubs. The
+// library's own XP look is the look this host's controls show, so its switch answers on.
 #define RACKMERE_CONSTANT_BOOL_PREFS(X)                                                                      \
-    X(PrefUseLuna, false)                                                                                    \
+    X(PrefUseLuna, true)                                                                                     \
     X(UseSystemLocaleLanguage, true)                                                                         \
     X(UseLocalizedDialogs, false)
 

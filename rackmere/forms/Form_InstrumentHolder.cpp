@@ -424,6 +424,8 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
         menu->addSeparator();
         if (TMainForm::HomeAvailable()) menu->addAction(main->ActionHome);
         menu->addAction(main->ActionDevices);
+        main->UpdateRunScriptAction();
+        if (main->ActionRunScript->isVisible()) menu->addAction(main->ActionRunScript);
         main->UpdatePanelActions();
         for (QAction* panel : main->PanelActions())
             if (panel->isVisible()) menu->addAction(panel);

@@ -23,6 +23,7 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
@@ -125,6 +126,9 @@ TMainForm::TMainForm(QWidget* AOwner)
     ActionDevices =
         makeAction("ActionDevices", QStringLiteral("&Devices..."), &TMainForm::ActionDevicesExecute);
     ActionHome = makeAction("ActionHome", QStringLiteral("Home"), &TMainForm::ActionHomeExecute);
+    ActionRunScript =
+        makeAction("ActionRunScript", QStringLiteral("Run Script..."), &TMainForm::ActionRunScriptExecute);
+    ActionRunScript->setVisible(false); // until the scripting module is there
 
     const auto makePanelAction = [this](const char* AName, const QString& AViewName) {
         auto* action = new QAction(AViewName, this);
@@ -168,6 +172,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     PopupMenu->setDefaultAction(MenuItemOpen);
     MenuItemHome = item("MenuItemHome", ActionHome);
     MenuItemDevices = item("MenuItemDevices", ActionDevices);
+    MenuItemRunScript = item("MenuItemRunScript", ActionRunScript);
     MenuItemProjects = item("MenuItemProjects", ActionProjects);
     MenuItemFiles = item("MenuItemFiles", ActionFiles);
     MenuItemTasks = item("MenuItemTasks", ActionTasks);
@@ -243,6 +248,8 @@ void TMainForm::FormCreate() {
     for (QAction* action : PopupMenu->actions())
         action->setProperty("Tag", -1);
     MenuSuppressed = true;
+    // The rack's themed controls follow the desktop's colours, as the modules' do.
+    WatchSystemColors();
     LoadIcon(QStringLiteral("NORMALICON"));
     Manager = new TDeviceViewManager(this);
     if (qApp) {
@@ -366,6 +373,15 @@ void TMainForm::ActionHomeExecute() {
     }
 }
 
+void TMainForm::ActionRunScriptExecute() {
+    SendProcessMessageToCurrentView(QStringLiteral("Quillrun:RunScript"), QString());
+}
+
+void TMainForm::UpdateRunScriptAction() {
+    const InterfacePtr<IClient> client = Client();
+    ActionRunScript->setVisible(client && client->GetServerModuleByName(QStringLiteral("Quillrun")));
+}
+
 void TMainForm::ShowPanelView(const QString& AViewName) {
     const InterfacePtr<IClient> client = Client();
     if (const InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
@@ -398,6 +414,7 @@ void TMainForm::ActionExitExecute() {
 bool TMainForm::PopupMenuPopup() {
     if (MenuSuppressed || !Manager) return false;
     UpdatePanelActions();
+    UpdateRunScriptAction();
     return Manager->BuildTrayMenu(PopupMenu);
 }
 

@@ -54,6 +54,10 @@ public:
     void ActionDevicesExecute();
     // Opens a new navigation document on the home page.
     void ActionHomeExecute();
+    // "Select Item To Run" of the scripting module, through its process "RunScript" named
+    // nothing; the entry shows while that module is loaded.
+    void ActionRunScriptExecute();
+    void UpdateRunScriptAction();
     // Whether a module makes documents of the home page's kind ("PICKATASK").
     static bool HomeAvailable();
     void ActionAboutExecute();
@@ -95,6 +99,7 @@ public:
     QAction* MenuItemOpen;
     QAction* MenuItemHome;
     QAction* MenuItemDevices;
+    QAction* MenuItemRunScript;
     QAction* MenuItemProjects;
     QAction* MenuItemFiles;
     QAction* MenuItemTasks;
@@ -116,6 +121,7 @@ public:
     QAction* ActionOptions;
     QAction* ActionDevices;
     QAction* ActionHome;
+    QAction* ActionRunScript;
     QAction* ActionAbout;
     QAction* ActionProjects;
     QAction* ActionFiles;

@@ -592,6 +592,172 @@ void TGXBaseDataset::SetFieldValueAndPost(const QString& Name, const QVariant& V
     Refresh();
 }
 
+void TGXBaseDataset::CheckModifiable(const char* Operation) const {
+    if (!FOpened)
+        throw EDatabaseError(QStringLiteral("Cannot %1 a closed dataset").arg(QLatin1String(Operation)));
+    if (!const_cast<TGXBaseDataset*>(this)->GetCanModify())
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TGXBaseDataset::Edit() {
+    if (FState == dsEdit || FState == dsInsert) return;
+    CheckModifiable("edit");
+    if (!FHasActive) throw EDatabaseError(QStringLiteral("No Records"));
+    // InternalEdit: the source's cursor on the active record.
+    GotoRecordIndex(BufferRecordIndex(*FActiveBuffer));
+    FState = dsEdit;
+}
+
+void TGXBaseDataset::BeginInsertAppend(bool Append) {
+    if (FState == dsEdit || FState == dsInsert)
+        throw EDatabaseError(QStringLiteral("Dataset not in browse state"));
+    CheckModifiable(Append ? "append to" : "insert into");
+    FSavedActive = std::move(FActiveBuffer);
+    FSavedHasActive = FHasActive;
+    FActiveBuffer = AllocRecordBuffer();
+    InternalInitRecord(*FActiveBuffer);
+    FAppending = Append;
+    if (Append) {
+        SetBookmarkFlag(*FActiveBuffer, bfEOF);
+        DoLast();
+    } else {
+        SetBookmarkFlag(*FActiveBuffer, bfInserted);
+        if (FSavedHasActive) GotoRecordIndex(BufferRecordIndex(*FSavedActive));
+    }
+    FState = dsInsert;
+}
+
+void TGXBaseDataset::Insert() {
+    BeginInsertAppend(false);
+}
+
+void TGXBaseDataset::Append() {
+    BeginInsertAppend(true);
+}
+
+void TGXBaseDataset::SetFieldValueByName(const QString& Name, const QVariant& Value) {
+    const int32_t field = FieldIndex(Name);
+    if (field < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(Name));
+    if (FState != dsEdit && FState != dsInsert)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (FFields[size_t(field)].ReadOnly)
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Name));
+    SetRecordValue(field, Value);
+}
+
+void TGXBaseDataset::SetRecordValue(int32_t Field, const QVariant& Value) {
+    if (!IsBlob(FFields[size_t(Field)].DataType)) return SetFieldDataFromVariant(Field, Value);
+    TRecordBuffer* buffer = GetActiveRecordBuffer();
+    if (QByteArray* stream = buffer ? BlobOf(*buffer, Field) : nullptr)
+        *stream = Value.typeId() == QMetaType::QByteArray ? Value.toByteArray() : Value.toString().toUtf8();
+}
+
+void TGXBaseDataset::ActivateCurrentRow() {
+    InternalInitRecord(*FActiveBuffer);
+    FHasActive = GetRecord(*FActiveBuffer, gmCurrent, false) == grOK;
+    FEof = FBof = !FHasActive;
+}
+
+void TGXBaseDataset::Post() {
+    if (FState != dsEdit && FState != dsInsert)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    // The views' reads move the source's cursor meanwhile: back to where the record goes.
+    if (FState == dsEdit)
+        GotoRecordIndex(BufferRecordIndex(*FActiveBuffer));
+    else if (FAppending)
+        DoLast();
+    else if (FSavedHasActive)
+        GotoRecordIndex(BufferRecordIndex(*FSavedActive));
+    else
+        DoFirst();
+    // The record stays in its state when the source refuses it, so nothing is lost.
+    InternalPost();
+    const bool inserted = FState == dsInsert;
+    FState = dsBrowse;
+    if (inserted) {
+        FreeRecordResources(*FSavedActive);
+        FSavedActive.reset();
+    }
+    // The source's cursor is on the row written.
+    ActivateCurrentRow();
+    Refresh();
+}
+
+void TGXBaseDataset::Cancel() {
+    if (FState == dsInsert) {
+        FreeRecordResources(*FActiveBuffer);
+        FActiveBuffer = std::move(FSavedActive);
+        FHasActive = FSavedHasActive;
+        if (FHasActive) GotoRecordIndex(BufferRecordIndex(*FActiveBuffer));
+        FState = dsBrowse;
+        return;
+    }
+    if (FState != dsEdit) return;
+    FState = dsBrowse;
+    // The record as the source still holds it.
+    GotoRecordIndex(BufferRecordIndex(*FActiveBuffer));
+    ActivateCurrentRow();
+}
+
+void TGXBaseDataset::Delete() {
+    if (FState == dsEdit || FState == dsInsert)
+        throw EDatabaseError(QStringLiteral("Dataset not in browse state"));
+    CheckModifiable("delete from");
+    if (!FHasActive) throw EDatabaseError(QStringLiteral("No Records"));
+    const int32_t index = BufferRecordIndex(*FActiveBuffer);
+    GotoRecordIndex(index);
+    InternalDelete();
+    // The row that took the deleted one's place, else the one before it.
+    GotoRecordIndex(index);
+    ActivateCurrentRow();
+    if (!FHasActive) Last();
+    Refresh();
+}
+
+void TGXBaseDataset::FillRecord(TRecordBuffer& Buffer, const QVariantList& Values) {
+    InternalInitRecord(Buffer);
+    TRecordBuffer* previous = FWorkBuffer;
+    FWorkBuffer = &Buffer;
+    TStateSwitch state(FState, dsInsert);
+    for (qsizetype i = 0; i < Values.size() && size_t(i) < FFields.size(); ++i)
+        if (!Values[i].isNull() && !FFields[size_t(i)].Calculated) SetRecordValue(int32_t(i), Values[i]);
+    FWorkBuffer = previous;
+}
+
+void TGXBaseDataset::InsertRecord(const QVariantList& Values) {
+    if (FState != dsBrowse) throw EDatabaseError(QStringLiteral("Dataset not in browse state"));
+    CheckModifiable("insert into");
+    auto buffer = AllocRecordBuffer();
+    FillRecord(*buffer, Values);
+    if (FHasActive) GotoRecordIndex(BufferRecordIndex(*FActiveBuffer));
+    InternalAddRecord(*buffer, false);
+    FreeRecordResources(*buffer);
+    ActivateCurrentRow();
+    Refresh();
+}
+
+void TGXBaseDataset::AppendRecord(const QVariantList& Values) {
+    if (FState != dsBrowse) throw EDatabaseError(QStringLiteral("Dataset not in browse state"));
+    CheckModifiable("append to");
+    auto buffer = AllocRecordBuffer();
+    FillRecord(*buffer, Values);
+    InternalAddRecord(*buffer, true);
+    FreeRecordResources(*buffer);
+    ActivateCurrentRow();
+    Refresh();
+}
+
+void TGXBaseDataset::InternalAddRecord(TRecordBuffer& Buffer, bool Append) {
+    if (Append) DoLast();
+    DoBeforeSetFieldValue(true);
+    WriteRecordFromBuffer(Buffer);
+    DoAfterSetFieldValue(true);
+}
+
+void TGXBaseDataset::InternalDelete() {
+    DoDeleteRecord();
+}
+
 void TGXBaseDataset::InternalPost() {
     if (!FOpened) return;
     TRecordBuffer* buffer = GetActiveRecordBuffer();

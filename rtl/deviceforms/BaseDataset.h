@@ -140,6 +140,25 @@ public:
     // Edits the active record and posts it to the source.
     void SetFieldValueAndPost(const QString& Name, const QVariant& Value);
 
+    // Editing as the grids drive it. Edit puts the active record in the edit state; Insert
+    // and Append start a new, empty record before the active one (Insert) or after the last
+    // (Append) in the insert state. SetFieldValueByName writes a field of that record, Post hands
+    // it to the source (the new record then is the active one), Cancel drops it. Delete takes
+    // the active record out of the source; the one after it (or, at the end, before it)
+    // becomes active. Each raises EDatabaseError when the data set is closed, read-only,
+    // in the wrong state or without a record, and changes nothing then.
+    void Edit();
+    void Insert();
+    void Append();
+    void SetFieldValueByName(const QString& Name, const QVariant& Value);
+    void Post();
+    void Cancel();
+    void Delete();
+    // A new record with the values in field order (null leaves a field empty) handed to the
+    // source at once: before the active record, or after the last with Append.
+    void InsertRecord(const QVariantList& Values);
+    void AppendRecord(const QVariantList& Values);
+
     QByteArray GetBookmark();
     void GotoBookmark(const QByteArray& Bookmark);
 
@@ -228,8 +247,18 @@ protected:
     TBookmarkFlag GetBookmarkFlag(const TRecordBuffer& Buffer) const;
     void SetBookmarkFlag(TRecordBuffer& Buffer, TBookmarkFlag Flag);
     void InternalPost();
+    void InternalAddRecord(TRecordBuffer& Buffer, bool Append);
+    void InternalDelete();
 
 private:
+    void CheckModifiable(const char* Operation) const;
+    void BeginInsertAppend(bool Append);
+    void FillRecord(TRecordBuffer& Buffer, const QVariantList& Values);
+    // A field of the record the state selects; a memo or graphic field takes the value as
+    // its stream's content.
+    void SetRecordValue(int32_t Field, const QVariant& Value);
+    // The source's current row becomes the active record; none when it has no row there.
+    void ActivateCurrentRow();
     friend class TGXBlobStream;
     bool Step(TGetMode Mode);
     void StartAtEnd(TGetMode Mode);
@@ -255,7 +284,12 @@ private:
     TCalcFieldsEvent FOnCalcFields;
 
     std::unique_ptr<TRecordBuffer> FActiveBuffer; // the cursor's record
-    std::unique_ptr<TRecordBuffer> FTempBuffer;   // filtering
+    // While inserting: the active record before the insert, and whether the new record goes
+    // after the last.
+    std::unique_ptr<TRecordBuffer> FSavedActive;
+    bool FSavedHasActive = false;
+    bool FAppending = false;
+    std::unique_ptr<TRecordBuffer> FTempBuffer; // filtering
     bool FHasActive = false;
     bool FEof = true;
     bool FBof = true;

@@ -214,8 +214,13 @@ bool TDCScripter::PrepareModuleClass(const QString& fileName, const QByteArray& 
     const TFormObject tree = filer.Parse(stream);
     FFormClassName = tree.ClassName;
     ReleaseUnitClass();
-    FUnitClass = CreateScriptUnitClass(
-        IsDataModuleFile(tree) ? &TScriptUnitDataModule_Class : &TScriptUnitForm_Class, tree.ClassName, this);
+    TClass templateClass = &TScriptUnitDataModule_Class;
+    if (!IsDataModuleFile(tree)) {
+        templateClass = OnGetFormClass ? OnGetFormClass(this) : nullptr;
+        if (!templateClass || !templateClass->InheritsFrom(&TScriptUnitForm_Class))
+            templateClass = &TScriptUnitForm_Class;
+    }
+    FUnitClass = CreateScriptUnitClass(templateClass, tree.ClassName, this);
     AddRefScriptUnitClass(FUnitClass);
     bool autoCreate = true;
     if (OnAutoCreateForm) OnAutoCreateForm(this, fileName, FFormClassName, autoCreate);

@@ -101,6 +101,10 @@ public:
     std::function<void(TDCScripter* sender, const QString& fileName, const QString& formClassName,
                        bool& autoCreate)>
         OnAutoCreateForm;
+    // The form-class hook: the class a form file's run-time class descends from (a
+    // descendant of TScriptUnitForm, so its instances are script forms); nil or unset takes
+    // TScriptUnitForm. A data module's file always takes TScriptUnitDataModule.
+    std::function<TClass(TDCScripter* sender)> OnGetFormClass;
     std::function<void(TDCScripter* sender, const QString& suffix, double& value, bool& found)>
         OnCheckConstantSuffix;
 

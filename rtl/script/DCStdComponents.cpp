@@ -440,14 +440,13 @@ TScriptFormWidget::TScriptFormWidget(QWidget* parent)
     setAutoFillBackground(true);
 }
 
-void TScriptFormWidget::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (TComponentAdapter* a = ScriptableOf(this)) a->FireNotify(u"OnShow"_qs);
+void FireScriptFormShow(QWidget* form) {
+    if (TComponentAdapter* a = ScriptableOf(form)) a->FireNotify(u"OnShow"_qs);
 }
 
-void TScriptFormWidget::closeEvent(QCloseEvent* event) {
-    TComponentAdapter* a = ScriptableOf(this);
-    if (!a) return QWidget::closeEvent(event);
+void HandleScriptFormClose(QWidget* form, QCloseEvent* event) {
+    TComponentAdapter* a = ScriptableOf(form);
+    if (!a) return event->accept();
     std::vector<TScriptValue> query{ObjectToVariant(a), TScriptValue(true)};
     a->FireEvent(u"OnCloseQuery"_qs, query);
     if (!query[1].Deref().AsBoolean()) return event->ignore();
@@ -456,7 +455,16 @@ void TScriptFormWidget::closeEvent(QCloseEvent* event) {
     const int64_t action = close[1].Deref().AsInteger();
     if (action == caNone) return event->ignore();
     event->accept();
-    if (action == caFree) deleteLater();
+    if (action == caFree) form->deleteLater();
+}
+
+void TScriptFormWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FireScriptFormShow(this);
+}
+
+void TScriptFormWidget::closeEvent(QCloseEvent* event) {
+    HandleScriptFormClose(this, event);
 }
 
 TScriptPanel::TScriptPanel(QWidget* parent)

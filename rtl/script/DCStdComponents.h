@@ -28,8 +28,13 @@ extern const TMetaClass TPanel_Class;
 extern const TMetaClass TGroupBox_Class;
 extern const TMetaClass TTimer_Class;
 
-// The window of a script form: fires OnShow, OnCloseQuery and OnClose; a close whose action
-// is "free" deletes the window later.
+// What a script form's window does on its show and its close, for every class of window
+// that serves as a script form: OnShow; OnCloseQuery and OnClose, a close whose action is
+// "free" deleting the window later.
+void FireScriptFormShow(QWidget* form);
+void HandleScriptFormClose(QWidget* form, class QCloseEvent* event);
+
+// The window of a script form (see FireScriptFormShow).
 class TScriptFormWidget : public QWidget {
     Q_OBJECT
 public:

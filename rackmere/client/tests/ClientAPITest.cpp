@@ -70,8 +70,9 @@ TEST(ClientApiExports, APlugInBindsEveryExportTheHostHasAndGetsTheHostsClient) {
     EXPECT_EQ(r.value("ExtractFileDirFromPath").toString(), u"C:\\x\\"_qs);
 
     // Inside the host: the stubs answer false or 0, the exports the host lacks give the
-    // runtime's defaults, and the system-locale language is on.
-    const QVariantMap expected{{"PrefConnectivityInsightHoverTextHint", true},
+    // runtime's defaults, the system-locale language and the own XP look are on.
+    const QVariantMap expected{{"PrefUseLuna", true},
+                               {"PrefConnectivityInsightHoverTextHint", true},
                                {"PrefConnectivityInsightClickTextHint", true},
                                {"UseExternalWebBrowser", true},
                                {"UseSystemLocaleLanguage", true},
@@ -109,10 +110,10 @@ TEST(ClientApiExports, OutputGeneratorTranslationManagerAndConstants) {
     ClientAPI_GetTranslationManager(&translation);
     EXPECT_EQ(translation, nullptr);
 
-    ClientAPI_SetPrefUseLuna(true);
+    ClientAPI_SetPrefUseLuna(false);
     ClientAPI_SetUseSystemLocaleLanguage(false);
     ClientAPI_SetUseLocalizedDialogs(true);
-    EXPECT_FALSE(ClientAPI_GetPrefUseLuna());
+    EXPECT_TRUE(ClientAPI_GetPrefUseLuna());
     EXPECT_TRUE(ClientAPI_GetUseSystemLocaleLanguage());
     EXPECT_FALSE(ClientAPI_GetUseLocalizedDialogs());
 

@@ -1,6 +1,8 @@
 #include "rtl/controls/base/XPControlUtils.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -22,6 +24,33 @@ void SetCurrentVisualStyle(TXPVisualStyle Style) {
     gVisualStyle = Style;
 }
 
+TXPVisualStyle VisualStyleFor(bool ThemesEnabled, bool XPLookSwitch, bool XPOrLater) {
+    if (ThemesEnabled) return vsThemed;
+    return !XPLookSwitch || XPOrLater ? vsClassic : vsXP;
+}
+
+bool IsWindowsXPOrLater() {
+    return false;
+}
+
+bool ThemeServicesEnabled() {
+    return false;
+}
+
+namespace {
+bool gXPLookSwitch = true;
+}
+
+bool XPLookSwitch() {
+    return gXPLookSwitch;
+}
+
+void SetXPLookSwitch(bool On) {
+    gXPLookSwitch = On;
+    SetCurrentVisualStyle(VisualStyleFor(ThemeServicesEnabled(), On, IsWindowsXPOrLater()));
+    UpdateXPColors();
+}
+
 void UpdateXPColors() {
     if (GetCurrentVisualStyle() == vsXP) {
         XPColors = TXPPalette{};
@@ -39,6 +68,41 @@ void UpdateXPColors() {
     p.BtnHighlightColor = clBtnHighlight;
     p.GrayTextColor = clGrayText;
     XPColors = p;
+}
+
+namespace {
+
+int32_t gSystemColorChanges = 0;
+
+// The colour watcher: the desktop's colour change reaches the application as a change of its
+// palette.
+class TSysColorWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == QCoreApplication::instance() && Event->type() == QEvent::ApplicationPaletteChange) {
+            ++gSystemColorChanges;
+            UpdateXPColors();
+            for (QWidget* widget : QApplication::allWidgets())
+                widget->update();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void WatchSystemColors() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    static QPointer<TSysColorWatcher> watcher;
+    if (!app || watcher) return;
+    watcher = new TSysColorWatcher(app);
+    app->installEventFilter(watcher);
+    UpdateXPColors();
+}
+
+int32_t SystemColorChanges() {
+    return gSystemColorChanges;
 }
 
 TColor WidgetColor(const QWidget* Control) {

@@ -40,6 +40,20 @@ enum TXPVisualStyle : int { vsClassic = 0, vsXP = 1, vsThemed = 2 };
 TXPVisualStyle GetCurrentVisualStyle();
 void SetCurrentVisualStyle(TXPVisualStyle Style);
 
+// The look for a system: its visual theme when it has one in force; else the classic look
+// when the XP-look switch is off or the system draws an XP look of its own; else the
+// library's own XP look.
+TXPVisualStyle VisualStyleFor(bool ThemesEnabled, bool XPLookSwitch, bool XPOrLater);
+// The desktops here offer no theme service the controls could draw with, and none draws an
+// XP look of its own: the switch alone decides between the own XP look and the classic one.
+bool IsWindowsXPOrLater();
+bool ThemeServicesEnabled();
+// The XP-look switch (initially on): whether the library may use its own XP look. Setting
+// it sets the look and the palette for it. The plug-in framework's start-up sets it from the
+// host's preference.
+bool XPLookSwitch();
+void SetXPLookSwitch(bool On);
+
 // System colours ($FF0000xx) of the class library's colour indexes.
 constexpr TColor clWindow = 0xFF000005;
 constexpr TColor clWindowText = 0xFF000008;
@@ -69,6 +83,13 @@ extern TXPPalette XPColors;
 // Fixed colours for the own XP look, the system colour constants otherwise (which follow
 // the system's colours at each use without a refresh).
 void UpdateXPColors();
+
+// Follows the desktop's colours: when the application's palette changes, the palette above
+// is set again for the current look and every widget repainted. Installed once per module
+// (each has its own palette) by the plug-in framework's start-up; later calls do nothing.
+void WatchSystemColors();
+// How many desktop colour changes the watcher has followed.
+int32_t SystemColorChanges();
 
 // The style that draws the classic look (Qt's Windows style, else the application's).
 QStyle* ClassicLookStyle();

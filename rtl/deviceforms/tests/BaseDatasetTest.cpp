@@ -1,6 +1,9 @@
 // The record machinery of the data set base, on a descendant over a list of rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QSignalSpy>
 
 #include "rtl/deviceforms/BaseDataset.h"
@@ -50,6 +53,16 @@ protected:
         if (name == QLatin1String("Flag")) row.Flag = Value.toBool();
         if (name == QLatin1String("Ratio")) row.Ratio = Value.toDouble();
     }
+    // A new row goes in at the cursor: before the record it is on, or after the last.
+    void DoBeforeSetFieldValue(bool Inserting) override {
+        if (!Inserting) return;
+        Current = std::clamp(Current, 0, int32_t(Rows.size()));
+        Rows.insert(Rows.begin() + Current, TRow{});
+    }
+    void DoDeleteRecord() override {
+        Log << QStringLiteral("delete %1").arg(Rows[size_t(Current)].Name);
+        Rows.erase(Rows.begin() + Current);
+    }
     void GetBlobField(int32_t, QByteArray& Stream) override { Stream = Rows[size_t(Current)].Notes; }
     void SetBlobField(int32_t, const QByteArray& Stream) override { Rows[size_t(Current)].Notes = Stream; }
     int32_t GetRecordIndex() override { return Current; }
@@ -93,6 +106,20 @@ std::vector<TRow> StandardRows() {
 void Fill(TListDataset& Data) {
     Data.Defs = StandardFields();
     Data.Rows = StandardRows();
+}
+
+QStringList Names(const TListDataset& Data) {
+    QStringList names;
+    for (const TRow& row : Data.Rows)
+        names << row.Name;
+    return names;
+}
+
+QStringList ModelNames(TListDataset& Data) {
+    QStringList names;
+    for (int r = 0; r < Data.rowCount(); ++r)
+        names << Data.data(Data.index(r, 0)).toString();
+    return names;
 }
 
 TEST(BaseDatasetTest, RecordSizesFollowTheSlotsOfTheFieldTypes) {
@@ -283,3 +310,115 @@ TEST(BaseDatasetTest, CalculatedFieldsAreFilledForEveryRecordRead) {
 }
 
 } // namespace
+
+TEST(BaseDatasetTest, InsertAndAppendPostANewRecordWhereItBelongsAndMakeItActive) {
+    TListDataset data;
+    Fill(data);
+    data.Open();
+    data.Next(); // beta
+    data.Insert();
+    EXPECT_EQ(data.State(), dsInsert);
+    EXPECT_TRUE(data.FieldValue(QStringLiteral("Name")).toString().isEmpty()) << "a new record starts empty";
+    data.SetFieldValueByName(QStringLiteral("Name"), QStringLiteral("between"));
+    data.SetFieldValueByName(QStringLiteral("Count"), 7);
+    // A grid repaints meanwhile: its reads move the source's cursor.
+    EXPECT_EQ(ModelNames(data), (QStringList{"alpha", "beta", "gamma"}));
+    data.Post();
+    EXPECT_EQ(data.State(), dsBrowse);
+    EXPECT_EQ(Names(data), (QStringList{"alpha", "between", "beta", "gamma"}));
+    EXPECT_EQ(data.Rows[1].Count, 7);
+    EXPECT_EQ(data.FieldValue(QStringLiteral("Name")).toString(), QStringLiteral("between"));
+    EXPECT_EQ(ModelNames(data), (QStringList{"alpha", "between", "beta", "gamma"}));
+
+    data.First();
+    data.Append();
+    data.SetFieldValueByName(QStringLiteral("Name"), QStringLiteral("omega"));
+    EXPECT_EQ(ModelNames(data).size(), 4);
+    data.Post();
+    EXPECT_EQ(Names(data).last(), QStringLiteral("omega"));
+    EXPECT_EQ(data.FieldValue(QStringLiteral("Name")).toString(), QStringLiteral("omega"));
+    EXPECT_FALSE(data.Next()) << "the appended record is the last";
+
+    // Into an empty source, and the one-call forms; a null value leaves its field empty.
+    TListDataset empty;
+    empty.Defs = StandardFields();
+    empty.Open();
+    empty.AppendRecord({QStringLiteral("one"), 1, QVariant(), 0.25, QByteArray("memo")});
+    empty.InsertRecord({QStringLiteral("zero"), QVariant(), true});
+    ASSERT_EQ(Names(empty), (QStringList{"zero", "one"}));
+    EXPECT_EQ(empty.Rows[0].Count, 0);
+    EXPECT_TRUE(empty.Rows[0].Flag);
+    EXPECT_FALSE(empty.Rows[1].Flag);
+    EXPECT_EQ(empty.Rows[1].Notes, QByteArray("memo"));
+    EXPECT_EQ(empty.FieldValue(QStringLiteral("Name")).toString(), QStringLiteral("zero"));
+    EXPECT_EQ(empty.rowCount(), 2);
+}
+
+TEST(BaseDatasetTest, CancelDropsTheNewRecordOrTheEditsAndTheSourceKeepsItsRows) {
+    TListDataset data;
+    Fill(data);
+    data.Open();
+    data.Last();
+    data.Insert();
+    data.SetFieldValueByName(QStringLiteral("Name"), QStringLiteral("dropped"));
+    data.Cancel();
+    EXPECT_EQ(data.State(), dsBrowse);
+    EXPECT_EQ(Names(data), (QStringList{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(data.FieldValue(QStringLiteral("Name")).toString(), QStringLiteral("gamma"));
+
+    data.Edit();
+    data.SetFieldValueByName(QStringLiteral("Count"), 99);
+    EXPECT_EQ(data.FieldValue(QStringLiteral("Count")).toInt(), 99);
+    data.Cancel();
+    EXPECT_EQ(data.FieldValue(QStringLiteral("Count")).toInt(), 3);
+    EXPECT_EQ(data.Rows[2].Count, 3);
+
+    data.Edit();
+    data.SetFieldValueByName(QStringLiteral("Count"), 30);
+    EXPECT_EQ(data.Rows[2].Count, 3) << "nothing reaches the source before the post";
+    data.Post();
+    EXPECT_EQ(data.Rows[2].Count, 30);
+}
+
+TEST(BaseDatasetTest, DeleteTakesTheActiveRecordAndTheNextOneOrTheLastBecomesActive) {
+    TListDataset data;
+    Fill(data);
+    data.Open();
+    data.Next();
+    data.Delete();
+    EXPECT_EQ(Names(data), (QStringList{"alpha", "gamma"}));
+    EXPECT_EQ(data.FieldValue(QStringLiteral("Name")).toString(), QStringLiteral("gamma"));
+    data.Delete();
+    EXPECT_EQ(data.FieldValue(QStringLiteral("Name")).toString(), QStringLiteral("alpha"))
+        << "after the last the one before it";
+    EXPECT_EQ(data.rowCount(), 1);
+    data.Delete();
+    EXPECT_TRUE(data.Rows.empty());
+    EXPECT_TRUE(data.Eof() && data.Bof());
+    EXPECT_EQ(data.rowCount(), 0);
+    EXPECT_THROW(data.Delete(), EDatabaseError);
+    EXPECT_EQ(data.Log.filter(QStringLiteral("delete")),
+              (QStringList{"delete beta", "delete gamma", "delete alpha"}));
+}
+
+TEST(BaseDatasetTest, ChangesThatCannotBeMadeAreRefusedAndChangeNothing) {
+    TListDataset data;
+    Fill(data);
+    data.Editable = false;
+    data.Open();
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { data.Insert(); }, [&] { data.Append(); }, [&] { data.Edit(); }, [&] { data.Delete(); },
+             [&] { data.AppendRecord({QStringLiteral("x")}); }, [&] { data.Post(); },
+             [&] { data.SetFieldValueByName(QStringLiteral("Name"), QStringLiteral("x")); }})
+        EXPECT_THROW(change(), EDatabaseError);
+    EXPECT_EQ(Names(data), (QStringList{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(data.State(), dsBrowse);
+
+    data.Editable = true;
+    data.Insert();
+    EXPECT_THROW(data.Delete(), EDatabaseError) << "not while a record is being inserted";
+    EXPECT_THROW(data.SetFieldValueByName(QStringLiteral("Nope"), 1), EDatabaseError);
+    data.Cancel();
+    data.Close();
+    EXPECT_THROW(data.Append(), EDatabaseError);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/base/XPControlUtils.h"
 
 namespace {
 
@@ -129,6 +130,11 @@ void TServerModule::Initialize() {
     FProcessControl = std::make_unique<TProcessControl>();
     RegisterCommands();
     RegisterOptionsPages();
+    // The themed controls of this module take the look the host's preference asks for (a
+    // host that does not answer leaves the look as it is) and follow the desktop's colours
+    // from here on.
+    if (ClientApiProcedureBound("ClientAPI_GetPrefUseLuna")) SetXPLookSwitch(ClientAPI_GetPrefUseLuna());
+    WatchSystemColors();
     if (ModuleStartupHook()) ModuleStartupHook()();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 
 #include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/util/RT_Colors.h"
@@ -42,3 +44,42 @@ TEST(XPControlUtils, SystemColoredImageTakesTheSystemsColours) {
 }
 
 } // namespace
+
+TEST(XPControlUtils, TheWatcherFollowsTheDesktopsColourChanges) {
+    WatchSystemColors();
+    WatchSystemColors(); // once
+    const int32_t before = SystemColorChanges();
+    const QPalette original = QApplication::palette();
+    QPalette changed = original;
+    changed.setColor(QPalette::Button, QColor(10, 120, 30));
+    QApplication::setPalette(changed);
+    EXPECT_EQ(SystemColorChanges(), before + 1);
+    // The system colours the classic palette holds are the desktop's new ones.
+    EXPECT_EQ(ColorToQColor(ColorToRGB(clBtnFace)), QColor(10, 120, 30));
+    QApplication::setPalette(original);
+    EXPECT_EQ(SystemColorChanges(), before + 2);
+}
+
+TEST(XPControlUtils, TheLookFollowsTheThemeTheSwitchAndTheSystem) {
+    const struct {
+        bool Themes, Switch, XPOrLater;
+        TXPVisualStyle Look;
+    } cases[] = {
+        {true, false, true, vsThemed},  {true, true, false, vsThemed}, // a theme whatever the switch
+        {false, true, true, vsClassic},                                // XP or later, themes off
+        {false, true, false, vsXP},     {false, false, false, vsClassic},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VisualStyleFor(c.Themes, c.Switch, c.XPOrLater), c.Look)
+            << c.Themes << c.Switch << c.XPOrLater;
+
+    const TXPVisualStyle before = GetCurrentVisualStyle();
+    SetXPLookSwitch(false);
+    EXPECT_EQ(GetCurrentVisualStyle(), vsClassic);
+    EXPECT_EQ(XPColors.BtnFaceColor, clBtnFace) << "the system's colours with the classic look";
+    SetXPLookSwitch(true);
+    EXPECT_EQ(GetCurrentVisualStyle(), vsXP);
+    EXPECT_EQ(XPColors.BtnFaceColor, TXPPalette{}.BtnFaceColor);
+    SetCurrentVisualStyle(before);
+    UpdateXPColors();
+}
