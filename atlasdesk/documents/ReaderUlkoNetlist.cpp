@@ -1,5 +1,7 @@
 #include "atlasdesk/documents/ReaderUlkoNetlist.h"
 
+#include <limits>
+
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/ForeignReaders.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -13,9 +15,16 @@ namespace atlasdesk {
 
 namespace ulko_reader {
 
+// The loader counts lines from 0; the file's lines count from 1. A line the loader cannot
+// have read (below 0) is the file's first, and the last line a number holds stays the last.
+int32_t FileLineOfLoaderLine(int32_t LoaderLine) {
+    if (LoaderLine < 0) return 1;
+    return LoaderLine == std::numeric_limits<int32_t>::max() ? LoaderLine : LoaderLine + 1;
+}
+
 void LocateAtLoaderLine(TConnective& Object, int32_t LoaderLine) {
     Object.LocationX = 1;
-    Object.LocationY = LoaderLine + 1;
+    Object.LocationY = FileLineOfLoaderLine(LoaderLine);
 }
 
 // Hands the netlist back to the loader however the read ends.
@@ -41,6 +50,7 @@ private:
 
 } // namespace ulko_reader
 
+using ulko_reader::FileLineOfLoaderLine;
 using ulko_reader::LocateAtLoaderLine;
 using ulko_reader::TNetlistHold;
 
@@ -153,7 +163,7 @@ void TReader_ULKONetlist::ReadNets(IUlkoDesign& Design) {
             if (!node) continue;
             TNetlistPart* entry = FPartsByDesignator.value(node->GetDesignator().toUpper());
             if (!entry) {
-                ReportNetlistWarning(Document->FullPath(), node->GetLineNumber() + 1,
+                ReportNetlistWarning(Document->FullPath(), FileLineOfLoaderLine(node->GetLineNumber()),
                                      QStringLiteral("Node \"%1-%2\" of net \"%3\" names no component and is "
                                                     "skipped")
                                          .arg(node->GetDesignator(), node->GetPinText(), name));

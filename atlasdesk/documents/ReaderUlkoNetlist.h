@@ -1,6 +1,7 @@
 // Ulko netlists (kind "ULKO16_NETLIST"): the outside board loader "LoadULKOPCB" parses the
 // text; the reader turns the loader's design into parts with pins, nets and net classes.
-// Every object is located at X 1, Y the loader's line number plus one.
+// Every object is located at X 1, Y the loader's line number plus one (line 1 for a number
+// below 0; the largest number stays the last line).
 //
 // A loader that cannot be reached, or one that reads nothing from the file, is a warning
 // with the file; a loader operation that fails ends the read with an error, and the

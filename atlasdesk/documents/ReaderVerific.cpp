@@ -1,5 +1,7 @@
 #include "atlasdesk/documents/ReaderVerific.h"
 
+#include <unordered_map>
+
 #include <QFileInfo>
 
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
@@ -168,16 +170,20 @@ void TReaderVerific::ReadUnit(IHdlUnit* Unit) {
 }
 
 void TReaderVerific::CommitNets() {
-    // the port-bus nets, then the pin-bus nets, then the signal nets, each by name
+    // the port-bus nets, then the pin-bus nets, then the signal nets, each by name; a bus
+    // of a million bits makes as many nets, so each is found by its address, not by a walk
+    std::unordered_map<TNet*, size_t> pending;
+    pending.reserve(FPendingNets.size());
+    for (size_t i = 0; i < FPendingNets.size(); ++i)
+        pending.emplace(FPendingNets[i].get(), i);
     for (const auto* registry : {&FPortBusNets, &FPinBusNets, &FSignalNets})
-        for (const auto& [key, net] : *registry) {
-            for (auto it = FPendingNets.begin(); it != FPendingNets.end(); ++it) {
-                if (it->get() != net) continue;
-                net->Analyse();
-                FDocument->Nets.Add(it->release());
-                FPendingNets.erase(it);
-                break;
-            }
+        for (const auto& entry : *registry) {
+            const auto found = pending.find(entry.second);
+            if (found == pending.end()) continue;
+            std::unique_ptr<TNet>& net = FPendingNets[found->second];
+            pending.erase(found);
+            net->Analyse();
+            FDocument->Nets.Add(net.release());
         }
     FPendingNets.clear();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -596,4 +597,22 @@ TEST_F(HdlDocuments, OnlyTheFirstUnitOfAnEntityNameAndOnlyUnflaggedNetlistsAreRe
     ASSERT_EQ(doc.Parts.GetCount(), 1);
     EXPECT_EQ(static_cast<TPart*>(doc.Parts.GetItem(0))->LogicalDesignator, QStringLiteral("U1"));
     EXPECT_EQ(static_cast<TPart*>(doc.Parts.GetItem(0))->DesignItemID, QStringLiteral("leaf"));
+}
+
+TEST_F(HdlDocuments, EveryBitOfTheWidestPortBusIsReadAsANetOfItsOwnInTime) {
+    // The analyser keeps 65536 bits of a bus; the reader commits the entity's nets by
+    // address, so that so many nets take a moment and not the square of their number.
+    QElapsedTimer clock;
+    clock.start();
+    auto doc = Read<TDocumentVerilog>(
+        Write(QStringLiteral("wide.v"), "module wide(input [65535:0] a, output y);\n  assign y = a[0];\nendmodule\n"));
+    const qint64 elapsed = clock.elapsed();
+    int bitNets = 0;
+    for (int32_t i = 0; i < doc->Nets.GetCount(); ++i) {
+        const QString key = NetKey(*static_cast<TNet*>(doc->Nets.GetItem(i)));
+        bool number = false;
+        if (key.startsWith(u'a') && key.mid(1).toInt(&number) >= 0 && number) ++bitNets;
+    }
+    EXPECT_EQ(bitNets, 65536);
+    EXPECT_LT(elapsed, 30000) << "the read took " << elapsed << " ms";
 }

@@ -125,6 +125,27 @@ TEST_F(UlkoNetlist, TheLoadersDesignBecomesPartsNetsAndClasses) {
     EXPECT_TRUE(Answers.Asked.empty());
 }
 
+TEST_F(UlkoNetlist, LineNumbersAtTheEndsOfTheRangeLocateOnTheFirstOrLastLine) {
+    // The loader's lines come from the file it read: the largest number stays the last
+    // line (one more would overflow), and one below 0 is the first.
+    StartableLoader();
+    Read(R"({"components": [{"line": 2147483647, "designator": "U1"}, {"line": -7, "designator": "U2"}],
+             "nets": [{"line": -1, "name": "N", "nodes": [{"line": 2147483647, "designator": "U1", "pin": "1"},
+                                                            {"line": 2147483647, "designator": "X", "pin": "1"}]}],
+             "classes": [{"line": -2147483648, "name": "C", "members": ["N"]}]})");
+    ASSERT_NE(PartNamed("U1"), nullptr);
+    EXPECT_EQ(PartNamed("U1")->LocationY, 2147483647);
+    EXPECT_EQ(PartNamed("U2")->LocationY, 1);
+    ASSERT_NE(NetNamed("N"), nullptr);
+    EXPECT_EQ(NetNamed("N")->LocationY, 1);
+    EXPECT_EQ(NetNamed("N")->AllNetItems.front()->LocationY, 2147483647);
+    ASSERT_EQ(Document->NetClasses.GetCount(), 1);
+    EXPECT_EQ(static_cast<TNetClass*>(Document->NetClasses.GetItem(0))->LocationY, 1);
+    const QStringList warnings = Warnings();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("(Board.NET line 2147483647)"))) << warnings[0].toStdString();
+}
+
 TEST_F(UlkoNetlist, ALoaderThatIsMissingOrGivesNothingIsAWarningWithTheFile) {
     struct TCase {
         const char* Name;
