@@ -140,6 +140,10 @@ TEST(UtilBindings, TheConformanceScriptCallsEveryRoutineInTheCommandLineRunner) 
     ASSERT_TRUE(summary.hasMatch()) << output.right(400).toStdString() << errors.toStdString();
     EXPECT_EQ(summary.captured(1).toInt(), 403);
     EXPECT_GT(summary.captured(2).toInt(), 100);
+    // The same lines in the file the script writes.
+    QFile result(dir + u"/result.txt"_qs);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(result.readAll()).trimmed(), summary.captured(0).trimmed());
 }
 
 // A number no routine gave out, where an address is expected, is a script error at its

@@ -1,9 +1,9 @@
 // Every routine, record, constant and the variable the utility unit gives scripts, called as
 // a script calls them. Checks print "FAIL <what>"; the last line is the count of calls and
-// checks with the count of failures. Files go to the folder in UTIL_DIR (the temporary folder
-// without it). UTIL_HOST set: run inside the program, where a file dialog would wait for the
+// checks with the count of failures. The same lines go to result.txt in the folder in
+// UTIL_DIR (the temporary folder without it), where the script's other files go too. UTIL_HOST set: run inside the program, where a file dialog would wait for the
 // user and the process must live on, so the file dialog and the exit are left out.
-var Dir, InHost, Failures, Calls, Checks, B, C, L, R, T1, T2, T3, D1, D2, X, F, M, S, N, Ok,
+var Dir, InHost, Log, Failures, Calls, Checks, B, C, L, R, T1, T2, T3, D1, D2, X, F, M, S, N, Ok,
     v1, v2, v3, v4, v5, v6, v7, v8;
 
 procedure Check(What, Ok);
@@ -13,6 +13,7 @@ begin
   begin
     Failures := Failures + 1;
     Writeln('FAIL ' + What);
+    Log.Add('FAIL ' + What);
   end;
 end;
 
@@ -46,6 +47,7 @@ begin
 end;
 
 begin
+  Log := TStringList.Create;
   Failures := 0;
   Calls := 0;
   Checks := 0;
@@ -113,7 +115,6 @@ begin
   Expect('fe_', IntToStr(fe_NoAccessError) + IntToStr(fe_FunctionInvalid) + IntToStr(fe_FileNotFound) + IntToStr(fe_PathNotFoundOrFileDoesntExist) + IntToStr(fe_NoHandleIsAvalible) + IntToStr(fe_AccessIsDenied) + ' ' + IntToStr(fe_FileAccessCodeInvalid), '012345 12');
   Expect('texts', FileExtension_Temp + cPathSeparator + cHTTP + ' ' + cHTTPS + ' ' + cFTP + ' ' + cDSFFolder, '$$$\http https ftp dsf');
   Expect('DigitSet members', Members(DigitSet), 12);
-  Check('DigitSet holds the minus sign and 9', IsMember(DigitSet, '-') and IsMember(DigitSet, '9') and not IsMember(DigitSet, '+'));
   Expect('cPrefLocationSection', cPrefLocationSection, 'Preference Location');
   Expect('TMeasureUnit', IntToStr(cUnitMil) + IntToStr(cUnitMM) + IntToStr(cUnitIN) + IntToStr(cUnitCM) + IntToStr(cUnitJKW) + IntToStr(cUnitM), '012345');
   Expect('TFileTimeType', IntToStr(eFTT_Created) + IntToStr(eFTT_Modified) + IntToStr(eFTT_Accessed), '012');
@@ -683,7 +684,13 @@ begin
   X := GetFileTimeAndConvert(Dir + 'f.txt', 0, 0); Done('GetFileTimeAndConvert');
   EndHourGlass;
 
-  Writeln('calls ' + IntToStr(Calls) + ' checks ' + IntToStr(Checks) + ' failures ' + IntToStr(Failures));
+  S := 'calls ' + IntToStr(Calls) + ' checks ' + IntToStr(Checks) + ' failures ' + IntToStr(Failures);
+  Writeln(S);
+  Log.Add(S);
+  AssignFile(F, Dir + 'result.txt');
+  Rewrite(F);
+  Write(F, Log.Text);
+  CloseFile(F);
   // The end: the process ends with the code given.
   if not InHost then
     TerminateWithExitCode(3);

@@ -194,3 +194,46 @@ TEST(DCStdUnits, TheRegistryHoldsEveryRoutineOfTheTable) {
 }
 
 } // namespace
+
+namespace {
+
+// A routine called again at the same place runs on its direct form: what it raises there is
+// reported as the first call reports it, caught by the script's handler or ending the run at
+// its line, and the output so far stays.
+TEST(DCStdUnits, AWarmCallThatRaisesIsReportedAsTheFirstCall) {
+    auto run = [](const QString& source) {
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString output;
+        runner.Output = [&](const QString& text) { output += text; };
+        runner.Compile(source, QString());
+        QString error;
+        int32_t line = -1;
+        try {
+            runner.RunMain();
+        } catch (const ECompilerError& e) {
+            error = e.Text();
+            line = e.Line();
+        }
+        return std::make_tuple(output, error, line);
+    };
+    const QString loop = u"var i, t;\nbegin\n  t := '12x4';\n  for i := 0 to 3 do\n"
+                         u"    Write(StrToInt(Copy(t, i + 1, 1)) * 2, ' ');\nend."_qs;
+    const auto [output, error, line] = run(loop);
+    EXPECT_EQ(output, u"2 4 "_qs);
+    EXPECT_TRUE(error.contains(u"'x' is not a valid integer value"_qs)) << error.toStdString();
+    EXPECT_EQ(line, 5);
+
+    const QString handled = u"var i, t;\nbegin\n  t := '12x4';\n  for i := 0 to 3 do\n  try\n"
+                            u"    Write(StrToInt(Copy(t, i + 1, 1)), ' ');\n  except\n"
+                            u"    Write('[', ExceptionMessage, '] ');\n  end;\nend."_qs;
+    const auto [caught, none, noLine] = run(handled);
+    const QString cold = std::get<0>(run(u"var t;\nbegin\n  t := 'x';\n  try\n    Write(StrToInt(t));\n  "
+                                         u"except\n    Write(ExceptionMessage);\n"
+                                         u"  end;\nend."_qs));
+    EXPECT_TRUE(cold.endsWith(u"'x' is not a valid integer value"_qs)) << cold.toStdString();
+    EXPECT_EQ(caught, u"1 2 ["_qs + cold + u"] 4 "_qs);
+    EXPECT_EQ(none, QString());
+    EXPECT_EQ(noLine, -1);
+}
+
+} // namespace
