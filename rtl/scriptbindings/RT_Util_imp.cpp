@@ -519,6 +519,18 @@ void BeginHourGlass_W(int32_t cursor) {
 bool OpenPDFFile_W(const QString& name, int32_t page) {
     return ::OpenPDFFile(name, page);
 }
+// The client API's registration publishes these names too, with the answer in a variable
+// (1 or 0, or the three-way code); this unit registers first in the program, so its routines
+// take that variable as well and the scripts of both forms run.
+bool ConfirmNoYes_W(const QString& s, int32_t& answer) {
+    const bool yes = ::ConfirmNoYes(s);
+    answer = yes ? 1 : 0;
+    return yes;
+}
+int32_t ConfirmNoYesCancel_W(const QString& s, int32_t& answer) {
+    answer = ::ConfirmNoYesCancel(s);
+    return answer;
+}
 
 // ---- the class of the Actel installation search
 
@@ -695,13 +707,14 @@ void Routines() {
     BindDefaultRoutine("ShowInfo", ScriptRoutine(&ShowInfo_W), {empty});
     BindDefaultRoutine("ShowError", ScriptRoutine(&ShowError_W), {empty});
     BindDefaultRoutine("ShowWarning", ScriptRoutine(&ShowWarning_W), {empty});
-    RT_BIND(ConfirmNoYes);
+    BindDefaultRoutine("ConfirmNoYes", ScriptRoutine(&ConfirmNoYes_W), {TScriptValue(int32_t{0})});
     RT_BIND(ConfirmOKCancel);
     RT_BIND(RunSystemCommand);
     RT_BIND(RunSystemCommandInSystemDirectory);
     RT_BIND(ConfirmOKCancelWithCaption);
     RT_BIND(ConfirmNoYesWithCaption);
-    RT_BIND(ConfirmNoYesCancel);
+    BindDefaultRoutine("ConfirmNoYesCancel", ScriptRoutine(&ConfirmNoYesCancel_W),
+                       {TScriptValue(int32_t{0})});
     RT_BIND(GetHashID_ForString);
     RT_BIND(HexToInteger);
     RT_BIND(ConfirmNoYesWithCaptionEx);
