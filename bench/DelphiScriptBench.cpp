@@ -2,7 +2,8 @@
 // integer loop of 10^7 iterations (sum of i mod 7), a string loop of 10^6 iterations
 // (append, Copy to a bound, Length, compare, Pos), recursive calls (Fib(27)), an array of
 // 10^6 integers filled and summed, and 10^6 calls of a native routine with two integer
-// arguments (a routine bound through the script bindings in DelphiScript, a C builtin in
+// arguments (a routine bound through the script bindings in DelphiScript, and the same
+// calls of a routine the utility unit registers by name for every script; a C builtin in
 // Python, a C command in Tcl, a library function in Lua). DelphiScript runs in this
 // process on a compiled unit; tclsh, python3 and lua5.4 run as child processes, with the
 // start-up time of an empty program taken off. A language whose interpreter is missing is
@@ -61,6 +62,16 @@ const char* const cScaledRangeEnd = "1000001";
 int32_t BenchBoundMax(int32_t a, int32_t b) noexcept {
     return a > b ? a : b;
 }
+
+// The call loops' peers: the larger of i and 7, a million times.
+const char* const cCallsTcl =
+    "proc main {} {\n  set s 0\n  for {set i 1} {$i <= 1000000} {incr i} {\n"
+    "    incr s [tcl::mathfunc::max $i 7]\n  }\n  puts -nonewline [expr {$s - 21}]\n}\nmain\n";
+const char* const cCallsPython =
+    "import sys\ndef main():\n    s = 0\n    for i in range(1, 1000001):\n        s += max(i, 7)\n"
+    "    sys.stdout.write(str(s - 21))\nmain()\n";
+const char* const cCallsLua =
+    "local s = 0\nlocal max = math.max\nfor i = 1, 1000000 do\n  s = s + max(i, 7)\nend\nio.write(s - 21)\n";
 
 struct TProgram {
     const char* Name;
@@ -234,12 +245,14 @@ const TProgram cPrograms[] = {
      "var i: Integer;\n    s: Int64;\nbegin\n  s := 0;\n  for i := 1 to 1000000 do\n    s := s + "
      "BenchBoundMax(i, 7);"
      "\n  Write(s - 21);\nend.\n",
-     "proc main {} {\n  set s 0\n  for {set i 1} {$i <= 1000000} {incr i} {\n"
-     "    incr s [tcl::mathfunc::max $i 7]\n  }\n  puts -nonewline [expr {$s - 21}]\n}\nmain\n",
-     "import sys\ndef main():\n    s = 0\n    for i in range(1, 1000001):\n        s += max(i, 7)\n"
-     "    sys.stdout.write(str(s - 21))\nmain()\n",
-     "local s = 0\nlocal max = math.max\nfor i = 1, 1000000 do\n  s = s + max(i, 7)\nend\nio.write(s - 21)\n",
-     cExpectedCalls, 1e6},
+     cCallsTcl, cCallsPython, cCallsLua, cExpectedCalls, 1e6},
+    // The same calls of a routine registered by name for every script (the utility unit's
+    // IntMax), the peer of the bound one above.
+    {"registered calls",
+     "var i: Integer;\n    s: Int64;\nbegin\n  s := 0;\n  for i := 1 to 1000000 do\n    s := s + "
+     "IntMax(i, 7);"
+     "\n  Write(s - 21);\nend.\n",
+     cCallsTcl, cCallsPython, cCallsLua, cExpectedCalls, 1e6},
 };
 
 struct TLanguage {
@@ -579,12 +592,14 @@ BENCHMARK_CAPTURE(BM_DelphiScript, StringLoop, &cPrograms[1])->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_DelphiScript, RecursiveCalls, &cPrograms[2])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DelphiScript, ArrayFillSum, &cPrograms[3])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DelphiScript, BoundCalls, &cPrograms[4])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DelphiScript, RegisteredCalls, &cPrograms[5])->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     script_bindings::BindRoutine("BenchBoundMax", ScriptRoutine(&BenchBoundMax));
+    script_bindings::Register_RT_Util_imp();
     const QStringList arguments = app.arguments();
     if (const qsizetype at = arguments.indexOf(u"--run-one"_qs); at > 0 && at + 1 < arguments.size())
         return RunOne(arguments[at + 1].toInt(), !arguments.contains(u"--no-run"_qs),

@@ -267,13 +267,95 @@ bool DirectIntegerCall(void (*target)(), const TScriptValue* const* args, int32_
     return true;
 }
 
+// The types a plain direct call passes as the script holds them: integers in range, reals
+// (an integer too), Booleans and texts, each by value or const reference; the same types
+// and none as results.
+template <class T>
+constexpr bool cDirectPlain =
+    cDirectInteger<T> || std::is_same_v<T, uint8_t> || std::is_same_v<T, uint32_t> ||
+    std::is_same_v<T, bool> || std::is_same_v<T, double> || std::is_same_v<T, QString>;
+template <class A>
+constexpr bool cDirectParam = cDirectPlain<TBase<A>> &&
+                              (!std::is_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>);
+template <class R> constexpr bool cDirectResult = std::is_void_v<R> || cDirectPlain<TBase<R>>;
+
+// One argument as the script holds it, or false for any other kind (the adapter converts
+// it then, or names the error).
+template <class T> bool DirectArg(const TScriptValue& v, T& out) {
+    if constexpr (std::is_same_v<T, QString>) {
+        const QString* text = v.TextPtr();
+        if (!text) return false;
+        out = *text;
+        return true;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (v.Kind() != TScriptValue::vkBoolean) return false;
+        out = v.AsBoolean();
+        return true;
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (const int64_t* i = v.IntegerPtr()) {
+            out = static_cast<double>(*i);
+            return true;
+        }
+        if (v.Kind() != TScriptValue::vkReal) return false;
+        out = v.AsReal();
+        return true;
+    } else {
+        const int64_t* i = v.IntegerPtr();
+        if (!i || *i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+            *i > static_cast<int64_t>(std::numeric_limits<T>::max()))
+            return false;
+        out = static_cast<T>(*i);
+        return true;
+    }
+}
+
+template <class R> void DirectResult(R&& r, TScriptValue& result) {
+    using T = TBase<R>;
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double>)
+        result = TScriptValue(r);
+    else if constexpr (std::is_same_v<T, QString>)
+        result = TScriptValue(QString(std::forward<R>(r)));
+    else
+        result.SetInteger(static_cast<int64_t>(r));
+}
+
+// The direct form of a routine of plain types: the arguments are read where they lie and
+// the routine is called without the adapter's argument list. The routine may raise: the
+// caller reports that as the adapter's failure would be.
+template <class R, class... A>
+bool DirectPlainCall(void (*target)(), const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    constexpr size_t n = sizeof...(A);
+    if (count != static_cast<int32_t>(n)) return false;
+    const auto f = reinterpret_cast<R (*)(A...)>(target);
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        std::tuple<TBase<A>...> locals;
+        // By-value parameters: a variable passed by reference gives its value.
+        if (!(DirectArg(args[I]->Deref(), std::get<I>(locals)) && ...)) return false;
+        if constexpr (std::is_void_v<R>) {
+            f(std::get<I>(locals)...);
+            result.Clear();
+        } else {
+            DirectResult(f(std::get<I>(locals)...), result);
+        }
+        return true;
+    }
+    (std::index_sequence_for<A...>{});
+}
+
 } // namespace ScriptMarshalDetail
 
-// A global routine (kind 0).
+// A global routine (kind 0). On plain arguments and result it also has a direct form, which
+// warm call sites run without the adapter.
 template <class R, class... A> TScriptSignature ScriptRoutine(R (*f)(A...)) {
     using namespace ScriptMarshalDetail;
-    return {ParamDescs<A...>(), ResultName<R>(), mkRoutine,
-            [f](TScriptable*, TClass, TScriptArgs args) { return CallWith<R, A...>(f, args); }};
+    TScriptSignature signature{
+        ParamDescs<A...>(), ResultName<R>(), mkRoutine,
+        [f](TScriptable*, TClass, TScriptArgs args) { return CallWith<R, A...>(f, args); }};
+    if constexpr (cDirectResult<R> && (cDirectParam<A> && ...)) {
+        signature.DirectCall = &DirectPlainCall<R, A...>;
+        signature.DirectTarget = reinterpret_cast<void (*)()>(f);
+    }
+    return signature;
 }
 
 // A global routine that cannot fail: on integer arguments and result it also has a direct

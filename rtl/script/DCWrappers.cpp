@@ -176,6 +176,10 @@ TScriptResult ExceptionResult(const std::exception& e, TExcepInfo& info) {
 
 } // namespace
 
+TScriptResult ScriptExceptionResult(const std::exception& e, TExcepInfo& info) {
+    return ExceptionResult(e, info);
+}
+
 TScriptResult TDCompWrapper::Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                                     TScriptValue* result, TExcepInfo* info) {
     if (dispId == cUnknownDispID) return DISP_E_MEMBERNOTFOUND;
@@ -426,6 +430,14 @@ int64_t ObjectHandle(TScriptable* object) {
         s.Handles[it->second] = object;
     }
     return it->second;
+}
+
+TScriptValue LiveObjectToVariant(const void* address) {
+    TWrapperState& s = State();
+    auto it = s.Wrappers.find(static_cast<const TScriptable*>(address));
+    if (it == s.Wrappers.end()) return TScriptValue::Null();
+    std::shared_ptr<TDCompWrapper> w = it->second.Wrapper.lock();
+    return w ? TScriptValue(TScriptObjectPtr(w)) : TScriptValue::Null();
 }
 
 TScriptable* HandleObject(int64_t handle) {

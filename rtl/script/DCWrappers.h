@@ -85,6 +85,12 @@ TClass VariantToClass(const TScriptValue& value);
 // 0 for nullptr. Handles are forgotten when the object is destroyed.
 int64_t ObjectHandle(TScriptable* object);
 TScriptable* HandleObject(int64_t handle);
+// The wrapper of the object at the address while a wrapper of it lives; Null otherwise (an
+// address whose object is gone is never taken for one).
+TScriptValue LiveObjectToVariant(const void* address);
+// The exception information a call's failure gives a script: the raised class's name, its
+// message; DISP_E_EXCEPTION.
+TScriptResult ScriptExceptionResult(const std::exception& e, TExcepInfo& info);
 
 // The base of the wrappers made for record types: the record lives inside the object.
 class TDCRecordWrapper : public TScriptable {

@@ -155,6 +155,13 @@ uintptr_t ScriptObjectAddress(const TScriptValue& value) {
     return reinterpret_cast<uintptr_t>(object);
 }
 
+TScriptValue LiveObjectAt(uintptr_t address) {
+    auto& holders = TInterfaceHolder::Holders();
+    if (auto it = holders.find(reinterpret_cast<IInterface*>(address)); it != holders.end())
+        return ObjectToVariant(it->second);
+    return LiveObjectToVariant(reinterpret_cast<const void*>(address));
+}
+
 IInterface* VariantToInterface(const TScriptValue& value, const TGUID& iid) {
     const TScriptValue& v = value.Deref();
     if (v.IsNull() || v.IsEmpty()) return nullptr;

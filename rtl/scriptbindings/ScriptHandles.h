@@ -57,5 +57,8 @@ TScriptValue HandleResult(uintptr_t address, THandleKind kind = hkPointer);
 // interface (the same for every reference to it), else the script object itself.
 // EScriptError for a value that holds no object.
 uintptr_t ScriptObjectAddress(const TScriptValue& value);
+// Back from such an address: the script's value of the interface object or script object
+// while a script still holds it, else Null.
+TScriptValue LiveObjectAt(uintptr_t address);
 
 } // namespace script_bindings

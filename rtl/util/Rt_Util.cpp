@@ -271,6 +271,8 @@ bool DecompressStream(TMemoryStream& AStream, int32_t AEstimatedSize) {
     }
 }
 
+int32_t CurrentLineNumber = 0;
+
 TRect ReadRect(TReader& Reader) {
     TRect rect;
     rect.Left = Reader.ReadInteger();

@@ -77,3 +77,6 @@ bool DecompressStream(TMemoryStream& AStream, int32_t AEstimatedSize);
 // Left, Top, Right, Bottom as four integers of a component stream.
 TRect ReadRect(TReader& Reader);
 void WriteRect(TWriter& Writer, const TRect& Rect);
+
+// The line a script reads and sets as CurrentLineNumber, for the progress of long runs.
+extern int32_t CurrentLineNumber;

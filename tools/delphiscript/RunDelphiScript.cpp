@@ -10,6 +10,11 @@
 //   RunDelphiScript --list <script.pas>      (prints the compiled instructions)
 //   RunDelphiScript --help                   (prints this usage)
 //
+// Besides the language's own routines a script reaches the general utility routines, records
+// and constants the program offers every script (RT_Util_imp, and rtl_imp's object handles,
+// file searches and copies), and the TBitmap and TCanvas
+// classes they draw with. Drawing needs no display: without one it is done offscreen.
+//
 // A message box a script shows (ShowMessage, MessageDlg) prints its text on standard output
 // and is answered with its first button, as nobody is there to click it.
 //
@@ -17,7 +22,7 @@
 // a bad command line or an unreadable file.
 #include <cstdio>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -30,6 +35,9 @@
 #include "rtl/script/delphi/DCCompiler.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCListing.h"
+#include "rtl/scriptbindings/controls/ScriptBitmap.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace {
 
@@ -134,11 +142,25 @@ int RunEngineScript(const QString& path) {
     return failed ? 1 : 0;
 }
 
+// Qt's own notices (a missing runtime folder of the offscreen display, say) are no part of
+// a script's output or errors: only its critical messages reach standard error.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) PrintError(message);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(&QtMessages);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     SetDialogHook(&AnswerOnConsole);
+    script_bindings::RegisterScriptCanvas();
+    script_bindings::RegisterScriptBitmap();
+    script_bindings::Register_RT_Util_imp();
+    script_bindings::Register_rtl_imp();
     QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && (args[0] == u"--help"_qs || args[0] == u"-h"_qs)) {
         std::fputs(cUsage, stdout);

@@ -7,6 +7,7 @@
 
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCScriptRegistry.h"
+#include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCExternalProcs.h"
 #include "rtl/script/delphi/DCSymbols.h"
@@ -2033,7 +2034,20 @@ bool TBinProg::RunFast() {
                 for (int32_t k = 0; k < argCount && ready; ++k)
                     ready = (args[k] = RF_SLOT(okFrame, fields[k + 1])) != nullptr;
                 FCurrent = pc;
-                if (ready && direct->CallDirect(args, argCount, *dest)) {
+                bool called = false;
+                if (ready) {
+                    try {
+                        called = direct->CallDirect(args, argCount, *dest);
+                    } catch (const EScriptAbort&) {
+                        throw;
+                    } catch (const std::exception& e) {
+                        v.Pc = fields[0];
+                        delegated = true;
+                        DirectCallFailed(*direct, e, *dest);
+                        goto resumed;
+                    }
+                }
+                if (called) {
                     // The result is no object: the object the call leaves for the
                     // following PopObject is none, and the two cancel out.
                     pc = fields[0];
@@ -2948,6 +2962,16 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
         }
         FRunner->ReportCallError(name, code, info);
     }
+}
+
+void TBinProg::DirectCallFailed(const TMethodInfo& routine, const std::exception& e, TScriptValue& dest) {
+    TBinProgThreadVars& v = FVars;
+    TExcepInfo info;
+    const TScriptResult code = ScriptExceptionResult(e, info);
+    dest = TScriptValue();
+    v.ObjectStack.emplace_back();
+    v.ErrorIndex = FCurrent;
+    FRunner->ReportCallError(routine.Name(), code, info);
 }
 
 void TBinProg::CallExternal(TScriptValue* x, int32_t argCount) {

@@ -578,6 +578,9 @@ private:
     void PopTry();
     void Raise();
     void CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32_t argCount);
+    // A routine's direct form raised: reported as the general call reports its adapter's
+    // failure, with the call's empty result and object in place.
+    void DirectCallFailed(const TMethodInfo& routine, const std::exception& e, TScriptValue& dest);
     void CallExternal(TScriptValue* x, int32_t argCount);
     void DebugHook();
     void StepOutCheck();

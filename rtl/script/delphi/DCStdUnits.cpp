@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/DCComponents.h"
@@ -406,6 +409,360 @@ void ShowMessage(QString text) {
     ShowDialogWithCaption(QCoreApplication::applicationName(), text, mtCustom, ok);
 }
 
+// ---- more texts
+
+QString AnsiUpperCase(QString s) {
+    return s.toUpper();
+}
+
+QString AnsiLowerCase(QString s) {
+    return s.toLower();
+}
+
+int32_t AnsiCompareText(QString a, QString b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int32_t CompareStr(QString a, QString b) {
+    return a.compare(b);
+}
+
+bool SameStr(QString a, QString b) {
+    return a == b;
+}
+
+int64_t AnsiPos(QString sub, QString s) {
+    return sub.isEmpty() ? 0 : s.indexOf(sub) + 1;
+}
+
+// The flags are a set: rfReplaceAll is member 0, rfIgnoreCase member 1; a script passes
+// its bits or the list of its members.
+QString StringReplace(QString s, QString from, QString to, TScriptValue set) {
+    int64_t flags = 0;
+    if (set.Kind() == TScriptValue::vkArray) {
+        for (const TScriptValue& member : set.AsArray())
+            flags |= int64_t{1} << std::clamp<int64_t>(member.Deref().AsInteger(), 0, 62);
+    } else if (!set.IsEmpty() && !set.IsNull()) {
+        flags = set.AsInteger();
+    }
+    if (from.isEmpty()) return s;
+    const Qt::CaseSensitivity cs = (flags & 2) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (flags & 1) return s.replace(from, to, cs);
+    const qsizetype at = s.indexOf(from, 0, cs);
+    return at < 0 ? s : s.replace(at, from.size(), to);
+}
+
+QString StringOfChar(QString ch, int32_t count) {
+    return QString(std::clamp(count, 0, 1 << 24), ch.isEmpty() ? QChar(0) : ch[0]);
+}
+
+QString DupeString(QString s, int32_t count) {
+    return count <= 0 ? QString()
+                      : s.repeated(std::min(count, (1 << 24) / std::max<int32_t>(1, int32_t(s.size()))));
+}
+
+QString ReverseString(QString s) {
+    std::reverse(s.begin(), s.end());
+    return s;
+}
+
+QString UpCase(QString ch) {
+    return ch.isEmpty() ? QString(QChar(0)) : UpperCase(ch.left(1));
+}
+
+QString LeftStr(QString s, int32_t count) {
+    return s.left(std::max(count, 0));
+}
+
+QString RightStr(QString s, int32_t count) {
+    return s.right(std::max(count, 0));
+}
+
+QString MidStr(QString s, int32_t start, int32_t count) {
+    if (count <= 0 || start > s.size()) return QString();
+    const int32_t from = std::max(start, 1) - 1;
+    return s.mid(from, count);
+}
+
+bool ContainsText(QString s, QString sub) {
+    return s.contains(sub, Qt::CaseInsensitive);
+}
+
+bool StartsText(QString sub, QString s) {
+    return s.startsWith(sub, Qt::CaseInsensitive);
+}
+
+bool EndsText(QString sub, QString s) {
+    return s.endsWith(sub, Qt::CaseInsensitive);
+}
+
+// The language's spelling: "True" and "False" when asked for, else -1 and 0.
+TScriptValue BoolToStr(TScriptValue b, TScriptValue useBoolStrs) {
+    const bool v = b.AsBoolean();
+    if (!useBoolStrs.IsEmpty() && useBoolStrs.AsBoolean()) return TScriptValue(v ? u"True"_qs : u"False"_qs);
+    return TScriptValue(v ? u"-1"_qs : u"0"_qs);
+}
+
+bool StrToBool(QString text) {
+    const QString t = text.trimmed();
+    if (t.compare(u"True"_qs, Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(u"False"_qs, Qt::CaseInsensitive) == 0) return false;
+    int64_t n = 0;
+    if (ParseInteger(t, n)) return n != 0;
+    ConvertError(text, "Boolean");
+}
+
+int64_t StrToInt64(QString text) {
+    return StrToInt(std::move(text));
+}
+
+bool TryStrToInt(QString text, int64_t& value) {
+    int64_t v = 0;
+    if (!ParseInteger(text, v)) return false;
+    value = v;
+    return true;
+}
+
+bool TryStrToFloat(QString text, double& value) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (ok) value = v;
+    return ok;
+}
+
+QString VarToStr(TScriptValue v) {
+    return v.IsNull() || v.IsEmpty() ? QString() : v.AsText();
+}
+
+// "0" digits always shown, "#" digits when they count, "," thousands, "." the point, and
+// an exponent "E+00"; literal texts in quotes.
+QString FormatFloat(QString format, double value) {
+    if (std::isnan(value)) return u"NAN"_qs;
+    if (std::isinf(value)) return value > 0 ? u"INF"_qs : u"-INF"_qs;
+    // The section for negative numbers and zero, when given.
+    const QStringList sections = format.split(u';');
+    QString f = sections[0];
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
+        f = sections[1];
+        value = -value;
+    } else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
+        f = sections[2];
+    }
+    QString prefix, suffix, pattern;
+    bool inPattern = false, afterPattern = false;
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        const QChar c = f[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = f.indexOf(c, i + 1);
+            const QString lit = f.mid(i + 1, (end < 0 ? f.size() : end) - i - 1);
+            (afterPattern || inPattern ? suffix : prefix) += lit;
+            i = end < 0 ? f.size() : end;
+            if (inPattern) afterPattern = true, inPattern = false;
+            continue;
+        }
+        const bool patternChar =
+            c == u'0' || c == u'#' || c == u'.' || c == u',' || ((c == u'E' || c == u'e') && inPattern);
+        if (patternChar && !afterPattern) {
+            inPattern = true;
+            pattern += c;
+            if (c == u'E' || c == u'e') {
+                while (i + 1 < f.size() && (f[i + 1] == u'+' || f[i + 1] == u'-' || f[i + 1] == u'0'))
+                    pattern += f[++i];
+            }
+        } else {
+            if (inPattern) afterPattern = true, inPattern = false;
+            (afterPattern ? suffix : prefix) += c;
+        }
+    }
+    if (pattern.isEmpty()) return prefix + suffix;
+    const qsizetype e = pattern.indexOf(QRegularExpression(u"[Ee]"_qs));
+    const QString mantissa = e < 0 ? pattern : pattern.left(e);
+    const bool grouped = mantissa.contains(u',');
+    const qsizetype point = mantissa.indexOf(u'.');
+    const QString decimals = point < 0 ? QString() : mantissa.mid(point + 1).remove(u',');
+    const int required = int(decimals.count(u'0'));
+    const int optional = int(decimals.size()) - required;
+    const QString intPart = QString(point < 0 ? mantissa : mantissa.left(point)).remove(u',');
+    const int intDigits = int(intPart.count(u'0'));
+    QString text;
+    if (e >= 0) {
+        const QString exp = pattern.mid(e);
+        const int expDigits = std::max<int>(1, int(exp.count(u'0')));
+        QString sci = QString::number(value, 'E', required + optional);
+        const qsizetype at = sci.indexOf(u'E');
+        const int exponent = sci.mid(at + 1).toInt();
+        QString m = sci.left(at);
+        if (optional > 0 && m.contains(u'.')) {
+            while (m.endsWith(u'0') && m.size() - m.indexOf(u'.') - 1 > required)
+                m.chop(1);
+            if (m.endsWith(u'.')) m.chop(1);
+        }
+        const bool plus = exp.size() > 1 && exp[1] == u'+';
+        text = m + exp[0] +
+               (exponent < 0 ? u"-"_qs
+                : plus       ? u"+"_qs
+                             : QString()) +
+               QString::number(std::abs(exponent)).rightJustified(expDigits, u'0');
+    } else {
+        text = QString::number(value, 'f', required + optional);
+        if (optional > 0) {
+            while (text.endsWith(u'0') && text.size() - text.indexOf(u'.') - 1 > required)
+                text.chop(1);
+            if (text.endsWith(u'.')) text.chop(1);
+        }
+        const bool negative = text.startsWith(u'-');
+        if (negative) text.remove(0, 1);
+        qsizetype dot = text.indexOf(u'.');
+        if (dot < 0) dot = text.size();
+        if (text.left(dot) == u"0"_qs && intDigits == 0) {
+            text.remove(0, 1);
+            dot = 0;
+        }
+        while (dot < intDigits) {
+            text.prepend(u'0');
+            ++dot;
+        }
+        if (grouped) text = Grouped(text);
+        if (negative && text.contains(QRegularExpression(u"[1-9]"_qs))) text.prepend(u'-');
+    }
+    return prefix + text + suffix;
+}
+
+// ---- more numbers
+
+int64_t Floor(double x) {
+    return static_cast<int64_t>(std::floor(x));
+}
+
+int64_t Ceil(double x) {
+    return static_cast<int64_t>(std::ceil(x));
+}
+
+bool Odd(int64_t n) {
+    return (n & 1) != 0;
+}
+
+int64_t Hi(int64_t n) {
+    return (n >> 8) & 0xFF;
+}
+
+int64_t Lo(int64_t n) {
+    return n & 0xFF;
+}
+
+// ---- file names
+
+QString ExtractFilePath(QString name) {
+    const qsizetype at = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    return name.left(at + 1);
+}
+
+QString ExtractFileDir(QString name) {
+    QString path = ExtractFilePath(name);
+    if (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(u'\\'))) path.chop(1);
+    return path;
+}
+
+QString ExtractFileName(QString name) {
+    return name.mid(ExtractFilePath(name).size());
+}
+
+QString ExtractFileExt(QString name) {
+    const QString base = ExtractFileName(name);
+    const qsizetype dot = base.lastIndexOf(u'.');
+    return dot < 0 ? QString() : base.mid(dot);
+}
+
+QString ChangeFileExt(QString name, QString ext) {
+    const QString ext0 = ExtractFileExt(name);
+    return name.left(name.size() - ext0.size()) + ext;
+}
+
+QString IncludeTrailingPathDelimiter(QString path) {
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+QString ExcludeTrailingPathDelimiter(QString path) {
+    if (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+    return path;
+}
+
+bool FileExists(QString name) {
+    return QFileInfo(name).isFile();
+}
+
+bool DirectoryExists(QString name) {
+    return QFileInfo(name).isDir();
+}
+
+bool ForceDirectories(QString name) {
+    return !name.isEmpty() && QDir().mkpath(name);
+}
+
+// ---- more dates
+
+// 1 for Sunday to 7 for Saturday.
+int64_t DayOfWeek(double value) {
+    QDate date;
+    QTime time;
+    Decode(value, date, time);
+    return date.dayOfWeek() % 7 + 1;
+}
+
+bool IsLeapYear(int32_t year) {
+    return QDate::isLeapYear(year);
+}
+
+QString TimeToStr(double value) {
+    QDate date;
+    QTime time;
+    Decode(value, date, time);
+    return time.toString(u"HH:mm:ss"_qs);
+}
+
+QString DateTimeToStr(double value) {
+    const QString date = DateToStr(value);
+    return value - std::floor(value) == 0 ? date : date + u' ' + TimeToStr(value);
+}
+
+// "yyyy-mm-dd", the form DateToStr writes.
+double StrToDate(QString text) {
+    const QDate date = QDate::fromString(text.trimmed(), u"yyyy-MM-dd"_qs);
+    if (!date.isValid()) ConvertError(text, "date");
+    return static_cast<double>(cDayZero.daysTo(date));
+}
+
+void DecodeDate(double value, int64_t& year, int64_t& month, int64_t& day) {
+    QDate date;
+    QTime time;
+    Decode(value, date, time);
+    year = date.year();
+    month = date.month();
+    day = date.day();
+}
+
+void DecodeTime(double value, int64_t& hour, int64_t& minute, int64_t& second, int64_t& msec) {
+    QDate date;
+    QTime time;
+    Decode(value, date, time);
+    hour = time.hour();
+    minute = time.minute();
+    second = time.second();
+    msec = time.msec();
+}
+
+double IncDay(double value, int32_t days) {
+    return value + days;
+}
+
+double IncMonth(double value, int32_t months) {
+    QDate date;
+    QTime time;
+    Decode(value, date, time);
+    return static_cast<double>(cDayZero.daysTo(date.addMonths(months))) + (value - std::floor(value));
+}
+
 // Direct forms on integers held directly: each reads its arguments before it writes the
 // result, which may be one of them.
 bool DirectIntToStr(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
@@ -429,6 +786,24 @@ bool DirectMinMax(const TScriptValue* const* args, int32_t count, TScriptValue& 
 
 template <auto F> TScriptSignature Sig() {
     return ScriptRoutine(F);
+}
+
+// A routine of two Variant parameters whose last ones a script may leave out (Empty then).
+template <auto F, size_t Least> TScriptSignature VariadicSig() {
+    TScriptSignature signature = ScriptRoutine(F);
+    const size_t most = signature.Params.size();
+    signature.Kind = mkVariadic;
+    signature.Adapter = [](TScriptable*, TClass, TScriptArgs args) {
+        if (args.size() < Least || args.size() > 2)
+            throw EScriptRunError(
+                QStringLiteral("%1 to 2 arguments expected, %2 given").arg(Least).arg(args.size()));
+        TScriptValue a[2];
+        for (size_t k = 0; k < args.size(); ++k)
+            a[k] = args[args.size() - 1 - k].Deref();
+        return TScriptValue(F(a[0], a[1]));
+    };
+    (void)most;
+    return signature;
 }
 
 const TStdUnitRoutine cRoutines[] = {
@@ -459,6 +834,54 @@ const TStdUnitRoutine cRoutines[] = {
     {"DateToStr", &Sig<&DateToStr>},
     {"FormatDateTime", &Sig<&FormatDateTime>},
     {"ShowMessage", &Sig<&ShowMessage>},
+    {"AnsiUpperCase", &Sig<&AnsiUpperCase>},
+    {"AnsiLowerCase", &Sig<&AnsiLowerCase>},
+    {"AnsiCompareText", &Sig<&AnsiCompareText>},
+    {"CompareStr", &Sig<&CompareStr>},
+    {"SameStr", &Sig<&SameStr>},
+    {"AnsiPos", &Sig<&AnsiPos>},
+    {"StringReplace", &Sig<&StringReplace>},
+    {"StringOfChar", &Sig<&StringOfChar>},
+    {"DupeString", &Sig<&DupeString>},
+    {"ReverseString", &Sig<&ReverseString>},
+    {"UpCase", &Sig<&UpCase>},
+    {"LeftStr", &Sig<&LeftStr>},
+    {"RightStr", &Sig<&RightStr>},
+    {"MidStr", &Sig<&MidStr>},
+    {"ContainsText", &Sig<&ContainsText>},
+    {"StartsText", &Sig<&StartsText>},
+    {"EndsText", &Sig<&EndsText>},
+    {"BoolToStr", &VariadicSig<&BoolToStr, 1>},
+    {"StrToBool", &Sig<&StrToBool>},
+    {"StrToInt64", &Sig<&StrToInt64>},
+    {"TryStrToInt", &Sig<&TryStrToInt>},
+    {"TryStrToFloat", &Sig<&TryStrToFloat>},
+    {"VarToStr", &Sig<&VarToStr>},
+    {"FormatFloat", &Sig<&FormatFloat>},
+    {"Floor", &Sig<&Floor>},
+    {"Ceil", &Sig<&Ceil>},
+    {"Odd", &Sig<&Odd>},
+    {"Hi", &Sig<&Hi>},
+    {"Lo", &Sig<&Lo>},
+    {"ExtractFilePath", &Sig<&ExtractFilePath>},
+    {"ExtractFileDir", &Sig<&ExtractFileDir>},
+    {"ExtractFileName", &Sig<&ExtractFileName>},
+    {"ExtractFileExt", &Sig<&ExtractFileExt>},
+    {"ChangeFileExt", &Sig<&ChangeFileExt>},
+    {"IncludeTrailingPathDelimiter", &Sig<&IncludeTrailingPathDelimiter>},
+    {"ExcludeTrailingPathDelimiter", &Sig<&ExcludeTrailingPathDelimiter>},
+    {"FileExists", &Sig<&FileExists>},
+    {"DirectoryExists", &Sig<&DirectoryExists>},
+    {"ForceDirectories", &Sig<&ForceDirectories>},
+    {"DayOfWeek", &Sig<&DayOfWeek>},
+    {"IsLeapYear", &Sig<&IsLeapYear>},
+    {"TimeToStr", &Sig<&TimeToStr>},
+    {"DateTimeToStr", &Sig<&DateTimeToStr>},
+    {"StrToDate", &Sig<&StrToDate>},
+    {"DecodeDate", &Sig<&DecodeDate>},
+    {"DecodeTime", &Sig<&DecodeTime>},
+    {"IncDay", &Sig<&IncDay>},
+    {"IncMonth", &Sig<&IncMonth>},
 };
 
 // ---- the string list: a TStrings of its own lines, gone with the script's last reference
@@ -521,8 +944,135 @@ void RegisterStringList() {
         changed = true;
         return TScriptValue();
     });
+    ListMethod(u"Insert", {TParamDesc{u"Integer"_qs, 4}, TParamDesc{u"string"_qs, 4}}, QString(),
+               [](QStringList& lines, TScriptArgs args, bool& changed) {
+                   const int64_t i = args[1].AsInteger();
+                   if (i < 0 || i > lines.size())
+                       throw EScriptRunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                   lines.insert(static_cast<qsizetype>(i), args[0].AsText());
+                   changed = true;
+                   return TScriptValue();
+               });
+    ListMethod(u"Exchange", {TParamDesc{u"Integer"_qs, 4}, TParamDesc{u"Integer"_qs, 4}}, QString(),
+               [](QStringList& lines, TScriptArgs args, bool& changed) {
+                   const int64_t a = args[1].AsInteger(), b = args[0].AsInteger();
+                   for (const int64_t i : {a, b})
+                       if (i < 0 || i >= lines.size())
+                           throw EScriptRunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                   lines.swapItemsAt(static_cast<qsizetype>(a), static_cast<qsizetype>(b));
+                   changed = true;
+                   return TScriptValue();
+               });
     // The list dies with the script's last reference; Free only keeps the idiom compiling.
     ListMethod(u"Free", {}, QString(), [](QStringList&, TScriptArgs, bool&) { return TScriptValue(); });
+}
+
+// ---- the list of values (numbers, texts, objects), gone with the script's last reference
+
+const TMetaClass TList_Class("TList", &TPersistent_Class);
+
+class TScriptList final : public TScriptable {
+public:
+    TClass ScriptClass() const override { return &TList_Class; }
+    std::vector<TScriptValue> Items;
+};
+
+TScriptList& ValuesOf(TScriptable* self) {
+    auto* list = dynamic_cast<TScriptList*>(self);
+    if (!list) throw EScriptRunError(QStringLiteral("A list expected"));
+    return *list;
+}
+
+size_t CheckedIndex(const TScriptList& list, const TScriptValue& index, bool end = false) {
+    const int64_t i = index.AsInteger();
+    if (i < 0 || i > static_cast<int64_t>(list.Items.size()) ||
+        (!end && i == static_cast<int64_t>(list.Items.size())))
+        throw EScriptRunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    return static_cast<size_t>(i);
+}
+
+int64_t IndexOfValue(const TScriptList& list, const TScriptValue& v) {
+    for (size_t i = 0; i < list.Items.size(); ++i)
+        if (list.Items[i] == v.Deref()) return static_cast<int64_t>(i);
+    return -1;
+}
+
+void ValuesMethod(const char16_t* name, std::vector<TParamDesc> params, const QString& result,
+                  TScriptValue (*body)(TScriptList& list, TScriptArgs args)) {
+    const size_t count = params.size();
+    RegisterMethodAs(&TList_Class, QString::fromUtf16(name),
+                     TScriptSignature{std::move(params), result, mkMethod,
+                                      [body, count](TScriptable* self, TClass, TScriptArgs args) {
+                                          ScriptMarshalDetail::CheckCount(args, count);
+                                          return body(ValuesOf(self), args);
+                                      }});
+}
+
+void RegisterValueList() {
+    RegisterScriptClass(&TList_Class);
+    RegisterMethodAs(
+        &TList_Class, u"Create"_qs,
+        TScriptSignature{{}, u"TList"_qs, mkConstructor, [](TScriptable*, TClass, TScriptArgs args) {
+                             ScriptMarshalDetail::CheckCount(args, 0);
+                             return OwnedObjectToVariant(std::make_unique<TScriptList>());
+                         }});
+    const TParamDesc item{u"Variant"_qs, 16};
+    const TParamDesc index{u"Integer"_qs, 4};
+    ValuesMethod(u"Add", {item}, u"Integer"_qs, [](TScriptList& l, TScriptArgs args) {
+        l.Items.push_back(args[0].Deref());
+        return TScriptValue(static_cast<int64_t>(l.Items.size() - 1));
+    });
+    ValuesMethod(u"Insert", {index, item}, QString(), [](TScriptList& l, TScriptArgs args) {
+        const size_t i = CheckedIndex(l, args[1], true);
+        l.Items.insert(l.Items.begin() + static_cast<std::ptrdiff_t>(i), args[0].Deref());
+        return TScriptValue();
+    });
+    ValuesMethod(u"Delete", {index}, QString(), [](TScriptList& l, TScriptArgs args) {
+        l.Items.erase(l.Items.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(l, args[0])));
+        return TScriptValue();
+    });
+    ValuesMethod(u"Remove", {item}, u"Integer"_qs, [](TScriptList& l, TScriptArgs args) {
+        const int64_t i = IndexOfValue(l, args[0]);
+        if (i >= 0) l.Items.erase(l.Items.begin() + static_cast<std::ptrdiff_t>(i));
+        return TScriptValue(i);
+    });
+    ValuesMethod(u"IndexOf", {item}, u"Integer"_qs,
+                 [](TScriptList& l, TScriptArgs args) { return TScriptValue(IndexOfValue(l, args[0])); });
+    ValuesMethod(u"Exchange", {index, index}, QString(), [](TScriptList& l, TScriptArgs args) {
+        std::swap(l.Items[CheckedIndex(l, args[1])], l.Items[CheckedIndex(l, args[0])]);
+        return TScriptValue();
+    });
+    ValuesMethod(u"Clear", {}, QString(), [](TScriptList& l, TScriptArgs) {
+        l.Items.clear();
+        return TScriptValue();
+    });
+    ValuesMethod(u"First", {}, u"Variant"_qs, [](TScriptList& l, TScriptArgs) {
+        return l.Items.at(CheckedIndex(l, TScriptValue(int64_t{0})));
+    });
+    ValuesMethod(u"Last", {}, u"Variant"_qs, [](TScriptList& l, TScriptArgs) {
+        return l.Items.at(CheckedIndex(l, TScriptValue(static_cast<int64_t>(l.Items.size()) - 1)));
+    });
+    ValuesMethod(u"Free", {}, QString(), [](TScriptList&, TScriptArgs) { return TScriptValue(); });
+    RegisterProperty(
+        &TList_Class, u"Count"_qs,
+        [](TScriptable* self, TClass, TScriptArgs) {
+            return TScriptValue(static_cast<int64_t>(ValuesOf(self).Items.size()));
+        },
+        {}, u"Integer"_qs);
+    RegisterPropertyEx(
+        &TList_Class, u"Items"_qs, 1, true,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            TScriptList& l = ValuesOf(self);
+            return l.Items[CheckedIndex(l, args[0])];
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 2);
+            TScriptList& l = ValuesOf(self);
+            l.Items[CheckedIndex(l, args[1])] = args[0].Deref();
+            return TScriptValue();
+        },
+        u"Variant"_qs);
 }
 
 } // namespace
@@ -548,5 +1098,9 @@ void RegisterStdUnitRoutines() {
                 m && r.Direct)
                 m->SetDirect(r.Direct);
         RegisterStringList();
+        RegisterValueList();
+        // The members of the flags StringReplace takes.
+        RegisterConstant(u"rfReplaceAll"_qs, TScriptValue(int32_t{0}));
+        RegisterConstant(u"rfIgnoreCase"_qs, TScriptValue(int32_t{1}));
     });
 }

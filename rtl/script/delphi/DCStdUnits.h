@@ -1,6 +1,7 @@
 // The routines of the standard units a DelphiScript user expects (texts, numbers, dates,
-// messages), registered as routines of the DelphiScript runner from one table, so the
-// program and the command-line runner offer the same ones.
+// file names, messages), registered as routines of the DelphiScript runner from one table,
+// with the list classes TStringList and TList, so the program and the command-line runner
+// offer the same ones.
 #pragma once
 
 #include <cstdint>

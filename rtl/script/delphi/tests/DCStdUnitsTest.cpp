@@ -47,10 +47,65 @@ const TScriptLine cCases[] = {
      "Writeln(sl.Count, ' ', sl.Strings[0], ' ', sl.IndexOf('PEAR'), ' ', sl.IndexOf('fig')); sl.Free",
      "2 Apple 1 -1"},
     {"i := 5; Inc(i); Inc(i, 3); Dec(i, 2); Dec(i); Writeln(i)", "6"},
+    {"Writeln(AnsiUpperCase('äb'), AnsiLowerCase('ÄB'), ' ', AnsiCompareText('a', 'B'), CompareStr('b', 'a') "
+     "> 0, "
+     "SameStr('a', 'A'), ' ', AnsiPos('lo', 'hello'))",
+     "ÄBäb -1TrueFalse 4"},
+    {"Writeln(StringReplace('aXbx', 'x', '-', [rfReplaceAll, rfIgnoreCase]), ' ', StringReplace('aXbX', 'X', "
+     "'-', "
+     "0), ' ', StringReplace('abab', 'AB', '', [rfIgnoreCase]))",
+     "a-b- a-bX ab"},
+    {"Writeln(StringOfChar('=', 3), DupeString('ab', 2), ReverseString('abc'), UpCase('q'), LeftStr('abc', "
+     "2), "
+     "RightStr('abc', 2), MidStr('abcdef', 2, 3))",
+     "===ababcbaQabbcbcd"},
+    {"Writeln(ContainsText('Rack', 'AC'), StartsText('ra', 'Rack'), EndsText('K', 'rack'), ' ', "
+     "BoolToStr(True), "
+     "BoolToStr(False, True), ' ', StrToBool('true'), StrToBool('0'))",
+     "TrueTrueTrue -1False TrueFalse"},
+    {"i := 0; Writeln(StrToInt64('9000000000'), ' ', TryStrToInt('$10', i), i, ' ', TryStrToInt('x', i), i, "
+     "' ', "
+     "VarToStr(5) = '5')",
+     "9000000000 True16 False16 True"},
+    {"x := 0.0; Writeln(TryStrToFloat('2.5', x), FloatToStr(x), ' ', FormatFloat('0.00', 3.14159), ' ', "
+     "FormatFloat('#,##0.0', 1234567.26), ' ', FormatFloat('000', 7), ' ', FormatFloat('#.##', 0.5), ' ', "
+     "FormatFloat('0.00E+00', 1234.5))",
+     "True2.5 3.14 1,234,567.3 007 .5 1.23E+03"},
+    {"Writeln(Floor(-1.5), Ceil(1.2), ' ', Odd(3), Odd(4), ' ', Hi($1234), ' ', Lo($1234))",
+     "-22 TrueFalse 18 52"},
+    {"Writeln(ExtractFilePath('/a/b.txt'), '|', ExtractFileDir('/a/b.txt'), '|', "
+     "ExtractFileName('/a/b.txt'), '|', "
+     "ExtractFileExt('/a/b.c.txt'), '|', ChangeFileExt('/a/b.txt', '.pas'))",
+     "/a/|/a|b.txt|.txt|/a/b.pas"},
+    {"Writeln(IncludeTrailingPathDelimiter('/a'), ' ', ExcludeTrailingPathDelimiter('/a/'), ' ', "
+     "FileExists('/'), "
+     "DirectoryExists('/'), ForceDirectories(''))",
+     "/a/ /a FalseTrueFalse"},
+    {"Writeln(DayOfWeek(EncodeDate(2024, 2, 25)), IsLeapYear(2024), IsLeapYear(1900), ' ', "
+     "TimeToStr(EncodeTime(13, 4, 5, 0)), ' ', DateTimeToStr(EncodeDate(2024, 1, 2) + EncodeTime(3, 4, 5, "
+     "0)), ' ', "
+     "DateTimeToStr(StrToDate('2024-01-02')))",
+     "1TrueFalse 13:04:05 2024-01-02 03:04:05 2024-01-02"},
+    {"DecodeDate(EncodeDate(2023, 7, 9), y, m, d); DecodeTime(EncodeTime(1, 2, 3, 4), h, n, s, z); "
+     "Writeln(y, '-', m, '-', d, ' ', h, ':', n, ':', s, '.', z, ' ', DateToStr(IncDay(EncodeDate(2024, 2, "
+     "28), 2)), "
+     "' ', DateToStr(IncMonth(EncodeDate(2024, 1, 31), 1)))",
+     "2023-7-9 1:2:3.4 2024-03-01 2024-02-29"},
+    {"lst := TList.Create; lst.Add(5); lst.Add('x'); lst.Insert(0, 1.5); lst.Exchange(1, 2); "
+     "Writeln(lst.Count, ' ', lst[0], ' ', lst.Items[1], ' ', lst.IndexOf(5), ' ', lst.Remove('x'), ' ', "
+     "lst.First, "
+     "' ', lst.Last); lst[0] := 'y'; lst.Delete(1); Writeln(lst.Count, lst[0]); lst.Clear; "
+     "Writeln(lst.Count); "
+     "lst.Free",
+     "3 1.5 x 2 1 1.5 5\n1y\n0"},
+    {"sl := TStringList.Create; sl.Add('a'); sl.Add('c'); sl.Insert(1, 'b'); sl.Exchange(0, 2); "
+     "Writeln(sl.Strings[0], sl.Strings[1], sl.Strings[2])",
+     "cba"},
 };
 
 TEST(DCStdUnits, AScriptOfItsOwnProcessCallsEveryRoutineOfTheStandardUnits) {
-    const auto [source, expected] = ScriptOfLines("var i: Integer; sl: TStringList;\n", cCases);
+    const auto [source, expected] = ScriptOfLines(
+        "var i: Integer; sl: TStringList; lst: TList; x: Double; y, m, d, h, n, s, z;\n", cCases);
     const TProcessRun run = RunInOwnProcess(source);
     EXPECT_EQ(run.Error, "");
     EXPECT_EQ(run.ExitCode, 0);
@@ -81,6 +136,10 @@ TEST(DCStdUnits, BadArgumentsGiveAScriptErrorAtTheirLine) {
         {"Writeln(EncodeDate(2023, 2, 29))", "Invalid argument to date encode"},
         {"Writeln(EncodeTime(24, 0, 0, 0))", "Invalid argument to time encode"},
         {"TStringList.Create.Delete(0)", "List index out of bounds (0)"},
+        {"TList.Create.Delete(0)", "List index out of bounds (0)"},
+        {"Writeln(TList.Create.Items[0])", "List index out of bounds (0)"},
+        {"Writeln(StrToBool('maybe'))", "'maybe' is not a valid Boolean value"},
+        {"Writeln(StrToDate('2023-02-30'))", "'2023-02-30' is not a valid date value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Statement);
@@ -102,8 +161,8 @@ TEST(DCStdUnits, TheRegistryHoldsEveryRoutineOfTheTable) {
         const TScriptSignature signature = r.Signature();
         const TMethodInfo* entry = FindLanguageMethod(&TDelphiRunner_Class, QString::fromLatin1(r.Name));
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->Kind(), mkRoutine);
         EXPECT_EQ(entry->Kind(), signature.Kind);
+        EXPECT_TRUE(entry->Kind() == mkRoutine || entry->Kind() == mkVariadic);
         EXPECT_EQ(entry->ParamCount(), static_cast<int32_t>(signature.Params.size()));
         EXPECT_EQ(entry->ResultType(), signature.ResultType);
         EXPECT_EQ(entry->Direct(), r.Direct);
@@ -121,6 +180,7 @@ TEST(DCStdUnits, TheRegistryHoldsEveryRoutineOfTheTable) {
         {stringList, u"Create", mkConstructor, 0}, {&TStrings_Class, u"IndexOf", mkMethod, 1},
         {&TStrings_Class, u"Delete", mkMethod, 1}, {&TStrings_Class, u"Sort", mkMethod, 0},
         {&TStrings_Class, u"Free", mkMethod, 0},   {&TStrings_Class, u"Add", mkMethod, 1},
+        {&TStrings_Class, u"Insert", mkMethod, 2}, {&TStrings_Class, u"Exchange", mkMethod, 2},
     };
     for (const auto& m : members) {
         const TMethodInfo* entry = FindMethod(m.Class, QString::fromUtf16(m.Name));
@@ -131,6 +191,49 @@ TEST(DCStdUnits, TheRegistryHoldsEveryRoutineOfTheTable) {
     EXPECT_EQ(FindLanguageMethod(&TDelphiRunner_Class, u"Format"_qs)->ParamCount(), 2);
     EXPECT_EQ(FindLanguageMethod(&TDelphiRunner_Class, u"Now"_qs)->ParamCount(), 0);
     EXPECT_EQ(FindLanguageMethod(&TDelphiRunner_Class, u"ShowMessage"_qs)->ResultType(), QString());
+}
+
+} // namespace
+
+namespace {
+
+// A routine called again at the same place runs on its direct form: what it raises there is
+// reported as the first call reports it, caught by the script's handler or ending the run at
+// its line, and the output so far stays.
+TEST(DCStdUnits, AWarmCallThatRaisesIsReportedAsTheFirstCall) {
+    auto run = [](const QString& source) {
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString output;
+        runner.Output = [&](const QString& text) { output += text; };
+        runner.Compile(source, QString());
+        QString error;
+        int32_t line = -1;
+        try {
+            runner.RunMain();
+        } catch (const ECompilerError& e) {
+            error = e.Text();
+            line = e.Line();
+        }
+        return std::make_tuple(output, error, line);
+    };
+    const QString loop = u"var i, t;\nbegin\n  t := '12x4';\n  for i := 0 to 3 do\n"
+                         u"    Write(StrToInt(Copy(t, i + 1, 1)) * 2, ' ');\nend."_qs;
+    const auto [output, error, line] = run(loop);
+    EXPECT_EQ(output, u"2 4 "_qs);
+    EXPECT_TRUE(error.contains(u"'x' is not a valid integer value"_qs)) << error.toStdString();
+    EXPECT_EQ(line, 5);
+
+    const QString handled = u"var i, t;\nbegin\n  t := '12x4';\n  for i := 0 to 3 do\n  try\n"
+                            u"    Write(StrToInt(Copy(t, i + 1, 1)), ' ');\n  except\n"
+                            u"    Write('[', ExceptionMessage, '] ');\n  end;\nend."_qs;
+    const auto [caught, none, noLine] = run(handled);
+    const QString cold = std::get<0>(run(u"var t;\nbegin\n  t := 'x';\n  try\n    Write(StrToInt(t));\n  "
+                                         u"except\n    Write(ExceptionMessage);\n"
+                                         u"  end;\nend."_qs));
+    EXPECT_TRUE(cold.endsWith(u"'x' is not a valid integer value"_qs)) << cold.toStdString();
+    EXPECT_EQ(caught, u"1 2 ["_qs + cold + u"] 4 "_qs);
+    EXPECT_EQ(none, QString());
+    EXPECT_EQ(noLine, -1);
 }
 
 } // namespace
