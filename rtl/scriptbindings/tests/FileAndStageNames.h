@@ -1,0 +1,109 @@
+// The names the virtual-file-system unit and the Actel stage publish, each once, with the
+// kind and number of parameters a script sees: the registry test reads them from the
+// registry, and the conformance script must call every one.
+#pragma once
+
+#include <cstdint>
+
+#include "rtl/script/DCScriptRegistry.h"
+
+namespace file_stage_names {
+
+// Where a name lives: a global routine, a method of a script class, or a method of an
+// interface type (by the type's registered name).
+enum TOwnerKind { okRoutine, okClass, okInterface };
+
+struct TPublishedName {
+    TOwnerKind OwnerKind;
+    const char* Owner; // nullptr for a routine
+    const char* Name;
+    TMethodKind Kind;
+    int32_t Arity; // parameters; for a routine of variable arity, the most it takes
+};
+
+inline constexpr TPublishedName cPublishedNames[] = {
+    // VFSAPI_imp: the 73 routines in their order, then TVFS_Stream.
+    {okRoutine, nullptr, "VFS_IOResult", mkRoutine, 0},
+    {okRoutine, nullptr, "VFS_GetMappedDriveCount", mkRoutine, 0},
+    {okRoutine, nullptr, "VFS_MapVirtualDrive", mkRoutine, 3},
+    {okRoutine, nullptr, "VFS_UnMapVirtualDrive", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_RenameVirtualDrive", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_GetMappedDriveName", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_GetExternalPathForDrive", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_GetExternalPathForFile", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_ExtractFileExt", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_ExtractFileDir", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_ExtractFilePath", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_ExtractFileName", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_ExtractFileDrive", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_ExtractFileOffset", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_PreviousFolder", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_GetFullPathForFile", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_GetFullPathDisplay", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_GetFileEditorName", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_CreateFile", mkVariadic, 3},
+    {okRoutine, nullptr, "VFS_AssignFile", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_Reset", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_CloseFile", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_Truncate", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_Rewrite", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_BlockRead", mkRoutine, 4},
+    {okRoutine, nullptr, "VFS_BlockWrite", mkRoutine, 4},
+    {okRoutine, nullptr, "VFS_FilePos", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_FileSize", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_Eof", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_FileSizeByName", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_FindFirst", mkRoutine, 3},
+    {okRoutine, nullptr, "VFS_FindNext", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_FindClose", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_GetFileAttributes", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_GetFileAttributesNew", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_SetFileAttributes", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_AddPathSeparator", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_IsNullAddress", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_FileExists", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_IsVFSFileName", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_CreateStorageDevice", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_ChangeFileExt", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_ChangeFileName", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_ExtractRelativePath", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_ExpandRelativePath", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_MakePath", mkRoutine, 3},
+    {okRoutine, nullptr, "VFS_ProcessPath", mkRoutine, 4},
+    {okRoutine, nullptr, "CopyVFSFileToFile", mkRoutine, 2},
+    {okRoutine, nullptr, "CopyFileToVFSFile", mkVariadic, 3},
+    {okRoutine, nullptr, "VFS_DeleteFile", mkVariadic, 2},
+    {okRoutine, nullptr, "VFS_DeleteDir", mkVariadic, 2},
+    {okRoutine, nullptr, "VFS_DirectoryExists", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_IsValidPath", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_RenameFile", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_CreateDir", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_SetFileEditorName", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_RestoreFromRecycleBin", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_GetShortcutInfo", mkRoutine, 3},
+    {okRoutine, nullptr, "VFS_ResolveShortCut", mkRoutine, 1},
+    {okRoutine, nullptr, "VFS_MakeShortCut", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_UpdateShortCut", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_ExportToFile", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_ImportFile", mkRoutine, 5},
+    {okRoutine, nullptr, "VFS_CopyFile", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_CopyLink", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_MoveFile", mkRoutine, 2},
+    {okRoutine, nullptr, "VFS_ExportToFileEx", mkRoutine, 5},
+    {okRoutine, nullptr, "VFS_ImportFileEx", mkRoutine, 7},
+    {okRoutine, nullptr, "VFS_CopyFileEx", mkRoutine, 5},
+    {okRoutine, nullptr, "VFS_CopyLinkEx", mkRoutine, 5},
+    {okRoutine, nullptr, "VFS_MoveFileEx", mkRoutine, 5},
+    {okRoutine, nullptr, "VFS_FileAge", mkRoutine, 1},
+    {okRoutine, nullptr, "SetAllVfsApiProcedures", mkRoutine, 0},
+    {okClass, "TVFS_Stream", "Create", mkConstructor, 2},
+    {okClass, "TVFS_Stream", "LoadFromFile", mkMethod, 1},
+    {okClass, "TVFS_Stream", "SaveToFile", mkMethod, 1},
+    // Rt_ActelFPGA_imp: the Actel vendor stage's steps.
+    {okInterface, "TFlowStage_ACTEL_VendorProcess", "PostProcess", mkMethod, 0},
+    {okInterface, "TFlowStage_ACTEL_VendorProcess", "StagePostProcess", mkMethod, 0},
+    {okInterface, "TFlowStage_ACTEL_VendorProcess", "ACTELInputFile", mkMethod, 0},
+    {okInterface, "TFlowStage_ACTEL_VendorProcess", "ACTELOutputFile", mkMethod, 0},
+};
+
+} // namespace file_stage_names

@@ -1,0 +1,211 @@
+// Calls every routine of the virtual-file-system unit and the methods of TVFS_Stream, and
+// says for each check "ok <name>" or "FAIL <name>: <got> <> <wanted>". Inside the program
+// the routines work on the host's file system in WorkDir; without a host (the command-line
+// runner) each answers what a module with no host answers.
+const
+  ReportFile = '';
+  WorkDir = '';
+
+var
+  Report, Hosted;
+
+procedure Say(S);
+begin
+  if ReportFile = '' then Writeln(S) else Writeln(Report, S);
+end;
+
+procedure Check(Name, Got, WantHosted, WantAlone);
+var Want;
+begin
+  if Hosted then Want := WantHosted else Want := WantAlone;
+  if Got = Want then Say('ok ' + Name)
+  else if ReportFile = '' then Writeln('FAIL ', Name, ': ', Got, ' <> ', Want)
+  else Writeln(Report, 'FAIL ', Name, ': ', Got, ' <> ', Want);
+end;
+
+procedure Same(Name, Got, Want);
+begin
+  Check(Name, Got, Want, Want);
+end;
+
+procedure Drives;
+var D, Count, Renamed;
+begin
+  Count := VFS_GetMappedDriveCount;
+  Same('VFS_GetMappedDriveCount', Count >= 0, True);
+  D := '';
+  Check('VFS_MapVirtualDrive', VFS_MapVirtualDrive(WorkDir, 'Conform', D), True, False);
+  Check('VFS_GetMappedDriveName', VFS_GetMappedDriveName(Count) = D, True, True);
+  Check('VFS_GetExternalPathForDrive', VFS_GetExternalPathForDrive(D) <> '', True, False);
+  Renamed := VFS_RenameVirtualDrive(D, 'Conform2');
+  Check('VFS_RenameVirtualDrive', Renamed <> '', True, False);
+  if Renamed <> '' then D := Renamed;
+  VFS_UnMapVirtualDrive(D);
+  Same('VFS_UnMapVirtualDrive', VFS_GetMappedDriveCount, Count);
+  Same('VFS_IOResult', VFS_IOResult, 0);
+  Same('SetAllVfsApiProcedures', VFS_GetMappedDriveCount, Count);
+  SetAllVfsApiProcedures;
+end;
+
+procedure Paths;
+var Name, Drive, Dir, FilePart;
+begin
+  Name := WorkDir + '/sub/data.bin';
+  Check('VFS_ExtractFileExt', VFS_ExtractFileExt(Name), '.bin', '');
+  Check('VFS_ExtractFileDir', VFS_ExtractFileDir(Name), WorkDir + '/sub', '');
+  Check('VFS_ExtractFilePath', VFS_ExtractFilePath(Name), WorkDir + '/sub/', '');
+  Check('VFS_ExtractFileName', VFS_ExtractFileName(Name), 'data.bin', '');
+  Check('VFS_ExtractFileDrive', VFS_ExtractFileDrive(Name), '', '');
+  Check('VFS_ExtractFileOffset', VFS_ExtractFileOffset(Name), '', '');
+  Check('VFS_PreviousFolder', VFS_PreviousFolder(WorkDir + '/sub/'), WorkDir + '/', '');
+  Check('VFS_GetFullPathForFile', VFS_GetFullPathForFile(Name), Name, '');
+  Check('VFS_GetFullPathDisplay', VFS_GetFullPathDisplay(Name) <> '', True, False);
+  Check('VFS_GetExternalPathForFile', VFS_GetExternalPathForFile(Name), Name, '');
+  Check('VFS_AddPathSeparator', VFS_AddPathSeparator('a'), 'a\', 'a\');
+  Same('VFS_ChangeFileExt', VFS_ChangeFileExt(Name, '.txt'), WorkDir + '/sub/data.txt');
+  Check('VFS_ChangeFileName', VFS_ChangeFileName(Name, 'other.bin'), WorkDir + '/sub/other.bin', '');
+  Check('VFS_ExtractRelativePath', VFS_ExtractRelativePath(WorkDir + '/', Name), 'sub/data.bin', '');
+  Check('VFS_ExpandRelativePath', VFS_ExpandRelativePath(WorkDir + '/', 'sub/data.bin'), Name, '');
+  Check('VFS_MakePath', VFS_MakePath('', WorkDir + '/sub/', 'data.bin'), Name, '');
+  Drive := 'd'; Dir := 'p'; FilePart := 'f';
+  VFS_ProcessPath(Name, Drive, Dir, FilePart);
+  Check('VFS_ProcessPath', FilePart, 'data.bin', 'f');
+  Check('VFS_IsValidPath', VFS_IsValidPath(WorkDir), True, False);
+  Check('VFS_IsVFSFileName', VFS_IsVFSFileName(Name), False, False);
+  Check('VFS_IsNullAddress', VFS_IsNullAddress(''), True, False);
+end;
+
+procedure FileVariables;
+var F, Buf, Done, Name;
+begin
+  Name := WorkDir + '/block.bin';
+  Check('VFS_AssignFile', VFS_AssignFile(F, Name), True, False);
+  VFS_Rewrite(F, '');
+  Same('VFS_Rewrite', VFS_IOResult, 0);
+  Buf := 'ABCDEFGH';
+  VFS_BlockWrite(F, Buf, 8, Done);
+  Check('VFS_BlockWrite', Done, 8, 0);
+  Check('VFS_FilePos', VFS_FilePos(F), 8, 0);
+  Check('VFS_FileSize', VFS_FileSize(F), 8, -1);
+  VFS_CloseFile(F);
+  Same('VFS_CloseFile', VFS_IOResult, 0);
+  Check('VFS_FileSizeByName', VFS_FileSizeByName(Name), 8, -1);
+  Check('VFS_FileExists', VFS_FileExists(Name), True, False);
+  VFS_AssignFile(F, Name);
+  VFS_Reset(F);
+  Same('VFS_Reset', VFS_IOResult, 0);
+  Buf := '';
+  VFS_BlockRead(F, Buf, 3, Done);
+  Check('VFS_BlockRead', Buf, 'ABC', '');
+  Check('VFS_BlockRead', Done, 3, 0);
+  Check('VFS_Eof', VFS_Eof(F), False, False);
+  VFS_Truncate(F);
+  Check('VFS_Truncate', VFS_FileSize(F), 3, -1);
+  VFS_CloseFile(F);
+  // A name alone makes nothing; with an editor's name the file is made.
+  VFS_CreateFile(WorkDir + '/made.txt');
+  Same('VFS_CreateFile', VFS_FileExists(WorkDir + '/made.txt'), False);
+  VFS_CreateFile(WorkDir + '/made.txt', 'TEXT');
+  Check('VFS_CreateFile', VFS_FileExists(WorkDir + '/made.txt'), True, False);
+end;
+
+procedure Files;
+var Rec, Attrs, Name, Cancelled, Confirm, TargetPath, TargetOffset, Got;
+begin
+  Name := WorkDir + '/block.bin';
+  Check('VFS_CreateDir', VFS_CreateDir(WorkDir + '/sub'), True, False);
+  Check('VFS_DirectoryExists', VFS_DirectoryExists(WorkDir + '/sub'), True, False);
+  Check('VFS_CopyFile', VFS_ExtractFileName(VFS_CopyFile(Name, WorkDir + '/sub')), 'block.bin', '');
+  Check('VFS_RenameFile', VFS_RenameFile(WorkDir + '/sub/block.bin', WorkDir + '/sub/renamed.bin'), True, False);
+  Check('VFS_MoveFile', VFS_ExtractFileName(VFS_MoveFile(WorkDir + '/sub/renamed.bin', WorkDir)), 'renamed.bin', '');
+  Check('VFS_CopyLink', VFS_CopyLink(Name, WorkDir + '/sub') <> '', True, False);
+  Check('VFS_ExportToFile', VFS_ExtractFileName(VFS_ExportToFile(Name, WorkDir + '/sub/exported.bin')), 'exported.bin', '');
+  Check('VFS_ImportFile', VFS_ImportFile(Name, WorkDir + '/sub', False, False, False) <> '', True, False);
+  Cancelled := False; Confirm := False;
+  Check('VFS_CopyFileEx', VFS_CopyFileEx(Name, WorkDir + '/sub', Cancelled, Confirm, False) <> '', True, False);
+  Check('VFS_CopyLinkEx', VFS_CopyLinkEx(Name, WorkDir + '/sub', Cancelled, Confirm, False) <> '', True, False);
+  Check('VFS_MoveFileEx', VFS_MoveFileEx(WorkDir + '/renamed.bin', WorkDir + '/sub', Cancelled, Confirm, False) <> '', True, False);
+  Check('VFS_ExportToFileEx', VFS_ExportToFileEx(Name, WorkDir + '/sub/ex2.bin', Cancelled, Confirm, False) <> '', True, False);
+  Check('VFS_ImportFileEx', VFS_ImportFileEx(Name, WorkDir + '/sub', Cancelled, Confirm, False, False, False) <> '', True, False);
+  Same('Cancelled', Cancelled, False);
+  CopyVFSFileToFile(Name, WorkDir + '/copied.bin');
+  Check('CopyVFSFileToFile', VFS_FileExists(WorkDir + '/copied.bin'), True, False);
+  CopyFileToVFSFile(WorkDir + '/copied.bin', WorkDir + '/back.bin');
+  Check('CopyFileToVFSFile', VFS_FileExists(WorkDir + '/back.bin'), True, False);
+  VFS_MakeShortCut(WorkDir + '/link.lnk', Name);
+  Check('VFS_MakeShortCut', VFS_GetShortcutInfo(WorkDir + '/link.lnk', TargetPath, TargetOffset), True, False);
+  Check('VFS_GetShortcutInfo', TargetPath, Name, '');
+  VFS_UpdateShortCut(WorkDir + '/link.lnk', WorkDir + '/back.bin');
+  Check('VFS_UpdateShortCut', VFS_ResolveShortCut(WorkDir + '/link.lnk'), WorkDir + '/back.bin', '');
+  Check('VFS_ResolveShortCut', VFS_ResolveShortCut(Name), '', '');
+  VFS_SetFileEditorName(Name, 'TEXT');
+  Check('VFS_SetFileEditorName', VFS_GetFileEditorName(Name) <> '', True, False);
+  Check('VFS_GetFileEditorName', VFS_GetFileEditorName(WorkDir + '/none.xyz'), '', '');
+  Attrs := TVFS_FileAttributes;
+  VFS_GetFileAttributes(Name, Attrs);
+  Check('VFS_GetFileAttributes', Attrs.Size, 3, 0);
+  Attrs := TVFS_FileAttributes;
+  VFS_GetFileAttributesNew(Name, Attrs);
+  Check('VFS_GetFileAttributesNew', Attrs.Name, 'block.bin', '');
+  Attrs.Description := 'conformance';
+  VFS_SetFileAttributes(Name, Attrs);
+  VFS_GetFileAttributes(Name, nil);
+  Same('VFS_SetFileAttributes', VFS_IOResult, 0);
+  Check('VFS_FileAge', VFS_FileAge(Name) > 0, True, False);
+  Rec := TVFS_SearchRec;
+  Got := VFS_FindFirst(WorkDir + '/block.*', 63, Rec);
+  Check('VFS_FindFirst', Rec.Name, 'block.bin', '');
+  Check('VFS_FindNext', VFS_FindNext(Rec) <> 0, True, True);
+  VFS_FindClose(Rec);
+  VFS_FindClose(nil);
+  Same('VFS_FindClose', VFS_FindFirst(WorkDir + '/*', 63, nil), -1);
+  Check('VFS_CreateStorageDevice', VFS_CreateStorageDevice(WorkDir + '/none/x.bin'), False, False);
+  Check('VFS_DeleteFile', VFS_DeleteFile(WorkDir + '/copied.bin'), True, False);
+  Check('VFS_RestoreFromRecycleBin', VFS_DeleteFile(WorkDir + '/back.bin', True), True, False);
+  VFS_RestoreFromRecycleBin(WorkDir + '/back.bin');
+  Check('VFS_DeleteDir', VFS_DeleteDir(WorkDir + '/sub', False), True, False);
+end;
+
+procedure Streams;
+var S;
+begin
+  if Hosted then
+  begin
+    S := TVFS_Stream.Create(WorkDir + '/stream.bin', $FFFF);
+    S.LoadFromFile(WorkDir + '/block.bin');
+    S.SaveToFile(WorkDir + '/saved.bin');
+    S := nil;
+  end;
+  Check('TVFS_Stream.Create', VFS_FileSizeByName(WorkDir + '/saved.bin'), 3, -1);
+  Same('TVFS_Stream.LoadFromFile', VFS_IOResult, 0);
+  Same('TVFS_Stream.SaveToFile', VFS_IOResult, 0);
+end;
+
+procedure RunAll;
+begin
+  Hosted := WorkDir <> '';
+  Drives;
+  Paths;
+  FileVariables;
+  Files;
+  Streams;
+  Say('done');
+  // A number that is no file variable is refused at this line.
+  VFS_Reset(12345);
+  Say('not reached');
+end;
+
+procedure Main;
+begin
+  AssignFile(Report, ReportFile);
+  Rewrite(Report);
+  try
+    RunAll;
+  finally
+    CloseFile(Report);
+  end;
+end;
+
+begin
+  if ReportFile = '' then RunAll;
+end.
