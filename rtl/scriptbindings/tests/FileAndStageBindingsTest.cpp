@@ -10,7 +10,7 @@
 
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptbindings/tests/BindingTestSupport.h"
-#include "rtl/scriptbindings/tests/FileAndStageNames.h"
+#include "rtl/scriptbindings/tests/PublishedUnitNames.h"
 #include "testing/TestSupport.h"
 
 using namespace script_bindings;
@@ -33,34 +33,6 @@ class FileAndStageBindings : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterScriptBindings(); }
 };
-
-const TMethodInfo* FindPublished(const file_stage_names::TPublishedName& entry) {
-    const QString name = QString::fromLatin1(entry.Name);
-    switch (entry.OwnerKind) {
-    case file_stage_names::okRoutine:
-        return FindMethod(nullptr, name);
-    case file_stage_names::okClass: {
-        const TClass cls = FindClassByName(QString::fromLatin1(entry.Owner));
-        return cls ? FindMethod(cls, name) : nullptr;
-    }
-    case file_stage_names::okInterface: {
-        TRegisteredIntfInfo* intf = FindInterfaceByName(QString::fromLatin1(entry.Owner));
-        return intf ? FindInterfaceMethod(intf, name) : nullptr;
-    }
-    }
-    return nullptr;
-}
-
-TEST_F(FileAndStageBindings, EveryNameOfTheListIsRegisteredWithItsKindAndParameters) {
-    for (const file_stage_names::TPublishedName& entry : file_stage_names::cPublishedNames) {
-        SCOPED_TRACE(std::string(entry.Owner ? entry.Owner : "") + " " + entry.Name);
-        const TMethodInfo* method = FindPublished(entry);
-        ASSERT_NE(method, nullptr);
-        EXPECT_EQ(method->Kind(), entry.Kind);
-        // A routine of variable arity takes what it is given and declares no parameters.
-        EXPECT_EQ(method->ParamCount(), entry.Kind == mkVariadic ? 0 : entry.Arity);
-    }
-}
 
 TEST_F(FileAndStageBindings, FileVariablesAreHandlesAndAnythingElseIsRefusedAtItsLine) {
     CheckStatements({
@@ -148,8 +120,11 @@ TEST_F(FileAndStageBindings, ConformanceScriptRunsInTheCommandLineRunner) {
     EXPECT_FALSE(output.contains(u"FAIL"_qs)) << output.toStdString();
     EXPECT_TRUE(output.endsWith(u"done\n"_qs)) << output.toStdString();
     const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
-    for (const file_stage_names::TPublishedName& entry : file_stage_names::cPublishedNames) {
-        if (entry.OwnerKind == file_stage_names::okInterface) continue; // needs a driver: VendorFlowBindings
+    for (const published_unit_names::TPublishedName& entry : published_unit_names::cPublishedNames) {
+        // A stage needs a driver (VendorFlowBindings), a control a form (ControlBindings).
+        if (entry.OwnerKind == published_unit_names::okInterface &&
+            QLatin1String(entry.Owner).startsWith(u"TFlowStage"_qs))
+            continue;
         const QString name = entry.Owner ? QLatin1String(entry.Owner) + u'.' + QLatin1String(entry.Name)
                                          : QString::fromLatin1(entry.Name);
         EXPECT_TRUE(lines.contains(u"ok "_qs + name)) << name.toStdString();

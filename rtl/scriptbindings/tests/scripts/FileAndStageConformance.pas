@@ -1,7 +1,8 @@
 // Calls every routine of the virtual-file-system unit and the methods of TVFS_Stream, and
-// says for each check "ok <name>" or "FAIL <name>: <got> <> <wanted>". Inside the program
-// the routines work on the host's file system in WorkDir; without a host (the command-line
-// runner) each answers what a module with no host answers.
+// makes every kind of notification a script may broadcast; says for each check "ok <name>"
+// or "FAIL <name>: <got> <> <wanted>". Inside the program the routines work on the host's
+// file system in WorkDir and the notifications go to every module; without a host (the
+// command-line runner) each routine answers what a module with no host answers.
 const
   ReportFile = '';
   WorkDir = '';
@@ -181,6 +182,60 @@ begin
   Same('TVFS_Stream.SaveToFile', VFS_IOResult, 0);
 end;
 
+// Each made notification answers what it was made with; inside the program it is also
+// broadcast to the modules.
+procedure Tell(Name, N, Got, Want);
+begin
+  Same(Name, Got, Want);
+  if Client <> nil then Client.BroadcastNotification(N);
+end;
+
+procedure Notifications;
+var N;
+begin
+  N := TNotificationWithCode.Create(1);
+  Tell('TNotificationWithCode.Create', N, N <> nil, True);
+  N := TDocumentNotification.Create(2, nil);
+  Tell('TDocumentNotification.Create', N, N.GetCode, 2);
+  N := TDocumentNotification.CreateForRename(3, nil, 'old.pas');
+  Tell('TDocumentNotification.CreateForRename', N, N.GetOldFileName, 'old.pas');
+  N := TDocumentNotification.CreateForVCSStatusChange(4, nil, 'r9');
+  Tell('TDocumentNotification.CreateForVCSStatusChange', N, N.GetVcsRevisionString, 'r9');
+  N := TDocumentRequest.Create(5, 17, nil);
+  Tell('TDocumentRequest.Create', N, N.GetRequestResult, 17);
+  N := TDragDropNotification.Create(6, nil);
+  Tell('TDragDropNotification.Create', N, N.GetCode, 6);
+  N := TFastCrossSelectNotification.Create(7, 'Part', 'U1', 'SCH', True, '', eLibIdentifierKind_Any, '', '');
+  Tell('TFastCrossSelectNotification.Create', N, N.GetState_ObjectDesignator, 'U1');
+  N := TFastCrossSelectNotification.CreateBatch(8, 'PCB');
+  Tell('TFastCrossSelectNotification.CreateBatch', N, N.GetState_SourceKind, 'PCB');
+  N := TModuleNotification.Create('Quillrun', 9);
+  Tell('TModuleNotification.Create', N, N.GetModuleName, 'Quillrun');
+  N := TSoftDesignNotification.Create(10);
+  N.AddBoardUniqueId('B1');
+  N.AddFirmwareVersion('2.0');
+  Same('ISoftDesignNotification.AddBoardUniqueId', N.GetBoardUniqueIds(0), 'B1');
+  Same('ISoftDesignNotification.GetBoardUniqueIds', N.GetBoardUniqueIds(0), 'B1');
+  Same('ISoftDesignNotification.GetBoardUniqueIdCount', N.GetBoardUniqueIdCount, 1);
+  Same('ISoftDesignNotification.AddFirmwareVersion', N.GetFirmwareVersions(0), '2.0');
+  Same('ISoftDesignNotification.GetFirmwareVersions', N.GetFirmwareVersions(0), '2.0');
+  Tell('TSoftDesignNotification.Create', N, N.GetCode, 10);
+  N := TVarnoxPortalNotification.Create(11, 'Rackmere');
+  Tell('TVarnoxPortalNotification.Create', N, N.GetApplicationName, 'Rackmere');
+  N := TVCSNotification.Create(12, 'a.pas');
+  Tell('TVCSNotification.Create', N, N.GetFileNames, 'a.pas');
+  N := TVCSNotification.CreateForStatusChanged(13, 'b.pas', 'r3');
+  Tell('TVCSNotification.CreateForStatusChanged', N, N.GetVcsRevisionString, 'r3');
+  N := TViewNotification.Create(14);
+  Tell('TViewNotification.Create', N, N.GetCode, 14);
+  N := TSystemNotification.Create(15);
+  Tell('TSystemNotification.Create', N, N.GetCode, 15);
+  N := TMessagesNotification.Create(16);
+  Tell('TMessagesNotification.Create', N, N.GetCode, 16);
+  N := TDocumentFormNotification.Create(17);
+  Tell('TDocumentFormNotification.Create', N, N.GetCode, 17);
+end;
+
 procedure RunAll;
 begin
   Hosted := WorkDir <> '';
@@ -189,6 +244,7 @@ begin
   FileVariables;
   Files;
   Streams;
+  Notifications;
   Say('done');
   // A number that is no file variable is refused at this line.
   VFS_Reset(12345);

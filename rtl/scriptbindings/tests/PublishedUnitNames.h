@@ -1,13 +1,14 @@
-// The names the virtual-file-system unit and the Actel stage publish, each once, with the
-// kind and number of parameters a script sees: the registry test reads them from the
-// registry, and the conformance script must call every one.
+// The names the virtual-file-system unit, the notification classes, the Actel stage, the
+// component configurator and the controls publish, each once, with the kind and number of
+// parameters a script sees: the registry test reads them from the registry, and the
+// conformance script must call every routine and stream method of the file system.
 #pragma once
 
 #include <cstdint>
 
 #include "rtl/script/DCScriptRegistry.h"
 
-namespace file_stage_names {
+namespace published_unit_names {
 
 // Where a name lives: a global routine, a method of a script class, or a method of an
 // interface type (by the type's registered name).
@@ -104,6 +105,29 @@ inline constexpr TPublishedName cPublishedNames[] = {
     {okInterface, "TFlowStage_ACTEL_VendorProcess", "StagePostProcess", mkMethod, 0},
     {okInterface, "TFlowStage_ACTEL_VendorProcess", "ACTELInputFile", mkMethod, 0},
     {okInterface, "TFlowStage_ACTEL_VendorProcess", "ACTELOutputFile", mkMethod, 0},
+    // RT_ClientServerInterface_imp: the notification classes' constructors.
+    {okClass, "TDocumentFormNotification", "Create", mkConstructor, 1},
+    {okClass, "TDocumentNotification", "Create", mkConstructor, 2},
+    {okClass, "TDocumentNotification", "CreateForRename", mkConstructor, 3},
+    {okClass, "TDocumentNotification", "CreateForVCSStatusChange", mkConstructor, 3},
+    {okClass, "TDocumentRequest", "Create", mkConstructor, 3},
+    {okClass, "TDragDropNotification", "Create", mkConstructor, 2},
+    {okClass, "TFastCrossSelectNotification", "Create", mkConstructor, 9},
+    {okClass, "TFastCrossSelectNotification", "CreateBatch", mkConstructor, 2},
+    {okClass, "TMessagesNotification", "Create", mkConstructor, 1},
+    {okClass, "TModuleNotification", "Create", mkConstructor, 2},
+    {okClass, "TNotificationWithCode", "Create", mkConstructor, 1},
+    {okClass, "TSoftDesignNotification", "Create", mkConstructor, 1},
+    {okClass, "TSystemNotification", "Create", mkConstructor, 1},
+    {okClass, "TVarnoxPortalNotification", "Create", mkConstructor, 2},
+    {okClass, "TVCSNotification", "Create", mkConstructor, 2},
+    {okClass, "TVCSNotification", "CreateForStatusChanged", mkConstructor, 3},
+    {okClass, "TViewNotification", "Create", mkConstructor, 1},
+    {okInterface, "ISoftDesignNotification", "GetBoardUniqueIds", mkMethod, 1},
+    {okInterface, "ISoftDesignNotification", "GetBoardUniqueIdCount", mkMethod, 0},
+    {okInterface, "ISoftDesignNotification", "AddBoardUniqueId", mkMethod, 1},
+    {okInterface, "ISoftDesignNotification", "GetFirmwareVersions", mkMethod, 1},
+    {okInterface, "ISoftDesignNotification", "AddFirmwareVersion", mkMethod, 1},
 };
 
-} // namespace file_stage_names
+} // namespace published_unit_names
