@@ -1,13 +1,15 @@
 // The file-system conformance script as the program runs it: the scripting plug-in runs the
-// file with its process, every routine of the virtual file system works on a folder of the
-// test through the host's own file system, and the number that is no file variable ends
-// the run with the error shown at its line.
+// unit of a script project with its process, every routine of the virtual file system works on a folder of
+// the test through the host's own file system, the notifications go to the modules, and the number that is no
+// file variable ends the run at its line, shown in the script editor.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTimer>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
+#include "testing/Screenshot.h"
 
 using namespace script_host;
 
@@ -20,23 +22,47 @@ TEST(HostFileScriptConformance, EveryRoutineWorksOnTheHostsFilesAndARefusedHandl
     QString source = QString::fromUtf8(
         testing_support::ReadFile(QStringLiteral(SCRIPT_CONFORMANCE_DIR "/FileAndStageConformance.pas")));
     ASSERT_TRUE(source.contains(QStringLiteral("  ReportFile = '';")));
-    source.replace(QStringLiteral("  ReportFile = '';"), QStringLiteral("  ReportFile = %1;").arg(Quoted(report)));
+    source.replace(QStringLiteral("  ReportFile = '';"),
+                   QStringLiteral("  ReportFile = %1;").arg(Quoted(report)));
     source.replace(QStringLiteral("  WorkDir = '';"), QStringLiteral("  WorkDir = %1;").arg(Quoted(work)));
     const QString script = Write(dir + QStringLiteral("/Conformance.pas"), source);
 
     TBoxReader boxes;
+    boxes.OnBox = [](QMessageBox& box) { SaveScreenshot(box, QStringLiteral("script-refused-handle")); };
     THostWithScripts host;
-    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    host.Workspace->AddProject(dir + QStringLiteral("/Conformance.prjscr"), {script});
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun) << "the host loaded the plug-in";
+    // The run waits at the error's line, as the user sees it in the editor, until stopped.
+    const InterfacePtr<IQuillrunDebugger> debugger = quillrun->GetDebugger();
+    int pauses = 0;
+    QTimer stop;
+    stop.setInterval(5);
+    stop.callOnTimeout([&] {
+        if (debugger->GetState() != cDebuggerState_Paused) return;
+        ++pauses;
+        debugger->Stop();
+    });
+    stop.start();
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Conformance>Main"));
+    stop.stop();
+    EXPECT_EQ(pauses, 1);
 
     const QStringList lines = Read(report).split(u'\n');
     EXPECT_EQ(lines.filter(QStringLiteral("FAIL")), QStringList()) << lines.join(u'\n').toStdString();
     EXPECT_GT(lines.filter(QStringLiteral("ok ")).size(), 80);
     EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("done"));
-    const QStringList shown = boxes.Take();
-    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("Unknown handle 12345"))) << shown[0].toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("not reached")));
+    // The run stops at the refused handle's line (the editor counts from 0), and the user is
+    // told why.
     const qsizetype refused = source.split(u'\n').indexOf(QStringLiteral("  VFS_Reset(12345);"));
-    EXPECT_TRUE(host.EditorCalls.filter(QStringLiteral("ShowErrorPosition Conformance.pas %1 ").arg(refused + 1))
-                    .size() == 1)
+    ASSERT_GE(refused, 0);
+    EXPECT_EQ(
+        host.EditorCalls.filter(QStringLiteral("ShowErrorPosition Conformance.pas %1 ").arg(refused))
+            .size(),
+        1)
         << host.EditorCalls.join(u'\n').toStdString();
+    const QStringList shown = boxes.Take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Unknown handle 12345"))) << shown[0].toStdString();
 }

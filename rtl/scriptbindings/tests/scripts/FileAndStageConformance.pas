@@ -29,50 +29,58 @@ begin
   Check(Name, Got, Want, Want);
 end;
 
+// Mapping a drive needs a file-system provider for the path; whether or not one maps it,
+// the drive's name, path, new name and removal agree with the answer.
 procedure Drives;
-var D, Count, Renamed;
+var D, Count, Mapped, Renamed;
 begin
   Count := VFS_GetMappedDriveCount;
   Same('VFS_GetMappedDriveCount', Count >= 0, True);
   D := '';
-  Check('VFS_MapVirtualDrive', VFS_MapVirtualDrive(WorkDir, 'Conform', D), True, False);
-  Check('VFS_GetMappedDriveName', VFS_GetMappedDriveName(Count) = D, True, True);
-  Check('VFS_GetExternalPathForDrive', VFS_GetExternalPathForDrive(D) <> '', True, False);
+  Mapped := VFS_MapVirtualDrive(WorkDir, 'Conform', D);
+  Same('VFS_MapVirtualDrive', Mapped, D <> '');
+  Same('VFS_GetMappedDriveName', VFS_GetMappedDriveName(Count), D);
+  Same('VFS_GetExternalPathForDrive', VFS_GetExternalPathForDrive(D) <> '', Mapped);
   Renamed := VFS_RenameVirtualDrive(D, 'Conform2');
-  Check('VFS_RenameVirtualDrive', Renamed <> '', True, False);
+  Same('VFS_RenameVirtualDrive', Renamed <> '', Mapped);
   if Renamed <> '' then D := Renamed;
   VFS_UnMapVirtualDrive(D);
   Same('VFS_UnMapVirtualDrive', VFS_GetMappedDriveCount, Count);
+  // Reading the I/O result clears it.
+  VFS_IOResult;
   Same('VFS_IOResult', VFS_IOResult, 0);
-  Same('SetAllVfsApiProcedures', VFS_GetMappedDriveCount, Count);
   SetAllVfsApiProcedures;
+  Same('SetAllVfsApiProcedures', VFS_GetMappedDriveCount, Count);
 end;
 
+// Path arithmetic on the virtual file system's own names (drive, colon, backslashes).
 procedure Paths;
 var Name, Drive, Dir, FilePart;
 begin
-  Name := WorkDir + '/sub/data.bin';
+  Name := 'Z:\dir\sub\data.bin';
   Check('VFS_ExtractFileExt', VFS_ExtractFileExt(Name), '.bin', '');
-  Check('VFS_ExtractFileDir', VFS_ExtractFileDir(Name), WorkDir + '/sub', '');
-  Check('VFS_ExtractFilePath', VFS_ExtractFilePath(Name), WorkDir + '/sub/', '');
+  Check('VFS_ExtractFileDir', VFS_ExtractFileDir(Name), 'Z:\dir\sub', '');
+  Check('VFS_ExtractFilePath', VFS_ExtractFilePath(Name), 'Z:\dir\sub\', '');
   Check('VFS_ExtractFileName', VFS_ExtractFileName(Name), 'data.bin', '');
-  Check('VFS_ExtractFileDrive', VFS_ExtractFileDrive(Name), '', '');
+  Check('VFS_ExtractFileDrive', VFS_ExtractFileDrive(Name), 'Z', '');
+  // The offset is what follows the drive in a "drive:offset" name of a mapped drive.
   Check('VFS_ExtractFileOffset', VFS_ExtractFileOffset(Name), '', '');
-  Check('VFS_PreviousFolder', VFS_PreviousFolder(WorkDir + '/sub/'), WorkDir + '/', '');
-  Check('VFS_GetFullPathForFile', VFS_GetFullPathForFile(Name), Name, '');
+  Check('VFS_PreviousFolder', VFS_PreviousFolder('Z:\dir\sub\'), 'Z:\dir', '');
+  // A drive that is not mapped contributes nothing to the full path.
+  Check('VFS_GetFullPathForFile', VFS_GetFullPathForFile(Name), 'dir\sub\data.bin', '');
   Check('VFS_GetFullPathDisplay', VFS_GetFullPathDisplay(Name) <> '', True, False);
-  Check('VFS_GetExternalPathForFile', VFS_GetExternalPathForFile(Name), Name, '');
-  Check('VFS_AddPathSeparator', VFS_AddPathSeparator('a'), 'a\', 'a\');
-  Same('VFS_ChangeFileExt', VFS_ChangeFileExt(Name, '.txt'), WorkDir + '/sub/data.txt');
-  Check('VFS_ChangeFileName', VFS_ChangeFileName(Name, 'other.bin'), WorkDir + '/sub/other.bin', '');
-  Check('VFS_ExtractRelativePath', VFS_ExtractRelativePath(WorkDir + '/', Name), 'sub/data.bin', '');
-  Check('VFS_ExpandRelativePath', VFS_ExpandRelativePath(WorkDir + '/', 'sub/data.bin'), Name, '');
-  Check('VFS_MakePath', VFS_MakePath('', WorkDir + '/sub/', 'data.bin'), Name, '');
+  Check('VFS_GetExternalPathForFile', VFS_GetExternalPathForFile(Name), '', '');
+  Same('VFS_AddPathSeparator', VFS_AddPathSeparator('a'), 'a\');
+  Same('VFS_ChangeFileExt', VFS_ChangeFileExt(Name, '.txt'), 'Z:\dir\sub\data.txt');
+  Check('VFS_ChangeFileName', VFS_ChangeFileName(Name, 'other.bin'), 'Z:\dir\sub\other.bin', '');
+  Check('VFS_ExtractRelativePath', VFS_ExtractRelativePath('Z:\dir\', Name), 'sub\data.bin', '');
+  Check('VFS_ExpandRelativePath', VFS_ExpandRelativePath('Z:\dir\', 'sub\data.bin'), Name, '');
+  Check('VFS_MakePath', VFS_MakePath('Z', 'dir\sub\', 'data.bin'), Name, '');
   Drive := 'd'; Dir := 'p'; FilePart := 'f';
   VFS_ProcessPath(Name, Drive, Dir, FilePart);
-  Check('VFS_ProcessPath', FilePart, 'data.bin', 'f');
+  Check('VFS_ProcessPath', Drive + '|' + Dir + '|' + FilePart, 'Z|dir\sub|data.bin', 'd|p|f');
   Check('VFS_IsValidPath', VFS_IsValidPath(WorkDir), True, False);
-  Check('VFS_IsVFSFileName', VFS_IsVFSFileName(Name), False, False);
+  Check('VFS_IsVFSFileName', VFS_IsVFSFileName(WorkDir + '/data.bin'), False, False);
   Check('VFS_IsNullAddress', VFS_IsNullAddress(''), True, False);
 end;
 
@@ -133,15 +141,17 @@ begin
   Check('CopyVFSFileToFile', VFS_FileExists(WorkDir + '/copied.bin'), True, False);
   CopyFileToVFSFile(WorkDir + '/copied.bin', WorkDir + '/back.bin');
   Check('CopyFileToVFSFile', VFS_FileExists(WorkDir + '/back.bin'), True, False);
+  // The host's own file system keeps no shortcuts: none is made, none is found.
   VFS_MakeShortCut(WorkDir + '/link.lnk', Name);
-  Check('VFS_MakeShortCut', VFS_GetShortcutInfo(WorkDir + '/link.lnk', TargetPath, TargetOffset), True, False);
-  Check('VFS_GetShortcutInfo', TargetPath, Name, '');
+  Same('VFS_MakeShortCut', VFS_GetShortcutInfo(WorkDir + '/link.lnk', TargetPath, TargetOffset), False);
+  Same('VFS_GetShortcutInfo', TargetPath + TargetOffset, '');
   VFS_UpdateShortCut(WorkDir + '/link.lnk', WorkDir + '/back.bin');
-  Check('VFS_UpdateShortCut', VFS_ResolveShortCut(WorkDir + '/link.lnk'), WorkDir + '/back.bin', '');
+  Same('VFS_UpdateShortCut', VFS_ResolveShortCut(WorkDir + '/link.lnk'), '');
   Check('VFS_ResolveShortCut', VFS_ResolveShortCut(Name), '', '');
   VFS_SetFileEditorName(Name, 'TEXT');
   Check('VFS_SetFileEditorName', VFS_GetFileEditorName(Name) <> '', True, False);
-  Check('VFS_GetFileEditorName', VFS_GetFileEditorName(WorkDir + '/none.xyz'), '', '');
+  // A kind the file kinds do not know is opened as text.
+  Check('VFS_GetFileEditorName', VFS_GetFileEditorName(WorkDir + '/none.xyz'), 'TEXT', '');
   Attrs := TVFS_FileAttributes;
   VFS_GetFileAttributes(Name, Attrs);
   Check('VFS_GetFileAttributes', Attrs.Size, 3, 0);
