@@ -9,6 +9,7 @@
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
+#include "testing/PublishedUnitNames.h"
 #include "testing/Screenshot.h"
 
 using namespace script_host;
@@ -30,7 +31,17 @@ TEST(HostFileScriptConformance, EveryRoutineWorksOnTheHostsFilesAndARefusedHandl
     TBoxReader boxes;
     boxes.OnBox = [](QMessageBox& box) { SaveScreenshot(box, QStringLiteral("script-refused-handle")); };
     THostWithScripts host;
+    // The controls' unit with its form, reporting into the same file.
+    QString controls = QString::fromUtf8(
+        testing_support::ReadFile(QStringLiteral(SCRIPT_CONFORMANCE_DIR "/ConformanceControls.pas")));
+    controls.replace(QStringLiteral("  ReportFile = '';"),
+                     QStringLiteral("  ReportFile = %1;").arg(Quoted(report)));
+    const QString controlsUnit = Write(dir + QStringLiteral("/ConformanceControls.pas"), controls);
+    Write(dir + QStringLiteral("/ConformanceControls.dfm"),
+          QString::fromUtf8(
+              testing_support::ReadFile(QStringLiteral(SCRIPT_CONFORMANCE_DIR "/ConformanceControls.dfm"))));
     host.Workspace->AddProject(dir + QStringLiteral("/Conformance.prjscr"), {script});
+    host.Workspace->AddProject(dir + QStringLiteral("/ConformanceControls.prjscr"), {controlsUnit});
     const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
     ASSERT_TRUE(quillrun) << "the host loaded the plug-in";
     // The run waits at the error's line, as the user sees it in the editor, until stopped.
@@ -45,24 +56,31 @@ TEST(HostFileScriptConformance, EveryRoutineWorksOnTheHostsFilesAndARefusedHandl
     });
     stop.start();
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Conformance>Main"));
+    EXPECT_EQ(pauses, 1);
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=ConformanceControls>Main"));
     stop.stop();
     EXPECT_EQ(pauses, 1);
 
     const QStringList lines = Read(report).split(u'\n');
     EXPECT_EQ(lines.filter(QStringLiteral("FAIL")), QStringList()) << lines.join(u'\n').toStdString();
-    EXPECT_GT(lines.filter(QStringLiteral("ok ")).size(), 80);
-    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("done"));
+    for (const published_unit_names::TPublishedName& entry : published_unit_names::cPublishedNames) {
+        if (entry.CalledIn == published_unit_names::ciOwnTest) continue;
+        const QString name = entry.Owner ? QLatin1String(entry.Owner) + u'.' + QLatin1String(entry.Name)
+                                         : QString::fromLatin1(entry.Name);
+        EXPECT_TRUE(lines.contains(u"ok "_qs + name)) << name.toStdString();
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("done")));
+    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("controls done"));
     EXPECT_FALSE(lines.contains(QStringLiteral("not reached")));
     // The run stops at the refused handle's line (the editor counts from 0), and the user is
     // told why.
     const qsizetype refused = source.split(u'\n').indexOf(QStringLiteral("  VFS_Reset(12345);"));
     ASSERT_GE(refused, 0);
     EXPECT_EQ(
-        host.EditorCalls.filter(QStringLiteral("ShowErrorPosition Conformance.pas %1 ").arg(refused))
-            .size(),
+        host.EditorCalls.filter(QStringLiteral("ShowErrorPosition Conformance.pas %1 ").arg(refused)).size(),
         1)
         << host.EditorCalls.join(u'\n').toStdString();
     const QStringList shown = boxes.Take();
-    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Unknown handle 12345"))) << shown[0].toStdString();
 }

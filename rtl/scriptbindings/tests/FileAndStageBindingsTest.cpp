@@ -10,7 +10,7 @@
 
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptbindings/tests/BindingTestSupport.h"
-#include "rtl/scriptbindings/tests/PublishedUnitNames.h"
+#include "testing/PublishedUnitNames.h"
 #include "testing/TestSupport.h"
 
 using namespace script_bindings;
@@ -121,10 +121,7 @@ TEST_F(FileAndStageBindings, ConformanceScriptRunsInTheCommandLineRunner) {
     EXPECT_TRUE(output.endsWith(u"done\n"_qs)) << output.toStdString();
     const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
     for (const published_unit_names::TPublishedName& entry : published_unit_names::cPublishedNames) {
-        // A stage needs a driver (VendorFlowBindings), a control a form (ControlBindings).
-        if (entry.OwnerKind == published_unit_names::okInterface &&
-            QLatin1String(entry.Owner).startsWith(u"TFlowStage"_qs))
-            continue;
+        if (entry.CalledIn != published_unit_names::ciEveryRunner) continue;
         const QString name = entry.Owner ? QLatin1String(entry.Owner) + u'.' + QLatin1String(entry.Name)
                                          : QString::fromLatin1(entry.Name);
         EXPECT_TRUE(lines.contains(u"ok "_qs + name)) << name.toStdString();

@@ -2,8 +2,9 @@
 // number of parameters the list gives.
 #include <gtest/gtest.h>
 
+#include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
-#include "rtl/scriptbindings/tests/PublishedUnitNames.h"
+#include "testing/PublishedUnitNames.h"
 
 using namespace script_bindings;
 
@@ -28,7 +29,7 @@ const TMethodInfo* FindPublished(const published_unit_names::TPublishedName& ent
 
 TEST(PublishedUnitNames, EveryNameOfTheListIsRegisteredWithItsKindAndParameters) {
     RegisterScriptBindings();
-    RegisterInstrumentBindings();
+    RegisterControlBindings();
     for (const published_unit_names::TPublishedName& entry : published_unit_names::cPublishedNames) {
         SCOPED_TRACE(std::string(entry.Owner ? entry.Owner : "") + " " + entry.Name);
         const TMethodInfo* method = FindPublished(entry);

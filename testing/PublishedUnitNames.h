@@ -1,7 +1,7 @@
 // The names the virtual-file-system unit, the notification classes, the Actel stage, the
 // component configurator and the controls publish, each once, with the kind and number of
 // parameters a script sees: the registry test reads them from the registry, and the
-// conformance script must call every routine and stream method of the file system.
+// conformance script must call each where the list says.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,18 @@ namespace published_unit_names {
 // interface type (by the type's registered name).
 enum TOwnerKind { okRoutine, okClass, okInterface };
 
+// Where the conformance script calls a name: in every runner, only inside the program
+// (controls need the program's windows), or nowhere (a stage needs a driver; its own test
+// calls it).
+enum TCalledIn { ciEveryRunner, ciProgram, ciOwnTest };
+
 struct TPublishedName {
     TOwnerKind OwnerKind;
     const char* Owner; // nullptr for a routine
     const char* Name;
     TMethodKind Kind;
     int32_t Arity; // parameters; for a routine of variable arity, the most it takes
+    TCalledIn CalledIn = ciEveryRunner;
 };
 
 inline constexpr TPublishedName cPublishedNames[] = {
@@ -101,10 +107,10 @@ inline constexpr TPublishedName cPublishedNames[] = {
     {okClass, "TVFS_Stream", "LoadFromFile", mkMethod, 1},
     {okClass, "TVFS_Stream", "SaveToFile", mkMethod, 1},
     // Rt_ActelFPGA_imp: the Actel vendor stage's steps.
-    {okInterface, "TFlowStage_ACTEL_VendorProcess", "PostProcess", mkMethod, 0},
-    {okInterface, "TFlowStage_ACTEL_VendorProcess", "StagePostProcess", mkMethod, 0},
-    {okInterface, "TFlowStage_ACTEL_VendorProcess", "ACTELInputFile", mkMethod, 0},
-    {okInterface, "TFlowStage_ACTEL_VendorProcess", "ACTELOutputFile", mkMethod, 0},
+    {okInterface, "TFlowStage_ACTEL_VendorProcess", "PostProcess", mkMethod, 0, ciOwnTest},
+    {okInterface, "TFlowStage_ACTEL_VendorProcess", "StagePostProcess", mkMethod, 0, ciOwnTest},
+    {okInterface, "TFlowStage_ACTEL_VendorProcess", "ACTELInputFile", mkMethod, 0, ciOwnTest},
+    {okInterface, "TFlowStage_ACTEL_VendorProcess", "ACTELOutputFile", mkMethod, 0, ciOwnTest},
     // RT_ClientServerInterface_imp: the notification classes' constructors.
     {okClass, "TDocumentFormNotification", "Create", mkConstructor, 1},
     {okClass, "TDocumentNotification", "Create", mkConstructor, 2},
@@ -128,6 +134,20 @@ inline constexpr TPublishedName cPublishedNames[] = {
     {okInterface, "ISoftDesignNotification", "AddBoardUniqueId", mkMethod, 1},
     {okInterface, "ISoftDesignNotification", "GetFirmwareVersions", mkMethod, 1},
     {okInterface, "ISoftDesignNotification", "AddFirmwareVersion", mkMethod, 1},
+    // The control units' routine and methods.
+    {okRoutine, nullptr, "SetFrameButtonColors", mkRoutine, 1, ciProgram},
+    {okClass, "TWinXPCustomTabControl", "UpdateActivePage", mkMethod, 0, ciProgram},
+    {okClass, "TWinXPCustomTabControl", "ScrollTabs", mkMethod, 1, ciProgram},
+    {okClass, "TWinXPPageControl", "FindNextPage", mkMethod, 3, ciProgram},
+    {okClass, "TWinXPTabSheet", "DoShow", mkMethod, 0, ciProgram},
+    {okClass, "TWinXPTabSheet", "DoHide", mkMethod, 0, ciProgram},
+    {okClass, "TXPCustomSpeedButton", "GlyphChanged", mkMethod, 1, ciProgram},
+    {okClass, "TXPCustomSpeedButton", "GetEllipsisPosition", mkMethod, 0, ciProgram},
+    {okClass, "TXPCustomSpeedButton", "UpdateExclusive", mkMethod, 0, ciProgram},
+    {okClass, "TXPCustomSpeedButton", "AppearanceChanged", mkMethod, 1, ciProgram},
+    // A form cannot hold a double rectangle yet (the form registry knows it as a component
+    // without a window): its own test calls it on a live one.
+    {okClass, "TXPDoubleRect", "DoConnectionChange", mkMethod, 0, ciOwnTest},
 };
 
 } // namespace published_unit_names
