@@ -184,6 +184,11 @@ void Register_RT_ClientServerInterface_imp() {
 
     ScriptProperties_ClientServerInterfaces();
     ScriptProperties_HostServiceInterfaces();
+    // What a document notification a script made or received carries, read only.
+    BindIntfProperty<IDocumentNotification>("Code", "GetCode", "", "Integer");
+    BindIntfProperty<IDocumentNotification>("ServerDocument", "GetServerDocument", "", "IServerDocument");
+    BindIntfProperty<IDocumentNotification>("OldFileName", "GetOldFileName", "", "WideString");
+    BindIntfProperty<IDocumentNotification>("VcsRevisionString", "GetVcsRevisionString", "", "WideString");
 }
 
 } // namespace script_bindings

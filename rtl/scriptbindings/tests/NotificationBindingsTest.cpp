@@ -92,6 +92,13 @@ end.)"_qs);
                      u"vcs 4 a.pas "_qs, u"vcs 5 b.pas r7"_qs, u"soft 6 BOARD-1 1.2"_qs,
                      u"module 7 Quillrun"_qs, u"cross 8 SCH "_qs, u"cross 9 PCB R1"_qs, u"request 10 5"_qs,
                      u"portal 11 Rackmere"_qs, u"view 12"_qs, u"system 13"_qs, u"plain"_qs}));
+    // A document notification's data are its properties too.
+    const TScriptRun read = RunScript(uR"(var N; begin
+  N := TDocumentNotification.CreateForRename(21, nil, 'was.pas');
+  Write(N.Code, ' ', N.OldFileName, ' ', N.ServerDocument = nil, ' [', N.VcsRevisionString, ']');
+end.)"_qs);
+    EXPECT_EQ(read.Error, QString());
+    EXPECT_EQ(read.Output, u"21 was.pas True []"_qs);
     // A value that is not a document is refused before a notification is made.
     EXPECT_EQ(
         binding_test_support::ErrorMessage(RunScript(u"begin TDocumentNotification.Create(1, 5); end."_qs)),
