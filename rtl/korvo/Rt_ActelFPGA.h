@@ -109,6 +109,10 @@ public:
     // The driver's device family as the driver names it.
     QString DeviceFamily();
 
+    // The stamp "<project>_<StepWord>.out" that tells the stage ran; false when it cannot be
+    // written.
+    bool WriteStampFile();
+
     QString TclScriptName;
     uint8_t PrimaryState = 0, SecondaryState = 0;
     QString DefaultOptionsName;
@@ -131,8 +135,6 @@ protected:
     static void ReplacePlaceholder(QString& Line, const char* Placeholder, const QString& Value);
 
 private:
-    bool WriteStampFile();
-
     QString FStepWord;
 };
 

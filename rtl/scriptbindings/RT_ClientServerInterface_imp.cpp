@@ -1,5 +1,6 @@
 // RT_ClientServerInterface_imp: the client, server modules, documents, views, panels,
-// notifications and option storage for scripts, with the module's Client and Server.
+// notifications and option storage for scripts, with the module's Client and Server, and
+// the notification classes scripts make.
 #include <utility>
 
 #include "rtl/binding/ClientServer.h"
@@ -29,6 +30,127 @@ InterfacePtr<IServerDocument> CreateNewFreeDocumentFromDocumentKind_W(const QStr
     return ::CreateNewFreeDocumentFromDocumentKind(kind, show);
 }
 
+// ---- the notification classes scripts make and hand to BroadcastNotification or
+// DispatchNotification: each constructor gives the notification's interface.
+
+const TMetaClass TInterfacedObjectNoRef_Class("TInterfacedObjectNoRef", nullptr);
+const TMetaClass TNotificationWithCode_Class("TNotificationWithCode", nullptr);
+const TMetaClass TDocumentNotification_Class("TDocumentNotification", nullptr);
+#define NOTIFICATION_CLASS(Name) const TMetaClass Name##_Class(#Name, &TNotificationWithCode_Class);
+NOTIFICATION_CLASS(TDocumentFormNotification)
+NOTIFICATION_CLASS(TDocumentRequest)
+NOTIFICATION_CLASS(TDragDropNotification)
+NOTIFICATION_CLASS(TFastCrossSelectNotification)
+NOTIFICATION_CLASS(TMessagesNotification)
+NOTIFICATION_CLASS(TModuleNotification)
+NOTIFICATION_CLASS(TSoftDesignNotification)
+NOTIFICATION_CLASS(TSystemNotification)
+NOTIFICATION_CLASS(TVarnoxPortalNotification)
+NOTIFICATION_CLASS(TVCSNotification)
+NOTIFICATION_CLASS(TViewNotification)
+#undef NOTIFICATION_CLASS
+
+template <class I> TScriptValue NotificationValue(const InterfacePtr<I>& notification) {
+    return InterfaceToVariant(platform_detail::AsIInterface(notification.Get()));
+}
+template <class I, class T> TScriptValue NewNotification(T* notification) {
+    return NotificationValue(InterfacePtr<I>(notification));
+}
+
+TScriptValue NotificationWithCode_Create(int32_t code) {
+    return NewNotification<INotification>(new TNotificationWithCode(code));
+}
+// The classes whose notification carries the code alone make their own kind, so that a
+// receiver asking for that kind's interface finds it.
+template <class T, class I> TScriptValue CodeOnly_Create(int32_t code) {
+    return NewNotification<I>(new T(code));
+}
+TScriptValue DocumentNotification_Create(int32_t code, const InterfacePtr<IServerDocument>& document) {
+    return NewNotification<IDocumentNotification>(new TDocumentNotification(code, document));
+}
+TScriptValue DocumentNotification_CreateForRename(int32_t code, const InterfacePtr<IServerDocument>& document,
+                                                  const QString& oldFileName) {
+    return NotificationValue(TDocumentNotification::CreateForRename(code, document, oldFileName));
+}
+TScriptValue DocumentNotification_CreateForVCSStatusChange(int32_t code,
+                                                           const InterfacePtr<IServerDocument>& document,
+                                                           const QString& revision) {
+    return NotificationValue(TDocumentNotification::CreateForVCSStatusChange(code, document, revision));
+}
+TScriptValue DocumentRequest_Create(int32_t code, int32_t initialResult,
+                                    const InterfacePtr<IServerDocument>& document) {
+    return NewNotification<IDocumentRequest>(new TDocumentRequest(code, initialResult, document));
+}
+TScriptValue DragDropNotification_Create(int32_t code, const InterfacePtr<IDragDropObject>& object) {
+    return NewNotification<IDragDropNotification>(new TDragDropNotification(code, object));
+}
+TScriptValue FastCrossSelect_Create(int32_t code, const QString& objectType, const QString& designator,
+                                    const QString& sourceKind, bool selectionState, const QString& parameters,
+                                    TLibIdentifierKind libIdentifierKind, const QString& libIdentifier,
+                                    const QString& designItemId) {
+    return NewNotification<IFastCrossSelectNotification>(
+        new TFastCrossSelectNotification(code, objectType, designator, sourceKind, selectionState, parameters,
+                                         libIdentifierKind, libIdentifier, designItemId));
+}
+TScriptValue FastCrossSelect_CreateBatch(int32_t code, const QString& sourceKind) {
+    return NotificationValue(TFastCrossSelectNotification::CreateBatch(code, sourceKind));
+}
+TScriptValue ModuleNotification_Create(const QString& moduleName, int32_t code) {
+    return NewNotification<IModuleNotification>(new TModuleNotification(moduleName, code));
+}
+TScriptValue SoftDesignNotification_Create(int32_t code) {
+    return NewNotification<ISoftDesignNotification>(new TSoftDesignNotification(code));
+}
+TScriptValue PortalNotification_Create(int32_t code, const QString& applicationName) {
+    return NewNotification<IVarnoxPortalNotification>(new TVarnoxPortalNotification(code, applicationName));
+}
+TScriptValue VCSNotification_Create(int32_t code, const QString& fileNames) {
+    return NewNotification<IVCSNotification>(new TVCSNotification(code, fileNames));
+}
+TScriptValue VCSNotification_CreateForStatusChanged(int32_t code, const QString& fileNames,
+                                                    const QString& revision) {
+    return NotificationValue(TVCSNotification::CreateForStatusChanged(code, fileNames, revision));
+}
+
+void BindConstructor(TClass cls, const char* name, TScriptSignature signature) {
+    RegisterMethodEx(cls, QString::fromLatin1(name), mkConstructor, AsConstructor(std::move(signature)));
+}
+
+void BindNotificationClasses() {
+    BindConstructor(&TDocumentFormNotification_Class, "Create",
+                    ScriptRoutine(&CodeOnly_Create<TDocumentFormNotification, IDocumentFormNotification>));
+    BindConstructor(&TDocumentNotification_Class, "Create", ScriptRoutine(&DocumentNotification_Create));
+    BindConstructor(&TDocumentNotification_Class, "CreateForRename",
+                    ScriptRoutine(&DocumentNotification_CreateForRename));
+    BindConstructor(&TDocumentNotification_Class, "CreateForVCSStatusChange",
+                    ScriptRoutine(&DocumentNotification_CreateForVCSStatusChange));
+    BindConstructor(&TDocumentRequest_Class, "Create", ScriptRoutine(&DocumentRequest_Create));
+    BindConstructor(&TDragDropNotification_Class, "Create", ScriptRoutine(&DragDropNotification_Create));
+    BindConstructor(&TFastCrossSelectNotification_Class, "Create", ScriptRoutine(&FastCrossSelect_Create));
+    BindConstructor(&TFastCrossSelectNotification_Class, "CreateBatch",
+                    ScriptRoutine(&FastCrossSelect_CreateBatch));
+    BindConstructor(&TMessagesNotification_Class, "Create",
+                    ScriptRoutine(&CodeOnly_Create<TMessagesNotification, IMessagesNotification>));
+    BindConstructor(&TModuleNotification_Class, "Create", ScriptRoutine(&ModuleNotification_Create));
+    BindConstructor(&TNotificationWithCode_Class, "Create", ScriptRoutine(&NotificationWithCode_Create));
+    // Its methods are those of ISoftDesignNotification, which the notification gives.
+    BindConstructor(&TSoftDesignNotification_Class, "Create", ScriptRoutine(&SoftDesignNotification_Create));
+    BindConstructor(&TSystemNotification_Class, "Create",
+                    ScriptRoutine(&CodeOnly_Create<TSystemNotification, ISystemNotification>));
+    BindConstructor(&TVarnoxPortalNotification_Class, "Create", ScriptRoutine(&PortalNotification_Create));
+    BindConstructor(&TVCSNotification_Class, "Create", ScriptRoutine(&VCSNotification_Create));
+    BindConstructor(&TVCSNotification_Class, "CreateForStatusChanged",
+                    ScriptRoutine(&VCSNotification_CreateForStatusChanged));
+    BindConstructor(&TViewNotification_Class, "Create",
+                    ScriptRoutine(&CodeOnly_Create<TViewNotification, IViewNotification>));
+    RegisterScriptClasses(
+        {&TDocumentFormNotification_Class, &TDocumentNotification_Class, &TDocumentRequest_Class,
+         &TDragDropNotification_Class, &TFastCrossSelectNotification_Class, &TInterfacedObjectNoRef_Class,
+         &TMessagesNotification_Class, &TModuleNotification_Class, &TNotificationWithCode_Class,
+         &TSoftDesignNotification_Class, &TSystemNotification_Class, &TVarnoxPortalNotification_Class,
+         &TVCSNotification_Class, &TViewNotification_Class});
+}
+
 } // namespace
 
 void Register_RT_ClientServerInterface_imp() {
@@ -53,6 +175,7 @@ void Register_RT_ClientServerInterface_imp() {
     BindStopServer();
     ScriptMethods_ClientServerInterfaces();
     ScriptMethods_HostServiceInterfaces();
+    BindNotificationClasses();
 
     ScriptConstants_ClientServerInterfaces(
         lists.Add(QStringLiteral("RT_ClientServerInterface_imp.Constants1")));
@@ -61,6 +184,11 @@ void Register_RT_ClientServerInterface_imp() {
 
     ScriptProperties_ClientServerInterfaces();
     ScriptProperties_HostServiceInterfaces();
+    // What a document notification a script made or received carries, read only.
+    BindIntfProperty<IDocumentNotification>("Code", "GetCode", "", "Integer");
+    BindIntfProperty<IDocumentNotification>("ServerDocument", "GetServerDocument", "", "IServerDocument");
+    BindIntfProperty<IDocumentNotification>("OldFileName", "GetOldFileName", "", "WideString");
+    BindIntfProperty<IDocumentNotification>("VcsRevisionString", "GetVcsRevisionString", "", "WideString");
 }
 
 } // namespace script_bindings

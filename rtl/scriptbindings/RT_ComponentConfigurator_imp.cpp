@@ -4,6 +4,9 @@
 // built-in configurators.
 #include <utility>
 
+#include "rtl/idl/ChildCoreInterfaces.h"
+#include "rtl/idl/PluginUnitInterfaces.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/scriptbindings/Rt_VendorFlowBindings.h"
@@ -11,6 +14,41 @@
 namespace script_bindings {
 
 namespace {
+
+// The type id under which a configurator handed out by the manager below tells the name it
+// was asked for by.
+constexpr TGUID cNamedConfiguratorTypeId = TGUID::Parse("{3C8E51A7-6D2B-4F90-A1E4-7B0D9C25F613}");
+
+// A configurator the module found by name, as scripts hold it: it answers its name and
+// passes every call and every role it plays (child cores, devices, instruments) on to the
+// module's configurator.
+class TNamedConfigurator final : public TInterfacedObject<IComponentConfiguratorImpl> {
+public:
+    TNamedConfigurator(InterfacePtr<IComponentConfigurator> configurator, QString name)
+        : FConfigurator(std::move(configurator))
+        , FName(std::move(name)) {}
+    QString GetComponentConfiguration(const InterfacePtr<IPart>& Part) override {
+        return FConfigurator->GetComponentConfiguration(Part);
+    }
+    QString GetSchComponentConfiguration(const InterfacePtr<ISch_Component>& Component) override {
+        return FConfigurator->GetSchComponentConfiguration(Component);
+    }
+    const QString& Name() const { return FName; }
+
+protected:
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == cNamedConfiguratorTypeId) {
+            *obj = static_cast<IComponentConfigurator*>(this);
+            return true;
+        }
+        if (TInterfacedObject::GetInterface(iid, obj)) return true;
+        return FConfigurator->QueryInterface(iid, obj) == S_OK;
+    }
+
+private:
+    InterfacePtr<IComponentConfigurator> FConfigurator;
+    QString FName;
+};
 
 // The configurator module's manager as scripts hold it: the module's object knows nothing
 // of the type id that tells the manager from the device manager, which shares its GUID,
@@ -20,7 +58,9 @@ public:
     explicit TScriptConfiguratorManager(InterfacePtr<IConfiguratorManager> manager)
         : FManager(std::move(manager)) {}
     InterfacePtr<IComponentConfigurator> GetConfiguratorByName(const QString& Name) override {
-        return FManager->GetConfiguratorByName(Name);
+        InterfacePtr<IComponentConfigurator> found = FManager->GetConfiguratorByName(Name);
+        if (!found) return nullptr;
+        return InterfacePtr<IComponentConfigurator>(new TNamedConfigurator(std::move(found), Name));
     }
 
 protected:
@@ -48,6 +88,71 @@ InterfacePtr<IConfiguratorManager> GetConfiguratorManager_W() {
 
 bool IsControlledInstrumentConfigurator(const QString& Name) {
     return IsConfigurableInstrumentKind(Name);
+}
+
+// A configurator method whose work one of the roles the module's configurators play does;
+// a configurator without that role says so.
+template <class Role, class R, class... A> void BindRoleMethod(const char* name, R (Role::*member)(A...)) {
+    using namespace ScriptMarshalDetail;
+    const QString n = QString::fromLatin1(name);
+    RegisterInterfaceMethod(
+        ToUuid(IComponentConfigurator::IID), n,
+        {ParamDescs<A...>(), ResultName<R>(), mkMethod,
+         [member, n](TScriptable* self, TClass, TScriptArgs args) {
+             const InterfacePtr<Role> role =
+                 QueryInterfacePtr<Role>(SelfInterface(self, IComponentConfigurator::IID));
+             if (!role) throw EScriptError(QStringLiteral("This configurator does not offer %1").arg(n));
+             try {
+                 return CallWith<R, A...>(
+                     [&](auto&&... a) -> decltype(auto) { return (role.Get()->*member)(a...); }, args);
+             } catch (const ESafecallException& e) {
+                 RaiseStatusError(e);
+             }
+         }},
+        ccSafecall);
+}
+
+// The published methods the configurator module does not offer: a call says so.
+void BindNotOffered(const TGUID& iid, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const QString n = QString::fromLatin1(name);
+        RegisterInterfaceMethod(
+            ToUuid(iid), n, ScriptVariadic([n](TScriptable*, TClass, TScriptArgs) -> TScriptValue {
+                throw EScriptError(QStringLiteral("The configurator module does not offer %1").arg(n));
+            }),
+            ccSafecall);
+    }
+}
+
+void BindConfiguratorMethods() {
+    RegisterInterfaceMethod(
+        ToUuid(IComponentConfigurator::IID), QStringLiteral("GetState_ConfiguratorName"),
+        {{},
+         QStringLiteral("WideString"),
+         mkMethod,
+         [](TScriptable* self, TClass, TScriptArgs args) {
+             ScriptMarshalDetail::CheckCount(args, 0);
+             IInterface* named = SelfInterface(self, IComponentConfigurator::IID);
+             void* obj = nullptr;
+             if (named->QueryInterface(cNamedConfiguratorTypeId, &obj) != S_OK)
+                 throw EScriptError(QStringLiteral("This configurator does not tell its name"));
+             const QString name =
+                 static_cast<TNamedConfigurator*>(static_cast<IComponentConfigurator*>(obj))->Name();
+             static_cast<IComponentConfigurator*>(obj)->_Release();
+             return TScriptValue(name);
+         }},
+        ccSafecall);
+    BindRoleMethod("IsChildCoreUsed", &IChildCoreConfigurator::IsChildCoreUsed);
+    BindNotOffered(IComponentConfigurator::IID,
+                   {"GetParameters", "ConfigureComponent", "SetConfigurationParametersToDefault",
+                    "GenerateNetlist", "ConfigureComponentParametrically", "GenerateReport",
+                    "GetConfigurationValues", "GenerateSoftwareCode"});
+    BindIntfMethod<IConfiguratorManager, InterfacePtr<IComponentConfigurator>, const QString&>(
+        "GetConfigurator", 3, &IConfiguratorManager::GetConfiguratorByName);
+    BindNotOffered(cConfiguratorManagerTypeId, {"GetCount", "GetNames"});
+    BindInterfaceType<IKorvoDeviceConfigurator>("IKorvoDeviceConfigurator");
+    BindIntfMethod<IKorvoDeviceConfigurator, QString, const QString&>(
+        "GetDeviceName", 3, &IKorvoDeviceConfigurator::GetDeviceNameFromConfiguration);
 }
 
 void BindUnitConstants(TBindingList& list) {
@@ -122,6 +227,7 @@ void Register_RT_ComponentConfigurator_imp() {
         "GetComponentConfiguration", 3, &IComponentConfigurator::GetComponentConfiguration);
     BindIntfMethod<IConfiguratorManager, InterfacePtr<IComponentConfigurator>, const QString&>(
         "GetConfiguratorByName", 3, &IConfiguratorManager::GetConfiguratorByName);
+    BindConfiguratorMethods();
 
     BindUnitConstants(lists.Add(QStringLiteral("RT_ComponentConfigurator_imp.Constants")));
 }

@@ -70,6 +70,35 @@ void BindActelTexts() {
         {"FTCLScriptFileName"});
 }
 
+// The stage's steps around a Designer run, called on the stage's own class (so a stage's
+// override runs): PostProcess writes the stamp every stage leaves, StagePostProcess is the
+// stage's own step after a successful run, and the two files are the design files the stage
+// reads and writes.
+template <class R> void BindActelStageStep(const char* name, R (*step)(TFlowStage_ACTEL_VendorProcess&)) {
+    RegisterInterfaceMethod(ToUuid(cActelVendorStageTypeId), QString::fromLatin1(name),
+                            {{},
+                             ScriptMarshalDetail::ResultName<R>(),
+                             mkMethod,
+                             [step](TScriptable* self, TClass, TScriptArgs args) {
+                                 ScriptMarshalDetail::CheckCount(args, 0);
+                                 return TScriptType<R>::ToValue(step(
+                                     *SelfAs<TFlowStage_ACTEL_VendorProcess>(self, cActelVendorStageTypeId)));
+                             }});
+}
+
+void BindActelStageSteps() {
+    using S = TFlowStage_ACTEL_VendorProcess;
+    BindActelStageStep<bool>("PostProcess", [](S& stage) {
+        // The stamp lies beside the project: a stage of none has nowhere to put it.
+        if (stage.ProjectFolder().isEmpty())
+            throw EScriptError(QStringLiteral("PostProcess: the stage belongs to no project"));
+        return stage.WriteStampFile();
+    });
+    BindActelStageStep<bool>("StagePostProcess", [](S& stage) { return stage.AfterRun(); });
+    BindActelStageStep<QString>("ACTELInputFile", [](S& stage) { return stage.InputDesignFile(); });
+    BindActelStageStep<QString>("ACTELOutputFile", [](S& stage) { return stage.OutputDesignFile(); });
+}
+
 } // namespace
 
 void Register_Rt_ActelFPGA_imp() {
@@ -92,6 +121,7 @@ void Register_Rt_ActelFPGA_imp() {
     BindDriverOnlyConstructors({&TProcessFlow_ACTEL_ProASICPlus_Class, &TProcessFlow_ACTELCPLD_Class,
                                 &TProcessFlow_ACTELFPGA_Class});
     BindActelTexts();
+    BindActelStageSteps();
     RegisterScriptClasses({&TFlowStage_ACTEL_CreateSTAPLFile_Class, &TFlowStage_ACTEL_FitDesign_Class,
                            &TFlowStage_ACTEL_MapDesign_Class, &TFlowStage_ACTEL_TimingRpt_Class,
                            &TFlowStage_ACTEL_TranslateDesign_Class, &TFlowStage_ACTEL_VendorProcess_Class,

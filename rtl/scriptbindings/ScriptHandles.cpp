@@ -14,6 +14,8 @@ const char* KindName(THandleKind kind) {
         return "bitmap";
     case hkText:
         return "text buffer";
+    case hkFile:
+        return "file variable";
     default:
         return "pointer";
     }

@@ -18,8 +18,8 @@
 namespace script_bindings {
 
 // What a handle stands for: an object's or editor's address, a device context, a bitmap,
-// or an 8-bit text buffer.
-enum THandleKind : int { hkPointer, hkDC, hkBitmap, hkText };
+// an 8-bit text buffer, or the file record of a script's file variable.
+enum THandleKind : int { hkPointer, hkDC, hkBitmap, hkText, hkFile };
 
 class TScriptHandles {
 public:

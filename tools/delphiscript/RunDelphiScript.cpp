@@ -190,6 +190,8 @@ int main(int argc, char** argv) {
         QFileInfo(args[0]).suffix().compare(u"pas"_qs, Qt::CaseInsensitive) != 0)
         return RunEngineScript(args[0]);
 
+    // The runtime's routines and classes, as a script run by the program reaches them.
+    script_bindings::RegisterScriptBindings();
     TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
     try {
         if (!loadFrom.isEmpty()) {

@@ -391,6 +391,10 @@ void TXPButton::ApplySystemColors() {
     update();
 }
 
+void SetFrameButtonColors(TXPButton& Button) {
+    Button.ApplySystemColors();
+}
+
 void TXPButton::DrawCaption(QPainter& Canvas, QRect Rect) {
     if (text().isEmpty()) return;
     if (FState == xbsPressed && ShiftOnPress) Rect.translate(1, 1);

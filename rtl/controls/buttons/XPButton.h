@@ -191,6 +191,10 @@ private:
     bool FPressed = false;
 };
 
+// Gives the button the flat frame colour scheme of the system's button face (as
+// ApplySystemColors does).
+void SetFrameButtonColors(TXPButton& Button);
+
 // The flat button with its pictures taken from an image list by index.
 class TXPButtonEx : public TXPButton {
 public:

@@ -121,7 +121,11 @@ void TXPSpeedButton::SetDown(bool Value) {
     if (Value == FDown || (FDown && !FAllowAllUp)) return;
     FDown = Value;
     update();
-    if (!FDown || Loading || parentWidget() == nullptr) return;
+    if (!Loading) UpdateExclusive();
+}
+
+void TXPSpeedButton::UpdateExclusive() {
+    if (!FDown || FGroupIndex == 0 || parentWidget() == nullptr) return;
     for (auto* other : parentWidget()->findChildren<TXPSpeedButton*>(Qt::FindDirectChildrenOnly)) {
         if (other != this && other->FGroupIndex == FGroupIndex && other->FDown) {
             // Raised without any further notification.
@@ -165,6 +169,10 @@ void TXPSpeedButton::SetSpacing(int Value) {
 
 void TXPSpeedButton::SetGlyph(const QImage& Value) {
     FGlyph = Value;
+    GlyphChanged(nullptr);
+}
+
+void TXPSpeedButton::GlyphChanged(QObject*) {
     if (!FGlyph.isNull() && FGlyph.height() > 0 && FGlyph.width() % FGlyph.height() == 0) {
         const int n = FGlyph.width() / FGlyph.height();
         if (n >= 1 && n <= 4) FNumGlyphs = n;

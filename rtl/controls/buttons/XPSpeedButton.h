@@ -97,7 +97,14 @@ public:
     // A double click on a button that is down.
     std::function<void()> OnDblClick;
 
+    // The glyph's picture changed: a glyph N times as wide as high shows N states (at most
+    // 4), and the button repaints. Sender is who changed it, unused here.
+    virtual void GlyphChanged(QObject* Sender = nullptr);
+    // A down button of a group raises the group's other buttons, without notifying them.
+    void UpdateExclusive();
+
     // Public adapters of protected steps that scripts may call; each runs the class's own.
+    TEllipsisPosition CallGetEllipsisPosition() const { return GetEllipsisPosition(); }
     void CallVCLClick() { VCLClick(); }
     int CallGetImageState() const { return GetImageState(); }
     bool CallGetShiftContentIfPressed() const { return GetShiftContentIfPressed(); }

@@ -16,7 +16,7 @@ void TXPDoubleRect::SetConnection(TXDoubleRectConnection Value) {
     if (Value == FConnection) return;
     FConnection = Value;
     update();
-    if (OnConnectionChange) OnConnectionChange();
+    DoConnectionChange();
 }
 
 void TXPDoubleRect::SetMargin(int Value) {

@@ -39,6 +39,10 @@ public:
     int ArrowStrokes() const;
 
     std::function<void()> OnConnectionChange;
+    // Fires OnConnectionChange; a change of the connection calls it.
+    virtual void DoConnectionChange() {
+        if (OnConnectionChange) OnConnectionChange();
+    }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -1,5 +1,7 @@
 #include "rtl/controls/containers/XPPageControl.h"
 
+#include <QAbstractButton>
+
 #include <QApplication>
 #include <qdrawutil.h>
 #include <QKeyEvent>
@@ -208,6 +210,20 @@ void TWinXPCustomTabControl::SetSelectedTab(int Index) {
     FChanging = false;
 }
 
+void TWinXPCustomTabControl::UpdateActivePage() {
+    SetActiveTabIndex(FSelectedTab);
+    SyncBarSelection();
+    update();
+}
+
+void TWinXPCustomTabControl::ScrollTabs(int Delta) {
+    // The strip's own scroll arrows move it one tab a click.
+    const char* name = Delta < 0 ? "ScrollLeftButton" : "ScrollRightButton";
+    QAbstractButton* arrow = FBar->findChild<QAbstractButton*>(QLatin1String(name));
+    for (int i = 0; arrow && i < std::abs(Delta); ++i)
+        arrow->click();
+}
+
 void TWinXPCustomTabControl::SyncBarSelection() {
     const bool rebuilding = FRebuilding;
     FRebuilding = true;
@@ -390,12 +406,12 @@ void TWinXPTabSheet::SetImageIndex(int Value) {
 
 void TWinXPTabSheet::showEvent(QShowEvent* Event) {
     TXPCustomControl::showEvent(Event);
-    if (OnShow) OnShow();
+    DoShow();
 }
 
 void TWinXPTabSheet::hideEvent(QHideEvent* Event) {
     TXPCustomControl::hideEvent(Event);
-    if (OnHide) OnHide();
+    DoHide();
 }
 
 void TWinXPTabSheet::changeEvent(QEvent* Event) {

@@ -63,6 +63,12 @@ public:
     int FindNextTab(int Start, bool GoForward, bool ShownOnly) const;
     // Rebuilds the strip from the tabs; selects the first shown tab when none is.
     void TabsChanged();
+    // Shows the page of the selected tab again (after pages were changed behind the
+    // selection's back) and the strip with it.
+    virtual void UpdateActivePage();
+    // Scrolls a strip wider than the control by Delta tabs (negative: to the start); the
+    // selection stays.
+    void ScrollTabs(int Delta);
     // Public adapters of protected steps that scripts may call; each runs the class's own.
     bool CallCanShowTab(int Index) const { return CanShowTab(Index); }
     bool CallIsTabVisible(int Index) const { return IsTabVisible(Index); }
@@ -141,6 +147,13 @@ public:
 
     std::function<void()> OnShow;
     std::function<void()> OnHide;
+    // Fire OnShow and OnHide; the sheet's showing and hiding call them.
+    virtual void DoShow() {
+        if (OnShow) OnShow();
+    }
+    virtual void DoHide() {
+        if (OnHide) OnHide();
+    }
 
 protected:
     void showEvent(QShowEvent* Event) override;

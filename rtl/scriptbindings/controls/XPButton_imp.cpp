@@ -18,12 +18,20 @@ TXPFlatButtonState CheckedButtonState(int32_t value) {
     return static_cast<TXPFlatButtonState>(value);
 }
 
+void SetFrameButtonColors_W(const TScriptValue& button) {
+    TComponentAdapter* adapter = VariantToComponent(button.Deref());
+    TXPButton* b = adapter ? adapter->ObjectAs<TXPButton>() : nullptr;
+    if (!b) throw EScriptError(QStringLiteral("SetFrameButtonColors needs a button"));
+    ::SetFrameButtonColors(*b);
+}
+
 } // namespace
 
 void Register_XPButton_imp() {
     static bool done = false;
     if (std::exchange(done, true)) return;
     TBindingUnitLists& lists = ModuleBindingLists();
+    BindRoutine("SetFrameButtonColors", ScriptRoutine(&SetFrameButtonColors_W));
     BindControlMethod<TXPPanel>(
         &TXPPanel_Class, "IsPointOnCaptionText",
         +[](TXPPanel* p, int32_t x, int32_t y) { return p->IsPointOnCaptionText(x, y); });

@@ -11,9 +11,10 @@
 #include <QUuid>
 
 #include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/buttons/XPSpeedButton.h"
+#include "rtl/controls/containers/XPDoubleRect.h"
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
-#include "rtl/controls/buttons/XPSpeedButton.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptBitmap.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
@@ -122,9 +123,11 @@ void CalculatePositions_W(TXPSpeedButton* b, TScriptValue rect, TScriptValue tot
     TRectRecord* text = VariantToRecord<TRectRecord>(textBounds);
     if (!r) return;
     const QImage& image = b->Glyph();
-    const QSize cell = image.isNull() ? QSize(0, 0) : QSize(image.width() / std::max(b->NumGlyphs(), 1), image.height());
-    const TGlyphCaptionLayout layout = LayoutGlyphAndCaption(ToQRect(*r), b->font(), b->text(), cell, b->Layout(),
-                                                             b->Margin(), b->Spacing(), b->CallGetDrawCaptionFlags());
+    const QSize cell =
+        image.isNull() ? QSize(0, 0) : QSize(image.width() / std::max(b->NumGlyphs(), 1), image.height());
+    const TGlyphCaptionLayout layout =
+        LayoutGlyphAndCaption(ToQRect(*r), b->font(), b->text(), cell, b->Layout(), b->Margin(), b->Spacing(),
+                              b->CallGetDrawCaptionFlags());
     if (total) *total = TPointRecord{layout.TotalSize.width(), layout.TotalSize.height()};
     if (glyph) *glyph = TPointRecord{layout.GlyphPos.x(), layout.GlyphPos.y()};
     if (text)
@@ -166,7 +169,8 @@ void BindSpeedButton() {
         });
     // One cell of the glyph bitmap, as the button draws its own.
     BindControlMethod<TXPSpeedButton>(
-        speed, "RedrawGlyph", +[](TXPSpeedButton* b, TScriptValue glyph, int32_t numGlyphs, TScriptValue rect) {
+        speed, "RedrawGlyph",
+        +[](TXPSpeedButton* b, TScriptValue glyph, int32_t numGlyphs, TScriptValue rect) {
             const TScriptBitmap* bitmap = VariantToBitmap(glyph);
             if (!bitmap) throw EScriptError(QStringLiteral("The glyph is nil"));
             if (numGlyphs < 1 || numGlyphs > 4)
@@ -186,6 +190,22 @@ void BindSpeedButton() {
             PaintInRect(b, rect, [&](QPainter& p, const QRect& r) { b->CallRedrawInside(p, r, color); });
         });
     BindControlMethod<TXPSpeedButton>(speed, "CalculatePositions", &CalculatePositions_W);
+    // The sender is whoever changed the glyph: any object or nil.
+    BindControlMethod<TXPSpeedButton>(
+        speed, "GlyphChanged", +[](TXPSpeedButton* b, TScriptValue) { b->GlyphChanged(nullptr); });
+    BindControlMethod<TXPSpeedButton>(
+        speed, "GetEllipsisPosition",
+        +[](TXPSpeedButton* b) { return int32_t(b->CallGetEllipsisPosition()); });
+    BindControlMethod<TXPSpeedButton>(
+        speed, "UpdateExclusive", +[](TXPSpeedButton* b) { b->UpdateExclusive(); });
+    BindControlMethod<TXPSpeedButton>(
+        speed, "AppearanceChanged", +[](TXPSpeedButton* b, int32_t change) {
+            if (change < 0 || change > 3)
+                throw EScriptError(QStringLiteral("Invalid appearance change %1").arg(change));
+            b->AppearanceChanged();
+        });
+    BindControlMethod<TXPDoubleRect>(
+        &TXPDoubleRect_Class, "DoConnectionChange", +[](TXPDoubleRect* r) { r->DoConnectionChange(); });
     BindControlMethod<TXPHotLink>(
         &TXPHotLink_Class, "GetTextLeftOffset",
         +[](TXPHotLink* l) { return int32_t(l->GetTextLeftOffset()); });

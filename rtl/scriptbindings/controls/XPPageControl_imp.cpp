@@ -53,6 +53,10 @@ void BindTabMethods(TClass tabs) {
                                  bar.isValid() ? bar.translated(c->Bar()->pos()) : QRect());
         });
     BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "UpdateActivePage", +[](TWinXPCustomTabControl* c) { c->UpdateActivePage(); });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "ScrollTabs", +[](TWinXPCustomTabControl* c, int32_t delta) { c->ScrollTabs(delta); });
+    BindControlMethod<TWinXPCustomTabControl>(
         tabs, "SelectNextPage", +[](TWinXPCustomTabControl* c, bool forward) { c->SelectNextPage(forward); });
     // A tab drawn on the control's canvas, in the control's coordinates as TabRect gives them.
     BindControlMethod<TWinXPCustomTabControl>(
@@ -75,6 +79,23 @@ void BindPageMethods(TClass pages) {
     BindControlMethod<TWinXPPageControl>(
         pages, "InsertPageAt",
         +[](TWinXPPageControl* c, int32_t i, TScriptValue page) { c->InsertPageAt(i, SheetOf(page)); });
+    // The page after (or before) CurPage, nil for none; a nil CurPage starts at the end.
+    BindControlMethod<TWinXPPageControl>(
+        pages, "FindNextPage", +[](TWinXPPageControl* c, TScriptValue current, bool forward, bool shownOnly) {
+            const TScriptValue& v = current.Deref();
+            const bool nil =
+                v.IsNull() || v.IsEmpty() || (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0);
+            TWinXPTabSheet* from = nil ? nullptr : SheetOf(v);
+            TWinXPTabSheet* next = c->FindNextPage(from, forward, shownOnly);
+            return next ? ControlToVariant(next, &TWinXPTabSheet_Class) : TScriptValue::Null();
+        });
+}
+
+void BindSheetMethods(TClass sheets) {
+    BindControlMethod<TWinXPTabSheet>(
+        sheets, "DoShow", +[](TWinXPTabSheet* s) { s->DoShow(); });
+    BindControlMethod<TWinXPTabSheet>(
+        sheets, "DoHide", +[](TWinXPTabSheet* s) { s->DoHide(); });
 }
 
 } // namespace
@@ -87,6 +108,7 @@ void Register_XPPageControl_imp() {
     BindRectFields(&TRect_Wrapper_Class);
     BindTabMethods(&TWinXPCustomTabControl_Class);
     BindPageMethods(&TWinXPPageControl_Class);
+    BindSheetMethods(&TWinXPTabSheet_Class);
     RegisterScriptClasses({&TWinXPCustomTabControl_Class, &TWinXPPageControl_Class, &TWinXPTabControl_Class,
                            &TWinXPTabSheet_Class});
     BindEnumConstants(lists.Add(QStringLiteral("XPPageControl_imp.Constants")), {"tpTop", "tpBottom"});

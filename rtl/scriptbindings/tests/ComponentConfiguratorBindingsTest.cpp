@@ -1,9 +1,12 @@
 // The component configurator unit through DelphiScript: the controlled instruments, the
-// manager without the configurator module, and the unit's names.
+// manager without the configurator module and with the stand-in one, the configurator's
+// methods, and the unit's names.
 #include <gtest/gtest.h>
 
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "testing/TestSupport.h"
 
 using namespace script_bindings;
 
@@ -43,6 +46,37 @@ TEST_F(ComponentConfiguratorBindings, ControlledInstrumentsInAnyLetterCase) {
 
 TEST_F(ComponentConfiguratorBindings, NoManagerWithoutTheConfiguratorModule) {
     EXPECT_EQ(Written(u"GetConfiguratorManager = nil"_qs), u"True"_qs);
+}
+
+// The stand-in module knows "KorvoProcessor" (a device configurator), "CoreHolder" (child
+// cores) and "PlainPart"; what the module does not offer is a script error naming it.
+TEST_F(ComponentConfiguratorBindings, ConfiguratorMethodsReachTheModulesRoles) {
+    rt_plugin_testing::SetTunewrightModule(testing_support::FakeModule(u"Tunewright"_qs));
+    const struct {
+        const char* Expression;
+        const char* Written;
+    } cases[] = {
+        {"GetConfiguratorManager.GetConfigurator('KorvoProcessor').GetState_ConfiguratorName",
+         "KorvoProcessor"},
+        {"GetConfiguratorManager.GetConfigurator('nothing') = nil", "True"},
+        {"GetConfiguratorManager.GetConfigurator('CoreHolder').IsChildCoreUsed('EDIF: Fifo16', nil)", "True"},
+        {"GetConfiguratorManager.GetConfigurator('CoreHolder').IsChildCoreUsed('Unused core', nil)", "False"},
+        {"GetConfiguratorManager.GetConfigurator('KorvoProcessor').GetDeviceName('InternalID=TSK3000A')",
+         "TSK3000A"},
+        {"GetConfiguratorManager.GetConfigurator('PlainPart').IsChildCoreUsed('x', nil)",
+         "error: This configurator does not offer IsChildCoreUsed"},
+        {"GetConfiguratorManager.GetConfigurator('PlainPart').GenerateNetlist",
+         "error: The configurator module does not offer GenerateNetlist"},
+        {"GetConfiguratorManager.GetCount", "error: The configurator module does not offer GetCount"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expression);
+        const QString written = Written(QString::fromLatin1(c.Expression));
+        EXPECT_EQ(written.startsWith(u"error: "_qs) ? u"error: "_qs + written.section(u'\n', -1).trimmed()
+                                                    : written,
+                  QString::fromLatin1(c.Written));
+    }
+    rt_plugin_testing::SetTunewrightModule(QString());
 }
 
 TEST_F(ComponentConfiguratorBindings, NamesOfTheUnit) {

@@ -328,3 +328,26 @@ Write(S.FTCLScriptFileName);)"_qs,
 }
 
 } // namespace
+
+namespace {
+
+// The Actel stage's steps under their published names reach the stage's own class: the
+// design files it reads and writes, the stamp of a run and the step after a run.
+TEST_F(VendorFlowBindings, ActelStageStepsReachTheStagesClass) {
+    const TScriptRun run =
+        Run(uR"(S := TFlowStage_ACTEL_MapDesign.Create(VendorTestDriver, '/opt/designer', '.adb');
+Write(S.ACTELInputFile, '|', S.ACTELOutputFile, '|', S.StagePostProcess, '|');
+S.PostProcess;)"_qs,
+            u"S"_qs);
+    // Without a project the files are the stage's extensions alone, and no stamp is written.
+    EXPECT_EQ(run.Output, u".edf|.adb|True|"_qs);
+    EXPECT_EQ(VendorErrorLine(run.Error), u"PostProcess: the stage belongs to no project"_qs);
+    // A stage of another vendor has none of them.
+    EXPECT_EQ(
+        VendorErrorLine(
+            Run(u"S := TFlowStage_Xilinx_Map.Create(VendorTestDriver); Write(S.ACTELOutputFile);"_qs, u"S"_qs)
+                .Error),
+        u"Undeclared identifier: ACTELOutputFile"_qs);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -105,6 +106,22 @@ TEST_F(XPPageControlTest, SheetImagesComeFromTheImageList) {
     EXPECT_TRUE(pages.Bar()->tabIcon(0).isNull());
     images.reset();
     EXPECT_EQ(pages.Images(), nullptr) << "a freed list is forgotten";
+}
+
+// A strip wider than the control scrolls by whole tabs either way; the selection stays.
+TEST_F(XPPageControlTest, ScrollTabsMovesAStripWiderThanTheControl) {
+    for (int i = 0; i < 12; ++i)
+        pages.AddPage(QStringLiteral("Another page %1").arg(i));
+    pages.resize(160, 120);
+    QApplication::processEvents();
+    const int start = pages.Bar()->tabRect(0).left();
+    pages.ScrollTabs(3);
+    QApplication::processEvents();
+    EXPECT_LT(pages.Bar()->tabRect(0).left(), start);
+    pages.ScrollTabs(-3);
+    QApplication::processEvents();
+    EXPECT_EQ(pages.Bar()->tabRect(0).left(), start);
+    EXPECT_EQ(pages.ActivePage(), sheets[0]);
 }
 
 TEST(XPTabControl, TabsComeFromStrings) {

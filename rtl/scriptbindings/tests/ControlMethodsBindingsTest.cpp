@@ -1,0 +1,147 @@
+// The control methods scripts call on live controls: the flat frame colours of a button,
+// the page control's page search, active page and tab scrolling, a sheet's show and hide
+// handlers, the speed button's glyph, group and appearance steps, and the double
+// rectangle's connection handler.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/buttons/XPSpeedButton.h"
+#include "rtl/controls/containers/XPDoubleRect.h"
+#include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/tests/BindingTestSupport.h"
+#include "rtl/scriptbindings/tests/ControlTestSupport.h"
+#include "rtl/scriptforms/XPReg.h"
+
+namespace control_methods_test {
+
+// The controls a script gets from First and Second, with the classes their objects take.
+QPointer<QObject> gFirst, gSecond;
+TClass gFirstClass = nullptr, gSecondClass = nullptr;
+TScriptValue First() {
+    return script_bindings::ControlToVariant(gFirst.data(), gFirstClass);
+}
+TScriptValue Second() {
+    return script_bindings::ControlToVariant(gSecond.data(), gSecondClass);
+}
+
+class ControlMethodsBindings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        control_test_support::RegisterControlScripting(
+            {{"FirstControl", ScriptRoutine(&First)}, {"SecondControl", ScriptRoutine(&Second)}});
+    }
+    void TearDown() override { gFirst = gSecond = nullptr; }
+    static void Give(QObject* first, TClass firstClass, QObject* second = nullptr,
+                     TClass secondClass = nullptr) {
+        gFirst = first;
+        gFirstClass = firstClass;
+        gSecond = second;
+        gSecondClass = secondClass;
+    }
+    static TScriptRun Run(const QString& body) {
+        return RunScript(u"var C, D, P; begin C := FirstControl; D := SecondControl; "_qs + body +
+                         u" end."_qs);
+    }
+};
+
+TEST_F(ControlMethodsBindings, SetFrameButtonColorsGivesTheFlatFrameScheme) {
+    TXPButton button, expected;
+    expected.ApplySystemColors();
+    Give(&button, &TXPButton_Class, &expected, &TXPButton_Class);
+    button.FrameColor = button.Color = button.HotColor = 0x123456;
+    const TScriptRun run = Run(u"SetFrameButtonColors(C);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(button.FrameColor, expected.FrameColor);
+    EXPECT_EQ(button.Color, expected.Color);
+    EXPECT_EQ(button.HotColor, expected.HotColor);
+    EXPECT_EQ(button.HotFrameColor, expected.HotFrameColor);
+    EXPECT_EQ(button.DownColor, expected.DownColor);
+    EXPECT_EQ(button.PressedColor, expected.PressedColor);
+    // Anything but a button is refused.
+    EXPECT_EQ(binding_test_support::ErrorMessage(Run(u"SetFrameButtonColors(nil);"_qs)),
+              u"SetFrameButtonColors needs a button"_qs);
+}
+
+TEST_F(ControlMethodsBindings, PageSearchActivePageTabScrollingAndTheSheetsHandlers) {
+    TWinXPPageControl pages;
+    for (const char* caption : {"one", "two", "three"})
+        pages.AddPage(QString::fromLatin1(caption));
+    pages.Pages(1)->SetTabVisible(false);
+    int shown = 0, hidden = 0;
+    pages.Pages(2)->OnShow = [&] { ++shown; };
+    pages.Pages(2)->OnHide = [&] { ++hidden; };
+    Give(&pages, &TWinXPPageControl_Class);
+    const TScriptRun run = Run(uR"(
+Write(C.FindNextPage(nil, True, True).TabIndex, ' ');
+Write(C.FindNextPage(C.Pages[0], True, True) = C.Pages[2], ' ');
+Write(C.FindNextPage(C.Pages[0], True, False) = C.Pages[1], ' ');
+Write(C.FindNextPage(C.Pages[0], False, True) = C.Pages[2], ' ');
+C.ScrollTabs(3); C.ScrollTabs(-3);
+C.UpdateActivePage;
+Write(C.ActivePageIndex);
+C.Pages[2].DoShow; C.Pages[2].DoHide; C.Pages[2].DoShow;)"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"0 True True True 0"_qs);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(hidden, 1);
+    // A page control with no pages finds none; a value that is no sheet is refused.
+    TWinXPPageControl empty;
+    Give(&empty, &TWinXPPageControl_Class);
+    EXPECT_EQ(Run(u"Write(C.FindNextPage(nil, True, True) = nil);"_qs).Output, u"True"_qs);
+    EXPECT_EQ(binding_test_support::ErrorMessage(Run(u"C.FindNextPage(5, True, True);"_qs)),
+              u"A tab sheet is expected"_qs);
+}
+
+TEST_F(ControlMethodsBindings, UpdateActivePageShowsTheSelectedTabsPage) {
+    TWinXPPageControl pages;
+    pages.AddPage(u"one"_qs);
+    pages.AddPage(u"two"_qs);
+    pages.SetActivePageIndex(1);
+    // Behind the selection's back the active page goes.
+    pages.CallSetActiveTabIndex(-1);
+    ASSERT_EQ(pages.ActivePage(), nullptr);
+    Give(&pages, &TWinXPPageControl_Class);
+    EXPECT_EQ(Run(u"C.UpdateActivePage;"_qs).Error, QString());
+    EXPECT_EQ(pages.ActivePage(), pages.Pages(1));
+}
+
+TEST_F(ControlMethodsBindings, SpeedButtonGlyphGroupAndAppearance) {
+    QWidget parent;
+    auto* first = new TXPSpeedButton(&parent);
+    auto* second = new TXPSpeedButton(&parent);
+    first->SetGroupIndex(1);
+    second->SetGroupIndex(1);
+    // Both down while loading, as a stored form may say.
+    first->Loading = second->Loading = true;
+    first->SetDown(true);
+    second->SetDown(true);
+    first->Loading = second->Loading = false;
+    Give(first, &TXPSpeedButton_Class, second, &TXPSpeedButton_Class);
+    TScriptRun run = Run(u"C.UpdateExclusive; Write(C.GetEllipsisPosition); C.AppearanceChanged(acSize);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"0"_qs);
+    EXPECT_TRUE(first->Down());
+    EXPECT_FALSE(second->Down());
+    EXPECT_EQ(binding_test_support::ErrorMessage(Run(u"C.AppearanceChanged(4);"_qs)),
+              u"Invalid appearance change 4"_qs);
+    // A glyph three times as wide as high shows three states again once it is told changed.
+    first->SetGlyph(QImage(48, 16, QImage::Format_ARGB32));
+    first->SetNumGlyphs(1);
+    run = Run(u"C.GlyphChanged(D); C.GlyphChanged(nil);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(first->NumGlyphs(), 3);
+}
+
+TEST_F(ControlMethodsBindings, DoConnectionChangeRunsTheHandler) {
+    TXPDoubleRect rect;
+    int changes = 0;
+    rect.OnConnectionChange = [&] { ++changes; };
+    Give(&rect, &TXPDoubleRect_Class);
+    EXPECT_EQ(Run(u"C.DoConnectionChange; C.DoConnectionChange;"_qs).Error, QString());
+    EXPECT_EQ(changes, 2);
+}
+
+} // namespace control_methods_test
