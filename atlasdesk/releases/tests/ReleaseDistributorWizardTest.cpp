@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -25,6 +24,7 @@
 #include "testing/DialogAnswers.h"
 #include "testing/PrivateKeyring.h"
 #include "testing/RecordingHostServices.h"
+#include "testing/FilesHolding.h"
 #include "testing/Screenshot.h"
 
 namespace release_testing {
@@ -76,17 +76,9 @@ protected:
     InterfacePtr<TDistributionClient> Signed{new TDistributionClient};
 };
 
-// Every file below the settings root that holds the text.
+// The settings files that hold the text.
 QStringList SettingsFilesHolding(const QString& Text) {
-    QStringList files;
-    QDirIterator it(qEnvironmentVariable("RACKMERE_SETTINGS_ROOT"), QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(Text.toUtf8()))
-            files << file.fileName();
-    }
-    return files;
+    return testing_support::FilesHolding(testing_support::TestSettingsRoot(), Text.toUtf8());
 }
 
 } // namespace
