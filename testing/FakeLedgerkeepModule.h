@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include "platform/Modules.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -50,10 +51,33 @@ public:
         if (FSetItems) FSetItems(Items.toUtf8().constData());
     }
 
+    // The store of records (see testing/fakes/FakeLedgerkeep.cpp).
+    void Reset() { Call<void (*)()>("FakeLedgerkeep_Reset"); }
+    void ForgetCommits() { Call<void (*)()>("FakeLedgerkeep_ForgetCommits"); }
+    void FailCommits(int Count) { Call<void (*)(int)>("FakeLedgerkeep_FailCommits", Count); }
+    void SetChoice(const QString& GUID) {
+        const QByteArray text = GUID.toUtf8();
+        Call<void (*)(const char*)>("FakeLedgerkeep_SetChoice", text.constData());
+    }
+    // Every commit since the last reset, one block each: "commit <caption>", then its lines.
+    QStringList Commits() const {
+        const QString text = Text("FakeLedgerkeep_Commits");
+        return text.isEmpty() ? QStringList() : text.split(QStringLiteral("\n\n"));
+    }
+    QStringList Contents() const { return Text("FakeLedgerkeep_Contents").split(u'\n', Qt::SkipEmptyParts); }
+
 private:
+    template <class F, class... A> void Call(const char* Name, A... Args) const {
+        if (auto proc = FModule ? reinterpret_cast<F>(GetProcAddress(FModule, Name)) : nullptr) proc(Args...);
+    }
+    QString Text(const char* Name) const {
+        auto proc = FModule ? reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, Name)) : nullptr;
+        return proc ? QString::fromUtf8(proc()) : QString();
+    }
     static bool SameContents(const QString& A, const QString& B) {
         QFile a(A), b(B);
-        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size()) return false;
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+            return false;
         return a.readAll() == b.readAll();
     }
 

@@ -28,6 +28,7 @@
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/SearchPaths.h"
+#include "atlasdesk/releases/Form_ReleaseDistributorWizard.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
 #include "rtl/idl/SchServerInterfaces.h"
@@ -36,11 +37,6 @@
 namespace atlasdesk {
 
 namespace {
-
-Exception NotAvailable(const char* Operation) {
-    return Exception(
-        QStringLiteral("%1 is not available for workspace projects yet").arg(QLatin1String(Operation)));
-}
 
 TSourceDocument* At(const std::vector<TSourceDocument*>& Documents, int32_t Index) {
     if (Index < 0 || size_t(Index) >= Documents.size())
@@ -681,8 +677,8 @@ bool TProjectAdapter::DM_RunParameterVariationForm(const InterfacePtr<IInterface
                                                            Text);
 }
 
-bool TProjectAdapter::DM_RunProjectDistributorWizard(TReleaseDistributionPartSet) {
-    throw NotAvailable("DM_RunProjectDistributorWizard");
+bool TProjectAdapter::DM_RunProjectDistributorWizard(TReleaseDistributionPartSet PartSet) {
+    return DistributeProjectRelease(ModelObjectInterface<IProject>(&P()), PartSet);
 }
 
 QString TProjectAdapter::DM_GetDItemRevisionGUID() {
