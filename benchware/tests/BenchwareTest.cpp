@@ -9,9 +9,11 @@
 #include "platform/Modules.h"
 #include "rtl/controls/design/SystemXML.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/pcb/RT_PCB.h"
 #include "rtl/pcb/RT_PCBUnits.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
@@ -107,6 +109,11 @@ TEST_F(StartupLog, EachUnitsStartUpDoesItsOwnWorkAndItsCleanUpUndoesIt) {
         // The PCB precision is read from the options at its next use, not while the module
         // loads; without a client that gives the default 5.
         {"RT_PCBProcs", [] { return UnitPrecision(eMetric) == 5 && UnitPrecision(eImperial) == 3; }},
+        // The forms' key is not read while the module loads, but is the program's when asked.
+        {"Rt_forms",
+         [] {
+             return GetFormsRegistryKey() == SpecialKey_SoftwareVarnoxAppJKW() + QStringLiteral("\\Forms");
+         }},
         // The editor's exports are looked up, never loaded: none here.
         {"Pcbclass", [] { return PcbEditorModule() == nullptr; }},
         {"Rt_FlashWriterScripting_imp",
