@@ -13,6 +13,8 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/controls/design/SystemXML.h"
+#include "rtl/pcb/RT_PCB.h"
+#include "rtl/pcb/RT_PCBUnits.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -67,61 +69,78 @@ void PublishCustomInstrumentRoutinesLater() {
     DeferScriptRegistrations(&PublishCustomInstrumentRoutines);
 }
 
-// Units that only count here: their work has no counterpart on this system (system
-// libraries bound by name, code patched in place), is done where it is first needed (the
-// forms' key and the PCB precision read the settings store, whose unit may not have started
-// while the module loads), or arrives with the units themselves.
-#define BENCHWARE_UNIT(Name)                                                                                 \
-    { Name, nullptr, nullptr }
-// Units that publish a runtime unit to the script engine; their registrations come with
-// the scripting units, and until then they only count.
-#define BENCHWARE_SCRIPT_UNIT(Name)                                                                          \
-    { Name, nullptr, nullptr }
+// Units that only count here, each with the reason its work has no counterpart in this
+// module (a system library bound by name, code patched in place, a table the compiler
+// fills) or is done where it is first needed. Nothing here reads the settings store: the
+// module's start-up runs while it is being loaded, before the units it would need exist.
+#define BENCHWARE_UNIT(Name, Reason)                                                                         \
+    { Name, nullptr, nullptr, Reason }
 
 // Built on first use: the module's start-up may run before this unit's statics exist.
 const std::vector<TUnitStartup>& Units() {
     static const std::vector<TUnitStartup> units = {
         {"XPImages", RegisterXPImagesFormats, UnregisterXPImagesFormats},
         {"AlphaImage", RegisterAlphaImageFormats, UnregisterAlphaImageFormats},
-        BENCHWARE_UNIT("XPGradient"),
-        BENCHWARE_UNIT("XPCustomControl"),
-        BENCHWARE_UNIT("XPControls"),
-        BENCHWARE_UNIT("WinXPButtons"),
+        BENCHWARE_UNIT("XPGradient", "the gradients are painted by Qt; there is no system routine to bind"),
+        BENCHWARE_UNIT("XPCustomControl", "the themed controls take their colours and metrics from the style "
+                                          "when they paint, and need no window hook"),
+        BENCHWARE_UNIT(
+            "XPControls",
+            "no system routine is patched: the themed frames are painted by the widgets themselves"),
+        BENCHWARE_UNIT("WinXPButtons", "its texts and table are compiled in"),
         {"VFSAPI", BindVfsApi, nullptr},
         {"ClientProcs", BindClientApi, nullptr},
         {"RT_ClientServerInterface", FetchClient, ForgetClient},
-        BENCHWARE_UNIT("Rt_Util"),
-        BENCHWARE_UNIT("RT_ServerImplementation"),
-        BENCHWARE_UNIT("Rt_forms"),
-        BENCHWARE_UNIT("DesignerPackConfig"),
-        BENCHWARE_UNIT("XPTreeList"),
-        BENCHWARE_UNIT("Rt_RecentExpressions"),
-        BENCHWARE_UNIT("Rt_KorvoDevices"),
+        BENCHWARE_UNIT("Rt_Util",
+                       "the forms' bounds key is read from the preference folder where it is first used; the "
+                       "cursor calls go through the client procedures bound above"),
+        BENCHWARE_UNIT(
+            "RT_ServerImplementation",
+            "every exported call catches its own exceptions, and no thread notifications exist to turn off"),
+        BENCHWARE_UNIT("Rt_forms", "the module's forms show inside the host, whose framework hooks serve "
+                                   "them; the forms' key is read where it is first used"),
+        BENCHWARE_UNIT(
+            "DesignerPackConfig",
+            "the form designer keeps its layout under the forms' key, read where it is first used"),
+        BENCHWARE_UNIT("XPTreeList", "the tree lists ask the locale when they sort"),
+        BENCHWARE_UNIT(
+            "Rt_RecentExpressions",
+            "its lists belong to server modules, which install its hooks; the driver module is none"),
+        BENCHWARE_UNIT("Rt_KorvoDevices", "its constant tables are compiled in"),
         {"Rt_HardDeviceViewer", RegisterHardDeviceViewer, UnregisterHardDeviceViewer},
-        BENCHWARE_UNIT("Rt_KorvoWorkspace"),
-        BENCHWARE_UNIT("Rt_FPGA"),
-        BENCHWARE_UNIT("Rt_AbstractFPGA"),
+        BENCHWARE_UNIT("Rt_KorvoWorkspace", "its constant tables are compiled in"),
+        BENCHWARE_UNIT("Rt_FPGA", "the vendor-tools object is made on first use and starts empty"),
+        BENCHWARE_UNIT("Rt_AbstractFPGA",
+                       "option and report files are written and read with one fixed number format"),
         {"Rt_AbstractOutput", CreateSharedImageLists, FreeSharedImageLists},
-        BENCHWARE_UNIT("RT_PCBProcs"),
-        BENCHWARE_UNIT("Pcbclass"),
-        BENCHWARE_UNIT("Rt_SimView"),
-        BENCHWARE_UNIT("XPInstrument"),
-        BENCHWARE_UNIT("XPThemeApi"),
-        BENCHWARE_UNIT("Form_GradientEditor"),
-        BENCHWARE_UNIT("ColorProperty"),
-        BENCHWARE_UNIT("InstrumentClasses"),
-        BENCHWARE_UNIT("InstrumentChecks"),
-        BENCHWARE_UNIT("InstrumentLabels"),
-        BENCHWARE_UNIT("InstrumentPanels"),
-        BENCHWARE_UNIT("InstrumentSliders"),
+        {"RT_PCBProcs", DeferUnitPrecisionOptions, nullptr},
+        {"Pcbclass", BindPcbEditorApi, nullptr},
+        BENCHWARE_UNIT("Rt_SimView", "no simulation view is built into this module"),
+        BENCHWARE_UNIT("XPInstrument",
+                       "its drawing objects are cached where they are first drawn, and start empty"),
+        BENCHWARE_UNIT("XPThemeApi", "the themed parts are painted by Qt; there is no theme library to bind"),
+        BENCHWARE_UNIT("Form_GradientEditor",
+                       "its property editors are registered with the form designer's classes"),
+        BENCHWARE_UNIT("ColorProperty",
+                       "its property editors are registered with the form designer's classes"),
+        BENCHWARE_UNIT("InstrumentClasses",
+                       "the instruments paint with Qt; there is no display library to bind"),
+        BENCHWARE_UNIT("InstrumentChecks", "its check and LED pictures are drawn on first use and kept"),
+        BENCHWARE_UNIT("InstrumentLabels", "its header pictures are drawn on first use and kept"),
+        BENCHWARE_UNIT("InstrumentPanels", "its mounting-hole picture is drawn on first use and kept"),
+        BENCHWARE_UNIT("InstrumentSliders",
+                       "its metrics are compiled in and its slot and handle pictures drawn on first use"),
         {"RT_CustomInstrument", PublishCustomInstrumentRoutinesLater, nullptr},
         {"Frame_CustomInstrument", RegisterCustomInstrumentControls, nullptr},
         {"RT_Digital_IO", RegisterSignalLinkComponents, nullptr},
-        BENCHWARE_UNIT("Form_DigitalIO"),
+        BENCHWARE_UNIT("Form_DigitalIO",
+                       "its class list of storage providers is made with its first provider"),
         {"DIOAppStorageProviders", RegisterAmazonS3Provider, UnregisterAmazonS3Provider},
-        BENCHWARE_UNIT("AmazonS3"),
-        BENCHWARE_UNIT("DeviceProcessorInformation"),
-        BENCHWARE_UNIT("InstructionTemplates"),
+        BENCHWARE_UNIT(
+            "AmazonS3",
+            "the storage service is reached through its REST interface, which needs no service registry"),
+        BENCHWARE_UNIT("DeviceProcessorInformation", "its constant tables are compiled in"),
+        BENCHWARE_UNIT("InstructionTemplates", "no assembler of the soft core is built into this module"),
         {"XMLVariantSchema", RegisterXMLSerializerClasses, ClearSerializableClasses},
         {"RT_Workspace_imp", script_bindings::Register_RT_Workspace_imp, nullptr},
         {"ClientProcs_imp", script_bindings::Register_ClientProcs_imp, nullptr},
@@ -148,27 +167,27 @@ const std::vector<TUnitStartup>& Units() {
         {"RT_DeviceFamilies_imp", script_bindings::Register_RT_DeviceFamilies_imp, nullptr},
         {"ExternalForm_imp", script_bindings::Register_ExternalForm_imp, nullptr},
         {"RT_Debugger_imp", script_bindings::Register_RT_Debugger_imp, nullptr},
-        BENCHWARE_SCRIPT_UNIT("Rt_FlashWriterScripting_imp"),
+        {"Rt_FlashWriterScripting_imp", script_bindings::Register_Rt_FlashWriterScripting_imp, nullptr},
         {"RT_Library_imp", script_bindings::Register_RT_Library_imp, nullptr},
         {"Rt_VarnoxLibrary_imp", script_bindings::Register_Rt_VarnoxLibrary_imp, nullptr},
         {"Rt_Supplier_imp", script_bindings::Register_Rt_Supplier_imp, nullptr},
-        BENCHWARE_SCRIPT_UNIT("Rt_SupplierManager_imp"),
+        {"Rt_SupplierManager_imp", script_bindings::Register_Rt_SupplierManager_imp, nullptr},
         {"pcbtypes_wrapper_imp", script_bindings::Register_pcbtypes_wrapper_imp, nullptr},
         {"rtl_imp", script_bindings::Register_rtl_imp, nullptr},
-        BENCHWARE_SCRIPT_UNIT("InstrumentBaseControls_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentButtons_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentChecks_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentClasses_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentComms_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentDigitPanels_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentExtControls_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentGauges_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentGraphs_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentLabels_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentLists_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentPanels_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentProgress_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentScrolls_imp"),
+        {"InstrumentBaseControls_imp", script_bindings::Register_InstrumentBaseControls_imp, nullptr},
+        {"InstrumentButtons_imp", script_bindings::Register_InstrumentButtons_imp, nullptr},
+        {"InstrumentChecks_imp", script_bindings::Register_InstrumentChecks_imp, nullptr},
+        {"InstrumentClasses_imp", script_bindings::Register_InstrumentClasses_imp, nullptr},
+        {"InstrumentComms_imp", script_bindings::Register_InstrumentComms_imp, nullptr},
+        {"InstrumentDigitPanels_imp", script_bindings::Register_InstrumentDigitPanels_imp, nullptr},
+        {"InstrumentExtControls_imp", script_bindings::Register_InstrumentExtControls_imp, nullptr},
+        {"InstrumentGauges_imp", script_bindings::Register_InstrumentGauges_imp, nullptr},
+        {"InstrumentGraphs_imp", script_bindings::Register_InstrumentGraphs_imp, nullptr},
+        {"InstrumentLabels_imp", script_bindings::Register_InstrumentLabels_imp, nullptr},
+        {"InstrumentLists_imp", script_bindings::Register_InstrumentLists_imp, nullptr},
+        {"InstrumentPanels_imp", script_bindings::Register_InstrumentPanels_imp, nullptr},
+        {"InstrumentProgress_imp", script_bindings::Register_InstrumentProgress_imp, nullptr},
+        {"InstrumentScrolls_imp", script_bindings::Register_InstrumentScrolls_imp, nullptr},
         {"InstrumentSliders_imp", script_bindings::Register_InstrumentSliders_imp, nullptr},
         {"InstrumentTypes_imp", script_bindings::Register_InstrumentTypes_imp, nullptr},
         {"XPTypes_imp", script_bindings::Register_XPTypes_imp, nullptr},
@@ -181,7 +200,6 @@ const std::vector<TUnitStartup>& Units() {
 }
 
 #undef BENCHWARE_UNIT
-#undef BENCHWARE_SCRIPT_UNIT
 
 int gStartCount = 0;
 

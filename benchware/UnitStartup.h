@@ -14,6 +14,8 @@ struct TUnitStartup {
     const char* UnitName;
     void (*Startup)();
     void (*Cleanup)();
+    // For a unit that only counts: why its work has no counterpart here, or where it is done.
+    const char* NoWorkReason = nullptr;
 };
 
 // The units in start-up order.

@@ -72,7 +72,13 @@ public:
     bool IsQuitting() override { return false; }
     bool StartServer(const QString&) override { return false; }
     InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString&) override { return nullptr; }
-    QString GetDocumentKindFromDocumentPath(const QString&) override { return QString(); }
+    // The kind of a path by its file's extension (upper case, without the dot); empty else.
+    QString GetDocumentKindFromDocumentPath(const QString& Path) override {
+        const qsizetype dot = Path.lastIndexOf(u'.');
+        const auto it = KindsByExtension.find(dot < 0 ? QString() : Path.mid(dot + 1).toUpper());
+        return it == KindsByExtension.end() ? QString() : it->second;
+    }
+    std::map<QString, QString> KindsByExtension;
     // What the home page's updates line names.
     QString GetProductName() override { return QString(); }
     QString GetVersion() override { return QString(); }

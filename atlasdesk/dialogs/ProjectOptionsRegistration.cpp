@@ -17,8 +17,12 @@
 #include "atlasdesk/dialogs/Frame_ProjectOptions.h"
 #include "atlasdesk/dialogs/Frame_ScriptProjectOptions.h"
 #include "atlasdesk/dialogs/Frame_SearchPaths.h"
+#include "atlasdesk/embedded/EmbeddedOptionsForm.h"
+#include "atlasdesk/preferences/Frame_PluginOptions.h"
 #include "atlasdesk/preferences/ProjectOptionsPages.h"
+#include "atlasdesk/projects/EmbeddedProject.h"
 #include "atlasdesk/projects/Project.h"
+#include "rtl/plugin/forms/RT_OptionsForms.h"
 
 namespace atlasdesk {
 
@@ -36,6 +40,24 @@ TProjectOptionsPageCreator PageFor(std::initializer_list<int32_t> Kinds, bool Ex
         if (listed == Except) return nullptr;
         return new TPage(Owner, *project);
     };
+}
+
+// The embedded project's "Compiler Options": the module's own options form over the
+// project's toolchain. Its page is named as the options set a host could list for the
+// module, which the memory pages look for; a host that lists that set has its page
+// registered under the same name, and makes the page through it instead.
+TDialogFrame* CreateCompilerOptionsPage(QWidget* Owner, const TProjectOptionsObject& Object, const QString&) {
+    auto* project = dynamic_cast<TEmbeddedProject*>(Object.EditedProject());
+    if (!project) return nullptr;
+    const QString name = QStringLiteral("EmbeddedOptions");
+    const std::vector<TPageCreatorRecord>& pages = ProjectOptionsPageRegistry();
+    if (std::count_if(pages.begin(), pages.end(),
+                      [&](const TPageCreatorRecord& r) { return r.Name == name; }) > 1)
+        return nullptr;
+    // The frame's holder keeps the form.
+    const InterfacePtr<IDocumentOptionsView> view(
+        new TDocumentOptionsView(new TEmbeddedOptionsForm(project, name)));
+    return new TPluginOptionsFrame(Owner, view, QStringLiteral("005"), name, Object.Path);
 }
 
 constexpr std::initializer_list<int32_t> cSchematicProjects = {eIdProjectBoardLevel, eIdProjectFPGA,
@@ -62,6 +84,8 @@ void RegisterBuiltInProjectOptionsPages() {
     every("030", PageFor<TProjectPropertiesPage_ClassGeneration>({eIdProjectBoardLevel}));
     every("065", PageFor<TDeviceSheetsFrame>({}, true));
     every("048", PageFor<TDefaultPrintsFrame>(cSchematicProjects));
+    RegisterProjectOptionsPage(&CreateCompilerOptionsPage, QStringLiteral("005"),
+                               QStringLiteral("EmbeddedOptions"), true);
 }
 
 } // namespace atlasdesk

@@ -1,7 +1,9 @@
 #include "atlasdesk/embedded/EmbeddedOptionsForm.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/projects/EmbeddedProject.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/controls/hosting/ExternalFormComponent.h"
@@ -11,6 +13,7 @@ namespace atlasdesk {
 TEmbeddedOptionsForm::TEmbeddedOptionsForm(TEmbeddedProject* Project, const QString& PageName, QWidget* Owner)
     : TDocumentOptionsForm(Owner)
     , FProject(Project)
+    , FProjectRef(ModelObjectInterface<IProject>(Project))
     , FPageName(PageName) {
     setObjectName(QStringLiteral("EmbeddedOptionsForm"));
     setWindowTitle(QStringLiteral("Compiler Options"));
@@ -18,9 +21,9 @@ TEmbeddedOptionsForm::TEmbeddedOptionsForm(TEmbeddedProject* Project, const QStr
 
 TEmbeddedOptionsForm::~TEmbeddedOptionsForm() {
     FPage = nullptr;
-    if (FProject) {
-        FProject->SetOptionsPage(nullptr);
-        FProject->ClearPendingOptionListeners();
+    if (auto* project = ModelObjectFromInterface<TEmbeddedProject>(FProjectRef.Get())) {
+        project->SetOptionsPage(nullptr);
+        project->ClearPendingOptionListeners();
     }
 }
 
@@ -30,6 +33,7 @@ void TEmbeddedOptionsForm::Initialize(const QString& PageName) {
         if (TWorkspace* workspace = GetCurrentWorkspace())
             FProject = dynamic_cast<TEmbeddedProject*>(workspace->GetCurrentProject());
     if (!FProject) return;
+    FProjectRef = ModelObjectInterface<IProject>(FProject);
     Holder = new TExternalFormComponent(this);
     Holder->setObjectName(QStringLiteral("Holder"));
     auto* layout = new QVBoxLayout(this);
@@ -41,7 +45,20 @@ void TEmbeddedOptionsForm::Initialize(const QString& PageName) {
         if (FPage) Holder->SetExternalForm(InterfacePtr<IExternalForm>(FPage.Get()));
     }
     // The waiting listeners go to the page; with no page they wait until this one closes.
-    if (FPage) FProject->SetOptionsPage(FPage);
+    if (FPage) {
+        FProject->SetOptionsPage(FPage);
+    } else {
+        // An empty page would look like a toolchain with nothing to set.
+        auto* none =
+            new QLabel(QStringLiteral("No compiler toolchain is installed for this project's processor, "
+                                      "so there are no compiler options to set."),
+                       this);
+        none->setObjectName(QStringLiteral("Label_NoToolchain"));
+        none->setWordWrap(true);
+        none->setAlignment(Qt::AlignCenter);
+        Holder->hide();
+        layout->addWidget(none);
+    }
 }
 
 void TEmbeddedOptionsForm::Save() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rtl/idl/ToolchainInterfaces.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 
 class TExternalFormComponent;
@@ -38,6 +39,9 @@ public:
 
 private:
     TEmbeddedProject* FProject;
+    // The project's interface: the form goes after the event that closed its page, when the
+    // project may have gone; its adapter then no longer leads to it.
+    InterfacePtr<IProject> FProjectRef;
     QString FPageName;
     InterfacePtr<IKitwardenOptionDlg> FPage;
 };

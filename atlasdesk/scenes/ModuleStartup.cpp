@@ -15,6 +15,7 @@
 #include "atlasdesk/embedded/EmbeddedServices.h"
 #include "atlasdesk/importers/ImporterControllers.h"
 #include "atlasdesk/libupdate/Manage_SchImplementation.h"
+#include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/outputs/OutputService.h"
 #include "atlasdesk/preferences/Frame_PluginOptions.h"
 #include "atlasdesk/preferences/ProjectOptionsPages.h"
@@ -38,6 +39,7 @@
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/portal/PortalCache.h"
 #include "rtl/portal/PortalClasses.h"
+#include "rtl/util/RT_Library.h"
 
 namespace atlasdesk {
 
@@ -73,6 +75,16 @@ void RegisterOptionsSetPages() {
     RegisterPluginOptionsPages(Client());
 }
 
+// Library identifiers tell database and integrated libraries by the kind the host gives
+// their file.
+void InstallDocumentKinds() {
+    SetDocumentKindFunction(&GetClientDocumentKindOfFile);
+}
+
+void UninstallDocumentKinds() {
+    SetDocumentKindFunction(nullptr);
+}
+
 void LoadWorkspacePreferences() {
     WorkspacePreferences();
 }
@@ -93,6 +105,7 @@ const std::vector<TModuleStartupStep>& Steps() {
         {"ClientRuntime", BindClientRuntime, nullptr},
         {"ServerForms", StartForms, StopForms},
         {"PCBUnits", ReadUnitPrecisionOptions, nullptr},
+        {"LibraryIdentifiers", InstallDocumentKinds, UninstallDocumentKinds},
         {"SystemXML", RegisterXMLSerializerClasses, ClearSerializableClasses},
         {"PortalObjects", RegisterPortalClasses, nullptr},
         {"PortalCache", StartPortalCache, nullptr},

@@ -17,6 +17,7 @@
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectToDo.h"
+#include "atlasdesk/workspace/InstalledLibraries.h"
 #include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/AtomicFile.h"
@@ -84,6 +85,7 @@ TWorkspace::TWorkspace(IServerDocument* ServerDocument)
     : TConnective(nullptr)
     , FServerDocument(ServerDocument) {
     ObjectId = eIdWorkspace;
+    FInstalledLibraries = std::make_unique<TInstalledLibraries>();
     FFreeDocuments = std::make_unique<TFreeDocumentsProject>();
     FPreviousProjectWorkspace = SetProjectWorkspace(this);
     FPreviousOwnershipServices = SetFileOwnershipServices(this);

@@ -32,6 +32,7 @@ namespace atlasdesk {
 class TProject;
 class TFreeDocumentsProject;
 class TSourceDocument;
+class TInstalledLibraries;
 class TDocumentCategory;
 class TExternalParameter;
 class TWorkspaceAdapter;
@@ -71,6 +72,8 @@ public:
 
     // ---- projects
     const std::vector<TProject*>& ProjectList() const { return FProjects; }
+    // The libraries of the preferences' library folder (what DM_InstalledLibraries lists).
+    TInstalledLibraries& InstalledLibraries() { return *FInstalledLibraries; }
     TFreeDocumentsProject* FreeDocuments() const;
     // The project list entry kinds 4 to 10 make; nil for any other kind. Projects are
     // owned by their project documents.
@@ -235,6 +238,7 @@ private:
     TProject* FFocusedProject = nullptr;
     TProject* FContextProject = nullptr;
     std::vector<TProject*> FProjects;
+    std::unique_ptr<TInstalledLibraries> FInstalledLibraries;
     // The same projects as a set: whether one is open is asked for each one a load adds.
     QSet<const TProject*> FOpenProjects;
     // Open projects by their folded path as last seen, so that a lookup does not compare

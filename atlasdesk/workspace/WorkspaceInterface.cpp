@@ -13,13 +13,14 @@
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/ClipboardRing.h"
-#include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/InstalledLibraries.h"
 #include "atlasdesk/workspace/OutputLines.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceOptionStorage.h"
@@ -75,7 +76,18 @@ InterfacePtr<IProject> TWorkspaceAdapter::DM_Projects(int32_t Index) {
 }
 
 InterfacePtr<IDocument> TWorkspaceAdapter::DM_InstalledLibraries(int32_t Index) {
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    // The list of the last count, scanned at the first question when there was none.
+    TInstalledLibraries& installed = W().InstalledLibraries();
+    if (installed.Documents().empty()) installed.Refresh(WorkspacePreferences().DefaultLibraryPath());
+    const std::vector<TSourceDocument*>& libraries = installed.Documents();
+    if (Index < 0 || size_t(Index) >= libraries.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return InterfaceOf<IDocument>(libraries[size_t(Index)]);
+}
+
+int32_t TWorkspaceAdapter::DM_InstalledLibraryCount() {
+    // Each count looks at the folder afresh: a library copied there since is counted.
+    return int32_t(W().InstalledLibraries().Refresh(WorkspacePreferences().DefaultLibraryPath()).size());
 }
 
 int32_t TWorkspaceAdapter::DM_ProjectCount() {

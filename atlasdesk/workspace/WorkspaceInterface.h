@@ -30,7 +30,7 @@ public:
     InterfacePtr<IProject> DM_Projects(int32_t Index) override;
     InterfacePtr<IDocument> DM_InstalledLibraries(int32_t Index) override;
     int32_t DM_ProjectCount() override;
-    int32_t DM_InstalledLibraryCount() override { return 0; }
+    int32_t DM_InstalledLibraryCount() override;
     InterfacePtr<IProject> DM_FocusedProject() override;
     InterfacePtr<IDocument> DM_FocusedDocument() override;
     QString DM_GenerateUniqueID() override;

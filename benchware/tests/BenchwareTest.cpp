@@ -9,9 +9,15 @@
 #include "platform/Modules.h"
 #include "rtl/controls/design/SystemXML.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/pcb/RT_PCB.h"
+#include "rtl/pcb/RT_PCBUnits.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptRegistry.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/util/RT_ImageList.h"
 #include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
@@ -79,6 +85,7 @@ TEST_F(StartupLog, EachUnitsStartUpDoesItsOwnWorkAndItsCleanUpUndoesIt) {
         return info ? int(info->Value.AsInteger()) : -1;
     };
     ASSERT_FALSE(hasS3());
+    SetUnitPrecision(eMetric, 3); // as a read before the start-up would have left it
     StartUnits();
     const struct {
         const char* Unit;
@@ -99,7 +106,49 @@ TEST_F(StartupLog, EachUnitsStartUpDoesItsOwnWorkAndItsCleanUpUndoesIt) {
                     FindComponentClassByName(QStringLiteral("TOutputIOSignalLink"));
          }},
         {"DIOAppStorageProviders", hasS3},
+        // The PCB precision is read from the options at its next use, not while the module
+        // loads; without a client that gives the default 5.
+        {"RT_PCBProcs", [] { return UnitPrecision(eMetric) == 5 && UnitPrecision(eImperial) == 3; }},
+        // The forms' key is not read while the module loads, but is the program's when asked.
+        {"Rt_forms",
+         [] {
+             return GetFormsRegistryKey() == SpecialKey_SoftwareVarnoxAppJKW() + QStringLiteral("\\Forms");
+         }},
+        // The editor's exports are looked up, never loaded: none here.
+        {"Pcbclass", [] { return PcbEditorModule() == nullptr; }},
+        {"Rt_FlashWriterScripting_imp",
+         [] {
+             MakeDeferredScriptRegistrations();
+             return IsRoutineName(QStringLiteral("GetProjectFlashImageFileName")) &&
+                    IsRoutineName(QStringLiteral("DownloadProjectToFlash")) &&
+                    FindInterfaceByName(QStringLiteral("IFlashWriter")) != nullptr;
+         }},
+        {"Rt_SupplierManager_imp",
+         [&] {
+             return IsRoutineName(QStringLiteral("EncodeSupplierNameParameterName")) &&
+                    IsRoutineName(QStringLiteral("SupplierManager")) &&
+                    constant("eParameterType_Float") == 3 && constant("eSourceRelationship_Stock") == 8;
+         }},
+        {"InstrumentGauges_imp",
+         [&] {
+             return FindClassByName(QStringLiteral("TInstrumentGauge")) && constant("gnkTrapezoid") == 2 &&
+                    constant("gnoCenterInView") == 1;
+         }},
+        {"InstrumentComms_imp",
+         [] { return FindEventType(QStringLiteral("TTransmitCharEvent")) != nullptr; }},
+        {"InstrumentDigitPanels_imp",
+         [&] {
+             return FindEventType(QStringLiteral("TDigitMouseClickEvent")) && constant("rdxHexadecimal") == 3;
+         }},
+        {"InstrumentGraphs_imp",
+         [] {
+             return FindEventType(QStringLiteral("TGetValueEvent")) &&
+                    FindEventType(QStringLiteral("TGetMultiValueEvent"));
+         }},
+        {"InstrumentBaseControls_imp",
+         [] { return FindClassByName(QStringLiteral("TCustomGraphicInstrumentWithNoise")) != nullptr; }},
     };
+
     for (const auto& row : rows) {
         EXPECT_TRUE(std::any_of(UnitStartups().begin(), UnitStartups().end(), [&](const TUnitStartup& u) {
             return QByteArray(u.UnitName) == row.Unit;
@@ -109,6 +158,46 @@ TEST_F(StartupLog, EachUnitsStartUpDoesItsOwnWorkAndItsCleanUpUndoesIt) {
     FinishUnits();
     EXPECT_FALSE(hasS3()) << "the provider goes with its unit";
     EXPECT_EQ(ExistingImageListForm(), nullptr) << "the image lists go with their unit";
+}
+
+// A unit either does its work at start-up or says why it has none here; every binding unit
+// registers.
+TEST_F(StartupLog, EveryUnitWorksOrSaysWhyNot) {
+    for (const TUnitStartup& unit : UnitStartups()) {
+        const bool binding = QByteArray(unit.UnitName).endsWith("_imp");
+        if (binding) {
+            EXPECT_NE(unit.Startup, nullptr) << unit.UnitName << " registers nothing";
+            EXPECT_EQ(unit.NoWorkReason, nullptr) << unit.UnitName;
+        } else {
+            EXPECT_EQ(unit.Startup == nullptr, unit.NoWorkReason != nullptr)
+                << unit.UnitName << ": a unit without start-up work gives its reason, and only then";
+        }
+    }
+}
+
+// Every instrument binding unit of the table publishes what it lists, each name findable
+// by a script.
+TEST_F(StartupLog, InstrumentBindingUnitsPublishTheirClassesEventsAndConstants) {
+    StartUnits();
+    MakeDeferredScriptRegistrations();
+    const script_bindings::TBindingUnitLists& lists = script_bindings::ModuleBindingLists();
+    for (const char* unit : script_bindings::InstrumentBindingUnitNames()) {
+        const QString name = QString::fromLatin1(unit) + QStringLiteral("_imp");
+        EXPECT_TRUE(std::any_of(UnitStartups().begin(), UnitStartups().end(), [&](const TUnitStartup& u) {
+            return QString::fromLatin1(u.UnitName) == name;
+        })) << unit;
+        const auto* classes = lists.Find(name + QStringLiteral(".Classes"));
+        const auto* events = lists.Find(name + QStringLiteral(".Events"));
+        const auto* constants = lists.Find(name + QStringLiteral(".Constants"));
+        ASSERT_TRUE(classes && events && constants) << unit << " did not register";
+        EXPECT_FALSE(classes->empty() && events->empty() && constants->empty())
+            << unit << " registers nothing";
+        for (const void* cls : *classes)
+            EXPECT_TRUE(IsRegisteredClass(static_cast<TClass>(cls))) << unit;
+        for (const void* event : *events)
+            EXPECT_NE(event, nullptr) << unit << ": an event type of another unit's name";
+    }
+    FinishUnits();
 }
 
 TEST_F(StartupLog, ModuleLoadsWithoutHostAndAnswersItsDriverTable) {

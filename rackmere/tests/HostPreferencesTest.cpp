@@ -14,6 +14,9 @@
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -35,19 +38,23 @@ QStringList TreeCaptions(QTreeWidget* Tree) {
     return captions;
 }
 
-// Opens the tray's preferences at the Backup page and runs Body on the dialog; answers OK
-// when Body says so.
-void WithBackupPage(const std::function<bool(rackmere::TOptionsForm&)>& Body) {
+// Opens the tray's preferences at the workspace's page and runs Body on the dialog; answers
+// OK when Body says so.
+void WithWorkspacePage(const char* Page, const std::function<bool(rackmere::TOptionsForm&)>& Body) {
     bool seen = false;
     const rackmere::TModalFormHook previous = rackmere::SetModalFormHook([&](QDialog& ADialog) {
         auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
         seen = true;
-        EXPECT_TRUE(dialog.SelectPage("Atlasdesk", "Backup"));
+        EXPECT_TRUE(dialog.SelectPage("Atlasdesk", Page));
         return int32_t(Body(dialog) ? mrOk : mrCancel);
     });
     rackmere::MainForm()->ActionOptions->trigger();
     rackmere::SetModalFormHook(previous);
     EXPECT_TRUE(seen) << "the tray's preferences dialog was not shown";
+}
+
+void WithBackupPage(const std::function<bool(rackmere::TOptionsForm&)>& Body) {
+    WithWorkspacePage("Backup", Body);
 }
 
 } // namespace
@@ -110,6 +117,38 @@ TEST(HostPreferencesChild, DISABLED_SetupPreferencesOpensAtTheNamedPage) {
     host.Send("Client:SetupPreferences", "Server=Atlasdesk|PageName=Transparency");
     rackmere::SetModalFormHook(previous);
     EXPECT_TRUE(seen) << "the process shows the preferences dialog";
+}
+
+// The library path set on the General page is the folder whose libraries the workspace
+// lists as installed, as other modules and scripts ask it.
+TEST(HostPreferencesChild, DISABLED_TheGeneralPagesLibraryPathGivesTheInstalledLibraries) {
+    host_driver::TWorkspaceHost host({});
+    const QString folder = testing_support::MakeTempDir(u"libraries"_qs);
+    for (const char* name : {"Parts.SchLib", "boards/Footprints.PcbLib", "Notes.txt", "Sheet.SchDoc"})
+        testing_support::WriteFile(folder + u'/' + QLatin1String(name), "x");
+    WithWorkspacePage("General", [&](rackmere::TOptionsForm& dialog) {
+        auto* path = dialog.findChild<TXPDirectoryEdit*>("Edit_DefaultLibraryPath");
+        EXPECT_TRUE(path && path->isVisibleTo(&dialog));
+        if (!path) return false;
+        path->SetText(folder + u'/');
+        dialog.show();
+        SaveScreenshot(dialog, "prefs-library-path");
+        dialog.hide();
+        return true;
+    });
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    EXPECT_EQ(workspace->DM_Preferences()->GetDefaultLibraryPath(), folder + u'/');
+    QStringList installed;
+    for (int32_t i = 0; i < workspace->DM_InstalledLibraryCount(); ++i)
+        installed << workspace->DM_InstalledLibraries(i)->DM_FullPath();
+    EXPECT_EQ(installed,
+              QStringList({folder + u"/Parts.SchLib"_qs, folder + u"/boards/Footprints.PcbLib"_qs}));
+}
+
+TEST(HostPreferencesRun, TheGeneralPagesLibraryPathGivesTheInstalledLibraries) {
+    host_driver::RunChildScenario(
+        u"HostPreferencesChild.DISABLED_TheGeneralPagesLibraryPathGivesTheInstalledLibraries"_qs, QString());
 }
 
 TEST(HostPreferencesRun, SetupPreferencesOpensTheDialogAtTheModulesPage) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -104,5 +105,49 @@ TEST(HostProjectOptionsRun, ALevelChangedInTheOptionsDialogIsSavedWithTheProject
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostProjectOptionsChild.DISABLED_ALevelChangedInTheOptionsDialogIsSavedWithTheProject"),
+        QString());
+}
+
+// An embedded project's options dialog has the workspace module's "Compiler Options" page,
+// the toolchain's page inside it; without a toolchain installed the page says so.
+TEST(HostProjectOptionsChild, DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerOptions) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("embedded"));
+    testing_support::WriteFile(folder + QStringLiteral("/Soft.PrjEmb"), "[Design]\r\nVersion=1.0\r\n");
+    const QString group = testing_support::WriteFile(
+        folder + QStringLiteral("/Soft.DsnWrk"),
+        "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=Soft.PrjEmb\r\n");
+    host_driver::TWorkspaceHost host({group});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(workspace->DM_GetProjectFromPath(folder + QStringLiteral("/Soft.PrjEmb")));
+
+    QStringList tabs;
+    QString note;
+    host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+        auto* pages = Dialog.findChild<QTabWidget*>(QStringLiteral("PageControl_Main"));
+        if (!pages) return QStringLiteral("Button_Cancel");
+        for (int i = 0; i < pages->count(); ++i)
+            tabs << pages->tabText(i);
+        const int compiler = tabs.indexOf(QStringLiteral("Compiler Options"));
+        if (compiler >= 0) {
+            pages->setCurrentIndex(compiler);
+            if (auto* label =
+                    pages->widget(compiler)->findChild<QLabel*>(QStringLiteral("Label_NoToolchain")))
+                note = label->text();
+        }
+        Dialog.resize(760, 520);
+        SaveScreenshot(Dialog, QStringLiteral("compiler-options"));
+        return QStringLiteral("Button_Cancel");
+    });
+    EXPECT_EQ(host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Options")),
+              "ObjectKind=Project|Action=Options|Result=False");
+    EXPECT_EQ(user.Shown, 1);
+    EXPECT_TRUE(tabs.contains(QStringLiteral("Compiler Options"))) << tabs.join(u',').toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("No compiler toolchain"))) << note.toStdString();
+}
+
+TEST(HostProjectOptionsRun, AnEmbeddedProjectsOptionsHaveItsCompilerOptions) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectOptionsChild.DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerOptions"),
         QString());
 }

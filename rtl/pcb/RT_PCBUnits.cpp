@@ -27,11 +27,12 @@ struct TPrecision {
     double ImperialFactor = 1000.0;
 };
 
+bool gPrecisionRead = false;
+
 TPrecision& Precision() {
     static TPrecision precision;
-    static bool read = false;
-    if (!read) {
-        read = true;
+    if (!gPrecisionRead) {
+        gPrecisionRead = true;
         ReadUnitPrecisionOptions();
     }
     return precision;
@@ -149,6 +150,10 @@ QString GetIniFileName() {
     QString folder = SpecialFolder_VarnoxApplicationData();
     if (!folder.endsWith(u'/')) folder += u'/';
     return folder + QStringLiteral("TRACKWELL.INI");
+}
+
+void DeferUnitPrecisionOptions() {
+    gPrecisionRead = false;
 }
 
 void ReadUnitPrecisionOptions() {

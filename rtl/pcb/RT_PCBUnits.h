@@ -36,6 +36,9 @@ int UnitPrecision(TUnit Unit);
 // Reads "FractionalDigits_mm" of [SystemOptions] through the options manager (5 without a
 // client) and sets the imperial digits to 3. Runs once by itself before the first use.
 void ReadUnitPrecisionOptions();
+// Has the next use read the options again, without reading them now: for a module whose
+// start-up runs before the settings store and the client can be asked.
+void DeferUnitPrecisionOptions();
 QString GetIniFileName();
 
 double RealToMils(double C);

@@ -65,6 +65,8 @@ void Register_Rt_KorvoWorkspace_imp();
 void Register_Rt_VHDLSynthesis_imp();
 void Register_RT_Debugger_imp();
 void Register_Rt_Supplier_imp();
+void Register_Rt_SupplierManager_imp();
+void Register_Rt_FlashWriterScripting_imp();
 void Register_Rt_VHDL_imp();
 void Register_Rt_AbstractFPGA_imp();
 void Register_Rt_AlteraFPGA_imp();

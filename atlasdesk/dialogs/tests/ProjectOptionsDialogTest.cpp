@@ -47,7 +47,7 @@ TEST_F(ProjectOptionsTest, EachProjectKindGetsItsPagesInKeyOrder) {
                          "Search Paths|"
                          "Parameters|Device Sheets"},
         {eIdProjectScript, "Options|Parameters|Device Sheets"},
-        {eIdProjectEmbedded, "Files With Options|Parameters|Device Sheets"},
+        {eIdProjectEmbedded, "Files With Options|Compiler Options|Parameters|Device Sheets"},
         {eIdProjectLibrary, "Error Reporting|Options|Search Paths|Parameters|Device Sheets"},
     };
     for (const auto& c : cases) {

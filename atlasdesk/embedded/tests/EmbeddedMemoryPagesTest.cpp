@@ -55,8 +55,9 @@ protected:
 
 TEST_F(EmbeddedMemoryPages, TheEmbeddedProjectsTabsInKeyOrder) {
     TEmbeddedProject& project = Project();
-    EXPECT_EQ(TabsOf(project).toStdString(), "Files With Options|Parameters|Device Sheets|Configure "
-                                             "Memory|Locate Options|Sections/Reserved Areas");
+    EXPECT_EQ(TabsOf(project).toStdString(),
+              "Files With Options|Compiler Options|Parameters|Device Sheets|Configure "
+              "Memory|Locate Options|Sections/Reserved Areas");
     const std::unique_ptr<TProject> board = MakeProject(Folder + u"/B.PrjPcb"_qs, eIdProjectBoardLevel);
     EXPECT_FALSE(TabsOf(*board).contains(u"Configure Memory"_qs)) << "only embedded projects";
 }

@@ -33,6 +33,7 @@
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/portal/PortalCache.h"
 #include "rtl/schematic/RT_Shelvane.h"
+#include "rtl/util/RT_Library.h"
 #include "testing/FakeShelvaneModule.h"
 #include "testing/SceneNavigation.h"
 #include "testing/TestSupport.h"
@@ -364,7 +365,8 @@ TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
     EXPECT_EQ(atlasdesk::ProjectComparison(), nullptr);
     const QStringList log = atlasdesk::ModuleStartupLog().mid(before);
     EXPECT_EQ(log.join(u'\n').toStdString(),
-              "start-up ClientRuntime\nstart-up ServerForms\nstart-up PCBUnits\nstart-up SystemXML\n"
+              "start-up ClientRuntime\nstart-up ServerForms\nstart-up PCBUnits\nstart-up LibraryIdentifiers\n"
+              "start-up SystemXML\n"
               "start-up PortalObjects\nstart-up PortalCache\nstart-up PluginOptionsFrame\n"
               "start-up ProjectOptionsPages\nstart-up ProjectDialogs\nstart-up ProjectLibraries\n"
               "start-up WorkspacePreferences\nstart-up SceneProvider\nstart-up TasksNavigation\n"
@@ -379,9 +381,29 @@ TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
               "tear-down TasksNavigation\ntear-down SceneProvider\ntear-down RecentDocuments\n"
               "tear-down ProjectLibraries\n"
               "tear-down ProjectDialogs\ntear-down ProjectOptionsPages\ntear-down PluginOptionsFrame\n"
-              "tear-down SystemXML\ntear-down ServerForms");
+              "tear-down SystemXML\ntear-down LibraryIdentifiers\ntear-down ServerForms");
     EXPECT_FALSE(atlasdesk::SceneNavigationProvider());
     EXPECT_FALSE(NavigateHook) << "the striped panels' fallback goes with the module";
+}
+
+// Library identifiers ask the host for a library file's kind while the module runs.
+TEST(ModuleStartup, LibraryKindsComeFromTheHostWhileTheModuleRuns) {
+    const QString db = u"/libraries/Parts.DBLib"_qs;
+    const QString svn = u"/libraries/Parts.SVNDBLib"_qs;
+    const QString intLib = u"/libraries/Parts.IntLib"_qs;
+    {
+        TSceneModule module;
+        module.Client->KindsByExtension = {{u"DBLIB"_qs, u"DATABASELIB"_qs},
+                                           {u"SVNDBLIB"_qs, u"SVNDATABASELIB"_qs},
+                                           {u"INTLIB"_qs, u"INTLIBRARY"_qs}};
+        EXPECT_TRUE(IsDBLibrary(db));
+        EXPECT_TRUE(IsDBLibrary(svn));
+        EXPECT_FALSE(IsDBLibrary(intLib));
+        EXPECT_TRUE(IsIntLibrary(intLib));
+        EXPECT_EQ(CalculateLibraryIdentifier(eLibIdentifierKind_NameWithType, db, u"Resistors"_qs),
+                  u"Parts.DBLib/Resistors"_qs);
+    }
+    EXPECT_FALSE(IsDBLibrary(db)) << "the host is no longer asked once the module has gone";
 }
 
 TEST(ModuleStartup, SerialiserAndPortalClassesAreRegisteredWhileTheModuleRuns) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/Registry.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/util/RT_Colors.h"
 
 namespace {
@@ -59,6 +60,9 @@ void SetFormsRegistryKey(const QString& ApplicationKey) {
 }
 
 QString GetFormsRegistryKey() {
+    // A module whose start-up set no key (its start-up runs while it loads, before the
+    // settings store may be asked) keeps its forms under the program's key, read now.
+    if (gFormsRegistryKey.isEmpty()) SetFormsRegistryKey(SpecialKey_SoftwareVarnoxAppJKW());
     return gFormsRegistryKey;
 }
 

@@ -39,7 +39,8 @@ struct TMonitorInfo {
 bool GetMonitorInfoFromPoint(const QPoint& Point, TMonitorInfo& Info);
 
 // Where dialog bounds are kept: ApplicationKey + "\Forms"; each dialog's section is its
-// class name (DialogSectionName).
+// class name (DialogSectionName). Until a key is set, the first question sets the
+// program's (SpecialKey_SoftwareVarnoxAppJKW).
 void SetFormsRegistryKey(const QString& ApplicationKey);
 QString GetFormsRegistryKey();
 // The object name when the dialog has one, else its class name.

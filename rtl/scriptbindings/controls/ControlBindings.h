@@ -10,6 +10,8 @@
 // of another record type is refused.
 #pragma once
 
+#include <vector>
+
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -119,8 +121,26 @@ void Register_xpstatus_imp();
 void Register_XPTrack_imp();
 // The instrument widget units, after the control units.
 void Register_XPTypes_imp();
+void Register_InstrumentBaseControls_imp();
+void Register_InstrumentButtons_imp();
+void Register_InstrumentChecks_imp();
+void Register_InstrumentClasses_imp();
+void Register_InstrumentComms_imp();
+void Register_InstrumentDigitPanels_imp();
+void Register_InstrumentExtControls_imp();
+void Register_InstrumentGauges_imp();
+void Register_InstrumentGraphs_imp();
+void Register_InstrumentLabels_imp();
+void Register_InstrumentLists_imp();
+void Register_InstrumentPanels_imp();
+void Register_InstrumentProgress_imp();
+void Register_InstrumentScrolls_imp();
 void Register_InstrumentSliders_imp();
 void Register_InstrumentTypes_imp();
+// The instrument units whose bindings are the table of InstrumentUnits_imp, in their order;
+// each one's classes, event types and constants are in the lists "<Unit>_imp.Classes",
+// "<Unit>_imp.Events" and "<Unit>_imp.Constants".
+std::vector<const char*> InstrumentBindingUnitNames();
 
 // Every control unit in order, then RegisterInstrumentBindings (the scripting plug-in's list).
 void RegisterControlBindings();

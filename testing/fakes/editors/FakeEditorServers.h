@@ -1288,6 +1288,8 @@ public:
         return GetDocumentKindFromDocumentPath(Path);
     }
     // No host window: dialogs have no owner.
+    // A form hosted in a page asks whether the program is ending before it goes.
+    bool IsQuitting() override { return false; }
     int32_t GetMainWindowHandle() override { return 0; }
     // Saved documents keep no preview here.
     InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
