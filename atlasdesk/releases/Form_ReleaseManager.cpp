@@ -1,5 +1,7 @@
 #include "atlasdesk/releases/Form_ReleaseManager.h"
 
+#include "atlasdesk/releases/Form_ReleaseDistributorWizard.h"
+
 #include <set>
 
 #include <QDir>
@@ -115,7 +117,14 @@ QTreeWidgetItem* TopOf(QTreeWidgetItem* Node) {
 } // namespace
 
 TReleaseDistributionWizard& ReleaseDistributionWizard() {
-    static TReleaseDistributionWizard wizard = &RunProjectDistributorWizard;
+    // The distributor's wizard over the chosen entries; a project that is no workspace
+    // project asks its own distributor wizard.
+    static TReleaseDistributionWizard wizard = [](TProject& Project, const std::vector<TJournalEntry*>& Entries,
+                                                  bool StartAtMethodPage) {
+        if (const InterfacePtr<IProject> project = InterfaceOf<IProject>(&Project))
+            return RunReleaseDistributionWizard(project, Entries, StartAtMethodPage);
+        return RunProjectDistributorWizard(Project, Entries, StartAtMethodPage);
+    };
     return wizard;
 }
 

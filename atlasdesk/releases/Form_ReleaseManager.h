@@ -30,9 +30,9 @@ class TReleaseJournal;
 // entries chosen, on its method page when asked; true when it was closed with "&Close".
 using TReleaseDistributionWizard = std::function<bool(
     TProject& SnapshotProject, const std::vector<TJournalEntry*>& Entries, bool StartAtMethodPage)>;
-// The wizard "Distribute" runs, replaced where the distributor is installed. The one there
-// from the start asks the project's own distributor wizard (IProjectProperties) and shows
-// its failure.
+// The wizard "Distribute" runs (tests replace it): the release distribution wizard over the
+// entries, or for a project without the workspace's interface its own distributor wizard
+// (IProjectProperties), whose failure is shown.
 TReleaseDistributionWizard& ReleaseDistributionWizard();
 
 class TReleaseManagerForm : public TServerDialog {

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "atlasdesk/outputs/JournalGridProxy.h"
+#include "atlasdesk/releases/Form_ReleaseDistributorWizard.h"
 #include "atlasdesk/releases/Form_ReleaseManager.h"
 #include "atlasdesk/releases/Form_ReleaseManagerWizard.h"
 #include "atlasdesk/releases/tests/ReleaseTestSupport.h"
@@ -203,15 +204,19 @@ TEST_F(ReleaseManagerWindow, DistributeTakesTheRowsOfOneReleaseOverItsSnapshotAn
     EXPECT_TRUE(handed.isEmpty());
     EXPECT_EQ(Workspace.GetFocusedProject(), board);
 
-    // Until the distributor is installed the project's own wizard answers that it is not
-    // available, which is shown.
+    // The installed wizard is the release distribution wizard, shown over the snapshot.
     ReleaseDistributionWizard() = Previous;
     rel2->setSelected(false);
     rel1->setSelected(true);
-    testing_support::DialogAnswers answers(mrOk);
+    int distributors = 0, others = 0;
+    SetModalFormHook([&](TFormWithHelp& Form) -> int32_t {
+        ++(dynamic_cast<TReleaseDistributorWizardForm*>(&Form) ? distributors : others);
+        return mrCancel;
+    });
     form->DistributeClick();
-    ASSERT_EQ(answers.Asked.size(), 1u);
-    EXPECT_TRUE(answers.Asked[0].Msg.contains("not available")) << answers.Asked[0].Msg.toStdString();
+    SetModalFormHook(nullptr);
+    EXPECT_EQ(distributors, 1);
+    EXPECT_EQ(others, 0);
     EXPECT_EQ(Workspace.GetFocusedProject(), board);
     EXPECT_EQ(Workspace.GetContextProject(), other);
 }
