@@ -448,7 +448,9 @@ void TQuillrun::ExecuteScript(const QString& Name) {
 }
 
 void TQuillrun::RunScriptText(const QString& ScriptText, const QString& ProcName, const QString& Parameters) {
-    RunScriptTextProcedure(ScriptText, ProcName, Parameters);
+    // A script that fails says so, as a project's run does; the caller only sees the safecall's
+    // failure status.
+    Reported([&] { RunScriptTextProcedure(ScriptText, ProcName, Parameters); });
 }
 
 QVariant TQuillrun::CallScriptProcedure(const QString& ProjectName, const QString& ModuleName,

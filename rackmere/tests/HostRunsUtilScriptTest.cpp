@@ -47,8 +47,8 @@ TEST(HostRunsUtilScript, TheConformanceScriptCallsEveryRoutineInTheProgram) {
     EXPECT_TRUE(pictured);
 
     // A number the program never handed out, where an address is expected, ends the run at
-    // its line (the script's own handler sees its message in the conformance script above),
-    // and the program goes on to run the next script.
+    // its line (the script's own handler sees its message in the conformance script above)
+    // with a box saying why, and the program goes on to run the next script.
     const QString bad = Write(dir + QStringLiteral("/Bad.pas"),
                               QStringLiteral("begin\n  ShowInfo('before');\n  PointerToObject(77777);\n"
                                              "  ShowInfo('after');\nend.\n"));
@@ -57,6 +57,8 @@ TEST(HostRunsUtilScript, TheConformanceScriptCallsEveryRoutineInTheProgram) {
         const QStringList shown = boxes.Take();
         EXPECT_EQ(shown.value(0), QStringLiteral("before"));
         EXPECT_FALSE(shown.contains(QStringLiteral("after"))) << shown.join(u'|').toStdString();
+        // The user is told why the run ended.
+        EXPECT_TRUE(shown.join(u'|').contains(QStringLiteral("77777"))) << shown.join(u'|').toStdString();
     }
 }
 
