@@ -34,6 +34,12 @@ public:
         return FConfigurator->GetSchComponentConfiguration(Component);
     }
     const QString& Name() const { return FName; }
+    // The roles this wrapper does not play are the module's object's own: that object
+    // counts the reference it hands out, so this wrapper must not count it as well.
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+        if (TInterfacedObject::QueryInterface(iid, obj) == S_OK) return S_OK;
+        return FConfigurator->QueryInterface(iid, obj);
+    }
 
 protected:
     bool GetInterface(const TGUID& iid, void** obj) noexcept override {
@@ -41,8 +47,7 @@ protected:
             *obj = static_cast<IComponentConfigurator*>(this);
             return true;
         }
-        if (TInterfacedObject::GetInterface(iid, obj)) return true;
-        return FConfigurator->QueryInterface(iid, obj) == S_OK;
+        return TInterfacedObject::GetInterface(iid, obj);
     }
 
 private:
