@@ -270,10 +270,14 @@ private:
     }
 
     void SetText(TPcbObject& C, uint32_t Text, bool Designator, const TFrame& Frame) {
+        // The value is the token a change order rewrites: a list there is no text.
+        const uint32_t value = D.Item(Text, 2);
+        if (value != cSExprNone && D.Node(value).Kind == eSExprList)
+            D.Fail(value, QStringLiteral("the text's value is not a string"));
         TPcbObject& t = B.Add(eTextObject);
         t.Owner = &C;
         t.Node = Text;
-        t.Name = D.Text(D.Item(Text, 2));
+        t.Name = D.Text(value);
         t.Layer = Layer(Text);
         if (D.Find(Text, "at") != cSExprNone) At(Text, &Frame, t.X, t.Y, &t.Rotation);
         const uint32_t size = D.Find(D.Find(D.Find(Text, "effects"), "font"), "size");
@@ -282,11 +286,11 @@ private:
         if (Designator) {
             C.Name = t.Name;
             C.NameText = &t;
-            C.NameToken = D.Item(Text, 2);
+            C.NameToken = value;
         } else {
             C.Comment = t.Name;
             C.CommentText = &t;
-            C.CommentToken = D.Item(Text, 2);
+            C.CommentToken = value;
         }
     }
 
