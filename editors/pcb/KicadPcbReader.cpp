@@ -150,7 +150,9 @@ private:
         for (uint32_t l : D.Children(List)) {
             if (D.Node(l).Kind != eSExprList) continue;
             TPcbLayerInfo info;
-            info.Ordinal = int32_t(D.Number(D.Item(l, 0)));
+            const double ordinal = D.Number(D.Item(l, 0));
+            if (!(ordinal >= 0 && ordinal <= 1023)) D.Fail(l, QStringLiteral("the layer's number is out of range"));
+            info.Ordinal = int32_t(ordinal);
             info.Name = D.Text(D.Item(l, 1));
             const QString user = D.Text(D.Item(l, 3));
             info.UserName = user.isEmpty() ? info.Name : user;

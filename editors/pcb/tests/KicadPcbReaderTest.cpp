@@ -121,6 +121,8 @@ TEST(KicadPcbReader, BadFilesGiveOneLocatedError) {
         {"an unknown layer", head + "(segment (start 0 0) (end 1 0) (width 1) (layer \"Q.Cu\")))",
          "no layer"},
         {"a footprint without a place", head + "(footprint \"x\" (layer \"F.Cu\")))", "no place"},
+        {"a layer number out of range",
+         "(kicad_pcb (version 20211014)\n (layers (0 \"F.Cu\" signal) (1e100 \"B.Cu\" signal)))", "out of range"},
         {"a designator that is a list",
          head + "(footprint \"x\" (layer \"F.Cu\") (at 1 1) (fp_text reference (R 1) (at 0 0) "
                 "(layer \"F.SilkS\"))))",
