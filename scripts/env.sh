@@ -17,7 +17,7 @@ else
 fi
 export CCACHE_BASEDIR=$ROOT
 export CCACHE_NOHASHDIR=1
-export CCACHE_PCH_EXTERNAL_CHECKSUM=true
+export CCACHE_PCH_EXTSUM=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-16G}
 JOBS=${RACKMERE_JOBS:-$(nproc)}
