@@ -20,9 +20,14 @@ source = gch.rsplit(".", 1)[0] + ".cxx"
 entry = next(e for e in json.load(open(commands)) if e["file"] == source)
 args = shlex.split(entry["command"])
 pre, skip = [], False
-for a in args:
+for i, a in enumerate(args):
     if skip:
         skip = False
+        continue
+    # clang's header is emitted by a front-end option; with it, -E would write the binary
+    # header (paths and times included) instead of the preprocessed text.
+    if a == "-Xclang" and i + 1 < len(args) and args[i + 1] == "-emit-pch":
+        skip = True
         continue
     if a in ("-o", "-MF", "-MT", "-c"):
         skip = True
