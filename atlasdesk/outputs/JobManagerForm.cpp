@@ -409,6 +409,20 @@ public:
     TJobManagerForm& Form;
 };
 
+// The clipboard keys both grids take alike: Shift+Delete cuts, Ctrl+Delete clears,
+// Shift+Insert pastes, Ctrl+Insert and Ctrl+C copy, Ctrl+V pastes, Ctrl+X cuts; a plain
+// Delete answers "Delete" and a plain Insert "" (taken, doing nothing). Null for any other key.
+const char* ClipboardKeyAction(const QKeyEvent& Key, bool Ctrl, bool Shift) {
+    switch (Key.key()) {
+    case Qt::Key_Delete: return Shift ? "Cut" : Ctrl ? "Clear" : "Delete";
+    case Qt::Key_Insert: return Shift ? "Paste" : Ctrl ? "Copy" : "";
+    case Qt::Key_C: return Ctrl ? "Copy" : nullptr;
+    case Qt::Key_V: return Ctrl ? "Paste" : nullptr;
+    case Qt::Key_X: return Ctrl ? "Cut" : nullptr;
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 // ---- creation
@@ -949,6 +963,13 @@ bool TJobManagerForm::MainGridKey(QKeyEvent& Key) {
         Document.ClipboardAction(
             QStringLiteral("Action=%1|ObjectKind=OutputSingle").arg(QLatin1String(Action)));
     };
+    if (const char* action = ClipboardKeyAction(Key, ctrl, shift)) {
+        if (qstrcmp(action, "Delete") == 0)
+            Document.DeleteObject(QStringLiteral("ObjectKind=OutputSingle"));
+        else if (*action)
+            clipboard(action);
+        return true;
+    }
     switch (Key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -968,20 +989,6 @@ bool TJobManagerForm::MainGridKey(QKeyEvent& Key) {
         else if (column == eColumn_Name || column == eColumn_DocumentPath || column == eColumn_Variant)
             EditCell(row, column);
         return true;
-    case Qt::Key_Delete:
-        if (shift)
-            clipboard("Cut");
-        else if (ctrl)
-            clipboard("Clear");
-        else
-            Document.DeleteObject(QStringLiteral("ObjectKind=OutputSingle"));
-        return true;
-    case Qt::Key_Insert:
-        if (shift)
-            clipboard("Paste");
-        else if (ctrl)
-            clipboard("Copy");
-        return true;
     case Qt::Key_F9:
         RunSelectedMedium();
         return true;
@@ -997,12 +1004,6 @@ bool TJobManagerForm::MainGridKey(QKeyEvent& Key) {
     case Qt::Key_D:
         if (!ctrl) break;
         Document.InsertObject(QStringLiteral("ObjectKind=OutputDuplicate"));
-        return true;
-    case Qt::Key_C:
-    case Qt::Key_V:
-    case Qt::Key_X:
-        if (!ctrl) break;
-        clipboard(Key.key() == Qt::Key_C ? "Copy" : Key.key() == Qt::Key_V ? "Paste" : "Cut");
         return true;
     default:
         if (Key.key() >= Qt::Key_0 && Key.key() <= Qt::Key_9 && !mods && column == eColumn_Enable &&
@@ -1026,30 +1027,17 @@ bool TJobManagerForm::MediaGridKey(QKeyEvent& Key) {
         Document.ClipboardAction(
             QStringLiteral("Action=%1|ObjectKind=OutputMedium").arg(QLatin1String(Action)));
     };
+    if (const char* action = ClipboardKeyAction(Key, ctrl, shift)) {
+        if (qstrcmp(action, "Delete") == 0)
+            Document.DeleteObject(QStringLiteral("Action=Clear|ObjectKind=OutputMedium"));
+        else if (*action)
+            clipboard(action);
+        return true;
+    }
     switch (Key.key()) {
     case Qt::Key_Space:
         if (TOutputMedium* medium = SelectedMedium(); medium && !Document.IsReadOnly())
             OutputMediaGrid->editItem(RowOf(medium), 0);
-        return true;
-    case Qt::Key_Delete:
-        if (shift)
-            clipboard("Cut");
-        else if (ctrl)
-            clipboard("Clear");
-        else
-            Document.DeleteObject(QStringLiteral("Action=Clear|ObjectKind=OutputMedium"));
-        return true;
-    case Qt::Key_Insert:
-        if (shift)
-            clipboard("Paste");
-        else if (ctrl)
-            clipboard("Copy");
-        return true;
-    case Qt::Key_C:
-    case Qt::Key_V:
-    case Qt::Key_X:
-        if (!ctrl) break;
-        clipboard(Key.key() == Qt::Key_C ? "Copy" : Key.key() == Qt::Key_V ? "Paste" : "Cut");
         return true;
     default:
         break;
