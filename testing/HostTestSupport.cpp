@@ -18,6 +18,9 @@ QString DescribeNotification(const InterfacePtr<INotification>& ANotification) {
     if (Supports(ANotification, view)) return QStringLiteral("view %1").arg(view->GetCode());
     InterfacePtr<IMessagesNotification> messages;
     if (Supports(ANotification, messages)) return QStringLiteral("messages %1").arg(messages->GetCode());
+    InterfacePtr<IVarnoxPortalNotification> portal;
+    if (Supports(ANotification, portal))
+        return QStringLiteral("portal %1 %2").arg(portal->GetCode()).arg(portal->GetApplicationName());
     InterfacePtr<IDocumentRequest> request;
     if (Supports(ANotification, request)) return QStringLiteral("request %1").arg(request->GetCode());
     if (Supports(ANotification, document))

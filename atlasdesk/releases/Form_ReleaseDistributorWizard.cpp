@@ -541,7 +541,7 @@ void TReleaseDistributorWizardForm::RefreshSignInState() {
 void TReleaseDistributorWizardForm::SignIn() {
     const InterfacePtr<IJKWVarnoxPortal> portal = DistributorPortal();
     if (!portal) {
-        ShowError(QStringLiteral("Signing in is not available: this program has no portal connection."));
+        ShowError(QStringLiteral("Signing in is not available: no portal module is installed."));
         return;
     }
     FSignInLabel->setText(QStringLiteral("Signing in ..."));

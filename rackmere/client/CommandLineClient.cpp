@@ -19,6 +19,7 @@
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/client/NavigationSystem.h"
 #include "rackmere/client/rt_TimerManager.h"
+#include "rackmere/client/VarnoxPortalConnection.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Form_Options.h"
 #include "rackmere/forms/Main_Form.h"
@@ -727,6 +728,27 @@ InterfacePtr<INavigationSystem> TCommandLineClient::CreateNavigationSystem() {
 
 InterfacePtr<ITimerManager> TCommandLineClient::CreateTimerManager() {
     return InterfacePtr<ITimerManager>(new TTimerManager(true));
+}
+
+InterfacePtr<IJKWVarnoxPortal> TCommandLineClient::CreateJKWVarnoxPortal() {
+    return TVarnoxPortalConnection::FromInstalledModule(
+        [this](const InterfacePtr<INotification>& Notification) { BroadcastNotification(Notification); });
+}
+
+bool TCommandLineClient::GetState_AccessFeaturesInDevelopment() {
+    if (!FFeaturesInDevelopment.has_value()) {
+        bool value = false;
+        try {
+            value = GetOptionsManager()
+                        ->GetOptionsReader(cClientOptions, QString())
+                        ->ReadBoolean(cClientGeneralSection, cFeaturesInDevelopmentKey, false) != 0;
+        } catch (...) {
+            HostLog_Write(QStringLiteral("The setting %1 cannot be read: ").arg(cFeaturesInDevelopmentKey) +
+                          ExceptionMessage(std::current_exception()));
+        }
+        FFeaturesInDevelopment = value;
+    }
+    return *FFeaturesInDevelopment;
 }
 
 QString WhyProcessCannotRun(TClient& Client, const QString& Process) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -24,6 +25,12 @@ class TNavigationSystem;
 // The servers the host starts, in this order.
 inline const QStringList cHostServers = {QStringLiteral("Atlasdesk"), QStringLiteral("Gatecraft"),
                                          QStringLiteral("Quillrun")};
+
+// The host's own settings: section and key of the client's options ("Client") that let
+// the modules show their features in development (false unless set; read once per client).
+inline const QString cClientOptions = QStringLiteral("Client");
+inline const QString cClientGeneralSection = QStringLiteral("General");
+inline const QString cFeaturesInDevelopmentKey = QStringLiteral("AccessFeaturesInDevelopment");
 
 class TCommandLineClient : public TInterfacedExtends<TClient, ICommandLineClient, IHostInstrumentRackImpl> {
 public:
@@ -68,6 +75,8 @@ public:
     InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& AWindowKindName) override;
     void HandleException(const QString& AMessage) override;
     InterfacePtr<IOptionsManager> GetOptionsManager() override;
+    // The client options' "AccessFeaturesInDevelopment", read when first asked.
+    bool GetState_AccessFeaturesInDevelopment() override;
     QString GetDocumentKindFromDocumentPath(const QString& Path) override;
     QString GetDocumentKindFromDocumentFileName(const QString& Path, bool CheckForTextFiles) override;
     QString GetDefaultExtensionForDocumentKind(const QString& DocumentKind) override;
@@ -109,6 +118,8 @@ protected:
     InterfacePtr<INavigationSystem> CreateNavigationSystem() override;
     void ServersStopped() override;
     InterfacePtr<ITimerManager> CreateTimerManager() override;
+    // The installed portal module's connection, its state changes broadcast.
+    InterfacePtr<IJKWVarnoxPortal> CreateJKWVarnoxPortal() override;
 
 private:
     // Document windows carry their document's name and go when it closes.
@@ -135,6 +146,7 @@ private:
     // The panel window SetServerViewVisible raised last, until another window is raised here.
     QPointer<TServerViewPanelForm> FRaisedPanel;
     bool FTornDown = false;
+    std::optional<bool> FFeaturesInDevelopment;
 };
 
 // Why the client cannot run the process ("Server:Name"): its server has no module of the

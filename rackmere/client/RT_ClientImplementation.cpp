@@ -415,6 +415,11 @@ InterfacePtr<INavigationSystem> TClient::GetNavigationSystem() {
     return FNavigationSystem;
 }
 
+InterfacePtr<IJKWVarnoxPortal> TClient::GetJKWVarnoxPortal() {
+    if (!FPortal && !FDestroying) FPortal = CreateJKWVarnoxPortal();
+    return FPortal;
+}
+
 InterfacePtr<ITimerManager> TClient::GetTimerManager() {
     if (!FTimerManager) FTimerManager = CreateTimerManager();
     return FTimerManager;

@@ -128,7 +128,8 @@ public:
     bool AddViewToFavorites(const InterfacePtr<IServerDocumentView>&, bool) override { return false; }
     InterfacePtr<IDynamicHelpManager> GetDynamicHelpManager() override { return nullptr; }
     bool GetState_AccessFeaturesInDevelopment() override { return false; }
-    InterfacePtr<IJKWVarnoxPortal> GetJKWVarnoxPortal() override { return CreateJKWVarnoxPortal(); }
+    // Made on first use and kept; asked for anew while there is none.
+    InterfacePtr<IJKWVarnoxPortal> GetJKWVarnoxPortal() override;
     InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
     InterfacePtr<IDocumentPreviewHint> GetDocumentPreviewHint() override { return nullptr; }
     QString GetVersion() override { return QString(); }

@@ -137,7 +137,7 @@ TEST(HostHomePageChild, DISABLED_TheHomePageListsTheDemoAndOpensItsRecentProject
         << rows.join(u'\n').toStdString();
     auto* caption = page->findChild<QLabel*>(QStringLiteral("Label_TopCaption"));
     ASSERT_TRUE(caption);
-    EXPECT_EQ(caption->text(), QStringLiteral("Not signed in")) << "this host has no portal";
+    EXPECT_EQ(caption->text(), QStringLiteral("Not signed in")) << "nobody is signed in to the portal";
     auto* centre = page->findChild<QTextBrowser*>(QStringLiteral("WebBrowser"));
     ASSERT_TRUE(centre);
     EXPECT_TRUE(QTest::qWaitFor(
