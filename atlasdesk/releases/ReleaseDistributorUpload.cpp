@@ -355,15 +355,18 @@ bool TUploadReleaseDistributor::Send(const TReleaseDistributorSettings& Settings
                 if (auto* s3 = dynamic_cast<TS3UploadPublisher*>(target.get())) s3->PublicRead = false;
                 target->Watch = &watch;
                 if (!target->Connect()) {
-                    failure = QStringLiteral("Unable to connect to server: ") + target->GetLastError();
+                    failure = watchdog.TimedOut()
+                                  ? cUploadInactivityMessage
+                                  : QStringLiteral("Unable to connect to server: ") + target->GetLastError();
                     return;
                 }
                 // The question about files already there is asked on the caller's thread.
-                bool go = false;
+                bool go = !settings->ShouldPromptOverwrite();
                 const QStringList& paths = folder.second;
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [&] { go = target->CheckOverwrite(paths); },
-                    Qt::BlockingQueuedConnection);
+                if (!go)
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(), [&] { go = target->CheckOverwrite(paths); },
+                        Qt::BlockingQueuedConnection);
                 if (!go) {
                     failure =
                         !target->GetLastError().isEmpty()

@@ -6,6 +6,7 @@
 
 #include "atlasdesk/outputs/AmazonStorage.h"
 #include "atlasdesk/outputs/PublishSettings.h"
+#include "atlasdesk/outputs/UploadThreads.h"
 #include "atlasdesk/releases/ReleaseDistributorUpload.h"
 #include "atlasdesk/releases/ReleaseJournal.h"
 #include "atlasdesk/releases/tests/DistributionTestSupport.h"
@@ -222,6 +223,18 @@ TEST_F(UploadDistribution, ARefusedOrUnreachableDestinationFailsThePhaseWithTheR
     }
     EXPECT_TRUE(storage.ObjectsCopy().empty());
     EXPECT_FALSE(QFileInfo::exists(ftp.Root + "/releases/Board/Release 1.0/Source/Board.PrjPcb"));
+
+    // A server that takes the connection and never answers is given up after the wait.
+    testing_support::TSilentPort silent;
+    auto stalled = std::make_unique<TPublishWebSettingsForFTP>();
+    stalled->ServerName = QStringLiteral("127.0.0.1:%1").arg(silent.Port);
+    SetUploadInactivityWait(std::chrono::milliseconds(400));
+    auto distributor = Collected();
+    const bool sent =
+        distributor->DistributeSourceAndAssembly(*Upload<TFTPReleaseDistributorSettings>(std::move(stalled)));
+    SetUploadInactivityWait(std::chrono::minutes(2));
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(distributor->LastError, cUploadInactivityMessage);
 }
 
 TEST_F(UploadDistribution, FilesAlreadyThereAreAskedAboutAndNoKeepsThem) {
