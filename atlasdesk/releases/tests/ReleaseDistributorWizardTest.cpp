@@ -381,6 +381,16 @@ TEST_F(DistributionWizard, TheFtpDestinationReceivesTheReleaseAndARefusedLoginKe
     form->findChild<QLineEdit*>("Edit_FTPPassword")->setText(server.Password_);
     pages.GoNext();
     pages.GoNext();
+    // The progress below the pages while the files go, seen once the first has arrived.
+    ASSERT_TRUE(form->UploadDistributor());
+    const auto showProgress = form->UploadDistributor()->OnProgress;
+    QString progress;
+    form->UploadDistributor()->OnProgress = [&](int32_t Done, int32_t Count, const QString& Name) {
+        showProgress(Done, Count, Name);
+        if (Done != 1 || !progress.isEmpty()) return;
+        progress = form->findChild<QLabel*>("Label_Progress")->text();
+        SaveScreenshot(*form, "release-distribution-ftp-progress");
+    };
     {
         testing_support::DialogAnswers answers(mrOk);
         pages.GoNext();
@@ -398,6 +408,7 @@ TEST_F(DistributionWizard, TheFtpDestinationReceivesTheReleaseAndARefusedLoginKe
     EXPECT_EQ(
         form->findChild<QLabel*>("Label_Sent")->text(),
         QStringLiteral("13 files were sent to ftp://%1/releases/Board/Working/").arg(server.ServerName()));
+    EXPECT_EQ(progress, "Sending Source/Top.SchDoc (2 of 10)") << "the first phase's files";
     EXPECT_TRUE(form->findChild<QWidget*>("Panel_Progress")->isHidden());
     SaveScreenshot(*form, "release-distribution-ftp");
     // Without a keyring here the password is not remembered, and the user is told.
