@@ -166,6 +166,10 @@ TEST_F(UploadDistribution, UntickedItemsStayHomeAndAReleaseOfNothingSendsNothing
     ASSERT_EQ(distributor->BomItems.size(), 3u);
     distributor->BomItems[2]->Included = false;
     distributor->BomItems[1]->Description = "Resistor, 1% \"thin\"";
+    // A document from outside the project's folder goes beside the sources.
+    auto shared = std::make_unique<TSourceItem>();
+    shared->FullPath = testing_support::WriteFile(Folder + "/Shared/Lib/Parts.SchLib", "shared parts");
+    distributor->SourceRoot->AddChild(std::move(shared));
     const auto settings = Upload<TFTPReleaseDistributorSettings>(Ftp(ftp, "secret"));
     ASSERT_TRUE(Both(*distributor, *settings)) << distributor->LastError.toStdString();
     const QString root = ftp.Root + "/releases/Board/Release 1.0/";
@@ -173,6 +177,7 @@ TEST_F(UploadDistribution, UntickedItemsStayHomeAndAReleaseOfNothingSendsNothing
     EXPECT_TRUE(QFileInfo::exists(root + "Source/Top.SchDoc"));
     EXPECT_FALSE(QFileInfo::exists(root + "Assembly/Assembly/Pick.csv"));
     EXPECT_TRUE(QFileInfo::exists(root + "Assembly/Docs/Board.pdf"));
+    EXPECT_EQ(testing_support::ReadFile(root + "Dependencies/Parts.SchLib"), "shared parts");
     EXPECT_EQ(testing_support::ReadFile(root + "BOM/Bill of Materials.csv"),
               "Designator,D-Item ID,Description\r\nR1,RES-10K,Resistor\r\n"
               "R2,RES-10K,\"Resistor, 1% \"\"thin\"\"\"\r\n");
