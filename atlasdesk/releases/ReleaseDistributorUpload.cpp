@@ -319,7 +319,10 @@ bool TUploadReleaseDistributor::Send(const TReleaseDistributorSettings& Settings
     for (const TUploadFile& file : Files) {
         auto at = std::find_if(folders.begin(), folders.end(),
                                [&](const auto& F) { return F.first == file.Folder; });
-        if (at == folders.end()) at = folders.insert(folders.end(), {file.Folder, {}});
+        if (at == folders.end()) {
+            folders.emplace_back(file.Folder, QStringList());
+            at = std::prev(folders.end());
+        }
         at->second << file.LocalPath;
     }
     QStringList names;
