@@ -2,13 +2,14 @@
 // WebDAV collection): the ticked items go through the web publisher's upload targets into
 // a folder of the release, "<project>/<release>/" below the destination's own folder:
 //   Source/...          the project file and its documents, as they lie below the project's folder
-//   Dependencies/...    source documents from outside the project's folder
+//   Dependencies/...    source documents from outside it, below the folder they share
 //   Assembly/...        assembly outputs, as they lie below the folder they share
 //   Fabrication/...     fabrication outputs, likewise
 //   BOM/Bill of Materials.csv   the ticked lines of the bill of materials
-// Each folder is entered (made when missing) and checked for files it would overwrite on
-// the main thread's terms; the files go on a thread of their own while the caller's window
-// keeps painting. A phase that fails says why in LastError; what arrived before stays.
+// Each folder is entered (made when missing) and, as the destination's settings say, the
+// files it would overwrite are asked about on the caller's thread; the files go on a thread
+// of their own while the caller's window keeps painting. A phase that fails says why in
+// LastError; what arrived before the failure stays there and is listed in Sent.
 #pragma once
 
 #include <atomic>
