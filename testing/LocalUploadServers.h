@@ -12,12 +12,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/TestSupport.h"
 
 namespace testing_support {
@@ -159,6 +163,18 @@ public:
 private:
     bool FUp = false;
 };
+
+// The WebDAV module in the system folder of this program, where uploads find it: linked or
+// copied there from the build's once, through a name of this process's own.
+inline void InstallLoftcasterModule() {
+    const QString system = SpecialFolder_VarnoxSystem();
+    QDir().mkpath(system);
+    const QString installed = QDir(system).filePath(QStringLiteral("Loftcaster.so"));
+    if (QFileInfo::exists(installed)) return;
+    const QString copy = installed + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    if (LinkOrCopyFile(SystemDir() + QStringLiteral("/Loftcaster.so"), copy)) QFile::rename(copy, installed);
+    QFile::remove(copy);
+}
 
 // Takes connections (the system's backlog completes them) and never reads or answers.
 class TSilentPort {

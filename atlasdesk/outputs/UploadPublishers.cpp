@@ -266,7 +266,7 @@ bool TS3UploadPublisher::UploadFile(const QString& Path) {
     return Guarded(LastError, [&] {
         auto object = Account->CreateObjectFromFile(Settings.Bucket, Path, UploadFileName(Path));
         object->Watch = Watch;
-        if (!object->Store(*Account, eAmazon_PublicRead)) {
+        if (!object->Store(*Account, PublicRead ? eAmazon_PublicRead : eAmazon_Private)) {
             LastError = object->GetLastError();
             return false;
         }

@@ -83,6 +83,8 @@ public:
     ~TS3UploadPublisher() override;
     const TPublishWebSettingsForS3& Settings;
     std::unique_ptr<TAmazonAccount> Account;
+    // A published site is read by everyone; other files (a release's) stay the owner's.
+    bool PublicRead = true;
 
     bool Connect() override { return true; }
     bool TestConnection() override;

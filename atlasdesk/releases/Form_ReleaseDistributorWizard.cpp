@@ -8,17 +8,22 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "atlasdesk/outputs/PublishSettings.h"
 #include "atlasdesk/releases/ReleaseDistributor.h"
 #include "atlasdesk/releases/ReleaseDistributorLedgerkeep.h"
+#include "atlasdesk/releases/ReleaseDistributorUpload.h"
 #include "atlasdesk/releases/ReleaseJournal.h"
+#include "atlasdesk/releases/ReleaseWizardFrame.h"
 #include "platform/SecretStore.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -129,18 +134,11 @@ TReleaseDistributorWizardForm::TReleaseDistributorWizardForm(InterfacePtr<IProje
     setObjectName(QStringLiteral("ReleaseDistributorWizardForm"));
     setWindowTitle(QStringLiteral("Release Distribution Wizard"));
     resize(700, 540);
-    FWizard = DistributorNamed(new TXPWizard(this), "Wizard");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FWizard);
-    FPages = DistributorNamed(new TXPPageControl(this), "PageControl");
-    const char* pageNames[] = {"TabSheet_Parts", "TabSheet_Method", "TabSheet_Sources", "TabSheet_Bom",
-                               "TabSheet_Complete"};
-    for (const char* name : pageNames) {
-        TXPTabSheet* page = DistributorNamed(FPages->AddPage(QString::fromLatin1(name)), name);
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(16, 12, 16, 12);
-    }
+    const TReleaseWizardFrame frame =
+        BuildReleaseWizardFrame(*this, {"TabSheet_Parts", "TabSheet_Method", "TabSheet_Sources",
+                                        "TabSheet_Bom", "TabSheet_Complete"});
+    FWizard = frame.Wizard;
+    FPages = frame.Pages;
     BuildPartsPage(FPages->Pages(ePage_Parts));
     BuildMethodPage(FPages->Pages(ePage_Method));
     BuildGridPage(
@@ -158,14 +156,32 @@ TReleaseDistributorWizardForm::TReleaseDistributorWizardForm(InterfacePtr<IProje
     FNotDistributed = DistributorNamed(new QLabel(complete), "Label_NotDistributed");
     FNotDistributed->setWordWrap(true);
     complete->layout()->addWidget(FNotDistributed);
+    FSentLabel = DistributorNamed(new QLabel(complete), "Label_Sent");
+    FSentLabel->setWordWrap(true);
+    complete->layout()->addWidget(FSentLabel);
+    FSentList = DistributorNamed(new QListWidget(complete), "List_Sent");
+    FSentList->setVisible(false);
+    static_cast<QVBoxLayout*>(complete->layout())->addWidget(FSentList, 1);
     static_cast<QVBoxLayout*>(complete->layout())->addStretch();
+    // While files go out: what is being sent, below the pages, whichever page was left.
+    auto* progress = DistributorNamed(new QWidget(this), "Panel_Progress");
+    auto* progressLayout = new QHBoxLayout(progress);
+    progressLayout->setContentsMargins(16, 4, 16, 4);
+    FProgressLabel = DistributorNamed(new QLabel(progress), "Label_Progress");
+    FProgress = DistributorNamed(new QProgressBar(progress), "ProgressBar_Upload");
+    progressLayout->addWidget(FProgressLabel, 1);
+    progressLayout->addWidget(FProgress, 1);
+    progress->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout()->addWidget(progress);
+    progress->setVisible(false);
+    FProgressPanel = progress;
 
-    FWizard->SetPageCaptions({QStringLiteral("What to distribute"),
-                              QStringLiteral("Choose a distribution method"),
-                              QStringLiteral("Distribute source documents and assembly information"),
-                              QStringLiteral("Distribute bill of materials and fabrication information"),
-                              QStringLiteral("Distribution complete")});
-    FWizard->SetPageInstructions(
+    FinishReleaseWizardFrame(
+        frame,
+        {QStringLiteral("What to distribute"), QStringLiteral("Choose a distribution method"),
+         QStringLiteral("Distribute source documents and assembly information"),
+         QStringLiteral("Distribute bill of materials and fabrication information"),
+         QStringLiteral("Distribution complete")},
         {QStringLiteral("Select what parts of the release you would like to distribute"),
          QStringLiteral("Select the method of distributing this release."),
          QStringLiteral(
@@ -179,8 +195,6 @@ TReleaseDistributorWizardForm::TReleaseDistributorWizardForm(InterfacePtr<IProje
     FWizard->SetNextCaption(QStringLiteral("&Next >"));
     FWizard->SetCancelCaption(QStringLiteral("&Cancel"));
     FWizard->SetFinishCaption(QStringLiteral("&Close"));
-    FWizard->SetCaptionImages(nullptr);
-    FWizard->SetPageControl(FPages);
     FWizard->OnPageChanging = [this](int OldPage, int& NewPage) { PageChanging(OldPage, NewPage); };
     FWizard->OnPageChanged = [this](int, int NewPage) {
         FWizard->SetButtonEnabled(wbFinish, NewPage == ePage_Complete);
@@ -238,9 +252,6 @@ void TReleaseDistributorWizardForm::BuildMethodPage(QWidget* Page) {
     groupLayout->addLayout(top);
     FSheets = DistributorNamed(new QStackedWidget(group), "PageControl_Destinations");
     groupLayout->addWidget(FSheets);
-    FUnavailable = DistributorNamed(new QLabel(group), "Label_NotAvailable");
-    FUnavailable->setWordWrap(true);
-    groupLayout->addWidget(FUnavailable);
     Page->layout()->addWidget(group);
 
     auto* s3 = DistributorNamed(new QWidget, "TabSheet_AmazonS3");
@@ -274,9 +285,9 @@ void TReleaseDistributorWizardForm::BuildMethodPage(QWidget* Page) {
     davForm->addRow(CreateDialogButton(this, dav, QStringLiteral("Button_WebDAVTest"),
                                        QStringLiteral("&Test Connection")));
     FSheets->addWidget(dav);
-    // Nothing is sent to these destinations yet: their tests would test nothing.
     for (const char* name : {"Button_AmazonS3Test", "Button_FTPTest", "Button_WebDAVTest"})
-        if (auto* button = findChild<TXPBitBtn*>(QLatin1String(name))) button->setEnabled(false);
+        if (auto* button = findChild<TXPBitBtn*>(QLatin1String(name)))
+            connect(button, &QPushButton::clicked, this, [this] { TestConnection(); });
     connect(FDestination, &QComboBox::currentTextChanged, this, [this] { ApplyDestination(); });
 }
 
@@ -414,15 +425,23 @@ TLedgerkeepReleaseDistributor* TReleaseDistributorWizardForm::LedgerkeepDistribu
     return dynamic_cast<TLedgerkeepReleaseDistributor*>(Distributor.get());
 }
 
+TUploadReleaseDistributor* TReleaseDistributorWizardForm::UploadDistributor() const {
+    return dynamic_cast<TUploadReleaseDistributor*>(Distributor.get());
+}
+
 std::unique_ptr<TReleaseDistributorSettings> TReleaseDistributorWizardForm::MakeSettings() const {
     std::unique_ptr<TReleaseDistributorSettings> settings;
     const QString destination = FDestination->currentText();
+    const auto upload = [this](std::unique_ptr<TUploadReleaseDistributorSettings> Kind) {
+        Kind->Target = UploadTarget();
+        return Kind;
+    };
     if (destination == cAmazonS3) {
-        settings = std::make_unique<TAmazonS3ReleaseDistributorSettings>();
+        settings = upload(std::make_unique<TAmazonS3ReleaseDistributorSettings>());
     } else if (destination == cFTP) {
-        settings = std::make_unique<TFTPReleaseDistributorSettings>();
+        settings = upload(std::make_unique<TFTPReleaseDistributorSettings>());
     } else if (destination == cWebDAV) {
-        settings = std::make_unique<TWebDAVReleaseDistributorSettings>();
+        settings = upload(std::make_unique<TWebDAVReleaseDistributorSettings>());
     } else {
         auto ledgerkeep = std::make_unique<TLedgerkeepReleaseDistributorSettings>();
         ledgerkeep->WorkspaceGUID = WorkspaceGUID;
@@ -446,15 +465,93 @@ bool TReleaseDistributorWizardForm::RunPhase(bool Source, const TReleaseDistribu
         done = Source ? Distributor->DistributeSourceAndAssembly(Settings)
                       : Distributor->DistributeBomAndFabrication(Settings);
     }
+    FProgressPanel->setVisible(false);
+    layout()->activate();
     FWizard->SetButtonEnabled(wbBack, true);
     FWizard->SetButtonEnabled(wbNext, true);
-    if (!done) {
-        const TLedgerkeepReleaseDistributor* ledgerkeep = LedgerkeepDistributor();
-        ShowError(ledgerkeep && !ledgerkeep->LastError.isEmpty()
-                      ? ledgerkeep->LastError
+    if (!done)
+        ShowError(!Distributor->LastError.isEmpty()
+                      ? Distributor->LastError
                       : QStringLiteral("The release could not be distributed to this destination."));
-    }
     return done;
+}
+
+std::unique_ptr<TPublishWebSettings> TReleaseDistributorWizardForm::UploadTarget() const {
+    const QString destination = FDestination->currentText();
+    std::unique_ptr<TPublishWebSettings> target;
+    if (destination == cAmazonS3) {
+        auto s3 = std::make_unique<TPublishWebSettingsForS3>();
+        s3->AccountName = FS3AccountName->text();
+        s3->AccessKey = FS3AccessKey->text();
+        s3->SecretKey = FS3SecretKey->text();
+        s3->Bucket = FS3Bucket->text();
+        s3->KeyPrefix = FS3KeyPrefix->text();
+        target = std::move(s3);
+    } else if (destination == cFTP) {
+        auto ftp = std::make_unique<TPublishWebSettingsForFTP>();
+        ftp->ServerName = FFTPServerName->text();
+        ftp->UserName = FFTPUserName->text();
+        ftp->Password = FFTPPassword->text();
+        ftp->OutputDirectory = FFTPOutputDirectory->text();
+        ftp->HTTPUrl = FFTPURL->text();
+        target = std::move(ftp);
+    } else if (destination == cWebDAV) {
+        auto dav = std::make_unique<TPublishWebSettingsForWebDAV>();
+        dav->URL = FWebDAVURL->text();
+        dav->UserName = FWebDAVUserName->text();
+        dav->Password = FWebDAVPassword->text();
+        target = std::move(dav);
+    }
+    // A release is no site to open; files already there are asked about.
+    if (target) {
+        target->OpenOutput = false;
+        target->PromptOverwrite = true;
+    }
+    return target;
+}
+
+void TReleaseDistributorWizardForm::TestConnection() {
+    const std::unique_ptr<TPublishWebSettings> target = UploadTarget();
+    if (!target) return;
+    QString reason;
+    bool ok = false;
+    {
+        THourGlass busy;
+        setEnabled(false);
+        ok = TestUploadConnection(*target, reason);
+        setEnabled(true);
+    }
+    const QString address = UploadAddress(*target);
+    if (ok)
+        ShowInfo(QStringLiteral("The connection to %1 succeeded.").arg(address));
+    else
+        ShowError(QStringLiteral("The connection to %1 failed: %2").arg(address, reason));
+}
+
+void TReleaseDistributorWizardForm::ShowProgress(int32_t Done, int32_t Count, const QString& Name) {
+    FProgressPanel->setVisible(true);
+    FProgress->setRange(0, std::max(Count, 1));
+    FProgress->setValue(Done);
+    FProgressLabel->setText(Done < Count
+                                ? QStringLiteral("Sending %1 (%2 of %3)").arg(Name).arg(Done + 1).arg(Count)
+                                : QStringLiteral("%1 of %2 files sent").arg(Done).arg(Count));
+}
+
+void TReleaseDistributorWizardForm::ShowOutcome() {
+    const TUploadReleaseDistributor* upload = UploadDistributor();
+    FSentList->clear();
+    FSentList->setVisible(upload && !upload->Sent.isEmpty());
+    if (!upload) {
+        FSentLabel->clear();
+        return;
+    }
+    if (upload->Sent.isEmpty()) {
+        FSentLabel->setText(QStringLiteral("Nothing was sent: no item of the release was ticked."));
+        return;
+    }
+    FSentLabel->setText(
+        QStringLiteral("%1 files were sent to %2").arg(upload->Sent.size()).arg(upload->Address));
+    FSentList->addItems(upload->Sent);
 }
 
 void TReleaseDistributorWizardForm::PageChanging(int OldPage, int& NewPage) {
@@ -481,6 +578,7 @@ void TReleaseDistributorWizardForm::PageChanging(int OldPage, int& NewPage) {
         if (!SourcePhaseDone) SourcePhaseDone = RunPhase(true, *settings);
         if (SourcePhaseDone && !BomPhaseDone) BomPhaseDone = RunPhase(false, *settings);
         if (!SourcePhaseDone || !BomPhaseDone) NewPage = OldPage;
+        ShowOutcome();
         const TLedgerkeepReleaseDistributor* ledgerkeep = LedgerkeepDistributor();
         FNotDistributed->setText(
             ledgerkeep && !ledgerkeep->NotDistributed.isEmpty()
@@ -501,15 +599,15 @@ void TReleaseDistributorWizardForm::ApplyDestination() {
     const QString destination = FDestination->currentText();
     const bool ledgerkeep = destination == cLedgerkeep;
     FSheets->setCurrentIndex(FDestination->currentIndex());
-    FUnavailable->setText(ledgerkeep
-                              ? QString()
-                              : QStringLiteral("Distribution to %1 is not available yet: nothing would be "
-                                               "sent. Choose Ledgerkeep to distribute this release.")
-                                    .arg(destination));
-    FUnavailable->setVisible(!ledgerkeep);
     if (ledgerkeep) {
         Distributor = std::make_unique<TLedgerkeepReleaseDistributor>(Project);
         ControlsToGUIDs();
+    } else {
+        auto upload = std::make_unique<TUploadReleaseDistributor>(Project, ReleaseIdOf(Entries));
+        upload->OnProgress = [this](int32_t Done, int32_t Count, const QString& Name) {
+            ShowProgress(Done, Count, Name);
+        };
+        Distributor = std::move(upload);
     }
     UpdateNext();
 }
@@ -521,7 +619,7 @@ bool TReleaseDistributorWizardForm::SignedIn() const {
 
 void TReleaseDistributorWizardForm::UpdateNext() {
     if (FWizard->CurrentPage() != ePage_Method) return;
-    bool enabled = false;
+    bool enabled = true;
     if (FDestination->currentText() == cLedgerkeep)
         enabled = SignedIn() && !WorkspaceGUID.isEmpty() && !AssembledProductGUID.isEmpty() &&
                   !BlankBoardGUID.isEmpty();

@@ -1,7 +1,8 @@
 // The Release Distribution Wizard: what parts of a release to send and where, the review of
-// the items that will go, and the run. Only the life-cycle manager's destination sends
-// anything; the upload destinations keep their settings. The sign-in state shown follows
-// the client's portal connection and its notifications.
+// the items that will go, and the run: into the life-cycle manager, or uploaded to an FTP
+// folder, a bucket of the object storage or a WebDAV collection (the files sent listed on
+// the last page). The sign-in state shown follows the client's portal connection and its
+// notifications.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QProgressBar;
 class QRadioButton;
 class QStackedWidget;
 class QWidget;
@@ -33,6 +36,8 @@ namespace atlasdesk {
 
 class TJournalEntry;
 class TLedgerkeepReleaseDistributor;
+class TPublishWebSettings;
+class TUploadReleaseDistributor;
 class TReleaseDistributor;
 class TReleaseDistributorSettings;
 
@@ -78,11 +83,16 @@ public:
     QLabel* SignInLabel() const { return FSignInLabel; }
     TXPBitBtn* SignInButton() const { return FSignIn; }
     QWidget* LedgerkeepPanel() const { return FLedgerkeepPanel; }
-    QLabel* UnavailableLabel() const { return FUnavailable; }
+    QListWidget* SentList() const { return FSentList; }
     TXPTreeList* SourcesGrid() const { return FSources; }
     TXPTreeList* BomGrid() const { return FBom; }
     QLabel* CompleteLabel() const { return FComplete; }
     TLedgerkeepReleaseDistributor* LedgerkeepDistributor() const;
+    TUploadReleaseDistributor* UploadDistributor() const;
+    // The upload destination the edits describe; none for the life-cycle manager.
+    std::unique_ptr<TPublishWebSettings> UploadTarget() const;
+    // "&Test Connection": the edits' destination tested, the outcome in a message box.
+    void TestConnection();
 
     // Refreshes the label, the sign-in button, the panel and "Next".
     void RefreshSignInState();
@@ -117,6 +127,8 @@ private:
     void PageChanging(int OldPage, int& NewPage);
     bool RunPhase(bool Source, const TReleaseDistributorSettings& Settings);
     void ApplyDestination();
+    void ShowProgress(int32_t Done, int32_t Count, const QString& Name);
+    void ShowOutcome();
     void UpdateNext();
     bool SignedIn() const;
     void SignIn();
@@ -136,7 +148,6 @@ private:
     QCheckBox* FBillOfMaterials;
     QComboBox* FDestination;
     QStackedWidget* FSheets;
-    QLabel* FUnavailable;
     QLineEdit* FS3AccountName;
     QLineEdit* FS3AccessKey;
     QLineEdit* FS3SecretKey;
@@ -160,6 +171,11 @@ private:
     TXPTreeList* FBom;
     QLabel* FComplete;
     QLabel* FNotDistributed;
+    QLabel* FSentLabel;
+    QListWidget* FSentList;
+    QWidget* FProgressPanel;
+    QLabel* FProgressLabel;
+    QProgressBar* FProgress;
     InterfacePtr<TNotificationHandler> FHandler;
 };
 

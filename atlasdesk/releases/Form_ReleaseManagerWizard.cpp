@@ -17,6 +17,7 @@
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "atlasdesk/releases/ReleaseFolders.h"
 #include "atlasdesk/releases/ReleaseJournal.h"
+#include "atlasdesk/releases/ReleaseWizardFrame.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -126,28 +127,21 @@ TReleaseManagerWizardForm::TReleaseManagerWizardForm(TProject& Project,
     setObjectName(QStringLiteral("ReleaseManagerWizardForm"));
     setWindowTitle(QStringLiteral("Release Wizard"));
     resize(760, 560);
-    FWizard = WithName(new TXPWizard(this), "Wizard");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FWizard);
-    FPages = WithName(new TXPPageControl(this), "PageControl");
-    const char* pageNames[] = {"TabSheet_Type", "TabSheet_Name", "TabSheet_Configuration", "TabSheet_Confirm",
-                               "TabSheet_Complete"};
-    for (const char* name : pageNames) {
-        TXPTabSheet* page = WithName(FPages->AddPage(QString::fromLatin1(name)), name);
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(16, 12, 16, 12);
-    }
+    const TReleaseWizardFrame frame =
+        BuildReleaseWizardFrame(*this, {"TabSheet_Type", "TabSheet_Name", "TabSheet_Configuration",
+                                        "TabSheet_Confirm", "TabSheet_Complete"});
+    FWizard = frame.Wizard;
+    FPages = frame.Pages;
     BuildTypePage(FPages->Pages(ePage_Type));
     BuildNamePage(FPages->Pages(ePage_Name));
     BuildJobsPage(FPages->Pages(ePage_Jobs));
     BuildPlanPage(FPages->Pages(ePage_Plan));
     BuildCompletePage(FPages->Pages(ePage_Complete));
-    FWizard->SetPageCaptions({QStringLiteral("Choose a release type"),
-                              QStringLiteral("Choose a release name"),
-                              QStringLiteral("Choose the release configuration"),
-                              QStringLiteral("Perform the release"), QStringLiteral("Release complete")});
-    FWizard->SetPageInstructions(
+    FinishReleaseWizardFrame(
+        frame,
+        {QStringLiteral("Choose a release type"), QStringLiteral("Choose a release name"),
+         QStringLiteral("Choose the release configuration"), QStringLiteral("Perform the release"),
+         QStringLiteral("Release complete")},
         {QStringLiteral("Select the type of release you would like to create."),
          QStringLiteral("Choose a name for the design release you are about to execute."),
          QStringLiteral("Choose the output jobs documents you want to include in the design release."),
@@ -155,8 +149,6 @@ TReleaseManagerWizardForm::TReleaseManagerWizardForm(TProject& Project,
                         "modify the release configuration by clicking the 'Back' button."),
          QStringLiteral("The release is complete.")});
     FWizard->SetFinishCaption(QStringLiteral("&Close"));
-    FWizard->SetCaptionImages(nullptr);
-    FWizard->SetPageControl(FPages);
     FWizard->OnPageChanging = [this](int OldPage, int& NewPage) { PageChanging(OldPage, NewPage); };
     FWizard->OnPageChanged = [this](int, int NewPage) {
         FWizard->SetButtonEnabled(wbFinish, NewPage == ePage_Complete);

@@ -20,6 +20,7 @@ class IProject;
 namespace atlasdesk {
 
 class TJournalEntry;
+class TPublishWebSettings;
 
 // The parts of the release to distribute, the choices of the wizard's first page.
 class TReleaseDistributorSettings {
@@ -31,10 +32,17 @@ public:
     bool FabricationOutputs = false;
 };
 
-// The upload destinations keep their parameters in the wizard's stored settings.
-class TAmazonS3ReleaseDistributorSettings : public TReleaseDistributorSettings {};
-class TFTPReleaseDistributorSettings : public TReleaseDistributorSettings {};
-class TWebDAVReleaseDistributorSettings : public TReleaseDistributorSettings {};
+// The upload destinations: where the files go, as the wizard's edits say (the wizard keeps
+// these parameters in its stored settings).
+class TUploadReleaseDistributorSettings : public TReleaseDistributorSettings {
+public:
+    TUploadReleaseDistributorSettings();
+    ~TUploadReleaseDistributorSettings() override;
+    std::unique_ptr<TPublishWebSettings> Target;
+};
+class TAmazonS3ReleaseDistributorSettings : public TUploadReleaseDistributorSettings {};
+class TFTPReleaseDistributorSettings : public TUploadReleaseDistributorSettings {};
+class TWebDAVReleaseDistributorSettings : public TUploadReleaseDistributorSettings {};
 
 // Each product GUID names an existing D-Item revision or a category to make a new D-Item in.
 class TLedgerkeepReleaseDistributorSettings : public TReleaseDistributorSettings {
@@ -99,6 +107,8 @@ public:
     std::vector<std::unique_ptr<TBomItem>> BomItems;
     std::vector<std::unique_ptr<TOutputItem>> FabricationOutputItems;
     std::unique_ptr<TSourceItem> SourceRoot;
+    // Why the last phase failed.
+    QString LastError;
 
     // Send the ticked items; false when the destination refused or failed.
     virtual bool DistributeBomAndFabrication(const TReleaseDistributorSettings& Settings) = 0;

@@ -31,8 +31,6 @@ public:
     InterfacePtr<ILifeCycleRecordList> SaveList;
     InterfacePtr<IULB_DocumentFolder> ProjectFolder;
     QString OwnerWorkspaceGUID;
-    // Why the last phase failed.
-    QString LastError;
     // Library-placed sheets whose design item was not found: no link was written for them.
     QStringList NotDistributed;
 

@@ -101,8 +101,8 @@ TEST(HostReleaseDistributorWizardChild,
             SaveScreenshot(Wizard, QStringLiteral("release-distributor-wizard"));
             // The FTP destination's settings typed in, then back to the first page.
             if (destination) destination->setCurrentText(QStringLiteral("FTP"));
-            if (auto* hint = Wizard.findChild<QLabel*>(QStringLiteral("Label_NotAvailable")))
-                seen << hint->text();
+            seen << (next && next->isEnabled() ? QStringLiteral("Next enabled")
+                                               : QStringLiteral("Next disabled"));
             if (auto* server = Wizard.findChild<QLineEdit*>(QStringLiteral("Edit_FTPServerName")))
                 server->setText(QStringLiteral("ftp.demo.test"));
             if (auto* password = Wizard.findChild<QLineEdit*>(QStringLiteral("Edit_FTPPassword")))
@@ -126,7 +126,7 @@ TEST(HostReleaseDistributorWizardChild,
     EXPECT_EQ(seen[2], "Ledgerkeep");
     EXPECT_EQ(seen[3], "You are not signed in.") << "the program has no portal connection signed in";
     EXPECT_EQ(seen[4], "Next disabled");
-    EXPECT_TRUE(seen[5].contains("not available")) << seen[5].toStdString();
+    EXPECT_EQ(seen[5], "Next enabled") << "the FTP destination needs no sign-in";
     EXPECT_EQ(seen[6], "What to distribute");
     EXPECT_TRUE(ledgerkeep.Commits().isEmpty()) << "nothing sent";
     // Cancel wrote the settings; the password is in no settings file.

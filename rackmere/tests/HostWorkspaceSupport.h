@@ -24,6 +24,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
 
@@ -232,6 +233,13 @@ public:
 private:
     std::unique_ptr<TDriverHost> FHost;
 };
+
+// The open workspace's project of that path once the host runs; none when the workspace or
+// the project is not there.
+inline InterfacePtr<IProject> WorkspaceProject(const QString& Path) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    return workspace ? workspace->DM_GetProjectFromPath(Path) : InterfacePtr<IProject>();
+}
 
 // The real workspace module started in this child process over the runtime's client, with
 // the file kinds of the program folder, until it goes.

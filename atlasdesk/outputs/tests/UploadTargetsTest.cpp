@@ -348,19 +348,8 @@ TEST(UploadFolder, MissingParentsAreMadeAndAnUnwritableFolderFailsAtTheFirstFile
 
 class UploadWebDav : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The module is found in the system folder of this program, as the workspace finds it.
-        QString system = SpecialFolder_VarnoxSystem();
-        QDir().mkpath(system);
-        const QString installed = QDir(system).filePath(QStringLiteral("Loftcaster.so"));
-        if (!QFileInfo::exists(installed)) {
-            const QString copy = installed + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
-            if (testing_support::LinkOrCopyFile(
-                    testing_support::SystemDir() + QStringLiteral("/Loftcaster.so"), copy))
-                QFile::rename(copy, installed);
-            QFile::remove(copy);
-        }
-    }
+    // The module is found in the system folder of this program, as the workspace finds it.
+    void SetUp() override { testing_support::InstallLoftcasterModule(); }
 };
 
 TEST_F(UploadWebDav, TheCollectionIsMadeTheFilesArriveAndAWrongPasswordIsRefused) {

@@ -9,10 +9,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
 
+#include "atlasdesk/outputs/AmazonStorage.h"
 #include "atlasdesk/releases/Form_ReleaseDistributorWizard.h"
+#include "atlasdesk/releases/ReleaseDistributorUpload.h"
 #include "atlasdesk/releases/tests/DistributionTestSupport.h"
 #include "platform/SecretStore.h"
 #include "rtl/binding/ClientServer.h"
@@ -22,9 +25,11 @@
 #include "rtl/options/OptionsManager.h"
 #include "testing/ChildProcess.h"
 #include "testing/DialogAnswers.h"
+#include "testing/FilesHolding.h"
+#include "testing/LocalStorageServer.h"
+#include "testing/LocalUploadServers.h"
 #include "testing/PrivateKeyring.h"
 #include "testing/RecordingHostServices.h"
-#include "testing/FilesHolding.h"
 #include "testing/Screenshot.h"
 
 namespace release_testing {
@@ -138,13 +143,10 @@ TEST_F(DistributionWizard, TheMethodPageFollowsTheSignInAndTheStore) {
     EXPECT_TRUE(form->LedgerkeepPanel()->isHidden());
     EXPECT_FALSE(NextEnabled(*form));
 
-    // A destination that sends nothing yet says so and keeps "Next" disabled.
+    // An upload destination needs no sign-in.
     form->DestinationList()->setCurrentText("FTP");
-    EXPECT_FALSE(form->Distributor);
-    EXPECT_FALSE(form->UnavailableLabel()->isHidden());
-    EXPECT_TRUE(form->UnavailableLabel()->text().contains("not available"))
-        << form->UnavailableLabel()->text().toStdString();
-    EXPECT_FALSE(NextEnabled(*form));
+    EXPECT_TRUE(form->UploadDistributor());
+    EXPECT_TRUE(NextEnabled(*form));
 }
 
 TEST_F(DistributionWizard, EachPhaseRunsOnceAndARefusedCommitKeepsThePage) {
@@ -333,6 +335,139 @@ TEST_F(DistributionWizard, ProtectedValuesLiveInTheKeyringAndAClearOneMovesThere
     EXPECT_EQ(again->findChild<QLineEdit*>("Edit_FTPPassword")->text(), "Ftp-Pass-77");
     EXPECT_EQ(again->findChild<QLineEdit*>("Edit_WebDAVPassword")->text(), "Dav-Clear-Pass-5");
     EXPECT_EQ(again->findChild<QLineEdit*>("Edit_WebDAVPassword")->echoMode(), QLineEdit::Password);
+}
+
+// The FTP destination typed in on the method page, and everything ticked as it comes.
+void AnswerFtp(TReleaseDistributorWizardForm& Form, const testing_support::TLocalFtpServer& Server,
+               const QString& Password) {
+    Form.DestinationList()->setCurrentText("FTP");
+    Form.findChild<QLineEdit*>("Edit_FTPServerName")->setText(Server.ServerName());
+    Form.findChild<QLineEdit*>("Edit_FTPUserName")->setText(Server.UserName);
+    Form.findChild<QLineEdit*>("Edit_FTPPassword")->setText(Password);
+    Form.findChild<QLineEdit*>("Edit_FTPOutputDirectory")->setText("releases");
+}
+
+TEST_F(DistributionWizard, TheFtpDestinationReceivesTheReleaseAndARefusedLoginKeepsThePage) {
+    testing_support::TLocalFtpServer server;
+    ASSERT_TRUE(server.Running()) << server.Output().toStdString();
+    FullRelease();
+    for (const auto& entry : EntryList)
+        if (entry->FType != "BOM")
+            for (const QString& path : entry->FGeneratedDocuments)
+                testing_support::WriteFile(path, "bytes of " + QFileInfo(path).fileName().toUtf8());
+    auto form = Open(true);
+    AnswerFtp(*form, server, "wrong");
+    TXPWizard& pages = *form->Wizard();
+    pages.GoNext();
+    ASSERT_EQ(pages.CurrentPage(), TReleaseDistributorWizardForm::ePage_Sources);
+    EXPECT_EQ(form->SourcesGrid()->TopCount(), 3);
+    pages.GoNext();
+    ASSERT_EQ(pages.CurrentPage(), TReleaseDistributorWizardForm::ePage_Bom);
+    {
+        testing_support::DialogAnswers answers(mrOk);
+        pages.GoNext();
+        EXPECT_EQ(pages.CurrentPage(), TReleaseDistributorWizardForm::ePage_Bom) << "the page is kept";
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_TRUE(answers.Asked[0].Msg.startsWith("Unable to connect to server: "))
+            << answers.Asked[0].Msg.toStdString();
+        EXPECT_TRUE(pages.Button(wbNext)->isEnabled());
+        EXPECT_FALSE(form->SourcePhaseDone);
+    }
+    EXPECT_FALSE(QFileInfo::exists(server.Root + "/releases/Board"));
+    // The password mended on the method page, the same release again.
+    pages.GoBack();
+    pages.GoBack();
+    ASSERT_EQ(pages.CurrentPage(), TReleaseDistributorWizardForm::ePage_Method);
+    form->findChild<QLineEdit*>("Edit_FTPPassword")->setText(server.Password_);
+    pages.GoNext();
+    pages.GoNext();
+    // The progress below the pages while the files go, seen once the first has arrived.
+    ASSERT_TRUE(form->UploadDistributor());
+    const auto showProgress = form->UploadDistributor()->OnProgress;
+    QString progress;
+    form->UploadDistributor()->OnProgress = [&](int32_t Done, int32_t Count, const QString& Name) {
+        showProgress(Done, Count, Name);
+        if (Done != 1 || !progress.isEmpty()) return;
+        progress = form->findChild<QLabel*>("Label_Progress")->text();
+        SaveScreenshot(*form, "release-distribution-ftp-progress");
+    };
+    {
+        testing_support::DialogAnswers answers(mrOk);
+        pages.GoNext();
+        EXPECT_TRUE(answers.Asked.empty()) << answers.Asked[0].Msg.toStdString();
+    }
+    ASSERT_EQ(pages.CurrentPage(), TReleaseDistributorWizardForm::ePage_Complete);
+    EXPECT_TRUE(form->SourcePhaseDone && form->BomPhaseDone);
+    const QString folder = server.Root + "/releases/Board/Working/";
+    EXPECT_EQ(testing_support::ReadFile(folder + "Source/Sub/Deep/C.SchDoc"),
+              testing_support::ReadFile(Folder + "/Board/Sub/Deep/C.SchDoc"));
+    EXPECT_EQ(testing_support::ReadFile(folder + "Fabrication/Board.GTL"), "bytes of Board.GTL");
+    EXPECT_TRUE(
+        testing_support::ReadFile(folder + "BOM/Bill of Materials.csv").contains("C1,CAP-100N,Capacitor"));
+    EXPECT_EQ(form->SentList()->count(), 13);
+    EXPECT_EQ(
+        form->findChild<QLabel*>("Label_Sent")->text(),
+        QStringLiteral("13 files were sent to ftp://%1/releases/Board/Working/").arg(server.ServerName()));
+    EXPECT_EQ(progress, "Sending Source/Top.SchDoc (2 of 10)") << "the first phase's files";
+    EXPECT_TRUE(form->findChild<QWidget*>("Panel_Progress")->isHidden());
+    SaveScreenshot(*form, "release-distribution-ftp");
+    // Without a keyring here the password is not remembered, and the user is told.
+    testing_support::DialogAnswers unkept(mrOk);
+    form->Wizard()->Button(wbFinish)->click();
+    EXPECT_EQ(form->result(), mrOk);
+}
+
+TEST_F(DistributionWizard, TestConnectionTellsTheOutcomeWithTheEditsValues) {
+    testing_support::TLocalFtpServer ftp;
+    ASSERT_TRUE(ftp.Running());
+    testing_support::TLocalWebDavServer dav;
+    ASSERT_TRUE(dav.Running());
+    testing_support::InstallLoftcasterModule();
+    testing_support::TLocalStorageServer storage("AKID", "the-secret");
+    SetStorageEndpoint(storage.Endpoint());
+    struct TCase {
+        const char* Destination;
+        std::vector<std::pair<const char*, QString>> Edits;
+        const char* Button;
+        const char* Outcome;
+    } cases[] = {
+        {"FTP",
+         {{"Edit_FTPServerName", ftp.ServerName()},
+          {"Edit_FTPUserName", ftp.UserName},
+          {"Edit_FTPPassword", "secret"}},
+         "Button_FTPTest",
+         "succeeded"},
+        {"FTP", {{"Edit_FTPPassword", "wrong"}}, "Button_FTPTest", "failed: "},
+        {"FTP", {{"Edit_FTPServerName", ""}}, "Button_FTPTest", "failed: No server name is set"},
+        {"WebDAV",
+         {{"Edit_WebDAVURL", dav.Url("/")},
+          {"Edit_WebDAVUserName", "publisher"},
+          {"Edit_WebDAVPassword", "secret"}},
+         "Button_WebDAVTest",
+         "succeeded"},
+        {"WebDAV", {{"Edit_WebDAVPassword", "wrong"}}, "Button_WebDAVTest", "failed: The server refused"},
+        {"Amazon S3",
+         {{"Edit_AmazonS3AccessKey", "AKID"},
+          {"Edit_AmazonS3SecretKey", "the-secret"},
+          {"Edit_AmazonS3Bucket", "bucket"}},
+         "Button_AmazonS3Test",
+         "succeeded"},
+        {"Amazon S3", {{"Edit_AmazonS3SecretKey", "wrong"}}, "Button_AmazonS3Test", "failed: "},
+    };
+    auto form = Open(true);
+    for (const TCase& c : cases) {
+        form->DestinationList()->setCurrentText(c.Destination);
+        for (const auto& [edit, value] : c.Edits)
+            form->findChild<QLineEdit*>(QLatin1String(edit))->setText(value);
+        testing_support::DialogAnswers answers(mrOk);
+        form->findChild<TXPBitBtn*>(QLatin1String(c.Button))->click();
+        ASSERT_EQ(answers.Asked.size(), 1u) << c.Destination << " " << c.Outcome;
+        EXPECT_TRUE(answers.Asked[0].Msg.startsWith("The connection to "))
+            << answers.Asked[0].Msg.toStdString();
+        EXPECT_TRUE(answers.Asked[0].Msg.contains(QLatin1String(c.Outcome)))
+            << answers.Asked[0].Msg.toStdString();
+    }
+    EXPECT_TRUE(storage.ObjectsCopy().empty()) << "the storage's test leaves nothing behind";
 }
 
 } // namespace release_testing
