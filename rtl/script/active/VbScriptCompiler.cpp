@@ -282,7 +282,9 @@ private:
     void CloseChunk() {
         if (!FChunkOpen) return;
         FChunkOpen = false;
-        Emit(FPos > 0 ? FToks[FPos - 1].Line : 1, u"end;"_qs);
+        // The chunk's return goes where the script goes on, as global code has no end line
+        // of its own: a pause asked for before the run stops there, past the chunk's heading.
+        Emit(Tok().Line, u"end;"_qs);
     }
 
     // ---- the first look: routines and global variables
