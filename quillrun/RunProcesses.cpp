@@ -33,10 +33,11 @@ template <class F> void Handled(F&& Body) {
 bool RunsInProjectOfItsKind(const QString& FileName) {
     if (IsPasExt(FileExtOf(FileName))) return false;
     if (!HasScriptProjectClass(FileName))
-        throw Exception(QStringLiteral("Cannot run \"%1\": no scripting language runs files %2.")
-                            .arg(FileName, FileExtOf(FileName).isEmpty()
-                                               ? QStringLiteral("without an extension")
-                                               : QStringLiteral("of the extension \"%1\"").arg(FileExtOf(FileName))));
+        throw Exception(
+            QStringLiteral("Cannot run \"%1\": no scripting language runs files %2.")
+                .arg(FileName, FileExtOf(FileName).isEmpty()
+                                   ? QStringLiteral("without an extension")
+                                   : QStringLiteral("of the extension \"%1\"").arg(FileExtOf(FileName))));
     return true;
 }
 

@@ -266,11 +266,14 @@ TEST_F(ActiveScriptProject, TheFileProcessRunsAFileInItsLanguage) {
         const QString file =
             c.Text ? Write(QString::fromLatin1(c.File), c.Text)
                    : Write(QString::fromLatin1(c.File),
-                           testing_support::EncodeScript(u"Sub Main\r\n  ShowInfo \"vbe \" & 2 * 3, \"Lone\"\r\nEnd Sub\r\n"_qs));
+                           testing_support::EncodeScript(
+                               u"Sub Main\r\n  ShowInfo \"vbe \" & 2 * 3, \"Lone\"\r\nEnd Sub\r\n"_qs));
         CommandRunScriptFile(Face(), u"FileName=%1"_qs.arg(file) + QLatin1String(c.Parameters));
         const QString shown =
-            c.Shown.isEmpty() ? u"Cannot run \"%1\": no scripting language runs files of the extension \".txt\"."_qs.arg(file)
-                              : c.Shown;
+            c.Shown.isEmpty()
+                ? u"Cannot run \"%1\": no scripting language runs files of the extension \".txt\"."_qs.arg(
+                      file)
+                : c.Shown;
         EXPECT_EQ(Messages(), QStringList{shown});
         EXPECT_FALSE(Quillrun->Running());
     }

@@ -107,7 +107,7 @@ private:
     void Change();
     void ApplyLook();
 
-    TXPPopupListBox* FListBox; // a child of the combo box
+    TXPPopupListBox* FListBox;   // a child of the combo box
     class QToolButton* FButton2; // a child of the combo box
     bool FShowButton2 = false;
     TXPComboBoxStyle FStyle = csDropDown;

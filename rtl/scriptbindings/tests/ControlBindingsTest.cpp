@@ -202,9 +202,10 @@ TEST_F(ControlBindings, TheComboBoxsListPopsUpAndClosesFromAScript) {
     }
 
     Give(combo, &TXPComboBox_Class);
-    TScriptRun run = Run(u"C.DroppedDown := True; Write(C.DroppedDown); C.CloseUp; Write(' ', C.DroppedDown); "
-                         u"C.DropDown; Write(' ', C.DroppedDown); "
-                         u"P := TXPPopupListBox.Create(C); P.Popup(10, 20); P.Close(True); Write(' ', C.Text);"_qs);
+    TScriptRun run =
+        Run(u"C.DroppedDown := True; Write(C.DroppedDown); C.CloseUp; Write(' ', C.DroppedDown); "
+            u"C.DropDown; Write(' ', C.DroppedDown); "
+            u"P := TXPPopupListBox.Create(C); P.Popup(10, 20); P.Close(True); Write(' ', C.Text);"_qs);
     EXPECT_EQ(run.Error, QString());
     EXPECT_EQ(run.Output, u"True False True blue"_qs);
     EXPECT_FALSE(list->isVisible()) << "one list shows at a time";

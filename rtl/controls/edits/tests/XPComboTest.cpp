@@ -129,10 +129,12 @@ TEST_F(XPComboTest, TheDropDownListTakesTheItemChosenAndEscapeLeavesTheComboAsIt
     EXPECT_EQ(list->Items(), combo.Items());
     EXPECT_EQ(list->ItemIndex(), 1);
     EXPECT_EQ(list->width(), combo.PopupWidth());
-    EXPECT_EQ(list->height(), 2 * list->frameWidth() + 5 * list->RowHeight()) << "five items, eight rows allowed";
+    EXPECT_EQ(list->height(), 2 * list->frameWidth() + 5 * list->RowHeight())
+        << "five items, eight rows allowed";
     {
         // The combo box with its list under it, as the user sees them.
-        QImage shot(qMax(combo.width(), list->width()), combo.height() + list->height(), QImage::Format_RGB32);
+        QImage shot(qMax(combo.width(), list->width()), combo.height() + list->height(),
+                    QImage::Format_RGB32);
         shot.fill(Qt::white);
         QPainter canvas(&shot);
         canvas.drawImage(0, 0, combo.grab().toImage());
