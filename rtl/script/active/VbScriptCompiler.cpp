@@ -148,7 +148,9 @@ private:
                 t.Kind = vtIdent;
                 break;
             case tkResWord:
-                t.Kind = vtWord;
+                // A word the parser reserves that names a routine of the library ("String") is
+                // that routine's name.
+                t.Kind = Builtins().count(t.Lower) ? vtIdent : vtWord;
                 // "Rem" starts a comment to the line's end.
                 if (t.Lower == u"rem") continue;
                 break;
