@@ -245,7 +245,7 @@ TEST_F(ActiveScriptProject, FilesWithoutAnEngineRunNothing) {
 
 // The file process runs a file on the engine of its language, chosen by its extension, with
 // the procedure and parameters asked for, though no project holds the file; a file of no
-// language is refused with its name and extension.
+// language is refused with its name and extension, a missing one with its name.
 TEST_F(ActiveScriptProject, TheFileProcessRunsAFileInItsLanguage) {
     const struct {
         const char* File;
@@ -277,6 +277,11 @@ TEST_F(ActiveScriptProject, TheFileProcessRunsAFileInItsLanguage) {
         EXPECT_EQ(Messages(), QStringList{shown});
         EXPECT_FALSE(Quillrun->Running());
     }
+    // A file of a language that is not there is named.
+    Answers.Asked.clear();
+    const QString missing = Dir.filePath(u"Missing.js"_qs);
+    CommandRunScriptFile(Face(), u"FileName=%1|ProcName=Main"_qs.arg(missing));
+    EXPECT_EQ(Messages(), QStringList{u"Module %1 does not exist."_qs.arg(missing)});
 }
 
 // A loop that calls nothing of the host: the pause (as the break key raises it from another
