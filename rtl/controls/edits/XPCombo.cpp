@@ -151,6 +151,16 @@ void TXPComboBox::resizeEvent(QResizeEvent* Event) {
     PlaceButton2();
 }
 
+void TXPComboBox::changeEvent(QEvent* Event) {
+    TXPCustomControlT<QComboBox>::changeEvent(Event);
+    if (Event->type() == QEvent::EnabledChange && !isEnabled()) FListBox->Close(false);
+}
+
+void TXPComboBox::hideEvent(QHideEvent* Event) {
+    TXPCustomControlT<QComboBox>::hideEvent(Event);
+    FListBox->Close(false);
+}
+
 void TXPComboBox::SetDropDownCount(int Value) {
     setMaxVisibleItems(qMax(1, Value));
 }
@@ -169,11 +179,15 @@ void TXPComboBox::SetDroppedDown(bool Value) {
         hidePopup();
 }
 
+int TXPComboBox::GetPopupItemWidth(int Index) const {
+    if (Index < 0 || Index >= count() || itemText(Index).isEmpty()) return 0;
+    return QFontMetrics(font()).horizontalAdvance(itemText(Index));
+}
+
 int TXPComboBox::PopupWidth() const {
     std::vector<int> widths;
-    const QFontMetrics metrics(font());
     for (int i = 0; i < count(); ++i)
-        widths.push_back(itemText(i).isEmpty() ? 0 : metrics.horizontalAdvance(itemText(i)));
+        widths.push_back(GetPopupItemWidth(i));
     return ComboPopupWidth(widths, width(), AutoDropWidth, DropDownCount(), XPColors.ScrollBarSize,
                            GetCurrentVisualStyle() != vsClassic);
 }

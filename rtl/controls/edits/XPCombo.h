@@ -63,6 +63,9 @@ public:
     // The drop-down list, owned by the combo box.
     TXPPopupListBox* ListBox() const { return FListBox; }
 
+    // The width of item Index's text in the combo box's font; 0 for no such item or an
+    // empty one.
+    virtual int GetPopupItemWidth(int Index) const;
     // The list's width and rows as the next drop-down will show them.
     virtual int PopupWidth() const;
     int PopupRows() const { return ComboPopupRows(count(), DropDownCount()); }
@@ -74,6 +77,8 @@ public:
         return FButton2;
     }
     std::function<void()> OnButton2Click;
+    // The combo box's own answer to the second button, as a script calls it.
+    void CallButton2Click() { Button2Click(); }
 
     std::function<void()> OnChange;
     std::function<void()> OnSelect;
@@ -91,6 +96,9 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    // A combo box disabled or hidden closes its list.
+    void changeEvent(QEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
     // What the second button does without an OnButton2Click.
     virtual void Button2Click() {}
     // Readies the list, before it shows, to draw the items as this combo box does.

@@ -21,7 +21,14 @@ void Register_XPCombo_imp() {
     BindControlMethod<TXPComboBox>(
         &TXPCustomComboBox_Class, "CloseUp", +[](TXPComboBox* c) { c->hidePopup(); });
     BindControlMethod<TXPComboBox>(
-        &TXPCustomComboBox_Class, "Select", +[](TXPComboBox* c) { c->setCurrentIndex(c->currentIndex()); });
+        &TXPCustomComboBox_Class, "Select", +[](TXPComboBox* c) {
+            if (c->OnSelect) c->OnSelect();
+        });
+    BindControlMethod<TXPComboBox>(
+        &TXPCustomComboBox_Class, "Button2Click", +[](TXPComboBox* c) { c->CallButton2Click(); });
+    BindControlMethod<TXPComboBox>(
+        &TXPCustomComboBox_Class, "GetPopupItemWidth",
+        +[](TXPComboBox* c, int32_t Index) { return int32_t(c->GetPopupItemWidth(Index)); });
     // A list is made for the combo box that owns it, whose items it shows.
     RegisterMethodAs(&TXPPopupListBox_Class, QStringLiteral("Create"),
                      {{TParamDesc{QStringLiteral("TComponent"), 4, false, false}},

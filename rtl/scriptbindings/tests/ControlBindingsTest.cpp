@@ -176,7 +176,7 @@ TEST_F(ControlBindings, ListBoxRecordsAndTheirArguments) {
 
 // A script drops a combo box's list down at a screen point and closes it, with the list's
 // item taken or not; the combo box's own calls and DroppedDown reach the same list; a list is
-// only created for a combo box.
+// only created for a combo box; an item's width is 0 outside the items.
 TEST_F(ControlBindings, TheComboBoxsListPopsUpAndClosesFromAScript) {
     auto combo = std::make_unique<TXPComboBox>();
     combo->SetStyle(csDropDownList);
@@ -208,6 +208,13 @@ TEST_F(ControlBindings, TheComboBoxsListPopsUpAndClosesFromAScript) {
             u"P := TXPPopupListBox.Create(C); P.Popup(10, 20); P.Close(True); Write(' ', C.Text);"_qs);
     EXPECT_EQ(run.Error, QString());
     EXPECT_EQ(run.Output, u"True False True blue"_qs);
+    int selects = 0;
+    combo->OnSelect = [&] { ++selects; };
+    run = Run(u"Write(C.GetPopupItemWidth(0) > 0, ' ', C.GetPopupItemWidth(3), ' ', C.GetPopupItemWidth(-1)); "
+              u"C.Button2Click; C.Select;"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"True 0 0"_qs);
+    EXPECT_EQ(selects, 1);
     EXPECT_FALSE(list->isVisible()) << "one list shows at a time";
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(ErrorMessage(Run(u"P := TXPPopupListBox.Create(nil);"_qs)),

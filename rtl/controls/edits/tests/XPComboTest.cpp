@@ -185,6 +185,17 @@ TEST_F(XPComboTest, TheDropDownListTakesTheItemChosenAndEscapeLeavesTheComboAsIt
     EXPECT_FALSE(combo.DroppedDown());
     EXPECT_EQ(combo.Text(), "beta");
     EXPECT_EQ(closeUps, 4);
+
+    // Disabled or hidden, the combo box closes its list.
+    combo.SetDroppedDown(true);
+    combo.setEnabled(false);
+    EXPECT_FALSE(list->isVisible());
+    combo.setEnabled(true);
+    combo.SetDroppedDown(true);
+    combo.hide();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_EQ(closeUps, 6);
 }
 
 // A combo box at the bottom of the screen shows its list moved up to end at the screen's
