@@ -210,8 +210,9 @@ TEST_F(ControlBindings, TheComboBoxsListPopsUpAndClosesFromAScript) {
     EXPECT_EQ(run.Output, u"True False True blue"_qs);
     int selects = 0;
     combo->OnSelect = [&] { ++selects; };
-    run = Run(u"Write(C.GetPopupItemWidth(0) > 0, ' ', C.GetPopupItemWidth(3), ' ', C.GetPopupItemWidth(-1)); "
-              u"C.Button2Click; C.Select;"_qs);
+    run =
+        Run(u"Write(C.GetPopupItemWidth(0) > 0, ' ', C.GetPopupItemWidth(3), ' ', C.GetPopupItemWidth(-1)); "
+            u"C.Button2Click; C.Select;"_qs);
     EXPECT_EQ(run.Error, QString());
     EXPECT_EQ(run.Output, u"True 0 0"_qs);
     EXPECT_EQ(selects, 1);
