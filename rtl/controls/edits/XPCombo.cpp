@@ -58,7 +58,8 @@ TXPComboBox::TXPComboBox(QWidget* Parent)
 }
 
 TXPComboBox::~TXPComboBox() {
-    // The list closes while the combo box is whole.
+    // The list closes while the combo box is whole, telling nobody: its owner may be going too.
+    OnCloseUp = nullptr;
     FListBox->Close(false);
 }
 

@@ -263,6 +263,22 @@ TEST(XPDXCombobox, EditsTreeCellsThroughTheDelegate) {
     delegate->setModelData(combo, tree.model(), index);
     EXPECT_EQ(item->text(0), "Parallel cable") << "a pick list commits only its items";
 
+    // The cell's editor stays while its list shows; the item taken there is committed.
+    {
+        tree.editItem(item, 0);
+        auto* open = dynamic_cast<TXPDXCombobox*>(tree.indexWidget(index));
+        ASSERT_NE(open, nullptr);
+        open->SetDroppedDown(true);
+        ASSERT_TRUE(open->ListBox()->isVisible());
+        EXPECT_EQ(tree.indexWidget(index), open) << "the list's showing does not end the edit";
+        QTest::keyClick(open->ListBox(), Qt::Key_Down);
+        QTest::keyClick(open->ListBox(), Qt::Key_Return);
+        EXPECT_EQ(open->Text(), "USB cable");
+        QTest::keyClick(open, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view commits a moment later
+        EXPECT_EQ(item->text(0), "USB cable");
+    }
+
     combo->resize(60, 20);
     combo->SetItems({std::string(30, 'x').c_str()});
     const int text = QFontMetrics(combo->view()->font()).horizontalAdvance(QString(30, u'x'));
