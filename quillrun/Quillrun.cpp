@@ -239,6 +239,15 @@ bool TQuillrun::Resolve(QString& ProjectName, QString& ModuleName, QString& Proc
             }
         }
     }
+    // A unit of a language with forms that no project holds, named by its whole path, runs
+    // alone, as a file of the other kinds does.
+    if (!found && asked.isEmpty() && IsFullPath(askedModule)) {
+        if (!QFileInfo::exists(askedModule))
+            throw ERunScript(QStringLiteral("Module %1 does not exist.").arg(askedModule));
+        ModuleName = askedModule;
+        ProjectName.clear();
+        return true;
+    }
     if (!found)
         throw ERunScript(QStringLiteral("Program cannot find script with following items :\r\nProject name "
                                         "'%1',\r\nModule name '%2', \r\nProcedure name '%3'.")

@@ -28,9 +28,17 @@ template <class F> void Handled(F&& Body) {
     }
 }
 
-// A file whose kind is not DelphiScript's and that has no form: its project kind runs it.
-bool RunsAsWholeFile(const QString& FileName) {
-    return !IsFormScriptFile(FileName) && HasScriptProjectClass(FileName);
+// A file of another language than DelphiScript runs in a project of its own kind, chosen by
+// its extension as a project's documents are; a file of no kind runs nowhere.
+bool RunsInProjectOfItsKind(const QString& FileName) {
+    if (IsPasExt(FileExtOf(FileName))) return false;
+    if (!HasScriptProjectClass(FileName))
+        throw Exception(
+            QStringLiteral("Cannot run \"%1\": no scripting language runs files %2.")
+                .arg(FileName, FileExtOf(FileName).isEmpty()
+                                   ? QStringLiteral("without an extension")
+                                   : QStringLiteral("of the extension \"%1\"").arg(FileExtOf(FileName))));
+    return true;
 }
 
 InterfacePtr<IQuillrun> BoundQuillrun() {
@@ -58,9 +66,9 @@ void RunText(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters,
     }
     QString proc;
     list.GetState_ParameterAsString(QStringLiteral("ProcName"), proc);
-    if (FromFile && RunsAsWholeFile(given->Value)) {
-        // A Tcl or EnableBasic file runs in a project of its own kind, as a run request for
-        // that module: the kind says what it makes of a procedure or parameters.
+    if (FromFile && RunsInProjectOfItsKind(given->Value)) {
+        // A VBScript, JScript, Tcl or EnableBasic file runs as a run request for that module:
+        // its kind says what it makes of a procedure or parameters.
         list.SetState_SetParameter(QStringLiteral("ProcName"), given->Value + u'>' + proc);
         Quillrun->RunScriptParameters(list.GetState_ToString());
         return;

@@ -106,8 +106,8 @@ TEST_F(ActiveScriptProject, BreakpointsStepsCallStackWatchesAndRunToCursorInEach
         const char* Text;
         const char* Concat;              // a watch of the language's own text operator
         std::initializer_list<int> Into; // where the step into may stop inside Twice
-        // and where the step over from there: the routine's end (the executor places a
-        // routine's return at the line after its end), or the caller's next statement.
+        // and where the step over from there: the routine's end, where the executor
+        // places its return, or (JScript) the caller's next statement.
         std::initializer_list<int> Over;
     };
     const TCase cases[] = {
@@ -116,7 +116,7 @@ TEST_F(ActiveScriptProject, BreakpointsStepsCallStackWatchesAndRunToCursorInEach
          "  For i = 1 To 2\n    c = a + b + i\n  Next\n  ShowInfo \"done \" & c, \"D\"\nEnd Sub\n",
          "a & \"x\"",
          {1},
-         {2, 3, 5, 6}},
+         {2}},
         {"E.js",
          "function Twice(x) {\n  return x * 2;\n}\nfunction Main() {\n  var a = 1;\n  var b = Twice(a);\n"
          "  for (var i = 1; i <= 2; i++) {\n    var c = a + b + i;\n  }\n  ShowInfo('done ' + c, 'D');\n}\n",
@@ -241,6 +241,47 @@ TEST_F(ActiveScriptProject, FilesWithoutAnEngineRunNothing) {
         EXPECT_EQ(Messages(), QStringList{u"Scripting engine can't be started"_qs});
         EXPECT_FALSE(Quillrun->Running());
     }
+}
+
+// The file process runs a file on the engine of its language, chosen by its extension, with
+// the procedure and parameters asked for, though no project holds the file; a file of no
+// language is refused with its name and extension, a missing one with its name.
+TEST_F(ActiveScriptProject, TheFileProcessRunsAFileInItsLanguage) {
+    const struct {
+        const char* File;
+        const char* Text;
+        const char* Parameters;
+        QString Shown;
+    } cases[] = {
+        {"Lone.vbs", "Sub Main(P)\n  ShowInfo \"vbs \" & UCase(P) & \" \" & (7 Mod 4), \"Lone\"\nEnd Sub\n",
+         "|ProcName=Main|Param1=ab", u"vbs AB 3"_qs},
+        {"Lone.js", "function Main(p) {\n  ShowInfo('js ' + p.toUpperCase() + ' ' + (7 >> 1), 'Lone');\n}\n",
+         "|ProcName=Main|Param1=cd", u"js CD 3"_qs},
+        {"Lone.vbe", nullptr, "|ProcName=Main", u"vbe 6"_qs},
+        {"Lone.txt", "ShowInfo 'txt'", "", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        Answers.Asked.clear();
+        const QString file =
+            c.Text ? Write(QString::fromLatin1(c.File), c.Text)
+                   : Write(QString::fromLatin1(c.File),
+                           testing_support::EncodeScript(
+                               u"Sub Main\r\n  ShowInfo \"vbe \" & 2 * 3, \"Lone\"\r\nEnd Sub\r\n"_qs));
+        CommandRunScriptFile(Face(), u"FileName=%1"_qs.arg(file) + QLatin1String(c.Parameters));
+        const QString shown =
+            c.Shown.isEmpty()
+                ? u"Cannot run \"%1\": no scripting language runs files of the extension \".txt\"."_qs.arg(
+                      file)
+                : c.Shown;
+        EXPECT_EQ(Messages(), QStringList{shown});
+        EXPECT_FALSE(Quillrun->Running());
+    }
+    // A file of a language that is not there is named.
+    Answers.Asked.clear();
+    const QString missing = Dir.filePath(u"Missing.js"_qs);
+    CommandRunScriptFile(Face(), u"FileName=%1|ProcName=Main"_qs.arg(missing));
+    EXPECT_EQ(Messages(), QStringList{u"Module %1 does not exist."_qs.arg(missing)});
 }
 
 // A loop that calls nothing of the host: the pause (as the break key raises it from another

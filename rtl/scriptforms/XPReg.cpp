@@ -13,6 +13,7 @@
 #include "rtl/controls/buttons/XPButtonSet.h"
 #include "rtl/controls/buttons/XPCheckSet.h"
 #include "rtl/controls/edits/XPCombo.h"
+#include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/controls/containers/XPGroups.h"
@@ -69,7 +70,6 @@ XP_CLASS(TXStatusPanels, TCollection)
 XP_CLASS(TXPTrackBar, TWinControl)
 XP_CLASS(TXPCustomComboBox, TWinControl)
 XP_CLASS(TXPComboBox, TXPCustomComboBox)
-XP_CLASS(TXPPopupListBox, TWinControl)
 XP_CLASS(TCustomXPEdit, TWinControl)
 XP_CLASS(TBaseXPSpinEdit, TXPEdit)
 XP_CLASS(TCustomXPSpinEdit, TBaseXPSpinEdit)
@@ -84,6 +84,7 @@ XP_CLASS(TXPFileNameEdit, TXPButtonEdit)
 XP_CLASS(TXPHistoryEdit, TWinControl)
 XP_CLASS(TCustomXPListBox, TWinControl)
 XP_CLASS(TXPListBox, TCustomXPListBox)
+XP_CLASS(TXPPopupListBox, TCustomXPListBox)
 XP_CLASS(TWinXPCustomTabControl, TWinControl)
 XP_CLASS(TWinXPPageControl, TWinXPCustomTabControl)
 XP_CLASS(TWinXPTabControl, TWinXPCustomTabControl)
@@ -417,7 +418,12 @@ void RegisterEditsAndLists() {
             c->clear();
             c->addItems(lines);
         });
-    Control(&TXPPopupListBox_Class);
+    // A drop-down list belongs to a combo box: it shows that combo box's items.
+    Control(&TXPPopupListBox_Class, [](QObject* Parent) -> QObject* {
+        auto* combo = dynamic_cast<TXPComboBox*>(Parent);
+        if (!combo) throw EScriptError(u"A TXPPopupListBox is owned by the combo box it drops down from"_qs);
+        return new TXPPopupListBox(combo);
+    });
     Control(&TCustomXPEdit_Class);
     Control(&TBaseXPSpinEdit_Class);
     Control(&TCustomXPSpinEdit_Class);

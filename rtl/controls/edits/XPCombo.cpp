@@ -13,30 +13,7 @@
 #include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/base/XPGraphics.h"
 #include "rtl/controls/base/XPPaintHelpers.h"
-
-namespace {
-
-// Owner-drawn rows of the drop-down list go to the combo box's handler.
-class TComboOwnerDrawDelegate : public QStyledItemDelegate {
-public:
-    explicit TComboOwnerDrawDelegate(TXPComboBox* Combo)
-        : QStyledItemDelegate(Combo)
-        , FCombo(Combo) {}
-    void paint(QPainter* Canvas, const QStyleOptionViewItem& Option,
-               const QModelIndex& Index) const override {
-        if (!FCombo->OnDrawItem) return QStyledItemDelegate::paint(Canvas, Option, Index);
-        int state = 0;
-        if (Option.state & QStyle::State_Selected) state |= odSelected;
-        if (!(Option.state & QStyle::State_Enabled)) state |= odDisabled;
-        if (Index.row() == FCombo->ItemIndex()) state |= odFocused;
-        FCombo->OnDrawItem(*Canvas, Index.row(), Option.rect, state);
-    }
-
-private:
-    TXPComboBox* FCombo;
-};
-
-} // namespace
+#include "rtl/controls/edits/XPPopupListBox.h"
 
 int ComboPopupWidth(const std::vector<int>& ItemWidths, int ComboWidth, bool AutoDropWidth, int DropDownCount,
                     int ScrollBarSize, bool Themed) {
@@ -55,6 +32,7 @@ int ComboPopupRows(int ItemCount, int DropDownCount) {
 
 TXPComboBox::TXPComboBox(QWidget* Parent)
     : TXPCustomControlT<QComboBox>(Parent)
+    , FListBox(new TXPPopupListBox(this))
     , FButton2(new QToolButton(this)) {
     FButton2->setText(QStringLiteral("\u2026"));
     FButton2->setAutoRaise(true);
@@ -79,6 +57,12 @@ TXPComboBox::TXPComboBox(QWidget* Parent)
     ApplyLook();
 }
 
+TXPComboBox::~TXPComboBox() {
+    // The list closes while the combo box is whole, telling nobody: its owner may be going too.
+    OnCloseUp = nullptr;
+    FListBox->Close(false);
+}
+
 void TXPComboBox::SetStyle(TXPComboBoxStyle Value) {
     if (Value == csSimple) Value = csDropDown;
     const bool first = !isEditable() && Value == csDropDown && FStyle == csDropDown;
@@ -96,8 +80,6 @@ void TXPComboBox::SetStyle(TXPComboBoxStyle Value) {
         setCurrentIndex(IndexOf(text));
     }
     --FChangeLock;
-    if (FStyle == csOwnerDrawFixed)
-        view()->setItemDelegate(new TComboOwnerDrawDelegate(this)); // owned by the combo
     update();
 }
 
@@ -170,6 +152,16 @@ void TXPComboBox::resizeEvent(QResizeEvent* Event) {
     PlaceButton2();
 }
 
+void TXPComboBox::changeEvent(QEvent* Event) {
+    TXPCustomControlT<QComboBox>::changeEvent(Event);
+    if (Event->type() == QEvent::EnabledChange && !isEnabled()) FListBox->Close(false);
+}
+
+void TXPComboBox::hideEvent(QHideEvent* Event) {
+    TXPCustomControlT<QComboBox>::hideEvent(Event);
+    FListBox->Close(false);
+}
+
 void TXPComboBox::SetDropDownCount(int Value) {
     setMaxVisibleItems(qMax(1, Value));
 }
@@ -188,27 +180,54 @@ void TXPComboBox::SetDroppedDown(bool Value) {
         hidePopup();
 }
 
+int TXPComboBox::GetPopupItemWidth(int Index) const {
+    if (Index < 0 || Index >= count() || itemText(Index).isEmpty()) return 0;
+    return QFontMetrics(font()).horizontalAdvance(itemText(Index));
+}
+
 int TXPComboBox::PopupWidth() const {
     std::vector<int> widths;
-    const QFontMetrics metrics(font());
     for (int i = 0; i < count(); ++i)
-        widths.push_back(itemText(i).isEmpty() ? 0 : metrics.horizontalAdvance(itemText(i)));
+        widths.push_back(GetPopupItemWidth(i));
     return ComboPopupWidth(widths, width(), AutoDropWidth, DropDownCount(), XPColors.ScrollBarSize,
                            GetCurrentVisualStyle() != vsClassic);
 }
 
 void TXPComboBox::showPopup() {
-    if (FReadOnly || FDroppedDown) return;
-    FDroppedDown = true;
+    if (FReadOnly) return;
+    // A press on the combo box, or F4, while its list shows closes the list.
+    if (FDroppedDown) return FListBox->Close(false);
     if (OnDropDown) OnDropDown();
-    view()->setMinimumWidth(PopupWidth());
-    QComboBox::showPopup();
+    if (focusPolicy() != Qt::NoFocus) setFocus();
+    const QPoint at = mapToGlobal(QPoint(0, height()));
+    FListBox->Popup(at.x(), at.y());
 }
 
 void TXPComboBox::hidePopup() {
-    QComboBox::hidePopup();
-    if (!FDroppedDown) return;
+    FListBox->Close(false);
+}
+
+void TXPComboBox::PreparePopup(TXPPopupListBox& List) {
+    const bool ownerDrawn = FStyle == csOwnerDrawFixed && OnDrawItem;
+    List.SetStyle(ownerDrawn ? lbOwnerDrawFixed : lbStandard);
+    List.OnDrawItem = ownerDrawn ? OnDrawItem : nullptr;
+}
+
+void TXPComboBox::ListOpened() {
+    FDroppedDown = true;
+    update();
+}
+
+void TXPComboBox::ListClosed(bool Accept, int Index) {
     FDroppedDown = false;
+    if (Accept && Index >= 0 && Index < count()) {
+        ++FChangeLock;
+        setCurrentIndex(Index);
+        --FChangeLock;
+        if (isEditable()) lineEdit()->selectAll();
+        emit activated(Index);
+        emit textActivated(itemText(Index));
+    }
     update();
     if (OnCloseUp) OnCloseUp();
 }

@@ -12,6 +12,7 @@
 #include "rtl/controls/widgets/XPLists.h"
 
 class QPainter;
+class TXPPopupListBox;
 
 enum TXPComboBoxStyle : int { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed };
 
@@ -23,9 +24,11 @@ int ComboPopupWidth(const std::vector<int>& ItemWidths, int ComboWidth, bool Aut
 // Rows of the drop-down list: min(DropDownCount, items), at least 1.
 int ComboPopupRows(int ItemCount, int DropDownCount);
 
+// The drop-down list is the library's own (TXPPopupListBox), not the platform combo box's.
 class TXPComboBox : public TXPCustomControlT<QComboBox> {
 public:
     explicit TXPComboBox(QWidget* Parent = nullptr);
+    ~TXPComboBox() override;
 
     TXPComboBoxStyle Style() const { return FStyle; }
     // csSimple is kept as csDropDown. In a list style the text must be an item: ItemIndex
@@ -57,7 +60,12 @@ public:
     void SetReadOnly(bool Value);
     bool DroppedDown() const { return FDroppedDown; }
     void SetDroppedDown(bool Value);
+    // The drop-down list, owned by the combo box.
+    TXPPopupListBox* ListBox() const { return FListBox; }
 
+    // The width of item Index's text in the combo box's font; 0 for no such item or an
+    // empty one.
+    virtual int GetPopupItemWidth(int Index) const;
     // The list's width and rows as the next drop-down will show them.
     virtual int PopupWidth() const;
     int PopupRows() const { return ComboPopupRows(count(), DropDownCount()); }
@@ -69,6 +77,8 @@ public:
         return FButton2;
     }
     std::function<void()> OnButton2Click;
+    // The combo box's own answer to the second button, as a script calls it.
+    void CallButton2Click() { Button2Click(); }
 
     std::function<void()> OnChange;
     std::function<void()> OnSelect;
@@ -86,16 +96,26 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    // A combo box disabled or hidden closes its list.
+    void changeEvent(QEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
     // What the second button does without an OnButton2Click.
     virtual void Button2Click() {}
+    // Readies the list, before it shows, to draw the items as this combo box does.
+    virtual void PreparePopup(TXPPopupListBox& List);
 
 private:
+    friend class TXPPopupListBox;
+    // The list tells its showing and closing; a close with Accept takes its item Index.
+    void ListOpened();
+    void ListClosed(bool Accept, int Index);
     void PlaceButton2();
     // Looks for the typed text and takes the item; false when none begins with it.
     bool AutoCompleteText(const QString& SearchText);
     void Change();
     void ApplyLook();
 
+    TXPPopupListBox* FListBox;   // a child of the combo box
     class QToolButton* FButton2; // a child of the combo box
     bool FShowButton2 = false;
     TXPComboBoxStyle FStyle = csDropDown;

@@ -1,45 +1,25 @@
 #include "rtl/controls/edits/XPExtCombo.h"
 
-#include <QAbstractItemView>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QStyleOptionComboBox>
 
 #include "rtl/controls/base/SmoothText.h"
 #include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/controls/widgets/XPLists.h"
 #include "rtl/controls/base/XPPaintHelpers.h"
 #include "rtl/util/RT_ImageList.h"
 
-namespace {
-
-// Draws the drop-down list's items through the combo box.
-class TImageComboDelegate : public QStyledItemDelegate {
-public:
-    explicit TImageComboDelegate(TXPCustomImageComboBox* Combo)
-        : QStyledItemDelegate(Combo)
-        , FCombo(Combo) {}
-    void paint(QPainter* Canvas, const QStyleOptionViewItem& Option,
-               const QModelIndex& Index) const override {
-        int state = 0;
-        if (Option.state & QStyle::State_Selected) state |= odSelected;
-        FCombo->DrawImageItem(*Canvas, Index.row(), state, Option.rect, false);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(Option, Index);
-        size.setHeight(std::max(size.height(), FCombo->ItemHeight()));
-        return size;
-    }
-
-private:
-    TXPCustomImageComboBox* FCombo;
-};
-
-} // namespace
-
 TXPCustomImageComboBox::TXPCustomImageComboBox(QWidget* Parent)
-    : TXPComboBox(Parent) {
-    view()->setItemDelegate(new TImageComboDelegate(this));
+    : TXPComboBox(Parent) {}
+
+void TXPCustomImageComboBox::PreparePopup(TXPPopupListBox& List) {
+    // The list's rows show the images too, each as tall as the combo box's items.
+    List.SetStyle(lbOwnerDrawFixed);
+    List.SetItemHeight(ItemHeight());
+    List.OnDrawItem = [this](QPainter& Canvas, int Index, const QRect& Rect, int State) {
+        DrawImageItem(Canvas, Index, State & odSelected, Rect, false);
+    };
 }
 
 void TXPCustomImageComboBox::SetImages(TImageList* Value) {

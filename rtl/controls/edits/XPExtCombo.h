@@ -45,6 +45,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
+    void PreparePopup(TXPPopupListBox& List) override;
 
 private:
     QPointer<TImageList> FImages;

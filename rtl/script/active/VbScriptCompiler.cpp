@@ -148,7 +148,9 @@ private:
                 t.Kind = vtIdent;
                 break;
             case tkResWord:
-                t.Kind = vtWord;
+                // A word the parser reserves that names a routine of the library ("String") is
+                // that routine's name.
+                t.Kind = Builtins().count(t.Lower) ? vtIdent : vtWord;
                 // "Rem" starts a comment to the line's end.
                 if (t.Lower == u"rem") continue;
                 break;
@@ -282,7 +284,9 @@ private:
     void CloseChunk() {
         if (!FChunkOpen) return;
         FChunkOpen = false;
-        Emit(FPos > 0 ? FToks[FPos - 1].Line : 1, u"end;"_qs);
+        // The chunk's return goes where the script goes on, as global code has no end line
+        // of its own: a pause asked for before the run stops there, past the chunk's heading.
+        Emit(Tok().Line, u"end;"_qs);
     }
 
     // ---- the first look: routines and global variables

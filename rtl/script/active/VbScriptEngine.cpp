@@ -753,9 +753,17 @@ void RegisterVbScriptLibrary() {
         });
         Variadic("String", [](TScriptArgs args) {
             Need(args, 2, 2, "String");
-            const QString c = ToText(Arg(args, 1));
-            return QString(static_cast<qsizetype>(CountArg(Arg(args, 0), "String")),
-                           c.isEmpty() ? QChar() : c[0]);
+            // A number is a character code (taken modulo 256), a text gives its first character.
+            const TScriptValue& what = D(Arg(args, 1));
+            QChar c;
+            if (what.Kind() == TScriptValue::vkInteger || what.Kind() == TScriptValue::vkReal) {
+                c = QChar(static_cast<char16_t>(((ToLong(what) % 256) + 256) % 256));
+            } else {
+                const QString text = ToText(what);
+                if (text.isEmpty()) throw EScriptError(u"Invalid procedure call or argument: 'String'"_qs);
+                c = text[0];
+            }
+            return QString(static_cast<qsizetype>(CountArg(Arg(args, 0), "String")), c);
         });
         Variadic("StrReverse", [](TScriptArgs args) {
             QString s = ToText(Arg(args, 0));

@@ -915,6 +915,9 @@ void THalCompiler::RoutineBody(TIdentListItem* routine) {
     for (const TPendingArray& a : FLocalArrays)
         EmitNewArray(a);
     FRoutineEntries.emplace_back(routine, enter);
+    // The return stands at the routine's "end", where a step from its last statement stops,
+    // not at whatever follows the routine.
+    int32_t endLine = Line(), endChar = Char();
     if (IsWord(wEnd)) {
         Next();
     } else if (!AtEnd()) {
@@ -922,6 +925,8 @@ void THalCompiler::RoutineBody(TIdentListItem* routine) {
         routine->BodyStartLine = FTok.Line;
         routine->BodyStartChar = FTok.Col;
         StatementList({wEnd});
+        endLine = Line();
+        endChar = Char();
         ExpectWord(wEnd, u"End"_qs);
     }
     routine->BodyEndLine = FTok.Line;
@@ -929,7 +934,9 @@ void THalCompiler::RoutineBody(TIdentListItem* routine) {
     ExpectSym(';', u";"_qs);
     FTables.Scope = savedScope;
     FCode[enter].OperandA = FTables.SlotCounter;
-    Emit(bcReturn);
+    const int32_t ret = Emit(bcReturn);
+    FCode[ret].LineNo = endLine;
+    FCode[ret].CharNo = endChar;
     FTables.SlotCounter = savedCounter;
     FDeclGlobal = savedGlobal;
     FLocalArrays = std::move(outerArrays);

@@ -1,9 +1,9 @@
-// XPCombo_imp: the themed combo box's drop-down calls and state, and its widest drop-down.
+// XPCombo_imp: the themed combo box's drop-down calls and state, its widest drop-down, and
+// the drop-down list's Popup and Close.
 #include <utility>
 
-#include <QAbstractItemView>
-
 #include "rtl/controls/edits/XPCombo.h"
+#include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -17,17 +17,44 @@ void Register_XPCombo_imp() {
     BindCanvasProperty(&TXPCustomComboBox_Class);
     TBindingUnitLists& lists = ModuleBindingLists();
     BindControlMethod<TXPComboBox>(
-        &TXPCustomComboBox_Class, "DropDown", +[](TXPComboBox* c) { c->showPopup(); });
+        &TXPCustomComboBox_Class, "DropDown", +[](TXPComboBox* c) { c->SetDroppedDown(true); });
     BindControlMethod<TXPComboBox>(
         &TXPCustomComboBox_Class, "CloseUp", +[](TXPComboBox* c) { c->hidePopup(); });
     BindControlMethod<TXPComboBox>(
-        &TXPCustomComboBox_Class, "Select", +[](TXPComboBox* c) { c->setCurrentIndex(c->currentIndex()); });
+        &TXPCustomComboBox_Class, "Select", +[](TXPComboBox* c) {
+            if (c->OnSelect) c->OnSelect();
+        });
+    BindControlMethod<TXPComboBox>(
+        &TXPCustomComboBox_Class, "Button2Click", +[](TXPComboBox* c) { c->CallButton2Click(); });
+    BindControlMethod<TXPComboBox>(
+        &TXPCustomComboBox_Class, "GetPopupItemWidth",
+        +[](TXPComboBox* c, int32_t Index) { return int32_t(c->GetPopupItemWidth(Index)); });
+    // A list is made for the combo box that owns it, whose items it shows.
+    RegisterMethodAs(&TXPPopupListBox_Class, QStringLiteral("Create"),
+                     {{TParamDesc{QStringLiteral("TComponent"), 4, false, false}},
+                      QStringLiteral("TXPPopupListBox"),
+                      mkConstructor,
+                      [](TScriptable*, TClass, TScriptArgs args) {
+                          ScriptMarshalDetail::CheckCount(args, 1);
+                          TComponentAdapter* owner = VariantToComponent(args[0].Deref());
+                          auto* combo = owner ? owner->ObjectAs<TXPComboBox>() : nullptr;
+                          if (!combo)
+                              throw EScriptError(
+                                  u"A TXPPopupListBox is owned by the combo box it drops down from"_qs);
+                          TComponentAdapter* adapter =
+                              ScriptableOf(new TXPPopupListBox(combo), &TXPPopupListBox_Class);
+                          adapter->SetOwner(owner);
+                          return ObjectToVariant(adapter);
+                      }});
+    BindControlMethod<TXPPopupListBox>(
+        &TXPPopupListBox_Class, "Close", +[](TXPPopupListBox* l, bool Success) { l->Close(Success); });
+    BindControlMethod<TXPPopupListBox>(
+        &TXPPopupListBox_Class, "Popup", +[](TXPPopupListBox* l, int32_t X, int32_t Y) { l->Popup(X, Y); });
     RegisterScriptClasses({&TXPComboBox_Class, &TXPCustomComboBox_Class, &TXPPopupListBox_Class});
     BindConstant(lists.Add(QStringLiteral("XPCombo_imp.Constants")), "CMaxDropWidth", 400);
     BindControlProperty<TXPComboBox, bool>(
         &TXPCustomComboBox_Class, "DroppedDown", "Boolean",
-        +[](TXPComboBox* c) { return c->view()->isVisible(); },
-        +[](TXPComboBox* c, bool v) { v ? c->showPopup() : c->hidePopup(); });
+        +[](TXPComboBox* c) { return c->DroppedDown(); }, +[](TXPComboBox* c, bool v) { c->SetDroppedDown(v); });
 }
 
 } // namespace script_bindings

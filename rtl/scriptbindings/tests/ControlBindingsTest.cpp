@@ -12,7 +12,9 @@
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/buttons/XPCheckSet.h"
+#include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/widgets/XPLists.h"
@@ -170,6 +172,54 @@ TEST_F(ControlBindings, ListBoxRecordsAndTheirArguments) {
     EXPECT_EQ(ErrorMessage(Run(u"R := C.ItemRect(1); Write(C.ItemAtPos(R, True));"_qs)),
               u"Interface not supported"_qs);
     EXPECT_EQ(ErrorMessage(Run(u"Write(C.Selected[3]);"_qs)), u"List index out of bounds (3)"_qs);
+}
+
+// A script drops a combo box's list down at a screen point and closes it, with the list's
+// item taken or not; the combo box's own calls and DroppedDown reach the same list; a list is
+// only created for a combo box; an item's width is 0 outside the items.
+TEST_F(ControlBindings, TheComboBoxsListPopsUpAndClosesFromAScript) {
+    auto combo = std::make_unique<TXPComboBox>();
+    combo->SetStyle(csDropDownList);
+    combo->SetItems({u"red"_qs, u"green"_qs, u"blue"_qs});
+    combo->SetItemIndex(0);
+    combo->show();
+    TXPPopupListBox* list = combo->ListBox();
+    gControl = list;
+    gControlClass = &TXPPopupListBox_Class;
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        TScriptRun run = Run(u"C.Popup(30, 40);"_qs);
+        EXPECT_EQ(run.Error, QString());
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_EQ(list->pos(), QPoint(30, 40));
+        EXPECT_TRUE(combo->DroppedDown());
+        list->setCurrentRow(2); // the user's move in the list
+        run = Run(accept ? u"C.Close(True);"_qs : u"C.Close(False);"_qs);
+        EXPECT_EQ(run.Error, QString());
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_EQ(combo->Text(), accept ? u"blue"_qs : u"red"_qs);
+    }
+
+    Give(combo, &TXPComboBox_Class);
+    TScriptRun run =
+        Run(u"C.DroppedDown := True; Write(C.DroppedDown); C.CloseUp; Write(' ', C.DroppedDown); "
+            u"C.DropDown; Write(' ', C.DroppedDown); "
+            u"P := TXPPopupListBox.Create(C); P.Popup(10, 20); P.Close(True); Write(' ', C.Text);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"True False True blue"_qs);
+    int selects = 0;
+    combo->OnSelect = [&] { ++selects; };
+    run =
+        Run(u"Write(C.GetPopupItemWidth(0) > 0, ' ', C.GetPopupItemWidth(3), ' ', C.GetPopupItemWidth(-1)); "
+            u"C.Button2Click; C.Select;"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"True 0 0"_qs);
+    EXPECT_EQ(selects, 1);
+    EXPECT_FALSE(list->isVisible()) << "one list shows at a time";
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(ErrorMessage(Run(u"P := TXPPopupListBox.Create(nil);"_qs)),
+              u"A TXPPopupListBox is owned by the combo box it drops down from"_qs);
 }
 
 // Draws nothing itself: keeps the rectangles its thumb was asked to draw in.

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "rtl/controls/edits/XPCombo.h"
+#include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/controls/base/XPControlUtils.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -102,6 +108,115 @@ TEST_F(XPComboTest, SecondButtonAndCtrlEnter) {
     EXPECT_EQ(clicks, 2);
 }
 
+// The drop-down list: under the combo box with its items and current item, as many rows as
+// it has items up to DropDownCount; the list's own moves choose nothing until Enter or a click
+// takes the item, Escape and a click on the combo box close it with the combo box unchanged;
+// type-ahead reaches the combo box while the list shows.
+TEST_F(XPComboTest, TheDropDownListTakesTheItemChosenAndEscapeLeavesTheComboAsItWas) {
+    int closeUps = 0;
+    combo.OnCloseUp = [&] { ++closeUps; };
+    combo.SetStyle(csDropDownList);
+    combo.resize(120, 22);
+    combo.SetItemIndex(1);
+    selects = 0;
+    TXPPopupListBox* list = combo.ListBox();
+    ASSERT_TRUE(list);
+    combo.SetDroppedDown(true);
+    ASSERT_TRUE(combo.DroppedDown());
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->isWindow());
+    EXPECT_EQ(list->pos(), combo.mapToGlobal(QPoint(0, combo.height())));
+    EXPECT_EQ(list->Items(), combo.Items());
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(list->width(), combo.PopupWidth());
+    EXPECT_EQ(list->height(), 2 * list->frameWidth() + 5 * list->RowHeight())
+        << "five items, eight rows allowed";
+    {
+        // The combo box with its list under it, as the user sees them.
+        QImage shot(qMax(combo.width(), list->width()), combo.height() + list->height(),
+                    QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        QPainter canvas(&shot);
+        canvas.drawImage(0, 0, combo.grab().toImage());
+        canvas.drawImage(0, combo.height(), list->grab().toImage());
+        canvas.end();
+        QDir().mkpath(testing_support::ScreenshotsDir());
+        EXPECT_TRUE(shot.save(testing_support::ScreenshotsDir() + QStringLiteral("/combo-popup-list.png")));
+    }
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_EQ(combo.ItemIndex(), 1) << "moving in the list chooses nothing yet";
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_EQ(combo.Text(), "Abacus");
+    EXPECT_EQ(selects, 0);
+    EXPECT_EQ(closeUps, 1);
+
+    combo.SetDroppedDown(true);
+    EXPECT_EQ(list->ItemIndex(), 1) << "the list opens at the combo box's item again";
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_EQ(combo.Text(), "ABBA");
+    EXPECT_EQ(selects, 1);
+
+    combo.SetDroppedDown(true);
+    const QPoint onLast = list->ItemRect(4).center();
+    QTest::mouseMove(list->viewport(), onLast);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onLast);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(combo.Text(), "axe");
+    EXPECT_EQ(selects, 2);
+
+    // Typed letters search the items as the combo box does; the list follows.
+    combo.SetDroppedDown(true);
+    now += 1000;
+    QTest::keyClick(list, 'b');
+    EXPECT_EQ(combo.Text(), "beta");
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_TRUE(list->isVisible());
+
+    // A press on the combo box while the list shows closes it and leaves it closed.
+    QTest::mouseClick(&combo, Qt::LeftButton, {}, QPoint(combo.width() - 5, combo.height() / 2));
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_EQ(combo.Text(), "beta");
+    EXPECT_EQ(closeUps, 4);
+
+    // Disabled or hidden, the combo box closes its list.
+    combo.SetDroppedDown(true);
+    combo.setEnabled(false);
+    EXPECT_FALSE(list->isVisible());
+    combo.setEnabled(true);
+    combo.SetDroppedDown(true);
+    combo.hide();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_EQ(closeUps, 6);
+}
+
+// A combo box at the bottom of the screen shows its list moved up to end at the screen's
+// edge, not past it; with no items the list is one row high.
+TEST_F(XPComboTest, TheDropDownListStaysOnTheScreen) {
+    const QRect screen = combo.screen()->geometry();
+    combo.resize(120, 22);
+    combo.move(screen.right() - 60, screen.bottom() - 30);
+    TXPPopupListBox* list = combo.ListBox();
+    combo.SetDroppedDown(true);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->geometry().bottom(), screen.bottom());
+    EXPECT_EQ(list->geometry().right(), screen.right());
+    combo.SetDroppedDown(false);
+    combo.SetItems({});
+    combo.SetDroppedDown(true);
+    EXPECT_EQ(list->height(), 2 * list->frameWidth() + list->RowHeight());
+    combo.SetDroppedDown(false);
+    EXPECT_FALSE(list->isVisible());
+}
+
 TEST(XPComboPopup, WidthAndRows) {
     EXPECT_EQ(ComboPopupRows(3, 8), 3);
     EXPECT_EQ(ComboPopupRows(0, 8), 1);
@@ -147,6 +262,22 @@ TEST(XPDXCombobox, EditsTreeCellsThroughTheDelegate) {
     combo->SetItemIndex(-1);
     delegate->setModelData(combo, tree.model(), index);
     EXPECT_EQ(item->text(0), "Parallel cable") << "a pick list commits only its items";
+
+    // The cell's editor stays while its list shows; the item taken there is committed.
+    {
+        tree.editItem(item, 0);
+        auto* open = dynamic_cast<TXPDXCombobox*>(tree.indexWidget(index));
+        ASSERT_NE(open, nullptr);
+        open->SetDroppedDown(true);
+        ASSERT_TRUE(open->ListBox()->isVisible());
+        EXPECT_EQ(tree.indexWidget(index), open) << "the list's showing does not end the edit";
+        QTest::keyClick(open->ListBox(), Qt::Key_Down);
+        QTest::keyClick(open->ListBox(), Qt::Key_Return);
+        EXPECT_EQ(open->Text(), "USB cable");
+        QTest::keyClick(open, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view commits a moment later
+        EXPECT_EQ(item->text(0), "USB cable");
+    }
 
     combo->resize(60, 20);
     combo->SetItems({std::string(30, 'x').c_str()});

@@ -208,6 +208,10 @@ TEST(VbScript, ProgramsAndTheirOutput) {
          "InStr(s, \"o\") & Left(\"abc\", 2) & Right(\"abc\", 2) & Replace(\"aXbX\", \"X\", \"-\") & "
          "UCase(\"q\")",
          "[Hello World]15world7abbca-b-Q"},
+        // String, a word the parser otherwise reserves
+        {"s = String(3, \"z\")\nHost.Print s & String(2, 65) & String(1, 322) & Len(String(4, \"ab\"))\n"
+         "On Error Resume Next\ns = String(2, \"\")\nHost.Print Err.Description",
+         "zzzAAB4\nInvalid procedure call or argument: 'String'"},
         // conversions and tests
         {"Host.Print CInt(2.5) & \" \" & CInt(3.5) & \" \" & CStr(12) & \" \" & Int(-2.5) & \" \" & "
          "Fix(-2.5) & "

@@ -70,23 +70,40 @@ TEST(DCDebugger, BreakpointsStopOncePerLine) {
     EXPECT_EQ(s.Output, u"12123"_qs);
 }
 
+const QString cFunctionSteps = uR"(function F(x: Integer): Integer;
+begin
+  Result := x * 2;
+end;
+var r: Integer;
+begin
+  r := F(1) +
+    F(2);
+  Write(r);
+end.)"_qs;
+
 TEST(DCDebugger, StepOverStepIntoAndStepOut) {
     struct TCase {
         const char* Name;
+        const QString& Source;
         int32_t Breakpoint;
         // What to do at each stop: 'o' step over, 'i' step into, 'r' resume. A return
-        // stops on the line after the routine's end.
+        // stops on the routine's "end", then on the caller's line when the caller has more
+        // to do there (a function's result), else on the caller's next line.
         const char* Actions;
         std::vector<int32_t> Stops;
         int32_t StepOuts;
+        const char* Output;
     } const cases[] = {
-        {"over a call", 7, "oooor", {7, 8, 9, 10, 11}, 1},
-        {"into a call", 8, "iooor", {8, 3, 5, 9, 10}, 1},
-        {"out of the last statement", 3, "oor", {3, 5, 9}, 1},
+        {"over a call", cSteps, 7, "oooor", {7, 8, 9, 10, 11}, 1, "12123"},
+        {"into a call", cSteps, 8, "iooor", {8, 3, 4, 9, 10}, 1, "12123"},
+        {"out of the last statement", cSteps, 3, "oor", {3, 4, 9}, 1, "12123"},
+        {"out of a function", cFunctionSteps, 3, "ooooooo", {3, 4, 7, 8, 3, 4, 8, 9}, 2, "6"},
+        // The main block's last statement: the run ends at its "end", showing nothing after.
+        {"out of the main block", cFunctionSteps, 9, "oo", {9}, 0, "6"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TDebugSession s(cSteps);
+        TDebugSession s(c.Source);
         s.Debugger.Breakpoints = {c.Breakpoint};
         size_t next = 0;
         s.Debugger.OnPause = [&] {
@@ -98,7 +115,7 @@ TEST(DCDebugger, StepOverStepIntoAndStepOut) {
         s.Runner.RunMain();
         EXPECT_EQ(s.Debugger.Stops, c.Stops);
         EXPECT_EQ(s.Debugger.StepOuts, c.StepOuts);
-        EXPECT_EQ(s.Output, u"12123"_qs);
+        EXPECT_EQ(s.Output, QString::fromUtf8(c.Output));
     }
 }
 
