@@ -135,22 +135,23 @@ inline constexpr TPublishedName cPublishedNames[] = {
     {okInterface, "ISoftDesignNotification", "GetFirmwareVersions", mkMethod, 1},
     {okInterface, "ISoftDesignNotification", "AddFirmwareVersion", mkMethod, 1},
     // RT_ComponentConfigurator_imp: the configurator's, the manager's and the device
-    // configurator's methods (their own test reaches the configurator module); those the
-    // module does not offer say so.
+    // configurator's methods (their own test reaches the configurator module); what a
+    // configurator does not offer says so.
     {okInterface, "IComponentConfigurator", "GetState_ConfiguratorName", mkMethod, 0, ciOwnTest},
     {okInterface, "IComponentConfigurator", "IsChildCoreUsed", mkMethod, 2, ciOwnTest},
     {okInterface, "IComponentConfigurator", "GetParameters", mkMethod, 0, ciOwnTest},
     {okInterface, "IComponentConfigurator", "ConfigureComponent", mkMethod, 0, ciOwnTest},
-    {okInterface, "IComponentConfigurator", "SetConfigurationParametersToDefault", mkMethod, 0, ciOwnTest},
-    {okInterface, "IComponentConfigurator", "GenerateNetlist", mkMethod, 0, ciOwnTest},
-    {okInterface, "IComponentConfigurator", "ConfigureComponentParametrically", mkMethod, 0, ciOwnTest},
-    {okInterface, "IComponentConfigurator", "GenerateReport", mkMethod, 0, ciOwnTest},
-    {okInterface, "IComponentConfigurator", "GetConfigurationValues", mkMethod, 0, ciOwnTest},
-    {okInterface, "IComponentConfigurator", "GenerateSoftwareCode", mkMethod, 0, ciOwnTest},
+    {okInterface, "IComponentConfigurator", "SetConfigurationParametersToDefault", mkMethod, 1, ciOwnTest},
+    {okInterface, "IComponentConfigurator", "GenerateNetlist", mkMethod, 2, ciOwnTest},
+    {okInterface, "IComponentConfigurator", "ConfigureComponentParametrically", mkMethod, 2, ciOwnTest},
+    {okInterface, "IComponentConfigurator", "GenerateReport", mkMethod, 1, ciOwnTest},
+    {okInterface, "IComponentConfigurator", "GetConfigurationValues", mkMethod, 1, ciOwnTest},
+    {okInterface, "IComponentConfigurator", "GenerateSoftwareCode", mkMethod, 2, ciOwnTest},
     {okInterface, "IConfiguratorManager", "GetConfigurator", mkMethod, 1, ciOwnTest},
     {okInterface, "IConfiguratorManager", "GetCount", mkMethod, 0, ciOwnTest},
-    {okInterface, "IConfiguratorManager", "GetNames", mkMethod, 0, ciOwnTest},
+    {okInterface, "IConfiguratorManager", "GetNames", mkMethod, 1, ciOwnTest},
     {okInterface, "IKorvoDeviceConfigurator", "GetDeviceName", mkMethod, 1, ciOwnTest},
+    {okInterface, "ICorvaneComponentConfigurator", "AutoUpdateConfiguration", mkMethod, 1, ciOwnTest},
     // The control units' routine and methods.
     {okRoutine, nullptr, "SetFrameButtonColors", mkRoutine, 1, ciProgram},
     {okClass, "TWinXPCustomTabControl", "UpdateActivePage", mkMethod, 0, ciProgram},
