@@ -53,12 +53,33 @@ InterfacePtr<IModelTypeManager> ScriptModelTypes() {
     return types;
 }
 
+// The pins a script selected last.
+class TScriptListener final : public TInterfacedObject<IModelEditorSelectionListenerImpl> {
+public:
+    void ModelEditorSelectionChanged(const QString& pins) override { Pins = pins; }
+    QString Pins;
+};
+
+TScriptListener& Listener() {
+    static TScriptListener* listener = [] {
+        auto* made = new TScriptListener;
+        made->_AddRef();
+        return made;
+    }();
+    return *listener;
+}
+
+InterfacePtr<IModelEditorSelectionListener> ScriptListener() {
+    return InterfacePtr<IModelEditorSelectionListener>(&Listener());
+}
+
 class ShelvaneBindings : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         RegisterScriptBindings();
         static bool once = [] {
             BindRoutine("ScriptModelTypes", ScriptRoutine(&ScriptModelTypes));
+            BindRoutine("ScriptListener", ScriptRoutine(&ScriptListener));
             return true;
         }();
         (void)once;
@@ -91,6 +112,13 @@ Write(T.ModelTypes[0] = T.ModelTypeAt(0), ' ', T.ModelTypes[1].Name, ' ', T.Mode
     EXPECT_EQ(run.Error, QString());
     // Without the library module loaded its managers are nil.
     EXPECT_EQ(run.Output, u"True SIM SIMServer TrueTrueTrue"_qs);
+}
+
+// The listener's operation is published under the name scripts know it by.
+TEST_F(ShelvaneBindings, PinSelectionReachesTheListener) {
+    const TScriptRun run = Run(u"ScriptListener.PinSelectionChanged('1,4');"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(Listener().Pins, u"1,4"_qs);
 }
 
 TEST_F(ShelvaneBindings, NamesOfTheUnit) {
