@@ -1,6 +1,8 @@
 // RT_Shelvane_imp: the integrated-library module for scripts: its model-type, library and
-// device-sheet managers, the model and report records, the classes scripts make models
-// with, and the model-type names, library kinds and model-edit contexts.
+// device-sheet managers with every call they publish, the model editors, the model and
+// report records, the classes scripts make models and reports with, and the model-type
+// names, library kinds and model-edit contexts. Without the module the managers are nil;
+// a call the module does not answer is a script error naming the module and the call.
 #include <type_traits>
 #include <utility>
 
@@ -127,10 +129,8 @@ void Register_RT_Shelvane_imp() {
                           {"cModelType_ULKO", QStringLiteral("ULKOLib")},
                           {"cModelType_SI", QStringLiteral("SI")},
                           {"cModelCaption_SI", QStringLiteral("Signal Integrity")}});
-    BindOrdinals(constants, {"eLibIntegrated", "eLibSource", "eLibDatafile", "eLibDatabase", "eLibNone",
-                             "eLibQuery", "eLibVarnox", "eLibDesignItems"});
-    BindOrdinals(constants, {"eModelEditContext_Schematic", "eModelEditContext_Library",
-                             "eModelEditContext_VarnoxLibrary"});
+    // The library kinds and model-edit contexts, as the module's interfaces declare them.
+    ScriptConstants_ShelvaneInterfaces(constants);
 
     ScriptProperties_ShelvaneInterfaces();
     BindIntfProperty<IModelDatafile>("EntityNames", "EntityName", "", "WideString");
