@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTimer>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
@@ -45,21 +44,11 @@ TEST(HostFileScriptConformance, EveryRoutineWorksOnTheHostsFilesAndARefusedHandl
     const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
     ASSERT_TRUE(quillrun) << "the host loaded the plug-in";
     // The run waits at the error's line, as the user sees it in the editor, until stopped.
-    const InterfacePtr<IQuillrunDebugger> debugger = quillrun->GetDebugger();
-    int pauses = 0;
-    QTimer stop;
-    stop.setInterval(5);
-    stop.callOnTimeout([&] {
-        if (debugger->GetState() != cDebuggerState_Paused) return;
-        ++pauses;
-        debugger->Stop();
-    });
-    stop.start();
+    TStopWhenPaused stop(quillrun->GetDebugger());
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Conformance>Main"));
-    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(stop.Pauses, 1);
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=ConformanceControls>Main"));
-    stop.stop();
-    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(stop.Pauses, 1);
 
     const QStringList lines = Read(report).split(u'\n');
     EXPECT_EQ(lines.filter(QStringLiteral("FAIL")), QStringList()) << lines.join(u'\n').toStdString();

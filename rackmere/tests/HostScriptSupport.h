@@ -173,6 +173,27 @@ private:
     std::unique_ptr<TScriptHostClient> FClient;
 };
 
+// The user stopping each run the debugger holds (at an error's line) while the object
+// lives; Pauses counts the runs held.
+class TStopWhenPaused {
+public:
+    explicit TStopWhenPaused(InterfacePtr<IQuillrunDebugger> ADebugger)
+        : FDebugger(std::move(ADebugger)) {
+        FTimer.setInterval(5);
+        FTimer.callOnTimeout([this] {
+            if (!FDebugger || FDebugger->GetState() != cDebuggerState_Paused) return;
+            ++Pauses;
+            FDebugger->Stop();
+        });
+        FTimer.start();
+    }
+    int Pauses = 0;
+
+private:
+    InterfacePtr<IQuillrunDebugger> FDebugger;
+    QTimer FTimer;
+};
+
 inline QString Quoted(const QString& S) {
     return u'\'' + S + u'\'';
 }

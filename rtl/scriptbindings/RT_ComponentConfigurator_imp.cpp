@@ -67,6 +67,8 @@ public:
         if (!found) return nullptr;
         return InterfacePtr<IComponentConfigurator>(new TNamedConfigurator(std::move(found), Name));
     }
+    int32_t GetCount() override { return FManager->GetCount(); }
+    QString GetNames(int32_t Index) override { return FManager->GetNames(Index); }
 
 protected:
     bool GetInterface(const TGUID& iid, void** obj) noexcept override {
@@ -147,17 +149,25 @@ void BindConfiguratorMethods() {
              return TScriptValue(name);
          }},
         ccSafecall);
+    BindRoleMethod("GetParameters", &IGeneratingConfigurator::GetParameters);
+    // Setting a component up is the user's dialog, which the module keeps to itself.
+    BindNotOffered(IComponentConfigurator::IID, {"ConfigureComponent"});
+    BindRoleMethod("SetConfigurationParametersToDefault",
+                   &IGeneratingConfigurator::SetConfigurationParametersToDefault);
+    BindRoleMethod("GenerateNetlist", &IGeneratingConfigurator::GenerateNetlist);
+    BindRoleMethod("ConfigureComponentParametrically", &ISchComponentConfigurator::ConfigureSchComponent);
     BindRoleMethod("IsChildCoreUsed", &IChildCoreConfigurator::IsChildCoreUsed);
-    BindNotOffered(IComponentConfigurator::IID,
-                   {"GetParameters", "ConfigureComponent", "SetConfigurationParametersToDefault",
-                    "GenerateNetlist", "ConfigureComponentParametrically", "GenerateReport",
-                    "GetConfigurationValues", "GenerateSoftwareCode"});
+    BindRoleMethod("GenerateReport", &IGeneratingConfigurator::GenerateReport);
+    BindRoleMethod("GetConfigurationValues", &IGeneratingConfigurator::GetConfigurationValues);
+    BindRoleMethod("GenerateSoftwareCode", &IGeneratingConfigurator::GenerateSoftwareCode);
     BindIntfMethod<IConfiguratorManager, InterfacePtr<IComponentConfigurator>, const QString&>(
         "GetConfigurator", 3, &IConfiguratorManager::GetConfiguratorByName);
-    BindNotOffered(cConfiguratorManagerTypeId, {"GetCount", "GetNames"});
-    BindInterfaceType<IKorvoDeviceConfigurator>("IKorvoDeviceConfigurator");
+    BindIntfMethod<IConfiguratorManager, int32_t>("GetCount", 4, &IConfiguratorManager::GetCount);
+    BindIntfMethod<IConfiguratorManager, QString, int32_t>("GetNames", 5, &IConfiguratorManager::GetNames);
     BindIntfMethod<IKorvoDeviceConfigurator, QString, const QString&>(
         "GetDeviceName", 3, &IKorvoDeviceConfigurator::GetDeviceNameFromConfiguration);
+    BindIntfMethod<ICorvaneComponentConfigurator, bool, const InterfacePtr<ISch_Component>&>(
+        "AutoUpdateConfiguration", 3, &ICorvaneComponentConfigurator::AutoUpdateConfiguration);
 }
 
 void BindUnitConstants(TBindingList& list) {
@@ -224,6 +234,8 @@ void Register_RT_ComponentConfigurator_imp() {
     TBindingUnitLists& lists = ModuleBindingLists();
     BindInterfaceType<IComponentConfigurator>("IComponentConfigurator");
     BindInterfaceType<IConfiguratorManager>("IConfiguratorManager");
+    BindInterfaceType<IKorvoDeviceConfigurator>("IKorvoDeviceConfigurator");
+    BindInterfaceType<ICorvaneComponentConfigurator>("ICorvaneComponentConfigurator");
     lists.Add(QStringLiteral("RT_ComponentConfigurator_imp.Records"));
 
     BindRoutine("GetConfiguratorManager", ScriptRoutine(&GetConfiguratorManager_W));
@@ -235,6 +247,9 @@ void Register_RT_ComponentConfigurator_imp() {
     BindConfiguratorMethods();
 
     BindUnitConstants(lists.Add(QStringLiteral("RT_ComponentConfigurator_imp.Constants")));
+    BindIntfProperty<IComponentConfigurator>("ConfiguratorName", "GetState_ConfiguratorName", "", "WideString");
+    BindIntfProperty<IConfiguratorManager>("Count", "GetCount", "", "Integer");
+    BindIntfProperty<IConfiguratorManager>("Names", "GetNames", "", "WideString");
 }
 
 } // namespace script_bindings

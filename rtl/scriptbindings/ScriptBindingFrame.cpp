@@ -198,7 +198,7 @@ void RaiseStatusError(const ESafecallException& e) {
             .arg(QString::number(static_cast<uint32_t>(e.Status()), 16).toUpper().rightJustified(8, u'0'));
     if (!lastFailureMessage.isEmpty())
         message += QStringLiteral(": ") + std::exchange(lastFailureMessage, {});
-    throw EScriptError(message);
+    throw EScriptStatusError(message);
 }
 
 TScriptValue SetBitsToVariant(const std::vector<uint64_t>& words, int32_t bytes) {
@@ -270,11 +270,45 @@ void BindInterfaceTypes(std::span<const TInterfaceTypeEntry> types) {
     }
 }
 
+namespace {
+
+// Interface -> the module its failing calls are named for (NameFailingCalls).
+std::map<QUuid, QString>& FailureNamedInterfaces() {
+    static std::map<QUuid, QString> named;
+    return named;
+}
+
+// The status errors of the call name the module, the interface and the method; every
+// other error passes unchanged.
+TScriptAdapter NamingFailures(TScriptAdapter inner, QString label) {
+    return [inner = std::move(inner), label = std::move(label)](TScriptable* self, TClass cls, TScriptArgs args) {
+        try {
+            return inner(self, cls, args);
+        } catch (const EScriptStatusError& e) {
+            throw EScriptError(label + e.Message());
+        }
+    };
+}
+
+} // namespace
+
+void NameFailingCalls(const TGUID& iid, const QString& module) {
+    FailureNamedInterfaces()[ToUuid(iid)] = module;
+}
+
 void BindIntfMethods(std::span<const TIntfMethodEntry> methods) {
     for (const TIntfMethodEntry& method : methods) {
         const QString name = QString::fromLatin1(method.Name);
         const QUuid iid = ToUuid(*method.Key);
-        if (RegisterInterfaceMethod(iid, name, method.Make(*method.Key, method.Member), method.CallConv))
+        TScriptSignature signature = method.Make(*method.Key, method.Member);
+        if (const auto named = FailureNamedInterfaces().find(iid); named != FailureNamedInterfaces().end()) {
+            const TRegisteredIntfInfo* entry = FindInterfaceEntry(iid);
+            signature.Adapter = NamingFailures(std::move(signature.Adapter),
+                                               QStringLiteral("%1 does not answer %2.%3: ")
+                                                   .arg(named->second, entry ? entry->TypeName : iid.toString(),
+                                                        name));
+        }
+        if (RegisterInterfaceMethod(iid, name, std::move(signature), method.CallConv))
             NoteSlot(iid, name, method.Slot);
     }
 }

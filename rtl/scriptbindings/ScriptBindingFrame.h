@@ -76,6 +76,9 @@ IInterface* VariantToInterface(const TScriptValue& value, const TGUID& iid);
 // The script error a failing status becomes: its code in hexadecimal and the message the
 // implementation failed with, when it told one.
 [[noreturn]] void RaiseStatusError(const ESafecallException& e);
+} // namespace script_bindings
+RACKMERE_DECLARE_EXCEPTION(EScriptStatusError, EScriptError)
+namespace script_bindings {
 
 } // namespace script_bindings
 
@@ -608,6 +611,11 @@ struct TIntfMethodEntry {
 };
 
 void BindIntfMethods(std::span<const TIntfMethodEntry> methods);
+
+// The interfaces of a module outside the system, whose own failure messages stay in it: a
+// failing status of a method of one bound after this call names the module, the interface
+// and the method ("<module> does not answer IFoo.Op: Call failed with status ...").
+void NameFailingCalls(const TGUID& iid, const QString& module);
 
 struct TIntfPropertyEntry {
     const TGUID* Key;

@@ -37,12 +37,17 @@
 // kept, and each install, uninstall and cache update is recorded
 // (FakeShelvane_InstallCalls). A library's components are its component records in order;
 // FindComponentSymbol finds a component only in an installed library, its symbol being its
-// record's "FoundIn" file (else the library) and its LibReference.
+// record's "FoundIn" file (else the library) and its LibReference. A component's models are
+// also its IModel objects (GetModel: the footprint's datafile link is its record's
+// FootprintDatafile), its parameters its placement parameters, and a library's kind is
+// told by its extension; the device sheet manager keeps the folders it is given. Every
+// other call of the managers fails, as an object that does not offer it.
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
@@ -55,7 +60,9 @@
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
 #include "rtl/idl/SchServerInterfaces.h"
+#include "rtl/idl/PCBServerInterfacesDefaults.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
+#include "rtl/idl/ShelvaneInterfacesDefaults.h"
 #include "rtl/idl/SupplierInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 
@@ -163,6 +170,8 @@ struct TLibraryData {
     QStringList Extracted;
     QStringList Created;
     InterfacePtr<IModelEditorSelectionListener> FootprintListener;
+    // The device sheet manager's folders: path and whether its subfolders are searched.
+    QList<std::pair<QString, bool>> DeviceFolders;
 };
 TLibraryData gData;
 
@@ -267,7 +276,8 @@ private:
     QPointer<TFootprintView> FView;
 };
 
-class TModelEditor : public TInterfacedObject<IModelEditorImpl, IHighlightedModelEditorImpl> {
+// What the editor does not answer fails as the generated defaults do.
+class TModelEditor : public TInterfacedObject<IHighlightedModelEditorDefault> {
 public:
     // Answers with the test's next edit: a name and a location, or a cancel.
     void EditModel(const InterfacePtr<ISch_Implementation>& AImplementation,
@@ -313,6 +323,16 @@ public:
     void ShowPinsAsSelected(const InterfacePtr<IExternalForm>& AView, const QString& APinList) override {
         if (AView) gData.FootprintCalls << QStringLiteral("ShowPinsAsSelected ") + APinList;
     }
+    void DrawModel_PinsSelected(const InterfacePtr<IExternalForm>& AView, const QString& AModelName,
+                                const QString& ALibraryPath, const QString& APinList) override {
+        DrawModel(AView, AModelName, ALibraryPath);
+        ShowPinsAsSelected(AView, APinList);
+    }
+    bool PrepareModel(const QString& AModelName, const QString&) override {
+        for (const QStringList& c : gData.Components)
+            if (Same(c.value(4), AModelName)) return true;
+        return false;
+    }
     void RegisterListener(const InterfacePtr<IExternalForm>& AView,
                           const InterfacePtr<IModelEditorSelectionListener>& AListener) override {
         if (AView) gData.FootprintListener = AListener;
@@ -323,12 +343,26 @@ class TModelType : public TInterfacedObject<IModelTypeImpl> {
 public:
     QString Name() override { return QStringLiteral("PCBLIB"); }
     QString ServerName() override { return QStringLiteral("PCB"); }
+    QString PortDescriptor() override { return QStringLiteral("Pin"); }
     InterfacePtr<IModelEditor> Editor() override { return FEditor; }
     QString Description() override { return QStringLiteral("Footprint"); }
     bool Previewable() override { return gData.Previewable; }
+    bool Highlightable() override { return true; }
+    QString ViewableDocKind() override { return QStringLiteral("PCBLIB"); }
 
 private:
     InterfacePtr<IModelEditor> FEditor{new TModelEditor};
+};
+
+// The footprint's data file: a "PCBLIB" library of footprints.
+class TModelDatafileType : public TInterfacedObject<IModelDatafileTypeImpl> {
+public:
+    QString FileKind() override { return QStringLiteral("PCBLIB"); }
+    QString ExtensionFilter() override { return QStringLiteral("*.PcbLib"); }
+    QString Description() override { return QStringLiteral("PCB Library"); }
+    QString EntityType() override { return QStringLiteral("Footprint"); }
+    InterfacePtr<IModelType> ModelType() override { return InterfacePtr<IModelType>(new TModelType); }
+    bool SupportsParameters() override { return false; }
 };
 
 class TModelTypeManager : public TInterfacedObject<IModelTypeManagerImpl> {
@@ -336,11 +370,70 @@ public:
     InterfacePtr<IModelType> ModelTypeFromName(const QString& AName) override {
         return Same(AName, QStringLiteral("PCBLIB")) ? InterfacePtr<IModelType>(new TModelType) : nullptr;
     }
+    InterfacePtr<IModelType> ModelTypeFromServerName(const QString& AServerName) override {
+        return Same(AServerName, QStringLiteral("PCB")) ? InterfacePtr<IModelType>(new TModelType) : nullptr;
+    }
     int32_t ModelTypeCount() override { return 1; }
     InterfacePtr<IModelType> ModelTypeAt(int32_t AIndex) override {
         if (AIndex != 0) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
         return InterfacePtr<IModelType>(new TModelType);
     }
+    int32_t ModelDatafileTypeCount() override { return 1; }
+    InterfacePtr<IModelDatafileType> ModelDatafileTypeAt(int32_t AIndex) override {
+        if (AIndex != 0) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+        return InterfacePtr<IModelDatafileType>(new TModelDatafileType);
+    }
+    InterfacePtr<IModelDatafileType> ModelDatafileTypeFromKind(const QString& AKind) override {
+        return Same(AKind, QStringLiteral("PCBLIB")) ? ModelDatafileTypeAt(0) : nullptr;
+    }
+};
+
+// A component's model as GetModel hands it out: a copy of its records, changed only here.
+class TLibraryComponent : public TInterfacedObject<ILibraryComponentImpl> {
+public:
+    TLibraryComponent(const QString& ALibrary, const QString& AReference)
+        : FLibrary(ALibrary)
+        , FReference(AReference) {}
+    QString Get_LibReference() override { return FReference; }
+    QString Get_LibraryName() override { return QFileInfo(FLibrary).fileName(); }
+    QString Get_LibraryIdentifier() override { return FLibrary; }
+    TLibIdentifierKind Get_LibIdentifierKind() override { return eLibIdentifierKind_FullPath; }
+
+private:
+    QString FLibrary, FReference;
+};
+
+class TModel : public TInterfacedObject<IModelDefault> {
+public:
+    TModel(InterfacePtr<ILibraryComponent> AOwner, const QString& AName, const QString& ALocation)
+        : FOwner(std::move(AOwner))
+        , FName(AName)
+        , FLocation(ALocation) {}
+    InterfacePtr<ILibraryComponent> Get_Owner() override { return FOwner; }
+    QString Get_ModelName() override { return FName; }
+    void Set_ModelName(const QString& AValue) override { FName = AValue; }
+    QString Get_ModelDescription() override { return FDescription; }
+    void Set_ModelDescription(const QString& AValue) override { FDescription = AValue; }
+    bool Get_UseComponentLibrary() override { return FLocation.isEmpty(); }
+    int32_t Get_DataFileEntityCount() override { return FLocation.isEmpty() ? 0 : 1; }
+    // The one datafile link is the footprint's own.
+    QString Get_DataFileEntityName(int32_t AIndex) override {
+        CheckEntity(AIndex);
+        return FName;
+    }
+    QString Get_DataFileEntityLocation(int32_t AIndex) override {
+        CheckEntity(AIndex);
+        return FLocation;
+    }
+    int32_t Get_ModelParameterCount() override { return 0; }
+
+private:
+    void CheckEntity(int32_t AIndex) {
+        if (AIndex < 0 || AIndex >= Get_DataFileEntityCount())
+            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+    }
+    InterfacePtr<ILibraryComponent> FOwner;
+    QString FName, FDescription, FLocation;
 };
 
 // The sources of an integrated library the package compile wrote (a zip archive) into the
@@ -364,8 +457,99 @@ std::optional<bool> ExtractArchive(const QString& ALibraryPath, const QString& A
     return written;
 }
 
-class TLibraryManager : public TInterfacedObject<IShelvaneManagerImpl> {
+// The calls of the library manager the stand-in does not answer fail as the generated
+// defaults do.
+class TLibraryManager : public TInterfacedObject<IShelvaneManagerDefault> {
 public:
+    // Beside the library, in a folder named after it.
+    bool ExtractSources(const QString& ALibraryPath) override {
+        const QFileInfo library(ALibraryPath);
+        const QString folder = library.absolutePath() + u'/' + library.completeBaseName();
+        return QDir().mkpath(folder) && ExtractSourcesToPath(ALibraryPath, folder);
+    }
+    QString GetAllParametersFromSourceLib(const QString& ALibraryPath, const QString& ALibReference) override {
+        QStringList lines;
+        for (const QStringList& p : gData.Parameters)
+            if (Same(p.value(1), ALibraryPath) && Same(p.value(2), ALibReference))
+                lines << p.value(3) + u'=' + p.value(4);
+        return lines.join(u'\n');
+    }
+    QString GetComponentPlacementParameters(const QString& ALibraryPath, const QString& ALibReference) override {
+        return GetAllParametersFromSourceLib(ALibraryPath, ALibReference);
+    }
+    int32_t ModelCount(const QString& ALibReference, const QString& AComponentLocation,
+                       const QString& AModelType) override {
+        int32_t count = 0;
+        for (qsizetype i = 0, n = GetComponentCount(AComponentLocation); i < n; ++i)
+            if (Same(GetComponentName(AComponentLocation, int32_t(i)), ALibReference))
+                for (const auto& model : Models(AComponentLocation, int32_t(i)))
+                    count += Same(model.first, AModelType) ? 1 : 0;
+        return count;
+    }
+    bool ComponentHasModelOfType(const QString& ALibraryPath, int32_t AComponentIndex,
+                                 const QString& AModelType) override {
+        for (const auto& model : Models(ALibraryPath, AComponentIndex))
+            if (Same(model.first, AModelType)) return true;
+        return false;
+    }
+    // The footprint's own data file is its record's; other models have none.
+    int32_t GetDatafileEntityCount(const QString& ALibraryPath, int32_t AComponentIndex, int32_t AModelIndex) override {
+        const QStringList* component = ComponentAt(ALibraryPath, AComponentIndex);
+        return component && AModelIndex == 0 && !component->value(5).isEmpty() ? 1 : 0;
+    }
+    QString GetDatafilePath(const QString& ALibraryPath, int32_t AComponentIndex, int32_t AModelIndex,
+                            int32_t AEntityIndex) override {
+        if (AEntityIndex != 0 || GetDatafileEntityCount(ALibraryPath, AComponentIndex, AModelIndex) == 0)
+            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AEntityIndex));
+        return ComponentAt(ALibraryPath, AComponentIndex)->value(5);
+    }
+    InterfacePtr<IModel> GetModel(const QString& ALibraryPath, int32_t AComponentIndex, int32_t AModelIndex) override {
+        const QList<std::pair<QString, QString>> models = Models(ALibraryPath, AComponentIndex);
+        if (AModelIndex < 0 || AModelIndex >= models.size()) return nullptr;
+        const QStringList* component = ComponentAt(ALibraryPath, AComponentIndex);
+        const InterfacePtr<ILibraryComponent> owner(new TLibraryComponent(ALibraryPath, component->value(2)));
+        return InterfacePtr<IModel>(new TModel(owner, models[AModelIndex].second,
+                                               AModelIndex == 0 ? component->value(5) : QString()));
+    }
+    // Integrated libraries by their extension, database libraries by theirs.
+    TLibraryType AvailableLibraryType(int32_t AIndex) override {
+        const QString suffix = QFileInfo(AvailableLibraryPath(AIndex)).suffix().toLower();
+        if (suffix == QStringLiteral("intlib")) return eLibIntegrated;
+        if (suffix == QStringLiteral("dblib")) return eLibDatabase;
+        return eLibSource;
+    }
+    QString FindComponentDisplayPath(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                                     const QString& ALibReference) override {
+        const QString path = FindComponentLibraryPath(AKind, ALibraryIdentifier, ALibReference);
+        return path.isEmpty() ? QString() : QFileInfo(path).fileName() + u'/' + ALibReference;
+    }
+    bool BrowseForComponent(QString& ALibraryPath, QString& ALibReference) override {
+        return BrowseSymbol(3, ALibraryPath, ALibReference);
+    }
+    QString FindComponentDesignItemDeviceSheet(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                                               const QString& ADesignItemID) override {
+        for (const QStringList& item : gData.Items)
+            if (item.value(1).toInt() == int(AKind) && Same(item.value(2), ALibraryIdentifier) &&
+                Same(item.value(3), ADesignItemID))
+                return item.value(4);
+        return QString();
+    }
+    // "Name=Value" pairs separated by ";" or lines; a pair without "=" makes it false.
+    bool ParseDatabaseKeys(const QString& AKeys, QString& ANames, QString& AValues) override {
+        QStringList names, values;
+        for (const QString& pair : QString(AKeys).replace(u'\n', u';').split(u';', Qt::SkipEmptyParts)) {
+            if (!pair.contains(u'=')) {
+                ANames.clear();
+                AValues.clear();
+                return false;
+            }
+            names << pair.section(u'=', 0, 0).trimmed();
+            values << pair.section(u'=', 1).trimmed();
+        }
+        ANames = names.join(u'\n');
+        AValues = values.join(u'\n');
+        return true;
+    }
     // An integrated library here is a text file, one component a line as a parameter
     // string; a line "fail" makes the extraction fail there. Its table is named after the
     // file and gets every component; the extracted "<name>.SchLib" is a line of text.
@@ -643,12 +827,37 @@ private:
     }
 };
 
-class TDeviceSheetManager : public TInterfacedObject<IDeviceSheetManagerImpl> {
+// The folder list lives until the library data is set again; the dialogs are not answered.
+class TDeviceSheetManager : public TInterfacedObject<IDeviceSheetManagerDefault> {
 public:
     QString FindDeviceSheetPath(const QString& ASheetFileName) override {
         for (const QStringList& sheet : gData.Sheets)
             if (Same(sheet.value(1), ASheetFileName)) return sheet.value(2);
         return QString();
+    }
+    int32_t GetFoldersCount() override { return int32_t(Folders().size()); }
+    QString GetFolders_FolderPath(int32_t AIndex) override { return Folder(AIndex).first; }
+    bool GetFolders_SearchSubFolders(int32_t AIndex) override { return Folder(AIndex).second; }
+    bool WillSearchDeviceFolder(const QString& AFolder) override {
+        for (const auto& [path, subFolders] : Folders())
+            if (Same(path, AFolder) || (subFolders && AFolder.startsWith(path + u'/', Qt::CaseInsensitive)))
+                return true;
+        return false;
+    }
+    void AddDeviceFolder(const QString& AFolder, bool ASearchSubFolders) override {
+        if (AFolder.isEmpty()) throw Exception(QStringLiteral("A device folder needs a path"));
+        Folders().append({AFolder, ASearchSubFolders});
+    }
+    QString ConvertDeviceSheetPathToName(const QString& ASheetPath) override {
+        return QFileInfo(ASheetPath).completeBaseName();
+    }
+
+private:
+    static QList<std::pair<QString, bool>>& Folders() { return gData.DeviceFolders; }
+    static const std::pair<QString, bool>& Folder(int32_t AIndex) {
+        if (AIndex < 0 || AIndex >= Folders().size())
+            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+        return Folders()[AIndex];
     }
 };
 

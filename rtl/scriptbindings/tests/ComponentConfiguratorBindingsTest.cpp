@@ -49,7 +49,8 @@ TEST_F(ComponentConfiguratorBindings, NoManagerWithoutTheConfiguratorModule) {
 }
 
 // The stand-in module knows "KorvoProcessor" (a device configurator), "CoreHolder" (child
-// cores) and "PlainPart"; what the module does not offer is a script error naming it.
+// cores), "GENERIC_COUNTER" (generates from its parameters) and "PlainPart"; what a
+// configurator or the module does not offer is a script error naming it.
 TEST_F(ComponentConfiguratorBindings, ConfiguratorMethodsReachTheModulesRoles) {
     rt_plugin_testing::SetTunewrightModule(testing_support::FakeModule(u"Tunewright"_qs));
     const struct {
@@ -65,9 +66,27 @@ TEST_F(ComponentConfiguratorBindings, ConfiguratorMethodsReachTheModulesRoles) {
          "TSK3000A"},
         {"GetConfiguratorManager.GetConfigurator('PlainPart').IsChildCoreUsed('x', nil)",
          "error: This configurator does not offer IsChildCoreUsed"},
-        {"GetConfiguratorManager.GetConfigurator('PlainPart').GenerateNetlist",
-         "error: The configurator module does not offer GenerateNetlist"},
-        {"GetConfiguratorManager.GetCount", "error: The configurator module does not offer GetCount"},
+        {"GetConfiguratorManager.GetConfigurator('PlainPart').GenerateReport('')",
+         "error: This configurator does not offer GenerateReport"},
+        {"GetConfiguratorManager.GetConfigurator('PlainPart').ConfigureComponent",
+         "error: The configurator module does not offer ConfigureComponent"},
+        {"GetConfiguratorManager.GetConfigurator('PlainPart').ConfiguratorName", "PlainPart"},
+        // The manager's names, through the methods and the properties.
+        {"GetConfiguratorManager.GetCount = GetConfiguratorManager.Count", "True"},
+        {"GetConfiguratorManager.Count", "6"},
+        {"GetConfiguratorManager.GetNames(0) + ' ' + GetConfiguratorManager.Names[5]", "KorvoProcessor GENERIC_COUNTER"},
+        {"GetConfiguratorManager.GetNames(6)",
+         "error: Call failed with status 0x8000FFFF: Interface operation failed with status 0x8000FFFF"},
+        // A configurator that generates from its parameters: the defaults fill what a
+        // configuration leaves out, and a value it does not take is its failure, not a report.
+        {"GetConfiguratorManager.GetConfigurator('GENERIC_COUNTER').GetConfigurationValues('Width=16')",
+         "Width=16\nDirection=Up"},
+        {"GetConfiguratorManager.GetConfigurator('generic_counter').GenerateReport('direction=Down')",
+         "Counter of 8 bits, counting down"},
+        {"GetConfiguratorManager.GetConfigurator('GENERIC_COUNTER').GenerateReport('Width=99')",
+         "error: Call failed with status 0x8000FFFF"},
+        {"GetConfiguratorManager.GetConfigurator('GENERIC_COUNTER').GenerateReport('Colour=red')",
+         "error: Call failed with status 0x8000FFFF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Expression);
@@ -76,6 +95,27 @@ TEST_F(ComponentConfiguratorBindings, ConfiguratorMethodsReachTheModulesRoles) {
                                                     : written,
                   QString::fromLatin1(c.Written));
     }
+    rt_plugin_testing::SetTunewrightModule(QString());
+}
+
+// What the counter generates lands in the files and folder the script names; its defaults
+// come back through the var parameter.
+TEST_F(ComponentConfiguratorBindings, GeneratedNetlistAndSoftwareCode) {
+    rt_plugin_testing::SetTunewrightModule(testing_support::FakeModule(u"Tunewright"_qs));
+    const QString dir = testing_support::MakeTempDir(u"configurator"_qs);
+    const TScriptRun run = RunScript(QStringLiteral(R"(var C, P;
+begin
+  C := GetConfiguratorManager.GetConfigurator('GENERIC_COUNTER');
+  P := 'Width=3';
+  C.SetConfigurationParametersToDefault(P);
+  Write(P = C.GetParameters, ' ', C.GenerateNetlist('Width=12', '%1/counter.vhd'), ' ',
+        C.GenerateSoftwareCode('Width=12' + #10 + 'Direction=Down', '%1'));
+end.)")
+                                         .arg(dir));
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, QStringLiteral("True True %1/counter12.h").arg(dir));
+    EXPECT_TRUE(testing_support::ReadFile(dir + u"/counter.vhd"_qs).contains("downto 0"));
+    EXPECT_EQ(testing_support::ReadFile(dir + u"/counter12.h"_qs), "#define COUNTER_WIDTH 12\n#define COUNTER_UP 0\n");
     rt_plugin_testing::SetTunewrightModule(QString());
 }
 

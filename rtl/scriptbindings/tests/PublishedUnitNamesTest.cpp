@@ -2,6 +2,9 @@
 // number of parameters the list gives.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "testing/PublishedUnitNames.h"
@@ -30,7 +33,11 @@ const TMethodInfo* FindPublished(const published_unit_names::TPublishedName& ent
 TEST(PublishedUnitNames, EveryNameOfTheListIsRegisteredWithItsKindAndParameters) {
     RegisterScriptBindings();
     RegisterControlBindings();
-    for (const published_unit_names::TPublishedName& entry : published_unit_names::cPublishedNames) {
+    std::vector<published_unit_names::TPublishedName> entries(std::begin(published_unit_names::cPublishedNames),
+                                                              std::end(published_unit_names::cPublishedNames));
+    entries.insert(entries.end(), std::begin(published_unit_names::cLibraryUnitNames),
+                   std::end(published_unit_names::cLibraryUnitNames));
+    for (const published_unit_names::TPublishedName& entry : entries) {
         SCOPED_TRACE(std::string(entry.Owner ? entry.Owner : "") + " " + entry.Name);
         const TMethodInfo* method = FindPublished(entry);
         ASSERT_NE(method, nullptr);

@@ -164,6 +164,8 @@ bool IsHandBound(const char* intf, const QString& name) {
     if (qstrcmp(intf, "IServerModel") == 0 &&
         (name == u"Name"_qs || name == u"PortName"_qs || name == u"AddPort"_qs || name == u"PortNames"_qs))
         return true;
+    // The selection listener's one operation under its script name (ShelvaneBindingsTest).
+    if (qstrcmp(intf, "IModelEditorSelectionListener") == 0 && name == u"PinSelectionChanged"_qs) return true;
     return qstrcmp(intf, "IKorvoNotificationWithObject") == 0 &&
            (name == u"GetData"_qs || name == u"Data"_qs);
 }
