@@ -1,5 +1,6 @@
 #include "atlasdesk/AtlasdeskModule.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <QCoreApplication>
@@ -232,6 +233,17 @@ void TAtlasdeskServerModule::RegisterOptionsPages() {
 
 InterfacePtr<IServerDocument>
 TAtlasdeskServerModule::DoCreateDocumentShowOrHide(const QString& Kind, const QString& FileName, bool Show) {
+    InterfacePtr<IServerDocument> document = MakeDocument(Kind, FileName, Show);
+    InterfacePtr<IDatabaseLinkCommands> links;
+    InterfacePtr<IOutputJobProcessHandler> job;
+    if (document && (Supports(InterfacePtr<IInterface>(document.Get()), links) ||
+                     Supports(InterfacePtr<IInterface>(document.Get()), job)))
+        FListeningDocuments.push_back(document);
+    return document;
+}
+
+InterfacePtr<IServerDocument> TAtlasdeskServerModule::MakeDocument(const QString& Kind,
+                                                                   const QString& FileName, bool Show) {
     const InterfacePtr<IServerModule> self(static_cast<IServerModuleImpl*>(this));
     if (Is(Kind, "INTLIBRARY") && HasExtension(FileName, ".IntLib")) {
         OpenDocumentByPath(FileName, Show);
@@ -295,15 +307,31 @@ void TAtlasdeskServerModule::ReceiveNotification(const InterfacePtr<INotificatio
     InterfacePtr<IViewNotification> view;
     if (Supports(ANotification, view) && view->GetCode() == cApplicationShutdownStarted) KeepLastWorkspace();
     if (TWorkspace* workspace = GetCurrentWorkspace()) workspace->HandleNotification(ANotification);
-    // Every database link document and output job hears every notification.
-    for (int32_t i = GetDocumentCount() - 1; i >= 0; --i) {
+    // Every database link document and output job hears every notification, the last made
+    // first; one that goes while another hears it hears no more.
+    const std::vector<InterfacePtr<IServerDocument>> listening = FListeningDocuments;
+    for (auto it = listening.rbegin(); it != listening.rend(); ++it) {
+        IServerDocument* document = it->Get();
+        const auto stays = [&] {
+            return std::any_of(
+                FListeningDocuments.begin(), FListeningDocuments.end(),
+                [document](const InterfacePtr<IServerDocument>& d) { return d.Get() == document; });
+        };
+        if (!stays()) continue;
         InterfacePtr<IDatabaseLinkCommands> links;
-        if (Supports(InterfacePtr<IInterface>(GetDocuments(i).Get()), links))
-            links->ReceiveNotification(ANotification);
-        // And every output job.
+        if (Supports(InterfacePtr<IInterface>(it->Get()), links)) links->ReceiveNotification(ANotification);
         InterfacePtr<IOutputJobProcessHandler> job;
-        if (Supports(InterfacePtr<IInterface>(GetDocuments(i).Get()), job)) job->ReceiveNotification(ANotification);
+        if (stays() && Supports(InterfacePtr<IInterface>(it->Get()), job))
+            job->ReceiveNotification(ANotification);
     }
+}
+
+void TAtlasdeskServerModule::DestroyDocument(const InterfacePtr<IServerDocument>& ADocument) {
+    const auto listening =
+        std::find_if(FListeningDocuments.begin(), FListeningDocuments.end(),
+                     [&](const InterfacePtr<IServerDocument>& d) { return d.Get() == ADocument.Get(); });
+    if (listening != FListeningDocuments.end()) FListeningDocuments.erase(listening);
+    TServerModule::DestroyDocument(ADocument);
 }
 
 void TAtlasdeskServerModule::ApplicationIdle() {

@@ -58,7 +58,17 @@ protected:
     InterfacePtr<IServerDocument> DoCreateDocumentShowOrHide(const QString& Kind, const QString& FileName,
                                                              bool Show) override;
 
+public:
+    void DestroyDocument(const InterfacePtr<IServerDocument>& ADocument) override;
+
 private:
+    InterfacePtr<IServerDocument> MakeDocument(const QString& Kind, const QString& FileName, bool Show);
+    // The documents that hear every notification (database links, output jobs), in the
+    // order they were made: noted as they come and go, so that a notification does not ask
+    // each of the module's documents, which would make every open cost more the more
+    // projects are open.
+    std::vector<InterfacePtr<IServerDocument>> FListeningDocuments;
+
     // At the program's end: what the next start reopens, unless a close for quitting decided it.
     void KeepLastWorkspace();
 

@@ -5,7 +5,7 @@
 // through the client, its file read, the notifications handled) and of the save, the plain
 // read's time per project, the ratio of the two sides' sums, of their fastest runs and the
 // median of each run's ratio, and the time per project of opening the same projects through
-// the client one by one (what the load costs without the workspace file; up to 100 projects).
+// the client one by one (what the load costs without the workspace file).
 // Goals: time per project flat (1,000 within 1.5x of 10); the load no slower than 3x the
 // plain read of the same project files.
 #include <benchmark/benchmark.h>

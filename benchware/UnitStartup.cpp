@@ -69,12 +69,22 @@ void PublishCustomInstrumentRoutinesLater() {
     DeferScriptRegistrations(&PublishCustomInstrumentRoutines);
 }
 
+void FinishCustomInstrumentRoutines() {
+    script_bindings::FinishBindingUnit("RT_CustomInstrument");
+}
+
 // Units that only count here, each with the reason its work has no counterpart in this
 // module (a system library bound by name, code patched in place, a table the compiler
 // fills) or is done where it is first needed. Nothing here reads the settings store: the
 // module's start-up runs while it is being loaded, before the units it would need exist.
 #define BENCHWARE_UNIT(Name, Reason)                                                                         \
     { Name, nullptr, nullptr, Reason }
+
+// A binding unit: its clean-up takes its names back out of the module's registry.
+// clang-format off
+#define BINDING_UNIT(Name) \
+    { #Name, script_bindings::Register_##Name, [] { script_bindings::FinishBindingUnit(#Name); } }
+// clang-format on
 
 // Built on first use: the module's start-up may run before this unit's statics exist.
 const std::vector<TUnitStartup>& Units() {
@@ -130,7 +140,7 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_UNIT("InstrumentPanels", "its mounting-hole picture is drawn on first use and kept"),
         BENCHWARE_UNIT("InstrumentSliders",
                        "its metrics are compiled in and its slot and handle pictures drawn on first use"),
-        {"RT_CustomInstrument", PublishCustomInstrumentRoutinesLater, nullptr},
+        {"RT_CustomInstrument", PublishCustomInstrumentRoutinesLater, FinishCustomInstrumentRoutines},
         {"Frame_CustomInstrument", RegisterCustomInstrumentControls, nullptr},
         {"RT_Digital_IO", RegisterSignalLinkComponents, nullptr},
         BENCHWARE_UNIT("Form_DigitalIO",
@@ -142,64 +152,65 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_UNIT("DeviceProcessorInformation", "its constant tables are compiled in"),
         BENCHWARE_UNIT("InstructionTemplates", "no assembler of the soft core is built into this module"),
         {"XMLVariantSchema", RegisterXMLSerializerClasses, ClearSerializableClasses},
-        {"RT_Workspace_imp", script_bindings::Register_RT_Workspace_imp, nullptr},
-        {"ClientProcs_imp", script_bindings::Register_ClientProcs_imp, nullptr},
-        {"RT_AbstractOutput_imp", script_bindings::Register_RT_AbstractOutput_imp, nullptr},
-        {"VFSAPI_imp", script_bindings::Register_VFSAPI_imp, nullptr},
-        {"Rt_Schematic_imp", script_bindings::Register_Rt_Schematic_imp, nullptr},
-        {"RT_Util_imp", script_bindings::Register_RT_Util_imp, nullptr},
-        {"RT_PCB_imp", script_bindings::Register_RT_PCB_imp, nullptr},
-        {"RT_PCBProcs_imp", script_bindings::Register_RT_PCBProcs_imp, nullptr},
-        {"RT_ClientServerInterface_imp", script_bindings::Register_RT_ClientServerInterface_imp, nullptr},
-        {"RT_ComponentConfigurator_imp", script_bindings::Register_RT_ComponentConfigurator_imp, nullptr},
-        {"RT_Shelvane_imp", script_bindings::Register_RT_Shelvane_imp, nullptr},
-        {"Rt_KorvoDevices_imp", script_bindings::Register_Rt_KorvoDevices_imp, nullptr},
-        {"Rt_KorvoTessaplex_imp", script_bindings::Register_Rt_KorvoTessaplex_imp, nullptr},
-        {"Rt_KorvoWorkspace_imp", script_bindings::Register_Rt_KorvoWorkspace_imp, nullptr},
-        {"Rt_VHDLSynthesis_imp", script_bindings::Register_Rt_VHDLSynthesis_imp, nullptr},
-        {"Rt_VHDL_imp", script_bindings::Register_Rt_VHDL_imp, nullptr},
-        {"Rt_AbstractFPGA_imp", script_bindings::Register_Rt_AbstractFPGA_imp, nullptr},
-        {"Rt_AlteraFPGA_imp", script_bindings::Register_Rt_AlteraFPGA_imp, nullptr},
-        {"Rt_ActelFPGA_imp", script_bindings::Register_Rt_ActelFPGA_imp, nullptr},
-        {"Rt_XilinxFPGA_imp", script_bindings::Register_Rt_XilinxFPGA_imp, nullptr},
-        {"RT_FileUtil_imp", script_bindings::Register_RT_FileUtil_imp, nullptr},
-        {"RT_Param_imp", script_bindings::Register_RT_Param_imp, nullptr},
-        {"RT_DeviceFamilies_imp", script_bindings::Register_RT_DeviceFamilies_imp, nullptr},
-        {"ExternalForm_imp", script_bindings::Register_ExternalForm_imp, nullptr},
-        {"RT_Debugger_imp", script_bindings::Register_RT_Debugger_imp, nullptr},
-        {"Rt_FlashWriterScripting_imp", script_bindings::Register_Rt_FlashWriterScripting_imp, nullptr},
-        {"RT_Library_imp", script_bindings::Register_RT_Library_imp, nullptr},
-        {"Rt_VarnoxLibrary_imp", script_bindings::Register_Rt_VarnoxLibrary_imp, nullptr},
-        {"Rt_Supplier_imp", script_bindings::Register_Rt_Supplier_imp, nullptr},
-        {"Rt_SupplierManager_imp", script_bindings::Register_Rt_SupplierManager_imp, nullptr},
-        {"pcbtypes_wrapper_imp", script_bindings::Register_pcbtypes_wrapper_imp, nullptr},
-        {"rtl_imp", script_bindings::Register_rtl_imp, nullptr},
-        {"InstrumentBaseControls_imp", script_bindings::Register_InstrumentBaseControls_imp, nullptr},
-        {"InstrumentButtons_imp", script_bindings::Register_InstrumentButtons_imp, nullptr},
-        {"InstrumentChecks_imp", script_bindings::Register_InstrumentChecks_imp, nullptr},
-        {"InstrumentClasses_imp", script_bindings::Register_InstrumentClasses_imp, nullptr},
-        {"InstrumentComms_imp", script_bindings::Register_InstrumentComms_imp, nullptr},
-        {"InstrumentDigitPanels_imp", script_bindings::Register_InstrumentDigitPanels_imp, nullptr},
-        {"InstrumentExtControls_imp", script_bindings::Register_InstrumentExtControls_imp, nullptr},
-        {"InstrumentGauges_imp", script_bindings::Register_InstrumentGauges_imp, nullptr},
-        {"InstrumentGraphs_imp", script_bindings::Register_InstrumentGraphs_imp, nullptr},
-        {"InstrumentLabels_imp", script_bindings::Register_InstrumentLabels_imp, nullptr},
-        {"InstrumentLists_imp", script_bindings::Register_InstrumentLists_imp, nullptr},
-        {"InstrumentPanels_imp", script_bindings::Register_InstrumentPanels_imp, nullptr},
-        {"InstrumentProgress_imp", script_bindings::Register_InstrumentProgress_imp, nullptr},
-        {"InstrumentScrolls_imp", script_bindings::Register_InstrumentScrolls_imp, nullptr},
-        {"InstrumentSliders_imp", script_bindings::Register_InstrumentSliders_imp, nullptr},
-        {"InstrumentTypes_imp", script_bindings::Register_InstrumentTypes_imp, nullptr},
-        {"XPTypes_imp", script_bindings::Register_XPTypes_imp, nullptr},
-        {"RT_BaseDIO_imp", script_bindings::Register_RT_BaseDIO_imp, nullptr},
-        {"RT_CustomInstrument_imp", script_bindings::Register_RT_CustomInstrument_imp, nullptr},
-        {"RT_Digital_IO_imp", script_bindings::Register_RT_Digital_IO_imp, nullptr},
-        {"RT_MemoryInstrument_imp", script_bindings::Register_RT_MemoryInstrument_imp, nullptr},
+        BINDING_UNIT(RT_Workspace_imp),
+        BINDING_UNIT(ClientProcs_imp),
+        BINDING_UNIT(RT_AbstractOutput_imp),
+        BINDING_UNIT(VFSAPI_imp),
+        BINDING_UNIT(Rt_Schematic_imp),
+        BINDING_UNIT(RT_Util_imp),
+        BINDING_UNIT(RT_PCB_imp),
+        BINDING_UNIT(RT_PCBProcs_imp),
+        BINDING_UNIT(RT_ClientServerInterface_imp),
+        BINDING_UNIT(RT_ComponentConfigurator_imp),
+        BINDING_UNIT(RT_Shelvane_imp),
+        BINDING_UNIT(Rt_KorvoDevices_imp),
+        BINDING_UNIT(Rt_KorvoTessaplex_imp),
+        BINDING_UNIT(Rt_KorvoWorkspace_imp),
+        BINDING_UNIT(Rt_VHDLSynthesis_imp),
+        BINDING_UNIT(Rt_VHDL_imp),
+        BINDING_UNIT(Rt_AbstractFPGA_imp),
+        BINDING_UNIT(Rt_AlteraFPGA_imp),
+        BINDING_UNIT(Rt_ActelFPGA_imp),
+        BINDING_UNIT(Rt_XilinxFPGA_imp),
+        BINDING_UNIT(RT_FileUtil_imp),
+        BINDING_UNIT(RT_Param_imp),
+        BINDING_UNIT(RT_DeviceFamilies_imp),
+        BINDING_UNIT(ExternalForm_imp),
+        BINDING_UNIT(RT_Debugger_imp),
+        BINDING_UNIT(Rt_FlashWriterScripting_imp),
+        BINDING_UNIT(RT_Library_imp),
+        BINDING_UNIT(Rt_VarnoxLibrary_imp),
+        BINDING_UNIT(Rt_Supplier_imp),
+        BINDING_UNIT(Rt_SupplierManager_imp),
+        BINDING_UNIT(pcbtypes_wrapper_imp),
+        BINDING_UNIT(rtl_imp),
+        BINDING_UNIT(InstrumentBaseControls_imp),
+        BINDING_UNIT(InstrumentButtons_imp),
+        BINDING_UNIT(InstrumentChecks_imp),
+        BINDING_UNIT(InstrumentClasses_imp),
+        BINDING_UNIT(InstrumentComms_imp),
+        BINDING_UNIT(InstrumentDigitPanels_imp),
+        BINDING_UNIT(InstrumentExtControls_imp),
+        BINDING_UNIT(InstrumentGauges_imp),
+        BINDING_UNIT(InstrumentGraphs_imp),
+        BINDING_UNIT(InstrumentLabels_imp),
+        BINDING_UNIT(InstrumentLists_imp),
+        BINDING_UNIT(InstrumentPanels_imp),
+        BINDING_UNIT(InstrumentProgress_imp),
+        BINDING_UNIT(InstrumentScrolls_imp),
+        BINDING_UNIT(InstrumentSliders_imp),
+        BINDING_UNIT(InstrumentTypes_imp),
+        BINDING_UNIT(XPTypes_imp),
+        BINDING_UNIT(RT_BaseDIO_imp),
+        BINDING_UNIT(RT_CustomInstrument_imp),
+        BINDING_UNIT(RT_Digital_IO_imp),
+        BINDING_UNIT(RT_MemoryInstrument_imp),
     };
     return units;
 }
 
 #undef BENCHWARE_UNIT
+#undef BINDING_UNIT
 
 int gStartCount = 0;
 

@@ -292,8 +292,8 @@ bool SaveCurrentDocument() {
 
 void Register_ClientAPIReg_imp() {
     using namespace client_api;
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const script_bindings::TBindingUnitStart unit("ClientAPIReg_imp");
+    if (!unit) return;
     script_bindings::ModuleBindingLists().Add(QStringLiteral("ClientAPIReg_imp.Records"));
     using script_bindings::BindRoutine;
     BindRoutine("GetActiveServerName", ScriptRoutine(&GetActiveServerName));

@@ -54,6 +54,13 @@ TProjectForm::TProjectForm(TProject& Project, QWidget* Parent)
     , FProject(Project) {
     setObjectName(QStringLiteral("Form_ProjectHome"));
     setWindowTitle(QStringLiteral("Form_ProjectHome"));
+}
+
+// Every open project has this view, and most are never shown: a list made for each as it
+// opens would make opening projects one by one cost more the more are open (each list's
+// timers and layout requests wait, with all the others', for the event loop).
+void TProjectForm::MakeWidgets() {
+    if (Grid_SourceDocuments) return;
     auto* layout = new QVBoxLayout(this);
     auto* band = new QLabel(QStringLiteral("Project Source Documents"), this);
     band->setObjectName(QStringLiteral("Band_SourceDocuments"));
@@ -94,6 +101,7 @@ void TProjectForm::Unregister() {
 }
 
 void TProjectForm::Fill() {
+    MakeWidgets();
     Grid_SourceDocuments->setUpdatesEnabled(false);
     struct TRelease {
         QWidget* Grid;

@@ -26,7 +26,8 @@ public:
     bool OpenRow(const QTreeWidgetItem* Row);
     void HandleNotification(const InterfacePtr<INotification>& Notification);
 
-    QTreeWidget* Grid_SourceDocuments;
+    // Made when the list is first filled, which its first showing does.
+    QTreeWidget* Grid_SourceDocuments = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -35,6 +36,7 @@ protected:
 private:
     class THandler;
     void Unregister();
+    void MakeWidgets();
 
     TProject& FProject;
     InterfacePtr<INotificationHandler> FHandler;

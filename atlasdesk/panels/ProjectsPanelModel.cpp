@@ -386,12 +386,18 @@ struct TProjectsTreeModel::TNode {
     // Owned by the model's node blocks, which a rebuild renews.
     std::vector<TNode*> Children;
 
+    // The row found last is tried first: the views ask a node's row over and over, and a
+    // walk of the siblings each time would cost a project's rows more the more projects
+    // are open.
     int Row() const {
         if (!Parent) return 0;
-        for (size_t i = 0; i < Parent->Children.size(); ++i)
-            if (Parent->Children[i] == this) return int(i);
+        const std::vector<TNode*>& siblings = Parent->Children;
+        if (size_t(RowHint) < siblings.size() && siblings[size_t(RowHint)] == this) return RowHint;
+        for (size_t i = 0; i < siblings.size(); ++i)
+            if (siblings[i] == this) return RowHint = int(i);
         return 0;
     }
+    mutable int RowHint = 0;
     TNode* Add(TNode* Child) {
         Child->Parent = this;
         Child->Order = int32_t(Children.size());
@@ -543,13 +549,12 @@ bool TProjectsTreeModel::AddOpenedProjectNode(TProject* Project) {
     // Only the last of the list: one placed before others moves their positions.
     if (projects.empty() || projects.back() != Project || !IsStandAloneProject(Project, projects))
         return false;
-    const QString position = PositionText(qsizetype(projects.size() - 1));
-    for (const TNode* top : FRoot->Children)
-        if (top->Texts[eColumnPositionSort] != QLatin1String("Z") &&
-            CompareKeys(top->Texts[eColumnPositionSort], position) >= 0)
-            return false;
-    if (!IsSortedChildren(*FRoot)) return false;
-    TNode* node = MakeProjectNode(Project, projects, int32_t(projects.size() - 1));
+    // After every top row by position: asking each row would make opening projects one by
+    // one cost more the more are open.
+    const int32_t position = int32_t(projects.size() - 1);
+    if (position <= FTopPositionBound || !TopRowsInOrder()) return false;
+    TNode* node = MakeProjectNode(Project, projects, position);
+    FTopPositionBound = position;
     if (!node) return true; // a hidden project has no node
     node->Order = int32_t(FRoot->Children.size());
     const auto at =
@@ -574,9 +579,11 @@ bool TProjectsTreeModel::RefillProjectNode(TProject* Project, const QModelIndex&
     if (place == projects.end() || !IsStandAloneProject(Project, projects)) return false;
     const int32_t position = int32_t(place - projects.begin());
     TNode* old = NodeOf(Index);
-    if (old->Texts[eColumnPositionSort] != PositionText(position) || !IsSortedChildren(*FRoot)) return false;
+    if (old->Texts[eColumnPositionSort] != PositionText(position) || !TopRowsInOrder()) return false;
     TNode* fresh = MakeProjectNode(Project, projects, position);
     if (!fresh) return false;
+    if (FillEmptyProjectNode(old, fresh, Index)) return true;
+    if (RefillSameRows(old, fresh, Index)) return true;
 
     // One layout change: the rows that stay (known by their keys) keep their persistent
     // indexes, and with them the view's expansion and selection. Only the project's rows
@@ -629,7 +636,7 @@ bool TProjectsTreeModel::RefillProjectNode(TProject* Project, const QModelIndex&
     for (size_t i = 0; i < matches.size(); ++i)
         to << (matches[i] ? createIndex(matches[i]->Row(), from[qsizetype(i)].column(), matches[i])
                           : QModelIndex());
-    if (!IsSortedChildren(*FRoot)) {
+    if (!InOrderAmongSiblings(old)) {
         SortChildren(FRoot.get(), false);
         QHash<const TNode*, int> rows;
         for (size_t row = 0; row < FRoot->Children.size(); ++row)
@@ -652,6 +659,115 @@ bool TProjectsTreeModel::RefillProjectNode(TProject* Project, const QModelIndex&
         };
         walk(old);
         if (!added.isEmpty()) OnNewNodes(added);
+    }
+    return true;
+}
+
+// Siblings of one parent with the same key, told by what makes it.
+bool TProjectsTreeModel::SameKey(const TNode* Left, const TNode* Right) {
+    return Left->Kind == Right->Kind && Left->Path == Right->Path &&
+           (!Left->Path.isEmpty() || Left->Texts[eColumnMain] == Right->Texts[eColumnMain]);
+}
+
+// The same rows in the same order below both nodes.
+bool TProjectsTreeModel::SameRows(const TNode* Old, const TNode* Fresh) {
+    if (Old->Children.size() != Fresh->Children.size()) return false;
+    for (size_t i = 0; i < Old->Children.size(); ++i)
+        if (!SameKey(Old->Children[i], Fresh->Children[i]) || !SameRows(Old->Children[i], Fresh->Children[i]))
+            return false;
+    return true;
+}
+
+bool TProjectsTreeModel::FreshFitsInPlace(const TNode* Old, TNode* Fresh) const {
+    Fresh->Order = Old->Order;
+    Fresh->Parent = Old->Parent;
+    const bool fits = FitsAmongSiblings(Old, *Fresh);
+    Fresh->Parent = nullptr;
+    return fits;
+}
+
+// The row's own texts, picture and object, telling the views when any changed.
+void TProjectsTreeModel::TakeTexts(TNode* Row, const TNode* From, const QModelIndex& At) {
+    bool changed = Row->Kind != From->Kind || Row->Image != From->Image || Row->ObjectId != From->ObjectId ||
+                   Row->Category != From->Category || Row->Path != From->Path;
+    for (int column = 0; column < eColumnCount && !changed; ++column)
+        changed = Row->Texts[column] != From->Texts[column];
+    if (!changed) return;
+    Row->Kind = From->Kind;
+    Row->ObjectId = From->ObjectId;
+    Row->Category = From->Category;
+    Row->Image = From->Image;
+    Row->Path = From->Path;
+    for (int column = 0; column < eColumnCount; ++column)
+        Row->Texts[column] = From->Texts[column];
+    emit dataChanged(At.siblingAtColumn(0), At.siblingAtColumn(eColumnCount - 1));
+}
+
+void TProjectsTreeModel::TakeContents(TNode* Old, const TNode* Fresh, const QModelIndex& Index) {
+    TakeTexts(Old, Fresh, Index);
+    for (size_t i = 0; i < Old->Children.size(); ++i)
+        TakeContents(Old->Children[i], Fresh->Children[i], createIndex(int(i), 0, Old->Children[i]));
+}
+
+bool TProjectsTreeModel::RefillSameRows(TNode* Old, TNode* Fresh, const QModelIndex& Index) {
+    if (!FreshFitsInPlace(Old, Fresh) || !SameRows(Old, Fresh)) return false;
+    // Every row stays where it is: the rows whose texts changed are told so, and no index
+    // the views hold has to be looked at.
+    TakeContents(Old, Fresh, Index);
+    FDiscardedNodes += CountNodes(Fresh);
+    return true;
+}
+
+bool TProjectsTreeModel::FillEmptyProjectNode(TNode* Old, TNode* Fresh, const QModelIndex& Index) {
+    // Only rows none of which stays (the line a project shows before its documents are read),
+    // no more than come.
+    if (Old->Children.size() > Fresh->Children.size()) return false;
+    for (const TNode* row : Old->Children) {
+        if (!row->Children.empty()) return false;
+        for (const TNode* fresh : Fresh->Children)
+            if (SameKey(row, fresh)) return false;
+    }
+    if (!FreshFitsInPlace(Old, Fresh)) return false;
+    // The rows that go hand their places to the first fresh rows, and the others are
+    // appended: rows taken out or put before others would have the views walk every index
+    // they hold, which would make each open cost more the more projects are open.
+    const auto take = [&](TNode* Row, TNode* From, const QModelIndex& At) {
+        TakeTexts(Row, From, At);
+        ++FDiscardedNodes;
+        if (!From->Children.empty()) {
+            beginInsertRows(At, 0, int(From->Children.size()) - 1);
+            Row->Children = std::move(From->Children);
+            for (TNode* child : Row->Children)
+                child->Parent = Row;
+            endInsertRows();
+        }
+    };
+    IndexSubtree(Old, false);
+    TakeTexts(Old, Fresh, Index);
+    ++FDiscardedNodes;
+    const size_t reused = Old->Children.size();
+    for (size_t i = 0; i < reused; ++i)
+        take(Old->Children[i], Fresh->Children[i], createIndex(int(i), 0, Old->Children[i]));
+    if (Fresh->Children.size() > reused) {
+        beginInsertRows(Index, int(reused), int(Fresh->Children.size()) - 1);
+        for (size_t i = reused; i < Fresh->Children.size(); ++i) {
+            Fresh->Children[i]->Parent = Old;
+            Old->Children.push_back(Fresh->Children[i]);
+        }
+        endInsertRows();
+    }
+    IndexSubtree(Old, true);
+    // Every row below is new and gets the default expansion, as a rebuild's new rows do.
+    if (OnNewNodes && !Old->Children.empty()) {
+        QModelIndexList added;
+        std::function<void(TNode*)> walk = [&](TNode* Node) {
+            for (TNode* child : Node->Children) {
+                added << IndexOfNode(child);
+                walk(child);
+            }
+        };
+        walk(Old);
+        OnNewNodes(added);
     }
     return true;
 }
@@ -771,6 +887,7 @@ void TProjectsTreeModel::Rebuild() {
     SortChildren(FRoot.get(), true);
     FSortedBy = int(FSettings.Sort);
     FSortedAscending = FSettings.Ascending;
+    FTopPositionBound = int32_t(projects.size()) - 1;
     FDocumentIndexStale = true;
     endResetModel();
     ++FRebuildCount;
@@ -1087,6 +1204,22 @@ void TProjectsTreeModel::SortChildren(TNode* Node, bool Recursive) {
             SortChildren(child, true);
 }
 
+bool TProjectsTreeModel::TopRowsInOrder() const {
+    return FSortedBy == int(FSettings.Sort) && FSortedAscending == FSettings.Ascending;
+}
+
+bool TProjectsTreeModel::InOrderAmongSiblings(const TNode* Node) const {
+    return FitsAmongSiblings(Node, *Node);
+}
+
+bool TProjectsTreeModel::FitsAmongSiblings(const TNode* At, const TNode& As) const {
+    if (!At->Parent) return true;
+    const std::vector<TNode*>& siblings = At->Parent->Children;
+    const size_t row = size_t(At->Row());
+    return (row == 0 || !Before(As, *siblings[row - 1])) &&
+           (row + 1 >= siblings.size() || !Before(*siblings[row + 1], As));
+}
+
 bool TProjectsTreeModel::IsSortedChildren(const TNode& Node) const {
     return std::is_sorted(Node.Children.begin(), Node.Children.end(),
                           [this](const TNode* Left, const TNode* Right) { return Before(*Left, *Right); });
@@ -1218,8 +1351,11 @@ void TProjectsTreeModel::IndexDocumentNodes() const {
 
 QModelIndex TProjectsTreeModel::ProjectNode(TProject* Project) const {
     if (!Project) return {};
-    for (auto& child : FRoot->Children)
-        if (child->Kind == eNodeProject && child->ObjectId == Project->SerialId()) return IndexOfNode(child);
+    // From the end: a project just opened, which is refreshed as its documents are read,
+    // stands there.
+    const int64_t id = Project->SerialId();
+    for (auto child = FRoot->Children.rbegin(); child != FRoot->Children.rend(); ++child)
+        if ((*child)->Kind == eNodeProject && (*child)->ObjectId == id) return IndexOfNode(*child);
     return {};
 }
 

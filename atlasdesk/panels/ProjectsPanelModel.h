@@ -226,6 +226,26 @@ private:
     // false where the whole tree must be rebuilt instead.
     bool AddOpenedProjectNode(TProject* Project);
     bool RefillProjectNode(TProject* Project, const QModelIndex& Index);
+    // The top rows are in the order of the keys the settings name: each change to them keeps
+    // the order it found, and a change of the keys resorts them.
+    bool TopRowsInOrder() const;
+    // The node stands between its siblings as the keys order them (As: with another
+    // node's keys in its place).
+    bool InOrderAmongSiblings(const TNode* Node) const;
+    bool FitsAmongSiblings(const TNode* At, const TNode& As) const;
+    // A project's node whose rows all go (none has rows, none stays by its key) takes the
+    // fresh node's texts and rows, when they leave it where it stands; false (and nothing
+    // changed) otherwise.
+    bool FillEmptyProjectNode(TNode* Old, TNode* Fresh, const QModelIndex& Index);
+    // A project's node whose fresh rows have the same keys in the same order takes their
+    // texts in place; false (and nothing changed) otherwise.
+    bool RefillSameRows(TNode* Old, TNode* Fresh, const QModelIndex& Index);
+    void TakeContents(TNode* Old, const TNode* Fresh, const QModelIndex& Index);
+    void TakeTexts(TNode* Row, const TNode* From, const QModelIndex& At);
+    // The fresh node, put where the old one stands, is in order among its siblings.
+    bool FreshFitsInPlace(const TNode* Old, TNode* Fresh) const;
+    static bool SameKey(const TNode* Left, const TNode* Right);
+    static bool SameRows(const TNode* Old, const TNode* Fresh);
     // Neither owns nor is owned by a project the structure would show it under.
     bool IsStandAloneProject(TProject* Project, const std::vector<TProject*>& Projects) const;
     // A project's node with its documents, sorted, outside the tree; none for a hidden one.
@@ -299,6 +319,9 @@ private:
     // The key and direction the siblings were last sorted by; -1 before any sort.
     int FSortedBy = -1;
     bool FSortedAscending = true;
+    // Not above any top row's position: positions are handed out as projects open, and a
+    // close leaves the bound as it is; -1 before the first rebuild.
+    int32_t FTopPositionBound = -1;
     QHash<QString, QString> FKindCaptions;
     // The kind last asked for and its caption.
     QString FLastCaptionKind, FLastKindCaption;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -183,13 +184,24 @@ public:
         if (Rows == FRows) return;
         beginResetModel();
         FRows = std::move(Rows);
+        FRowOfPath.clear();
+        for (size_t i = 0; i < FRows.size(); ++i)
+            FRowOfPath.insert(FRows[i].Path, int(i));
         endResetModel();
     }
-    // The row of the path, exactly as written; -1 for none.
-    int RowOf(const QString& Path) const {
-        for (size_t i = 0; i < FRows.size(); ++i)
-            if (FRows[i].Path == Path) return int(i);
-        return -1;
+    // A row after the others, for a project opened after them.
+    void AppendRow(TRow Row) {
+        const int row = int(FRows.size());
+        beginInsertRows(QModelIndex(), row, row);
+        FRowOfPath.insert(Row.Path, row);
+        FRows.push_back(std::move(Row));
+        endInsertRows();
+    }
+    int Count() const { return int(FRows.size()); }
+    // The row of the path, exactly as written (the first of two); -1 for none.
+    int RowOf(const QString& Path) const { return FRowOfPath.value(Path, -1); }
+    const TRow* Row(int Index) const {
+        return Index >= 0 && Index < Count() ? &FRows[size_t(Index)] : nullptr;
     }
     int rowCount(const QModelIndex& Parent) const override {
         return Parent.isValid() ? 0 : int(FRows.size());
@@ -204,6 +216,8 @@ public:
 
 private:
     std::vector<TRow> FRows;
+    // The first row of each path.
+    QHash<QString, int> FRowOfPath;
 };
 
 // The project selector's place in its row: the list or the label, whichever shows, fills it
@@ -710,7 +724,7 @@ void TWorkspaceForm::ProjectCompiled() {
 
 void TWorkspaceForm::RefreshProject(TProject* Project) {
     FModel->RefreshProject(Project);
-    RefreshProjectSelector();
+    RefreshProjectSelector(Project);
 }
 
 void TWorkspaceForm::RefreshDocument(TSourceDocument* Document) {
@@ -760,15 +774,45 @@ void TWorkspaceForm::ClearPanel() {
     FProjectLabel->clear();
 }
 
-void TWorkspaceForm::RefreshProjectSelector() {
+namespace {
+
+bool IsSelectorProject(const TProject* Project) {
+    return !Project->IsFreeDocumentsProject() && !Project->Hidden;
+}
+
+} // namespace
+
+bool TWorkspaceForm::RefreshSelectorRowOf(TProject* Project) {
+    if (!Project || !IsSelectorProject(Project)) return false;
+    const std::vector<TProject*>& projects = FWorkspace->ProjectList();
+    int32_t listed = 0;
+    for (const TProject* project : projects)
+        if (IsSelectorProject(project)) ++listed;
+    TProjectSelectorRows::TRow row{Project->GetProjectFileName(), Project->GetFullPath()};
+    const int at = FProjectRows->RowOf(row.Path);
+    // Refreshed in its row, which shows it as it is: the other rows are as they were.
+    if (at >= 0) {
+        const TProjectSelectorRows::TRow* shown = FProjectRows->Row(at);
+        return listed == FProjectRows->Count() && shown && *shown == row;
+    }
+    // Opened after the others, which are listed already: a row at the end.
+    if (projects.empty() || projects.back() != Project || listed != FProjectRows->Count() + 1) return false;
+    FProjectRows->AppendRow(std::move(row));
+    return true;
+}
+
+void TWorkspaceForm::RefreshProjectSelector(TProject* Project) {
     if (!FWorkspace) return;
     FSettingProjectList = true;
-    std::vector<TProjectSelectorRows::TRow> rows;
-    rows.reserve(FWorkspace->ProjectList().size());
-    for (TProject* project : FWorkspace->ProjectList())
-        if (!project->IsFreeDocumentsProject() && !project->Hidden)
-            rows.push_back({project->GetProjectFileName(), project->GetFullPath()});
-    FProjectRows->SetRows(std::move(rows));
+    // One project refreshed or just opened changes its row alone; anything else lists all.
+    if (!RefreshSelectorRowOf(Project)) {
+        std::vector<TProjectSelectorRows::TRow> rows;
+        rows.reserve(FWorkspace->ProjectList().size());
+        for (TProject* project : FWorkspace->ProjectList())
+            if (IsSelectorProject(project))
+                rows.push_back({project->GetProjectFileName(), project->GetFullPath()});
+        FProjectRows->SetRows(std::move(rows));
+    }
     TProject* focused = FWorkspace->GetFocusedProject();
     FProjectList->setCurrentIndex(focused ? FProjectRows->RowOf(focused->GetFullPath()) : -1);
     // The label shows the list's one project: its text is renewed when it is the one shown,

@@ -126,7 +126,10 @@ protected:
 
 private:
     TDropNode DropNodeOf(const QModelIndex& Source) const;
-    void RefreshProjectSelector();
+    // Project: the one project refreshed or just opened, whose row alone changes when the
+    // others stand as they are; without one, or when they do not, every row is made anew.
+    void RefreshProjectSelector(TProject* Project = nullptr);
+    bool RefreshSelectorRowOf(TProject* Project);
     // The workspace's name in the list's edit, the recent workspaces as its rows.
     void RefreshWorkspaceList();
     // The workspace list's rows: the file names of the paths, each row's data its path.

@@ -592,8 +592,9 @@ void TWorkspace::RefreshProjectNode(TProject* Project) {
         return;
     }
     ++FPanelRefreshCount;
-    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1)))
-        RefreshProjectsPanel([projects, Project] { projects->RefreshProject(Project); });
+    // One project's nodes ask the client for their few documents path by path: a walk of
+    // every open document first would make each open cost more the more are open.
+    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->RefreshProject(Project);
 }
 
 bool TWorkspace::DeferShowProjectsPanel() {

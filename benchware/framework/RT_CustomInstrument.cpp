@@ -230,8 +230,8 @@ void GetFontNames_W(TScriptStrings* Strings) {
 } // namespace
 
 void PublishCustomInstrumentRoutines() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const script_bindings::TBindingUnitStart unit("RT_CustomInstrument");
+    if (!unit) return;
     using namespace script_bindings;
     BindRoutine("GetFontNames", ScriptRoutine(&GetFontNames_W));
     // The edit and help commands instrument scripts name.

@@ -200,6 +200,54 @@ TEST_F(StartupLog, InstrumentBindingUnitsPublishTheirClassesEventsAndConstants) 
     FinishUnits();
 }
 
+// A binding unit's clean-up takes its names back out of the module's registry, and the next
+// start-up registers each of them once again (a name still there would come back as a nil
+// entry of its unit's list).
+TEST_F(StartupLog, BindingUnitsTakeTheirNamesBackAtCleanUpAndRegisterThemOnceAgain) {
+    const auto published = [] {
+        MakeDeferredScriptRegistrations();
+        return QStringList{
+            IsRoutineName(QStringLiteral("IsDBLibrary")) ? QStringLiteral("routine") : QString(),
+            FindConstant(QStringLiteral("eLibIdentifierKind_FullPath")) ? QStringLiteral("constant")
+                                                                        : QString(),
+            FindInterfaceByName(QStringLiteral("IFlashWriter")) ? QStringLiteral("interface") : QString(),
+            FindClassByName(QStringLiteral("TGaugeNeedle")) ? QStringLiteral("class") : QString(),
+            FindEventType(QStringLiteral("TTransmitCharEvent")) ? QStringLiteral("event") : QString(),
+            IsRoutineName(QStringLiteral("GetFontNames")) ? QStringLiteral("instrument routine") : QString(),
+            FindConstant(QStringLiteral("EM_UNDO")) ? QStringLiteral("instrument constant") : QString(),
+        }
+            .join(u',');
+    };
+    const QString all =
+        QStringLiteral("routine,constant,interface,class,event,instrument routine,instrument constant");
+    const auto constantsList = [] {
+        MakeDeferredScriptRegistrations();
+        return script_bindings::ModuleBindingLists().Find(QStringLiteral("RT_Library_imp.Constants"));
+    };
+    StartUnits();
+    EXPECT_EQ(published(), all);
+    ASSERT_NE(constantsList(), nullptr);
+    const script_bindings::TBindingList first = *constantsList();
+    ASSERT_EQ(first.size(), 4u);
+    const int32_t uses = RoutineNameUses(QStringLiteral("IsDBLibrary"));
+
+    FinishUnits();
+    EXPECT_EQ(published(), QStringLiteral(",,,,,,")) << "the names went with their units";
+    EXPECT_EQ(constantsList(), nullptr) << "the unit's lists went with it";
+
+    StartUnits();
+    EXPECT_EQ(published(), all);
+    ASSERT_NE(constantsList(), nullptr);
+    const script_bindings::TBindingList again = *constantsList();
+    ASSERT_EQ(again.size(), first.size());
+    // A constant another unit registers first is a nil entry both times; any other comes back.
+    for (size_t i = 0; i < again.size(); ++i)
+        EXPECT_EQ(again[i] != nullptr, first[i] != nullptr) << "constant " << i << " came back otherwise";
+    EXPECT_EQ(RoutineNameUses(QStringLiteral("IsDBLibrary")), uses) << "registered once, not twice";
+    EXPECT_EQ(FindConstant(QStringLiteral("EM_UNDO"))->Value.AsInteger(), 199);
+    FinishUnits();
+}
+
 TEST_F(StartupLog, ModuleLoadsWithoutHostAndAnswersItsDriverTable) {
     const QString path = testing_support::SystemDir() + QStringLiteral("/Benchware.kvo");
     // The module starts its units once, when it is loaded.

@@ -146,6 +146,50 @@ TEST(HostPreferencesChild, DISABLED_TheGeneralPagesLibraryPathGivesTheInstalledL
               QStringList({folder + u"/Parts.SchLib"_qs, folder + u"/boards/Footprints.PcbLib"_qs}));
 }
 
+// A document kind's default template is one setting: what a plug-in or a script sets through
+// the workspace's preferences the File Templates page shows, and what is chosen on the page
+// the preferences answer.
+TEST(HostPreferencesChild, DISABLED_TheFileTemplatesPageAndTheWorkspacePreferencesShowOneTemplate) {
+    host_driver::TWorkspaceHost host({});
+    const QString folder = testing_support::MakeTempDir(u"templates"_qs);
+    const QString sheet = testing_support::WriteFile(folder + u"/A4.SchDot"_qs, "template");
+    const QString board = testing_support::WriteFile(folder + u"/Board.PcbDot"_qs, "template");
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    workspace->DM_Preferences()->SetDefaultTemplateFile(u"SCH"_qs, sheet);
+    WithWorkspacePage("FileTemplates", [&](rackmere::TOptionsForm& dialog) {
+        auto* grid = dialog.findChild<QTreeWidget*>("Grid_DocKinds");
+        EXPECT_TRUE(grid && grid->isVisibleTo(&dialog));
+        if (!grid) return false;
+        // Each row carries the kind it is stored under; the second column shows the file.
+        const auto row = [grid](const QString& Key) -> QTreeWidgetItem* {
+            for (QTreeWidgetItemIterator it(grid); *it; ++it)
+                if ((*it)->data(0, Qt::UserRole + 1).toString() == Key) return *it;
+            return nullptr;
+        };
+        QTreeWidgetItem* sheets = row(u"SCH"_qs);
+        QTreeWidgetItem* boards = row(u"PCB"_qs);
+        EXPECT_TRUE(sheets && boards);
+        if (!sheets || !boards) return false;
+        EXPECT_EQ(sheets->text(1), sheet) << "the page shows what the preferences hold";
+        boards->setText(1, board);
+        grid->setCurrentItem(boards);
+        dialog.show();
+        SaveScreenshot(dialog, "prefs-file-templates");
+        dialog.hide();
+        return true;
+    });
+    EXPECT_EQ(workspace->DM_Preferences()->GetDefaultTemplateFile(u"PCB"_qs), board)
+        << "the preferences answer what the page chose";
+    EXPECT_EQ(workspace->DM_Preferences()->GetDefaultTemplateFile(u"sch"_qs), sheet);
+}
+
+TEST(HostPreferencesRun, TheFileTemplatesPageAndTheWorkspacePreferencesShowOneTemplate) {
+    host_driver::RunChildScenario(
+        u"HostPreferencesChild.DISABLED_TheFileTemplatesPageAndTheWorkspacePreferencesShowOneTemplate"_qs,
+        QString());
+}
+
 TEST(HostPreferencesRun, TheGeneralPagesLibraryPathGivesTheInstalledLibraries) {
     host_driver::RunChildScenario(
         u"HostPreferencesChild.DISABLED_TheGeneralPagesLibraryPathGivesTheInstalledLibraries"_qs, QString());

@@ -10,6 +10,7 @@
 
 #include "platform/Registry.h"
 #include "rackmere/client/CommandLineClient.h"
+#include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -103,6 +104,8 @@ begin
   Page.WindowWidth := 210;
   Options := Page.InputValues;
   Writeln(F, 'page ', Page.UniqueKey, ' ', Page.WindowWidth, ' ', Page.PageRenderer = nil, ' ', Options.Width);
+  Writeln(F, 'libraries ', IsDBLibrary('%2/Parts.DbLib'), ' ', IsDBLibrary('%2/Parts.SVNDBLib'), ' ',
+          IsDBLibrary('%2/Parts.SchLib'), ' ', CalculateLibraryIdentifier(2, '%2/Parts.DbLib', 'Resistors'));
   CloseFile(F);
 end;
 )")
@@ -111,6 +114,8 @@ end;
 
     QList<int32_t> codes;
     {
+        // The program's table of document kinds, which the script's library routines ask for.
+        rackmere::FileExtensions_Create(testing_support::BinDir());
         auto client = std::make_unique<TBindingsHostClient>(codes);
         SetClient(client->ClientInterface().Get());
         // The test's own server, started by name as the client starts any server.
@@ -123,10 +128,11 @@ end;
         TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
         client.reset();
         SetClient(nullptr);
+        rackmere::FileExtensions_Free();
     }
 
     QStringList lines = ReadLines(out);
-    ASSERT_EQ(lines.size(), 6) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 7) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("client True server Quillrun"));
     EXPECT_EQ(lines[1], QStringLiteral("module BindingListener True"));
     EXPECT_EQ(lines[2], QStringLiteral("options written by a script 42 default"));
@@ -138,5 +144,7 @@ end;
     EXPECT_EQ(lines[4], QStringLiteral("nothing 18 -1"));
     // The output framework's classes: a page a script made, with its typed fields.
     EXPECT_EQ(lines[5], QStringLiteral("page page one 210 True 0"));
+    // The scripting plug-in's own copy of the runtime asks the host for a library's kind.
+    EXPECT_EQ(lines[6], QStringLiteral("libraries True True False Parts.DbLib/Resistors"));
     EXPECT_TRUE(codes.contains(7321)) << "the listening server received the script's notification";
 }

@@ -9,6 +9,7 @@
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ApiBinding.h"
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/util/RT_Library.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace {
@@ -61,10 +62,17 @@ struct TSynchronizeList {
 };
 TSynchronizeList gSynchronizeList;
 
+// Library kinds asked by any unit of this copy of the runtime go to this module's client.
+QString ClientDocumentKind(const QString& Path) {
+    const InterfacePtr<IClient> client = Client();
+    return client ? client->GetDocumentKindFromDocumentPath(Path) : QString();
+}
+
 struct TClientApiInit {
     TClientApiInit() {
         SetAllClientApiProcedures();
         SetClientFromHost();
+        SetDocumentKindFallback(&ClientDocumentKind);
     }
 } gClientApiInit;
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 TMethodInfo::TMethodInfo(QString name, TScriptSignature signature, TMethodKind kind, TCallConv callConv,
                          bool hasSelf)
@@ -34,11 +36,53 @@ struct TRegistry {
     TNameTable<TVarInfo> Variables;
     TNameTable<TRegisteredConstInfo> Constants;
     std::map<QString, int32_t> RoutineNames;
-    std::set<QString> PropertyNames;
+    // Uses of each property name over the classes.
+    std::map<QString, int32_t> PropertyNames;
     // Every entry ever made, by kind, so a reference can be told apart.
     std::set<const void*> MethodEntries, PropertyEntries, IntfPropEntries, FieldEntries, VarEntries,
         ConstEntries;
+    // What withdrawals took out of the lookups, kept alive for scripts that hold it.
+    std::vector<std::shared_ptr<void>> Withdrawn;
 };
+
+enum class TRecordedKind {
+    Method,
+    LanguageMethod,
+    ClassMade,
+    InterfaceMade,
+    InterfaceType,
+    InterfaceMethod,
+    InterfaceProperty,
+    Property,
+    Field,
+    Variable,
+    Constant,
+    EventType
+};
+
+struct TRecordedRegistration {
+    TRecordedKind Kind;
+    TClass Class = nullptr;
+    QUuid IID;
+    QString Name;
+    const void* Entry = nullptr;
+};
+
+struct TRegistrationRecords {
+    std::map<QString, std::vector<TRecordedRegistration>> ByOwner;
+    std::vector<QString> Open;
+};
+
+TRegistrationRecords& Records() {
+    static TRegistrationRecords records;
+    return records;
+}
+
+void Record(TRecordedKind kind, TClass cls, const QUuid& iid, const QString& name, const void* entry) {
+    TRegistrationRecords& records = Records();
+    if (records.Open.empty()) return;
+    records.ByOwner[records.Open.back()].push_back({kind, cls, iid, name, entry});
+}
 
 TRegistry& Registry() {
     static TRegistry registry;
@@ -92,6 +136,7 @@ TRegisteredClassInfo* ClassEntry(TClass cls) {
     if (!slot) {
         slot = std::make_unique<TRegisteredClassInfo>(cls);
         if (cls) r.ClassNames.try_emplace(UpperCased(cls->ClassName()), cls);
+        Record(TRecordedKind::ClassMade, cls, QUuid(), QString(), slot.get());
     }
     return slot.get();
 }
@@ -128,6 +173,7 @@ TMethodInfo* RegisterMethodEx(TClass cls, const QString& name, TMethodKind kind,
     if (!added) return nullptr;
     Registry().MethodEntries.insert(added);
     AddRoutineName(name);
+    Record(TRecordedKind::Method, cls, QUuid(), name, added);
     return added;
 }
 
@@ -150,6 +196,7 @@ TMethodInfo* RegisterLanguageMethodEx(TClass runnerClass, const QString& name, T
     if (!added) return nullptr;
     r.MethodEntries.insert(added);
     AddRoutineName(name);
+    Record(TRecordedKind::LanguageMethod, runnerClass, QUuid(), name, added);
     return added;
 }
 
@@ -171,7 +218,10 @@ void UnregisterMethod(TClass cls, const QString& name, TMethodInfo* entry) {
 
 TRegisteredIntfInfo* GetInterfaceEntry(const QUuid& iid) {
     auto& slot = Registry().Interfaces[iid];
-    if (!slot) slot = std::make_unique<TRegisteredIntfInfo>(iid);
+    if (!slot) {
+        slot = std::make_unique<TRegisteredIntfInfo>(iid);
+        Record(TRecordedKind::InterfaceMade, nullptr, iid, QString(), slot.get());
+    }
     return slot.get();
 }
 
@@ -196,6 +246,7 @@ std::vector<QUuid> RegisteredInterfaceTypes() {
 
 void RegisterInterfaceType(const QUuid& iid, const QString& typeName, const QUuid& parentIID) {
     TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
+    if (entry->TypeName.isEmpty()) Record(TRecordedKind::InterfaceType, nullptr, iid, typeName, entry);
     entry->TypeName = typeName;
     entry->ParentIID = parentIID;
     Registry().InterfaceNames.try_emplace(UpperCased(typeName), entry);
@@ -206,7 +257,9 @@ TIntfMethodInfo* RegisterInterfaceMethod(const QUuid& iid, const QString& name, 
     TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
     TIntfMethodInfo* added = entry->Methods.Add(
         name, std::make_unique<TIntfMethodInfo>(entry, name, std::move(signature), callConv));
-    if (added) Registry().MethodEntries.insert(added);
+    if (!added) return nullptr;
+    Registry().MethodEntries.insert(added);
+    Record(TRecordedKind::InterfaceMethod, nullptr, iid, name, added);
     return added;
 }
 
@@ -243,7 +296,9 @@ TIntfPropInfo* RegisterInterfaceProperty(const QUuid& iid, const QString& name, 
     prop->Setter = setterName.isEmpty() ? nullptr : FindInterfaceMethod(entry, setterName);
     prop->TypeName = typeName;
     TIntfPropInfo* added = entry->Properties.Add(name, std::move(prop));
-    if (added) Registry().IntfPropEntries.insert(added);
+    if (!added) return nullptr;
+    Registry().IntfPropEntries.insert(added);
+    Record(TRecordedKind::InterfaceProperty, nullptr, iid, name, added);
     return added;
 }
 
@@ -258,8 +313,9 @@ TPropertyInfo* RegisterPropertyEx(TClass cls, const QString& name, int32_t index
     TPropertyInfo* added = entry->Properties.Add(name, std::move(prop));
     if (!added) return nullptr;
     Registry().PropertyEntries.insert(added);
-    Registry().PropertyNames.insert(UpperCased(name));
+    ++Registry().PropertyNames[UpperCased(name)];
     if (isDefault) entry->DefaultProperty = added;
+    Record(TRecordedKind::Property, cls, QUuid(), name, added);
     return added;
 }
 
@@ -270,7 +326,9 @@ TPropertyInfo* RegisterProperty(TClass cls, const QString& name, TScriptAdapter 
 
 TFieldInfo* RegisterField(TClass cls, const QString& name, TFieldInfo field) {
     TFieldInfo* added = ClassEntry(cls)->Fields.Add(name, std::make_unique<TFieldInfo>(std::move(field)));
-    if (added) Registry().FieldEntries.insert(added);
+    if (!added) return nullptr;
+    Registry().FieldEntries.insert(added);
+    Record(TRecordedKind::Field, cls, QUuid(), name, added);
     return added;
 }
 
@@ -280,6 +338,7 @@ TVarInfo* RegisterVariable(const QString& name, TScriptAdapter getter, TScriptAd
     TVarInfo* added =
         r.Variables.Add(name, std::make_unique<TVarInfo>(TVarInfo{std::move(getter), std::move(setter)}));
     r.VarEntries.insert(added);
+    Record(TRecordedKind::Variable, nullptr, QUuid(), name, added);
     return added;
 }
 
@@ -288,7 +347,9 @@ TRegisteredConstInfo* RegisterConstant(const QString& name, const TScriptValue& 
     // A constant holds a value, never a reference to someone's variable.
     TRegisteredConstInfo* added =
         r.Constants.Add(name, std::make_unique<TRegisteredConstInfo>(TRegisteredConstInfo{value.Deref()}));
-    if (added) r.ConstEntries.insert(added);
+    if (!added) return nullptr;
+    r.ConstEntries.insert(added);
+    Record(TRecordedKind::Constant, nullptr, QUuid(), name, added);
     return added;
 }
 
@@ -320,7 +381,10 @@ void RegisterScriptClasses(std::initializer_list<TClass> classes) {
 TEventInfo* RegisterEventType(const QString& typeName, TScriptSignature params) {
     TRegistry& r = Registry();
     TEventInfo* entry = r.Events.Find(typeName);
-    if (!entry) entry = r.Events.Add(typeName, std::make_unique<TEventInfo>());
+    if (!entry) {
+        entry = r.Events.Add(typeName, std::make_unique<TEventInfo>());
+        Record(TRecordedKind::EventType, nullptr, QUuid(), typeName, entry);
+    }
     entry->TypeName = typeName;
     entry->Params = std::make_unique<TMethodInfo>(typeName, std::move(params), mkMethod, ccRegister, true);
     return entry;
@@ -418,6 +482,120 @@ bool IsClassName(const QString& name) {
 }
 bool IsPropertyName(const QString& name) {
     return Registry().PropertyNames.count(UpperCased(name)) != 0;
+}
+
+namespace {
+
+// Takes the entry out of the table when it is the one the name finds, kept alive.
+template <class T> bool TakeOut(TNameTable<T>& table, const QString& name, const void* entry) {
+    if (table.Find(name) != entry) return false;
+    Registry().Withdrawn.push_back(std::shared_ptr<T>(table.Take(name)));
+    return true;
+}
+
+void CountDown(std::map<QString, int32_t>& uses, const QString& name) {
+    auto it = uses.find(UpperCased(name));
+    if (it != uses.end() && --it->second <= 0) uses.erase(it);
+}
+
+bool IsEmpty(const TRegisteredClassInfo& info) {
+    return info.Methods.Names().isEmpty() && info.Properties.Names().isEmpty() &&
+           info.Fields.Names().isEmpty();
+}
+
+void Withdraw(const TRecordedRegistration& item) {
+    TRegistry& r = Registry();
+    switch (item.Kind) {
+    case TRecordedKind::Method:
+    case TRecordedKind::LanguageMethod: {
+        auto& list = item.Kind == TRecordedKind::Method ? r.Classes : r.LanguageClasses;
+        if (TRegisteredClassInfo* info = FindEntry(list, item.Class))
+            if (TakeOut(info->Methods, item.Name, item.Entry)) CountDown(r.RoutineNames, item.Name);
+        break;
+    }
+    case TRecordedKind::ClassMade: {
+        auto it = r.Classes.find(item.Class);
+        if (it == r.Classes.end() || it->second.get() != item.Entry || !IsEmpty(*it->second)) break;
+        if (item.Class) {
+            auto named = r.ClassNames.find(UpperCased(item.Class->ClassName()));
+            if (named != r.ClassNames.end() && named->second == item.Class) r.ClassNames.erase(named);
+        }
+        r.Withdrawn.push_back(std::shared_ptr<TRegisteredClassInfo>(std::move(it->second)));
+        r.Classes.erase(it);
+        break;
+    }
+    case TRecordedKind::InterfaceMade: {
+        auto it = r.Interfaces.find(item.IID);
+        if (it == r.Interfaces.end() || it->second.get() != item.Entry) break;
+        const TRegisteredIntfInfo& info = *it->second;
+        if (!info.TypeName.isEmpty() || !info.Methods.Names().isEmpty() || !info.Properties.Names().isEmpty())
+            break;
+        r.Withdrawn.push_back(std::shared_ptr<TRegisteredIntfInfo>(std::move(it->second)));
+        r.Interfaces.erase(it);
+        break;
+    }
+    case TRecordedKind::InterfaceType: {
+        TRegisteredIntfInfo* info = FindInterfaceEntry(item.IID);
+        if (!info) break;
+        auto named = r.InterfaceNames.find(UpperCased(item.Name));
+        if (named != r.InterfaceNames.end() && named->second == info) r.InterfaceNames.erase(named);
+        if (info->TypeName == item.Name) {
+            info->TypeName.clear();
+            info->ParentIID = QUuid();
+        }
+        break;
+    }
+    case TRecordedKind::InterfaceMethod:
+        if (TRegisteredIntfInfo* info = FindInterfaceEntry(item.IID))
+            TakeOut(info->Methods, item.Name, item.Entry);
+        break;
+    case TRecordedKind::InterfaceProperty:
+        if (TRegisteredIntfInfo* info = FindInterfaceEntry(item.IID))
+            TakeOut(info->Properties, item.Name, item.Entry);
+        break;
+    case TRecordedKind::Property:
+        if (TRegisteredClassInfo* info = FindEntry(r.Classes, item.Class)) {
+            if (info->DefaultProperty == item.Entry) info->DefaultProperty = nullptr;
+            if (TakeOut(info->Properties, item.Name, item.Entry)) CountDown(r.PropertyNames, item.Name);
+        }
+        break;
+    case TRecordedKind::Field:
+        if (TRegisteredClassInfo* info = FindEntry(r.Classes, item.Class))
+            TakeOut(info->Fields, item.Name, item.Entry);
+        break;
+    case TRecordedKind::Variable:
+        TakeOut(r.Variables, item.Name, item.Entry);
+        break;
+    case TRecordedKind::Constant:
+        TakeOut(r.Constants, item.Name, item.Entry);
+        break;
+    case TRecordedKind::EventType:
+        TakeOut(r.Events, item.Name, item.Entry);
+        break;
+    }
+}
+
+} // namespace
+
+void BeginRegistrationRecord(const QString& owner) {
+    // What waits for its turn is registered before the record opens, so it stays its own.
+    MakeDeferredScriptRegistrations();
+    Records().Open.push_back(owner);
+}
+
+void EndRegistrationRecord() {
+    TRegistrationRecords& records = Records();
+    if (!records.Open.empty()) records.Open.pop_back();
+}
+
+void WithdrawRegistrations(const QString& owner) {
+    TRegistrationRecords& records = Records();
+    auto it = records.ByOwner.find(owner);
+    if (it == records.ByOwner.end()) return;
+    const std::vector<TRecordedRegistration> items = std::move(it->second);
+    records.ByOwner.erase(it);
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+        Withdraw(*item);
 }
 
 TScriptValue InvokeMethod(TScriptable* self, TClass cls, const TMethodInfo& entry, TScriptArgs args) {

@@ -301,6 +301,18 @@ bool IsPropertyName(const QString& name);
 // EScriptError on a wrong argument count or a value that does not convert.
 TScriptValue InvokeMethod(TScriptable* self, TClass cls, const TMethodInfo& entry, TScriptArgs args);
 
+// ---- withdrawal
+
+// Registrations recorded under an owner (a binding unit), so that its clean-up can take
+// them back together. Records nest: what is registered goes to the innermost open record,
+// and only what a registration added (not a name someone had already) is recorded.
+void BeginRegistrationRecord(const QString& owner);
+void EndRegistrationRecord();
+// Takes every name the owner's records registered out of the lookups, newest first, and
+// forgets the records. The entries stay the registry's until it goes: a compiled script may
+// still hold one.
+void WithdrawRegistrations(const QString& owner);
+
 // Registrations a module makes as it starts, though scripts need them only when one runs:
 // queued here, in order, and made on the first look into the registry (or into a binding
 // table that asks for them), before anything registered after them. Made on one thread

@@ -45,8 +45,8 @@ void DoneSynchronize_W(const InterfacePtr<IInterface>& value) {
 } // namespace
 
 void Register_ClientProcs_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("ClientProcs_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     lists.Add(QStringLiteral("ClientProcs_imp.Records"));
     // The size record serves the two thumbnail-size routines only; it is not a record type

@@ -70,8 +70,8 @@ InterfacePtr<IExternalForm> ExternalFormOrNil(const TScriptValue& value) {
 } // namespace
 
 void Register_ExternalForm_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("ExternalForm_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     lists.Add(QStringLiteral("ExternalForm_imp.Records"));
     BindRoutine("Register", ScriptRoutine(&Register_W));

@@ -635,8 +635,8 @@ void BindOtherFields() {
 } // namespace
 
 void Register_RT_AbstractOutput_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_AbstractOutput_imp");
+    if (!unit) return;
     ModuleBindingLists().Add(QStringLiteral("RT_AbstractOutput_imp.Records"));
     BindRoutine("Notify_BeginGeneratingOutputFile", ScriptRoutine(&::Notify_BeginGeneratingOutputFile));
     BindRoutine("Notify_FinishGeneratingOutputFile", ScriptRoutine(&::Notify_FinishGeneratingOutputFile));

@@ -75,8 +75,8 @@ template <class R, class... A> TScriptSignature SignalMethod(R (*f)(TBaseDIOSign
 } // namespace
 
 void Register_RT_BaseDIO_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_BaseDIO_imp");
+    if (!unit) return;
     const TClass cls = &TBaseDIOSignal_Class;
     RegisterMethodAs(cls, QStringLiteral("GetValue"), SignalMethod(&GetValue_W));
     RegisterMethodAs(cls, QStringLiteral("SetValue"), SignalMethod(&SetValue_W));

@@ -154,8 +154,8 @@ void BindNotificationClasses() {
 } // namespace
 
 void Register_RT_ClientServerInterface_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_ClientServerInterface_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_ClientServerInterfaces();
     ScriptTypes_HostServiceInterfaces();

@@ -229,8 +229,8 @@ void BindUnitConstants(TBindingList& list) {
 } // namespace
 
 void Register_RT_ComponentConfigurator_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_ComponentConfigurator_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     BindInterfaceType<IComponentConfigurator>("IComponentConfigurator");
     BindInterfaceType<IConfiguratorManager>("IConfiguratorManager");

@@ -24,8 +24,8 @@ TScriptValue SignalManager_W() {
 } // namespace
 
 void Register_RT_CustomInstrument_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_CustomInstrument_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRoutine("SignalManager", ScriptRoutine(&SignalManager_W));
     RegisterScriptClasses({&TCustomDesignedAreaPanel_Class, &TCustomInstrumentSignal_Class,

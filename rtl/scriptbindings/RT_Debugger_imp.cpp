@@ -96,8 +96,8 @@ void BindProperties() {
 } // namespace
 
 void Register_RT_Debugger_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_Debugger_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_DebuggerInterfaces();
     lists.Add(QStringLiteral("RT_Debugger_imp.Records"));

@@ -9,8 +9,8 @@ RACKMERE_IDL_BINDING_STEPS(RT_DeviceFamilies_imp)
 namespace script_bindings {
 
 void Register_RT_DeviceFamilies_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_DeviceFamilies_imp");
+    if (!unit) return;
     ScriptTypes_RT_DeviceFamilies_imp();
     ScriptMethods_RT_DeviceFamilies_imp();
     ScriptProperties_RT_DeviceFamilies_imp();

@@ -98,8 +98,8 @@ void BindLinkProperties() {
 } // namespace
 
 void Register_RT_Digital_IO_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_Digital_IO_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_DIOSignalInterfaces();
 

@@ -57,8 +57,8 @@ void GetAllFilePathsMatchingMask_W(TScriptStrings* list, const QString& startDir
 } // namespace
 
 void Register_RT_FileUtil_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_FileUtil_imp");
+    if (!unit) return;
     ModuleBindingLists().Add(QStringLiteral("RT_FileUtil_imp.Records"));
     BindRoutine("ConvertPartialPathToExeFileName", ScriptRoutine(&ConvertPartialPathToExeFileName_W));
     BindRoutine("CurrentModuleName", ScriptRoutine(&CurrentModuleName_W));

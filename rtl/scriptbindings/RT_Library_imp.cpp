@@ -9,8 +9,8 @@
 namespace script_bindings {
 
 void Register_RT_Library_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_Library_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     lists.Add(QStringLiteral("RT_Library_imp.Records"));
     BindRoutine("IsIntLibrary", ScriptRoutine(&::IsIntLibrary));

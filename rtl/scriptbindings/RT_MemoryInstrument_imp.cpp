@@ -115,8 +115,8 @@ void BindTransfers() {
 } // namespace
 
 void Register_RT_MemoryInstrument_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_MemoryInstrument_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_MemoryInstrumentInterfaces();
     BindRoutine("MemoryInstrumentManager", ScriptRoutine(&::MemoryInstrumentManager));

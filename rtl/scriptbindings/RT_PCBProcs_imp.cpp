@@ -411,8 +411,8 @@ void BindLayerSetClass() {
 } // namespace
 
 void Register_RT_PCBProcs_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_PCBProcs_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_RT_PCBProcs_imp();
     BindRoutines();

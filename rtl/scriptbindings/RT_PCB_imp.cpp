@@ -121,8 +121,8 @@ bool IsMinimumSolderMaskSliverRule(IInterface* object) {
 } // namespace
 
 void Register_RT_PCB_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_PCB_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_PCBServerInterfaces();
     TBindingList& records = lists.Add(QStringLiteral("RT_PCB_imp.Records"));

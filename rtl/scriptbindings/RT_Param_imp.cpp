@@ -125,8 +125,8 @@ void BindParameterClasses() {
 } // namespace
 
 void Register_RT_Param_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_Param_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     lists.Add(QStringLiteral("RT_Param_imp.Records"));
     BindRoutine("GetState_Parameter", ScriptRoutine(&GetState_Parameter_W));

@@ -81,8 +81,8 @@ void BindServerModelTexts() {
 } // namespace
 
 void Register_RT_Shelvane_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_Shelvane_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_ShelvaneInterfaces();
     lists.Add(QStringLiteral("RT_Shelvane_imp.Records"));

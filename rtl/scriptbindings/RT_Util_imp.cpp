@@ -1068,8 +1068,8 @@ void Constants(TBindingList& list) {
 } // namespace
 
 void Register_RT_Util_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_Util_imp");
+    if (!unit) return;
     TBindingList& records = ModuleBindingLists().Add(QStringLiteral("RT_Util_imp.Records"));
     Records(records);
     Routines();

@@ -26,8 +26,8 @@ void GetViolationTypeInformation_W(TErrorKind kind, const TScriptValue& info) {
 } // namespace
 
 void Register_RT_Workspace_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RT_Workspace_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_WorkspaceTypes();
     ScriptTypes_WorkspaceInterfaces();

@@ -164,8 +164,8 @@ uint32_t ReadUserCodeGeneric_W(const InterfacePtr<IJTagChannel>& JtagChannel, in
 } // namespace
 
 void Register_Rt_AbstractFPGA_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_AbstractFPGA_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
 
     BindRoutine("ReadUserCodeGeneric", ScriptRoutine(&ReadUserCodeGeneric_W));

@@ -102,8 +102,8 @@ void BindActelStageSteps() {
 } // namespace
 
 void Register_Rt_ActelFPGA_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_ActelFPGA_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
 
     BindRoutine("CopyCoreMP7File", ScriptRoutine(&::CopyCoreMP7File));

@@ -51,8 +51,8 @@ int32_t Max2Program(const TDriver& d, const QString& file, const TChannel& c, in
 } // namespace
 
 void Register_Rt_AlteraFPGA_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_AlteraFPGA_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
 
     BindRoutine("CycloneStratix_ReadUserCode", ScriptRoutine(&CSReadUserCode));

@@ -25,8 +25,8 @@ bool DownloadProjectToFlash_W(InterfacePtr<IDeviceLink> DeviceLink) {
 } // namespace
 
 void Register_Rt_FlashWriterScripting_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_FlashWriterScripting_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_FlashUtilityInterfaces();
     ScriptMethods_FlashUtilityInterfaces();

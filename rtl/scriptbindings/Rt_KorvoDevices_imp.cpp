@@ -304,8 +304,8 @@ void BindTextReadingMethods() {
 } // namespace
 
 void Register_Rt_KorvoDevices_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_KorvoDevices_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_KorvoDeviceInterfaces();
     lists.Add(QStringLiteral("Rt_KorvoDevices_imp.Records"));

@@ -29,8 +29,8 @@ int64_t Kinds(std::initializer_list<TTessaplexKind> kinds) {
 } // namespace
 
 void Register_Rt_KorvoTessaplex_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_KorvoTessaplex_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_KorvoTessaplexInterfaces();
     lists.Add(QStringLiteral("Rt_KorvoTessaplex_imp.Records"));

@@ -206,8 +206,8 @@ void BindUnitProperties() {
 } // namespace
 
 void Register_Rt_KorvoWorkspace_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_KorvoWorkspace_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_KorvoNotificationInterfaces();
     ScriptTypes_KorvoWorkspaceInterfaces();

@@ -107,8 +107,8 @@ void BindInterruptsBuilderProperties() {
 } // namespace
 
 void Register_Rt_Schematic_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_Schematic_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_SchServerInterfaces();
     ScriptRecords_SchServerInterfaces(lists.Add(QStringLiteral("Rt_Schematic_imp.Records")));

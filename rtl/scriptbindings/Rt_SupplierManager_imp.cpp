@@ -66,8 +66,8 @@ void BindMembers(TBindingList& list, std::initializer_list<const char*> members)
 } // namespace
 
 void Register_Rt_SupplierManager_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_SupplierManager_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRoutines(lists.Add(QStringLiteral("Rt_SupplierManager_imp.Routines")));
     TBindingList& constants = lists.Add(QStringLiteral("Rt_SupplierManager_imp.Constants"));

@@ -107,8 +107,8 @@ void BindProperties() {
 } // namespace
 
 void Register_Rt_Supplier_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_Supplier_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_SupplierInterfaces();
     ScriptMethods_SupplierInterfaces();

@@ -151,8 +151,8 @@ void BindUnitConstants(TBindingList& list) {
 } // namespace
 
 void Register_Rt_VHDLSynthesis_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_VHDLSynthesis_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_VHDLSynthesisInterfaces();
     lists.Add(QStringLiteral("Rt_VHDLSynthesis_imp.Records"));

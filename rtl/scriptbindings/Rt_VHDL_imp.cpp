@@ -49,8 +49,8 @@ void BindUnitField(const char* name, QString TVHDLLibraryUnit::*column) {
 } // namespace
 
 void Register_Rt_VHDL_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_VHDL_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_VHDLInterfaces();
     lists.Add(QStringLiteral("Rt_VHDL_imp.Records"));

@@ -10,8 +10,8 @@ RACKMERE_IDL_BINDING_STEPS(Rt_VarnoxLibrary_imp)
 namespace script_bindings {
 
 void Register_Rt_VarnoxLibrary_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_VarnoxLibrary_imp");
+    if (!unit) return;
     ScriptTypes_Rt_VarnoxLibrary_imp();
     ModuleBindingLists().Add(QStringLiteral("Rt_VarnoxLibrary_imp.Records"));
     BindRoutine("VarnoxLibraryManager", ScriptRoutine(&::VarnoxLibraryManager));

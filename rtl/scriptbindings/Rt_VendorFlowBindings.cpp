@@ -133,8 +133,8 @@ void BindTexts(TBindingList& list, std::initializer_list<std::pair<const char*, 
 }
 
 void BindVendorProcessMethods() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("BindVendorProcessMethods");
+    if (!unit) return;
     RegisterInterfaceType(ToUuid(cVendorProcessStageTypeId), QStringLiteral("IVendorProcessStage"),
                           ToUuid(IProcessFlow::IID));
     BindStageMethod("ShouldIgnoreLine", StageMethod(&TFlowStage_VendorProcess::ShouldIgnoreLine));

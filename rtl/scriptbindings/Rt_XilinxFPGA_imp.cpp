@@ -169,8 +169,8 @@ void BindConstants(TBindingList& list) {
 } // namespace
 
 void Register_Rt_XilinxFPGA_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("Rt_XilinxFPGA_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRecord();
 

@@ -153,6 +153,27 @@ namespace script_bindings {
 // another unit registered first. The registry owns the entries.
 using TBindingList = std::vector<const void*>;
 
+// A binding unit's start-up: true the first time since the module loaded or the unit last
+// finished. What the unit registers while the object lives is recorded under its name, so
+// that FinishBindingUnit takes it back.
+class TBindingUnitStart {
+public:
+    explicit TBindingUnitStart(const char* unit);
+    ~TBindingUnitStart();
+    TBindingUnitStart(const TBindingUnitStart&) = delete;
+    TBindingUnitStart& operator=(const TBindingUnitStart&) = delete;
+    explicit operator bool() const { return FStarts; }
+
+private:
+    QString FUnit;
+    bool FStarts;
+};
+
+// A binding unit's clean-up: its names taken out of the module's registry (whose entries
+// stay alive until it goes) and its unit lists ("<Unit>.<Procedure>") freed; the next start
+// registers the unit afresh. A unit that has not started is left alone.
+void FinishBindingUnit(const char* unit);
+
 // The declared GUID of each interface registered under a type id of its own.
 std::map<QUuid, QUuid>& SharedGuids();
 // Where two declared types share one GUID, the object answering it is listed under the key

@@ -1,5 +1,7 @@
 #include "rtl/scriptbindings/ScriptBindings.h"
 
+#include <set>
+
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
 #include "rtl/script/DCScriptRegistry.h"
@@ -11,6 +13,32 @@ TBindingUnitLists& ModuleBindingLists() {
     static TBindingUnitLists lists;
     MakeDeferredScriptRegistrations();
     return lists;
+}
+
+namespace {
+
+std::set<QString>& StartedUnits() {
+    static std::set<QString> units;
+    return units;
+}
+
+} // namespace
+
+TBindingUnitStart::TBindingUnitStart(const char* unit)
+    : FUnit(QString::fromLatin1(unit))
+    , FStarts(StartedUnits().insert(FUnit).second) {
+    if (FStarts) BeginRegistrationRecord(FUnit);
+}
+
+TBindingUnitStart::~TBindingUnitStart() {
+    if (FStarts) EndRegistrationRecord();
+}
+
+void FinishBindingUnit(const char* unit) {
+    const QString name = QString::fromLatin1(unit);
+    if (StartedUnits().erase(name) == 0) return;
+    WithdrawRegistrations(name);
+    ModuleBindingLists().RemoveUnit(name);
 }
 
 const TBindingUnitLists& RegisterScriptBindings() {

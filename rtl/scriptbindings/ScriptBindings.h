@@ -24,6 +24,12 @@ public:
         auto it = FLists.find(name);
         return it == FLists.end() ? nullptr : &it->second;
     }
+    // Frees the lists of the unit ("<Unit>." and the procedure's name).
+    void RemoveUnit(const QString& unit) {
+        const QString prefix = unit + u'.';
+        for (auto it = FLists.lower_bound(prefix); it != FLists.end() && it->first.startsWith(prefix);)
+            it = FLists.erase(it);
+    }
 
 private:
     std::map<QString, TBindingList> FLists;

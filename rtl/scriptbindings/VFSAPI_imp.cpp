@@ -240,8 +240,8 @@ void BindAttributeRecord(TBindingList& records) {
 } // namespace
 
 void Register_VFSAPI_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("VFSAPI_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     TBindingList& records = lists.Add(QStringLiteral("VFSAPI_imp.Records"));
     records.push_back(BindRecordType<TVFS_SearchRec>(&TVFS_SearchRec_Class, "TVFS_SearchRec"));

@@ -19,8 +19,8 @@ QString kDielectricTypeStrings_W(int32_t dielectricType) {
 } // namespace
 
 void Register_pcbtypes_wrapper_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("pcbtypes_wrapper_imp");
+    if (!unit) return;
     ModuleBindingLists().Add(QStringLiteral("pcbtypes_wrapper_imp.Records"));
     BindRoutine("cLayerStrings", ScriptRoutine(&cLayerStrings_W));
     BindRoutine("kDielectricTypeStrings", ScriptRoutine(&kDielectricTypeStrings_W));

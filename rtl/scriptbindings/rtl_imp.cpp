@@ -115,8 +115,8 @@ void BindStopServer() {
 }
 
 void Register_rtl_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("rtl_imp");
+    if (!unit) return;
     ModuleBindingLists().Add(QStringLiteral("rtl_imp.Records"));
     RegisterScriptClass(&TFileVariant_Class);
     BindRoutine("Obj2Int", ScriptRoutine(&Obj2Int_W));

@@ -1,6 +1,7 @@
 #include "rtl/util/RT_Library.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "rtl/idl/ClientServerInterfaces.h"
@@ -12,9 +13,23 @@ TDocumentKindFunction& DocumentKindFunction() {
     return function;
 }
 
+TDocumentKindFunction& DocumentKindFallback() {
+    static TDocumentKindFunction function;
+    return function;
+}
+
+// The set function's answer, else the fallback's when it names a kind; none else.
+std::optional<QString> AskDocumentKind(const QString& path) {
+    if (const TDocumentKindFunction& function = DocumentKindFunction()) return function(path);
+    if (const TDocumentKindFunction& fallback = DocumentKindFallback()) {
+        QString kind = fallback(path);
+        if (!kind.isEmpty()) return kind;
+    }
+    return std::nullopt;
+}
+
 QString DocumentKind(const QString& path) {
-    const TDocumentKindFunction& function = DocumentKindFunction();
-    return function ? function(path) : QString();
+    return AskDocumentKind(path).value_or(QString());
 }
 
 char16_t UpperAscii(char16_t c) {
@@ -99,6 +114,10 @@ TDocumentKindFunction SetDocumentKindFunction(TDocumentKindFunction Function) {
     return std::exchange(DocumentKindFunction(), std::move(Function));
 }
 
+TDocumentKindFunction SetDocumentKindFallback(TDocumentKindFunction Function) {
+    return std::exchange(DocumentKindFallback(), std::move(Function));
+}
+
 bool IsIntLibrary(const QString& LibraryPath) {
     return SameTextAscii(DocumentKind(LibraryPath), QStringLiteral("INTLIBRARY"));
 }
@@ -159,12 +178,12 @@ TLibIdentifierKind GetLibIdentifierKindFromIdentifier(const QString& Identifier)
     const QString library = SplitIdentifier(Identifier).first;
     if (library.isEmpty()) return eLibIdentifierKind_Any;
     if (HasDrive(library)) return eLibIdentifierKind_FullPath;
-    if (!DocumentKindFunction())
+    const std::optional<QString> kind = AskDocumentKind(library);
+    if (!kind)
         return ExtractFileExt(library).isEmpty() ? eLibIdentifierKind_NameNoType
                                                  : eLibIdentifierKind_NameWithType;
-    const QString kind = DocumentKind(library);
-    return SameTextAscii(kind.left(7), QStringLiteral("UNKNOWN")) ? eLibIdentifierKind_NameNoType
-                                                                  : eLibIdentifierKind_NameWithType;
+    return SameTextAscii(kind->left(7), QStringLiteral("UNKNOWN")) ? eLibIdentifierKind_NameNoType
+                                                                   : eLibIdentifierKind_NameWithType;
 }
 
 int32_t CompareLibraryIdentifiers(TLibIdentifierKind Kind1, const QString& Identifier1,

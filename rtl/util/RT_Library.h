@@ -12,11 +12,14 @@
 enum TLibIdentifierKind : int;
 
 // The document kind the client reports for a path ("INTLIBRARY", "DATABASELIB",
-// "UNKNOWN..."). The client binding installs the client's GetDocumentKindFromDocumentPath;
-// without one every kind is empty: no path is then a library of a kind, and identifiers
-// are classified by whether their name has an extension. Returns the previous function.
+// "UNKNOWN..."). A module may set a function of its own (one that remembers answers, say);
+// where none is set the fallback answers, which the client binding installs in every copy
+// of the runtime to ask the module's client. Without an answer (no function, no client, or
+// a client that names no kind) no path is a library of a kind, and identifiers are
+// classified by whether their name has an extension. Each returns the previous function.
 using TDocumentKindFunction = std::function<QString(const QString& DocumentPath)>;
 TDocumentKindFunction SetDocumentKindFunction(TDocumentKindFunction Function);
+TDocumentKindFunction SetDocumentKindFallback(TDocumentKindFunction Function);
 
 bool IsIntLibrary(const QString& LibraryPath);
 bool IsDBLibrary(const QString& LibraryPath);

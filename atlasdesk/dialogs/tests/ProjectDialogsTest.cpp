@@ -332,6 +332,7 @@ TEST_F(ProjectDialogs, TheProjectHomeViewListsTheSourceDocumentsAndOpensOneOnADo
     TProjectForm& form = *owned;
     form.resize(700, 300);
     EXPECT_TRUE(Env.Client->Handlers.empty()) << "not listening before it is shown";
+    EXPECT_EQ(form.Grid_SourceDocuments, nullptr) << "no list before it is shown";
     form.show();
     EXPECT_EQ(Env.Client->Handlers.size(), 1u);
     const QTreeWidget& grid = *form.Grid_SourceDocuments;

@@ -847,8 +847,8 @@ TEST_F(ProjectsPanelForm, TheHeadersSizeFollowsItsFontAndColumnsOverRebuilds) {
     EXPECT_EQ(header->sizeHint(), measuredAfresh()) << "a column hidden";
 }
 
-// The project list keeps its rows over refreshes that change none of them, and follows the
-// projects when they change; a cleared panel lists none.
+// The project list keeps its rows over refreshes that change none of them, adds a row for a
+// project opened after the others and keeps theirs; a cleared panel lists none.
 TEST_F(ProjectsPanelForm, TheProjectListKeepsItsRowsOverRefreshesThatChangeNone) {
     Open("First.PrjPcb", {});
     TProject* second = Open("Second.PrjPcb", {});
@@ -861,7 +861,7 @@ TEST_F(ProjectsPanelForm, TheProjectListKeepsItsRowsOverRefreshesThatChangeNone)
     EXPECT_TRUE(kept.isValid()) << "the same rows stay";
     EXPECT_EQ(list->currentText(), "Second.PrjPcb");
     Open("Third.PrjPcb", {});
-    EXPECT_FALSE(kept.isValid()) << "a new project replaces the rows";
+    EXPECT_TRUE(kept.isValid() && kept.row() == 1) << "a new project adds its row to the others";
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->itemText(2), "Third.PrjPcb");
     EXPECT_EQ(list->findData(second->GetFullPath()), 1);

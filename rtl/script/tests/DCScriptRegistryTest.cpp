@@ -209,6 +209,65 @@ TEST(DCScriptRegistry, InterfaceParentChains) {
     EXPECT_EQ(FindInterfaceByName(u"iregleaf"_qs), FindInterfaceEntry(leaf));
 }
 
+// What an owner registered goes from the lookups when it is withdrawn, newest first; a name
+// someone else had first, and what another owner registered, stay; the entries stay alive.
+TEST(DCScriptRegistry, WithdrawnRegistrationsLeaveTheLookupsAndComeBackOnce) {
+    static const TMetaClass widgetClass("TRegWithdrawnWidget", nullptr);
+    const QUuid iid = QUuid::createUuid();
+    ASSERT_NE(RegisterConstant(u"RegKeptConst"_qs, TScriptValue(int32_t{1})), nullptr);
+    const auto registerUnit = [&] {
+        BeginRegistrationRecord(u"RegUnit"_qs);
+        RegisterMethodAs(nullptr, u"RegUnitRoutine"_qs, ScriptRoutine(&AddInts));
+        RegisterConstant(u"RegUnitConst"_qs, TScriptValue(int32_t{7}));
+        RegisterConstant(u"RegKeptConst"_qs, TScriptValue(int32_t{2})); // someone else's name
+        RegisterVariable(u"RegUnitVar"_qs, {}, {});
+        RegisterScriptClass(&widgetClass);
+        RegisterProperty(&widgetClass, u"RegUnitProp"_qs, {}, {}, u"Integer"_qs);
+        RegisterInterfaceType(iid, u"IRegUnit"_qs, QUuid());
+        RegisterInterfaceMethod(iid, u"RegUnitMethod"_qs, ScriptRoutine(&IsOn));
+        RegisterInterfaceProperty(iid, u"RegUnitFlag"_qs, u"RegUnitMethod"_qs, QString(), u"Boolean"_qs);
+        RegisterEventType(u"TRegUnitEvent"_qs, ScriptRoutine(&IsOn));
+        // Another owner's record inside this one keeps its own.
+        BeginRegistrationRecord(u"RegInner"_qs);
+        RegisterConstant(u"RegInnerConst"_qs, TScriptValue(int32_t{3}));
+        EndRegistrationRecord();
+        EndRegistrationRecord();
+    };
+    const auto published = [&] {
+        return QStringList{FindMethod(nullptr, u"RegUnitRoutine"_qs) ? u"routine"_qs : QString(),
+                           FindConstant(u"RegUnitConst"_qs) ? u"constant"_qs : QString(),
+                           FindVariable(u"RegUnitVar"_qs) ? u"variable"_qs : QString(),
+                           IsClassName(u"TRegWithdrawnWidget"_qs) ? u"class"_qs : QString(),
+                           IsPropertyName(u"RegUnitProp"_qs) ? u"property"_qs : QString(),
+                           FindInterfaceByName(u"IRegUnit"_qs) ? u"interface"_qs : QString(),
+                           FindEventType(u"TRegUnitEvent"_qs) ? u"event"_qs : QString()}
+            .join(u',');
+    };
+    const QString all = u"routine,constant,variable,class,property,interface,event"_qs;
+    registerUnit();
+    ASSERT_EQ(published(), all);
+    const TMethodInfo* routine = FindMethod(nullptr, u"RegUnitRoutine"_qs);
+
+    WithdrawRegistrations(u"RegUnit"_qs);
+    EXPECT_EQ(published(), u",,,,,,"_qs);
+    EXPECT_FALSE(IsRoutineName(u"RegUnitRoutine"_qs));
+    EXPECT_EQ(FindInterfaceEntry(iid), nullptr) << "an interface left with nothing goes";
+    EXPECT_EQ(FindConstant(u"RegKeptConst"_qs)->Value.AsInteger(), 1) << "the first owner's name stays";
+    EXPECT_EQ(FindConstant(u"RegInnerConst"_qs)->Value.AsInteger(), 3) << "the inner record is its own";
+    EXPECT_EQ(Call(routine, {TScriptValue(int32_t{1}), TScriptValue(int32_t{5})}).AsInteger(), -5)
+        << "an entry a script holds still answers";
+
+    registerUnit();
+    EXPECT_EQ(published(), all);
+    EXPECT_EQ(RoutineNameUses(u"RegUnitRoutine"_qs), 1);
+    EXPECT_EQ(FindConstant(u"RegUnitConst"_qs)->Value.AsInteger(), 7);
+    EXPECT_EQ(FindInterfaceProperty(FindInterfaceEntry(iid), u"RegUnitFlag"_qs)->Getter,
+              FindInterfaceMethod(FindInterfaceEntry(iid), u"RegUnitMethod"_qs));
+    WithdrawRegistrations(u"RegUnit"_qs);
+    WithdrawRegistrations(u"RegInner"_qs);
+    EXPECT_EQ(FindConstant(u"RegInnerConst"_qs), nullptr);
+}
+
 TEST(DCMarshal, ConversionsOfParameters) {
     TMethodInfo* isOn = RegisterMethodAs(nullptr, u"RegIsOn"_qs, ScriptRoutine(&IsOn));
     struct TCase {

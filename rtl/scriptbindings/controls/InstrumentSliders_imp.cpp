@@ -65,8 +65,8 @@ void BindDrawingSteps(TClass slider) {
 } // namespace
 
 void Register_InstrumentSliders_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("InstrumentSliders_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRectFields(&TRect_Wrapper_Class);
     using TSlider = TCustomInstrumentSlider;

@@ -8,8 +8,8 @@
 namespace script_bindings {
 
 void Register_InstrumentTypes_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("InstrumentTypes_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     auto param = [](const char* type, bool byRef = false) {
         return TParamDesc{QString::fromLatin1(type), 4, byRef, false};

@@ -128,11 +128,12 @@ const std::vector<TInstrumentUnit>& Units() {
     return units;
 }
 
-// Each unit registers once per module.
+// Each unit registers once per module, until its clean-up.
 void RegisterUnit(const char* Name) {
     const QString unitName = QString::fromLatin1(Name);
-    static std::set<QString> done;
-    if (!done.insert(unitName).second) return;
+    const QByteArray bindingUnit = QByteArray(Name) + "_imp";
+    const TBindingUnitStart start(bindingUnit.constData());
+    if (!start) return;
     const TInstrumentUnit* unit = nullptr;
     for (const TInstrumentUnit& u : Units())
         if (unitName == QLatin1String(u.Unit)) unit = &u;

@@ -7,8 +7,8 @@
 namespace script_bindings {
 
 void Register_PathLabel_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("PathLabel_imp");
+    if (!unit) return;
     RegisterScriptClasses({&TPathLabel_Class});
 }
 

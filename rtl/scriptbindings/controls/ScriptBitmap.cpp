@@ -178,8 +178,8 @@ void RegisterBitmapMembers() {
 } // namespace
 
 void RegisterScriptBitmap() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RegisterScriptBitmap");
+    if (!unit) return;
     RegisterScriptCanvas();
     RegisterScriptClasses({&TGraphic_Class, &TBitmap_Class, &TAlphaImage_Class});
     RegisterBitmapMembers();

@@ -305,8 +305,8 @@ void BindCanvasProperty(TClass cls) {
 }
 
 void RegisterScriptCanvas() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("RegisterScriptCanvas");
+    if (!unit) return;
     RegisterScriptClasses({&TCanvas_Class, &TPen_Class, &TBrush_Class});
     BindRectFields(&TRect_Wrapper_Class);
     BindPointFields(&TPoint_Wrapper_Class);

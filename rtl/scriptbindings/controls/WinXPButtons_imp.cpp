@@ -127,8 +127,8 @@ void BindPaintingAndStates() {
 } // namespace
 
 void Register_WinXPButtons_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("WinXPButtons_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     RegisterScriptBitmap();
     TBindingList& routines = lists.Add(QStringLiteral("WinXPButtons_imp.Routines"));

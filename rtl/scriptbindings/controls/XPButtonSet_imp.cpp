@@ -7,8 +7,8 @@
 namespace script_bindings {
 
 void Register_XPButtonSet_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPButtonSet_imp");
+    if (!unit) return;
     RegisterEventType(QStringLiteral("TButtonClickEvent"),
                       TScriptSignature{{TParamDesc{QStringLiteral("TObject"), 4, false, false},
                                         TParamDesc{QStringLiteral("Integer"), 4, false, false}},

@@ -28,8 +28,8 @@ void SetFrameButtonColors_W(const TScriptValue& button) {
 } // namespace
 
 void Register_XPButton_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPButton_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRoutine("SetFrameButtonColors", ScriptRoutine(&SetFrameButtonColors_W));
     BindControlMethod<TXPPanel>(

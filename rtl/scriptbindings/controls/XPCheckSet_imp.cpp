@@ -79,8 +79,8 @@ void ItemTextProperty() {
 } // namespace
 
 void Register_XPCheckSet_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPCheckSet_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     BindControlMethod<TXPCheckBoxesControl>(
         &TXPCheckBoxesControl_Class, "BeginUpdate", +[](TXPCheckBoxesControl* c) { c->BeginUpdate(); });

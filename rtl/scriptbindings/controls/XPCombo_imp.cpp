@@ -12,8 +12,8 @@
 namespace script_bindings {
 
 void Register_XPCombo_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPCombo_imp");
+    if (!unit) return;
     BindCanvasProperty(&TXPCustomComboBox_Class);
     TBindingUnitLists& lists = ModuleBindingLists();
     BindControlMethod<TXPComboBox>(

@@ -187,8 +187,8 @@ void BindSpinMethods() {
 } // namespace
 
 void Register_XPEdits2_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPEdits2_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     BindPointFields(&TPoint_Wrapper_Class);
     BindRectFields(&TRect_Wrapper_Class);

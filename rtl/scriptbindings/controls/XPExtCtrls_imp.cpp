@@ -310,8 +310,8 @@ TScriptValue& SpeedButtonGlyph() {
 } // namespace
 
 void Register_XPExtCtrls_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPExtCtrls_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     RegisterInterfaceType(cIID_IDocHostUIHandler, QStringLiteral("IDocHostUIHandler"), QUuid());
     RegisterInterfaceType(cIID_IXPPanelCollapse, QStringLiteral("IXPPanelCollapse"), QUuid());

@@ -10,8 +10,8 @@
 namespace script_bindings {
 
 void Register_XPExtEdits_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPExtEdits_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     const TClass history = &TXPHistoryEdit_Class;
     BindControlMethod<TXPHistoryEdit>(

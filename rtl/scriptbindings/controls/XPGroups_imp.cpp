@@ -8,8 +8,8 @@
 namespace script_bindings {
 
 void Register_XPGroups_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPGroups_imp");
+    if (!unit) return;
     RegisterScriptClasses(
         {&TXPCustomGroupBox_Class, &TXPCustomRadioGroup_Class, &TXPGroupBox_Class, &TXPRadioGroup_Class});
     // No setter: the group makes its buttons from its items.

@@ -7,8 +7,8 @@
 namespace script_bindings {
 
 void Register_XPImages_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPImages_imp");
+    if (!unit) return;
     RegisterScriptClasses({&TCompressedBitmap_Class, &TXPImageList_Class});
 }
 

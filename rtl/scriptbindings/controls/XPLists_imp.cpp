@@ -157,8 +157,8 @@ void BindPaintingSteps(TClass list) {
 } // namespace
 
 void Register_XPLists_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPLists_imp");
+    if (!unit) return;
     BindCanvasProperty(&TXPListBox_Class);
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRectFields(&TRect_Wrapper_Class);

@@ -101,8 +101,8 @@ void BindSheetMethods(TClass sheets) {
 } // namespace
 
 void Register_XPPageControl_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPPageControl_imp");
+    if (!unit) return;
     BindCanvasProperty(&TWinXPCustomTabControl_Class);
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRectFields(&TRect_Wrapper_Class);

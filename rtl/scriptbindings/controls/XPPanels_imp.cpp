@@ -12,8 +12,8 @@
 namespace script_bindings {
 
 void Register_XPPanels_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPPanels_imp");
+    if (!unit) return;
     BindCanvasProperty(&TXPCustomExtPanel_Class);
     TBindingUnitLists& lists = ModuleBindingLists();
     // The mode set as the Integer of its bits; the panel's own class answers it.

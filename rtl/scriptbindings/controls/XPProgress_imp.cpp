@@ -8,8 +8,8 @@
 namespace script_bindings {
 
 void Register_XPProgress_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPProgress_imp");
+    if (!unit) return;
     BindControlMethod<TXPProgressBar>(
         &TXPProgressBar_Class, "StepIt", +[](TXPProgressBar* b) { b->StepIt(); });
     BindControlMethod<TXPProgressBar>(

@@ -11,8 +11,8 @@
 namespace script_bindings {
 
 void Register_XPScrolls_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPScrolls_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     BindControlMethod<TXPScrollBar>(
         &TCustomXPScrollBar_Class, "Change", +[](TXPScrollBar* b) {

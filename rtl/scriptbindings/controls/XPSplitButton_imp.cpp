@@ -8,8 +8,8 @@
 namespace script_bindings {
 
 void Register_XPSplitButton_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPSplitButton_imp");
+    if (!unit) return;
     BindControlMethod<TXPSplitButton>(
         &TXPSplitButton_Class, "AfterHidePopup", +[](TXPSplitButton* b) { b->CallAfterHidePopup(); });
     BindControlMethod<TXPSplitButton>(

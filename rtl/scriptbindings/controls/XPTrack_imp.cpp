@@ -8,8 +8,8 @@
 namespace script_bindings {
 
 void Register_XPTrack_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPTrack_imp");
+    if (!unit) return;
     BindControlMethod<TXPTrackBar>(
         &TXPTrackBar_Class, "DoChange", +[](TXPTrackBar* b) {
             if (b->OnChange) b->OnChange();

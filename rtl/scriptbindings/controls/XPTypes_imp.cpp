@@ -14,8 +14,8 @@ const TMetaClass TPointF_Wrapper_Class("__TPointF__Wrapper", nullptr);
 } // namespace
 
 void Register_XPTypes_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("XPTypes_imp");
+    if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     lists.Add(QStringLiteral("XPTypes_imp.Records"))
         .push_back(BindRecordType<TPointFRecord>(&TPointF_Wrapper_Class, "TPointF"));

@@ -8,8 +8,8 @@
 namespace script_bindings {
 
 void Register_xpstatus_imp() {
-    static bool done = false;
-    if (std::exchange(done, true)) return;
+    const TBindingUnitStart unit("xpstatus_imp");
+    if (!unit) return;
     // The bar redraws every panel (the bar's object stands for its panels here).
     BindControlMethod<TXStatusBar>(
         &TXStatusBar_Class, "UpdatePanel", +[](TXStatusBar* b) { b->UpdatePanels(); });
