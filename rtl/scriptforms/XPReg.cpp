@@ -405,6 +405,15 @@ void RegisterEditsAndLists() {
         &TXPCustomComboBox_Class, u"ItemIndex"_qs, u"Integer"_qs,
         [](TXPComboBox* c) { return c->currentIndex(); },
         [](TXPComboBox* c, int32_t v) { c->setCurrentIndex(v); });
+    // csOwnerDrawVariable has no themed form; it is taken as csOwnerDrawFixed.
+    PublishProperty<TXPComboBox, int32_t>(
+        &TXPCustomComboBox_Class, u"Style"_qs, u"TComboBoxStyle"_qs,
+        [](TXPComboBox* c) { return int32_t{c->Style()}; },
+        [](TXPComboBox* c, int32_t v) {
+            if (v < csDropDown || v > csOwnerDrawFixed + 1)
+                throw EScriptError(QStringLiteral("Invalid combo box style %1").arg(v));
+            c->SetStyle(static_cast<TXPComboBoxStyle>(std::min<int32_t>(v, csOwnerDrawFixed)));
+        });
     ItemsProperty<QComboBox>(
         &TXPCustomComboBox_Class, "Items",
         [](QComboBox* c) {

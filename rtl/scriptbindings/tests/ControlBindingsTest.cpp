@@ -705,4 +705,40 @@ TEST(ControlPaintingForm, HoverAndScrollHooksRunTheFormsHandlers) {
     EXPECT_TRUE(answers.Asked.empty()) << (answers.Asked.empty() ? "" : answers.Asked[0].Msg.toStdString());
 }
 
+TEST(ControlPaintingForm, AComboBoxsStyleIsReadFromItsFormAndSetByTheScript) {
+    RegisterDelphiScript();
+    RegisterXPScriptComponents();
+    RegisterScriptUnitClasses();
+    script_bindings::RegisterScriptBindings();
+    script_bindings::RegisterControlBindings();
+    testing_support::DialogAnswers answers{mrOk};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    control_test_support::WriteTextFile(
+        dir.filePath(u"Main.dfm"_qs),
+        u"object Styled: TStyled\n  Left = 40\n  Top = 40\n  Width = 200\n  Height = 80\n"
+        "  object XPComboBox1: TXPComboBox\n    Left = 8\n    Top = 8\n    Width = 120\n    Height = 22\n"
+        "    Style = csDropDownList\n    Items.Strings = (\n      'red'\n      'green')\n  end\n"
+        "end\n"_qs);
+    control_test_support::WriteTextFile(
+        dir.filePath(u"Main.pas"_qs),
+        u"function ReadStyle;\nbegin\n  Result := Styled.XPComboBox1.Style;\nend;\n\n"
+        "function MakeEditable;\nbegin\n  Styled.XPComboBox1.Style := csDropDown;\n"
+        "  Result := Styled.XPComboBox1.Style;\nend;\n\n"
+        "procedure MakeInvalid;\nbegin\n  Styled.XPComboBox1.Style := 9;\nend;\n\nbegin\nend.\n"_qs);
+    TDCScripter scripter;
+    scripter.SetScriptFile(dir.filePath(u"Main.pas"_qs));
+    ASSERT_TRUE(scripter.CheckPrepared());
+    auto* combo = static_cast<QWidget*>(scripter.Module())->findChild<TXPComboBox*>(u"XPComboBox1"_qs);
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->Style(), csDropDownList);
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_EQ(scripter.CallProcedure(u"ReadStyle"_qs).AsText(), u"2"_qs);
+    EXPECT_EQ(scripter.CallProcedure(u"MakeEditable"_qs).AsText(), u"0"_qs);
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_TRUE(answers.Asked.empty()) << (answers.Asked.empty() ? "" : answers.Asked[0].Msg.toStdString());
+    scripter.CallProcedure(u"MakeInvalid"_qs);
+    EXPECT_EQ(combo->Style(), csDropDown) << "a style out of range changes nothing";
+}
+
 } // namespace
