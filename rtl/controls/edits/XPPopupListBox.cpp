@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "rtl/controls/edits/XPCombo.h"
 
@@ -31,7 +32,13 @@ void TXPPopupListBox::Popup(int X, int Y) {
     SetItems(FCombo->Items());
     setCurrentRow(FCombo->ItemIndex());
     const int width = FCombo->PopupWidth();
-    const int height = 2 * frameWidth() + FCombo->PopupRows() * RowHeight();
+    int height = 2 * frameWidth() + FCombo->PopupRows() * RowHeight();
+    // An item wider than the list shows the horizontal scroll bar under the rows, which keep
+    // their number.
+    const bool vertical = count() > FCombo->PopupRows();
+    const int inner = width - 2 * frameWidth() - (vertical ? verticalScrollBar()->sizeHint().width() : 0);
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && sizeHintForColumn(0) > inner)
+        height += horizontalScrollBar()->sizeHint().height();
     QScreen* screen = QGuiApplication::screenAt(QPoint(X, Y));
     if (!screen) screen = FCombo->screen();
     if (screen) {

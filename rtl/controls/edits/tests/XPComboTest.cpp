@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -215,6 +216,24 @@ TEST_F(XPComboTest, TheDropDownListStaysOnTheScreen) {
     EXPECT_EQ(list->height(), 2 * list->frameWidth() + list->RowHeight());
     combo.SetDroppedDown(false);
     EXPECT_FALSE(list->isVisible());
+}
+
+// An item wider than the widest drop-down shows the list's horizontal scroll bar, which the
+// list's height makes room for under its rows.
+TEST_F(XPComboTest, AListWiderThanItsDropDownMakesRoomForItsScrollBar) {
+    combo.resize(120, 22);
+    combo.SetItems({"short", QString(400, u'W'), "tail"});
+    combo.SetDroppedDown(true);
+    TXPPopupListBox* list = combo.ListBox();
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_LT(list->width(), list->sizeHintForColumn(0));
+    EXPECT_EQ(list->height(), 2 * list->frameWidth() + 3 * list->RowHeight() +
+                                  list->horizontalScrollBar()->sizeHint().height());
+    combo.SetDroppedDown(false);
+    combo.SetItems({"short", "tail"});
+    combo.SetDroppedDown(true);
+    EXPECT_EQ(list->height(), 2 * list->frameWidth() + 2 * list->RowHeight()) << "every item fits";
+    combo.SetDroppedDown(false);
 }
 
 TEST(XPComboPopup, WidthAndRows) {
