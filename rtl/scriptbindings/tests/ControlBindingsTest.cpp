@@ -651,15 +651,23 @@ TEST_F(ControlBindings, ThemeStatesOfTheButtons) {
     EXPECT_GT(CanvasPointsDrawn(*check), 0);
 }
 
-TEST(ControlPaintingForm, HoverAndScrollHooksRunTheFormsHandlers) {
-    RegisterDelphiScript();
-    RegisterXPScriptComponents();
-    RegisterScriptUnitClasses();
-    script_bindings::RegisterScriptBindings();
-    script_bindings::RegisterControlBindings();
+// A script form read from files of a temporary folder, with every control binding registered;
+// a message box the script shows is answered and recorded.
+class ControlPaintingForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterDelphiScript();
+        RegisterXPScriptComponents();
+        RegisterScriptUnitClasses();
+        script_bindings::RegisterScriptBindings();
+        script_bindings::RegisterControlBindings();
+        ASSERT_TRUE(dir.isValid());
+    }
     testing_support::DialogAnswers answers{mrOk};
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+};
+
+TEST_F(ControlPaintingForm, HoverAndScrollHooksRunTheFormsHandlers) {
     control_test_support::WriteTextFile(
         dir.filePath(u"Main.dfm"_qs),
         u"object Painted: TPainted\n  Left = 40\n  Top = 40\n  Width = 260\n  Height = 160\n"
@@ -705,15 +713,7 @@ TEST(ControlPaintingForm, HoverAndScrollHooksRunTheFormsHandlers) {
     EXPECT_TRUE(answers.Asked.empty()) << (answers.Asked.empty() ? "" : answers.Asked[0].Msg.toStdString());
 }
 
-TEST(ControlPaintingForm, AComboBoxsStyleIsReadFromItsFormAndSetByTheScript) {
-    RegisterDelphiScript();
-    RegisterXPScriptComponents();
-    RegisterScriptUnitClasses();
-    script_bindings::RegisterScriptBindings();
-    script_bindings::RegisterControlBindings();
-    testing_support::DialogAnswers answers{mrOk};
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+TEST_F(ControlPaintingForm, AComboBoxsStyleIsReadFromItsFormAndSetByTheScript) {
     control_test_support::WriteTextFile(
         dir.filePath(u"Main.dfm"_qs),
         u"object Styled: TStyled\n  Left = 40\n  Top = 40\n  Width = 200\n  Height = 80\n"
