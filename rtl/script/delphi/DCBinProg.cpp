@@ -1114,7 +1114,9 @@ void TBinProg::Run() {
             if (v.ErrorIndex == -1) v.ErrorIndex = FCurrent;
             v.LastMessage = ExceptionText(e);
             v.OperandCursor = 0;
-            if (!FDebugMode) {
+            // Under the debugger an error stops the run at its line, unless the script's own
+            // except block takes it.
+            if (!FDebugMode || InExceptBlock()) {
                 if (!Unwind()) throw;
                 continue;
             }

@@ -237,6 +237,50 @@ TEST(DCExecutor, MemberOfNilNamesTheCallAndTheObject) {
     EXPECT_EQ(run.Output, u"absent nil / Cannot call GetX: Manager is nil"_qs);
 }
 
+// Under the debugger an error stops the run at its line (the error handler is asked)
+// unless an except block of the script takes it; a finally block alone does not.
+TEST(DCExecutor, DebuggedRunStopsOnlyAtErrorsTheScriptDoesNotHandle) {
+    struct TCase {
+        const char* Name;
+        const char* Body;
+        const char* Output;
+        int32_t StopLine;
+    } const cases[] = {
+        {"except takes it", "try\n  raise('x');\nexcept\n  Write('caught ', ExceptionMessage);\nend;", "caught x", 0},
+        {"an outer except takes it through a finally",
+         "try\n  try\n    raise('x');\n  finally\n    Write('f');\n  end;\nexcept\n  Write('e');\nend;", "fe", 0},
+        {"in a routine called in a try", "try\n  Fails;\nexcept\n  Write(ExceptionMessage);\nend;", "inside", 0},
+        {"a call on nil", "try\n  v.GetX;\nexcept\n  Write(ExceptionMessage);\nend;", "Cannot call GetX: v is nil",
+         0},
+        {"finally alone", "try\n  raise('x');\nfinally\n  Write('f');\nend;", "f", 9},
+        {"raised again in the handler", "try\n  raise('x');\nexcept\n  raise('again');\nend;", "", 11},
+        {"outside any try", "Write('a');\nraise('x');", "a", 9},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString output;
+        runner.Output = [&](const QString& text) { output += text; };
+        runner.Compile(QStringLiteral("procedure Fails;\nbegin\n  raise('inside');\nend;\nvar v: Variant;\n"
+                                      "begin\n  v := nil;\n%1\nend.")
+                           .arg(QString::fromUtf8(c.Body)),
+                       QString());
+        runner.Program()->SetDebugMode(true);
+        int32_t stops = 0, line = 0;
+        runner.OnError = [&](TScriptRunner*, const TExcepInfo&, int32_t, int32_t ln, bool&) {
+            ++stops;
+            line = ln;
+        };
+        try {
+            runner.RunMain();
+        } catch (const ECompilerError&) {
+        }
+        EXPECT_EQ(output, QString::fromUtf8(c.Output));
+        EXPECT_EQ(stops, c.StopLine ? 1 : 0);
+        EXPECT_EQ(line, c.StopLine);
+    }
+}
+
 TEST(DCExecutor, HostCallsRoutinesByName) {
     TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
     runner.Compile(u"var Count: Integer; Names: String;\n"
