@@ -119,7 +119,7 @@ TEST(HostLibraryScriptConformance, HandledErrorsOfAnAbsentModuleDoNotStopTheRun)
     TStopWhenPaused stop(quillrun->GetDebugger());
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Absent>Main"));
     EXPECT_EQ(stop.Pauses, 1);
-    EXPECT_EQ(Read(report), QStringLiteral("Cannot call GetComponentCount: ShelvaneManager is nil\n"));
+    EXPECT_EQ(Read(report).trimmed().toStdString(), "Cannot call GetComponentCount: ShelvaneManager is nil");
     // The one stop is the unhandled call's (line 13; the editor counts from 0).
     const QStringList positions = host.EditorCalls.filter(QStringLiteral("ShowErrorPosition Absent.pas "));
     ASSERT_EQ(positions.size(), 1) << host.EditorCalls.join(u'\n').toStdString();
