@@ -38,19 +38,34 @@ RACKMERE_DECLARE_EXCEPTION(EListError, Exception)
 // A stream that cannot be read or written as asked.
 RACKMERE_DECLARE_EXCEPTION(EStreamError, Exception)
 
-// An interface operation answered a failing status.
+// An interface operation answered a failing status; ErrorText is the failure's own message
+// as the implementation left it (TakeErrorInfo), empty when it left none.
 class ESafecallException : public Exception {
 public:
-    explicit ESafecallException(HRESULT status);
+    explicit ESafecallException(HRESULT status, QString errorText = QString());
     HRESULT Status() const noexcept { return FStatus; }
+    const QString& ErrorText() const noexcept { return FErrorText; }
 
 private:
     HRESULT FStatus;
+    QString FErrorText;
 };
+
+// The error information of this thread: the message of the last interface operation that
+// failed, left by its implementation's barrier (HandleSafecallException) and taken by the
+// caller's check, so it crosses module boundaries with the status. One record serves every
+// module of the process (a module's loader shares its own). A call that succeeds clears it,
+// so a caller never reads the text of an older failure.
+void SetErrorInfo(const QString& text) noexcept;
+void ClearErrorInfo() noexcept;
+QString TakeErrorInfo() noexcept;
+// The record's source, for a loader to hand to the modules it loads.
+using TErrorInfoSource = QString* (*)() noexcept;
+TErrorInfoSource ErrorInfoSource() noexcept;
 
 // Raises ESafecallException when status is a failure; used by the generated caller wrappers.
 inline void SafecallCheck(HRESULT status) {
-    if (Failed(status)) throw ESafecallException(status);
+    if (Failed(status)) throw ESafecallException(status, TakeErrorInfo());
 }
 
 // Called from inside a catch block of an interface implementation: reports the current

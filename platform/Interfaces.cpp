@@ -1,9 +1,11 @@
 #include "platform/Interfaces.h"
 
 #include "platform/Exception.h"
+#include "platform/Modules.h"
 
 #include <atomic>
 #include <cctype>
+#include <utility>
 
 QString TGUID::ToString() const {
     return QStringLiteral("{%1-%2-%3-%4%5-%6%7%8%9%10%11}")
@@ -34,31 +36,65 @@ TGUID TGUID::FromString(const QString& text) {
     return Parse(latin.constData());
 }
 
-ESafecallException::ESafecallException(HRESULT status)
+ESafecallException::ESafecallException(HRESULT status, QString errorText)
     : Exception(
           QStringLiteral("Interface operation failed with status 0x%1")
               .arg(QString::number(static_cast<uint32_t>(status), 16).toUpper().rightJustified(8, u'0')))
-    , FStatus(status) {}
+    , FStatus(status)
+    , FErrorText(std::move(errorText)) {}
 
 namespace {
 std::atomic<TSafecallExceptionHook> safecallHook{nullptr};
+
+QString* OwnErrorInfo() noexcept {
+    thread_local QString text;
+    return &text;
+}
+// Every module has its own copy of this layer; the loader points a module's copy at the
+// loader's record (PlatformShareErrorInfo), so caller and callee read and write one record.
+std::atomic<TErrorInfoSource> errorInfo{&OwnErrorInfo};
 } // namespace
+
+RACKMERE_EXPORT void PlatformShareErrorInfo(TErrorInfoSource source) {
+    if (source) errorInfo.store(source);
+}
+
+TErrorInfoSource ErrorInfoSource() noexcept {
+    return errorInfo.load();
+}
+
+void SetErrorInfo(const QString& text) noexcept {
+    *errorInfo.load()() = text;
+}
+
+void ClearErrorInfo() noexcept {
+    QString* text = errorInfo.load()();
+    if (!text->isNull()) *text = QString();
+}
+
+QString TakeErrorInfo() noexcept {
+    return std::exchange(*errorInfo.load()(), QString());
+}
 
 TSafecallExceptionHook SetSafecallExceptionHook(TSafecallExceptionHook hook) noexcept {
     return safecallHook.exchange(hook);
 }
 
 HRESULT HandleSafecallException(HRESULT failure) noexcept {
-    const TSafecallExceptionHook hook = safecallHook.load();
-    if (!hook) return failure;
+    QString message;
     try {
         throw;
+    } catch (const ESafecallException& e) {
+        // A failure passed on from a further call keeps that call's own text.
+        message = e.ErrorText().isEmpty() ? e.Message() : e.ErrorText();
     } catch (const Exception& e) {
-        hook(e.Message());
+        message = e.Message();
     } catch (const std::exception& e) {
-        hook(QString::fromLocal8Bit(e.what()));
+        message = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        hook(QStringLiteral("Unknown exception"));
+        message = QStringLiteral("Unknown exception");
     }
+    SetErrorInfo(message);
+    if (const TSafecallExceptionHook hook = safecallHook.load()) hook(message);
     return failure;
 }

@@ -1,5 +1,7 @@
 #include "platform/Modules.h"
 
+#include "platform/Exception.h"
+
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
@@ -19,7 +21,13 @@ void RememberError() {
 
 HMODULE LoadLibrary(const QString& fileName) {
     HMODULE h = dlopen(fileName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) RememberError();
+    if (!h) {
+        RememberError();
+        return h;
+    }
+    // The module's failures reach its callers here through one error record (ErrorInfoSource).
+    using TShare = void (*)(TErrorInfoSource);
+    if (auto share = reinterpret_cast<TShare>(dlsym(h, "PlatformShareErrorInfo"))) share(ErrorInfoSource());
     return h;
 }
 

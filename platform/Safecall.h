@@ -24,10 +24,14 @@ template <class T> void SafecallClear(T* out) noexcept {
 // `outs` are the out-parameters (and the result); a missing one is E_POINTER.
 template <class Body, class... Outs>
 HRESULT SafecallInvoke(HRESULT failure, Body&& body, Outs*... outs) noexcept {
-    if (((outs == nullptr) || ...)) return E_POINTER;
+    if (((outs == nullptr) || ...)) {
+        ClearErrorInfo();
+        return E_POINTER;
+    }
     (SafecallClear(outs), ...);
     try {
         body();
+        ClearErrorInfo();
         return S_OK;
     } catch (...) {
         (SafecallClear(outs), ...);

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Interfaces.h"
+#include "platform/Safecall.h"
 
 namespace {
 
@@ -124,5 +125,43 @@ TEST(Interfaces, SafecallCheckRaisesOnFailure) {
     } catch (const ESafecallException& e) {
         EXPECT_EQ(e.Status(), E_UNEXPECTED);
         EXPECT_TRUE(e.Message().contains(QStringLiteral("0x8000FFFF")));
+    }
+}
+
+// The implementation's failure text travels with the status to the check that raises it;
+// a call that succeeds, or fails before it runs, leaves no older text to be read.
+TEST(Interfaces, FailureTextTravelsWithTheStatus) {
+    ClearErrorInfo();
+    int value = 0;
+    EXPECT_EQ(SafecallInvoke(E_FAIL, [] { throw Exception(QStringLiteral("Width must be 1 or more")); }, &value),
+              E_FAIL);
+    try {
+        SafecallCheck(E_FAIL);
+        FAIL();
+    } catch (const ESafecallException& e) {
+        EXPECT_EQ(e.Status(), E_FAIL);
+        EXPECT_EQ(e.ErrorText(), QStringLiteral("Width must be 1 or more"));
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("0x80004005")));
+    }
+    EXPECT_EQ(TakeErrorInfo(), QString());
+    // A failure passed on from a further call keeps that call's text.
+    EXPECT_EQ(SafecallInvoke(E_UNEXPECTED, [] {
+                  SafecallInvoke(E_FAIL, [] { throw Exception(QStringLiteral("inner")); });
+                  SafecallCheck(E_FAIL);
+              }),
+              E_UNEXPECTED);
+    EXPECT_EQ(TakeErrorInfo(), QStringLiteral("inner"));
+    const struct {
+        const char* Name;
+        HRESULT (*Call)();
+    } cleared[] = {
+        {"a call that succeeds", [] { return SafecallInvoke(E_FAIL, [] {}); }},
+        {"a missing out-parameter", [] { return SafecallInvoke(E_FAIL, [] {}, static_cast<int*>(nullptr)); }},
+    };
+    for (const auto& c : cleared) {
+        SCOPED_TRACE(c.Name);
+        SetErrorInfo(QStringLiteral("stale"));
+        c.Call();
+        EXPECT_EQ(TakeErrorInfo(), QString());
     }
 }

@@ -3,7 +3,8 @@
 // the device sheet and model type managers and the models reaches the library module the
 // program has loaded (its stand-in) and answers from its data; a call the module does not
 // answer ends the run at its line, the user told which call of which module. The
-// configurator module is not installed, which the run reports.
+// configurator module is not installed, which the run reports. Without the library module
+// a script handles the failing call in its own except block and runs on.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -82,5 +83,49 @@ TEST(HostLibraryScriptConformance, EveryLibraryCallReachesTheLoadedLibraryModule
     const QStringList shown = boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("The library module does not answer IShelvaneManager.AddRemoveLibraries")))
+        << shown[0].toStdString();
+}
+
+// Without the library module its managers are nil. A script that tests for the module with
+// try ... except goes on in the running program: the debugger does not stop at the error
+// its except block takes, and the message says what was nil. An error it does not handle
+// still stops the run at its line with the error box.
+TEST(HostLibraryScriptConformance, HandledErrorsOfAnAbsentModuleDoNotStopTheRun) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("library-absent"));
+    const QString report = dir + QStringLiteral("/report.txt");
+    const QString script = Write(dir + QStringLiteral("/Absent.pas"),
+                                 QStringLiteral("var Report;\n"
+                                                "procedure Main;\n"
+                                                "begin\n"
+                                                "  AssignFile(Report, %1);\n"
+                                                "  Rewrite(Report);\n"
+                                                "  try\n"
+                                                "    ShelvaneManager.GetComponentCount('Parts.IntLib');\n"
+                                                "    Writeln(Report, 'library module');\n"
+                                                "  except\n"
+                                                "    Writeln(Report, ExceptionMessage);\n"
+                                                "  end;\n"
+                                                "  CloseFile(Report);\n"
+                                                "  ModelTypeManager.ModelTypeFromName('SIM');\n"
+                                                "end;\n")
+                                     .arg(Quoted(report)));
+    TBoxReader boxes;
+    boxes.OnBox = [](QMessageBox& box) { SaveScreenshot(box, QStringLiteral("script-manager-nil")); };
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Absent.prjscr"), {script});
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun) << "the host loaded the plug-in";
+    TStopWhenPaused stop(quillrun->GetDebugger());
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Absent>Main"));
+    EXPECT_EQ(stop.Pauses, 1);
+    EXPECT_EQ(Read(report).trimmed().toStdString(), "Cannot call GetComponentCount: ShelvaneManager is nil");
+    // The one stop is the unhandled call's (line 13; the editor counts from 0).
+    const QStringList positions = host.EditorCalls.filter(QStringLiteral("ShowErrorPosition Absent.pas "));
+    ASSERT_EQ(positions.size(), 1) << host.EditorCalls.join(u'\n').toStdString();
+    EXPECT_TRUE(positions[0].startsWith(QStringLiteral("ShowErrorPosition Absent.pas 12 "))) << positions[0].toStdString();
+    const QStringList shown = boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Cannot call ModelTypeFromName: ModelTypeManager is nil")))
         << shown[0].toStdString();
 }

@@ -196,8 +196,10 @@ void RaiseStatusError(const ESafecallException& e) {
     QString message =
         QStringLiteral("Call failed with status 0x%1")
             .arg(QString::number(static_cast<uint32_t>(e.Status()), 16).toUpper().rightJustified(8, u'0'));
-    if (!lastFailureMessage.isEmpty())
-        message += QStringLiteral(": ") + std::exchange(lastFailureMessage, {});
+    // The implementation's own text came with the status, from whichever module it lives in.
+    const QString own = std::exchange(lastFailureMessage, {});
+    const QString& text = e.ErrorText().isEmpty() ? own : e.ErrorText();
+    if (!text.isEmpty()) message += QStringLiteral(": ") + text;
     throw EScriptStatusError(message);
 }
 

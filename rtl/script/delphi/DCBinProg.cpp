@@ -1114,7 +1114,9 @@ void TBinProg::Run() {
             if (v.ErrorIndex == -1) v.ErrorIndex = FCurrent;
             v.LastMessage = ExceptionText(e);
             v.OperandCursor = 0;
-            if (!FDebugMode) {
+            // Under the debugger an error stops the run at its line, unless the script's own
+            // except block takes it.
+            if (!FDebugMode || InExceptBlock()) {
                 if (!Unwind()) throw;
                 continue;
             }
@@ -2935,10 +2937,14 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
         return true;
     };
     const bool member = opcode == bcCallMember || opcode == bcGetMember || opcode == bcPutMember;
+    bool onNil = false;
     if (member && !v.ObjectStack.empty()) {
         TScriptObjectPtr target = std::move(v.ObjectStack.back());
         v.ObjectStack.pop_back();
-        if (target) invoke(*target);
+        if (target)
+            invoke(*target);
+        else
+            onNil = true;
     } else {
         if (FCallSites.empty()) FCallSites.resize(static_cast<size_t>(FCount));
         TCallSiteCache* site =
@@ -2956,7 +2962,14 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
         if (TScriptValue* d = v.Data.At(frameBase + dest)) *d = std::move(result);
     if ((!found && !Stopped()) || failed) {
         v.ErrorIndex = FCurrent;
-        if (info.Description.isEmpty() && !TDelphiRunner::KnownCallError(code)) {
+        if (onNil) {
+            // The name is known well enough: what it was asked of is not there.
+            const auto receiver = FImage.Receivers.find(FCurrent);
+            const QString what = receiver != FImage.Receivers.end() ? receiver->second : u"the object"_qs;
+            info.Description = QStringLiteral("Cannot %1 %2: %3 is nil")
+                                   .arg(opcode == bcPutMember ? u"set"_qs : u"call"_qs, name, what);
+            code = DISP_E_EXCEPTION;
+        } else if (info.Description.isEmpty() && !TDelphiRunner::KnownCallError(code)) {
             info.Description = QStringLiteral("Undeclared identifier: %1").arg(name);
             code = DISP_E_EXCEPTION;
         }

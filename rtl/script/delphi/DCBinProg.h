@@ -386,6 +386,11 @@ public:
     void SetDebugMode(bool on) { FDebugMode = on; }
     bool DebugMode() const { return FDebugMode; }
     bool InTryBlock() const { return !FVars.HandlerStack.empty(); }
+    // An except block of the run takes the error raised now: the script handles it itself.
+    bool InExceptBlock() const {
+        return std::any_of(FVars.TryStack.begin(), FVars.TryStack.end(),
+                           [](const TFinalInfo& t) { return !t.IsFinally; });
+    }
 
     TBinProgThreadVars& Vars() { return FVars; }
     const TDelphiProgramImage& Image() const { return FImage; }

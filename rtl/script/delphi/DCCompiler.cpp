@@ -434,6 +434,7 @@ void THalCompiler::Compile() {
     FErrors.clear();
     FNesting = 0;
     FCode.clear();
+    FReceivers.clear();
     FImage = TDelphiProgramImage();
     FTables = TSymbolTables();
     FRoutineEntries.clear();
@@ -468,6 +469,7 @@ void THalCompiler::Compile() {
     FImage.Constants = FTables.Constants;
     FImage.Names = FTables.Names;
     FImage.Code = FCode;
+    FImage.Receivers = FReceivers;
     FImage.GlobalCount = FTables.GlobalCount;
     FImage.InitEntry = FInitEntry;
     FImage.Validate();
@@ -1156,6 +1158,7 @@ THalCompiler::TOperand THalCompiler::ShortCircuit(TOperand left, bool isAnd, TLe
             if (right.IsConst) return Fold(code, left.Value, right.Value);
             FCode.resize(before);
             std::erase_if(FLabelFields, [before](const auto& f) { return f.first >= before; });
+            std::erase_if(FReceivers, [before](const auto& r) { return r.first >= before; });
             FTables.SlotCounter = slotMark;
             return left;
         }
@@ -1300,6 +1303,7 @@ THalCompiler::TOperand THalCompiler::Intrinsic(int32_t opcode, double (*fold)(do
 
 THalCompiler::TOperand THalCompiler::IdentFactor() {
     const QString name = TokText();
+    const char* start = FTok.Raw.data();
     if (IsIdent("True") || IsIdent("False")) {
         Next();
         return Constant(TScriptValue(name.compare(u"True"_qs, Qt::CaseInsensitive) == 0));
@@ -1307,17 +1311,17 @@ THalCompiler::TOperand THalCompiler::IdentFactor() {
     if (TIdentListItem* item = LookupHere(name)) {
         Next();
         if (item->Kind == ikProcedure) Fail(u"Invalid procedure usage"_qs);
-        if (item->Kind == ikFunction) return Postfix(CallRoutine(item).Slot);
-        if (IsSym('(')) return Postfix(CallProcVar(item->Slot).Slot);
+        if (item->Kind == ikFunction) return Postfix(CallRoutine(item).Slot, start);
+        if (IsSym('(')) return Postfix(CallProcVar(item->Slot).Slot, start);
         const int32_t t = NewTemp();
         Emit(bcMove, t, item->Slot);
         FLastWasVariable = true;
-        return Postfix(t);
+        return Postfix(t, start);
     }
     TScriptValue value;
     if (FTables.DeclConsts.LookupScoped(FTables.Scope, name, value)) {
         Next();
-        if (IsSym('[')) return Postfix(LoadConst(value));
+        if (IsSym('[')) return Postfix(LoadConst(value), start);
         return Constant(value);
     }
     if (IsIdent("Unassigned")) {
@@ -1362,10 +1366,17 @@ THalCompiler::TOperand THalCompiler::IdentFactor() {
         Next();
         const int32_t slot = ToSlot(Factor());
         ExpectSym(')', u")"_qs);
-        return Postfix(slot);
+        return Postfix(slot, start);
     }
     CheckUnknown(name);
-    return Postfix(RunTimeName(name, false)->Slot);
+    return Postfix(RunTimeName(name, false)->Slot, start);
+}
+
+QString THalCompiler::SourceBetween(const char* from, const char* to) const {
+    const char* begin = FText.constData();
+    const char* end = begin + FText.size();
+    if (!from || !to || from < begin || to > end || from >= to) return {};
+    return QString::fromUtf8(from, to - from).simplified();
 }
 
 void THalCompiler::CheckUnknown(const QString& name) {
@@ -1377,12 +1388,13 @@ void THalCompiler::CheckUnknown(const QString& name) {
     Fail(QStringLiteral("Unknown identifier: %1").arg(name));
 }
 
-THalCompiler::TOperand THalCompiler::Postfix(int32_t slot) {
+THalCompiler::TOperand THalCompiler::Postfix(int32_t slot, const char* start) {
     for (;;) {
         if (IsSym('.')) {
+            const char* dot = FTok.Raw.data();
             Next();
             Emit(bcPushObject, slot);
-            slot = MemberChain(false)->Slot;
+            slot = MemberChain(false, start, dot)->Slot;
         } else if (IsSym('[')) {
             Next();
             const std::vector<int32_t> indexes = IndexList(']');
@@ -1437,19 +1449,26 @@ std::vector<int32_t> THalCompiler::Arguments() {
     }
 }
 
-std::optional<THalCompiler::TOperand> THalCompiler::ByName(int32_t nameIndex, bool member, bool statement) {
+std::optional<THalCompiler::TOperand> THalCompiler::ByName(int32_t nameIndex, bool member, bool statement,
+                                                           const QString& receiver) {
     std::vector<int32_t> args = Arguments();
+    const auto keepReceiver = [&] {
+        if (member && !receiver.isEmpty()) FReceivers[CodeSize() - 1] = receiver;
+    };
     if (statement && AtAssignment()) {
         args.push_back(ToSlot(Expression()));
         Emit(bcPutMember, nameIndex, static_cast<int32_t>(args.size()));
+        keepReceiver();
         PackAll(args);
         return std::nullopt;
     }
     const int32_t result = NewTemp();
     if (args.empty()) {
         Emit(member ? bcGetMember : bcGetByName, result, nameIndex);
+        keepReceiver();
     } else {
         Emit(member ? bcCallMember : bcCallByName, result, static_cast<int32_t>(args.size()));
+        keepReceiver();
         args.insert(args.begin(), nameIndex);
         PackAll(args);
     }
@@ -1462,14 +1481,16 @@ std::optional<THalCompiler::TOperand> THalCompiler::RunTimeName(const QString& n
     return value;
 }
 
-std::optional<THalCompiler::TOperand> THalCompiler::MemberChain(bool statement) {
+std::optional<THalCompiler::TOperand> THalCompiler::MemberChain(bool statement, const char* start,
+                                                                const char* dot) {
     for (;;) {
         if (!IsIdent() && FTok.Code != tcWord) FailExpected(u"Identifier"_qs);
         const int32_t nameIndex = FTables.NameIndex(TokText());
         Next();
-        const std::optional<TOperand> value = ByName(nameIndex, true, statement);
+        const std::optional<TOperand> value = ByName(nameIndex, true, statement, SourceBetween(start, dot));
         // Each further member works on the previous one's result.
         if (value && IsSym('.')) {
+            dot = FTok.Raw.data();
             Next();
             continue;
         }
@@ -1665,6 +1686,7 @@ bool THalCompiler::IdentStatement() {
         return false;
     }
     TIdentListItem* item = LookupHere(name);
+    const char* start = FTok.Raw.data();
     Next();
     if (IsSym(':') || (FHost.EqualsAssignment && IsSym('='))) {
         if (IsSym(':')) {
@@ -1703,7 +1725,7 @@ bool THalCompiler::IdentStatement() {
     if (IsSym('('))
         CallProcVar(slot);
     else
-        StatementPostfix(slot);
+        StatementPostfix(slot, start);
     return false;
 }
 
@@ -1735,12 +1757,13 @@ void THalCompiler::Assignment(int32_t slot) {
     Emit(bcMove, slot, value);
 }
 
-void THalCompiler::StatementPostfix(int32_t slot) {
+void THalCompiler::StatementPostfix(int32_t slot, const char* start) {
     for (;;) {
         if (IsSym('.')) {
+            const char* dot = FTok.Raw.data();
             Next();
             Emit(bcPushObject, slot);
-            const std::optional<TOperand> member = MemberChain(true);
+            const std::optional<TOperand> member = MemberChain(true, start, dot);
             if (!member) return;
             slot = member->Slot;
         } else if (IsSym('[')) {

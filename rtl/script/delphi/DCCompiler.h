@@ -200,7 +200,9 @@ private:
     TOperand ShortCircuit(TOperand left, bool isAnd, TLevel level);
     TOperand Between(TOperand left);
     TOperand IdentFactor();
-    TOperand Postfix(int32_t slot);
+    // start: where the operand's text begins in the source, so a member call can name
+    // the object it works on when that is nil at run time.
+    TOperand Postfix(int32_t slot, const char* start);
     TOperand CallRoutine(TIdentListItem* routine);
     TOperand CallProcVar(int32_t slot);
     // A name resolved when the program runs; no value when it was an assignment, which
@@ -208,8 +210,11 @@ private:
     std::optional<TOperand> RunTimeName(const QString& name, bool statement);
     // One name looked up when the program runs, globally or as a member of the object on
     // the object stack: its arguments, then a put, a call or a get.
-    std::optional<TOperand> ByName(int32_t nameIndex, bool member, bool statement);
-    std::optional<TOperand> MemberChain(bool statement);
+    std::optional<TOperand> ByName(int32_t nameIndex, bool member, bool statement,
+                                   const QString& receiver = QString());
+    std::optional<TOperand> MemberChain(bool statement, const char* start, const char* dot);
+    // The source text from one token to another (both in the script itself), or an empty text.
+    QString SourceBetween(const char* from, const char* to) const;
     std::vector<int32_t> Arguments();
     std::vector<int32_t> IndexList(char closer);
     TOperand ArrayConstructor();
@@ -222,7 +227,7 @@ private:
     bool Statement();
     bool IdentStatement();
     void Assignment(int32_t slot);
-    void StatementPostfix(int32_t slot);
+    void StatementPostfix(int32_t slot, const char* start);
     void IfStatement();
     void WhileStatement();
     void RepeatStatement();
@@ -249,6 +254,7 @@ private:
     TToken FTok;
     TSymbolTables FTables;
     std::vector<TInstruction> FCode;
+    std::map<int32_t, QString> FReceivers;
     TDelphiProgramImage FImage;
     std::vector<TScriptError> FErrors;
     int32_t FPack = 0;

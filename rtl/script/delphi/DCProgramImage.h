@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include <QByteArray>
@@ -183,6 +184,9 @@ public:
     std::vector<TScriptValue> Constants;
     QStringList Names;
     std::vector<TInstruction> Code;
+    // The source text of the object each member call works on, by the call's instruction,
+    // so a call on nil can say what was nil. Only compiled programs have them: not saved.
+    std::map<int32_t, QString> Receivers;
     int32_t GlobalCount = 0;
     int32_t InitEntry = 0;
 

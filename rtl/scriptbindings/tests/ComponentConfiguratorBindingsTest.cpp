@@ -76,17 +76,18 @@ TEST_F(ComponentConfiguratorBindings, ConfiguratorMethodsReachTheModulesRoles) {
         {"GetConfiguratorManager.Count", "6"},
         {"GetConfiguratorManager.GetNames(0) + ' ' + GetConfiguratorManager.Names[5]", "KorvoProcessor GENERIC_COUNTER"},
         {"GetConfiguratorManager.GetNames(6)",
-         "error: Call failed with status 0x8000FFFF: Interface operation failed with status 0x8000FFFF"},
+         "error: Call failed with status 0x8000FFFF: No configurator 6: the module holds 6"},
         // A configurator that generates from its parameters: the defaults fill what a
-        // configuration leaves out, and a value it does not take is its failure, not a report.
+        // configuration leaves out, and a value it does not take is its failure, not a report,
+        // in the module's own words.
         {"GetConfiguratorManager.GetConfigurator('GENERIC_COUNTER').GetConfigurationValues('Width=16')",
          "Width=16\nDirection=Up"},
         {"GetConfiguratorManager.GetConfigurator('generic_counter').GenerateReport('direction=Down')",
          "Counter of 8 bits, counting down"},
         {"GetConfiguratorManager.GetConfigurator('GENERIC_COUNTER').GenerateReport('Width=99')",
-         "error: Call failed with status 0x8000FFFF"},
+         "error: Call failed with status 0x8000FFFF: Width must be a number from 1 to 64, not 99"},
         {"GetConfiguratorManager.GetConfigurator('GENERIC_COUNTER').GenerateReport('Colour=red')",
-         "error: Call failed with status 0x8000FFFF"},
+         "error: Call failed with status 0x8000FFFF: The counter has no parameter Colour"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Expression);
@@ -95,6 +96,27 @@ TEST_F(ComponentConfiguratorBindings, ConfiguratorMethodsReachTheModulesRoles) {
                                                     : written,
                   QString::fromLatin1(c.Written));
     }
+    rt_plugin_testing::SetTunewrightModule(QString());
+}
+
+// Each failure of the module reaches the script with its own text, never an earlier one's,
+// and the calls between that succeed leave none behind.
+TEST_F(ComponentConfiguratorBindings, EachFailureCarriesTheModulesOwnText) {
+    rt_plugin_testing::SetTunewrightModule(testing_support::FakeModule(u"Tunewright"_qs));
+    const TScriptRun run = RunScript(uR"(var C;
+begin
+  C := GetConfiguratorManager.GetConfigurator('GENERIC_COUNTER');
+  try C.GenerateReport('Width=99'); except Write(ExceptionMessage); end;
+  Write(' | ', C.GenerateReport('Width=4'), ' | ');
+  try C.GenerateReport('Colour=red'); except Write(ExceptionMessage); end;
+end.)"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output.split(u" | "_qs),
+              (QStringList{u"EScriptStatusError\r\nCall failed with status 0x8000FFFF: Width must be a number from 1 "
+                           "to 64, not 99"_qs,
+                           u"Counter of 4 bits, counting up"_qs,
+                           u"EScriptStatusError\r\nCall failed with status 0x8000FFFF: The counter has no parameter "
+                           "Colour"_qs}));
     rt_plugin_testing::SetTunewrightModule(QString());
 }
 

@@ -45,8 +45,9 @@ TEST(PCBTracegate, ScriptsReachTheRouterModuleStartedOnDemand) {
             "Write(' ', TracegateServer = R); R.ImportFile('%2'); end.")
             .arg(design, other, dir));
     EXPECT_EQ(run.Output, QStringLiteral("True True False False True"));
-    // The module's failure crosses as its status and stops the script.
-    EXPECT_EQ(ErrorMessage(run), QStringLiteral("Call failed with status 0x8000FFFF"));
+    // The module's failure crosses as its status with its own text and stops the script.
+    EXPECT_EQ(ErrorMessage(run),
+              QStringLiteral("Call failed with status 0x8000FFFF: Not a Specctra design file: %1").arg(other));
     EXPECT_EQ(QString::fromUtf8(journal()).split(u'\n'),
               (QStringList{QStringLiteral("IsValidSpecctraDSNFile %1 1").arg(design),
                            QStringLiteral("IsValidSpecctraDSNFile %1 0").arg(other),

@@ -233,4 +233,28 @@ TEST_F(ShelvaneBindings, ConformanceScriptInTheCommandLineRunner) {
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
 }
 
+// Without the library and configurator modules their managers are nil: a call on one fails
+// at its line saying so, not as an unknown name, and a script can test for them first.
+TEST_F(ShelvaneBindings, CallsOnAbsentManagersSayTheyAreNil) {
+    const TProcessRun run = RunInOwnProcess(
+        "begin\n"
+        "  if ShelvaneManager = nil then WriteLn('no library module');\n"
+        "  try\n"
+        "    ModelTypeManager.ModelTypeFromName('SIM');\n"
+        "  except\n"
+        "    WriteLn(ExceptionMessage);\n"
+        "  end;\n"
+        "  if not Assigned(GetConfiguratorManager) then WriteLn('no configurator module');\n"
+        "  ShelvaneManager.GetComponentCount('Lib.IntLib');\n"
+        "  WriteLn('not reached');\n"
+        "end.\n");
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_EQ(run.Output, "no library module\nCannot call ModelTypeFromName: ModelTypeManager is nil\n"
+                          "no configurator module\n");
+    EXPECT_NE(run.Error.find("Cannot call GetComponentCount: ShelvaneManager is nil"), std::string::npos)
+        << run.Error;
+    EXPECT_NE(run.Error.find("Line: 9"), std::string::npos) << run.Error;
+    EXPECT_EQ(run.Error.find("Undeclared identifier"), std::string::npos) << run.Error;
+}
+
 } // namespace

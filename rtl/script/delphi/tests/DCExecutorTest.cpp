@@ -178,6 +178,109 @@ TEST(DCExecutor, FailedCallsByName) {
               u"Undeclared identifier: NoSuchRoutine"_qs);
 }
 
+// A host whose Manager is a nil object, as a manager of a module that is not loaded.
+class TNilManagerHost final : public TScriptObject {
+public:
+    int32_t GetIDOfName(const QString& name) override {
+        return name.compare(u"Manager"_qs, Qt::CaseInsensitive) == 0 ? 0 : cUnknownDispID;
+    }
+    TScriptResult Invoke(int32_t dispId, uint16_t, std::vector<TScriptValue>&, TScriptValue* result,
+                         TExcepInfo*) override {
+        if (dispId != 0) return DISP_E_MEMBERNOTFOUND;
+        if (result) *result = TScriptValue(TScriptObjectPtr());
+        return S_SCRIPT_OK;
+    }
+};
+
+// A member asked of nil fails at its line naming the member and what was nil; a name
+// nobody knows is still undeclared, and tests for nil go on working.
+TEST(DCExecutor, MemberOfNilNamesTheCallAndTheObject) {
+    struct TCase {
+        const char* Statement;
+        const char* Message;
+    } const cases[] = {
+        {"Manager.GetX", "Cannot call GetX: Manager is nil"},
+        {"Manager.GetX(1, 'a')", "Cannot call GetX: Manager is nil"},
+        {"v := Manager.Count", "Cannot call Count: Manager is nil"},
+        {"Manager.Name := 'x'", "Cannot set Name: Manager is nil"},
+        {"v := Host.Manager.Item(2).Name", "Cannot call Item: Host.Manager is nil"},
+        {"v := Find(3).Name", "Cannot call Name: Find(3) is nil"},
+        {"v := Manager; v.Clear", "Cannot call Clear: v is nil"},
+        {"v := nil; v.Width := 3", "Cannot set Width: v is nil"},
+        {"NoSuchThing.GetX", "Undeclared identifier: NoSuchThing"},
+        {"v := Host.NoSuchMember", "Undeclared identifier: NoSuchMember"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Statement);
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        runner.AddNamedObject(u"Host"_qs, true, std::make_shared<TNilManagerHost>());
+        runner.Compile(QStringLiteral("function Find(n: Integer): Variant;\nbegin\n  Result := nil;\nend;\n"
+                                      "var v: Variant;\nbegin\n  v := 0;\n  %1;\nend.")
+                           .arg(QString::fromUtf8(c.Statement)),
+                       QString());
+        try {
+            runner.RunMain();
+            ADD_FAILURE() << "no error";
+        } catch (const ECompilerError& e) {
+            EXPECT_EQ(e.Text(), QString::fromUtf8(c.Message));
+            EXPECT_EQ(e.Line(), 8);
+        }
+    }
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    runner.AddNamedObject(u"Host"_qs, true, std::make_shared<TNilManagerHost>());
+    const TScriptRun run = RunScript(
+        u"begin if not Assigned(Manager) then Write('absent'); if Manager = nil then Write(' nil'); "
+        "if Manager <> nil then Write(' present'); "
+        "try Manager.GetX; except Write(' / ', ExceptionMessage); end; end."_qs,
+        &runner);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"absent nil / Cannot call GetX: Manager is nil"_qs);
+}
+
+// Under the debugger an error stops the run at its line (the error handler is asked)
+// unless an except block of the script takes it; a finally block alone does not.
+TEST(DCExecutor, DebuggedRunStopsOnlyAtErrorsTheScriptDoesNotHandle) {
+    struct TCase {
+        const char* Name;
+        const char* Body;
+        const char* Output;
+        int32_t StopLine;
+    } const cases[] = {
+        {"except takes it", "try\n  raise('x');\nexcept\n  Write('caught ', ExceptionMessage);\nend;", "caught x", 0},
+        {"an outer except takes it through a finally",
+         "try\n  try\n    raise('x');\n  finally\n    Write('f');\n  end;\nexcept\n  Write('e');\nend;", "fe", 0},
+        {"in a routine called in a try", "try\n  Fails;\nexcept\n  Write(ExceptionMessage);\nend;", "inside", 0},
+        {"a call on nil", "try\n  v.GetX;\nexcept\n  Write(ExceptionMessage);\nend;", "Cannot call GetX: v is nil",
+         0},
+        {"finally alone", "try\n  raise('x');\nfinally\n  Write('f');\nend;", "f", 9},
+        {"raised again in the handler", "try\n  raise('x');\nexcept\n  raise('again');\nend;", "", 11},
+        {"outside any try", "Write('a');\nraise('x');", "a", 9},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString output;
+        runner.Output = [&](const QString& text) { output += text; };
+        runner.Compile(QStringLiteral("procedure Fails;\nbegin\n  raise('inside');\nend;\nvar v: Variant;\n"
+                                      "begin\n  v := nil;\n%1\nend.")
+                           .arg(QString::fromUtf8(c.Body)),
+                       QString());
+        runner.Program()->SetDebugMode(true);
+        int32_t stops = 0, line = 0;
+        runner.OnError = [&](TScriptRunner*, const TExcepInfo&, int32_t, int32_t ln, bool&) {
+            ++stops;
+            line = ln;
+        };
+        try {
+            runner.RunMain();
+        } catch (const ECompilerError&) {
+        }
+        EXPECT_EQ(output, QString::fromUtf8(c.Output));
+        EXPECT_EQ(stops, c.StopLine ? 1 : 0);
+        EXPECT_EQ(line, c.StopLine);
+    }
+}
+
 TEST(DCExecutor, HostCallsRoutinesByName) {
     TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
     runner.Compile(u"var Count: Integer; Names: String;\n"
