@@ -232,6 +232,10 @@ void TSpatialAnalyser::Reset() {
     CurrentNet = nullptr;
     Document = nullptr;
     FReported.clear();
+    // The search's scratch lists grow with the largest sheet read; the shared reader keeps
+    // none of that memory between sheets.
+    std::vector<TNeighbour>().swap(FNeighbours);
+    std::vector<TFrame>().swap(FFrames);
 }
 
 TdxTreeListNode* TSpatialAnalyser::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
