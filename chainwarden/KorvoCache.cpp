@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,11 @@ public:
             SQLITE_OK)
             Fail(FSql);
     }
+    void BindBlob(int Index, const QByteArray& Value) {
+        if (sqlite3_bind_blob(FStatement, Index, Value.constData(), int(Value.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK)
+            Fail(FSql);
+    }
     void BindInteger(int Index, int64_t Value) {
         if (sqlite3_bind_int64(FStatement, Index, Value) != SQLITE_OK) Fail(FSql);
     }
@@ -86,6 +92,12 @@ public:
     QString Text(int Column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, Column));
         return text ? QString::fromUtf8(text) : QString();
+    }
+    // The column's bytes as stored, whatever they encode.
+    QByteArray Blob(int Column) const {
+        const void* bytes = sqlite3_column_blob(FStatement, Column);
+        return bytes ? QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(FStatement, Column))
+                     : QByteArray();
     }
 
 private:
@@ -347,15 +359,32 @@ QStringList TModulePathLookupCache::FindChangedModules() {
             changed << name;
     }
     if (!timeOnly.isEmpty()) WriteFileTimes(timeOnly);
-    for (const QString& path : Column(QStringLiteral("SELECT DISTINCT Path FROM tblKorvoCache"))) {
-        // A row must name a module of the folder: a path that leads elsewhere is dropped like
-        // a module that went, so the cache never has a library outside the folder loaded.
-        const bool fileName = !path.isEmpty() && path != u"." && path != u".." && !path.contains(u'/') &&
-                              !path.contains(u'\\') && !path.contains(QChar(0));
-        if (fileName && QFileInfo::exists(ModuleFile(path))) continue;
-        FDroppedDevices << Column(QStringLiteral("SELECT Device FROM tblKorvoCache WHERE Path = ?"), {path});
-        TStatement remove(FDatabase, QStringLiteral("DELETE FROM tblKorvoCache WHERE Path = ?"));
-        remove.BindText(1, path);
+    // A row must name a module of the folder: a path that leads elsewhere is dropped like a
+    // module that went, so the cache never has a library outside the folder loaded. Paths are
+    // judged and dropped by their stored bytes: bytes that are no UTF-8 would read as other
+    // text, which names no row to drop and a file the check never saw.
+    std::vector<QByteArray> drop;
+    {
+        TStatement paths(FDatabase, QStringLiteral("SELECT DISTINCT CAST(Path AS BLOB) FROM tblKorvoCache"));
+        while (paths.Step()) {
+            const QByteArray stored = paths.Blob(0);
+            const QString path = QString::fromUtf8(stored);
+            const bool fileName = !path.isEmpty() && path.toUtf8() == stored && path != u"." &&
+                                  path != u".." && !path.contains(u'/') && !path.contains(u'\\') &&
+                                  !path.contains(QChar(0));
+            if (!(fileName && QFileInfo::exists(ModuleFile(path)))) drop.push_back(stored);
+        }
+    }
+    TStatement devices(FDatabase,
+                       QStringLiteral("SELECT Device FROM tblKorvoCache WHERE CAST(Path AS BLOB) = ?"));
+    TStatement remove(FDatabase, QStringLiteral("DELETE FROM tblKorvoCache WHERE CAST(Path AS BLOB) = ?"));
+    for (const QByteArray& stored : drop) {
+        devices.Reset();
+        devices.BindBlob(1, stored);
+        while (devices.Step())
+            FDroppedDevices << devices.Text(0);
+        remove.Reset();
+        remove.BindBlob(1, stored);
         remove.Step();
     }
     return changed;

@@ -155,6 +155,7 @@ function(rackmere_add_tests name)
     endif()
     add_executable(${name} ${test_sources})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} testing_main)
+    target_link_options(${name} PRIVATE ${RACKMERE_TEST_LINK_OPTIONS})
     target_compile_options(${name} PRIVATE ${RACKMERE_TEST_COMPILE_OPTIONS})
     rackmere_use_pch(${name} rackmere_pch_tests)
     # Test sources share their heavy headers (fixtures, interfaces): compiled a few at a time

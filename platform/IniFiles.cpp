@@ -245,7 +245,58 @@ struct TMemIniFile::TSection {
     QString Name;
     TStringList Lines;
     size_t Slot = 0; // its place in FSections
+
+    // The line of a key, or -1: the first whose name (the text before its first "=") matches
+    // as section names do, case folded unless the file is case-sensitive. A section of many
+    // lines answers from an index of each key's first line, so reading every key of a long
+    // section stays linear; a short one compares each line's name in place.
+    int KeyLine(const QString& ident, bool caseSensitive) const;
+    // Lines only ever change by being added at the end, by a key's line taking a new value in
+    // place, or by a deletion: the index follows the first two and is dropped by the last.
+    void LinesDeleted() const { FIndexedLines = -1; }
+
+private:
+    // The first line of each key of Lines[0, FIndexedLines); -1 while there is no index.
+    mutable QHash<TNameKey, int> FKeys;
+    mutable int FIndexedLines = -1;
 };
+
+namespace {
+// Below this many lines a walk of the section costs less than keeping an index of it.
+constexpr int cUnindexedLines = 16;
+
+// The name of a key line (the text before its first "="), or a null view when it has none.
+QStringView KeyOfLine(const QString& line) {
+    const qsizetype equals = line.indexOf(u'=');
+    return equals < 0 ? QStringView() : QStringView(line).left(equals);
+}
+} // namespace
+
+int TMemIniFile::TSection::KeyLine(const QString& ident, bool caseSensitive) const {
+    const int count = Lines.Count();
+    if (count <= cUnindexedLines) {
+        for (int i = 0; i < count; ++i) {
+            const QString& line = Lines[i];
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals < 0) continue;
+            const QString name = QString::fromRawData(line.constData(), equals);
+            if (caseSensitive ? name == ident : NamesMatch(name, ident)) return i;
+        }
+        return -1;
+    }
+    if (FIndexedLines < 0 || FIndexedLines > count) {
+        FKeys.clear();
+        FIndexedLines = 0;
+    }
+    for (; FIndexedLines < count; ++FIndexedLines) {
+        const QStringView key = KeyOfLine(Lines[FIndexedLines]);
+        if (key.isNull()) continue;
+        // The first line of a key is the one every lookup answers.
+        TNameKey name{key.toString(), caseSensitive};
+        if (!FKeys.contains(name)) FKeys.insert(std::move(name), FIndexedLines);
+    }
+    return FKeys.value(TNameKey{ident, caseSensitive}, -1);
+}
 
 TMemIniFile::TMemIniFile(const QString& fileName)
     : TCustomIniFile(fileName)
@@ -278,7 +329,10 @@ void TMemIniFile::Clear() {
 void TMemIniFile::SetCaseSensitive(bool value) {
     FCaseSensitive = value;
     for (auto& section : FSections)
-        if (section) section->Lines.SetCaseSensitive(value);
+        if (section) {
+            section->Lines.SetCaseSensitive(value);
+            section->LinesDeleted(); // its keys are told apart anew
+        }
     RebuildIndex();
 }
 
@@ -331,17 +385,6 @@ TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) const {
         if (NamesMatch(name, section)) return slot.get();
     }
     return nullptr;
-}
-
-int TMemIniFile::KeyLine(const TStringList& lines, const QString& ident) const {
-    for (int i = 0; i < lines.Count(); ++i) {
-        const QString& line = lines[i];
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0) continue;
-        const QString name = QString::fromRawData(line.constData(), equals);
-        if (FCaseSensitive ? name == ident : NamesMatch(name, ident)) return i;
-    }
-    return -1;
 }
 
 TStringList& TMemIniFile::AddSection(const QString& section) {
@@ -435,19 +478,22 @@ QString TMemIniFile::ReadString(const QString& section, const QString& ident,
                                 const QString& defaultValue) const {
     const TSection* s = FindSection(section);
     if (!s) return defaultValue;
-    const int i = KeyLine(s->Lines, ident);
+    const int i = s->KeyLine(ident, FCaseSensitive);
     return i >= 0 ? s->Lines.ValueFromIndex(i) : defaultValue;
 }
 
 void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
     TSection* s = FindSection(section);
-    TStringList& lines = s ? s->Lines : AddSection(section);
+    if (!s) {
+        AddSection(section);
+        s = FindSection(section);
+    }
     const QString line = ident + u'=' + value;
-    const int i = KeyLine(lines, ident);
+    const int i = s->KeyLine(ident, FCaseSensitive);
     if (i >= 0)
-        lines.Put(i, line);
+        s->Lines.Put(i, line);
     else
-        lines.Add(line);
+        s->Lines.Add(line);
 }
 
 void TMemIniFile::ReadSection(const QString& section, TStringList& strings) const {
@@ -496,7 +542,7 @@ bool TMemIniFile::SectionExists(const QString& section) const {
 
 bool TMemIniFile::ValueExists(const QString& section, const QString& ident) const {
     const TSection* s = FindSection(section);
-    return s && KeyLine(s->Lines, ident) >= 0;
+    return s && s->KeyLine(ident, FCaseSensitive) >= 0;
 }
 
 void TMemIniFile::EraseSection(const QString& section) {
@@ -522,8 +568,10 @@ void TMemIniFile::EraseSection(const QString& section) {
 void TMemIniFile::DeleteKey(const QString& section, const QString& ident) {
     TSection* s = FindSection(section);
     if (!s) return;
-    const int i = KeyLine(s->Lines, ident);
-    if (i >= 0) s->Lines.Delete(i);
+    const int i = s->KeyLine(ident, FCaseSensitive);
+    if (i < 0) return;
+    s->Lines.Delete(i);
+    s->LinesDeleted();
 }
 
 void TMemIniFile::UpdateFile() {

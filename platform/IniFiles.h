@@ -126,10 +126,6 @@ private:
     struct TSection;
     TNameKey IndexKey(const QString& section) const;
     TSection* FindSection(const QString& section) const;
-    // The line of a key in a section's lines, or -1: the first whose name (the text before
-    // its first "=") matches as section names do, case folded unless the file is
-    // case-sensitive. Each line's name is compared in place, not copied.
-    int KeyLine(const TStringList& lines, const QString& ident) const;
     TStringList& AddSection(const QString& section);
     // One line of the file, text[start, start + length): a section's head makes it the
     // section that lines go into.

@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 
+#include "platform/WholeFile.h"
+
 namespace atlasdesk {
 
 namespace {
@@ -192,11 +194,10 @@ void SplitConnectionPassword(const QString& ConnectionString, QString& Rest, QSt
 }
 
 QString ReadDataLinkFile(const QString& Path) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDatabaseError(
-            QStringLiteral("The data link file \"%1\" cannot be read: %2").arg(Path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Path, bytes, error))
+        throw EDatabaseError(QStringLiteral("The data link file \"%1\" cannot be read: %2").arg(Path, error));
     QString text;
     if (bytes.startsWith("\xFF\xFE") || (bytes.size() > 1 && bytes[1] == '\0'))
         text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.startsWith("\xFF\xFE") ? bytes.mid(2) : bytes);

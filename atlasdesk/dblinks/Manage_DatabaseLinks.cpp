@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QHash>
 
 #include <QDir>
 #include <QFileInfo>
@@ -546,6 +547,14 @@ void TDatabaseLinkDocument::ReadLinks(const TMemIniFile& Ini) {
             Cut255(Ini.ReadString(section, QStringLiteral("BrowserOrder_Visible"), QString()));
     }
 
+    // The field maps name their tables: found by name, the first table of a name as
+    // FindTableLink answers, rather than by a walk of every table for each map.
+    QHash<QString, TTableLink*> tablesByName;
+    tablesByName.reserve(qsizetype(TableLinks.size()));
+    for (const auto& table : TableLinks) {
+        const QString name = QualifiedTableName(*table).toCaseFolded();
+        if (!tablesByName.contains(name)) tablesByName.insert(name, table.get());
+    }
     for (int n = 1;; ++n) {
         const QString section = QStringLiteral("FieldMap%1").arg(n);
         if (!Ini.SectionExists(section)) break;
@@ -557,7 +566,7 @@ void TDatabaseLinkDocument::ReadLinks(const TMemIniFile& Ini) {
         QString tableName = fieldName->left(dot), column = fieldName->mid(dot + 1);
         if (const QString* only = pairs.Find("TableNameOnly")) tableName = *only;
         if (const QString* only = pairs.Find("FieldNameOnly")) column = *only;
-        TTableLink* table = FindTableLink(tableName);
+        TTableLink* table = tablesByName.value(tableName.toCaseFolded(), nullptr);
         if (!table) continue;
         TFieldLink* link = table->AddFieldLink(column);
         if (const QString* parameter = pairs.Find("ParameterName")) link->ParameterName = *parameter;

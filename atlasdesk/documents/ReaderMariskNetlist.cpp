@@ -298,6 +298,8 @@ void TReader_MariskNetlist::ReadComponentV20(TPart& Part, QString& Designator, Q
         else if (key.compare(QLatin1String("PartType"), Qt::CaseInsensitive) == 0)
             value = &PartType;
         if (!value) continue;
+        // A file that ends at the key gives it no value, and the part keeps its own line.
+        if (!HasNextLine()) return;
         const QStringView text = NextLine().trimmed();
         *value = value == &Designator ? text.toString() : FTexts.Intern(text);
         if (value == &Designator) LocateAtLine(Part, Current);

@@ -14,6 +14,8 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "platform/AtomicFile.h"
+#include "platform/Exception.h"
+#include "platform/WholeFile.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 
 namespace atlasdesk {
@@ -55,32 +57,60 @@ bool IsUsableLabel(const QString& Label) {
            !Label.contains(QLatin1String(").")) && !Label.contains(QLatin1String(".~("));
 }
 
-bool CopyFileReplacing(const QString& Source, const QString& Destination) {
+// Copies Source onto Destination; false with the reason in Error. A version is a document:
+// what is no regular file (a link to a device, a pipe) or is larger than any document is
+// refused, not read until the disk is full.
+bool CopyFileReplacing(const QString& Source, const QString& Destination, QString& Error) {
+    const QFileInfo info(Source);
+    if (!info.isFile()) {
+        Error = QStringLiteral("The version \"%1\" is not a regular file").arg(Source);
+        return false;
+    }
     QFile source(Source);
-    if (!source.open(QIODevice::ReadOnly)) return false;
+    if (!source.open(QIODevice::ReadOnly)) {
+        Error = QStringLiteral("Cannot read the version \"%1\": %2").arg(Source, source.errorString());
+        return false;
+    }
     try {
         TAtomicFile file(Destination);
         QByteArray buffer(1 << 16, Qt::Uninitialized);
+        int64_t total = 0;
         for (;;) {
             const qint64 read = source.read(buffer.data(), buffer.size());
-            if (read < 0) return false;
+            if (read < 0) {
+                Error =
+                    QStringLiteral("Cannot read the version \"%1\": %2").arg(Source, source.errorString());
+                return false;
+            }
             if (read == 0) break;
+            total += read;
+            if (total > cMaxWholeFileBytes) {
+                Error = QStringLiteral("The version \"%1\" is larger than %2 bytes, more than any document")
+                            .arg(Source)
+                            .arg(cMaxWholeFileBytes);
+                return false;
+            }
             file.Write(buffer.constData(), read);
         }
         file.Commit();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        Error = e.Message();
         return false;
     }
     return true;
 }
 
 // Writes the version file Source onto Destination: a version archive gives its one entry,
-// an older plain version is copied as it stands.
-bool CopyVersionOut(const QString& Source, const QString& Destination) {
-    if (!IsZipArchive(Source)) return CopyFileReplacing(Source, Destination);
+// an older plain version is copied as it stands. False with the reason in Error.
+bool CopyVersionOut(const QString& Source, const QString& Destination, QString& Error) {
+    if (!IsZipArchive(Source)) return CopyFileReplacing(Source, Destination, Error);
     QStringList names;
-    if (!ZipEntryNames(Source, names) || names.isEmpty()) return false;
-    return ZipExtractEntry(Source, names.first(), Destination);
+    if (!ZipEntryNames(Source, names, &Error)) return false;
+    if (names.isEmpty()) {
+        Error = QStringLiteral("The version archive \"%1\" holds no document").arg(Source);
+        return false;
+    }
+    return ZipExtractEntry(Source, names.first(), Destination, &Error);
 }
 
 } // namespace
@@ -250,7 +280,9 @@ bool TAbstractLocalHistoryManager::Revert(const QString& DocumentPath, const QSt
     const QString label =
         UniqueLabel(FindVersions(DocumentPath), QStringLiteral("Reverted to ") + Designator);
     if (CreateVersion(DocumentPath, label) == -1) return false;
-    return CopyVersionOut(VersionPath, DocumentPath);
+    QString error;
+    if (!CopyVersionOut(VersionPath, DocumentPath, error)) throw EFileError(error);
+    return true;
 }
 
 bool TAbstractLocalHistoryManager::RevertToVersion(const QString& DocumentPath, int32_t Version) {
@@ -296,7 +328,10 @@ bool TAbstractLocalHistoryManager::RestoreVersion(const QString& DocumentPath, i
     const std::vector<TVersion> versions = FindVersions(DocumentPath);
     const TVersion* version = FindByNumber(versions, Version);
     if (!version || Destination.isEmpty()) return false;
-    return CopyVersionOut(version->Path, WithoutZip(Destination));
+    QString error;
+    // A version that is there but cannot be restored says why.
+    if (!CopyVersionOut(version->Path, WithoutZip(Destination), error)) throw EFileError(error);
+    return true;
 }
 
 bool TAbstractLocalHistoryManager::RestoreLabel(const QString& DocumentPath, const QString& Label,
@@ -305,7 +340,9 @@ bool TAbstractLocalHistoryManager::RestoreLabel(const QString& DocumentPath, con
     const std::vector<TVersion> versions = FindVersions(DocumentPath);
     const TVersion* version = FindByLabel(versions, Label);
     if (!version || Destination.isEmpty()) return false;
-    return CopyVersionOut(version->Path, Destination);
+    QString error;
+    if (!CopyVersionOut(version->Path, Destination, error)) throw EFileError(error);
+    return true;
 }
 
 InterfacePtr<IDocumentBackups> TAbstractLocalHistoryManager::GetDocumentHistory(const QString& DocumentPath) {

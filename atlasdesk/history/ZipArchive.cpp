@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
 
 namespace atlasdesk {
 
@@ -233,11 +234,27 @@ bool ZipExtractEntry(const QString& Archive, const QString& EntryName, const QSt
     if (index < 0)
         return Failed(Error,
                       QStringLiteral("The archive \"%1\" has no entry \"%2\"").arg(Archive, EntryName));
+    // An entry is a document: one that says or turns out to expand past any document's size
+    // is refused before the disk fills with it.
+    const auto tooLarge = [&] {
+        return Failed(Error, QStringLiteral("The entry \"%1\" of \"%2\" expands to more than %3 bytes, more "
+                                            "than any document")
+                                 .arg(EntryName, Archive)
+                                 .arg(cMaxWholeFileBytes));
+    };
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+        stat.size > zip_uint64_t(cMaxWholeFileBytes))
+        return tooLarge();
     std::unique_ptr<zip_file_t, TZipFileCloser> entry(zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
-    if (!entry) return Failed(Error, ZipError(archive.get()));
+    if (!entry)
+        return Failed(Error, QStringLiteral("Cannot open \"%1\" in \"%2\": %3")
+                                 .arg(EntryName, Archive, ZipError(archive.get())));
     try {
         TAtomicFile file(Destination);
         QByteArray buffer(1 << 16, Qt::Uninitialized);
+        int64_t total = 0;
         for (;;) {
             const zip_int64_t read = zip_fread(entry.get(), buffer.data(), zip_uint64_t(buffer.size()));
             if (read < 0)
@@ -245,6 +262,8 @@ bool ZipExtractEntry(const QString& Archive, const QString& EntryName, const QSt
                                          .arg(EntryName, Archive,
                                               QString::fromLocal8Bit(zip_file_strerror(entry.get()))));
             if (read == 0) break;
+            total += read;
+            if (total > cMaxWholeFileBytes) return tooLarge();
             file.Write(buffer.constData(), read);
         }
         file.Commit();

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/StringList.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace atlasdesk {
@@ -237,9 +238,11 @@ TBomReader_DelimitedText::TBomReader_DelimitedText(const QString& FileName, QCha
     , FDelimiter(Delimiter) {}
 
 bool TBomReader_DelimitedText::Open() {
-    QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QString text = DecodeTextFileBytes(file.readAll());
+    // A file of another tool: a device or an endless pipe in its place is refused, not read.
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(FFileName, bytes, error)) return false;
+    QString text = DecodeTextFileBytes(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     FLines = text.split(u'\n');
@@ -308,9 +311,9 @@ TBomReader_XML::~TBomReader_XML() = default;
 
 bool TBomReader_XML::Open() {
     FDocument = std::make_unique<TBomXmlDocument>();
-    QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(FFileName, bytes, error)) return false;
     // No network, no entity expansion: the file is data from another tool.
     FDocument->Doc = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);

@@ -167,18 +167,32 @@ void TConstraint_ErrorReporter::ReportDuplicateInstance(const TConstraintGroup& 
     Report("TViolation_ConstraintDuplicateBoardInstance", Group, {Group.GetRecordText()});
 }
 
-void TConstraint_ErrorReporter::ReportRangeTooWide(const TConstraintGroup& Group, int64_t Width) {
-    auto violation =
-        CreateGenericViolation(Group.OwnerDocument,
-                               QStringLiteral("Range of %1 elements is wider than %2 and is not expanded: %3")
-                                   .arg(Width)
-                                   .arg(cMaxConstraintBusWidth)
-                                   .arg(Group.GetRecordText()),
-                               eError_IllegalBusRangeValue);
+namespace {
+// A range that is not expanded, reported at its group's line.
+void ReportRangeNotExpanded(const TConstraintGroup& Group, const QString& Text) {
+    auto violation = CreateGenericViolation(Group.OwnerDocument, Text, eError_IllegalBusRangeValue);
     const std::vector<int64_t> location = LocationOf(Group);
     violation->LocationX = int32_t(location[0]);
     violation->LocationY = int32_t(location[1]);
     TViolation::Submit(std::move(violation));
+}
+} // namespace
+
+void TConstraint_ErrorReporter::ReportRangeTooWide(const TConstraintGroup& Group, int64_t Width) {
+    ReportRangeNotExpanded(Group,
+                           QStringLiteral("Range of %1 elements is wider than %2 and is not expanded: %3")
+                               .arg(Width)
+                               .arg(cMaxConstraintBusWidth)
+                               .arg(Group.GetRecordText()));
+}
+
+void TConstraint_ErrorReporter::ReportExpansionTooLarge(const TConstraintGroup& Group, int64_t Width) {
+    ReportRangeNotExpanded(Group,
+                           QStringLiteral("Ranges expand to more than %1 elements in all: this range of %2 "
+                                          "elements is not expanded: %3")
+                               .arg(cMaxConstraintExpansion)
+                               .arg(Width)
+                               .arg(Group.GetRecordText()));
 }
 
 // ---- boards
@@ -404,6 +418,7 @@ bool TConstraint_BoardInstance::ConnectPort(const TConstraintGroup& Group) {
         TConstraint_ErrorReporter::ReportRangeTooWide(Group, width);
         return false;
     }
+    if (!Board->Compiler->TakeExpansion(Group, width)) return false;
     QString connector;
     int32_t first = 0, second = 0;
     const bool list = connectTo.contains(u',');
@@ -455,6 +470,7 @@ bool TConstraint_BoardInstance::ConnectConnectors(const TConstraintGroup& Group)
         TConstraint_ErrorReporter::ReportRangeTooWide(Group, width);
         return false;
     }
+    if (!Board->Compiler->TakeExpansion(Group, width)) return false;
     const int32_t step = secondB < firstB ? -1 : 1;
     for (int32_t d = firstA; d <= secondA; ++d)
         AddConnectorLink(connectorA, d, connectorB, firstB + step * (d - firstA));
@@ -470,6 +486,7 @@ bool TConstraint_BoardInstance::ConnectPins(const TConstraintGroup& Group) {
         TConstraint_ErrorReporter::ReportRangeTooWide(Group, width);
         return false;
     }
+    if (!Board->Compiler->TakeExpansion(Group, width)) return false;
     QStringList pins = SplitConstraintValueList(ValueOf(Group, cPinNumber));
     FitConstraintValueList(pins, int32_t(width), true);
     if (second < first) {
@@ -554,6 +571,15 @@ TConstraint_BoardInstance* TConstraint_Compiler::FindInstance(const QString& Nam
     for (const auto& instance : Instances)
         if (SameText(instance->Name, Name)) return instance.get();
     return nullptr;
+}
+
+bool TConstraint_Compiler::TakeExpansion(const TConstraintGroup& Group, int64_t Width) {
+    if (Width > FExpansionLeft) {
+        TConstraint_ErrorReporter::ReportExpansionTooLarge(Group, Width);
+        return false;
+    }
+    FExpansionLeft -= Width;
+    return true;
 }
 
 void TConstraint_Compiler::Finish() {
@@ -698,6 +724,7 @@ void TConstraint_Compiler::ExpandToOutput() {
             TConstraint_ErrorReporter::ReportRangeTooWide(*group, width);
             continue;
         }
+        if (!TakeExpansion(*group, width)) continue;
         std::vector<QStringList> lists;
         for (int32_t c = 0; c < group->GetConstraintCount(); ++c)
             lists.push_back(SplitConstraintValueList(group->GetConstraint(c)->Value));

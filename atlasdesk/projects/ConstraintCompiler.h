@@ -34,6 +34,8 @@ public:
     static void ReportDuplicateInstance(const TConstraintGroup& Group);
     // A range wider than cMaxConstraintBusWidth elements: reported, never expanded.
     static void ReportRangeTooWide(const TConstraintGroup& Group, int64_t Width);
+    // A range past what the compile may expand in all (cMaxConstraintExpansion).
+    static void ReportExpansionTooLarge(const TConstraintGroup& Group, int64_t Width);
 };
 
 class TConstraint_BusMerger {
@@ -162,8 +164,12 @@ public:
 
     void AddDocument(TSourceDocument* Document);
     void Finish();
+    // Takes Width elements of what the compile may still expand: false, and reported at the
+    // group, once that is used up.
+    bool TakeExpansion(const TConstraintGroup& Group, int64_t Width);
 
 private:
+    int64_t FExpansionLeft = cMaxConstraintExpansion;
     void CreateInstances();
     void MapConnectors();
     void BuildConnections();

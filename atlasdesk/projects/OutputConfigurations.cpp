@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
@@ -900,6 +901,39 @@ void TOutputGroup::ReadFromIni(int32_t Number, const TCustomIniFile& Ini) {
     if (!options.isEmpty()) OwnPrinterOptions.LoadFromParameterString(options);
     IncludedInRelease = keys.ReadBool(QStringLiteral("IncludedInRelease"), false);
 
+    // The positions the outputs read so far hold on each medium, and where the search for a
+    // free one asked at a position goes on: each output's positions are found by lookups, not
+    // by a walk of every output per probe. A disable moves the positions above it down; they
+    // are gathered again after one.
+    QHash<QString, QSet<int32_t>> held;
+    QHash<QString, int64_t> searchFrom;
+    bool heldStale = true;
+    const auto freePosition = [&](const TOutputConfiguration* Output, const QString& Medium, int32_t Asked) {
+        if (heldStale) {
+            held.clear();
+            searchFrom.clear();
+            for (int32_t k = 0; k < OutputerCount(); ++k)
+                for (const auto& medium : FMedia)
+                    if (const int32_t p = Outputer(k)->GetMediumPosition(medium->Name);
+                        p > 0 && Outputer(k) != Output)
+                        held[medium->Name.toCaseFolded()].insert(p);
+            heldStale = false;
+        }
+        const QString folded = Medium.toCaseFolded();
+        QSet<int32_t>& taken = held[folded];
+        const QString from = folded + u'\n' + QString::number(Asked);
+        int64_t free = std::max<int64_t>({Asked, 1, searchFrom.value(from, 0)});
+        while (free <= INT32_MAX && taken.contains(int32_t(free)))
+            ++free;
+        // None is free above the highest position a file can give: the lowest free one then.
+        if (free > INT32_MAX)
+            for (free = 1; taken.contains(int32_t(free));)
+                ++free;
+        searchFrom.insert(from, free + 1);
+        taken.insert(int32_t(free));
+        return int32_t(free);
+    };
+
     for (int32_t i = 1;; ++i) {
         const QString n = QString::number(i);
         const QString outputName = read(QStringLiteral("OutputName") + n);
@@ -921,13 +955,15 @@ void TOutputGroup::ReadFromIni(int32_t Number, const TCustomIniFile& Ini) {
         output->DocumentPath = read(QStringLiteral("OutputDocumentPath") + n);
         output->VariantName = read(QStringLiteral("OutputVariantName") + n);
         for (const auto& [medium, position] : positions) {
-            int32_t free = std::max(position, 1);
-            while (PositionHeld(this, output, medium, free))
-                ++free;
-            output->SetMediumPosition(medium, free);
+            // A medium named twice moves the output's own position, and the others' with it.
+            if (output->GetMediumPosition(medium) > 0) heldStale = true;
+            output->SetMediumPosition(medium, freePosition(output, medium, position));
         }
         for (const auto& medium : FMedia)
-            if (!output->SuitsMedium(medium.get())) output->DisableIn(medium->Name);
+            if (!output->SuitsMedium(medium.get()) && output->GetMediumPosition(medium->Name) > 0) {
+                output->DisableIn(medium->Name);
+                heldStale = true;
+            }
         const QString pageOptions = read(QStringLiteral("PageOptions") + n);
         if (output->HasCapability(eOutputCanGenerateMetaPages) && !pageOptions.isEmpty() &&
             output->PageOptions.LoadFromParameterString(pageOptions))

@@ -97,5 +97,8 @@ void FitConstraintValueList(QStringList& Entries, int32_t Width, bool FillWithLa
 
 // The widest range a constraint file may expand; a wider one is reported, never expanded.
 inline constexpr int32_t cMaxConstraintBusWidth = 65536;
+// The most elements the ranges of one compile may expand to in all: past it a range is
+// reported, never expanded, so that a few wide ranges cannot take the machine's memory.
+inline constexpr int64_t cMaxConstraintExpansion = 65536;
 
 } // namespace atlasdesk

@@ -84,10 +84,9 @@ TEST(MemIniFile, BlanksAroundTheFirstEqualsSignAreDroppedOnEitherSide) {
         const char* Stored;
     };
     const TCase cases[] = {
-        {"A=1", "A=1"},          {"A =1", "A=1"},         {"A= 1", "A=1"},
-        {"A\t=\t1", "A=1"},      {"=1", "=1"},            {"= 1", "=1"},
-        {"A=", "A="},            {"A =", "A="},           {"A=b = c", "A=b = c"},
-        {"A b=c d", "A b=c d"},  {"  A = 1  ", "A=1"},    {"NoEquals", "NoEquals"},
+        {"A=1", "A=1"},         {"A =1", "A=1"},        {"A= 1", "A=1"},      {"A\t=\t1", "A=1"},
+        {"=1", "=1"},           {"= 1", "=1"},          {"A=", "A="},         {"A =", "A="},
+        {"A=b = c", "A=b = c"}, {"A b=c d", "A b=c d"}, {"  A = 1  ", "A=1"}, {"NoEquals", "NoEquals"},
     };
     for (const TCase& c : cases) {
         TStringList text;
@@ -385,6 +384,43 @@ TEST(MemIniFile, SectionsAreFoundAlikeByTheWalkAndByTheIndex) {
         ini.SetCaseSensitive(true);
         EXPECT_EQ(ini.ReadString("twice", "A", "none"), "none") << context;
         EXPECT_EQ(ini.ReadString("Twice", "A", "none"), "third") << context;
+    }
+}
+
+// Keys answer alike whether a section is short enough to be walked or long enough to be
+// indexed: the first of two names, names beyond ASCII without regard to case, and after a
+// deletion, a write and a change of case sensitivity.
+TEST(MemIniFile, KeysAreFoundAlikeByTheWalkAndByTheIndex) {
+    for (const int filler : {0, 5, 40}) {
+        QString text = QStringLiteral("[S]\nTwice=first\närger=small\nComment line\n");
+        for (int n = 1; n <= filler; ++n)
+            text += QStringLiteral("Filler%1=%1\n").arg(n);
+        text += QStringLiteral("TWICE=second\nÄrger=capital\n");
+        TMemIniFile ini(QString{});
+        ini.SetText(text);
+        const std::string context = "with " + std::to_string(filler) + " more keys";
+        EXPECT_EQ(ini.ReadString("s", "twice", ""), "first") << context;
+        EXPECT_EQ(ini.ReadString("S", "ÄRGER", ""), "small") << context;
+        EXPECT_EQ(ini.ReadString("S", "Comment line", "none"), "none") << context;
+        if (filler) {
+            EXPECT_EQ(ini.ReadString("S", "filler5", ""), "5") << context;
+        }
+        ini.DeleteKey("S", "Twice");
+        ini.DeleteKey("S", "ärger");
+        EXPECT_EQ(ini.ReadString("S", "twice", ""), "second") << context;
+        EXPECT_EQ(ini.ReadString("S", "ärger", ""), "capital") << context;
+        ini.WriteString("S", "twice", "third");
+        ini.WriteString("S", "Added", "new");
+        EXPECT_EQ(ini.ReadString("S", "TWICE", ""), "third") << context;
+        EXPECT_EQ(ini.ReadString("S", "added", ""), "new") << context;
+        EXPECT_TRUE(ini.ValueExists("S", "ADDED")) << context;
+        ini.SetCaseSensitive(true);
+        EXPECT_EQ(ini.ReadString("S", "TWICE", "none"), "none") << context;
+        EXPECT_EQ(ini.ReadString("S", "twice", "none"), "third") << context;
+        EXPECT_EQ(ini.ReadString("S", "Ärger", "none"), "capital") << context;
+        TStringList keys;
+        ini.ReadSection("S", keys);
+        EXPECT_EQ(keys.Count(), filler + 3) << context;
     }
 }
 

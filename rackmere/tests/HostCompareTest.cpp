@@ -126,7 +126,8 @@ private:
                     const QModelIndex group = grid->model()->index(g, 0);
                     QStringList caption;
                     for (int c = 0; c < grid->model()->columnCount(); ++c)
-                        if (const QString text = grid->model()->index(g, c).data().toString(); !text.isEmpty())
+                        if (const QString text = grid->model()->index(g, c).data().toString();
+                            !text.isEmpty())
                             caption << text;
                     DifferenceRows << caption.join(u' ');
                     for (int r = 0; r < grid->model()->rowCount(group); ++r) {
@@ -203,7 +204,8 @@ public:
         qputenv("RACKMERE_FAKE_ECO_ANSWERS", AEditorAnswers);
         const QString program = ProgramFolderWithEditors();
         rackmere::FileExtensions_Create(program);
-        Client = std::make_unique<rackmere::TCommandLineClient>(program, QStringList{QStringLiteral("Atlasdesk")});
+        Client =
+            std::make_unique<rackmere::TCommandLineClient>(program, QStringList{QStringLiteral("Atlasdesk")});
         SetClient(Client->ClientInterface().Get());
         rackmere::CreateMainForm();
         EXPECT_TRUE(Client->StartServer(QStringLiteral("SCH")));
@@ -211,7 +213,8 @@ public:
         // The board open in the PCB editor, the workspace and the sheet in front.
         Boards.emplace();
         EXPECT_TRUE(Boards->Loaded());
-        EXPECT_NE(Boards->Open(QString(Copy + QStringLiteral("/Board/Board.PcbDoc")).toUtf8().constData()), 0u);
+        EXPECT_NE(Boards->Open(QString(Copy + QStringLiteral("/Board/Board.PcbDoc")).toUtf8().constData()),
+                  0u);
         Client->OpenDocumentsNamed({Copy + QStringLiteral("/Demo.DsnWrk"),
                                     Copy + QStringLiteral("/Board/Board.SchDoc"),
                                     Copy + QStringLiteral("/Board/Board.PcbDoc")});
@@ -356,12 +359,13 @@ TEST(HostCompareChild, DISABLED_TheDifferencesFormMakesTheChangeOrderOfWhatTheEd
               "Different Comments(1)\n"
               "   | [R1] | 1k [R1] | 2 | Update | 1k [R1] | In | Board.PcbDoc");
     qsizetype logLine = 0;
-    EXPECT_EQ(EditorCalls(session.Log, QStringLiteral("PCB: Board.PcbDoc "), logLine).join(u'\n').toStdString(),
-              "DM_Begin\n"
-              "DM_RemoveObject Validate R3\nDM_RemoveObject Perform R3\n"
-              "DM_ChangeObject Validate kind 9 R1|R1\n"
-              "DM_ChangeObject Perform kind 9 R1|R1\n"
-              "DM_End")
+    EXPECT_EQ(
+        EditorCalls(session.Log, QStringLiteral("PCB: Board.PcbDoc "), logLine).join(u'\n').toStdString(),
+        "DM_Begin\n"
+        "DM_RemoveObject Validate R3\nDM_RemoveObject Perform R3\n"
+        "DM_ChangeObject Validate kind 9 R1|R1\n"
+        "DM_ChangeObject Perform kind 9 R1|R1\n"
+        "DM_End")
         << testing_support::ReadFile(session.Log).toStdString();
 }
 
@@ -400,10 +404,12 @@ TEST(HostCompareChild, DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoar
             editor->findChild<QPushButton*>(QStringLiteral("Button_CreateSoftMatch"))->click();
             SaveScreenshot(*editor, QStringLiteral("compare-component-links"));
         }
-        shown.push_back(GridRows(*editor, "Grid_UnMatchedReferenceComponents") + QStringList{QStringLiteral("|")} +
-                        GridRows(*editor, "Grid_UnMatchedTargetComponents") + QStringList{QStringLiteral("|")} +
-                        GridRows(*editor, "Grid_MatchedComponents"));
-        QTimer::singleShot(0, editor->findChild<QPushButton*>(QStringLiteral("Button_OK")), &QPushButton::click);
+        shown.push_back(GridRows(*editor, "Grid_UnMatchedReferenceComponents") +
+                        QStringList{QStringLiteral("|")} +
+                        GridRows(*editor, "Grid_UnMatchedTargetComponents") +
+                        QStringList{QStringLiteral("|")} + GridRows(*editor, "Grid_MatchedComponents"));
+        QTimer::singleShot(0, editor->findChild<QPushButton*>(QStringLiteral("Button_OK")),
+                           &QPushButton::click);
         return true;
     };
     session.Focus("Board.PcbDoc");
@@ -421,7 +427,10 @@ TEST(HostCompareChild, DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoar
     // R1's link is renewed with the sheet's path; R3 takes R2's.
     EXPECT_EQ(user.Shown.join(u'\n').toStdString(),
               "Information: Component Links Modified in [Board.PcbDoc]\r\r2 Links Modified\r");
-    EXPECT_EQ(session.Boards->Journal().filter(QRegularExpression(QStringLiteral("^\\w+ R3 "))).join(u'\n').toStdString(),
+    EXPECT_EQ(session.Boards->Journal()
+                  .filter(QRegularExpression(QStringLiteral("^\\w+ R3 ")))
+                  .join(u'\n')
+                  .toStdString(),
               "SourceLink R3 0 R2\nSourceLink R3 1 \\R2\nSourceLink R3 2 Board\nSourceLink R3 5 \n"
               "SourceLink R3 6 \nSourceLink R3 4 \nChannelOffset R3 1")
         << session.Boards->Journal().join(u'\n').toStdString();
@@ -430,7 +439,8 @@ TEST(HostCompareChild, DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoar
     // The dialog's closing took the host's current view back from the stand-in view.
     session.Focus("Board.PcbDoc");
     link();
-    EXPECT_EQ(user.Shown.join(u'\n').toStdString(), "Information: Component Links are up to date in [Board.PcbDoc]");
+    EXPECT_EQ(user.Shown.join(u'\n').toStdString(),
+              "Information: Component Links are up to date in [Board.PcbDoc]");
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].join(u'\n').toStdString(), paired);
 }
@@ -450,7 +460,8 @@ TEST(HostCompareRun, TheDifferencesFormMakesTheChangeOrderInTheRunningProgram) {
 
 TEST(HostCompareRun, TheComponentLinksEditorWritesTheLinksIntoTheBoardInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostCompareChild.DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoard"), QString());
+        QStringLiteral("HostCompareChild.DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoard"),
+        QString());
 }
 
 } // namespace host_compare_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 
 #include "atlasdesk/history/HashUnit.h"
 #include "atlasdesk/history/LocalHistoryImplementation.h"
+#include "platform/Exception.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/TestSupport.h"
 
@@ -336,11 +339,61 @@ TEST_F(LocalHistory, RestoreWritesTheOneEntryWhereAskedAndRefusesOtherEntryNames
                   evil});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    EXPECT_FALSE(FHistory->RestoreVersion(FDocument, 3, out + "Evil.SchDoc"));
-    EXPECT_FALSE(FHistory->RevertToVersion(FDocument, 3));
+    // A version that is there but cannot be restored says why.
+    const auto refusal = [](const std::function<void()>& Call) {
+        try {
+            Call();
+        } catch (const EFileError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("(no refusal)");
+    };
+    const QString restored = refusal([&] { FHistory->RestoreVersion(FDocument, 3, out + "Evil.SchDoc"); });
+    EXPECT_TRUE(restored.contains("../Evil.SchDoc")) << restored.toStdString();
+    const QString reverted = refusal([&] { FHistory->RevertToVersion(FDocument, 3); });
+    EXPECT_TRUE(reverted.contains("not a plain file name")) << reverted.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out + "Evil.SchDoc"));
     EXPECT_FALSE(QFileInfo::exists(HistoryFolder() + "../Evil.SchDoc"));
     EXPECT_EQ(ReadFile(FDocument), "two") << "the document stays as it was";
+}
+
+// What a version cannot be is refused with the reason, before anything is written: a link to
+// an endless device in a version's place, and an archive whose entry says it expands past any
+// document's size.
+TEST_F(LocalHistory, AVersionThatWouldNeverEndIsRefusedWithItsReason) {
+    ASSERT_EQ(NewVersion("one"), 1);
+    const QString out = FRoot + "/Out/";
+    QDir().mkpath(out);
+    const auto refusal = [&](int32_t Version) {
+        try {
+            FHistory->RestoreVersion(FDocument, Version, out + "Restored.SchDoc");
+        } catch (const EFileError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("(no refusal)");
+    };
+    // An old plain version, the file name without the archive's extension.
+    const QString plain = VersionPath(2).chopped(4);
+    ASSERT_TRUE(QFile::link("/dev/zero", plain));
+    const QString endless = refusal(2);
+    EXPECT_TRUE(endless.contains("not a regular file")) << endless.toStdString();
+
+    // A one-byte entry whose sizes in the archive say 3 GB.
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import sys, zipfile, struct\n"
+                             "with zipfile.ZipFile(sys.argv[1], 'w') as z: z.writestr('Big.SchDoc', 'x')\n"
+                             "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                             "at = data.rfind(b'PK\\x01\\x02')\n"
+                             "struct.pack_into('<I', data, at + 24, 3000000000)\n"
+                             "open(sys.argv[1], 'wb').write(data)",
+                             VersionPath(3)});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QString large = refusal(3);
+    EXPECT_TRUE(large.contains("expands to more than")) << large.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out + "Restored.SchDoc"));
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file is left";
 }
 
 TEST(WorkspaceLocalHistory, ADocumentOfNoProjectGoesToTheRepositoryUnderItsFoldersHash) {

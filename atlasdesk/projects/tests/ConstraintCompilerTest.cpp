@@ -171,6 +171,21 @@ TEST_F(BoardConstraints, ARangeTooWideIsReportedAndNotExpanded) {
         EXPECT_TRUE(message.contains(QStringLiteral("2000000000"))) << message.toStdString();
 }
 
+// Ranges each within the widest bus, but more in all than a compile expands: the first
+// expands, the one past the bound is reported at its line and left as it was.
+TEST_F(BoardConstraints, RangesPastWhatACompileExpandsInAllAreReportedAndNotExpanded) {
+    TConfiguration& configuration = Compile({File({"TargetKind=Port|TargetId=Q[0..39999]|FPGA_PINNUM=A1",
+                                                   "TargetKind=Port|TargetId=R[0..39999]|FPGA_PINNUM=A2"})});
+    const QStringList ports = Ports(configuration);
+    EXPECT_EQ(ports.filter(QStringLiteral("Port Q")).size(), 40001) << "the range and its members";
+    EXPECT_EQ(ports.filter(QStringLiteral("Port R")).size(), 1) << "the range alone";
+    const QStringList messages = Files_.Messages(eError_IllegalBusRangeValue);
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("in all")) &&
+                messages[0].contains(QStringLiteral("R[0..39999]")))
+        << messages[0].toStdString();
+}
+
 // ---- configurations
 
 TEST(Configurations, TwoFilesPinningOnePortGiveOneGroupAndOneConflict) {
