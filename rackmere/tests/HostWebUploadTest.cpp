@@ -9,6 +9,8 @@
 // modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,26 +35,65 @@
 
 namespace host_web_upload_test {
 
-// Waits for the upload's window to show while the files go up (its screenshot taken then
-// as Shot) and to close once the site's TOC.html has arrived in Site; answers the shot, null
-// when the window never showed, and the progress it showed.
+// Calls Seen with every object that receives an event of the kind, while it lives.
+class TEventWatcher : public QObject {
+public:
+    TEventWatcher(QEvent::Type AKind, std::function<void(QObject*)> ASeen)
+        : FKind(AKind)
+        , FSeen(std::move(ASeen)) {
+        qApp->installEventFilter(this);
+    }
+    ~TEventWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override {
+        if (Event->type() == FKind) FSeen(Object);
+        return false;
+    }
+
+private:
+    const QEvent::Type FKind;
+    const std::function<void(QObject*)> FSeen;
+};
+
+// Watches the upload's window: its screenshot is taken (as Shot) when its bar first shows
+// three files or more gone up, and the watch ends once the window has closed and the site's
+// TOC.html has arrived in Site. Answers the shot, null when the window never showed so far,
+// and the position it showed. The bar is followed by its own signal, not by polling: on a
+// loaded machine the small files can go up, and the window close, between two looks.
 QImage WatchTheUpload(const QString& Site, const QString& Shot, int& Position) {
     QImage shot;
     Position = -1;
+    std::vector<QPointer<QWidget>> windows;
+    const auto follow = [&](QWidget* Window) {
+        for (const QPointer<QWidget>& known : windows)
+            if (known == Window) return;
+        windows.emplace_back(Window);
+        auto* bar = Window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+        if (!bar) return;
+        const auto look = [&, Window, bar](int Value) {
+            if (!shot.isNull() || Value < 3 || !Window->isVisible()) return;
+            Position = Value;
+            shot = SaveScreenshot(*Window, Shot);
+        };
+        QObject::connect(bar, &QProgressBar::valueChanged, Window, look);
+        look(bar->value());
+    };
+    TEventWatcher shown(QEvent::Show, [&](QObject* Object) {
+        if (auto* window = qobject_cast<QWidget*>(Object);
+            window && window->objectName() == u"PublishWebProgress")
+            follow(window);
+    });
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 120000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         bool open = false;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() != u"PublishWebProgress" || !window->isVisible()) continue;
-            open = true;
-            auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
-            if (shot.isNull() && bar && bar->value() >= 3) {
-                Position = bar->value();
-                shot = SaveScreenshot(*window, Shot);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == u"PublishWebProgress" && window->isVisible()) {
+                open = true;
+                follow(window);
             }
-        }
         if (!shot.isNull() && !open && QFileInfo::exists(Site + QStringLiteral("/TOC.html"))) break;
     }
     return shot;
