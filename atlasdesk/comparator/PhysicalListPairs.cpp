@@ -28,8 +28,9 @@ namespace {
 TExternalObject* ExternalOf(TAbstractObject* Object) {
     // Only an external object has that id: the common case without walking the classes.
     if (Object && Object->ObjectId == eIdExternalObject) return static_cast<TExternalObject*>(Object);
-    return Object && Object->InheritsFrom(TExternalObject::StaticClass()) ? static_cast<TExternalObject*>(Object)
-                                                                           : nullptr;
+    return Object && Object->InheritsFrom(TExternalObject::StaticClass())
+               ? static_cast<TExternalObject*>(Object)
+               : nullptr;
 }
 
 InterfacePtr<ISch_GraphicalObject> SchGraphicalOf(const TConnective* Object) {
@@ -39,7 +40,8 @@ InterfacePtr<ISch_GraphicalObject> SchGraphicalOf(const TConnective* Object) {
 }
 
 // Reads a document with the reader into a list of the document.
-template <class Reader> void ReadInto(TSourceDocument* Document, TConnectiveList& Read, TPhysicalObjectStore& Store) {
+template <class Reader>
+void ReadInto(TSourceDocument* Document, TConnectiveList& Read, TPhysicalObjectStore& Store) {
     if (Document) Reader(Document).Read(Read, Store);
 }
 
@@ -65,7 +67,8 @@ bool IsBlock(TAbstractObject* Object) {
 
 int32_t PhysicalHashOf(TConnective* Object) {
     if (TExternalObject* external = ExternalOf(Object)) return external->Hash;
-    if (Object && Object->InheritsFrom(THashedObject::StaticClass())) return static_cast<THashedObject*>(Object)->Total;
+    if (Object && Object->InheritsFrom(THashedObject::StaticClass()))
+        return static_cast<THashedObject*>(Object)->Total;
     return 0;
 }
 
@@ -95,7 +98,8 @@ void TListPair_PhysicalObjects::FindPerfectMatches() {
     const std::vector<TConnective*> targetObjects = ObjectsOf(*FTargetObjects);
     const int32_t references = int32_t(referenceObjects.size()), targets = int32_t(targetObjects.size());
     if (references == 0 || targets == 0) return;
-    std::vector<int32_t> referenceHashes(static_cast<size_t>(references)), targetHashes(static_cast<size_t>(targets));
+    std::vector<int32_t> referenceHashes(static_cast<size_t>(references)),
+        targetHashes(static_cast<size_t>(targets));
     for (int32_t i = 0; i < references; ++i)
         referenceHashes[size_t(i)] = PhysicalHashOf(referenceObjects[size_t(i)]);
     for (int32_t i = 0; i < targets; ++i)
@@ -103,6 +107,18 @@ void TListPair_PhysicalObjects::FindPerfectMatches() {
     // A run of its own when the pair is used outside BeginCompare .. EndCompare.
     TDiff local;
     TDiff& diff = FDiff ? *FDiff : local;
+    // Objects read in hash order (a board's) pair up in one merge pass, which looks once for a
+    // cancel; others are matched by the sequence difference of their hashes in the order read.
+    if (std::is_sorted(referenceHashes.begin(), referenceHashes.end()) &&
+        std::is_sorted(targetHashes.begin(), targetHashes.end())) {
+        if (diff.ProcessMessages) diff.ProcessMessages();
+        if (diff.Cancelled) return;
+        ClearResults();
+        for (const auto& [r, t] :
+             SortedSequenceMatches(referenceHashes.data(), targetHashes.data(), references, targets))
+            AddMatch(referenceObjects[size_t(r)], targetObjects[size_t(t)], 100.0);
+        return;
+    }
     if (!diff.Execute(referenceHashes.data(), targetHashes.data(), references, targets)) return;
 
     ClearResults();
@@ -155,9 +171,11 @@ struct TTargetCandidates {
     size_t First = 0, LastEqual = 0;
 
     bool Best(const std::vector<bool>& Taken, double& Score, int32_t& Reference, bool& Equal) {
-        while (First < ByScore.size() && Taken[size_t(ByScore[First].Reference)]) ++First;
+        while (First < ByScore.size() && Taken[size_t(ByScore[First].Reference)])
+            ++First;
         if (First == ByScore.size()) return false;
-        while (LastEqual < EqualNames.size() && Taken[size_t(EqualNames[LastEqual].Reference)]) ++LastEqual;
+        while (LastEqual < EqualNames.size() && Taken[size_t(EqualNames[LastEqual].Reference)])
+            ++LastEqual;
         Score = ByScore[First].Score;
         Equal = LastEqual < EqualNames.size() && EqualNames[LastEqual].Score == Score;
         Reference = Equal ? EqualNames[LastEqual].Reference : ByScore[First].Reference;
@@ -455,7 +473,8 @@ int CompareSchematicObjects(TAbstractObject* A, TAbstractObject* B) {
     return CompareIntegers(a->Hash, b->Hash);
 }
 
-TListPair_SchematicObjects::TListPair_SchematicObjects(TListPairComparator* AComparator, TPhysicalObjectStore& Store)
+TListPair_SchematicObjects::TListPair_SchematicObjects(TListPairComparator* AComparator,
+                                                       TPhysicalObjectStore& Store)
     : TListPair_PhysicalObjects(AComparator, nullptr, nullptr)
     , FStore(Store) {
     TSourceDocument* reference = AComparator->GetDocument1();
@@ -476,7 +495,8 @@ TListPair_SchematicObjects::~TListPair_SchematicObjects() = default;
 int32_t TListPair_SchematicObjects::UnmatchedCount() {
     int32_t matched = 0;
     for (const auto& pair : FPairs)
-        if (pair->Percentage >= 100 && IsMarked(pair->ReferenceObject) && IsMarked(pair->TargetObject)) ++matched;
+        if (pair->Percentage >= 100 && IsMarked(pair->ReferenceObject) && IsMarked(pair->TargetObject))
+            ++matched;
     return FReferenceObjects->GetCount() - matched;
 }
 
@@ -518,7 +538,9 @@ void TListPair_SchematicObjects::FindPerfectMatches() {
             if (auto* object = static_cast<TConnective*>(List.GetItem(i));
                 object && !IsMarked(object) && !IsBlock(object))
                 objects.push_back(object);
-        const auto less = [](TAbstractObject* A, TAbstractObject* B) { return CompareSchematicObjects(A, B) < 0; };
+        const auto less = [](TAbstractObject* A, TAbstractObject* B) {
+            return CompareSchematicObjects(A, B) < 0;
+        };
         std::stable_sort(objects.begin(), objects.end(), less);
         // Of several equal objects on one side only the first takes part.
         objects.erase(std::unique(objects.begin(), objects.end(),
@@ -532,9 +554,9 @@ void TListPair_SchematicObjects::FindPerfectMatches() {
     const std::vector<TAbstractObject*> targets = open(*FTargetObjects);
     TExternalObject *referenceBlock = nullptr, *targetBlock = nullptr;
     for (TAbstractObject* object : references) {
-        const auto found = std::lower_bound(targets.begin(), targets.end(), object, [](TAbstractObject* A, TAbstractObject* B) {
-            return CompareSchematicObjects(A, B) < 0;
-        });
+        const auto found = std::lower_bound(
+            targets.begin(), targets.end(), object,
+            [](TAbstractObject* A, TAbstractObject* B) { return CompareSchematicObjects(A, B) < 0; });
         if (found == targets.end() || CompareSchematicObjects(*found, object) != 0) continue;
         auto* r = static_cast<TConnective*>(object);
         auto* t = static_cast<TConnective*>(*found);
@@ -591,9 +613,10 @@ std::vector<TDeltaXYCount> TListPair_SchematicObjects::Displacements() {
         ordered.push_back({delta.first, delta.second, count});
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const TDeltaXYCount& A, const TDeltaXYCount& B) { return A.Count > B.Count; });
-    ordered.erase(std::unique(ordered.begin(), ordered.end(),
-                              [](const TDeltaXYCount& A, const TDeltaXYCount& B) { return A.Count == B.Count; }),
-                  ordered.end());
+    ordered.erase(
+        std::unique(ordered.begin(), ordered.end(),
+                    [](const TDeltaXYCount& A, const TDeltaXYCount& B) { return A.Count == B.Count; }),
+        ordered.end());
     return ordered;
 }
 
@@ -644,7 +667,8 @@ void TListPair_SchematicObjects::ReadDisplaced(int32_t DX, int32_t DY) {
     for (int32_t i = 0; i < FReferenceObjects->GetCount(); ++i) {
         TExternalObject* object = ExternalOf(ReferenceAt(i));
         if (!object || IsMarked(object)) continue;
-        if (const InterfacePtr<ISch_GraphicalObject> editor = SchGraphicalOf(object)) round.Read(*object, *editor);
+        if (const InterfacePtr<ISch_GraphicalObject> editor = SchGraphicalOf(object))
+            round.Read(*object, *editor);
     }
 }
 
@@ -694,9 +718,9 @@ double TListPair_SchematicObjects::MatchScore(TConnective* Target, TConnective* 
     }
     int32_t differences = 0;
     if (const InterfacePtr<ISch_ServerInterface> server = SchServer())
-        differences = std::max(0, server->ReportSchObjectsDifferences(InterfacePtr<ISch_BasicContainer>(a.Get()),
-                                                                      InterfacePtr<ISch_BasicContainer>(b.Get()),
-                                                                      false, nullptr));
+        differences = std::max(0, server->ReportSchObjectsDifferences(
+                                      InterfacePtr<ISch_BasicContainer>(a.Get()),
+                                      InterfacePtr<ISch_BasicContainer>(b.Get()), false, nullptr));
     return score + 100 - differences;
 }
 

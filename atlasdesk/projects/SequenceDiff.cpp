@@ -45,6 +45,20 @@ bool TDiff::GetChange(int32_t Index, TDiffChange& Record) const {
     return true;
 }
 
+std::vector<std::pair<int32_t, int32_t>>
+SortedSequenceMatches(const int32_t* Sequence1, const int32_t* Sequence2, int32_t Length1, int32_t Length2) {
+    std::vector<std::pair<int32_t, int32_t>> matches;
+    for (int32_t x = 0, y = 0; x < Length1 && y < Length2;) {
+        if (Sequence1[x] < Sequence2[y])
+            ++x;
+        else if (Sequence2[y] < Sequence1[x])
+            ++y;
+        else
+            matches.emplace_back(x++, y++);
+    }
+    return matches;
+}
+
 bool TDiff::Execute(const int32_t* Sequence1, const int32_t* Sequence2, int32_t Length1, int32_t Length2) {
     FChanges.clear();
     // An empty sequence needs no items; a missing one of some length is an error.

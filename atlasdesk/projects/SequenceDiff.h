@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace atlasdesk {
@@ -97,5 +98,11 @@ private:
     std::chrono::steady_clock::time_point FStart, FLastReport, FMet;
     bool FHasMet = false;
 };
+
+// The pairs (index in the first, index in the second) of a longest common subsequence of two
+// ascending sequences, in order. Their common subsequence is what both hold, found in one
+// merge pass: sorted sequences need no search for it.
+std::vector<std::pair<int32_t, int32_t>>
+SortedSequenceMatches(const int32_t* Sequence1, const int32_t* Sequence2, int32_t Length1, int32_t Length2);
 
 } // namespace atlasdesk

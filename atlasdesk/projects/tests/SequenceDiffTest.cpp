@@ -2,6 +2,8 @@
 // sequence into the second with as few changes as a plain quadratic edit distance needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <random>
 
@@ -152,6 +154,32 @@ TEST(SequenceDiff, RandomSequencesGetAShortestValidScript) {
         ASSERT_TRUE(Apply(a, b, diff.Changes(), result, cost)) << "round " << round;
         ASSERT_EQ(result, b) << "round " << round;
         ASSERT_EQ(cost, PlainDistance(a, b)) << "round " << round;
+    }
+}
+
+// Sorted sequences, repeats among them, pair up in a common subsequence as long as the
+// shortest script leaves: each pair of equal values, both indices rising.
+TEST(SequenceDiff, SortedSequencesPairUpInALongestCommonSubsequence) {
+    std::mt19937 random(29);
+    for (int round = 0; round < 2000; ++round) {
+        std::uniform_int_distribution<int> length(0, 16), value(0, round % 2 == 0 ? 3 : 12);
+        std::vector<int32_t> a(size_t(length(random))), b(size_t(length(random)));
+        for (int32_t& v : a)
+            v = value(random);
+        for (int32_t& v : b)
+            v = value(random);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        const auto matches = SortedSequenceMatches(a.data(), b.data(), int32_t(a.size()), int32_t(b.size()));
+        const int longest = (int(a.size() + b.size()) - PlainDistance(a, b)) / 2;
+        ASSERT_EQ(int(matches.size()), longest) << "round " << round;
+        for (size_t i = 0; i < matches.size(); ++i) {
+            ASSERT_EQ(a[size_t(matches[i].first)], b[size_t(matches[i].second)]) << "round " << round;
+            if (i > 0) {
+                ASSERT_LT(matches[i - 1].first, matches[i].first) << "round " << round;
+                ASSERT_LT(matches[i - 1].second, matches[i].second) << "round " << round;
+            }
+        }
     }
 }
 
