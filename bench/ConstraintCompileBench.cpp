@@ -1,11 +1,13 @@
-// Constraint files of 10^3, 10^4 and 10^5 records read and compiled into a configuration:
+// Constraint files of 10^3, 10^4 and 3 x 10^4 records read and compiled into a configuration:
 // a file of ports (single ports with a pin and an I/O standard, and 8-bit bus ports with a
 // pin list), an FPGA board (connectors of 64 pins wired to FPGA pins), an I/O board whose
 // ports leave through its connectors, and a system file placing both boards and mating
 // their connectors.
 // Reported: time per record of reading the four files and compiling the default
 // configuration (the compiled groups as a counter).
-// Goal: time per record at 10^5 within 2x of that at 10^3.
+// The largest expands its ranges to about 50,000 elements, near what a compile expands in all
+// (cMaxConstraintExpansion, some twenty times the pins of the largest FPGAs).
+// Goal: time per record at 3 x 10^4 within 2x of that at 10^3.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -107,7 +109,7 @@ void ConstraintCompile(benchmark::State& State) {
 BENCHMARK(ConstraintCompile)
     ->Arg(1000)
     ->Arg(10000)
-    ->Arg(100000)
+    ->Arg(30000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
