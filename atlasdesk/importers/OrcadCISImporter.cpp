@@ -216,6 +216,10 @@ TOrcadCISImporterForm::TOrcadCISImporterForm(const QString& ConfigFileName, bool
                                    "Finish to close it and open the Database Library that has "
                                    "been generated."),
                     finish));
+    Label_Result = Named(new QLabel(finish), "Label_Result");
+    Label_Result->setWordWrap(true);
+    Label_Result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    finishLayout->addWidget(Label_Result);
     finishLayout->addStretch(1);
 
     for (QWidget* page : {start, database, config, project, output, finish})
@@ -428,6 +432,16 @@ void TOrcadCISImporterForm::EnterPage(int Page, bool Forward) {
         for (QPushButton* button : {Button_Back, Button_Next, Button_Cancel})
             button->setEnabled(false);
         Button_Finish->setEnabled(true);
+        if (FNotConverted.isEmpty())
+            Label_Result->setText(
+                FLibraryCount == 0 ? QString()
+                                   : QStringLiteral("All %1 libraries were converted.").arg(FLibraryCount));
+        else
+            Label_Result->setText(
+                QStringLiteral("The import is partial: %1 of %2 libraries were not converted.\n")
+                    .arg(FNotConverted.size())
+                    .arg(FLibraryCount) +
+                FNotConverted.join(u'\n'));
         return;
     }
     if (Page == eSheet_Start) {
@@ -500,14 +514,32 @@ void TOrcadCISImporterForm::ReadConfiguration() {
 
 bool TOrcadCISImporterForm::ConvertLibraries(QString& Message) {
     const int count = Grid_Libraries->topLevelItemCount();
+    FNotConverted.clear();
+    FLibraryCount = count;
     if (count == 0) return true;
     const InterfacePtr<IImporterManager_ServerInterface> manager = GetImporterManager();
     const InterfacePtr<IInterface> found =
         manager ? manager->GetImporterByName(QStringLiteral("Orcad")) : nullptr;
     InterfacePtr<ILibraryImporter> importer;
     if (!found || !Supports(found, importer)) {
-        Message = QStringLiteral("The Orcad library importer is not available.");
-        return false;
+        // The database library is still made: its parts then show blank symbols until the
+        // libraries are converted some other way.
+        const QString reason = QStringLiteral(
+            "OrCAD libraries cannot be read here: no OrCAD library importer (the importer \"Orcad\" of the "
+            "module ImporterManager) is installed");
+        QStringList errors;
+        for (int i = 0; i < count; ++i) {
+            const QString source = Grid_Libraries->topLevelItem(i)->text(0);
+            FNotConverted << QFileInfo(source).fileName() + QStringLiteral(": ") + reason;
+            errors << source + QStringLiteral(": ") + reason;
+        }
+        ShowError(
+            QStringLiteral("One or more libraries could not be imported. The generated DBLib file can still "
+                           "be used but will display a blank symbol/blank models when the required libraries "
+                           "can't be found.\r\n\r\n") +
+                errors.join(QStringLiteral("\r\n\r\n")),
+            QStringLiteral("Error"));
+        return true;
     }
     const QString target = TargetFolder();
     if (!QFileInfo(target).isDir() && !QDir().mkpath(target)) {
@@ -527,6 +559,7 @@ bool TOrcadCISImporterForm::ConvertLibraries(QString& Message) {
         const QString error = importer->ImportLibrary(row->text(0), target);
         if (!error.isEmpty()) {
             errors << error;
+            FNotConverted << QFileInfo(row->text(0)).fileName() + QStringLiteral(": ") + error;
             continue;
         }
         const QString written = row->text(1);
@@ -534,8 +567,10 @@ bool TOrcadCISImporterForm::ConvertLibraries(QString& Message) {
         const QString made = WithExtension(written, QStringLiteral("_Library") + ExtensionOf(written));
         // rename() puts the library in place of an earlier one in one step.
         if (QFileInfo(made).isFile() &&
-            std::rename(QFile::encodeName(made).constData(), QFile::encodeName(written).constData()) != 0)
+            std::rename(QFile::encodeName(made).constData(), QFile::encodeName(written).constData()) != 0) {
             errors << QStringLiteral("Could not rename '%1' to '%2'.").arg(made, written);
+            FNotConverted << QFileInfo(row->text(0)).fileName() + QStringLiteral(": ") + errors.last();
+        }
     }
     if (!errors.isEmpty())
         ShowError(

@@ -85,6 +85,7 @@ public:
                    : nullptr;
     }
     bool StartServer(const QString& Name) override {
+        if (!ImporterInstalled) return false;
         Started = Started || Name == QLatin1String("ImporterManager");
         return Name == QLatin1String("ImporterManager");
     }
@@ -92,6 +93,7 @@ public:
     std::vector<InterfacePtr<IServerDocument>> Documents;
     InterfacePtr<TImporterManager> Manager{new TImporterManager};
     bool Started = false;
+    bool ImporterInstalled = true;
 };
 
 class OrcadCISImport : public ::testing::Test {
@@ -367,6 +369,36 @@ TEST_F(OrcadCISImport, LibrariesAreConvertedAndFailuresReportedTogether) {
     ASSERT_TRUE(form.Document());
     EXPECT_EQ(form.Document()->AddMode, 2);
     EXPECT_EQ(form.Document()->RemoveMode, 1);
+    // The readable libraries converted, the other listed with its reason: a partial import.
+    EXPECT_TRUE(form.Partial());
+    EXPECT_EQ(form.Label_Result->text().toStdString(),
+              "The import is partial: 1 of 3 libraries were not converted.\nbroken.olb: cannot read " +
+                  broken.toStdString());
+}
+
+// Without an OrCAD library importer every library is listed with the reason and the
+// database library is still made; the import is partial.
+TEST_F(OrcadCISImport, WithoutALibraryImporterTheLibrariesAreListedAndTheImportGoesOn) {
+    FClient->ImporterInstalled = false;
+    const QString config = WriteConfig(Config());
+    Library("libs/Discrete.olb");
+    Library("libs/Footprints.LLB");
+    TOrcadCISImporterForm form(QString(), true);
+    ToLibraries(form, config);
+    form.ScanFolder(FFolder + QStringLiteral("/libs"), false, eOrcadLibrary_Any, false);
+    testing_support::DialogAnswers ok(mrOk);
+    form.GoNext();
+    ASSERT_EQ(form.Page(), TOrcadCISImporterForm::eSheet_Finish) << "the import went on";
+    ASSERT_TRUE(form.Document());
+    ASSERT_EQ(form.NotConverted().size(), 2);
+    for (const QString& line : form.NotConverted())
+        EXPECT_TRUE(line.contains(QStringLiteral("no OrCAD library importer"))) << line.toStdString();
+    EXPECT_TRUE(form.Label_Result->text().startsWith(
+        QStringLiteral("The import is partial: 2 of 2 libraries were not converted.")))
+        << form.Label_Result->text().toStdString();
+    ASSERT_EQ(ok.Asked.size(), 1u);
+    EXPECT_TRUE(ok.Asked[0].Msg.contains(QStringLiteral("Discrete.olb: OrCAD libraries cannot be read here")))
+        << ok.Asked[0].Msg.toStdString();
 }
 
 // A failed step says why, closes the document it made and leaves Back and Cancel, so the
