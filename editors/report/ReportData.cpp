@@ -10,6 +10,11 @@ namespace inkhollow {
 
 namespace {
 
+// "|" as the bill of materials' data writes it inside a text.
+QString Decoded(const QString& Text) {
+    return QString(Text).replace(QLatin1String("[]"), QLatin1String("|"));
+}
+
 bool ReadFieldEntry(const QString& Entry, TReportField& Field) {
     if (!Entry.startsWith(QLatin1String("Field="), Qt::CaseInsensitive)) return false;
     const QStringList parts = Entry.mid(6).split(u'~');
@@ -62,8 +67,15 @@ TReportData ParseReportData(const QString& Text) {
             data.Fields.push_back(field);
         } else if (entry.startsWith(QLatin1String("Title="), Qt::CaseInsensitive)) {
             data.Title = entry.mid(6);
+        } else if (entry.startsWith(QLatin1String("ReportField="), Qt::CaseInsensitive)) {
+            const QStringList parts = entry.mid(12).split(u'~');
+            data.ReportFields.emplace_back(Decoded(parts.value(0)), Decoded(parts.mid(1).join(u'~')));
         }
     }
+    const bool encoded = !data.ReportFields.empty();
+    if (data.Title.isEmpty())
+        for (const auto& [name, value] : data.ReportFields)
+            if (name.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0) data.Title = value;
     qsizetype first = 1;
     if (!header) {
         // Rows only: as many columns as the widest row.
@@ -84,6 +96,10 @@ TReportData ParseReportData(const QString& Text) {
     }
     for (qsizetype i = first; i < lines.size(); ++i)
         if (!lines[i].isEmpty()) AddRow(data, lines[i]);
+    if (encoded)
+        for (QStringList& row : data.Rows)
+            for (QString& cell : row)
+                cell = Decoded(cell);
     return data;
 }
 

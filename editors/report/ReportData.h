@@ -8,6 +8,9 @@
 //                than fields keeps the surplus in its last cell (a text that held "|"); a
 //                shorter row has empty cells at its end. Empty lines are no rows.
 // A first line without any "Field=" entry is a row too; the fields are then "Column 1", ...
+// The bill of materials' data adds "ReportField=" name "~" value entries (its title, project,
+// date, ...) and writes "|" inside its texts as "[]": with such entries "[]" reads as "|",
+// and the entry "Title" is the title when no "Title=" is given.
 //
 // Template (".rtm", an INI file; every key optional, a missing file gives the default layout):
 //   [Report]   Title=       the title when the data file gives none
@@ -42,6 +45,8 @@ struct TReportField {
 
 struct TReportData {
     QString Title;
+    // The "ReportField=" entries in file order: name, value.
+    std::vector<std::pair<QString, QString>> ReportFields;
     std::vector<TReportField> Fields;
     std::vector<QStringList> Rows; // each with exactly Fields.size() cells
 };

@@ -30,6 +30,7 @@
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostReportWindowSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -126,7 +127,8 @@ private:
                     const QModelIndex group = grid->model()->index(g, 0);
                     QStringList caption;
                     for (int c = 0; c < grid->model()->columnCount(); ++c)
-                        if (const QString text = grid->model()->index(g, c).data().toString(); !text.isEmpty())
+                        if (const QString text = grid->model()->index(g, c).data().toString();
+                            !text.isEmpty())
                             caption << text;
                     DifferenceRows << caption.join(u' ');
                     for (int r = 0; r < grid->model()->rowCount(group); ++r) {
@@ -203,7 +205,8 @@ public:
         qputenv("RACKMERE_FAKE_ECO_ANSWERS", AEditorAnswers);
         const QString program = ProgramFolderWithEditors();
         rackmere::FileExtensions_Create(program);
-        Client = std::make_unique<rackmere::TCommandLineClient>(program, QStringList{QStringLiteral("Atlasdesk")});
+        Client =
+            std::make_unique<rackmere::TCommandLineClient>(program, QStringList{QStringLiteral("Atlasdesk")});
         SetClient(Client->ClientInterface().Get());
         rackmere::CreateMainForm();
         EXPECT_TRUE(Client->StartServer(QStringLiteral("SCH")));
@@ -211,7 +214,8 @@ public:
         // The board open in the PCB editor, the workspace and the sheet in front.
         Boards.emplace();
         EXPECT_TRUE(Boards->Loaded());
-        EXPECT_NE(Boards->Open(QString(Copy + QStringLiteral("/Board/Board.PcbDoc")).toUtf8().constData()), 0u);
+        EXPECT_NE(Boards->Open(QString(Copy + QStringLiteral("/Board/Board.PcbDoc")).toUtf8().constData()),
+                  0u);
         Client->OpenDocumentsNamed({Copy + QStringLiteral("/Demo.DsnWrk"),
                                     Copy + QStringLiteral("/Board/Board.SchDoc"),
                                     Copy + QStringLiteral("/Board/Board.PcbDoc")});
@@ -356,12 +360,13 @@ TEST(HostCompareChild, DISABLED_TheDifferencesFormMakesTheChangeOrderOfWhatTheEd
               "Different Comments(1)\n"
               "   | [R1] | 1k [R1] | 2 | Update | 1k [R1] | In | Board.PcbDoc");
     qsizetype logLine = 0;
-    EXPECT_EQ(EditorCalls(session.Log, QStringLiteral("PCB: Board.PcbDoc "), logLine).join(u'\n').toStdString(),
-              "DM_Begin\n"
-              "DM_RemoveObject Validate R3\nDM_RemoveObject Perform R3\n"
-              "DM_ChangeObject Validate kind 9 R1|R1\n"
-              "DM_ChangeObject Perform kind 9 R1|R1\n"
-              "DM_End")
+    EXPECT_EQ(
+        EditorCalls(session.Log, QStringLiteral("PCB: Board.PcbDoc "), logLine).join(u'\n').toStdString(),
+        "DM_Begin\n"
+        "DM_RemoveObject Validate R3\nDM_RemoveObject Perform R3\n"
+        "DM_ChangeObject Validate kind 9 R1|R1\n"
+        "DM_ChangeObject Perform kind 9 R1|R1\n"
+        "DM_End")
         << testing_support::ReadFile(session.Log).toStdString();
 }
 
@@ -400,10 +405,12 @@ TEST(HostCompareChild, DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoar
             editor->findChild<QPushButton*>(QStringLiteral("Button_CreateSoftMatch"))->click();
             SaveScreenshot(*editor, QStringLiteral("compare-component-links"));
         }
-        shown.push_back(GridRows(*editor, "Grid_UnMatchedReferenceComponents") + QStringList{QStringLiteral("|")} +
-                        GridRows(*editor, "Grid_UnMatchedTargetComponents") + QStringList{QStringLiteral("|")} +
-                        GridRows(*editor, "Grid_MatchedComponents"));
-        QTimer::singleShot(0, editor->findChild<QPushButton*>(QStringLiteral("Button_OK")), &QPushButton::click);
+        shown.push_back(GridRows(*editor, "Grid_UnMatchedReferenceComponents") +
+                        QStringList{QStringLiteral("|")} +
+                        GridRows(*editor, "Grid_UnMatchedTargetComponents") +
+                        QStringList{QStringLiteral("|")} + GridRows(*editor, "Grid_MatchedComponents"));
+        QTimer::singleShot(0, editor->findChild<QPushButton*>(QStringLiteral("Button_OK")),
+                           &QPushButton::click);
         return true;
     };
     session.Focus("Board.PcbDoc");
@@ -421,7 +428,10 @@ TEST(HostCompareChild, DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoar
     // R1's link is renewed with the sheet's path; R3 takes R2's.
     EXPECT_EQ(user.Shown.join(u'\n').toStdString(),
               "Information: Component Links Modified in [Board.PcbDoc]\r\r2 Links Modified\r");
-    EXPECT_EQ(session.Boards->Journal().filter(QRegularExpression(QStringLiteral("^\\w+ R3 "))).join(u'\n').toStdString(),
+    EXPECT_EQ(session.Boards->Journal()
+                  .filter(QRegularExpression(QStringLiteral("^\\w+ R3 ")))
+                  .join(u'\n')
+                  .toStdString(),
               "SourceLink R3 0 R2\nSourceLink R3 1 \\R2\nSourceLink R3 2 Board\nSourceLink R3 5 \n"
               "SourceLink R3 6 \nSourceLink R3 4 \nChannelOffset R3 1")
         << session.Boards->Journal().join(u'\n').toStdString();
@@ -430,9 +440,58 @@ TEST(HostCompareChild, DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoar
     // The dialog's closing took the host's current view back from the stand-in view.
     session.Focus("Board.PcbDoc");
     link();
-    EXPECT_EQ(user.Shown.join(u'\n').toStdString(), "Information: Component Links are up to date in [Board.PcbDoc]");
+    EXPECT_EQ(user.Shown.join(u'\n').toStdString(),
+              "Information: Component Links are up to date in [Board.PcbDoc]");
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].join(u'\n').toStdString(), paired);
+}
+
+// The change order of a comparison reported from its dialog before it runs: the report
+// generator's window lists the modifications under the projects they belong to.
+TEST(HostCompareChild, DISABLED_TheChangeOrderOfAComparisonIsReportedInTheReportWindow) {
+    TCompareSession session;
+    if (::testing::Test::HasFailure()) return;
+    TUser user;
+    bool asked = false;
+    int waited = 0;
+    QString title;
+    QStringList rows;
+    user.OnWindow = [&] {
+        QWidget* eco = VisibleWindow("ChangeManagementForm");
+        if (!eco || !title.isEmpty()) return false;
+        if (!asked) {
+            asked = true;
+            QTimer::singleShot(0, eco->findChild<QPushButton*>(QStringLiteral("Button_Report")),
+                               &QPushButton::click);
+            return true;
+        }
+        QWidget* report = VisibleWindow("ReportWindow");
+        if (!report) {
+            // Given up after ten seconds, so that the change order goes on and the run ends.
+            if (++waited > 200) title = QStringLiteral("no report window");
+            return true;
+        }
+        title = report->windowTitle();
+        rows = host_report_window::ReportRows(*report);
+        report->resize(900, 300);
+        SaveScreenshot(*report, QStringLiteral("compare-eco-report"));
+        report->close();
+        return true;
+    };
+    session.Focus("Board.PcbDoc");
+    RunCompare(*session.Client, "Action=UpdateOther");
+    EXPECT_EQ(title, QStringLiteral("Report - Engineering Change Order Report"));
+    const QString shown = rows.join(u'\n');
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Project: Board.PrjPcb"))) << shown.toStdString();
+    for (const char* expected : {"Remove|R3", "Add|R2", "Board.PcbDoc"})
+        EXPECT_TRUE(shown.contains(QLatin1String(expected))) << expected << " in\n" << shown.toStdString();
+}
+
+TEST(HostCompareRun, TheChangeOrderOfAComparisonIsReportedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostCompareChild.DISABLED_TheChangeOrderOfAComparisonIsReportedInTheReportWindow"),
+        QString());
 }
 
 TEST(HostCompareRun, TheCompareProcessRunsOnTheDemoBoardInTheRunningProgram) {
@@ -450,7 +509,8 @@ TEST(HostCompareRun, TheDifferencesFormMakesTheChangeOrderInTheRunningProgram) {
 
 TEST(HostCompareRun, TheComponentLinksEditorWritesTheLinksIntoTheBoardInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostCompareChild.DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoard"), QString());
+        QStringLiteral("HostCompareChild.DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoard"),
+        QString());
 }
 
 } // namespace host_compare_test

@@ -55,6 +55,12 @@ TEST(ReportData, TheDataFilesOfTheCallersAreRead) {
          {{"a", "b"}, {"c", ""}}},
         {"empty", "", {}, "", {}},
         {"fields without rows", "Field=A~String\r\n", {"A"}, "", {}},
+        {"bill of materials: report fields and encoded bars",
+         "Field=Comment~String~Comment~100|ReportField=Title~Bill of Materials For Board[]Rev A|"
+         "ReportField=Currency~EUR\r\n10k[]1%\r\n",
+         {"Comment"},
+         "Bill of Materials For Board|Rev A",
+         {{"10k|1%"}}},
     };
     for (const TParseCase& c : cases) {
         SCOPED_TRACE(c.Name);
