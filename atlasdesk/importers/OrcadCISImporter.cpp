@@ -21,6 +21,7 @@
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/LibraryListPage.h"
 #include "atlasdesk/history/LocalHistoryImplementation.h"
+#include "atlasdesk/importers/ExcelPartDatabase.h"
 #include "atlasdesk/importers/OrcadCisDBC.h"
 #include "atlasdesk/importers/WizardChrome.h"
 #include "atlasdesk/libupdate/NamedControl.h"
@@ -432,16 +433,16 @@ void TOrcadCISImporterForm::EnterPage(int Page, bool Forward) {
         for (QPushButton* button : {Button_Back, Button_Next, Button_Cancel})
             button->setEnabled(false);
         Button_Finish->setEnabled(true);
-        if (FNotConverted.isEmpty())
-            Label_Result->setText(
-                FLibraryCount == 0 ? QString()
-                                   : QStringLiteral("All %1 libraries were converted.").arg(FLibraryCount));
-        else
-            Label_Result->setText(
-                QStringLiteral("The import is partial: %1 of %2 libraries were not converted.\n")
-                    .arg(FNotConverted.size())
-                    .arg(FLibraryCount) +
-                FNotConverted.join(u'\n'));
+        QStringList result;
+        if (!FNotConverted.isEmpty())
+            result << QStringLiteral("The import is partial: %1 of %2 libraries were not converted.")
+                          .arg(FNotConverted.size())
+                          .arg(FLibraryCount)
+                   << FNotConverted;
+        else if (FLibraryCount > 0)
+            result << QStringLiteral("All %1 libraries were converted.").arg(FLibraryCount);
+        if (!FDatabaseNote.isEmpty()) result << FDatabaseNote;
+        Label_Result->setText(result.join(u'\n'));
         return;
     }
     if (Page == eSheet_Start) {
@@ -656,14 +657,21 @@ bool TOrcadCISImporterForm::ImportStep(QString& Message) {
         library->RemoveMode = 2;
     }
 
+    QString database = PathAsRead(Edit_Database->text());
+    QString type = QStringLiteral("Microsoft Access");
+    FDatabaseNote.clear();
     if (FConfig->DataSourceName == QLatin1String("Excel Files")) {
-        // The workbook readers of this program do not serve part databases.
-        Message =
-            QStringLiteral("The configuration's data source is an Excel workbook, which is not available as "
-                           "a part database. Please use an Access or SQLite database.");
-        return false;
+        // No database driver here reads workbooks: the library reads a copy of the parts.
+        const QString copy = QFileInfo(libraryPath).absolutePath() + u'/' +
+                             QFileInfo(database).completeBaseName() + QStringLiteral(".sqlite");
+        const QStringList tables = CopyExcelPartDatabase(database, copy);
+        FDatabaseNote = QStringLiteral("The Excel part database was copied into %1 (%2), which the database "
+                                       "library reads; import again after changing the workbook.")
+                            .arg(copy, tables.join(QStringLiteral(", ")));
+        database = copy;
+        type = QStringLiteral("SQLite");
     }
-    library->SetLibraryDatabase(false, QStringLiteral("Microsoft Access"), PathAsRead(Edit_Database->text()));
+    library->SetLibraryDatabase(false, type, database);
     if (!library->Connect()) {
         Message =
             QStringLiteral("Failed to connect to the specified database. Please check your configuration.");

@@ -114,6 +114,8 @@ private:
     InterfacePtr<IServerDocument> FCreated;
     QString FLastLibraryFolder;
     QStringList FNotConverted;
+    // Where the parts of an Excel part database went.
+    QString FDatabaseNote;
     int FLibraryCount = 0;
     bool FShowStartPage = true;
     bool FInitialising = true;
