@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
@@ -311,14 +312,28 @@ TEST(HostReportChild, DISABLED_BomPrintIsAmongTheProjectOutputsAndPreviewsItsPag
                     for (int x = white.left() + 2; x < white.right() - 2; ++x)
                         if (qGray(shown.pixel(x, y)) < 160) ++ink;
             }
-            return QStringLiteral("Button_Close");
+            // The pages printed from the preview, to the print server's queue.
+            return QStringLiteral("Button_Print");
         });
+        QString printer;
+        host_driver::TModalWindowUser printUser("PrinterPropertiesForm", [&](QWidget& Form) {
+            if (auto* printers = Form.findChild<QComboBox*>(QStringLiteral("ComboBox_Printer")))
+                printer = printers->currentText();
+            return QStringLiteral("Button_OK");
+        });
+        const QString printed = server.Folder + QStringLiteral("/out/print.out");
         QTimer closeOutputs;
         QElapsedTimer waited;
         waited.start();
         QObject::connect(&closeOutputs, &QTimer::timeout, [&] {
-            // Closed once the preview or a message showed, or after a while without either.
-            if (outputsUser.Shown == 0 ||
+            // The preview closed once its job reached the queue's file, or after a while.
+            if (printUser.Shown > 0 && (QFileInfo(printed).size() > 0 || waited.elapsed() > 60000))
+                if (QWidget* preview = host_driver::VisibleWindow("PrintPreviewForm"))
+                    if (preview->isEnabled())
+                        if (auto* button = preview->findChild<QPushButton*>(QStringLiteral("Button_Close")))
+                            button->click();
+            // The outputs closed once the preview or a message showed and went, or after a while.
+            if (outputsUser.Shown == 0 || host_driver::VisibleWindow("PrintPreviewForm") ||
                 (previewUser.Shown == 0 && dialogs.Shown.isEmpty() && waited.elapsed() < 60000))
                 return;
             if (QWidget* form = host_driver::VisibleWindow("ProjectOutputForm"))
@@ -335,6 +350,13 @@ TEST(HostReportChild, DISABLED_BomPrintIsAmongTheProjectOutputsAndPreviewsItsPag
         EXPECT_EQ(previewUser.Shown, 1) << dialogs.Shown.join(u'\n').toStdString();
         EXPECT_TRUE(pages.startsWith(QStringLiteral("1/"))) << pages.toStdString();
         EXPECT_GT(ink, 500) << "the page shows the bill of materials";
+        EXPECT_EQ(printUser.Shown, 1);
+        EXPECT_EQ(printer, server.Printer);
+        // The printed page is PDF (the queue passes it on as it is): its words are the bill
+        // of materials' cells.
+        const QString words = host_report_window::PdfText(printed);
+        for (const char* cell : {"Comment", "Designator", "LibRef", "PIC_18_PINS", "MOUNTING_HOLE", "R21"})
+            EXPECT_TRUE(words.contains(QLatin1String(cell))) << cell << " in\n" << words.toStdString();
         EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     }
     rackmere::FileExtensions_Free();
