@@ -1,5 +1,7 @@
 #include "editors/report/InkhollowModule.h"
 
+#include <QApplication>
+
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/util/Rt_Param.h"
@@ -50,6 +52,9 @@ void TInkhollowModule::RunReport(const TParameterList& Parameters) {
     }
     std::erase_if(FWindows, [](const QPointer<TReportWindow>& window) { return window.isNull(); });
     auto* window = new TReportWindow(std::move(report));
+    // Asked for from a modal dialog (a change order's "Report Changes..."), the window would
+    // be shown but take no input until the dialog closed: it is modal itself then.
+    if (QApplication::activeModalWidget()) window->setWindowModality(Qt::ApplicationModal);
     FWindows.emplace_back(window);
     window->show();
     window->raise();

@@ -456,6 +456,7 @@ TEST(HostCompareChild, DISABLED_TheChangeOrderOfAComparisonIsReportedInTheReport
     int waited = 0;
     QString title;
     QStringList rows;
+    bool modal = false;
     user.OnWindow = [&] {
         QWidget* eco = VisibleWindow("ChangeManagementForm");
         if (!eco || !title.isEmpty()) return false;
@@ -473,6 +474,8 @@ TEST(HostCompareChild, DISABLED_TheChangeOrderOfAComparisonIsReportedInTheReport
         }
         title = report->windowTitle();
         rows = host_report_window::ReportRows(*report);
+        // Opened from the modal dialog, the window takes input itself.
+        modal = report->isModal();
         report->resize(900, 300);
         SaveScreenshot(*report, QStringLiteral("compare-eco-report"));
         report->close();
@@ -481,6 +484,7 @@ TEST(HostCompareChild, DISABLED_TheChangeOrderOfAComparisonIsReportedInTheReport
     session.Focus("Board.PcbDoc");
     RunCompare(*session.Client, "Action=UpdateOther");
     EXPECT_EQ(title, QStringLiteral("Report - Engineering Change Order Report"));
+    EXPECT_TRUE(modal) << "a window the change order's dialog would block otherwise";
     const QString shown = rows.join(u'\n');
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Project: Board.PrjPcb"))) << shown.toStdString();
