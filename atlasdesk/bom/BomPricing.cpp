@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLocale>
 
+#include "atlasdesk/bom/ExchangeRatesFile.h"
 #include "platform/DateTime.h"
 #include "rtl/portal/PortalCache.h"
 #include "rtl/util/RT_ImageList.h"
@@ -125,7 +126,28 @@ TExchangeRateTable& TExchangeRateTable::Instance() {
 }
 
 std::vector<InterfacePtr<IFIN_ExchangeRate>> TExchangeRateTable::Records() {
-    return FHasOwnRecords ? FOwnRecords : GetPortalExchangeRates();
+    return Rates().Records;
+}
+
+TExchangeRates TExchangeRateTable::Rates() {
+    TExchangeRates rates;
+    rates.Records = FHasOwnRecords ? FOwnRecords : GetPortalExchangeRates();
+    if (!rates.Records.empty()) return rates;
+    const QString own = QStringLiteral("Prices are in their own currencies: ");
+    const QString file = GetExchangeRatesFile();
+    if (file.isEmpty()) {
+        rates.Note =
+            own + QStringLiteral("there are no exchange rates. Sign in to get them, or set a rates file in "
+                                 "Preferences > Account Management > Exchange Rates.");
+        return rates;
+    }
+    try {
+        rates.Records = ReadExchangeRatesFile(file);
+        rates.Note = QStringLiteral("Exchange rates from ") + file;
+    } catch (const Exception& error) {
+        rates.Note = own + error.Message();
+    }
+    return rates;
 }
 
 void TExchangeRateTable::SetRecordsForTesting(std::vector<InterfacePtr<IFIN_ExchangeRate>> Records) {
@@ -192,6 +214,12 @@ void FillCurrencyList(QComboBox* Box, const std::vector<InterfacePtr<IFIN_Exchan
                 QLocale().toString(updated.toLocalTime().date(), QLocale::ShortFormat);
     }
     Box->setToolTip(hint);
+}
+
+void FillCurrencyListFromRates(QComboBox* Box, const TExchangeRates& Rates) {
+    if (!Box || Box->count() > 1) return;
+    FillCurrencyList(Box, Rates.Records);
+    if (!Rates.Note.isEmpty()) Box->setToolTip(QStringLiteral("Preferred Currency - ") + Rates.Note);
 }
 
 } // namespace atlasdesk

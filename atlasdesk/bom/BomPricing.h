@@ -59,10 +59,20 @@ QString BomSubtotalText(double Value);
 void ChooseBomOrderQuantity(const std::vector<TBomPriceBreak>& Breaks, int64_t N, bool RoundUp,
                             int64_t& Order, QString& UnitPrice);
 
-// Reads the portal cache's rates on every use; holds none itself.
+// The rates a conversion uses and where they come from.
+struct TExchangeRates {
+    std::vector<InterfacePtr<IFIN_ExchangeRate>> Records;
+    // What the bill of materials tells the user about them: where they come from, or why
+    // prices stay in their own currencies.
+    QString Note;
+};
+
+// Reads the rates on every use and holds none itself: the portal cache's, else those of the
+// rates file set in the preferences.
 class TExchangeRateTable {
 public:
     static TExchangeRateTable& Instance();
+    TExchangeRates Rates();
     // Amount in FromCurrency as ToCurrency; NaN when either rate is missing or not above 0.
     double ConvertCurrency(const QString& FromCurrency, const QString& ToCurrency, double Amount);
     // The same over the given records.
@@ -83,6 +93,8 @@ int32_t CurrencyFlagImage(const QString& Currency);
 // The currency box: while it holds no more than "<none>", the records' currency codes with
 // their flags, and the hint telling when the rates were updated (or that signing in gets them).
 void FillCurrencyList(QComboBox* Box, const std::vector<InterfacePtr<IFIN_ExchangeRate>>& Records);
+// The same with the rates' note as the hint when they come from a file or are missing.
+void FillCurrencyListFromRates(QComboBox* Box, const TExchangeRates& Rates);
 
 struct TBomPricingOptions {
     bool UseDatabase = false;

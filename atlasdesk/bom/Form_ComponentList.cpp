@@ -33,18 +33,20 @@
 #include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/outputs/BomPrint.h"
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/printing/TreeListReport.h"
-#include "rtl/output/RT_Report.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ReleaseManager.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "platform/AtomicFile.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/idl/OutputInterfacesDefaults.h"
+#include "rtl/output/RT_Report.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/util/RT_Dates.h"
@@ -169,7 +171,10 @@ TReportComponentsSetup_Form::TReportComponentsSetup_Form(TProject* Project, bool
         connect(action, &QAction::triggered, this, [this, action] { ChangeVariant(action->data().toInt()); });
     }
     FVariantMenu->setEnabled(FVariantMenu->actions().size() > 1);
-    FillCurrencyList(FCurrency, TExchangeRateTable::Instance().Records());
+    const TExchangeRates rates = TExchangeRateTable::Instance().Rates();
+    FillCurrencyListFromRates(FCurrency, rates);
+    FRatesNote->setText(rates.Note);
+    FRatesNote->setVisible(!rates.Note.isEmpty());
 
     if (!FSingleDocument && Project && Project->ObjectId == eIdProjectFreeDocuments && Document)
         FSingleDocument = true;
@@ -333,6 +338,10 @@ void TReportComponentsSetup_Form::BuildForm() {
     FCurrency->addItem(QStringLiteral("<none>"));
     quantityRow->addWidget(FCurrency);
     supplierLayout->addLayout(quantityRow);
+    FRatesNote = new QLabel(supplierBox);
+    FRatesNote->setObjectName(QStringLiteral("Label_ExchangeRates"));
+    FRatesNote->setWordWrap(true);
+    supplierLayout->addWidget(FRatesNote);
     FRoundUp =
         new QCheckBox(QStringLiteral("Round up Supplier Order Qty to cheaper price break"), supplierBox);
     FCachedPricing =
@@ -1077,7 +1086,8 @@ bool TReportComponentsSetup_Form::ExportToFile(const QString& FileName, int32_t 
         // stylesheet beside the target while it runs, the target itself only once it is complete.
         const QFileInfo target(FileName);
         if (WithBackups && Format == 4)
-            BackupFileBeforeOverwrite(target.path() + u'/' + target.completeBaseName() + QStringLiteral(".xsl"));
+            BackupFileBeforeOverwrite(target.path() + u'/' + target.completeBaseName() +
+                                      QStringLiteral(".xsl"));
         if (!ExportFormatInto(writing, FileName, Format)) return false;
         if (WithBackups) BackupFileBeforeOverwrite(FileName);
         if (!CopyFileWithOwnershipCheck(writing, FileName)) return ShowExportFailure(writing);
@@ -1367,6 +1377,27 @@ private:
 };
 
 TBomGeneratorFactory gPreviousBomFactory;
+TBomSheetWriter gPreviousSheetWriter;
+
+// BOM Print's workbook: the project's bill of materials as this report writes it.
+QString WriteBomSheet(const InterfacePtr<IProject>& Project, const QString&, QString& Problem) {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    TProject* project =
+        Project && workspace ? workspace->FindProjectByPath(Project->DM_ProjectFullPath()) : nullptr;
+    if (!project) {
+        Problem = QStringLiteral("BOM Print has no pages: its project is not open in the workspace");
+        return QString();
+    }
+    // The bill of materials lists the compiled design's parts.
+    project->StartCompile(3, nullptr);
+    QString file;
+    if (!GenerateBomWorkbook(project, nullptr, nullptr, file, false)) {
+        Problem = QStringLiteral("BOM Print has no pages: the bill of materials of %1 could not be written")
+                      .arg(project->GetProjectFileName());
+        return QString();
+    }
+    return file;
+}
 
 } // namespace
 
@@ -1374,10 +1405,12 @@ void InstallBomOutputGenerator() {
     gPreviousBomFactory = SetBomGeneratorFactory([](TOutputConfiguration* Output) {
         return InterfacePtr<IOutputGenerator>(new TBomOutputGenerator(Output));
     });
+    gPreviousSheetWriter = SetBomSheetWriter(WriteBomSheet);
 }
 
 void RemoveBomOutputGenerator() {
     SetBomGeneratorFactory(std::move(gPreviousBomFactory));
+    SetBomSheetWriter(std::move(gPreviousSheetWriter));
 }
 
 } // namespace atlasdesk

@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -157,6 +158,8 @@ private:
     QSpinBox* FProductionQuantity;
     QCheckBox* FRoundUp;
     QComboBox* FCurrency;
+    // Where the exchange rates come from, or why prices stay in their own currencies.
+    QLabel* FRatesNote = nullptr;
     QCheckBox* FCachedPricing;
     QCheckBox* FDatabase;
     QCheckBox* FPcb;

@@ -554,6 +554,11 @@ void TImportDDBForm::RunAnalysis() {
         Progress_Analyze->setValue(Progress_Analyze->value() + 1);
     }
     FBusy = false;
+    QStringList problems;
+    for (const auto& design : FDesigns)
+        if (!design->ScanProblem.isEmpty()) problems << design->ScanProblem;
+    if (!problems.isEmpty())
+        ShowError(problems.join(QStringLiteral("\r\n\r\n")), QStringLiteral("Import Design Database"));
     const int next = gAbort ? eSheet3 : eSheet5;
     Wizard_Pages->setCurrentIndex(next);
     EnterPage(next);

@@ -319,12 +319,16 @@ void TDDBDesignInfo::Message(const QString& Class, const QString& Text, int32_t 
 }
 
 void TDDBDesignInfo::Import(TDDBImportHost& Host) {
-    if (!ImportFlag) return;
+    if (!ImportFlag && ScanProblem.isEmpty()) return;
     FHost = &Host;
     struct TDone {
         TDDBImportHost*& Host;
         ~TDone() { Host = nullptr; }
     } done{FHost};
+    if (!ScanProblem.isEmpty()) {
+        Message(QStringLiteral("[Error]"), ScanProblem, cImageError);
+        return;
+    }
     if (Aborted()) return;
     if (Host.ShowStatus) Host.ShowStatus(QStringLiteral("Current DDB:"), FileName);
 
@@ -613,9 +617,19 @@ void TWFSDDBDesignInfo::ScanFolder(TDDBFolderInfo* Parent, const QString& Folder
 
 void TAccessDDBDesignInfo::Scan() {
     RootFolder.reset();
+    ScanProblem.clear();
     QString drive;
     if (!VFS_MapVirtualDrive(QStringLiteral("DDBFS>") + FileName, QStringLiteral("Temp"), drive)) {
         AddFolder(nullptr, QString());
+        // An empty tree would import as an empty design: nothing is imported, and the user is
+        // told which reader is missing.
+        ScanProblem =
+            QStringLiteral("Design Database %1 is of the database kind, which is read through the file "
+                           "system provider \"DDBFS\". That provider is not installed here, so nothing "
+                           "of this design database can be imported. Design databases of the folder "
+                           "kind (a folder of files with their index files) can be.")
+                .arg(FileName);
+        ImportFlag = false;
         return;
     }
     struct TUnmap {

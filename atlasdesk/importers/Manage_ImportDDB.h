@@ -133,6 +133,9 @@ public:
     QString ImportedInto;
     // The project files of the last import that could not be saved.
     QStringList NotSaved;
+    // Why the scan could read nothing of the file (its kind has no reader here); empty when
+    // it was read. Such a design database is not imported.
+    QString ScanProblem;
 
 protected:
     TDDBFolderInfo& AddFolder(TDDBFolderInfo* Parent, const QString& Name);

@@ -21,6 +21,7 @@
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/LibraryListPage.h"
 #include "atlasdesk/history/LocalHistoryImplementation.h"
+#include "atlasdesk/importers/ExcelPartDatabase.h"
 #include "atlasdesk/importers/OrcadCisDBC.h"
 #include "atlasdesk/importers/WizardChrome.h"
 #include "atlasdesk/libupdate/NamedControl.h"
@@ -216,6 +217,10 @@ TOrcadCISImporterForm::TOrcadCISImporterForm(const QString& ConfigFileName, bool
                                    "Finish to close it and open the Database Library that has "
                                    "been generated."),
                     finish));
+    Label_Result = Named(new QLabel(finish), "Label_Result");
+    Label_Result->setWordWrap(true);
+    Label_Result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    finishLayout->addWidget(Label_Result);
     finishLayout->addStretch(1);
 
     for (QWidget* page : {start, database, config, project, output, finish})
@@ -428,6 +433,16 @@ void TOrcadCISImporterForm::EnterPage(int Page, bool Forward) {
         for (QPushButton* button : {Button_Back, Button_Next, Button_Cancel})
             button->setEnabled(false);
         Button_Finish->setEnabled(true);
+        QStringList result;
+        if (!FNotConverted.isEmpty())
+            result << QStringLiteral("The import is partial: %1 of %2 libraries were not converted.")
+                          .arg(FNotConverted.size())
+                          .arg(FLibraryCount)
+                   << FNotConverted;
+        else if (FLibraryCount > 0)
+            result << QStringLiteral("All %1 libraries were converted.").arg(FLibraryCount);
+        if (!FDatabaseNote.isEmpty()) result << FDatabaseNote;
+        Label_Result->setText(result.join(u'\n'));
         return;
     }
     if (Page == eSheet_Start) {
@@ -500,14 +515,32 @@ void TOrcadCISImporterForm::ReadConfiguration() {
 
 bool TOrcadCISImporterForm::ConvertLibraries(QString& Message) {
     const int count = Grid_Libraries->topLevelItemCount();
+    FNotConverted.clear();
+    FLibraryCount = count;
     if (count == 0) return true;
     const InterfacePtr<IImporterManager_ServerInterface> manager = GetImporterManager();
     const InterfacePtr<IInterface> found =
         manager ? manager->GetImporterByName(QStringLiteral("Orcad")) : nullptr;
     InterfacePtr<ILibraryImporter> importer;
     if (!found || !Supports(found, importer)) {
-        Message = QStringLiteral("The Orcad library importer is not available.");
-        return false;
+        // The database library is still made: its parts then show blank symbols until the
+        // libraries are converted some other way.
+        const QString reason = QStringLiteral(
+            "OrCAD libraries cannot be read here: no OrCAD library importer (the importer \"Orcad\" of the "
+            "module ImporterManager) is installed");
+        QStringList errors;
+        for (int i = 0; i < count; ++i) {
+            const QString source = Grid_Libraries->topLevelItem(i)->text(0);
+            FNotConverted << QFileInfo(source).fileName() + QStringLiteral(": ") + reason;
+            errors << source + QStringLiteral(": ") + reason;
+        }
+        ShowError(
+            QStringLiteral("One or more libraries could not be imported. The generated DBLib file can still "
+                           "be used but will display a blank symbol/blank models when the required libraries "
+                           "can't be found.\r\n\r\n") +
+                errors.join(QStringLiteral("\r\n\r\n")),
+            QStringLiteral("Error"));
+        return true;
     }
     const QString target = TargetFolder();
     if (!QFileInfo(target).isDir() && !QDir().mkpath(target)) {
@@ -527,6 +560,7 @@ bool TOrcadCISImporterForm::ConvertLibraries(QString& Message) {
         const QString error = importer->ImportLibrary(row->text(0), target);
         if (!error.isEmpty()) {
             errors << error;
+            FNotConverted << QFileInfo(row->text(0)).fileName() + QStringLiteral(": ") + error;
             continue;
         }
         const QString written = row->text(1);
@@ -534,8 +568,10 @@ bool TOrcadCISImporterForm::ConvertLibraries(QString& Message) {
         const QString made = WithExtension(written, QStringLiteral("_Library") + ExtensionOf(written));
         // rename() puts the library in place of an earlier one in one step.
         if (QFileInfo(made).isFile() &&
-            std::rename(QFile::encodeName(made).constData(), QFile::encodeName(written).constData()) != 0)
+            std::rename(QFile::encodeName(made).constData(), QFile::encodeName(written).constData()) != 0) {
             errors << QStringLiteral("Could not rename '%1' to '%2'.").arg(made, written);
+            FNotConverted << QFileInfo(row->text(0)).fileName() + QStringLiteral(": ") + errors.last();
+        }
     }
     if (!errors.isEmpty())
         ShowError(
@@ -621,14 +657,21 @@ bool TOrcadCISImporterForm::ImportStep(QString& Message) {
         library->RemoveMode = 2;
     }
 
+    QString database = PathAsRead(Edit_Database->text());
+    QString type = QStringLiteral("Microsoft Access");
+    FDatabaseNote.clear();
     if (FConfig->DataSourceName == QLatin1String("Excel Files")) {
-        // The workbook readers of this program do not serve part databases.
-        Message =
-            QStringLiteral("The configuration's data source is an Excel workbook, which is not available as "
-                           "a part database. Please use an Access or SQLite database.");
-        return false;
+        // No database driver here reads workbooks: the library reads a copy of the parts.
+        const QString copy = QFileInfo(libraryPath).absolutePath() + u'/' +
+                             QFileInfo(database).completeBaseName() + QStringLiteral(".sqlite");
+        const QStringList tables = CopyExcelPartDatabase(database, copy);
+        FDatabaseNote = QStringLiteral("The Excel part database was copied into %1 (%2), which the database "
+                                       "library reads; import again after changing the workbook.")
+                            .arg(copy, tables.join(QStringLiteral(", ")));
+        database = copy;
+        type = QStringLiteral("SQLite");
     }
-    library->SetLibraryDatabase(false, QStringLiteral("Microsoft Access"), PathAsRead(Edit_Database->text()));
+    library->SetLibraryDatabase(false, type, database);
     if (!library->Connect()) {
         Message =
             QStringLiteral("Failed to connect to the specified database. Please check your configuration.");

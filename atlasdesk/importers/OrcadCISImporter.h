@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QStringList>
+
 #include "atlasdesk/importers/Form_OrcadCISImporterAddLibraries.h"
 #include "platform/Interfaces.h"
 #include "rtl/plugin/forms/Form_Abstract.h"
@@ -65,6 +67,10 @@ public:
     const TOCIS_DBConfig& Config() const { return *FConfig; }
     // The document the last import step made; none before or after a failed step.
     TDatabaseLibDocument* Document() const { return FDocument; }
+    // The libraries the last import step could not convert, each "<file>: <reason>"; the
+    // import is partial when there are any.
+    const QStringList& NotConverted() const { return FNotConverted; }
+    bool Partial() const { return !FNotConverted.isEmpty(); }
 
     QStackedWidget* Wizard_Importer;
     QLabel* Label_PageCaption;
@@ -84,6 +90,8 @@ public:
     QPushButton* Button_Next;
     QPushButton* Button_Cancel;
     QPushButton* Button_Finish;
+    // On the last page: whether every library was converted, or which were not and why.
+    QLabel* Label_Result;
     // Filled from the configuration and never shown.
     QLineEdit* Edit_CaptureIni;
     QGroupBox* Group_DataSource;
@@ -105,6 +113,10 @@ private:
     TDatabaseLibDocument* FDocument = nullptr;
     InterfacePtr<IServerDocument> FCreated;
     QString FLastLibraryFolder;
+    QStringList FNotConverted;
+    // Where the parts of an Excel part database went.
+    QString FDatabaseNote;
+    int FLibraryCount = 0;
     bool FShowStartPage = true;
     bool FInitialising = true;
     bool FTargetChanged = false;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPicture>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -244,8 +245,18 @@ public:
         if (!canvas) return;
         const TPoint shift = BomPageShift(FIn, FLayout, TileX, TileY);
         canvas->save();
-        canvas->setWindow(0, 0, FLayout.WindowExtentX, FLayout.WindowExtentY);
-        canvas->setViewport(-shift.X, -shift.Y, FIn.DeviceWidth, FIn.DeviceHeight);
+        // The whole page is recorded, so that the page's picture spans it whatever the sheet
+        // covers of it (a page is stretched onto its target by its picture's bounds).
+        canvas->fillRect(QRect(0, 0, FIn.DeviceWidth, FIn.DeviceHeight), Qt::white);
+        // The window onto the sheet's picture as a transform of the page's own: a recorded
+        // viewport would be played back in the coordinates of the device that shows the page
+        // (the preview's panel), and the sheet would land beside it.
+        canvas->setClipRect(QRect(0, 0, FIn.DeviceWidth, FIn.DeviceHeight), Qt::IntersectClip);
+        QTransform window;
+        window.translate(-shift.X, -shift.Y);
+        window.scale(double(FIn.DeviceWidth) / std::max(1, FLayout.WindowExtentX),
+                     double(FIn.DeviceHeight) / std::max(1, FLayout.WindowExtentY));
+        canvas->setWorldTransform(window, true);
         canvas->drawPicture(0, 0, FPicture);
         canvas->restore();
         Page.PageText = QStringLiteral("BOM page %1 of %2").arg(PageNumber).arg(TotalPages);

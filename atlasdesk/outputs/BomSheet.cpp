@@ -20,6 +20,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -31,6 +32,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "atlasdesk/bom/Workbook.h"
 
 namespace atlasdesk {
 
@@ -100,7 +103,8 @@ bool WriteToParent(int Fd, const void* Data, size_t Size) {
 // A fault in the child is the workbook's, answered by the parent as an unreadable file: the
 // child dies quietly, with neither the parent's crash handlers nor a sanitizer's report.
 void QuietChild() {
-    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(signal, SIG_DFL);
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        ::signal(signal, SIG_DFL);
 #ifdef BOM_SHEET_SANITIZED
     static int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(quiet)));
@@ -167,6 +171,10 @@ double PointsToMils(double Points) {
 // buffers. So the workbook is read in a child process that hands the cells back through a
 // pipe: a child that dies or hangs costs this reader an error, never its memory.
 bool TBomSheet::Load(const QString& FileName) {
+    const QString suffix = QFileInfo(FileName).suffix();
+    if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0 ||
+        suffix.compare(QLatin1String("xltx"), Qt::CaseInsensitive) == 0)
+        return LoadWorkbook(FileName);
     FCells.clear();
     FProblem.clear();
     const auto fail = [&](const QString& Problem) {
@@ -177,7 +185,8 @@ bool TBomSheet::Load(const QString& FileName) {
     };
     const QByteArray path = QFile::encodeName(FileName);
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(QStringLiteral("%1 could not be read: no pipe to its reader"));
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return fail(QStringLiteral("%1 could not be read: no pipe to its reader"));
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);
@@ -194,8 +203,7 @@ bool TBomSheet::Load(const QString& FileName) {
     ::close(fds[0]);
     if (!complete) ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     const bool exited = complete && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (answer.isEmpty() || (!exited && uint8_t(answer[0]) == cSheetRead))
         return fail(QStringLiteral("%1 is no spreadsheet that can be read"));
@@ -229,6 +237,38 @@ bool TBomSheet::Load(const QString& FileName) {
             at += length;
         }
     Measure();
+    return true;
+}
+
+// The workbook the bill-of-materials report writes: its active sheet's cell texts.
+bool TBomSheet::LoadWorkbook(const QString& FileName) {
+    std::vector<std::vector<QString>> rows;
+    try {
+        const std::unique_ptr<TWorkbook> book = TWorkbook::Load(FileName);
+        if (book->Sheets.empty()) {
+            FCells.clear();
+            FProblem = QStringLiteral("%1 holds no sheet").arg(FileName);
+            Measure();
+            return false;
+        }
+        const size_t active = book->ActiveSheet >= 0 && size_t(book->ActiveSheet) < book->Sheets.size()
+                                  ? size_t(book->ActiveSheet)
+                                  : 0;
+        const TWorkbookSheet& sheet = *book->Sheets[active];
+        const int32_t lastRow = sheet.LastRow(), lastColumn = sheet.LastColumn();
+        rows.resize(size_t(lastRow));
+        for (int32_t r = 1; r <= lastRow; ++r) {
+            rows[size_t(r - 1)].resize(size_t(lastColumn));
+            for (int32_t c = 1; c <= lastColumn; ++c)
+                rows[size_t(r - 1)][size_t(c - 1)] = sheet.Text(r, c);
+        }
+    } catch (const Exception& error) {
+        FCells.clear();
+        FProblem = error.Message();
+        Measure();
+        return false;
+    }
+    SetCells(std::move(rows));
     return true;
 }
 

@@ -1,7 +1,7 @@
 // A spreadsheet's active sheet as the BOM readers and BOM printing see it: the cell texts of
-// an ".xls" workbook (read with FreeXL), the used range, the cells' widths and heights in
-// points (widths from the column's texts, heights from the font) and a picture of the used
-// range drawn from those cells.
+// an ".xls" workbook (read with FreeXL) or of an ".xlsx" one (the workbook layer), the used range, the cells'
+// widths and heights in points (widths from the column's texts, heights from the font) and a picture of the
+// used range drawn from those cells.
 #pragma once
 
 #include <QPicture>
@@ -17,7 +17,8 @@ double PointsToMils(double Points);
 
 class TBomSheet {
 public:
-    // Reads the workbook's first sheet; false (with Problem set) when it cannot be read.
+    // Reads an ".xls" workbook's first sheet or an ".xlsx" workbook's active one; false (with
+    // Problem set) when it cannot be read.
     bool Load(const QString& FileName);
     // Cells taken as given, row by row (for a sheet made in memory).
     void SetCells(std::vector<std::vector<QString>> Rows);
@@ -35,6 +36,7 @@ public:
     static constexpr double cPictureUnitsPerPoint = 96.0 / 72.0;
 
 private:
+    bool LoadWorkbook(const QString& FileName);
     void Measure();
     std::vector<std::vector<QString>> FCells; // [row - 1][column - 1]
     std::vector<double> FColumnWidths;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDragMoveEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/outputs/JobManagerDocument.h"
+#include "atlasdesk/outputs/JobManagerSettingsForms.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"
@@ -33,6 +35,11 @@
 namespace atlasdesk {
 
 namespace {
+
+// The Data Source list's entry that opens the chooser, and the editor's property that keeps
+// the choice shown before it.
+constexpr char cChooseProjectDocument[] = "Choose Project Document...";
+constexpr char cShownChoice[] = "shownChoice";
 
 constexpr int cRowKindRole = Qt::UserRole;
 constexpr int cRowObjectRole = Qt::UserRole + 1;
@@ -195,6 +202,9 @@ public:
                                                                    : QStringLiteral("Edit_DocumentPath"));
             combo->addItems(Index.column() == eColumn_Variant ? VariantChoices(*output)
                                                               : DataSourceChoices(*output));
+            if (Index.column() == eColumn_DocumentPath)
+                OfferChooser(*combo, Index, Parent->mapToGlobal(Option.rect.bottomLeft()),
+                             Option.rect.width());
             return combo;
         }
         case eColumn_Enable: {
@@ -216,9 +226,10 @@ public:
     }
 
     void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(Editor))
+        if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
             combo->setCurrentText(Index.data().toString());
-        else if (auto* spin = qobject_cast<QSpinBox*>(Editor))
+            combo->setProperty(cShownChoice, Index.data().toString());
+        } else if (auto* spin = qobject_cast<QSpinBox*>(Editor))
             spin->setValue(Form.EnabledEditAllowed && Pending >= 0 ? Pending : Index.data().toInt());
         else
             QStyledItemDelegate::setEditorData(Editor, Index);
@@ -240,20 +251,9 @@ public:
             job.MarkModified();
             break;
         }
-        case eColumn_DocumentPath: {
-            QString choice = static_cast<QComboBox*>(Editor)->currentText();
-            const QString shown = choice;
-            if (output->IsProjectScoped() && choice == output->GetScopeText()) choice.clear();
-            if (choice == output->DocumentPath) return;
-            output->DocumentPath = choice;
-            row->setText(eColumn_DocumentPath, shown);
-            row->setText(eColumn_Variant,
-                         output->HasVariantChoice()
-                             ? (output->VariantName.isEmpty() ? cNoVariations : output->VariantName)
-                             : QString());
-            job.MarkModified();
+        case eColumn_DocumentPath:
+            ApplyDataSource(row, static_cast<QComboBox*>(Editor)->currentText());
             break;
-        }
         case eColumn_Variant: {
             const QString choice = static_cast<QComboBox*>(Editor)->currentText();
             const QString variant = choice == cNoVariations ? QString() : choice;
@@ -301,6 +301,49 @@ public:
             if (DocumentKindMatches(document->GetDocumentKind(), Output.GetDocumentKind()))
                 choices << document->FileName();
         return choices;
+    }
+
+    // The data source chosen for the output of the row, as the list or the chooser gives it.
+    void ApplyDataSource(QTreeWidgetItem* Row, QString Choice) const {
+        TOutputConfiguration* output = TJobManagerForm::OutputOf(Row);
+        if (!output || Form.Document.IsReadOnly() || Choice == QLatin1String(cChooseProjectDocument)) return;
+        const QString shown = Choice;
+        if (output->IsProjectScoped() && Choice == output->GetScopeText()) Choice.clear();
+        if (Choice == output->DocumentPath) return;
+        output->DocumentPath = Choice;
+        Row->setText(eColumn_DocumentPath, shown);
+        Row->setText(eColumn_Variant,
+                     output->HasVariantChoice()
+                         ? (output->VariantName.isEmpty() ? cNoVariations : output->VariantName)
+                         : QString());
+        Form.Document.MarkModified();
+    }
+
+    // The list's last entry opens "Choose Project Document" under the cell; the document
+    // picked there becomes the output's data source (by its file name, as the list names
+    // documents). The chooser takes the focus, which closes the list's editor: the choice is
+    // applied to the row here.
+    void OfferChooser(QComboBox& Combo, const QModelIndex& Index, QPoint Below, int Width) const {
+        Combo.addItem(QLatin1String(cChooseProjectDocument));
+        const QPersistentModelIndex cell(Index);
+        QObject::connect(
+            &Combo, &QComboBox::activated, &Combo, [this, &Combo, cell, Below, Width](int Chosen) {
+                if (Combo.itemText(Chosen) != QLatin1String(cChooseProjectDocument)) return;
+                const QString shown = Combo.property(cShownChoice).toString();
+                TProject* project = Form.Document.AttachProject();
+                QString current;
+                if (project)
+                    for (TSourceDocument* document : project->LogicalDocuments())
+                        if (document->FileName().compare(shown, Qt::CaseInsensitive) == 0)
+                            current = document->FullPath();
+                QString path;
+                ChooseProjectDocument(Below.x(), Below.y(), Width, path, project, nullptr, current);
+                const QString name = path.isEmpty() ? shown : QFileInfo(path).fileName();
+                if (Combo.findText(name) < 0) Combo.insertItem(Combo.count() - 1, name);
+                Combo.setCurrentText(name);
+                Combo.setProperty(cShownChoice, name);
+                if (!path.isEmpty() && cell.isValid()) ApplyDataSource(Item(cell), name);
+            });
     }
 
     QStringList VariantChoices(const TOutputConfiguration&) const {
@@ -414,12 +457,18 @@ public:
 // Delete answers "Delete" and a plain Insert "" (taken, doing nothing). Null for any other key.
 const char* ClipboardKeyAction(const QKeyEvent& Key, bool Ctrl, bool Shift) {
     switch (Key.key()) {
-    case Qt::Key_Delete: return Shift ? "Cut" : Ctrl ? "Clear" : "Delete";
-    case Qt::Key_Insert: return Shift ? "Paste" : Ctrl ? "Copy" : "";
-    case Qt::Key_C: return Ctrl ? "Copy" : nullptr;
-    case Qt::Key_V: return Ctrl ? "Paste" : nullptr;
-    case Qt::Key_X: return Ctrl ? "Cut" : nullptr;
-    default: return nullptr;
+    case Qt::Key_Delete:
+        return Shift ? "Cut" : Ctrl ? "Clear" : "Delete";
+    case Qt::Key_Insert:
+        return Shift ? "Paste" : Ctrl ? "Copy" : "";
+    case Qt::Key_C:
+        return Ctrl ? "Copy" : nullptr;
+    case Qt::Key_V:
+        return Ctrl ? "Paste" : nullptr;
+    case Qt::Key_X:
+        return Ctrl ? "Cut" : nullptr;
+    default:
+        return nullptr;
     }
 }
 

@@ -1,19 +1,22 @@
 #include "atlasdesk/preferences/Form_VarnoxPortalPreferences.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QUrl>
 
+#include "atlasdesk/bom/ExchangeRatesFile.h"
 #include "atlasdesk/preferences/AccountSettings.h"
 #include "atlasdesk/preferences/SysPrefsLayout.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/edits/XPEdits.h"
-#include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 
@@ -60,6 +63,27 @@ TVarnoxPortalPreferencesForm::TVarnoxPortalPreferencesForm(QWidget* Owner)
     Label(Group_PortalAddress, QStringLiteral("Backup 2"), 12, 80, 90);
     Edit_PortalAddress3 = HistoryEdit(Group_PortalAddress, "Edit_PortalAddress3", 110, 76, 360);
 
+    Group_ExchangeRates = Group(this, QStringLiteral("Exchange Rates"), 8, 364, 484, 76);
+    Label(Group_ExchangeRates, QStringLiteral("Rates File"), 12, 24, 90);
+    Edit_ExchangeRatesFile = Edit(Group_ExchangeRates, "Edit_ExchangeRatesFile", 110, 20, 270);
+    Button_BrowseExchangeRates =
+        Button(Group_ExchangeRates, "Button_BrowseExchangeRates", QStringLiteral("Browse..."), 388, 19, 84);
+    Label_ExchangeRatesFormat = Label(
+        Group_ExchangeRates,
+        QStringLiteral("Used without the portal's rates: CSV lines \"EUR,0.92,2026-12-01\" or XML <Rate "
+                       "Currency= Rate= Date=/>"),
+        12, 50, 460, "Label_ExchangeRatesFormat");
+    connect(Edit_ExchangeRatesFile, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+    connect(Button_BrowseExchangeRates, &QPushButton::clicked, this, [this] {
+        const QString chosen = RunOpenFileDialog(QStringLiteral("Exchange Rates File"),
+                                                 QStringLiteral("Exchange Rates (*.csv *.xml)|*.csv;*.xml"),
+                                                 1, QFileInfo(Edit_ExchangeRatesFile->text()).path());
+        if (chosen.isEmpty()) return;
+        Edit_ExchangeRatesFile->SetText(chosen);
+        SetModified(true);
+    });
+    resize(500, 452);
+
     for (TXPRadioButton* radio : {RBtn_Connect, RBtn_DoNotConnect})
         radio->OnClick = [this] { UpdateEnabledStates(); };
     Link_InformationGathered->OnClick = [] {
@@ -102,6 +126,7 @@ void TVarnoxPortalPreferencesForm::DoSetStateControls() {
     Edit_Password->SetText(GetAccountPassword());
     Edit_UserName->setEditText(GetAccountUserName());
     CheckBox_SigninAtStartup->SetChecked(GetSignInAtStartup());
+    Edit_ExchangeRatesFile->SetText(GetExchangeRatesFile());
     (GetConnectChoice() == eDoNotConnect ? RBtn_DoNotConnect : RBtn_Connect)->SetChecked(true);
     QString reason;
     const bool remembered = PasswordCanBeRemembered(&reason);
@@ -134,6 +159,14 @@ void TVarnoxPortalPreferencesForm::GetStateControls() {
     SetAccountUserName(name);
     SetSignInAtStartup(CheckBox_SigninAtStartup->Checked());
     SetConnectChoice(RBtn_DoNotConnect->Checked() ? eDoNotConnect : eConnect);
+    // Kept as typed; a file that cannot be used is said at once, not when a price is wrong.
+    const QString rates = Edit_ExchangeRatesFile->text().trimmed();
+    SetExchangeRatesFile(rates);
+    if (!rates.isEmpty()) try {
+            ReadExchangeRatesFile(rates);
+        } catch (const Exception& error) {
+            ShowWarning(error.Message());
+        }
 }
 
 void TVarnoxPortalPreferencesForm::SetDefaultState() {

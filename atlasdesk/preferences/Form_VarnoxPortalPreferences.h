@@ -6,6 +6,7 @@
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 
 class QLabel;
+class TXPButton;
 class TXPCheckBox;
 class TXPEdit;
 class TXPGroupBox;
@@ -41,6 +42,11 @@ public:
     TXPLabel* Link_InformationGathered;
     QLabel* Image_Connected;
     QLabel* Image_DoNotConnect;
+    // The user's own exchange rates for bills of materials without the portal's.
+    TXPGroupBox* Group_ExchangeRates;
+    TXPEdit* Edit_ExchangeRatesFile;
+    TXPButton* Button_BrowseExchangeRates;
+    TXPLabel* Label_ExchangeRatesFormat;
 
 private:
     TXPHistoryEdit* HistoryEdit(QWidget* Parent, const char* Name, int X, int Y, int W);

@@ -30,6 +30,7 @@
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostReportWindowSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -443,6 +444,58 @@ TEST(HostCompareChild, DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoar
               "Information: Component Links are up to date in [Board.PcbDoc]");
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].join(u'\n').toStdString(), paired);
+}
+
+// The change order of a comparison reported from its dialog before it runs: the report
+// generator's window lists the modifications under the projects they belong to.
+TEST(HostCompareChild, DISABLED_TheChangeOrderOfAComparisonIsReportedInTheReportWindow) {
+    TCompareSession session;
+    if (::testing::Test::HasFailure()) return;
+    TUser user;
+    bool asked = false;
+    int waited = 0;
+    QString title;
+    QStringList rows;
+    bool modal = false;
+    user.OnWindow = [&] {
+        QWidget* eco = VisibleWindow("ChangeManagementForm");
+        if (!eco || !title.isEmpty()) return false;
+        if (!asked) {
+            asked = true;
+            QTimer::singleShot(0, eco->findChild<QPushButton*>(QStringLiteral("Button_Report")),
+                               &QPushButton::click);
+            return true;
+        }
+        QWidget* report = VisibleWindow("ReportWindow");
+        if (!report) {
+            // Given up after ten seconds, so that the change order goes on and the run ends.
+            if (++waited > 200) title = QStringLiteral("no report window");
+            return true;
+        }
+        title = report->windowTitle();
+        rows = host_report_window::ReportRows(*report);
+        // Opened from the modal dialog, the window takes input itself.
+        modal = report->isModal();
+        report->resize(900, 300);
+        SaveScreenshot(*report, QStringLiteral("compare-eco-report"));
+        report->close();
+        return true;
+    };
+    session.Focus("Board.PcbDoc");
+    RunCompare(*session.Client, "Action=UpdateOther");
+    EXPECT_EQ(title, QStringLiteral("Report - Engineering Change Order Report"));
+    EXPECT_TRUE(modal) << "a window the change order's dialog would block otherwise";
+    const QString shown = rows.join(u'\n');
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Project: Board.PrjPcb"))) << shown.toStdString();
+    for (const char* expected : {"Remove|R3", "Add|R2", "Board.PcbDoc"})
+        EXPECT_TRUE(shown.contains(QLatin1String(expected))) << expected << " in\n" << shown.toStdString();
+}
+
+TEST(HostCompareRun, TheChangeOrderOfAComparisonIsReportedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostCompareChild.DISABLED_TheChangeOrderOfAComparisonIsReportedInTheReportWindow"),
+        QString());
 }
 
 TEST(HostCompareRun, TheCompareProcessRunsOnTheDemoBoardInTheRunningProgram) {

@@ -15,10 +15,12 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include "rackmere/client/NamedMenus.h"
+#include "rackmere/tests/HostReportWindowSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "testing/Screenshot.h"
@@ -73,8 +75,8 @@ TEST(HostReportManagerChild, DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterial
     QAction* bom = FindAction(*menu, QStringLiteral("Reports/Bill of Materials..."));
     ASSERT_TRUE(bom);
 
-    QString caption;
-    QStringList columns, lines, groups;
+    QString caption, reportTitle, reportPdf;
+    QStringList columns, lines, groups, reportRows, reportBoxes;
     host_driver::TModalWindowUser user("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
         caption = Dialog.windowTitle();
         Dialog.resize(1180, 660);
@@ -86,6 +88,19 @@ TEST(HostReportManagerChild, DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterial
             columns << grid->model()->headerData(c, Qt::Horizontal).toString();
         lines = TopTexts(*grid->model());
         SaveScreenshot(Dialog, QStringLiteral("report-manager"));
+        // "Report..." of the menu: the bill of materials in the report generator's window,
+        // and its PDF.
+        if (auto* popup = Dialog.findChild<QMenu*>(QStringLiteral("PopupMenu")))
+            for (QAction* action : popup->actions())
+                if (action->text() == QLatin1String("Report...")) action->trigger();
+        QSet<QWidget*> seen;
+        if (QWidget* window = host_report_window::NextReportWindow(seen)) {
+            reportTitle = window->windowTitle();
+            reportRows = host_report_window::ReportRows(*window);
+            reportPdf = host_report_window::ExportedPdf(
+                *window, testing_support::MakeTempDir() + QStringLiteral("/Bom.pdf"), reportBoxes);
+            window->close();
+        }
         // "Comment" dragged from "All Columns" into "Grouped Columns".
         QMimeData mime;
         mime.setData(QStringLiteral("application/x-rackmere-bom-column"), "TLAvail\nComment");
@@ -106,6 +121,14 @@ TEST(HostReportManagerChild, DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterial
     EXPECT_GT(lines.size(), 20) << lines.join(u' ').toStdString();
     EXPECT_LT(groups.size(), lines.size()) << "components of one comment share a line";
     EXPECT_GT(groups.size(), 5);
+    EXPECT_TRUE(reportTitle.startsWith(
+        QStringLiteral("Report - Bill of Materials For Project [PicProgrammer.PrjPcb]")))
+        << reportTitle.toStdString();
+    EXPECT_EQ(reportRows.size(), lines.size()) << "one row of the report per line of the grid";
+    EXPECT_TRUE(reportBoxes.isEmpty()) << reportBoxes.join(u'\n').toStdString();
+    for (const QString& comment : lines)
+        EXPECT_TRUE(reportPdf.contains(comment)) << comment.toStdString() << " in\n"
+                                                 << reportPdf.toStdString();
 
     QString generated;
     for (QDirIterator it(copy, {QStringLiteral("*.csv")}, QDir::Files, QDirIterator::Subdirectories);

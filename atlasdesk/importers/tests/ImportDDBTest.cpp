@@ -589,3 +589,28 @@ TEST_F(ImportDDB, WhatIsOpenIsClosedBeforeTheWizard) {
     ASSERT_EQ(yes.Asked.size(), 2u);
     EXPECT_EQ(yes.Asked[1].Msg, "Could not close all documents. Import aborted.");
 }
+
+// A design database of the database kind has no reader here: its scan says so by name and
+// it is not imported, where it used to import as an empty design.
+TEST(DDBImport, ADatabaseKindWithoutItsProviderSaysSoAndIsNotImported) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString file = testing_support::WriteFile(folder + QStringLiteral("/Old.Ddb"),
+                                                    QByteArray("Standard Jet DB\0\x01\x02", 18));
+    ASSERT_FALSE(IsFolderKindDDB(file));
+    TDDBDesignOutputSettings settings;
+    settings.OutputBaseFolder = folder + QStringLiteral("/out/");
+    const std::unique_ptr<TDDBDesignInfo> design = CreateDDBDesignInfo(file, settings);
+    design->Scan();
+    EXPECT_TRUE(design->ScanProblem.contains(file)) << design->ScanProblem.toStdString();
+    EXPECT_TRUE(design->ScanProblem.contains(QStringLiteral("\"DDBFS\"")))
+        << design->ScanProblem.toStdString();
+    EXPECT_FALSE(design->ImportFlag);
+    TDDBImportHost host;
+    QStringList messages;
+    host.AddMessage = [&](const QString& Class, const QString& Text, int32_t) {
+        messages << Class + u' ' + Text;
+    };
+    design->Import(host);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/out"))) << "nothing was written";
+    EXPECT_EQ(messages, QStringList{QStringLiteral("[Error] ") + design->ScanProblem});
+}

@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "atlasdesk/bom/Workbook.h"
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/tests/DatabaseFixture.h"
+#include "atlasdesk/importers/ExcelPartDatabase.h"
 #include "atlasdesk/importers/ImporterControllers.h"
 #include "atlasdesk/importers/OrcadCisDBC.h"
 #include "atlasdesk/importers/OrcadCISImporter.h"
@@ -85,6 +87,7 @@ public:
                    : nullptr;
     }
     bool StartServer(const QString& Name) override {
+        if (!ImporterInstalled) return false;
         Started = Started || Name == QLatin1String("ImporterManager");
         return Name == QLatin1String("ImporterManager");
     }
@@ -92,6 +95,7 @@ public:
     std::vector<InterfacePtr<IServerDocument>> Documents;
     InterfacePtr<TImporterManager> Manager{new TImporterManager};
     bool Started = false;
+    bool ImporterInstalled = true;
 };
 
 class OrcadCISImport : public ::testing::Test {
@@ -367,6 +371,89 @@ TEST_F(OrcadCISImport, LibrariesAreConvertedAndFailuresReportedTogether) {
     ASSERT_TRUE(form.Document());
     EXPECT_EQ(form.Document()->AddMode, 2);
     EXPECT_EQ(form.Document()->RemoveMode, 1);
+    // The readable libraries converted, the other listed with its reason: a partial import.
+    EXPECT_TRUE(form.Partial());
+    EXPECT_EQ(form.Label_Result->text().toStdString(),
+              "The import is partial: 1 of 3 libraries were not converted.\nbroken.olb: cannot read " +
+                  broken.toStdString());
+}
+
+// Without an OrCAD library importer every library is listed with the reason and the
+// database library is still made; the import is partial.
+TEST_F(OrcadCISImport, WithoutALibraryImporterTheLibrariesAreListedAndTheImportGoesOn) {
+    FClient->ImporterInstalled = false;
+    const QString config = WriteConfig(Config());
+    Library("libs/Discrete.olb");
+    Library("libs/Footprints.LLB");
+    TOrcadCISImporterForm form(QString(), true);
+    ToLibraries(form, config);
+    form.ScanFolder(FFolder + QStringLiteral("/libs"), false, eOrcadLibrary_Any, false);
+    testing_support::DialogAnswers ok(mrOk);
+    form.GoNext();
+    ASSERT_EQ(form.Page(), TOrcadCISImporterForm::eSheet_Finish) << "the import went on";
+    ASSERT_TRUE(form.Document());
+    ASSERT_EQ(form.NotConverted().size(), 2);
+    for (const QString& line : form.NotConverted())
+        EXPECT_TRUE(line.contains(QStringLiteral("no OrCAD library importer"))) << line.toStdString();
+    EXPECT_TRUE(form.Label_Result->text().startsWith(
+        QStringLiteral("The import is partial: 2 of 2 libraries were not converted.")))
+        << form.Label_Result->text().toStdString();
+    ASSERT_EQ(ok.Asked.size(), 1u);
+    EXPECT_TRUE(ok.Asked[0].Msg.contains(QStringLiteral("Discrete.olb: OrCAD libraries cannot be read here")))
+        << ok.Asked[0].Msg.toStdString();
+}
+
+// An Excel part database: its sheets copied into an SQLite database beside the library,
+// which reads it; the configuration's tables ("<sheet>$") find their links there.
+TEST_F(OrcadCISImport, AnExcelPartDatabaseIsReadThroughTheWorkbookLayer) {
+    const QString workbook = FFolder + QStringLiteral("/Parts.xlsx");
+    {
+        TWorkbook book;
+        TWorkbookSheet* resistors = book.AddSheet(QStringLiteral("Resistors"));
+        const char* const rows[][3] = {
+            {"PartNo", "Value", "Footprint"}, {"R-100", "100", "0603"}, {"R-1K", "1k", "0805"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                resistors->SetText(r + 1, c + 1, QString::fromLatin1(rows[r][c]));
+        book.AddSheet(QStringLiteral("Empty"));
+        book.Save(workbook);
+    }
+    FDatabase = workbook;
+    TConfig c;
+    c.DataSource = QStringLiteral("Excel Files");
+    c.Tables = {{QStringLiteral("Resistors$"),
+                 {{QStringLiteral("Part Number"), QStringLiteral("PartNo"), QString(), true, 0},
+                  {QString(), QStringLiteral("Value"), QStringLiteral("Value"), false, 0},
+                  {QString(), QStringLiteral("Footprint"), QString(), false, 4}},
+                 false,
+                 QString(),
+                 QString()}};
+    const QString config = WriteConfig(c);
+    TOrcadCISImporterForm form(QString(), true);
+    ToLibraries(form, config);
+    testing_support::DialogAnswers ok(mrOk);
+    form.GoNext();
+    ASSERT_EQ(form.Page(), TOrcadCISImporterForm::eSheet_Finish)
+        << (ok.Asked.empty() ? std::string() : ok.Asked[0].Msg.toStdString());
+    const QString copy = FFolder + QStringLiteral("/Parts.sqlite");
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_TRUE(form.Label_Result->text().contains(copy)) << form.Label_Result->text().toStdString();
+    TDatabaseLibDocument* library = form.Document();
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->LibraryDatabaseType, "SQLite");
+    TTableLink* link = library->FindTableLink(QStringLiteral("Resistors$"));
+    ASSERT_TRUE(link) << "the sheet is a table of the copy";
+    EXPECT_TRUE(link->Enabled);
+    TFieldLink* footprint = link->FindFieldLink(QStringLiteral("Footprint"));
+    ASSERT_TRUE(footprint);
+    EXPECT_EQ(footprint->ParameterName, "[Orcad Footprint]");
+    EXPECT_FALSE(library->FindTableLink(QStringLiteral("Empty$")))
+        << "a sheet without a header row is no table";
+
+    // The copy holds the sheet's records as texts.
+    const QStringList tables = CopyExcelPartDatabase(workbook, FFolder + QStringLiteral("/Again.sqlite"));
+    EXPECT_EQ(tables, QStringList{QStringLiteral("Resistors$")});
+    EXPECT_THROW(CopyExcelPartDatabase(FFolder + QStringLiteral("/None.xlsx"), copy), Exception);
 }
 
 // A failed step says why, closes the document it made and leaves Back and Cancel, so the
@@ -385,9 +472,8 @@ TEST_F(OrcadCISImport, AFailedStepClosesItsDocumentAndCanRunAgain) {
     } cases[] = {
         {"no database", WriteDbc(Config()), false,
          "Failed to connect to the specified database. Please check your configuration."},
-        {"excel", WriteDbc(excel), true,
-         "The configuration's data source is an Excel workbook, which is not available as a part database. "
-         "Please use an Access or SQLite database."},
+        {"excel, the database no workbook", WriteDbc(excel), true,
+         "The Excel part database " + FDatabase + " cannot be read: "},
         {"cut", cut, true, "Error reading file at position: 40"},
     };
     for (const auto& c : cases) {
@@ -412,7 +498,7 @@ TEST_F(OrcadCISImport, AFailedStepClosesItsDocumentAndCanRunAgain) {
         ASSERT_EQ(form.Page(), TOrcadCISImporterForm::eSheet_Output);
         ASSERT_EQ(ok.Asked.size(), 1u);
         EXPECT_EQ(ok.Asked[0].Caption, "Error");
-        EXPECT_EQ(ok.Asked[0].Msg, c.Message);
+        EXPECT_TRUE(ok.Asked[0].Msg.startsWith(c.Message)) << ok.Asked[0].Msg.toStdString();
         QStringList made = FClient->Made;
         made.replaceInStrings(QStringLiteral("DATABASELIB "), QString());
         EXPECT_EQ(FClient->Closed, made) << "the document made is closed again";

@@ -16,8 +16,11 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 
+#include "atlasdesk/bom/Workbook.h"
 #include "atlasdesk/outputs/BomPrint.h"
 #include "atlasdesk/outputs/BomPrintForms.h"
+#include "atlasdesk/outputs/BomSheet.h"
+#include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/printing/PrintOptions.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModalFormHook.h"
@@ -141,17 +144,23 @@ bool WriteWideWorkbook(const QString& Path) {
     return python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
 }
 
-int32_t Generate(IOutputGenerator& Generator, bool Fit) {
+// A printer of 10 by 7.5 inches at 100 dots to the inch, unless told otherwise.
+struct TTestPrinter {
+    int32_t Width = 10000, Height = 7500, DeviceWidth = 1000, DeviceHeight = 750;
+    bool Centre = false;
+};
+
+int32_t Generate(IOutputGenerator& Generator, bool Fit, const TTestPrinter& Printer = {}) {
     TPageOptionsRecord printer;
-    printer.SetInt32(0, 10000);
-    printer.SetInt32(4, 7500);
-    printer.SetInt32(8, 1000);
-    printer.SetInt32(12, 750);
+    printer.SetInt32(0, Printer.Width);
+    printer.SetInt32(4, Printer.Height);
+    printer.SetInt32(8, Printer.DeviceWidth);
+    printer.SetInt32(12, Printer.DeviceHeight);
     printer.SetInt32(16, 500);
     printer.SetInt32(20, 500);
     TPageOptions options;
     options.PrintScaleMode = Fit ? TPageOptions::eFitDocumentOnPage : TPageOptions::eScaledPrint;
-    options.CenterHorizontal = options.CenterVertical = false;
+    options.CenterHorizontal = options.CenterVertical = Printer.Centre;
     TPrinterSetupRecord setup = options.Packed();
     TDocumentSelectionRecord selection;
     auto layout = std::make_unique<TPageLayoutRecord>();
@@ -221,6 +230,81 @@ TEST(BomPrint, TheGeneratorTilesTheWrittenSpreadsheetAndSaysWhyWhenThereIsNone) 
         << "the second page is the next part to the right";
     EXPECT_TRUE(second.contains(QStringLiteral("Supplier"))) << second.toStdString();
     SetBomSheetWriter(previous);
+}
+
+// The workbook the installed bill-of-materials report writes (".xlsx"): its active sheet's
+// cells on the page.
+TEST(BomPrint, TheReportsWorkbookIsPrintedFromItsActiveSheet) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString bom = folder + QStringLiteral("/Board.xlsx");
+    {
+        TWorkbook book;
+        book.AddSheet(QStringLiteral("Notes"))->SetText(1, 1, QStringLiteral("not this sheet"));
+        TWorkbookSheet* sheet = book.AddSheet(QStringLiteral("BOM Sheet"));
+        const char* const rows[][3] = {
+            {"Comment", "Designator", "Quantity"}, {"10k", "R1, R2", "2"}, {"100n", "C1", "1"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                sheet->SetText(r + 1, c + 1, QString::fromLatin1(rows[r][c]));
+        book.ActiveSheet = 1;
+        book.Save(bom);
+    }
+    TBomSheet read;
+    ASSERT_TRUE(read.Load(bom)) << read.Problem().toStdString();
+    EXPECT_EQ(read.LastRow(), 3);
+    EXPECT_EQ(read.LastColumn(), 3);
+    EXPECT_EQ(read.Cell(2, 2), "R1, R2");
+    TBomSheet broken;
+    EXPECT_FALSE(
+        broken.Load(testing_support::WriteFile(folder + QStringLiteral("/Broken.xlsx"), "not a package")));
+    EXPECT_TRUE(broken.Problem().contains(QStringLiteral("Broken.xlsx"))) << broken.Problem().toStdString();
+
+    const InterfacePtr<IOutputGenerator> generator = CreateBomPrintGenerator(nullptr);
+    const TBomSheetWriter previous =
+        SetBomSheetWriter([&](const InterfacePtr<IProject>&, const QString&, QString&) { return bom; });
+    EXPECT_EQ(Generate(*generator, true), 1);
+    SetBomSheetWriter(previous);
+    QPicture picture;
+    ASSERT_TRUE(generator->GetPageMetafile(0, picture));
+    const QString pdf = folder + QStringLiteral("/bom.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(100);
+        writer.setPageSize(QPageSize(QSizeF(10.0, 7.5), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        painter.drawPicture(0, 0, picture);
+    }
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+    for (const char* word : {"Comment", "R1, R2", "100n"})
+        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("not this sheet")));
+
+    // The page as the preview shows it, stretched onto its panel: the sheet's ink is there,
+    // on a printer's page at its resolution, centred as the print set-up has it by default.
+    const auto ink = [&](const QPicture& Page) {
+        QImage shown(660, 500, QImage::Format_ARGB32);
+        shown.fill(Qt::white);
+        {
+            QPainter painter(&shown);
+            DrawPageStretched(painter, Page, shown.rect());
+        }
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) < 128) ++dark;
+        return dark;
+    };
+    EXPECT_GT(ink(picture), 50) << "the page shows the sheet";
+    SetBomSheetWriter([&](const InterfacePtr<IProject>&, const QString&, QString&) { return bom; });
+    EXPECT_EQ(Generate(*generator, true, TTestPrinter{11181, 7756, 6717, 4658, true}), 1);
+    SetBomSheetWriter(previous);
+    QPicture printed;
+    ASSERT_TRUE(generator->GetPageMetafile(0, printed));
+    EXPECT_GT(ink(printed), 50) << "the page at 600 dots to the inch shows the sheet";
 }
 
 TEST(BomPrint, ThePropertiesAndPreferencesFormsShowAndStoreTheirValues) {

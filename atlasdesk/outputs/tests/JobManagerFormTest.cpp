@@ -4,11 +4,13 @@
 // drag-drop menu; with a picture of the editor.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "atlasdesk/outputs/JobManagerClipboard.h"
@@ -16,6 +18,7 @@
 #include "atlasdesk/outputs/tests/OutputJobTestSupport.h"
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "testing/DialogAnswers.h"
 #include "testing/Screenshot.h"
 
@@ -90,6 +93,60 @@ TEST_F(OutputJobEditor, AnEmptyJobShowsFiveCategoriesWithTheirAddRowsAndNoRun) {
     Form->MainGrid->setCurrentItem(Form->CategoryRow(eOutputCategory_Report)->child(0));
     Form->ShowInsertOutputMenu();
     EXPECT_EQ(Form->LastHostMenu, "MNJobManager_InsertReport");
+}
+
+// The Data Source list's last entry opens "Choose Project Document" under the cell; a
+// sheet clicked there becomes the output's data source.
+TEST_F(OutputJobEditor, TheDataSourceCellChoosesAProjectDocumentInTheChooser) {
+    File(QStringLiteral("board/Sheet.SchDoc"));
+    Project->AddSourceDocument(Folder + QStringLiteral("/board/Sheet.SchDoc"));
+    TOutputConfiguration* print = Add("Documentation", "Schematic Print", "Sheets");
+    ASSERT_TRUE(print);
+    QTreeWidgetItem* row = Form->RowOf(print);
+    Form->MainGrid->setCurrentItem(row, 1);
+    Form->MainGrid->editItem(row, 1);
+    auto* combo = OpenEditor<QComboBox>(Form->MainGrid);
+    ASSERT_TRUE(combo);
+    const int last = combo->count() - 1;
+    ASSERT_EQ(combo->itemText(last), "Choose Project Document...");
+    QStringList listed;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* chooser = qobject_cast<QDialog*>(window);
+            if (!chooser || chooser->objectName() != QLatin1String("TChooseProjectDocument") ||
+                !chooser->isVisible())
+                continue;
+            pick.stop();
+            auto* grid = chooser->findChild<QTreeWidget*>(QStringLiteral("Grid_Documents"));
+            grid->expandAll();
+            QTreeWidgetItem* sheet = nullptr;
+            for (QTreeWidgetItemIterator it(grid); *it; ++it) {
+                listed << (*it)->text(0);
+                if ((*it)->text(0) == QLatin1String("Sheet.SchDoc")) sheet = *it;
+            }
+            if (!sheet) {
+                chooser->reject();
+                return;
+            }
+            grid->scrollToItem(sheet);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(sheet).center());
+        }
+    });
+    pick.start(20);
+    // The chooser itself shows, for the click above to pick from, not the fixture's answer.
+    const TDialogHook answers = SetDialogHook(nullptr);
+    combo->setCurrentIndex(last);
+    emit combo->activated(last);
+    SetDialogHook(answers);
+    pick.stop();
+    EXPECT_TRUE(listed.contains("Board.PcbDoc") && listed.contains("Sheet.SchDoc"))
+        << listed.join(u',').toStdString();
+    EXPECT_EQ(combo->currentText(), "Sheet.SchDoc");
+    // The chooser took the focus, which ends the cell's editing: the choice is in the row.
+    QApplication::processEvents();
+    EXPECT_EQ(print->DocumentPath, "Sheet.SchDoc");
+    EXPECT_EQ(Form->RowOf(print)->text(1), "Sheet.SchDoc");
 }
 
 TEST_F(OutputJobEditor, NumbersTypedIntoTheEnabledCellsMoveAndDisableOutputs) {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "atlasdesk/bom/ExchangeRatesFile.h"
 #include "atlasdesk/preferences/AccountSettings.h"
 #include "atlasdesk/preferences/Form_VarnoxPortalPreferences.h"
 #include "platform/SecretStore.h"
@@ -215,4 +216,38 @@ TEST(AccountKeyring, WithoutAKeyringThePageSaysThePasswordIsNotRemembered) {
     }
     qputenv("XDG_RUNTIME_DIR", runtime);
     if (!bus.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+}
+
+// The exchange rates file of the page: stored as typed, and a file that cannot be used is
+// said at once.
+TEST(AccountSettingsPage, TheExchangeRatesFileIsStoredAndABadOneSaidAtOnce) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString bad =
+        testing_support::WriteFile(folder + QStringLiteral("/rates.csv"), "EUR,one,2026-12-01\n");
+    TPage page;
+    page.Page->SetStateControls();
+    EXPECT_EQ(page.Form->Edit_ExchangeRatesFile->text(), "");
+    page.Form->Edit_ExchangeRatesFile->SetText(bad);
+    {
+        testing_support::DialogAnswers boxes(mrOk);
+        page.Page->GetStateControls();
+        QStringList said;
+        for (const TDialogRequest& box : boxes.Asked)
+            said << box.Msg;
+        EXPECT_TRUE(said.join(u'\n').contains(bad + QStringLiteral(", line 1")))
+            << said.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(GetExchangeRatesFile(), bad) << "kept as typed";
+    const QString good = testing_support::WriteFile(folder + QStringLiteral("/good.xml"),
+                                                    "<ExchangeRates><Rate Currency=\"EUR\" Rate=\"1\" "
+                                                    "Date=\"2026-12-01\"/></ExchangeRates>");
+    TPage again;
+    again.Page->SetStateControls();
+    EXPECT_EQ(again.Form->Edit_ExchangeRatesFile->text(), bad);
+    again.Form->Edit_ExchangeRatesFile->SetText(good);
+    testing_support::DialogAnswers boxes(mrOk);
+    again.Page->GetStateControls();
+    for (const TDialogRequest& box : boxes.Asked)
+        EXPECT_FALSE(box.Msg.contains(good)) << box.Msg.toStdString();
+    EXPECT_EQ(GetExchangeRatesFile(), good);
 }
