@@ -13,6 +13,8 @@
 
 #include "atlasdesk/embedded/EmbeddedMemory.h"
 
+class IDeviceMemoryInformation;
+
 namespace atlasdesk {
 
 class IEmbeddedMemoriesInternal : public IEmbeddedMemoriesImpl {
@@ -95,6 +97,10 @@ public:
 private:
     void AddBusType(const QString& BusType);
     bool LoadConstraintFileOf(const QString& DeviceName, const QString& Toolchain);
+    // The device manager's memory information of the device first, else its constraint file
+    // or the tool chain's. True when either gave the list its records.
+    bool LoadDefaultsOf(const QString& DeviceName, const QString& Toolchain);
+    void LoadDeviceMemoryInformation(IDeviceMemoryInformation& Information);
 
     uint8_t FKind;
     uint8_t FCodeExport = 0;

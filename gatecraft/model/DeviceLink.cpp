@@ -284,6 +284,17 @@ bool TDeviceLink_Hard::GetCanBuild() {
 
 QString TDeviceLink_Hard::GetMatchingConfigurations(const InterfacePtr<IProjectLink>& AProjectLink) {
     if (!AProjectLink) return QString();
+    // An embedded project fits the processor its tool chain builds for: the tool chain is
+    // what the project offers the device.
+    if (const InterfacePtr<IEmbeddedProject> embedded = AProjectLink->GetEmbeddedProject()) {
+        const QString toolchain = embedded->DM_GetToolchain();
+        const InterfacePtr<IKorvoDriver> driver = FKorvoDevice ? FKorvoDevice->KorvoDriver() : nullptr;
+        InterfacePtr<IDeviceProcessorInformation> processor;
+        if (toolchain.isEmpty() || !driver || !Supports(driver, processor) ||
+            processor->GetDeviceProcessorToolChainString().compare(toolchain, Qt::CaseInsensitive) != 0)
+            return QString();
+        return QuotedConfigurationName(toolchain);
+    }
     const InterfacePtr<IFPGAProject> project = AProjectLink->GetFPGAProject();
     const InterfacePtr<IDeviceManager> manager = Manager();
     if (!project || project->DM_ConfigurationCount() == 0 || !manager) return QString();
@@ -298,8 +309,6 @@ QString TDeviceLink_Hard::GetMatchingConfigurations(const InterfacePtr<IProjectL
         if (manager->AreDevicesPinCompatible(target, name) || IsBSDLDeviceName(target))
             names << QuotedConfigurationName(configurationName);
     }
-    // An embedded project's toolchain needs the workspace's toolchain service, which is not
-    // there yet: embedded projects offer nothing.
     return names.join(QStringLiteral(", "));
 }
 

@@ -1,6 +1,7 @@
-// Stands in for the embedded software editor's module, server "Tallowick": only its C
-// parser (IEmbeddedParser), built on libclang. A parse gives the routines defined in the
-// file (with their parameters and whether they are static) and its global variables; the
+// The embedded software editor's module of the installation, server "Tallowick"
+// (System/Tallowick.so, mapped in ModuleMappings.Ini): its C parser (IEmbeddedParser), built
+// on libclang, which the workspace's navigation and C-to-hardware lists use. A parse gives the routines
+// defined in the file (with their parameters and whether they are static) and its global variables; the
 // hardware qualifiers "__input" and "__output" parse as qualifiers and stay in the words
 // that each parameter's and variable's declaration reports. A file that cannot be read
 // gives no result.
@@ -11,8 +12,8 @@
 
 #include <clang-c/Index.h>
 
-#include "rtl/idl/CrossInfoInterfacesImpl.h"
-#include "rtl/idl/DebuggerInterfacesImpl.h"
+#include "rtl/idl/CrossInfoInterfaces.h"
+#include "rtl/idl/DebuggerInterfaces.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace {
