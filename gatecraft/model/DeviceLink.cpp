@@ -284,14 +284,12 @@ bool TDeviceLink_Hard::GetCanBuild() {
 
 QString TDeviceLink_Hard::GetMatchingConfigurations(const InterfacePtr<IProjectLink>& AProjectLink) {
     if (!AProjectLink) return QString();
-    // An embedded project fits the processor its tool chain builds for: the tool chain is
-    // what the project offers the device.
+    // An embedded project fits a processor whose driver takes the project's tool chain: the
+    // tool chain is what the project offers the device.
     if (const InterfacePtr<IEmbeddedProject> embedded = AProjectLink->GetEmbeddedProject()) {
         const QString toolchain = embedded->DM_GetToolchain();
-        const InterfacePtr<IKorvoDriver> driver = FKorvoDevice ? FKorvoDevice->KorvoDriver() : nullptr;
-        InterfacePtr<IDeviceProcessorInformation> processor;
-        if (toolchain.isEmpty() || !driver || !Supports(driver, processor) ||
-            processor->GetDeviceProcessorToolChainString().compare(toolchain, Qt::CaseInsensitive) != 0)
+        QByteArray question = (QStringLiteral("ToolchainName=") + toolchain).toUtf8();
+        if (toolchain.isEmpty() || !FKorvoDevice || !FKorvoDevice->Supports(question.data()))
             return QString();
         return QuotedConfigurationName(toolchain);
     }

@@ -135,6 +135,9 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     ASSERT_GE(errorRow, 0) << rows.join(u'\n').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("Build of Arm7 failed")));
     EXPECT_FALSE(QFile::exists(image)) << "a failed build leaves no image";
+    QApplication::processEvents();
+    host_panels::Save(hec::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
+                      QStringLiteral("embedded-compile-error"));
     messages->setCurrentIndex(messages->model()->index(errorRow, 0));
     host_panels::DoubleClick(messages, messages->model()->index(errorRow, 0));
     QsciScintilla* editor = nullptr;
@@ -191,16 +194,23 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     ASSERT_TRUE(core);
     form->ActionDevices->trigger();
     QComboBox* choice = nullptr;
+    QStringList offered;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                for (auto* combo : window->findChildren<QComboBox*>(QStringLiteral("Combo_Project")))
+            offered.clear();
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* combo = qobject_cast<QComboBox*>(widget);
+                    combo && combo->objectName() == QLatin1String("Combo_Project")) {
+                    for (int i = 0; i < combo->count(); ++i)
+                        offered << combo->itemText(i);
                     if (combo->isVisible() && combo->findText(QStringLiteral("Arm7 / Borvale ARM")) >= 0)
                         choice = combo;
+                }
             return choice != nullptr;
         },
-        host_driver::cBoardStepTimeout))
-        << "the devices view offers the project for the ARM7";
+        20000))
+        << "the devices view offers the project for the ARM7: " << offered.join(u',').toStdString() << "\n"
+        << host_driver::ShownLabels().toStdString();
     choice->setCurrentIndex(choice->findText(QStringLiteral("Arm7 / Borvale ARM")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->GetProject() && link->DownloadFlow(); },
                                 host_driver::cBoardStepTimeout));

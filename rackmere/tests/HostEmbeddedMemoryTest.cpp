@@ -72,6 +72,11 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheEmbeddedProjectsMemoriesInTheRunningPr
     const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(soft);
     ASSERT_TRUE(project);
     EXPECT_EQ(service->GetProgramTimeStamp(InterfacePtr<IInterface>(project.Get())).Value, 0.0);
+    // Compile from the project's menu makes it the current project; the soft core's program
+    // then comes from its own tools.
+    host_panels::ChooseFromMenu(tree, node, QStringLiteral("Compile"), QString());
+    EXPECT_EQ(service->GetProgramTimeStamp(InterfacePtr<IInterface>(project.Get())).Value, 0.0)
+        << "no compiler for the soft core: no program";
     hem::WriteProgramImages(copy);
     EXPECT_GT(service->GetProgramTimeStamp(InterfacePtr<IInterface>(project.Get())).Value, 40000.0);
 
