@@ -54,6 +54,7 @@ class TModuleInfo : public TInterfacedObject<IModuleInfoImpl> {
 public:
     std::vector<InterfacePtr<ICRoutineInfo>> Routines;
     std::vector<InterfacePtr<ICSymbolInfo>> Variables;
+    std::vector<InterfacePtr<ICSymbolInfo>> Types;
 
     int32_t GetRoutineCount() override { return int32_t(Routines.size()); }
     InterfacePtr<ICRoutineInfo> GetRoutine(int32_t Index) override {
@@ -62,6 +63,10 @@ public:
     int32_t GetVariableCount() override { return int32_t(Variables.size()); }
     InterfacePtr<ICSymbolInfo> GetVariable(int32_t Index) override {
         return Index >= 0 && Index < GetVariableCount() ? Variables[size_t(Index)] : nullptr;
+    }
+    int32_t GetTypeCount() override { return int32_t(Types.size()); }
+    InterfacePtr<ICSymbolInfo> GetType(int32_t Index) override {
+        return Index >= 0 && Index < GetTypeCount() ? Types[size_t(Index)] : nullptr;
     }
 };
 
@@ -146,6 +151,11 @@ private:
             self.FModule->Routines.push_back(InterfacePtr<ICRoutineInfo>(routine.Get()));
         } else if (kind == CXCursor_VarDecl) {
             self.FModule->Variables.push_back(self.Symbol(Cursor));
+        } else if (kind == CXCursor_TypedefDecl ||
+                   ((kind == CXCursor_StructDecl || kind == CXCursor_UnionDecl ||
+                     kind == CXCursor_EnumDecl) &&
+                    clang_isCursorDefinition(Cursor) && !clang_Cursor_isAnonymous(Cursor))) {
+            self.FModule->Types.push_back(self.Symbol(Cursor));
         }
         return CXChildVisit_Continue;
     }

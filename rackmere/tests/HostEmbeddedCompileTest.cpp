@@ -248,6 +248,8 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
 }
 
 TEST(HostEmbeddedCompileRun, TheArm7ProjectCompilesLinksAndDownloadsInTheRunningProgram) {
+    if (QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-gcc")).isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is not installed (Debian package gcc-arm-none-eabi)";
     host_driver::RunChildScenario(
         QStringLiteral("HostEmbeddedCompileChild.DISABLED_TheArm7ProjectCompilesLinksAndDownloads"),
         QStringLiteral("ARM7TDMI"));
