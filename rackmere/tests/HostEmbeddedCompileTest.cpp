@@ -4,8 +4,8 @@
 // project's menu says which package to install while the compiler is hidden from the service,
 // puts a deliberate error into the Messages panel, whose double click shows the line in the text
 // editor, and, mended, links the program into the configured memories; live on the simulated
-// board, the ARM7 is linked to the project in the devices view and its download stage writes the
-// image into the processor, whose memory then holds the bytes "arm-none-eabi-objcopy -O binary"
+// board, the ARM7 is linked to the project in the devices view and its download stage's button
+// writes the image into the processor, whose memory then holds the bytes "arm-none-eabi-objcopy -O binary"
 // takes from the same ELF file. Run in a child process, so that the host's modules are loaded by
 // this run alone; it skips without the cross compiler.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
@@ -216,7 +217,21 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
                                 host_driver::cBoardStepTimeout));
     const InterfacePtr<IProcessFlow> stage = link->DownloadFlow();
     EXPECT_EQ(stage->StageCaption(), QStringLiteral("Download Arm7"));
-    EXPECT_EQ(stage->Run(nullptr), eFlowRun_Success) << dialogs.Shown.join(u'\n').toStdString();
+    // The stage's run button in the device's flow strip, as the user presses it.
+    const auto download = [&] {
+        QPushButton* run = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* button = qobject_cast<QPushButton*>(widget);
+                button && button->isVisible() &&
+                button->toolTip() == QLatin1String("Download hex file for Arm7"))
+                run = button;
+        if (!run) return false;
+        stage->ClearLastRunResult();
+        run->click();
+        return QTest::qWaitFor([&] { return stage->LastRunResult() == eFlowRun_Success; },
+                               host_driver::cBoardStepTimeout);
+    };
+    ASSERT_TRUE(download()) << dialogs.Shown.join(u'\n').toStdString();
     core->PauseProcessor();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return core->ProcessorIsPaused() != 0; }, host_driver::cBoardStepTimeout));
@@ -240,7 +255,7 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
         file.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime));
     file.close();
     const qsizetype before = dialogs.Shown.size();
-    EXPECT_EQ(stage->Run(nullptr), eFlowRun_Success);
+    EXPECT_TRUE(download());
     ASSERT_EQ(dialogs.Shown.size(), before + 1) << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.Shown.last().contains(QLatin1String("are older than")))
         << dialogs.Shown.last().toStdString();
