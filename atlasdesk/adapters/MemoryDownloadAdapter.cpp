@@ -9,6 +9,7 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_MemoryDownloader.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_Forms.h"
 
 namespace atlasdesk {
@@ -42,8 +43,38 @@ const TMemoryDownloadContext& MemoryDownloadContext() {
     return context;
 }
 
+namespace {
+
+// The first of the project's sources changed after its newest program image; empty when the
+// images are newer than every source.
+QString SourceNewerThan(IProject& Project, TDateTime Images) {
+    for (int32_t i = 0, n = Project.DM_LogicalDocumentCount(); i < n; ++i) {
+        const InterfacePtr<IDocument> document = Project.DM_LogicalDocuments(i);
+        const QString path = document ? document->DM_FullPath() : QString();
+        if (!path.isEmpty() && TMemoryDownloader::FileDateTime(path).Value > Images.Value) return path;
+    }
+    return QString();
+}
+
+} // namespace
+
 bool DownloadProjectMemories(const InterfacePtr<IInterface>& Project,
                              const InterfacePtr<IKorvoDevice>& Device) {
+    const InterfacePtr<IProject> project = ProjectOf(Project);
+    if (project && Device) {
+        const TDateTime images = TMemoryDownloader::GetLatestHexFileDate(project, MemoryDownloadContext());
+        if (images.Value == 0) {
+            ShowError(QStringLiteral("Download failed: %1 has no program image to download; compile it first")
+                          .arg(project->DM_ProjectFileName()));
+            return false;
+        }
+        // An image older than its sources is still sent, as the user asked, but not silently.
+        if (const QString source = SourceNewerThan(*project, images); !source.isEmpty())
+            ShowWarning(
+                QStringLiteral("The program images of %1 are older than %2: the program downloaded "
+                               "does not hold its latest changes. Compile the project to bring them in.")
+                    .arg(project->DM_ProjectFileName(), source));
+    }
     try {
         return TMemoryDownloader::DownloadProjectMemories(ProjectOf(Project), Device,
                                                           MemoryDownloadContext());

@@ -7,7 +7,9 @@
 #include "atlasdesk/embedded/MemForwardCompatable.h"
 #include "platform/Exception.h"
 #include "platform/SettingsRoot.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/korvo/Rt_ProcessorDevices.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -138,13 +140,73 @@ void TEmbeddedMemories::LoadDefaults(const InterfacePtr<IProject>& Project) {
     InterfacePtr<IEmbeddedProject> embedded;
     const QString device = Supports(Project, embedded) ? embedded->DM_GetDeviceName() : QString();
     const QString toolchain = Project ? GetProjectToolchain(Project) : QString();
-    if (!LoadConstraintFileOf(device, toolchain))
-        throw Exception(QStringLiteral("No default memory configuration is known for project \"%1\"")
-                            .arg(Project ? Project->DM_ProjectFileName() : QString()));
+    if (!LoadDefaultsOf(device, toolchain))
+        throw Exception(
+            QStringLiteral(
+                "No default memory configuration is known for project \"%1\": the device manager has "
+                "no memory information for the device \"%2\", and no constraint file of the device or "
+                "of the tool chain \"%3\" is installed in %4")
+                .arg(Project ? Project->DM_ProjectFileName() : QString(), device, toolchain,
+                     ConstraintFilePath(QString()).section(u'/', 0, -2)));
 }
 
 void TEmbeddedMemories::LoadDefaultsForDevice(const QString& DeviceName) {
-    LoadConstraintFileOf(DeviceName, GetToolchainOfProcessor(DeviceName));
+    LoadDefaultsOf(DeviceName, GetToolchainOfProcessor(DeviceName));
+}
+
+bool TEmbeddedMemories::LoadDefaultsOf(const QString& DeviceName, const QString& Toolchain) {
+    InterfacePtr<IDeviceMemoryInformation> information;
+    try {
+        information = GetDeviceMemoryInfoForDevice(DeviceName);
+    } catch (const Exception&) {
+        // A device manager that cannot answer leaves the shipped files to give the defaults.
+    }
+    if (information &&
+        (information->GetArchitectureSectionCount() > 0 || information->GetLogicalSectionCount() > 0)) {
+        LoadDeviceMemoryInformation(*information);
+        return true;
+    }
+    return LoadConstraintFileOf(DeviceName, Toolchain);
+}
+
+namespace {
+
+QString Hex8(uint32_t Value) {
+    return QStringLiteral("0x") + QString::number(Value, 16).toUpper().rightJustified(8, u'0');
+}
+
+} // namespace
+
+void TEmbeddedMemories::LoadDeviceMemoryInformation(IDeviceMemoryInformation& Information) {
+    Clear();
+    // A record of the section's kind with the name, bus and place every section has; only
+    // records of this list's kind are kept.
+    const auto add = [this](uint8_t Kind, const auto& Section) -> TEmbeddedMemoryPtr {
+        if (Kind != FKind) return nullptr;
+        TEmbeddedMemoryPtr record = AddNew();
+        record->SetName(UnescapeRecordValue(Section->GetDesignator()));
+        record->SetBusType(UnescapeRecordValue(Section->GetBusType()));
+        record->SetAddressText(Hex8(Section->GetStartAddress()));
+        record->SetSizeText(Hex8(Section->GetSize()));
+        AddBusType(record->GetBusType());
+        return record;
+    };
+    for (uint32_t i = 0, n = Information.GetArchitectureSectionCount(); i < n; ++i) {
+        const InterfacePtr<IDeviceMemoryArchitectureSection> section = Information.GetArchitectureSection(i);
+        if (!section || section->GetBusName().isEmpty() || section->GetBusType().isEmpty()) continue;
+        if (const TEmbeddedMemoryPtr record = add(1, section)) {
+            record->SetDescription(section->GetDescription());
+            record->SetMappedIO(section->GetIsMappedIO());
+        }
+    }
+    for (uint32_t i = 0, n = Information.GetLogicalSectionCount(); i < n; ++i) {
+        const InterfacePtr<IDeviceMemoryLogicalSection> section = Information.GetLogicalSection(i);
+        if (!section || section->GetDesignator().isEmpty() || section->GetBusType().isEmpty()) continue;
+        if (const TEmbeddedMemoryPtr record = add(3, section)) {
+            record->SetMau(Hex8(section->GetMAU()));
+            record->SetUsageType(section->GetUsageType());
+        }
+    }
 }
 
 QString ConstraintFilePath(const QString& Name) {

@@ -13,6 +13,8 @@
 
 #include "atlasdesk/embedded/EmbeddedMemory.h"
 
+class IDeviceMemoryInformation;
+
 namespace atlasdesk {
 
 class IEmbeddedMemoriesInternal : public IEmbeddedMemoriesImpl {
@@ -91,10 +93,16 @@ public:
     QString MergeIntoText(const QString& StoredText) const;
     QString MergeIntoStoredText(const QString& EscapedText) const;
     void SaveToProject(const InterfacePtr<IProject>& Project);
+    // Empties the list, then takes the architecture sections (kind 1) and the logical
+    // sections (kind 3) of a device's memory information that are of the list's kind.
+    void LoadDeviceMemoryInformation(IDeviceMemoryInformation& Information);
 
 private:
     void AddBusType(const QString& BusType);
     bool LoadConstraintFileOf(const QString& DeviceName, const QString& Toolchain);
+    // The device manager's memory information of the device first, else its constraint file
+    // or the tool chain's. True when either gave the list its records.
+    bool LoadDefaultsOf(const QString& DeviceName, const QString& Toolchain);
 
     uint8_t FKind;
     uint8_t FCodeExport = 0;

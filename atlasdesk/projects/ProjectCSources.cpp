@@ -93,8 +93,12 @@ void ParseAspVariables(const QString& Text, TAspVariableList& List) {
 
 InterfacePtr<IEmbeddedParser> GetEmbeddedParser() {
     const InterfacePtr<IClient> client = Client();
-    const InterfacePtr<IServerModule> module =
-        client ? client->GetServerModuleByName(QStringLiteral("Tallowick")) : nullptr;
+    if (!client) return nullptr;
+    const QString name = QStringLiteral("Tallowick");
+    InterfacePtr<IServerModule> module = client->GetServerModuleByName(name);
+    // The parser's module starts when a source is first parsed, as an editor starts with its
+    // first document.
+    if (!module && client->StartServer(name)) module = client->GetServerModuleByName(name);
     InterfacePtr<IEmbeddedParser> parser;
     if (module) Supports(module.Get(), parser);
     return parser;

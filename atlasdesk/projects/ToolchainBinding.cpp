@@ -44,9 +44,16 @@ TToolchainKind GetToolchainKind(const QString& Name) {
 
 QString KitwardenModulePath() {
     // The program's folder as it is: file names are case-sensitive here.
-    const QString folder =
-        Kitwarden().ProgramFolderOverride.isEmpty() ? ProgramFolder() : Kitwarden().ProgramFolderOverride;
-    return folder + QStringLiteral("/System/") + QLatin1String(cKitwardenModuleName);
+    const QString name = QLatin1String(cKitwardenModuleName);
+    if (!Kitwarden().ProgramFolderOverride.isEmpty())
+        return Kitwarden().ProgramFolderOverride + QStringLiteral("/System/") + name;
+    // The installation's System folder is the one the workspace's own library was loaded from;
+    // a program that holds the workspace itself has it below its own folder.
+    const QString beside =
+        QFileInfo(GetModuleFileName(reinterpret_cast<const void*>(&KitwardenModulePath))).absolutePath() +
+        u'/' + name;
+    if (QFileInfo::exists(beside)) return beside;
+    return ProgramFolder() + QStringLiteral("/System/") + name;
 }
 
 bool BindKitwarden() {

@@ -37,7 +37,8 @@ TToolchainKind GetToolchainKind(const QString& Name);
 // Loads the module and takes its export when not yet bound; a failure is tried again on
 // the next call. True when the export is bound.
 bool BindKitwarden();
-// The module file looked for: <program folder>/System/Kitwarden.so.
+// The module file looked for: Kitwarden.so beside the workspace's library when it is there
+// (the installation's System folder), else <program folder>/System/Kitwarden.so.
 QString KitwardenModulePath();
 // The toolchain service of the project; nil when the module or its export is missing.
 // A failure code of the module is raised as EToolchainServiceError.

@@ -3,10 +3,15 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
+
+#include "editors/sch/SchProcessorMenu.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
 
 namespace sch_editor {
 
@@ -413,6 +418,14 @@ void TSchSheetView::mouseMoveEvent(QMouseEvent* AEvent) {
 void TSchSheetView::mouseReleaseEvent(QMouseEvent* AEvent) {
     if (!FDragged && AEvent->button() == Qt::LeftButton) Select(ObjectAt(AEvent->pos()));
     FDragged = false;
+}
+
+void TSchSheetView::contextMenuEvent(QContextMenuEvent* AEvent) {
+    InterfacePtr<ISch_Component> component;
+    const InterfacePtr<IWorkspaceEmbeddedTools> tools = WorkspaceEmbeddedTools();
+    if (!tools || !Supports(ObjectAt(AEvent->pos()), component)) return;
+    QMenu menu(this);
+    if (AddProcessorEntries(menu, *component, *tools)) menu.exec(AEvent->globalPos());
 }
 
 ISch_GraphicalObject* TSchSheetView::ObjectAt(const QPoint& APoint) {

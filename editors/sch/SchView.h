@@ -1,7 +1,8 @@
 // The sheet drawn: one painter for the screen and for printouts (symbol bodies, pins,
 // wires, buses, junctions, labels, ports, power objects, sheet symbols, fields), and the
 // read-only view of a document over it, zoomed with the wheel, panned by dragging; a click
-// selects the object under it (the workspace reads the selection at its next compile).
+// selects the object under it (the workspace reads the selection at its next compile); a
+// processor component's menu offers the workspace's memory tools for it.
 #pragma once
 
 #include <functional>
@@ -48,6 +49,8 @@ protected:
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    // A processor component's menu: the workspace's memory tools for it.
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:
     QTransform Transform(const TSchSheet& Sheet) const;

@@ -284,6 +284,15 @@ bool TDeviceLink_Hard::GetCanBuild() {
 
 QString TDeviceLink_Hard::GetMatchingConfigurations(const InterfacePtr<IProjectLink>& AProjectLink) {
     if (!AProjectLink) return QString();
+    // An embedded project fits a processor whose driver takes the project's tool chain: the
+    // tool chain is what the project offers the device.
+    if (const InterfacePtr<IEmbeddedProject> embedded = AProjectLink->GetEmbeddedProject()) {
+        const QString toolchain = embedded->DM_GetToolchain();
+        QByteArray question = (QStringLiteral("ToolchainName=") + toolchain).toUtf8();
+        if (toolchain.isEmpty() || !FKorvoDevice || !FKorvoDevice->Supports(question.data()))
+            return QString();
+        return QuotedConfigurationName(toolchain);
+    }
     const InterfacePtr<IFPGAProject> project = AProjectLink->GetFPGAProject();
     const InterfacePtr<IDeviceManager> manager = Manager();
     if (!project || project->DM_ConfigurationCount() == 0 || !manager) return QString();
@@ -298,8 +307,6 @@ QString TDeviceLink_Hard::GetMatchingConfigurations(const InterfacePtr<IProjectL
         if (manager->AreDevicesPinCompatible(target, name) || IsBSDLDeviceName(target))
             names << QuotedConfigurationName(configurationName);
     }
-    // An embedded project's toolchain needs the workspace's toolchain service, which is not
-    // there yet: embedded projects offer nothing.
     return names.join(QStringLiteral(", "));
 }
 

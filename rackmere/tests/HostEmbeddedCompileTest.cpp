@@ -1,33 +1,41 @@
-// An embedded project compiled in the running program: Rackmere opens a copy of the demo
-// workspace and the embedded project beside it, whose toolchain is the stand-in module in the
-// program's System folder (System/Kitwarden.so, which records its calls and builds into
-// the output folder); "Atlasdesk:Compile" on the project writes the memory linker file,
-// the toolchain builds the program and its memory map beside it, and the Output panel
-// frames the compile. Run in a child process, so that the host's modules are loaded by this
-// run alone.
+// An embedded project built and downloaded in the running program: Rackmere opens a copy of the
+// demo workspace and its ARM7 project beside it (Arm7/Arm7.PrjEmb), whose tool chain service is
+// the installation's System/Kitwarden.so over Debian's arm-none-eabi-gcc. "Compile" from the
+// project's menu says which package to install while the compiler is hidden from the service,
+// puts a deliberate error into the Messages panel, whose double click shows the line in the text
+// editor, and, mended, links the program into the configured memories; live on the simulated
+// board, the ARM7 is linked to the project in the devices view and its download stage's button
+// writes the image into the processor, whose memory then holds the bytes "arm-none-eabi-objcopy -O binary"
+// takes from the same ELF file. Run in a child process, so that the host's modules are loaded by
+// this run alone; it skips without the cross compiler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
 
+#include <Qsci/qsciscintilla.h>
+
 #include "platform/SettingsRoot.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/TestSupport.h"
 
 namespace host_embedded_compile {
-
-QString FocusedProjectName() {
-    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    const InterfacePtr<IProject> focused = workspace ? workspace->DM_FocusedProject() : nullptr;
-    return focused ? focused->DM_ProjectFileName() : QString();
-}
 
 // The panel's window shown from the tray's menu and sized for its picture; nil without it.
 rackmere::TServerViewPanelForm* ShowPanel(const char* Name, int Width, int Height) {
@@ -41,86 +49,223 @@ rackmere::TServerViewPanelForm* ShowPanel(const char* Name, int Width, int Heigh
     return window;
 }
 
+// The rows of the Messages panel: each row's message text.
+QStringList MessageRows(QTreeView* Tree) {
+    QStringList rows;
+    for (int r = 0; r < Tree->model()->rowCount(); ++r)
+        rows << Tree->model()->index(r, 3).data().toString();
+    return rows;
+}
+
+QImage SideBySide(const QImage& Left, const QImage& Right) {
+    QImage picture(Left.width() + Right.width(), std::max(Left.height(), Right.height()),
+                   QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, Left);
+    painter.drawImage(Left.width(), 0, Right);
+    return picture;
+}
+
+// Waits until a row of the Messages panel satisfies the test; the rows then.
+QStringList WaitForRow(QTreeView* Tree, const std::function<bool(const QString&)>& Test) {
+    QStringList rows;
+    QTest::qWaitFor(
+        [&] {
+            rows = MessageRows(Tree);
+            return std::any_of(rows.begin(), rows.end(), Test);
+        },
+        60000);
+    return rows;
+}
+
+const char* const cBrokenLine = "        count += (uint32_t)banner[count % (sizeof banner - 1)]";
+
 } // namespace host_embedded_compile
 
 namespace hec = host_embedded_compile;
 
-TEST(HostEmbeddedCompileChild, DISABLED_CompilingTheDemoEmbeddedProjectBuildsThroughTheToolchainModule) {
-    ASSERT_TRUE(QFile::exists(ProgramFolder() + QStringLiteral("/System/Kitwarden.so")))
-        << "the stand-in toolchain is the program's System/Kitwarden.so";
+TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_HARD_DEVICES"), QByteArray("ARM7TDMI"));
+    ASSERT_TRUE(QFile::exists(testing_support::SystemDir() + QStringLiteral("/Kitwarden.so")));
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
-    const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
-    qputenv("RACKMERE_FAKE_LOG", log.toUtf8());
-    {
-        // The demo workspace, and its embedded project opened into it as a user opens a file.
-        host_driver::TWorkspaceHost host(
-            {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Soft/Soft.PrjEmb")});
-        host_driver::TShownDialogs dialogs;
-        rackmere::TServerViewPanelForm* projects = nullptr;
-        QTreeView* tree = host_panels::ShowProjectsTree(&projects);
-        ASSERT_TRUE(tree);
-        // The project's menu focuses it and compiles it, as a user does.
-        const QModelIndex soft = host_panels::NodeOf(tree, QStringLiteral("Soft.PrjEmb"));
-        ASSERT_TRUE(soft.isValid()) << "the workspace lists the embedded project";
-        host_panels::ChooseFromMenu(tree, soft, QStringLiteral("Compile"), QString());
-        EXPECT_EQ(hec::FocusedProjectName(), "Soft.PrjEmb");
+    const QString source = copy + QStringLiteral("/Arm7/main.c");
+    const QString output = copy + QStringLiteral("/Arm7/Output/");
+    const QString image = output + QStringLiteral("Arm7_system_CODE.hex");
+    const QByteArray good = testing_support::ReadFile(source);
+    host_driver::TWorkspaceHost host(
+        {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Arm7/Arm7.PrjEmb")});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TServerViewPanelForm* projects = nullptr;
+    QTreeView* tree = host_panels::ShowProjectsTree(&projects);
+    ASSERT_TRUE(tree);
+    const QModelIndex node = host_panels::NodeOf(tree, QStringLiteral("Arm7.PrjEmb"));
+    ASSERT_TRUE(node.isValid()) << "the workspace lists the embedded project";
+    rackmere::TServerViewPanelForm* messagesWindow = hec::ShowPanel("Messages", 900, 300);
+    ASSERT_TRUE(messagesWindow);
+    auto* messages = messagesWindow->findChild<QTreeView*>(QStringLiteral("MainTree"));
+    ASSERT_TRUE(messages);
 
-        const QString output = copy + QStringLiteral("/Soft/Output/");
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return QFile::exists(output + QStringLiteral("hardware.h")); }, 10000))
-            << QDir(output).entryList().join(u',').toStdString() << "\n"
-            << testing_support::ReadFile(log).toStdString();
-        const QString linker =
-            QString::fromUtf8(testing_support::ReadFile(output + QStringLiteral("soft_mem.lsl")));
-        EXPECT_TRUE(linker.contains(QLatin1String("memory RAM1\r\n"))) << linker.toStdString();
-        EXPECT_TRUE(linker.contains(QLatin1String("memory ROM1\r\n")));
-        const QString header =
-            QString::fromUtf8(testing_support::ReadFile(output + QStringLiteral("hardware.h")));
-        EXPECT_TRUE(header.contains(QLatin1String("#define RAM1_BASE 0x10000000"))) << header.toStdString();
-        EXPECT_TRUE(QFile::exists(output + QStringLiteral("Soft.abs")));
-        const QString calls = QString::fromUtf8(testing_support::ReadFile(log));
-        EXPECT_TRUE(calls.contains(QLatin1String("Kitwarden: kitwarden Build 0"))) << calls.toStdString();
-        EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    // Without the compiler, Compile says what to install and reports no success.
+    qputenv("RACKMERE_TOOLCHAIN_PATH", testing_support::MakeTempDir().toUtf8());
+    host_panels::ChooseFromMenu(tree, node, QStringLiteral("Compile"), QString());
+    QStringList rows = hec::WaitForRow(
+        messages, [](const QString& Row) { return Row == QLatin1String("Build of Arm7 failed"); });
+    qunsetenv("RACKMERE_TOOLCHAIN_PATH");
+    EXPECT_TRUE(rows.join(u'\n').contains(QLatin1String("install gcc-arm-none-eabi")))
+        << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Build of Arm7 failed"))) << rows.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(image));
 
-        // The Output panel frames the compile.
-        rackmere::TServerViewPanelForm* panel = hec::ShowPanel("Output", 760, 420);
-        ASSERT_TRUE(panel);
-        auto* memo = panel->findChild<QPlainTextEdit*>();
-        ASSERT_TRUE(memo);
-        const QStringList lines = memo->toPlainText().split(u'\n', Qt::SkipEmptyParts);
-        ASSERT_GE(lines.size(), 5) << memo->toPlainText().toStdString();
-        const QString frame(78, u'-');
-        EXPECT_EQ(lines.first(), frame);
-        EXPECT_EQ(lines.at(1),
-                  QStringLiteral("Compiling Embedded Project ") + copy + QStringLiteral("/Soft/Soft.PrjEmb"));
-        EXPECT_EQ(lines.at(2), frame);
-        EXPECT_TRUE(lines.contains(QStringLiteral("Build of Soft.PrjEmb succeeded")))
-            << memo->toPlainText().toStdString();
-        EXPECT_EQ(lines.last(), frame);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    if (QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-gcc")).isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is not installed (Debian package gcc-arm-none-eabi)";
 
-        // One picture of both panels: the project with its generated documents beside the
-        // compile's output.
-        projects->resize(300, 420);
-        tree->expandAll();
-        QApplication::processEvents();
-        const QImage left = projects->grab().toImage(), right = panel->grab().toImage();
-        QImage picture(left.width() + right.width(), std::max(left.height(), right.height()),
-                       QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.drawImage(0, 0, left);
-        painter.drawImage(left.width(), 0, right);
-        painter.end();
-        host_panels::Save(picture, QStringLiteral("embedded-compile"));
-    }
-    qunsetenv("RACKMERE_FAKE_LOG");
+    // A deliberate error: the Messages panel names its line, and a double click shows it.
+    QByteArray broken = good;
+    broken.replace(QByteArray(hec::cBrokenLine) + ';', QByteArray(hec::cBrokenLine));
+    ASSERT_NE(broken, good);
+    testing_support::WriteFile(source, broken);
+    const int errorLine = int(good.left(good.indexOf(hec::cBrokenLine)).count('\n')) + 1;
+    host_panels::ChooseFromMenu(tree, node, QStringLiteral("Compile"), QString());
+    const QString where = QStringLiteral("main.c:%1: error:").arg(errorLine);
+    rows = hec::WaitForRow(messages, [&](const QString& Row) { return Row.startsWith(where); });
+    int errorRow = -1;
+    for (int r = 0; r < rows.size() && errorRow < 0; ++r)
+        if (rows[r].startsWith(where)) errorRow = r;
+    ASSERT_GE(errorRow, 0) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Build of Arm7 failed")));
+    EXPECT_FALSE(QFile::exists(image)) << "a failed build leaves no image";
+    QApplication::processEvents();
+    host_panels::Save(hec::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
+                      QStringLiteral("embedded-compile-error"));
+    messages->setCurrentIndex(messages->model()->index(errorRow, 0));
+    host_panels::DoubleClick(messages, messages->model()->index(errorRow, 0));
+    QsciScintilla* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("main.c"))); }, 10000))
+        << dialogs.Shown.join(u'\n').toStdString();
+    int line = -1, column = -1;
+    editor->getCursorPosition(&line, &column);
+    EXPECT_EQ(line + 1, errorLine) << "the editor shows the error's line";
+
+    // Mended, the program links into the configured memories.
+    testing_support::WriteFile(source, good);
+    host_panels::ChooseFromMenu(tree, node, QStringLiteral("Compile"), QString());
+    rows = hec::WaitForRow(messages, [](const QString& Row) {
+        return Row.startsWith(QLatin1String("Build of Arm7 succeeded"));
+    });
+    EXPECT_TRUE(rows.contains(QStringLiteral("Build of Arm7 succeeded: program images Arm7_system_CODE.hex")))
+        << rows.join(u'\n').toStdString();
+    ASSERT_TRUE(QFile::exists(image));
+    const QString map = QString::fromUtf8(testing_support::ReadFile(output + QStringLiteral("Arm7.map")));
+    EXPECT_TRUE(map.contains(QLatin1String("CODE             0x00000000         0x00008000")))
+        << map.left(2000).toStdString();
+    EXPECT_TRUE(map.contains(QLatin1String("DATA             0x00008000         0x00008000")));
+    rackmere::TServerViewPanelForm* outputWindow = hec::ShowPanel("Output", 700, 300);
+    ASSERT_TRUE(outputWindow);
+    auto* memo = outputWindow->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(memo);
+    EXPECT_TRUE(memo->toPlainText().contains(QLatin1String("Build of Arm7.PrjEmb succeeded")))
+        << memo->toPlainText().toStdString();
+    projects->resize(300, 420);
+    tree->expandAll();
+    QApplication::processEvents();
+    host_panels::Save(hec::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
+                      QStringLiteral("embedded-compile"));
+
+    // The bytes the image must put into the processor.
+    const QString binary = testing_support::MakeTempDir() + QStringLiteral("/Arm7.bin");
+    QProcess objcopy;
+    objcopy.start(QStringLiteral("arm-none-eabi-objcopy"), {QStringLiteral("-O"), QStringLiteral("binary"),
+                                                            output + QStringLiteral("Arm7.elf"), binary});
+    ASSERT_TRUE(objcopy.waitForFinished(60000));
+    ASSERT_EQ(objcopy.exitCode(), 0);
+    const QByteArray expected = testing_support::ReadFile(binary);
+    ASSERT_GT(expected.size(), 32);
+
+    // Live on the board, the ARM7 is linked to the project in the devices view and its
+    // download stage sends the image.
+    rackmere::TMainForm* form = rackmere::MainForm();
+    int32_t index = -1;
+    const InterfacePtr<IDeviceLink> link =
+        host_driver::LiveWithHardDevice(form, dialogs.Shown, QStringLiteral("GenericARM7Device"), index);
+    ASSERT_TRUE(link);
+    const InterfacePtr<IKorvoDevice> core = link->GetKorvoDevice();
+    ASSERT_TRUE(core);
+    form->ActionDevices->trigger();
+    QComboBox* choice = nullptr;
+    QStringList offered;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            offered.clear();
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* combo = qobject_cast<QComboBox*>(widget);
+                    combo && combo->objectName() == QLatin1String("Combo_Project")) {
+                    for (int i = 0; i < combo->count(); ++i)
+                        offered << combo->itemText(i);
+                    if (combo->isVisible() && combo->findText(QStringLiteral("Arm7 / Borvale ARM")) >= 0)
+                        choice = combo;
+                }
+            return choice != nullptr;
+        },
+        20000))
+        << "the devices view offers the project for the ARM7: " << offered.join(u',').toStdString() << "\n"
+        << host_driver::ShownLabels().toStdString();
+    choice->setCurrentIndex(choice->findText(QStringLiteral("Arm7 / Borvale ARM")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->GetProject() && link->DownloadFlow(); },
+                                host_driver::cBoardStepTimeout));
+    const InterfacePtr<IProcessFlow> stage = link->DownloadFlow();
+    EXPECT_EQ(stage->StageCaption(), QStringLiteral("Download Arm7"));
+    // The stage's run button in the device's flow strip, as the user presses it.
+    const auto download = [&] {
+        QPushButton* run = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* button = qobject_cast<QPushButton*>(widget);
+                button && button->isVisible() &&
+                button->toolTip() == QLatin1String("Download hex file for Arm7"))
+                run = button;
+        if (!run) return false;
+        stage->ClearLastRunResult();
+        run->click();
+        return QTest::qWaitFor([&] { return stage->LastRunResult() == eFlowRun_Success; },
+                               host_driver::cBoardStepTimeout);
+    };
+    ASSERT_TRUE(download()) << dialogs.Shown.join(u'\n').toStdString();
+    core->PauseProcessor();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return core->ProcessorIsPaused() != 0; }, host_driver::cBoardStepTimeout));
+    std::vector<uint32_t> back(size_t(expected.size()), 0xDEAD);
+    ASSERT_TRUE(core->GetMemorySpace_Program());
+    core->GetMemorySpace_Program()->ReadMemory(back.data(), 0, int32_t(back.size()));
+    QByteArray read;
+    for (uint32_t cell : back)
+        read.append(char(cell & 0xFF));
+    EXPECT_EQ(read.toHex().toStdString(), expected.toHex().toStdString())
+        << "the processor holds the image's bytes";
+    QWidget* view = choice->window();
+    view->resize(1400, 700);
+    QApplication::processEvents();
+    host_panels::Save(view->grab().toImage(), QStringLiteral("embedded-download"));
+
+    // A source changed since the build: the download still runs, and says the image is stale.
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime));
+    file.close();
+    const qsizetype before = dialogs.Shown.size();
+    EXPECT_TRUE(download());
+    ASSERT_EQ(dialogs.Shown.size(), before + 1) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown.last().contains(QLatin1String("are older than")))
+        << dialogs.Shown.last().toStdString();
+    host_driver::GoOffline(form);
 }
 
-TEST(HostEmbeddedCompileRun, TheDemoEmbeddedProjectCompilesInTheRunningProgram) {
+TEST(HostEmbeddedCompileRun, TheArm7ProjectCompilesLinksAndDownloadsInTheRunningProgram) {
+    if (QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-gcc")).isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is not installed (Debian package gcc-arm-none-eabi)";
     host_driver::RunChildScenario(
-        QStringLiteral("HostEmbeddedCompileChild.DISABLED_"
-                       "CompilingTheDemoEmbeddedProjectBuildsThroughTheToolchainModule"),
-        QString());
+        QStringLiteral("HostEmbeddedCompileChild.DISABLED_TheArm7ProjectCompilesLinksAndDownloads"),
+        QStringLiteral("ARM7TDMI"));
 }

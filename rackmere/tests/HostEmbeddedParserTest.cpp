@@ -17,7 +17,7 @@
 TEST(HostEmbeddedParser, DISABLED_ChildParsesThroughTheMappedModule) {
     const QString folder =
         hosttest::MakeProgramFolder(QStringLiteral("[Mappings]\nTallowick=Tallowick.so\n"));
-    ASSERT_TRUE(QFile::copy(testing_support::TestsDir() + QStringLiteral("/System/Tallowick.so"),
+    ASSERT_TRUE(QFile::copy(testing_support::SystemDir() + QStringLiteral("/Tallowick.so"),
                             folder + QStringLiteral("/System/Tallowick.so")));
     const QString source = testing_support::WriteFile(
         folder + QStringLiteral("/filter.c"),

@@ -109,7 +109,8 @@ TEST(HostProjectOptionsRun, ALevelChangedInTheOptionsDialogIsSavedWithTheProject
 }
 
 // An embedded project's options dialog has the workspace module's "Compiler Options" page,
-// the toolchain's page inside it; without a toolchain installed the page says so.
+// the tool chain service's page inside it, with the compiler's options; for the MRW3000 soft
+// core, whose compiler Debian does not ship, the page says so.
 TEST(HostProjectOptionsChild, DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerOptions) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("embedded"));
     testing_support::WriteFile(folder + QStringLiteral("/Soft.PrjEmb"), "[Design]\r\nVersion=1.0\r\n");
@@ -123,6 +124,7 @@ TEST(HostProjectOptionsChild, DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerO
 
     QStringList tabs;
     QString note;
+    QComboBox* optimization = nullptr;
     host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
         auto* pages = Dialog.findChild<QTabWidget*>(QStringLiteral("PageControl_Main"));
         if (!pages) return QStringLiteral("Button_Cancel");
@@ -131,9 +133,10 @@ TEST(HostProjectOptionsChild, DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerO
         const int compiler = tabs.indexOf(QStringLiteral("Compiler Options"));
         if (compiler >= 0) {
             pages->setCurrentIndex(compiler);
-            if (auto* label =
-                    pages->widget(compiler)->findChild<QLabel*>(QStringLiteral("Label_NoToolchain")))
+            if (auto* label = pages->widget(compiler)->findChild<QLabel*>(QStringLiteral("Label_Compiler")))
                 note = label->text();
+            optimization =
+                pages->widget(compiler)->findChild<QComboBox*>(QStringLiteral("Combo_Optimization"));
         }
         Dialog.resize(760, 520);
         SaveScreenshot(Dialog, QStringLiteral("compiler-options"));
@@ -143,7 +146,8 @@ TEST(HostProjectOptionsChild, DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerO
               "ObjectKind=Project|Action=Options|Result=False");
     EXPECT_EQ(user.Shown, 1);
     EXPECT_TRUE(tabs.contains(QStringLiteral("Compiler Options"))) << tabs.join(u',').toStdString();
-    EXPECT_TRUE(note.contains(QStringLiteral("No compiler toolchain"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("No compiler for MRW3000 is available"))) << note.toStdString();
+    EXPECT_TRUE(optimization) << "the page shows the compiler's options";
 }
 
 TEST(HostProjectOptionsRun, AnEmbeddedProjectsOptionsHaveItsCompilerOptions) {

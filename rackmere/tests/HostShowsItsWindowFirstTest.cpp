@@ -83,7 +83,8 @@ TEST(HostShowsItsWindowFirstChild, DISABLED_WindowThenServersThenALiveRack) {
         for (const QString& line : log)
             if (line == u"Rack window shown"_qs || line.startsWith(u"> SUCCEDED To Start Server DLL: "_qs))
                 order << line.section(u':', -1).trimmed();
-        EXPECT_EQ(order.join(u',').toStdString(), "Rack window shown,Atlasdesk,Gatecraft,Quillrun");
+        // The devices view starts the embedded software editor's module as it starts.
+        EXPECT_EQ(order.join(u',').toStdString(), "Rack window shown,Atlasdesk,Tallowick,Gatecraft,Quillrun");
 
         // Live, the rack fills with the board's instruments.
         ASSERT_NO_FATAL_FAILURE(host_driver::GoLive(form, dialogs.Shown));

@@ -21,17 +21,35 @@ QString GetDeviceNameForProcessor(ISch_Component* AProcessor) {
     return result;
 }
 
-InterfacePtr<IDeviceMemoryInformation> GetDeviceMemoryInfoForProcessor(ISch_Component* AProcessor) {
-    const QString name = GetDeviceNameForProcessor(AProcessor);
-    if (name.isEmpty()) return nullptr;
+namespace {
+
+// The driver of the named device, and its memory map; Driver is nil without a name, the
+// library, the device or its driver.
+InterfacePtr<IDeviceMemoryInformation> MemoryInfoOf(const QString& AName,
+                                                    InterfacePtr<IKorvoDriver>& ADriver) {
+    if (AName.isEmpty()) return nullptr;
     const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
     InterfacePtr<IDriverManager> drivers;
     if (!manager || !Supports(manager, drivers)) return nullptr;
-    const InterfacePtr<IKorvoDevice> device = drivers->GetDeviceInterface(name);
+    const InterfacePtr<IKorvoDevice> device = drivers->GetDeviceInterface(AName);
     if (!device) return nullptr;
-    const InterfacePtr<IKorvoDriver> driver = device->KorvoDriver();
-    if (!driver) return nullptr;
+    ADriver = device->KorvoDriver();
     InterfacePtr<IDeviceMemoryInformation> memory;
-    if (!Supports(driver, memory)) throw ESafecallException(E_NOINTERFACE);
+    if (ADriver) Supports(ADriver, memory);
     return memory;
+}
+
+} // namespace
+
+InterfacePtr<IDeviceMemoryInformation> GetDeviceMemoryInfoForProcessor(ISch_Component* AProcessor) {
+    InterfacePtr<IKorvoDriver> driver;
+    InterfacePtr<IDeviceMemoryInformation> memory =
+        MemoryInfoOf(GetDeviceNameForProcessor(AProcessor), driver);
+    if (driver && !memory) throw ESafecallException(E_NOINTERFACE);
+    return memory;
+}
+
+InterfacePtr<IDeviceMemoryInformation> GetDeviceMemoryInfoForDevice(const QString& ADeviceName) {
+    InterfacePtr<IKorvoDriver> driver;
+    return MemoryInfoOf(ADeviceName, driver);
 }

@@ -18,3 +18,6 @@ QString GetDeviceNameForProcessor(ISch_Component* AProcessor);
 // without a name, the library, the device or its driver; a driver without a memory map
 // raises ESafecallException with E_NOINTERFACE.
 InterfacePtr<IDeviceMemoryInformation> GetDeviceMemoryInfoForProcessor(ISch_Component* AProcessor);
+// The same for a device named directly; none for an empty name, and none (rather than an
+// error) for a driver without a memory map.
+InterfacePtr<IDeviceMemoryInformation> GetDeviceMemoryInfoForDevice(const QString& ADeviceName);

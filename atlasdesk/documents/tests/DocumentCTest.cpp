@@ -32,8 +32,8 @@ namespace document_c_test {
 
 using namespace atlasdesk;
 
-using project_testing::StartTallowick;
 using device_testing::SetChainwardenScript;
+using project_testing::StartTallowick;
 
 struct TEntry {
     const char* Name;
@@ -122,7 +122,11 @@ TEST_F(CDocuments, TheParserGivesRoutinesParametersAndVariablesWithTheirQualifie
                       "volatile __output unsigned char *Out;\n"
                       "static int twice(int v) { return 2 * v; }\n"
                       "int filter(const int sample, __input int gain) { return sample * gain; }\n"
-                      "int prototype_only(int x);\n");
+                      "int prototype_only(int x);\n"
+                      "typedef unsigned int sample_t;\n"
+                      "struct filter_state { int last; };\n"
+                      "enum mode { OFF, ON };\n"
+                      "struct declared_only;\n");
     File("lib.h", "#define LIMIT 10\n");
     const InterfacePtr<IModuleInfo> info = ParseCSourceFile(source);
     ASSERT_TRUE(info);
@@ -143,6 +147,12 @@ TEST_F(CDocuments, TheParserGivesRoutinesParametersAndVariablesWithTheirQualifie
                          (HasIoQualifier(info->GetVariable(i)->GetDeclaration()) ? "io" : "-");
     EXPECT_EQ(variables, QStringList({"Level|__input int|io", "counter|static int|-",
                                       "Out|volatile __output unsigned char *|io"}));
+    // The named types the file defines; a structure declared but not defined is none.
+    QStringList types;
+    for (int32_t i = 0; i < info->GetTypeCount(); ++i)
+        types << info->GetType(i)->GetName() + u'|' + info->GetType(i)->GetDeclaration();
+    EXPECT_EQ(types, QStringList({"sample_t|typedef unsigned int", "filter_state|struct", "mode|enum"}));
+    EXPECT_FALSE(info->GetType(3));
     EXPECT_FALSE(ParseCSourceFile(Folder + "/missing.c")) << "no file, no result";
 }
 

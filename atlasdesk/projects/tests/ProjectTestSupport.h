@@ -92,16 +92,19 @@ public:
     std::vector<InterfacePtr<TProjectFileDocument>> Documents;
 };
 
-// The module tests/System/<File>, loaded once for the process; a module object per call,
-// nil when it cannot start.
-inline InterfacePtr<IServerModule> StartSystemModule(const QString& File, IClient* Client) {
+// The module <Folder>/<File> (Folder: tests/System by default), loaded once for the process;
+// a module object per call, nil when it cannot start.
+inline InterfacePtr<IServerModule> StartSystemModule(const QString& File, IClient* Client,
+                                                     const QString& Folder = QString()) {
     static std::map<QString, HMODULE> modules;
     auto found = modules.find(File);
     if (found == modules.end())
-        found =
-            modules
-                .emplace(File, LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/") + File))
-                .first;
+        found = modules
+                    .emplace(File, LoadLibrary((Folder.isEmpty()
+                                                    ? testing_support::TestsDir() + QStringLiteral("/System")
+                                                    : Folder) +
+                                               u'/' + File))
+                    .first;
     HMODULE module = found->second;
     if (!module) return nullptr;
     using TFactory = HRESULT (*)(IClient*, IServerModule**);
@@ -111,9 +114,9 @@ inline InterfacePtr<IServerModule> StartSystemModule(const QString& File, IClien
     return server;
 }
 
-// The embedded editor's parser module (tests/System/Tallowick.so).
+// The embedded editor's parser module of the installation (bin/System/Tallowick.so).
 inline InterfacePtr<IServerModule> StartTallowick(IClient* Client) {
-    return StartSystemModule(QStringLiteral("Tallowick.so"), Client);
+    return StartSystemModule(QStringLiteral("Tallowick.so"), Client, testing_support::SystemDir());
 }
 
 } // namespace project_testing

@@ -1,6 +1,7 @@
-// Stands in for the embedded software editor's module, server "Tallowick": only its C
-// parser (IEmbeddedParser), built on libclang. A parse gives the routines defined in the
-// file (with their parameters and whether they are static) and its global variables; the
+// The embedded software editor's module of the installation, server "Tallowick"
+// (System/Tallowick.so, mapped in ModuleMappings.Ini): its C parser (IEmbeddedParser), built
+// on libclang, which the workspace's navigation and C-to-hardware lists use. A parse gives the routines
+// defined in the file (with their parameters and whether they are static) and its global variables; the
 // hardware qualifiers "__input" and "__output" parse as qualifiers and stay in the words
 // that each parameter's and variable's declaration reports. A file that cannot be read
 // gives no result.
@@ -11,8 +12,8 @@
 
 #include <clang-c/Index.h>
 
-#include "rtl/idl/CrossInfoInterfacesImpl.h"
-#include "rtl/idl/DebuggerInterfacesImpl.h"
+#include "rtl/idl/CrossInfoInterfaces.h"
+#include "rtl/idl/DebuggerInterfaces.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace {
@@ -53,6 +54,7 @@ class TModuleInfo : public TInterfacedObject<IModuleInfoImpl> {
 public:
     std::vector<InterfacePtr<ICRoutineInfo>> Routines;
     std::vector<InterfacePtr<ICSymbolInfo>> Variables;
+    std::vector<InterfacePtr<ICSymbolInfo>> Types;
 
     int32_t GetRoutineCount() override { return int32_t(Routines.size()); }
     InterfacePtr<ICRoutineInfo> GetRoutine(int32_t Index) override {
@@ -61,6 +63,10 @@ public:
     int32_t GetVariableCount() override { return int32_t(Variables.size()); }
     InterfacePtr<ICSymbolInfo> GetVariable(int32_t Index) override {
         return Index >= 0 && Index < GetVariableCount() ? Variables[size_t(Index)] : nullptr;
+    }
+    int32_t GetTypeCount() override { return int32_t(Types.size()); }
+    InterfacePtr<ICSymbolInfo> GetType(int32_t Index) override {
+        return Index >= 0 && Index < GetTypeCount() ? Types[size_t(Index)] : nullptr;
     }
 };
 
@@ -145,6 +151,11 @@ private:
             self.FModule->Routines.push_back(InterfacePtr<ICRoutineInfo>(routine.Get()));
         } else if (kind == CXCursor_VarDecl) {
             self.FModule->Variables.push_back(self.Symbol(Cursor));
+        } else if (kind == CXCursor_TypedefDecl ||
+                   ((kind == CXCursor_StructDecl || kind == CXCursor_UnionDecl ||
+                     kind == CXCursor_EnumDecl) &&
+                    clang_isCursorDefinition(Cursor) && !clang_Cursor_isAnonymous(Cursor))) {
+            self.FModule->Types.push_back(self.Symbol(Cursor));
         }
         return CXChildVisit_Continue;
     }

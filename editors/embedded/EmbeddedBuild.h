@@ -1,0 +1,70 @@
+// One build of an embedded project's program with a GNU cross compiler: every C, C++ and
+// assembler source compiled in the project's folder, the start-up file that sets the stack,
+// copies the initialised data and calls main, a link with the GNU script made from the
+// project's memory linker file (GnuLinkerScript.h), and from the ELF file one Intel HEX file
+// per memory that holds program bytes ("<project>_system_<memory>.hex" in the output folder,
+// addresses counted from the memory's start): the images the memory downloader writes.
+//
+// A build first removes the images, the ELF file and the map of the last one, so a build
+// that fails leaves no image behind for a download to send.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "editors/embedded/CompilerMessages.h"
+
+class IOptionsStorage;
+
+namespace kitwarden {
+
+// What the project's compiler options say, and their defaults (section "CompilerOptions").
+struct TCompilerOptions {
+    QString Optimization = QStringLiteral("2"); // "0" to "3", "s" or "g": -O<value>
+    bool DebugInformation = true;               // -g
+    bool AllWarnings = true;                    // -Wall
+    QStringList Defines;                        // -D<each>, "NAME" or "NAME=VALUE"
+    QStringList IncludePaths;                   // -I<each>, relative to the project's folder
+    QString CompilerArguments;                  // more options, split as a shell would, never run by one
+    QString LinkerArguments;
+};
+inline constexpr const char* cCompilerOptionsSection = "CompilerOptions";
+// The options as the project stores them; a value that is not one of the choices raises
+// Exception naming the option and the value.
+TCompilerOptions ReadCompilerOptions(IOptionsStorage& Storage);
+// The options a compile takes from those settings, in the compiler's order.
+QStringList CompilerOptionArguments(const TCompilerOptions& Options, const QString& ProjectFolder);
+
+struct TBuildRequest {
+    QString ProjectName; // the project file's name without its extension ("Soft")
+    QString ProjectFolder;
+    QString OutputFolder;
+    QString ToolchainName;
+    QStringList Sources; // full paths; other kinds than C, C++ and assembler are left out
+    QString MemoryLinkerFile;
+    bool GenerateStartup = true;
+    // Only compiles the sources: no start-up file, link or images, and the last build's
+    // outputs stay.
+    bool CompileOnly = false;
+    TCompilerOptions Options;
+};
+
+struct TBuildResult {
+    bool Succeeded = false;
+    std::vector<TCompilerMessage> Messages;
+    QStringList CommandLines; // each tool as it was run, for the output
+    QString ElfFile;
+    QStringList ImageFiles;
+};
+
+// The image file of a memory: what the memory downloader looks for.
+QString ImageFileName(const QString& OutputFolder, const QString& ProjectName, const QString& Memory);
+
+// Runs the build. Aborted, when given, is asked between the steps and a true stops the
+// build as failed. Never raises: every failure is a message of the result.
+TBuildResult RunBuild(const TBuildRequest& Request, const std::function<bool()>& Aborted = {});
+
+} // namespace kitwarden
