@@ -1,6 +1,7 @@
 #include "rtl/script/delphi/DCDelphiRunner.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/TextCase.h"
 #include "rtl/script/DCScripter.h"
@@ -24,6 +25,10 @@ thread_local TDelphiRunner* tCurrentRunner = nullptr;
 
 TDelphiRunner* TDelphiRunner::Current() {
     return tCurrentRunner;
+}
+
+TDelphiRunner* TDelphiRunner::ExchangeCurrent(TDelphiRunner* runner) {
+    return std::exchange(tCurrentRunner, runner);
 }
 
 TDelphiRunner::TCurrentScope::TCurrentScope(TDelphiRunner* runner)

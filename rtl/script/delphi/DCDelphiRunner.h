@@ -95,6 +95,9 @@ public:
     TBinProg* Program() const { return FProgram.get(); }
     // The runner whose program runs on this thread (the innermost), or nullptr.
     static TDelphiRunner* Current();
+    // Makes runner the current one and answers the one before: a program that runs on a
+    // stack of its own and is left and resumed there takes its current runner along.
+    static TDelphiRunner* ExchangeCurrent(TDelphiRunner* runner);
     class TCurrentScope {
     public:
         explicit TCurrentScope(TDelphiRunner* runner);

@@ -1,0 +1,253 @@
+// EnableBasic files on the installation's engine library (bin/System/Enable32.so), run
+// through "RunScriptFile" on the fake host: the EnableBasic statements run (Sub Main, typed
+// Dim, type suffixes, Print, MsgBox, the application's routines without a Declare of the
+// script's own), the debugger stops at breakpoints, steps into and over routines and reads
+// variables, and errors reach the project with their lines.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "quillrun/ClientAPIReg_imp.h"
+#include "quillrun/Debugger.h"
+#include "quillrun/EnableBasicProject.h"
+#include "quillrun/RunProcesses.h"
+#include "quillrun/tests/ScriptRunFixture.h"
+#include "testing/TestSupport.h"
+
+using namespace quillrun;
+
+namespace {
+
+// Lines (0-based): Twice is 3 to 5, Main 7 to 16.
+const char* const cMainProgram = "Dim x As Integer\n"                               // 0
+                                 "Dim s$\n"                                         // 1
+                                 "\n"                                               // 2
+                                 "Sub Twice(n As Integer)\n"                        // 3
+                                 "  x = x + n\n"                                    // 4
+                                 "End Sub\n"                                        // 5
+                                 "\n"                                               // 6
+                                 "Sub Main\n"                                       // 7
+                                 "  x = 1\n"                                        // 8
+                                 "  Call Twice(x)\n"                                // 9
+                                 "  s$ = \"x=\" & x\n"                              // 10
+                                 "  Print s$; \" and\"; Str$(x), IntToStr(x + 1)\n" // 11
+                                 "  ResetParameters\n"                              // 12
+                                 "  AddIntegerParameter \"A\", 40 + x\n"            // 13
+                                 "  GetIntegerParameter \"A\", v%\n"                // 14
+                                 "  Print \"v=\" & v% & \" \" & Val(\"12.5 kg\")\n" // 15
+                                 "End Sub\n";                                       // 16
+
+class EnableBasicEngine : public quillrun_tests::TScriptRunFixture {
+protected:
+    void SetUp() override {
+        TScriptRunFixture::SetUp();
+        enable_testing::SetEngineLibraryPath(testing_support::SystemDir() + u"/Enable32.so"_qs);
+        ASSERT_TRUE(EnableEngineAvailable()) << "the installation's engine library is built";
+        Program = Write(u"Program.bas"_qs, cMainProgram);
+    }
+    void TearDown() override {
+        PauseTimer.stop();
+        BoxWatch.stop();
+        TScriptRunFixture::TearDown();
+        enable_testing::SetEngineLibraryPath(QString());
+    }
+    void RunFile(const QString& File) { CommandRunScriptFile(Face(), u"FileName="_qs + File); }
+    QStringList Printed() const {
+        QStringList printed;
+        for (const QString& message : Messages())
+            if (message.startsWith(u"PrintEx \r\n"_qs)) printed << message.mid(10);
+        return printed;
+    }
+    QStringList Errors() const {
+        QStringList errors;
+        for (const QString& message : Messages())
+            if (!message.startsWith(u"PrintEx \r\n"_qs)) errors << message;
+        return errors;
+    }
+    QStringList ShownLines() const {
+        QStringList lines;
+        for (const QString& call : Host.Client.Calls)
+            if (call.startsWith(u"ShowExecutionPoint "_qs)) lines << call.section(u' ', -1);
+        return lines;
+    }
+    TDebugger& Debugger() { return *Quillrun->Debugger(); }
+    void OnPauses(std::vector<std::function<void()>> Actions) {
+        PauseActions = std::move(Actions);
+        PauseTimer.setInterval(2);
+        PauseTimer.callOnTimeout([this] {
+            if (Debugger().GetState() != cDebuggerState_Paused) return;
+            if (PauseActions.empty()) return Debugger().Run(), void();
+            const auto action = PauseActions.front();
+            PauseActions.erase(PauseActions.begin());
+            action();
+        });
+        PauseTimer.start();
+    }
+    // The engine's own message boxes (its copy of the dialog routines has no test hook):
+    // each is read and answered with the button given.
+    void AnswerBoxes(QMessageBox::StandardButton Button) {
+        BoxWatch.setInterval(5);
+        BoxWatch.callOnTimeout([this, Button] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    Boxes << box->windowTitle() + u": "_qs + box->text();
+                    if (QAbstractButton* button = box->button(Button))
+                        button->click();
+                    else
+                        box->done(QMessageBox::Ok);
+                }
+        });
+        BoxWatch.start();
+    }
+
+    QString Program;
+    QTimer PauseTimer;
+    QTimer BoxWatch;
+    QStringList Boxes;
+    std::vector<std::function<void()>> PauseActions;
+};
+
+} // namespace
+
+TEST_F(EnableBasicEngine, MainRunsWithTypedVariablesAndTheApplicationsRoutines) {
+    RunFile(Program);
+    EXPECT_EQ(Printed(), QStringList({u"x=2 and 2\t3"_qs, u"v=42 12.5"_qs}));
+    EXPECT_EQ(Errors(), QStringList());
+    EXPECT_EQ(ParameterBufferText(), QByteArray("A=42"));
+    EXPECT_FALSE(Quillrun->Running());
+
+    // A string the application hands back, a function's text and a message box of the
+    // application's.
+    Answers.Asked.clear();
+    RunFile(Write(u"Strings.bas"_qs,
+                  "Sub Main\n"
+                  "  AddStringParameter \"Name\", \"rack\"\n"
+                  "  GetStringParameter \"Name\", t$\n"
+                  "  ShowInfo \"got \" & UCase$(t$) & \" \" & (Len(GetErrorMessage(2)) > 0)\n"
+                  "End Sub\n"));
+    EXPECT_EQ(Messages(), QStringList{u"got RACK True"_qs});
+}
+
+TEST_F(EnableBasicEngine, MsgBoxShowsItsTextAndAnswersTheButton) {
+    AnswerBoxes(QMessageBox::No);
+    RunFile(Write(u"Ask.bas"_qs, "Sub Main\n"
+                                 "  answer = MsgBox(\"Go on?\", 4 + 32, \"Question\")\n"
+                                 "  Print \"answer \" & answer\n"
+                                 "  MsgBox \"done\"\n"
+                                 "End Sub\n"));
+    EXPECT_EQ(Boxes, QStringList({u"Question: Go on?"_qs, u"EnableBasic: done"_qs}))
+        << Messages().join(u'\n').toStdString();
+    EXPECT_EQ(Printed(), QStringList{u"answer 7"_qs});
+}
+
+TEST_F(EnableBasicEngine, BreakpointStepsIntoAndOverAndReadsVariables) {
+    Quillrun->GetBreakPoints()->AddBreakPoint(Program, 9, QString(), true); // Call Twice(x)
+    QString atCall, inTwice, afterCall;
+    OnPauses({[&] {
+                  atCall = Debugger().Evaluate(u"x"_qs, 0);
+                  Debugger().StepInto();
+              },
+              [&] { Debugger().StepInto(); },
+              [&] {
+                  inTwice = Debugger().Evaluate(u"n"_qs, 0);
+                  Debugger().StepOver();
+              },
+              [&] { Debugger().StepOver(); },
+              [&] {
+                  afterCall = Debugger().Evaluate(u"s$"_qs, 0) + u'|' + Debugger().Evaluate(u"x"_qs, 0);
+                  Debugger().StepOver();
+              },
+              [&] { Debugger().RunToCursor(Program, 14); }, [&] { Debugger().Run(); }});
+    RunFile(Program);
+    // The call, the routine's heading and first line, its end, back in Main after the call,
+    // the next line, and the cursor.
+    EXPECT_EQ(ShownLines(), QStringList({u"9"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"10"_qs, u"11"_qs, u"14"_qs}));
+    EXPECT_EQ(atCall, u"1"_qs);
+    EXPECT_EQ(inTwice, u"1"_qs);
+    EXPECT_EQ(afterCall, u"|2"_qs);
+    EXPECT_EQ(Printed(), QStringList({u"x=2 and 2\t3"_qs, u"v=42 12.5"_qs}));
+
+    // Stepping over a line that calls a routine stops at the next line of the same routine.
+    Host.Client.Calls.clear();
+    Answers.Asked.clear();
+    OnPauses({[&] { Debugger().StepOver(); }, [&] { Debugger().Stop(); }});
+    RunFile(Program);
+    EXPECT_EQ(ShownLines(), QStringList({u"9"_qs, u"10"_qs}));
+    EXPECT_EQ(Printed(), QStringList());
+    EXPECT_FALSE(Quillrun->Running());
+}
+
+TEST_F(EnableBasicEngine, AFirstLineBreakpointStopsBeforeTheFirstStatement) {
+    const QString file = Write(u"First.bas"_qs, "x = 5\nPrint \"x \" & x\n");
+    Quillrun->GetBreakPoints()->AddBreakPoint(file, 0, QString(), true);
+    QString before;
+    OnPauses({[&] {
+        before = Debugger().Evaluate(u"x"_qs, 0);
+        Debugger().Run();
+    }});
+    RunFile(file);
+    EXPECT_EQ(ShownLines(), QStringList{u"0"_qs});
+    EXPECT_EQ(before, QString());
+    EXPECT_EQ(Printed(), QStringList{u"x 5"_qs});
+}
+
+TEST_F(EnableBasicEngine, ErrorsReachTheProjectWithTheirLines) {
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        QStringList Printed;
+        QString Position; // "<line> <column>" of ShowErrorPosition, empty for none
+        QString Error;
+    };
+    const TCase cases[] = {
+        {"Zero.bas",
+         "Sub Main\n  Print \"one\"\n  x = 1 / y%\n  Print \"never\"\nEnd Sub\n",
+         {u"one"_qs},
+         u"2"_qs,
+         u"Division by zero"_qs},
+        {"Handled.bas",
+         "Sub Main\n  On Error Resume Next\n  Dim y As Integer\n  x = 1 / y\n  Print \"on \" & "
+         "Err.Number\nEnd Sub\n",
+         {u"on 11"_qs},
+         QString(),
+         QString()},
+        {"Syntax.bas",
+         "Sub Main\n  Print \"one\"\n  If Then\nEnd Sub\n",
+         {},
+         QString(),
+         u"Expected expression"_qs},
+        {"Lib.bas",
+         "Declare Sub Beep Lib \"user32\" ()\nSub Main\nEnd Sub\n",
+         {},
+         QString(),
+         u"Statement not supported: Declare with Lib"_qs},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Answers.Asked.clear();
+        Host.Client.Calls.clear();
+        const QString file = Write(QString::fromLatin1(c.Name), c.Text);
+        RunFile(file);
+        EXPECT_EQ(Printed(), c.Printed);
+        const QStringList positions = Host.Client.Calls.filter(u"ShowErrorPosition"_qs);
+        if (c.Position.isEmpty()) {
+            EXPECT_TRUE(positions.isEmpty() || c.Error.isEmpty() == false)
+                << positions.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(positions.size(), 1);
+            EXPECT_TRUE(positions[0].startsWith(u"ShowErrorPosition %1 %2 "_qs.arg(file, c.Position)))
+                << positions[0].toStdString();
+        }
+        if (c.Error.isEmpty()) {
+            EXPECT_EQ(Errors(), QStringList());
+        } else {
+            ASSERT_EQ(Errors().size(), 1);
+            EXPECT_TRUE(Errors()[0].contains(c.Error)) << Errors()[0].toStdString();
+        }
+        EXPECT_FALSE(Quillrun->Running());
+    }
+}
