@@ -5,17 +5,12 @@
 // variables, and errors reach the project with their lines.
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "quillrun/ClientAPIReg_imp.h"
-#include "quillrun/Debugger.h"
-#include "quillrun/EnableBasicProject.h"
-#include "quillrun/RunProcesses.h"
-#include "quillrun/tests/ScriptRunFixture.h"
+#include "quillrun/tests/EnableBasicFixture.h"
 #include "testing/TestSupport.h"
 
 using namespace quillrun;
@@ -41,51 +36,17 @@ const char* const cMainProgram = "Dim x As Integer\n"                           
                                  "  Print \"v=\" & v% & \" \" & Val(\"12.5 kg\")\n" // 15
                                  "End Sub\n";                                       // 16
 
-class EnableBasicEngine : public quillrun_tests::TScriptRunFixture {
+class EnableBasicEngine : public quillrun_tests::TEnableBasicFixture {
 protected:
+    QString EngineLibrary() const override { return testing_support::SystemDir() + u"/Enable32.so"_qs; }
     void SetUp() override {
-        TScriptRunFixture::SetUp();
-        enable_testing::SetEngineLibraryPath(testing_support::SystemDir() + u"/Enable32.so"_qs);
+        TEnableBasicFixture::SetUp();
         ASSERT_TRUE(EnableEngineAvailable()) << "the installation's engine library is built";
         Program = Write(u"Program.bas"_qs, cMainProgram);
     }
     void TearDown() override {
-        PauseTimer.stop();
         BoxWatch.stop();
-        TScriptRunFixture::TearDown();
-        enable_testing::SetEngineLibraryPath(QString());
-    }
-    void RunFile(const QString& File) { CommandRunScriptFile(Face(), u"FileName="_qs + File); }
-    QStringList Printed() const {
-        QStringList printed;
-        for (const QString& message : Messages())
-            if (message.startsWith(u"PrintEx \r\n"_qs)) printed << message.mid(10);
-        return printed;
-    }
-    QStringList Errors() const {
-        QStringList errors;
-        for (const QString& message : Messages())
-            if (!message.startsWith(u"PrintEx \r\n"_qs)) errors << message;
-        return errors;
-    }
-    QStringList ShownLines() const {
-        QStringList lines;
-        for (const QString& call : Host.Client.Calls)
-            if (call.startsWith(u"ShowExecutionPoint "_qs)) lines << call.section(u' ', -1);
-        return lines;
-    }
-    TDebugger& Debugger() { return *Quillrun->Debugger(); }
-    void OnPauses(std::vector<std::function<void()>> Actions) {
-        PauseActions = std::move(Actions);
-        PauseTimer.setInterval(2);
-        PauseTimer.callOnTimeout([this] {
-            if (Debugger().GetState() != cDebuggerState_Paused) return;
-            if (PauseActions.empty()) return Debugger().Run(), void();
-            const auto action = PauseActions.front();
-            PauseActions.erase(PauseActions.begin());
-            action();
-        });
-        PauseTimer.start();
+        TEnableBasicFixture::TearDown();
     }
     // The engine's own message boxes (its copy of the dialog routines has no test hook):
     // each is read and answered with the button given.
@@ -105,10 +66,8 @@ protected:
     }
 
     QString Program;
-    QTimer PauseTimer;
     QTimer BoxWatch;
     QStringList Boxes;
-    std::vector<std::function<void()>> PauseActions;
 };
 
 } // namespace
@@ -200,7 +159,7 @@ TEST_F(EnableBasicEngine, ErrorsReachTheProjectWithTheirLines) {
         const char* Name;
         const char* Text;
         QStringList Printed;
-        QString Position; // "<line> <column>" of ShowErrorPosition, empty for none
+        QString Position; // the 0-based line of ShowErrorPosition, empty for none
         QString Error;
     };
     const TCase cases[] = {
@@ -235,8 +194,8 @@ TEST_F(EnableBasicEngine, ErrorsReachTheProjectWithTheirLines) {
         EXPECT_EQ(Printed(), c.Printed);
         const QStringList positions = Host.Client.Calls.filter(u"ShowErrorPosition"_qs);
         if (c.Position.isEmpty()) {
-            EXPECT_TRUE(positions.isEmpty() || c.Error.isEmpty() == false)
-                << positions.join(u'\n').toStdString();
+            // A handled error shows nowhere.
+            if (c.Error.isEmpty()) EXPECT_EQ(positions, QStringList());
         } else {
             ASSERT_EQ(positions.size(), 1);
             EXPECT_TRUE(positions[0].startsWith(u"ShowErrorPosition %1 %2 "_qs.arg(file, c.Position)))

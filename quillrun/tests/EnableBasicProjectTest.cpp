@@ -4,15 +4,8 @@
 // the run ends with its message.
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include <QTimer>
-
 #include "quillrun/ClientAPIReg_imp.h"
-#include "quillrun/Debugger.h"
-#include "quillrun/EnableBasicProject.h"
-#include "quillrun/RunProcesses.h"
-#include "quillrun/tests/ScriptRunFixture.h"
+#include "quillrun/tests/EnableBasicFixture.h"
 #include "testing/TestSupport.h"
 
 using namespace quillrun;
@@ -30,56 +23,15 @@ const char* const cProgram = "x = 1\n"
                              "x = x + x\n"
                              "End Sub\n";
 
-class EnableBasic : public quillrun_tests::TScriptRunFixture {
+class EnableBasic : public quillrun_tests::TEnableBasicFixture {
 protected:
+    QString EngineLibrary() const override { return testing_support::FakeModule(u"Enable32"_qs); }
     void SetUp() override {
-        TScriptRunFixture::SetUp();
-        enable_testing::SetEngineLibraryPath(testing_support::FakeModule(u"Enable32"_qs));
+        TEnableBasicFixture::SetUp();
         Program = Write(u"Program.bas"_qs, cProgram);
-    }
-    void TearDown() override {
-        PauseTimer.stop();
-        TScriptRunFixture::TearDown();
-        enable_testing::SetEngineLibraryPath(QString());
-    }
-    void RunFile(const QString& File) { CommandRunScriptFile(Face(), u"FileName="_qs + File); }
-    // What the program printed, in order.
-    QStringList Printed() const {
-        QStringList printed;
-        for (const QString& message : Messages())
-            if (message.startsWith(u"PrintEx \r\n"_qs)) printed << message.mid(10);
-        return printed;
-    }
-    QStringList Errors() const {
-        QStringList errors;
-        for (const QString& message : Messages())
-            if (!message.startsWith(u"PrintEx \r\n"_qs)) errors << message;
-        return errors;
-    }
-    QStringList ShownLines() const {
-        QStringList lines;
-        for (const QString& call : Host.Client.Calls)
-            if (call.startsWith(u"ShowExecutionPoint "_qs)) lines << call.section(u' ', -1);
-        return lines;
-    }
-    TDebugger& Debugger() { return *Quillrun->Debugger(); }
-    // Each pause runs the next action (none left: resume).
-    void OnPauses(std::vector<std::function<void()>> Actions) {
-        PauseActions = std::move(Actions);
-        PauseTimer.setInterval(2);
-        PauseTimer.callOnTimeout([this] {
-            if (Debugger().GetState() != cDebuggerState_Paused) return;
-            if (PauseActions.empty()) return Debugger().Run(), void();
-            const auto action = PauseActions.front();
-            PauseActions.erase(PauseActions.begin());
-            action();
-        });
-        PauseTimer.start();
     }
 
     QString Program;
-    QTimer PauseTimer;
-    std::vector<std::function<void()>> PauseActions;
 };
 
 } // namespace
