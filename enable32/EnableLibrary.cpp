@@ -10,6 +10,7 @@
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCScriptRegistry.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace enable32 {
 
@@ -166,6 +167,7 @@ int32_t MsgBoxAnswer(int32_t ModalResult, int32_t Buttons) {
 void RegisterEnableLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
+        script_bindings::RegisterScriptBindings();
         Routine("Print", [](TScriptable*, TClass, TScriptArgs Args) {
             QString text;
             for (size_t i = 0; i < Args.size(); ++i)

@@ -1,8 +1,9 @@
 // An EnableBasic script in the running program, on the installation's engine library: the
 // user picks its Main in "Run Script..." of the rack's menu, the run stops at a breakpoint
 // with the line shown in the text editor and the variables readable, and goes on to call the
-// application's ShowInfo with what IntToStr, Str$ and CStr made; its VBScript twin shows the
-// same. Run in a child process, so that the host's modules are loaded by this run alone.
+// application's ShowInfo with what IntToStr, Str$ and CStr made and a binding of the
+// workspace; its VBScript twin shows the same. Run in a child process, so that the host's modules are loaded
+// by this run alone.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -38,6 +39,7 @@ Sub Main
     parts% = parts% + 1
   Next
   ShowInfo "total " & IntToStr(total) & " of" & Str$(parts%) & " parts, " & CStr(total / 4) & " each"
+  ShowInfo "projects open: " & (GetWorkspace.DM_ProjectCount > 0)
 End Sub
 )";
 
@@ -56,6 +58,7 @@ Sub Main
     parts = parts + 1
   Next
   ShowInfo "total " & IntToStr(total) & " of " & CStr(parts) & " parts, " & CStr(total / 4) & " each", "Information"
+  ShowInfo "projects open: " & (GetWorkspace.DM_ProjectCount > 0), "Information"
 End Sub
 )";
 
@@ -145,18 +148,21 @@ TEST(HostEnableBasicChild, DISABLED_AnEnableBasicScriptRunsFromRunScriptStopsAtA
     EXPECT_EQ(pauses, 2);
     EXPECT_EQ(shownLine, host_enable_basic::cLoopBody) << "the editor shows the line the run stopped at";
     EXPECT_EQ(values, QStringList({u"0"_qs, u"1"_qs, u"2"_qs, u"2"_qs}));
-    const QString shown = u"Information: total 12 of 3 parts, 3 each"_qs;
-    ASSERT_FALSE(dialogs.Shown.isEmpty());
-    EXPECT_EQ(dialogs.Shown.last(), shown) << dialogs.Shown.join(u'\n').toStdString();
-    // Nothing but the engine's notice that the file runs from its start.
-    for (const QString& other : dialogs.Shown.mid(0, dialogs.Shown.size() - 1))
+    // The application's ShowInfo with what the conversions made, and what a binding of the
+    // workspace answered.
+    const QStringList shown = {u"Information: total 12 of 3 parts, 3 each"_qs,
+                               u"Information: projects open: True"_qs};
+    ASSERT_GE(dialogs.Shown.size(), 2);
+    EXPECT_EQ(dialogs.Shown.mid(dialogs.Shown.size() - 2), shown) << dialogs.Shown.join(u'\n').toStdString();
+    // Before them only the notice that the file runs from its start, not from the procedure.
+    for (const QString& other : dialogs.Shown.mid(0, dialogs.Shown.size() - 2))
         EXPECT_TRUE(other.contains(u"not able to run script from specific procedure"_qs))
             << other.toStdString();
 
     // The twin in VBScript shows the same.
     dialogs.Shown.clear();
     host.Send("Quillrun:RunScriptFile", u"FileName=%1|ProcName=Main"_qs.arg(twin));
-    EXPECT_EQ(dialogs.Shown, QStringList{shown});
+    EXPECT_EQ(dialogs.Shown, shown);
 }
 
 TEST(HostEnableBasicRun, RackmereRunsAndDebugsEnableBasicScripts) {
