@@ -131,7 +131,8 @@ void TEnableContext::Report(int32_t SourceLine, int32_t Position, const QString&
     info.Context = FId;
     info.Kind = 1;
     info.Line = LocalLine(SourceLine);
-    info.Position = int16_t(std::clamp(Position, 0, 32767));
+    // The executor counts characters from 1, the application from 0.
+    info.Position = int16_t(std::clamp(Position - 1, 0, 32767));
     info.Message = message.constData();
     Output(&info);
 }

@@ -210,3 +210,40 @@ TEST_F(EnableBasicEngine, ErrorsReachTheProjectWithTheirLines) {
         EXPECT_FALSE(Quillrun->Running());
     }
 }
+
+// The statements EnableBasic adds to VBScript's, each with what it prints or the boxes the
+// run shows (the application's and errors).
+TEST_F(EnableBasicEngine, DialectStatementsRun) {
+    struct TCase {
+        const char* Text;
+        QStringList Printed;
+        QStringList Shown;
+    };
+    const TCase cases[] = {
+        // A comma puts a tab between the items, a semicolon nothing.
+        {"Print \"p\", \"q\"; \"r\"\n", {u"p\tqr"_qs}, {}},
+        // "&" behind a name is its type; between two operands it joins them.
+        {"n& = 7\nt$ = \"n\"&n&\nPrint t$ & \"|\" & n& * 2\n", {u"n7|14"_qs}, {}},
+        {"Option Base 1\nDim a(3) As Integer\na(3) = 9\nPrint UBound(a) & a(3)\n", {u"39"_qs}, {}},
+        {"Global g As String\nSub Main\n  Print \"[\" & g & \"]\"\n  g = \"G\"\n  Print g\nEnd Sub\n",
+         {u"[]"_qs, u"G"_qs},
+         {}},
+        // The script's own declaration of an application function it has already.
+        {"Declare Sub ShowInfo App (ByVal S$)\nSub Main\n  ShowInfo \"again\"\nEnd Sub\n", {}, {u"again"_qs}},
+        {"Declare Sub ShowInfo App (ByVal S$, ByVal T$)\nSub Main\nEnd Sub\n",
+         {},
+         {u"Syntax error at Line: 1 Char: 13\r\nShowInfo is declared again with other parameters\r\nin file %1"_qs}},
+    };
+    Host.Client.EditScriptAvailable = false;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Answers.Asked.clear();
+        const QString file = Write(u"Dialect.bas"_qs, c.Text);
+        RunFile(file);
+        EXPECT_EQ(Printed(), c.Printed);
+        QStringList shown;
+        for (const QString& text : c.Shown)
+            shown << (text.contains(u"%1"_qs) ? text.arg(file) : text);
+        EXPECT_EQ(Errors(), shown) << Errors().join(u'\n').toStdString();
+    }
+}

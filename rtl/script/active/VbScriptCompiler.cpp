@@ -441,6 +441,7 @@ private:
         ++j;
         if (j >= FToks.size() || FToks[j].Kind != vtIdent) fail(u"Expected identifier"_qs);
         declared.Proc.Name = FToks[j].Text;
+        const size_t nameAt = j;
         const char nameSuffix = FToks[j].Suffix;
         ++j;
         if (word(j) == u"lib")
@@ -486,6 +487,17 @@ private:
             declared.Signature += QChar(type);
         }
         const QString lower = declared.Proc.Name.toLower();
+        declared.Line = FToks[k].Line;
+        // The same declaration again (a script declaring what the application declared for
+        // it) adds nothing; another one for the name is an error.
+        if (const auto before = FDeclared.find(lower); before != FDeclared.end()) {
+            if (before->second.Signature != declared.Signature ||
+                before->second.Proc.IsFunction != declared.Proc.IsFunction) {
+                j = nameAt;
+                fail(QStringLiteral("%1 is declared again with other parameters").arg(declared.Proc.Name));
+            }
+            return;
+        }
         FProcs[lower] = declared.Proc;
         FDeclared[lower] = declared;
     }
@@ -716,6 +728,7 @@ private:
         const TDeclared& declared = FDeclared.at(name.toLower());
         while (!AtStatementEnd())
             Next();
+        if (declared.Line != line) return;
         QString body = u"__r := enb_App('"_qs + declared.Proc.Name + u"', '"_qs + declared.Signature + u'\'';
         for (const auto& [param, byRef] : declared.Proc.Params)
             body += u", "_qs + param;
@@ -1274,6 +1287,8 @@ private:
     struct TDeclared {
         TProcInfo Proc;
         QString Signature;
+        // Where its routine is written: the first declaration of the name.
+        int32_t Line = 0;
     };
     std::map<QString, TDeclared> FDeclared;
     std::map<QString, QString> FGlobalDims;
