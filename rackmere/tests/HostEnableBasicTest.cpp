@@ -98,10 +98,8 @@ TEST(HostEnableBasicChild, DISABLED_AnEnableBasicScriptRunsFromRunScriptStopsAtA
     const QString totals = testing_support::WriteFile(dir + u"/Totals.bas"_qs, host_enable_basic::cTotals);
     const QString twin =
         testing_support::WriteFile(dir + u"/TotalsTwin.vbs"_qs, host_enable_basic::cTotalsTwin);
-    const QString project = dir + u"/Totals.PrjScr"_qs;
-    testing_support::WriteFile(project,
-                               "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Totals.bas\r\n"
-                               "\r\n[Document2]\r\nDocumentPath=TotalsTwin.vbs\r\n");
+    const QString project =
+        host_driver::WriteScriptProject(dir + u"/Totals.PrjScr"_qs, {u"Totals.bas"_qs, u"TotalsTwin.vbs"_qs});
     host_driver::TWorkspaceHost host({project});
     host_driver::TShownDialogs dialogs;
     rackmere::TMainForm* main = rackmere::MainForm();

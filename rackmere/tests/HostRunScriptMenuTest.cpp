@@ -128,10 +128,8 @@ TEST(HostRunScriptMenuChild, DISABLED_RunScriptFromTheRacksMenuRunsThePickedProc
     testing_support::WriteFile(dir + QStringLiteral("/Greeter.pas"), cGreeter);
     testing_support::WriteFile(dir + QStringLiteral("/Panel.pas"), cPanelUnit);
     testing_support::WriteFile(dir + QStringLiteral("/Panel.dfm"), cPanelForm);
-    const QString project = dir + QStringLiteral("/Tools.PrjScr");
-    testing_support::WriteFile(project,
-                               "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Greeter.pas\r\n"
-                               "\r\n[Document2]\r\nDocumentPath=Panel.pas\r\n");
+    const QString project = host_driver::WriteScriptProject(dir + QStringLiteral("/Tools.PrjScr"),
+                                                            {u"Greeter.pas"_qs, u"Panel.pas"_qs});
     host_driver::TWorkspaceHost host({project});
     host_driver::TShownDialogs dialogs;
     rackmere::TMainForm* main = rackmere::MainForm();
