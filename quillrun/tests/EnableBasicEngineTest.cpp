@@ -247,3 +247,17 @@ TEST_F(EnableBasicEngine, DialectStatementsRun) {
         EXPECT_EQ(Errors(), shown) << Errors().join(u'\n').toStdString();
     }
 }
+
+// A program that never ends by itself ends at the debugger's Stop, which the user reaches
+// because the run keeps the program answering.
+TEST_F(EnableBasicEngine, StopEndsABusyLoop) {
+    const QString file = Write(u"Busy.bas"_qs, "Sub Main\n  Do\n    x = x + 1\n  Loop\nEnd Sub\n");
+    QTimer stop;
+    stop.setSingleShot(true);
+    stop.callOnTimeout([this] { Debugger().Stop(); });
+    stop.start(200);
+    RunFile(file);
+    EXPECT_FALSE(stop.isActive());
+    EXPECT_FALSE(Quillrun->Running());
+    EXPECT_EQ(Messages(), QStringList());
+}
