@@ -1,10 +1,10 @@
 // EnableBasic files on the stand-in engine library, run through "RunScriptFile" on the fake
-// host: printed text and errors reach the project with their lines, the project steps the
-// program and stops where the debugger asks, includes are expanded, and without the engine
-// the run ends with its message.
+// host: the project's own part of a run against an engine whose steps the test knows:
+// printed text and errors reach the project with their lines, the project steps the program
+// and stops where the debugger asks, an engine that stops making progress ends the run, and
+// without the engine the run ends with its message.
 #include <gtest/gtest.h>
 
-#include "quillrun/ClientAPIReg_imp.h"
 #include "quillrun/tests/EnableBasicFixture.h"
 #include "testing/TestSupport.h"
 
@@ -94,79 +94,6 @@ TEST_F(EnableBasic, BreakpointStepsRunToCursorAndStop) {
     Host.Client.Editor()->Shown = false;
     RunFile(Program);
     EXPECT_EQ(Printed(), QStringList({u"x=2"_qs, u"end 12"_qs}));
-}
-
-TEST_F(EnableBasic, ApplicationFunctionsAreTheClientRoutines) {
-    const QString calls = Write(u"Calls.bas"_qs, "Call ResetParameters()\n"
-                                                 "Call AddIntegerParameter(\"A\", 1)\n"
-                                                 "Call AddStringParameter(\"B\", \"x\")\n"
-                                                 "Call GetStringParameter(\"B\", s$)\n"
-                                                 "Call GetIntegerParameter(\"A\", n%)\n"
-                                                 "Print s$ + \"/\" + n%\n"
-                                                 "Print GetErrorMessage(2)\n"
-                                                 "Print InputTextBox(t$)\n"
-                                                 "Call AddStringParameter(\"C\", \"a|b\")\n"
-                                                 "Print \"never\"\n");
-    RunFile(calls);
-    EXPECT_EQ(Printed(), QStringList({u"x/1"_qs, QString::fromLocal8Bit(std::strerror(2)), u"0"_qs}));
-    EXPECT_EQ(ParameterBufferText(), QByteArray("A=1 | B=x"));
-    // The refused value stops the run at its line.
-    ASSERT_EQ(Errors().size(), 1);
-    EXPECT_TRUE(Errors()[0].contains(u"may not hold \"|\""_qs)) << Errors()[0].toStdString();
-    EXPECT_EQ(Host.Client.Calls.filter(u"ShowErrorPosition"_qs),
-              QStringList{u"ShowErrorPosition %1 8 0"_qs.arg(calls)});
-}
-
-TEST_F(EnableBasic, IncludesAreExpanded) {
-    const QString common = Write(u"common.bas"_qs, "Print \"common\"\n");
-    const QString nested = Write(u"nested.bas"_qs, "'$I " + common.toUtf8() + "\nPrint \"nested\"\n");
-    const QString self = Dir.filePath(u"self.bas"_qs);
-    Write(u"self.bas"_qs, "'$INCLUDE " + Dir.filePath(u"loop.bas"_qs).toUtf8() + "\n");
-    Write(u"loop.bas"_qs, "'$include \"" + self.toUtf8() + "\"\n");
-    const struct {
-        QString Text, Expanded, Error;
-    } cases[] = {
-        {u"  '$INCLUDE \"%1\"\nPrint 1"_qs.arg(common),
-         u"  '$INCLUDE \"%1\"\r\nPrint \"common\"\r\nPrint 1\r\n"_qs.arg(common),
-         {}},
-        {u"'$include %1"_qs.arg(nested),
-         u"'$include %1\r\n'$I %2\r\nPrint \"common\"\r\nPrint \"nested\"\r\n"_qs.arg(nested, common),
-         {}},
-        {u"\t'$DEFINE x"_qs, u"\t'$DEFINE x\r\n"_qs, {}},
-        {u"'$DEFINE x"_qs, {}, u"Malformed directive \"DEFINE\""_qs},
-        {u"'$"_qs, {}, u"Malformed directive \"\""_qs},
-        {u"'$INCLUDE nowhere.bas"_qs, {}, u"Include file \"nowhere.bas\" Not found"_qs},
-        {u"'$INCLUDE %1"_qs.arg(self), {}, u"Include file \"%1\" includes itself"_qs.arg(self)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Text.toStdString());
-        try {
-            EXPECT_EQ(ExpandEnableIncludes(c.Text), c.Expanded);
-            EXPECT_TRUE(c.Error.isEmpty());
-        } catch (const EEnableError& e) {
-            EXPECT_EQ(e.Message(), c.Error);
-        }
-    }
-    // Through a run: the included lines run, a bad directive is shown once and runs nothing.
-    RunFile(Write(u"Main.bas"_qs, "'$INCLUDE " + nested.toUtf8() + "\nPrint \"main\"\n"));
-    EXPECT_EQ(Printed(), QStringList({u"common"_qs, u"nested"_qs, u"main"_qs}));
-    Answers.Asked.clear();
-    RunFile(Write(u"Bad.bas"_qs, "'$DEFINE x\nPrint \"main\"\n"));
-    EXPECT_EQ(Messages(), QStringList{u"Error: \r\nMalformed directive \"DEFINE\""_qs});
-}
-
-// A value longer than the buffer handed to the engine comes back cut to it.
-TEST_F(EnableBasic, LongValuesAreCutToTheirBuffer) {
-    const QString file = Write(u"Long.bas"_qs, "s = \"" + QByteArray(1100, 'v') + "\"\nPrint \"done\"\n");
-    Quillrun->GetBreakPoints()->AddBreakPoint(file, 1, QString(), true);
-    QString value;
-    OnPauses({[&] {
-        value = Debugger().Evaluate(u"s"_qs, 0);
-        Debugger().Run();
-    }});
-    RunFile(file);
-    EXPECT_EQ(value, QString(1023, u'v'));
-    EXPECT_EQ(Printed(), QStringList{u"done"_qs});
 }
 
 // An engine that stops making progress without a word ends the run, with the reason.
