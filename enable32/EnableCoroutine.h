@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <functional>
 
-#include <ucontext.h>
-
 namespace enable32 {
 
 class TCoroutine {
@@ -33,15 +31,17 @@ public:
     bool Inside() const { return FInside; }
 
 private:
-    static void Trampoline(unsigned int High, unsigned int Low);
+    [[noreturn]] static void Trampoline(TCoroutine* Self);
     void SwitchIn();
     void SwitchOut();
 
     std::function<void()> FBody;
     void* FStack = nullptr;
     size_t FSize = 0;
-    ucontext_t FCaller{};
-    ucontext_t FOwn{};
+    // The stack pointers where each side was left: the caller's while the body runs, the
+    // body's while it waits.
+    void* FCallerSp = nullptr;
+    void* FOwnSp = nullptr;
     bool FStarted = false;
     bool FFinished = false;
     bool FInside = false;
