@@ -330,6 +330,13 @@ QVariant TEnableBasicProject::ExecuteProgram() {
     // The line of the statement the last step ran, where an application function's error is shown.
     int32_t stepped = FEngine->Line() - 1;
     for (;;) {
+        // A long run keeps the program painting and answering, so the user can stop it; the
+        // break key's request is a stop before the next statement.
+        KeepResponsive();
+        if (PauseRequested()) {
+            ClearPauseRequest();
+            FBreakAtNext = true;
+        }
         const int32_t line = FEngine->Line() - 1;
         if (ReportApplicationError(stepped) || line < 0 || FStopRequested) break;
         // The engine cannot go on: the run ends instead of asking it again.

@@ -272,8 +272,10 @@ InterfacePtr<IInterface> TQuillrun::CreateProject(const QString& ProjectName, co
 void TQuillrun::AddModules(const InterfacePtr<IInterface>& Project, const QString& ProjectName,
                            const QString& ModuleName) {
     QStringList modules;
-    if (!ProjectName.isEmpty()) {
-        const InterfacePtr<IScriptProjectLink> link = Offered<IScriptProjectLink>(Project);
+    // A kind of one module (EnableBasic, Tcl) runs the module picked in the project: taking
+    // none of the project's files, it would run nothing and say nothing.
+    const InterfacePtr<IScriptProjectLink> link = Offered<IScriptProjectLink>(Project);
+    if (!ProjectName.isEmpty() && (link || ModuleName.isEmpty())) {
         for (const QString& file : GetProjectScriptFiles(ProjectName))
             if (link && link->CanRunFile(file)) modules << file;
     } else {

@@ -14,8 +14,8 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/RT_Quillrun.h"
-#include "rtl/script/DCClassRegistry.h"
 #include "rtl/script/active/EncodedScript.h"
+#include "rtl/script/DCClassRegistry.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCLangParsers.h"
 #include "rtl/script/DCModuleParser.h"
@@ -354,8 +354,8 @@ void ListEngineScriptProcedures(bool VBScript, const QString& ScriptText, TStrin
         if (kind == tkComment) continue;
         const QString word = QString::fromUtf8(parser->TokenBytes()).toLower();
         const bool isFunction = word == u"function";
-        const bool heading =
-            (isFunction || (VBScript && word == u"sub")) && previous != u"end" && previous != u"exit";
+        const bool heading = (isFunction || (VBScript && word == u"sub")) && previous != u"end" &&
+                             previous != u"exit" && previous != u"declare";
         previous = word;
         if (!heading) continue;
         int32_t next = parser->NextToken();
@@ -401,8 +401,9 @@ void ListScriptProcedures(const QString& FileName, const QString& ScriptText, TS
     Into.SetDuplicates(dupIgnore);
     Into.SetSorted(true);
     const QString ext = FileExtOf(FileName);
-    if (IsVbsExt(ext) || IsJsExt(ext))
-        return ListEngineScriptProcedures(IsVbsExt(ext), ScriptText, Into, Kind);
+    // EnableBasic's routines are written as VBScript's ("Sub Main").
+    if (IsVbsExt(ext) || IsBasExt(ext) || IsJsExt(ext))
+        return ListEngineScriptProcedures(!IsJsExt(ext), ScriptText, Into, Kind);
     if (IsEncodedExt(ext)) {
         // A damaged block has no routines; running it reports the fault.
         try {

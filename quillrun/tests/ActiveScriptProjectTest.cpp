@@ -79,6 +79,29 @@ TEST_F(ActiveScriptProject, RunTimeErrorIsReportedAtItsLine) {
     EXPECT_FALSE(Quillrun->Running());
 }
 
+// An error in a routine of another unit: the caller's On Error Resume Next takes it and
+// nothing is shown; without it, the error is shown in the file and at the line it happened.
+TEST_F(ActiveScriptProject, AnErrorTheCallerHandlesShowsNothingAndAnUnhandledOneItsOwnPlace) {
+    const QString project = Dir.filePath(u"Errors.prjscr"_qs);
+    const QString caller =
+        Write(u"Caller.vbs"_qs, "Sub Careful\n  On Error Resume Next\n  x = Callee.Fails(1)\n"
+                                "  ShowInfo \"on \" & Err.Number, \"A\"\nEnd Sub\n"
+                                "Sub Careless\n  x = Callee.Fails(1)\nEnd Sub\n");
+    const QString callee =
+        Write(u"Callee.vbs"_qs, "Function Fails(v)\n  z = 0\n  Fails = v / z\nEnd Function\n");
+    Workspace->AddProject(project, {caller, callee});
+    CommandRunScript(Face(), u"ProjectName=%1|ProcName=Caller>Careful"_qs.arg(project));
+    EXPECT_EQ(Messages(), QStringList{u"on 11"_qs}) << Messages().join(u'\n').toStdString();
+    EXPECT_EQ(Host.Client.Calls.filter(u"ShowErrorPosition"_qs), QStringList());
+    Answers.Asked.clear();
+    Host.Client.Calls.clear();
+    CommandRunScript(Face(), u"ProjectName=%1|ProcName=Caller>Careless"_qs.arg(project));
+    EXPECT_EQ(Host.Client.Calls.filter(u"ShowErrorPosition"_qs),
+              QStringList{u"ShowErrorPosition %1 2 0"_qs.arg(callee)});
+    ASSERT_EQ(Messages().size(), 1) << Messages().join(u'\n').toStdString();
+    EXPECT_TRUE(Messages()[0].contains(u"Division by zero"_qs)) << Messages()[0].toStdString();
+}
+
 TEST_F(ActiveScriptProject, StopEndsAnEndlessLoopInEachLanguage) {
     for (const char* unit : {"A", "B"}) {
         SCOPED_TRACE(unit);

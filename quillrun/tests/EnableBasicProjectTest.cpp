@@ -1,18 +1,11 @@
 // EnableBasic files on the stand-in engine library, run through "RunScriptFile" on the fake
-// host: printed text and errors reach the project with their lines, the project steps the
-// program and stops where the debugger asks, includes are expanded, and without the engine
-// the run ends with its message.
+// host: the project's own part of a run against an engine whose steps the test knows:
+// printed text and errors reach the project with their lines, the project steps the program
+// and stops where the debugger asks, an engine that stops making progress ends the run, and
+// without the engine the run ends with its message.
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include <QTimer>
-
-#include "quillrun/ClientAPIReg_imp.h"
-#include "quillrun/Debugger.h"
-#include "quillrun/EnableBasicProject.h"
-#include "quillrun/RunProcesses.h"
-#include "quillrun/tests/ScriptRunFixture.h"
+#include "quillrun/tests/EnableBasicFixture.h"
 #include "testing/TestSupport.h"
 
 using namespace quillrun;
@@ -30,56 +23,15 @@ const char* const cProgram = "x = 1\n"
                              "x = x + x\n"
                              "End Sub\n";
 
-class EnableBasic : public quillrun_tests::TScriptRunFixture {
+class EnableBasic : public quillrun_tests::TEnableBasicFixture {
 protected:
+    QString EngineLibrary() const override { return testing_support::FakeModule(u"Enable32"_qs); }
     void SetUp() override {
-        TScriptRunFixture::SetUp();
-        enable_testing::SetEngineLibraryPath(testing_support::FakeModule(u"Enable32"_qs));
+        TEnableBasicFixture::SetUp();
         Program = Write(u"Program.bas"_qs, cProgram);
-    }
-    void TearDown() override {
-        PauseTimer.stop();
-        TScriptRunFixture::TearDown();
-        enable_testing::SetEngineLibraryPath(QString());
-    }
-    void RunFile(const QString& File) { CommandRunScriptFile(Face(), u"FileName="_qs + File); }
-    // What the program printed, in order.
-    QStringList Printed() const {
-        QStringList printed;
-        for (const QString& message : Messages())
-            if (message.startsWith(u"PrintEx \r\n"_qs)) printed << message.mid(10);
-        return printed;
-    }
-    QStringList Errors() const {
-        QStringList errors;
-        for (const QString& message : Messages())
-            if (!message.startsWith(u"PrintEx \r\n"_qs)) errors << message;
-        return errors;
-    }
-    QStringList ShownLines() const {
-        QStringList lines;
-        for (const QString& call : Host.Client.Calls)
-            if (call.startsWith(u"ShowExecutionPoint "_qs)) lines << call.section(u' ', -1);
-        return lines;
-    }
-    TDebugger& Debugger() { return *Quillrun->Debugger(); }
-    // Each pause runs the next action (none left: resume).
-    void OnPauses(std::vector<std::function<void()>> Actions) {
-        PauseActions = std::move(Actions);
-        PauseTimer.setInterval(2);
-        PauseTimer.callOnTimeout([this] {
-            if (Debugger().GetState() != cDebuggerState_Paused) return;
-            if (PauseActions.empty()) return Debugger().Run(), void();
-            const auto action = PauseActions.front();
-            PauseActions.erase(PauseActions.begin());
-            action();
-        });
-        PauseTimer.start();
     }
 
     QString Program;
-    QTimer PauseTimer;
-    std::vector<std::function<void()>> PauseActions;
 };
 
 } // namespace
@@ -142,79 +94,6 @@ TEST_F(EnableBasic, BreakpointStepsRunToCursorAndStop) {
     Host.Client.Editor()->Shown = false;
     RunFile(Program);
     EXPECT_EQ(Printed(), QStringList({u"x=2"_qs, u"end 12"_qs}));
-}
-
-TEST_F(EnableBasic, ApplicationFunctionsAreTheClientRoutines) {
-    const QString calls = Write(u"Calls.bas"_qs, "Call ResetParameters()\n"
-                                                 "Call AddIntegerParameter(\"A\", 1)\n"
-                                                 "Call AddStringParameter(\"B\", \"x\")\n"
-                                                 "Call GetStringParameter(\"B\", s$)\n"
-                                                 "Call GetIntegerParameter(\"A\", n%)\n"
-                                                 "Print s$ + \"/\" + n%\n"
-                                                 "Print GetErrorMessage(2)\n"
-                                                 "Print InputTextBox(t$)\n"
-                                                 "Call AddStringParameter(\"C\", \"a|b\")\n"
-                                                 "Print \"never\"\n");
-    RunFile(calls);
-    EXPECT_EQ(Printed(), QStringList({u"x/1"_qs, QString::fromLocal8Bit(std::strerror(2)), u"0"_qs}));
-    EXPECT_EQ(ParameterBufferText(), QByteArray("A=1 | B=x"));
-    // The refused value stops the run at its line.
-    ASSERT_EQ(Errors().size(), 1);
-    EXPECT_TRUE(Errors()[0].contains(u"may not hold \"|\""_qs)) << Errors()[0].toStdString();
-    EXPECT_EQ(Host.Client.Calls.filter(u"ShowErrorPosition"_qs),
-              QStringList{u"ShowErrorPosition %1 8 0"_qs.arg(calls)});
-}
-
-TEST_F(EnableBasic, IncludesAreExpanded) {
-    const QString common = Write(u"common.bas"_qs, "Print \"common\"\n");
-    const QString nested = Write(u"nested.bas"_qs, "'$I " + common.toUtf8() + "\nPrint \"nested\"\n");
-    const QString self = Dir.filePath(u"self.bas"_qs);
-    Write(u"self.bas"_qs, "'$INCLUDE " + Dir.filePath(u"loop.bas"_qs).toUtf8() + "\n");
-    Write(u"loop.bas"_qs, "'$include \"" + self.toUtf8() + "\"\n");
-    const struct {
-        QString Text, Expanded, Error;
-    } cases[] = {
-        {u"  '$INCLUDE \"%1\"\nPrint 1"_qs.arg(common),
-         u"  '$INCLUDE \"%1\"\r\nPrint \"common\"\r\nPrint 1\r\n"_qs.arg(common),
-         {}},
-        {u"'$include %1"_qs.arg(nested),
-         u"'$include %1\r\n'$I %2\r\nPrint \"common\"\r\nPrint \"nested\"\r\n"_qs.arg(nested, common),
-         {}},
-        {u"\t'$DEFINE x"_qs, u"\t'$DEFINE x\r\n"_qs, {}},
-        {u"'$DEFINE x"_qs, {}, u"Malformed directive \"DEFINE\""_qs},
-        {u"'$"_qs, {}, u"Malformed directive \"\""_qs},
-        {u"'$INCLUDE nowhere.bas"_qs, {}, u"Include file \"nowhere.bas\" Not found"_qs},
-        {u"'$INCLUDE %1"_qs.arg(self), {}, u"Include file \"%1\" includes itself"_qs.arg(self)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Text.toStdString());
-        try {
-            EXPECT_EQ(ExpandEnableIncludes(c.Text), c.Expanded);
-            EXPECT_TRUE(c.Error.isEmpty());
-        } catch (const EEnableError& e) {
-            EXPECT_EQ(e.Message(), c.Error);
-        }
-    }
-    // Through a run: the included lines run, a bad directive is shown once and runs nothing.
-    RunFile(Write(u"Main.bas"_qs, "'$INCLUDE " + nested.toUtf8() + "\nPrint \"main\"\n"));
-    EXPECT_EQ(Printed(), QStringList({u"common"_qs, u"nested"_qs, u"main"_qs}));
-    Answers.Asked.clear();
-    RunFile(Write(u"Bad.bas"_qs, "'$DEFINE x\nPrint \"main\"\n"));
-    EXPECT_EQ(Messages(), QStringList{u"Error: \r\nMalformed directive \"DEFINE\""_qs});
-}
-
-// A value longer than the buffer handed to the engine comes back cut to it.
-TEST_F(EnableBasic, LongValuesAreCutToTheirBuffer) {
-    const QString file = Write(u"Long.bas"_qs, "s = \"" + QByteArray(1100, 'v') + "\"\nPrint \"done\"\n");
-    Quillrun->GetBreakPoints()->AddBreakPoint(file, 1, QString(), true);
-    QString value;
-    OnPauses({[&] {
-        value = Debugger().Evaluate(u"s"_qs, 0);
-        Debugger().Run();
-    }});
-    RunFile(file);
-    EXPECT_EQ(value, QString(1023, u'v'));
-    EXPECT_EQ(Printed(), QStringList{u"done"_qs});
 }
 
 // An engine that stops making progress without a word ends the run, with the reason.

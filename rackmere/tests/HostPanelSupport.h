@@ -188,19 +188,30 @@ inline QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, cons
     return seen;
 }
 
+// The rack's menu entry of that caption, triggered as the user chooses it; false when the
+// rack or the entry is missing. Entries, when given, receives the menu's captions.
+inline bool ChooseFromRackMenu(const QString& Caption, QStringList* Entries = nullptr) {
+    rackmere::TMainForm* main = rackmere::MainForm();
+    rackmere::TInstrumentHolderForm* rack = main && main->Manager ? main->Manager->Rack() : nullptr;
+    if (!rack) return false;
+    const std::unique_ptr<QMenu> menu(rack->BuildPopupMenu());
+    if (Entries)
+        for (QAction* action : menu->actions())
+            *Entries << action->text();
+    QAction* item = gui_fakes::MenuItem(menu.get(), Caption);
+    if (!item) return false;
+    item->trigger();
+    return true;
+}
+
 // The panel's window, opened from the rack's menu as a user does; nil when the menu has no
 // such entry.
 inline rackmere::TServerViewPanelForm* ShowFromRackMenu(const QString& Caption) {
-    rackmere::TMainForm* main = rackmere::MainForm();
-    rackmere::TInstrumentHolderForm* rack = main && main->Manager ? main->Manager->Rack() : nullptr;
-    if (!rack) return nullptr;
-    const std::unique_ptr<QMenu> menu(rack->BuildPopupMenu());
-    QAction* item = gui_fakes::MenuItem(menu.get(), Caption);
-    if (!item) {
-        ADD_FAILURE() << "no " << Caption.toStdString() << " in " << gui_fakes::MenuTexts(menu.get());
+    QStringList entries;
+    if (!ChooseFromRackMenu(Caption, &entries)) {
+        ADD_FAILURE() << "no " << Caption.toStdString() << " in " << entries.join(u'|').toStdString();
         return nullptr;
     }
-    item->trigger();
     rackmere::TServerViewPanelForm* window = ViewWindow(Caption);
     if (window) window->show();
     return window;

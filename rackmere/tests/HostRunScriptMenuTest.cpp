@@ -61,20 +61,6 @@ const char* const cPanelForm = R"(object PanelForm: TPanelForm
 end
 )";
 
-// The rack's menu entry of that caption, triggered as the user chooses it.
-bool ChooseFromRackMenu(const QString& Caption, QStringList& Entries) {
-    rackmere::TMainForm* main = rackmere::MainForm();
-    rackmere::TInstrumentHolderForm* rack = main && main->Manager ? main->Manager->Rack() : nullptr;
-    if (!rack) return false;
-    const std::unique_ptr<QMenu> menu(rack->BuildPopupMenu());
-    for (QAction* action : menu->actions())
-        Entries << action->text();
-    QAction* item = gui_fakes::MenuItem(menu.get(), Caption);
-    if (!item) return false;
-    item->trigger();
-    return true;
-}
-
 QTreeWidgetItem* Node(QTreeWidget* Tree, const QString& Text) {
     const QList<QTreeWidgetItem*> found = Tree->findItems(Text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
@@ -142,10 +128,8 @@ TEST(HostRunScriptMenuChild, DISABLED_RunScriptFromTheRacksMenuRunsThePickedProc
     testing_support::WriteFile(dir + QStringLiteral("/Greeter.pas"), cGreeter);
     testing_support::WriteFile(dir + QStringLiteral("/Panel.pas"), cPanelUnit);
     testing_support::WriteFile(dir + QStringLiteral("/Panel.dfm"), cPanelForm);
-    const QString project = dir + QStringLiteral("/Tools.PrjScr");
-    testing_support::WriteFile(project,
-                               "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Greeter.pas\r\n"
-                               "\r\n[Document2]\r\nDocumentPath=Panel.pas\r\n");
+    const QString project = host_driver::WriteScriptProject(dir + QStringLiteral("/Tools.PrjScr"),
+                                                            {u"Greeter.pas"_qs, u"Panel.pas"_qs});
     host_driver::TWorkspaceHost host({project});
     host_driver::TShownDialogs dialogs;
     rackmere::TMainForm* main = rackmere::MainForm();
@@ -160,7 +144,7 @@ TEST(HostRunScriptMenuChild, DISABLED_RunScriptFromTheRacksMenuRunsThePickedProc
 
     TPicks picks;
     QStringList entries;
-    ASSERT_TRUE(ChooseFromRackMenu(QStringLiteral("Run Script..."), entries))
+    ASSERT_TRUE(host_panels::ChooseFromRackMenu(QStringLiteral("Run Script..."), &entries))
         << entries.join(u'|').toStdString();
     EXPECT_EQ(picks.Runs, 1) << picks.Problems.join(u'\n').toStdString()
                              << dialogs.Shown.join(u'\n').toStdString();
@@ -173,7 +157,7 @@ TEST(HostRunScriptMenuChild, DISABLED_RunScriptFromTheRacksMenuRunsThePickedProc
     }
 
     // Again: the procedure run last is offered first, selected and marked; OK runs it.
-    ASSERT_TRUE(ChooseFromRackMenu(QStringLiteral("Run Script..."), entries));
+    ASSERT_TRUE(host_panels::ChooseFromRackMenu(QStringLiteral("Run Script..."), &entries));
     EXPECT_EQ(picks.FirstSelected, QStringLiteral("SayHello"));
     EXPECT_TRUE(picks.FirstBold);
     ASSERT_EQ(picks.Offered.size(), 2);
@@ -182,7 +166,7 @@ TEST(HostRunScriptMenuChild, DISABLED_RunScriptFromTheRacksMenuRunsThePickedProc
     EXPECT_EQ(OutputText().count(QStringLiteral("Hello from the script")), 2);
 
     // The panel unit: its form shows in a frame of the host, the script's OnShow having run.
-    ASSERT_TRUE(ChooseFromRackMenu(QStringLiteral("Run Script..."), entries));
+    ASSERT_TRUE(host_panels::ChooseFromRackMenu(QStringLiteral("Run Script..."), &entries));
     rackmere::TServerViewPanelForm* frame = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

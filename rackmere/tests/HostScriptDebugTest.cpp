@@ -135,6 +135,51 @@ TEST(HostScriptDebugChild, DISABLED_VbScriptAndJScriptStopStepRunToTheCursorAndW
     EXPECT_EQ(dialogs.Shown, QStringList{QStringLiteral("Encoded: decoded <42>")});
 }
 
+// Scripts open side by side in the editor: errors that a script handles with On Error
+// Resume Next show nothing, and one it leaves unhandled is marked in its own file at its
+// own line, the box telling what went wrong.
+TEST(HostScriptDebugChild, DISABLED_AVbScriptErrorShowsOnlyWhenUnhandledAndInItsOwnFile) {
+    const QString folder = testing_support::MakeTempDir(u"scripterrors"_qs);
+    const QString first = testing_support::WriteFile(folder + u"/First.vbs"_qs,
+                                                     "Sub Main\n  ShowInfo \"first\", \"First\"\nEnd Sub\n");
+    const QString careful = testing_support::WriteFile(
+        folder + u"/Careful.vbs"_qs, "Sub Main\n  On Error Resume Next\n  z = 0\n  x = 1 / z\n"
+                                     "  ShowInfo \"went on \" & Err.Number, \"Careful\"\n"
+                                     "  Set o = Nothing\n  o.Missing\n"
+                                     "  ShowInfo \"still on \" & (Err.Number <> 0), \"Careful\"\nEnd Sub\n");
+    const QString careless = testing_support::WriteFile(
+        folder + u"/Careless.vbs"_qs,
+        "Sub Main\n  a = 1\n  z = 0\n  b = a / z\n  ShowInfo \"never\", \"Careless\"\nEnd Sub\n");
+    host_driver::TWorkspaceHost host({first, careful, careless});
+    host_driver::TShownDialogs dialogs;
+    ASSERT_TRUE(GetQuillrunInterface());
+    constexpr int cErrorMarker = 1 << 3;
+    const auto errorLines = [](const char* File) {
+        QList<int> lines;
+        if (QsciScintilla* editor = ShownEditorOf(QLatin1String(File)))
+            for (int line = 0; line < editor->lines(); ++line)
+                if (editor->markersAtLine(line) & cErrorMarker) lines << line;
+        return lines;
+    };
+
+    host.Send("Quillrun:RunScript", u"ProcName=Careful>Main"_qs);
+    EXPECT_EQ(dialogs.Shown, QStringList({u"Careful: went on 11"_qs, u"Careful: still on True"_qs}));
+    EXPECT_EQ(errorLines("Careful.vbs"), QList<int>());
+    dialogs.Shown.clear();
+
+    host.Send("Quillrun:RunScript", u"ProcName=Careless>Main"_qs);
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_TRUE(dialogs.Shown[0].contains(u"Division by zero"_qs)) << dialogs.Shown[0].toStdString();
+    EXPECT_EQ(errorLines("Careless.vbs"), QList<int>{3});
+    EXPECT_EQ(errorLines("First.vbs"), QList<int>());
+    EXPECT_EQ(errorLines("Careful.vbs"), QList<int>());
+}
+
+TEST(HostScriptDebugRun, RackmereShowsOnlyTheVbScriptErrorsScriptsLeaveUnhandled) {
+    host_driver::RunChildScenario(
+        u"HostScriptDebugChild.DISABLED_AVbScriptErrorShowsOnlyWhenUnhandledAndInItsOwnFile"_qs, QString());
+}
+
 TEST(HostScriptDebugRun, RackmereDebugsVbScriptAndJScriptAndRunsEncodedScripts) {
     host_driver::RunChildScenario(
         QStringLiteral("HostScriptDebugChild.DISABLED_VbScriptAndJScriptStopStepRunToTheCursorAndWatch"),

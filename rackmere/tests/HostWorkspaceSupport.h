@@ -32,6 +32,16 @@ namespace host_driver {
 
 // A copy of the demo workspace, which a case may change and save, in the folder given or a
 // new one of its own; the copy's folder, empty when it could not be made.
+// A script project file at Path listing the documents (paths relative to it) in order;
+// answers Path.
+inline QString WriteScriptProject(const QString& Path, const QStringList& Documents) {
+    QByteArray text = "[Design]\r\nVersion=1.0\r\n";
+    for (qsizetype i = 0; i < Documents.size(); ++i)
+        text +=
+            QStringLiteral("\r\n[Document%1]\r\nDocumentPath=%2\r\n").arg(i + 1).arg(Documents[i]).toUtf8();
+    return testing_support::WriteFile(Path, text);
+}
+
 inline QString CopyOfDemoWorkspace(const QString& Folder = QString()) {
     const QString copy = Folder.isEmpty() ? testing_support::MakeTempDir(QStringLiteral("demo")) : Folder;
     if (!QDir().mkpath(copy)) return QString();

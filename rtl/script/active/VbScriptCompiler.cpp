@@ -19,6 +19,8 @@ struct TToken {
     int32_t Line = 0;
     int32_t Col = 0;
     bool Unterminated = false;
+    // EnableBasic: the type character that followed the name ("$", "%", ...), or 0.
+    char Suffix = 0;
 };
 
 // The built-in functions of the VBScript library; calls to them become "vbs_<name>" unless
@@ -37,6 +39,33 @@ const std::set<QString>& Builtins() {
         u"vartype"_qs,    u"year"_qs,     u"oct"_qs,      u"isdate"_qs,  u"dateserial"_qs,
         u"timer"_qs};
     return names;
+}
+
+// EnableBasic's routines beyond VBScript's, "enb_<name>" in the engine's library.
+const std::set<QString>& BasicBuiltins() {
+    static const std::set<QString> names = {u"msgbox"_qs, u"str"_qs, u"val"_qs};
+    return names;
+}
+
+// An EnableBasic type name or type character as the signature's type character; 0 for
+// a type that no application function takes.
+char TypeCharOf(const QString& lowerType) {
+    static const std::map<QString, char> types = {
+        {u"integer"_qs, '%'}, {u"boolean"_qs, '%'}, {u"long"_qs, '&'},          {u"single"_qs, '!'},
+        {u"double"_qs, '#'},  {u"string"_qs, '$'},  {u"tdynamicstring"_qs, '$'}};
+    const auto found = types.find(lowerType);
+    return found == types.end() ? 0 : found->second;
+}
+
+// What a typed variable holds before its first assignment, as DelphiScript; empty when it
+// starts Empty.
+QString InitialValueOf(const QString& lowerType, char suffix) {
+    if (suffix == '$' || lowerType == u"string") return u"''"_qs;
+    if (suffix != 0) return u"0"_qs;
+    if (lowerType == u"boolean") return u"False"_qs;
+    for (const char* numeric : {"integer", "long", "single", "double", "byte", "currency"})
+        if (lowerType == QLatin1String(numeric)) return u"0"_qs;
+    return QString();
 }
 
 struct TProcInfo {
@@ -61,8 +90,10 @@ struct TScope {
 
 class TVbTranslator {
 public:
-    TVbTranslator(const QString& source, std::function<bool(const QString&)> isNamedObject)
-        : FIsNamedObject(std::move(isNamedObject)) {
+    TVbTranslator(const QString& source, std::function<bool(const QString&)> isNamedObject,
+                  TVbDialect dialect)
+        : FBasic(dialect == TVbDialect::EnableBasic)
+        , FIsNamedObject(std::move(isNamedObject)) {
         QStringList lines = source.split(u'\n');
         for (QString& line : lines)
             if (line.endsWith(u'\r')) line.chop(1);
@@ -86,6 +117,12 @@ public:
                 Procedure();
                 continue;
             }
+            if (FBasic && IsWord("declare")) {
+                CloseChunk();
+                Declare();
+                EndStatement();
+                continue;
+            }
             OpenChunk();
             Statement();
             EndStatement();
@@ -102,6 +139,11 @@ public:
         QString main = u" begin"_qs;
         for (int32_t i = 1; i <= FChunks; ++i)
             main += QStringLiteral(" __vbmain%1;").arg(i);
+        if (FBasic) {
+            const auto entry = FProcs.find(u"main"_qs);
+            if (entry != FProcs.end() && entry->second.Params.empty() && !FDeclared.count(u"main"_qs))
+                main += u' ' + entry->second.Name + u';';
+        }
         FOut.back() += main + u" end."_qs;
         QStringList out;
         for (const QString& line : FOut)
@@ -196,6 +238,31 @@ private:
         TToken end;
         end.Line = eol.Line;
         FToks.push_back(end);
+        if (FBasic) TakeTypeSuffixes();
+    }
+
+    // A type character right behind a name belongs to the name. "&" does only when no
+    // operand follows it at once ("a&b" joins two texts).
+    void TakeTypeSuffixes() {
+        std::vector<TToken> kept;
+        kept.reserve(FToks.size());
+        for (size_t i = 0; i < FToks.size(); ++i) {
+            const TToken& t = FToks[i];
+            if (t.Kind == vtSymbol && t.Text.size() == 1 && QStringLiteral("$%&!#").contains(t.Text) &&
+                !kept.empty() && kept.back().Kind == vtIdent && kept.back().Suffix == 0 &&
+                kept.back().Line == t.Line && kept.back().Col + kept.back().Text.size() == t.Col) {
+                const TToken* after = i + 1 < FToks.size() ? &FToks[i + 1] : nullptr;
+                const bool operandTouches = after && after->Line == t.Line && after->Col == t.Col + 1 &&
+                                            (after->Kind == vtIdent || after->Kind == vtNumber ||
+                                             after->Kind == vtString || after->Text == u"("_qs);
+                if (t.Text != u"&"_qs || !operandTouches) {
+                    kept.back().Suffix = char(t.Text[0].unicode());
+                    continue;
+                }
+            }
+            kept.push_back(t);
+        }
+        FToks = std::move(kept);
     }
 
     const TToken& Tok(size_t ahead = 0) const {
@@ -286,7 +353,8 @@ private:
         FChunkOpen = false;
         // The chunk's return goes where the script goes on, as global code has no end line
         // of its own: a pause asked for before the run stops there, past the chunk's heading.
-        Emit(Tok().Line, u"end;"_qs);
+        // EnableBasic steps line by line, so there the return stays on the chunk's last line.
+        Emit(FBasic && FPos > 0 ? FToks[FPos - 1].Line : Tok().Line, u"end;"_qs);
     }
 
     // ---- the first look: routines and global variables
@@ -314,6 +382,8 @@ private:
                             byRef = false;
                         } else if (p == u"byref") {
                             byRef = true;
+                        } else if (FBasic && (p == u"as" || p == u"optional")) {
+                            if (p == u"as") ++j;
                         } else if (FToks[j].Kind == vtIdent) {
                             proc.Params.emplace_back(FToks[j].Text, byRef);
                             byRef = true;
@@ -326,7 +396,11 @@ private:
             } else if (w == u"end" && k + 1 < FToks.size() &&
                        (FToks[k + 1].Lower == u"sub" || FToks[k + 1].Lower == u"function")) {
                 --depth;
-            } else if (depth == 0 && (w == u"dim" || w == u"redim" || w == u"const" || k != i) &&
+            } else if (FBasic && w == u"declare" && depth == 0) {
+                PreScanDeclare(k);
+            } else if (depth == 0 &&
+                       (w == u"dim" || w == u"redim" || w == u"const" || k != i ||
+                        (FBasic && w == u"global")) &&
                        t.Kind != vtEnd) {
                 // The names a global declaration lists.
                 size_t j = k + 1;
@@ -342,12 +416,90 @@ private:
                     else if (expectName && n.Kind == vtIdent && parens == 0) {
                         FGlobalDims[n.Lower] = n.Text;
                         expectName = false;
+                    } else if (FBasic && n.Lower == u"as" && parens == 0) {
+                        expectName = false;
+                        ++j;
                     } else if (n.Text == u"="_qs && parens == 0) {
                         expectName = false;
                     }
                 }
             }
         }
+    }
+
+    // "Declare Sub|Function name App (parameters) [As type]": a routine of the unit.
+    void PreScanDeclare(size_t k) {
+        TDeclared declared;
+        size_t j = k + 1;
+        const auto fail = [&](const QString& message) {
+            const TToken& at = FToks[std::min(j, FToks.size() - 1)];
+            throw EVbCompileError(message, std::max(at.Line, 1), std::max(at.Col, 1));
+        };
+        const auto word = [&](size_t at) { return at < FToks.size() ? FToks[at].Lower : QString(); };
+        if (word(j) != u"sub" && word(j) != u"function") fail(u"Expected 'Sub' or 'Function'"_qs);
+        declared.Proc.IsFunction = word(j) == u"function";
+        ++j;
+        if (j >= FToks.size() || FToks[j].Kind != vtIdent) fail(u"Expected identifier"_qs);
+        declared.Proc.Name = FToks[j].Text;
+        const size_t nameAt = j;
+        const char nameSuffix = FToks[j].Suffix;
+        ++j;
+        if (word(j) == u"lib")
+            fail(u"Statement not supported: Declare with Lib (only the application's functions, "
+                 u"declared with App, can be called)"_qs);
+        if (word(j) != u"app") fail(u"Expected 'App'"_qs);
+        ++j;
+        if (j < FToks.size() && FToks[j].Text == u"("_qs) {
+            ++j;
+            while (j < FToks.size() && FToks[j].Text != u")"_qs && FToks[j].Kind != vtEol) {
+                bool byVal = false;
+                if (word(j) == u"byval") {
+                    byVal = true;
+                    ++j;
+                } else if (word(j) == u"byref") {
+                    ++j;
+                }
+                if (j >= FToks.size() || FToks[j].Kind != vtIdent) fail(u"Expected identifier"_qs);
+                const QString name = FToks[j].Text;
+                char type = FToks[j].Suffix;
+                ++j;
+                if (word(j) == u"as") {
+                    type = TypeCharOf(word(j + 1));
+                    j += 2;
+                }
+                if (type == 0)
+                    fail(QStringLiteral("The parameter %1 of %2 needs a type").arg(name, declared.Proc.Name));
+                declared.Signature += QChar(byVal ? u'v' : u'r');
+                declared.Signature += QChar(type);
+                declared.Proc.Params.emplace_back(
+                    QStringLiteral("__p%1").arg(declared.Proc.Params.size() + 1), !byVal);
+                if (j < FToks.size() && FToks[j].Text == u","_qs) ++j;
+            }
+            if (j >= FToks.size() || FToks[j].Text != u")"_qs) fail(u"Expected ')'"_qs);
+            ++j;
+        }
+        if (declared.Proc.IsFunction) {
+            char type = nameSuffix;
+            if (word(j) == u"as") type = TypeCharOf(word(j + 1));
+            if (type == 0)
+                fail(QStringLiteral("The function %1 needs a result type").arg(declared.Proc.Name));
+            declared.Signature += u':';
+            declared.Signature += QChar(type);
+        }
+        const QString lower = declared.Proc.Name.toLower();
+        declared.Line = FToks[k].Line;
+        // The same declaration again (a script declaring what the application declared for
+        // it) adds nothing; another one for the name is an error.
+        if (const auto before = FDeclared.find(lower); before != FDeclared.end()) {
+            if (before->second.Signature != declared.Signature ||
+                before->second.Proc.IsFunction != declared.Proc.IsFunction) {
+                j = nameAt;
+                fail(QStringLiteral("%1 is declared again with other parameters").arg(declared.Proc.Name));
+            }
+            return;
+        }
+        FProcs[lower] = declared.Proc;
+        FDeclared[lower] = declared;
     }
 
     QString Heading(const TProcInfo& proc) const {
@@ -382,6 +534,7 @@ private:
                 Next();
             ExpectSym(")");
         }
+        if (FBasic && IsWord("as")) SkipType();
         EndStatement();
         TScope scope;
         scope.IsProc = true;
@@ -439,8 +592,21 @@ private:
         if (w == u"with") return With();
         if (w == u"exit") return Exit();
         if (w == u"on") return OnError();
+        if (FBasic && w == u"print") return Print(line);
+        if (FBasic && w == u"global") {
+            if (FScope->IsProc) Fail(u"Global is allowed only outside routines"_qs);
+            return Dim(line);
+        }
+        if (FBasic && w == u"declare") Fail(u"Declare is allowed only outside routines"_qs);
         if (w == u"option") {
             Next();
+            if (FBasic && IsWord("base")) {
+                Next();
+                if (!At(vtNumber) || (Tok().Text != u"0"_qs && Tok().Text != u"1"_qs))
+                    Fail(u"Expected 0 or 1"_qs);
+                Next();
+                return;
+            }
             ExpectWord("explicit");
             return;
         }
@@ -476,10 +642,17 @@ private:
     void Dim(int32_t line) {
         Next();
         for (;;) {
+            const char suffix = Tok().Suffix;
             const QString name = ExpectName();
             FScope->Declare(name);
-            if (IsSym("("))
+            const bool isArray = IsSym("(");
+            if (isArray)
                 EmitSimple(line, name + u" := vbs_NewArray("_qs + Bounds().join(u", "_qs) + u");"_qs);
+            if (FBasic) {
+                const QString type = IsWord("as") ? SkipType() : QString();
+                const QString initial = InitialValueOf(type, suffix);
+                if (!isArray && !initial.isEmpty()) EmitSimple(line, name + u" := "_qs + initial + u';');
+            }
             if (!IsSym(",")) break;
             Next();
         }
@@ -516,6 +689,57 @@ private:
         }
     }
 
+    // "As [New] type": answers the type's name in lower case.
+    QString SkipType() {
+        Next();
+        if (IsWord("new")) Fail(u"Statement not supported: New"_qs);
+        if (!At(vtIdent) && !At(vtWord)) Fail(u"Expected a type"_qs);
+        const QString type = Tok().Lower;
+        Next();
+        return type;
+    }
+
+    // "Print [item {; | , item}]": the items joined, a comma putting a tab between them.
+    void Print(int32_t line) {
+        Next();
+        QString text = u"''"_qs;
+        while (!AtStatementEnd()) {
+            if (IsSym(";")) {
+                Next();
+                continue;
+            }
+            if (IsSym(",")) {
+                Next();
+                text = u"vbs_Cat("_qs + text + u", vbs_Chr(9))"_qs;
+                continue;
+            }
+            text = u"vbs_Cat("_qs + text + u", "_qs + Expression() + u')';
+        }
+        EmitSimple(line, u"enb_Print("_qs + text + u");"_qs);
+    }
+
+    // The routine of a declared application function: it calls through the engine and
+    // takes back what the function left in its variables.
+    void Declare() {
+        const int32_t line = Tok().Line;
+        Next();
+        Next();
+        const QString name = ExpectName();
+        const TDeclared& declared = FDeclared.at(name.toLower());
+        while (!AtStatementEnd())
+            Next();
+        if (declared.Line != line) return;
+        QString body = u"__r := enb_App('"_qs + declared.Proc.Name + u"', '"_qs + declared.Signature + u'\'';
+        for (const auto& [param, byRef] : declared.Proc.Params)
+            body += u", "_qs + param;
+        body += u"); "_qs;
+        for (size_t i = 0; i < declared.Proc.Params.size(); ++i)
+            if (declared.Proc.Params[i].second)
+                body += QStringLiteral("%1 := __r[%2]; ").arg(declared.Proc.Params[i].first).arg(i + 1);
+        if (declared.Proc.IsFunction) body += u"Result := __r[0]; "_qs;
+        Emit(line, Heading(declared.Proc) + u" var __r; begin "_qs + body + u"end;"_qs);
+    }
+
     void AssignOrCall(int32_t line) {
         bool simpleName = false;
         QString firstName;
@@ -549,8 +773,13 @@ private:
                 if (!IsSym(",")) break;
                 Next();
             }
+            // A library routine named alone is written with empty parentheses.
+            if ((target.startsWith(u"vbs_"_qs) || target.startsWith(u"enb_"_qs)) && target.endsWith(u"()"_qs))
+                target.chop(2);
             if (target.endsWith(u')')) Fail(u"Cannot use parentheses when calling a Sub"_qs);
-            if (target.startsWith(u"vbs_"_qs) && target.endsWith(u"()"_qs)) target.chop(2);
+            // A routine of the unit takes its ByRef arguments as variables here too.
+            if (simpleName && IsUserProc(firstName.toLower()) && !IsVariable(firstName.toLower()))
+                args = ByRefArguments(FProcs.at(firstName.toLower()), args);
             target += u'(' + args.join(u", "_qs) + u')';
         }
         EmitSimple(line, target + u';');
@@ -945,6 +1174,7 @@ private:
             if (FWith.empty()) Fail(u"Invalid or unqualified reference"_qs);
             text = FWith.back();
         } else {
+            FNameSuffix = Tok().Suffix;
             const QString name = ExpectName();
             if (firstName) *firstName = name;
             const bool hasArgs = IsSym("(");
@@ -990,6 +1220,12 @@ private:
             return u"vbs_Default("_qs + name + u", "_qs + list + u')';
         if (lower == u"err") return u"Err"_qs;
         if (Builtins().count(lower)) return u"vbs_"_qs + name + u'(' + list + u')';
+        if (FBasic && BasicBuiltins().count(lower)) return u"enb_"_qs + name + u'(' + list + u')';
+        // A name with a type character is a variable, made at its first use.
+        if (FBasic && !hasArgs && FNameSuffix != 0) {
+            DeclareImplicit(name);
+            return name;
+        }
         return args.isEmpty() ? name : name + u'(' + list + u')';
     }
 
@@ -1013,6 +1249,9 @@ private:
         TVbTranslator& FT;
     };
     int32_t FDepth = 0;
+    bool FBasic;
+    // The type character of the name Chain resolves now.
+    char FNameSuffix = 0;
     std::function<bool(const QString&)> FIsNamedObject;
     // Statements that must run before the one being written (values for ByRef
     // parameters given no variable).
@@ -1032,6 +1271,10 @@ private:
             bool plain = !a.isEmpty() && (a[0].isLetter() || a[0] == u'_');
             for (QChar c : a)
                 plain = plain && (c.isLetterOrNumber() || c == u'_');
+            // EnableBasic makes the variable that a name passed by reference names.
+            if (plain && FBasic && !IsUserProc(a.toLower()) && !Builtins().count(a.toLower()) &&
+                !BasicBuiltins().count(a.toLower()) && !(FIsNamedObject && FIsNamedObject(a)))
+                DeclareImplicit(a);
             if (plain && IsVariable(a.toLower())) continue;
             const QString temp = NewTemp();
             FPre << temp + u" := "_qs + a + u';';
@@ -1041,6 +1284,13 @@ private:
     }
     std::vector<QString> FOut;
     std::map<QString, TProcInfo> FProcs;
+    struct TDeclared {
+        TProcInfo Proc;
+        QString Signature;
+        // Where its routine is written: the first declaration of the name.
+        int32_t Line = 0;
+    };
+    std::map<QString, TDeclared> FDeclared;
     std::map<QString, QString> FGlobalDims;
     TScope* FScope = nullptr;
     TScope* FGlobal = nullptr;
@@ -1053,16 +1303,17 @@ private:
 
 } // namespace
 
-QString TranslateVbScript(const QString& source, const std::function<bool(const QString&)>& isNamedObject) {
-    TVbTranslator translator(source, isNamedObject);
+QString TranslateVbScript(const QString& source, const std::function<bool(const QString&)>& isNamedObject,
+                          TVbDialect dialect) {
+    TVbTranslator translator(source, isNamedObject, dialect);
     return translator.Translate();
 }
 
 QString TranslateVbExpression(const QString& expression,
-                              const std::function<bool(const QString&)>& isNamedObject) {
+                              const std::function<bool(const QString&)>& isNamedObject, TVbDialect dialect) {
     // One line: a line break would end the expression early.
     QString line = expression;
     line.replace(u'\r', u' ').replace(u'\n', u' ');
-    TVbTranslator translator(line, isNamedObject);
+    TVbTranslator translator(line, isNamedObject, dialect);
     return translator.TranslateExpression();
 }

@@ -7,6 +7,17 @@
 // go through routines of the VBScript library (prefixed "vbs_").
 //
 // A construct outside the subset is an error with its line, never skipped.
+//
+// The EnableBasic dialect reads the same language with what EnableBasic programs add: type
+// suffixes on names ("s$", "n%", "x&", "f!", "d#": the name without them), "As <type>" in
+// Dim, Global and routine headings (typed variables start as 0 or ""), "Print" (to
+// "enb_Print"), "MsgBox", "Str" and "Val" (routines "enb_<name>"), "Option Base", and
+// "Declare Sub|Function <name> App (<parameters>) [As <type>]": a routine of the unit that
+// calls the application's function through "enb_App" (name, signature, arguments), which
+// answers the result and the parameters' values after the call as an array (result
+// first). The signature has a mode ("v" by value, "r" by reference) and a type ("$", "%",
+// "&", "!", "#") per parameter, then ":" and the result's type for a function. A routine
+// Main without parameters runs after the global code.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +38,15 @@ public:
     int32_t Column;
 };
 
+enum class TVbDialect { VBScript, EnableBasic };
+
 // Raises EVbCompileError. isNamedObject tells the names of host objects, whose
 // arguments index their default property.
 QString TranslateVbScript(const QString& source,
-                          const std::function<bool(const QString&)>& isNamedObject = {});
+                          const std::function<bool(const QString&)>& isNamedObject = {},
+                          TVbDialect dialect = TVbDialect::VBScript);
 // One VBScript expression as a DelphiScript expression (a watch of the debugger); raises
 // EVbCompileError.
 QString TranslateVbExpression(const QString& expression,
-                              const std::function<bool(const QString&)>& isNamedObject = {});
+                              const std::function<bool(const QString&)>& isNamedObject = {},
+                              TVbDialect dialect = TVbDialect::VBScript);

@@ -158,8 +158,9 @@ bool IsHiddenName(const QString& name) {
 
 class TVbScriptEngine final : public TActiveScriptEngine {
 public:
-    explicit TVbScriptEngine(TAxScriptRunner& runner)
+    TVbScriptEngine(TAxScriptRunner& runner, TVbDialect dialect)
         : FRunner(runner)
+        , FDialect(dialect)
         , FProgram(nullptr, u"VBScript"_qs) {
         RegisterVbScriptLibrary();
         FProgram.OnError = [this](TScriptRunner*, const TExcepInfo& info, int32_t charNo, int32_t lineNo,
@@ -194,7 +195,7 @@ public:
         QString translated;
         try {
             translated = TranslateVbScript(
-                text, [this](const QString& name) { return FProgram.HasNamedObject(name); });
+                text, [this](const QString& name) { return FProgram.HasNamedObject(name); }, FDialect);
         } catch (const EVbCompileError& e) {
             TExcepInfo info;
             info.Source = u"VBScript compilation error"_qs;
@@ -255,7 +256,7 @@ public:
     }
     TScriptValue Evaluate(const QString& expression) override {
         const QString translated = TranslateVbExpression(
-            expression, [this](const QString& name) { return FProgram.HasNamedObject(name); });
+            expression, [this](const QString& name) { return FProgram.HasNamedObject(name); }, FDialect);
         return FProgram.Evaluate(translated);
     }
 
@@ -263,6 +264,7 @@ public:
 
 private:
     TAxScriptRunner& FRunner;
+    TVbDialect FDialect;
     TDelphiRunner FProgram;
     TScriptObjectPtr FDispatch;
     // The routines running now, outermost first; the line of each but the innermost is
@@ -842,6 +844,6 @@ void RegisterVbScriptLibrary() {
     });
 }
 
-std::unique_ptr<TActiveScriptEngine> CreateVbScriptEngine(TAxScriptRunner& runner) {
-    return std::make_unique<TVbScriptEngine>(runner);
+std::unique_ptr<TActiveScriptEngine> CreateVbScriptEngine(TAxScriptRunner& runner, TVbDialect dialect) {
+    return std::make_unique<TVbScriptEngine>(runner, dialect);
 }

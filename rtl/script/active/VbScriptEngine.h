@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/active/VbScriptCompiler.h"
 
-std::unique_ptr<TActiveScriptEngine> CreateVbScriptEngine(TAxScriptRunner& runner);
+std::unique_ptr<TActiveScriptEngine> CreateVbScriptEngine(TAxScriptRunner& runner,
+                                                          TVbDialect dialect = TVbDialect::VBScript);
 // The library's routines, under TVbScriptRunner_Class; once per process.
 void RegisterVbScriptLibrary();

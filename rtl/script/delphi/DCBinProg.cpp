@@ -1115,8 +1115,8 @@ void TBinProg::Run() {
             v.LastMessage = ExceptionText(e);
             v.OperandCursor = 0;
             // Under the debugger an error stops the run at its line, unless the script's own
-            // except block takes it.
-            if (!FDebugMode || InExceptBlock()) {
+            // except block takes it, or that of a script that called into this one.
+            if (!FDebugMode || InExceptBlock() || (FRunner && FRunner->CallerHandlesErrors())) {
                 if (!Unwind()) throw;
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "rtl/script/delphi/DCDelphiRunner.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/TextCase.h"
 #include "rtl/script/DCScripter.h"
@@ -26,13 +27,33 @@ TDelphiRunner* TDelphiRunner::Current() {
     return tCurrentRunner;
 }
 
+TDelphiRunner* TDelphiRunner::ExchangeCurrent(TDelphiRunner* runner) {
+    return std::exchange(tCurrentRunner, runner);
+}
+
 TDelphiRunner::TCurrentScope::TCurrentScope(TDelphiRunner* runner)
-    : FSaved(tCurrentRunner) {
+    : FSaved(tCurrentRunner)
+    , FRunner(runner)
+    , FSavedCaller(runner ? runner->FCaller : nullptr) {
+    if (runner && FSaved != runner) runner->FCaller = FSaved;
     tCurrentRunner = runner;
 }
 
 TDelphiRunner::TCurrentScope::~TCurrentScope() {
     tCurrentRunner = FSaved;
+    if (FRunner) FRunner->FCaller = FSavedCaller;
+}
+
+bool TDelphiRunner::CallerHandlesErrors() const {
+    // Bounded: units that call one another in a circle end the walk.
+    int32_t depth = 0;
+    // While this one runs its caller is noted; once its run has ended (its failed call is
+    // being reported), the caller is the runner current again.
+    const TDelphiRunner* first = FCaller ? FCaller : tCurrentRunner;
+    for (const TDelphiRunner* caller = first; caller && caller != this && depth < 64;
+         caller = caller->FCaller, ++depth)
+        if (caller->FProgram && caller->FProgram->InExceptBlock()) return true;
+    return false;
 }
 
 ECompilerError::ECompilerError(const QString& message, int32_t line, int32_t charNo)
@@ -451,7 +472,7 @@ void TDelphiRunner::ReportCallError(const QString& name, int32_t code, TExcepInf
     };
     // Without a handler to decide, the failure is the caller's error: never an Empty
     // result that looks like success.
-    if ((FProgram && FProgram->InTryBlock()) || UseExceptions || !OnError) raise();
+    if ((FProgram && FProgram->InTryBlock()) || UseExceptions || !OnError || CallerHandlesErrors()) raise();
     if (code != DISP_E_EXCEPTION) {
         info.Description = CallErrorMessage(code);
         info.Source = name;

@@ -95,6 +95,11 @@ public:
     TBinProg* Program() const { return FProgram.get(); }
     // The runner whose program runs on this thread (the innermost), or nullptr.
     static TDelphiRunner* Current();
+    // Makes runner the current one and answers the one before: a program that runs on a
+    // stack of its own and is left and resumed there takes its current runner along.
+    static TDelphiRunner* ExchangeCurrent(TDelphiRunner* runner);
+    // Makes the runner current while it runs; the runner that was current (the script that
+    // called into this one) is its caller meanwhile.
     class TCurrentScope {
     public:
         explicit TCurrentScope(TDelphiRunner* runner);
@@ -104,7 +109,13 @@ public:
 
     private:
         TDelphiRunner* FSaved;
+        TDelphiRunner* FRunner;
+        TDelphiRunner* FSavedCaller;
     };
+    // Whether a script that called into this one, directly or through others, runs inside a
+    // try block with an except part: it decides about this one's errors, which are then
+    // raised to it rather than reported here (VBScript's On Error Resume Next is one).
+    bool CallerHandlesErrors() const;
     THalCompiler* Compiler() const { return FCompiler.get(); }
     // Failed calls raise even outside try blocks; errors of Invoke propagate.
     bool UseExceptions = false;
@@ -128,6 +139,7 @@ private:
     int32_t FCachedId = -1;
     TProcHook FOnEnterProc;
     TProcHook FOnLeaveProc;
+    TDelphiRunner* FCaller = nullptr;
 };
 
 // Registers the language for "pas" and "scrpas" and the built-in routines; once per process.
