@@ -118,6 +118,8 @@ TEST(Interfaces, NonCountedObjectReportsZeroAndIsNotFreed) {
 }
 
 TEST(Interfaces, SafecallCheckRaisesOnFailure) {
+    // No failure text left by an earlier failure: the status alone is what is said.
+    ClearErrorInfo();
     EXPECT_NO_THROW(SafecallCheck(S_OK));
     try {
         SafecallCheck(E_UNEXPECTED);
