@@ -1,6 +1,10 @@
 #include "rackmere/client/ModuleManager.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include "platform/ModuleFile.h"
+#include "platform/StringList.h"
 
 #include "rackmere/client/HostLog.h"
 
@@ -40,6 +44,21 @@ bool TModuleManager::UnloadServerLibrary(const QString& AServerName) {
     FLibraries.Remove(AServerName);
     ++FGeneration;
     return true;
+}
+
+QStringList TModuleManager::MappedModuleProblems() const {
+    QStringList problems;
+    TStringList names;
+    FMappings->ReadSection(QStringLiteral("Mappings"), names);
+    for (int i = 0; i < names.Count(); ++i) {
+        const QString path = GetServerLibraryPath(names[i]);
+        const QString problem = path.endsWith(u'/')        ? QStringLiteral("no file is mapped")
+                                : !QFileInfo::exists(path) ? QStringLiteral("%1 is missing").arg(path)
+                                                           : ModuleFileProblem(path);
+        if (!problem.isEmpty())
+            problems << QStringLiteral("Module %1 cannot be loaded: %2").arg(names[i], problem);
+    }
+    return problems;
 }
 
 void TModuleManager::ReloadMappings() {
