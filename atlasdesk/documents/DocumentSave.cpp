@@ -125,9 +125,19 @@ void ShowSaveFailed(const QString& Path, const QString& Reason) {
 // program, another instance of this one): its age differs from the one the document keeps
 // by more than the coarsest stamps a file system keeps (whole seconds). A document that
 // keeps no age is not asked about.
-bool ChangedOnDiskSinceRead(const InterfacePtr<IServerDocument>& Document, const QString& Path) {
-    const TDateTime stored = Document->GetFileModifiedDate();
-    if (stored.Value <= 0) return false;
+// The age a document keeps for its file; none when it keeps none or cannot answer.
+std::optional<TDateTime> StoredDate(const InterfacePtr<IServerDocument>& Document) {
+    try {
+        const TDateTime stored = Document->GetFileModifiedDate();
+        if (stored.Value > 0) return stored;
+    } catch (const std::exception&) {
+        // A document that cannot say is saved as before.
+    }
+    return std::nullopt;
+}
+
+bool ChangedOnDiskSinceRead(const std::optional<TDateTime>& Stored, const QString& Path) {
+    if (!Stored) return false;
     // The same source as the age a document keeps; the file's own stamp without a host.
     TDateTime onDisk = VFS_FileAge(Path);
     if (onDisk.Value <= 0) {
@@ -136,7 +146,7 @@ bool ChangedOnDiskSinceRead(const InterfacePtr<IServerDocument>& Document, const
         onDisk = TDateTime::FromUnixMSecs(modified.toMSecsSinceEpoch());
     }
     constexpr double cMillisecondsPerDay = 86400000.0;
-    return std::abs(onDisk.Value - stored.Value) * cMillisecondsPerDay > 1000.0;
+    return std::abs(onDisk.Value - Stored->Value) * cMillisecondsPerDay > 1000.0;
 }
 
 bool IsEmbedded(const InterfacePtr<IServerDocument>& Document) {
@@ -251,17 +261,17 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     if (workspace) hold.emplace(*workspace);
 
     const bool existed = QFileInfo(path).isFile();
+    // The age kept for the file stays its own until the new content is at its path.
+    const std::optional<TDateTime> storedDate = existed ? StoredDate(Document) : std::nullopt;
     // What another program or instance saved there would be lost unseen: asked first,
     // whatever the ownership warnings are set to.
-    if (existed && !InRecoverySave() && ChangedOnDiskSinceRead(Document, path) &&
+    if (existed && !InRecoverySave() && ChangedOnDiskSinceRead(storedDate, path) &&
         !ConfirmNoYesWithCaption(QStringLiteral("Confirm Save"),
                                  path +
                                      QStringLiteral(" has been changed on disk since it was read (by another "
                                                     "program or another instance of this one).\nSave over "
                                                     "it and lose those changes?")))
         return false;
-    // The age kept for the file stays its own until the new content is at its path.
-    const TDateTime storedDate = Document->GetFileModifiedDate();
     if (BackupFolder.isEmpty()) BackupFolder = FolderOfPath(path);
     if (existed && !InRecoverySave()) {
         if (const TBeforeOverwriteHook& hook = BeforeOverwrite())
@@ -315,7 +325,7 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     Document->SetModified(modifiedAfter ? -1 : 0);
     // The editor's save took the age of the temporary file; the file's own comes back
     // with its new content.
-    Document->SetFileModifiedDate(storedDate);
+    if (storedDate) Document->SetFileModifiedDate(*storedDate);
     if (!result) return false;
 
     const bool made = QFileInfo::exists(save->TemporaryPath());
