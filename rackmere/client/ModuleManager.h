@@ -44,6 +44,9 @@ public:
     // Every mapped module whose file is missing or cannot be loaded, one line each naming
     // the server, its file and the reason; the files are checked, not loaded.
     QStringList MappedModuleProblems() const;
+    // Why the server's module cannot be loaded (no mapping, a missing or broken file, a
+    // load that failed); empty when nothing is known against it.
+    QString ModuleProblem(const QString& AServerName) const;
 
     QString SystemFolder() const { return FSystemFolder; }
     // Whether the name has an entry (a loaded library, or a load that failed).
