@@ -47,14 +47,33 @@ QString ErrorText(int Error) {
 
 } // namespace
 
-bool IsAtomicSaveTemporaryName(const QString& Path) {
-    const QString name = QFileInfo(Path).fileName();
-    if (!name.startsWith(u'.') || !name.endsWith(TempSuffix)) return false;
-    const QString rest = name.left(name.size() - TempSuffix.size());
+namespace {
+
+// The writer's process id in a temporary name ".<name>.<pid>.saving", or in that of a
+// library's own temporary file made from it (".<name>.<pid>.saving.XXXXXX", as the zip
+// writer's library makes); 0 when the name is neither.
+qlonglong TemporaryNameWriter(const QString& Name) {
+    if (!Name.startsWith(u'.')) return 0;
+    qsizetype end = Name.lastIndexOf(TempSuffix);
+    if (end <= 0) return 0;
+    const qsizetype after = end + TempSuffix.size();
+    if (after != Name.size()) {
+        // The library's suffix: a dot and six letters or digits.
+        if (Name.size() - after != 7 || Name[after] != u'.') return 0;
+        for (qsizetype i = after + 1; i < Name.size(); ++i)
+            if (!Name[i].isLetterOrNumber()) return 0;
+    }
+    const QString rest = Name.left(end);
     const qsizetype dot = rest.lastIndexOf(u'.');
     bool number = false;
-    rest.mid(dot + 1).toLongLong(&number);
-    return dot > 0 && number;
+    const qlonglong pid = rest.mid(dot + 1).toLongLong(&number);
+    return dot > 0 && number && pid > 0 ? pid : 0;
+}
+
+} // namespace
+
+bool IsAtomicSaveTemporaryName(const QString& Path) {
+    return TemporaryNameWriter(QFileInfo(Path).fileName()) != 0;
 }
 
 QStringList StaleSaveFiles(const QString& Path) noexcept {
@@ -63,13 +82,15 @@ QStringList StaleSaveFiles(const QString& Path) noexcept {
         const QFileInfo target(ResolvedTarget(Path));
         const QString prefix = TempPrefix(target);
         const QDir folder = target.absoluteDir();
-        const QStringList found =
-            folder.entryList({prefix + u'*' + TempSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+        const QStringList found = folder.entryList(
+            QStringList{prefix + u'*' + TempSuffix, prefix + u'*' + TempSuffix + QStringLiteral(".*")},
+            QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : found) {
-            const QString pidText = name.mid(prefix.size(), name.size() - prefix.size() - TempSuffix.size());
-            bool ok = false;
-            const qlonglong pid = pidText.toLongLong(&ok);
-            if (ok && !ProcessIsRunning(pid_t(pid))) stale << folder.filePath(name);
+            // Only this target's: the rest of the name after the prefix is the writer alone.
+            const qlonglong pid = TemporaryNameWriter(name);
+            if (pid == 0 || name.indexOf(u'.', prefix.size()) != name.indexOf(TempSuffix, prefix.size()))
+                continue;
+            if (!ProcessIsRunning(pid_t(pid))) stale << folder.filePath(name);
         }
     } catch (...) {
         // A folder that cannot be listed has nothing to tidy.

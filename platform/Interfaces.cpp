@@ -37,9 +37,13 @@ TGUID TGUID::FromString(const QString& text) {
 }
 
 ESafecallException::ESafecallException(HRESULT status, QString errorText)
+    // The implementation's own message (the file and the reason) is what a user is shown;
+    // the bare status only when it left none.
     : Exception(
-          QStringLiteral("Interface operation failed with status 0x%1")
-              .arg(QString::number(static_cast<uint32_t>(status), 16).toUpper().rightJustified(8, u'0')))
+          errorText.isEmpty()
+              ? QStringLiteral("Interface operation failed with status 0x%1")
+                    .arg(QString::number(static_cast<uint32_t>(status), 16).toUpper().rightJustified(8, u'0'))
+              : errorText)
     , FStatus(status)
     , FErrorText(std::move(errorText)) {}
 

@@ -1,6 +1,7 @@
 #include "platform/Modules.h"
 
 #include "platform/Exception.h"
+#include "platform/ModuleFile.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -20,6 +21,14 @@ void RememberError() {
 } // namespace
 
 HMODULE LoadLibrary(const QString& fileName) {
+    // A file named by its path is checked first: a broken one would end the process inside
+    // the loader. A bare name is the loader's to search for.
+    if (fileName.contains(u'/')) {
+        if (const QString problem = ModuleFileProblem(fileName); !problem.isEmpty()) {
+            lastError = problem;
+            return nullptr;
+        }
+    }
     HMODULE h = dlopen(fileName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         RememberError();

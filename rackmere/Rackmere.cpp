@@ -2,13 +2,18 @@
 // everything down in order when the loop ends (quit, or the session ending: SIGTERM,
 // SIGINT).
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTemporaryFile>
@@ -77,6 +82,29 @@ QString SettingsFolderProblem() {
     return QString();
 }
 
+// The first instance on a settings root holds a lock on a file there for as long as it runs
+// (the system lets go when it dies) and writes its process id into it. A second instance
+// on the same settings sees the lock held and is told: the two would share the workspace,
+// its documents and the settings, and overwrite each other's saves. Answers the first's
+// process id (0 when this is the first, or the lock cannot be had); the file stays open.
+qint64 OtherInstanceOnTheseSettings() {
+    const QByteArray name = QFile::encodeName(SettingsRoot() + QStringLiteral("/Rackmere.instance"));
+    const int handle = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (handle < 0) return 0;
+    if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(handle, 0) == 0 && ::pwrite(handle, pid.constData(), size_t(pid.size()), 0) < 0) {
+            // Only the other instance's message would lack the number.
+        }
+        return 0; // held until this process ends
+    }
+    char text[32] = {};
+    const ssize_t got = ::pread(handle, text, sizeof text - 1, 0);
+    ::close(handle);
+    const qint64 pid = got > 0 ? QByteArray(text, int(got)).trimmed().toLongLong() : 0;
+    return pid > 0 ? pid : -1;
+}
+
 // A start that fails says why in the log and, where a user can see it, in a message box.
 int FailStart(const QString& AMessage) {
     rackmere::HostLog_Write(AMessage);
@@ -86,10 +114,57 @@ int FailStart(const QString& AMessage) {
     return 1;
 }
 
+// The exit status of a start without a display to show the window on.
+constexpr int cNoDisplayExitStatus = 3;
+
+QtMessageHandler gQtMessageHandler = nullptr;
+
+// While the application object is made, a platform that cannot start (DISPLAY naming no
+// server, no DISPLAY at all) ends the program with what is wrong and how to mend it,
+// not with the toolkit's advice to reinstall.
+void OnStartMessage(QtMsgType AType, const QMessageLogContext& AContext, const QString& AText) {
+    if (AType != QtFatalMsg || !AText.contains(QLatin1String("platform plugin"))) {
+        if (gQtMessageHandler) gQtMessageHandler(AType, AContext, AText);
+        return;
+    }
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QString display = qEnvironmentVariable("DISPLAY");
+    QString where;
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")))
+        where =
+            QStringLiteral("the display platform \"%1\" (QT_QPA_PLATFORM) cannot be started").arg(platform);
+    else if (display.isEmpty())
+        where = QStringLiteral("DISPLAY is not set");
+    else
+        where = QStringLiteral("no display server answers at DISPLAY=%1").arg(display);
+    const QString message =
+        QStringLiteral("Rackmere cannot open its window: %1. Start it in a desktop session, set DISPLAY to "
+                       "a running X server, or run it through xvfb-run.")
+            .arg(where);
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(cNoDisplayExitStatus);
+}
+
+// Modules of the installation that cannot be loaded are named at start, with the reason,
+// before a user reaches for what they give; the program runs on without them.
+void ReportModuleProblems(const QStringList& AProblems) {
+    if (AProblems.isEmpty()) return;
+    for (const QString& problem : AProblems)
+        rackmere::HostLog_Write(problem);
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    const QString text = AProblems.join(QStringLiteral("\n")) +
+                         QStringLiteral("\n\nWhat these modules give is not available in this session.");
+    QTimer::singleShot(0, qApp, [text] { ShowWarning(text, QStringLiteral("Rackmere")); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    gQtMessageHandler = qInstallMessageHandler(OnStartMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(gQtMessageHandler);
     QApplication::setQuitOnLastWindowClosed(false);
     rackmere::CrashHandler_Install(rackmere::CrashHandler_DefaultReportFile());
     SetApplicationExceptionHandler([](const QString& message) {
@@ -103,6 +178,19 @@ int main(int argc, char** argv) {
             QStringLiteral("Rackmere cannot write its settings folder %1. Give yourself write "
                            "access to it, or set RACKMERE_SETTINGS_ROOT to a folder you can write.")
                 .arg(problem));
+    if (const qint64 other = OtherInstanceOnTheseSettings(); other != 0) {
+        const QString text =
+            QStringLiteral(
+                "Another Rackmere%1 is running with the settings in \"%2\". Both would work on the "
+                "same workspace and documents, and a save of one would overwrite the other's: "
+                "close one of them, or start this one with RACKMERE_SETTINGS_ROOT set to a "
+                "folder of its own.")
+                .arg(other > 0 ? QStringLiteral(" (process %1)").arg(other) : QString(), SettingsRoot());
+        rackmere::HostLog_Write(text);
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            ShowDialogWithCaption(QStringLiteral("Rackmere"), text, mtWarning, TMsgDlgButtons{mbOK});
+    }
     rackmere::FileExtensions_Create(ProgramFolder());
 
     std::unique_ptr<rackmere::TCommandLineClient> client;
@@ -122,6 +210,7 @@ int main(int argc, char** argv) {
             // Workspaces, projects and documents named on the command line.
             client->OpenDocumentsNamed(app.arguments().mid(1));
             rackmere::HostLog_Write(QStringLiteral("Start-up complete"));
+            ReportModuleProblems(client->ModuleManager().MappedModuleProblems());
             // A session that crashed left its report: offer it now that the modules run.
             if (rackmere::CrashHandler_TakePendingReport(rackmere::CrashHandler_DefaultReportFile()))
                 QTimer::singleShot(0, &app, [] {

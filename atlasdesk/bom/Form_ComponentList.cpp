@@ -129,9 +129,10 @@ bool IsRelativeTemplatePath(const QString& Path) {
     return !Path.startsWith(u'/') && IsRelativePath(Path);
 }
 
-bool ShowExportFailure(const QString& File) {
+bool ShowExportFailure(const QString& File, const QString& Reason = QString()) {
     ShowError(QStringLiteral("Failed to export file \r\r") + File +
-              QStringLiteral("\r\r(The file may be in use.)"));
+              (Reason.isEmpty() ? QStringLiteral("\r\r(The file may be in use.)")
+                                : QStringLiteral("\r\r") + Reason));
     return false;
 }
 
@@ -1075,24 +1076,23 @@ bool TReportComponentsSetup_Form::ExportFormatInto(const QString& Temporary, con
 
 bool TReportComponentsSetup_Form::ExportToFile(const QString& FileName, int32_t Format, bool WithBackups) {
     if (Format == 2) Format = 5;
-    QString writing;
     try {
-        writing = TemporaryFile(QLatin1String(BomExportFormat(Format).Extension));
-        struct TRemove {
-            QString Path;
-            ~TRemove() { QFile::remove(Path); }
-        } remove{writing};
+        // Written beside the target and renamed over it once complete: a temporary folder on
+        // another file system could not be renamed onto it.
+        TAtomicFile writing(FileName);
+        writing.ReleaseHandle();
         // The replaced files go into the workspace's document backups; the XML export writes its
         // stylesheet beside the target while it runs, the target itself only once it is complete.
         const QFileInfo target(FileName);
         if (WithBackups && Format == 4)
             BackupFileBeforeOverwrite(target.path() + u'/' + target.completeBaseName() +
                                       QStringLiteral(".xsl"));
-        if (!ExportFormatInto(writing, FileName, Format)) return false;
+        if (!ExportFormatInto(writing.TemporaryPath(), FileName, Format)) return false;
         if (WithBackups) BackupFileBeforeOverwrite(FileName);
-        if (!CopyFileWithOwnershipCheck(writing, FileName)) return ShowExportFailure(writing);
-    } catch (const Exception&) {
-        return ShowExportFailure(writing.isEmpty() ? FileName : writing);
+        if (!CopyFileWithOwnershipCheck(writing.TemporaryPath(), FileName))
+            return ShowExportFailure(FileName);
+    } catch (const std::exception& e) {
+        return ShowExportFailure(FileName, QString::fromUtf8(e.what()));
     }
     if (FAddToProject->isChecked() && FProject) {
         FProject->EnsureGeneratedDocument(FileName);

@@ -1,7 +1,10 @@
 #include "atlasdesk/documents/DocumentSave.h"
 
+#include <cmath>
 #include <optional>
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +28,7 @@
 #include "platform/AtomicFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_Files.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -54,39 +58,33 @@ bool InRecoverySave() {
     return client && client->InRecoverySave() != 0;
 }
 
-// What a document's save left at a path: a file it did not touch is told apart from one
-// it wrote, even an empty one.
-struct TFileStamp {
-    bool Exists = false;
-    ino_t Inode = 0;
-    off_t Size = 0;
-    timespec Modified{};
-    static TFileStamp Of(const QString& Path) {
-        TFileStamp stamp;
-        struct stat info {};
-        if (::stat(QFile::encodeName(Path).constData(), &info) != 0) return stamp;
-        stamp.Exists = true;
-        stamp.Inode = info.st_ino;
-        stamp.Size = info.st_size;
-        stamp.Modified = info.st_mtim;
-        return stamp;
+// The digest of a file's bytes as they are read; none when the file cannot be read whole.
+std::optional<QByteArray> ContentDigest(const QString& Path) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(1 << 20);
+        if (block.isEmpty() && file.error() != QFileDevice::NoError) return std::nullopt;
+        digest.addData(block);
     }
-    bool operator==(const TFileStamp& Other) const {
-        return Exists == Other.Exists && Inode == Other.Inode && Size == Other.Size &&
-               Modified.tv_sec == Other.Modified.tv_sec && Modified.tv_nsec == Other.Modified.tv_nsec;
-    }
-};
+    return digest.result();
+}
 
-bool CopyContent(const QString& From, const QString& To) {
+// Copies the file and answers the digest of what was copied; none when the copy failed.
+std::optional<QByteArray> CopyContent(const QString& From, const QString& To) {
     QFile source(From), target(To);
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return std::nullopt;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
-        if (block.isEmpty() && source.error() != QFileDevice::NoError) return false;
-        if (target.write(block) != block.size()) return false;
+        if (block.isEmpty() && source.error() != QFileDevice::NoError) return std::nullopt;
+        if (target.write(block) != block.size()) return std::nullopt;
+        digest.addData(block);
     }
-    return true;
+    if (!target.flush()) return std::nullopt;
+    return digest.result();
 }
 
 // Backups N-1 .. 1 move up one number, the oldest beyond the count going; a failed move
@@ -117,10 +115,38 @@ bool KeepAsFirstBackup(const QString& Path, const QString& Folder) {
     return ::rename(madeName.constData(), QFile::encodeName(first).constData()) == 0;
 }
 
-void ShowSaveFailed(const QString& Path) {
+void ShowSaveFailed(const QString& Path, const QString& Reason) {
     ShowError(
         (InRecoverySave() ? QStringLiteral("File AutoSave Failed") : QStringLiteral("File Save Failed")) +
-        QStringLiteral("\r\r") + Path);
+        QStringLiteral("\r\r") + Path + (Reason.isEmpty() ? QString() : QStringLiteral("\r\r") + Reason));
+}
+
+// Whether the file was changed on disk since the document read or last saved it (another
+// program, another instance of this one): its age differs from the one the document keeps
+// by more than the coarsest stamps a file system keeps (whole seconds). A document that
+// keeps no age is not asked about.
+// The age a document keeps for its file; none when it keeps none or cannot answer.
+std::optional<TDateTime> StoredDate(const InterfacePtr<IServerDocument>& Document) {
+    try {
+        const TDateTime stored = Document->GetFileModifiedDate();
+        if (stored.Value > 0) return stored;
+    } catch (const std::exception&) {
+        // A document that cannot say is saved as before.
+    }
+    return std::nullopt;
+}
+
+bool ChangedOnDiskSinceRead(const std::optional<TDateTime>& Stored, const QString& Path) {
+    if (!Stored) return false;
+    // The same source as the age a document keeps; the file's own stamp without a host.
+    TDateTime onDisk = VFS_FileAge(Path);
+    if (onDisk.Value <= 0) {
+        const QDateTime modified = QFileInfo(Path).lastModified();
+        if (!modified.isValid()) return false;
+        onDisk = TDateTime::FromUnixMSecs(modified.toMSecsSinceEpoch());
+    }
+    constexpr double cMillisecondsPerDay = 86400000.0;
+    return std::abs(onDisk.Value - Stored->Value) * cMillisecondsPerDay > 1000.0;
 }
 
 bool IsEmbedded(const InterfacePtr<IServerDocument>& Document) {
@@ -235,6 +261,17 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     if (workspace) hold.emplace(*workspace);
 
     const bool existed = QFileInfo(path).isFile();
+    // The age kept for the file stays its own until the new content is at its path.
+    const std::optional<TDateTime> storedDate = existed ? StoredDate(Document) : std::nullopt;
+    // What another program or instance saved there would be lost unseen: asked first,
+    // whatever the ownership warnings are set to.
+    if (existed && !InRecoverySave() && ChangedOnDiskSinceRead(storedDate, path) &&
+        !ConfirmNoYesWithCaption(QStringLiteral("Confirm Save"),
+                                 path +
+                                     QStringLiteral(" has been changed on disk since it was read (by another "
+                                                    "program or another instance of this one).\nSave over "
+                                                    "it and lose those changes?")))
+        return false;
     if (BackupFolder.isEmpty()) BackupFolder = FolderOfPath(path);
     if (existed && !InRecoverySave()) {
         if (const TBeforeOverwriteHook& hook = BeforeOverwrite())
@@ -255,31 +292,63 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     }
     save->ReleaseHandle();
     // Editors that keep what they do not write (a project file's other sections) write
-    // into a copy of the old file.
-    if (existed && !CopyContent(path, save->TemporaryPath())) {
-        save->Cancel();
-        ShowError(QStringLiteral("Unable to save file ") + path);
-        return false;
+    // into a copy of the old file. Whether the editor wrote is told from the bytes it left
+    // there, never from time stamps: a file system whose stamps count whole seconds shows
+    // a same-size edit as untouched.
+    std::optional<QByteArray> before;
+    if (existed) {
+        before = CopyContent(path, save->TemporaryPath());
+        if (!before) {
+            save->Cancel();
+            ShowError(QStringLiteral("Unable to save file ") + path +
+                      QStringLiteral("\r\rIts present content cannot be read or copied beside it."));
+            return false;
+        }
+    } else {
+        // A new file is written when the editor makes it.
+        ::unlink(QFile::encodeName(save->TemporaryPath()).constData());
     }
-    const TFileStamp before = TFileStamp::Of(save->TemporaryPath());
 
     bool result = false;
     Document->SetFileName(save->TemporaryPath());
     try {
         result = Document->DoFileSave(Format) != 0;
-    } catch (...) {
+    } catch (const std::exception& e) {
         result = false;
         Document->SetFileName(path);
-        ShowError(QStringLiteral("Unable to save file ") + path);
+        const QString reason = QString::fromUtf8(e.what());
+        ShowError(QStringLiteral("Unable to save file ") + path +
+                  (reason.isEmpty() ? QString() : QStringLiteral("\r\r") + reason));
     }
     const bool modifiedAfter = Document->GetModified() != 0;
     Document->SetFileName(path);
     Document->SetModified(modifiedAfter ? -1 : 0);
+    // The editor's save took the age of the temporary file; the file's own comes back
+    // with its new content.
+    if (storedDate) Document->SetFileModifiedDate(*storedDate);
     if (!result) return false;
 
-    // A document that wrote nothing at its name (it keeps its file by other means) leaves
-    // the file and its backups as they are.
-    const bool written = !(TFileStamp::Of(save->TemporaryPath()) == before);
+    const bool made = QFileInfo::exists(save->TemporaryPath());
+    std::optional<QByteArray> after;
+    if (made) after = ContentDigest(save->TemporaryPath());
+    if (made && !after) {
+        save->Cancel();
+        Document->SetModified(-1);
+        ShowError(QStringLiteral("Unable to save file ") + path +
+                  QStringLiteral("\r\rWhat was written cannot be read back."));
+        return false;
+    }
+    // Written: the editor made the new file, or changed the bytes of the copy. A copy whose
+    // bytes are those of the file holds what the file already holds: nothing is replaced.
+    const bool written = existed ? made && *after != *before : made;
+    if (!written && !existed && !QFileInfo::exists(path)) {
+        // Nothing at the path: saying it was saved would lose the document.
+        save->Cancel();
+        Document->SetModified(-1);
+        ShowError(QStringLiteral("Unable to save file ") + path +
+                  QStringLiteral("\r\rThe editor reported the save done but wrote no file."));
+        return false;
+    }
     if (!written) {
         save->Cancel();
     } else {
@@ -292,14 +361,16 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
             }
         }
         Document->ReleaseDataFileHandle();
+        QString failure;
         try {
             if (gFailReplace) {
                 save->Cancel();
                 throw EAtomicSaveError(QStringLiteral("Cannot save %1: the rename failed").arg(path));
             }
             save->Commit();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             result = false;
+            failure = QString::fromUtf8(e.what());
         }
         if (result && !existed && BackupMode == eBackupMode_Versions && backups &&
             QFileInfo(BackupFolder).isDir()) {
@@ -310,7 +381,7 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
             // The content is not at its path: the document still has changes to save.
             Document->SetModified(-1);
             Document->AcquireDataFileHandle();
-            ShowSaveFailed(path);
+            ShowSaveFailed(path, failure);
             return false;
         }
         RefreshStoredDate(Document);

@@ -16,6 +16,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/WholeFile.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 
 namespace atlasdesk {
@@ -246,14 +247,21 @@ int32_t TAbstractLocalHistoryManager::CreateVersion(const QString& DocumentPath,
     const std::vector<TVersion> versions = FindVersions(DocumentPath);
     if (!Label.isEmpty() && FindByLabel(versions, Label)) return -1;
     const QString folder = GetHistoryFolderForFile(DocumentPath);
-    if (!QDir().mkpath(folder)) return -1;
+    // A version that cannot be kept is said: the user would count on it to go back to.
+    const auto cannotKeep = [&](const QString& Reason) {
+        ShowWarning(
+            QStringLiteral("Local history: no version of %1 could be kept: %2").arg(DocumentPath, Reason));
+        return -1;
+    };
+    if (!QDir().mkpath(folder))
+        return cannotKeep(QStringLiteral("its history folder \"%1\" cannot be created").arg(folder));
     int32_t number = 1;
     for (const TVersion& version : versions)
         number = std::max(number, version.Name.Number + 1);
     const QString name = VersionFileName(QFileInfo(DocumentPath).fileName(), number, Label);
     const QString archive = folder + name + cZipExtension;
     // The document goes in unchanged, whatever it holds (a zip document too).
-    if (!ZipAddFile(archive, DocumentPath, name)) return -1;
+    if (QString error; !ZipAddFile(archive, DocumentPath, name, &error)) return cannotKeep(error);
     if (!Label.isEmpty()) SetReadOnly(archive, true);
     PurgeExpiredVersions(DocumentPath);
     return number;

@@ -9,10 +9,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+
+#include <optional>
 
 #include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
+#include "rtl/plugin/server/RT_InterruptedSaves.h"
 
 namespace atlasdesk {
 
@@ -118,16 +120,27 @@ bool TZipWriter::Zip(QString* Error) {
     const QFileInfo target(FZipFileName);
     if (!FReplaceExisting && target.exists())
         return Failed(Error, QStringLiteral("The archive \"%1\" already exists").arg(FZipFileName));
-    // The archive is made beside its target, so that the final rename stays on one file system.
-    QTemporaryFile beside(target.absolutePath() + u'/' + u'.' + target.fileName() +
-                          QStringLiteral(".XXXXXX"));
-    if (!beside.open()) return Failed(Error, cCannotCreateZip);
-    const QString besidePath = beside.fileName();
+
+    // The archive is made beside its target, so that the final rename stays on one file system,
+    // under the name of a save's temporary file: one left by a kill is removed by the next
+    // save of the archive, reported as a document's is, and never packaged.
+    // Its failures name the archive they were making.
+    const auto failed = [&](const QString& Text) {
+        return Failed(Error, QStringLiteral("%1: %2").arg(FZipFileName, Text));
+    };
+    RemoveInterruptedSaves(FZipFileName);
+    std::optional<TAtomicFile> beside;
+    try {
+        beside.emplace(FZipFileName);
+    } catch (const std::exception& e) {
+        return failed(QStringLiteral("%1 (%2)").arg(cCannotCreateZip, QString::fromUtf8(e.what())));
+    }
+    beside->ReleaseHandle();
+    const QString besidePath = beside->TemporaryPath();
     if (FFiles.empty()) {
-        if (!WriteEmptyArchive(beside)) return Failed(Error, cCannotCreateZip);
-        beside.close();
+        QFile empty(besidePath);
+        if (!empty.open(QIODevice::WriteOnly) || !WriteEmptyArchive(empty)) return failed(cCannotCreateZip);
     } else {
-        beside.close();
         int code = 0;
         zip_t* raw = zip_open(QFile::encodeName(besidePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
         if (!raw) {
@@ -135,7 +148,7 @@ bool TZipWriter::Zip(QString* Error) {
             zip_error_init_with_code(&error, code);
             const QString text = ZipFailureText(code, QString::fromLocal8Bit(zip_error_strerror(&error)));
             zip_error_fini(&error);
-            return Failed(Error, text);
+            return failed(text);
         }
         TZipPtr archive(raw);
         for (const TFile& file : FFiles) {
@@ -147,12 +160,12 @@ bool TZipWriter::Zip(QString* Error) {
             if (index < 0) {
                 if (source) zip_source_free(source);
                 zip_error_t* error = zip_get_error(archive.get());
-                return Failed(Error, ZipFailureText(zip_error_code_zip(error), ZipError(archive.get())));
+                return failed(ZipFailureText(zip_error_code_zip(error), ZipError(archive.get())));
             }
             // Level 6, zlib's own default: libzip would take the slowest level otherwise.
             if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0)
-                return Failed(Error, ZipFailureText(zip_error_code_zip(zip_get_error(archive.get())),
-                                                    ZipError(archive.get())));
+                return failed(ZipFailureText(zip_error_code_zip(zip_get_error(archive.get())),
+                                             ZipError(archive.get())));
         }
         zip_register_progress_callback_with_state(archive.get(), 0.01, ReportProgress, nullptr, &OnProgress);
         raw = archive.release();
@@ -160,7 +173,7 @@ bool TZipWriter::Zip(QString* Error) {
             const QString text = ZipFailureText(zip_error_code_zip(zip_get_error(raw)),
                                                 QString::fromLocal8Bit(zip_strerror(raw)));
             zip_discard(raw);
-            return Failed(Error, text);
+            return failed(text);
         }
     }
     QFile::setPermissions(besidePath,
@@ -174,7 +187,9 @@ bool TZipWriter::Zip(QString* Error) {
         // A hard link fails when the name is taken meanwhile: never replaces an archive.
         std::filesystem::create_hard_link(from, to, failure);
     }
-    if (failure) return Failed(Error, cCannotCreateZip);
+    if (failure)
+        return failed(
+            QStringLiteral("%1 (%2)").arg(cCannotCreateZip, QString::fromStdString(failure.message())));
     if (OnFinished) OnFinished();
     return true;
 }

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QTemporaryFile>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/eco/Form_ParameterEditor.h"
@@ -20,6 +19,8 @@
 #include "atlasdesk/projects/ProjectCommandsDialogs.h"
 #include "atlasdesk/projects/ProjectCommandsLibraries.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
+#include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -403,20 +404,26 @@ int32_t CompareModeOfAction(const QString& Action) {
     return 0;
 }
 
-bool AppendToReportFile(const QString& ReportFile, const QStringList& Lines) {
-    QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/ComparatorReport_XXXXXX.txt"));
-    if (!temporary.open()) return false;
+bool AppendToReportFile(const QString& ReportFile, const QStringList& Lines, QString& Error) {
     QByteArray content;
-    if (QFile existing(ReportFile); existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) return false;
-        content = existing.readAll();
+    if (QFileInfo::exists(ReportFile)) {
+        if (!ReadWholeFile(ReportFile, content, Error)) return false;
         if (!content.isEmpty() && !content.endsWith('\n')) content += "\r\n";
     }
     for (const QString& line : Lines)
         content += line.toUtf8() + "\r\n";
-    if (temporary.write(content) != content.size() || !temporary.flush()) return false;
-    temporary.close();
-    return CopyFileWithOwnershipCheck(temporary.fileName(), ReportFile);
+    // Written beside the report and renamed over it: a temporary folder on another file
+    // system could not be renamed there.
+    try {
+        TAtomicFile temporary(ReportFile);
+        temporary.Write(content);
+        temporary.ReleaseHandle();
+        if (CopyFileWithOwnershipCheck(temporary.TemporaryPath(), ReportFile)) return true;
+        Error = QStringLiteral("it is used by another instance of the program, or cannot be replaced");
+    } catch (const std::exception& e) {
+        Error = QString::fromUtf8(e.what());
+    }
+    return false;
 }
 
 namespace {
@@ -605,8 +612,9 @@ bool CompareDesigns(TSourceDocument* DocumentA, TSourceDocument* DocumentB, TPro
         }
         if (Mode == 2 || Mode == 3) return OfferEco(differences, Mode, found);
         if (reportAsked) {
-            if (!AppendToReportFile(ReportFile, differences.GetDifferenceLines()))
-                ErrorBox(QStringLiteral("Cannot write the report file [") + ReportFile + u']');
+            if (QString error; !AppendToReportFile(ReportFile, differences.GetDifferenceLines(), error))
+                ErrorBox(QStringLiteral("Cannot write the report file [") + ReportFile +
+                         QStringLiteral("]: ") + error);
             return false;
         }
         return Mode == 1 ? differences.ShowComparison() : differences.ShowDifferences();

@@ -91,8 +91,9 @@ bool CompareDesigns(TSourceDocument* DocumentA, TSourceDocument* DocumentB, TPro
 // "UpdateMe" 3, anything else 0.
 int32_t CompareModeOfAction(const QString& Action);
 
-// Appends the lines to the report through a temporary copy that replaces it; false when
-// the report could not be replaced (one owned by another user is left as it was).
-bool AppendToReportFile(const QString& ReportFile, const QStringList& Lines);
+// Appends the lines to the report through a temporary copy beside it that replaces it;
+// false, with the reason in Error, when the report could not be replaced (one owned by
+// another user is left as it was).
+bool AppendToReportFile(const QString& ReportFile, const QStringList& Lines, QString& Error);
 
 } // namespace atlasdesk

@@ -1,4 +1,5 @@
 #include "atlasdesk/releases/Archiver.h"
+#include "platform/AtomicFile.h"
 
 #include <cmath>
 #include <filesystem>
@@ -396,8 +397,9 @@ bool TArchiver::AddFolder(const QString& Folder) {
     while (files.hasNext())
         found << files.next();
     found.sort();
+    // An unfinished save's temporary file (a document's, an archive's) is no part of the project.
     for (const QString& file : found)
-        if (!ItemPaths.contains(file)) AddFile(nullptr, file, true);
+        if (!ItemPaths.contains(file) && !IsAtomicSaveTemporaryName(file)) AddFile(nullptr, file, true);
     ScannedFolders.insert(key);
     return true;
 }
@@ -438,7 +440,7 @@ void TArchiver::AddFreeDocumentHistory(const QString& Document, const QString& F
         found << files.next();
     found.sort();
     for (const QString& file : found) {
-        if (IsLockFileName(file)) continue;
+        if (IsLockFileName(file) || IsAtomicSaveTemporaryName(file)) continue;
         const QString relative = QDir(FolderOf(Document)).relativeFilePath(FolderOf(file));
         const QString target = FreeFolder + u'/' + relative;
         QDir().mkpath(target);

@@ -36,6 +36,7 @@
 #include "rtl/files/Rt_Files.h"
 #include "rtl/plugin/server/RT_FileLockLooks.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_InterruptedSaves.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
@@ -174,6 +175,8 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
         bytes = ReadThroughHost(Path);
     }
     DeleteStaleFileLock(Path);
+    // A save of the workspace cut off by a kill left its unfinished copy: gone, and said.
+    RemoveInterruptedSaves(Path);
     TMemIniFile ini(QString{});
     ReadWorkspaceIni(*bytes, ini);
     const QString unread = UnreadSettingsText(DecodeTextFileBytes(*bytes));

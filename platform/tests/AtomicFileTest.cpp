@@ -173,3 +173,43 @@ TEST(AtomicFile, KilledSavesOfMemoryStreamsAndStringListsLeaveOldOrNewContent) {
         KillDuringSaves(path, oldContent, expected, [&] { lines.SaveToFile(path); });
     }
 }
+
+// The temporary files of a writer that died (a save's, and a library's own made from it,
+// as the zip writer's library makes) are told apart from other names and from a live
+// writer's, found as stale and removed by the next save of their target.
+TEST(AtomicFile, TheLeftoversOfADeadWriterAreFoundWhateverTheirLibrarysSuffix) {
+    const QString dir = MakeTempDir();
+    const QString path = WriteFile(dir + QStringLiteral("/Pack.Zip"), "old");
+    const pid_t dead = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const QString live = QStringLiteral("1"); // a writer that runs on
+    const struct {
+        QString Name;
+        bool Temporary, Stale;
+    } cases[] = {
+        {QStringLiteral(".Pack.Zip.%1.saving").arg(dead), true, true},
+        {QStringLiteral(".Pack.Zip.%1.saving.a1B2c3").arg(dead), true, true},
+        {QStringLiteral(".Pack.Zip.%1.saving").arg(live), true, false},
+        {QStringLiteral(".Pack.Zip.%1.saving.a1B2").arg(dead), false, false},
+        {QStringLiteral(".Pack.Zip.x.%1.saving").arg(dead), true, false},
+        {QStringLiteral(".Other.Zip.%1.saving").arg(dead), true, false},
+        {QStringLiteral("Pack.Zip.%1.saving").arg(dead), false, false},
+    };
+    QStringList stale;
+    for (const auto& c : cases) {
+        WriteFile(dir + u'/' + c.Name, "left");
+        EXPECT_EQ(IsAtomicSaveTemporaryName(c.Name), c.Temporary) << c.Name.toStdString();
+        if (c.Stale) stale << dir + u'/' + c.Name;
+    }
+    QStringList found = StaleSaveFiles(path);
+    found.sort();
+    stale.sort();
+    EXPECT_EQ(found, stale);
+    SaveFileAtomically(path, "new");
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(dir + u'/' + c.Name), !c.Stale) << c.Name.toStdString();
+}

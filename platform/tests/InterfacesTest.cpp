@@ -118,6 +118,8 @@ TEST(Interfaces, NonCountedObjectReportsZeroAndIsNotFreed) {
 }
 
 TEST(Interfaces, SafecallCheckRaisesOnFailure) {
+    // No failure text left by an earlier failure: the status alone is what is said.
+    ClearErrorInfo();
     EXPECT_NO_THROW(SafecallCheck(S_OK));
     try {
         SafecallCheck(E_UNEXPECTED);
@@ -133,7 +135,8 @@ TEST(Interfaces, SafecallCheckRaisesOnFailure) {
 TEST(Interfaces, FailureTextTravelsWithTheStatus) {
     ClearErrorInfo();
     int value = 0;
-    EXPECT_EQ(SafecallInvoke(E_FAIL, [] { throw Exception(QStringLiteral("Width must be 1 or more")); }, &value),
+    EXPECT_EQ(SafecallInvoke(
+                  E_FAIL, [] { throw Exception(QStringLiteral("Width must be 1 or more")); }, &value),
               E_FAIL);
     try {
         SafecallCheck(E_FAIL);
@@ -141,14 +144,15 @@ TEST(Interfaces, FailureTextTravelsWithTheStatus) {
     } catch (const ESafecallException& e) {
         EXPECT_EQ(e.Status(), E_FAIL);
         EXPECT_EQ(e.ErrorText(), QStringLiteral("Width must be 1 or more"));
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("0x80004005")));
+        EXPECT_EQ(e.Message(), QStringLiteral("Width must be 1 or more")) << "what a user is shown";
     }
     EXPECT_EQ(TakeErrorInfo(), QString());
     // A failure passed on from a further call keeps that call's text.
-    EXPECT_EQ(SafecallInvoke(E_UNEXPECTED, [] {
-                  SafecallInvoke(E_FAIL, [] { throw Exception(QStringLiteral("inner")); });
-                  SafecallCheck(E_FAIL);
-              }),
+    EXPECT_EQ(SafecallInvoke(E_UNEXPECTED,
+                             [] {
+                                 SafecallInvoke(E_FAIL, [] { throw Exception(QStringLiteral("inner")); });
+                                 SafecallCheck(E_FAIL);
+                             }),
               E_UNEXPECTED);
     EXPECT_EQ(TakeErrorInfo(), QStringLiteral("inner"));
     const struct {
@@ -156,7 +160,11 @@ TEST(Interfaces, FailureTextTravelsWithTheStatus) {
         HRESULT (*Call)();
     } cleared[] = {
         {"a call that succeeds", [] { return SafecallInvoke(E_FAIL, [] {}); }},
-        {"a missing out-parameter", [] { return SafecallInvoke(E_FAIL, [] {}, static_cast<int*>(nullptr)); }},
+        {"a missing out-parameter",
+         [] {
+             return SafecallInvoke(
+                 E_FAIL, [] {}, static_cast<int*>(nullptr));
+         }},
     };
     for (const auto& c : cleared) {
         SCOPED_TRACE(c.Name);

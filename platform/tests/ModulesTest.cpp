@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/ModuleFile.h"
 #include "platform/Modules.h"
 
 namespace {
@@ -39,3 +40,49 @@ TEST(ModuleFileName, DISABLED_ChildPrintsItsOwnFile) {
 }
 
 } // namespace
+
+// A module file the loader would crash on, or refuse, is named with the reason and not
+// loaded; a whole copy of the same file loads.
+TEST(ModuleFile, ACutShortOrForeignFileIsRefusedBeforeTheLoaderSeesIt) {
+    const QString library = GetModuleFileName(reinterpret_cast<const void*>(&qVersion));
+    ASSERT_FALSE(library.isEmpty());
+    QFile source(library);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    ASSERT_GT(whole.size(), 4096);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* Name;
+        QByteArray Content;
+        const char* Reason; // nullptr: loads
+    } cases[] = {
+        {"Whole.so", whole, nullptr},
+        {"Half.so", whole.left(whole.size() / 2), "is cut short"},
+        {"AlmostWhole.so", whole.left(whole.size() - 1), "is cut short"},
+        {"HeaderOnly.so", whole.left(40), "is cut short"},
+        {"Text.so", "not a module\n", "is no ELF file"},
+        {"Empty.so", QByteArray(), "is no ELF file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = folder.filePath(QLatin1String(c.Name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Content);
+        file.close();
+        const QString problem = ModuleFileProblem(path);
+        const HMODULE handle = LoadLibrary(path);
+        if (!c.Reason) {
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+            EXPECT_NE(handle, nullptr) << LastModuleError().toStdString();
+            if (handle) FreeLibrary(handle);
+            continue;
+        }
+        EXPECT_EQ(handle, nullptr);
+        EXPECT_TRUE(problem.startsWith(path + u' ')) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QLatin1String(c.Reason))) << problem.toStdString();
+        EXPECT_EQ(LastModuleError(), problem);
+    }
+    EXPECT_TRUE(ModuleFileProblem(folder.filePath("Missing.so")).contains("cannot be read"));
+}

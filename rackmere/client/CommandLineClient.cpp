@@ -692,6 +692,23 @@ QString TCommandLineClient::ServerNameForDocumentKind(const QString& AKind) {
     return QStringLiteral("ATLASDESK");
 }
 
+QString TCommandLineClient::MissingModuleForDocumentKind(const QString& AKind) {
+    // The modules the kinds go to when they can be had (see ServerNameForDocumentKind).
+    QString module;
+    if (IsName(AKind, QLatin1String("PCB")) || IsName(AKind, QLatin1String("PCBLIB")))
+        module = QStringLiteral("PCB");
+    else if (IsName(AKind, QLatin1String("Annotation")) || IsTextDocumentKind(AKind))
+        module = QStringLiteral("TEXTEDIT");
+    if (module.isEmpty() || !FModuleManager || GetServerModuleByName(module)) return QString();
+    // An installation without the module at all leaves the kind to the workspace module.
+    if (FModuleManager->GetServerLibraryPath(module).endsWith(u'/')) return QString();
+    const QString problem = FModuleManager->ModuleProblem(module);
+    return problem.isEmpty()
+               ? QString()
+               : QStringLiteral("%1 documents are opened by the module %2, which cannot be loaded: %3")
+                     .arg(AKind, module, problem);
+}
+
 bool TCommandLineClient::HasServer(const QString& AName) {
     if (GetServerModuleByName(AName)) return true;
     if (!FModuleManager) return false;

@@ -109,6 +109,7 @@ protected:
     // Sheets and schematic libraries to "SCH", boards and PCB libraries to "PCB" when it is
     // there (HasServer), the rest to the workspace module.
     QString ServerNameForDocumentKind(const QString& AKind) override;
+    QString MissingModuleForDocumentKind(const QString& AKind) override;
     // Whether the server runs, or its mapped library is there and it starts.
     bool HasServer(const QString& AName);
     HMODULE LoadServerLibrary(const QString& AName) override;

@@ -1,6 +1,10 @@
 #include "rackmere/client/ModuleManager.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include "platform/ModuleFile.h"
+#include "platform/StringList.h"
 
 #include "rackmere/client/HostLog.h"
 
@@ -40,6 +44,25 @@ bool TModuleManager::UnloadServerLibrary(const QString& AServerName) {
     FLibraries.Remove(AServerName);
     ++FGeneration;
     return true;
+}
+
+QStringList TModuleManager::MappedModuleProblems() const {
+    QStringList problems;
+    TStringList names;
+    FMappings->ReadSection(QStringLiteral("Mappings"), names);
+    for (int i = 0; i < names.Count(); ++i)
+        if (const QString problem = ModuleProblem(names[i]); !problem.isEmpty())
+            problems << QStringLiteral("Module %1 cannot be loaded: %2").arg(names[i], problem);
+    return problems;
+}
+
+QString TModuleManager::ModuleProblem(const QString& AServerName) const {
+    const QString path = GetServerLibraryPath(AServerName);
+    if (path.endsWith(u'/')) return QStringLiteral("no file is mapped for it in ModuleMappings.Ini");
+    if (!QFileInfo::exists(path)) return QStringLiteral("%1 is missing").arg(path);
+    if (const QString problem = ModuleFileProblem(path); !problem.isEmpty()) return problem;
+    if (HasFailedLoad(AServerName)) return QStringLiteral("%1 failed to load (the log says why)").arg(path);
+    return QString();
 }
 
 void TModuleManager::ReloadMappings() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/IniFiles.h"
 #include "platform/Modules.h"
@@ -39,6 +40,13 @@ public:
     // Counts the changes to the mappings and the forgotten entries: an answer that a server
     // has no library holds while this stays the same.
     uint64_t Generation() const { return FGeneration; }
+
+    // Every mapped module whose file is missing or cannot be loaded, one line each naming
+    // the server, its file and the reason; the files are checked, not loaded.
+    QStringList MappedModuleProblems() const;
+    // Why the server's module cannot be loaded (no mapping, a missing or broken file, a
+    // load that failed); empty when nothing is known against it.
+    QString ModuleProblem(const QString& AServerName) const;
 
     QString SystemFolder() const { return FSystemFolder; }
     // Whether the name has an entry (a loaded library, or a load that failed).

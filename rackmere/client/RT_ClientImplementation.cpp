@@ -362,9 +362,14 @@ InterfacePtr<IServerDocument> TClient::DoOpenDocument(const QString& AKind, cons
     // A server already running is found once; another is started first.
     InterfacePtr<IServerModule> module = GetServerModuleByName(serverName);
     if (!module && StartServer(serverName)) module = GetServerModuleByName(serverName);
-    if (!module) return nullptr;
-    InterfacePtr<IServerDocument> document = module->CreateDocumentShowOrHide(AKind, AFileName, AShowInTree);
-    if (!document) return nullptr;
+    InterfacePtr<IServerDocument> document =
+        module ? module->CreateDocumentShowOrHide(AKind, AFileName, AShowInTree) : nullptr;
+    if (!document) {
+        // Not opened because the module for the kind cannot be loaded: that module is named.
+        if (const QString missing = MissingModuleForDocumentKind(AKind); !missing.isEmpty())
+            throw Exception(missing);
+        return nullptr;
+    }
     document->DoFileLoad(); // a document whose load failed is kept and announced all the same
     if (FLoadingDocuments) FLoadingDocuments->push_back(document);
     if (!ANewName.isEmpty() && ANewName != document->GetFileName()) {

@@ -155,6 +155,9 @@ public:
 
 protected:
     virtual QString ServerNameForDocumentKind(const QString& AKind) = 0;
+    // Why the module that opens documents of the kind cannot be loaded, naming it; empty
+    // when it can, or the installation has none.
+    virtual QString MissingModuleForDocumentKind(const QString&) { return QString(); }
     virtual HMODULE LoadServerLibrary(const QString&) { return nullptr; }
     virtual bool UnloadServerLibrary(const QString&) { return false; }
     virtual InterfacePtr<IServerModule> CreateServerModule(const QString& AName);

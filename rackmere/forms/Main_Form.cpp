@@ -261,6 +261,10 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::LoadIcon(const QString& AName) {
+    // The live timer asks for the state's icon every 300 ms: one drawn anew each time is
+    // another image the window system's icon caches keep, so an unchanged state keeps its
+    // icon.
+    if (AName == FTrayIconName && !FTrayIcon.isNull()) return;
     FTrayIconName = AName;
     FTrayIcon = TrayResourceIcon(AName);
     if (CoolTrayIcon) CoolTrayIcon->setIcon(FTrayIcon);

@@ -58,7 +58,8 @@ void Describe(const QString& Folder) {
         return QByteArray(R"({"schlib": {"components": [
             {"kind": "component", "id": "RES", "children": [
                 {"kind": "pin", "id": "1", )") +
-               Raise + R"("children": [{"kind": "parameter", "name": "PinName", "text": ")" + PinName + R"("}]},
+               Raise + R"("children": [{"kind": "parameter", "name": "PinName", "text": ")" + PinName +
+               R"("}]},
                 {"kind": "rectangle", "bounds": [0, 0, 100, 40]}]},
             {"kind": "component", "id": "CAP", "children": [{"kind": "pin", "id": "1"}]}]}})";
     };
@@ -71,8 +72,8 @@ void Describe(const QString& Folder) {
             {"pattern": "SOIC8", "primitives": [{"kind": "pad", "id": "1", "bounds": [0, 0, 10, 20]},
                 {"kind": "pad", "id": "2", "bounds": [)") +
                QByteArray::number(PadX) + ", 0, " + QByteArray::number(PadX + 10) + R"(, 20]}]},
-            {"pattern": "DIP8", "primitives": [{"kind": "pad", "id": "1", )" + Raise +
-               R"("bounds": [0, 0, 60, 60]}]}], "open": "DIP8"}})";
+            {"pattern": "DIP8", "primitives": [{"kind": "pad", "id": "1", )" +
+               Raise + R"("bounds": [0, 0, 60, 60]}]}], "open": "DIP8"}})";
     };
     write("A.PcbLib", footprints(50, ""));
     write("B.PcbLib", footprints(55, ""));
@@ -83,7 +84,8 @@ void Describe(const QString& Folder) {
     int n = 0;
     for (const char* side : {"A", "B", "C"})
         for (const char* extension : {"SchDoc", "PcbDoc", "SchLib", "PcbLib"})
-            if (QFile::exists(Folder + QStringLiteral("/%1.%2").arg(QLatin1String(side), QLatin1String(extension))))
+            if (QFile::exists(Folder +
+                              QStringLiteral("/%1.%2").arg(QLatin1String(side), QLatin1String(extension))))
                 project += "\r\n[Document" + QByteArray::number(++n) + "]\r\nDocumentPath=" + side + '.' +
                            extension + "\r\n";
     write("Drawn.PrjPcb", project);
@@ -151,8 +153,10 @@ const TCase cCases[] = {
      "[Extra PCB Objects] Via in B.PcbDoc",
      "Differences Detected(3)\n"
      "  Extra PCB Objects(2)\n    Text in A.PcbDoc\n      Text\n    Via in B.PcbDoc\n      Via\n"
-     "  Changed PCB Objects(1)\n    Fill Shield in A.PcbDoc <=> Fill Ground in B.PcbDoc\n      Fill\n      Fill"},
-    {"schematic libraries", "A.SchLib", "B.SchLib", "[Changed Schematic Objects] RES in A.SchLib <=> RES in B.SchLib",
+     "  Changed PCB Objects(1)\n    Fill Shield in A.PcbDoc <=> Fill Ground in B.PcbDoc\n      Fill\n      "
+     "Fill"},
+    {"schematic libraries", "A.SchLib", "B.SchLib",
+     "[Changed Schematic Objects] RES in A.SchLib <=> RES in B.SchLib",
      "Differences Detected(1)\n  Changed Schematic Objects(1)\n    RES in A.SchLib <=> RES in B.SchLib\n"
      "      RES in A.SchLib\n      RES in B.SchLib\n      Changed Schematic Objects(1)\n"
      "         in A.SchLib <=>  in B.SchLib\n           in A.SchLib\n           in B.SchLib\n"
@@ -180,9 +184,8 @@ TEST(HostPhysicalCompareChild, DISABLED_DifferenceComparesSheetsBoardsAndLibrari
         client.OpenDocumentsNamed({folder + QStringLiteral("/Drawn.DsnWrk")});
         host_driver::TShownDialogs dialogs;
         const auto compare = [&](const char* A, const char* B) {
-            const QByteArray parameters =
-                "Document1=" + (folder + u'/' + QLatin1String(A)).toUtf8() + "|Document2=" +
-                (folder + u'/' + QLatin1String(B)).toUtf8();
+            const QByteArray parameters = "Document1=" + (folder + u'/' + QLatin1String(A)).toUtf8() +
+                                          "|Document2=" + (folder + u'/' + QLatin1String(B)).toUtf8();
             host_driver::SendProcess(client, "Atlasdesk:Difference", parameters.constData());
         };
         for (const TCase& c : cCases) {
@@ -217,7 +220,8 @@ TEST(HostPhysicalCompareChild, DISABLED_DifferenceComparesSheetsBoardsAndLibrari
         // Every library primitive taken from an editor went back to it, the target's first.
         EXPECT_EQ(Transfers(log).join(u'\n').toStdString(),
                   "SCH: B.SchLib back\nSCH: B.SchLib to editor\nSCH: A.SchLib back\nSCH: A.SchLib to editor\n"
-                  "PCB: DIP8 back from board\nPCB: DIP8 onto board\nPCB: DIP8 back from board\nPCB: DIP8 onto board");
+                  "PCB: DIP8 back from board\nPCB: DIP8 onto board\nPCB: DIP8 back from board\nPCB: DIP8 "
+                  "onto board");
 
         // An object of the editor that fails as it is read: the user is told, and the
         // primitives go back all the same.
@@ -229,8 +233,10 @@ TEST(HostPhysicalCompareChild, DISABLED_DifferenceComparesSheetsBoardsAndLibrari
             testing_support::WriteFile(log, {});
             dialogs.Shown.clear();
             compare(reference, target);
-            EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(),
-                      "Error: Cannot Compare: Interface operation failed with status 0x8000FFFF");
+            // The editor's own reason, not a bare status.
+            const QString shown = dialogs.Shown.join(u'\n');
+            EXPECT_TRUE(shown.startsWith("Error: Cannot Compare: ")) << shown.toStdString();
+            EXPECT_FALSE(shown.contains("Interface operation failed")) << shown.toStdString();
             EXPECT_EQ(Transfers(log).join(u'\n').toStdString(), transfers);
         }
         rackmere::FreeMainForm();

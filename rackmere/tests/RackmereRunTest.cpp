@@ -278,3 +278,107 @@ TEST(RunDelphiScript, HelpPrintsTheUsageAndUnknownOptionsAreABadCommandLine) {
         EXPECT_FALSE(err.contains("Cannot read"));
     }
 }
+
+// Without a display to show its window on, the program says what is missing and how to
+// mend it, and ends with its own status: no abort, no advice to reinstall.
+TEST(RackmereRun, WithoutADisplayServerItSaysWhatIsMissingAndEndsWithStatusThree) {
+    const struct {
+        const char* Name;
+        const char* Display; // nullptr: not set
+        const char* Said;
+    } cases[] = {
+        {"a display no server answers", ":97", "no display server answers at DISPLAY=:97"},
+        {"no display at all", nullptr, "DISPLAY is not set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
+            env.remove(QLatin1String(name));
+        if (c.Display) env.insert(QStringLiteral("DISPLAY"), QLatin1String(c.Display));
+        env.insert(QStringLiteral("RACKMERE_SETTINGS_ROOT"), testing_support::TestSettingsRoot());
+        process.setProcessEnvironment(env);
+        process.start(testing_support::HostExecutable(), {});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(process.exitCode(), 3) << errors.toStdString();
+        EXPECT_TRUE(
+            errors.contains(QStringLiteral("Rackmere cannot open its window: ") + QLatin1String(c.Said)))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("xvfb-run"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("Reinstalling"))) << errors.toStdString();
+    }
+}
+
+// Modules cut short in the installation (one started with the program, one started on
+// demand) and one missing: each is named at start with its reason, and the program runs
+// on without them to its normal end.
+TEST(RackmereRun, ModulesThatCannotLoadAreNamedAtStartAndTheProgramRunsOn) {
+    const QString folder = hosttest::MakeProgramFolder(
+        QStringLiteral("[Mappings]\nAtlasdesk=Atlasdesk.so\nGatecraft=Gatecraft.so\nQuillrun=Quillrun.so\n"
+                       "TEXTEDIT=TextEdit.so\nPENNANT=Pennant.so\n"));
+    hosttest::InstallFakeModule(folder, QStringLiteral("HostModule"), QStringLiteral("Atlasdesk"));
+    hosttest::InstallFakeModule(folder, QStringLiteral("HostModule"), QStringLiteral("Gatecraft"));
+    for (const char* name : {"Quillrun.so", "TextEdit.so"}) {
+        const QByteArray whole =
+            testing_support::ReadFile(testing_support::SystemDir() + u'/' + QLatin1String(name));
+        ASSERT_GT(whole.size(), 100000) << name;
+        testing_support::WriteFile(folder + QStringLiteral("/System/") + QLatin1String(name),
+                                   whole.left(whole.size() * 2 / 3));
+    }
+    const QString executable = CopyOfTheHost(folder);
+    ASSERT_FALSE(executable.isEmpty());
+    const TRun run = RunHost(executable, SIGTERM);
+    EXPECT_EQ(run.ExitCode, 0) << run.Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.Lines.contains(QStringLiteral("Start-up complete")));
+    EXPECT_TRUE(run.Lines.contains(QStringLiteral("Rackmere ended")));
+    for (const QString& expected :
+         {QStringLiteral("Module Quillrun cannot be loaded: %1/System/Quillrun.so is cut short: it holds "),
+          QStringLiteral("Module TEXTEDIT cannot be loaded: %1/System/TextEdit.so is cut short: it holds "),
+          QStringLiteral("Module PENNANT cannot be loaded: %1/System/Pennant.so is missing")}) {
+        const QString line = expected.arg(folder);
+        EXPECT_EQ(Starting(run.Lines, line).size(), 1) << line.toStdString() << "\n"
+                                                       << run.Lines.join(u'\n').toStdString();
+    }
+}
+
+// Two instances on one settings root: the second is told that the first runs there (with
+// its process id) and what to do; the first is told nothing. Both run to their normal end.
+TEST(RackmereRun, ASecondInstanceOnTheSameSettingsIsToldTheFirstRuns) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("RACKMERE_SETTINGS_ROOT"), testing_support::TestSettingsRoot());
+    env.insert(QStringLiteral("RACKMERE_SIM_BOARDS"), QStringLiteral("1"));
+    QProcess first, second;
+    QByteArray firstLog, secondLog;
+    const auto startAndAwait = [&](QProcess& Process, QByteArray& Log) {
+        Process.setProcessEnvironment(env);
+        Process.start(testing_support::HostExecutable(), {});
+        if (!Process.waitForStarted(10000)) return false;
+        for (int i = 0; i < 300 && !Log.contains("Start-up complete") && Process.state() == QProcess::Running;
+             ++i) {
+            Process.waitForReadyRead(100);
+            Log += Process.readAllStandardError();
+        }
+        return Log.contains("Start-up complete");
+    };
+    ASSERT_TRUE(startAndAwait(first, firstLog)) << firstLog.toStdString();
+    const qint64 firstPid = first.processId();
+    ASSERT_TRUE(startAndAwait(second, secondLog)) << secondLog.toStdString();
+    for (QProcess* process : {&second, &first}) {
+        if (process->processId() > 0) ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+        EXPECT_TRUE(process->waitForFinished(20000));
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+    firstLog += first.readAllStandardError();
+    secondLog += second.readAllStandardError();
+    const QString told =
+        QStringLiteral("Another Rackmere (process %1) is running with the settings in \"%2\".")
+            .arg(firstPid)
+            .arg(testing_support::TestSettingsRoot());
+    EXPECT_TRUE(QString::fromUtf8(secondLog).contains(told)) << secondLog.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(secondLog).contains("RACKMERE_SETTINGS_ROOT"));
+    EXPECT_FALSE(firstLog.contains("Another Rackmere")) << firstLog.toStdString();
+}

@@ -4,21 +4,25 @@
 // and xsltproc, openpyxl, pdftotext).
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QJsonArray>
-#include <QLineEdit>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 
-#include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/bom/Form_ComponentList.h"
 #include "atlasdesk/bom/tests/BomPeerSupport.h"
+#include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
@@ -28,8 +32,8 @@
 #include "rtl/plugin/tests/StatusBarRecorder.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/FakeSchEditor.h"
-#include "testing/Screenshot.h"
 #include "testing/ProjectCompileDesign.h"
+#include "testing/Screenshot.h"
 
 namespace report_manager_test {
 
@@ -260,6 +264,35 @@ TEST_F(ReportManager, SilentFilesAreNamedAfterOutputProjectAndVariant) {
     EXPECT_EQ(Group->GeneratedFiles, QStringList{file}) << "the group lists the file";
 }
 
+// The export's target on another file system than the temporary folder (a tmpfs beside a
+// disk): the export is written beside its target, read back whole by Python's csv reader,
+// and leaves nothing else in the folder.
+TEST_F(ReportManager, AnExportOntoAnotherFileSystemIsWrittenWhole) {
+    struct stat shm {
+    }, temp{};
+    if (::stat("/dev/shm", &shm) != 0 ||
+        ::stat(QFile::encodeName(QDir::tempPath()).constData(), &temp) != 0 || shm.st_dev == temp.st_dev)
+        GTEST_SKIP() << "no second file system beside the temporary folder";
+    Set("VisibleOrder", "Designator=80|Comment=90|Quantity=60");
+    Set("SortOrder", "Designator=Up");
+    auto form = Form();
+    QTemporaryDir folder(QStringLiteral("/dev/shm/bom-export-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("Bom.csv"));
+    testing_support::WriteFile(target, "an older export\n");
+    testing_support::DialogAnswers answers(mrOk);
+    ASSERT_TRUE(form->ExportToFile(target, 0, false));
+    EXPECT_TRUE(answers.Asked.empty()) << answers.Asked.front().Msg.toStdString();
+    const auto rows = bom_peers::RunPython(R"py(
+import csv, sys
+print("\n".join("|".join(r) for r in csv.reader(open(sys.argv[1], newline="", encoding="utf-8"))))
+)py",
+                                           {target});
+    EXPECT_EQ(rows.Out, "Designator|Comment|Quantity\nC1|1u|1\nR1|10K|1\nR2|10K|1\nU1|MCU|1\n")
+        << rows.Err.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bom.csv"});
+}
+
 TEST_F(ReportManager, EveryExportIsReadBackByItsPeer) {
     if (!bom_peers::HasOpenpyxl()) GTEST_SKIP() << "python3 openpyxl is not installed";
     Set("VisibleOrder", "Designator=80|Comment=90|Description=150|Quantity=60");
@@ -393,7 +426,8 @@ wb.template = True; wb.save(sys.argv[1])
             EXPECT_EQ(codes.back(), QString::number(cStatusBar_EndUpdate));
             QStringList bars;
             for (const QString& code : codes)
-                if (code.startsWith(QString::number(cStatusBar_ProgressStart) + u':')) bars << code.section(u':', 1);
+                if (code.startsWith(QString::number(cStatusBar_ProgressStart) + u':'))
+                    bars << code.section(u':', 1);
             ASSERT_EQ(bars.size(), 3) << codes.join(' ').toStdString();
             EXPECT_TRUE(bars[0].startsWith("Updating fields for Sheet: ")) << bars[0].toStdString();
             EXPECT_TRUE(bars[1].startsWith("Inserting new rows for Sheet: "));

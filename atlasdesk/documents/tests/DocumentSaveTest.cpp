@@ -7,9 +7,11 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/AtomicFile.h"
 #include "platform/Registry.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
@@ -182,7 +185,8 @@ TEST_F(DocumentSave, AFailedReplaceOrEditorSaveLeavesTheOldFileAndSaysSo) {
         EXPECT_FALSE(SaveDocumentFile(document.Interface, "Binary", eBackupMode_Backups, 3, QString()));
         SetReplaceFailureForTests(false);
         ASSERT_EQ(answers.Asked.size(), 1u);
-        EXPECT_EQ(answers.Asked[0].Msg, "File Save Failed\r\r" + path);
+        EXPECT_EQ(answers.Asked[0].Msg,
+                  "File Save Failed\r\r" + path + "\r\rCannot save " + path + ": the rename failed");
     }
     EXPECT_EQ(ReadFile(path), "old") << "the path still holds the old file";
     EXPECT_NE(document.Object->GetModified(), 0) << "the changes are still to be saved";
@@ -193,7 +197,7 @@ TEST_F(DocumentSave, AFailedReplaceOrEditorSaveLeavesTheOldFileAndSaysSo) {
         DialogAnswers answers(mrOk);
         EXPECT_FALSE(SaveDocumentFile(document.Interface, "Binary", eBackupMode_Backups, 3, QString()));
         ASSERT_EQ(answers.Asked.size(), 1u);
-        EXPECT_EQ(answers.Asked[0].Msg, "Unable to save file " + path);
+        EXPECT_EQ(answers.Asked[0].Msg, "Unable to save file " + path + "\r\rthe disk is full");
     }
     EXPECT_EQ(ReadFile(path), "old");
     EXPECT_EQ(document.Object->GetFileName(), path) << "the document keeps its name";
@@ -206,6 +210,107 @@ TEST_F(DocumentSave, AFailedReplaceOrEditorSaveLeavesTheOldFileAndSaysSo) {
     EXPECT_EQ(ReadFile(path), "new");
     EXPECT_EQ(ReadFile(File("Top.~(1).Vhd")), "old");
     EXPECT_EQ(ReadFile(File("Top.~(2).Vhd")), "old");
+}
+
+namespace {
+
+// An editor on a file system whose stamps count whole seconds: it rewrites its file in
+// place (same inode), and within the same second the stamp stays what it was.
+class TCoarseStampDocument : public TTextDocument {
+public:
+    using TTextDocument::TTextDocument;
+    LongBool DoFileSave(const QString& Format) override {
+        struct stat before {};
+        const bool existed = ::stat(QFile::encodeName(GetFileName()).constData(), &before) == 0;
+        if (WriteNothing) {
+            SetModified(0);
+            return -1;
+        }
+        const LongBool result = TTextDocument::DoFileSave(Format);
+        if (existed) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ::utimensat(AT_FDCWD, QFile::encodeName(GetFileName()).constData(), times, 0);
+        }
+        return result;
+    }
+    bool WriteNothing = false;
+};
+
+} // namespace
+
+TEST_F(DocumentSave, ASaveIsToldFromTheBytesWrittenNotFromStamps) {
+    const struct {
+        const char* Case;
+        bool Existing, WriteNothing;
+        QByteArray Old, New;
+        bool Saved;
+        const char* Left;
+        const char* Message;
+    } cases[] = {
+        {"a same-size edit under a frozen stamp", true, false, "level=1", "level=2", true, "level=2", ""},
+        {"the same bytes again", true, false, "same", "same", true, "same", ""},
+        {"a new empty file", false, false, "", "", true, "", ""},
+        {"an editor that wrote nothing for a new file", false, true, "", "x", false, nullptr,
+         "\r\rThe editor reported the save done but wrote no file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString path = File(QStringLiteral("Stamp%1.Vhd").arg(&c - cases));
+        if (c.Existing) WriteFile(path, c.Old);
+        auto* object = new TCoarseStampDocument(path, c.New);
+        object->WriteNothing = c.WriteNothing;
+        const InterfacePtr<IServerDocument> document(static_cast<IServerDocumentImpl*>(object));
+        object->SetModified(-1);
+        DialogAnswers answers(mrOk);
+        EXPECT_EQ(SaveDocumentFile(document, "Binary", eBackupMode_Backups, 2, QString()), c.Saved);
+        if (c.Left)
+            EXPECT_EQ(ReadFile(path), c.Left);
+        else
+            EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(object->GetModified() != 0, !c.Saved) << "a save not done leaves the changes to save";
+        if (*c.Message) {
+            ASSERT_EQ(answers.Asked.size(), 1u);
+            EXPECT_EQ(answers.Asked[0].Msg, "Unable to save file " + path + c.Message);
+        } else {
+            EXPECT_TRUE(answers.Asked.empty());
+        }
+        for (const QString& name : Names(FFolder))
+            EXPECT_FALSE(IsAtomicSaveTemporaryName(name)) << name.toStdString();
+    }
+}
+
+// A file changed on disk since the document read it (another instance saved it) is not
+// overwritten unasked, whatever the ownership warnings say; a file as it was read is saved
+// without a question.
+TEST_F(DocumentSave, ASaveOverAFileChangedOnDiskAsksFirst) {
+    const struct {
+        const char* Case;
+        int64_t ReadSecondsBefore; // how long before the file's own stamp the document read it
+        int32_t Answer;
+        bool Asked, Saved;
+    } cases[] = {
+        {"changed since, the user keeps the other's", 3600, mrNo, true, false},
+        {"changed since, the user saves over it", 3600, mrYes, true, true},
+        {"as it was read", 0, mrNo, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString path = WriteFile(File(QStringLiteral("Shared%1.Vhd").arg(&c - cases)), "theirs");
+        TDocument document = MakeDocument(path, "mine");
+        document.Object->SetModified(-1);
+        const int64_t stamp = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+        document.Object->SetFileModifiedDate(TDateTime::FromUnixMSecs(stamp - c.ReadSecondsBefore * 1000));
+        DialogAnswers answers(c.Answer);
+        EXPECT_EQ(SaveDocumentStandard(document.Interface, "Binary"), c.Saved);
+        ASSERT_EQ(answers.Asked.size(), c.Asked ? 1u : 0u);
+        if (c.Asked)
+            EXPECT_EQ(answers.Asked[0].Msg, path +
+                                                " has been changed on disk since it was read (by another "
+                                                "program or another instance of this one).\nSave over it and "
+                                                "lose those changes?");
+        EXPECT_EQ(ReadFile(path), c.Saved ? "mine" : "theirs");
+        EXPECT_EQ(document.Object->GetModified() != 0, !c.Saved);
+    }
 }
 
 TEST_F(DocumentSave, ASaveKilledMidwayLeavesTheOldOrTheNewFileAndTheBackups) {

@@ -176,7 +176,9 @@ TEST_F(ChangeManager, ExecutionIsBracketedByEveryDocumentAndSurvivesARaisingEdit
         EXPECT_EQ(asked.Caption, "Error");
     EXPECT_EQ(answers.Asked[2].Msg, "ECO Action Failed\r\rBoard.PcbDoc|" + Board.GetDocumentKind() +
                                         "|Add Nets|Add|N3|To|Board.PcbDoc|N3 to Board.PcbDoc");
-    EXPECT_TRUE(answers.Asked[4].Msg.contains(QStringLiteral("failed"))) << "the end that failed";
+    // The end that failed, in the editor's own words.
+    EXPECT_TRUE(answers.Asked[4].Msg.contains(QStringLiteral("SCH cannot DM_End Sheet")))
+        << answers.Asked[4].Msg.toStdString();
     const std::vector<TModification*> all = Manager.Modifications();
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[2]->Status, eModificationStatus_Valid) << "the status it had reached";

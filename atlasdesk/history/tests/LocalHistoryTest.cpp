@@ -12,6 +12,7 @@
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "platform/Exception.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "testing/DialogAnswers.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
@@ -408,4 +409,22 @@ TEST(WorkspaceLocalHistory, ADocumentOfNoProjectGoesToTheRepositoryUnderItsFolde
     EXPECT_FALSE(manager->GetKeepAutoSaves());
     EXPECT_EQ(manager->CreateVersion(document, ""), 1);
     EXPECT_TRUE(QFileInfo(repository + "Repository/History/" + hash + "/Loose.~(1).txt.Zip").isFile());
+}
+
+// A version that cannot be written is said, with the document and the reason (here a
+// history folder that cannot be made: a file in its place); the next one is kept again.
+TEST_F(LocalHistory, AVersionThatCannotBeKeptIsSaidWithItsReason) {
+    WriteFile(FProject + QStringLiteral("History"), "a file where the folder would be");
+    {
+        testing_support::DialogAnswers answers(mrOk);
+        EXPECT_EQ(NewVersion("two"), -1);
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_EQ(answers.Asked[0].Msg, "Local history: no version of " + FDocument +
+                                            " could be kept: its history folder \"" + HistoryFolder() +
+                                            "\" cannot be created");
+    }
+    ASSERT_TRUE(QFile::remove(FProject + QStringLiteral("History")));
+    testing_support::DialogAnswers answers(mrOk);
+    EXPECT_EQ(NewVersion("three"), 1);
+    EXPECT_TRUE(answers.Asked.empty());
 }

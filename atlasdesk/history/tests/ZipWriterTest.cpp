@@ -3,7 +3,10 @@
 #include <zip.h>
 
 #include <QDir>
+
 #include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "atlasdesk/history/ZipArchive.h"
 #include "testing/TestSupport.h"
@@ -74,7 +77,7 @@ TEST(ZipWriter, AFailedWriteKeepsTheOldArchiveAndSaysWhy) {
     QFile::remove(root + "/B.txt");
     QString error;
     EXPECT_FALSE(writer.Zip(&error));
-    EXPECT_TRUE(error.startsWith("Error ") && error.contains(" occurred during packaging. "))
+    EXPECT_TRUE(error.startsWith(archive + ": Error ") && error.contains(" occurred during packaging. "))
         << error.toStdString();
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(ReadFile(archive), old);
@@ -83,9 +86,35 @@ TEST(ZipWriter, AFailedWriteKeepsTheOldArchiveAndSaysWhy) {
     // A folder that cannot take the archive: the zip folder's message, no file left.
     TZipWriter nowhere(root + "/Missing/Package.zip");
     EXPECT_FALSE(nowhere.Zip(&error));
-    EXPECT_EQ(
-        error,
-        "Unable to create zip file. You may not have write permission for the directory of the zip file.");
+    EXPECT_TRUE(error.startsWith(root + "/Missing/Package.zip: Unable to create zip file. You may not have "
+                                        "write permission for the directory of the zip file."))
+        << error.toStdString();
+}
+
+// What a writer killed midway left beside the archive (its own temporary file and the one
+// its library made from it) is removed by the next write of the archive; other files stay.
+TEST(ZipWriter, TheLeftoversOfAKilledWriteAreRemovedByTheNextWrite) {
+    const QString root = testing_support::MakeTempDir();
+    const pid_t dead = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const QStringList leftovers = {QStringLiteral(".Package.zip.%1.saving").arg(dead),
+                                   QStringLiteral(".Package.zip.%1.saving.Xy12ab").arg(dead)};
+    for (const QString& name : leftovers)
+        WriteFile(root + u'/' + name, "cut off");
+    WriteFile(root + "/A.txt", "a");
+    TZipWriter writer(root + "/Package.zip");
+    writer.SetPreservePaths(false);
+    ASSERT_TRUE(writer.AddFileToProcess(root + "/A.txt"));
+    QString error;
+    ASSERT_TRUE(writer.Zip(&error)) << error.toStdString();
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"A.txt", "Package.zip"}));
+    EXPECT_EQ(testing_support::ZipEntriesByPython(root + "/Package.zip"),
+              (std::map<QString, QByteArray>{{"A.txt", "a"}}));
 }
 
 TEST(ZipWriter, AnArchiveWithoutEntriesIsStillAnArchive) {

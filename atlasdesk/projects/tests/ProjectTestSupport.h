@@ -29,6 +29,8 @@ public:
     QString GetFileName() override { return Path; }
     void SetModified(LongBool Value) override { Modified = Value != 0; }
     LongBool GetModified() override { return Modified ? -1 : 0; }
+    // No age kept: a save does not ask whether the file changed since it was read.
+    TDateTime GetFileModifiedDate() override { return TDateTime(); }
     QString Path;
     bool Modified = false;
 };

@@ -175,9 +175,11 @@ TEST_F(Packager, AFailedPackageSaysWhyAndLeavesNoCopies) {
     testing_support::DialogAnswers answers(mrOk);
     EXPECT_FALSE(Archiver->BuildPackage());
     ASSERT_EQ(answers.Asked.size(), 1u);
-    EXPECT_EQ(
-        answers.Asked[0].Msg,
-        "Unable to create zip file. You may not have write permission for the directory of the zip file.");
+    // The zip and the reason are named.
+    EXPECT_TRUE(answers.Asked[0].Msg.startsWith(
+        Root + "/Missing/Package.zip: Unable to create zip file. You may "
+               "not have write permission for the directory of the zip file."))
+        << answers.Asked[0].Msg.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Root + "/Board/Copied Files From Other Drives"));
 }
 

@@ -4,6 +4,10 @@
 
 #include <stdexcept>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <QMap>
 
 #include "atlasdesk/AtlasdeskModule.h"
@@ -100,6 +104,36 @@ TEST_F(WorkspaceModel, TheWorkspaceFileIsReadAsUtf8OrAsThe8BitCodePage) {
     EXPECT_FALSE(Workspace.LoadFromFile(FFolder + QStringLiteral("/Missing.DsnWrk")));
     EXPECT_FALSE(Workspace.LoadFromFile(FFolder));
     EXPECT_EQ(parameters(), "A/B=C") << "nothing changed";
+}
+
+// A save of the workspace file cut off by a kill left its unfinished copy beside it: the
+// next load removes it and says so, as it does for a document's.
+TEST_F(WorkspaceModel, AWorkspaceSaveCutOffByAKillIsTidiedAwayAndSaid) {
+    const QString path = testing_support::WriteFile(FFolder + QStringLiteral("/Kept.DsnWrk"),
+                                                    "[ProjectGroup]\r\nVersion=1.0\r\n");
+    const pid_t dead = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const QString leftover = QStringLiteral(".Kept.DsnWrk.%1.saving").arg(dead);
+    testing_support::WriteFile(FFolder + u'/' + leftover, "[ProjectGr");
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+            if (Type == QtWarningMsg) warnings << Text;
+        });
+    const bool loaded = Workspace.LoadFromFile(path);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(loaded);
+    EXPECT_FALSE(QFileInfo::exists(FFolder + u'/' + leftover));
+    EXPECT_TRUE(
+        warnings.contains(QStringLiteral("A save of Kept.DsnWrk was interrupted: Kept.DsnWrk holds what was "
+                                         "saved before it, and the unfinished copy (%1) was removed")
+                              .arg(leftover)))
+        << warnings.join(u'\n').toStdString();
 }
 
 // A new project, not saved yet, has only its name: the workspace file names the projects

@@ -241,3 +241,24 @@ TEST(ModuleManager, LibraryPathsComeFromTheMappingsBesideTheExecutable) {
     EXPECT_TRUE(manager.UnloadServerLibrary(QStringLiteral("unmapped")));
     EXPECT_FALSE(manager.UnloadServerLibrary(QStringLiteral("unmapped")));
 }
+
+// A document whose kind's module is in the installation but cannot be loaded is not opened,
+// and the module is named with the reason; without that module in the installation at all,
+// or with it whole, nothing is raised.
+TEST_F(ServerLibraries, ADocumentKindWhoseModuleCannotLoadNamesTheModule) {
+    const QString folder = Folder({QStringLiteral("Alpha")}, QStringLiteral("TEXTEDIT=TextEdit.so\n"));
+    testing_support::WriteFile(folder + QStringLiteral("/System/TextEdit.so"), "not a library");
+    rackmere::TCommandLineClient client(folder, {QStringLiteral("Alpha")});
+    const QString vhdl =
+        testing_support::WriteFile(testing_support::MakeTempDir() + "/Top.vhd", "entity x is end;");
+    try {
+        client.OpenDocument(QStringLiteral("VHDL"), vhdl);
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "VHDL documents are opened by the module TEXTEDIT, which cannot be loaded: " +
+                                   folder + "/System/TextEdit.so is not a module: it is no ELF file");
+    }
+    EXPECT_EQ(client.OpenDocument(QStringLiteral("SCH"), vhdl), nullptr) << "a kind of another module";
+    rackmere::TCommandLineClient without(Folder({QStringLiteral("Alpha")}), {QStringLiteral("Alpha")});
+    EXPECT_EQ(without.OpenDocument(QStringLiteral("VHDL"), vhdl), nullptr);
+}

@@ -137,6 +137,7 @@ TEST_F(TimerManager, FailingHandlerSkipsTheRestOfTheTickAndReportsTheError) {
     SetApplicationExceptionHandler(previous);
     EXPECT_TRUE(b->ticks.empty());
     ASSERT_FALSE(reported.isEmpty());
-    EXPECT_TRUE(reported.front().contains(u"0x8000FFFF"_qs)) << reported.front().toStdString();
+    // The handler's own reason, carried across the interface.
+    EXPECT_TRUE(reported.front().contains(u"handler failed"_qs)) << reported.front().toStdString();
     manager->SetGlobalEnabled(false);
 }

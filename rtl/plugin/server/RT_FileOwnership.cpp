@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
@@ -489,7 +491,23 @@ bool CopyFileWithOwnershipCheck(const QString& TemporaryPath, const QString& Tar
         // One rename replaces the target, so a failed move leaves the old target whole.
         if (::rename(TNativePath(TemporaryPath).constData(), TNativePath(TargetPath).constData()) == 0)
             return true;
+        // A temporary file on another file system than its target (a temporary folder of
+        // its own) cannot be renamed there: its content is saved beside the target instead.
+        const bool otherFileSystem = errno == EXDEV;
+        bool saved = false;
+        if (otherFileSystem) {
+            QByteArray content;
+            QString error;
+            if (ReadWholeFile(TemporaryPath, content, error)) {
+                try {
+                    SaveFileAtomically(TargetPath, content);
+                    saved = true;
+                } catch (const std::exception&) {
+                    saved = false;
+                }
+            }
+        }
         QFile::remove(TemporaryPath);
-        return false;
+        return saved;
     });
 }

@@ -1235,6 +1235,10 @@ public:
     }
     void ReleaseDataFileHandle() override {}
     void AcquireDataFileHandle() override {}
+    // The age kept for the file: none unless a test gives one.
+    TDateTime GetFileModifiedDate() override { return FileDate; }
+    void SetFileModifiedDate(TDateTime Value) override { FileDate = Value; }
+    TDateTime FileDate;
     int32_t Saves = 0;
     QString Path;
     QString Kind;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/plugin/server/RT_FileLockLooks.h"
@@ -176,6 +178,22 @@ TEST_F(FileOwnership, CopyOntoAFileOwnedByAnotherKeepsTheTarget) {
         EXPECT_FALSE(QFile::exists(temporary));
         EXPECT_EQ(ReadAll(FDocument), "old");
     }
+    WriteAll(temporary, "new");
+    EXPECT_TRUE(CopyFileWithOwnershipCheck(temporary, FDocument));
+    EXPECT_EQ(ReadAll(FDocument), "new");
+    EXPECT_FALSE(QFile::exists(temporary));
+}
+
+// A temporary file on another file system than its target (a tmpfs beside a disk) cannot
+// be renamed onto it: its content reaches the target all the same, and it is gone.
+TEST_F(FileOwnership, ATemporaryFileOnAnotherFileSystemReachesItsTarget) {
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/owned-copy-XXXXXX"));
+    struct stat there {
+    }, here{};
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 ||
+        ::stat(QFile::encodeName(FDir.path()).constData(), &here) != 0 || there.st_dev == here.st_dev)
+        GTEST_SKIP() << "no second file system beside the test's folder";
+    const QString temporary = elsewhere.filePath(QStringLiteral("Top.tmp"));
     WriteAll(temporary, "new");
     EXPECT_TRUE(CopyFileWithOwnershipCheck(temporary, FDocument));
     EXPECT_EQ(ReadAll(FDocument), "new");
