@@ -76,7 +76,7 @@ TEST(HostShowsItsWindowFirstChild, DISABLED_WindowThenServersThenALiveRack) {
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return started || !failure.isEmpty(); }, cWindowFirstTimeout));
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-        EXPECT_EQ(shownWith.Servers.join(u' ').toStdString(), "Atlasdesk- Gatecraft- Quillrun-")
+        EXPECT_EQ(shownWith.Servers.join(u' ').toStdString(), "Atlasdesk- Gatecraft- Quillrun- VersionControl- Shelvane-")
             << "the window is shown before the servers start";
         EXPECT_TRUE(exposedAtFirstServer) << "the window is on the screen before the servers start";
         QStringList order;

@@ -1,11 +1,11 @@
 // Stands in for the Subversion provider module (System/Stavewick.so, export
-// "ProviderFactory"): repository addresses over QUrl ("file" addresses are "file://" and the
-// location as given), working copies that run the `svn` client with argument lists, and a
-// repository browser that answers what FakeStavewick_AnswerBrowse gave (a path, or null for
-// the user cancelling) or, without an answer, shows the repository's folders in a small
-// window ("SvnRepositoryBrowser" with the list "List_Folders" and the buttons "Button_OK"
-// and "Button_Cancel"). Every browse is recorded with the address it was given
-// (FakeStavewick_BrowseCalls).
+// "ProviderFactory") where a test must answer the repository browser or hand the manager over
+// directly; the installed module (libraries/stavewick) serves the rest. Repository addresses over QUrl
+// ("file" addresses are "file://" and the location as given), working copies that run the `svn` client with
+// argument lists, and a repository browser that answers what FakeStavewick_AnswerBrowse gave (a path, or null
+// for the user cancelling) or, without an answer, shows the repository's folders in a small window
+// ("SvnRepositoryBrowser" with the list "List_Folders" and the buttons "Button_OK" and "Button_Cancel").
+// Every browse is recorded with the address it was given (FakeStavewick_BrowseCalls).
 //
 // Its server module "VersionControl" (ServerFactory; FakeStavewick_CreateVcsManager hands
 // the manager to a test directly) keeps the working copies of SVN database libraries under
@@ -26,6 +26,7 @@
 
 #include <optional>
 
+#include "platform/Exception.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
@@ -119,25 +120,35 @@ public:
     QString GetRepositoryURL() override { return FURL; }
     void SetLocalFolder(const QString& AFolder) override { FFolder = AFolder; }
     QString GetLocalFolder() override { return FFolder; }
-    bool Checkout() override {
-        return Done(RunSvn({QStringLiteral("checkout"), FURL, FFolder}));
-    }
+    bool Checkout() override { return Done(RunSvn({QStringLiteral("checkout"), FURL, FFolder})); }
     bool Add(const InterfacePtr<IVcsFileNames>& AFiles, const QString&) override {
         const QStringList files = Files(AFiles);
         if (files.isEmpty()) return Done(TSvnResult{true, {}, {}});
         // Files that are under version control already stay as they are.
-        return Done(RunSvn(QStringList{QStringLiteral("add"), QStringLiteral("--force"), QStringLiteral("--parents")} +
-                               files,
-                           FFolder));
+        return Done(RunSvn(
+            QStringList{QStringLiteral("add"), QStringLiteral("--force"), QStringLiteral("--parents")} +
+                files,
+            FFolder));
     }
     bool Commit(const InterfacePtr<IVcsFileNames>& AFiles, const QString& ALogMessage) override {
         const QStringList files = Files(AFiles);
         if (files.isEmpty()) return Done(TSvnResult{true, {}, {}});
-        return Done(RunSvn(QStringList{QStringLiteral("commit"), QStringLiteral("-m"), ALogMessage} + files, FFolder));
+        return Done(RunSvn(QStringList{QStringLiteral("commit"), QStringLiteral("-m"), ALogMessage} + files,
+                           FFolder));
     }
     QString GetLastError() override { return FError; }
+    // History, locks and states are the installed provider's; the stand-in has none.
+    bool Update() override { return Done(RunSvn({QStringLiteral("update"), FFolder})); }
+    int32_t GetRevision(const QString&) override { throw Exception(NotHere()); }
+    QString GetLog(const QString&, int32_t) override { throw Exception(NotHere()); }
+    bool Lock(const InterfacePtr<IVcsFileNames>&, const QString&) override { throw Exception(NotHere()); }
+    bool Unlock(const InterfacePtr<IVcsFileNames>&) override { throw Exception(NotHere()); }
+    QString GetStatus(const QString&) override { throw Exception(NotHere()); }
 
 private:
+    static QString NotHere() {
+        return QStringLiteral("The Subversion provider's stand-in keeps no history or locks.");
+    }
     static QStringList Files(const InterfacePtr<IVcsFileNames>& AFiles) {
         QStringList files;
         for (int32_t i = 0; AFiles && i < AFiles->GetCount(); ++i)
@@ -250,7 +261,8 @@ public:
         while (repository.endsWith(u'/'))
             repository.chop(1);
         const QString name = repository.section(u'/', -1);
-        QString below = AEntry.startsWith(repository) ? AEntry.mid(repository.size()) : u'/' + AEntry.section(u'/', -1);
+        QString below =
+            AEntry.startsWith(repository) ? AEntry.mid(repository.size()) : u'/' + AEntry.section(u'/', -1);
         if (!below.isEmpty() && !below.startsWith(u'/')) below.prepend(u'/');
         return u'/' + name + below;
     }
@@ -266,7 +278,9 @@ public:
     }
 
 protected:
-    InterfacePtr<IServerDocument> DoCreateDocument(const QString&, const QString&) override { return nullptr; }
+    InterfacePtr<IServerDocument> DoCreateDocument(const QString&, const QString&) override {
+        return nullptr;
+    }
 
 private:
     InterfacePtr<TVcsManager> FManager{new TVcsManager};
@@ -279,8 +293,7 @@ RACKMERE_EXPORT void ProviderFactory(IVcsProvider** Result) {
     *Result = nullptr;
     try {
         *Result = InterfacePtr<IVcsProvider>(new TProvider).Detach();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
