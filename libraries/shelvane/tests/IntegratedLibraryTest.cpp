@@ -150,12 +150,14 @@ TEST_F(IntegratedLibrary, AnInstalledLibraryListsItsComponentsAndFindsTheirSymbo
     EXPECT_EQ(symbolName.toStdString(), "R_Small");
     EXPECT_TRUE(symbolFile.startsWith(SettingsRoot())) << symbolFile.toStdString();
     EXPECT_EQ(testing_support::ReadFile(symbolFile), cSymbols);
+    const QString symbols = symbolFile;
     EXPECT_FALSE(FManager->FindComponentSymbol(eLibIdentifierKind_FullPath, FLibrary, QStringLiteral("L"),
                                                symbolFile, symbolName));
+    EXPECT_TRUE(symbolFile.isEmpty());
     QString foundIn;
     EXPECT_EQ(FManager->GetComponentLocation(QString(), QStringLiteral("C"), foundIn).toStdString(),
               FLibrary.toStdString());
-    EXPECT_EQ(foundIn.toStdString(), symbolFile.toStdString());
+    EXPECT_EQ(foundIn.toStdString(), symbols.toStdString());
     const QString footprint = FManager->FindDatafileEntityDatafilePath(
         eLibIdentifierKind_Any, QString(), QStringLiteral("Pkg:R_0805"), QStringLiteral("PCBLIB"));
     EXPECT_EQ(testing_support::ReadFile(footprint), cFootprint);
