@@ -105,7 +105,8 @@ TSvnClient::TSvnClient()
     : F(std::make_unique<TSession>()) {
     // The portable runtime and the repository access layer are set up once per process.
     std::call_once(gInitialised, [] {
-        if (apr_initialize() != APR_SUCCESS) throw ESvnError(QStringLiteral("The portable runtime did not start."));
+        if (apr_initialize() != APR_SUCCESS)
+            throw ESvnError(QStringLiteral("The portable runtime did not start."));
         Check(svn_ra_initialize(svn_pool_create(nullptr)));
     });
     F->Pool = svn_pool_create(nullptr);
@@ -242,20 +243,13 @@ std::vector<TSvnLogEntry> TSvnClient::Log(const QString& PathOrURL, int32_t Limi
     return entries;
 }
 
-namespace {
-
-struct TInfo {
-    int64_t Changed = -1;
-    QString URL;
-};
-
-} // namespace
-
-int64_t TSvnClient::LastChangedRevision(const QString& Path) {
-    TPool pool(F->Pool);
-    if (!IsURL(Path) && !QFileInfo::exists(Path)) return -1;
-    const svn_opt_revision_t none = Revision(svn_opt_revision_unspecified);
+// What the working copy knows of a path: the revision it last changed in and its URL;
+// -1 and empty for a path outside every working copy or not under version control.
+TSvnClient::TInfo TSvnClient::Info(const QString& Path) {
     TInfo info;
+    if (!IsURL(Path) && !QFileInfo::exists(Path)) return info;
+    TPool pool(F->Pool);
+    const svn_opt_revision_t none = Revision(svn_opt_revision_unspecified);
     const svn_client_info_receiver2_t receive = [](void* Baton, const char*, const svn_client_info2_t* Info,
                                                    apr_pool_t*) -> svn_error_t* {
         auto* info = static_cast<TInfo*>(Baton);
@@ -265,34 +259,21 @@ int64_t TSvnClient::LastChangedRevision(const QString& Path) {
     };
     svn_error_t* error = svn_client_info4(Canonical(Path, pool), &none, &none, svn_depth_empty, false, true,
                                           false, nullptr, receive, &info, F->Context, pool);
-    // A path outside every working copy, or one not added, has no revision.
     if (error &&
         (error->apr_err == SVN_ERR_WC_NOT_WORKING_COPY || error->apr_err == SVN_ERR_WC_PATH_NOT_FOUND)) {
         svn_error_clear(error);
-        return -1;
+        return TInfo();
     }
     Check(error);
-    return info.Changed;
+    return info;
+}
+
+int64_t TSvnClient::LastChangedRevision(const QString& Path) {
+    return Info(Path).Changed;
 }
 
 QString TSvnClient::RepositoryURL(const QString& Path) {
-    TPool pool(F->Pool);
-    const svn_opt_revision_t none = Revision(svn_opt_revision_unspecified);
-    TInfo info;
-    const svn_client_info_receiver2_t receive = [](void* Baton, const char*, const svn_client_info2_t* Info,
-                                                   apr_pool_t*) -> svn_error_t* {
-        static_cast<TInfo*>(Baton)->URL = QString::fromUtf8(Info->URL);
-        return SVN_NO_ERROR;
-    };
-    svn_error_t* error = svn_client_info4(Canonical(Path, pool), &none, &none, svn_depth_empty, false, true,
-                                          false, nullptr, receive, &info, F->Context, pool);
-    if (error &&
-        (error->apr_err == SVN_ERR_WC_NOT_WORKING_COPY || error->apr_err == SVN_ERR_WC_PATH_NOT_FOUND)) {
-        svn_error_clear(error);
-        return QString();
-    }
-    Check(error);
-    return info.URL;
+    return Info(Path).URL;
 }
 
 void TSvnClient::Lock(const QStringList& Paths, const QString& Comment) {

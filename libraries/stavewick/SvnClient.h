@@ -70,6 +70,11 @@ public:
     static bool IsWorkingCopy(const QString& Folder);
 
 private:
+    struct TInfo {
+        int64_t Changed = -1;
+        QString URL;
+    };
+    TInfo Info(const QString& Path);
     struct TSession;
     std::unique_ptr<TSession> F;
 };

@@ -13,8 +13,10 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/SchServerInterfaces.h"
-#include "rtl/schematic/RT_Shelvane.h"
+#include "rtl/idl/ShelvaneInterfaces.h"
+#include "rtl/supplier/RT_ShelvaneModule.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/ImagePixels.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -76,7 +78,8 @@ TEST(HostIntegratedLibraryChild, DISABLED_APackageCompilesIntoALibraryWhoseCompo
     host_driver::TWorkspaceHost host({workspacePath, sheetPath});
     host_driver::TShownDialogs notices;
     ASSERT_TRUE(host.Client().StartServer(QStringLiteral("Shelvane")));
-    const InterfacePtr<IShelvaneManager> manager = ShelvaneManager();
+    const InterfacePtr<IShelvaneManager> manager =
+        ShelvaneInterface<IShelvaneManager>("LibApi_GetLibraryManager");
     ASSERT_TRUE(manager) << "the installed module answers the library manager";
 
     // The workspace compiles the package; the module writes the integrated library.
@@ -106,7 +109,7 @@ TEST(HostIntegratedLibraryChild, DISABLED_APackageCompilesIntoALibraryWhoseCompo
 
     // Placed from it on the shown sheet, the component is written into the file on save.
     ASSERT_TRUE(manager->PlaceLibraryComponent(library, QStringLiteral("R"),
-                                               QStringLiteral("Location.X=1500|Location.Y=1000")));
+                                               QStringLiteral("Location.X=5800|Location.Y=4100")));
     EXPECT_FALSE(manager->PlaceLibraryComponent(library, QStringLiteral("L"), QString()))
         << "no such component";
     const InterfacePtr<IServerDocument> document = Client()->GetDocumentByPath(sheetPath);
@@ -119,7 +122,12 @@ TEST(HostIntegratedLibraryChild, DISABLED_APackageCompilesIntoALibraryWhoseCompo
     if (QWidget* view = SheetView()) {
         view->resize(900, 640);
         QApplication::processEvents();
-        SaveScreenshot(*view, QStringLiteral("integrated-library-placed"));
+        const QImage picture = SaveScreenshot(*view, QStringLiteral("integrated-library-placed"));
+        // The resistor's body is drawn in the middle of the otherwise empty sheet.
+        const QRect middle(picture.width() / 3, picture.height() / 3, picture.width() / 3,
+                           picture.height() / 3);
+        EXPECT_GT(testing_support::PixelsNear(picture.copy(middle), QColor(132, 0, 0), 60), 10)
+            << "the placed component is drawn on the sheet";
     } else {
         ADD_FAILURE() << "the sheet is not shown";
     }
