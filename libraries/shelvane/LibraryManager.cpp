@@ -118,8 +118,11 @@ void TLibraryManager::SaveInstalled() {
 
 void TLibraryManager::InstallLibrary(const QString& APath) {
     const QString path = QFileInfo(APath).absoluteFilePath();
-    // A library that cannot be read is refused, with the reason.
-    Read(path);
+    if (!QFileInfo(path).isFile())
+        throw EIntLibError(QStringLiteral("There is no library %1 to install.").arg(APath));
+    // A library of ours that cannot be read is refused, with the reason; one of another kind
+    // is kept on the list for the modules that read it.
+    if (IsIntegratedLibrary(path) || path.endsWith(QLatin1String(".kicad_sym"))) Read(path);
     for (const QString& installed : Installed())
         if (installed == path) return;
     Installed() << path;
@@ -251,7 +254,14 @@ QString TLibraryManager::GetParameterValue(const QString& ALibraryPath, int32_t 
 }
 
 int TLibraryManager::FindSymbol(const QString& ALibraryPath, const QString& AName) {
-    const TRead& read = Read(ALibraryPath);
+    // A library that cannot be read (of another kind, damaged, gone) holds nothing to find.
+    const TRead* found = nullptr;
+    try {
+        found = &Read(ALibraryPath);
+    } catch (const EIntLibError&) {
+        return -1;
+    }
+    const TRead& read = *found;
     for (size_t i = 0; i < read.Symbols.size(); ++i)
         if (read.Symbols[i].Name == AName) return int(i);
     return -1;
@@ -280,13 +290,23 @@ int32_t TLibraryManager::ModelCount(const QString& ALibReference, const QString&
 
 QString TLibraryManager::ModelName(const QString& ALibReference, const QString& AComponentLocation,
                                    const QString& AModelType, int32_t AIndex) {
-    CheckIndex(AIndex, size_t(ModelCount(ALibReference, AComponentLocation, AModelType)));
+    // No such model is no name.
+    if (AIndex < 0 || AIndex >= ModelCount(ALibReference, AComponentLocation, AModelType)) return QString();
     return Read(AComponentLocation)
         .Symbols[size_t(FindSymbol(AComponentLocation, ALibReference))]
         .FootprintName();
 }
 
 // Finding components and footprints in the installed libraries
+
+bool TLibraryManager::Readable(const QString& ALibraryPath) {
+    try {
+        Read(ALibraryPath);
+        return true;
+    } catch (const EIntLibError&) {
+        return false;
+    }
+}
 
 QStringList TLibraryManager::Named(TLibIdentifierKind AKind, const QString& ALibraryIdentifier) {
     QStringList found;
@@ -364,7 +384,8 @@ QString TLibraryManager::FindDatafileEntityLibraryPath(TLibIdentifierKind AKind,
                                                        const QString& AEntityName, const QString& AFileKind) {
     if (!Same(AFileKind, cFootprintKind)) return QString();
     for (const QString& path : Named(AKind, ALibraryIdentifier))
-        if (IsIntegratedLibrary(path) && !FootprintFileByName(path, AEntityName).isEmpty()) return path;
+        if (IsIntegratedLibrary(path) && Readable(path) && !FootprintFileByName(path, AEntityName).isEmpty())
+            return path;
     return QString();
 }
 

@@ -115,7 +115,9 @@ private:
     // The installed libraries the identifier names (a path, or a library's file name; any
     // library for an empty one), in installed order.
     QStringList Named(TLibIdentifierKind AKind, const QString& ALibraryIdentifier);
+    // The symbol's index, -1 when the library does not hold it or cannot be read.
     int FindSymbol(const QString& ALibraryPath, const QString& AName);
+    bool Readable(const QString& ALibraryPath);
     QString FootprintFile(const QString& ALibraryPath, const TLibrarySymbol& ASymbol);
     QString FootprintFileByName(const QString& ALibraryPath, const QString& AName);
     QStringList& Installed();

@@ -42,8 +42,7 @@ TRun RunHost(const QString& executable, int signal, const QString& fakeLog = QSt
     TRun run;
     if (!process.waitForStarted(10000)) return run;
     QByteArray errors;
-    for (int i = 0; i < 200 && !errors.contains(awaited) && process.state() == QProcess::Running;
-         ++i) {
+    for (int i = 0; i < 200 && !errors.contains(awaited) && process.state() == QProcess::Running; ++i) {
         process.waitForReadyRead(100);
         errors += process.readAllStandardError();
     }
@@ -77,17 +76,22 @@ QStringList Starting(const QStringList& lines, const QString& prefix) {
 
 } // namespace
 
-TEST(RackmereRun, StartsItsThreeServersAndShutsDownInOrderOnSigterm) {
+TEST(RackmereRun, StartsItsServersAndShutsDownInOrderOnSigterm) {
     const TRun run = RunHost(testing_support::HostExecutable(), SIGTERM);
     EXPECT_EQ(run.ExitCode, 0) << run.Lines.join(u'\n').toStdString();
     EXPECT_EQ(
         Starting(run.Lines, QStringLiteral("> ")),
         QStringList({"> SUCCEDED To Start Server DLL: Atlasdesk", "> SUCCEDED To Start Server DLL: Gatecraft",
-                     "> SUCCEDED To Start Server DLL: Quillrun"}));
+                     "> SUCCEDED To Start Server DLL: Quillrun",
+                     "> SUCCEDED To Start Server DLL: VersionControl",
+                     "> SUCCEDED To Start Server DLL: Shelvane"}));
     EXPECT_EQ(Starting(run.Lines, QStringLiteral("< ")),
-              QStringList({"< Should succeed to shutdown DLL: Quillrun",
+              QStringList({"< Should succeed to shutdown DLL: Shelvane",
+                           "< Should succeed to shutdown DLL: VersionControl",
+                           "< Should succeed to shutdown DLL: Quillrun",
                            "< Should succeed to shutdown DLL: Gatecraft",
-                           "< Should succeed to shutdown DLL: Atlasdesk", "< Unload Server: Quillrun",
+                           "< Should succeed to shutdown DLL: Atlasdesk", "< Unload Server: Shelvane",
+                           "< Unload Server: VersionControl", "< Unload Server: Quillrun",
                            "< Unload Server: Gatecraft", "< Unload Server: Atlasdesk"}));
     EXPECT_TRUE(run.Lines.contains(QStringLiteral("Rackmere ended")));
     // The same lines are kept in the log file under the settings root.
@@ -149,17 +153,18 @@ TEST(RackmereRun, ShutDownEndsTheScriptsThenFreesThePanelsBeforeTheDocumentsClos
 
     const TRun run = RunHost(executable, SIGTERM, fakeLog);
     EXPECT_EQ(run.ExitCode, 0) << run.Lines.join(u'\n').toStdString();
-    const QStringList events = Starting(
-        QString::fromUtf8(testing_support::ReadFile(fakeLog)).split(u'\n', Qt::SkipEmptyParts),
-        QStringLiteral("AtlasdeskWatch: "));
+    const QStringList events =
+        Starting(QString::fromUtf8(testing_support::ReadFile(fakeLog)).split(u'\n', Qt::SkipEmptyParts),
+                 QStringLiteral("AtlasdeskWatch: "));
     const qsizetype started = events.indexOf(QStringLiteral("AtlasdeskWatch: script run started"));
     ASSERT_GE(started, 0) << events.join(u'\n').toStdString();
     // The run ends before the modules hear of the shut-down; the panel goes before the
     // document is closed (before close 8, closing 2, closed 19).
-    EXPECT_EQ(events.mid(started + 1).join(u'\n').toStdString(),
-              "AtlasdeskWatch: script run released\nAtlasdeskWatch: view 7\nAtlasdeskWatch: panel window gone\n"
-              "AtlasdeskWatch: document 8\nAtlasdeskWatch: document 2\nAtlasdeskWatch: document 19\n"
-              "AtlasdeskWatch: destroyed");
+    EXPECT_EQ(
+        events.mid(started + 1).join(u'\n').toStdString(),
+        "AtlasdeskWatch: script run released\nAtlasdeskWatch: view 7\nAtlasdeskWatch: panel window gone\n"
+        "AtlasdeskWatch: document 8\nAtlasdeskWatch: document 2\nAtlasdeskWatch: document 19\n"
+        "AtlasdeskWatch: destroyed");
 }
 
 TEST(RackmereRun, AFailingServerEndsStartUpWithAnErrorAndNoCrash) {
