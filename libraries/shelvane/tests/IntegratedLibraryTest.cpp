@@ -216,3 +216,24 @@ TEST_F(IntegratedLibrary, DamagedOrEscapingLibrariesAreRefusedWithWhereAndWhy) {
     testing_support::WriteFile(FFolder + QStringLiteral("/Text.IntLib"), "not a zip");
     EXPECT_THROW(TIntegratedLibrary::Read(FFolder + QStringLiteral("/Text.IntLib")), EIntLibError);
 }
+
+TEST_F(IntegratedLibrary, LibrariesOfAnotherKindStayInstalledAndHoldNothingToFind) {
+    const QString other =
+        testing_support::WriteFile(FFolder + QStringLiteral("/Vendor.SchLib"), "binary library");
+    FManager->InstallLibrary(other);
+    FManager->InstallLibrary(FLibrary);
+    EXPECT_EQ(FManager->InstalledLibraryCount(), 2);
+    EXPECT_THROW(FManager->InstallLibrary(FFolder + QStringLiteral("/Missing.IntLib")), EIntLibError);
+    // Searches pass over the library they cannot read and find the component in the next.
+    QString foundIn;
+    EXPECT_EQ(FManager->GetComponentLocation(QString(), QStringLiteral("R"), foundIn).toStdString(),
+              FLibrary.toStdString());
+    EXPECT_TRUE(FManager->GetComponentLocation(QStringLiteral("Vendor.SchLib"), QStringLiteral("R"), foundIn)
+                    .isEmpty());
+    EXPECT_TRUE(foundIn.isEmpty());
+    EXPECT_TRUE(FManager->ModelName(QStringLiteral("R"), QString(), QStringLiteral("PCBLIB"), 0).isEmpty());
+    EXPECT_EQ(FManager->ModelName(QStringLiteral("R"), FLibrary, QStringLiteral("PCBLIB"), 0).toStdString(),
+              "R_0805");
+    // Asked for its components directly, it says why it has none.
+    EXPECT_THROW(FManager->GetComponentCount(other), EIntLibError);
+}
