@@ -26,6 +26,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -300,6 +301,13 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocused
         testing_support::WriteFile(other + QStringLiteral("/R1.SchLib"), "Name=R1|Value=1k5\n");
         RunProgram(QStringLiteral("svn"),
                    {QStringLiteral("commit"), QStringLiteral("-m"), QStringLiteral("R1 is 1k5 now"), other});
+        // The provider the library tools bind is the running server's, over the client library.
+        HMODULE providerModule = nullptr;
+        InterfacePtr<ISVNVcsProvider> provider;
+        ASSERT_TRUE(LoadSvnProvider(providerModule, provider));
+        const InterfacePtr<ISVNWorkingCopy> copy = provider->CreateWorkingCopy();
+        copy->SetLocalFolder(other);
+        EXPECT_EQ(copy->GetStatus(QStringLiteral("R1.SchLib")).toStdString(), "Normal");
         host_driver::SendProcess(client, "VersionControl:Update",
                                  ("FileName=" + output.toUtf8()).constData());
         updated = QString::fromUtf8(
