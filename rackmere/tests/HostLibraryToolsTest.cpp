@@ -312,9 +312,20 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocused
                                  ("FileName=" + output.toUtf8()).constData());
         updated = QString::fromUtf8(
             testing_support::ReadFile(SettingsRoot() + QStringLiteral("/VersionControl/repo/SCH/R1.SchLib")));
+        // The library's editor shows it; its pop-up menu's entry lists the repository's log.
+        client.OpenDocumentsNamed({output});
+        std::vector<TNamedMenuEntry> menu;
+        QString menuError;
+        ASSERT_TRUE(ReadNamedMenu(QStringLiteral("PUSVNDatabaseLinkMenu"), menu, menuError,
+                                  program + QStringLiteral("/System/Menus/")))
+            << menuError.toStdString();
+        const auto logEntry = std::find_if(menu.begin(), menu.end(), [](const TNamedMenuEntry& Entry) {
+            return Entry.Caption == QLatin1String("Show Repository Log...");
+        });
+        ASSERT_NE(logEntry, menu.end());
         TLogSteps log;
-        host_driver::SendProcess(client, "VersionControl:ShowLog",
-                                 ("FileName=" + output.toUtf8()).constData());
+        host_driver::SendProcess(client, logEntry->Process.toUtf8().constData(),
+                                 logEntry->Parameters.toUtf8().constData());
         logRows = log.Rows;
         EXPECT_EQ(log.Done.join(u'|').toStdString(), "SvnLogForm 0");
         notices.Shown.removeIf(
