@@ -34,14 +34,9 @@ void TSvnURL::SetURL(const QString& AURL) {
 }
 
 QString TSvnURL::GetURL() {
-    if (FMethod == QLatin1String("file")) {
-        QString location = FLocation;
-        location.replace(u'\\', u'/');
-        while (location.startsWith(QStringLiteral("//")))
-            location.remove(0, 1);
-        if (!location.startsWith(u'/')) location.prepend(u'/');
-        return QStringLiteral("file://") + location;
-    }
+    // A relative location stays relative: the stored form of an address below a document.
+    if (FMethod == QLatin1String("file"))
+        return QStringLiteral("file://") + QString(FLocation).replace(u'\\', u'/');
     QString url = FMethod + QStringLiteral("://") + FServer;
     if (!FPort.isEmpty()) url += u':' + FPort;
     if (!FRepositoryPath.isEmpty()) url += u'/' + FRepositoryPath;

@@ -8,8 +8,9 @@
 
 namespace stavewick {
 
-// An address by its parts. "file" addresses are "file://" and the repository's folder
-// (made absolute with one leading "/"); the others "<method>://<server>[:<port>]/<path>".
+// An address by its parts. "file" addresses are "file://" and the repository's folder (a
+// relative folder, as a document stores one below itself, stays relative); the others
+// "<method>://<server>[:<port>]/<path>".
 class TSvnURL : public TInterfacedObject<ISVNURLImpl> {
 public:
     void SetURL(const QString& AURL) override;

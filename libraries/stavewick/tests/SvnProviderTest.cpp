@@ -173,7 +173,7 @@ TEST(SvnURL, AddressesAreBuiltFromTheirPartsAndReadBack) {
         const char *Method, *Server, *Port, *Location, *Path, *URL;
     } cases[] = {
         {"file", "", "", "/srv/repos/libs", "", "file:///srv/repos/libs"},
-        {"file", "", "", "srv/repos/libs", "", "file:///srv/repos/libs"},
+        {"file", "", "", "repos/libs", "", "file://repos/libs"},
         {"http", "svn.example", "", "", "/libs", "http://svn.example/libs"},
         {"https", "svn.example", "8443", "", "libs/parts", "https://svn.example:8443/libs/parts"},
         {"svn+ssh", "host", "", "", "", "svn+ssh://host"},
