@@ -14,6 +14,7 @@
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/schematic/Rt_Schematic.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace shelvane {
 
@@ -66,7 +67,23 @@ InterfacePtr<TLibraryManager> TLibraryManager::Instance() {
 // Libraries: compile, extract, install
 
 void TLibraryManager::CreateShelvane(const InterfacePtr<IProject>& AProject, const QString& AOutputPath,
-                                     bool) {
+                                     bool AOpenOutputs) {
+    // The reason of a failed compile goes to the workspace's messages as well: the status
+    // the caller gets carries none.
+    try {
+        Compile(AProject, AOutputPath, AOpenOutputs);
+    } catch (const Exception& e) {
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        if (const InterfacePtr<IMessagesManager> messages =
+                workspace ? workspace->DM_MessagesManager() : nullptr)
+            messages->AddMessage(QStringLiteral("[Error]"), e.Message(), QStringLiteral("Integrated Library"),
+                                 AProject ? AProject->DM_ProjectFullPath() : QString(), QString(), QString(),
+                                 0, false);
+        throw;
+    }
+}
+
+void TLibraryManager::Compile(const InterfacePtr<IProject>& AProject, const QString& AOutputPath, bool) {
     if (!AProject) throw EIntLibError(QStringLiteral("No library package was given to compile."));
     QStringList sources;
     for (int32_t i = 0; i < AProject->DM_LogicalDocumentCount(); ++i)

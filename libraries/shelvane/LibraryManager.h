@@ -103,6 +103,7 @@ public:
     QString SourceFolder(const QString& ALibraryPath);
 
 private:
+    void Compile(const InterfacePtr<IProject>& AProject, const QString& AOutputPath, bool AOpenOutputs);
     // A library file's symbols: an integrated library's, or a symbol library's own.
     struct TRead {
         int64_t Modified = -1;
