@@ -22,9 +22,11 @@ namespace rackmere {
 class TServerViewPanelForm;
 class TNavigationSystem;
 
-// The servers the host starts, in this order.
+// The servers the host starts, in this order: its own, then the version-control server
+// and the integrated-library module, which the workspace's library tools find running.
 inline const QStringList cHostServers = {QStringLiteral("Atlasdesk"), QStringLiteral("Gatecraft"),
-                                         QStringLiteral("Quillrun")};
+                                         QStringLiteral("Quillrun"), QStringLiteral("VersionControl"),
+                                         QStringLiteral("Shelvane")};
 
 // The host's own settings: section and key of the client's options ("Client") that let
 // the modules show their features in development (false unless set; read once per client).

@@ -1,9 +1,11 @@
 // The library tools in the running program: Rackmere opens a library package of a schematic
-// library, with the library editors' test module as "SCH" and "PCB" and the
-// Subversion provider's stand-in in its System folder. "LibraryToSVN" with Context=Project
-// takes the package's libraries; the user's steps through the wizard point it at a
-// repository that svnadmin made, and `svn ls` then reads the per-component files from the
-// repository; the SVN database library is written beside the package.
+// library, with the library editors' test module as "SCH" and "PCB" and the installed
+// version-control server (the Subversion provider's module) running. "LibraryToSVN" with
+// Context=Project takes the package's libraries; the user's steps through the wizard point
+// it at a repository that svnadmin made, and `svn ls` then reads the per-component files
+// from the repository; the SVN database library is written beside the package. Another
+// user's commit then reaches the library's working copies through "VersionControl:Update",
+// and "VersionControl:ShowLog" lists the repository's revisions.
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -16,13 +18,15 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include "platform/Modules.h"
+#include "platform/SettingsRoot.h"
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
-#include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -38,11 +42,13 @@ QString RunProgram(const QString& Program, const QStringList& Arguments) {
 // The program folder with the library editors as "SCH" and "PCB"; the modules find the
 // provider's stand-in in the tests' System folder.
 QString ProgramFolderWithLibraryTools() {
-    const QString program = host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH"), QStringLiteral("PCB")});
+    const QString program =
+        host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH"), QStringLiteral("PCB")});
     const QString system = program + QStringLiteral("/System/");
     for (const char* name : {"SCH.so", "PCB.so"}) {
         QFile::remove(system + QLatin1String(name));
-        QFile::copy(testing_support::FakeModule(QStringLiteral("LibraryEditor")), system + QLatin1String(name));
+        QFile::copy(testing_support::FakeModule(QStringLiteral("LibraryEditor")),
+                    system + QLatin1String(name));
     }
     return program;
 }
@@ -77,7 +83,9 @@ public:
 
 private:
     void Step() override {
-        At("LibToSVNForm", 0, [](QWidget& w) { return Enabled(w, "Next"); }, [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "LibToSVNForm", 0, [](QWidget& w) { return Enabled(w, "Next"); },
+            [](QWidget& w) { Press(w, "Next"); });
         At(
             "LibToSVNForm", 1,
             [](QWidget& w) {
@@ -99,7 +107,8 @@ private:
                 return output && output->isVisible();
             },
             [this](QWidget& w) {
-                w.findChild<QComboBox*>(QStringLiteral("Combo_SVNMethod"))->setCurrentText(QStringLiteral("file"));
+                w.findChild<QComboBox*>(QStringLiteral("Combo_SVNMethod"))
+                    ->setCurrentText(QStringLiteral("file"));
                 w.findChild<QLineEdit*>(QStringLiteral("Edit_SVNLocation"))->setText(FRepository.mid(7));
                 w.findChild<QLineEdit*>(QStringLiteral("Edit_SVNSCHFolder"))->setText(QStringLiteral("/SCH"));
                 w.findChild<QLineEdit*>(QStringLiteral("Edit_SVNPCBFolder"))->setText(QStringLiteral("/PCB"));
@@ -128,6 +137,33 @@ private:
     QString FRepository, FOutput;
 };
 
+// The repository's log window: its rows ("<revision>|<message>") are read, the window is
+// photographed and closed.
+class TLogSteps : public host_driver::TModalSteps {
+public:
+    QStringList Rows;
+
+private:
+    void Step() override {
+        At(
+            "SvnLogForm", 0,
+            [](QWidget& w) {
+                auto* grid = w.findChild<QTreeWidget*>(QStringLiteral("Grid_Log"));
+                return grid && grid->isVisible();
+            },
+            [this](QWidget& w) {
+                auto* grid = w.findChild<QTreeWidget*>(QStringLiteral("Grid_Log"));
+                for (int i = 0; i < grid->topLevelItemCount(); ++i)
+                    Rows << grid->topLevelItem(i)->text(0) + u'|' + grid->topLevelItem(i)->text(3);
+                if (auto* error = w.findChild<QLabel*>(QStringLiteral("Label_Error"));
+                    error && !error->text().isEmpty())
+                    Problems << error->text();
+                SaveScreenshot(w, QStringLiteral("svn-database-library-log"));
+                Click(w, "Button_Close");
+            });
+    }
+};
+
 // The user in the maker's wizard: the database library is chosen, its tables listed, the
 // output folder given, and Finish closes it; a failure on the output page is read and the
 // wizard cancelled.
@@ -140,7 +176,9 @@ public:
 
 private:
     void Step() override {
-        At("IntLibMakerForm", 0, [](QWidget& w) { return Enabled(w, "Next"); }, [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "IntLibMakerForm", 0, [](QWidget& w) { return Enabled(w, "Next"); },
+            [](QWidget& w) { Press(w, "Next"); });
         At(
             "IntLibMakerForm", 1,
             [](QWidget& w) {
@@ -202,11 +240,12 @@ private:
 
 // Entry names of a zip archive as python's zipfile reads them, one a line.
 QString ZipNames(const QString& Archive) {
-    return RunProgram(QStringLiteral("python3"),
-                      {QStringLiteral("-c"),
-                       QStringLiteral("import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
-                                      "print('\\n'.join(sorted(z.namelist())))"),
-                       Archive});
+    return RunProgram(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+                        "print('\\n'.join(sorted(z.namelist())))"),
+         Archive});
 }
 
 } // namespace host_library_tools_test
@@ -215,11 +254,14 @@ using namespace host_library_tools_test;
 
 TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocusedPackage) {
     const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("libtools"))).absolutePath();
-    ASSERT_EQ(RunProgram(QStringLiteral("svnadmin"), {QStringLiteral("create"), folder + QStringLiteral("/repo")}), QString());
+    ASSERT_EQ(
+        RunProgram(QStringLiteral("svnadmin"), {QStringLiteral("create"), folder + QStringLiteral("/repo")}),
+        QString());
     const QString repository = QStringLiteral("file://") + folder + QStringLiteral("/repo");
     for (const char* top : {"SCH", "PCB"})
-        RunProgram(QStringLiteral("svn"), {QStringLiteral("mkdir"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
-                                           QStringLiteral("folders"), repository + u'/' + QLatin1String(top)});
+        RunProgram(QStringLiteral("svn"),
+                   {QStringLiteral("mkdir"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
+                    QStringLiteral("folders"), repository + u'/' + QLatin1String(top)});
     testing_support::WriteFile(folder + QStringLiteral("/Res.SchLib"),
                                "Name=R1|Model=PCBLIB:0805|Value=1k\nName=R2|Model=PCBLIB:0603|Value=2k\n");
     testing_support::WriteFile(folder + QStringLiteral("/Res.PcbLib"), "Name=0805\nName=0603\n");
@@ -228,13 +270,17 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocused
                                "[Document2]\r\nDocumentPath=Res.PcbLib\r\n");
     // A workspace of the package alone, which is then the focused project.
     const QString workspace = testing_support::WriteFile(
-        folder + QStringLiteral("/Lib.DsnWrk"), "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Res.LibPkg\r\n");
+        folder + QStringLiteral("/Lib.DsnWrk"),
+        "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Res.LibPkg\r\n");
     const QString output = folder + QStringLiteral("/Res.SVNDBLib");
     qputenv("RACKMERE_FAKE_LOG", (folder + QStringLiteral("/modules.log")).toUtf8());
     const QString program = ProgramFolderWithLibraryTools();
     rackmere::FileExtensions_Create(program);
+    QStringList logRows;
+    QString updated;
     {
-        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        rackmere::TCommandLineClient client(program,
+                                            {QStringLiteral("Atlasdesk"), QStringLiteral("VersionControl")});
         SetClient(client.ClientInterface().Get());
         rackmere::CreateMainForm();
         client.OpenDocumentsNamed({workspace});
@@ -242,9 +288,46 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocused
         TLibToSVNSteps user(repository, output);
         host_driver::SendProcess(client, "Atlasdesk:LibraryToSVN", "Context=Project");
         EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
-        EXPECT_EQ(user.Done.join(u'|').toStdString(), "LibToSVNForm 0|LibToSVNForm 1|LibToSVNForm 2|LibToSVNForm 3");
+        EXPECT_EQ(user.Done.join(u'|').toStdString(),
+                  "LibToSVNForm 0|LibToSVNForm 1|LibToSVNForm 2|LibToSVNForm 3");
         // The package's footprint library is a library of its kind too.
-        EXPECT_EQ(user.Rows.join(u'|').toStdString(), "Schematic Libraries: Res.SchLib|PCB Libraries: Res.PcbLib");
+        EXPECT_EQ(user.Rows.join(u'|').toStdString(),
+                  "Schematic Libraries: Res.SchLib|PCB Libraries: Res.PcbLib");
+        // Another user changes a symbol library in the repository; the update brings it into
+        // the database library's working copy.
+        const QString other = folder + QStringLiteral("/other");
+        RunProgram(QStringLiteral("svn"),
+                   {QStringLiteral("checkout"), repository + QStringLiteral("/SCH"), other});
+        testing_support::WriteFile(other + QStringLiteral("/R1.SchLib"), "Name=R1|Value=1k5\n");
+        RunProgram(QStringLiteral("svn"),
+                   {QStringLiteral("commit"), QStringLiteral("-m"), QStringLiteral("R1 is 1k5 now"), other});
+        // The provider the library tools bind is the running server's, over the client library.
+        HMODULE providerModule = nullptr;
+        InterfacePtr<ISVNVcsProvider> provider;
+        ASSERT_TRUE(LoadSvnProvider(providerModule, provider));
+        const InterfacePtr<ISVNWorkingCopy> copy = provider->CreateWorkingCopy();
+        copy->SetLocalFolder(other);
+        EXPECT_EQ(copy->GetStatus(QStringLiteral("R1.SchLib")).toStdString(), "Normal");
+        host_driver::SendProcess(client, "VersionControl:Update",
+                                 ("FileName=" + output.toUtf8()).constData());
+        updated = QString::fromUtf8(
+            testing_support::ReadFile(SettingsRoot() + QStringLiteral("/VersionControl/repo/SCH/R1.SchLib")));
+        // The library's editor shows it; its pop-up menu's entry lists the repository's log.
+        client.OpenDocumentsNamed({output});
+        std::vector<TNamedMenuEntry> menu;
+        QString menuError;
+        ASSERT_TRUE(ReadNamedMenu(QStringLiteral("PUSVNDatabaseLinkMenu"), menu, menuError,
+                                  program + QStringLiteral("/System/Menus/")))
+            << menuError.toStdString();
+        const auto logEntry = std::find_if(menu.begin(), menu.end(), [](const TNamedMenuEntry& Entry) {
+            return Entry.Caption == QLatin1String("Show Repository Log...");
+        });
+        ASSERT_NE(logEntry, menu.end());
+        TLogSteps log;
+        host_driver::SendProcess(client, logEntry->Process.toUtf8().constData(),
+                                 logEntry->Parameters.toUtf8().constData());
+        logRows = log.Rows;
+        EXPECT_EQ(log.Done.join(u'|').toStdString(), "SvnLogForm 0");
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
@@ -252,16 +335,26 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocused
     }
     SetClient(nullptr);
     rackmere::FileExtensions_Free();
-    EXPECT_EQ(RunProgram(QStringLiteral("svn"), {QStringLiteral("ls"), QStringLiteral("-R"), repository}).toStdString(),
+    EXPECT_EQ(RunProgram(QStringLiteral("svn"), {QStringLiteral("ls"), QStringLiteral("-R"), repository})
+                  .toStdString(),
               "PCB/\nPCB/0603.PcbLib\nPCB/0805.PcbLib\nSCH/\nSCH/R1.SchLib\nSCH/R2.SchLib");
+    EXPECT_EQ(updated.toStdString(), "Name=R1|Value=1k5\n");
+    // Newest first: the other user's change, the converter's commit of the libraries (it adds
+    // both folders' files in one), and the two folders made first.
+    ASSERT_GE(logRows.size(), 3) << logRows.join(u'\n').toStdString();
+    EXPECT_TRUE(logRows.first().endsWith(QStringLiteral("|R1 is 1k5 now")))
+        << logRows.join(u'\n').toStdString();
+    EXPECT_TRUE(logRows.last().startsWith(QStringLiteral("1|"))) << logRows.join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(output));
     const QString log = QString::fromUtf8(testing_support::ReadFile(folder + QStringLiteral("/modules.log")));
-    EXPECT_TRUE(log.contains(QStringLiteral("split ") + folder + QStringLiteral("/Res.SchLib -> "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("split ") + folder + QStringLiteral("/Res.SchLib -> ")))
+        << log.toStdString();
 }
 
 TEST(HostLibraryToolsRun, LibraryToSVNCommitsTheLibrariesOfTheFocusedPackage) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostLibraryToolsChild.DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocusedPackage"), QString());
+        QStringLiteral("HostLibraryToolsChild.DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocusedPackage"),
+        QString());
 }
 
 // The maker in the running program: "IntLibMaker" from the project menu's "Library Tools"
@@ -275,23 +368,26 @@ TEST(HostLibraryToolsChild, DISABLED_IntLibMakerConvertsATableIntoACompiledPacka
     testing_support::WriteFile(folder + QStringLiteral("/Parts.PcbLib"), "Name=0805\nName=0603\n");
     const QString database = folder + QStringLiteral("/parts.db");
     ASSERT_EQ(RunProgram(QStringLiteral("sqlite3"),
-                         {database, QStringLiteral("CREATE TABLE Resistors ([Part Number] TEXT, [Library Ref] TEXT, "
-                                                   "[Library Path] TEXT, [Footprint Ref] TEXT, [Footprint Path] TEXT);"
-                                                   "INSERT INTO Resistors VALUES ('R1', 'RES', 'Parts.SchLib', '0805', "
-                                                   "'Parts.PcbLib');"
-                                                   "INSERT INTO Resistors VALUES ('R2', 'RES', 'Parts.SchLib', '0603', "
-                                                   "'Parts.PcbLib');")}),
+                         {database,
+                          QStringLiteral("CREATE TABLE Resistors ([Part Number] TEXT, [Library Ref] TEXT, "
+                                         "[Library Path] TEXT, [Footprint Ref] TEXT, [Footprint Path] TEXT);"
+                                         "INSERT INTO Resistors VALUES ('R1', 'RES', 'Parts.SchLib', '0805', "
+                                         "'Parts.PcbLib');"
+                                         "INSERT INTO Resistors VALUES ('R2', 'RES', 'Parts.SchLib', '0603', "
+                                         "'Parts.PcbLib');")}),
               QString());
     QString maps;
     int n = 0;
-    for (const char* field : {"Part Number", "[Library Ref]", "[Library Path]", "[Footprint Ref]", "[Footprint Path]"}) {
+    for (const char* field :
+         {"Part Number", "[Library Ref]", "[Library Path]", "[Footprint Ref]", "[Footprint Path]"}) {
         const QString parameter = QLatin1String(field);
         const QString column = QString(parameter).remove(u'[').remove(u']');
-        maps += QStringLiteral("[FieldMap%1]\r\nOptions=FieldName=Resistors.%2|FieldType=%3|ParameterName=%4\r\n")
-                    .arg(++n)
-                    .arg(column)
-                    .arg(n == 1 ? 0 : 1)
-                    .arg(parameter);
+        maps +=
+            QStringLiteral("[FieldMap%1]\r\nOptions=FieldName=Resistors.%2|FieldType=%3|ParameterName=%4\r\n")
+                .arg(++n)
+                .arg(column)
+                .arg(n == 1 ? 0 : 1)
+                .arg(parameter);
     }
     const QString library = testing_support::WriteFile(
         folder + QStringLiteral("/Parts.DBLib"),
@@ -324,7 +420,8 @@ TEST(HostLibraryToolsChild, DISABLED_IntLibMakerConvertsATableIntoACompiledPacka
         const TNamedMenuEntry* entry = nullptr;
         for (const TNamedMenuEntry& top : entries)
             for (const TNamedMenuEntry& child : top.Children)
-                if (top.Caption == QLatin1String("Library Tools") && child.Process == QLatin1String("Atlasdesk:IntLibMaker"))
+                if (top.Caption == QLatin1String("Library Tools") &&
+                    child.Process == QLatin1String("Atlasdesk:IntLibMaker"))
                     entry = &child;
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->Caption.toStdString(), "Make Offline Integrated Libraries...");
@@ -340,7 +437,8 @@ TEST(HostLibraryToolsChild, DISABLED_IntLibMakerConvertsATableIntoACompiledPacka
         TOutputFolderSeen next;
         host_driver::SendProcess(client, "Atlasdesk:IntLibMaker", "");
         EXPECT_EQ(next.Seen.toStdString(), output.toStdString());
-        notices.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
         rackmere::FreeMainForm();
     }
@@ -350,17 +448,21 @@ TEST(HostLibraryToolsChild, DISABLED_IntLibMakerConvertsATableIntoACompiledPacka
     const QString made = output + QStringLiteral("/Resistors/Resistors.");
     const QString log = QString::fromUtf8(testing_support::ReadFile(folder + QStringLiteral("/modules.log")));
     EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(made + QStringLiteral("SchLib"))).toStdString(),
-              "Name=R1|Model=PCBLIB:0805|Value=?|Part Number=R1\nName=R2|Model=PCBLIB:0603|Value=?|Part Number=R2\n")
+              "Name=R1|Model=PCBLIB:0805|Value=?|Part Number=R1\nName=R2|Model=PCBLIB:0603|Value=?|Part "
+              "Number=R2\n")
         << log.toStdString();
     EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(made + QStringLiteral("PcbLib"))).toStdString(),
               "Name=0805\nName=0603\n");
     EXPECT_TRUE(QFileInfo::exists(made + QStringLiteral("LibPkg")));
     EXPECT_EQ(ZipNames(made + QStringLiteral("IntLib")).toStdString(), "Resistors.PcbLib\nResistors.SchLib");
-    EXPECT_TRUE(log.contains(QStringLiteral("SCH: delete Component_1 from Resistors.SchLib"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("PCB: delete PCBComponent_1 from Resistors.PcbLib"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("SCH: delete Component_1 from Resistors.SchLib")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("PCB: delete PCBComponent_1 from Resistors.PcbLib")))
+        << log.toStdString();
 }
 
 TEST(HostLibraryToolsRun, IntLibMakerConvertsATableIntoACompiledPackage) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostLibraryToolsChild.DISABLED_IntLibMakerConvertsATableIntoACompiledPackage"), QString());
+        QStringLiteral("HostLibraryToolsChild.DISABLED_IntLibMakerConvertsATableIntoACompiledPackage"),
+        QString());
 }

@@ -132,6 +132,12 @@ void* TVcsFileNames::GetObject(int32_t Index) {
 bool LoadSvnProvider(HMODULE& Module, InterfacePtr<ISVNVcsProvider>& Provider) {
     Module = nullptr;
     Provider = nullptr;
+    // A running version-control server is the provider module of the client's own
+    // installation: its provider comes first (the module stays the server's).
+    if (const InterfacePtr<IClient> client = Client())
+        if (const InterfacePtr<IServerModule> server =
+                client->GetServerModuleByName(QStringLiteral("VersionControl")))
+            if (Supports(server, Provider)) return true;
     Module = LoadInstalledModule(QStringLiteral("Stavewick.so"));
     auto factory = Entry<void (*)(IVcsProvider**)>(Module, "ProviderFactory");
     if (!factory) return false;

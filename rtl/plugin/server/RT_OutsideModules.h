@@ -45,8 +45,9 @@ private:
     std::vector<TEntry> FNames;
 };
 
-// "Stavewick.dll" of the installation and its "ProviderFactory"; the module stays loaded
-// and its handle is the caller's.
+// The provider of the running "VersionControl" server when it offers one (Module stays
+// nil), else "Stavewick.dll" of the installation and its "ProviderFactory"; the module
+// stays loaded and its handle is the caller's.
 bool LoadSvnProvider(HMODULE& Module, InterfacePtr<ISVNVcsProvider>& Provider);
 // The running "VersionControl" server module (it is not started here).
 bool GetVersionControlManager(InterfacePtr<IVcsManager>& Manager);

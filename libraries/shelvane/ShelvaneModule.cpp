@@ -1,0 +1,66 @@
+// The integrated-library module (System/Shelvane.so): a server module the host starts, so
+// that the workspace finds it loaded, with the manager exports the runtime's binders call
+// (rtl/schematic/RT_Shelvane.h). Of its managers this module offers the library manager;
+// the model-type, device-sheet, supplier and design-item managers are not here, and their
+// binders find none.
+#include "libraries/shelvane/LibraryManager.h"
+#include "platform/Modules.h"
+#include "platform/Safecall.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
+#include "rtl/schematic/RT_Shelvane.h"
+
+namespace shelvane {
+
+namespace {
+
+class TShelvaneModule : public TServerModule {
+public:
+    explicit TShelvaneModule(const InterfacePtr<IClient>& AClient)
+        : TServerModule(AClient, QStringLiteral("Shelvane")) {}
+
+protected:
+    InterfacePtr<IServerDocument> DoCreateDocument(const QString&, const QString&) override {
+        return nullptr;
+    }
+};
+
+} // namespace
+
+} // namespace shelvane
+
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+    if (!AServerModule) return E_POINTER;
+    *AServerModule = nullptr;
+    return ServerFactoryInvoke<shelvane::TShelvaneModule>(AClient, AServerModule);
+}
+
+RACKMERE_EXPORT HRESULT LibApi_GetLibraryManager(IShelvaneManager** Result) {
+    return SafecallInvoke(
+        E_UNEXPECTED,
+        [&] { *Result = InterfacePtr<IShelvaneManager>(shelvane::TLibraryManager::Instance()).Detach(); },
+        Result);
+}
+
+// The sources of an integrated library into a folder, and into a folder beside it named
+// after it; a failure status when the library cannot be read or a file cannot be written.
+RACKMERE_EXPORT HRESULT LibApi_ExtractSourcesToPath(const char* ALibraryPath, const char* AFolder) {
+    try {
+        shelvane::TLibraryManager::Instance()->ExtractSourcesToPath(QString::fromUtf8(ALibraryPath),
+                                                                    QString::fromUtf8(AFolder));
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+RACKMERE_EXPORT HRESULT LibApi_ExtractLibrarySources(const char* ALibraryPath) {
+    try {
+        shelvane::TLibraryManager::Instance()->ExtractSources(QString::fromUtf8(ALibraryPath));
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// Checked against the caller's type of the export.
+static_assert(std::is_same_v<decltype(&LibApi_ExtractLibrarySources), TExtractLibrarySourcesProc>);

@@ -1,0 +1,144 @@
+// Integrated libraries in the running program, with the installed integrated-library module
+// and schematic editor: a library package of a KiCad symbol library and a footprint library
+// is compiled by the workspace into an integrated library, which is installed and listed,
+// and one of its components is placed on a KiCad sheet that is then saved, shown and read
+// back. Run in a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/SchServerInterfaces.h"
+#include "rtl/idl/ShelvaneInterfaces.h"
+#include "rtl/supplier/RT_ShelvaneModule.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/ImagePixels.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_integrated_library_test {
+
+const char cSymbols[] = R"((kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)
+  (symbol "R" (pin_numbers hide) (pin_names (offset 0)) (in_bom yes) (on_board yes)
+    (property "Reference" "R" (id 0) (at 2.032 0 90) (effects (font (size 1.27 1.27))))
+    (property "Value" "R" (id 1) (at 0 0 90) (effects (font (size 1.27 1.27))))
+    (property "Footprint" "Pkg:R_0805" (id 2) (at -1.778 0 90) (effects (font (size 1.27 1.27)) hide))
+    (property "Tolerance" "1%" (id 4) (at 0 0 0) (effects (font (size 1.27 1.27)) hide))
+    (symbol "R_0_1"
+      (rectangle (start -1.016 -2.54) (end 1.016 2.54) (stroke (width 0.254) (type default) (color 0 0 0 0)) (fill (type none)))
+    )
+    (symbol "R_1_1"
+      (pin passive line (at 0 3.81 270) (length 1.27) (name "~" (effects (font (size 1.27 1.27)))) (number "1" (effects (font (size 1.27 1.27)))))
+      (pin passive line (at 0 -3.81 90) (length 1.27) (name "~" (effects (font (size 1.27 1.27)))) (number "2" (effects (font (size 1.27 1.27)))))
+    )
+  )
+)
+)";
+
+const char cFootprint[] = R"((footprint "R_0805" (version 20211014) (generator pcbnew) (layer "F.Cu")
+  (pad "1" smd rect (at -1 0) (size 1 1.2) (layers "F.Cu" "F.Paste" "F.Mask"))
+  (pad "2" smd rect (at 1 0) (size 1 1.2) (layers "F.Cu" "F.Paste" "F.Mask"))
+)
+)";
+
+const char cSheet[] = R"((kicad_sch (version 20211123) (generator eeschema)
+  (uuid 5a1f3c52-8d0e-4f51-9a43-2b6c0e7d9f10)
+  (paper "A4")
+  (lib_symbols)
+  (sheet_instances (path "/" (page "1")))
+)
+)";
+
+QWidget* SheetView() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible()) return widget;
+    return nullptr;
+}
+
+} // namespace host_integrated_library_test
+
+using namespace host_integrated_library_test;
+
+TEST(HostIntegratedLibraryChild, DISABLED_APackageCompilesIntoALibraryWhoseComponentIsPlacedOnASheet) {
+    const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("intlib"))).absolutePath();
+    testing_support::WriteFile(folder + QStringLiteral("/Parts.kicad_sym"), cSymbols);
+    testing_support::WriteFile(folder + QStringLiteral("/Pkg.pretty/R_0805.kicad_mod"), cFootprint);
+    testing_support::WriteFile(folder + QStringLiteral("/Parts.LibPkg"),
+                               "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Parts.kicad_sym\r\n"
+                               "[Document2]\r\nDocumentPath=Pkg.pretty\\R_0805.kicad_mod\r\n");
+    const QString workspacePath = testing_support::WriteFile(
+        folder + QStringLiteral("/Lib.DsnWrk"),
+        "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Parts.LibPkg\r\n");
+    const QString sheetPath = testing_support::WriteFile(folder + QStringLiteral("/Board.kicad_sch"), cSheet);
+
+    host_driver::TWorkspaceHost host({workspacePath, sheetPath});
+    host_driver::TShownDialogs notices;
+    ASSERT_TRUE(host.Client().StartServer(QStringLiteral("Shelvane")));
+    const InterfacePtr<IShelvaneManager> manager =
+        ShelvaneInterface<IShelvaneManager>("LibApi_GetLibraryManager");
+    ASSERT_TRUE(manager) << "the installed module answers the library manager";
+
+    // The workspace compiles the package; the module writes the integrated library.
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    InterfacePtr<IProject> package;
+    for (int i = 0; i < workspace->DM_ProjectCount(); ++i)
+        if (workspace->DM_Projects(i)->DM_ProjectFileName() == QLatin1String("Parts.LibPkg"))
+            package = workspace->DM_Projects(i);
+    ASSERT_TRUE(package);
+    package->DM_Compile();
+    QString library;
+    for (QDirIterator found(folder, {QStringLiteral("*.IntLib")}, QDir::Files, QDirIterator::Subdirectories);
+         found.hasNext();)
+        library = found.next();
+    ASSERT_FALSE(library.isEmpty()) << "no integrated library was written";
+    EXPECT_EQ(QFileInfo(library).fileName().toStdString(), "Parts.IntLib");
+
+    // Installed, it lists its component with the footprint and parameters of the sources.
+    manager->InstallLibrary(library);
+    ASSERT_EQ(manager->InstalledLibraryCount(), 1);
+    ASSERT_EQ(manager->GetComponentCount(library), 1);
+    EXPECT_EQ(manager->GetComponentName(library, 0).toStdString(), "R");
+    EXPECT_EQ(manager->GetModelName(library, 0, 0).toStdString(), "R_0805");
+    EXPECT_EQ(manager->GetComponentPlacementParameters(library, QStringLiteral("R")).toStdString(),
+              "Reference=R\nValue=R\nFootprint=Pkg:R_0805\nTolerance=1%");
+
+    // Placed from it on the shown sheet, the component is written into the file on save.
+    ASSERT_TRUE(manager->PlaceLibraryComponent(library, QStringLiteral("R"),
+                                               QStringLiteral("Location.X=5800|Location.Y=4100")));
+    EXPECT_FALSE(manager->PlaceLibraryComponent(library, QStringLiteral("L"), QString()))
+        << "no such component";
+    const InterfacePtr<IServerDocument> document = Client()->GetDocumentByPath(sheetPath);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->DoSafeFileSave(document->GetKind()));
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(sheetPath));
+    EXPECT_TRUE(saved.contains(QStringLiteral("(lib_id \"Parts:R\")"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("\"Tolerance\" \"1%\""))) << saved.toStdString();
+
+    if (QWidget* view = SheetView()) {
+        view->resize(900, 640);
+        QApplication::processEvents();
+        const QImage picture = SaveScreenshot(*view, QStringLiteral("integrated-library-placed"));
+        // The resistor's body is drawn in the middle of the otherwise empty sheet.
+        const QRect middle(picture.width() / 3, picture.height() / 3, picture.width() / 3,
+                           picture.height() / 3);
+        EXPECT_GT(testing_support::PixelsNear(picture.copy(middle), QColor(132, 0, 0), 60), 10)
+            << "the placed component is drawn on the sheet";
+    } else {
+        ADD_FAILURE() << "the sheet is not shown";
+    }
+    notices.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+    manager->UninstallLibrary(library);
+}
+
+TEST(HostIntegratedLibraryRun, APackageCompilesIntoALibraryWhoseComponentIsPlacedOnASheet) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostIntegratedLibraryChild.DISABLED_APackageCompilesIntoALibraryWhoseComponentIsPlacedOnASheet"),
+        QString());
+}
