@@ -1,5 +1,6 @@
 #include "editors/pcb/PcbServer.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "editors/pcb/KicadPcbReader.h"
@@ -26,6 +27,27 @@ std::map<QString, std::unique_ptr<TPcbBoard>>& Boards() {
 
 QString Key(const QString& APath) {
     return QFileInfo(APath).absoluteFilePath();
+}
+
+// A file that could not be read, as it was then: asked for again unchanged, it fails
+// without a second report, so one compile reports each damaged board once.
+struct TFailedRead {
+    qint64 Size = -1;
+    QDateTime Modified;
+};
+
+std::map<QString, TFailedRead>& FailedReads() {
+    static std::map<QString, TFailedRead> failed;
+    return failed;
+}
+
+bool FailedBefore(const QString& AKey) {
+    const auto found = FailedReads().find(AKey);
+    if (found == FailedReads().end()) return false;
+    const QFileInfo info(AKey);
+    if (info.size() == found->second.Size && info.lastModified() == found->second.Modified) return true;
+    FailedReads().erase(found);
+    return false;
 }
 
 TPcbCoordRect Rect(int64_t L, int64_t B, int64_t R, int64_t T) {
@@ -268,8 +290,18 @@ class TTextIntf : public TPrimitiveT<IPCB_TextDefault> {
 public:
     using TPrimitiveT::TPrimitiveT;
     QString GetState_Text() override { return O().Name; }
+    // The file holds no special strings to convert: what is written is what shows.
+    QString GetState_UnderlyingString() override { return O().Name; }
+    QString GetState_ConvertedString() override { return O().Name; }
+    QString GetDesignatorDisplayString() override { return O().Name; }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
+    int32_t GetState_Size() override { return O().Width; }
+    double GetState_Rotation() override { return O().Rotation; }
+    bool GetState_Mirror() override { return O().Owner && O().Owner->Bottom; }
+    bool IsHidden() override { return false; }
+    bool IsDesignator() override { return O().Owner && O().Owner->NameText == &O(); }
+    bool IsComment() override { return O().Owner && O().Owner->CommentText == &O(); }
 };
 
 class TComponentIntf : public TGroupT<IPCB_ComponentDefault> {
@@ -282,11 +314,34 @@ public:
     bool GetState_PrimitiveLock() override { return O().Locked; }
     QString GetState_SourceDesignator() override { return O().Name; }
     QString GetState_SourceUniqueId() override { return O().UniqueId; }
+    // The designator's and value's texts as the footprint draws them; nil for a footprint
+    // that has none.
+    InterfacePtr<IPCB_Text> GetState_Name() override { return TextOf(O().NameText); }
+    InterfacePtr<IPCB_Text> GetState_Comment() override { return TextOf(O().CommentText); }
+    bool GetState_NameOn() override { return O().NameText != nullptr; }
+    bool GetState_CommentOn() override { return O().CommentText != nullptr; }
+    QString GetState_SourceDescription() override { return O().Description; }
+    QString GetState_FootprintDescription() override { return O().Description; }
+    // The library part of the footprint's library id ("<library>:<footprint>").
+    QString GetState_SourceFootprintLibrary() override {
+        const TPcbObject& o = O();
+        const TPcbBoard& board = *o.Board;
+        if (!board.Tree || o.Node == cSExprNone) return QString();
+        const QString id = board.Tree->Text(board.Tree->Item(o.Node, 1));
+        return id.contains(u':') ? id.section(u':', 0, 0) : QString();
+    }
     int32_t GetPrimitiveCount(TObjectSet Kinds) override {
         int32_t n = Kinds.Contains(ePadObject) ? int32_t(O().Pads.size()) : 0;
         for (const TPcbObject* d : O().Drawings)
             n += Kinds.Contains(TObjectId(d->Kind)) ? 1 : 0;
         return n;
+    }
+
+private:
+    static InterfacePtr<IPCB_Text> TextOf(TPcbObject* AText) {
+        InterfacePtr<IPCB_Text> text;
+        Supports(PrimitiveOf(AText), text);
+        return text;
     }
 };
 
@@ -492,6 +547,8 @@ TPcbBoard* TPcbServer::Board(const QString& APath) {
     if (TPcbBoard* open = OpenBoard(APath)) return open;
     if (!APath.endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive) || !QFileInfo::exists(APath))
         return nullptr;
+    if (FailedBefore(Key(APath))) return nullptr;
+    const QFileInfo before(APath);
     try {
         std::unique_ptr<TPcbBoard> board = ReadKicadBoardFile(APath);
         board->Path = Key(APath);
@@ -499,6 +556,7 @@ TPcbBoard* TPcbServer::Board(const QString& APath) {
         Boards()[Key(APath)] = std::move(board);
         return read;
     } catch (const Exception& e) {
+        FailedReads()[Key(APath)] = TFailedRead{before.size(), before.lastModified()};
         Errors << e.Message();
         ReportError(e.Message());
         return nullptr;

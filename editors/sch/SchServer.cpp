@@ -60,6 +60,10 @@ QString SymbolLibraryOfTable(const QString& Folder, const QString& Name) {
 
 } // namespace
 
+void ReportSchError(const QString& AText) {
+    Report(AText);
+}
+
 TSchSheet* TSchServer::OpenSheet(const QString& APath) const {
     const auto found = FSheets.find(QFileInfo(APath).absoluteFilePath());
     return found == FSheets.end() ? nullptr : found->second.Get();
@@ -91,9 +95,15 @@ TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
 }
 
 TSchSheet* TSchServer::Read(const QString& APath) {
+    const QFileInfo info(APath);
+    const QString key = info.absoluteFilePath();
+    if (const auto failed = FFailedReads.find(key); failed != FFailedReads.end()) {
+        if (failed->second.Size == info.size() && failed->second.Modified == info.lastModified())
+            return nullptr;
+        FFailedReads.erase(failed);
+    }
     try {
         const TSymbolUnits units = RootSheetUnits(APath);
-        const QFileInfo info(APath);
         InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(APath, &units);
         sheet->FileModified = info.lastModified();
         sheet->FileSize = info.size();
@@ -101,6 +111,7 @@ TSchSheet* TSchServer::Read(const QString& APath) {
         FSheets[QFileInfo(APath).absoluteFilePath()] = std::move(sheet);
         return read;
     } catch (const Exception& e) {
+        FFailedReads[key] = TFailedRead{info.lastModified(), info.size()};
         Errors << e.Message();
         Report(e.Message());
         return nullptr;

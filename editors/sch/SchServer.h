@@ -17,6 +17,9 @@ namespace sch_editor {
 // generated sheets keep the names their projects give them).
 bool IsSheetFile(const QString& APath);
 
+// Adds the error to the workspace's message list (when a workspace runs).
+void ReportSchError(const QString& AText);
+
 class TSchPreferences : public TInterfacedObject<ISch_PreferencesDefault> {
 public:
     TSchPreferences();
@@ -119,6 +122,13 @@ private:
         TSymbolUnits Units;
     };
     std::map<QString, TRootUnits> FRootUnits;
+    // Files that could not be read, as they were then: unchanged, they fail again without a
+    // second report, so one compile reports each damaged sheet once.
+    struct TFailedRead {
+        QDateTime Modified;
+        qint64 Size = -1;
+    };
+    std::map<QString, TFailedRead> FFailedReads;
     InterfacePtr<TSchPreferences> FPreferences{new TSchPreferences};
     InterfacePtr<TSchRobot> FRobot{new TSchRobot};
     InterfacePtr<TSchJunctionSettings> FJunctions{new TSchJunctionSettings};
