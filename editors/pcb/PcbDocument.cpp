@@ -259,7 +259,7 @@ bool TPcbDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& R
     // Components: their footprints from the libraries (or the board), placed beside the board.
     InterfacePtr<IPart> part;
     if (!Supports(ReferenceObject, part)) {
-        if (Mode == eECO_CheckSupportForAction) return true;
+        if (Mode == eECO_CheckSupportForAction) return false;
         return Refuse(QStringLiteral("only nets and components are added to a KiCad board here; ") +
                       UnheldChange(eModification_Unknown));
     }
@@ -292,7 +292,7 @@ bool TPcbDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>
     TPcbObject* component = ObjectOf(ObjectToRemove, eComponentObject);
     if (!component) {
         if (InterfacePtr<IPart> part; Supports(ObjectToRemove, part)) return false;
-        if (Mode == eECO_CheckSupportForAction) return true;
+        if (Mode == eECO_CheckSupportForAction) return false;
         return Refuse(QStringLiteral("only components are removed from a KiCad board here; ") +
                       UnheldChange(eModification_Unknown));
     }
@@ -311,7 +311,7 @@ bool TPcbDocument::DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMOb
     if (!net) net = ObjectOf(ReferenceParent, eNetObject);
     if (!pad || !net) {
         if (InterfacePtr<INetItem> pin; Supports(ReferenceMember, pin)) return false;
-        if (Mode == eECO_CheckSupportForAction) return true;
+        if (Mode == eECO_CheckSupportForAction) return false;
         return Refuse(QStringLiteral("only pads join nets and parameters footprints on a KiCad board here; a "
                                      "footprint's models come with it from its library"));
     }
@@ -327,7 +327,7 @@ bool TPcbDocument::DM_RemoveMemberFromObject(TECO_Mode Mode, const InterfacePtr<
     TPcbObject* net = ObjectOf(ParentObject, eNetObject);
     if (!pad || (net && pad->Net != net)) {
         if (InterfacePtr<INetItem> pin; Supports(MemberObject, pin)) return false;
-        if (Mode == eECO_CheckSupportForAction) return true;
+        if (Mode == eECO_CheckSupportForAction) return false;
         return Refuse(
             QStringLiteral("only pads leave nets and parameters footprints on a KiCad board here; a "
                            "footprint's models come with it from its library"));
@@ -366,8 +366,18 @@ bool TPcbDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         if (!Supports(ObjectToChange, parameter)) return false;
         return WriteParameter(Mode, ReferenceObject, parameter->DM_Name(), parameter->DM_NewValue(), false);
     }
+    case eModification_ChangeComponentLibRef:
+    case eModification_ChangeComponentDescription:
+    case eModification_ChangeComponentKind:
+    case eModification_ChangeComponentLibrary:
+        // A board file carries no symbol's library reference, description, kind or library:
+        // a comparison finds them differing on every footprint, and there is nothing on the
+        // board to change, so they are not offered as its changes.
+        return false;
     default:
-        if (Mode == eECO_CheckSupportForAction) return true;
+        // What the file cannot hold is not offered (a comparison does not count it as
+        // resolvable); asked all the same, it is refused with the reason.
+        if (Mode == eECO_CheckSupportForAction) return false;
         return Refuse(UnheldChange(Kind));
     }
 }

@@ -99,9 +99,6 @@ QString UnheldChange(TModificationKind Kind) {
     case eModification_ChangeComponentLibrary:
         return QStringLiteral("a KiCad symbol's library is the nickname of its lib_id; choose the symbol of "
                               "the other library by its library reference instead");
-    case eModification_ChangeComponentKind:
-    case eModification_ChangeComponentDescription:
-        return QStringLiteral("a placed KiCad symbol takes its kind and description from its library symbol");
     case eModification_ChangeSubPartID:
         return QStringLiteral("a KiCad symbol's unit is changed in the sheet, not by a change order");
     default:
@@ -554,11 +551,25 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     case eModification_FullPartUpdate:
     case eModification_UpdatePartSymbol:
         return UpdateFromLibrary(Mode, Kind == eModification_FullPartUpdate, Object, Reference);
-    case eModification_ChangeLibraryReference:
     case eModification_ChangeComponentLibRef:
+        // Only another sheet's part names a library symbol: a board's carries none, and a
+        // comparison with a board would otherwise order a change on every symbol.
+        if (InterfacePtr<IPart> other; Mode == eECO_CheckSupportForAction &&
+                                       (!Supports(Reference, other) || !other->DM_SCHObjectHandle() ||
+                                        other->DM_LibraryReference().isEmpty()))
+            return false;
         return ChangeLibrarySymbol(Mode, Kind, Object, Reference);
+    case eModification_ChangeLibraryReference:
+        return ChangeLibrarySymbol(Mode, Kind, Object, Reference);
+    case eModification_ChangeComponentDescription:
+    case eModification_ChangeComponentKind:
+        // A placed symbol takes both from its library symbol; a board's footprint
+        // description differs from them on every part, so they are not offered.
+        return false;
     default:
-        if (Mode == eECO_CheckSupportForAction) return true;
+        // What the file cannot hold is not offered (a comparison does not count it as
+        // resolvable); asked all the same, it is refused with the reason.
+        if (Mode == eECO_CheckSupportForAction) return false;
         return Refuse(UnheldChange(Kind));
     }
     if (Mode != eECO_PerformAction) return true;
@@ -584,7 +595,7 @@ bool TSchDocument::DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMOb
         return ChangeFootprint(Mode, eModification_UpdateImplementationValues, Member, TargetContainer);
     }
     if (!Supports(Member, parameter)) {
-        if (Mode == eECO_CheckSupportForAction) return true;
+        if (Mode == eECO_CheckSupportForAction) return false;
         return Refuse(QStringLiteral("only parameters and footprints join a symbol on a KiCad sheet"));
     }
     if (!target) return false;
@@ -602,12 +613,12 @@ bool TSchDocument::DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMOb
 
 bool TSchDocument::DM_RemoveMemberFromObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Member,
                                              const InterfacePtr<IDMObject>& Container) {
-    if (Mode == eECO_CheckSupportForAction) return true;
+    InterfacePtr<IParameter> parameter;
+    InterfacePtr<IComponentImplementation> model;
+    if (Mode == eECO_CheckSupportForAction) return Supports(Member, parameter) || Supports(Member, model);
     TSchComponent* component = ComponentOf(Container);
     if (!component) component = ComponentOf(Member);
     if (!component || !component->Sheet) return Refuse(QStringLiteral("the symbol is not on this sheet"));
-    InterfacePtr<IParameter> parameter;
-    InterfacePtr<IComponentImplementation> model;
     if (Supports(Member, model)) {
         if (model->DM_ModelType().compare(QLatin1String("PCBLIB"), Qt::CaseInsensitive) != 0)
             return Refuse(QStringLiteral("a KiCad symbol holds no %1 model").arg(model->DM_ModelType()));
@@ -625,13 +636,14 @@ bool TSchDocument::DM_RemoveMemberFromObject(TECO_Mode Mode, const InterfacePtr<
 }
 
 bool TSchDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>&) {
-    if (Mode == eECO_CheckSupportForAction) return true;
+    if (Mode == eECO_CheckSupportForAction) return false;
     return Refuse(QStringLiteral("a symbol joins a KiCad sheet where it is placed from its library; a change "
                                  "order does not place it"));
 }
 
 bool TSchDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Object) {
-    if (Mode == eECO_CheckSupportForAction) return true;
+    // Symbols leave a sheet; nets, classes, rooms and rules are nothing of its file.
+    if (InterfacePtr<IPart> part; Mode == eECO_CheckSupportForAction) return Supports(Object, part);
     TSchSheet* sheet = FServer->OpenSheet(FFileName);
     TSchComponent* component = ComponentOf(Object);
     if (!sheet || !component || component->Sheet != sheet)

@@ -508,6 +508,9 @@ TEST_F(PcbComponentAdded, EveryChangeOrderKindIsWrittenBackOrRefusedWithItsReaso
         const char* LibraryId;
         // "<name>=<value>" of a property the footprint has afterwards.
         const char* Property = nullptr;
+        // Offered by the check: what the file cannot hold at all is not, and is refused all
+        // the same when asked.
+        bool Offered = true;
     };
     const auto parameter = [](const char* Name, const char* Value) {
         return InterfacePtr<IDMObject>(new TDesignParameter(QLatin1String(Name), QLatin1String(Value)));
@@ -530,9 +533,10 @@ TEST_F(PcbComponentAdded, EveryChangeOrderKindIsWrittenBackOrRefusedWithItsReaso
         {"a component the board lacks",
          change(eModification_ChangeComponentFootPrint, part("R99", "footprints:R_OLD"), part("R99")),
          "not on the board", nullptr, nullptr},
-        {"a room", change(eModification_AddRoom, part("R1"), part("R1")), "holds no rooms", nullptr, nullptr},
-        {"a rule", change(eModification_ChangeRule, part("R1"), part("R1")), "project file", nullptr,
-         nullptr},
+        {"a room", change(eModification_AddRoom, part("R1"), part("R1")), "holds no rooms", nullptr, nullptr,
+         nullptr, false},
+        {"a rule", change(eModification_ChangeRule, part("R1"), part("R1")), "project file", nullptr, nullptr,
+         nullptr, false},
         {"a parameter joining a footprint", TOrder([=](IECO& Eco, TECO_Mode Mode) {
              return Eco.DM_AddMemberToObject(Mode, parameter("Power", "1W"), nullptr, part("R1"));
          }),
@@ -546,7 +550,7 @@ TEST_F(PcbComponentAdded, EveryChangeOrderKindIsWrittenBackOrRefusedWithItsReaso
         {"a model joining a footprint", TOrder([=](IECO& Eco, TECO_Mode Mode) {
              return Eco.DM_AddMemberToObject(Mode, model("RV2X4"), nullptr, part("R1"));
          }),
-         "come with it from its library", nullptr, nullptr},
+         "come with it from its library", nullptr, nullptr, nullptr, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -556,7 +560,7 @@ TEST_F(PcbComponentAdded, EveryChangeOrderKindIsWrittenBackOrRefusedWithItsReaso
             TServerDocument::Make<TPcbDocument>(nullptr, QStringLiteral("PCB"), Path, *server);
         InterfacePtr<IECO> eco;
         ASSERT_TRUE(Supports(document, eco));
-        EXPECT_TRUE(c.Order(*eco, eECO_CheckSupportForAction)) << "every kind is checked";
+        EXPECT_EQ(c.Order(*eco, eECO_CheckSupportForAction), c.Offered);
         const bool valid = c.Order(*eco, eECO_ValidateAction);
         EXPECT_EQ(testing_support::ReadFile(Path), Original) << "a validation writes nothing";
         if (c.Reason) {

@@ -146,6 +146,9 @@ TEST_F(SchChangeOrders, EachKindIsWrittenBackOrRefusedWithItsReason) {
         const char* R7;
         const char* R8;
         const char* Reason;
+        // Offered by the check: what the file cannot hold at all is not (a comparison does
+        // not count it as resolvable), and is refused all the same when asked.
+        bool Offered = true;
     };
     const char* r7 = "Value=4k7 Footprint=Resistor_SMD:R_0603 Tolerance=5%";
     const char* r8 = "Value=1k Footprint=";
@@ -228,7 +231,7 @@ TEST_F(SchChangeOrders, EachKindIsWrittenBackOrRefusedWithItsReason) {
         {"a symbol removed", [&](TECO_Mode Mode) { return Eco->DM_RemoveObject(Mode, Part("R8")); }, r7,
          "gone", nullptr},
         {"a symbol added", [&](TECO_Mode Mode) { return Eco->DM_AddObject(Mode, Part("R8")); }, nullptr,
-         nullptr, "placed from its library"},
+         nullptr, "placed from its library", false},
         {"a library reference",
          change(
              eModification_ChangeLibraryReference, [&] { return Parameter("Library Reference"); },
@@ -242,18 +245,19 @@ TEST_F(SchChangeOrders, EachKindIsWrittenBackOrRefusedWithItsReason) {
         {"a symbol's library",
          change(
              eModification_ChangeComponentLibrary, [&] { return Part("R7"); }, [&] { return Part("R7"); }),
-         nullptr, nullptr, "nickname of its lib_id"},
+         nullptr, nullptr, "nickname of its lib_id", false},
         {"a net class",
          change(
              eModification_AddNetClass, [&] { return Part("R7"); }, [&] { return Part("R7"); }),
-         nullptr, nullptr, "no place in a KiCad sheet"},
+         nullptr, nullptr, "no place in a KiCad sheet", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         Open();
         ASSERT_TRUE(Sheet && Eco);
-        // Every kind is checked: the change list then shows whether it is made and why not.
-        EXPECT_TRUE(c.Order(eECO_CheckSupportForAction));
+        // The kinds the sheet can hold are offered: the change list then shows whether each
+        // is made and why not.
+        EXPECT_EQ(c.Order(eECO_CheckSupportForAction), c.Offered);
         const qsizetype errors = Server->Errors.size();
         const bool valid = c.Order(eECO_ValidateAction);
         EXPECT_EQ(testing_support::ReadFile(Path), cSheet) << "a validation writes nothing";
