@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "editors/sch/SchAddedObjects.h"
+#include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLinks.h"
 #include "editors/sch/SchNets.h"
 #include "editors/sch/SchView.h"
@@ -158,6 +159,7 @@ bool TSchDocument::ChangeFootprint(TECO_Mode Mode, TModificationKind Kind,
         footprint = old.section(u':', 0, 0) + u':' + footprint;
     if (Mode != eECO_PerformAction) return true;
     SetComponentFieldValue(*component, QStringLiteral("Footprint"), footprint);
+    SyncFootprintModel(*component);
     Redraw();
     return true;
 }
@@ -268,6 +270,7 @@ bool TSchDocument::UpdateFromLibrary(TECO_Mode Mode, bool Full, const InterfaceP
                 field->Name != QLatin1String("Reference") && field->Name != QLatin1String("Value") &&
                 !(field->Text.isEmpty() && !FieldNamed(*component, field->Name)))
                 SetComponentFieldValue(*component, field->Name, field->Text);
+    SyncFootprintModel(*component);
     Redraw();
     return true;
 }
@@ -355,6 +358,7 @@ bool TSchDocument::RemoveField(TECO_Mode Mode, TSchComponent& Component, TSchPar
         Field.Name.compare(QLatin1String("Datasheet"), Qt::CaseInsensitive) == 0) {
         if (Mode != eECO_PerformAction) return true;
         SetComponentFieldValue(Component, Field.Name, QString());
+        SyncFootprintModel(Component);
         Redraw();
         return true;
     }
@@ -574,6 +578,7 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     }
     if (Mode != eECO_PerformAction) return true;
     WriteFieldEdits(*sheet, std::move(edits));
+    AddFootprintModels(*sheet);
     if (FView) FView->update();
     return true;
 }
@@ -607,6 +612,7 @@ bool TSchDocument::DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMOb
             return false;
     if (Mode != eECO_PerformAction) return true;
     SetComponentFieldValue(*component, name, parameter->DM_Value());
+    SyncFootprintModel(*component);
     Redraw();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchComponentPainter.h"
+#include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLibrary.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfaces.h"
@@ -105,6 +106,7 @@ TSchSheet* TSchServer::Read(const QString& APath) {
     try {
         const TSymbolUnits units = RootSheetUnits(APath);
         InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(APath, &units);
+        AddFootprintModels(*sheet);
         sheet->FileModified = info.lastModified();
         sheet->FileSize = info.size();
         TSchSheet* read = sheet.Get();
@@ -212,7 +214,9 @@ InterfacePtr<ISch_Component> TSchServer::LoadComponent(TLibIdentifierKind, const
         QFileInfo::exists(path + QStringLiteral(".kicad_sym")))
         path += QStringLiteral(".kicad_sym");
     try {
-        return InterfacePtr<ISch_Component>(LoadLibraryComponent(path, ADesignItemID).Get());
+        InterfacePtr<TSchComponent> component = LoadLibraryComponent(path, ADesignItemID);
+        SyncFootprintModel(*component);
+        return InterfacePtr<ISch_Component>(component.Get());
     } catch (const Exception& e) {
         Errors << e.Message();
         Report(e.Message());

@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include "editors/sch/SchDocument.h"
+#include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLinks.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "testing/TestSupport.h"
@@ -411,6 +412,49 @@ TEST_F(SchChangeOrders, ALibraryReferenceChangePlacesTheOtherSymbolOfTheLibrary)
             for (const auto& item : c->Children)
                 pins += dynamic_cast<TSchPin*>(item.Get()) ? 1 : 0;
     EXPECT_EQ(pins, 2);
+}
+
+// "<model name> in <library>" of the symbol's footprint models, as the workspace reads them.
+QString FootprintModels(TSchComponent& Component) {
+    QStringList models;
+    for (const InterfacePtr<ISch_BasicContainer>& object : Component.Children) {
+        InterfacePtr<ISch_Implementation> model;
+        if (object->GetState_ObjectId() != sch::eImplementation || !Supports(object, model)) continue;
+        QString text = model->GetState_ModelType() + u' ' + model->GetState_ModelName();
+        for (int32_t i = 0; i < model->GetState_DatafileLinkCount(); ++i)
+            text += QStringLiteral(" in ") + model->GetState_SchDatafileLink(i)->GetState_Location();
+        models << text + (model->GetState_IsCurrent() ? QStringLiteral(" (current)") : QString());
+    }
+    return models.join(u", ");
+}
+
+TEST_F(SchChangeOrders, ASymbolsFootprintIsItsModelAndFollowsItsField) {
+    Open();
+    ASSERT_TRUE(Eco);
+    EXPECT_EQ(FootprintModels(*Component("R7")).toStdString(), "PCBLIB R_0603 in Resistor_SMD (current)");
+    EXPECT_EQ(FootprintModels(*Component("R8")).toStdString(), "") << "an empty Footprint field is no model";
+    // The model, as an order names it, finds its symbol; the order writes the field, and the
+    // model follows.
+    InterfacePtr<IInterface> handle;
+    for (const auto& child : Component("R7")->Children)
+        if (child->GetState_ObjectId() == sch::eImplementation)
+            handle = InterfacePtr<IInterface>(child.Get());
+    ASSERT_TRUE(handle);
+    ASSERT_TRUE(Eco->DM_ChangeObject(eECO_PerformAction, eModification_ChangeComponentFootPrint, Part("R8"),
+                                     Part("R8", "Resistor_THT:R_Axial")));
+    EXPECT_EQ(FootprintModels(*Component("R8")).toStdString(), "PCBLIB R_Axial in Resistor_THT (current)");
+    ASSERT_TRUE(
+        Eco->DM_RemoveMemberFromObject(eECO_PerformAction, Model("PCBLIB", "R_0603", "R7"), Part("R7")));
+    EXPECT_EQ(FootprintModels(*Component("R7")).toStdString(), "");
+    EXPECT_EQ(FieldsRead("R7").toStdString(), "Value=4k7 Footprint= Tolerance=5%");
+    // Read again, the sheet's models are the file's.
+    TSchServer fresh;
+    auto* again = static_cast<TSchSheet*>(fresh.GetSchDocumentByPath(Path).Get());
+    ASSERT_TRUE(again);
+    for (const auto& child : again->Children)
+        if (auto* c = dynamic_cast<TSchComponent*>(child.Get());
+            c && c->Designator->GetState_Text() == QLatin1String("R8"))
+            EXPECT_EQ(FootprintModels(*c).toStdString(), "PCBLIB R_Axial in Resistor_THT (current)");
 }
 
 TEST_F(SchChangeOrders, ADamagedSheetIsReportedOnceUntilItsFileChanges) {
