@@ -6,9 +6,11 @@
 #include <map>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "editors/sch/KicadSchReader.h"
+#include "editors/sch/SchLibraryDocument.h"
 #include "editors/sch/SchObjects.h"
 
 namespace sch_editor {
@@ -96,6 +98,13 @@ public:
     InterfacePtr<IComponentPainterView> CreateComponentPainter() override;
     bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override;
 
+    // The symbol library of the path, read the first time and again once its file changed
+    // (nil when it cannot be read: the reason in Errors and the messages, once until the
+    // file changes).
+    TSchLibrary* Library(const QString& APath);
+    // The library of the path as last read, or nil; no file is read.
+    TSchLibrary* OpenLibrary(const QString& APath) const;
+
     // The open sheet of the path, or nil; no file is read.
     TSchSheet* OpenSheet(const QString& APath) const;
     // Reads the path's file again (after it was written), keeping the sheet when it fails.
@@ -129,6 +138,9 @@ private:
         qint64 Size = -1;
     };
     std::map<QString, TFailedRead> FFailedReads;
+    // Whether the file failed to read as it is now (and, if it changed, forgets the failure).
+    bool FailedBefore(const QFileInfo& AInfo);
+    std::map<QString, InterfacePtr<TSchLibrary>> FLibraries;
     InterfacePtr<TSchPreferences> FPreferences{new TSchPreferences};
     InterfacePtr<TSchRobot> FRobot{new TSchRobot};
     InterfacePtr<TSchJunctionSettings> FJunctions{new TSchJunctionSettings};
