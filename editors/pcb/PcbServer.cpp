@@ -5,6 +5,7 @@
 
 #include "editors/pcb/KicadPcbReader.h"
 #include "editors/pcb/PcbComponentPainter.h"
+#include "editors/pcb/PcbLibrary.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/pcb/RT_PCBLayer.h"
@@ -383,6 +384,82 @@ public:
     }
 };
 
+// A footprint of a library: the component of the library's board that holds it.
+class TLibComponentIntf : public TGroupT<IPCB_LibComponentDefault> {
+public:
+    using TGroupT::TGroupT;
+    QString GetState_Pattern() override { return O().Pattern; }
+    QString GetState_Description() override { return O().Description; }
+    int32_t GetState_Height() override { return 0; }
+    int32_t GetState_XLocation() override { return O().X; }
+    int32_t GetState_YLocation() override { return O().Y; }
+};
+
+InterfacePtr<IPCB_LibComponent> LibComponentOf(TPcbObject* AComponent) {
+    if (!AComponent || AComponent->Kind != eComponentObject) return nullptr;
+    return InterfacePtr<IPCB_LibComponent>(new TLibComponentIntf(AComponent->Handle));
+}
+
+class TLibraryIteratorIntf : public TInterfacedObject<IPCB_LibraryIteratorDefault> {
+public:
+    explicit TLibraryIteratorIntf(std::vector<TPcbHandle> AFootprints)
+        : FFootprints(std::move(AFootprints)) {}
+    void* I_ObjectAddress() override { return this; }
+    void SetState_FilterAll() override {}
+    void AddFilter_ObjectSet(TObjectSet) override {}
+    void AddFilter_AllLayers() override {}
+    InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
+        FNext = 0;
+        return NextPCBObject();
+    }
+    InterfacePtr<IPCB_Primitive> NextPCBObject() override {
+        while (FNext < FFootprints.size())
+            if (InterfacePtr<IPCB_LibComponent> c = LibComponentOf(TPcbBoard::Object(FFootprints[FNext++])))
+                return InterfacePtr<IPCB_Primitive>(c.Get());
+        return nullptr;
+    }
+
+private:
+    std::vector<TPcbHandle> FFootprints;
+    size_t FNext = 0;
+};
+
+// The library's footprints, looked up through its board's handle (a library read again
+// answers nothing through an interface of the old one).
+class TLibraryIntf : public TInterfacedObject<IPCB_LibraryDefault> {
+public:
+    explicit TLibraryIntf(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    InterfacePtr<IPCB_Board> GetState_Board() override { return BoardInterface(Board()); }
+    InterfacePtr<IPCB_LibComponent> GetState_CurrentComponent() override { return FCurrent; }
+    void SetState_CurrentComponent(const InterfacePtr<IPCB_LibComponent>& AValue) override {
+        FCurrent = AValue;
+    }
+    InterfacePtr<IPCB_LibComponent> GetComponentByName(const QString& AName) override {
+        if (TPcbBoard* board = Board())
+            for (TPcbObject* c : board->OfKind(eComponentObject))
+                if (c->Pattern == AName) return LibComponentOf(c);
+        return nullptr;
+    }
+    InterfacePtr<IInterface> LibraryIterator_Create() override {
+        std::vector<TPcbHandle> footprints;
+        if (TPcbBoard* board = Board())
+            for (const TPcbObject* c : board->OfKind(eComponentObject))
+                footprints.push_back(c->Handle);
+        return InterfacePtr<IInterface>(
+            static_cast<IPCB_LibraryIterator*>(new TLibraryIteratorIntf(std::move(footprints))));
+    }
+    void LibraryIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+
+private:
+    TPcbBoard* Board() const {
+        const TPcbObject* self = TPcbBoard::Object(FBoard);
+        return self ? self->Board : nullptr;
+    }
+    TPcbHandle FBoard;
+    InterfacePtr<IPCB_LibComponent> FCurrent;
+};
+
 // Walks the board's objects of the filter's kinds and layers, in kind order and in the
 // file's order within a kind.
 class TBoardIterator : public TInterfacedObject<IPCB_BoardIteratorDefault> {
@@ -479,7 +556,53 @@ public:
     }
 };
 
+// The libraries read, by folder.
+std::map<QString, std::unique_ptr<TPcbFootprintLibrary>>& Libraries() {
+    static const bool registryFirst = (TPcbBoard::Object(0), true);
+    static std::map<QString, std::unique_ptr<TPcbFootprintLibrary>> libraries;
+    (void)registryFirst;
+    return libraries;
+}
+
 } // namespace
+
+InterfacePtr<IPCB_Library> LibraryInterface(TPcbFootprintLibrary& ALibrary) {
+    return InterfacePtr<IPCB_Library>(new TLibraryIntf(ALibrary.Footprints->Handle()));
+}
+
+TPcbFootprintLibrary* TPcbServer::Library(const QString& APath) {
+    const QString folder = FootprintLibraryFolder(APath);
+    if (folder.isEmpty()) return nullptr;
+    auto& libraries = Libraries();
+    const auto open = libraries.find(folder);
+    const QStringList signature = FootprintLibrarySignature(folder);
+    if (open != libraries.end() && open->second->Signature == signature) return open->second.get();
+    // A library that failed as its files are now fails again without a second report.
+    const QString failedKey = folder + u'\n' + signature.join(u'\n');
+    if (FailedLibraries.contains(failedKey)) return open == libraries.end() ? nullptr : open->second.get();
+    try {
+        std::unique_ptr<TPcbFootprintLibrary> library = ReadFootprintLibrary(folder);
+        TPcbFootprintLibrary* read = library.get();
+        libraries[folder] = std::move(library);
+        return read;
+    } catch (const Exception& e) {
+        FailedLibraries << failedKey;
+        Errors << e.Message();
+        ReportError(e.Message());
+        return open == libraries.end() ? nullptr : open->second.get();
+    }
+}
+
+InterfacePtr<IPCB_Library> TPcbServer::GetPCBLibraryByPath(const QString& APath) {
+    TPcbFootprintLibrary* library = Library(APath);
+    return library ? LibraryInterface(*library) : nullptr;
+}
+
+InterfacePtr<IPCB_LibComponent> TPcbServer::LoadCompFromLibrary(const QString& APattern,
+                                                                const QString& ALibPath) {
+    const InterfacePtr<IPCB_Library> library = GetPCBLibraryByPath(ALibPath);
+    return library ? library->GetComponentByName(APattern) : nullptr;
+}
 
 void ReportError(const QString& AText) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
