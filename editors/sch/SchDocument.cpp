@@ -262,13 +262,14 @@ bool TSchDocument::UpdateFromLibrary(TECO_Mode Mode, bool Full, const InterfaceP
         FReadAgain = true;
     }
     // The fields: the library's values, its fields the symbol lacks added; the designator
-    // and the value, which the placement gives, stay.
+    // and the value, which the placement gives, stay, and a field the library leaves empty
+    // carries nothing over the placement's.
     if (Full)
         for (const auto& child : library->Children)
             if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
                 field && static_cast<ISch_Parameter*>(field) != library->Comment &&
                 field->Name != QLatin1String("Reference") && field->Name != QLatin1String("Value") &&
-                !(field->Text.isEmpty() && !FieldNamed(*component, field->Name)))
+                !field->Text.isEmpty())
                 SetComponentFieldValue(*component, field->Name, field->Text);
     SyncFootprintModel(*component);
     Redraw();

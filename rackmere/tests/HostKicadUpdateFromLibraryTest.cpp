@@ -1,0 +1,165 @@
+// Update From Library with the whole symbol replaced, on a copy of the KiCad demo project in
+// the running program: the project's resistor symbol gained a field in its library since
+// the sheet placed it; "DocumentOptions" Action=LibrarySynch with "full replace" on orders
+// each resistor's update, whose execution brings the library's symbol and its new field into
+// the sheet, keeps each resistor's designator, value and footprint, and the saved sheet reads
+// back in the schematic module with the new field on every resistor.
+// Run in a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/SchServerInterfaces.h"
+#include "testing/FakeLedgerkeepModule.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_kicad_update_from_library_test {
+
+// "<designator>: <field>=<value> ..." of the sheet's resistors as the schematic module reads
+// them (Datasheet left out), one entry per resistor.
+std::map<QString, QString> ResistorFields(ISch_Document& Sheet) {
+    std::map<QString, QString> fields;
+    const InterfacePtr<ISch_Iterator> parts = Sheet.SchIterator_Create();
+    parts->AddFilter_ObjectSet(sch::TSchObjectSet{sch::eSchComponent});
+    for (InterfacePtr<ISch_BasicContainer> object = parts->FirstSchObject(); object;
+         object = parts->NextSchObject()) {
+        InterfacePtr<ISch_Component> part;
+        if (!Supports(object, part) || part->GetState_LibReference() != QLatin1String("R")) continue;
+        QStringList list;
+        const InterfacePtr<ISch_Iterator> it = part->SchIterator_Create();
+        it->AddFilter_ObjectSet(sch::TSchObjectSet{sch::eParameter});
+        const InterfacePtr<ISch_Parameter> comment = part->GetState_SchComment();
+        for (InterfacePtr<ISch_BasicContainer> f = it->FirstSchObject(); f; f = it->NextSchObject()) {
+            InterfacePtr<ISch_Parameter> field;
+            if (!Supports(f, field) || field.Get() == comment.Get() ||
+                field->GetState_Name() == QLatin1String("Datasheet"))
+                continue;
+            list << field->GetState_Name() + u'=' + field->GetState_Text();
+        }
+        fields[part->GetState_SchDesignator()->GetState_Text()] = list.join(u' ');
+    }
+    return fields;
+}
+
+const QString cPicProgrammerDemo = QStringLiteral("/usr/share/kicad/demos/pic_programmer");
+
+// The update with the whole symbol replaced, its change order executed.
+class TFullUpdateSteps : public host_driver::TModalSteps {
+private:
+    void Step() override {
+        At("LibraryUpdateForm", 0, nullptr, [this](QWidget& w) {
+            auto* full = w.findChild<QCheckBox*>(QStringLiteral("Check_FullReplace"));
+            if (!full) return Fail(w, QStringLiteral("no set-up page"));
+            full->setChecked(true);
+            Click(w, "Button_Next");
+        });
+        At("LibraryUpdateForm", 1, nullptr, [this](QWidget& w) { Click(w, "Button_Finish"); });
+        At("ChangeManagementForm", 0, nullptr, [this](QWidget& w) {
+            w.findChild<QPushButton*>(QStringLiteral("Button_Execute"))->click();
+            w.resize(1000, 520);
+            QApplication::processEvents();
+            SaveScreenshot(w, QStringLiteral("update-from-library-kicad"));
+            Click(w, "Button_Close");
+        });
+    }
+};
+
+} // namespace host_kicad_update_from_library_test
+
+TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbolsNewField) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    const QString sheet = folder + QStringLiteral("/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(host_kicad_update_from_library_test::cPicProgrammerDemo +
+                           QStringLiteral("/pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the KiCad demo designs are not installed";
+    QProcess::execute(QStringLiteral("cp"),
+                      {QStringLiteral("-rn"),
+                       host_kicad_update_from_library_test::cPicProgrammerDemo + QStringLiteral("/."),
+                       folder});
+    ASSERT_TRUE(QFileInfo::exists(sheet));
+    // The library's resistor gains a field since the sheet placed it.
+    const QString library = folder + QStringLiteral("/libs/pic_programmer_schlib.kicad_sym");
+    QByteArray symbols = testing_support::ReadFile(library);
+    const qsizetype r = symbols.indexOf("  (symbol \"R\" ");
+    ASSERT_GT(r, 0);
+    const qsizetype value = symbols.indexOf("(property \"Value\"", r);
+    ASSERT_GT(value, r);
+    symbols.insert(value, "(property \"Manufacturer\" \"Acme\" (id 5) (at 0 0 0)\n      (effects (font (size "
+                          "1.27 1.27)) hide))\n    ");
+    testing_support::WriteFile(library, symbols);
+    const QByteArray before = testing_support::ReadFile(sheet);
+    testing_support::TLoadedLedgerkeep ledgerkeep;
+    ASSERT_TRUE(ledgerkeep.Loaded());
+    ledgerkeep.SetItems(QStringLiteral("found|pic_programmer_schlib|R|%1||%1|Resistor\n"
+                                       "found|%1|R|%1||%1|Resistor\n"
+                                       "revisions|pic_programmer_schlib|R|R\n"
+                                       "revisions|%1|R|R\n")
+                            .arg(library));
+    const QString program = host_driver::ProgramFolderWithEcoEditors({});
+    rackmere::FileExtensions_Create(program);
+    host_kicad_update_from_library_test::TFullUpdateSteps user;
+    std::map<QString, QString> then, now;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        InterfacePtr<ISch_ServerInterface> sch;
+        ASSERT_TRUE(Supports(client.ClientInterface()->GetServerModuleByName(QStringLiteral("SCH")), sch));
+        // The sheet as it was, read by the schematic module from a copy beside it.
+        const QString was = testing_support::WriteFile(folder + QStringLiteral("/before.kicad_sch"), before);
+        const InterfacePtr<ISch_Document> wasRead = sch->GetSchDocumentByPath(was);
+        ASSERT_TRUE(wasRead);
+        then = host_kicad_update_from_library_test::ResistorFields(*wasRead);
+        client.OpenDocumentsNamed({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+        host_driver::TShownDialogs notices;
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=LibrarySynch");
+        // The saved sheet read back by the schematic module, from a copy of the file.
+        const QString saved = testing_support::WriteFile(folder + QStringLiteral("/after.kicad_sch"),
+                                                         testing_support::ReadFile(sheet));
+        const InterfacePtr<ISch_Document> savedRead = sch->GetSchDocumentByPath(saved);
+        ASSERT_TRUE(savedRead);
+        now = host_kicad_update_from_library_test::ResistorFields(*savedRead);
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+    EXPECT_EQ(user.Done.join(u'|').toStdString(),
+              "LibraryUpdateForm 0|LibraryUpdateForm 1|ChangeManagementForm 0");
+
+    // Every resistor has the library's new field and keeps its designator, value and
+    // footprint; the sheet holds the library's symbol as its copy.
+    ASSERT_GT(then.size(), 10u);
+    ASSERT_EQ(now.size(), then.size());
+    for (const auto& [designator, list] : then) {
+        SCOPED_TRACE(designator.toStdString());
+        ASSERT_TRUE(now.count(designator));
+        EXPECT_EQ(now.at(designator).toStdString(),
+                  (list + QStringLiteral(" Manufacturer=Acme")).toStdString());
+    }
+    const QByteArray after = testing_support::ReadFile(sheet);
+    const qsizetype copyOfR = after.indexOf("(symbol \"pic_programmer_schlib:R\"");
+    ASSERT_GT(copyOfR, 0);
+    EXPECT_TRUE(after.mid(copyOfR, 600).contains("\"Manufacturer\" \"Acme\""))
+        << "the sheet's copy of the symbol";
+}
+
+TEST(HostKicadUpdateFromLibraryRun, TheResistorsTakeTheirLibrarySymbolsNewFieldInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadUpdateFromLibraryChild.DISABLED_TheResistorsTakeTheirLibrarySymbolsNewField"),
+        QString());
+}
