@@ -14,6 +14,7 @@
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -50,8 +51,6 @@ std::map<QString, QString> ResistorFields(ISch_Document& Sheet) {
     return fields;
 }
 
-const QString cPicProgrammerDemo = QStringLiteral("/usr/share/kicad/demos/pic_programmer");
-
 // The update with the whole symbol replaced, its change order executed.
 class TFullUpdateSteps : public host_driver::TModalSteps {
 private:
@@ -76,20 +75,12 @@ private:
 } // namespace host_kicad_update_from_library_test
 
 TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbolsNewField) {
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    const QString folder = copy + QStringLiteral("/PicProgrammer");
-    const QString sheet = folder + QStringLiteral("/pic_programmer.kicad_sch");
-    if (!QFileInfo::exists(host_kicad_update_from_library_test::cPicProgrammerDemo +
-                           QStringLiteral("/pic_programmer.kicad_sch")))
-        GTEST_SKIP() << "the KiCad demo designs are not installed";
-    QProcess::execute(QStringLiteral("cp"),
-                      {QStringLiteral("-rn"),
-                       host_kicad_update_from_library_test::cPicProgrammerDemo + QStringLiteral("/."),
-                       folder});
+    const host_driver::TKicadDemoCopy demo = host_driver::CopyOfKicadDemo();
+    ASSERT_FALSE(demo.Workspace.isEmpty());
+    if (demo.Sheet.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString copy = demo.Workspace, folder = demo.Folder, sheet = demo.Sheet, library = demo.Library;
     ASSERT_TRUE(QFileInfo::exists(sheet));
     // The library's resistor gains a field since the sheet placed it.
-    const QString library = folder + QStringLiteral("/libs/pic_programmer_schlib.kicad_sym");
     QByteArray symbols = testing_support::ReadFile(library);
     const qsizetype r = symbols.indexOf("  (symbol \"R\" ");
     ASSERT_GT(r, 0);
@@ -101,11 +92,7 @@ TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbo
     const QByteArray before = testing_support::ReadFile(sheet);
     testing_support::TLoadedLedgerkeep ledgerkeep;
     ASSERT_TRUE(ledgerkeep.Loaded());
-    ledgerkeep.SetItems(QStringLiteral("found|pic_programmer_schlib|R|%1||%1|Resistor\n"
-                                       "found|%1|R|%1||%1|Resistor\n"
-                                       "revisions|pic_programmer_schlib|R|R\n"
-                                       "revisions|%1|R|R\n")
-                            .arg(library));
+    host_driver::ListDemoResistor(ledgerkeep, library);
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
     rackmere::FileExtensions_Create(program);
     host_kicad_update_from_library_test::TFullUpdateSteps user;
