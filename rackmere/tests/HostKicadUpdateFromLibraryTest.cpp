@@ -3,14 +3,20 @@
 // the sheet placed it; "DocumentOptions" Action=LibrarySynch with "full replace" on orders
 // each resistor's update, whose execution brings the library's symbol and its new field into
 // the sheet, keeps each resistor's designator, value and footprint, and the saved sheet reads
-// back in the schematic module with the new field on every resistor.
+// back in the schematic module with the new field on every resistor. Then Model Manager
+// ("DocumentOptions" Action=ImplementationManagement) lists each part's footprint, taken
+// from its sheet's Footprint field, with the footprint library it comes from.
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
@@ -72,6 +78,47 @@ private:
     }
 };
 
+// Model Manager on the project: its components and the models of the one selected first.
+class TModelManagerSteps : public host_driver::TModalSteps {
+public:
+    QStringList Components, Models;
+
+private:
+    static QStringList RowsOf(QAbstractItemView* View) {
+        QStringList rows;
+        const QAbstractItemModel* model = View ? View->model() : nullptr;
+        for (int r = 0; model && r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data().toString();
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+    void Step() override {
+        At("SchImplementationEditorForm", 0, nullptr, [this](QWidget& w) {
+            w.resize(1100, 640);
+            // Every component chosen: the model editor lists their models once its timer ran.
+            if (auto* all = w.findChild<QAction*>(QStringLiteral("MItem_ComponentSelectAll"))) all->trigger();
+            FSince.start();
+        });
+        At(
+            "SchImplementationEditorForm", 1,
+            [this](QWidget& w) {
+                const auto* models = w.findChild<QAbstractItemView*>(QStringLiteral("Grid_Implementation"));
+                return (models && models->model() && models->model()->rowCount() > 0) ||
+                       FSince.elapsed() > 10000;
+            },
+            [this](QWidget& w) {
+                Components = RowsOf(w.findChild<QAbstractItemView*>(QStringLiteral("Grid_Component")));
+                Models = RowsOf(w.findChild<QAbstractItemView*>(QStringLiteral("Grid_Implementation")));
+                SaveScreenshot(w, QStringLiteral("model-manager-kicad"));
+                Click(w, "Button_Cancel");
+            });
+    }
+    QElapsedTimer FSince;
+};
+
 } // namespace host_kicad_update_from_library_test
 
 TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbolsNewField) {
@@ -113,6 +160,25 @@ TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbo
         host_driver::TShownDialogs notices;
         host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
                                  "ObjectKind=Project|Action=LibrarySynch");
+        // Model Manager lists the parts' footprints, which the sheet's Footprint fields give.
+        host_kicad_update_from_library_test::TModelManagerSteps models;
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=ImplementationManagement|ModelType=PCBLIB");
+        EXPECT_EQ(models.Problems.join(u'|').toStdString(), "");
+        EXPECT_EQ(models.Done.join(u'|').toStdString(),
+                  "SchImplementationEditorForm 0|SchImplementationEditorForm 1");
+        EXPECT_GT(models.Components.size(), 40) << models.Components.join(u'\n').toStdString();
+        // P3's footprint is the project's own library's; every part has its current one.
+        EXPECT_FALSE(
+            models.Models.filter(QRegularExpression(QStringLiteral("^40tex-Ell600\\|.*\\|footprints\\|")))
+                .isEmpty())
+            << models.Models.join(u'\n').toStdString();
+        EXPECT_EQ(
+            models.Components.filter(QRegularExpression(QStringLiteral("^\\|P3\\|SUPP40\\|40tex-Ell600\\|")))
+                .size(),
+            1)
+            << models.Components.join(u'\n').toStdString();
+        EXPECT_GT(models.Models.size(), 15);
         // The saved sheet read back by the schematic module, from a copy of the file.
         const QString saved = testing_support::WriteFile(folder + QStringLiteral("/after.kicad_sch"),
                                                          testing_support::ReadFile(sheet));
