@@ -407,10 +407,18 @@ bool TPcbDocument::ChangeFootprint(TECO_Mode Mode, TModificationKind Kind,
                                    const InterfacePtr<IDMObject>& Reference) {
     if (Mode == eECO_CheckSupportForAction) return true;
     TPcbBoard* board = Board();
-    // The board's part is either side of the order; the other names the footprint: a
+    // The board's part is either side of the order (the one read from this board, by its
+    // handle; else the one whose designator the board has); the other names the footprint: a
     // design's part by its footprint, a library model by its name.
-    TPcbObject* component = ObjectOf(Reference, eComponentObject);
+    const auto onBoard = [&](const InterfacePtr<IDMObject>& AObject) {
+        TPcbObject* o =
+            AObject ? TPcbBoard::Object(TPcbHandle(uint32_t(AObject->DM_PCBObjectHandle()))) : nullptr;
+        return o && o->Board == board && o->Kind == eComponentObject ? o : nullptr;
+    };
+    TPcbObject* component = board ? onBoard(Reference) : nullptr;
     InterfacePtr<IDMObject> source = Object;
+    if (!component && board && (component = onBoard(Object))) source = Reference;
+    if (!component) component = ObjectOf(Reference, eComponentObject);
     if (!component) {
         component = ObjectOf(Object, eComponentObject);
         source = Reference;
