@@ -64,6 +64,16 @@ InterfacePtr<IProject> DemoProject() {
     return nullptr;
 }
 
+// The footprint of the designator as the board file has it; empty when it has none.
+QByteArray FootprintOf(const QByteArray& Board, const char* Designator) {
+    const TSExprDocument tree(Board);
+    const QByteArray reference = QByteArray("(fp_text reference \"") + Designator + '"';
+    for (uint32_t item : tree.Children(tree.Root()))
+        if (tree.Head(item) == "footprint" && tree.Raw(item).contains(reference))
+            return QByteArray(tree.Raw(item).data(), tree.Raw(item).size());
+    return QByteArray();
+}
+
 // The rows below Parent and theirs: the action and affected object of each that has one.
 QStringList RowTexts(const QAbstractItemModel& Model, const QModelIndex& Parent) {
     QStringList rows;
@@ -250,11 +260,7 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
     }
     // R4 back with its pads on their nets, beside the board.
     const QByteArray after = testing_support::ReadFile(board);
-    const TSExprDocument written(after);
-    QByteArray r4;
-    for (uint32_t item : written.Children(written.Root()))
-        if (written.Head(item) == "footprint" && written.Raw(item).contains("(fp_text reference \"R4\""))
-            r4 = QByteArray(written.Raw(item).data(), written.Raw(item).size());
+    const QByteArray r4 = FootprintOf(after, "R4");
     ASSERT_FALSE(r4.isEmpty()) << "R4 was added";
     EXPECT_EQ(r4.count("(net "), 2) << r4.toStdString();
     EXPECT_TRUE(r4.contains("\"/PC-DATA-OUT\"") && r4.contains("\"GND\"")) << r4.toStdString();
@@ -379,12 +385,7 @@ TEST(HostKicadBoardChild, DISABLED_AFootprintChosenOnTheSheetReplacesTheBoardsFo
         EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
             << user.Shown.join(u'\n').toStdString();
     }
-    const QByteArray written = testing_support::ReadFile(board);
-    const TSExprDocument tree(written);
-    QByteArray replaced;
-    for (uint32_t item : tree.Children(tree.Root()))
-        if (tree.Head(item) == "footprint" && tree.Raw(item).contains("(fp_text reference \"R1\""))
-            replaced = QByteArray(tree.Raw(item).data(), tree.Raw(item).size());
+    const QByteArray replaced = FootprintOf(testing_support::ReadFile(board), "R1");
     ASSERT_TRUE(replaced.startsWith("(footprint \"footprints:R_NEW\"")) << replaced.left(300).toStdString();
     EXPECT_FALSE(replaced.contains("(angle ")) << "written in KiCad 6 syntax";
     // KiCad's own reader: R1 is the new footprint, its pads on R1's nets.
