@@ -136,9 +136,10 @@ bool TSchDocument::ChangeFootprint(TECO_Mode Mode, TModificationKind Kind,
         Kind == eModification_UpdateCurrentImplementation || Kind == eModification_UpdateImplementationValues
             ? ComponentOf(Reference)
             : ComponentOf(Object);
-    const InterfacePtr<IDMObject> source =
-        Kind == eModification_ChangeComponentFootPrint ? Reference : Object;
-    if (!component && Kind == eModification_ChangeComponentFootPrint) component = ComponentOf(Reference);
+    InterfacePtr<IDMObject> source = Kind == eModification_ChangeComponentFootPrint ? Reference : Object;
+    // A comparison may name the sheet's part second: the footprint is then the first's.
+    if (!component && Kind == eModification_ChangeComponentFootPrint && (component = ComponentOf(Reference)))
+        source = Object;
     if (!component) return Refuse(QStringLiteral("the symbol whose footprint changes is not on this sheet"));
     QString footprint;
     InterfacePtr<IComponentImplementation> model;

@@ -94,9 +94,12 @@ protected:
                 return c;
         return nullptr;
     }
+    // A part of the sheet (nil Designator: a part of no sheet, as a board's is).
     InterfacePtr<IDMObject> Part(const char* Designator, const QString& Footprint = QString()) {
+        TSchComponent* component = Designator ? Component(Designator) : nullptr;
         return InterfacePtr<IDMObject>(static_cast<IPartStub*>(new TPart(
-            static_cast<IInterface*>(static_cast<ISch_BasicContainer*>(Component(Designator))), Footprint)));
+            component ? static_cast<IInterface*>(static_cast<ISch_BasicContainer*>(component)) : nullptr,
+            Footprint)));
     }
     InterfacePtr<IDMObject> Parameter(const QString& Name, const QString& NewName = QString(),
                                       const QString& Value = QString()) {
@@ -168,6 +171,11 @@ TEST_F(SchChangeOrders, EachKindIsWrittenBackOrRefusedWithItsReason) {
              eModification_ChangeComponentFootPrint, [&] { return Part("R7"); },
              [&] { return Part("R7", "R_1206"); }),
          "Value=4k7 Footprint=Resistor_SMD:R_1206 Tolerance=5%", r8, nullptr},
+        {"a footprint from the board's part named first",
+         change(
+             eModification_ChangeComponentFootPrint, [&] { return Part(nullptr, "Resistor_SMD:R_1210"); },
+             [&] { return Part("R7"); }),
+         "Value=4k7 Footprint=Resistor_SMD:R_1210 Tolerance=5%", r8, nullptr},
         {"the library's current footprint",
          change(
              eModification_UpdateCurrentImplementation,
