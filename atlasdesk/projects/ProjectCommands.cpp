@@ -293,7 +293,19 @@ bool TProjectCommands::RunLibrarySynch(TSourceDocument* Document) {
 
 bool TProjectCommands::RunPcbLibrarySynch(TSourceDocument* Document, bool ContextSensitive) {
     IProjectLibraries* libraries = ProjectLibraries();
-    if (!libraries || !Document || Document->ObjectId != eIdDocumentPCB) return false;
+    if (!libraries) return false;
+    // The footprints compared are a board's: say which document the command needs.
+    if (!Document) {
+        ErrorBox(QStringLiteral("Update From PCB Libraries needs a PCB document: open a board of the project "
+                                "and run it from there"));
+        return false;
+    }
+    if (Document->ObjectId != eIdDocumentPCB) {
+        ErrorBox(QStringLiteral("Update From PCB Libraries runs on a PCB document, and %1 is none: open a "
+                                "board of the project and run it from there")
+                     .arg(Document->FileName()));
+        return false;
+    }
     return libraries->RunPcbLibraryUpdate(FProject, Document, ContextSensitive);
 }
 

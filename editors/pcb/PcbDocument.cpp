@@ -156,6 +156,13 @@ bool TPcbDocument::Write(const std::function<void()>& AWrite) {
     }
 }
 
+bool TPcbDocument::Refuse(const QString& AReason) {
+    const QString error = QFileInfo(FFileName).fileName() + QStringLiteral(": ") + AReason;
+    FServer->Errors << error;
+    ReportError(error);
+    return false;
+}
+
 void TPcbDocument::DM_End() {
     Redraw();
 }
@@ -199,6 +206,45 @@ std::map<QString, QString> PinNetsOf(IPart& APart) {
     return nets;
 }
 
+// Why a change of the kind has no place in a KiCad board file.
+QString UnheldChange(TModificationKind Kind) {
+    switch (Kind) {
+    case eModification_AddComponentClass:
+    case eModification_RemoveComponentClass:
+    case eModification_ChangeComponentClassName:
+    case eModification_AddComponentClassMember:
+    case eModification_RemoveComponentClassMember:
+    case eModification_AddChannelClass:
+    case eModification_RemoveChannelClass:
+    case eModification_ChangeChannelClassName:
+    case eModification_AddChannelClassMember:
+    case eModification_RemoveChannelClassMember:
+        return QStringLiteral("a KiCad board holds no component or channel classes");
+    case eModification_AddNetClass:
+    case eModification_RemoveNetClass:
+    case eModification_ChangeNetClassName:
+    case eModification_AddNetClassMember:
+    case eModification_RemoveNetClassMember:
+    case eModification_AddRule:
+    case eModification_RemoveRule:
+    case eModification_ChangeRule:
+        return QStringLiteral("a KiCad 6 project keeps its net classes and rules in its project file, not in "
+                              "the board; change them there");
+    case eModification_AddRoom:
+    case eModification_RemoveRoom:
+    case eModification_ChangeRoom:
+        return QStringLiteral("a KiCad board holds no rooms");
+    case eModification_AddDifferentialPair:
+    case eModification_RemoveDifferentialPair:
+    case eModification_ChangeDifferentialPairPositiveNetName:
+    case eModification_ChangeDifferentialPairNegativeNetName:
+        return QStringLiteral("a KiCad board names its differential pairs by their nets' names and holds no "
+                              "pair of its own");
+    default:
+        return QStringLiteral("this change has no place in a KiCad board file");
+    }
+}
+
 } // namespace
 
 bool TPcbDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& ReferenceObject) {
@@ -212,7 +258,11 @@ bool TPcbDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& R
     }
     // Components: their footprints from the libraries (or the board), placed beside the board.
     InterfacePtr<IPart> part;
-    if (!Supports(ReferenceObject, part)) return false;
+    if (!Supports(ReferenceObject, part)) {
+        if (Mode == eECO_CheckSupportForAction) return false;
+        return Refuse(QStringLiteral("only nets and components are added to a KiCad board here; ") +
+                      UnheldChange(eModification_Unknown));
+    }
     if (Mode == eECO_CheckSupportForAction) return true;
     TNewComponent added{part->DM_PhysicalDesignator(), part->DM_Comment(), FootprintOf(*part), QString(),
                         PinNetsOf(*part)};
@@ -240,7 +290,12 @@ bool TPcbDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& R
 
 bool TPcbDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& ObjectToRemove) {
     TPcbObject* component = ObjectOf(ObjectToRemove, eComponentObject);
-    if (!component) return false;
+    if (!component) {
+        if (InterfacePtr<IPart> part; Supports(ObjectToRemove, part)) return false;
+        if (Mode == eECO_CheckSupportForAction) return false;
+        return Refuse(QStringLiteral("only components are removed from a KiCad board here; ") +
+                      UnheldChange(eModification_Unknown));
+    }
     if (Mode != eECO_PerformAction) return true;
     return Write([&] { WriteComponentRemoved(*component->Board, *component); });
 }
@@ -248,19 +303,35 @@ bool TPcbDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>
 bool TPcbDocument::DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& ReferenceMember,
                                         const InterfacePtr<IDMObject>& ReferenceParent,
                                         const InterfacePtr<IDMObject>& TargetParent) {
+    // A parameter joins a footprint as its property.
+    if (InterfacePtr<IParameter> parameter; Supports(ReferenceMember, parameter))
+        return WriteParameter(Mode, TargetParent, parameter->DM_Name(), parameter->DM_Value(), false);
     TPcbObject* pad = ObjectOf(ReferenceMember, ePadObject);
     TPcbObject* net = ObjectOf(TargetParent, eNetObject);
     if (!net) net = ObjectOf(ReferenceParent, eNetObject);
-    if (!pad || !net) return false;
+    if (!pad || !net) {
+        if (InterfacePtr<INetItem> pin; Supports(ReferenceMember, pin)) return false;
+        if (Mode == eECO_CheckSupportForAction) return false;
+        return Refuse(QStringLiteral("only pads join nets and parameters footprints on a KiCad board here; a "
+                                     "footprint's models come with it from its library"));
+    }
     if (Mode != eECO_PerformAction) return true;
     return Write([&] { WritePadNet(*pad->Board, *pad, net); });
 }
 
 bool TPcbDocument::DM_RemoveMemberFromObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& MemberObject,
                                              const InterfacePtr<IDMObject>& ParentObject) {
+    if (InterfacePtr<IParameter> parameter; Supports(MemberObject, parameter))
+        return WriteParameter(Mode, ParentObject, parameter->DM_Name(), QString(), true);
     TPcbObject* pad = ObjectOf(MemberObject, ePadObject);
     TPcbObject* net = ObjectOf(ParentObject, eNetObject);
-    if (!pad || (net && pad->Net != net)) return false;
+    if (!pad || (net && pad->Net != net)) {
+        if (InterfacePtr<INetItem> pin; Supports(MemberObject, pin)) return false;
+        if (Mode == eECO_CheckSupportForAction) return false;
+        return Refuse(
+            QStringLiteral("only pads leave nets and parameters footprints on a KiCad board here; a "
+                           "footprint's models come with it from its library"));
+    }
     if (Mode != eECO_PerformAction) return true;
     return Write([&] { WritePadNet(*pad->Board, *pad, nullptr); });
 }
@@ -287,9 +358,101 @@ bool TPcbDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         if (Mode != eECO_PerformAction) return true;
         return Write([&] { WriteNetName(*net->Board, *net, reference->DM_NetName()); });
     }
-    default:
-        return false;
+    case eModification_ChangeComponentFootPrint:
+    case eModification_ChangePhysicalFootPrint:
+        return ChangeFootprint(Mode, Kind, ObjectToChange, ReferenceObject);
+    case eModification_ChangeParameterValue: {
+        InterfacePtr<IParameter> parameter;
+        if (!Supports(ObjectToChange, parameter)) return false;
+        return WriteParameter(Mode, ReferenceObject, parameter->DM_Name(), parameter->DM_NewValue(), false);
     }
+    case eModification_ChangeComponentLibRef:
+    case eModification_ChangeComponentDescription:
+    case eModification_ChangeComponentKind:
+    case eModification_ChangeComponentLibrary:
+        // A board file carries no symbol's library reference, description, kind or library:
+        // a comparison finds them differing on every footprint, and there is nothing on the
+        // board to change, so they are not offered as its changes.
+        return false;
+    default:
+        // What the file cannot hold is not offered (a comparison does not count it as
+        // resolvable); asked all the same, it is refused with the reason.
+        if (Mode == eECO_CheckSupportForAction) return false;
+        return Refuse(UnheldChange(Kind));
+    }
+}
+
+bool TPcbDocument::WriteParameter(TECO_Mode Mode, const InterfacePtr<IDMObject>& Part, const QString& Name,
+                                  const QString& Value, bool Remove) {
+    if (Mode == eECO_CheckSupportForAction) return true;
+    TPcbObject* component = ObjectOf(Part, eComponentObject);
+    if (!component) return Refuse(QStringLiteral("the parameter's component is not on the board"));
+    if (Name.isEmpty())
+        return Refuse(QStringLiteral("a parameter of no name is no property of %1").arg(component->Name));
+    // What the write refuses is known before it: a validation asks it on a copy of nothing.
+    for (const char* own : {"Sheetname", "Sheetfile", "Reference", "Value"})
+        if (Name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return Refuse(
+                QStringLiteral("the property %1 of %2 is the board's own; it is not changed by a parameter")
+                    .arg(Name, component->Name));
+    if (Mode != eECO_PerformAction) return true;
+    return Write([&] {
+        WriteFootprintProperty(*component->Board, *component, Name, Value, Remove);
+        FServer->Reload(FFileName);
+    });
+}
+
+bool TPcbDocument::ChangeFootprint(TECO_Mode Mode, TModificationKind Kind,
+                                   const InterfacePtr<IDMObject>& Object,
+                                   const InterfacePtr<IDMObject>& Reference) {
+    if (Mode == eECO_CheckSupportForAction) return true;
+    TPcbBoard* board = Board();
+    // The board's part is either side of the order (the one read from this board, by its
+    // handle; else the one whose designator the board has); the other names the footprint: a
+    // design's part by its footprint, a library model by its name.
+    const auto onBoard = [&](const InterfacePtr<IDMObject>& AObject) {
+        TPcbObject* o =
+            AObject ? TPcbBoard::Object(TPcbHandle(uint32_t(AObject->DM_PCBObjectHandle()))) : nullptr;
+        return o && o->Board == board && o->Kind == eComponentObject ? o : nullptr;
+    };
+    TPcbObject* component = board ? onBoard(Reference) : nullptr;
+    InterfacePtr<IDMObject> source = Object;
+    if (!component && board && (component = onBoard(Object))) source = Reference;
+    if (!component) component = ObjectOf(Reference, eComponentObject);
+    if (!component) {
+        component = ObjectOf(Object, eComponentObject);
+        source = Reference;
+    }
+    if (!board || !component) return Refuse(QStringLiteral("the footprint's component is not on the board"));
+    const TSExprDocument& d = *board->Tree;
+    const QString oldId = component->Node == cSExprNone ? QString() : d.Text(d.Item(component->Node, 1));
+    QString id;
+    InterfacePtr<IComponentImplementation> model;
+    InterfacePtr<IPart> part;
+    if (Supports(source, model))
+        id = model->DM_ModelName();
+    else if (Supports(source, part))
+        id = FootprintOf(*part);
+    // A name without its library is one of the library the footprint came from.
+    if (!id.isEmpty() && !id.contains(u':') && oldId.contains(u':'))
+        id = oldId.section(u':', 0, 0) + u':' + id;
+    if (id.isEmpty())
+        return Refuse(QStringLiteral("the order names no footprint for %1").arg(component->Name));
+    const std::optional<TFoundFootprint> footprint = FindFootprint(*board, id);
+    // Replacing a footprint with the board's own copy would change nothing.
+    if (!footprint || footprint->Source == board->Path)
+        return Refuse(QStringLiteral("no footprint library holds %1 for %2").arg(id, component->Name));
+    if (component->Bottom)
+        return Refuse(
+            QStringLiteral("%1 is on the bottom side; a footprint is replaced here only on the top side")
+                .arg(component->Name));
+    if (Mode != eECO_PerformAction) return true;
+    (void)Kind;
+    return Write([&] {
+        WriteFootprintReplaced(*board, *component, id, *footprint);
+        // The model takes the new footprint from the file as written.
+        FServer->Reload(FFileName);
+    });
 }
 
 } // namespace pcb_editor

@@ -1,8 +1,10 @@
 // A board document of the editor: the host opens and closes it; its one view shows the
 // board read-only; it takes the change orders the workspace sends (IECO): designators,
 // values and net names changed, nets added, pads moved between nets, components added (their
-// footprints from the libraries, PcbFootprintLibraries.h) and removed are written back into
-// the board's file; any other change answers that this editor cannot make it. A
+// footprints from the libraries, PcbFootprintLibraries.h) and removed, footprints replaced
+// with their libraries', and parameters as footprint properties are written back into the
+// board's file; any other change
+// is refused with its reason in the workspace's messages, which the change list shows. A
 // navigation's net or component is highlighted on the board (IHighlightedDocument through
 // the workspace's net and part names).
 #pragma once
@@ -145,6 +147,16 @@ private:
     TPcbObject* ObjectOf(const InterfacePtr<IDMObject>& AObject, uint8_t AKind) const;
     // Runs a write, reporting a failure to the workspace; false when it failed.
     bool Write(const std::function<void()>& AWrite);
+    // Adds why the change is not made to the workspace's messages (the change list shows it
+    // beside the change); false.
+    bool Refuse(const QString& AReason);
+    // A component's footprint replaced with the library's one the other side of the order
+    // names (a design's part by its footprint, a library model by its name).
+    bool ChangeFootprint(TECO_Mode Mode, TModificationKind Kind, const InterfacePtr<IDMObject>& Object,
+                         const InterfacePtr<IDMObject>& Reference);
+    // The part's footprint property of the name takes the value, is added, or (Remove) goes.
+    bool WriteParameter(TECO_Mode Mode, const InterfacePtr<IDMObject>& Part, const QString& Name,
+                        const QString& Value, bool Remove);
     void Redraw();
     // The board's object a design object stands for (a net, component or pad), or nil.
     TPcbObject* BoardObjectOf(const InterfacePtr<IDMObject>& AObject) const;

@@ -3,6 +3,7 @@
 // functions (PcbFlatApi.cpp) over the boards its documents hold. Its library is also the
 // generator of the PCB prints (PcbPrints.OUT).
 #include "editors/pcb/PcbDocument.h"
+#include "editors/pcb/PcbLibrary.h"
 #include "editors/pcb/PcbPrintGenerator.h"
 #include "rtl/output/RT_Outputs.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -22,8 +23,11 @@ public:
     }
 
 protected:
-    // Only KiCad boards: the PCB kind's other formats have no reader here.
+    // Only KiCad boards and footprint libraries: the other formats have no reader here.
     InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
+        if (!FootprintLibraryFolder(FileName).isEmpty())
+            return TServerDocument::Make<TPcbLibDocument>(InterfacePtr<IServerModule>(this), Kind, FileName,
+                                                          *FServer);
         if (!FileName.endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive)) return nullptr;
         return TServerDocument::Make<TPcbDocument>(InterfacePtr<IServerModule>(this), Kind, FileName,
                                                    *FServer);

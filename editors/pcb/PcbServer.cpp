@@ -1,9 +1,11 @@
 #include "editors/pcb/PcbServer.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "editors/pcb/KicadPcbReader.h"
 #include "editors/pcb/PcbComponentPainter.h"
+#include "editors/pcb/PcbLibrary.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/pcb/RT_PCBLayer.h"
@@ -26,6 +28,27 @@ std::map<QString, std::unique_ptr<TPcbBoard>>& Boards() {
 
 QString Key(const QString& APath) {
     return QFileInfo(APath).absoluteFilePath();
+}
+
+// A file that could not be read, as it was then: asked for again unchanged, it fails
+// without a second report, so one compile reports each damaged board once.
+struct TFailedRead {
+    qint64 Size = -1;
+    QDateTime Modified;
+};
+
+std::map<QString, TFailedRead>& FailedReads() {
+    static std::map<QString, TFailedRead> failed;
+    return failed;
+}
+
+bool FailedBefore(const QString& AKey) {
+    const auto found = FailedReads().find(AKey);
+    if (found == FailedReads().end()) return false;
+    const QFileInfo info(AKey);
+    if (info.size() == found->second.Size && info.lastModified() == found->second.Modified) return true;
+    FailedReads().erase(found);
+    return false;
 }
 
 TPcbCoordRect Rect(int64_t L, int64_t B, int64_t R, int64_t T) {
@@ -268,8 +291,18 @@ class TTextIntf : public TPrimitiveT<IPCB_TextDefault> {
 public:
     using TPrimitiveT::TPrimitiveT;
     QString GetState_Text() override { return O().Name; }
+    // The file holds no special strings to convert: what is written is what shows.
+    QString GetState_UnderlyingString() override { return O().Name; }
+    QString GetState_ConvertedString() override { return O().Name; }
+    QString GetDesignatorDisplayString() override { return O().Name; }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
+    int32_t GetState_Size() override { return O().Width; }
+    double GetState_Rotation() override { return O().Rotation; }
+    bool GetState_Mirror() override { return O().Owner && O().Owner->Bottom; }
+    bool IsHidden() override { return false; }
+    bool IsDesignator() override { return O().Owner && O().Owner->NameText == &O(); }
+    bool IsComment() override { return O().Owner && O().Owner->CommentText == &O(); }
 };
 
 class TComponentIntf : public TGroupT<IPCB_ComponentDefault> {
@@ -282,11 +315,34 @@ public:
     bool GetState_PrimitiveLock() override { return O().Locked; }
     QString GetState_SourceDesignator() override { return O().Name; }
     QString GetState_SourceUniqueId() override { return O().UniqueId; }
+    // The designator's and value's texts as the footprint draws them; nil for a footprint
+    // that has none.
+    InterfacePtr<IPCB_Text> GetState_Name() override { return TextOf(O().NameText); }
+    InterfacePtr<IPCB_Text> GetState_Comment() override { return TextOf(O().CommentText); }
+    bool GetState_NameOn() override { return O().NameText != nullptr; }
+    bool GetState_CommentOn() override { return O().CommentText != nullptr; }
+    QString GetState_SourceDescription() override { return O().Description; }
+    QString GetState_FootprintDescription() override { return O().Description; }
+    // The library part of the footprint's library id ("<library>:<footprint>").
+    QString GetState_SourceFootprintLibrary() override {
+        const TPcbObject& o = O();
+        const TPcbBoard& board = *o.Board;
+        if (!board.Tree || o.Node == cSExprNone) return QString();
+        const QString id = board.Tree->Text(board.Tree->Item(o.Node, 1));
+        return id.contains(u':') ? id.section(u':', 0, 0) : QString();
+    }
     int32_t GetPrimitiveCount(TObjectSet Kinds) override {
         int32_t n = Kinds.Contains(ePadObject) ? int32_t(O().Pads.size()) : 0;
         for (const TPcbObject* d : O().Drawings)
             n += Kinds.Contains(TObjectId(d->Kind)) ? 1 : 0;
         return n;
+    }
+
+private:
+    static InterfacePtr<IPCB_Text> TextOf(TPcbObject* AText) {
+        InterfacePtr<IPCB_Text> text;
+        Supports(PrimitiveOf(AText), text);
+        return text;
     }
 };
 
@@ -326,6 +382,82 @@ public:
         const TPcbBoard& b = *O().Board;
         return Rect(b.Outline[0], b.Outline[1], b.Outline[2], b.Outline[3]);
     }
+};
+
+// A footprint of a library: the component of the library's board that holds it.
+class TLibComponentIntf : public TGroupT<IPCB_LibComponentDefault> {
+public:
+    using TGroupT::TGroupT;
+    QString GetState_Pattern() override { return O().Pattern; }
+    QString GetState_Description() override { return O().Description; }
+    int32_t GetState_Height() override { return 0; }
+    int32_t GetState_XLocation() override { return O().X; }
+    int32_t GetState_YLocation() override { return O().Y; }
+};
+
+InterfacePtr<IPCB_LibComponent> LibComponentOf(TPcbObject* AComponent) {
+    if (!AComponent || AComponent->Kind != eComponentObject) return nullptr;
+    return InterfacePtr<IPCB_LibComponent>(new TLibComponentIntf(AComponent->Handle));
+}
+
+class TLibraryIteratorIntf : public TInterfacedObject<IPCB_LibraryIteratorDefault> {
+public:
+    explicit TLibraryIteratorIntf(std::vector<TPcbHandle> AFootprints)
+        : FFootprints(std::move(AFootprints)) {}
+    void* I_ObjectAddress() override { return this; }
+    void SetState_FilterAll() override {}
+    void AddFilter_ObjectSet(TObjectSet) override {}
+    void AddFilter_AllLayers() override {}
+    InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
+        FNext = 0;
+        return NextPCBObject();
+    }
+    InterfacePtr<IPCB_Primitive> NextPCBObject() override {
+        while (FNext < FFootprints.size())
+            if (InterfacePtr<IPCB_LibComponent> c = LibComponentOf(TPcbBoard::Object(FFootprints[FNext++])))
+                return InterfacePtr<IPCB_Primitive>(c.Get());
+        return nullptr;
+    }
+
+private:
+    std::vector<TPcbHandle> FFootprints;
+    size_t FNext = 0;
+};
+
+// The library's footprints, looked up through its board's handle (a library read again
+// answers nothing through an interface of the old one).
+class TLibraryIntf : public TInterfacedObject<IPCB_LibraryDefault> {
+public:
+    explicit TLibraryIntf(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    InterfacePtr<IPCB_Board> GetState_Board() override { return BoardInterface(Board()); }
+    InterfacePtr<IPCB_LibComponent> GetState_CurrentComponent() override { return FCurrent; }
+    void SetState_CurrentComponent(const InterfacePtr<IPCB_LibComponent>& AValue) override {
+        FCurrent = AValue;
+    }
+    InterfacePtr<IPCB_LibComponent> GetComponentByName(const QString& AName) override {
+        if (TPcbBoard* board = Board())
+            for (TPcbObject* c : board->OfKind(eComponentObject))
+                if (c->Pattern == AName) return LibComponentOf(c);
+        return nullptr;
+    }
+    InterfacePtr<IInterface> LibraryIterator_Create() override {
+        std::vector<TPcbHandle> footprints;
+        if (TPcbBoard* board = Board())
+            for (const TPcbObject* c : board->OfKind(eComponentObject))
+                footprints.push_back(c->Handle);
+        return InterfacePtr<IInterface>(
+            static_cast<IPCB_LibraryIterator*>(new TLibraryIteratorIntf(std::move(footprints))));
+    }
+    void LibraryIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+
+private:
+    TPcbBoard* Board() const {
+        const TPcbObject* self = TPcbBoard::Object(FBoard);
+        return self ? self->Board : nullptr;
+    }
+    TPcbHandle FBoard;
+    InterfacePtr<IPCB_LibComponent> FCurrent;
 };
 
 // Walks the board's objects of the filter's kinds and layers, in kind order and in the
@@ -424,7 +556,53 @@ public:
     }
 };
 
+// The libraries read, by folder.
+std::map<QString, std::unique_ptr<TPcbFootprintLibrary>>& Libraries() {
+    static const bool registryFirst = (TPcbBoard::Object(0), true);
+    static std::map<QString, std::unique_ptr<TPcbFootprintLibrary>> libraries;
+    (void)registryFirst;
+    return libraries;
+}
+
 } // namespace
+
+InterfacePtr<IPCB_Library> LibraryInterface(TPcbFootprintLibrary& ALibrary) {
+    return InterfacePtr<IPCB_Library>(new TLibraryIntf(ALibrary.Footprints->Handle()));
+}
+
+TPcbFootprintLibrary* TPcbServer::Library(const QString& APath) {
+    const QString folder = FootprintLibraryFolder(APath);
+    if (folder.isEmpty()) return nullptr;
+    auto& libraries = Libraries();
+    const auto open = libraries.find(folder);
+    const QStringList signature = FootprintLibrarySignature(folder);
+    if (open != libraries.end() && open->second->Signature == signature) return open->second.get();
+    // A library that failed as its files are now fails again without a second report.
+    const QString failedKey = folder + u'\n' + signature.join(u'\n');
+    if (FailedLibraries.contains(failedKey)) return open == libraries.end() ? nullptr : open->second.get();
+    try {
+        std::unique_ptr<TPcbFootprintLibrary> library = ReadFootprintLibrary(folder);
+        TPcbFootprintLibrary* read = library.get();
+        libraries[folder] = std::move(library);
+        return read;
+    } catch (const Exception& e) {
+        FailedLibraries << failedKey;
+        Errors << e.Message();
+        ReportError(e.Message());
+        return open == libraries.end() ? nullptr : open->second.get();
+    }
+}
+
+InterfacePtr<IPCB_Library> TPcbServer::GetPCBLibraryByPath(const QString& APath) {
+    TPcbFootprintLibrary* library = Library(APath);
+    return library ? LibraryInterface(*library) : nullptr;
+}
+
+InterfacePtr<IPCB_LibComponent> TPcbServer::LoadCompFromLibrary(const QString& APattern,
+                                                                const QString& ALibPath) {
+    const InterfacePtr<IPCB_Library> library = GetPCBLibraryByPath(ALibPath);
+    return library ? library->GetComponentByName(APattern) : nullptr;
+}
 
 void ReportError(const QString& AText) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -492,6 +670,8 @@ TPcbBoard* TPcbServer::Board(const QString& APath) {
     if (TPcbBoard* open = OpenBoard(APath)) return open;
     if (!APath.endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive) || !QFileInfo::exists(APath))
         return nullptr;
+    if (FailedBefore(Key(APath))) return nullptr;
+    const QFileInfo before(APath);
     try {
         std::unique_ptr<TPcbBoard> board = ReadKicadBoardFile(APath);
         board->Path = Key(APath);
@@ -499,6 +679,7 @@ TPcbBoard* TPcbServer::Board(const QString& APath) {
         Boards()[Key(APath)] = std::move(board);
         return read;
     } catch (const Exception& e) {
+        FailedReads()[Key(APath)] = TFailedRead{before.size(), before.lastModified()};
         Errors << e.Message();
         ReportError(e.Message());
         return nullptr;

@@ -8,12 +8,15 @@
 #include <map>
 #include <memory>
 
+#include <QSet>
 #include <QStringList>
 
 #include "editors/pcb/PcbBoard.h"
 #include "rtl/idl/PCBServerInterfacesDefaults.h"
 
 namespace pcb_editor {
+
+struct TPcbFootprintLibrary;
 
 class TPcbServer : public TInterfacedObject<IPCB_ServerInterfaceDefault> {
 public:
@@ -35,6 +38,15 @@ public:
     void DestroyPCBObject(InterfacePtr<IPCB_Primitive>& APCBObject) override { APCBObject = nullptr; }
     InterfacePtr<IPCB_ComponentPainterView> CreateComponentPainter() override;
 
+    // The footprint library of a ".pretty" folder (or of the folder a ".kicad_mod" is in),
+    // read the first time and again once a file of it changed (nil when it cannot be read:
+    // the reason in Errors and the messages, once until its files change).
+    TPcbFootprintLibrary* Library(const QString& APath);
+    InterfacePtr<IPCB_Library> GetPCBLibraryByPath(const QString& APath) override;
+    // The footprint of the name in the library of the path, or nil.
+    InterfacePtr<IPCB_LibComponent> LoadCompFromLibrary(const QString& APattern,
+                                                        const QString& ALibPath) override;
+
     // The open board of the path, or nil; no file is read.
     static TPcbBoard* OpenBoard(const QString& APath);
     // The board of the path, read from its file the first time (nil when it cannot be read:
@@ -51,6 +63,8 @@ public:
     QString CurrentPath;
     // What went wrong reading files, one located message each, in order.
     QStringList Errors;
+    // The libraries that failed to read, with their files' signature then.
+    QSet<QString> FailedLibraries;
 };
 
 // Adds the error to the workspace's message list (when a workspace runs).

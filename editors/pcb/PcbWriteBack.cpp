@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <numbers>
 
 #include <QFile>
@@ -259,42 +260,66 @@ void WriteComponentRemoved(TPcbBoard& Board, TPcbObject& Component) {
     Board.Remove(Component);
 }
 
-void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const TFoundFootprint& Footprint) {
-    if (!Board.Tree)
-        throw EFileError(QStringLiteral("%1: the board was not read from a file").arg(FileName(Board)));
-    if (Component.Designator.isEmpty() || Board.ComponentNamed(Component.Designator))
-        throw EFileError(
-            QStringLiteral("%1: a component is named %2 already").arg(FileName(Board), Component.Designator));
-    // The library's file read, its turn and box: a footprint copied from the board keeps its
-    // turn, since its pads' and texts' angles include it; one from a library stands as drawn.
-    std::unique_ptr<TSExprDocument> library;
-    double rotation = 0, boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
+namespace {
+
+// A library footprint read: its tree, turn and local box. Raises EFileError naming the file
+// when it is no footprint.
+struct TLibraryFootprint {
+    std::unique_ptr<TSExprDocument> Tree;
+    double Rotation = 0, Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+TLibraryFootprint ReadLibraryFootprint(const TFoundFootprint& Footprint) {
+    TLibraryFootprint read;
     try {
-        library = std::make_unique<TSExprDocument>(Footprint.Text);
-        const uint32_t root = library->Root();
-        if (library->Head(root) != "footprint" && library->Head(root) != "module")
-            library->Fail(root, QStringLiteral("no footprint"));
-        rotation = library->Number(library->Item(library->Find(root, "at"), 3));
-        LocalBox(*library, root, rotation, boxLeft, boxTop, boxRight, boxBottom);
+        read.Tree = std::make_unique<TSExprDocument>(Footprint.Text);
+        const uint32_t root = read.Tree->Root();
+        if (read.Tree->Head(root) != "footprint" && read.Tree->Head(root) != "module")
+            read.Tree->Fail(root, QStringLiteral("no footprint"));
+        read.Rotation = read.Tree->Number(read.Tree->Item(read.Tree->Find(root, "at"), 3));
+        LocalBox(*read.Tree, root, read.Rotation, read.Left, read.Top, read.Right, read.Bottom);
     } catch (const ESExprError& e) {
         throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(Footprint.Source).fileName(), e.Message()));
     }
-    const TSExprDocument& d = *library;
-    const uint32_t root = d.Root();
+    return read;
+}
 
-    // The pads' nets, those the board lacks declared with the footprint.
-    std::deque<TPcbObject> newNets;
-    const auto netOf = [&](const QString& AName) -> const TPcbObject& {
-        if (const TPcbObject* known = Board.NetNamed(AName)) return *known;
-        for (const TPcbObject& made : newNets)
-            if (made.FileName == AName) return made;
-        TPcbObject& made = newNets.emplace_back();
-        made.FileName = AName;
-        made.NetNumber = LastNetNumber(Board) + int32_t(newNets.size());
-        return made;
+QByteArray Raw(const TSExprDocument& D, uint32_t Node) {
+    return QByteArray(D.Raw(Node).data(), D.Raw(Node).size());
+}
+
+// An arc of the older format (its centre as start, its first point as end, and its sweep in
+// degrees, clockwise as the page shows it) in the syntax KiCad 6 reads: start, mid and end.
+QByteArray ArcThroughThreePoints(const TSExprDocument& D, uint32_t Arc) {
+    const uint32_t centre = D.Find(Arc, "start"), first = D.Find(Arc, "end");
+    const double cx = D.Number(D.Item(centre, 1)), cy = D.Number(D.Item(centre, 2));
+    const double px = D.Number(D.Item(first, 1)), py = D.Number(D.Item(first, 2));
+    const double sweep = D.Number(D.Item(D.Find(Arc, "angle"), 1)) * std::numbers::pi / 180;
+    const double r = std::hypot(px - cx, py - cy), from = std::atan2(py - cy, px - cx);
+    const auto point = [&](const char* Head, double A) {
+        return QByteArray("(") + Head + ' ' + Mm(cx + r * std::cos(A)) + ' ' + Mm(cy + r * std::sin(A)) + ')';
     };
+    QByteArray text = '(' + QByteArray(D.Head(Arc).data(), D.Head(Arc).size()) + ' ' + point("start", from) +
+                      ' ' + point("mid", from + sweep / 2) + ' ' + point("end", from + sweep);
+    for (uint32_t child : D.Children(Arc)) {
+        const QByteArrayView head = D.Head(child);
+        if (D.Node(child).Kind != eSExprList || head == "start" || head == "end" || head == "angle") continue;
+        text += ' ' + Raw(D, child);
+    }
+    return text + ')';
+}
+
+// What a footprint placed from a library is made of: its items one a line (without the
+// library's own place, stamps and sheet), the designator and value texts given, fresh
+// stamps, each pad on the net PadNet names (none when it names none), pads' and texts'
+// angles turned by TurnBy degrees, and arcs of the older format in KiCad 6 syntax. Layer
+// gets the footprint's layer node.
+QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, const QString& Comment,
+                          double TurnBy, const std::function<QByteArray(const QString&)>& PadNet,
+                          QByteArray& Layer) {
+    const uint32_t root = d.Root();
     QByteArray body;
-    QByteArray layer = "(layer \"F.Cu\")";
+    Layer = "(layer \"F.Cu\")";
     bool first = true;
     for (uint32_t child : d.Children(root)) {
         if (first) { // the keyword
@@ -310,27 +335,40 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
                                    d.Text(d.Item(child, 1)) == QLatin1String("Sheetfile")))
             continue;
         if (head == "layer") {
-            layer = QByteArray(d.Raw(child).data(), d.Raw(child).size());
+            Layer = Raw(d, child);
+            continue;
+        }
+        if ((head == "fp_arc") && d.Find(child, "angle") != cSExprNone &&
+            d.Find(child, "mid") == cSExprNone) {
+            body += "\n    " + ArcThroughThreePoints(d, child);
             continue;
         }
         std::vector<TPcbBoard::TEdit> edits;
-        const auto text = [&](bool Designator) {
+        const auto text = [&](bool IsDesignator) {
             const uint32_t token = d.Item(child, 2);
             const TSExprNode& t = d.Node(token);
-            edits.push_back({t.Begin, t.End,
-                             TSExprDocument::Quote(Designator ? Component.Designator : Component.Comment)});
+            edits.push_back({t.Begin, t.End, TSExprDocument::Quote(IsDesignator ? Designator : Comment)});
         };
         const QByteArrayView kind = d.Raw(d.Item(child, 1));
         if (head == "fp_text" && (kind == "reference" || kind == "value")) text(kind == "reference");
         if (head == "property" && (d.Text(d.Item(child, 1)) == QLatin1String("Reference") ||
                                    d.Text(d.Item(child, 1)) == QLatin1String("Value")))
             text(d.Text(d.Item(child, 1)) == QLatin1String("Reference"));
+        // A board gives pads and texts their angles on the board: the footprint's turn added.
+        if (TurnBy != 0 && (head == "pad" || head == "fp_text"))
+            if (const uint32_t at = d.Find(child, "at"); at != cSExprNone) {
+                QByteArray turned = "(at " + Raw(d, d.Item(at, 1)) + ' ' + Raw(d, d.Item(at, 2));
+                const double angle = d.Number(d.Item(at, 3)) + TurnBy;
+                if (std::fmod(angle, 360) != 0) turned += ' ' + Mm(angle);
+                for (uint32_t rest = 4; d.Item(at, rest) != cSExprNone; ++rest)
+                    turned += ' ' + Raw(d, d.Item(at, rest));
+                edits.push_back({d.Node(at).Begin, d.Node(at).End, turned + ')'});
+            }
         // Fresh timestamps, and each pad on the design's net instead of the copy's.
         if (head == "pad")
-            if (const auto net = Component.PadNets.find(d.Text(d.Item(child, 1)));
-                net != Component.PadNets.end()) {
+            if (const QByteArray net = PadNet(d.Text(d.Item(child, 1))); !net.isEmpty()) {
                 const uint32_t end = d.Node(child).End - 1;
-                edits.push_back({end, end, ' ' + NetNode(netOf(net->second))});
+                edits.push_back({end, end, ' ' + net});
             }
         for (uint32_t inner : d.Children(child)) {
             const QByteArrayView h = d.Head(inner);
@@ -345,13 +383,48 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
         // One item a line, indented as the board's footprints are.
         body += "\n    " + Spliced(d, child, std::move(edits)).replace("\n", "\n  ");
     }
+    return body;
+}
+
+} // namespace
+
+void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const TFoundFootprint& Footprint) {
+    if (!Board.Tree)
+        throw EFileError(QStringLiteral("%1: the board was not read from a file").arg(FileName(Board)));
+    if (Component.Designator.isEmpty() || Board.ComponentNamed(Component.Designator))
+        throw EFileError(
+            QStringLiteral("%1: a component is named %2 already").arg(FileName(Board), Component.Designator));
+    // The library's file read, its turn and box: a footprint copied from the board keeps its
+    // turn, since its pads' and texts' angles include it; one from a library stands as drawn.
+    const TLibraryFootprint library = ReadLibraryFootprint(Footprint);
+    const TSExprDocument& d = *library.Tree;
+
+    // The pads' nets, those the board lacks declared with the footprint.
+    std::deque<TPcbObject> newNets;
+    const auto netOf = [&](const QString& AName) -> const TPcbObject& {
+        if (const TPcbObject* known = Board.NetNamed(AName)) return *known;
+        for (const TPcbObject& made : newNets)
+            if (made.FileName == AName) return made;
+        TPcbObject& made = newNets.emplace_back();
+        made.FileName = AName;
+        made.NetNumber = LastNetNumber(Board) + int32_t(newNets.size());
+        return made;
+    };
+    QByteArray layer;
+    const QByteArray body = FootprintItems(
+        d, Component.Designator, Component.Comment, 0,
+        [&](const QString& Pad) {
+            const auto net = Component.PadNets.find(Pad);
+            return net == Component.PadNets.end() ? QByteArray() : NetNode(netOf(net->second));
+        },
+        layer);
 
     // Beside everything drawn, its box's top left corner 5 mm right of the extent's top right.
     int32_t left = 0, bottom = 0, right = 0, top = 0;
     Board.Bounds(left, bottom, right, top);
-    const double x = right / cUnitsPerMm + 5 - boxLeft, y = -top / cUnitsPerMm - boxTop;
+    const double x = right / cUnitsPerMm + 5 - library.Left, y = -top / cUnitsPerMm - library.Top;
     QByteArray at = "(at " + Mm(x) + ' ' + Mm(y);
-    if (rotation != 0) at += ' ' + Mm(rotation);
+    if (library.Rotation != 0) at += ' ' + Mm(library.Rotation);
     at += ')';
     QString path = Component.UniqueId;
     path.replace(u'\\', u'/');
@@ -373,6 +446,93 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     Commit(Board, std::move(edits));
     for (const TPcbObject& net : newNets)
         Board.AddNet(net.NetNumber, net.FileName);
+}
+
+void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QString& LibraryId,
+                            const TFoundFootprint& Footprint) {
+    if (!Board.Tree || Component.Node == cSExprNone)
+        throw EFileError(QStringLiteral("%1: %2 is not in the file").arg(FileName(Board), Component.Name));
+    // Mirroring a footprint for the other side is the board editor's work, not a copy's.
+    if (Component.Bottom)
+        throw EFileError(
+            QStringLiteral("%1: %2 is on the bottom side; a footprint is replaced here only on the "
+                           "top side")
+                .arg(FileName(Board), Component.Name));
+    const TLibraryFootprint library = ReadLibraryFootprint(Footprint);
+    const TSExprDocument& b = *Board.Tree;
+    const uint32_t node = Component.Node;
+
+    // The pads take the nets the old footprint's pads of their numbers had.
+    std::map<QString, QByteArray> padNets;
+    for (const TPcbObject* pad : Component.Pads)
+        if (pad->Net && !padNets.count(pad->Name)) padNets.emplace(pad->Name, NetNode(*pad->Net));
+    QByteArray layer;
+    const double turn = b.Number(b.Item(b.Find(node, "at"), 3));
+    const QByteArray body = FootprintItems(
+        *library.Tree, Component.Name, Component.Comment, turn,
+        [&](const QString& Pad) { return padNets.count(Pad) ? padNets[Pad] : QByteArray(); }, layer);
+    // What places the old footprint and ties it to its symbol stays: its lock, stamp, place,
+    // path and sheet.
+    QByteArray kept;
+    bool locked = false;
+    for (uint32_t child : b.Children(node)) {
+        const QByteArrayView head = b.Head(child);
+        if (b.Node(child).Kind != eSExprList) {
+            locked = locked || b.Raw(child) == "locked";
+            continue;
+        }
+        if (head == "tstamp" || head == "at" || head == "path" ||
+            (head == "property" && (b.Text(b.Item(child, 1)) == QLatin1String("Sheetname") ||
+                                    b.Text(b.Item(child, 1)) == QLatin1String("Sheetfile"))))
+            kept += "\n    " + Raw(b, child);
+    }
+    const QByteArray footprint = "(footprint " + TSExprDocument::Quote(LibraryId) +
+                                 (locked ? " locked " : " ") + layer + kept + body + "\n  )";
+    Commit(Board, {Replace(b, node, footprint)});
+}
+
+void WriteFootprintProperty(TPcbBoard& Board, TPcbObject& Component, const QString& Name,
+                            const QString& Value, bool Remove) {
+    if (!Board.Tree || Component.Node == cSExprNone)
+        throw EFileError(QStringLiteral("%1: %2 is not in the file").arg(FileName(Board), Component.Name));
+    for (const char* own : {"Sheetname", "Sheetfile", "Reference", "Value"})
+        if (Name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            throw EFileError(
+                QStringLiteral("%1: the property %2 of %3 is the board's own; it is not changed by a "
+                               "parameter")
+                    .arg(FileName(Board), Name, Component.Name));
+    const TSExprDocument& d = *Board.Tree;
+    uint32_t found = cSExprNone, last = cSExprNone;
+    for (uint32_t child : d.Children(Component.Node))
+        if (d.Head(child) == "property") {
+            last = child;
+            if (d.Text(d.Item(child, 1)) == Name) found = child;
+        }
+    if (found == cSExprNone && Remove)
+        throw EFileError(
+            QStringLiteral("%1: %2 has no property %3").arg(FileName(Board), Component.Name, Name));
+    if (found != cSExprNone) {
+        if (!Remove) {
+            Commit(Board, {Replace(d, d.Item(found, 2), TSExprDocument::Quote(Value))});
+            return;
+        }
+        // The property's whole line goes.
+        TPcbBoard::TEdit edit = Replace(d, found, QByteArray());
+        const QByteArray& b = d.Bytes();
+        while (edit.Begin > 0 && (b[edit.Begin - 1] == ' ' || b[edit.Begin - 1] == '\t'))
+            --edit.Begin;
+        if (edit.Begin > 0 && b[edit.Begin - 1] == '\n') --edit.Begin;
+        Commit(Board, {edit});
+        return;
+    }
+    const uint32_t after = last != cSExprNone ? last : d.Find(Component.Node, "at");
+    if (after == cSExprNone)
+        throw EFileError(
+            QStringLiteral("%1: %2 has no place in the file").arg(FileName(Board), Component.Name));
+    const uint32_t at = d.Node(after).End;
+    Commit(Board,
+           {{at, at,
+             "\n    (property " + TSExprDocument::Quote(Name) + ' ' + TSExprDocument::Quote(Value) + ')'}});
 }
 
 } // namespace pcb_editor

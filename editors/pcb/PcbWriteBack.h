@@ -34,9 +34,26 @@ struct TNewComponent {
 // The component's footprint, taken from its library (or a copy of one on the board, its
 // pads' nets left behind), goes into the file after the board's last footprint, on the top
 // side beside everything drawn: its box's top left corner 5 mm right of the board's drawn
-// extent, level with the extent's top; its pads on their nets. The board's model does not
-// hold the new footprint: the caller reads the written file again.
+// extent, level with the extent's top; its pads on their nets; a library footprint of the
+// older format is written in KiCad 6 syntax. The board's model does not hold the new
+// footprint: the caller reads the written file again.
 void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const TFoundFootprint& Footprint);
+
+// The component's footprint is replaced with the library's (LibraryId its new library id),
+// standing where and as the old one stood, with its designator, value, stamp, symbol path
+// and sheet, each pad on the net the old pad of its number had; a library footprint of the
+// older format is written in KiCad 6 syntax. A component on the bottom side is refused. The
+// board's model does not hold the new footprint: the caller reads the written file again.
+void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QString& LibraryId,
+                            const TFoundFootprint& Footprint);
+
+// The component's footprint property (its parameter) of the name takes the value; a property
+// it lacks is added after its last one (after its place when it has none); an empty Value
+// with Remove takes the property out. The footprint's own properties ("Sheetname",
+// "Sheetfile") and its designator and value are refused (EFileError), as is a missing
+// property to change or remove. The caller reads the written file again.
+void WriteFootprintProperty(TPcbBoard& Board, TPcbObject& Component, const QString& Name,
+                            const QString& Value, bool Remove);
 
 // The file's bytes with every edit made so far.
 QByteArray EditedBytes(const TPcbBoard& Board);

@@ -3,12 +3,14 @@
 #include <QFileInfo>
 
 #include "editors/sch/SchAddedObjects.h"
+#include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLinks.h"
 #include "editors/sch/SchNets.h"
 #include "editors/sch/SchView.h"
 #include "editors/sch/SchWriteBack.h"
 #include "platform/AtomicFile.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/util/Rt_SExpression.h"
 
 namespace sch_editor {
 
@@ -76,7 +78,313 @@ template <class Field> TFieldEdit EditOf(Field* AField, const QString& Value) {
     return TFieldEdit{&AField->Token, Value, &AField->Text};
 }
 
+TSchParameter* FieldNamed(const TSchComponent& Component, const QString& Name) {
+    for (const auto& child : Component.Children)
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
+            field && field->Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return field;
+    return nullptr;
+}
+
+// The fields every KiCad symbol has: Reference and Value carry the part, Footprint and
+// Datasheet may be empty but stay.
+bool IsMandatoryField(const QString& Name) {
+    for (const char* mandatory : {"Reference", "Value", "Footprint", "Datasheet"})
+        if (Name.compare(QLatin1String(mandatory), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Why a change of the kind has no place in a KiCad sheet.
+QString UnheldChange(TModificationKind Kind) {
+    switch (Kind) {
+    case eModification_ChangeComponentLibrary:
+        return QStringLiteral("a KiCad symbol's library is the nickname of its lib_id; choose the symbol of "
+                              "the other library by its library reference instead");
+    case eModification_ChangeSubPartID:
+        return QStringLiteral("a KiCad symbol's unit is changed in the sheet, not by a change order");
+    default:
+        return QStringLiteral("this change has no place in a KiCad sheet file");
+    }
+}
+
 } // namespace
+
+bool TSchDocument::Refuse(const QString& AReason) {
+    const QString error = QFileInfo(FSheetPath).fileName() + QStringLiteral(": ") + AReason;
+    FServer->Errors << error;
+    ReportSchError(error);
+    return false;
+}
+
+TSchComponent* TSchDocument::ComponentOf(const InterfacePtr<IDMObject>& AObject) const {
+    InterfacePtr<ISch_Component> component = EditorObject<ISch_Component>(*FServer, AObject);
+    // A model names its part.
+    InterfacePtr<IComponentImplementation> model;
+    if (!component && Supports(AObject, model))
+        if (const InterfacePtr<IPart> part = model->DM_Part())
+            component = EditorObject<ISch_Component>(*FServer, InterfacePtr<IDMObject>(part.Get()));
+    return component ? static_cast<TSchComponent*>(component.Get()) : nullptr;
+}
+
+bool TSchDocument::ChangeFootprint(TECO_Mode Mode, TModificationKind Kind,
+                                   const InterfacePtr<IDMObject>& Object,
+                                   const InterfacePtr<IDMObject>& Reference) {
+    if (Mode == eECO_CheckSupportForAction) return true;
+    // The symbol is the order's part (or the part of its sheet's model); the footprint is the
+    // other part's, or the library model's name.
+    TSchComponent* component =
+        Kind == eModification_UpdateCurrentImplementation || Kind == eModification_UpdateImplementationValues
+            ? ComponentOf(Reference)
+            : ComponentOf(Object);
+    InterfacePtr<IDMObject> source = Kind == eModification_ChangeComponentFootPrint ? Reference : Object;
+    // A comparison may name the sheet's part second: the footprint is then the first's.
+    if (!component && Kind == eModification_ChangeComponentFootPrint && (component = ComponentOf(Reference)))
+        source = Object;
+    if (!component) return Refuse(QStringLiteral("the symbol whose footprint changes is not on this sheet"));
+    QString footprint;
+    InterfacePtr<IComponentImplementation> model;
+    InterfacePtr<IPart> part;
+    if (Supports(source, model)) {
+        if (model->DM_ModelType().compare(QLatin1String("PCBLIB"), Qt::CaseInsensitive) != 0)
+            return Refuse(QStringLiteral("a KiCad symbol holds a footprint and no %1 model")
+                              .arg(model->DM_ModelType()));
+        footprint = model->DM_ModelName();
+    } else if (Supports(source, part)) {
+        footprint = part->DM_Footprint();
+    }
+    if (footprint.isEmpty())
+        return Refuse(QStringLiteral("the order names no footprint for ") + component->Text);
+    // A name without its library is one of the library the symbol's footprint is from.
+    const QString old = ComponentFieldValue(*component, QStringLiteral("Footprint"));
+    if (!footprint.contains(u':') && old.contains(u':'))
+        footprint = old.section(u':', 0, 0) + u':' + footprint;
+    if (Mode != eECO_PerformAction) return true;
+    SetComponentFieldValue(*component, QStringLiteral("Footprint"), footprint);
+    SyncFootprintModel(*component);
+    Redraw();
+    return true;
+}
+
+bool TSchDocument::RenameField(TECO_Mode Mode, const InterfacePtr<IDMObject>& Object,
+                               const InterfacePtr<IDMObject>& Reference) {
+    if (Mode == eECO_CheckSupportForAction) return true;
+    InterfacePtr<IParameter> parameter;
+    TSchComponent* component = ComponentOf(Reference);
+    if (!Supports(Object, parameter) || !component)
+        return Refuse(QStringLiteral("the parameter is not on this sheet"));
+    TSchParameter* field = FieldNamed(*component, parameter->DM_Name());
+    const QString name = parameter->DM_NewName();
+    if (!field || field->Token.Begin == field->Token.End)
+        return Refuse(QStringLiteral("%1 has no field %2").arg(component->Text, parameter->DM_Name()));
+    if (IsMandatoryField(field->Name) || IsMandatoryField(name))
+        return Refuse(
+            QStringLiteral("the fields Reference, Value, Footprint and Datasheet of a KiCad symbol keep "
+                           "their names"));
+    if (name.isEmpty() || FieldNamed(*component, name))
+        return Refuse(QStringLiteral("%1 has a field %2 already").arg(component->Text, name));
+    TSchSheet& sheet = *component->Sheet;
+    uint32_t begin = 0, end = 0;
+    if (!SheetNodeAround(sheet, field->Token.Begin, "property", begin, end))
+        return Refuse(QStringLiteral("the field %1 is no property of the file").arg(field->Name));
+    // The name is the property's first string.
+    const QByteArray head = "(property ";
+    const uint32_t nameBegin = begin + uint32_t(head.size());
+    const uint32_t nameEnd = field->Token.Begin - 1;
+    if (!sheet.Bytes.mid(begin, head.size()).startsWith(head) || nameEnd <= nameBegin)
+        return Refuse(
+            QStringLiteral("the field %1 is written in a way this editor does not rename").arg(field->Name));
+    if (Mode != eECO_PerformAction) return true;
+    WriteSheetSplice(sheet, nameBegin, nameEnd, TSExprDocument::Quote(name));
+    field->Name = name;
+    Redraw();
+    return true;
+}
+
+namespace {
+
+// The sheet's lib_symbols entry of the library id: its bytes; false when the sheet has none.
+bool LibrarySymbolEntry(const TSchSheet& Sheet, const QString& LibId, uint32_t& Begin, uint32_t& End) {
+    const TSExprDocument d(Sheet.Bytes);
+    for (uint32_t symbol : d.Children(d.Find(d.Root(), "lib_symbols")))
+        if (d.Head(symbol) == "symbol" && d.Text(d.Item(symbol, 1)) == LibId) {
+            Begin = d.Node(symbol).Begin;
+            End = d.Node(symbol).End;
+            return true;
+        }
+    return false;
+}
+
+// The library symbol's text (as a loaded component keeps it) named LibId, as the sheet's
+// lib_symbols hold it.
+QByteArray LibrarySymbolNamed(const QByteArray& Symbol, const QString& LibId) {
+    const TSExprDocument d(Symbol);
+    const TSExprNode& name = d.Node(d.Item(d.Root(), 1));
+    QByteArray text = Symbol.mid(d.Node(d.Root()).Begin, d.Node(d.Root()).End - d.Node(d.Root()).Begin);
+    return text.replace(qsizetype(name.Begin - d.Node(d.Root()).Begin), qsizetype(name.End - name.Begin),
+                        TSExprDocument::Quote(LibId));
+}
+
+} // namespace
+
+TSchComponent* TSchDocument::LibraryComponentOf(const InterfacePtr<IDMObject>& APart, const QString& AName) {
+    InterfacePtr<IPartProperties> part;
+    if (!Supports(APart, part)) return nullptr;
+    const QString item = AName.isEmpty() ? part->DM_DesignItemID() : AName;
+    InterfacePtr<ISch_Component> loaded =
+        FServer->LoadComponent(eLibIdentifierKind_Any, part->DM_LibraryIdentifier(), item);
+    if (!loaded) return nullptr;
+    FLoaded.push_back(loaded);
+    auto* component = static_cast<TSchComponent*>(loaded.Get());
+    return component->LibrarySymbol.isEmpty() ? nullptr : component;
+}
+
+bool TSchDocument::UpdateFromLibrary(TECO_Mode Mode, bool Full, const InterfacePtr<IDMObject>& Object,
+                                     const InterfacePtr<IDMObject>& Reference) {
+    if (Mode == eECO_CheckSupportForAction) return true;
+    TSchComponent* component = ComponentOf(Object);
+    if (!component || !component->Sheet || component->Pending)
+        return Refuse(QStringLiteral("the symbol to update is not in this sheet's file"));
+    TSchComponent* library = LibraryComponentOf(Reference, QString());
+    if (!library)
+        return Refuse(
+            QStringLiteral("the library symbol of %1 cannot be read (see the messages before)")
+                .arg(component->Designator ? component->Designator->GetState_Text() : component->Text));
+    TSchSheet& sheet = *component->Sheet;
+    const QString libId = component->LibraryIdentifier + u':' + component->Text;
+    uint32_t begin = 0, end = 0;
+    if (!LibrarySymbolEntry(sheet, libId, begin, end))
+        return Refuse(QStringLiteral("the sheet's lib_symbols hold no %1").arg(libId));
+    if (Mode != eECO_PerformAction) return true;
+    // The body: the sheet's copy, which every placement of the symbol draws, becomes the
+    // library's; the sheet is read again when the order ends, so that pins follow it.
+    const QByteArray body = LibrarySymbolNamed(library->LibrarySymbol, libId);
+    if (sheet.Bytes.mid(begin, end - begin) != body) {
+        WriteSheetSplice(sheet, begin, end, body);
+        FReadAgain = true;
+    }
+    // The fields: the library's values, its fields the symbol lacks added; the designator
+    // and the value, which the placement gives, stay, and a field the library leaves empty
+    // carries nothing over the placement's.
+    if (Full)
+        for (const auto& child : library->Children)
+            if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
+                field && static_cast<ISch_Parameter*>(field) != library->Comment &&
+                field->Name != QLatin1String("Reference") && field->Name != QLatin1String("Value") &&
+                !field->Text.isEmpty())
+                SetComponentFieldValue(*component, field->Name, field->Text);
+    SyncFootprintModel(*component);
+    Redraw();
+    return true;
+}
+
+bool TSchDocument::ChangeLibrarySymbol(TECO_Mode Mode, TModificationKind Kind,
+                                       const InterfacePtr<IDMObject>& Object,
+                                       const InterfacePtr<IDMObject>& Reference) {
+    if (Mode == eECO_CheckSupportForAction) return true;
+    // The parameter's new value (or the other part's library reference) names the symbol of
+    // the same library.
+    TSchComponent* component = ComponentOf(Reference);
+    InterfacePtr<IParameter> parameter;
+    InterfacePtr<IPart> other;
+    QString name;
+    if (Kind == eModification_ChangeLibraryReference && Supports(Object, parameter)) {
+        name = parameter->DM_NewValue();
+    } else {
+        component = ComponentOf(Object);
+        if (Supports(Reference, other)) name = other->DM_LibraryReference();
+    }
+    if (!component || !component->Sheet || component->Pending)
+        return Refuse(QStringLiteral("the symbol to change is not in this sheet's file"));
+    if (name.contains(u':')) name = name.section(u':', 1);
+    if (name.isEmpty())
+        return Refuse(QStringLiteral("the order names no library symbol for ") + component->Text);
+    if (name == component->Text) return true;
+    TSchSheet& sheet = *component->Sheet;
+    const QString libId = component->LibraryIdentifier + u':' + name;
+    uint32_t begin = 0, end = 0, idBegin = 0, idEnd = 0;
+    if (component->FieldsEnd.Begin == 0 ||
+        !SheetNodeAround(sheet, component->FieldsEnd.Begin - 1, "symbol", begin, end) || begin == 0)
+        return Refuse(QStringLiteral("%1 is no symbol of the file").arg(component->Text));
+    const TSExprDocument d(sheet.Bytes.mid(begin, end - begin));
+    const uint32_t id = d.Item(d.Find(d.Root(), "lib_id"), 1);
+    if (id == cSExprNone) return Refuse(QStringLiteral("%1 has no lib_id in the file").arg(component->Text));
+    idBegin = begin + d.Node(id).Begin;
+    idEnd = begin + d.Node(id).End;
+    // The sheet holds a copy of each symbol it places: the new one's comes from its library.
+    QByteArray entry;
+    uint32_t at = 0, atEnd = 0;
+    if (!LibrarySymbolEntry(sheet, libId, at, atEnd)) {
+        TSchComponent* library = nullptr;
+        if (InterfacePtr<IPartProperties> part;
+            Supports(Reference, part) && !part->DM_LibraryIdentifier().isEmpty())
+            library = LibraryComponentOf(Reference, name);
+        if (!library) {
+            InterfacePtr<ISch_Component> loaded =
+                FServer->LoadComponent(eLibIdentifierKind_Any, component->LibraryIdentifier, name);
+            if (loaded) FLoaded.push_back(loaded);
+            library = loaded ? static_cast<TSchComponent*>(loaded.Get()) : nullptr;
+        }
+        if (!library || library->LibrarySymbol.isEmpty())
+            return Refuse(QStringLiteral("the library %1 has no symbol %2 (see the messages before)")
+                              .arg(component->LibraryIdentifier, name));
+        entry = LibrarySymbolNamed(library->LibrarySymbol, libId);
+        uint32_t first = 0, firstEnd = 0;
+        if (!LibrarySymbolEntry(sheet, component->LibraryIdentifier + u':' + component->Text, first,
+                                firstEnd))
+            return Refuse(QStringLiteral("the sheet's lib_symbols hold no copy of %1").arg(component->Text));
+        at = firstEnd;
+    }
+    if (Mode != eECO_PerformAction) return true;
+    // The later edit first, so that the earlier one's place stands.
+    if (!entry.isEmpty() && at > idBegin) WriteSheetSplice(sheet, at, at, "\n    " + entry);
+    WriteSheetSplice(sheet, idBegin, idEnd, TSExprDocument::Quote(libId));
+    if (!entry.isEmpty() && at <= idBegin) WriteSheetSplice(sheet, at, at, "\n    " + entry);
+    component->Text = name;
+    FReadAgain = true;
+    Redraw();
+    return true;
+}
+
+void TSchDocument::DM_End() {
+    FLoaded.clear();
+    if (!FReadAgain) return;
+    FReadAgain = false;
+    // Symbols whose library copy changed draw the new body and pins.
+    FServer->Reload(FSheetPath);
+    Redraw();
+}
+
+bool TSchDocument::RemoveField(TECO_Mode Mode, TSchComponent& Component, TSchParameter& Field) {
+    // A mandatory field is emptied rather than removed.
+    if (Field.Name.compare(QLatin1String("Footprint"), Qt::CaseInsensitive) == 0 ||
+        Field.Name.compare(QLatin1String("Datasheet"), Qt::CaseInsensitive) == 0) {
+        if (Mode != eECO_PerformAction) return true;
+        SetComponentFieldValue(Component, Field.Name, QString());
+        SyncFootprintModel(Component);
+        Redraw();
+        return true;
+    }
+    if (IsMandatoryField(Field.Name))
+        return Refuse(QStringLiteral("every KiCad symbol has its %1 field; %2 keeps it")
+                          .arg(Field.Name, Component.Text));
+    TSchSheet& sheet = *Component.Sheet;
+    uint32_t begin = 0, end = 0;
+    if (Field.Token.Begin == Field.Token.End ||
+        !SheetNodeAround(sheet, Field.Token.Begin, "property", begin, end))
+        return Refuse(
+            QStringLiteral("the field %1 of %2 is no property of the file").arg(Field.Name, Component.Text));
+    if (Mode != eECO_PerformAction) return true;
+    // Its whole line goes: the indentation and the line end before it.
+    while (begin > 0 && (sheet.Bytes[begin - 1] == ' ' || sheet.Bytes[begin - 1] == '\t'))
+        --begin;
+    if (begin > 0 && sheet.Bytes[begin - 1] == '\n') --begin;
+    WriteSheetSplice(sheet, begin, end, QByteArray());
+    sheet.Live.erase(static_cast<IInterface*>(static_cast<ISch_BasicContainer*>(&Field)));
+    std::erase_if(Component.Children,
+                  [&](const auto& C) { return C.Get() == static_cast<ISch_BasicContainer*>(&Field); });
+    Redraw();
+    return true;
+}
 
 void TSchDocument::Redraw() {
     if (FView) FView->update();
@@ -240,11 +548,39 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         return ChangePinSwapId(Mode, Reference);
     case eModification_SwapPin:
         return SwapPin(Mode, Object, Reference);
-    default:
+    case eModification_ChangeComponentFootPrint:
+    case eModification_UpdateCurrentImplementation:
+    case eModification_UpdateImplementationValues:
+        return ChangeFootprint(Mode, Kind, Object, Reference);
+    case eModification_ChangeParameterName:
+        return RenameField(Mode, Object, Reference);
+    case eModification_FullPartUpdate:
+    case eModification_UpdatePartSymbol:
+        return UpdateFromLibrary(Mode, Kind == eModification_FullPartUpdate, Object, Reference);
+    case eModification_ChangeComponentLibRef:
+        // Only another sheet's part names a library symbol: a board's carries none, and a
+        // comparison with a board would otherwise order a change on every symbol.
+        if (InterfacePtr<IPart> other; Mode == eECO_CheckSupportForAction &&
+                                       (!Supports(Reference, other) || !other->DM_SCHObjectHandle() ||
+                                        other->DM_LibraryReference().isEmpty()))
+            return false;
+        return ChangeLibrarySymbol(Mode, Kind, Object, Reference);
+    case eModification_ChangeLibraryReference:
+        return ChangeLibrarySymbol(Mode, Kind, Object, Reference);
+    case eModification_ChangeComponentDescription:
+    case eModification_ChangeComponentKind:
+        // A placed symbol takes both from its library symbol; a board's footprint
+        // description differs from them on every part, so they are not offered.
         return false;
+    default:
+        // What the file cannot hold is not offered (a comparison does not count it as
+        // resolvable); asked all the same, it is refused with the reason.
+        if (Mode == eECO_CheckSupportForAction) return false;
+        return Refuse(UnheldChange(Kind));
     }
     if (Mode != eECO_PerformAction) return true;
     WriteFieldEdits(*sheet, std::move(edits));
+    AddFootprintModels(*sheet);
     if (FView) FView->update();
     return true;
 }
@@ -254,14 +590,95 @@ bool TSchDocument::DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMOb
                                         const InterfacePtr<IDMObject>& TargetContainer) {
     InterfacePtr<IParameter> parameter;
     const InterfacePtr<ISch_Component> target = EditorObject<ISch_Component>(*FServer, TargetContainer);
-    if (!Supports(Member, parameter) || !target) return false;
+    // A footprint model joins a symbol that has none: its Footprint field.
+    if (InterfacePtr<IComponentImplementation> model; Supports(Member, model)) {
+        if (Mode == eECO_CheckSupportForAction) return true;
+        if (!target) return Refuse(QStringLiteral("the symbol the model joins is not on this sheet"));
+        auto* component = static_cast<TSchComponent*>(target.Get());
+        const QString old = ComponentFieldValue(*component, QStringLiteral("Footprint"));
+        if (!old.isEmpty() && old != model->DM_ModelName() && !old.endsWith(u':' + model->DM_ModelName()))
+            return Refuse(QStringLiteral("a KiCad symbol holds one footprint, and %1 has %2")
+                              .arg(component->Text, old));
+        return ChangeFootprint(Mode, eModification_UpdateImplementationValues, Member, TargetContainer);
+    }
+    if (!Supports(Member, parameter)) {
+        if (Mode == eECO_CheckSupportForAction) return false;
+        return Refuse(QStringLiteral("only parameters and footprints join a symbol on a KiCad sheet"));
+    }
+    if (!target) return false;
     auto* component = static_cast<TSchComponent*>(target.Get());
     const QString name = parameter->DM_Name();
     if (name.isEmpty() || component->FieldsEnd.Begin == 0) return false;
     for (const auto& child : component->Children)
-        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == name) return false;
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == name)
+            return false;
     if (Mode != eECO_PerformAction) return true;
     SetComponentFieldValue(*component, name, parameter->DM_Value());
+    SyncFootprintModel(*component);
+    Redraw();
+    return true;
+}
+
+bool TSchDocument::DM_RemoveMemberFromObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Member,
+                                             const InterfacePtr<IDMObject>& Container) {
+    InterfacePtr<IParameter> parameter;
+    InterfacePtr<IComponentImplementation> model;
+    if (Mode == eECO_CheckSupportForAction) return Supports(Member, parameter) || Supports(Member, model);
+    TSchComponent* component = ComponentOf(Container);
+    if (!component) component = ComponentOf(Member);
+    if (!component || !component->Sheet) return Refuse(QStringLiteral("the symbol is not on this sheet"));
+    if (Supports(Member, model)) {
+        if (model->DM_ModelType().compare(QLatin1String("PCBLIB"), Qt::CaseInsensitive) != 0)
+            return Refuse(QStringLiteral("a KiCad symbol holds no %1 model").arg(model->DM_ModelType()));
+        TSchParameter* footprint = FieldNamed(*component, QStringLiteral("Footprint"));
+        if (!footprint || footprint->Text.isEmpty())
+            return Refuse(component->Text + QStringLiteral(" has no footprint"));
+        return RemoveField(Mode, *component, *footprint);
+    }
+    if (!Supports(Member, parameter))
+        return Refuse(QStringLiteral("only parameters and footprints leave a symbol on a KiCad sheet"));
+    TSchParameter* field = FieldNamed(*component, parameter->DM_Name());
+    if (!field)
+        return Refuse(QStringLiteral("%1 has no field %2").arg(component->Text, parameter->DM_Name()));
+    return RemoveField(Mode, *component, *field);
+}
+
+bool TSchDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>&) {
+    if (Mode == eECO_CheckSupportForAction) return false;
+    return Refuse(QStringLiteral("a symbol joins a KiCad sheet where it is placed from its library; a change "
+                                 "order does not place it"));
+}
+
+bool TSchDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Object) {
+    // Symbols leave a sheet; nets, classes, rooms and rules are nothing of its file.
+    if (InterfacePtr<IPart> part; Mode == eECO_CheckSupportForAction) return Supports(Object, part);
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    TSchComponent* component = ComponentOf(Object);
+    if (!sheet || !component || component->Sheet != sheet)
+        return Refuse(QStringLiteral("only symbols of this sheet are removed from it"));
+    if (component->Pending) return Refuse(component->Text + QStringLiteral(" is not in the file yet"));
+    uint32_t begin = 0, end = 0;
+    // The symbol's node holds its fields; the file's root is not it.
+    if (component->FieldsEnd.Begin == 0 ||
+        !SheetNodeAround(*sheet, component->FieldsEnd.Begin - 1, "symbol", begin, end) || begin == 0)
+        return Refuse(QStringLiteral("%1 is no symbol of the file").arg(component->Text));
+    if (Mode != eECO_PerformAction) return true;
+    while (begin > 0 && (sheet->Bytes[begin - 1] == ' ' || sheet->Bytes[begin - 1] == '\t'))
+        --begin;
+    if (begin > 0 && sheet->Bytes[begin - 1] == '\n') --begin;
+    WriteSheetSplice(*sheet, begin, end, QByteArray());
+    // The symbol's objects answer no handle any longer.
+    const std::function<void(ISch_BasicContainer*)> forget = [&](ISch_BasicContainer* AObject) {
+        sheet->Live.erase(static_cast<IInterface*>(AObject));
+        sheet->Highlighted.erase(static_cast<IInterface*>(AObject));
+        VisitSchObject(AObject, [&](auto& O) {
+            for (const auto& child : O.Children)
+                forget(child.Get());
+        });
+    };
+    forget(component);
+    const InterfacePtr<ISch_BasicContainer> kept(static_cast<ISch_BasicContainer*>(component));
+    std::erase_if(sheet->Children, [&](const auto& C) { return C.Get() == kept.Get(); });
     Redraw();
     return true;
 }

@@ -1,9 +1,10 @@
 // A schematic document of the editor: the host opens and closes it; it highlights what a
 // navigation of the design hands it (IHighlightedDocument: the net's pins, labels and
 // ports, parts, objects), and takes the change orders the workspace sends (IECO). Designators, comments,
-// parameter values, added parameters, pins' swap ids and pin swaps (the pin's own net labels renamed) are
-// written back into the sheet's file; any other change answers that this editor cannot make it. Its save
-// writes the objects joined to the sheet since it was read.
+// parameter values, added, renamed and removed parameters, footprints, removed symbols, pins' swap ids and
+// pin swaps (the pin's own net labels renamed) are written back into the sheet's file; any other change is
+// refused with its reason in the workspace's messages, which the change list shows. Its save writes the
+// objects joined to the sheet since it was read.
 #pragma once
 
 #include "editors/sch/SchServer.h"
@@ -108,18 +109,21 @@ public:
     }
 
     void DM_Begin() override {}
-    void DM_End() override {}
-    bool DM_AddObject(TECO_Mode, const InterfacePtr<IDMObject>&) override { return false; }
-    bool DM_RemoveObject(TECO_Mode, const InterfacePtr<IDMObject>&) override { return false; }
+    // Reads the sheet again when an order changed a library symbol's copy in it.
+    void DM_End() override;
+    // Symbols join a sheet where they are placed: refused with the reason.
+    bool DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Object) override;
+    // A symbol of the sheet leaves it: its node goes from the file.
+    bool DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Object) override;
     // A parameter added to a part: a hidden field after the symbol's last one. False for any
     // other member, or a field the symbol has already.
     bool DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Member,
                               const InterfacePtr<IDMObject>& SourceContainer,
                               const InterfacePtr<IDMObject>& TargetContainer) override;
-    bool DM_RemoveMemberFromObject(TECO_Mode, const InterfacePtr<IDMObject>&,
-                                   const InterfacePtr<IDMObject>&) override {
-        return false;
-    }
+    // A parameter leaves a symbol: its field goes from the file (Footprint and Datasheet are
+    // emptied; Reference and Value stay, refused); a footprint model empties Footprint.
+    bool DM_RemoveMemberFromObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Member,
+                                   const InterfacePtr<IDMObject>& Container) override;
     bool DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind, const InterfacePtr<IDMObject>& Object,
                          const InterfacePtr<IDMObject>& Reference) override;
 
@@ -145,6 +149,31 @@ private:
     // net's name. False when the pin has no label of its own (its net reaches other pins).
     bool SwapPin(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin, const InterfacePtr<IDMObject>& Net);
     void Redraw();
+    // Adds why the change is not made to the workspace's messages (the change list shows it
+    // beside the change); false.
+    bool Refuse(const QString& AReason);
+    // The symbol of the sheet behind a part, or behind a model's part; nil when none is here.
+    class TSchComponent* ComponentOf(const InterfacePtr<IDMObject>& AObject) const;
+    // The symbol's Footprint field takes the footprint the other part or the library model
+    // names (a name without its library keeps the old footprint's library).
+    bool ChangeFootprint(TECO_Mode Mode, TModificationKind Kind, const InterfacePtr<IDMObject>& Object,
+                         const InterfacePtr<IDMObject>& Reference);
+    // The field the parameter names takes its new name.
+    bool RenameField(TECO_Mode Mode, const InterfacePtr<IDMObject>& Object,
+                     const InterfacePtr<IDMObject>& Reference);
+    bool RemoveField(TECO_Mode Mode, class TSchComponent& Component, class TSchParameter& Field);
+    // The library's symbol of the part (AName, else its design item), loaded from its
+    // library; nil when it cannot be (the reason in the messages).
+    class TSchComponent* LibraryComponentOf(const InterfacePtr<IDMObject>& APart, const QString& AName);
+    // The sheet's copy of the symbol becomes the library's; Full: the library's fields too.
+    bool UpdateFromLibrary(TECO_Mode Mode, bool Full, const InterfacePtr<IDMObject>& Object,
+                           const InterfacePtr<IDMObject>& Reference);
+    // The symbol takes another library symbol of its library (its copy joins the sheet's).
+    bool ChangeLibrarySymbol(TECO_Mode Mode, TModificationKind Kind, const InterfacePtr<IDMObject>& Object,
+                             const InterfacePtr<IDMObject>& Reference);
+    // Library symbols loaded during an order; let go when it ends.
+    std::vector<InterfacePtr<ISch_Component>> FLoaded;
+    bool FReadAgain = false;
     // The registered objects found on this sheet.
     std::vector<InterfacePtr<IDMObject>> FRegistered;
     // The highlight methods of the navigation in progress, bit n for method n.

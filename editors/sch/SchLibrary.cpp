@@ -58,14 +58,20 @@ InterfacePtr<TSchComponent> ComponentOfLibrarySymbol(const QByteArray& Symbol, i
     return result;
 }
 
-InterfacePtr<TSchComponent> LoadLibraryComponent(const QString& Path, const QString& Name, int32_t Part) {
+namespace {
+
+// The library's symbols of the name (every whole one for an empty Name), read once.
+std::vector<InterfacePtr<TSchComponent>> ReadLibrarySymbols(const QString& Path, const QString& Name,
+                                                            int32_t Part) {
     const QString file = QFileInfo(Path).fileName();
     QFile library(Path);
     if (!library.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("%1: the library cannot be read (%2)").arg(file, library.errorString()));
+        throw EFileError(
+            QStringLiteral("%1: the library cannot be read (%2)").arg(file, library.errorString()));
     if (library.size() > cMaxSheetFileSize)
         throw EFileError(QStringLiteral("%1: the library is too large").arg(file));
     QByteArray bytes = library.readAll();
+    std::vector<InterfacePtr<TSchComponent>> found;
     try {
         const TSExprDocument d(bytes);
         if (d.Head(d.Root()) != "kicad_symbol_lib")
@@ -73,24 +79,50 @@ InterfacePtr<TSchComponent> LoadLibraryComponent(const QString& Path, const QStr
         for (uint32_t symbol : d.Children(d.Root())) {
             if (d.Head(symbol) != "symbol") continue;
             const uint32_t name = d.Item(symbol, 1);
-            if (d.Text(name) != Name) continue;
-            if (d.Find(symbol, "extends") != cSExprNone)
+            if (!Name.isEmpty() && d.Text(name) != Name) continue;
+            // Power symbols (and the others of a "#" reference, which no part list counts) are
+            // placed as power objects, not parts.
+            if (Name.isEmpty() && d.Find(symbol, "power") != cSExprNone) continue;
+            if (Name.isEmpty()) {
+                bool virtualSymbol = false;
+                for (uint32_t field : d.Children(symbol))
+                    if (d.Head(field) == "property" && d.Text(d.Item(field, 1)) == QLatin1String("Reference"))
+                        virtualSymbol = d.Text(d.Item(field, 2)).startsWith(u'#');
+                if (virtualSymbol) continue;
+            }
+            if (d.Find(symbol, "extends") != cSExprNone) {
+                if (Name.isEmpty()) continue;
                 throw EFileError(QStringLiteral("%1: the symbol %2 extends another; only whole symbols are "
                                                 "placed")
                                      .arg(file, Name));
+            }
             // The sheet names it with the library's nickname; its units keep their names.
             const TSExprNode& node = d.Node(symbol);
             const TSExprNode& token = d.Node(name);
             QByteArray text = bytes.mid(node.Begin, node.End - node.Begin);
             text.replace(qsizetype(token.Begin - node.Begin), qsizetype(token.End - token.Begin),
-                         TSExprDocument::Quote(QFileInfo(Path).completeBaseName() + u':' + Name));
-            InterfacePtr<TSchComponent> component = ComponentOfLibrarySymbol(text, std::max(1, Part));
-            return component;
+                         TSExprDocument::Quote(QFileInfo(Path).completeBaseName() + u':' + d.Text(name)));
+            found.push_back(ComponentOfLibrarySymbol(text, std::max(1, Part)));
+            if (!Name.isEmpty()) return found;
         }
     } catch (const ESExprError& e) {
-        throw EFileError(QStringLiteral("%1:%2:%3: %4").arg(file).arg(e.Line()).arg(e.Column()).arg(e.What()));
+        throw EFileError(
+            QStringLiteral("%1:%2:%3: %4").arg(file).arg(e.Line()).arg(e.Column()).arg(e.What()));
     }
-    throw EFileError(QStringLiteral("%1: the library has no symbol %2").arg(file, Name));
+    if (!Name.isEmpty()) throw EFileError(QStringLiteral("%1: the library has no symbol %2").arg(file, Name));
+    return found;
+}
+
+} // namespace
+
+InterfacePtr<TSchComponent> LoadLibraryComponent(const QString& Path, const QString& Name, int32_t Part) {
+    if (Name.isEmpty())
+        throw EFileError(QStringLiteral("%1: no symbol named to load").arg(QFileInfo(Path).fileName()));
+    return ReadLibrarySymbols(Path, Name, Part).front();
+}
+
+std::vector<InterfacePtr<TSchComponent>> LoadLibraryComponents(const QString& Path) {
+    return ReadLibrarySymbols(Path, QString(), 1);
 }
 
 void TSchComponent::SetState_CurrentPartID(int32_t Value) {

@@ -5,6 +5,8 @@
 // body.
 #pragma once
 
+#include <vector>
+
 #include "editors/sch/SchObjects.h"
 
 namespace sch_editor {
@@ -14,6 +16,11 @@ namespace sch_editor {
 // base name. Raises EFileError naming the library when the file cannot be read, breaks the
 // grammar, or has no symbol of the name.
 InterfacePtr<TSchComponent> LoadLibraryComponent(const QString& Path, const QString& Name, int32_t Part = 1);
+
+// Every whole symbol of the library at Path (those that extend another, and power and other
+// "#" symbols, which a sheet places as power objects, are left out), in the file's order, each as
+// LoadLibraryComponent makes it; raises as it does.
+std::vector<InterfacePtr<TSchComponent>> LoadLibraryComponents(const QString& Path);
 
 // The component of a library symbol (as lib_symbols hold it, "<nickname>:<name>") with the
 // body and pins of Part, anchored at 0,0, on no sheet.

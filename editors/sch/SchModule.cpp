@@ -31,9 +31,12 @@ public:
     }
 
 protected:
-    // Only KiCad sheets: the schematic kind's other formats have no reader here. A sheet of
+    // Only KiCad sheets and symbol libraries: the other formats have no reader here. A sheet of
     // another name is one when its text starts as a KiCad schematic (the generated sheets).
     InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
+        if (IsSymbolLibraryFile(FileName))
+            return TServerDocument::Make<TSchLibDocument>(InterfacePtr<IServerModule>(this), Kind, FileName,
+                                                          *FServer);
         if (!IsSheetFile(FileName)) return nullptr;
         return TServerDocument::Make<TSchDocument>(InterfacePtr<IServerModule>(this), Kind, FileName,
                                                    *FServer);

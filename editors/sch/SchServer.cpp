@@ -6,6 +6,7 @@
 
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchComponentPainter.h"
+#include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLibrary.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfaces.h"
@@ -60,6 +61,10 @@ QString SymbolLibraryOfTable(const QString& Folder, const QString& Name) {
 
 } // namespace
 
+void ReportSchError(const QString& AText) {
+    Report(AText);
+}
+
 TSchSheet* TSchServer::OpenSheet(const QString& APath) const {
     const auto found = FSheets.find(QFileInfo(APath).absoluteFilePath());
     return found == FSheets.end() ? nullptr : found->second.Get();
@@ -90,17 +95,53 @@ TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
     return units;
 }
 
+bool TSchServer::FailedBefore(const QFileInfo& AInfo) {
+    const auto failed = FFailedReads.find(AInfo.absoluteFilePath());
+    if (failed == FFailedReads.end()) return false;
+    if (failed->second.Size == AInfo.size() && failed->second.Modified == AInfo.lastModified()) return true;
+    FFailedReads.erase(failed);
+    return false;
+}
+
+TSchLibrary* TSchServer::OpenLibrary(const QString& APath) const {
+    const auto found = FLibraries.find(QFileInfo(APath).absoluteFilePath());
+    return found == FLibraries.end() ? nullptr : found->second.Get();
+}
+
+TSchLibrary* TSchServer::Library(const QString& APath) {
+    const QFileInfo info(APath);
+    const QString key = info.absoluteFilePath();
+    if (TSchLibrary* open = OpenLibrary(APath);
+        open && open->FileSize == info.size() && open->FileModified == info.lastModified())
+        return open;
+    if (!info.isFile() || FailedBefore(info)) return OpenLibrary(APath);
+    try {
+        InterfacePtr<TSchLibrary> library = ReadSymbolLibrary(APath);
+        FLibraries[key] = library;
+        return library.Get();
+    } catch (const Exception& e) {
+        FFailedReads[key] = TFailedRead{info.lastModified(), info.size()};
+        Errors << e.Message();
+        Report(e.Message());
+        return OpenLibrary(APath);
+    }
+}
+
 TSchSheet* TSchServer::Read(const QString& APath) {
+    const QFileInfo info(APath);
+    const QString key = info.absoluteFilePath();
+    if (FailedBefore(info)) return nullptr;
     try {
         const TSymbolUnits units = RootSheetUnits(APath);
-        const QFileInfo info(APath);
         InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(APath, &units);
+        AddFootprintModels(*sheet);
         sheet->FileModified = info.lastModified();
         sheet->FileSize = info.size();
         TSchSheet* read = sheet.Get();
         FSheets[QFileInfo(APath).absoluteFilePath()] = std::move(sheet);
         return read;
     } catch (const Exception& e) {
+        FFailedReads[key] = TFailedRead{info.lastModified(), info.size()};
         Errors << e.Message();
         Report(e.Message());
         return nullptr;
@@ -109,6 +150,10 @@ TSchSheet* TSchServer::Read(const QString& APath) {
 
 InterfacePtr<ISch_Document> TSchServer::GetSchDocumentByPath(const QString& APath) {
     if (APath.isEmpty()) return nullptr;
+    if (IsSymbolLibraryFile(APath)) {
+        TSchLibrary* library = Library(APath);
+        return library ? InterfacePtr<ISch_Document>(static_cast<ISch_Document*>(library)) : nullptr;
+    }
     TSchSheet* sheet = OpenSheet(APath);
     // A sheet written since it was read (by another program, or a generator that writes
     // whole files) is read again, unless objects wait to be written into it.
@@ -201,7 +246,9 @@ InterfacePtr<ISch_Component> TSchServer::LoadComponent(TLibIdentifierKind, const
         QFileInfo::exists(path + QStringLiteral(".kicad_sym")))
         path += QStringLiteral(".kicad_sym");
     try {
-        return InterfacePtr<ISch_Component>(LoadLibraryComponent(path, ADesignItemID).Get());
+        InterfacePtr<TSchComponent> component = LoadLibraryComponent(path, ADesignItemID);
+        SyncFootprintModel(*component);
+        return InterfacePtr<ISch_Component>(component.Get());
     } catch (const Exception& e) {
         Errors << e.Message();
         Report(e.Message());
@@ -223,12 +270,13 @@ void TSchServer::DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) {
 
 bool TSchServer::GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) {
     AInterface = nullptr;
+    bool held = false;
     for (const auto& [path, sheet] : FSheets)
-        if (sheet->Holds(AHandle)) {
-            auto* object = static_cast<IInterface*>(AHandle);
-            object->QueryInterface(IID, reinterpret_cast<void**>(AInterface.Put()));
-            break;
-        }
+        if ((held = sheet->Holds(AHandle))) break;
+    for (const auto& [path, library] : FLibraries)
+        if (!held) held = library->Holds(AHandle);
+    if (held)
+        static_cast<IInterface*>(AHandle)->QueryInterface(IID, reinterpret_cast<void**>(AInterface.Put()));
     return static_cast<bool>(AInterface);
 }
 

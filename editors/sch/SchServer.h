@@ -6,9 +6,11 @@
 #include <map>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "editors/sch/KicadSchReader.h"
+#include "editors/sch/SchLibraryDocument.h"
 #include "editors/sch/SchObjects.h"
 
 namespace sch_editor {
@@ -16,6 +18,9 @@ namespace sch_editor {
 // A KiCad sheet by its extension, or a file of another name whose text starts as one (the
 // generated sheets keep the names their projects give them).
 bool IsSheetFile(const QString& APath);
+
+// Adds the error to the workspace's message list (when a workspace runs).
+void ReportSchError(const QString& AText);
 
 class TSchPreferences : public TInterfacedObject<ISch_PreferencesDefault> {
 public:
@@ -93,6 +98,13 @@ public:
     InterfacePtr<IComponentPainterView> CreateComponentPainter() override;
     bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override;
 
+    // The symbol library of the path, read the first time and again once its file changed
+    // (nil when it cannot be read: the reason in Errors and the messages, once until the
+    // file changes).
+    TSchLibrary* Library(const QString& APath);
+    // The library of the path as last read, or nil; no file is read.
+    TSchLibrary* OpenLibrary(const QString& APath) const;
+
     // The open sheet of the path, or nil; no file is read.
     TSchSheet* OpenSheet(const QString& APath) const;
     // Reads the path's file again (after it was written), keeping the sheet when it fails.
@@ -119,6 +131,16 @@ private:
         TSymbolUnits Units;
     };
     std::map<QString, TRootUnits> FRootUnits;
+    // Files that could not be read, as they were then: unchanged, they fail again without a
+    // second report, so one compile reports each damaged sheet once.
+    struct TFailedRead {
+        QDateTime Modified;
+        qint64 Size = -1;
+    };
+    std::map<QString, TFailedRead> FFailedReads;
+    // Whether the file failed to read as it is now (and, if it changed, forgets the failure).
+    bool FailedBefore(const QFileInfo& AInfo);
+    std::map<QString, InterfacePtr<TSchLibrary>> FLibraries;
     InterfacePtr<TSchPreferences> FPreferences{new TSchPreferences};
     InterfacePtr<TSchRobot> FRobot{new TSchRobot};
     InterfacePtr<TSchJunctionSettings> FJunctions{new TSchJunctionSettings};

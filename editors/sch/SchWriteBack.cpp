@@ -68,4 +68,51 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     NoteSheetWritten(Sheet);
 }
 
+void WriteSheetSplice(TSchSheet& Sheet, uint32_t Begin, uint32_t End, const QByteArray& Text) {
+    if (Begin > End || End > uint32_t(Sheet.Bytes.size()))
+        throw EFileError(
+            QStringLiteral("%1: the change is outside the file").arg(QFileInfo(Sheet.Path).fileName()));
+    CheckSheetUnchanged(Sheet);
+    QByteArray bytes = Sheet.Bytes;
+    bytes.replace(qsizetype(Begin), qsizetype(End - Begin), Text);
+    SaveFileAtomically(Sheet.Path, bytes);
+    const int64_t growth = int64_t(Text.size()) - int64_t(End - Begin);
+    std::erase_if(Sheet.Tokens, [&](TFileToken* Token) {
+        if (Token->Begin >= End) {
+            Token->Begin = uint32_t(int64_t(Token->Begin) + growth);
+            Token->End = uint32_t(int64_t(Token->End) + growth);
+        } else if (Token->End > Begin && Token->Begin < End) {
+            *Token = TFileToken{};
+            return true;
+        }
+        return false;
+    });
+    Sheet.Bytes = bytes;
+    NoteSheetWritten(Sheet);
+}
+
+bool SheetNodeAround(const TSchSheet& Sheet, uint32_t At, const char* Head, uint32_t& Begin, uint32_t& End) {
+    try {
+        const TSExprDocument d(Sheet.Bytes);
+        uint32_t node = d.Root(), found = cSExprNone;
+        // Down the lists that hold the byte, keeping the innermost of the head.
+        for (bool deeper = true; deeper;) {
+            if (d.Head(node) == Head) found = node;
+            deeper = false;
+            for (uint32_t child : d.Children(node))
+                if (d.Node(child).Kind == eSExprList && d.Node(child).Begin <= At && At < d.Node(child).End) {
+                    node = child;
+                    deeper = true;
+                    break;
+                }
+        }
+        if (found == cSExprNone) return false;
+        Begin = d.Node(found).Begin;
+        End = d.Node(found).End;
+        return true;
+    } catch (const ESExprError&) {
+        return false;
+    }
+}
+
 } // namespace sch_editor

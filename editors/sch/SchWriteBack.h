@@ -28,4 +28,12 @@ void NoteSheetWritten(TSchSheet& Sheet);
 // Raises EFileError (the file as it was) or EAtomicSaveError.
 void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits);
 
+// Bytes [Begin, End) of the file become Text; the tokens after them move, those inside go
+// (they stand for nothing any longer). Raises as WriteFieldEdits does.
+void WriteSheetSplice(TSchSheet& Sheet, uint32_t Begin, uint32_t End, const QByteArray& Text);
+
+// The innermost list of the head around the file's byte At (the node's bytes in Begin and
+// End); false when none is.
+bool SheetNodeAround(const TSchSheet& Sheet, uint32_t At, const char* Head, uint32_t& Begin, uint32_t& End);
+
 } // namespace sch_editor

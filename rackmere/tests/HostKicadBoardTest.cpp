@@ -11,6 +11,8 @@
 // kicad-demos). Run in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
@@ -22,6 +24,7 @@
 #include <QTreeView>
 
 #include "rackmere/tests/HostCrossProbe.h"
+#include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -59,6 +62,16 @@ InterfacePtr<IProject> DemoProject() {
         if (workspace->DM_Projects(i)->DM_ProjectFileName() == QLatin1String("PicProgrammer.PrjPcb"))
             return workspace->DM_Projects(i);
     return nullptr;
+}
+
+// The footprint of the designator as the board file has it; empty when it has none.
+QByteArray FootprintOf(const QByteArray& Board, const char* Designator) {
+    const TSExprDocument tree(Board);
+    const QByteArray reference = QByteArray("(fp_text reference \"") + Designator + '"';
+    for (uint32_t item : tree.Children(tree.Root()))
+        if (tree.Head(item) == "footprint" && tree.Raw(item).contains(reference))
+            return QByteArray(tree.Raw(item).data(), tree.Raw(item).size());
+    return QByteArray();
 }
 
 // The rows below Parent and theirs: the action and affected object of each that has one.
@@ -247,11 +260,7 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
     }
     // R4 back with its pads on their nets, beside the board.
     const QByteArray after = testing_support::ReadFile(board);
-    const TSExprDocument written(after);
-    QByteArray r4;
-    for (uint32_t item : written.Children(written.Root()))
-        if (written.Head(item) == "footprint" && written.Raw(item).contains("(fp_text reference \"R4\""))
-            r4 = QByteArray(written.Raw(item).data(), written.Raw(item).size());
+    const QByteArray r4 = FootprintOf(after, "R4");
     ASSERT_FALSE(r4.isEmpty()) << "R4 was added";
     EXPECT_EQ(r4.count("(net "), 2) << r4.toStdString();
     EXPECT_TRUE(r4.contains("\"/PC-DATA-OUT\"") && r4.contains("\"GND\"")) << r4.toStdString();
@@ -335,6 +344,74 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
               "Net PC-CLOCK-OUT\nNet PC-CLOCK-OUT");
     panel->resize(640, 300);
     SaveScreenshot(*panel, QStringLiteral("kicad-board-physical"));
+}
+
+// A footprint chosen on the sheet reaches the board through the comparison's change order:
+// the board's R1 is replaced with the project library's footprint, standing where R1 stood
+// with its pads on the nets they were on, and KiCad's own pcbnew module reads the saved board.
+TEST(HostKicadBoardChild, DISABLED_AFootprintChosenOnTheSheetReplacesTheBoardsFootprint) {
+    const host_driver::TKicadDemoCopy demo = host_driver::CopyOfKicadDemo();
+    ASSERT_FALSE(demo.Workspace.isEmpty());
+    if (demo.Sheet.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString board = demo.Folder + QStringLiteral("/pic_programmer.kicad_pcb");
+    ASSERT_TRUE(QFileInfo::exists(board));
+    // A resistor footprint of the project's library, written in the older library format.
+    testing_support::WriteFile(
+        demo.Folder + QStringLiteral("/libs/pic_programmer_fp.pretty/R_NEW.kicad_mod"),
+        "(module R_NEW (layer F.Cu) (tedit 5F95B8F7)\n"
+        "  (fp_text reference REF** (at 0 -2) (layer F.SilkS) (effects (font (size 1 1) (thickness 0.15))))\n"
+        "  (fp_text value R_NEW (at 0 2) (layer F.Fab) (effects (font (size 1 1) (thickness 0.15))))\n"
+        "  (fp_arc (start 0 0) (end 3 0) (angle 180) (layer F.SilkS) (width 0.12))\n"
+        "  (pad 1 thru_hole circle (at 0 0) (size 1.8 1.8) (drill 0.9) (layers *.Cu *.Mask))\n"
+        "  (pad 2 thru_hole circle (at 10.16 0) (size 1.8 1.8) (drill 0.9) (layers *.Cu *.Mask))\n"
+        ")\n");
+    // R1's footprint chosen on the sheet.
+    QByteArray sheetBytes = testing_support::ReadFile(demo.Sheet);
+    const qsizetype r1 = sheetBytes.indexOf("(property \"Reference\" \"R1\"");
+    ASSERT_GT(r1, 0);
+    const qsizetype footprint = sheetBytes.indexOf("(property \"Footprint\" \"", r1);
+    ASSERT_GT(footprint, r1);
+    const qsizetype value = footprint + qsizetype(strlen("(property \"Footprint\" "));
+    sheetBytes.replace(value, sheetBytes.indexOf('"', value + 1) + 1 - value, "\"footprints:R_NEW\"");
+    testing_support::WriteFile(demo.Sheet, sheetBytes);
+    {
+        host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                                [](QWidget&) { return QStringLiteral("Button_No"); });
+        host_driver::TWorkspaceHost host(
+            {demo.Workspace + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet, board});
+        ASSERT_TRUE(Client() && Client()->GetDocumentByPath(board));
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
+    }
+    const QByteArray replaced = FootprintOf(testing_support::ReadFile(board), "R1");
+    ASSERT_TRUE(replaced.startsWith("(footprint \"footprints:R_NEW\"")) << replaced.left(300).toStdString();
+    EXPECT_FALSE(replaced.contains("(angle ")) << "written in KiCad 6 syntax";
+    // KiCad's own reader: R1 is the new footprint, its pads on R1's nets.
+    QProcess python;
+    const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+                                    ? QStringLiteral("/usr/bin/python3")
+                                    : QStringLiteral("python3");
+    python.start(interpreter,
+                 {QStringLiteral(RACKMERE_EXAMPLES_DIR "/../editors/pcb/tests/pcbnew_footprint.py"), board,
+                  QStringLiteral("R1")});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    if (python.exitCode() == 3) {
+        std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here ("
+                  << python.readAllStandardError().trimmed().toStdString()
+                  << "): install Debian's kicad package to check the saved board with it\n";
+        return;
+    }
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed().toStdString(),
+              "footprints:R_NEW\n1\t/VPP_ON\n2\tNet-(D2-Pad2)");
+}
+
+TEST(HostKicadBoardRun, AFootprintChosenOnTheSheetReplacesTheBoardsFootprintInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadBoardChild.DISABLED_AFootprintChosenOnTheSheetReplacesTheBoardsFootprint"),
+        QString());
 }
 
 TEST(HostKicadBoardRun, TheDemoBoardIsShownHighlightedAndUpdatedInTheRunningProgram) {

@@ -20,6 +20,7 @@
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -28,8 +29,6 @@
 #include "testing/TestSupport.h"
 
 namespace host_kicad_library_update_test {
-
-const QString cDemo = QStringLiteral("/usr/share/kicad/demos/pic_programmer");
 
 // The synchronisation page's rows by designator: whether it is updated, its library and
 // the library's description.
@@ -84,9 +83,11 @@ private:
 QStringList ChangedLines(const QByteArray& Before, const QByteArray& After) {
     const QList<QByteArray> before = Before.split('\n'), after = After.split('\n');
     QStringList changed;
-    if (before.size() != after.size()) return {QStringLiteral("line count %1 -> %2").arg(before.size()).arg(after.size())};
+    if (before.size() != after.size())
+        return {QStringLiteral("line count %1 -> %2").arg(before.size()).arg(after.size())};
     for (qsizetype i = 0; i < before.size(); ++i)
-        if (before[i] != after[i]) changed << QString::fromUtf8(before[i].trimmed() + " -> " + after[i].trimmed());
+        if (before[i] != after[i])
+            changed << QString::fromUtf8(before[i].trimmed() + " -> " + after[i].trimmed());
     return changed;
 }
 
@@ -95,33 +96,23 @@ QStringList ChangedLines(const QByteArray& Before, const QByteArray& After) {
 using namespace host_kicad_library_update_test;
 
 TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) {
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    const QString folder = copy + QStringLiteral("/PicProgrammer");
-    const QString sheet = folder + QStringLiteral("/pic_programmer.kicad_sch");
-    // The demo design beside the workspace's project (the set-up copies its sheets), with
-    // its symbol library and library table.
-    if (!QFileInfo::exists(cDemo + QStringLiteral("/pic_programmer.kicad_sch")))
-        GTEST_SKIP() << "the KiCad demo designs are not installed";
-    // Files already there are kept (cp tells of those by its status on some versions).
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-rn"), cDemo + QStringLiteral("/."), folder});
+    const host_driver::TKicadDemoCopy demo = host_driver::CopyOfKicadDemo();
+    ASSERT_FALSE(demo.Workspace.isEmpty());
+    if (demo.Sheet.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString copy = demo.Workspace, folder = demo.Folder, sheet = demo.Sheet, library = demo.Library;
     ASSERT_TRUE(QFileInfo::exists(sheet));
-    const QString library = folder + QStringLiteral("/libs/pic_programmer_schlib.kicad_sym");
     ASSERT_TRUE(QFileInfo::exists(library));
     const QByteArray before = testing_support::ReadFile(sheet);
     testing_support::TLoadedLedgerkeep ledgerkeep;
     ASSERT_TRUE(ledgerkeep.Loaded());
-    ledgerkeep.SetItems(QStringLiteral("found|pic_programmer_schlib|R|%1||%1|Resistor\n"
-                                       "found|%1|R|%1||%1|Resistor\n"
-                                       "revisions|pic_programmer_schlib|R|R\n"
-                                       "revisions|%1|R|R\n")
-                            .arg(library));
+    host_driver::ListDemoResistor(ledgerkeep, library);
     // The parts database: the resistors' row by the value the library's update gives them.
     const QString database = folder + QStringLiteral("/Parts.db");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("sqlite3"),
-                                {database, QStringLiteral("CREATE TABLE Parts (Value TEXT PRIMARY KEY, Footprint TEXT, "
-                                                          "Tolerance TEXT);"
-                                                          "INSERT INTO Parts VALUES ('R', 'Resistor_SMD:R_0805', '5%');")}),
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("sqlite3"),
+                  {database, QStringLiteral("CREATE TABLE Parts (Value TEXT PRIMARY KEY, Footprint TEXT, "
+                                            "Tolerance TEXT);"
+                                            "INSERT INTO Parts VALUES ('R', 'Resistor_SMD:R_0805', '5%');")}),
               0);
     testing_support::WriteFile(
         folder + QStringLiteral("/Parts.DBLink"),
@@ -153,32 +144,39 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
         ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
         client.OpenDocumentsNamed({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
         host_driver::TShownDialogs notices;
-        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions", "ObjectKind=Project|Action=LibrarySynch");
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=LibrarySynch");
         afterLibrary = testing_support::ReadFile(sheet);
-        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions", "ObjectKind=Project|Action=DatabaseUpdate");
-        notices.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=DatabaseUpdate");
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         // Every part but the 21 resistors lacks a row.
-        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "Information: Failed to find 42 parts in the database");
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(),
+                  "Information: Failed to find 42 parts in the database");
         rackmere::FreeMainForm();
     }
     SetClient(nullptr);
     rackmere::FileExtensions_Free();
 
     EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
-    EXPECT_EQ(user.Done.join(u'|').toStdString(), "LibraryUpdateForm 0|LibraryUpdateForm 1|ChangeManagementForm 0|"
-                                                  "DatabaseUpdateForm 0|ParameterEditorForm 0|ChangeManagementForm 0");
+    EXPECT_EQ(user.Done.join(u'|').toStdString(),
+              "LibraryUpdateForm 0|LibraryUpdateForm 1|ChangeManagementForm 0|"
+              "DatabaseUpdateForm 0|ParameterEditorForm 0|ChangeManagementForm 0");
     QStringList rows;
     for (const char* designator : {"R1", "R2", "C1", "U1"})
         rows << QLatin1String(designator) + u' ' + user.Rows[QLatin1String(designator)];
-    EXPECT_EQ(rows.join(u'\n').toStdString(),
-              "R1 True pic_programmer_schlib.kicad_sym Resistor\nR2 True pic_programmer_schlib.kicad_sym Resistor\n"
-              "C1 False <Not Found> <Not Found>\nU1 False <Not Found> <Not Found>");
+    EXPECT_EQ(
+        rows.join(u'\n').toStdString(),
+        "R1 True pic_programmer_schlib.kicad_sym Resistor\nR2 True pic_programmer_schlib.kicad_sym Resistor\n"
+        "C1 False <Not Found> <Not Found>\nU1 False <Not Found> <Not Found>");
     // Each of the sheet's 21 resistors takes the library's value "R" and its empty
     // footprint; only those tokens of the file change.
     const QStringList changed = ChangedLines(before, afterLibrary);
     EXPECT_EQ(changed.size(), 42) << changed.join(u'\n').toStdString();
     for (const QString& line : changed) {
-        const QString was = line.section(QStringLiteral(" -> "), 0, 0), now = line.section(QStringLiteral(" -> "), 1);
+        const QString was = line.section(QStringLiteral(" -> "), 0, 0),
+                      now = line.section(QStringLiteral(" -> "), 1);
         const bool value = was.startsWith(QLatin1String("(property \"Value\" ")) &&
                            now.startsWith(QLatin1String("(property \"Value\" \"R\" "));
         const bool footprint = was.startsWith(QLatin1String("(property \"Footprint\" \"Resistor_THT:")) &&
@@ -195,5 +193,6 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
 
 TEST(HostKicadLibraryUpdateRun, TheResistorsTakeTheirLibrarysValuesInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostKicadLibraryUpdateChild.DISABLED_TheResistorsTakeTheirLibrarysValues"), QString());
+        QStringLiteral("HostKicadLibraryUpdateChild.DISABLED_TheResistorsTakeTheirLibrarysValues"),
+        QString());
 }

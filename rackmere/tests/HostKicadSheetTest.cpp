@@ -214,9 +214,9 @@ end;
     EXPECT_TRUE(changed[0].startsWith(QLatin1String("< (property \"Reference\" \"R1\"")) &&
                 changed[1].startsWith(QLatin1String("> (property \"Reference\" \"R101\"")))
         << changed.join(u'\n').toStdString();
-    // This editor does not move parts' footprints.
-    EXPECT_FALSE(eco->DM_ChangeObject(eECO_CheckSupportForAction, eModification_ChangeComponentFootPrint, r1,
-                                      reference));
+    // A change the sheet cannot hold is refused.
+    EXPECT_FALSE(eco->DM_ChangeObject(eECO_ValidateAction, eModification_AddRoom, r1, reference));
+    EXPECT_EQ(testing_support::ReadFile(path), expected);
     view = SheetView();
     if (view) SaveScreenshot(*view, QStringLiteral("kicad-sheet-changed"));
 }

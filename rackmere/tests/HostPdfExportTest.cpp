@@ -176,11 +176,18 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
         return boxes;
     };
     const QList<QRectF> netPads = boxesOn(boardWords, QStringLiteral("PAR101"));
+    const QList<QRectF> otherPads = boxesOn(boardWords, QStringLiteral("PAR102"));
     const QList<QRectF> parts = boxesOn(boardWords, QStringLiteral("COR1"));
     ASSERT_EQ(netPads.size(), 1) << "placed once";
-    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const QRectF& R) {
-        return R.adjusted(-1, -1, 1, 1).contains(netPads.first().center());
-    })) << "R1's pad 1 in R1";
+    ASSERT_EQ(otherPads.size(), 1) << "placed once";
+    ASSERT_FALSE(parts.isEmpty());
+    // The component's word stands where its designator is printed: on the part, between
+    // and beside its pads.
+    const QRectF pads = netPads.first().united(otherPads.first()).adjusted(-10, -10, 10, 10);
+    EXPECT_TRUE(
+        std::any_of(parts.begin(), parts.end(), [&](const QRectF& R) { return pads.contains(R.center()); }))
+        << "R1's designator by its pads: " << parts.first().x() << ',' << parts.first().y() << " beside "
+        << pads.x() << ',' << pads.y() << ' ' << pads.width() << 'x' << pads.height();
     QProcess boardImage;
     boardImage.start(QStringLiteral("pdftoppm"),
                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),

@@ -212,6 +212,11 @@ TEST_F(ProjectCommands, EveryRefusalShowsItsMessageAndLeavesTheVariantAsItWas) {
         {"No PCB Document Found", [&] { return TProjectCommands(design).RunComponentLinking(nullptr); }},
         {"This process can only be run on a PCB Document",
          [&] { return TProjectCommands(design).RunComponentLinking(top); }},
+        {"Update From PCB Libraries needs a PCB document: open a board of the project and run it from there",
+         [&] { return TProjectCommands(design).RunPcbLibrarySynch(nullptr, false); }},
+        {"Update From PCB Libraries runs on a PCB document, and Top.SchDoc is none: open a board of the "
+         "project and run it from there",
+         [&] { return TProjectCommands(design).RunPcbLibrarySynch(top, true); }},
         {"Annotate Preprocessing failed.",
          [&] {
              Engines.PreprocessingAnswer = false;

@@ -14,6 +14,7 @@
 #include <QProcess>
 
 #include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbServer.h"
 #include "editors/pcb/PcbView.h"
 #include "editors/pcb/PcbWriteBack.h"
 #include "rtl/idl/PCBServerInterfaces.h"
@@ -122,7 +123,8 @@ TEST(KicadPcbReader, BadFilesGiveOneLocatedError) {
          "no layer"},
         {"a footprint without a place", head + "(footprint \"x\" (layer \"F.Cu\")))", "no place"},
         {"a layer number out of range",
-         "(kicad_pcb (version 20211014)\n (layers (0 \"F.Cu\" signal) (1e100 \"B.Cu\" signal)))", "out of range"},
+         "(kicad_pcb (version 20211014)\n (layers (0 \"F.Cu\" signal) (1e100 \"B.Cu\" signal)))",
+         "out of range"},
         {"a designator that is a list",
          head + "(footprint \"x\" (layer \"F.Cu\") (at 1 1) (fp_text reference (R 1) (at 0 0) "
                 "(layer \"F.SilkS\"))))",
@@ -139,6 +141,63 @@ TEST(KicadPcbReader, BadFilesGiveOneLocatedError) {
             EXPECT_TRUE(e.Message().contains(QLatin1String(c.Expected))) << e.Message().toStdString();
         }
     }
+}
+
+TEST(KicadPcbReader, ADamagedBoardIsReportedOnceUntilItsFileChanges) {
+    const QString path = testing_support::MakeTempDir() + QStringLiteral("/damaged.kicad_pcb");
+    const QByteArray good =
+        "(kicad_pcb (version 20211014)\n (layers (0 \"F.Cu\" signal) (31 \"B.Cu\" signal))\n"
+        " (net 0 \"\")\n (net 1 \"A\")\n)\n";
+    testing_support::WriteFile(path, good.left(good.size() - 3));
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    // A compile asks for the board again and again: one error, located.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(server->Board(path)) << i;
+    ASSERT_EQ(server->Errors.size(), 1) << server->Errors.join(u'\n').toStdString();
+    EXPECT_TRUE(server->Errors[0].startsWith(QLatin1String("damaged.kicad_pcb: line ")))
+        << server->Errors[0].toStdString();
+    // Mended, it reads; damaged again, it is reported again, once.
+    testing_support::WriteFile(path, good);
+    ASSERT_TRUE(server->Board(path));
+    EXPECT_EQ(server->Errors.size(), 1);
+    server->Close(path);
+    testing_support::WriteFile(path, good + "(");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(server->Board(path)) << i;
+    EXPECT_EQ(server->Errors.size(), 2);
+    server->Close(path);
+}
+
+TEST(KicadPcbReader, EachFootprintsDesignatorAndValueAnswerAsItsTexts) {
+    const QString demo = DemosFolder() + QStringLiteral("/pic_programmer/pic_programmer.kicad_pcb");
+    if (!QFileInfo::exists(demo)) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const QString path = testing_support::MakeTempDir() + QStringLiteral("/board.kicad_pcb");
+    ASSERT_TRUE(QFile::copy(demo, path));
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    TPcbBoard* board = server->Board(path);
+    ASSERT_TRUE(board);
+    int checked = 0;
+    for (TPcbObject* c : board->OfKind(eComponentObject)) {
+        InterfacePtr<IPCB_Component> component;
+        ASSERT_TRUE(Supports(PrimitiveOf(c), component));
+        SCOPED_TRACE(c->Name.toStdString());
+        const InterfacePtr<IPCB_Text> name = component->GetState_Name();
+        const InterfacePtr<IPCB_Text> comment = component->GetState_Comment();
+        ASSERT_TRUE(name && comment);
+        EXPECT_EQ(name->GetState_Text().toStdString(), c->Name.toStdString());
+        EXPECT_EQ(name->GetState_ConvertedString().toStdString(), c->Name.toStdString());
+        EXPECT_EQ(comment->GetState_Text().toStdString(), c->Comment.toStdString());
+        EXPECT_TRUE(name->IsDesignator() && !name->IsComment());
+        EXPECT_TRUE(comment->IsComment() && !comment->IsDesignator());
+        EXPECT_EQ(name->GetState_Component()->GetState_SourceDesignator().toStdString(),
+                  c->Name.toStdString());
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
+    InterfacePtr<IPCB_Component> r1;
+    ASSERT_TRUE(Supports(PrimitiveOf(board->ComponentNamed(QStringLiteral("R1"))), r1));
+    EXPECT_FALSE(r1->GetState_SourceFootprintLibrary().isEmpty());
+    server->Close(path);
 }
 
 TEST(KicadPcbReader, TheFormatsObjectsReachTheModel) {
@@ -201,8 +260,8 @@ TEST(KicadPcbReader, TheFormatsObjectsReachTheModel) {
 TEST(KicadPcbReader, ArcsOfGreatRadiusStayInRange) {
     const auto board = [](const char* Arc) {
         return ReadKicadBoard(QStringLiteral("/x/arcs.kicad_pcb"),
-                              QByteArray("(kicad_pcb (version 20211014) (generator pcbnew)\n  (gr_arc ") + Arc +
-                                  " (layer \"Edge.Cuts\") (width 0.1)))\n");
+                              QByteArray("(kicad_pcb (version 20211014) (generator pcbnew)\n  (gr_arc ") +
+                                  Arc + " (layer \"Edge.Cuts\") (width 0.1)))\n");
     };
     const std::unique_ptr<TPcbBoard> wide = board("(start 0 0) (mid 50 5) (end 1000 0)");
     ASSERT_EQ(wide->OfKind(eArcObject).size(), 1u);

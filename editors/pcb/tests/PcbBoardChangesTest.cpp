@@ -6,10 +6,13 @@
 // designator, value and symbol path, and leaves every other byte of the file as it was.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <set>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "atlasdesk/comparator/Comparators.h"
@@ -332,6 +335,7 @@ public:
         , Value(AValue) {}
     QString DM_Name() override { return Name; }
     QString DM_Value() override { return Value; }
+    QString DM_NewValue() override { return Value; }
     QString Name, Value;
 };
 
@@ -409,6 +413,258 @@ TEST_F(PcbComponentAdded, TheChangeOrdersAddChecksValidatesAndPlacesThePartWithI
     EXPECT_EQ(
         ReadKicadBoardFile(Path)->ComponentNamed(QStringLiteral("RV2"))->Pads[2]->Net->Name.toStdString(),
         "GND");
+}
+
+// ---------------------------------------------------------------- footprints replaced, every kind
+
+// A library model as the library tools name it.
+class TDesignModel : public TInterfacedObject<IComponentImplementationStub> {
+public:
+    explicit TDesignModel(const QString& AName)
+        : Name(AName) {}
+    QString DM_ModelName() override { return Name; }
+    QString DM_ModelType() override { return QStringLiteral("PCBLIB"); }
+    int32_t DM_PCBObjectHandle() override { return 0; }
+    QString Name;
+};
+
+// What KiCad's own reader makes of the board's footprint: its library id, then
+// "<pad>\t<net>" lines; empty when pcbnew cannot be imported (Reason says why).
+QString ReadByPcbnew(const QString& Board, const QString& Reference, QString& Reason) {
+    QProcess python;
+    const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+                                    ? QStringLiteral("/usr/bin/python3")
+                                    : QStringLiteral("python3");
+    python.start(interpreter,
+                 {QStringLiteral(RACKMERE_PCB_TESTS_DIR "/pcbnew_footprint.py"), Board, Reference});
+    if (!python.waitForFinished(120000)) {
+        Reason = QStringLiteral("pcbnew did not answer");
+        return QString();
+    }
+    const QString errors = QString::fromUtf8(python.readAllStandardError());
+    if (python.exitCode() == 3) {
+        Reason = errors.trimmed();
+        return QString();
+    }
+    EXPECT_EQ(python.exitCode(), 0) << errors.toStdString();
+    QString out = QString::fromUtf8(python.readAllStandardOutput());
+    while (out.endsWith(u'\n'))
+        out.chop(1);
+    return out;
+}
+
+// A footprint of the older library format: a 2-pad resistor with an arc given by its centre
+// and sweep, which KiCad 6 reads only as start, mid and end.
+const QByteArray cOldFootprint =
+    "(module R_OLD (layer F.Cu) (tedit 5F95B8F7)\n"
+    "  (descr \"Resistor of an older library\")\n"
+    "  (fp_text reference REF** (at 0 -2) (layer F.SilkS)\n"
+    "    (effects (font (size 1 1) (thickness 0.15))))\n"
+    "  (fp_text value R_OLD (at 0 2) (layer F.Fab)\n"
+    "    (effects (font (size 1 1) (thickness 0.15))))\n"
+    "  (fp_arc (start 0 0) (end 3 0) (angle 180) (layer F.SilkS) (width 0.12))\n"
+    "  (fp_line (start -3 0) (end 3 0) (layer F.Fab) (width 0.1))\n"
+    "  (pad 1 thru_hole circle (at -5.08 0) (size 1.8 1.8) (drill 0.9) (layers *.Cu *.Mask))\n"
+    "  (pad 2 thru_hole circle (at 5.08 0) (size 1.8 1.8) (drill 0.9) (layers *.Cu *.Mask))\n"
+    ")\n";
+
+TEST_F(PcbComponentAdded, EveryChangeOrderKindIsWrittenBackOrRefusedWithItsReason) {
+    const QString library = Folder + QStringLiteral("/libs/pic_programmer_fp.pretty/");
+    testing_support::WriteFile(library + QStringLiteral("R_OLD.kicad_mod"), cOldFootprint);
+    // The library's copy of RV2X4 changed since the board placed it: larger pads.
+    QByteArray rv2x4 = testing_support::ReadFile(library + QStringLiteral("RV2X4.kicad_mod"));
+    static const QRegularExpression padSize(
+        QStringLiteral(R"(\(pad ("?\d+"?) (thru_hole|smd) (\w+) (\(at [^)]*\)) \(size [^)]*\))"));
+    rv2x4 = QString::fromUtf8(rv2x4)
+                .replace(padSize, QStringLiteral("(pad \\1 \\2 \\3 \\4 (size 3.3 3.3)"))
+                .toUtf8();
+    testing_support::WriteFile(library + QStringLiteral("RV2X4.kicad_mod"), rv2x4);
+
+    const auto netsOf = [](const TPcbObject& Component) {
+        QStringList nets;
+        for (const TPcbObject* pad : Component.Pads)
+            nets << pad->Name + u'=' + (pad->Net ? pad->Net->FileName : QString());
+        return nets.join(u' ');
+    };
+
+    using TOrder = std::function<bool(IECO&, TECO_Mode)>;
+    const auto change = [](TModificationKind Kind, InterfacePtr<IDMObject> Object,
+                           InterfacePtr<IDMObject> Reference) {
+        return TOrder(
+            [=](IECO& Eco, TECO_Mode Mode) { return Eco.DM_ChangeObject(Mode, Kind, Object, Reference); });
+    };
+    const auto part = [](const char* Designator, const char* Footprint = "") {
+        return InterfacePtr<IDMObject>(static_cast<IDMObject*>(
+            new TDesignPart(QLatin1String(Designator), QLatin1String(Footprint), {})));
+    };
+    const auto model = [](const char* Name) {
+        return InterfacePtr<IDMObject>(static_cast<IDMObject*>(new TDesignModel(QLatin1String(Name))));
+    };
+    struct TCase {
+        const char* What;
+        TOrder Order;
+        const char* Reason; // nil: carried out
+        const char* Designator;
+        const char* LibraryId;
+        // "<name>=<value>" of a property the footprint has afterwards.
+        const char* Property = nullptr;
+        // Offered by the check: what the file cannot hold at all is not, and is refused all
+        // the same when asked.
+        bool Offered = true;
+    };
+    const auto parameter = [](const char* Name, const char* Value) {
+        return InterfacePtr<IDMObject>(new TDesignParameter(QLatin1String(Name), QLatin1String(Value)));
+    };
+    const char* r1Id = "Resistor_THT:R_Axial_DIN0207_L6.3mm_D2.5mm_P10.16mm_Horizontal";
+    const std::vector<TCase> cases = {
+        {"the design's footprint, of an older library",
+         change(eModification_ChangeComponentFootPrint, part("R1", "footprints:R_OLD"), part("R1")), nullptr,
+         "R1", "footprints:R_OLD"},
+        {"the library's changed copy of the same footprint",
+         change(eModification_ChangePhysicalFootPrint, model("RV2X4"), part("RV1")), nullptr, "RV1",
+         "footprints:RV2X4"},
+        {"a footprint no library holds",
+         change(eModification_ChangeComponentFootPrint, part("R1", "footprints:NOPE"), part("R1")),
+         "no footprint library holds footprints:NOPE for R1", nullptr, nullptr},
+        {"a footprint only the board holds",
+         change(eModification_ChangePhysicalFootPrint,
+                model("R_Axial_DIN0207_L6.3mm_D2.5mm_P10.16mm_Horizontal"), part("R1")),
+         "no footprint library holds", nullptr, nullptr},
+        {"a component the board lacks",
+         change(eModification_ChangeComponentFootPrint, part("R99", "footprints:R_OLD"), part("R99")),
+         "not on the board", nullptr, nullptr},
+        {"a room", change(eModification_AddRoom, part("R1"), part("R1")), "holds no rooms", nullptr, nullptr,
+         nullptr, false},
+        {"a rule", change(eModification_ChangeRule, part("R1"), part("R1")), "project file", nullptr, nullptr,
+         nullptr, false},
+        {"a parameter joining a footprint", TOrder([=](IECO& Eco, TECO_Mode Mode) {
+             return Eco.DM_AddMemberToObject(Mode, parameter("Power", "1W"), nullptr, part("R1"));
+         }),
+         nullptr, "R1", r1Id, "Power=1W"},
+        {"a parameter's value",
+         change(eModification_ChangeParameterValue, parameter("Power", "2W"), part("R1")), nullptr, "R1",
+         r1Id, "Power=2W"},
+        {"the board's own property",
+         change(eModification_ChangeParameterValue, parameter("Sheetfile", "x.kicad_sch"), part("R1")),
+         "is the board's own", nullptr, nullptr},
+        {"a model joining a footprint", TOrder([=](IECO& Eco, TECO_Mode Mode) {
+             return Eco.DM_AddMemberToObject(Mode, model("RV2X4"), nullptr, part("R1"));
+         }),
+         "come with it from its library", nullptr, nullptr, nullptr, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        testing_support::WriteFile(Path, Original);
+        InterfacePtr<TPcbServer> server(new TPcbServer);
+        InterfacePtr<IServerDocument> document =
+            TServerDocument::Make<TPcbDocument>(nullptr, QStringLiteral("PCB"), Path, *server);
+        InterfacePtr<IECO> eco;
+        ASSERT_TRUE(Supports(document, eco));
+        EXPECT_EQ(c.Order(*eco, eECO_CheckSupportForAction), c.Offered);
+        const bool valid = c.Order(*eco, eECO_ValidateAction);
+        EXPECT_EQ(testing_support::ReadFile(Path), Original) << "a validation writes nothing";
+        if (c.Reason) {
+            EXPECT_FALSE(valid);
+            EXPECT_FALSE(c.Order(*eco, eECO_PerformAction)) << "refused, never done";
+            ASSERT_FALSE(server->Errors.isEmpty());
+            EXPECT_TRUE(server->Errors.back().startsWith(QLatin1String("pic_programmer.kicad_pcb: ")) &&
+                        server->Errors.back().contains(QLatin1String(c.Reason)))
+                << server->Errors.back().toStdString();
+            EXPECT_EQ(testing_support::ReadFile(Path), Original);
+            server->Close(Path);
+            continue;
+        }
+        EXPECT_TRUE(valid) << server->Errors.join(u'\n').toStdString();
+        ASSERT_TRUE(c.Order(*eco, eECO_PerformAction)) << server->Errors.join(u'\n').toStdString();
+        const QByteArray written = testing_support::ReadFile(Path);
+        EXPECT_FALSE(written.contains("(angle ")) << "written in KiCad 6 syntax";
+        const std::unique_ptr<TPcbBoard> again = ReadKicadBoard(Path, written);
+        const TPcbObject* replaced = again->ComponentNamed(QLatin1String(c.Designator));
+        ASSERT_TRUE(replaced);
+        const TSExprDocument& d = *again->Tree;
+        EXPECT_EQ(d.Text(d.Item(replaced->Node, 1)).toStdString(), c.LibraryId);
+        EXPECT_EQ(again->OfKind(eComponentObject).size(), Board->OfKind(eComponentObject).size());
+        const TPcbObject* before = Board->ComponentNamed(QLatin1String(c.Designator));
+        EXPECT_EQ(replaced->Comment, before->Comment);
+        EXPECT_EQ(replaced->UniqueId, before->UniqueId);
+        EXPECT_EQ(netsOf(*replaced), netsOf(*before)) << "the pads on the nets they were on";
+        EXPECT_EQ(replaced->X, before->X);
+        EXPECT_EQ(replaced->Y, before->Y);
+        EXPECT_EQ(replaced->Rotation, before->Rotation);
+        if (QLatin1String(c.Designator) == QLatin1String("RV1"))
+            for (const TPcbObject* pad : replaced->Pads)
+                EXPECT_NEAR(pad->SizeX / cUnitsPerMm, 3.3, 1e-5) << "the library's new pads";
+        if (c.Property) {
+            QStringList properties;
+            for (uint32_t child : d.Children(replaced->Node))
+                if (d.Head(child) == "property")
+                    properties << d.Text(d.Item(child, 1)) + u'=' + d.Text(d.Item(child, 2));
+            EXPECT_TRUE(properties.contains(QLatin1String(c.Property)))
+                << properties.join(u' ').toStdString();
+        }
+        // KiCad's own reader takes the board, with the footprint and its pads' nets.
+        QString reason;
+        const QString read = ReadByPcbnew(Path, QLatin1String(c.Designator), reason);
+        if (read.isEmpty()) {
+            std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << reason.toStdString()
+                      << "): install Debian's kicad package to check the written board with it\n";
+        } else {
+            QStringList expected{QLatin1String(c.LibraryId)};
+            for (const TPcbObject* pad : before->Pads)
+                expected << pad->Name + u'\t' + (pad->Net ? pad->Net->FileName : QString());
+            EXPECT_EQ(read.toStdString(), expected.join(u'\n').toStdString());
+        }
+        server->Close(Path);
+    }
+}
+
+TEST_F(PcbComponentAdded, AParameterAddedIsChangedAndRemovedAgainLeavingTheBoardAsItWas) {
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    InterfacePtr<IServerDocument> document =
+        TServerDocument::Make<TPcbDocument>(nullptr, QStringLiteral("PCB"), Path, *server);
+    InterfacePtr<IECO> eco;
+    ASSERT_TRUE(Supports(document, eco));
+    const InterfacePtr<IDMObject> r1(new TDesignPart(QStringLiteral("R1"), QString(), {}));
+    const InterfacePtr<IDMObject> power(new TDesignParameter(QStringLiteral("Power"), QStringLiteral("1W")));
+    ASSERT_TRUE(eco->DM_AddMemberToObject(eECO_PerformAction, power, nullptr, r1));
+    static_cast<TDesignParameter*>(power.Get())->Value = QStringLiteral("0.25W");
+    ASSERT_TRUE(eco->DM_ChangeObject(eECO_PerformAction, eModification_ChangeParameterValue, power, r1));
+    EXPECT_TRUE(testing_support::ReadFile(Path).contains("(property \"Power\" \"0.25W\")"));
+    ASSERT_TRUE(eco->DM_RemoveMemberFromObject(eECO_PerformAction, power, r1));
+    EXPECT_EQ(testing_support::ReadFile(Path), Original);
+    // Gone: removing it again fails, and says why.
+    EXPECT_FALSE(eco->DM_RemoveMemberFromObject(eECO_PerformAction, power, r1));
+    ASSERT_FALSE(server->Errors.isEmpty());
+    EXPECT_TRUE(server->Errors.back().contains(QLatin1String("R1 has no property Power")))
+        << server->Errors.back().toStdString();
+    EXPECT_EQ(testing_support::ReadFile(Path), Original);
+    server->Close(Path);
+}
+
+TEST_F(PcbComponentAdded, AFootprintOfAnOlderLibraryIsAddedInKicad6Syntax) {
+    testing_support::WriteFile(Folder + QStringLiteral("/libs/pic_programmer_fp.pretty/R_OLD.kicad_mod"),
+                               cOldFootprint);
+    const std::optional<TFoundFootprint> footprint =
+        FindFootprint(*Board, QStringLiteral("footprints:R_OLD"));
+    ASSERT_TRUE(footprint);
+    WriteComponentAdded(*Board,
+                        {QStringLiteral("R77"),
+                         QStringLiteral("10k"),
+                         QStringLiteral("footprints:R_OLD"),
+                         QStringLiteral("\\77"),
+                         {{QStringLiteral("1"), QStringLiteral("VPP")}}},
+                        *footprint);
+    const QByteArray block = Inserted(testing_support::ReadFile(Path));
+    EXPECT_FALSE(block.contains("(angle ")) << block.toStdString();
+    // The half circle from (3, 0) clockwise on the page through (0, 3) to (-3, 0).
+    EXPECT_TRUE(block.contains("(fp_arc (start 3 0) (mid 0 3) (end -3 0) (layer F.SilkS) (width 0.12))"))
+        << block.toStdString();
+    QString reason;
+    const QString read = ReadByPcbnew(Path, QStringLiteral("R77"), reason);
+    if (read.isEmpty())
+        std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << reason.toStdString() << ")\n";
+    else
+        EXPECT_EQ(read.toStdString(), "footprints:R_OLD\n1\tVPP\n2\t");
 }
 
 } // namespace pcb_board_changes_test

@@ -1,7 +1,7 @@
 // Change orders on a sheet: a designator, a comment or a parameter value is written into
-// the file with only its token changed; checks and validations write nothing; any other
-// change is refused; a file changed on disk, or a folder that cannot be written, leaves the
-// file and the sheet as they were.
+// the file with only its token changed; checks and validations write nothing; a change the
+// sheet cannot hold is refused; a file changed on disk, or a folder that cannot be
+// written, leaves the file and the sheet as they were.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -128,16 +128,18 @@ TEST_F(SchWriteBack, OnlyTheChangedTokensAreWritten) {
 TEST_F(SchWriteBack, AnAddedParameterBecomesAHiddenFieldAfterTheSymbolsLastOne) {
     ASSERT_TRUE(Eco);
     const InterfacePtr<IDMObject> tolerance(static_cast<IParameterStub*>(new TParameter("Tolerance", "1%")));
-    // R7 has the field already; a part is no parameter: refused, nothing written.
+    // R7 has the field already; a part is no parameter: refused (with its reason), nothing written.
     EXPECT_FALSE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, tolerance, Part("R7"), Part("R7")));
-    EXPECT_FALSE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, Part("R8"), Part("R7"), Part("R7")));
+    EXPECT_FALSE(Eco->DM_AddMemberToObject(eECO_ValidateAction, Part("R8"), Part("R7"), Part("R7")));
+    EXPECT_TRUE(Server->Errors.back().contains(QLatin1String("only parameters and footprints join a symbol")));
     EXPECT_TRUE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, tolerance, Part("R8"), Part("R8")));
     EXPECT_EQ(File(), cSheet);
     ASSERT_TRUE(Eco->DM_AddMemberToObject(eECO_PerformAction, tolerance, Part("R8"), Part("R8")));
     QByteArray expected = cSheet;
-    expected.replace("(property \"Value\" \"1k\" (id 1) (at 82 52 0))",
-                     "(property \"Value\" \"1k\" (id 1) (at 82 52 0))\n    (property \"Tolerance\" \"1%\" (at 0 0 0) "
-                     "(effects (font (size 1.27 1.27)) hide))");
+    expected.replace(
+        "(property \"Value\" \"1k\" (id 1) (at 82 52 0))",
+        "(property \"Value\" \"1k\" (id 1) (at 82 52 0))\n    (property \"Tolerance\" \"1%\" (at 0 0 0) "
+        "(effects (font (size 1.27 1.27)) hide))");
     EXPECT_EQ(File(), expected);
     EXPECT_FALSE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, tolerance, Part("R8"), Part("R8")))
         << "R8 has it now";
@@ -145,11 +147,9 @@ TEST_F(SchWriteBack, AnAddedParameterBecomesAHiddenFieldAfterTheSymbolsLastOne) 
 
 TEST_F(SchWriteBack, OtherChangesAndFailedWritesLeaveTheFileAsItWas) {
     ASSERT_TRUE(Eco);
-    EXPECT_FALSE(Eco->DM_ChangeObject(eECO_CheckSupportForAction, eModification_ChangeComponentFootPrint,
-                                      Part("R7"), Part("R7")))
-        << "this editor does not change footprints";
+    EXPECT_FALSE(Eco->DM_ChangeObject(eECO_PerformAction, eModification_AddRoom, Part("R7"), Part("R7")))
+        << "a sheet holds no rooms";
     EXPECT_FALSE(Eco->DM_AddObject(eECO_PerformAction, Part("R7")));
-    EXPECT_FALSE(Eco->DM_RemoveObject(eECO_PerformAction, Part("R7")));
     EXPECT_EQ(File(), cSheet);
 
     // Changed on disk since it was read: refused, the other program's bytes kept.

@@ -1,0 +1,57 @@
+// A KiCad footprint library (a ".pretty" folder of ".kicad_mod" files) as this editor's
+// library ("PCBLIB"): its footprints, each read as a component standing at 0,0 of a board
+// of its own (with its pads, texts and drawings), which the library tools and scripts list,
+// look up by name and draw. The library is read when first asked for and again once a file
+// of its folder changed; it is not edited here.
+#pragma once
+
+#include <memory>
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "editors/pcb/PcbBoard.h"
+#include "rtl/idl/PCBServerInterfacesDefaults.h"
+#include "rtl/plugin/server/RT_ServerDocument.h"
+
+namespace pcb_editor {
+
+class TPcbServer;
+
+struct TPcbFootprintLibrary {
+    QString Folder;
+    // The folder's footprint files as read (name, size, time), to know when it changed.
+    QStringList Signature;
+    // Each footprint a component of this board, in file-name order.
+    std::unique_ptr<TPcbBoard> Footprints;
+};
+
+// The library folder of a path: the ".pretty" folder itself, or the one a ".kicad_mod" is in.
+QString FootprintLibraryFolder(const QString& APath);
+// What the folder's footprint files are now (see Signature).
+QStringList FootprintLibrarySignature(const QString& AFolder);
+// Reads every footprint of the folder; EFileError names the file and place of what cannot
+// be read.
+std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolder);
+
+// The library interface over a library the server holds.
+InterfacePtr<IPCB_Library> LibraryInterface(TPcbFootprintLibrary& ALibrary);
+
+// A footprint library opened as a document (a ".kicad_mod" file opens its folder's library).
+class TPcbLibDocument : public TServerDocument {
+public:
+    TPcbLibDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
+                    const QString& AFileName, TPcbServer& AServer);
+    ~TPcbLibDocument() override;
+
+protected:
+    void CreateViews() override;
+    LongBool LoadFromFile() override;
+    LongBool SaveToFile(const QString& AFormat) override;
+
+private:
+    InterfacePtr<TPcbServer> FServer;
+    QStringList FSignature;
+};
+
+} // namespace pcb_editor

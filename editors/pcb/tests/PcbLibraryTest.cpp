@@ -1,0 +1,96 @@
+// KiCad footprint libraries (".pretty" folders) as the PCB editor's libraries: the demo's
+// library lists its footprints of the older format with their pads, looked up by name and
+// through a footprint file of the folder; a library whose files changed is read again, a
+// damaged one is reported once, and its document's save never writes over a library
+// changed since it was read.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "editors/pcb/PcbLibrary.h"
+#include "editors/pcb/PcbServer.h"
+#include "testing/TestSupport.h"
+
+namespace pcb_library_test {
+
+using namespace pcb_editor;
+
+QString DemoLibrary() {
+    return QStringLiteral(RACKMERE_KICAD_DEMOS "/pic_programmer/libs/pic_programmer_fp.pretty");
+}
+
+// "<pattern> <pads>" of each footprint the library's iterator walks.
+QStringList Listed(IPCB_Library& Library) {
+    QStringList rows;
+    InterfacePtr<IInterface> iterator = Library.LibraryIterator_Create();
+    InterfacePtr<IPCB_LibraryIterator> walk;
+    if (!Supports(iterator, walk)) return rows;
+    for (InterfacePtr<IPCB_Primitive> p = walk->FirstPCBObject(); p; p = walk->NextPCBObject()) {
+        InterfacePtr<IPCB_LibComponent> footprint;
+        if (!Supports(p, footprint)) continue;
+        int pads = 0;
+        InterfacePtr<IInterface> group = footprint->GroupIterator_Create();
+        InterfacePtr<IPCB_AbstractIterator> members;
+        if (Supports(group, members))
+            for (InterfacePtr<IPCB_Primitive> m = members->FirstPCBObject(); m; m = members->NextPCBObject())
+                pads += m->GetState_ObjectID() == ePadObject ? 1 : 0;
+        rows << QStringLiteral("%1 %2").arg(footprint->GetState_Pattern()).arg(pads);
+    }
+    Library.LibraryIterator_Destroy(iterator);
+    return rows;
+}
+
+QString CopyOfDemoLibrary() {
+    const QString folder = testing_support::MakeTempDir() + QStringLiteral("/fp.pretty");
+    QDir().mkpath(folder);
+    for (const QString& file : QDir(DemoLibrary()).entryList(QDir::Files))
+        QFile::copy(DemoLibrary() + u'/' + file, folder + u'/' + file);
+    return folder;
+}
+
+TEST(PcbLibrary, TheDemosLibraryListsItsFootprintsWithTheirPads) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const QString folder = CopyOfDemoLibrary();
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    const InterfacePtr<IPCB_Library> library = server->GetPCBLibraryByPath(folder);
+    ASSERT_TRUE(library) << server->Errors.join(u'\n').toStdString();
+    EXPECT_EQ(Listed(*library).join(u',').toStdString(), "40tex-Ell600 42,RV2X4 3");
+    const InterfacePtr<IPCB_LibComponent> rv = library->GetComponentByName(QStringLiteral("RV2X4"));
+    ASSERT_TRUE(rv);
+    EXPECT_EQ(rv->GetState_Description().toStdString(), "Resistance variable / Potentiometre");
+    EXPECT_FALSE(library->GetComponentByName(QStringLiteral("NOPE")));
+    // A footprint file of the folder names its library too.
+    const InterfacePtr<IPCB_LibComponent> loaded =
+        server->LoadCompFromLibrary(QStringLiteral("RV2X4"), folder + QStringLiteral("/RV2X4.kicad_mod"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetState_Pattern().toStdString(), "RV2X4");
+    EXPECT_FALSE(server->GetPCBLibraryByPath(testing_support::MakeTempDir())) << "no .pretty folder";
+}
+
+TEST(PcbLibrary, AChangedLibraryIsReadAgainADamagedOneReportedOnceAndNoSaveWritesOverIt) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const QString folder = CopyOfDemoLibrary();
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    InterfacePtr<IServerDocument> document = TServerDocument::Make<TPcbLibDocument>(
+        nullptr, QStringLiteral("PCBLIB"), folder + QStringLiteral("/RV2X4.kicad_mod"), *server);
+    ASSERT_TRUE(document->DoFileLoad());
+    EXPECT_TRUE(document->DoFileSave(QStringLiteral("PCBLIB"))) << "nothing to write";
+    // Another program adds a footprint: read again with it, and the save leaves it alone.
+    testing_support::WriteFile(folder + QStringLiteral("/PAD.kicad_mod"),
+                               "(footprint \"PAD\" (layer \"F.Cu\")\n"
+                               "  (pad \"1\" smd rect (at 0 0) (size 1 1) (layers \"F.Cu\")))\n");
+    EXPECT_EQ(Listed(*server->GetPCBLibraryByPath(folder)).join(u',').toStdString(),
+              "40tex-Ell600 42,PAD 1,RV2X4 3");
+    EXPECT_FALSE(document->DoFileSave(QStringLiteral("PCBLIB")));
+    // Damaged: reported once, with its file and place; the library read before is kept.
+    testing_support::WriteFile(folder + QStringLiteral("/PAD.kicad_mod"), "(footprint \"PAD\" (pad \"1\"");
+    const qsizetype errors = server->Errors.size();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(server->GetPCBLibraryByPath(folder)) << i;
+    ASSERT_EQ(server->Errors.size(), errors + 1) << server->Errors.join(u'\n').toStdString();
+    EXPECT_TRUE(server->Errors.back().startsWith(QLatin1String("PAD.kicad_mod:1:")))
+        << server->Errors.back().toStdString();
+}
+
+} // namespace pcb_library_test

@@ -1,0 +1,50 @@
+#include "editors/sch/SchFootprintModels.h"
+
+#include "editors/sch/SchLinks.h"
+
+namespace sch_editor {
+
+TSchDatafileLink::~TSchDatafileLink() = default;
+
+TSchFootprintModel::TSchFootprintModel(const QString& ALibraryId)
+    : TSchObjectT(sch::eImplementation, ALibraryId) {}
+
+TSchFootprintModel::~TSchFootprintModel() = default;
+
+InterfacePtr<ISch_ModelDatafileLink> TSchFootprintModel::GetState_SchDatafileLink(int32_t I) {
+    if (I != 0 || !Text.contains(u':')) return nullptr;
+    return InterfacePtr<ISch_ModelDatafileLink>(
+        new TSchDatafileLink(GetState_ModelName(), Text.section(u':', 0, 0)));
+}
+
+void SyncFootprintModel(TSchComponent& Component) {
+    const QString footprint = ComponentFieldValue(Component, QStringLiteral("Footprint"));
+    TSchFootprintModel* model = nullptr;
+    for (const auto& child : Component.Children)
+        if ((model = dynamic_cast<TSchFootprintModel*>(child.Get()))) break;
+    if (model && !footprint.isEmpty()) {
+        model->Text = footprint;
+        return;
+    }
+    if (model) {
+        if (Component.Sheet)
+            Component.Sheet->Live.erase(static_cast<IInterface*>(static_cast<ISch_BasicContainer*>(model)));
+        std::erase_if(Component.Children,
+                      [&](const auto& C) { return C.Get() == static_cast<ISch_BasicContainer*>(model); });
+        return;
+    }
+    if (footprint.isEmpty()) return;
+    auto* made = new TSchFootprintModel(footprint);
+    made->Owner = &Component;
+    made->Sheet = Component.Sheet;
+    Component.Children.push_back(InterfacePtr<ISch_BasicContainer>(static_cast<ISch_BasicContainer*>(made)));
+    if (Component.Sheet)
+        Component.Sheet->Live.insert(static_cast<IInterface*>(static_cast<ISch_BasicContainer*>(made)));
+}
+
+void AddFootprintModels(TSchSheet& Sheet) {
+    for (const auto& child : Sheet.Children)
+        if (auto* component = dynamic_cast<TSchComponent*>(child.Get())) SyncFootprintModel(*component);
+}
+
+} // namespace sch_editor

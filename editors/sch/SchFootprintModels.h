@@ -1,0 +1,52 @@
+// A symbol's footprint as the models the workspace reads from a component: a KiCad symbol
+// names its footprint in its "Footprint" field ("<library>:<footprint>"), and the component
+// holds it as its one current PCB model (model type "PCBLIB", the footprint's name, one data
+// file link naming the footprint library by its nickname). The model follows the field: a
+// change order that writes the field updates, adds or drops it.
+#pragma once
+
+#include "editors/sch/SchObjects.h"
+
+namespace sch_editor {
+
+class TSchDatafileLink : public TInterfacedObject<ISch_ModelDatafileLinkDefault> {
+public:
+    TSchDatafileLink(const QString& AEntity, const QString& ALocation)
+        : Entity(AEntity)
+        , Location(ALocation) {}
+    ~TSchDatafileLink() override;
+    QString GetState_EntityName() override { return Entity; }
+    QString GetState_Location() override { return Location; }
+    QString GetState_FileKind() override { return QStringLiteral("PCBLIB"); }
+    TLibIdentifierKind GetState_LibIdentifierKind() override { return eLibIdentifierKind_NameNoType; }
+    QString GetState_LibraryIdentifier() override { return Location; }
+    QString Entity, Location;
+};
+
+class TSchFootprintModel : public TSchObjectT<ISch_ImplementationDefault> {
+public:
+    // LibraryId as the field holds it.
+    explicit TSchFootprintModel(const QString& ALibraryId);
+    ~TSchFootprintModel() override;
+    QString GetState_Description() override { return QStringLiteral("Footprint"); }
+    QString GetState_ModelName() override { return Text.section(u':', -1); }
+    QString GetState_ModelType() override { return QStringLiteral("PCBLIB"); }
+    bool GetState_IntegratedModel() override { return false; }
+    bool GetState_DatabaseModel() override { return false; }
+    bool GetState_DatalinksLocked() override { return false; }
+    bool GetState_DatabaseDatalinksLocked() override { return false; }
+    bool GetState_IsCurrent() override { return true; }
+    QString GetState_MapAsString() override { return QString(); }
+    bool GetState_UseComponentLibrary() override { return false; }
+    // The footprint library by its nickname (none for a footprint named without one).
+    int32_t GetState_DatafileLinkCount() override { return Text.contains(u':') ? 1 : 0; }
+    InterfacePtr<ISch_ModelDatafileLink> GetState_SchDatafileLink(int32_t I) override;
+};
+
+// The component's footprint model, made, changed or dropped to follow its Footprint field.
+void SyncFootprintModel(TSchComponent& Component);
+
+// Every component of the sheet takes the model of its Footprint field.
+void AddFootprintModels(TSchSheet& Sheet);
+
+} // namespace sch_editor

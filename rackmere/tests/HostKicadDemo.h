@@ -1,0 +1,44 @@
+// The KiCad demo project (Debian's kicad-demos) beside a copy of the demo workspace, with its
+// symbol library and library tables, for the cases that run library tools on it; and the
+// life-cycle store's answers that name the project's resistor symbol in that library.
+#pragma once
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "testing/FakeLedgerkeepModule.h"
+
+namespace host_driver {
+
+struct TKicadDemoCopy {
+    QString Workspace; // the copy of the demo workspace's folder
+    QString Folder, Sheet, Library;
+};
+
+// Empty Sheet when the demo designs are not installed.
+inline TKicadDemoCopy CopyOfKicadDemo() {
+    const QString demo = QStringLiteral("/usr/share/kicad/demos/pic_programmer");
+    TKicadDemoCopy copy;
+    copy.Workspace = CopyOfDemoWorkspace();
+    if (copy.Workspace.isEmpty() || !QFileInfo::exists(demo + QStringLiteral("/pic_programmer.kicad_sch")))
+        return copy;
+    copy.Folder = copy.Workspace + QStringLiteral("/PicProgrammer");
+    // Files already there are kept (cp tells of those by its status on some versions).
+    QProcess::execute(QStringLiteral("cp"),
+                      {QStringLiteral("-rn"), demo + QStringLiteral("/."), copy.Folder});
+    copy.Sheet = copy.Folder + QStringLiteral("/pic_programmer.kicad_sch");
+    copy.Library = copy.Folder + QStringLiteral("/libs/pic_programmer_schlib.kicad_sym");
+    return copy;
+}
+
+// The store finds the resistor "R" in the library, by its nickname and by its path.
+inline void ListDemoResistor(testing_support::TLoadedLedgerkeep& Store, const QString& Library) {
+    Store.SetItems(QStringLiteral("found|pic_programmer_schlib|R|%1||%1|Resistor\n"
+                                  "found|%1|R|%1||%1|Resistor\n"
+                                  "revisions|pic_programmer_schlib|R|R\n"
+                                  "revisions|%1|R|R\n")
+                       .arg(Library));
+}
+
+} // namespace host_driver
