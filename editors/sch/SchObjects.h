@@ -293,6 +293,9 @@ public:
     TSchComponent(const QString& ALibReference, int32_t AParts);
     ~TSchComponent() override;
     int32_t GetState_PartCountNoPart0() override { return Parts; }
+    // A KiCad symbol has no other names of its own: a derived symbol is a symbol of its own.
+    int32_t GetState_AliasCount() override { return 0; }
+    QString GetState_AliasAt(int32_t) override { return QString(); }
     QString GetState_LibReference() override { return Text; }
     TComponentKind GetState_ComponentKind() override { return Kind; }
     bool GetState_ShowHiddenPins() override { return false; }
