@@ -414,12 +414,18 @@ public:
 // Delete answers "Delete" and a plain Insert "" (taken, doing nothing). Null for any other key.
 const char* ClipboardKeyAction(const QKeyEvent& Key, bool Ctrl, bool Shift) {
     switch (Key.key()) {
-    case Qt::Key_Delete: return Shift ? "Cut" : Ctrl ? "Clear" : "Delete";
-    case Qt::Key_Insert: return Shift ? "Paste" : Ctrl ? "Copy" : "";
-    case Qt::Key_C: return Ctrl ? "Copy" : nullptr;
-    case Qt::Key_V: return Ctrl ? "Paste" : nullptr;
-    case Qt::Key_X: return Ctrl ? "Cut" : nullptr;
-    default: return nullptr;
+    case Qt::Key_Delete:
+        return Shift ? "Cut" : Ctrl ? "Clear" : "Delete";
+    case Qt::Key_Insert:
+        return Shift ? "Paste" : Ctrl ? "Copy" : "";
+    case Qt::Key_C:
+        return Ctrl ? "Copy" : nullptr;
+    case Qt::Key_V:
+        return Ctrl ? "Paste" : nullptr;
+    case Qt::Key_X:
+        return Ctrl ? "Cut" : nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -901,8 +907,7 @@ void TJobManagerForm::DropOutputs(QTreeWidgetItem* Row) {
 
 void TJobManagerForm::ShowHostMenu(const QString& Name) {
     LastHostMenu = Name;
-    if (const InterfacePtr<IClient> client = Client())
-        if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager()) gui->ShowTreeAsPopup(Name);
+    ShowHostPopupMenu(Name);
 }
 
 void TJobManagerForm::ShowInsertOutputMenu() {
