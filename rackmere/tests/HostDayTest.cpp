@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -412,4 +413,38 @@ TEST(HostDay, TheSessionsEndKeepsAProjectJustAddedForTheNextStart) {
     TProgram again(config, {});
     EXPECT_TRUE(again.WaitFor("Recovery offered")) << again.Log().toStdString();
     EXPECT_TRUE(again.Terminate()) << again.Log().toStdString();
+}
+
+// Export To PDF on a machine without a print queue: the pages are laid out on Qt's own page
+// setup, and the PDF holds the sheets' text.
+TEST(HostDayChild, DISABLED_ExportToPdfNeedsNoPrintQueue) {
+    // A print system that answers nothing, as on a machine without CUPS.
+    qputenv("CUPS_SERVER", "/nonexistent/rackmere/cups.sock");
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    TBoxes boxes;
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), DemoSheet(copy)});
+    host_driver::TModalWindowUser wizard("TWizardPDFForm", [&](QWidget& Form) {
+        if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_AutoOpenFile")))
+            open->setChecked(false);
+        SaveScreenshot(Form, QStringLiteral("day-pdf-wizard"));
+        return QStringLiteral("Finish");
+    });
+    host.Send("Atlasdesk:ExportToPDF", QString());
+    ASSERT_EQ(wizard.Shown, 1);
+    EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rinter")).join(u'\n').toStdString(), "");
+    const QString pdf = folder + QStringLiteral("/PicProgrammer.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << boxes.Asked.join(u'\n').toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QLatin1String("R1"))) << words.left(400).toStdString();
+    EXPECT_TRUE(words.contains(QLatin1String("C1")));
+}
+
+TEST(HostDayRun, ExportToPdfNeedsNoPrintQueue) {
+    host_driver::RunChildScenario(QStringLiteral("HostDayChild.DISABLED_ExportToPdfNeedsNoPrintQueue"),
+                                  QString());
 }

@@ -113,7 +113,7 @@ TEST(NamedMenus, AMenuIsReadByNameOnlyAndTheShippedMenusParse) {
 
     const QString shipped = QStringLiteral(RACKMERE_EXAMPLES_DIR "/../atlasdesk/System/Menus/");
     const QStringList names = QDir(shipped).entryList({"*.txt"});
-    EXPECT_EQ(names.size(), 19);
+    EXPECT_EQ(names.size(), 21);
     for (const QString& name : names) {
         ASSERT_TRUE(ReadNamedMenu(QFileInfo(name).completeBaseName(), entries, error, shipped))
             << error.toStdString();
