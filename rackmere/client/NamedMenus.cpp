@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "platform/Application.h"
+#include "platform/Exception.h"
 #include "platform/WholeFile.h"
 #include "rtl/files/Rt_FileUtil.h"
 
@@ -33,6 +34,17 @@ std::vector<TNamedMenuEntry> Nest(const std::vector<TParsedLine>& Lines, size_t&
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+// The failure's own words: those a module left with a failing status, else the message.
+QString FailureReason(const std::exception_ptr& Error) {
+    try {
+        std::rethrow_exception(Error);
+    } catch (const ESafecallException& e) {
+        if (!e.ErrorText().isEmpty()) return e.ErrorText();
+    } catch (...) {
+    }
+    return ExceptionMessage(Error);
 }
 
 void AddEntries(QMenu& Menu, const std::vector<TNamedMenuEntry>& Entries, const TNamedMenuHost& Host) {
@@ -69,7 +81,7 @@ void AddEntries(QMenu& Menu, const std::vector<TNamedMenuEntry>& Entries, const 
         } catch (...) {
             // One entry whose state cannot be read must not cost the whole menu: it shows
             // greyed with the reason.
-            stateFailure = ExceptionMessage(std::current_exception());
+            stateFailure = FailureReason(std::current_exception());
             if (Host.Failed) Host.Failed(entry.Process, stateFailure, false);
             enabled = false;
             checked = false;
@@ -94,7 +106,7 @@ void AddEntries(QMenu& Menu, const std::vector<TNamedMenuEntry>& Entries, const 
             try {
                 if (run) run(process, parameters);
             } catch (...) {
-                const QString why = ExceptionMessage(std::current_exception());
+                const QString why = FailureReason(std::current_exception());
                 if (failed) failed(process, why, true);
             }
         });
