@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -230,6 +231,13 @@ void TServerViewPanelForm::UpdateDocumentCaption() {
         // Stored names may carry either separator.
         QString name = Document->GetFileName();
         name.replace(u'\\', u'/');
+        // A module's own view is a document named "<view>.<module>" that no file holds: its
+        // window is titled by the view.
+        const InterfacePtr<IServerModule> module = Document->GetServerModule();
+        const QFileInfo file(name);
+        if (module && !file.exists() &&
+            file.suffix().compare(module->GetModuleName(), Qt::CaseInsensitive) == 0)
+            name = file.completeBaseName();
         name = name.section(u'/', -1);
         if (!name.isEmpty()) setWindowTitle(name);
     } catch (const std::exception&) {
