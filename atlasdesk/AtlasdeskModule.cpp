@@ -40,6 +40,7 @@
 #include "atlasdesk/scenes/SceneProvider.h"
 #include "atlasdesk/search/FindReplInFilesImpl.h"
 #include "atlasdesk/services/MessagesService.h"
+#include "atlasdesk/workspace/SessionRecovery.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "atlasdesk/workspace/WorkspaceDocument.h"
@@ -127,6 +128,8 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"ConfirmReloadDocuments", Process_ConfirmReloadDocuments, {}},
         // Ours, after the 51: a web publish of the focused project until output jobs publish.
         {"PublishToWeb", Process_PublishToWeb, StateProcOf(State_PublishToWeb)},
+        // The host's call when the session ends without the user's word.
+        {"SaveRecovery", Process_SaveRecovery, {}},
     }};
     return table;
 }
@@ -306,6 +309,9 @@ void TAtlasdeskServerModule::ReceiveNotification(const InterfacePtr<INotificatio
     TServerModule::ReceiveNotification(ANotification);
     InterfacePtr<IViewNotification> view;
     if (Supports(ANotification, view) && view->GetCode() == cApplicationShutdownStarted) KeepLastWorkspace();
+    // What the last session could not save is offered once this start is through.
+    if (view && view->GetCode() == cApplicationStartupComplete)
+        QTimer::singleShot(0, qApp, [] { OfferSessionRecovery(); });
     if (TWorkspace* workspace = GetCurrentWorkspace()) workspace->HandleNotification(ANotification);
     // Every database link document and output job hears every notification, the last made
     // first; one that goes while another hears it hears no more.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -159,11 +160,36 @@ void ReportModuleProblems(const QStringList& AProblems) {
     QTimer::singleShot(0, qApp, [text] { ShowWarning(text, QStringLiteral("Rackmere")); });
 }
 
+// The last barrier of the message loop: an error that a window's event handling let out is
+// logged and shown, and the program goes on with the next event instead of ending with
+// everything the user has not saved.
+class TRackmereApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* AReceiver, QEvent* AEvent) override {
+        try {
+            return QApplication::notify(AReceiver, AEvent);
+        } catch (...) {
+            const QString message = ExceptionMessage(std::current_exception());
+            rackmere::HostLog_Write(QStringLiteral("Error in the handling of an event: ") + message);
+            if (!FReporting) {
+                FReporting = true;
+                ShowError(message, QStringLiteral("Error"));
+                FReporting = false;
+            }
+            return false;
+        }
+    }
+
+private:
+    bool FReporting = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     gQtMessageHandler = qInstallMessageHandler(OnStartMessage);
-    QApplication app(argc, argv);
+    TRackmereApplication app(argc, argv);
     qInstallMessageHandler(gQtMessageHandler);
     QApplication::setQuitOnLastWindowClosed(false);
     rackmere::CrashHandler_Install(rackmere::CrashHandler_DefaultReportFile());
@@ -212,9 +238,10 @@ int main(int argc, char** argv) {
             rackmere::HostLog_Write(QStringLiteral("Start-up complete"));
             ReportModuleProblems(client->ModuleManager().MappedModuleProblems());
             // A session that crashed left its report: offer it now that the modules run.
+            // It waits for the window to be idle and takes no clicks meant for the window.
             if (rackmere::CrashHandler_TakePendingReport(rackmere::CrashHandler_DefaultReportFile()))
                 QTimer::singleShot(0, &app, [] {
-                    rackmere::TExceptionHandler().HandleException(
+                    rackmere::ShowPreviousSessionNotice(
                         QStringLiteral("The previous session of Rackmere ended with a fatal error."));
                 });
         },
@@ -223,7 +250,12 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(startStatus);
         });
 
+    // The desktop's logout asks for the session's data first: nothing can be asked then.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&client](QSessionManager&) { client->SaveSessionRecovery(); });
     const int loopStatus = gSessionEnding ? 0 : app.exec();
+    // Ended without the user's word: what was not saved is kept for the next start.
+    if (gSessionEnding) client->SaveSessionRecovery();
     const int exitCode = startStatus != 0 ? startStatus : loopStatus;
     {
         // Form bounds and the settings the modules write as they stop: one save of the store.

@@ -7,6 +7,7 @@
 
 #include "atlasdesk/annotation/BoardAnnotationModel.h"
 #include "atlasdesk/documents/AnnotateSorter.h"
+#include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/ForeignReaders.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/eco/ChangeManager.h"
@@ -537,10 +538,16 @@ bool ApplyDesignatorChanges(const std::vector<TSourceDocument*>& Sheets, TProjec
     TChangeManager manager(&Project, &Project);
     for (TSourceDocument* sheet : Sheets) {
         if (!IsSheetAnnotatable(*sheet)) continue;
+        bool changed = false;
         for (TPart* part : PartsOf(*sheet))
             if (IsPartInScope(*part) &&
-                (part->NewDesignator != part->LogicalDesignator || part->NewPartId != part->PartID))
+                (part->NewDesignator != part->LogicalDesignator || part->NewPartId != part->PartID)) {
                 manager.ChangeObjectModification(sheet, eModification_AnnotateComponent, part, part);
+                changed = true;
+            }
+        // The editor is asked whether it takes the changes only once it has the sheet: a sheet
+        // of the project that nobody opened is opened in its editor (not shown), not failed.
+        if (changed && !sheet->GetServerDocument()) OpenDocumentByPath(sheet->FullPath(), false);
     }
     if (Interactive) {
         manager.ShowChangesDialog();

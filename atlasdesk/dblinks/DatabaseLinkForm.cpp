@@ -31,6 +31,7 @@
 #include "atlasdesk/dblinks/SupplierColumns.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -447,9 +448,7 @@ QString TDatabaseLinkForm::HostMenuName() const {
 }
 
 void TDatabaseLinkForm::ShowHostMenu() {
-    if (const InterfacePtr<IClient> client = Client())
-        if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
-            gui->ShowTreeAsPopup(HostMenuName());
+    ShowHostPopupMenu(HostMenuName());
 }
 
 void TDatabaseLinkForm::SetSetupCollapsed(bool Collapsed) {

@@ -131,6 +131,13 @@ TSourceDocument::~TSourceDocument() {
     ParentDocuments.Clear();
 }
 
+QString TSourceDocument::GetContextMenuName() {
+    if (ObjectId == eIdDocumentPCB || ObjectId == eIdDocumentUlkoPcb)
+        return QStringLiteral("MNAtlasdeskMenu_DocumentBoard");
+    if (ObjectId == eIdDocumentSCH) return QStringLiteral("MNAtlasdeskMenu_DocumentSheet");
+    return QStringLiteral("MNAtlasdeskMenu_Document");
+}
+
 QString TSourceDocument::FileName() const {
     // What follows the last "/", as a file-info object gives it: asked of every document on
     // each rebuild of the Projects panel.

@@ -66,7 +66,8 @@ public:
     // "U1 (Sheet.SchDoc)" for a physical instance U1, else the file name.
     QString GetLongDescriptor() override;
     QString GetShortDescriptor() override { return FileName(); }
-    QString GetContextMenuName() override { return QStringLiteral("MNAtlasdeskMenu_Document"); }
+    // A board's and a sheet's menus add the comparison with the rest of their project.
+    QString GetContextMenuName() override;
     // One node: the long descriptor, this document, its image; then its channel classes.
     TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
     // The inherited rows, then the document's names, instance fields and list counts.

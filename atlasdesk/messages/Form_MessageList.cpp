@@ -131,11 +131,8 @@ TMessageListForm::TMessageListForm(const InterfacePtr<IMessagesManager>& Manager
     });
     // The host shows the named menu; its entries come back through "Configure".
     FMainTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FMainTree, &QWidget::customContextMenuRequested, this, [] {
-        if (const InterfacePtr<IClient> client = Client())
-            if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
-                gui->ShowTreeAsPopup(QStringLiteral("MNAtlasdeskMenu_MessageList"));
-    });
+    connect(FMainTree, &QWidget::customContextMenuRequested, this,
+            [] { ShowHostPopupMenu(QStringLiteral("MNAtlasdeskMenu_MessageList")); });
     FMainTree->OnKeyDown = [this](TXPTreeList*, QKeyEvent* Event) {
         if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
             RunCallBack(FMainTree->FocusedNode(), eMsgColumn_CallBackProcess, eMsgColumn_CallBackParameters);

@@ -950,8 +950,7 @@ void TJobManagerForm::DropOutputs(QTreeWidgetItem* Row) {
 
 void TJobManagerForm::ShowHostMenu(const QString& Name) {
     LastHostMenu = Name;
-    if (const InterfacePtr<IClient> client = Client())
-        if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager()) gui->ShowTreeAsPopup(Name);
+    ShowHostPopupMenu(Name);
 }
 
 void TJobManagerForm::ShowInsertOutputMenu() {

@@ -12,6 +12,7 @@
 #include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/outputs/PdfDocument.h"
 #include "atlasdesk/outputs/PublishSettings.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
@@ -288,12 +289,34 @@ bool TPDFPublisher::BeginPublish() {
 }
 
 void TPDFPublisher::EndPublish() {
+    // Nothing made a page (the outputs failed, or had nothing to print): no empty file is
+    // left where the user looks for the publication.
+    if (PageCount == 0) {
+        const QString text = QStringLiteral("Nothing was published to %1: no output gave a page.")
+                                 .arg(PDFSettings().OutputFilePath);
+        ReleaseManager().LogOutputerMessage(text);
+        AddWorkspaceMessage(QStringLiteral("[Warning]"), text, QStringLiteral("Output Generator"), QString());
+        return;
+    }
     Document->EndDoc();
 }
 
+namespace {
+
+// The desktop's viewer opens the file, or the user is told why not.
+void OpenPublishedPdf(const QString& File) {
+    if (!QFileInfo::exists(File)) return;
+    if (OpenPDFFile(File, 1)) return;
+    ShowWarning(QStringLiteral("%1 was written, but no PDF viewer could be started for it: install one, or "
+                               "make one the desktop's default for PDF files (xdg-mime default ... "
+                               "application/pdf).")
+                    .arg(File));
+}
+
+} // namespace
+
 void TPDFPublisher::OpenOutputFiles() {
-    const QString file = PDFSettings().OutputFilePath;
-    if (QFileInfo::exists(file)) OpenPDFFile(file, 1);
+    OpenPublishedPdf(PDFSettings().OutputFilePath);
 }
 
 void TPDFPublisher::AddPages(const std::vector<TGeneratedPage*>& Pages) {
@@ -378,7 +401,7 @@ void TMultiPDFPublisher::EndOutput() {
 
 void TMultiPDFPublisher::OpenOutputFiles() {
     for (const QString& file : OutputFiles)
-        if (QFileInfo::exists(file)) OpenPDFFile(file, 1);
+        OpenPublishedPdf(file);
 }
 
 // ---- the web site

@@ -210,11 +210,7 @@ TStructureEditorFrame::TStructureEditorFrame(TWorkspace* Workspace, QWidget* Par
         SendProcessMessage(Process, parameters, int32_t(Parameters.toUtf8().size()) + 1, nullptr);
     };
     RunConfigurationManager = [](TProject* Project) { return ShowConfigurationManager(Project); };
-    ShowNamedMenu = [](const QString& MenuName) {
-        InterfacePtr<IClient> client = Client();
-        if (InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
-            gui->ShowTreeAsPopup(MenuName);
-    };
+    ShowNamedMenu = [](const QString& MenuName) { ShowHostPopupMenu(MenuName); };
     for (QTreeWidget* tree : {FStructureGrid, FSubProjectsGrid})
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FStructureGrid, &QWidget::customContextMenuRequested, this,

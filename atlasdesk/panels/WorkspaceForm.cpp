@@ -36,6 +36,7 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/buttons/XPSplitButton.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
@@ -888,8 +889,8 @@ void TWorkspaceForm::PopupMenu_HandlePopup(const QModelIndex& Index) {
     FLastMenuName = name;
     if (ShowNamedMenu) {
         ShowNamedMenu(name);
-    } else if (InterfacePtr<IClient> client = Client()) {
-        if (InterfacePtr<IGUIManager> gui = client->GetGUIManager()) gui->ShowTreeAsPopup(name);
+    } else {
+        ShowHostPopupMenu(name);
     }
 }
 

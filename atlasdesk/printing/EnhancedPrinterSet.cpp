@@ -102,6 +102,18 @@ void TEnhancedPrinter::ReleaseInfo() {
 
 bool TEnhancedPrinter::LoadPrinterInfo() {
     ReleaseInfo();
+    if (PageSetupOnly) {
+        auto info = std::make_unique<TInfo>();
+        info->PrinterName = Name;
+        info->Comment = QStringLiteral("Qt's page setup: previews and PDF files, no printing");
+        info->Mode.PaperSize = DefaultPaperId();
+        const QPageSize paper(QPageSize::id(info->Mode.PaperSize));
+        const QSizeF mm = paper.size(QPageSize::Millimeter);
+        info->Mode.PaperWidth = int32_t(std::lround(mm.width() * 10));
+        info->Mode.PaperLength = int32_t(std::lround(mm.height() * 10));
+        FInfo = std::move(info);
+        return true;
+    }
     TDests dests;
     const cups_dest_t* dest = dests.Find(Name);
     if (!dest) return false;
@@ -155,8 +167,16 @@ bool TEnhancedPrinter::IsUsable() {
 void TEnhancedPrinter::ReadPaperKinds() {
     if (!PaperKinds.empty()) return;
     const QPrinterInfo printer = QPrinterInfo::printerInfo(Name);
+    QList<QPageSize> sizes;
+    if (PageSetupOnly)
+        for (const QPageSize::PageSizeId id :
+             {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::A2, QPageSize::Letter, QPageSize::Legal,
+              QPageSize::Tabloid, QPageSize::Ledger})
+            sizes << QPageSize(id);
+    else
+        sizes = printer.supportedPageSizes();
     // The query buffers of a device hold 300 papers; more are not taken.
-    for (const QPageSize& size : printer.supportedPageSizes()) {
+    for (const QPageSize& size : sizes) {
         if (PaperKinds.size() >= 300) break;
         auto kind = std::make_unique<TPaperKind>();
         kind->Name = size.name();
@@ -200,7 +220,7 @@ bool TEnhancedPrinter::CreateDC() {
     if (FDC) return true;
     if (!FInfo && !LoadPrinterInfo()) return false;
     const QPrinterInfo info = QPrinterInfo::printerInfo(Name);
-    if (info.isNull()) return false;
+    if (info.isNull() && !PageSetupOnly) return false;
     const TDeviceMode& mode = FInfo->Mode;
     QPageSize paper(QPageSize::id(mode.PaperSize));
     if (!paper.isValid() || paper.id() == QPageSize::Custom)
@@ -210,10 +230,13 @@ bool TEnhancedPrinter::CreateDC() {
     // The printable area as the printer's driver gives it, on the page device.
     QMarginsF margins;
     {
-        QPrinter native(info, QPrinter::HighResolution);
-        native.setPageSize(paper);
-        native.setPageOrientation(orientation);
-        margins = native.pageLayout().margins(QPageLayout::Millimeter);
+        // Without a printer, the PDF writer's own page layout gives the margins.
+        const auto native = PageSetupOnly ? std::make_unique<QPrinter>(QPrinter::HighResolution)
+                                          : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        if (PageSetupOnly) native->setOutputFormat(QPrinter::PdfFormat);
+        native->setPageSize(paper);
+        native->setPageOrientation(orientation);
+        margins = native->pageLayout().margins(QPageLayout::Millimeter);
     }
     auto dc = std::make_unique<QPrinter>(QPrinter::HighResolution);
     dc->setOutputFormat(QPrinter::PdfFormat);
@@ -227,7 +250,7 @@ bool TEnhancedPrinter::CreateDC() {
                whole.height(), page.width(), page.height(), page.left() - whole.left(),
                page.top() - whole.top());
     IsPlotter = false;
-    NumColors = info.supportedColorModes().contains(QPrinter::Color) ? 255 : 2;
+    NumColors = PageSetupOnly || info.supportedColorModes().contains(QPrinter::Color) ? 255 : 2;
     ReadPaperKinds();
     return true;
 }
@@ -400,6 +423,12 @@ bool TEnhancedPrinter::ShowPropertiesDialog() {
 }
 
 int32_t TEnhancedPrinter::BeginDocument() {
+    if (PageSetupOnly) {
+        ShowError(QStringLiteral("Nothing can be printed: no printer is installed. Previews and PDF files "
+                                 "are made without one; to print, add a print queue (CUPS)."),
+                  QStringLiteral("Error"));
+        return 0;
+    }
     if (!CreateDC()) return 0;
     FOwner->PrintingPrinter = this;
     struct TClear {
@@ -537,6 +566,16 @@ int32_t TEnhancedPrinterSet::DefaultIndex(const QStringList& Names, const QStrin
         if (name == DeviceName) index = i;
     }
     return index;
+}
+
+TEnhancedPrinter* TEnhancedPrinterSet::PageSetupPrinter() {
+    if (!FPageSetup) {
+        auto pageSetup = std::make_unique<TEnhancedPrinter>(QLatin1String(cPageSetupPrinterName), this);
+        pageSetup->PageSetupOnly = true;
+        if (!pageSetup->IsUsable()) return nullptr;
+        FPageSetup = std::move(pageSetup);
+    }
+    return FPageSetup.get();
 }
 
 TEnhancedPrinter* TEnhancedPrinterSet::Printers(int32_t Index) const {

@@ -78,6 +78,10 @@ public:
     TEnhancedPrinter& operator=(const TEnhancedPrinter&) = delete;
 
     QString Name;
+    // No print queue behind it: the pages of previews and PDF files are laid out on Qt's own
+    // page setup, and a print job is refused with the reason. The set has it when the print
+    // system has no printer (TEnhancedPrinterSet::PageSetupPrinter).
+    bool PageSetupOnly = false;
     // The job's name in the queue (its first 31 characters).
     QString Title;
 
@@ -204,6 +208,9 @@ private:
     int32_t FJobId = 0;
 };
 
+// The name of the page setup that stands in for a printer when the print system has none.
+inline constexpr const char* cPageSetupPrinterName = "PDF (no printer installed)";
+
 class TEnhancedPrinterSet {
 public:
     // Enumerates the print system's printers, keeping the usable ones.
@@ -215,6 +222,10 @@ public:
     int32_t Count() const { return int32_t(FPrinters.size()); }
     // Nil outside the list.
     TEnhancedPrinter* Printers(int32_t Index) const;
+    // The page setup that lays out previews and PDF files where the print system has no
+    // printer: not one of the set's printers, and it prints nothing. Nil when Qt's PDF writer
+    // cannot be set up.
+    TEnhancedPrinter* PageSetupPrinter();
     int32_t IndexOf(const TEnhancedPrinter* Printer) const;
     // The first of that name, any case.
     TEnhancedPrinter* FindByName(const QString& Name) const;
@@ -240,6 +251,7 @@ public:
 private:
     std::vector<std::unique_ptr<TEnhancedPrinter>> FPrinters;
     TEnhancedPrinter* FDefaultPrinter = nullptr;
+    std::unique_ptr<TEnhancedPrinter> FPageSetup;
 };
 
 // The process-wide set, made on first use under the busy cursor.

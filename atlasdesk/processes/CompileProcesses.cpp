@@ -19,6 +19,7 @@
 #include "atlasdesk/workspace/Workspace.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/idl/PCBServerInterfaces.h"
@@ -415,7 +416,9 @@ bool RunDocumentOptions(const TProcessRequest& R, TProcessCall& Call) {
         return true;
     }
     if (action == 31) return false; // "DeviceSheetFolders" has no operation
-    return TProjectCommands(*R.Project).RunAction(action, R.Document, R.Parameters);
+    // The focused document may be one of another project: a project's command then acts on
+    // the project alone.
+    return TProjectCommands(*R.Project).RunAction(action, R.ProjectDocument(), R.Parameters);
 }
 
 } // namespace
@@ -479,8 +482,14 @@ void State_DocumentOptions(const TProcessRequest& R, TProcessState& S) {
                           (IsSchematic(d) && (R.Project->ObjectId == eIdProjectBoardLevel || free)));
     }
     if (action >= 14 && action <= 19 && free && R.Document) S.Enabled = IsSchematic(R.Document);
-    if ((action >= 14 && action <= 19) || (action >= 22 && action <= 24) || action == 26)
-        S.Visible = !sch || sch->IsInEditorView();
+    if ((action >= 14 && action <= 19) || (action >= 22 && action <= 24) || action == 26) {
+        // An editor that cannot say where it shows the sheet shows it in its sheet view.
+        try {
+            S.Visible = !sch || sch->IsInEditorView();
+        } catch (const ESafecallException&) {
+            S.Visible = true;
+        }
+    }
 }
 
 // ---- "CurrentProjectVariant"
@@ -576,7 +585,20 @@ void Process_GenerateReport(const InterfacePtr<IServerDocumentView>& Context, TP
         if (IDocumentProcesses* job = OutputJobOfContext(R)) job->Run(QStringLiteral("GenerateReport"), Call);
         return;
     }
-    if (!R.Project || !found) return;
+    // A report asked for from a menu says why it cannot be made.
+    const QString wanted = R.Value("Kind").isEmpty() ? R.Kind : R.Value("Kind");
+    if (!R.Project) {
+        ShowError(QStringLiteral("%1 cannot be generated: no project is open or focused.").arg(wanted),
+                  QStringLiteral("Error"));
+        return;
+    }
+    if (!found) {
+        ShowError(QStringLiteral("%1 cannot be generated: no output of the installation makes it (the "
+                                 "output definitions are the .OUT files of the System folder).")
+                      .arg(wanted),
+                  QStringLiteral("Error"));
+        return;
+    }
     if (!R.Project->IsFreeDocumentsProject() && !QFileInfo(R.Project->GetFullPath()).isFile()) {
         if (!SaveDocumentByPath(R.Project->GetFullPath(), eSaveMode_SaveAs, QString())) return;
         R.Project->RefreshInProjectsPanel();
@@ -584,7 +606,8 @@ void Process_GenerateReport(const InterfacePtr<IServerDocumentView>& Context, TP
     const bool doEdit = !SameText(R.Value("DoEditProperties"), "False");
     const bool doGenerate = !SameText(R.Value("DoGenerate"), "False");
     QStringList files;
-    if (!OutputService()->GenerateOutput(*R.Project, R.Document, output, mode, doGenerate, doEdit, files))
+    if (!OutputService()->GenerateOutput(*R.Project, R.ProjectDocument(), output, mode, doGenerate, doEdit,
+                                         files))
         return;
     if (R.Flag("ReturnGeneratedDocuments")) {
         for (int i = Call.GetParameterCount() - 1; i >= 0; --i)

@@ -48,6 +48,11 @@ TProcessRequest::TProcessRequest(const InterfacePtr<IServerDocumentView>& AConte
     Project = Workspace->GetCurrentProject();
 }
 
+TSourceDocument* TProcessRequest::ProjectDocument() const {
+    if (!Document || !Project) return nullptr;
+    return Project->FindDocumentByPath(Document->FullPath()) == Document ? Document : nullptr;
+}
+
 bool TProcessRequest::KindIs(const char* Name) const {
     return SameText(Kind, Name);
 }

@@ -32,6 +32,9 @@ struct TProcessRequest {
     bool Has(const char* Name) const;
     // On when the value is "True" in any case.
     bool Flag(const char* Name) const;
+    // The target document when it is one of the target project's; nil when it belongs to
+    // another project (the menu of a project row that is not the focused one).
+    TSourceDocument* ProjectDocument() const;
     // The context view's document, nil without a view.
     InterfacePtr<IServerDocument> ContextDocument() const;
 };

@@ -620,7 +620,10 @@ QString TOutputGroup::GetPrinter() const {
 }
 
 TEnhancedPrinter* TOutputGroup::Printer() const {
-    return GetEnhancedPrinterSet().FindByName(GetPrinter());
+    TEnhancedPrinterSet& printers = GetEnhancedPrinterSet();
+    // Without any printer, previews and PDF files are laid out on Qt's page setup.
+    if (printers.Count() == 0) return printers.PageSetupPrinter();
+    return printers.FindByName(GetPrinter());
 }
 
 TOutputConfiguration* TOutputGroup::AddOutputConfiguration(std::unique_ptr<TOutputConfiguration> Output) {

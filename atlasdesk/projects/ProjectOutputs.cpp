@@ -293,6 +293,15 @@ TSourceDocument* TProjectOutputs::DocumentOrFocused(TSourceDocument* Document) c
     return focused.isEmpty() ? nullptr : FProject.FindDocumentByPath(focused);
 }
 
+TSourceDocument* TProjectOutputs::FirstDocumentFor(const TPredefinedOutput& Output) const {
+    const std::vector<TSourceDocument*> documents = FProject.LogicalDocumentList().Documents();
+    const QString kinds = Output.DocumentKind();
+    for (TSourceDocument* document : documents)
+        if (kinds.isEmpty() || kinds.split(u',').contains(document->GetDocumentKind(), Qt::CaseInsensitive))
+            return document;
+    return documents.empty() ? nullptr : documents.front();
+}
+
 void TProjectOutputs::PrintDocument(TSourceDocument* Document, TPrintAction Action) {
     Document = DocumentOrFocused(Document);
     if (!Document) return;
@@ -354,11 +363,29 @@ bool TProjectOutputs::RunPredefinedOutput(TSourceDocument* Document, const TPred
                                           int32_t CompileMode, bool Generate, bool EditProperties,
                                           QStringList& GeneratedFiles) {
     GeneratedFiles.clear();
+    if (!Output || !gServices) return false;
     Document = DocumentOrFocused(Document);
-    if (!Document || !Output || !gServices) return false;
+    // The project's output needs a document to start from only: with none of this project's
+    // focused (the menu of a project row), its first document of the output's kinds serves.
+    if (!Document) Document = FirstDocumentFor(*Output);
+    if (!Document) {
+        ShowError(QStringLiteral("%1 cannot be generated: the project %2 has no documents.")
+                      .arg(Output->Name, FProject.GetProjectFileName()),
+                  QStringLiteral("Error"));
+        return false;
+    }
     TOutputServices& services = *gServices;
     TOutputConfiguration* output = FindConfigurationOfOutput(Output);
-    if (!output) return false;
+    // A project that has no configuration of the output yet gets its default one.
+    if (!output)
+        if (TOutputGroup* group = GetOutputGroup(Output->Category))
+            output = group->AddOutputConfiguration(Output->DefaultConfigurationName(), *Output);
+    if (!output) {
+        ShowError(QStringLiteral("%1 cannot be generated: the project %2 has no outputs of its kind.")
+                      .arg(Output->Name, FProject.GetProjectFileName()),
+                  QStringLiteral("Error"));
+        return false;
+    }
     output->DocumentPath = Document->FullPath();
     if (!Output->SharedConfiguration.isEmpty())
         if (const TPredefinedOutput* shared = services.FindPredefinedOutput(Output->SharedConfiguration))

@@ -152,6 +152,8 @@ private:
     void CompleteGroup(int32_t Kind, TOutputGroup& Group);
     void ReadOutputGroupSection(const TCustomIniFile& Ini, const QString& Section);
     TSourceDocument* DocumentOrFocused(TSourceDocument* Document) const;
+    // The project's first document of a kind the output reads; its first document else.
+    TSourceDocument* FirstDocumentFor(const TPredefinedOutput& Output) const;
     TProject& FProject;
     std::array<std::unique_ptr<TOutputGroup>, cOutputGroupKindCount> FGroups;
     TOutputConfiguration* FSmartPdf = nullptr;

@@ -20,7 +20,10 @@ TMemoryEditorForm::TMemoryEditorForm(const InterfacePtr<IKorvoDevice>& ADevice, 
     : TServerPanelForm(nullptr) {
     setObjectName(QStringLiteral("MemoryEditorForm"));
     resize(640, 400);
-    const QString designator = Designator.isEmpty() ? ADevice->GetUniqueId() : Designator;
+    // Without a designator from the design the device is named by its place in the chain, as
+    // the rack names it; its unique id is a run's random letters.
+    const QString designator =
+        Designator.isEmpty() ? QStringLiteral("JTAG %1").arg(ADevice->JTagIndex()) : Designator;
     setWindowTitle(MemoryEditorCaption(ADevice->GetDeviceName(), designator));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -388,6 +388,12 @@ private:
         component->LibraryIdentifier = libName.section(u':', 0, 0);
         component->Location = frame.Anchor;
         component->CurrentPartId = unit;
+        if (unitNode != cSExprNone && D.Item(unitNode, 1) != cSExprNone) {
+            const uint32_t number = D.Item(unitNode, 1);
+            component->UnitToken = {D.Node(number).Begin, D.Node(number).End};
+            component->UnitText = QString::number(unit);
+            FSheet->Tokens.push_back(&component->UnitToken);
+        }
         component->CurrentDisplayMode = style - 1;
         component->UniqueId = D.FindText(Item, "uuid");
         component->Description = D.FindText(library, "ki_description");

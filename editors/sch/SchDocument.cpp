@@ -1,5 +1,7 @@
 #include "editors/sch/SchDocument.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "editors/sch/SchAddedObjects.h"
@@ -497,6 +499,8 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     TSchSheet* sheet = FServer->OpenSheet(FFileName);
     if (!sheet) return false;
     std::vector<TFieldEdit> edits;
+    TSchComponent* unitOwner = nullptr; // the symbol whose unit the edits change, and to what
+    int32_t unitAfterWrite = 0;
     switch (Kind) {
     case eModification_ChangeComponentDesignator:
     case eModification_ChangeComponentComment: {
@@ -517,6 +521,28 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
                     edits.push_back(EditOf(parameter, reference->DM_Comment()));
             if (edits.empty()) return false;
         }
+        break;
+    }
+    case eModification_AnnotateComponent: {
+        // Annotation gives the part its pending designator and, for a symbol of several units,
+        // its pending unit; a symbol whose unit is not written in its own line cannot change it.
+        const InterfacePtr<ISch_Component> component = EditorObject<ISch_Component>(*FServer, Object);
+        InterfacePtr<IPart> part;
+        if (!component || !Supports(Object, part) || part->DM_NewDesignator().isEmpty()) return false;
+        auto* own = static_cast<TSchComponent*>(component.Get());
+        auto* designator = static_cast<TSchDesignator*>(own->Designator);
+        if (!designator || designator->Token.Begin == designator->Token.End) return false;
+        edits.push_back(EditOf(designator, part->DM_NewDesignator()));
+        if (part->DM_NewPartId() != part->DM_PartID()) {
+            if (part->DM_NewPartId() < 1 || own->UnitToken.Begin == own->UnitToken.End) return false;
+            edits.push_back(
+                TFieldEdit{&own->UnitToken, QString::number(part->DM_NewPartId()), &own->UnitText, true});
+            unitOwner = own;
+            unitAfterWrite = part->DM_NewPartId();
+        }
+        // The edits go into the file in its order.
+        std::sort(edits.begin(), edits.end(),
+                  [](const TFieldEdit& A, const TFieldEdit& B) { return A.Token->Begin < B.Token->Begin; });
         break;
     }
     case eModification_ChangeParameterValue: {
@@ -581,6 +607,7 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     if (Mode != eECO_PerformAction) return true;
     WriteFieldEdits(*sheet, std::move(edits));
     AddFootprintModels(*sheet);
+    if (unitOwner) unitOwner->CurrentPartId = unitAfterWrite;
     if (FView) FView->update();
     return true;
 }

@@ -342,6 +342,9 @@ public:
     // Where a new field goes in the file: past the symbol's last field (empty for none), and
     // where that field starts (whose line's indent the new one takes).
     TFileToken FieldsEnd, LastFieldStart;
+    // The number of the symbol's "(unit N)" (empty when the symbol names none) and its text.
+    TFileToken UnitToken;
+    QString UnitText;
     // The body drawn in the symbol's own frame is in Children, placed already.
     bool DesignatorLocked = false, PartIdLocked = false;
     bool UseLibraryName = true, UseDBTableName = true;
@@ -504,6 +507,8 @@ public:
     }
     InterfacePtr<IConnectionsArray> GetState_WireConnections() override { return WireConnections.Get(); }
     InterfacePtr<IConnectionsArray> GetState_BusConnections() override { return BusConnections.Get(); }
+    // A sheet this editor reads is shown in its sheet view (it has no library view).
+    bool IsInEditorView() override { return true; }
     bool GetState_HarnessDefinitionsChanged() override { return false; }
     void Reset_HarnessDefinitionsChanged() override {}
     void Raise_HarnessDefinitionsChanged() override {}

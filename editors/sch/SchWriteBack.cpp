@@ -41,7 +41,7 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     uint32_t from = 0;
     for (const TFieldEdit& edit : Edits) {
         bytes.append(Sheet.Bytes.constData() + from, qsizetype(edit.Token->Begin - from));
-        quoted.push_back(TSExprDocument::Quote(edit.Value));
+        quoted.push_back(edit.Number ? edit.Value.toUtf8() : TSExprDocument::Quote(edit.Value));
         bytes += quoted.back();
         from = edit.Token->End;
     }

@@ -16,6 +16,8 @@ struct TFieldEdit {
     QString Value;
     // The field's text in the model, set once the file has it.
     QString* Text;
+    // A number (a symbol's unit) is written as it stands; a text is quoted.
+    bool Number = false;
 };
 
 // Raises EFileError when the file on disk is no longer the one the sheet was read from.

@@ -26,6 +26,7 @@
 #include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -33,6 +34,7 @@
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/options/OptionsManager.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
+#include "rtl/util/Rt_Param.h"
 
 namespace rackmere {
 
@@ -94,6 +96,12 @@ TNamedMenuHost ClientMenuHost(TClient& Client) {
         QByteArray parameters = Parameters.toUtf8();
         parameters.resize(qMax<qsizetype>(parameters.size() + 1, 4096), '\0');
         Client.SendMessage(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+    };
+    host.Failed = [](const QString& Process, const QString& Why, bool Ran) {
+        HostLog_Write(
+            QStringLiteral("Menu: %1 %2: %3")
+                .arg(Process, Ran ? QStringLiteral("failed") : QStringLiteral("has no state"), Why));
+        if (Ran) ShowError(QStringLiteral("%1 failed: %2").arg(Process, Why), QStringLiteral("Error"));
     };
     return host;
 }
@@ -357,6 +365,44 @@ void TCommandLineClient::ShowMainFormThenStartServers(std::function<void()> ASta
         new TAfterExposed(form, std::move(start)); // owned by the form
     else
         QTimer::singleShot(0, qApp, std::move(start));
+}
+
+bool TCommandLineClient::CloseWorkspaceForExit() {
+    if (!GetServerModuleByName(QStringLiteral("Atlasdesk"))) return true;
+    QByteArray process("Atlasdesk:CloseObject");
+    QByteArray parameters("ObjectKind=All|Quit=True");
+    parameters.resize(1024, '\0');
+    ClearErrorInfo();
+    const HRESULT status =
+        SendMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+    if (Failed(status)) {
+        const QString why = TakeErrorInfo();
+        HostLog_Write(QStringLiteral("Exit: the workspace could not be closed: ") + why);
+        return ConfirmNoYesWithCaption(
+            QStringLiteral("Exit"),
+            QStringLiteral("The open documents could not be closed: %1\r\rExit without saving them?")
+                .arg(why.isEmpty() ? QStringLiteral("unknown error") : why));
+    }
+    QString result;
+    GetState_ParameterFromString(QString::fromUtf8(parameters.constData()), QStringLiteral("Result"), result);
+    const bool closed = result.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    if (!closed) HostLog_Write(QStringLiteral("Exit cancelled"));
+    return closed;
+}
+
+void TCommandLineClient::SaveSessionRecovery() {
+    if (!GetServerModuleByName(QStringLiteral("Atlasdesk"))) return;
+    QByteArray process("Atlasdesk:SaveRecovery");
+    QByteArray parameters(256, '\0');
+    ClearErrorInfo();
+    const HRESULT status =
+        SendMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+    QString result;
+    GetState_ParameterFromString(QString::fromUtf8(parameters.constData()), QStringLiteral("Result"), result);
+    HostLog_Write(Failed(status) ? QStringLiteral("Recovery copies not saved: ") + TakeErrorInfo()
+                  : result.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
+                      ? QStringLiteral("Recovery copies saved")
+                      : QStringLiteral("Recovery copies saved, some documents left out"));
 }
 
 TCommandLineClient::~TCommandLineClient() {

@@ -61,6 +61,14 @@ public:
     // Opens the documents named on the command line (a workspace is read into the
     // workspace); a file that is missing or of no known kind is logged and skipped.
     void OpenDocumentsNamed(const QStringList& Paths);
+    // Before the program ends at the user's word: the workspace asks about every modified
+    // document, project and the workspace itself (Save, Discard, Cancel) and closes them.
+    // False when the user cancelled; a workspace that fails to close asks whether to end
+    // without saving. True at once without the workspace module.
+    bool CloseWorkspaceForExit();
+    // The session ends without asking (SIGTERM, the desktop's logout): the workspace keeps
+    // recovery copies of everything modified, which the next start offers.
+    void SaveSessionRecovery();
 
     void HandleApplicationIdle() override;
     void CloseDocument(const InterfacePtr<IServerDocument>& ADocument) override;

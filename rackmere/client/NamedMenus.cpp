@@ -1,8 +1,10 @@
 #include "rackmere/client/NamedMenus.h"
 
-#include <QFile>
 #include <QMenu>
 
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/WholeFile.h"
 #include "rtl/files/Rt_FileUtil.h"
 
 namespace {
@@ -34,6 +36,17 @@ std::vector<TNamedMenuEntry> Nest(const std::vector<TParsedLine>& Lines, size_t&
     return entries;
 }
 
+// The failure's own words: those a module left with a failing status, else the message.
+QString FailureReason(const std::exception_ptr& Error) {
+    try {
+        std::rethrow_exception(Error);
+    } catch (const ESafecallException& e) {
+        if (!e.ErrorText().isEmpty()) return e.ErrorText();
+    } catch (...) {
+    }
+    return ExceptionMessage(Error);
+}
+
 void AddEntries(QMenu& Menu, const std::vector<TNamedMenuEntry>& Entries, const TNamedMenuHost& Host) {
     for (const TNamedMenuEntry& entry : Entries) {
         if (entry.Separator) {
@@ -62,18 +75,40 @@ void AddEntries(QMenu& Menu, const std::vector<TNamedMenuEntry>& Entries, const 
             continue;
         }
         bool enabled = true, checked = false, visible = true;
-        if (Host.State) Host.State(entry.Process, entry.Parameters, enabled, checked, visible);
+        QString stateFailure;
+        try {
+            if (Host.State) Host.State(entry.Process, entry.Parameters, enabled, checked, visible);
+        } catch (...) {
+            // One entry whose state cannot be read must not cost the whole menu: it shows
+            // greyed with the reason.
+            stateFailure = FailureReason(std::current_exception());
+            if (Host.Failed) Host.Failed(entry.Process, stateFailure, false);
+            enabled = false;
+            checked = false;
+            visible = true;
+        }
         if (!visible) continue;
         QAction* action = Menu.addAction(entry.Caption);
         action->setEnabled(enabled);
+        if (!stateFailure.isEmpty()) {
+            action->setToolTip(stateFailure);
+            Menu.setToolTipsVisible(true);
+        }
         if (checked) {
             action->setCheckable(true);
             action->setChecked(true);
         }
         const QString process = entry.Process, parameters = entry.Parameters;
         const auto run = Host.Run;
-        QObject::connect(action, &QAction::triggered, &Menu, [run, process, parameters] {
-            if (run) run(process, parameters);
+        const auto failed = Host.Failed;
+        QObject::connect(action, &QAction::triggered, &Menu, [run, failed, process, parameters] {
+            // Nothing thrown by a process may leave through the menu's event handling.
+            try {
+                if (run) run(process, parameters);
+            } catch (...) {
+                const QString why = FailureReason(std::current_exception());
+                if (failed) failed(process, why, true);
+            }
         });
     }
     if (!Menu.actions().isEmpty() && Menu.actions().last()->isSeparator())
@@ -136,15 +171,17 @@ bool ReadNamedMenu(const QString& Name, std::vector<TNamedMenuEntry>& Entries, Q
     }
     const QString folder =
         Folder.isEmpty() ? ConvertFileNameToExeSystemFileName(QStringLiteral("Menus/")) : Folder;
-    QFile file(folder + Name + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("The menu \"%1\" cannot be read: %2").arg(file.fileName(), file.errorString());
+    const QString fileName = folder + Name + QStringLiteral(".txt");
+    QByteArray bytes;
+    QString why;
+    if (!ReadWholeFile(fileName, bytes, why)) {
+        Error = QStringLiteral("The menu \"%1\" cannot be read: %2").arg(fileName, why);
         return false;
     }
     QStringList errors;
-    Entries = ParseNamedMenu(QString::fromUtf8(file.readAll()), errors);
-    Error = errors.isEmpty() ? QString()
-                             : file.fileName() + QStringLiteral(": ") + errors.join(QStringLiteral("; "));
+    Entries = ParseNamedMenu(QString::fromUtf8(bytes), errors);
+    Error =
+        errors.isEmpty() ? QString() : fileName + QStringLiteral(": ") + errors.join(QStringLiteral("; "));
     return true;
 }
 

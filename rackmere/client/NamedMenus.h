@@ -48,6 +48,8 @@ struct TNamedMenuHost {
     // not set). Such an entry shows greyed, the reason as its tool tip.
     std::function<QString(const QString& Process)> WhyNotRunnable;
     std::function<void(const QString& Process, const QString& Parameters)> Run;
+    // A state or run that failed (Ran tells which), with the reason; the menu goes on.
+    std::function<void(const QString& Process, const QString& Why, bool Ran)> Failed;
 };
 
 // The menu of the entries: each entry's state asked before it shows, entries whose server

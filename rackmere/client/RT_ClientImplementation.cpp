@@ -463,33 +463,49 @@ void TClient::SendMessage(char* AProcess, char* AParameters, int32_t MaxParamete
                           const InterfacePtr<IServerDocumentView>& AContext) {
     QString serverName, processName;
     SplitProcessName(QString::fromUtf8(AProcess ? AProcess : ""), serverName, processName);
-    if (serverName.isEmpty()) return;
-    const bool isClient = serverName.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0;
-    if (!isClient && !StartServer(serverName)) return;
-
-    InterfacePtr<IProcessControl> processControl;
-    InterfacePtr<ICommandLauncher> launcher;
-    if (const InterfacePtr<IServerModule> module = GetServerModuleByName(serverName)) {
-        processControl = module->GetProcessControl();
-        launcher = module->GetCommandLauncher();
-    } else {
-        processControl = GetProcessControl();
-        launcher = GetCommandLauncher();
-    }
-    if (!launcher) return;
-
-    const InterfacePtr<IInterface> context(AContext.Get());
-    struct TPostProcess {
-        InterfacePtr<IProcessControl>& control;
-        const InterfacePtr<IInterface>& context;
-        char* parameters;
-        ~TPostProcess() {
-            if (control) control->Raw_PostProcess(context.Get(), parameters);
-        }
-    } postProcess{processControl, context, AParameters};
-    if (processControl) processControl->PreProcess(context, AParameters);
-    if (Failed(LaunchProcess(launcher, processName, AParameters, MaxParameterSize, AContext)))
+    if (Failed(SendMessageStatus(AProcess, AParameters, MaxParameterSize, AContext)))
         HandleException(QStringLiteral("Exception Occurred In \r") + processName);
+}
+
+HRESULT TClient::SendMessageStatus(char* AProcess, char* AParameters, int32_t MaxParameterSize,
+                                   const InterfacePtr<IServerDocumentView>& AContext) {
+    QString serverName, processName;
+    SplitProcessName(QString::fromUtf8(AProcess ? AProcess : ""), serverName, processName);
+    if (serverName.isEmpty()) return S_OK;
+    const bool isClient = serverName.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0;
+    if (!isClient && !StartServer(serverName)) return S_OK;
+
+    // A module's interfaces may fail anywhere on the way; the failure is the process's
+    // status, never an exception out of the menu or window that sent it.
+    try {
+        InterfacePtr<IProcessControl> processControl;
+        InterfacePtr<ICommandLauncher> launcher;
+        if (const InterfacePtr<IServerModule> module = GetServerModuleByName(serverName)) {
+            processControl = module->GetProcessControl();
+            launcher = module->GetCommandLauncher();
+        } else {
+            processControl = GetProcessControl();
+            launcher = GetCommandLauncher();
+        }
+        if (!launcher) return S_OK;
+
+        const InterfacePtr<IInterface> context(AContext.Get());
+        struct TPostProcess {
+            InterfacePtr<IProcessControl>& control;
+            const InterfacePtr<IInterface>& context;
+            char* parameters;
+            ~TPostProcess() {
+                if (control) control->Raw_PostProcess(context.Get(), parameters);
+            }
+        } postProcess{processControl, context, AParameters};
+        if (processControl) processControl->PreProcess(context, AParameters);
+        return LaunchProcess(launcher, processName, AParameters, MaxParameterSize, AContext);
+    } catch (...) {
+        const QString message = ExceptionMessage(std::current_exception());
+        HostLog_Write(QStringLiteral("Process %1 failed: %2").arg(processName, message));
+        SetErrorInfo(message);
+        return E_UNEXPECTED;
+    }
 }
 
 HRESULT TClient::LaunchProcess(const InterfacePtr<ICommandLauncher>& ALauncher, const QString& AProcessName,

@@ -143,6 +143,10 @@ public:
                      const InterfacePtr<IServerDocumentView>& AContext) override;
     void SendMessage(char* AProcess, char* AParameters, int32_t MaxParameterSize,
                      const InterfacePtr<IServerDocumentView>& AContext) override;
+    // SendMessage without the error dialog: the process's status, S_OK when there was
+    // nothing to run (no such server); the reason of a failure is left in the error record.
+    HRESULT SendMessageStatus(char* AProcess, char* AParameters, int32_t MaxParameterSize,
+                              const InterfacePtr<IServerDocumentView>& AContext);
     void GetCommandState(char* AProcess, char* AParameters, const InterfacePtr<IServerDocumentView>& AContext,
                          LongBool& Enabled, LongBool& Checked, LongBool& Visible, char* Caption,
                          char* ImageFile) override;

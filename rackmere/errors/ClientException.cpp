@@ -22,17 +22,17 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include "platform/Exception.h"
+#include "rackmere/client/HostLog.h"
+#include "rackmere/client/RT_ClientImplementation.h"
+#include "rackmere/errors/CrashHandler.h"
+#include "rackmere/errors/ExceptionApi.h"
+#include "rackmere/errors/Form_SendBugReport.h"
+#include "rackmere/errors/MsMultiPartFormData.h"
+#include "rackmere/forms/Form_Options.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rackmere/errors/CrashHandler.h"
-#include "platform/Exception.h"
-#include "rackmere/errors/ExceptionApi.h"
-#include "rackmere/forms/Form_Options.h"
-#include "rackmere/errors/Form_SendBugReport.h"
-#include "rackmere/client/HostLog.h"
-#include "rackmere/errors/MsMultiPartFormData.h"
-#include "rackmere/client/RT_ClientImplementation.h"
 
 namespace rackmere {
 
@@ -349,6 +349,22 @@ void TExceptionHandler::HandleException(const QString& AMessage) {
         mainForm->close();
     else
         mainForm->setEnabled(true);
+}
+
+void ShowPreviousSessionNotice(const QString& AMessage) {
+    if (InTestMode()) {
+        HostLog_Write(QStringLiteral("Notice: ") + AMessage);
+        return;
+    }
+    QWidget* mainForm = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("MainForm")) mainForm = widget;
+    auto* dialog = new TExceptionIgnore(AMessage, mainForm);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->ButtonSendReport->setVisible(CrashHandler_HasSymbols());
+    dialog->show();
 }
 
 } // namespace rackmere

@@ -43,6 +43,11 @@ public:
     void HandleException(const QString& AMessage);
 };
 
+// The notice that the previous session ended with a fatal error: the same dialog, shown
+// without taking the focus or holding up the window, so that clicks meant for the window
+// still land there. In test mode it is only logged.
+void ShowPreviousSessionNotice(const QString& AMessage);
+
 // "<message> at <address>." and, when the address lies in a loaded module whose file name
 // the line does not already name, a second line with that module and its base address.
 QString ErrorLine(const QString& AMessage, const void* AAddress);

@@ -1,5 +1,7 @@
 #include "rackmere/errors/CrashHandler.h"
 
+#include "platform/WholeFile.h"
+
 #include "platform/Application.h"
 
 #include <array>
@@ -15,10 +17,10 @@
 
 #include <QFile>
 
-#include "rackmere/errors/ClientException.h"
 #include "platform/Exception.h"
-#include "rackmere/errors/ExceptionApi.h"
 #include "platform/SettingsRoot.h"
+#include "rackmere/errors/ClientException.h"
+#include "rackmere/errors/ExceptionApi.h"
 
 namespace rackmere {
 
@@ -157,11 +159,11 @@ bool CrashHandler_HasSymbols() {
 }
 
 bool CrashHandler_TakePendingReport(const QString& AReportFile) {
-    QFile file(AReportFile);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    file.remove();
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(AReportFile, bytes, error)) return false;
+    QFile::remove(AReportFile);
+    const QString text = QString::fromUtf8(bytes);
     QString message = QStringLiteral("Fatal error");
     void* address = nullptr;
     QStringList lines = text.split(u'\n');

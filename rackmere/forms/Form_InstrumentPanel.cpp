@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/Registry.h"
@@ -40,8 +42,17 @@ void KeepOnScreen(QWidget* AForm) {
     const QRect bounds = AForm->geometry();
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty()) return;
-    for (QScreen* screen : screens)
-        if (screen->availableGeometry().intersects(bounds)) return;
+    // The title bar above the window's client area; before the window has a frame, the
+    // style's own height of one.
+    int titleBar = bounds.top() - AForm->frameGeometry().top();
+    if (titleBar <= 0) titleBar = AForm->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, AForm);
+    for (QScreen* screen : screens) {
+        const QRect g = screen->availableGeometry();
+        if (!g.intersects(bounds)) continue;
+        // Shown on this screen, its title bar stays there to be taken with the mouse.
+        if (bounds.top() - titleBar < g.top()) AForm->move(bounds.left(), g.top() + titleBar);
+        return;
+    }
     // Nearest screen by the distance of the window's centre to the screen.
     QScreen* nearest = screens.first();
     qint64 best = std::numeric_limits<qint64>::max();
@@ -61,7 +72,8 @@ void KeepOnScreen(QWidget* AForm) {
     }
     const QRect g = nearest->availableGeometry();
     const int left = std::clamp(bounds.left(), g.left(), std::max(g.left(), g.right() + 1 - bounds.width()));
-    const int top = std::clamp(bounds.top(), g.top(), std::max(g.top(), g.bottom() + 1 - bounds.height()));
+    const int top = std::clamp(bounds.top(), g.top() + titleBar,
+                               std::max(g.top() + titleBar, g.bottom() + 1 - bounds.height()));
     AForm->move(left, top);
 }
 
@@ -230,6 +242,13 @@ void TServerViewPanelForm::UpdateDocumentCaption() {
         // Stored names may carry either separator.
         QString name = Document->GetFileName();
         name.replace(u'\\', u'/');
+        // A module's own view is a document named "<view>.<module>" that no file holds: its
+        // window is titled by the view.
+        const InterfacePtr<IServerModule> module = Document->GetServerModule();
+        const QFileInfo file(name);
+        if (module && !file.exists() &&
+            file.suffix().compare(module->GetModuleName(), Qt::CaseInsensitive) == 0)
+            name = file.completeBaseName();
         name = name.section(u'/', -1);
         if (!name.isEmpty()) setWindowTitle(name);
     } catch (const std::exception&) {

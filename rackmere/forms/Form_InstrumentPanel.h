@@ -78,7 +78,8 @@ protected:
 
 // Centres the window on the monitor nearest the active window (or the cursor).
 void CenterOnActiveMonitor(QWidget* AForm);
-// Moves a window that no present screen shows onto the nearest screen.
+// Moves a window that no present screen shows onto the nearest screen, and one whose title
+// bar lies above its screen's top down below it.
 void KeepOnScreen(QWidget* AForm);
 
 } // namespace rackmere

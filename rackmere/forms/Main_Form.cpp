@@ -12,6 +12,7 @@
 
 #include "platform/Application.h"
 #include "platform/Messages.h"
+#include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/client/RT_Hooks.h"
 #include "rackmere/forms/Form_About.h"
@@ -300,12 +301,22 @@ void TMainForm::FormHide() {
     if (Manager) Manager->HideRack();
 }
 
+namespace {
+
+bool CloseWorkspaceForExit() {
+    auto* client = dynamic_cast<TCommandLineClient*>(GlobalClient());
+    return !client || client->CloseWorkspaceForExit();
+}
+
+} // namespace
+
 bool TMainForm::FormCloseQuery() {
     if (SessionEnding || FApplicationQuitting) return true;
     if (!CoolTrayIcon) {
         // Without a tray nothing could bring a hidden window back: closing it ends the
-        // program, as closing any other program's window does.
-        ActionExitExecute();
+        // program, as closing any other program's window does, unless the user cancels.
+        if (!CloseWorkspaceForExit()) return false;
+        QCoreApplication::exit(0);
         return true;
     }
     PutAway();
@@ -411,6 +422,8 @@ TAboutForm* TMainForm::AboutForm() const {
 }
 
 void TMainForm::ActionExitExecute() {
+    // Nothing the user has not saved goes without a question; a cancel keeps the program.
+    if (!CloseWorkspaceForExit()) return;
     // Ends the message loop at once: the main form would refuse a request to close.
     QCoreApplication::exit(0);
 }

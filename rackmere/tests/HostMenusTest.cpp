@@ -74,7 +74,8 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheShippedMenusRunsAProcessAModuleRegi
     // The menus the panels name are all shipped.
     for (const char* name :
          {"MNAtlasdeskMenu_Workspace", "MNAtlasdeskMenu_PopupProject", "MNAtlasdeskMenu_Document",
-          "MNAtlasdeskMenu_Category", "MNAtlasdeskMenu_MessageList", "MNAtlasdeskMenu_Workspace_Component",
+          "MNAtlasdeskMenu_DocumentBoard", "MNAtlasdeskMenu_DocumentSheet", "MNAtlasdeskMenu_Category",
+          "MNAtlasdeskMenu_MessageList", "MNAtlasdeskMenu_Workspace_Component",
           "MNAtlasdeskMenu_Workspace_Configuration"})
         EXPECT_TRUE(files.contains(QLatin1String(name) + QStringLiteral(".txt"))) << name;
 }

@@ -33,6 +33,7 @@
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
+#include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
@@ -1194,6 +1195,12 @@ TEST(HostOnSimBoardChild, DISABLED_DevicesViewFlowAndPortCommands) {
     EXPECT_EQ(log.count(u"> Creating Devices View"_qs), 1) << log.join(u'\n').toStdString();
     const InterfacePtr<IServerDocumentView> view = document->GetView(0);
     ASSERT_TRUE(view);
+    // Its window is titled by the view, not by the name of the document behind it.
+    QStringList titles;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<TServerViewPanelForm*>(window); form && form->Document == document)
+            titles << form->windowTitle();
+    EXPECT_EQ(titles.join(u',').toStdString(), "Devices");
 
     EXPECT_FALSE(host.CommandEnabled("Gatecraft", "FlowAction", u"Action=StopHardDeviceFlow"_qs, view))
         << "no flow runs";

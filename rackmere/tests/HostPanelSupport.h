@@ -159,10 +159,13 @@ inline void Save(const QImage& Picture, const QString& Name) {
 }
 
 // Right-clicks the node (empty space for an invalid one); when the named menu shows, its
-// entry of that caption is chosen. Answers the menu's captions; empty when none showed.
+// entry of that caption is chosen (a path through submenus: "Reports/Bill of Materials...").
+// Answers the menu's captions; empty when none showed. Chosen tells whether an enabled entry
+// was there to choose.
 inline QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, const QString& Caption,
-                                  const QString& Shot = QString()) {
+                                  const QString& Shot = QString(), bool* Chosen = nullptr) {
     QStringList seen;
+    if (Chosen) *Chosen = false;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -172,9 +175,16 @@ inline QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, cons
         for (QAction* action : menu->actions())
             seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
         if (!Shot.isEmpty()) Save(WithMenu(Tree->window(), menu), Shot);
-        QAction* chosen = gui_fakes::MenuItem(menu, Caption);
+        QAction* chosen = nullptr;
+        QMenu* level = menu;
+        for (const QString& caption : Caption.split(u'/')) {
+            chosen = level ? gui_fakes::MenuItem(level, caption) : nullptr;
+            level = chosen ? chosen->menu() : nullptr;
+        }
+        if (chosen && chosen->menu()) chosen = nullptr;
         if (chosen) menu->setActiveAction(chosen);
         menu->close();
+        if (chosen && Chosen) *Chosen = chosen->isEnabled();
         if (chosen) chosen->trigger();
     });
     poll.start();

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 
+#include "platform/Application.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 
 void SendProcessMessage(const QString& Process, char* Parameters, int32_t Capacity,
@@ -57,6 +59,19 @@ void SendProcessMessageToCurrentView(const QString& Process, const QString& Para
     std::memcpy(buffer.data(), text.constData(), size_t(text.size()));
     const auto capacity = int32_t(buffer.size());
     SendProcessMessage(Process, buffer.data(), capacity, client->GetCurrentView());
+}
+
+bool ShowHostPopupMenu(const QString& TreeID) {
+    try {
+        const InterfacePtr<IClient> client = Client();
+        if (const InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
+            gui->ShowTreeAsPopup(TreeID);
+        return true;
+    } catch (...) {
+        ShowWarning(QStringLiteral("The menu \"%1\" could not be shown: %2")
+                        .arg(TreeID, ExceptionMessage(std::current_exception())));
+        return false;
+    }
 }
 
 HWND GetClientMainWindowHandle() {

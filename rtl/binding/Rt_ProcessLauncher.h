@@ -33,6 +33,11 @@ void SendProcessMessage(const QString& Process, TParameterList& Parameters, int3
 // context; whatever the process writes back is dropped and the caller's text is unchanged.
 void SendProcessMessageToCurrentView(const QString& Process, const QString& Parameters);
 
+// The host's named popup menu (IGUIManager.ShowTreeAsPopup) at the mouse. A menu the host
+// fails to show, or whose entry fails, is reported in a warning and never thrown into the
+// caller's event handling; false then.
+bool ShowHostPopupMenu(const QString& TreeID);
+
 // The client's main window, the owner of dialogs; 0 without a client.
 HWND GetClientMainWindowHandle();
 

@@ -516,20 +516,21 @@ TEST(DocumentDialogs, TheInitialFolderIsTheFirstThatExistsWhateverItsLength) {
     SetLastUsedFolder(QString());
 }
 
-TEST(AtlasdeskProcesses, TheTableHoldsTheFiftyOneProcessesInOrderThenTheWebPublish) {
+TEST(AtlasdeskProcesses, TheTableHoldsTheFiftyOneProcessesInOrderThenTheWebPublishAndTheRecoverySave) {
     const auto& table = AtlasdeskProcessTable();
     EXPECT_STREQ(table[0].Name, "ClipboardAction");
     EXPECT_STREQ(table[16].Name, "SaveObject");
     EXPECT_STREQ(table[27].Name, "EmbeddedSelectToolchain");
     EXPECT_STREQ(table[50].Name, "ConfirmReloadDocuments");
     EXPECT_STREQ(table[51].Name, "PublishToWeb");
+    EXPECT_STREQ(table[52].Name, "SaveRecovery");
     QStringList bound;
     for (const TAtlasdeskProcess& process : table)
         if (process.Run) bound << process.Name;
-    EXPECT_EQ(bound.size(), 52) << "every process is answered";
+    EXPECT_EQ(bound.size(), 53) << "every process is answered";
     TCommandLauncher launcher;
     RegisterAtlasdeskProcesses(launcher);
-    EXPECT_EQ(launcher.CommandNames().size(), 52);
+    EXPECT_EQ(launcher.CommandNames().size(), 53);
     EXPECT_TRUE(launcher.FindStateProc(QStringLiteral("saveobject")));
     EXPECT_TRUE(launcher.FindStateProc(QStringLiteral("OpenObject")));
     EXPECT_FALSE(launcher.FindStateProc(QStringLiteral("Synchronize"))) << "registered without a state";

@@ -176,7 +176,7 @@ TEST(PrinterSystem, MetricsFallbacksAndTheDefaultPrinter) {
     EXPECT_EQ(TEnhancedPrinterSet::DefaultIndex({}, QStringLiteral("Office")), -1);
 }
 
-TEST(PrinterSystem, NoPrintersAtAllGiveAnEmptySetAndBuildingSaysSo) {
+TEST(PrinterSystem, NoPrintersAtAllGiveAnEmptySetAndPagesAreLaidOutOnThePageSetupThatPrintsNothing) {
     ASSERT_TRUE(gCupsClientRoot);
     cupsSetServer("/nonexistent/rackmere/cups.sock");
     FreeEnhancedPrinterSet();
@@ -187,11 +187,29 @@ TEST(PrinterSystem, NoPrintersAtAllGiveAnEmptySetAndBuildingSaysSo) {
     EXPECT_TRUE(names.isEmpty());
     TOutputGroup group(nullptr);
     TOutputConfiguration output(&group, 0, nullptr, QStringLiteral("Print"));
+    // Previews and PDF files need a page, not a print queue.
+    TEnhancedPrinter* pageSetup = group.Printer();
+    ASSERT_TRUE(pageSetup);
+    EXPECT_TRUE(pageSetup->PageSetupOnly);
+    EXPECT_EQ(pageSetup->Name.toStdString(), cPageSetupPrinterName);
+    EXPECT_GT(pageSetup->PhysicalWidth, pageSetup->HorzRes) << "a page with its margins";
+    EXPECT_GT(pageSetup->LogPixelsX, 0);
+    QStringList papers;
+    EXPECT_TRUE(pageSetup->GetPaperNames(papers));
+    EXPECT_TRUE(papers.contains(QStringLiteral("A4"))) << papers.join(u',').toStdString();
     {
         testing_support::DialogAnswers boxes(mrOk);
         output.BuildPages();
+        EXPECT_TRUE(boxes.Asked.empty()) << boxes.Asked[0].Msg.toStdString();
+    }
+    // A print job on it is refused with the reason.
+    {
+        testing_support::DialogAnswers boxes(mrOk);
+        EXPECT_EQ(pageSetup->BeginDocument(), 0);
         ASSERT_EQ(boxes.Asked.size(), 1u);
-        EXPECT_EQ(boxes.Asked[0].Msg, "No Printer Installed");
+        EXPECT_TRUE(
+            boxes.Asked[0].Msg.startsWith(QStringLiteral("Nothing can be printed: no printer is installed.")))
+            << boxes.Asked[0].Msg.toStdString();
     }
     cupsSetServer(nullptr);
     FreeEnhancedPrinterSet();

@@ -97,7 +97,7 @@ TEST_F(ProjectsPanelForm, ARightClickSetsTheContextForTheNamedMenuAndClearsItAft
         TProject* Project;
         bool Document, Category;
     } const cases[] = {
-        {"b.SchDoc", "MNAtlasdeskMenu_Document", second, true, false},
+        {"b.SchDoc", "MNAtlasdeskMenu_DocumentSheet", second, true, false},
         {"Settings", "MNAtlasdeskMenu_Category", second, false, true},
         {"Second.PrjPcb", "MNAtlasdeskMenu_PopupProject", second, false, false},
     };

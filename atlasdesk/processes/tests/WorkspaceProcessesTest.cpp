@@ -173,7 +173,8 @@ TEST_F(ProcessTable, EveryProcessOfTheTableRunsAndTheSharedStateProceduresAreBou
     }
     EXPECT_EQ(
         withoutState.join(u',').toStdString(),
-        "Synchronize,RunTests,FindReplaceInFiles,ViewSearchResult,ShowLearningGuides,ConfirmReloadDocuments");
+        "Synchronize,RunTests,FindReplaceInFiles,ViewSearchResult,ShowLearningGuides,ConfirmReloadDocuments,"
+        "SaveRecovery");
     // Nothing open: each runs without failing and changes nothing.
     for (const char* process : {"View", "Compile", "Compare", "HideObject", "ExploreTo", "SetCurrentProject",
                                 "FPGAPins", "Archive", "ExportToPDF", "ChangeObject", "Print"})

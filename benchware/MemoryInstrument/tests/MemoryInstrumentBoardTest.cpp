@@ -25,9 +25,9 @@
 #include "benchware/MemoryInstrument/tests/MemoryTestSupport.h"
 #include "benchware/MemoryInstrument/XPDataSetHexEditor.h"
 #include "benchware/tests/InstrumentBench.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
-#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 #include "sim/SimMemoryInstrument.h"
 
@@ -243,7 +243,9 @@ TEST_F(MemoryBoard, RackPanelShowsTheGeometryAndOpensTheEditorWindow) {
     const QString designator = ram->Driver->GetDesignator();
     EXPECT_EQ(panel.Window->windowTitle(),
               MemoryEditorCaption(ram->Device->GetDeviceName(),
-                                  designator.isEmpty() ? ram->Device->GetUniqueId() : designator));
+                                  designator.isEmpty()
+                                      ? QStringLiteral("JTAG %1").arg(ram->Device->JTagIndex())
+                                      : designator));
     ASSERT_NE(panel.Editor, nullptr);
     // A byte memory of 32-bit words: one cell per byte, grouped by words.
     EXPECT_EQ(panel.Data->GetDataLength(), 0x40000);

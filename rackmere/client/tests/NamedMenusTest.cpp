@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMenu>
 
+#include "platform/Exception.h"
 #include "rackmere/client/NamedMenus.h"
 #include "testing/TestSupport.h"
 
@@ -100,6 +101,41 @@ TEST(NamedMenus, TheMenuAsksEachEntrysStateAndLeavesOutWhatCannotRun) {
     EXPECT_EQ(asked, (QStringList{"Atlasdesk:OpenObject", "Atlasdesk:HideObject"}));
 }
 
+// A module whose state or process fails (its interface answers a failure) costs neither the
+// menu nor the program: the entry shows greyed with the reason, a failed run is reported, and
+// the other entries go on.
+TEST(NamedMenus, AFailingStateOrRunIsReportedAndTheMenuGoesOn) {
+    QStringList errors;
+    const auto entries = ParseNamedMenu(
+        QStringLiteral(
+            "Compile, Atlasdesk:Compile\nAnnotate, Atlasdesk:DocumentOptions\nSave, Atlasdesk:SaveObject\n"),
+        errors);
+    ASSERT_TRUE(errors.isEmpty());
+    QStringList failed, ran;
+    TNamedMenuHost host;
+    host.State = [](const QString& Process, const QString&, bool&, bool&, bool&) {
+        if (Process.endsWith("DocumentOptions"))
+            throw ESafecallException(E_UNEXPECTED, QStringLiteral("not supported"));
+    };
+    host.Run = [&](const QString& Process, const QString&) {
+        ran << Process;
+        if (Process.endsWith("Compile")) throw Exception(QStringLiteral("the project cannot be read"));
+    };
+    host.Failed = [&](const QString& Process, const QString& Why, bool Ran) {
+        failed << QStringLiteral("%1 %2: %3")
+                      .arg(Process, Ran ? QStringLiteral("ran") : QStringLiteral("state"), Why);
+    };
+    const auto menu = BuildNamedMenu(entries, host);
+    EXPECT_EQ(Shape(*menu), "Compile\nAnnotate (disabled)\nSave\n");
+    EXPECT_EQ(menu->actions().at(1)->toolTip(), "not supported");
+    for (QAction* action : menu->actions())
+        action->trigger();
+    EXPECT_EQ(ran, (QStringList{"Atlasdesk:Compile", "Atlasdesk:SaveObject"}))
+        << "the greyed entry runs nothing";
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "Atlasdesk:DocumentOptions state: not supported\n"
+                                                "Atlasdesk:Compile ran: the project cannot be read");
+}
+
 TEST(NamedMenus, AMenuIsReadByNameOnlyAndTheShippedMenusParse) {
     const QString folder = testing_support::MakeTempDir() + u'/';
     std::vector<TNamedMenuEntry> entries;
@@ -113,7 +149,7 @@ TEST(NamedMenus, AMenuIsReadByNameOnlyAndTheShippedMenusParse) {
 
     const QString shipped = QStringLiteral(RACKMERE_EXAMPLES_DIR "/../atlasdesk/System/Menus/");
     const QStringList names = QDir(shipped).entryList({"*.txt"});
-    EXPECT_EQ(names.size(), 19);
+    EXPECT_EQ(names.size(), 21);
     for (const QString& name : names) {
         ASSERT_TRUE(ReadNamedMenu(QFileInfo(name).completeBaseName(), entries, error, shipped))
             << error.toStdString();

@@ -2,10 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include "platform/Registry.h"
 #include "rackmere/client/RT_Hooks.h"
+#include "rackmere/forms/Form_InstrumentPanel.h"
 
 using namespace rackmere;
 
@@ -63,5 +67,29 @@ TEST(FormBounds, TheNearestMonitorIsFoundForAnyPoint) {
         GetMonitorInfoFromPoint(p, info);
         EXPECT_EQ(info.cbSize, 40u);
         EXPECT_GT(info.rcMonitor.Width(), 0);
+    }
+}
+
+// A window stored with its title bar above the screen's top comes down so that the bar can be
+// taken with the mouse; one wholly off every screen comes onto the nearest; one well inside stays.
+TEST(FormBounds, AWindowKeepsItsTitleBarOnTheScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect g = screen->availableGeometry();
+    QWidget window;
+    window.resize(300, 200);
+    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    const struct {
+        QPoint At;
+        QPoint Expected;
+    } cases[] = {
+        {QPoint(g.left() + 40, g.top() - 5), QPoint(g.left() + 40, g.top() + titleBar)},
+        {QPoint(g.left() + 40, g.top() + titleBar + 50), QPoint(g.left() + 40, g.top() + titleBar + 50)},
+        {QPoint(g.left() + 40, g.top() - 1000), QPoint(g.left() + 40, g.top() + titleBar)},
+    };
+    for (const auto& c : cases) {
+        window.move(c.At);
+        rackmere::KeepOnScreen(&window);
+        EXPECT_EQ(window.geometry().topLeft(), c.Expected) << c.At.x() << "," << c.At.y();
     }
 }

@@ -1,0 +1,450 @@
+// A day with a real design, in the running program on a copy of the demo folder's KiCad
+// workspace: the board's sheet is opened and its project right-clicked in the Projects panel
+// (the menu shows, the program goes on); the workspace with a project just added and an edited
+// sheet is left by Exit, which asks and saves; a session that ends without asking keeps
+// recovery copies, which the next start offers and Recover writes back. Skips when the demo's
+// sheets are not in the workspace (scripts/setup copies them from kicad-demos). The program
+// runs in child processes: the host's modules are loaded by each run alone, and the session's
+// end is a real SIGTERM to the real program.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_day_test {
+
+constexpr int cStartTimeout = 120000;
+
+QString DemoSheet(const QString& Copy) {
+    return Copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+}
+
+// Every box that shows is recorded as "<title>: <text>" and answered: the question of a close
+// with Answer, any other box with its default.
+class TBoxes {
+public:
+    explicit TBoxes(QMessageBox::StandardButton Answer = QMessageBox::No)
+        : FAnswer(Answer) {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    Asked << box->windowTitle() + QStringLiteral(": ") + box->text();
+                    const bool question = box->text().startsWith(QLatin1String("Save changes to"));
+                    const QMessageBox::StandardButton answer =
+                        question                                                            ? FAnswer
+                        : box->windowTitle() == QLatin1String("Confirm Designator Changes") ? QMessageBox::Yes
+                                                                                            : QMessageBox::Ok;
+                    if (QAbstractButton* button = box->button(answer))
+                        button->click();
+                    else
+                        box->done(answer);
+                }
+        });
+        FTimer.start(50);
+    }
+    QStringList Asked;
+
+private:
+    QMessageBox::StandardButton FAnswer;
+    QTimer FTimer;
+};
+
+// The placed symbols of a KiCad sheet as its file holds them: "<reference>:<unit>" each; power
+// symbols left out (they keep their "#" references).
+QStringList References(const QString& Sheet) {
+    QStringList references;
+    const QString text = QString::fromUtf8(testing_support::ReadFile(Sheet));
+    static const QRegularExpression placed(
+        QStringLiteral("\\(unit (\\d+)\\)(?:\\s|\\((?!property)(?:[^()]|\\([^()]*\\))*\\))*\\(property "
+                       "\"Reference\" \"([^\"]*)\""));
+    for (auto it = placed.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (!match.captured(2).startsWith(u'#')) references << match.captured(2) + u':' + match.captured(1);
+    }
+    return references;
+}
+
+// The real program on its own settings, with its log read as it runs.
+class TProgram {
+public:
+    TProgram(const QString& ConfigHome, const QStringList& Arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome);
+        env.remove(QStringLiteral("RACKMERE_SETTINGS_ROOT"));
+        FProcess.setProcessEnvironment(env);
+        FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        FProcess.start(testing_support::HostExecutable(), Arguments);
+    }
+    ~TProgram() {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.kill();
+            FProcess.waitForFinished();
+        }
+    }
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+    bool WaitFor(const char* Line) {
+        for (int waited = 0; waited < cStartTimeout && !FLog.contains(Line); waited += 100) {
+            if (FProcess.state() != QProcess::Running && !FProcess.waitForStarted(100)) break;
+            FProcess.waitForReadyRead(100);
+            FLog += FProcess.readAll();
+        }
+        return FLog.contains(Line);
+    }
+    // The session's end, as the desktop ends it; true when the program ended cleanly.
+    bool Terminate() {
+        ::kill(static_cast<pid_t>(FProcess.processId()), SIGTERM);
+        if (!FProcess.waitForFinished(cStartTimeout)) return false;
+        FLog += FProcess.readAll();
+        return FProcess.exitStatus() == QProcess::NormalExit && FProcess.exitCode() == 0;
+    }
+    QString Log() const { return QString::fromLocal8Bit(FLog); }
+
+private:
+    QProcess FProcess;
+    QByteArray FLog;
+};
+
+QWidget* TopLevel(const char* Name) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String(Name) && window->isVisible()) return window;
+    return nullptr;
+}
+
+// Right-clicks the node and chooses the entry at the path ("Reports/Bill of Materials...") of
+// the menu that shows; false when no such entry was there to choose.
+bool ChooseFromNodeMenu(QTreeView* Tree, const QModelIndex& Node, const QString& Path,
+                        const QString& Shot = QString()) {
+    bool chosen = false;
+    host_panels::ChooseFromMenu(Tree, Node, Path, Shot, &chosen);
+    return chosen;
+}
+
+// A copy of the demo folder; empty when its KiCad sheets are not there.
+QString DemoCopy() {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    return !copy.isEmpty() && QFileInfo::exists(DemoSheet(copy)) ? copy : QString();
+}
+
+// The text editor's window of the file gets the text typed at its start, as a user types.
+bool TypeInto(const QString& FileName, const QString& Text) {
+    QsciScintilla* editor = nullptr;
+    QTest::qWaitFor([&] { return (editor = host_panels::ShownEditorOf(FileName)) != nullptr; }, 10000);
+    if (!editor) return false;
+    editor->setCursorPosition(0, 0);
+    editor->insert(Text);
+    return editor->isModified();
+}
+
+// A project added to the workspace and a note typed into the demo's Notes.txt: a modified
+// workspace and a modified document.
+bool AddProjectAndTypeNote(host_driver::TWorkspaceHost& Host, const QString& Copy, const QString& Text) {
+    Host.Send("Atlasdesk:OpenObject",
+              QStringLiteral("FileName=") + Copy + QStringLiteral("/Board/Board.PrjPcb"));
+    Host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + Copy + QStringLiteral("/Notes.txt"));
+    return TypeInto(QStringLiteral("Notes.txt"), Text);
+}
+
+QString ReadText(const QString& Path) {
+    return QString::fromUtf8(testing_support::ReadFile(Path));
+}
+
+} // namespace host_day_test
+
+using namespace host_day_test;
+
+TEST(HostDayChild, DISABLED_TheProjectMenuOfAProjectWithAnOpenSheetShowsAndTheProgramGoesOn) {
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    TBoxes boxes;
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), DemoSheet(copy)});
+    rackmere::TServerViewPanelForm* window = nullptr;
+    QTreeView* tree = host_panels::ShowProjectsTree(&window);
+    ASSERT_TRUE(tree);
+    const QModelIndex project = host_panels::NodeOf(tree, QStringLiteral("PicProgrammer.PrjPcb"));
+    ASSERT_TRUE(project.isValid()) << host_panels::Captions(tree).join(u'|').toStdString();
+    const QStringList entries =
+        host_panels::ChooseFromMenu(tree, project, QString(), QStringLiteral("day-project-menu"));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Compile PicProgrammer.PrjPcb")) ||
+                entries.contains(QStringLiteral("Compile")))
+        << entries.join(u'|').toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Annotate"))) << entries.join(u'|').toStdString();
+    EXPECT_EQ(boxes.Asked.join(u'\n').toStdString(), "");
+    // The program is still there and the sheet still open.
+    EXPECT_TRUE(Client() && Client()->GetDocumentByPath(DemoSheet(copy)));
+
+    // Reports > Bill of Materials... of the same menu: the Report Manager on the project's parts,
+    // its CSV export read back by python3's csv, one row per group of designators.
+    QString caption;
+    host_driver::TModalWindowUser report("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
+        caption = Dialog.windowTitle();
+        Dialog.resize(1180, 660);
+        SaveScreenshot(Dialog, QStringLiteral("day-report-manager"));
+        auto* format = Dialog.findChild<QComboBox*>(QStringLiteral("ComboBox_FileFormat"));
+        if (format) format->setCurrentIndex(format->findData(0));
+        return QStringLiteral("Button_OK");
+    });
+    ASSERT_TRUE(ChooseFromNodeMenu(tree, project, QStringLiteral("Reports/Bill of Materials...")));
+    EXPECT_EQ(report.Shown, 1) << boxes.Asked.join(u'\n').toStdString();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Bill of Materials For Project [PicProgrammer.PrjPcb]")))
+        << caption.toStdString();
+    QString generated;
+    for (QDirIterator it(copy, {QStringLiteral("*.csv")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        generated = it.next();
+    ASSERT_FALSE(generated.isEmpty()) << "no CSV written; " << boxes.Asked.join(u'\n').toStdString();
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import csv,sys\n"
+                        "rows=list(csv.DictReader(open(sys.argv[1],newline='')))\n"
+                        "names=[d.strip() for r in rows for d in r['Designator'].split(',') if d.strip()]\n"
+                        "print(len(rows), len(names), len(set(names)),"
+                        " all(int(r['Quantity'])==len([d for d in r['Designator'].split(',') if d.strip()]) "
+                        "for r in rows))\n"),
+         generated});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u' ');
+    ASSERT_EQ(read.size(), 4) << python.readAllStandardError().toStdString();
+    EXPECT_GT(read[0].toInt(), 5) << "rows";
+    EXPECT_EQ(read[1], read[2]) << "each designator in one row only";
+    EXPECT_GT(read[1].toInt(), 40) << "every part of the board";
+    EXPECT_EQ(read[3], QStringLiteral("True")) << "each row's quantity counts its designators";
+
+    // Annotate > Reset Schematic Designators, then Annotate Schematics Quietly: the change orders
+    // go to the sheets' editor, which writes them into the files.
+    const QString sockets = copy + QStringLiteral("/PicProgrammer/pic_sockets.kicad_sch");
+    const int parts = References(DemoSheet(copy)).size() + References(sockets).size();
+    ASSERT_GT(parts, 20);
+    boxes.Asked.clear();
+    // A change order that could not be applied whole would show; it is recorded and closed.
+    QStringList failedChanges;
+    host_driver::TModalWindowUser eco("ChangeManagementForm", [&](QWidget& Dialog) {
+        if (auto* grid = Dialog.findChild<QTreeView*>(QStringLiteral("Grid"))) {
+            QAbstractItemModel* model = grid->model();
+            std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& Parent) {
+                for (int r = 0; r < model->rowCount(Parent); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < model->columnCount(Parent); ++c)
+                        cells << model->index(r, c, Parent).data().toString();
+                    failedChanges << cells.join(u'|');
+                    walk(model->index(r, 0, Parent));
+                }
+            };
+            walk(QModelIndex());
+        }
+        SaveScreenshot(Dialog, QStringLiteral("day-eco-failed"));
+        return QStringLiteral("Button_Close");
+    });
+    ASSERT_TRUE(ChooseFromNodeMenu(tree, project, QStringLiteral("Annotate/Reset Schematic Designators")));
+    EXPECT_EQ(eco.Shown, 0) << failedChanges.join(u'\n').toStdString();
+    EXPECT_EQ(boxes.Asked.filter(QStringLiteral("could not be applied")).join(u'\n').toStdString(), "");
+    host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=ProjectDocuments"));
+    QStringList all = References(DemoSheet(copy)) + References(sockets);
+    EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("\\?:"))).size(), parts)
+        << "every part reset: " << all.join(u' ').toStdString() << "\n"
+        << boxes.Asked.join(u'\n').toStdString();
+    boxes.Asked.clear();
+    ASSERT_TRUE(ChooseFromNodeMenu(tree, project, QStringLiteral("Annotate/Annotate Schematics Quietly")));
+    host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=ProjectDocuments"));
+    all = References(DemoSheet(copy)) + References(sockets);
+    EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("\\?:"))).join(u' ').toStdString(), "")
+        << boxes.Asked.join(u'\n').toStdString();
+    EXPECT_EQ(all.size(), parts);
+    all.sort();
+    EXPECT_EQ(all.removeDuplicates(), 0) << "each designator once";
+}
+
+TEST(HostDayRun, TheProjectMenuOfAProjectWithAnOpenSheetShowsAndTheProgramGoesOn) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostDayChild.DISABLED_TheProjectMenuOfAProjectWithAnOpenSheetShowsAndTheProgramGoesOn"),
+        QString());
+}
+
+TEST(HostDayChild, DISABLED_ExitAsksAboutTheModifiedFilesCancelKeepsThemAndSaveWritesThem) {
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString workspace = copy + QStringLiteral("/KicadDemo.DsnWrk");
+    const QString notes = copy + QStringLiteral("/Notes.txt");
+    const QByteArray notesBefore = testing_support::ReadFile(notes);
+    TBoxes boxes;
+    host_driver::TWorkspaceHost host({workspace, DemoSheet(copy)});
+    // A project added to the workspace, and a note typed.
+    ASSERT_TRUE(AddProjectAndTypeNote(host, copy, QStringLiteral("Checked the board on the day.\n")));
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+
+    // Cancel: nothing saved, nothing closed.
+    QStringList rows;
+    {
+        host_driver::TModalWindowUser user("DocumentsToSaveForm", [&](QWidget& Form) {
+            if (auto* grid = Form.findChild<QTreeView*>(QStringLiteral("MainGrid")))
+                rows = host_panels::Captions(grid);
+            SaveScreenshot(Form, QStringLiteral("day-exit-question"));
+            return QStringLiteral("Button_Cancel");
+        });
+        main->ActionExitExecute();
+        EXPECT_EQ(user.Shown, 1) << boxes.Asked.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(rows.join(u'|').contains(QStringLiteral("Notes.txt"))) << rows.join(u'|').toStdString();
+    EXPECT_TRUE(rows.join(u'|').contains(QStringLiteral("KicadDemo.DsnWrk")))
+        << rows.join(u'|').toStdString();
+    EXPECT_EQ(testing_support::ReadFile(notes), notesBefore);
+    EXPECT_TRUE(Client()->GetDocumentByPath(notes)) << "still open after Cancel";
+
+    // OK with every row on Save: both files have what was done.
+    {
+        host_driver::TModalWindowUser user("DocumentsToSaveForm",
+                                           [](QWidget&) { return QStringLiteral("Button_OK"); });
+        main->ActionExitExecute();
+        EXPECT_EQ(user.Shown, 1);
+    }
+    EXPECT_TRUE(ReadText(notes).startsWith(QStringLiteral("Checked the board on the day.")))
+        << ReadText(notes).toStdString();
+    EXPECT_TRUE(ReadText(workspace).contains(QStringLiteral("Board/Board.PrjPcb")))
+        << ReadText(workspace).toStdString();
+    EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rror")).join(u'\n').toStdString(), "");
+}
+
+TEST(HostDayRun, ExitAsksAboutTheModifiedFilesCancelKeepsThemAndSaveWritesThem) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDayChild.DISABLED_ExitAsksAboutTheModifiedFilesCancelKeepsThemAndSaveWritesThem"),
+        QString());
+}
+
+TEST(HostDayChild, DISABLED_RecoveryCopiesAreOfferedAndRecoverWritesThemBack) {
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString workspace = copy + QStringLiteral("/KicadDemo.DsnWrk");
+    const QString notes = copy + QStringLiteral("/Notes.txt");
+    const QByteArray notesBefore = testing_support::ReadFile(notes);
+    const QByteArray workspaceBefore = testing_support::ReadFile(workspace);
+    TBoxes boxes;
+    host_driver::TWorkspaceHost host({workspace});
+    ASSERT_TRUE(AddProjectAndTypeNote(host, copy, QStringLiteral("Typed before the session ended.\n")));
+
+    // What the host does when the session ends: copies beside the files, the originals untouched.
+    EXPECT_EQ(host.Send("Atlasdesk:SaveRecovery", QString()).toStdString(), "Result=True");
+    EXPECT_EQ(testing_support::ReadFile(notes), notesBefore);
+    EXPECT_EQ(testing_support::ReadFile(workspace), workspaceBefore);
+    EXPECT_TRUE(ReadText(copy + QStringLiteral("/.~Notes.txt")).startsWith(QStringLiteral("Typed before")));
+    EXPECT_TRUE(
+        ReadText(copy + QStringLiteral("/.~KicadDemo.DsnWrk")).contains(QStringLiteral("Board/Board.PrjPcb")))
+        << ReadText(copy + QStringLiteral("/.~KicadDemo.DsnWrk")).toStdString();
+
+    // The next start's offer: the files listed, Recover writes the copies back and opens them.
+    Client()->BroadcastNotification(
+        InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)));
+    QWidget* offer = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (offer = TopLevel("SessionRecoveryForm")) != nullptr; }, 10000));
+    EXPECT_FALSE(offer->isModal()) << "the offer holds up nothing";
+    auto* grid = offer->findChild<QTreeWidget*>(QStringLiteral("Grid_Recovery"));
+    ASSERT_TRUE(grid);
+    QStringList listed;
+    for (int i = 0; i < grid->topLevelItemCount(); ++i)
+        listed << grid->topLevelItem(i)->text(0);
+    listed.sort();
+    EXPECT_EQ(listed.join(u',').toStdString(), "KicadDemo.DsnWrk,Notes.txt");
+    SaveScreenshot(*offer, QStringLiteral("day-recovery-offer"));
+    // The documents still open here are modified: their close asks, and is answered with No.
+    auto* recover = offer->findChild<QPushButton*>(QStringLiteral("Button_Recover"));
+    ASSERT_TRUE(recover);
+    host_driver::TModalWindowUser discard("DocumentsToSaveForm", [](QWidget& Form) {
+        if (auto* none = Form.findChild<QPushButton*>(QStringLiteral("Button_None"))) none->click();
+        return QStringLiteral("Button_OK");
+    });
+    recover->click();
+    EXPECT_TRUE(ReadText(notes).startsWith(QStringLiteral("Typed before the session ended.")))
+        << ReadText(notes).toStdString();
+    EXPECT_TRUE(ReadText(workspace).contains(QStringLiteral("Board/Board.PrjPcb")));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("/.~Notes.txt")));
+    EXPECT_TRUE(host_driver::WorkspaceProject(copy + QStringLiteral("/Board/Board.PrjPcb")))
+        << "the recovered workspace is open with the project added";
+    EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rror")).join(u'\n').toStdString(), "");
+}
+
+TEST(HostDayRun, RecoveryCopiesAreOfferedAndRecoverWritesThemBack) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDayChild.DISABLED_RecoveryCopiesAreOfferedAndRecoverWritesThemBack"), QString());
+}
+
+// The real program ended by SIGTERM with a project just added: the workspace's copy holds it,
+// and the next start offers it.
+TEST(HostDay, TheSessionsEndKeepsAProjectJustAddedForTheNextStart) {
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString config = testing_support::MakeTempDir(QStringLiteral("config"));
+    const QString workspace = copy + QStringLiteral("/KicadDemo.DsnWrk");
+    const QByteArray before = testing_support::ReadFile(workspace);
+    {
+        TProgram program(config, {workspace, copy + QStringLiteral("/Board/Board.PrjPcb")});
+        ASSERT_TRUE(program.WaitFor("Start-up complete")) << program.Log().toStdString();
+        ASSERT_TRUE(program.Terminate()) << program.Log().toStdString();
+        EXPECT_TRUE(program.Log().contains(QStringLiteral("Recovery copies saved")))
+            << program.Log().toStdString();
+    }
+    EXPECT_EQ(testing_support::ReadFile(workspace), before) << "nothing saved over without a word";
+    EXPECT_TRUE(ReadText(copy + QStringLiteral("/.~KicadDemo.DsnWrk"))
+                    .contains(QStringLiteral("Board/Board.PrjPcb")));
+    TProgram again(config, {});
+    EXPECT_TRUE(again.WaitFor("Recovery offered")) << again.Log().toStdString();
+    EXPECT_TRUE(again.Terminate()) << again.Log().toStdString();
+}
+
+// Export To PDF on a machine without a print queue: the pages are laid out on Qt's own page
+// setup, and the PDF holds the sheets' text.
+TEST(HostDayChild, DISABLED_ExportToPdfNeedsNoPrintQueue) {
+    // A print system that answers nothing, as on a machine without CUPS.
+    qputenv("CUPS_SERVER", "/nonexistent/rackmere/cups.sock");
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    TBoxes boxes;
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), DemoSheet(copy)});
+    host_driver::TModalWindowUser wizard("TWizardPDFForm", [&](QWidget& Form) {
+        if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_AutoOpenFile")))
+            open->setChecked(false);
+        SaveScreenshot(Form, QStringLiteral("day-pdf-wizard"));
+        return QStringLiteral("Finish");
+    });
+    host.Send("Atlasdesk:ExportToPDF", QString());
+    ASSERT_EQ(wizard.Shown, 1);
+    EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rinter")).join(u'\n').toStdString(), "");
+    const QString pdf = folder + QStringLiteral("/PicProgrammer.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << boxes.Asked.join(u'\n').toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QLatin1String("R1"))) << words.left(400).toStdString();
+    EXPECT_TRUE(words.contains(QLatin1String("C1")));
+}
+
+TEST(HostDayRun, ExportToPdfNeedsNoPrintQueue) {
+    host_driver::RunChildScenario(QStringLiteral("HostDayChild.DISABLED_ExportToPdfNeedsNoPrintQueue"),
+                                  QString());
+}
