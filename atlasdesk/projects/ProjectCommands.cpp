@@ -292,7 +292,12 @@ bool TProjectCommands::RunLibrarySynch(TSourceDocument* Document) {
 
 bool TProjectCommands::RunPcbLibrarySynch(TSourceDocument* Document, bool ContextSensitive) {
     IProjectLibraries* libraries = ProjectLibraries();
-    if (!libraries || !Document || Document->ObjectId != eIdDocumentPCB) return false;
+    if (!libraries) return false;
+    if (!Document || Document->ObjectId != eIdDocumentPCB) {
+        ErrorBox(QStringLiteral("Update From PCB Libraries works on a board: open the project's PCB document "
+                                "and choose the update again."));
+        return false;
+    }
     return libraries->RunPcbLibraryUpdate(FProject, Document, ContextSensitive);
 }
 

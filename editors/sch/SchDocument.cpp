@@ -51,6 +51,8 @@ void TSchDocument::CreateViews() {
         // Read again when its file changed (after the workspace's save renamed a copy over it).
         return static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(FSheetPath).Get());
     });
+    FView->setObjectName(QStringLiteral("SchSheetView"));
+    FView->SheetPath = FSheetPath;
     FView->resize(1100, 780);
     FView->setWindowTitle(QFileInfo(FFileName).fileName());
     TServerDocument::AddView(InterfacePtr<IServerDocumentView>(
@@ -259,7 +261,8 @@ bool TSchDocument::DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMOb
     const QString name = parameter->DM_Name();
     if (name.isEmpty() || component->FieldsEnd.Begin == 0) return false;
     for (const auto& child : component->Children)
-        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == name) return false;
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == name)
+            return false;
     if (Mode != eECO_PerformAction) return true;
     SetComponentFieldValue(*component, name, parameter->DM_Value());
     Redraw();

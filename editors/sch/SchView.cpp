@@ -3,10 +3,14 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
+
+#include "editors/sch/SchContextMenu.h"
 
 namespace sch_editor {
 
@@ -413,6 +417,13 @@ void TSchSheetView::mouseMoveEvent(QMouseEvent* AEvent) {
 void TSchSheetView::mouseReleaseEvent(QMouseEvent* AEvent) {
     if (!FDragged && AEvent->button() == Qt::LeftButton) Select(ObjectAt(AEvent->pos()));
     FDragged = false;
+}
+
+void TSchSheetView::contextMenuEvent(QContextMenuEvent* AEvent) {
+    ISch_GraphicalObject* object = ObjectAt(AEvent->pos());
+    Select(object);
+    const std::unique_ptr<QMenu> menu = BuildSheetContextMenu(SheetPath, object, this);
+    if (!menu->actions().isEmpty()) menu->exec(AEvent->globalPos());
 }
 
 ISch_GraphicalObject* TSchSheetView::ObjectAt(const QPoint& APoint) {

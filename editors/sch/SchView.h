@@ -41,6 +41,8 @@ public:
     ISch_GraphicalObject* ObjectAt(const QPoint& APoint);
     // Selects the object alone (nil clears the selection) and draws the sheet again.
     void Select(ISch_GraphicalObject* AObject);
+    // The sheet's file, which the pop-up menu's tools act on.
+    QString SheetPath;
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
@@ -48,6 +50,8 @@ protected:
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    // The object under the mouse is selected and the sheet's pop-up menu opens on it.
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:
     QTransform Transform(const TSchSheet& Sheet) const;
