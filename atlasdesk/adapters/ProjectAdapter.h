@@ -1,8 +1,8 @@
 // A project as IProject and IProjectProperties: its paths, documents, lists, design
 // settings, report levels and focus. Every project kind without an adapter of its own gets
-// this one. Operations whose services are not built yet (compile, navigation, annotation,
-// the variant dialogs) fail with an error code that names them, never with a false
-// success; lookups of what is not there yet (outputs, the compiled design) answer nil.
+// this one. An operation that cannot be done fails with an error code that says why, never
+// with a false success; lookups of what the project does not have (outputs, a compiled
+// design before the compile) answer nil.
 #pragma once
 
 #include "atlasdesk/adapters/ConnectiveAdapter.h"
@@ -12,7 +12,7 @@ namespace atlasdesk {
 class TProject;
 
 class TProjectAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<IProjectPropertiesImpl>,
-                                                   TDMObjectBody<IProjectImpl>> {
+                                                  TDMObjectBody<IProjectImpl>> {
 public:
     explicit TProjectAdapter(TProject* AObject);
 
@@ -20,8 +20,9 @@ public:
     void DM_DesignatorRecord_ECOBegin() override {}
     void DM_DesignatorRecord_ECOEnd() override;
     void DM_DesignatorRecord_ECOAnnotatePhysicalComponent(const InterfacePtr<IPart>& APart) override;
-    void DM_DesignatorRecord_ECOChangeComponentDesignator(const InterfacePtr<IComponent>& AReferenceComponent,
-                                                          const InterfacePtr<IComponent>& ATargetComponent) override;
+    void DM_DesignatorRecord_ECOChangeComponentDesignator(
+        const InterfacePtr<IComponent>& AReferenceComponent,
+        const InterfacePtr<IComponent>& ATargetComponent) override;
     int32_t DM_ProjectDocumentCount() override;
     InterfacePtr<IDocument> DM_ProjectDocuments(int32_t Index) override;
     int32_t DM_DeviceSheetCount() override;
@@ -30,7 +31,8 @@ public:
     void DM_SetLogFolderPath(const QString& ALogFolderPath) override;
     QString DM_GetLogFolderPath() override;
     TErrorLevel DM_ErrorLevelsForConnections(TConnectionCode H, TConnectionCode V) override;
-    void DM_SetErrorLevelsForConnections(TConnectionCode H, TConnectionCode V, TErrorLevel ErrorLevel) override;
+    void DM_SetErrorLevelsForConnections(TConnectionCode H, TConnectionCode V,
+                                         TErrorLevel ErrorLevel) override;
     bool DM_GetNetlistSinglePinNets() override;
     void DM_SetNetlistSinglePinNets(bool AValue) override;
     bool DM_RunComponentVariationForm(const InterfacePtr<IInterface>& Sch_Component,

@@ -34,11 +34,11 @@ QString TSystemPreferencesAdapter::GetDefaultLibraryPath() {
 }
 
 THighlightMethodSet TSystemPreferencesAdapter::GetHighlightMethodSet() {
-    return THighlightMethodSet{eHighlight_Zoom, eHighlight_Dim};
+    return WorkspacePreferences().FHighlightMethod;
 }
 
 TWorkspaceObjectIdSet TSystemPreferencesAdapter::GetObjectsToDisplay() {
-    return TWorkspaceObjectIdSet{eIdSheetSymbol, eIdPin, eIdSheetEntry, eIdNetLabel, eIdCrossSheet, eIdPort};
+    return WorkspacePreferences().FDisplayedObjects;
 }
 
 bool TSystemPreferencesAdapter::GetHighlightConnectedPowerParts() {

@@ -278,7 +278,7 @@ void TDesignatorAnnotationFrame::Apply() {
         if (!annotate && !part.NewHasDesignatorRecord && !part.HasDesignatorRecord) continue;
         QString designator = lock ? Edit_LockedDesignator->text() : Edit_PhysicalDesignator->text();
         if (!annotate && part.OwnerDocument)
-            designator = PartPhysicalDesignatorDefault(*part.OwnerDocument, part, QString());
+            designator = ComputeDefaultPhysicalDesignator(*part.OwnerDocument, part, QString());
         part.NewHasDesignatorRecord = annotate;
         part.NewDesignatorLocked = lock;
         part.NewPhysicalDesignator = designator;

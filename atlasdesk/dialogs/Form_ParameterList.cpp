@@ -43,12 +43,12 @@ TParameterListPropertiesForm::TParameterListPropertiesForm(const QString& Captio
 
     connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    Frame->LoadPage();
+    Frame->LoadOptions();
 }
 
 void TParameterListPropertiesForm::LoadOptions(const std::vector<TProjectParameter>& Parameters) {
     FParameters = Parameters;
-    Frame->LoadPage();
+    Frame->LoadOptions();
 }
 
 std::vector<TProjectParameter> TParameterListPropertiesForm::SaveOptions() const {

@@ -150,7 +150,7 @@ void TProjectPropertiesDialog::Prepare(const QString& PageName) {
         THourGlass hourGlass;
         int requested = -1;
         for (size_t i = 0; i < FPages.size(); ++i) {
-            FPages[i].Page->LoadPage();
+            FPages[i].Page->LoadOptions();
             if (FPages[i].Name.compare(PageName, Qt::CaseInsensitive) == 0) requested = int(i);
         }
         if (!FPages.empty()) {
@@ -206,9 +206,9 @@ void TProjectPropertiesDialog::Apply() {
     TErrorLevels before{};
     if (project) before = project->ErrorLevels;
     TDialogFrame* current = CurrentPage();
-    if (current) current->PageDeactivated();
+    if (current) current->PageHidden();
     for (const TRegisteredPage& page : FPages)
-        page.Page->SavePage();
+        page.Page->SaveOptions();
     if (current) {
         const QString name = FPages[size_t(FFramePages.CurrentIndex())].Name;
         (FOptionsObject.IsProject() ? gLastProjectOptionsPage : gLastDocumentOptionsPage) = name;

@@ -230,7 +230,7 @@ int32_t TProjectPropertiesPage_ClassGeneration::DocumentIndex(const QTreeWidgetI
     return FProject.LogicalDocumentList().IndexOf(document);
 }
 
-void TProjectPropertiesPage_ClassGeneration::LoadPage() {
+void TProjectPropertiesPage_ClassGeneration::LoadOptions() {
     const TLogicalDocumentList& documents = FProject.LogicalDocumentList();
     SheetClassFlags.assign(size_t(documents.GetCount()), false);
     SheetRoomFlags.assign(size_t(documents.GetCount()), false);
@@ -308,7 +308,7 @@ void TProjectPropertiesPage_ClassGeneration::RebuildNotes() {
                                                         CheckBox_NetClassManualEnabled->isChecked()));
 }
 
-void TProjectPropertiesPage_ClassGeneration::SavePage() {
+void TProjectPropertiesPage_ClassGeneration::SaveOptions() {
     for (int i = 0; i < TreeList_AutoClasses->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = TreeList_AutoClasses->topLevelItem(i);
         auto* document = static_cast<TSourceDocument*>(row->data(cColSheetName, cRowDocument).value<void*>());
@@ -326,7 +326,7 @@ void TProjectPropertiesPage_ClassGeneration::SavePage() {
     options.NetClassManualEnabled = CheckBox_NetClassManualEnabled->isChecked();
 }
 
-void TProjectPropertiesPage_ClassGeneration::SetPageDefaults() {
+void TProjectPropertiesPage_ClassGeneration::SetToDefaults() {
     const TPrjClassGenerationOptions reset;
     const TDocClassGenerationOptions sheet;
     FFilling = true;

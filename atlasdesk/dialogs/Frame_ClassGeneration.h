@@ -29,13 +29,13 @@ class TProjectPropertiesPage_ClassGeneration : public TDialogFrame {
 public:
     TProjectPropertiesPage_ClassGeneration(QWidget* Owner, TProject& AProject);
 
-    void LoadPage() override;
-    void SavePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
     // The page's checks and rows take their reset values; the project on OK.
-    void SetPageDefaults() override;
+    void SetToDefaults() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("ClassGeneration"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Class Generation"); }
-    bool CanSetPageDefaults() override { return true; }
+    bool CanSetToDefaults() override { return true; }
 
     void RebuildNotes();
 

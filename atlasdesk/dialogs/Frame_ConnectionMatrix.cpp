@@ -93,7 +93,7 @@ TProjectPropertiesPage_Matrix::TProjectPropertiesPage_Matrix(QWidget* Owner, TPr
         if (level < 4)
             connect(action, &QAction::triggered, this, [this, level] { SetAllLevels(TErrorLevel(level)); });
         else
-            connect(action, &QAction::triggered, this, [this] { SetPageDefaults(); });
+            connect(action, &QAction::triggered, this, [this] { SetToDefaults(); });
         Panel_Buttons->addAction(action);
     }
 }
@@ -111,7 +111,7 @@ void TProjectPropertiesPage_Matrix::SetLevel(TMatrixButton& Button, TErrorLevel 
     if (Button.underMouse()) ShowStatusOf(&Button);
 }
 
-void TProjectPropertiesPage_Matrix::LoadPage() {
+void TProjectPropertiesPage_Matrix::LoadOptions() {
     CellWidth = Panel_Buttons->width() / cConnectionCodeCount;
     CellHeight = Panel_Buttons->height() / cConnectionCodeCount;
     for (int32_t r = 0; r < cConnectionCodeCount; ++r)
@@ -158,7 +158,7 @@ void TProjectPropertiesPage_Matrix::DrawLabels() {
     Image_VText->setPixmap(columns);
 }
 
-void TProjectPropertiesPage_Matrix::SavePage() {
+void TProjectPropertiesPage_Matrix::SaveOptions() {
     for (int32_t r = 0; r < cConnectionCodeCount; ++r)
         for (int32_t c = r; c < cConnectionCodeCount; ++c) {
             const TMatrixButton* button = Button(c, r);
@@ -168,7 +168,7 @@ void TProjectPropertiesPage_Matrix::SavePage() {
         }
 }
 
-void TProjectPropertiesPage_Matrix::SetPageDefaults() {
+void TProjectPropertiesPage_Matrix::SetToDefaults() {
     TConnectionMatrix defaults{};
     LoadDefaultConnectionMatrix(defaults);
     for (int32_t r = 0; r < cConnectionCodeCount; ++r)

@@ -26,15 +26,15 @@ class TProjectPropertiesPage_Matrix : public TDialogFrame {
 public:
     TProjectPropertiesPage_Matrix(QWidget* Owner, TProject& AProject);
 
-    void LoadPage() override;
+    void LoadOptions() override;
     // A pair the user changed is written both ways; a pair left alone keeps both of its
     // entries as they were read.
-    void SavePage() override;
+    void SaveOptions() override;
     // The buttons take the default matrix; the project only on OK.
-    void SetPageDefaults() override;
+    void SetToDefaults() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("Connections"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Connection Matrix"); }
-    bool CanSetPageDefaults() override { return true; }
+    bool CanSetToDefaults() override { return true; }
 
     TMatrixButton* Button(int32_t Column, int32_t Row) const;
     void SetAllLevels(TErrorLevel Level);

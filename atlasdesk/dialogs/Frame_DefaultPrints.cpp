@@ -53,12 +53,12 @@ TDefaultPrintsFrame::TDefaultPrintsFrame(QWidget* Owner, TProject& AProject)
 
 TDefaultPrintsFrame::~TDefaultPrintsFrame() = default;
 
-void TDefaultPrintsFrame::LoadPage() {
+void TDefaultPrintsFrame::LoadOptions() {
     Rows->Fill();
     RefreshButtons();
 }
 
-void TDefaultPrintsFrame::SavePage() {
+void TDefaultPrintsFrame::SaveOptions() {
     Rows->ApplyDefaults();
 }
 

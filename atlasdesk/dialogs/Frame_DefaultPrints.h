@@ -20,12 +20,12 @@ public:
     TDefaultPrintsFrame(QWidget* Owner, TProject& AProject);
     ~TDefaultPrintsFrame() override;
 
-    void LoadPage() override;
-    void SavePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("DefaultPrints"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Default Prints"); }
     void GetPageOrder(QString& Text) override { Text = QStringLiteral("048"); }
-    bool CanSetPageDefaults() override { return false; }
+    bool CanSetToDefaults() override { return false; }
     void RefreshButtons();
     void Button_ConfigureClick();
     void Button_PageSetupClick();

@@ -18,7 +18,7 @@ TDeviceSheetsFrame::TDeviceSheetsFrame(QWidget* Owner, TProject& AProject)
     layout->addWidget(DeviceFolderFrame);
 }
 
-void TDeviceSheetsFrame::LoadPage() {
+void TDeviceSheetsFrame::LoadOptions() {
     DeviceFolderFrame->BaseFolder = QFileInfo(FProject.GetFullPath()).path();
     DeviceFolderFrame->Clear();
     for (int32_t i = 0; i < FProject.GetDeviceSheetFolderCount(); ++i) {
@@ -28,7 +28,7 @@ void TDeviceSheetsFrame::LoadPage() {
     DeviceFolderFrame->UpdateButtons();
 }
 
-void TDeviceSheetsFrame::SavePage() {
+void TDeviceSheetsFrame::SaveOptions() {
     FProject.ClearDeviceSheetFolders();
     for (int row = 0; row < DeviceFolderFrame->RowCount(); ++row)
         // A folder as the project stored it keeps its text.

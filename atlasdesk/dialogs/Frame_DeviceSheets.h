@@ -12,9 +12,9 @@ class TDeviceSheetsFrame : public TDialogFrame {
 public:
     TDeviceSheetsFrame(QWidget* Owner, TProject& AProject);
 
-    void LoadPage() override;
+    void LoadOptions() override;
     // A folder met twice only sets the flag of the first.
-    void SavePage() override;
+    void SaveOptions() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("DeviceSheets"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Device Sheets"); }
 

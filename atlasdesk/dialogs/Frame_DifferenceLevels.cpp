@@ -73,7 +73,7 @@ TProjectPropertiesPage_DifferenceLevels::TProjectPropertiesPage_DifferenceLevels
     Grid_DifferenceLevels->setObjectName(QStringLiteral("Grid_DifferenceLevels"));
     auto* defaults = new QAction(QStringLiteral("Default"), Grid_DifferenceLevels);
     defaults->setObjectName(QStringLiteral("Default"));
-    connect(defaults, &QAction::triggered, this, [this] { SetPageDefaults(); });
+    connect(defaults, &QAction::triggered, this, [this] { SetToDefaults(); });
     Grid_DifferenceLevels->addAction(defaults);
 
     Grid_MatchingCriteria = new QTreeWidget(this);
@@ -130,7 +130,7 @@ void TProjectPropertiesPage_DifferenceLevels::SetCriteria(QTreeWidgetItem& Row, 
     SetChoice(Row, cColShowMatch, ShowMatch ? 1 : 0);
 }
 
-void TProjectPropertiesPage_DifferenceLevels::LoadPage() {
+void TProjectPropertiesPage_DifferenceLevels::LoadOptions() {
     FillRows(FProject.DifferenceLevels);
     Grid_MatchingCriteria->clear();
     for (size_t i = 0; i < FProject.ComparisonOptionSets.size(); ++i) {
@@ -146,7 +146,7 @@ void TProjectPropertiesPage_DifferenceLevels::LoadPage() {
     }
 }
 
-void TProjectPropertiesPage_DifferenceLevels::SavePage() {
+void TProjectPropertiesPage_DifferenceLevels::SaveOptions() {
     for (int32_t kind = 0; kind < cDifferenceKindCount; ++kind)
         if (const QTreeWidgetItem* row = DifferenceRows[size_t(kind)])
             FProject.DifferenceLevels[size_t(kind)] = uint8_t(TOptionLevelTree::Value(*row));
@@ -165,7 +165,7 @@ void TProjectPropertiesPage_DifferenceLevels::SavePage() {
         rules->InclAllRules = !CB_IgnorePCBOnlyRules->isChecked();
 }
 
-void TProjectPropertiesPage_DifferenceLevels::SetPageDefaults() {
+void TProjectPropertiesPage_DifferenceLevels::SetToDefaults() {
     std::array<uint8_t, cDifferenceKindCount> defaults{};
     defaults.fill(1);
     FillRows(defaults);

@@ -20,13 +20,13 @@ class TProjectPropertiesPage_DifferenceLevels : public TDialogFrame {
 public:
     TProjectPropertiesPage_DifferenceLevels(QWidget* Owner, TProject& AProject);
 
-    void LoadPage() override;
-    void SavePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
     // Every mode "find" and every criterion its default, on the page; the project on OK.
-    void SetPageDefaults() override;
+    void SetToDefaults() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("Differences"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Comparator"); }
-    bool CanSetPageDefaults() override { return true; }
+    bool CanSetToDefaults() override { return true; }
 
     // Whether the kind also offers "Find Differences (Case Sensitive)".
     static bool IsThreeModeKind(int32_t Kind);

@@ -46,10 +46,10 @@ TProjectPropertiesPage_ErrorLevels::TProjectPropertiesPage_ErrorLevels(QWidget* 
         add(all[level], all[level], [this, level] { SetAllLevels(TErrorLevel(level)); });
     for (int level = 0; level < 4; ++level)
         add(selected[level], selected[level], [this, level] { SetSelectedLevels(TErrorLevel(level)); });
-    add("Default", "Default", [this] { SetPageDefaults(); });
+    add("Default", "Default", [this] { SetToDefaults(); });
 }
 
-void TProjectPropertiesPage_ErrorLevels::LoadPage() {
+void TProjectPropertiesPage_ErrorLevels::LoadOptions() {
     FillRows(FProject.ErrorLevels);
 }
 
@@ -72,13 +72,13 @@ void TProjectPropertiesPage_ErrorLevels::FillRows(const TErrorLevels& Levels) {
     Grid_ErrorLevels->setUpdatesEnabled(true);
 }
 
-void TProjectPropertiesPage_ErrorLevels::SavePage() {
+void TProjectPropertiesPage_ErrorLevels::SaveOptions() {
     for (int32_t kind = 0; kind < cErrorKindCount; ++kind)
         if (const QTreeWidgetItem* row = LevelRows[size_t(kind)])
             FProject.ErrorLevels[size_t(kind)] = TErrorLevel(TOptionLevelTree::Value(*row));
 }
 
-void TProjectPropertiesPage_ErrorLevels::SetPageDefaults() {
+void TProjectPropertiesPage_ErrorLevels::SetToDefaults() {
     // The levels a project of this kind is reset to, learnt on a project of its own.
     const std::unique_ptr<TProject> fresh = CreateProjectOfKind(FProject.ObjectId);
     fresh->ResetErrorLevels();

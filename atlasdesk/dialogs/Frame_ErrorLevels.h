@@ -17,14 +17,14 @@ class TProjectPropertiesPage_ErrorLevels : public TDialogFrame {
 public:
     TProjectPropertiesPage_ErrorLevels(QWidget* Owner, TProject& AProject);
 
-    void LoadPage() override;
-    void SavePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
     // The rows take the levels a new project of this kind starts with; the project is
     // changed only when the dialog is confirmed.
-    void SetPageDefaults() override;
+    void SetToDefaults() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("Violations"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Error Reporting"); }
-    bool CanSetPageDefaults() override { return true; }
+    bool CanSetToDefaults() override { return true; }
 
     // The context menu's commands.
     void SetAllLevels(TErrorLevel Level) { SetLevels(Level, false); }

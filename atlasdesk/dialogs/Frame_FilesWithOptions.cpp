@@ -33,7 +33,7 @@ TFrameFilesWithOptions::~TFrameFilesWithOptions() {
     if (FHolder) FHolder->SetExternalForm(nullptr);
 }
 
-void TFrameFilesWithOptions::LoadPage() {
+void TFrameFilesWithOptions::LoadOptions() {
     if (!FHolder) {
         FHolder = new TExternalFormComponent(this);
         FHolder->setObjectName(QStringLiteral("ExternalFormComponent"));
@@ -43,7 +43,7 @@ void TFrameFilesWithOptions::LoadPage() {
     FHolder->SetExternalForm(FView);
 }
 
-void TFrameFilesWithOptions::SavePage() {
+void TFrameFilesWithOptions::SaveOptions() {
     if (!FView || !Views().Apply) return;
     if (const int32_t code = Views().Apply(*FView); code != 0)
         throw Exception(QStringLiteral("The per-file options could not be applied (code %1)").arg(code));

@@ -28,9 +28,9 @@ public:
     TFrameFilesWithOptions(QWidget* Owner, TProject& AProject);
     ~TFrameFilesWithOptions() override;
 
-    void LoadPage() override;
+    void LoadOptions() override;
     // The view's apply; a failure is raised.
-    void SavePage() override;
+    void SaveOptions() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("FilesWithOptions"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Files With Options"); }
 

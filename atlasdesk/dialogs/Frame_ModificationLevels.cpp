@@ -103,7 +103,7 @@ TProjectPropertiesPage_ModificationLevels::TProjectPropertiesPage_ModificationLe
     Grid_ModificationLevels->setObjectName(QStringLiteral("Grid_ModificationLevels"));
     auto* defaults = new QAction(QStringLiteral("Default"), Grid_ModificationLevels);
     defaults->setObjectName(QStringLiteral("Default"));
-    connect(defaults, &QAction::triggered, this, [this] { SetPageDefaults(); });
+    connect(defaults, &QAction::triggered, this, [this] { SetToDefaults(); });
     Grid_ModificationLevels->addAction(defaults);
     auto* report = new QAction(QStringLiteral("Report..."), Grid_ModificationLevels);
     report->setObjectName(QStringLiteral("Report"));
@@ -137,12 +137,12 @@ void TProjectPropertiesPage_ModificationLevels::FillRows(
     Grid_ModificationLevels->setUpdatesEnabled(true);
 }
 
-void TProjectPropertiesPage_ModificationLevels::LoadPage() {
+void TProjectPropertiesPage_ModificationLevels::LoadOptions() {
     FillRows(FProject.ModificationLevels);
     Check_PushECOToAnnotationFile->setChecked(FProject.PushECOToAnnotationFile);
 }
 
-void TProjectPropertiesPage_ModificationLevels::SavePage() {
+void TProjectPropertiesPage_ModificationLevels::SaveOptions() {
     for (int32_t kind = 0; kind < cModificationKindCount; ++kind)
         if (const QTreeWidgetItem* row = ModificationRows[size_t(kind)])
             FProject.ModificationLevels[size_t(kind)] = uint8_t(TOptionLevelTree::Value(*row));
@@ -168,7 +168,7 @@ void TProjectPropertiesPage_ModificationLevels::ReportClick() {
     RunTreeListReport(grid, FProject.GetFullPath(), QString(), QStringLiteral("Modification Levels"));
 }
 
-void TProjectPropertiesPage_ModificationLevels::SetPageDefaults() {
+void TProjectPropertiesPage_ModificationLevels::SetToDefaults() {
     std::array<uint8_t, cModificationKindCount> defaults{};
     defaults.fill(1);
     FillRows(defaults);

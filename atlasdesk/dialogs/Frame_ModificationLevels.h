@@ -19,13 +19,13 @@ class TProjectPropertiesPage_ModificationLevels : public TDialogFrame {
 public:
     TProjectPropertiesPage_ModificationLevels(QWidget* Owner, TProject& AProject);
 
-    void LoadPage() override;
-    void SavePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
     // Every row generates change orders, on the page; the project on OK.
-    void SetPageDefaults() override;
+    void SetToDefaults() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("Modifications"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("ECO Generation"); }
-    bool CanSetPageDefaults() override { return true; }
+    bool CanSetToDefaults() override { return true; }
 
     // "Report...": the rows, as shown, through the report generator.
     void ReportClick();

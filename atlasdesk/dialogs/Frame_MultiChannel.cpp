@@ -126,7 +126,7 @@ TMultiChannelForm::TMultiChannelForm(QWidget* Owner, TProject& AProject)
     connect(ChannelRoomNamingStyle, &QComboBox::currentIndexChanged, this, [this] { DrawExamples(); });
 }
 
-void TMultiChannelForm::LoadPage() {
+void TMultiChannelForm::LoadOptions() {
     const QSignalBlocker format(ChannelDesignatorFormat);
     ChannelDesignatorFormat->clear();
     ChannelDesignatorFormat->addItems(
@@ -143,7 +143,7 @@ void TMultiChannelForm::LoadPage() {
     DrawExamples();
 }
 
-void TMultiChannelForm::SavePage() {
+void TMultiChannelForm::SaveOptions() {
     FProject.ChannelDesignatorFormatString = ChannelDesignatorFormat->currentText();
     FProject.ChannelRoomLevelSeperator = ChannelRoomLevelSeperator->text();
     if (ChannelRoomNamingStyle->currentIndex() >= 0)

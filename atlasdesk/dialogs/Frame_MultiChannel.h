@@ -25,8 +25,8 @@ class TMultiChannelForm : public TDialogFrame {
 public:
     TMultiChannelForm(QWidget* Owner, TProject& AProject);
 
-    void LoadPage() override;
-    void SavePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("Multi-Channel"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Multi-Channel"); }
 

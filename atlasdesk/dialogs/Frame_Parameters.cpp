@@ -80,7 +80,7 @@ TParameterListFrame::TWorkingParameter* TParameterListFrame::WorkingOf(const QTr
     return Row ? static_cast<TWorkingParameter*>(Row->data(0, cWorkingRole).value<void*>()) : nullptr;
 }
 
-void TParameterListFrame::LoadPage() {
+void TParameterListFrame::LoadOptions() {
     Grid_Parameters->clear();
     FWorking.clear();
     FLoaded.clear();
@@ -117,7 +117,7 @@ std::vector<TProjectParameter> TParameterListFrame::RowParameters() const {
     return parameters;
 }
 
-void TParameterListFrame::SavePage() {
+void TParameterListFrame::SaveOptions() {
     if (FObject)
         SaveToObject(*FObject);
     else

@@ -27,8 +27,8 @@ public:
     TParameterListFrame(QWidget* Owner, std::vector<TProjectParameter>& AList);
     ~TParameterListFrame() override;
 
-    void LoadPage() override;
-    void SavePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("Parameters"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Parameters"); }
 

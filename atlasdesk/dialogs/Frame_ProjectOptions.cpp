@@ -130,7 +130,7 @@ TOutputPathForm::TOutputPathForm(QWidget* Owner, TProject& AProject)
     connect(Combo_HierarchyMode, &QComboBox::currentIndexChanged, this, [this] { ApplyScopeRule(); });
 }
 
-void TOutputPathForm::LoadPage() {
+void TOutputPathForm::LoadOptions() {
     Edit_OutputPath->setText(FProject.GetOutputPath());
     Edit_LogFolderPath->setText(FProject.GetLogFolderPath());
     CheckBox_OpenOutputs->setChecked(FProject.OpenOutputs);
@@ -170,7 +170,7 @@ void TOutputPathForm::ApplyScopeRule() {
     CheckBox_AppendSheetNumbers->setEnabled(!global);
 }
 
-void TOutputPathForm::SavePage() {
+void TOutputPathForm::SaveOptions() {
     // An untouched default folder stays unstored.
     if (Edit_OutputPath->text() != FProject.GetOutputPath()) FProject.SetOutputPath(Edit_OutputPath->text());
     if (Edit_LogFolderPath->text() != FProject.GetLogFolderPath())

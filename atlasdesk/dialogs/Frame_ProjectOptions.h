@@ -18,8 +18,8 @@ class TOutputPathForm : public TDialogFrame {
 public:
     TOutputPathForm(QWidget* Owner, TProject& AProject);
 
-    void LoadPage() override;
-    void SavePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("Options"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Options"); }
 

@@ -32,7 +32,7 @@ TfrmScriptProjectOptions::TfrmScriptProjectOptions(QWidget* Owner, TProject& APr
             [this] { txtStartupProcedureButtonClick(); });
 }
 
-void TfrmScriptProjectOptions::LoadPage() {
+void TfrmScriptProjectOptions::LoadOptions() {
     const InterfacePtr<IQuillrun> scripting = GetQuillrunInterface();
     FLoaded = scripting != nullptr;
     txtStartupProcedure->setText(scripting ? scripting->GetStartProcedure(FProject.GetFullPath())
@@ -47,7 +47,7 @@ void TfrmScriptProjectOptions::txtStartupProcedureButtonClick() {
     if (!chosen.isEmpty()) txtStartupProcedure->setText(chosen);
 }
 
-void TfrmScriptProjectOptions::SavePage() {
+void TfrmScriptProjectOptions::SaveOptions() {
     const InterfacePtr<IQuillrun> scripting = GetQuillrunInterface();
     if (FLoaded && scripting)
         scripting->StoreStartProcedure(FProject.GetFullPath(), txtStartupProcedure->text().trimmed());

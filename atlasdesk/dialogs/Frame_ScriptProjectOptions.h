@@ -15,8 +15,8 @@ public:
     TfrmScriptProjectOptions(QWidget* Owner, TProject& AProject);
 
     // Without the scripting system the procedure shows empty and nothing is saved.
-    void LoadPage() override;
-    void SavePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("Options"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Options"); }
 

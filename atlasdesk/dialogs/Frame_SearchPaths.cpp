@@ -71,7 +71,7 @@ TLibrarySearchPathForm::TLibrarySearchPathForm(QWidget* Owner, TProject& AProjec
 // The working paths of a cancelled dialog and the found documents go with the page.
 TLibrarySearchPathForm::~TLibrarySearchPathForm() = default;
 
-void TLibrarySearchPathForm::LoadPage() {
+void TLibrarySearchPathForm::LoadOptions() {
     WorkingPaths.clear();
     FoundDocuments.clear();
     for (int32_t i = 0; i < FProject.GetSearchPathCount(); ++i)
@@ -147,7 +147,7 @@ void TLibrarySearchPathForm::Button_RefreshListClick() {
     FillSearchPathResults(*GridResults, FoundDocuments);
 }
 
-void TLibrarySearchPathForm::SavePage() {
+void TLibrarySearchPathForm::SaveOptions() {
     FProject.ClearSearchPaths();
     for (const auto& path : WorkingPaths)
         FProject.AddSearchPath(path->Path, path->IncludeSubFolders);

@@ -21,8 +21,8 @@ public:
     TLibrarySearchPathForm(QWidget* Owner, TProject& AProject);
     ~TLibrarySearchPathForm() override;
 
-    void LoadPage() override;
-    void SavePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("SearchPaths"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Search Paths"); }
 

@@ -1,10 +1,15 @@
 #include "atlasdesk/dialogs/PathListEditor.h"
 
+#include <functional>
+
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,6 +27,61 @@ TStringList NewPathStringList() {
     list.SetQuoteChar(u'"');
     return list;
 }
+
+// The list's entries are dragged onto one another: a drop over an entry exchanges it with
+// the dragged one, the entry the drag started from (the selected one), and selects the drop
+// position. A drop anywhere else is refused.
+class TPathListBox : public QListWidget {
+public:
+    explicit TPathListBox(QWidget* Parent)
+        : QListWidget(Parent) {
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        setDropIndicatorShown(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::CopyAction);
+    }
+    std::function<void(int Row)> OnExchanged;
+
+protected:
+    bool Accepts(const QDropEvent* Event) const {
+        const int over = indexAt(Event->position().toPoint()).row();
+        const bool ours = Event->source() == nullptr || Event->source() == this;
+        return ours && currentRow() >= 0 && over >= 0 &&
+               Event->mimeData()->hasFormat(model()->mimeTypes().value(0));
+    }
+    void dragEnterEvent(QDragEnterEvent* Event) override {
+        if (Event->mimeData()->hasFormat(model()->mimeTypes().value(0)))
+            Event->acceptProposedAction();
+        else
+            Event->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* Event) override {
+        if (Accepts(Event)) {
+            Event->setDropAction(Qt::CopyAction);
+            Event->accept();
+        } else {
+            Event->ignore();
+        }
+    }
+    void dropEvent(QDropEvent* Event) override {
+        if (!Accepts(Event)) {
+            Event->ignore();
+            return;
+        }
+        const int from = currentRow(), to = indexAt(Event->position().toPoint()).row();
+        if (from != to) {
+            const QString dragged = item(from)->text();
+            item(from)->setText(item(to)->text());
+            item(to)->setText(dragged);
+        }
+        // A copy to the view: the drag removes nothing when it ends.
+        Event->setDropAction(Qt::CopyAction);
+        Event->accept();
+        if (OnExchanged) OnExchanged(to);
+    }
+};
 
 QString UnquotedPath(const QString& Entry) {
     if (Entry.size() >= 2 && Entry.startsWith(u'"') && Entry.endsWith(u'"'))
@@ -50,7 +110,12 @@ TWMManagePathListForm::TWMManagePathListForm(QWidget* Owner)
     : TServerDialog(Owner, true) {
     setObjectName(QStringLiteral("WMManagePathListForm"));
     setWindowTitle(QStringLiteral("Directories"));
-    List_Paths = new QListWidget(this);
+    auto* paths = new TPathListBox(this);
+    paths->OnExchanged = [this](int Row) {
+        Refresh();
+        Select(Row);
+    };
+    List_Paths = paths;
     List_Paths->setObjectName(QStringLiteral("List_Paths"));
     Edit_Path = new QLineEdit(this);
     Edit_Path->setObjectName(QStringLiteral("Edit_Path"));

@@ -462,7 +462,7 @@ void TCorvaneSignalWirer::CheckTopology() {
 
 void TCorvaneSignalWirer::CheckArbiterLoops() {
     const auto finalPort = [](ICorvane_Port* Port) {
-        return sch::FindTerminalCorvanePort(Port, sch::TCorvaneFindPortOptions{sch::cvfpStopAtArbiter});
+        return sch::GetFinalLinkedCorvanePort(Port, sch::TCorvaneFindPortOptions{sch::cvfpStopAtArbiter});
     };
     for (const InterfacePtr<ICorvane_Component>& arbiter : Components) {
         if (Reader.Document && Reader.Document->CheckUserAbort()) return;
@@ -519,7 +519,7 @@ void TCorvaneSignalWirer::CheckCascadedInterconnects() {
         for (int32_t i = 0; ports && i < ports->GetCount(); ++i) {
             InterfacePtr<ICorvane_Port> port = ports->GetPortsSch(i);
             if (!port || !port->GetState_SchLink()) continue;
-            InterfacePtr<ICorvane_Port> far = sch::FindTerminalCorvanePort(
+            InterfacePtr<ICorvane_Port> far = sch::GetFinalLinkedCorvanePort(
                 port.Get(), sch::TCorvaneFindPortOptions{sch::cvfpStopAtArbiter});
             InterfacePtr<ICorvane_Component> other = OwnerOf(far.Get());
             if (!other || other->GetState_Kind() != cInterconnect ||

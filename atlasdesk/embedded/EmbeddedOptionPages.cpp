@@ -176,27 +176,27 @@ void TProcessorMemoryOptionsFrame::ApplyAutoImport() {
     Button_Import->setEnabled(!automatic);
 }
 
-void TProcessorMemoryOptionsFrame::LoadPage() {
+void TProcessorMemoryOptionsFrame::LoadOptions() {
     const InterfacePtr<IProject> project = ModelObjectInterface<IProject>(&FProject);
     CheckBox_AutoImport->setChecked(GetAutoImportFromFPGA(project, FKind));
     FForm->LoadConfiguration();
     ApplyAutoImport();
 }
 
-void TProcessorMemoryOptionsFrame::SavePage() {
+void TProcessorMemoryOptionsFrame::SaveOptions() {
     FForm->SaveConfiguration();
     SetAutoImportFromFPGA(ModelObjectInterface<IProject>(&FProject), FKind, CheckBox_AutoImport->isChecked());
 }
 
-void TProcessorMemoryOptionsFrame::SetPageDefaults() {
+void TProcessorMemoryOptionsFrame::SetToDefaults() {
     FForm->SetToDefault();
 }
 
-bool TProcessorMemoryOptionsFrame::CanSetPageDefaults() {
+bool TProcessorMemoryOptionsFrame::CanSetToDefaults() {
     return !CheckBox_AutoImport->isChecked();
 }
 
-bool TProcessorMemoryOptionsFrame::ValidatePage() {
+bool TProcessorMemoryOptionsFrame::CanClose() {
     QString message;
     if (FForm->Validate(message)) return true;
     ShowError(message);

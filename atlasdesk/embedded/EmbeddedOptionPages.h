@@ -68,14 +68,14 @@ class TProcessorMemoryOptionsFrame : public TDialogFrame {
 public:
     TProcessorMemoryOptionsFrame(QWidget* Owner, TEmbeddedProject& Project, uint8_t Kind);
 
-    void LoadPage() override;
-    void SavePage() override;
-    void SetPageDefaults() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
+    void SetToDefaults() override;
     void GetPageName(QString& Text) override { Text = FPageName; }
     void GetPageCaption(QString& Text) override { Text = FCaption; }
     void GetPageOrder(QString& Text) override { Text = QStringLiteral("070"); }
-    bool CanSetPageDefaults() override;
-    bool ValidatePage() override;
+    bool CanSetToDefaults() override;
+    bool CanClose() override;
 
     void ApplyAutoImport();
     TProcessorMemoryForm_EmbeddedProject& Form() { return *FForm; }

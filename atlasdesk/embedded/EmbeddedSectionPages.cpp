@@ -142,21 +142,21 @@ TEmbeddedMemories& TProcessorSectionOptionsFrame::ApplicationMemories() {
     return *FOwnApplicationMemories;
 }
 
-void TProcessorSectionOptionsFrame::LoadPage() {
+void TProcessorSectionOptionsFrame::LoadOptions() {
     FSections = ListFromProject(FProject, eRecordKind_Section);
     FReservedAreas = ListFromProject(FProject, eRecordKind_ReservedArea);
     FApplicationMemories = ApplicationMemoriesOfDialog(this);
     FillTree();
 }
 
-void TProcessorSectionOptionsFrame::SavePage() {
+void TProcessorSectionOptionsFrame::SaveOptions() {
     Clean();
     const InterfacePtr<IProject> project = ModelObjectInterface<IProject>(&FProject);
     FSections->SaveToProject(project);
     FReservedAreas->SaveToProject(project);
 }
 
-void TProcessorSectionOptionsFrame::SetPageDefaults() {
+void TProcessorSectionOptionsFrame::SetToDefaults() {
     TEmbeddedMemoryList keep;
     for (const TEmbeddedMemoryPtr& record : FSections->Records())
         if (!IsGenerated(*record)) keep.push_back(record);
@@ -165,7 +165,7 @@ void TProcessorSectionOptionsFrame::SetPageDefaults() {
     FillTree();
 }
 
-void TProcessorSectionOptionsFrame::PageActivated() {
+void TProcessorSectionOptionsFrame::PageShown() {
     Clean();
     FillTree();
 }
@@ -191,7 +191,7 @@ void TProcessorSectionOptionsFrame::Clean() {
     FSections->RemoveList(gone);
 }
 
-bool TProcessorSectionOptionsFrame::ValidatePage() {
+bool TProcessorSectionOptionsFrame::CanClose() {
     for (const TEmbeddedMemoryPtr& section : FSections->Records()) {
         if (IsGenerated(*section)) continue;
         for (const QString& entry : section->GetAddressText().split(u'|'))
@@ -675,7 +675,7 @@ void TProcessorLocateOptionsFrame::BuildTree() {
         } else if (CheckBox_ForceRam->isEnabled()) {
             QString value;
             if (TDialogFrame* options = GetProjectOptionsPage(QStringLiteral("EmbeddedOptions")))
-                options->GetPageParameter(QStringLiteral("LkNonRomableUser"), value);
+                options->GetOptionValue(QStringLiteral("LkNonRomableUser"), value);
             checked = value == u"1";
         }
     }
@@ -699,7 +699,7 @@ void TProcessorLocateOptionsFrame::BuildTree() {
     ShowHelp(static_cast<TLocateNode*>(Tree_Locate->currentItem()));
 }
 
-void TProcessorLocateOptionsFrame::PageActivated() {
+void TProcessorLocateOptionsFrame::PageShown() {
     BuildTree();
 }
 
@@ -834,7 +834,7 @@ void TProcessorLocateOptionsFrame::RecomputeAll() {
         RecomputeFromReadBack(*node);
 }
 
-void TProcessorLocateOptionsFrame::SetPageDefaults() {
+void TProcessorLocateOptionsFrame::SetToDefaults() {
     for (TLocateNode* node : Nodes())
         ComputeNode(*node, QString(), false, false);
     if (CheckBox_ForceRam->isEnabled()) {
@@ -858,7 +858,7 @@ void TProcessorLocateOptionsFrame::ShowHelp(TLocateNode* Node) {
     Memo_Description->setHtml(text);
 }
 
-void TProcessorLocateOptionsFrame::PageDeactivated() {
+void TProcessorLocateOptionsFrame::PageHidden() {
     auto* sections = SiblingPage<TProcessorSectionOptionsFrame>(this);
     if (!sections) return;
     TEmbeddedMemoryList generated;
@@ -889,8 +889,8 @@ void TProcessorLocateOptionsFrame::PageDeactivated() {
     if (TDialogFrame* options = GetProjectOptionsPage(QStringLiteral("EmbeddedOptions"))) {
         const QString value = CheckBox_ForceRam->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         if (CheckBox_ForceRam->isEnabled())
-            options->SetPageParameter(nullptr, QStringLiteral("LkNonRomableUser=") + value);
-        options->SetPageParameter(nullptr, QStringLiteral("LkNonRomable=") + value);
+            options->SetOptionValue(nullptr, QStringLiteral("LkNonRomableUser=") + value);
+        options->SetOptionValue(nullptr, QStringLiteral("LkNonRomable=") + value);
     }
     sections->FillTree();
 }

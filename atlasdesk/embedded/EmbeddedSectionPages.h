@@ -35,15 +35,15 @@ class TProcessorSectionOptionsFrame : public TDialogFrame {
 public:
     TProcessorSectionOptionsFrame(QWidget* Owner, TEmbeddedProject& Project);
 
-    void LoadPage() override;
-    void SavePage() override;
-    void SetPageDefaults() override;
-    void PageActivated() override;
-    bool ValidatePage() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
+    void SetToDefaults() override;
+    void PageShown() override;
+    bool CanClose() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("EmbeddedSectionOptions"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Sections/Reserved Areas"); }
     void GetPageOrder(QString& Text) override { Text = QStringLiteral("090"); }
-    bool CanSetPageDefaults() override { return true; }
+    bool CanSetToDefaults() override { return true; }
 
     // Drops references to memories that went from automatically generated sections, and
     // such sections that are left with nothing.
@@ -151,14 +151,14 @@ class TProcessorLocateOptionsFrame : public TDialogFrame {
 public:
     TProcessorLocateOptionsFrame(QWidget* Owner, TEmbeddedProject& Project);
 
-    void LoadPage() override { FFirstShow = true; }
-    void PageActivated() override;
-    void PageDeactivated() override;
-    void SetPageDefaults() override;
+    void LoadOptions() override { FFirstShow = true; }
+    void PageShown() override;
+    void PageHidden() override;
+    void SetToDefaults() override;
     void GetPageName(QString& Text) override { Text = QStringLiteral("EmbeddedLocateOptions"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Locate Options"); }
     void GetPageOrder(QString& Text) override { Text = QStringLiteral("090"); }
-    bool CanSetPageDefaults() override { return true; }
+    bool CanSetToDefaults() override { return true; }
 
     void BuildTree();
     // The node's cells for a placement ("mem:A|mem:B", empty: anywhere) and copy choices.

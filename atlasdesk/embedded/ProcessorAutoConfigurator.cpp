@@ -110,9 +110,9 @@ void TCorvaneProcessorAutoConfigurator::Import(QString& WorkingText, uint8_t Kin
             for (int32_t i = 0; i < ports->GetCount() && !port; ++i)
                 if (ports->GetPortsSch(i) && ports->GetPortsSch(i)->GetState_Prefix() == PortPrefix)
                     port = ports->GetPortsSch(i);
-    const InterfacePtr<ICorvane_Port> final = port ? sch::FindTerminalCorvanePort(port.Get(), {}) : nullptr;
+    const InterfacePtr<ICorvane_Port> final = port ? sch::GetFinalLinkedCorvanePort(port.Get(), {}) : nullptr;
     const InterfacePtr<ICorvane_Component> end =
-        final && final.Get() != port.Get() ? sch::FindTerminalCorvaneComponent(port.Get(), {}) : nullptr;
+        final && final.Get() != port.Get() ? sch::GetFinalLinkedCorvaneComponent(port.Get(), {}) : nullptr;
     if (end) {
         const int32_t kind = end->GetState_Kind();
         const QString designator = end->GetState_Designator();

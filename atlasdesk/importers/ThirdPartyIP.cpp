@@ -450,7 +450,13 @@ void TThirdPartyIPWizard::TakeChoices(const TCoreImporterForm& Form) {
 bool TThirdPartyIPWizard::RunForm() {
     const InterfacePtr<IClient> client = Client();
     const InterfacePtr<IServerDocumentView> view = client ? client->GetCurrentView() : nullptr;
-    if (!view) return false;
+    if (!view) {
+        ShowError(
+            QStringLiteral("Show the schematic or HDL document of the FPGA project that is to take the core, "
+                           "then import the IP."),
+            QStringLiteral("Import Third-Party IP"));
+        return false;
+    }
     CurrentDocument = view->GetOwnerDocument();
     TCoreImporterForm form;
     if (form.ShowModal() != mrOk) return false;

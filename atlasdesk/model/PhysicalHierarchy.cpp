@@ -427,7 +427,8 @@ QString PartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, con
     return MakePartPhysicalDesignator(Document, Part, Format);
 }
 
-QString PartPhysicalDesignatorDefault(TSourceDocument& Document, const TPart& Part, const QString& Format) {
+QString ComputeDefaultPhysicalDesignator(TSourceDocument& Document, const TPart& Part,
+                                         const QString& Format) {
     return PartPhysicalDesignator(
         Document, Part, Format.isEmpty() ? SettingsOf(Document).ChannelDesignatorFormatString : Format);
 }

@@ -56,7 +56,7 @@ QString ExpandBoardLevelDesignatorFormat(TSourceDocument& Document, const QStrin
                                          const QString* RoomName = nullptr);
 QString PartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format);
 // With the project's format when Format is empty.
-QString PartPhysicalDesignatorDefault(TSourceDocument& Document, const TPart& Part, const QString& Format);
+QString ComputeDefaultPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format);
 QString SheetSymbolPhysicalDesignator(TSourceDocument& Document, const TSheetSymbol& SheetSymbol,
                                       const QString& Format);
 QString NetItemChannelName(TSourceDocument& Document, const TNetItem& Item, const QString& Format);

@@ -32,35 +32,35 @@ TPluginOptionsFrame::~TPluginOptionsFrame() {
     if (FHolder) FHolder->SetExternalForm(nullptr);
 }
 
-void TPluginOptionsFrame::PageActivated() {
-    TDialogFrame::PageActivated();
+void TPluginOptionsFrame::PageShown() {
+    TDialogFrame::PageShown();
     FView->Raw_IDocumentOptionsView_Reserved1();
 }
 
-void TPluginOptionsFrame::PageDeactivated() {
+void TPluginOptionsFrame::PageHidden() {
     FView->Raw_IDocumentOptionsView_Reserved2();
-    TDialogFrame::PageDeactivated();
+    TDialogFrame::PageHidden();
 }
 
-void TPluginOptionsFrame::LoadPage() {
-    TDialogFrame::LoadPage();
+void TPluginOptionsFrame::LoadOptions() {
+    TDialogFrame::LoadOptions();
     FView->Initialize(FPath);
 }
 
-void TPluginOptionsFrame::SavePage() {
-    TDialogFrame::SavePage();
+void TPluginOptionsFrame::SaveOptions() {
+    TDialogFrame::SaveOptions();
     FView->Save();
 }
 
-void TPluginOptionsFrame::SetPageDefaults() {
+void TPluginOptionsFrame::SetToDefaults() {
     FView->SetState_Default();
 }
 
-void TPluginOptionsFrame::SetPageParameter(QObject* Control, const QString& Value) {
+void TPluginOptionsFrame::SetOptionValue(QObject* Control, const QString& Value) {
     FView->SetControlState(Control ? Control->objectName() : QString(), Value);
 }
 
-void TPluginOptionsFrame::GetPageParameter(const QString& Name, QString& Text) {
+void TPluginOptionsFrame::GetOptionValue(const QString& Name, QString& Text) {
     Text = FView->GetControlState(Name);
 }
 
@@ -68,11 +68,11 @@ void TPluginOptionsFrame::GetPageCaption(QString& Text) {
     Text = FView->GetCaption();
 }
 
-bool TPluginOptionsFrame::CanSetPageDefaults() {
+bool TPluginOptionsFrame::CanSetToDefaults() {
     return FView->SupportsDefaults();
 }
 
-bool TPluginOptionsFrame::ValidatePage() {
+bool TPluginOptionsFrame::CanClose() {
     return FView->CanClose();
 }
 

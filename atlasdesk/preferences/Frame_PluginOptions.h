@@ -17,18 +17,18 @@ public:
                         const QString& SortName, const QString& SetName, const QString& Path);
     ~TPluginOptionsFrame() override;
 
-    void PageActivated() override;
-    void PageDeactivated() override;
-    void LoadPage() override;
-    void SavePage() override;
-    void SetPageDefaults() override;
-    void SetPageParameter(QObject* Control, const QString& Value) override;
-    void GetPageParameter(const QString& Name, QString& Text) override;
+    void PageShown() override;
+    void PageHidden() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
+    void SetToDefaults() override;
+    void SetOptionValue(QObject* Control, const QString& Value) override;
+    void GetOptionValue(const QString& Name, QString& Text) override;
     void GetPageName(QString& Text) override { Text = FSetName; }
     void GetPageCaption(QString& Text) override;
     void GetPageOrder(QString& Text) override { Text = FSortName; }
-    bool CanSetPageDefaults() override;
-    bool ValidatePage() override;
+    bool CanSetToDefaults() override;
+    bool CanClose() override;
 
     const InterfacePtr<IDocumentOptionsView>& View() const { return FView; }
 

@@ -29,6 +29,7 @@
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/TextDocumentInterfaces.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -44,6 +45,39 @@ std::function<bool(const QUrl&)>& ExploreOpener() {
 TComponentStructure*& RightClickStructureSlot() {
     static TComponentStructure* structure = nullptr;
     return structure;
+}
+
+// The component an editor's menu named (project path, library reference, unique id): kept
+// as text and looked up at each use, so a structure rebuilt in between is never read stale.
+QStringList& RightClickComponentSlot() {
+    static QStringList component;
+    return component;
+}
+
+TComponentStructure* FindComponentStructure(TDocumentStructure& Node, const QString& Identifier,
+                                            const QString& Path) {
+    for (const auto& component : Node.Components)
+        if (component->PartName.compare(Identifier, Qt::CaseInsensitive) == 0 &&
+            (component->UniqueId.compare(Path, Qt::CaseInsensitive) == 0 ||
+             std::any_of(component->SubParts.begin(), component->SubParts.end(),
+                         [&](const TSubPartRecord& Part) {
+                             return Part.UniqueId.compare(Path, Qt::CaseInsensitive) == 0;
+                         })))
+            return component.get();
+    for (const auto& child : Node.Children)
+        if (TComponentStructure* found = FindComponentStructure(*child, Identifier, Path)) return found;
+    return nullptr;
+}
+
+// The Structure Editor's component while its menu runs, else the one an editor named.
+TComponentStructure* RightClickStructure() {
+    if (TComponentStructure* shown = RightClickStructureSlot()) return shown;
+    const QStringList& named = RightClickComponentSlot();
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (named.size() != 3 || !workspace) return nullptr;
+    TProject* project = workspace->FindProjectByPath(named[0]);
+    TDocumentStructure* top = project ? GetDocumentStructure(project) : nullptr;
+    return top ? FindComponentStructure(*top, named[1], named[2]) : nullptr;
 }
 
 void AddDocuments(std::vector<TSourceDocument*>& List, TProject* Project) {
@@ -182,6 +216,13 @@ std::function<bool(const QUrl&)> SetExploreOpener(std::function<bool(const QUrl&
 
 TComponentStructure* SetRightClickStructure(TComponentStructure* Structure) {
     return std::exchange(RightClickStructureSlot(), Structure);
+}
+
+void SetRightClickComponent(const QString& ProjectPath, const QString& Identifier, const QString& Path) {
+    QStringList& named = RightClickComponentSlot();
+    named.clear();
+    if (!ProjectPath.isEmpty() && !Identifier.isEmpty() && !Path.isEmpty())
+        named = {ProjectPath, Identifier, Path};
 }
 
 QString TestLoaderPath() {
@@ -437,9 +478,11 @@ void State_FPGAPins(const TProcessRequest& R, TProcessState& S) {
         S.Enabled = HoldsSchematic(project);
         S.Visible = IsBoard(project);
     } else if (SameText(action, "GenerateFromFPGA")) {
-        S.Visible = IsFpga(project);
+        // The generators run on the current project (the menu's, else the focused one): the
+        // entry shows for the kind that one is.
+        S.Visible = IsFpga(R.Project);
     } else if (SameText(action, "GenerateFromPCB")) {
-        S.Visible = IsBoard(project);
+        S.Visible = IsBoard(R.Project);
     } else if (SameText(action, "UpdateFromPCB")) {
         S.Visible = R.Document &&
                     (R.Document->ObjectId == eIdDocumentPCB || R.Document->ObjectId == eIdDocumentUlkoPcb) &&
@@ -476,7 +519,7 @@ void State_RunWizard(const TProcessRequest& R, TProcessState& S) {
 
 void Process_SetSubProject(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
     const TProcessRequest R(Context, Call.Parameters().GetState_ToString());
-    TComponentStructure* structure = RightClickStructureSlot();
+    TComponentStructure* structure = RightClickStructure();
     if (!R.Workspace || !structure) return;
     if (SameText(R.Value("Action"), "Remove")) {
         structure->LinkSubProject(QString(), QString());
@@ -497,7 +540,7 @@ void Process_SetSubProject(const InterfacePtr<IServerDocumentView>& Context, TPr
 
 void State_SetSubProject(const TProcessRequest& R, TProcessState& S) {
     S.Visible = false;
-    TComponentStructure* structure = RightClickStructureSlot();
+    TComponentStructure* structure = RightClickStructure();
     if (!R.Workspace || !structure || !R.Has("Target")) return;
     const QString target = R.Value("Target");
     const bool core = structure->Kind == eStructureKorvoCore;
@@ -517,7 +560,15 @@ void Process_Synchronize(const InterfacePtr<IServerDocumentView>&, TProcessCall&
 void Process_RegenerateProjectHarnessDefinitions(const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
     TWorkspace* workspace = GetCurrentWorkspace();
     TProject* project = workspace ? workspace->GetContextProject() : nullptr;
-    if (project) project->RefreshHarnessDefinitions();
+    if (!project) return;
+    project->RefreshHarnessDefinitions();
+    // The Output panel says it was done: the definitions themselves show nowhere else.
+    if (const InterfacePtr<IWorkspace> adapter = GetWorkspace()) {
+        QByteArray line = QStringLiteral("Harness definitions of %1 regenerated")
+                              .arg(QFileInfo(project->GetProjectFileName()).fileName())
+                              .toUtf8();
+        adapter->DM_AddOutputLine(line.data(), false);
+    }
 }
 
 void State_RegenerateProjectHarnessDefinitions(const TProcessRequest& R, TProcessState& S) {

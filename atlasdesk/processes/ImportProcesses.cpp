@@ -6,6 +6,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 
 namespace atlasdesk {
@@ -46,7 +47,13 @@ void State_ImportThirdPartyIP(const TProcessRequest& R, TProcessState& S) {
     S.Visible = false;
     if (!R.Workspace) return;
     TProject* project = R.Workspace->GetCurrentProject();
-    const InterfacePtr<IServerDocument> owner = R.ContextDocument();
+    // A menu of the host or of an editor gives no view: the shown document is the one the
+    // core goes into.
+    InterfacePtr<IServerDocument> owner = R.ContextDocument();
+    if (!owner)
+        if (const InterfacePtr<IClient> client = Client())
+            if (const InterfacePtr<IServerDocumentView> view = client->GetCurrentView())
+                owner = view->GetOwnerDocument();
     if (!project || project->ObjectId != eIdProjectFPGA || !owner) return;
     const QString kind = owner->GetKind();
     S.Visible = SameText(kind, "SCH") || SameText(kind, "VHDL") || SameText(kind, "VERILOG");
@@ -69,15 +76,29 @@ void State_ExportToPDF(const TProcessRequest& R, TProcessState& S) {
     S.Enabled = !kind.isEmpty() && !SameText(kind, "PICKATASK");
 }
 
+// The simulator export hands the design to the simulator's own exporter: without the
+// simulator the entry stays and says so when chosen.
+IOutputService* SimulatorExportService() {
+    IOutputService* outputs = OutputService();
+    if (outputs && !outputs->IsSimetrixInstalled()) {
+        ShowError(
+            QStringLiteral("No circuit simulator is installed, so there is nothing to export to: the export "
+                           "hands the design to the simulator's own exporter. Install the simulator and "
+                           "export again."),
+            QStringLiteral("Export To Simulator"));
+        return nullptr;
+    }
+    return outputs;
+}
+
 void Process_ExportProjectToSimetrix(const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
     TWorkspace* workspace = GetCurrentWorkspace();
-    if (IOutputService* outputs = OutputService())
+    if (IOutputService* outputs = SimulatorExportService())
         outputs->ExportProjectToSimetrix(workspace ? workspace->GetCurrentProject() : nullptr);
 }
 
 void State_ExportProjectToSimetrix(const TProcessRequest& R, TProcessState& S) {
-    IOutputService* outputs = OutputService();
-    if (!outputs || !outputs->IsSimetrixInstalled()) {
+    if (!OutputService()) {
         S.Enabled = S.Visible = false;
         return;
     }
@@ -88,15 +109,13 @@ void Process_ExportFileToSimetrix(const InterfacePtr<IServerDocumentView>&, TPro
     const InterfacePtr<IClient> client = Client();
     const InterfacePtr<IServerDocumentView> view = client ? client->GetCurrentView() : nullptr;
     const InterfacePtr<IServerDocument> owner = view ? view->GetOwnerDocument() : nullptr;
-    if (IOutputService* outputs = OutputService()) outputs->ExportDocumentToSimetrix(owner.Get());
+    if (IOutputService* outputs = SimulatorExportService()) outputs->ExportDocumentToSimetrix(owner.Get());
 }
 
 void State_ExportFileToSimetrix(const TProcessRequest& R, TProcessState& S) {
     S.Enabled = S.Visible = false;
     const InterfacePtr<IClient> client = Client();
-    if (!client || !R.Workspace || !client->GetCurrentView()) return;
-    IOutputService* outputs = OutputService();
-    if (!outputs || !outputs->IsSimetrixInstalled()) return;
+    if (!client || !R.Workspace || !client->GetCurrentView() || !OutputService()) return;
     S.Visible = true;
     S.Enabled = SameText(CurrentViewKind(), "SCH");
 }

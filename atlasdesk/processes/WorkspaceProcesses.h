@@ -98,6 +98,9 @@ std::function<bool(const QUrl&)> SetExploreOpener(std::function<bool(const QUrl&
 // The component structure the Structure Editor's menu was opened on (not owned; the
 // editor clears it when the menu closes). Answers the previous.
 TComponentStructure* SetRightClickStructure(TComponentStructure* Structure);
+// The component an editor's menu was opened on: forgotten, then remembered when all three
+// texts are given; the sub-project processes act on it while no Structure Editor menu runs.
+void SetRightClickComponent(const QString& ProjectPath, const QString& Identifier, const QString& Path);
 // The one test loader "RunTests" loads: in the program's System folder.
 QString TestLoaderPath();
 

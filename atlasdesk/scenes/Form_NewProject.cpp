@@ -1,6 +1,10 @@
 #include "atlasdesk/scenes/Form_NewProject.h"
 
+#include <QTimer>
+
 #include "atlasdesk/scenes/SceneProvider.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/containers/JKWStripedPanels.h"
 #include "rtl/controls/containers/XPPanels.h"
 #include "rtl/plugin/forms/RT_FormUtils.h"
@@ -45,6 +49,56 @@ const TProjectKindPanel cPanels[] = {
 };
 
 HRESULT CreateNewProject(const QString&, IExternalForm** View) noexcept {
+    return MakeSceneView<TWizardForm_NewProject>(View);
+}
+
+// The page's wizard links: a kind with a wizard runs it; a kind without one says what makes
+// such a project instead. Either way the page stays, so the user goes on from it.
+struct TWizardLink {
+    const char* Scene;
+    const char* Wizard;  // the "RunWizard" kind; nil when there is none
+    const char* Instead; // what the user is told when there is no wizard
+};
+
+const TWizardLink cWizardLinks[] = {
+    {"ProjectWizard_Board", nullptr,
+     "This installation has no wizard for board design projects. Make a blank board design project or one "
+     "from a template on this page; a board project for an FPGA design comes from \"FPGA To PCB Project "
+     "Wizard...\" in the FPGA project's menu of the Projects panel."},
+    {"ProjectWizard_Core", nullptr,
+     "This installation has no wizard for core projects. Make a blank core project or one from a template on "
+     "this page; an FPGA project with its processors comes from \"New Project > FPGA Project Wizard...\" in "
+     "the Projects panel's menu."},
+    {"ProjectWizard_EmbeddedSoftware", "EmbeddedProjectWizard", nullptr},
+    {"ProjectWizard_ScriptSoftware", nullptr,
+     "This installation has no wizard for script projects. Make a blank script project or one from a "
+     "template "
+     "on this page, then add its scripts with \"Add Existing to Project...\"."},
+    {"ProjectWizard_LibraryPackage", nullptr,
+     "This installation has no wizard for integrated library packages. Make a blank package or one from a "
+     "template on this page; \"Library Tools > Make Offline Integrated Libraries...\" in a project's menu "
+     "makes integrated libraries from a project's libraries."},
+};
+
+const TWizardLink* WizardLinkOf(const QString& Scene) {
+    for (const TWizardLink& link : cWizardLinks)
+        if (Scene.compare(QLatin1String(link.Scene), Qt::CaseInsensitive) == 0) return &link;
+    return nullptr;
+}
+
+HRESULT CreateWizardLinkScene(const QString& Scene, IExternalForm** View) noexcept {
+    if (const TWizardLink* link = WizardLinkOf(Scene)) {
+        // After the navigation, so the page is in place under the wizard or the message.
+        const QString wizard = link->Wizard ? QLatin1String(link->Wizard) : QString();
+        const QString instead = link->Instead ? QString::fromUtf8(link->Instead) : QString();
+        QTimer::singleShot(0, [wizard, instead] {
+            if (!wizard.isEmpty())
+                SendProcessMessageToCurrentView(QStringLiteral("Atlasdesk:RunWizard"),
+                                                QStringLiteral("Kind=") + wizard);
+            else
+                ShowInfo(instead, QStringLiteral("New Project"));
+        });
+    }
     return MakeSceneView<TWizardForm_NewProject>(View);
 }
 
@@ -128,13 +182,19 @@ void TWizardForm_NewProject::showEvent(QShowEvent* Event) {
 }
 
 void RegisterNewProjectScene() {
-    if (const InterfacePtr<ISceneManager> manager = SceneNavigationProvider())
+    if (const InterfacePtr<ISceneManager> manager = SceneNavigationProvider()) {
         manager->RegisterScene(QStringLiteral("NewProject"), &CreateNewProject);
+        for (const TWizardLink& link : cWizardLinks)
+            manager->RegisterScene(QLatin1String(link.Scene), &CreateWizardLinkScene);
+    }
 }
 
 void UnregisterNewProjectScene() {
-    if (const InterfacePtr<ISceneManager> manager = SceneNavigationProvider())
+    if (const InterfacePtr<ISceneManager> manager = SceneNavigationProvider()) {
         manager->UnregisterScene(QStringLiteral("NewProject"), &CreateNewProject);
+        for (const TWizardLink& link : cWizardLinks)
+            manager->UnregisterScene(QLatin1String(link.Scene), &CreateWizardLinkScene);
+    }
 }
 
 } // namespace atlasdesk

@@ -98,8 +98,7 @@ void MakeImporterControllers() {
     OrcadCISImporterController();
 }
 
-// Steps of units that have no set-up of their own yet are left out; a unit takes its row
-// when it lands (the print preview's cursors).
+// One row per unit that sets itself up; a unit without a set-up of its own has no row.
 const std::vector<TModuleStartupStep>& Steps() {
     static const std::vector<TModuleStartupStep> steps = {
         {"ClientRuntime", BindClientRuntime, nullptr},

@@ -19,6 +19,8 @@
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/ClipboardRing.h"
+#include "atlasdesk/panels/Form_ToDoList.h"
+#include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/InstalledLibraries.h"
 #include "atlasdesk/workspace/OutputLines.h"
@@ -193,6 +195,20 @@ void TWorkspaceAdapter::DM_ShowMessageView() {
     if (const InterfacePtr<IClient> client = Client())
         if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
             gui->SetPanelVisibleInCurrentForm(cMessagesViewName, -1);
+}
+
+void TWorkspaceAdapter::DM_ShowToDoList() {
+    W();
+    if (const InterfacePtr<IClient> client = Client())
+        if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
+            gui->SetPanelVisibleInCurrentForm(cToDoViewName, -1);
+}
+
+void TWorkspaceAdapter::DM_SetRightClickCompStructure(const QString& AProjectPath,
+                                                      const QString& ALibReference,
+                                                      const QString& AUniqueId) {
+    W();
+    SetRightClickComponent(AProjectPath, ALibReference, AUniqueId);
 }
 
 bool TWorkspaceAdapter::DM_PromptForDefaultPcbType(QString& PcbType) {

@@ -1,7 +1,5 @@
 // The workspace as IWorkspace, answered by the workspace itself: its file, its projects
-// and focus, lookups, the bulk warning and its preferences. Managers that are not built yet
-// (options storage, messages manager, local history) answer nil, and what would make something new (a
-// document of a kind) fails with an error code that names it.
+// and focus, lookups, the bulk warning, its preferences and managers.
 #pragma once
 
 #include <memory>
@@ -18,9 +16,9 @@ class THarnessDefinitions_DeviceSheets;
 class TOutputLines;
 class TChangeManager;
 
-class TWorkspaceAdapter : public TInterfacedExtends<TConnectiveAdapter, IMemoryDownloadServiceImpl,
-                                                    IWorkspaceEmbeddedToolsImpl, ICustomClipboardFormatImpl,
-                                                    TDMObjectBody<IWorkspaceImpl>> {
+class TWorkspaceAdapter
+    : public TInterfacedExtends<TConnectiveAdapter, IMemoryDownloadServiceImpl, IWorkspaceEmbeddedToolsImpl,
+                                ICustomClipboardFormatImpl, TDMObjectBody<IWorkspaceImpl>> {
 public:
     explicit TWorkspaceAdapter(TWorkspace* AWorkspace);
     ~TWorkspaceAdapter() override;
@@ -35,7 +33,8 @@ public:
     InterfacePtr<IDocument> DM_FocusedDocument() override;
     QString DM_GenerateUniqueID() override;
     void DM_ShowMessageView() override;
-    void DM_ShowToDoList() override {}
+    // Shows the To-Do panel, as DM_ShowMessageView shows the Messages panel.
+    void DM_ShowToDoList() override;
     int32_t DM_ImageIndexForDocumentKind(const QString& ADocumentKind) override;
     InterfacePtr<IDocument> DM_GetDocumentFromPath(const QString& DocumentPath) override;
     InterfacePtr<IProject> DM_GetProjectFromPath(const QString& ProjectPath) override;
@@ -61,7 +60,9 @@ public:
     QString DM_GetDefaultPcbType() override;
     int32_t DM_NavigationZoomPrecision() override;
     InterfacePtr<ILocalHistoryManager> DM_LocalHistoryManager() override;
-    void DM_SetRightClickCompStructure(const QString&, const QString&, const QString&) override {}
+    // The component an editor's menu was opened on, for the sub-project processes.
+    void DM_SetRightClickCompStructure(const QString& AProjectPath, const QString& ALibReference,
+                                       const QString& AUniqueId) override;
     InterfacePtr<IWorkspacePreferences> DM_Preferences() override;
     void DM_FileOwnership_BulkWarnStart() override;
     void DM_FileOwnership_BulkWarnEnd(TFileOwnershipWarningLevel AWarningLevel) override;
@@ -83,9 +84,8 @@ public:
     // data goes on the clipboard under CustomClipboardMimeType of that name.
     uint32_t RegisterCustomClipboardFormat(const QString& AFormatName) override;
 
-    // IWorkspaceEmbeddedTools (WorkspaceEmbeddedTools.cpp). The processor memory editor and
-    // the processor's configuration from its bus are not built yet: the editor is never
-    // confirmed and the two updates change nothing.
+    // IWorkspaceEmbeddedTools (WorkspaceEmbeddedTools.cpp): the processor memory editor,
+    // the memory configuration and the processor's configuration from its bus.
     bool RunProcessorMemoryEditor(const InterfacePtr<IInterface>& Component, bool Flag) override;
     void ConfigureSectionsReservedAreas(const InterfacePtr<IInterface>& Component) override;
     InterfacePtr<IEmbeddedMemories> CreateEmbeddedMemories(uint8_t OwnerCode) override;

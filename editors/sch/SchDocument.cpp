@@ -55,6 +55,8 @@ void TSchDocument::CreateViews() {
         // Read again when its file changed (after the workspace's save renamed a copy over it).
         return static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(FSheetPath).Get());
     });
+    FView->setObjectName(QStringLiteral("SchSheetView"));
+    FView->SheetPath = FSheetPath;
     FView->resize(1100, 780);
     FView->setWindowTitle(QFileInfo(FFileName).fileName());
     TServerDocument::AddView(InterfacePtr<IServerDocumentView>(

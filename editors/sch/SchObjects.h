@@ -478,6 +478,9 @@ public:
     explicit TSchSheet(const QString& APath);
     ~TSchSheet() override;
     QString GetState_DocumentName() override { return Text; }
+    // The editor has one kind of view, the sheet's: a sheet is never in another (a library's
+    // or a panel's), so the workspace's editor-only commands apply to it.
+    bool IsInEditorView() override { return true; }
     sch::TUnitSystem GetState_UnitSystem() override { return sch::eImperial; }
     int32_t GetState_Unit() override { return sch::eMil; }
     bool GetState_UseCustomSheet() override { return true; }

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QWheelEvent>
 
+#include "editors/sch/SchContextMenu.h"
 #include "editors/sch/SchProcessorMenu.h"
 #include "rtl/idl/WorkspaceToolInterfaces.h"
 
@@ -421,11 +422,16 @@ void TSchSheetView::mouseReleaseEvent(QMouseEvent* AEvent) {
 }
 
 void TSchSheetView::contextMenuEvent(QContextMenuEvent* AEvent) {
+    ISch_GraphicalObject* object = ObjectAt(AEvent->pos());
+    Select(object);
+    const std::unique_ptr<QMenu> menu = BuildSheetContextMenu(SheetPath, object, this);
     InterfacePtr<ISch_Component> component;
-    const InterfacePtr<IWorkspaceEmbeddedTools> tools = WorkspaceEmbeddedTools();
-    if (!tools || !Supports(ObjectAt(AEvent->pos()), component)) return;
-    QMenu menu(this);
-    if (AddProcessorEntries(menu, *component, *tools)) menu.exec(AEvent->globalPos());
+    if (const InterfacePtr<IWorkspaceEmbeddedTools> tools = WorkspaceEmbeddedTools();
+        tools && Supports(object, component)) {
+        QAction* separator = menu->actions().isEmpty() ? nullptr : menu->addSeparator();
+        if (!AddProcessorEntries(*menu, *component, *tools) && separator) menu->removeAction(separator);
+    }
+    if (!menu->actions().isEmpty()) menu->exec(AEvent->globalPos());
 }
 
 ISch_GraphicalObject* TSchSheetView::ObjectAt(const QPoint& APoint) {

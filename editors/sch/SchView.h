@@ -42,6 +42,8 @@ public:
     ISch_GraphicalObject* ObjectAt(const QPoint& APoint);
     // Selects the object alone (nil clears the selection) and draws the sheet again.
     void Select(ISch_GraphicalObject* AObject);
+    // The sheet's file, which the pop-up menu's tools act on.
+    QString SheetPath;
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
@@ -49,7 +51,8 @@ protected:
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
-    // A processor component's menu: the workspace's memory tools for it.
+    // The object under the mouse is selected and the sheet's pop-up menu opens on it, with a
+    // processor component's memory tools from the workspace.
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:

@@ -7,18 +7,22 @@
 // setup ("Action=RunPinSwapManager") on a KiCad sheet's FPGA, whose link opens the FPGA
 // project, groups the pins by their properties, and the change order writes the swap ids
 // into the sheet through the installed schematic editor. Run in a child process, so that
-// the host's modules are loaded by this run alone.
+// the host's modules are loaded by this run alone. The set-up's door is the sheet's
+// component menu in the schematic editor.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -283,4 +287,88 @@ TEST(HostFPGAPinsRun, ThePinSwapSetupWritesTheSwapIdsIntoTheKicadSheetInTheRunni
     host_driver::RunChildScenario(
         QStringLiteral("HostFPGAPinsChild.DISABLED_ThePinSwapSetupWritesTheSwapIdsIntoTheKicadSheet"),
         QString());
+}
+
+// The schematic editor's door to the pin swap set-up: a right click on the sheet's FPGA
+// opens the component's menu, and "Configure Pin Swapping..." opens the set-up for that
+// component; the other entries of the component are there, greyed with their reason when
+// they cannot act.
+TEST(HostFPGAPinsChild, DISABLED_TheSheetsComponentMenuOpensThePinSwapSetup) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = host_fpga_pins_test::WriteLinkedBoard(copy);
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    rackmere::FileExtensions_Create(program);
+    QStringList entries;
+    QString opened;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/FpgaPins.DsnWrk"), sheet});
+        QWidget* view = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("SchSheetView")) view = widget;
+        ASSERT_TRUE(view);
+        view->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        // The set-up, as the menu's entry opens it, is pictured and cancelled.
+        QTimer serve;
+        QObject::connect(&serve, &QTimer::timeout, [&] {
+            if (QWidget* form = host_driver::VisibleWindow("FPGAPinSwapForm")) {
+                opened = form->windowTitle();
+                SaveScreenshot(*form, QStringLiteral("door-configure-pin-swapping"));
+                if (auto* dialog = qobject_cast<QDialog*>(form)) dialog->reject();
+            }
+        });
+        serve.start(50);
+        // The component's place is found as a user finds it: right clicks across the sheet
+        // until the menu is the component's.
+        bool chosen = false;
+        for (int y = 10; y < view->height() && !chosen; y += 25)
+            for (int x = 10; x < view->width() && !chosen; x += 25) {
+                QTimer::singleShot(0, [&] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    if (!menu) return;
+                    QAction* pinSwap = nullptr;
+                    for (QAction* action : menu->actions())
+                        if (action->text() == QLatin1String("Configure Pin Swapping...")) pinSwap = action;
+                    if (pinSwap) {
+                        for (QAction* action : menu->actions())
+                            if (!action->isSeparator())
+                                entries
+                                    << action->text() +
+                                           (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+                        SaveScreenshot(*menu, QStringLiteral("door-sheet-component-menu"));
+                    }
+                    menu->close();
+                    if (pinSwap && pinSwap->isEnabled()) {
+                        chosen = true;
+                        pinSwap->trigger();
+                    }
+                });
+                const QPoint at(x, y);
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+                QCoreApplication::sendEvent(view, &event);
+            }
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty() || !chosen, 5000);
+        serve.stop();
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    ASSERT_FALSE(entries.isEmpty()) << "no right click on the sheet gave the component's menu";
+    EXPECT_TRUE(entries.contains(QStringLiteral("Designator Annotation...")))
+        << entries.join(u'|').toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Component Variation...")))
+        << entries.join(u'|').toStdString();
+    EXPECT_EQ(opened.toStdString(), "Configure Net and Pin Swapping For [U1 in FpgaBoard.PrjPcb]")
+        << entries.join(u'|').toStdString();
+}
+
+TEST(HostFPGAPinsRun, TheSheetsComponentMenuOpensThePinSwapSetup) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAPinsChild.DISABLED_TheSheetsComponentMenuOpensThePinSwapSetup"), QString());
 }

@@ -123,14 +123,15 @@ InterfacePtr<ICorvane_Port> GetLinkedCorvanePort(ICorvane_Port* APort) {
     return in.Get() == APort ? link->GetState_PortOut() : in;
 }
 
-InterfacePtr<ICorvane_Port> FindTerminalCorvanePort(ICorvane_Port* APort, TCorvaneFindPortOptions AOptions) {
+InterfacePtr<ICorvane_Port> GetFinalLinkedCorvanePort(ICorvane_Port* APort,
+                                                      TCorvaneFindPortOptions AOptions) {
     TPortWalk walk;
     return FindTerminal(InterfacePtr<ICorvane_Port>(APort), AOptions, walk);
 }
 
-InterfacePtr<ICorvane_Component> FindTerminalCorvaneComponent(ICorvane_Port* APort,
-                                                              TCorvaneFindPortOptions AOptions) {
-    const InterfacePtr<ICorvane_Port> terminal = FindTerminalCorvanePort(APort, AOptions);
+InterfacePtr<ICorvane_Component> GetFinalLinkedCorvaneComponent(ICorvane_Port* APort,
+                                                                TCorvaneFindPortOptions AOptions) {
+    const InterfacePtr<ICorvane_Port> terminal = GetFinalLinkedCorvanePort(APort, AOptions);
     return terminal ? RequireOwnerComponent(terminal.Get()) : nullptr;
 }
 

@@ -29,9 +29,9 @@ TCorvaneComponentInterfaceType StringToCorvaneComponentInterfaceType(const QStri
 // A port whose owner is not a bus component raises EIntfCastError.
 TCorvanePortKind GetCorvanePortKind(ICorvane_Port* APort);
 InterfacePtr<ICorvane_Port> GetLinkedCorvanePort(ICorvane_Port* APort);
-InterfacePtr<ICorvane_Port> FindTerminalCorvanePort(ICorvane_Port* APort, TCorvaneFindPortOptions AOptions);
-InterfacePtr<ICorvane_Component> FindTerminalCorvaneComponent(ICorvane_Port* APort,
-                                                              TCorvaneFindPortOptions AOptions);
+InterfacePtr<ICorvane_Port> GetFinalLinkedCorvanePort(ICorvane_Port* APort, TCorvaneFindPortOptions AOptions);
+InterfacePtr<ICorvane_Component> GetFinalLinkedCorvaneComponent(ICorvane_Port* APort,
+                                                                TCorvaneFindPortOptions AOptions);
 
 // The pin's hidden harness-entry parameter when it has a text, else its designator.
 QString GetState_CorvanePin_HarnessEntry(ISch_Pin* APin);

@@ -231,13 +231,13 @@ void BindCorvane() {
     BindRoutine("GetLinkedCorvanePort",
                 ScriptRoutine(+[](TIn<ICorvane_Port> p) { return GetLinkedCorvanePort(p.Get()); }));
     // The options may be left out: the search then stops nowhere and skips nothing.
-    BindDefaultRoutine("FindTerminalCorvanePort", ScriptRoutine(+[](TIn<ICorvane_Port> p, int32_t options) {
-                           return FindTerminalCorvanePort(p.Get(), FindOptions(options));
+    BindDefaultRoutine("GetFinalLinkedCorvanePort", ScriptRoutine(+[](TIn<ICorvane_Port> p, int32_t options) {
+                           return GetFinalLinkedCorvanePort(p.Get(), FindOptions(options));
                        }),
                        {TScriptValue(int64_t{0})});
-    BindDefaultRoutine("FindTerminalCorvaneComponent",
+    BindDefaultRoutine("GetFinalLinkedCorvaneComponent",
                        ScriptRoutine(+[](TIn<ICorvane_Port> p, int32_t options) {
-                           return FindTerminalCorvaneComponent(p.Get(), FindOptions(options));
+                           return GetFinalLinkedCorvaneComponent(p.Get(), FindOptions(options));
                        }),
                        {TScriptValue(int64_t{0})});
     BindRoutine("GetState_CorvanePin_HarnessEntry",

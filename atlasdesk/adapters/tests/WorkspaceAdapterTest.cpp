@@ -12,6 +12,7 @@
 #include "atlasdesk/workspace/OutputLines.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Modules.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/TestSupport.h"
@@ -49,10 +50,18 @@ TEST(WorkspaceAdapter, EachPreferencesRequestGivesItsOwnObjectWithTheSameAnswers
     ASSERT_TRUE(one && two);
     EXPECT_NE(one.Get(), two.Get());
 
-    // What the preferences do not keep yet answers its default.
+    // The navigation's highlight methods and displayed kinds are the preferences' own:
+    // their defaults first, then what the preferences hold after a change.
     EXPECT_EQ(one->GetHighlightMethodSet().Bits(), 18u) << "zoom and dim";
-    EXPECT_EQ(one->GetObjectsToDisplay(),
-              (TWorkspaceObjectIdSet{eIdSheetSymbol, eIdPin, eIdSheetEntry, eIdNetLabel, eIdCrossSheet, eIdPort}));
+    EXPECT_EQ(one->GetObjectsToDisplay(), (TWorkspaceObjectIdSet{eIdSheetSymbol, eIdPin, eIdSheetEntry,
+                                                                 eIdNetLabel, eIdCrossSheet, eIdPort}));
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    preferences.FHighlightMethod = THighlightMethodSet{eHighlight_Select};
+    preferences.FDisplayedObjects = TWorkspaceObjectIdSet{eIdPort};
+    EXPECT_EQ(two->GetHighlightMethodSet(), THighlightMethodSet{eHighlight_Select});
+    EXPECT_EQ(two->GetObjectsToDisplay(), TWorkspaceObjectIdSet{eIdPort});
+    preferences.SetNavigationDefaults();
+    EXPECT_EQ(one->GetHighlightMethodSet().Bits(), 18u);
     EXPECT_EQ(one->GetDefaultTemplateFile("SCH"), "");
     EXPECT_TRUE(one->GetVariantOption()) << "the variant drawing options, at their defaults";
 
@@ -94,7 +103,8 @@ TEST(WorkspaceAdapter, OutputLinesReplaceAddAndArriveFromAWorkerOnTheMainThread)
     auto* adapter = dynamic_cast<TWorkspaceAdapter*>(intf.Get());
     ASSERT_NE(adapter, nullptr);
     QThread* changedOn = nullptr;
-    QObject::connect(&adapter->OutputLines(), &TOutputLines::Changed, [&] { changedOn = QThread::currentThread(); });
+    QObject::connect(&adapter->OutputLines(), &TOutputLines::Changed,
+                     [&] { changedOn = QThread::currentThread(); });
     std::thread worker([&] {
         char line[] = "from a worker";
         intf->DM_AddOutputLine(line, false);
@@ -142,12 +152,15 @@ TEST(WorkspaceAdapter, TheChangeManagerTakesOnlyThisModulesLiveProjectsBack) {
     EXPECT_EQ(intf->DM_ChangeManager().Get(), changes.Get()) << "kept";
 
     auto project = CreateProjectOfKind(eIdProjectBoardLevel);
-    EXPECT_EQ(static_cast<uint32_t>(changes->Raw_DM_SetProject1(ModelObjectInterface<IProject>(project.get()).Get())),
+    EXPECT_EQ(static_cast<uint32_t>(
+                  changes->Raw_DM_SetProject1(ModelObjectInterface<IProject>(project.get()).Get())),
               0u);
     InterfacePtr<IProject> foreign(new testing_support::TFakeProject(QStringLiteral("/design/other.PrjPcb")));
     EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_SetProject2(foreign.Get())), 0u) << "never read as ours";
     EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_SetProject2(nullptr)), 0u);
-    EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_CreateECO_SwapPin(nullptr, nullptr, nullptr, "1", "A", "B")), 0u);
+    EXPECT_NE(
+        static_cast<uint32_t>(changes->Raw_DM_CreateECO_SwapPin(nullptr, nullptr, nullptr, "1", "A", "B")),
+        0u);
     LongBool done = 0;
     EXPECT_EQ(static_cast<uint32_t>(changes->Raw_DM_ExecuteChanges(-1, &done)), 0u);
     EXPECT_EQ(done, -1) << "an empty order runs silently and succeeds";

@@ -1,10 +1,13 @@
 // "Directories": the text form both ways, grey relative entries without a base folder,
-// a case duplicate refused, and OK and Cancel.
+// a case duplicate refused, entries exchanged by drag and drop, and OK and Cancel.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -74,4 +77,50 @@ TEST(PathListForm, OkGivesTheListsTextAndCancelKeepsTheText) {
         SetModalFormHook(previous);
         EXPECT_EQ(text, answer == mrOk ? u"/usr/include;\"/opt/My Inc\""_qs : u"/usr/include"_qs);
     }
+}
+
+namespace {
+
+// A drag of the list's selected entry, dropped over the row as the view receives it; answers
+// whether the drop was taken.
+bool DropSelectedOver(QListWidget* List, int Row, const QPoint& Beside = QPoint()) {
+    std::unique_ptr<QMimeData> data(List->model()->mimeData({List->currentIndex()}));
+    const QPoint at = Row >= 0 ? List->visualItemRect(List->item(Row)).center() : Beside;
+    // The drag enters the list first: it is the target of the moves and the drop after.
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(List->viewport(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(List->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(List->viewport(), &drop);
+    return drop.isAccepted() && move.isAccepted();
+}
+
+} // namespace
+
+TEST(PathListForm, DroppingAnEntryOnAnotherExchangesThemAndSelectsTheDropPosition) {
+    TWMManagePathListForm form;
+    form.SetPaths({u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs});
+    form.show();
+    const struct {
+        int From, Over;
+        QStringList After;
+    } cases[] = {
+        {0, 2, {u"c"_qs, u"b"_qs, u"a"_qs, u"d"_qs}}, // down: the two change places, the rest stay
+        {3, 0, {u"d"_qs, u"b"_qs, u"a"_qs, u"c"_qs}}, // up
+        {1, 1, {u"d"_qs, u"b"_qs, u"a"_qs, u"c"_qs}}, // onto itself: nothing moves
+    };
+    for (const auto& c : cases) {
+        form.List_Paths->setCurrentRow(c.From);
+        EXPECT_TRUE(DropSelectedOver(form.List_Paths, c.Over)) << c.From << " " << c.Over;
+        EXPECT_EQ(form.Paths(), c.After) << c.From << " " << c.Over;
+        EXPECT_EQ(form.List_Paths->currentRow(), c.Over);
+        EXPECT_EQ(form.List_Paths->count(), 4) << "no entry is lost to the drag";
+    }
+    // Below the last entry is no entry: the drop is refused and nothing changes.
+    form.List_Paths->setCurrentRow(0);
+    const QRect last = form.List_Paths->visualItemRect(form.List_Paths->item(3));
+    EXPECT_FALSE(DropSelectedOver(form.List_Paths, -1, QPoint(last.center().x(), last.bottom() + 30)));
+    EXPECT_EQ(form.Paths(), cases[2].After);
 }

@@ -30,7 +30,7 @@ public:
         : TDialogFrame(Owner) {}
     void GetPageName(QString& Text) override { Text = QStringLiteral("Refusing"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("Refusing Page"); }
-    bool ValidatePage() override { return !Refuse; }
+    bool CanClose() override { return !Refuse; }
     static inline bool Refuse = false;
 };
 
@@ -164,7 +164,7 @@ TEST_F(ProjectOptionsTest, ErrorReportingListsTheGroupsOfTheProjectKindAndKeepsH
             if (GetViolationTypeGroup(TErrorKind(k)) == eErrorGroupNet) hidden = k;
         project->ErrorLevels[size_t(hidden)] = eErrorLevelFatal;
         TProjectPropertiesPage_ErrorLevels page(nullptr, *project);
-        page.LoadPage();
+        page.LoadOptions();
         QStringList groups;
         for (int g = 0; g < page.Grid_ErrorLevels->topLevelItemCount(); ++g)
             groups << page.Grid_ErrorLevels->topLevelItem(g)->text(0).mid(27);
@@ -178,7 +178,7 @@ TEST_F(ProjectOptionsTest, ErrorReportingListsTheGroupsOfTheProjectKindAndKeepsH
             EXPECT_TRUE(page.LevelRows[size_t(hidden)]);
         }
         page.SetAllLevels(eErrorLevelWarning);
-        page.SavePage();
+        page.SaveOptions();
         EXPECT_EQ(project->ErrorLevels[eError_NoError], eErrorLevelFatal);
         EXPECT_EQ(project->ErrorLevels[size_t(hidden)],
                   kind == eIdProjectLibrary ? eErrorLevelFatal : eErrorLevelWarning);
@@ -189,17 +189,17 @@ TEST_F(ProjectOptionsTest, ErrorReportingListsTheGroupsOfTheProjectKindAndKeepsH
 TEST_F(ProjectOptionsTest, SelectedLevelsChangeOnlyTheSelectedRows) {
     const std::unique_ptr<TProject> project = MakeProject(Folder + u"/Board.PrjPcb"_qs);
     TProjectPropertiesPage_ErrorLevels page(nullptr, *project);
-    page.LoadPage();
+    page.LoadOptions();
     const TErrorLevels before = project->ErrorLevels;
     page.SetSelectedLevels(eErrorLevelError);
-    page.SavePage();
+    page.SaveOptions();
     EXPECT_EQ(project->ErrorLevels, before) << "nothing selected: nothing changes";
     QTreeWidgetItem* row = page.LevelRows[eError_DuplicatePinsInComponent];
     row->setSelected(true);
     page.SetSelectedLevels(eErrorLevelFatal);
     EXPECT_EQ(row->text(1), u"Fatal Error"_qs);
     EXPECT_EQ(TOptionLevelTree::Value(*row), 3);
-    page.SavePage();
+    page.SaveOptions();
     EXPECT_EQ(project->ErrorLevels[eError_DuplicatePinsInComponent], eErrorLevelFatal);
 }
 
@@ -210,13 +210,13 @@ TEST_F(ProjectOptionsTest, TheMatrixStepsItsLevelsAndWritesOnlyWhatWasChanged) {
     project->ConnectionMatrix[eCC_PinInput][eCC_PinOutput] = eErrorLevelWarning;
     const TConnectionMatrix stored = project->ConnectionMatrix;
     TProjectPropertiesPage_Matrix page(nullptr, *project);
-    page.LoadPage();
+    page.LoadOptions();
     TMatrixButton* button = page.Button(eCC_PinOutput, eCC_PinInput);
     ASSERT_TRUE(button);
     EXPECT_EQ(page.Button(eCC_PinInput, eCC_PinOutput), nullptr) << "one triangle";
     page.ShowStatusOf(button);
     EXPECT_EQ(page.Label_Status->text(), u"Output Pin to Input Pin generates Error"_qs);
-    page.SavePage();
+    page.SaveOptions();
     EXPECT_EQ(project->ConnectionMatrix, stored) << "OK without a change writes the matrix as read";
 
     for (int click = 0; click < 4; ++click)
@@ -224,14 +224,14 @@ TEST_F(ProjectOptionsTest, TheMatrixStepsItsLevelsAndWritesOnlyWhatWasChanged) {
     EXPECT_EQ(button->Level, eErrorLevelError) << "four clicks come back";
     button->click();
     EXPECT_EQ(button->Level, eErrorLevelFatal);
-    page.SavePage();
+    page.SaveOptions();
     EXPECT_EQ(project->ConnectionMatrix[eCC_PinOutput][eCC_PinInput], eErrorLevelFatal);
     EXPECT_EQ(project->ConnectionMatrix[eCC_PinInput][eCC_PinOutput], eErrorLevelFatal)
         << "a change goes both ways";
 
     // "Default": the buttons only.
     const TConnectionMatrix edited = project->ConnectionMatrix;
-    page.SetPageDefaults();
+    page.SetToDefaults();
     EXPECT_EQ(page.Button(eCC_PinOutput, eCC_PinOutput)->Level, eErrorLevelError);
     for (int32_t c = 0; c < cConnectionCodeCount; ++c)
         for (int32_t r = 0; r <= c; ++r) {

@@ -245,7 +245,7 @@ TEST_F(ProjectOptionsPages, TheComparatorOffersThreeModesWhereTextIsComparedAndK
     Project->ComparisonOptionSets.emplace_back(eIdRule);
     Project->ComparisonOptionSets.back().InclAllRules = false;
     TProjectPropertiesPage_DifferenceLevels page(nullptr, *Project);
-    page.LoadPage();
+    page.LoadOptions();
     // Kind: its group row and the number of modes.
     const struct {
         int32_t Kind;
@@ -268,7 +268,7 @@ TEST_F(ProjectOptionsPages, TheComparatorOffersThreeModesWhereTextIsComparedAndK
     EXPECT_TRUE(page.CB_IgnorePCBOnlyRules->isChecked());
     page.CB_IgnorePCBOnlyRules->click();
     page.Grid_MatchingCriteria->topLevelItem(0)->setText(1, u"abc"_qs);
-    page.SavePage();
+    page.SaveOptions();
     EXPECT_TRUE(Project->FindComparisonOption(eIdRule)->InclAllRules);
     EXPECT_EQ(Project->FindComparisonOption(eIdNet)->MinPercent, 75)
         << "a cell that is no number keeps the value";
@@ -279,10 +279,10 @@ TEST_F(ProjectOptionsPages, TheFullDeviceSheetUpdateRowNeedsFeaturesInDevelopmen
     for (const bool inDevelopment : {false, true}) {
         Env.Client->FeaturesInDevelopment = inDevelopment;
         TProjectPropertiesPage_ModificationLevels page(nullptr, *Project);
-        page.LoadPage();
+        page.LoadOptions();
         EXPECT_EQ(page.ModificationRows[eModification_FullDeviceSheetUpdate] != nullptr, inDevelopment);
         page.Grid_ModificationLevels->SetAll(1, false);
-        page.SavePage();
+        page.SaveOptions();
         EXPECT_EQ(Project->ModificationLevels[eModification_FullDeviceSheetUpdate], inDevelopment ? 1 : 0);
         EXPECT_EQ(page.ModificationRows[eModification_AddNet]->parent()->text(0),
                   u"Modifications Associated with Nets"_qs);
@@ -319,7 +319,7 @@ TEST(MultiChannelExamples, SamplesFollowTheFormatTheStyleAndTheSeparator) {
 
 TEST_F(ProjectOptionsPages, TheMultiChannelPageDrawsItsExampleLive) {
     TMultiChannelForm page(nullptr, *Project);
-    page.LoadPage();
+    page.LoadOptions();
     EXPECT_EQ(page.DesignatorLabels[0]->text(), u"U1_Ch1"_qs);
     page.ChannelRoomNamingStyle->setCurrentIndex(2);
     EXPECT_EQ(page.DesignatorLabels[4]->text(), u"U1_Bank2_Ch1"_qs);
@@ -331,7 +331,7 @@ TEST_F(ProjectOptionsPages, TheMultiChannelPageDrawsItsExampleLive) {
 TEST_F(ProjectOptionsPages, TheGlobalScopeTakesAwayAppendSheetNumbers) {
     Project->AppendSheetNumberToLocalNets = true;
     TOutputPathForm page(nullptr, *Project);
-    page.LoadPage();
+    page.LoadOptions();
     EXPECT_TRUE(page.CheckBox_AppendSheetNumbers->isChecked());
     page.Combo_HierarchyMode->setCurrentIndex(3);
     EXPECT_FALSE(page.CheckBox_AppendSheetNumbers->isChecked());
@@ -342,7 +342,7 @@ TEST_F(ProjectOptionsPages, TheGlobalScopeTakesAwayAppendSheetNumbers) {
     EXPECT_TRUE(page.GroupBox_NetlistOptions->isVisibleTo(&page));
     EXPECT_FALSE(page.GroupBox_FPGAOptions->isVisibleTo(&page));
     page.Edit_UserID->setCurrentText(u"0x1234"_qs);
-    page.SavePage();
+    page.SaveOptions();
     EXPECT_EQ(Project->UserID, u"0x1234"_qs) << "saved though its group is hidden";
     EXPECT_EQ(Project->OutputPath, QString()) << "an untouched default folder stays unstored";
 }
@@ -406,7 +406,7 @@ TEST(ClassGenerationNotes, TheNotesSayWhatWillBeGenerated) {
 
 TEST_F(ProjectOptionsPages, ClassGenerationListsTheSheetsAndGuardsTheirRoomChecks) {
     TProjectPropertiesPage_ClassGeneration page(nullptr, *Project);
-    page.LoadPage();
+    page.LoadOptions();
     ASSERT_EQ(page.TreeList_AutoClasses->topLevelItemCount(), 2);
     EXPECT_TRUE(
         page.Label_AutoNote->text().contains(u" 2 component classes (all of which will have rooms)"_qs));
@@ -427,7 +427,7 @@ TEST_F(ProjectOptionsPages, ClassGenerationListsTheSheetsAndGuardsTheirRoomCheck
 TEST_F(ProjectOptionsPages, SearchPathsFindDocumentsOnlyOnRefreshAndMoveWithinTheirEnds) {
     File(u"Lib/a.SchLib"_qs);
     TLibrarySearchPathForm page(nullptr, *Project);
-    page.LoadPage();
+    page.LoadOptions();
     EXPECT_EQ(page.GridResults->topLevelItemCount(), 0) << "nothing before a refresh";
     page.Button_RefreshList->click();
     EXPECT_EQ(page.GridResults->topLevelItemCount(), 1);
@@ -495,7 +495,7 @@ TEST_F(ProjectOptionsPages, TheParametersPageKeepsWhatWasNotRemoved) {
     author->Description = u"who"_qs;
     revision->Description = u"which"_qs;
     TParameterListFrame page(nullptr, *Project);
-    page.LoadPage();
+    page.LoadOptions();
     ASSERT_EQ(page.Grid_Parameters->topLevelItemCount(), 2);
     page.Grid_Parameters->topLevelItem(0)->setText(1, u"You"_qs);
     page.Grid_Parameters->setCurrentItem(page.Grid_Parameters->topLevelItem(1));
@@ -507,7 +507,7 @@ TEST_F(ProjectOptionsPages, TheParametersPageKeepsWhatWasNotRemoved) {
         EXPECT_EQ(yes.Asked[0].Msg, u"Do you wish to delete the Parameter Revision"_qs);
     }
     EXPECT_EQ(Project->FindParameter(u"Revision"_qs), revision) << "removed only on save";
-    page.SavePage();
+    page.SaveOptions();
     EXPECT_EQ(Project->ParameterCount(), 1);
     EXPECT_EQ(Project->FindParameter(u"Author"_qs), author);
     EXPECT_EQ(author->Value, u"You"_qs);
@@ -517,7 +517,7 @@ TEST_F(ProjectOptionsPages, TheParametersPageKeepsWhatWasNotRemoved) {
 TEST_F(ProjectOptionsPages, TheEcoReportListsTheRowsAsShown) {
     Project->ModificationLevels[eModification_AddNet] = 0;
     TProjectPropertiesPage_ModificationLevels page(nullptr, *Project);
-    page.LoadPage();
+    page.LoadOptions();
     TXPTreeList grid;
     page.FillReportGrid(grid);
     const QStringList lines = TreeListReportText(grid).split(u"\r\n"_qs, Qt::SkipEmptyParts);
@@ -533,7 +533,7 @@ TEST_F(ProjectOptionsPages, AnFpgaProjectsOptionsShowAndSaveItsOwnGroups) {
     fpga->VHDL87 = false;
     fpga->ReorderDocumentsOnCompile = true;
     TOutputPathForm page(nullptr, *fpga);
-    page.LoadPage();
+    page.LoadOptions();
     EXPECT_TRUE(page.GroupBox_FPGAOptions->isVisibleTo(&page));
     EXPECT_TRUE(page.GroupBox_HDLOptions->isVisibleTo(&page));
     for (const QGroupBox* hidden : {page.GroupBox_OutputOptions, page.GroupBox_NetlistOptions,
@@ -542,7 +542,7 @@ TEST_F(ProjectOptionsPages, AnFpgaProjectsOptionsShowAndSaveItsOwnGroups) {
     page.CheckBox_VHDL87->click();
     page.CheckBox_FPGAReorderDocuments->click();
     page.Edit_UserID->setCurrentText(u"0x0BADF00D"_qs);
-    page.SavePage();
+    page.SaveOptions();
     EXPECT_TRUE(fpga->VHDL87);
     EXPECT_FALSE(fpga->ReorderDocumentsOnCompile);
     EXPECT_EQ(fpga->UserID, u"0x0BADF00D"_qs);

@@ -134,7 +134,7 @@ TEST_F(ProjectOutputForm, OnlyAConfirmedDialogMarksTheProjectModified) {
     form.FormFill();
     form.MainGrid->setCurrentItem(Row(*form.MainGrid, "Schematic Prints"));
     TDefaultPrintsFrame page(nullptr, *Project);
-    page.LoadPage();
+    page.LoadOptions();
     page.MainGrid->setCurrentItem(Row(*page.MainGrid, "Schematic Prints"));
     struct TCommand {
         const char* Name;
@@ -171,7 +171,7 @@ TEST_F(ProjectOutputForm, OnlyAConfirmedDialogMarksTheProjectModified) {
 
 TEST_F(ProjectOutputForm, TheDefaultPrintsPageListsPrintsAndCopiesThePageSetupToTheSelection) {
     TDefaultPrintsFrame page(nullptr, *Project);
-    page.LoadPage();
+    page.LoadOptions();
     QTreeWidget& grid = *page.MainGrid;
     EXPECT_EQ(grid.topLevelItemCount(), 2) << "no netlist group: nothing of it prints";
     QTreeWidgetItem* sheets = Row(grid, "Schematic Prints");
@@ -180,7 +180,7 @@ TEST_F(ProjectOutputForm, TheDefaultPrintsPageListsPrintsAndCopiesThePageSetupTo
     emit grid.itemClicked(drawings, TOutputRows::eColumnDefaultPrint);
     EXPECT_EQ(sheets->text(TOutputRows::eColumnDefaultPrint), "False");
     EXPECT_TRUE(Sheets->IsDefault) << "only the rows change before the page is saved";
-    page.SavePage();
+    page.SaveOptions();
     EXPECT_FALSE(Sheets->IsDefault);
     EXPECT_TRUE(Drawings->IsDefault);
 

@@ -66,7 +66,7 @@ TEST_F(EmbeddedMemoryPages, TheMemoryMapOfTheProjectAndItsScreenshot) {
     TEmbeddedProject& project = Project();
     TProcessorMemoryOptionsFrame page(nullptr, project, eRecordKind_KorvoCore);
     page.resize(760, 620);
-    page.LoadPage();
+    page.LoadOptions();
     TProcessorMemoryForm& form = page.Form();
     EXPECT_FALSE(form.TabSet_Buses->isVisible()) << "one bus: no tabs";
     EXPECT_EQ(form.List(mlArchitectural).GetBusTypeCount(), 1);
@@ -84,18 +84,18 @@ TEST_F(EmbeddedMemoryPages, TheMemoryMapOfTheProjectAndItsScreenshot) {
     EXPECT_TRUE(page.CheckBox_AutoImport->isChecked()) << "default true";
     EXPECT_EQ(form.EditableLayers(), TMemoryLayers{mlLogical});
     EXPECT_FALSE(page.Button_Import->isEnabled());
-    EXPECT_FALSE(page.CanSetPageDefaults());
+    EXPECT_FALSE(page.CanSetToDefaults());
     page.CheckBox_AutoImport->click();
     EXPECT_EQ(form.EditableLayers(), (TMemoryLayers{mlPhysical, mlLogical}));
     EXPECT_TRUE(page.Button_Import->isEnabled());
-    EXPECT_TRUE(page.CanSetPageDefaults());
+    EXPECT_TRUE(page.CanSetToDefaults());
     {
         testing_support::DialogAnswers answers(mrOk);
         EXPECT_FALSE(form.ImportWithMessage()) << "no FPGA project handed memories";
         ASSERT_EQ(answers.Asked.size(), 1u);
         EXPECT_EQ(answers.Asked[0].Msg, "Import failed.");
     }
-    page.SavePage();
+    page.SaveOptions();
     EXPECT_FALSE(GetAutoImportFromFPGA(Intf(), eRecordKind_KorvoCore));
 }
 
@@ -193,7 +193,7 @@ public:
 TEST_F(EmbeddedMemoryPages, ListenersWaitForTheCompilerOptionsPage) {
     TEmbeddedProject& project = Project();
     TProcessorMemoryOptionsFrame page(nullptr, project, eRecordKind_KorvoCore);
-    page.LoadPage();
+    page.LoadOptions();
     const InterfacePtr<TListeningPage> toolchainPage(new TListeningPage);
     project.SetOptionsPage(InterfacePtr<IKitwardenOptionDlg>(toolchainPage.Get()));
     ASSERT_EQ(toolchainPage->Listeners.size(), 1u) << "the waiting listener is handed over";
@@ -213,9 +213,9 @@ struct TPages {
         : Memory(new TProcessorMemoryOptionsFrame(&Holder, Project, eRecordKind_KorvoCore))
         , Sections(new TProcessorSectionOptionsFrame(&Holder, Project))
         , Locate(new TProcessorLocateOptionsFrame(&Holder, Project)) {
-        Memory->LoadPage();
-        Sections->LoadPage();
-        Locate->LoadPage();
+        Memory->LoadOptions();
+        Sections->LoadOptions();
+        Locate->LoadOptions();
     }
     QWidget Holder;
     TProcessorMemoryOptionsFrame* Memory;
@@ -231,7 +231,7 @@ TEST_F(EmbeddedMemoryPages, LocateTicksBecomeGeneratedSections) {
                                    "ProgramDownloadAddress[0x8000]{}Memory_Depth[32k]{}"
                                    "Memory_BusType[mrw3000:addr_bus]{n}"));
     TPages pages(project);
-    pages.Locate->PageActivated();
+    pages.Locate->PageShown();
     ASSERT_EQ(pages.Locate->MemoryCount(), 3);
     EXPECT_TRUE(pages.Locate->CheckBox_ForceRam->isEnabled()) << "ram and rom memories";
     EXPECT_FALSE(pages.Locate->CheckBox_ForceRam->isChecked());
@@ -256,7 +256,7 @@ TEST_F(EmbeddedMemoryPages, LocateTicksBecomeGeneratedSections) {
               (std::vector<TLocateCell>{TLocateCell::True, TLocateCell::Invalid, TLocateCell::Invalid,
                                         TLocateCell::True, TLocateCell::Invalid}))
         << "copied constants lie in RAM";
-    pages.Locate->PageDeactivated();
+    pages.Locate->PageHidden();
     const TEmbeddedMemoryPtr text = pages.Sections->Sections().FindByName(QStringLiteral(".text*"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetAddressText(), "mem:ROM1");
@@ -271,7 +271,7 @@ TEST_F(EmbeddedMemoryPages, LocateTicksBecomeGeneratedSections) {
     EXPECT_FALSE(pages.Sections->Sections().FindByName(QStringLiteral(".data*")))
         << "anywhere: nothing written";
     // Shown again, the tree reads the generated sections back.
-    pages.Locate->PageActivated();
+    pages.Locate->PageShown();
     code = pages.Locate->NodeOf(QStringLiteral("Code"));
     EXPECT_EQ(code->Cells[1], TLocateCell::True);
     EXPECT_EQ(code->Cells[2], TLocateCell::False);
@@ -291,9 +291,9 @@ TEST_F(EmbeddedMemoryPages, LocateTreesOfOtherToolchainsAndMemories) {
         TEmbeddedProject& project = Project(QStringLiteral("Borvale 8051"));
         TPages pages(project);
         pages.Sections->Sections().AddNew()->SetDescription(QStringLiteral("(Automatically generated)"));
-        pages.Locate->PageActivated();
+        pages.Locate->PageShown();
         EXPECT_EQ(pages.Locate->Tree_Locate->topLevelItemCount(), 0);
-        pages.Locate->PageDeactivated();
+        pages.Locate->PageHidden();
         EXPECT_EQ(pages.Sections->Sections().GetCount(), 0);
     }
     {
@@ -304,7 +304,7 @@ TEST_F(EmbeddedMemoryPages, LocateTreesOfOtherToolchainsAndMemories) {
                         "Record[KORVO_CORE]{}ComponentDesignator[RAM1]{}Memory_UsageType[ram]{}"
                         "ProgramDownloadAddress[0x0]{}Memory_Depth[64k]{}Memory_BusType[arm:local_bus]{n}"));
         TPages pages(project);
-        pages.Locate->PageActivated();
+        pages.Locate->PageShown();
         EXPECT_FALSE(pages.Locate->CheckBox_ForceRam->isEnabled());
         EXPECT_TRUE(pages.Locate->CheckBox_ForceRam->isChecked());
         EXPECT_EQ(pages.Locate->NodeOf(QStringLiteral("Code"))->Cells[0], TLocateCell::True);
@@ -319,7 +319,7 @@ TEST_F(EmbeddedMemoryPages, LocateTreesOfOtherToolchainsAndMemories) {
                 "Record[KORVO_CORE]{}ComponentDesignator[NV1]{}Memory_UsageType[nvram]{}"
                 "ProgramDownloadAddress[0x100000]{}Memory_Depth[64k]{}Memory_BusType[arm:local_bus]{n}"));
         TPages pages(project);
-        pages.Locate->PageActivated();
+        pages.Locate->PageShown();
         TLocateNode* bss = pages.Locate->NodeOf(QStringLiteral("Cleared (zero) global variables"));
         QString placement;
         bool copy = true, noCopy = true;
@@ -370,7 +370,7 @@ TEST_F(EmbeddedMemoryPages, SectionDialogChecksAndBracketedNames) {
     // A reference to a memory that is not there keeps the page.
     existing->SetAddressText(QStringLiteral("mem:Gone"));
     testing_support::DialogAnswers answers(mrOk);
-    EXPECT_FALSE(pages.Sections->ValidatePage());
+    EXPECT_FALSE(pages.Sections->CanClose());
     ASSERT_EQ(answers.Asked.size(), 1u);
     EXPECT_EQ(answers.Asked[0].Msg, "Section \"[keep]\" contains unknown memory location \"mem:Gone\"");
 }

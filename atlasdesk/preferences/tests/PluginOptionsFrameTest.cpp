@@ -156,18 +156,18 @@ TEST_F(PluginOptions, TheFrameForwardsThePageOperationsToTheView) {
     EXPECT_EQ(text, "key AllDocs");
     frame->GetPageCaption(text);
     EXPECT_EQ(text, "Simulation Options");
-    EXPECT_TRUE(frame->CanSetPageDefaults());
-    frame->PageActivated();
-    frame->LoadPage();
-    frame->SetPageDefaults();
+    EXPECT_TRUE(frame->CanSetToDefaults());
+    frame->PageShown();
+    frame->LoadOptions();
+    frame->SetToDefaults();
     QObject control;
     control.setObjectName("Edit_Steps");
-    frame->SetPageParameter(&control, "40");
-    frame->GetPageParameter("Edit_Steps", text);
+    frame->SetOptionValue(&control, "40");
+    frame->GetOptionValue("Edit_Steps", text);
     EXPECT_EQ(text, "state of Edit_Steps");
-    EXPECT_TRUE(frame->ValidatePage());
-    frame->SavePage();
-    frame->PageDeactivated();
+    EXPECT_TRUE(frame->CanClose());
+    frame->SaveOptions();
+    frame->PageHidden();
     EXPECT_EQ(Client->Calls, QStringList({"hook 1", "initialize Sheet.SchDoc", "defaults",
                                           "set Edit_Steps=40", "can close", "save", "hook 2"}));
 }

@@ -974,7 +974,8 @@ TEST_F(ProcessTable, StatesOfTheImportAndExportToolsByProjectViewAndSimulator) {
         {"ImportThirdPartyIP", board, &sch, false, "", true, false},
         {"ExportToPDF", board, nullptr, false, "", true, true},
         {"ExportToPDF", Workspace.FreeDocuments(), nullptr, false, "", false, true}, // no view either
-        {"ExportProjectToSimetrix", board, nullptr, false, "", false, false},
+        // Without the simulator the entry stays: choosing it says what is missing.
+        {"ExportProjectToSimetrix", board, nullptr, false, "", true, true},
         {"ExportProjectToSimetrix", board, nullptr, true, "", true, true},
         {"ExportFileToSimetrix", board, nullptr, true, "", false, false}, // no current view
         {"LibraryToSVN", library, nullptr, false, "Context=Project", true, true},

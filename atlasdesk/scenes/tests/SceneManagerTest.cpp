@@ -14,6 +14,7 @@
 #include "atlasdesk/scenes/Form_GenericScene.h"
 #include "atlasdesk/scenes/SceneProvider.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/containers/JKWStripedPanels.h"
 #include "rtl/controls/containers/XPOutbar.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -112,6 +113,45 @@ TEST(SceneManager, TheModuleExportsItsProviderForJkwWithTheWorkspacesScenes) {
     module.Module.Reset();
     ASSERT_EQ(SceneManager(&raw), S_OK);
     EXPECT_EQ(raw, nullptr) << "the provider goes with the module";
+}
+
+// The New Project page's wizard links: the embedded one runs its wizard, the others say how
+// such a project is made here; every link leaves the page in place.
+TEST(SceneManager, TheNewProjectPagesWizardLinksRunTheWizardOrSayWhy) {
+    TSceneModule module;
+    QStringList told;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        told << Request.Msg;
+        return int32_t(mrOk);
+    });
+    const struct {
+        const char* Link;
+        const char* Sent; // the process the link runs; nil when it says why
+        const char* Told;
+    } cases[] = {
+        {"JKW://ProjectWizard_EmbeddedSoftware", "Atlasdesk:RunWizard Kind=EmbeddedProjectWizard", nullptr},
+        {"JKW://ProjectWizard_Board", nullptr, "no wizard for board design projects"},
+        {"JKW://projectwizard_core", nullptr, "no wizard for core projects"},
+        {"JKW://ProjectWizard_ScriptSoftware", nullptr, "no wizard for script projects"},
+        {"JKW://ProjectWizard_LibraryPackage", nullptr, "no wizard for integrated library packages"},
+    };
+    for (const auto& c : cases) {
+        module.Client->Sent.clear();
+        told.clear();
+        QString destination = QLatin1String(c.Link);
+        InterfacePtr<IExternalForm> view;
+        ASSERT_TRUE(module.Navigation().NavigateTo(nullptr, destination, view)) << c.Link;
+        ASSERT_TRUE(view) << c.Link;
+        EXPECT_EQ(view->GetCaption(), u"Project Creation"_qs) << c.Link;
+        // The wizard or the message comes once the navigation is done.
+        EXPECT_TRUE(module.Client->Sent.isEmpty() && told.isEmpty()) << c.Link;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(module.Client->Sent, c.Sent ? QStringList{QLatin1String(c.Sent)} : QStringList()) << c.Link;
+        EXPECT_EQ(told.size(), c.Told ? 1 : 0) << c.Link;
+        if (c.Told && !told.isEmpty())
+            EXPECT_TRUE(told[0].contains(QLatin1String(c.Told))) << told[0].toStdString();
+    }
+    SetDialogHook(previous);
 }
 
 TEST(SceneManager, TheFirstRegistrationOfANameStaysAndNamesIgnoreLetterCase) {
@@ -238,6 +278,7 @@ TEST(SceneManager, EverySceneTheShippedPagesLinkToIsMade) {
     for (const QString& scene : linked) {
         QString destination = u"JKW://"_qs + scene;
         InterfacePtr<IExternalForm> view;
-        EXPECT_TRUE(module.Navigation().NavigateTo(nullptr, destination, view) && view) << scene.toStdString();
+        EXPECT_TRUE(module.Navigation().NavigateTo(nullptr, destination, view) && view)
+            << scene.toStdString();
     }
 }

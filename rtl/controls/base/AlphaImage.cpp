@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/base/XPImages.h"
 #include "rtl/util/RT_Colors.h"
 
@@ -30,12 +31,17 @@ static void InitControlResources() {
     Q_INIT_RESOURCE(rtl_controls);
 }
 
-QByteArray ReadControlResource(const QString& Name) {
+void EnsureControlResources() {
     // The library is static: its resources register on first use, not at load.
     static const bool registered = (InitControlResources(), true);
     (void)registered;
-    QFile file(QStringLiteral(":/controls/") + Name);
-    if (Name.isEmpty() || !file.open(QIODevice::ReadOnly))
+}
+
+QByteArray ReadControlResource(const QString& Name) {
+    // The first resource module that holds the name: the library's own, then the modules'.
+    const QString folder = FindResourceModule(Name);
+    QFile file(folder + Name);
+    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly))
         throw EResNotFound(QStringLiteral("Resource %1 not found").arg(Name));
     return file.readAll();
 }

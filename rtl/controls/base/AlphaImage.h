@@ -34,9 +34,12 @@ QByteArray SaveAlphaData(const QImage& Image, bool Premultiplied);
 // Every pixel whose R, G, B equal OldColor gets NewColor's R, G, B; alpha is kept.
 void ReplaceAlphaImageColor(QImage& Image, TColor OldColor, TColor NewColor);
 
-// The bytes of the library's resource Name (":/controls/<Name>"); a missing one raises
-// EResNotFound.
+// The bytes of the image Name from the first resource module that holds it (the library's
+// own, ":/controls/<Name>", first); a missing one raises EResNotFound.
 QByteArray ReadControlResource(const QString& Name);
+// Registers the library's own images in the resource tree (once); ReadControlResource and
+// the resource-module lookups call it first.
+void EnsureControlResources();
 
 // One image of the module's resources (button faces, patterns, glyphs), by name.
 class TAlphaImage {

@@ -1,8 +1,13 @@
 #include "rtl/controls/base/XPControlUtils.h"
 
+#include <deque>
+#include <utility>
+
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -74,6 +79,29 @@ namespace {
 
 int32_t gSystemColorChanges = 0;
 
+const QString cControlResources = QStringLiteral(":/controls/");
+
+QStringList& RegisteredResourceModules() {
+    static QStringList folders;
+    return folders;
+}
+
+// The system-coloured images by name; a deque, so references to its images stay valid.
+std::deque<std::pair<QString, QImage>>& SystemColoredImages() {
+    static std::deque<std::pair<QString, QImage>> images;
+    return images;
+}
+
+void ReloadSystemColoredImages() {
+    for (auto& [name, image] : SystemColoredImages()) {
+        try {
+            image = LoadSystemColoredImage(name);
+        } catch (const std::exception&) {
+            // A module's folder that went away keeps the image as it was.
+        }
+    }
+}
+
 // The colour watcher: the desktop's colour change reaches the application as a change of its
 // palette.
 class TSysColorWatcher : public QObject {
@@ -83,6 +111,7 @@ public:
         if (Watched == QCoreApplication::instance() && Event->type() == QEvent::ApplicationPaletteChange) {
             ++gSystemColorChanges;
             UpdateXPColors();
+            ReloadSystemColoredImages();
             for (QWidget* widget : QApplication::allWidgets())
                 widget->update();
         }
@@ -192,4 +221,36 @@ QImage LoadSystemColoredImage(const QString& Name) {
     ReplaceAlphaImageColor(colored, 0x808080, clBtnShadow);
     ReplaceAlphaImageColor(colored, clBlack, clBtnText);
     return colored;
+}
+
+QStringList GetResourceModules() {
+    return QStringList{cControlResources} + RegisteredResourceModules();
+}
+
+void RegisterResourceModule(const QString& Folder) {
+    if (Folder.isEmpty() || Folder == cControlResources) return;
+    const QString folder = Folder.endsWith(u'/') ? Folder : Folder + u'/';
+    if (!RegisteredResourceModules().contains(folder)) RegisteredResourceModules() << folder;
+}
+
+void UnregisterResourceModule(const QString& Folder) {
+    RegisteredResourceModules().removeAll(Folder.endsWith(u'/') ? Folder : Folder + u'/');
+}
+
+QString FindResourceModule(const QString& Name) {
+    // A name is an image's name, never a path into another folder.
+    if (Name.isEmpty() || Name.contains(u'/') || Name.contains(u'\\') || Name.startsWith(u'.'))
+        return QString();
+    EnsureControlResources();
+    for (const QString& folder : GetResourceModules())
+        if (QFileInfo(folder + Name).isFile()) return folder;
+    return QString();
+}
+
+const QImage& CreateSystemColoredImage(const QString& Name) {
+    auto& images = SystemColoredImages();
+    for (const auto& [name, image] : images)
+        if (name == Name) return image;
+    images.emplace_back(Name, LoadSystemColoredImage(Name));
+    return images.back().second;
 }

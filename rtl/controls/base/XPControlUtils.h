@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 
 #include "platform/Color.h"
 
@@ -94,10 +95,23 @@ int32_t SystemColorChanges();
 // The style that draws the classic look (Qt's Windows style, else the application's).
 QStyle* ClassicLookStyle();
 
+// The program's resource modules: the folders of images by name, the library's own
+// (":/controls/") first, then those registered, in their order. A module adds its own
+// folder (a resource prefix or a folder on disk, ending in "/") once.
+QStringList GetResourceModules();
+void RegisterResourceModule(const QString& Folder);
+void UnregisterResourceModule(const QString& Folder);
+// The first resource module, in that order, that holds an image of Name; empty when none.
+QString FindResourceModule(const QString& Name);
+
 // The library's image Name in the system's colours: white, $C0C0C0, $808080 and black
 // become the button highlight, face, shadow and text colours, in that order.
 class QImage;
 QImage LoadSystemColoredImage(const QString& Name);
+// The same image, kept for the program's life in the list of system-coloured images, which
+// the colour watcher loads again by name when the desktop's colours change; one entry per
+// name, and the reference stays valid.
+const QImage& CreateSystemColoredImage(const QString& Name);
 
 // The colour of the widget's parent, or the widget's own when it has none.
 TColor GetParentColor(const QWidget* Control);

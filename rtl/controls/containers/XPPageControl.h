@@ -75,6 +75,7 @@ public:
     void CallSetActiveTabIndex(int Index) { SetActiveTabIndex(Index); }
     void CallSetFocusAfterTabChange() { SetFocusAfterTabChange(); }
     bool CallCanChange() { return CanChange(); }
+    int CallTabImageIndex(int Index) const { return TabImageIndex(Index); }
     void CallChange() { Change(); }
     // The area the pages fill: the pane less 4 pixels all round.
     QRect PageRect() const;

@@ -162,21 +162,28 @@ QString ApplyAsciiCharCase(const QString& S, TEditCharCase CharCase) {
 }
 
 namespace {
-// The application style with the edit's own password character. Made without a base
-// style of its own, it follows the application's and does not own it.
-class TPasswordCharStyle : public QProxyStyle {
+// The application style with the edit's own password character and, while the edit has
+// no caret, a text cursor of no width. Made without a base style of its own, it follows the
+// application's and does not own it.
+class TEditStyle : public QProxyStyle {
 public:
-    explicit TPasswordCharStyle(QChar Char)
-        : FChar(Char) {}
+    TEditStyle(QChar Char, bool Caret)
+        : FChar(Char)
+        , FCaret(Caret) {}
     int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
                   QStyleHintReturn* Return) const override {
-        if (Hint == SH_LineEdit_PasswordCharacter) return FChar.unicode();
-        if (Hint == SH_LineEdit_PasswordMaskDelay) return 0;
+        if (!FChar.isNull() && Hint == SH_LineEdit_PasswordCharacter) return FChar.unicode();
+        if (!FChar.isNull() && Hint == SH_LineEdit_PasswordMaskDelay) return 0;
         return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
+        if (!FCaret && Metric == PM_TextCursorWidth) return 0;
+        return QProxyStyle::pixelMetric(Metric, Option, Widget);
     }
 
 private:
     QChar FChar;
+    bool FCaret;
 };
 } // namespace
 
@@ -469,16 +476,36 @@ void TXPEdit::SetCharCase(TEditCharCase Value) {
 void TXPEdit::SetPasswordChar(QChar Value) {
     if (Value == FPasswordChar) return;
     FPasswordChar = Value;
-    if (Value.isNull()) {
+    setEchoMode(Value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+    ApplyEditStyle();
+}
+
+void TXPEdit::CreateCaret() {
+    FCaretShown = true;
+    ApplyEditStyle();
+}
+
+void TXPEdit::DestroyCaret() {
+    FCaretShown = false;
+    ApplyEditStyle();
+}
+
+void TXPEdit::ApplyEditStyle() {
+    QStyle* previous = style();
+    if (FPasswordChar.isNull() && FCaretShown) {
         setStyle(nullptr);
-        setEchoMode(QLineEdit::Normal);
     } else {
-        auto* style = new TPasswordCharStyle(Value);
-        style->setParent(this);
-        setStyle(style);
-        setEchoMode(QLineEdit::Password);
+        auto* edit = new TEditStyle(FPasswordChar, FCaretShown);
+        edit->setParent(this);
+        setStyle(edit);
     }
+    // A style of the edit's own that it no longer uses goes with the change.
+    if (previous && previous->parent() == this && previous != style()) previous->deleteLater();
     update();
+}
+
+int TXPEdit::AutoWidth() const {
+    return fontMetrics().horizontalAdvance(text()) + 2 * (BorderWidth() + InnerMargin()) + FButtonRoom;
 }
 
 void TXPEdit::CopyToClipboard() {

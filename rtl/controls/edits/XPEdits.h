@@ -66,6 +66,13 @@ public:
     void CallNumberFormatChanged() { NumberFormatChanged(); }
     // Where the caret is, in the edit's coordinates.
     QPoint CaretPoint() const { return cursorRect().topLeft(); }
+    // The text cursor (the caret) drawn while the edit has the focus; DestroyCaret leaves
+    // the edit without one until CreateCaret.
+    bool CaretShown() const { return FCaretShown; }
+    void CreateCaret();
+    void DestroyCaret();
+    // The width that shows the whole text inside the frame, margins and button room.
+    int AutoWidth() const;
     // Text that is not a number reads as 0.
     double NumberValue() const;
     void SetNumberValue(double Value);
@@ -174,12 +181,16 @@ private:
     bool FTransparent = false;
     bool FAutoSize = true;
     bool FHot = false;
+    bool FCaretShown = true;
     int FButtonRoom = 0;
     // The underline is the hot track's own, not the font the edit was given.
     bool FHotUnderlined = false;
     bool FChangingHotFont = false;
     void UpdateMargins();
     void ApplyAutoSize();
+    // The style for the password character and the caret; the application's when neither
+    // asks for one.
+    void ApplyEditStyle();
     // The text colours of the line edit's own drawing; set only when they differ, so a
     // paint does not ask for another.
     void ApplyTextPalette(const TEditColors& Colors);

@@ -368,7 +368,7 @@ void TXPScrollBar::DrawTrack(QPainter& Canvas, const QRect& Rect, int State) {
         return;
     }
     // The checker of the system's highlight and face colours, aligned to the bar.
-    QBrush pattern(LoadSystemColoredImage(QStringLiteral("STDSCROLLPATTERN")));
+    QBrush pattern(CreateSystemColoredImage(QStringLiteral("STDSCROLLPATTERN")));
     Canvas.setBrushOrigin(0, 0);
     Canvas.fillRect(Rect, pattern);
 }

@@ -33,15 +33,15 @@ void TDialogFrame::paintEvent(QPaintEvent*) {
 void TDialogFramePages::Activate(int Index) {
     FCurrent = Index;
     TDialogFrame* page = CurrentPage();
-    if (FDefaultsButton) FDefaultsButton->setEnabled(page && page->CanSetPageDefaults());
-    if (page) page->PageActivated();
+    if (FDefaultsButton) FDefaultsButton->setEnabled(page && page->CanSetToDefaults());
+    if (page) page->PageShown();
 }
 
 bool TDialogFramePages::SelectPage(int Index) {
     if (Index == FCurrent || Index < 0 || Index >= Count()) return Index == FCurrent;
     if (TDialogFrame* current = CurrentPage()) {
-        if (!current->ValidatePage()) return false;
-        current->PageDeactivated();
+        if (!current->CanClose()) return false;
+        current->PageHidden();
     }
     Activate(Index);
     return true;
@@ -49,21 +49,21 @@ bool TDialogFramePages::SelectPage(int Index) {
 
 void TDialogFramePages::SetCurrentPageDefaults() {
     TDialogFrame* page = CurrentPage();
-    if (!page || !page->CanSetPageDefaults()) return;
+    if (!page || !page->CanSetToDefaults()) return;
     QString caption;
     page->GetPageCaption(caption);
     // No blank between the bracket and "To": the text as users know it.
     if (ConfirmNoYes(QStringLiteral("Set options on page [") + caption +
                      QStringLiteral("]To Default State?")))
-        page->SetPageDefaults();
+        page->SetToDefaults();
 }
 
 bool TDialogFramePages::ValidatePages() {
     for (int i = 0; i < Count(); ++i) {
-        if (Page(i)->ValidatePage()) continue;
+        if (Page(i)->CanClose()) continue;
         // The page that is wrong is shown whatever the current one says.
         if (i != FCurrent) {
-            if (TDialogFrame* current = CurrentPage()) current->PageDeactivated();
+            if (TDialogFrame* current = CurrentPage()) current->PageHidden();
             Activate(i);
         }
         return false;

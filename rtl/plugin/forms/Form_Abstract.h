@@ -37,18 +37,18 @@ class TDialogFrame : public QFrame {
 public:
     explicit TDialogFrame(QWidget* Parent = nullptr);
 
-    virtual void PageActivated() {}
-    virtual void PageDeactivated() {}
-    virtual void LoadPage() {}
-    virtual void SavePage() {}
-    virtual void SetPageDefaults() {}
-    virtual void SetPageParameter(QObject*, const QString&) {}
-    virtual void GetPageParameter(const QString&, QString& Text) { Text.clear(); }
+    virtual void PageShown() {}
+    virtual void PageHidden() {}
+    virtual void LoadOptions() {}
+    virtual void SaveOptions() {}
+    virtual void SetToDefaults() {}
+    virtual void SetOptionValue(QObject*, const QString&) {}
+    virtual void GetOptionValue(const QString&, QString& Text) { Text.clear(); }
     virtual void GetPageName(QString& Text) { Text.clear(); }
     virtual void GetPageCaption(QString& Text) { Text.clear(); }
     virtual void GetPageOrder(QString& Text) { Text.clear(); }
-    virtual bool CanSetPageDefaults() { return false; }
-    virtual bool ValidatePage() { return true; }
+    virtual bool CanSetToDefaults() { return false; }
+    virtual bool CanClose() { return true; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -11,12 +11,12 @@ public:
         , FLog(ALog) {}
     bool Valid = true;
     bool Resettable = false;
-    void PageActivated() override { FLog << FName + u" activated"_qs; }
-    void PageDeactivated() override { FLog << FName + u" deactivated"_qs; }
-    void SetPageDefaults() override { FLog << FName + u" defaults"_qs; }
+    void PageShown() override { FLog << FName + u" activated"_qs; }
+    void PageHidden() override { FLog << FName + u" deactivated"_qs; }
+    void SetToDefaults() override { FLog << FName + u" defaults"_qs; }
     void GetPageCaption(QString& Text) override { Text = FName; }
-    bool CanSetPageDefaults() override { return Resettable; }
-    bool ValidatePage() override { return Valid; }
+    bool CanSetToDefaults() override { return Resettable; }
+    bool CanClose() override { return Valid; }
 
 private:
     QString FName;

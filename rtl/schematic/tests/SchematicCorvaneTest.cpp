@@ -94,29 +94,29 @@ TEST(SchematicCorvane, TerminalPortsThroughArbitersAndConnectors) {
     bus.Link(connectorOut, memory);
 
     TFakeCorvanePort* alone = bus.Add(cvckMemory, "ROM")->AddPort(cvptSlave);
-    EXPECT_EQ(FindTerminalCorvanePort(alone, {}).Get(), static_cast<ICorvane_Port*>(alone))
+    EXPECT_EQ(GetFinalLinkedCorvanePort(alone, {}).Get(), static_cast<ICorvane_Port*>(alone))
         << "a port without a link is its own terminal";
-    EXPECT_FALSE(FindTerminalCorvanePort(nullptr, {}));
-    EXPECT_FALSE(FindTerminalCorvaneComponent(nullptr, {}));
+    EXPECT_FALSE(GetFinalLinkedCorvanePort(nullptr, {}));
+    EXPECT_FALSE(GetFinalLinkedCorvaneComponent(nullptr, {}));
 
-    EXPECT_EQ(FindTerminalCorvanePort(cpu, {}).Get(), static_cast<ICorvane_Port*>(memory));
-    EXPECT_EQ(FindTerminalCorvanePort(cpu, {cvfpStopAtArbiter}).Get(),
+    EXPECT_EQ(GetFinalLinkedCorvanePort(cpu, {}).Get(), static_cast<ICorvane_Port*>(memory));
+    EXPECT_EQ(GetFinalLinkedCorvanePort(cpu, {cvfpStopAtArbiter}).Get(),
               static_cast<ICorvane_Port*>(arbiterIn));
-    EXPECT_EQ(FindTerminalCorvaneComponent(cpu, {})->GetState_Designator(), QStringLiteral("RAM"));
-    EXPECT_EQ(FindTerminalCorvaneComponent(cpu, {cvfpStopAtArbiter})->GetState_Designator(),
+    EXPECT_EQ(GetFinalLinkedCorvaneComponent(cpu, {})->GetState_Designator(), QStringLiteral("RAM"));
+    EXPECT_EQ(GetFinalLinkedCorvaneComponent(cpu, {cvfpStopAtArbiter})->GetState_Designator(),
               QStringLiteral("ARB"));
 
     // An interconnect stops the walk; a peripheral there is refused when asked.
     TFakeCorvanePort* master = bus.Add(cvckProcessor, "CPU2")->AddPort(cvptMaster);
     TFakeCorvanePort* interconnect = bus.Add(cvckInterconnect, "IC")->AddPort(cvptSlave);
     bus.Link(master, interconnect);
-    EXPECT_EQ(FindTerminalCorvanePort(master, {}).Get(), static_cast<ICorvane_Port*>(interconnect));
+    EXPECT_EQ(GetFinalLinkedCorvanePort(master, {}).Get(), static_cast<ICorvane_Port*>(interconnect));
     TFakeCorvanePort* host = bus.Add(cvckProcessor, "CPU3")->AddPort(cvptMaster);
     TFakeCorvanePort* uart = bus.Add(cvckPeripheral, "UART")->AddPort(cvptSlave);
     bus.Link(host, uart);
-    EXPECT_EQ(FindTerminalCorvanePort(host, {}).Get(), static_cast<ICorvane_Port*>(uart));
-    EXPECT_FALSE(FindTerminalCorvanePort(host, {cvfpIgnorePeripherals}));
-    EXPECT_FALSE(FindTerminalCorvaneComponent(host, {cvfpIgnorePeripherals}));
+    EXPECT_EQ(GetFinalLinkedCorvanePort(host, {}).Get(), static_cast<ICorvane_Port*>(uart));
+    EXPECT_FALSE(GetFinalLinkedCorvanePort(host, {cvfpIgnorePeripherals}));
+    EXPECT_FALSE(GetFinalLinkedCorvaneComponent(host, {cvfpIgnorePeripherals}));
 
     // A connector whose only other port is unlinked ends the walk at that port.
     TFakeCorvanePort* source = bus.Add(cvckProcessor, "CPU4")->AddPort(cvptMaster);
@@ -124,7 +124,7 @@ TEST(SchematicCorvane, TerminalPortsThroughArbitersAndConnectors) {
     TFakeCorvanePort* openIn = open->AddPort(cvptSlave);
     TFakeCorvanePort* openOut = open->AddPort(cvptMaster);
     bus.Link(source, openIn);
-    EXPECT_EQ(FindTerminalCorvanePort(source, {}).Get(), static_cast<ICorvane_Port*>(openOut));
+    EXPECT_EQ(GetFinalLinkedCorvanePort(source, {}).Get(), static_cast<ICorvane_Port*>(openOut));
 }
 
 TEST(SchematicCorvane, ALoopInTheWiringEndsWithNil) {
@@ -140,8 +140,8 @@ TEST(SchematicCorvane, ALoopInTheWiringEndsWithNil) {
     bus.Link(cpu, aIn);
     bus.Link(aOut, bIn);
     bus.Link(bOut, aBack); // back into the first connector
-    EXPECT_FALSE(FindTerminalCorvanePort(cpu, {}));
-    EXPECT_FALSE(FindTerminalCorvaneComponent(cpu, {}));
+    EXPECT_FALSE(GetFinalLinkedCorvanePort(cpu, {}));
+    EXPECT_FALSE(GetFinalLinkedCorvaneComponent(cpu, {}));
 }
 
 TEST(SchematicCorvane, HarnessEntriesOfPins) {

@@ -11,6 +11,25 @@
 
 namespace script_bindings {
 
+namespace {
+
+void BindComboField(const char* Name, bool (*Get)(TXPComboBox*), void (*Set)(TXPComboBox*, bool)) {
+    TFieldInfo info;
+    info.TypeName = QStringLiteral("Boolean");
+    info.Getter = [Get](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 0);
+        return TScriptType<bool>::ToValue(Get(ControlOf<TXPComboBox>(self)));
+    };
+    info.Setter = [Set](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, 1);
+        Set(ControlOf<TXPComboBox>(self), TScriptType<bool>::FromValue(args[0]));
+        return TScriptValue();
+    };
+    RegisterField(&TXPCustomComboBox_Class, QString::fromLatin1(Name), std::move(info));
+}
+
+} // namespace
+
 void Register_XPCombo_imp() {
     const TBindingUnitStart unit("XPCombo_imp");
     if (!unit) return;
@@ -30,31 +49,38 @@ void Register_XPCombo_imp() {
         &TXPCustomComboBox_Class, "GetPopupItemWidth",
         +[](TXPComboBox* c, int32_t Index) { return int32_t(c->GetPopupItemWidth(Index)); });
     // A list is made for the combo box that owns it, whose items it shows.
-    RegisterMethodAs(&TXPPopupListBox_Class, QStringLiteral("Create"),
-                     {{TParamDesc{QStringLiteral("TComponent"), 4, false, false}},
-                      QStringLiteral("TXPPopupListBox"),
-                      mkConstructor,
-                      [](TScriptable*, TClass, TScriptArgs args) {
-                          ScriptMarshalDetail::CheckCount(args, 1);
-                          TComponentAdapter* owner = VariantToComponent(args[0].Deref());
-                          auto* combo = owner ? owner->ObjectAs<TXPComboBox>() : nullptr;
-                          if (!combo)
-                              throw EScriptError(
-                                  u"A TXPPopupListBox is owned by the combo box it drops down from"_qs);
-                          TComponentAdapter* adapter =
-                              ScriptableOf(new TXPPopupListBox(combo), &TXPPopupListBox_Class);
-                          adapter->SetOwner(owner);
-                          return ObjectToVariant(adapter);
-                      }});
+    RegisterMethodAs(
+        &TXPPopupListBox_Class, QStringLiteral("Create"),
+        {{TParamDesc{QStringLiteral("TComponent"), 4, false, false}},
+         QStringLiteral("TXPPopupListBox"),
+         mkConstructor,
+         [](TScriptable*, TClass, TScriptArgs args) {
+             ScriptMarshalDetail::CheckCount(args, 1);
+             TComponentAdapter* owner = VariantToComponent(args[0].Deref());
+             auto* combo = owner ? owner->ObjectAs<TXPComboBox>() : nullptr;
+             if (!combo)
+                 throw EScriptError(u"A TXPPopupListBox is owned by the combo box it drops down from"_qs);
+             TComponentAdapter* adapter = ScriptableOf(new TXPPopupListBox(combo), &TXPPopupListBox_Class);
+             adapter->SetOwner(owner);
+             return ObjectToVariant(adapter);
+         }});
     BindControlMethod<TXPPopupListBox>(
         &TXPPopupListBox_Class, "Close", +[](TXPPopupListBox* l, bool Success) { l->Close(Success); });
     BindControlMethod<TXPPopupListBox>(
         &TXPPopupListBox_Class, "Popup", +[](TXPPopupListBox* l, int32_t X, int32_t Y) { l->Popup(X, Y); });
     RegisterScriptClasses({&TXPComboBox_Class, &TXPCustomComboBox_Class, &TXPPopupListBox_Class});
     BindConstant(lists.Add(QStringLiteral("XPCombo_imp.Constants")), "CMaxDropWidth", 400);
+    // The two direct fields: a list style (the text is one of the items), and a list that
+    // drops down as soon as the user types.
+    BindComboField(
+        "DropDownListStyle", +[](TXPComboBox* c) { return c->IsListStyle(); },
+        +[](TXPComboBox* c, bool v) { c->SetStyle(v ? csDropDownList : csDropDown); });
+    BindComboField(
+        "ImmediateDropDown", +[](TXPComboBox* c) { return c->AutoDropDown; },
+        +[](TXPComboBox* c, bool v) { c->AutoDropDown = v; });
     BindControlProperty<TXPComboBox, bool>(
-        &TXPCustomComboBox_Class, "DroppedDown", "Boolean",
-        +[](TXPComboBox* c) { return c->DroppedDown(); }, +[](TXPComboBox* c, bool v) { c->SetDroppedDown(v); });
+        &TXPCustomComboBox_Class, "DroppedDown", "Boolean", +[](TXPComboBox* c) { return c->DroppedDown(); },
+        +[](TXPComboBox* c, bool v) { c->SetDroppedDown(v); });
 }
 
 } // namespace script_bindings

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QImage>
 
-#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptBitmap.h"
@@ -35,17 +35,23 @@ void EditProperty(const char* name, const char* type, T (*get)(TXPEdit*), void (
 // edits paint; one that was never set, or was set to nil, is made from the library's glyph
 // when a glyph routine asks for it, and until then the edits paint the library's.
 enum TGlyphVariable { gvComboButton, gvComboXP, gvComboStd, gvEllipsis, gvDirectory, gvFileName, gvCount };
-const char* const cGlyphVariables[gvCount] = {"G_COMBOBUTTON",    "G_COMBOBTNGLYPHXP", "G_COMBOBTNGLYPHSTD",
-                                              "G_ELLIPSISGLYPH",  "G_DIRECTORYGLYPH",  "G_FILENAMEGLYPH"};
+const char* const cGlyphVariables[gvCount] = {"G_COMBOBUTTON",   "G_COMBOBTNGLYPHXP", "G_COMBOBTNGLYPHSTD",
+                                              "G_ELLIPSISGLYPH", "G_DIRECTORYGLYPH",  "G_FILENAMEGLYPH"};
 
 QImage GlyphImage(TGlyphVariable which) {
     switch (which) {
-    case gvComboButton: return LibraryEditGlyph(GetCurrentVisualStyle() == vsClassic ? egkComboStd : egkComboXP);
-    case gvComboXP: return LibraryEditGlyph(egkComboXP);
-    case gvComboStd: return LibraryEditGlyph(egkComboStd);
-    case gvEllipsis: return LibraryEditGlyph(egkEllipsis);
-    case gvDirectory: return LibraryEditGlyph(egkDirectory);
-    default: return LibraryEditGlyph(egkFileName);
+    case gvComboButton:
+        return LibraryEditGlyph(GetCurrentVisualStyle() == vsClassic ? egkComboStd : egkComboXP);
+    case gvComboXP:
+        return LibraryEditGlyph(egkComboXP);
+    case gvComboStd:
+        return LibraryEditGlyph(egkComboStd);
+    case gvEllipsis:
+        return LibraryEditGlyph(egkEllipsis);
+    case gvDirectory:
+        return LibraryEditGlyph(egkDirectory);
+    default:
+        return LibraryEditGlyph(egkFileName);
     }
 }
 
@@ -112,7 +118,9 @@ void BindEditUnitVariables() {
         });
     RegisterVariable(
         QStringLiteral("WHook"),
-        [](TScriptable*, TClass, TScriptArgs) { return TScriptType<uint32_t>::ToValue(EditUnitVariables().WHook); },
+        [](TScriptable*, TClass, TScriptArgs) {
+            return TScriptType<uint32_t>::ToValue(EditUnitVariables().WHook);
+        },
         [](TScriptable*, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 1);
             EditUnitVariables().WHook = TScriptType<uint32_t>::FromValue(args[0]);
@@ -182,6 +190,36 @@ void BindSpinMethods() {
     BindControlMethod<TXPSpinEdit>(
         &TBaseXPSpinEdit_Class, "InternalDecrementValue",
         +[](TXPSpinEdit* e) { e->InternalDecrementValue(); });
+    // Whether the spin edit takes the key's character as typed; an empty key is not one.
+    BindControlMethod<TXPSpinEdit>(
+        &TBaseXPSpinEdit_Class, "IsValidChar",
+        +[](TXPSpinEdit* e, QString Key) { return !Key.isEmpty() && e->IsValidChar(Key.front()); });
+}
+
+void BindEditSteps(TClass edit) {
+    BindControlMethod<TXPEdit>(
+        edit, "CreateCaret", +[](TXPEdit* e) { e->CreateCaret(); });
+    BindControlMethod<TXPEdit>(
+        edit, "DestroyCaret", +[](TXPEdit* e) { e->DestroyCaret(); });
+    // The edit's change event, as a change of its text raises it.
+    BindControlMethod<TXPEdit>(
+        edit, "Change", +[](TXPEdit* e) {
+            if (e->OnChange) e->OnChange();
+        });
+    // A mouse capture the edit holds ends.
+    BindControlMethod<TXPEdit>(
+        edit, "DoEndCapture", +[](TXPEdit* e) {
+            if (QWidget::mouseGrabber() == e) e->releaseMouse();
+        });
+    // The mouse pointer over the edit: the text beam where text can be typed, else the arrow.
+    BindControlMethod<TXPEdit>(
+        edit, "InternalSetCursor", +[](TXPEdit* e) {
+            e->setCursor(e->isReadOnly() || !e->isEnabled() ? Qt::ArrowCursor : Qt::IBeamCursor);
+        });
+    BindControlMethod<TXPEdit>(
+        edit, "CalcInternalHeight", +[](TXPEdit* e) { return int32_t(e->AutoHeight()); });
+    BindControlMethod<TXPEdit>(
+        edit, "GetAutoWidth", +[](TXPEdit* e) { return int32_t(e->AutoWidth()); });
 }
 
 } // namespace
@@ -204,6 +242,7 @@ void Register_XPEdits2_imp() {
     BindSpinMethods();
     BindButtonEditMethods();
     const TClass edit = &TCustomXPEdit_Class;
+    BindEditSteps(edit);
     BindControlMethod<TXPEdit>(
         edit, "SetText", +[](TXPEdit* e, QString v) { e->SetText(v); });
     BindControlMethod<TXPEdit>(

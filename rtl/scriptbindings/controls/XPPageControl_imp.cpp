@@ -1,8 +1,13 @@
 // XPPageControl_imp: the themed tab and page controls and their sheets: tab queries,
 // tab rectangles as new record objects each call, page calls and the page properties.
+#include <map>
+#include <memory>
 #include <utility>
 
+#include <QPointer>
+
 #include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/script/DCComponents.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -26,6 +31,39 @@ void CheckPage(TWinXPPageControl* c, int32_t index) {
         throw EScriptError(QStringLiteral("Page index out of bounds (%1)").arg(index));
 }
 
+// The control's tabs as a string list, one object per control: a tab control's own list
+// (written, the strip follows), a page control's page captions (read only, the pages own
+// them). A control gone since reads as no tabs.
+TScriptValue TabsObject(TWinXPCustomTabControl* Control) {
+    static std::map<const QObject*, std::unique_ptr<TScriptStrings>> objects;
+    std::unique_ptr<TScriptStrings>& object = objects[Control];
+    if (!object) {
+        const QPointer<TWinXPCustomTabControl> control(Control);
+        object = std::make_unique<TScriptStrings>(
+            [control] {
+                QStringList tabs;
+                if (auto* list = dynamic_cast<TWinXPTabControl*>(control.data())) {
+                    for (int i = 0; i < list->Tabs().Count(); ++i)
+                        tabs << list->Tabs()[i];
+                } else if (auto* pages = dynamic_cast<TWinXPPageControl*>(control.data())) {
+                    for (int i = 0; i < pages->PageCount(); ++i)
+                        tabs << pages->Pages(i)->Caption();
+                }
+                return tabs;
+            },
+            [control](const QStringList& Lines) {
+                auto* list = dynamic_cast<TWinXPTabControl*>(control.data());
+                if (!list)
+                    throw EScriptError(QStringLiteral("A page control's tabs are its pages' captions"));
+                list->SetTabs(Lines);
+                list->TabsChanged();
+            });
+        // The entry goes with the control, so a new control at the same address gets its own.
+        QObject::connect(Control, &QObject::destroyed, [Control] { objects.erase(Control); });
+    }
+    return ObjectToVariant(object.get());
+}
+
 void BindTabMethods(TClass tabs) {
     BindControlMethod<TWinXPCustomTabControl>(
         tabs, "CanShowTab", +[](TWinXPCustomTabControl* c, int32_t i) { return c->CallCanShowTab(i); });
@@ -33,6 +71,15 @@ void BindTabMethods(TClass tabs) {
         tabs, "Change", +[](TWinXPCustomTabControl* c) { c->CallChange(); });
     BindControlMethod<TWinXPCustomTabControl>(
         tabs, "CanChange", +[](TWinXPCustomTabControl* c) { return c->CallCanChange(); });
+    // Whether the selection may move now, as the control's OnChanging answers.
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "Changing", +[](TWinXPCustomTabControl* c) { return c->CallCanChange(); });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "IsTabUseImage", +[](TWinXPCustomTabControl* c, int32_t i) {
+            return c->Images() != nullptr && c->CallTabImageIndex(i) >= 0;
+        });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "CreateTabs", +[](TWinXPCustomTabControl* c) { return TabsObject(c); });
     BindControlMethod<TWinXPCustomTabControl>(
         tabs, "GetTabIndex", +[](TWinXPCustomTabControl* c) { return int32_t(c->TabIndex()); });
     BindControlMethod<TWinXPCustomTabControl>(
@@ -113,6 +160,15 @@ void Register_XPPageControl_imp() {
                            &TWinXPTabSheet_Class});
     BindEnumConstants(lists.Add(QStringLiteral("XPPageControl_imp.Constants")), {"tpTop", "tpBottom"});
 
+    BindControlProperty<TWinXPCustomTabControl, TScriptValue>(
+        &TWinXPCustomTabControl_Class, "Tabs", "TStrings",
+        +[](TWinXPCustomTabControl* c) { return TabsObject(c); },
+        +[](TWinXPCustomTabControl* c, TScriptValue v) {
+            auto* strings = dynamic_cast<TScriptStrings*>(VariantToObject(v.Deref()));
+            if (!strings) throw EScriptError(QStringLiteral("A string list is expected"));
+            auto* target = static_cast<TScriptStrings*>(VariantToObject(TabsObject(c)));
+            target->Set(strings->Get());
+        });
     BindControlProperty<TWinXPCustomTabControl, int32_t>(
         &TWinXPCustomTabControl_Class, "TabIndex", "Integer",
         +[](TWinXPCustomTabControl* c) { return int32_t(c->TabIndex()); },

@@ -7,21 +7,22 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/buttons/XPCheckSet.h"
+#include "rtl/controls/buttons/XPSpeedButton.h"
+#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
-#include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/widgets/XPLists.h"
-#include "rtl/controls/containers/XPPageControl.h"
-#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/controls/widgets/XPScrolls.h"
-#include "rtl/controls/buttons/XPSpeedButton.h"
 #include "rtl/dio/DigitalIOControls.h"
 #include "rtl/dio/RT_MemoryInstrument.h"
 #include "rtl/script/DCScripter.h"
@@ -270,6 +271,87 @@ TEST_F(ControlBindings, WritingTextRunsTheEditsOwnSetter) {
         Run(u"C.Text := '500'; C.SelectAll; Write(C.Text, ' ', C.SelLength, ' ', C.GetCursorPos.X >= 0);"_qs);
     EXPECT_EQ(run.Error, QString());
     EXPECT_EQ(run.Output, u"500 3 True"_qs);
+}
+
+TEST_F(ControlBindings, TheEditsCaretChangeCaptureAndSizesReachTheEdit) {
+    auto edit = std::make_unique<TXPEdit>();
+    edit->SetText(u"12345"_qs);
+    Give(edit, &TXPEdit_Class);
+    int changes = 0;
+    edit->OnChange = [&] { ++changes; };
+    TScriptRun run = Run(u"C.DestroyCaret; C.Change;"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(changes, 1);
+    // Without a caret the edit's text cursor has no width; CreateCaret brings it back.
+    EXPECT_FALSE(edit->CaretShown());
+    EXPECT_EQ(edit->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, edit.get()), 0);
+    run = Run(u"C.CreateCaret; Write(C.CalcInternalHeight, ' ', C.GetAutoWidth);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_TRUE(edit->CaretShown());
+    EXPECT_GT(edit->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, edit.get()), 0);
+    EXPECT_EQ(run.Output, QStringLiteral("%1 %2").arg(edit->AutoHeight()).arg(edit->AutoWidth()));
+    EXPECT_GT(edit->AutoWidth(), edit->fontMetrics().horizontalAdvance(u"12345"_qs));
+    // A capture the edit holds ends; the pointer is the text beam, the arrow when read-only.
+    edit->show();
+    edit->grabMouse();
+    edit->setReadOnly(true);
+    run = Run(u"C.DoEndCapture; C.InternalSetCursor;"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_NE(QWidget::mouseGrabber(), edit.get());
+    EXPECT_EQ(edit->cursor().shape(), Qt::ArrowCursor);
+    edit->setReadOnly(false);
+    EXPECT_EQ(Run(u"C.InternalSetCursor;"_qs).Error, QString());
+    EXPECT_EQ(edit->cursor().shape(), Qt::IBeamCursor);
+
+    auto spin = std::make_unique<TXPSpinEdit>();
+    Give(spin, &TXPSpinEdit_Class);
+    run = Run(u"Write(C.IsValidChar('7'), ' ', C.IsValidChar('x'));"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"True False"_qs);
+}
+
+TEST_F(ControlBindings, TheComboBoxsDirectFieldsAreItsListStyleAndItsDropDownOnTyping) {
+    auto combo = std::make_unique<TXPComboBox>();
+    combo->SetItems({u"red"_qs, u"green"_qs});
+    Give(combo, &TXPComboBox_Class);
+    TScriptRun run = Run(u"Write(C.DropDownListStyle, ' ', C.ImmediateDropDown); "
+                         u"C.DropDownListStyle := True; C.ImmediateDropDown := True;"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"False False"_qs);
+    EXPECT_EQ(combo->Style(), csDropDownList);
+    EXPECT_TRUE(combo->AutoDropDown);
+    EXPECT_EQ(Run(u"C.DropDownListStyle := False;"_qs).Error, QString());
+    EXPECT_EQ(combo->Style(), csDropDown);
+}
+
+TEST_F(ControlBindings, TheTabControlsTabsAreAStringListAndItsChangeAsksOnChanging) {
+    auto tabs = std::make_unique<TWinXPTabControl>();
+    tabs->SetTabs({u"One"_qs, u"Two"_qs});
+    tabs->TabsChanged();
+    Give(tabs, &TWinXPTabControl_Class);
+    bool allow = false;
+    tabs->OnChanging = [&](bool& Allow) { Allow = allow; };
+    TScriptRun run =
+        Run(u"P := C.CreateTabs; Write(P.Count, ' ', P[1], ' ', C.Changing, ' ', C.IsTabUseImage(0)); "
+            u"P.Add('Three');"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"2 Two False False"_qs);
+    // The list is the control's own: the strip shows the tab the script added.
+    EXPECT_EQ(tabs->Tabs().Count(), 3);
+    EXPECT_EQ(tabs->Bar()->count(), 3);
+    allow = true;
+    run = Run(u"Write(C.Changing, ' ', C.Tabs.Count);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"True 3"_qs);
+
+    auto pages = std::make_unique<TWinXPPageControl>();
+    auto* sheet = new TWinXPTabSheet(pages.get());
+    sheet->SetCaption(u"Page"_qs);
+    sheet->SetPageControl(pages.get());
+    Give(pages, &TWinXPPageControl_Class);
+    run = Run(u"P := C.CreateTabs; Write(P.Count, ' ', P[0]); P.Add('More');"_qs);
+    EXPECT_EQ(run.Output, u"1 Page"_qs);
+    EXPECT_EQ(ErrorMessage(run), u"A page control's tabs are its pages' captions"_qs);
 }
 
 // A browser host that answers its own information.

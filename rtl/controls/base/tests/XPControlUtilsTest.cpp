@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
+#include <QStringList>
 
+#include "rtl/controls/base/AlphaImage.h"
 #include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/util/RT_Colors.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -58,6 +61,48 @@ TEST(XPControlUtils, TheWatcherFollowsTheDesktopsColourChanges) {
     EXPECT_EQ(ColorToQColor(ColorToRGB(clBtnFace)), QColor(10, 120, 30));
     QApplication::setPalette(original);
     EXPECT_EQ(SystemColorChanges(), before + 2);
+}
+
+TEST(XPControlUtils, ResourceModulesAreSearchedInOrderForAnImageByName) {
+    // A module's own folder of images, holding one name of the library's and one of its own.
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("images")) + u'/';
+    const QByteArray own = ReadControlResource(QStringLiteral("STDSCROLLPATTERN"));
+    testing_support::WriteFile(folder + QStringLiteral("STDSCROLLPATTERN"), QByteArray("not the library's"));
+    testing_support::WriteFile(folder + QStringLiteral("MODULEGLYPH"), own);
+    RegisterResourceModule(folder);
+    RegisterResourceModule(folder); // once
+    EXPECT_EQ(GetResourceModules(), (QStringList{QStringLiteral(":/controls/"), folder}));
+    const struct {
+        const char* Name;
+        QString Module;
+    } cases[] = {
+        {"STDSCROLLPATTERN", QStringLiteral(":/controls/")}, // the library's own comes first
+        {"MODULEGLYPH", folder},                             // only the module holds it
+        {"NOSUCHIMAGE", QString()},
+        {"../controls/STDSCROLLPATTERN", QString()}, // a name, never a path
+        {"", QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindResourceModule(QLatin1String(c.Name)), c.Module) << c.Name;
+    EXPECT_EQ(ReadControlResource(QStringLiteral("MODULEGLYPH")), own);
+    UnregisterResourceModule(folder);
+    EXPECT_EQ(GetResourceModules(), QStringList{QStringLiteral(":/controls/")});
+    EXPECT_THROW(ReadControlResource(QStringLiteral("MODULEGLYPH")), EResNotFound);
+}
+
+TEST(XPControlUtils, TheWatcherLoadsTheSystemColoredImagesAgainByName) {
+    WatchSystemColors();
+    const QImage& pattern = CreateSystemColoredImage(QStringLiteral("STDSCROLLPATTERN"));
+    EXPECT_EQ(&CreateSystemColoredImage(QStringLiteral("STDSCROLLPATTERN")), &pattern)
+        << "one entry per name";
+    const QPalette original = QApplication::palette();
+    QPalette changed = original;
+    changed.setColor(QPalette::Button, QColor(200, 40, 40));
+    QApplication::setPalette(changed);
+    // The face squares of the checker take the desktop's new face colour.
+    EXPECT_EQ(pattern.pixel(1, 0), QColor(200, 40, 40).rgb());
+    QApplication::setPalette(original);
+    EXPECT_EQ(pattern.pixel(1, 0), ColorToQColor(ColorToRGB(clBtnFace)).rgb());
 }
 
 TEST(XPControlUtils, TheLookFollowsTheThemeTheSwitchAndTheSystem) {
