@@ -510,8 +510,6 @@ public:
     }
     InterfacePtr<IConnectionsArray> GetState_WireConnections() override { return WireConnections.Get(); }
     InterfacePtr<IConnectionsArray> GetState_BusConnections() override { return BusConnections.Get(); }
-    // A sheet this editor reads is shown in its sheet view (it has no library view).
-    bool IsInEditorView() override { return true; }
     bool GetState_HarnessDefinitionsChanged() override { return false; }
     void Reset_HarnessDefinitionsChanged() override {}
     void Raise_HarnessDefinitionsChanged() override {}
