@@ -199,6 +199,8 @@ const struct {
     {"pic_programmer.kicad_sch: Close",
      "the walk closed the sheet's window after Open, so nothing is left to close"},
     {"PicProgrammer.PrjPcb: Close Project Documents", "no document of the project is open by its turn"},
+    {"Blinky.PrjFpg: Close Project Documents",
+     "the menu acts on the project right-clicked, and none of its documents is open"},
     // Dead ends the walk found that are still to mend: chosen on an FPGA project they do nothing.
     {"Blinky.PrjFpg: Annotate > Back Annotate Schematics...",
      "to mend: no WAS-IS chooser on an FPGA project"},
