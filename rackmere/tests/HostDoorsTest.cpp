@@ -29,6 +29,9 @@ struct TOtherDoor {
 const TOtherDoor cOtherDoors[] = {
     // Forms' buttons and menus.
     {"Atlasdesk:ExportFileToSimetrix", "the schematic sheet's pop-up menu: Export To Simulator..."},
+    {"Atlasdesk:SaveRecovery", "the host, when the session ends (SIGTERM or the desktop's logout)"},
+    {"Inkhollow:RunReport", "the panels' and forms' Print and Report buttons (Messages, To-Do, Navigator, "
+                            "Report Manager, change orders, differences)"},
     {"Atlasdesk:GenerateSymbol", "the schematic sheet's pop-up menu: Generate Symbol..."},
     {"Atlasdesk:ImportThirdPartyIP", "the schematic sheet's pop-up menu: Import Third-Party IP..."},
     {"Atlasdesk:View", "the Messages and Compile Errors panels: a message's cross probe"},
