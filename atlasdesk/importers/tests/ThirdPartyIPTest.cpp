@@ -184,7 +184,13 @@ TEST_F(ThirdPartyIP, ACopyReplacingADifferentFileAsksFirst) {
 // The core placed in the document the user started from: a sheet symbol on a schematic, a
 // declaration in an HDL document, after the core's document is opened and shown.
 TEST_F(ThirdPartyIP, TheCoreIsPlacedInTheDocumentStartedFrom) {
-    EXPECT_FALSE(RunThirdPartyCoreImport()) << "without a current view nothing is imported, and it says so";
+    {
+        testing_support::DialogAnswers told(mrOk);
+        EXPECT_FALSE(RunThirdPartyCoreImport()) << "without a current view nothing is imported";
+        ASSERT_EQ(told.Asked.size(), 1u) << "and it says so";
+        EXPECT_TRUE(told.Asked[0].Msg.contains(QStringLiteral("Show the schematic or HDL document")))
+            << told.Asked[0].Msg.toStdString();
+    }
     const QString top = Core("top.vhd", "entity top is end;\n");
     const struct {
         const char* Kind;
