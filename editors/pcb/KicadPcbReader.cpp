@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "platform/WholeFile.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 
 namespace pcb_editor {
@@ -151,7 +152,8 @@ private:
             if (D.Node(l).Kind != eSExprList) continue;
             TPcbLayerInfo info;
             const double ordinal = D.Number(D.Item(l, 0));
-            if (!(ordinal >= 0 && ordinal <= 1023)) D.Fail(l, QStringLiteral("the layer's number is out of range"));
+            if (!(ordinal >= 0 && ordinal <= 1023))
+                D.Fail(l, QStringLiteral("the layer's number is out of range"));
             info.Ordinal = int32_t(ordinal);
             info.Name = D.Text(D.Item(l, 1));
             const QString user = D.Text(D.Item(l, 3));
@@ -563,20 +565,20 @@ std::unique_ptr<TPcbBoard> ReadKicadBoard(const QString& Path, const QByteArray&
 }
 
 std::unique_ptr<TPcbBoard> ReadKicadBoardFile(const QString& Path) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(
-            QStringLiteral("%1: cannot be read (%2)").arg(QFileInfo(Path).fileName(), file.errorString()));
-    if (file.size() > cMaxBoardFileSize)
-        throw EFileError(QStringLiteral("%1: the file is larger than %2 MB")
-                             .arg(QFileInfo(Path).fileName())
-                             .arg(cMaxBoardFileSize >> 20));
-    const QByteArray bytes = file.readAll();
-    QByteArray project;
     const QFileInfo info(Path);
-    QFile projectFile(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".kicad_pro"));
-    if (projectFile.size() < (qint64(16) << 20) && projectFile.open(QIODevice::ReadOnly))
-        project = projectFile.readAll();
+    if (info.size() > cMaxBoardFileSize)
+        throw EFileError(QStringLiteral("%1: the file is larger than %2 MB")
+                             .arg(info.fileName())
+                             .arg(cMaxBoardFileSize >> 20));
+    // A device or a pipe in the board's place is refused, not read without end.
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Path, bytes, error))
+        throw EFileError(QStringLiteral("%1: cannot be read (%2)").arg(info.fileName(), error));
+    QByteArray project;
+    const QString projectPath = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".kicad_pro");
+    if (QFileInfo(projectPath).size() >= (qint64(16) << 20) || !ReadWholeFile(projectPath, project, error))
+        project.clear();
     return ReadKicadBoard(Path, bytes, project);
 }
 

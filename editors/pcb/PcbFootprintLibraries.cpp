@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "platform/WholeFile.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 
 namespace pcb_editor {
@@ -17,9 +18,10 @@ constexpr qint64 cMaxTableSize = qint64(16) << 20;
 constexpr qint64 cMaxFootprintSize = qint64(64) << 20;
 
 QByteArray ReadSmallFile(const QString& APath, qint64 AMaxSize) {
-    QFile file(APath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > AMaxSize) return {};
-    return file.readAll();
+    if (QFileInfo(APath).size() > AMaxSize) return {};
+    QByteArray bytes;
+    QString error;
+    return ReadWholeFile(APath, bytes, error) ? bytes : QByteArray();
 }
 
 // "${NAME}" and "$(NAME)" of the uri: the board's folder, the installed libraries' folder

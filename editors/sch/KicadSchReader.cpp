@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "editors/sch/SchUnits.h"
+#include "platform/WholeFile.h"
 
 namespace sch_editor {
 
@@ -566,15 +567,17 @@ InterfacePtr<TSchSheet> ReadKicadSheet(const QString& Path, const QByteArray& By
 }
 
 InterfacePtr<TSchSheet> ReadKicadSheetFile(const QString& Path, const TSymbolUnits* Units) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(
-            QStringLiteral("%1: cannot be read (%2)").arg(QFileInfo(Path).fileName(), file.errorString()));
-    if (file.size() > cMaxSheetFileSize)
+    const QFileInfo info(Path);
+    if (info.size() > cMaxSheetFileSize)
         throw EFileError(QStringLiteral("%1: the file is larger than %2 MB")
-                             .arg(QFileInfo(Path).fileName())
+                             .arg(info.fileName())
                              .arg(cMaxSheetFileSize >> 20));
-    return ReadKicadSheet(Path, file.readAll(), Units);
+    // A device or a pipe in the sheet's place is refused, not read without end.
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Path, bytes, error))
+        throw EFileError(QStringLiteral("%1: cannot be read (%2)").arg(info.fileName(), error));
+    return ReadKicadSheet(Path, bytes, Units);
 }
 
 } // namespace sch_editor

@@ -6,6 +6,7 @@
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchUnits.h"
 #include "platform/Exception.h"
+#include "platform/WholeFile.h"
 #include "rtl/util/Rt_SExpression.h"
 
 namespace sch_editor {
@@ -64,13 +65,12 @@ namespace {
 std::vector<InterfacePtr<TSchComponent>> ReadLibrarySymbols(const QString& Path, const QString& Name,
                                                             int32_t Part) {
     const QString file = QFileInfo(Path).fileName();
-    QFile library(Path);
-    if (!library.open(QIODevice::ReadOnly))
-        throw EFileError(
-            QStringLiteral("%1: the library cannot be read (%2)").arg(file, library.errorString()));
-    if (library.size() > cMaxSheetFileSize)
+    if (QFileInfo(Path).size() > cMaxSheetFileSize)
         throw EFileError(QStringLiteral("%1: the library is too large").arg(file));
-    QByteArray bytes = library.readAll();
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Path, bytes, error))
+        throw EFileError(QStringLiteral("%1: the library cannot be read (%2)").arg(file, error));
     std::vector<InterfacePtr<TSchComponent>> found;
     try {
         const TSExprDocument d(bytes);

@@ -8,6 +8,7 @@
 #include "editors/sch/SchComponentPainter.h"
 #include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLibrary.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/util/Rt_SExpression.h"
@@ -43,10 +44,12 @@ void Report(const QString& AText) {
 // The file of the library the folder's symbol library table ("sym-lib-table") lists under
 // the name, its project folder put in; empty when the table does not list it.
 QString SymbolLibraryOfTable(const QString& Folder, const QString& Name) {
-    QFile file(QDir(Folder).filePath(QStringLiteral("sym-lib-table")));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > (qint64(1) << 20)) return QString();
+    const QString table = QDir(Folder).filePath(QStringLiteral("sym-lib-table"));
+    QByteArray bytes;
+    QString error;
+    if (QFileInfo(table).size() > (qint64(1) << 20) || !ReadWholeFile(table, bytes, error)) return QString();
     try {
-        const TSExprDocument d(file.readAll());
+        const TSExprDocument d(bytes);
         for (uint32_t lib : d.Children(d.Root()))
             if (d.Head(lib) == "lib" && d.Text(d.Item(d.Find(lib, "name"), 1)) == Name) {
                 QString uri = d.Text(d.Item(d.Find(lib, "uri"), 1));
@@ -85,10 +88,11 @@ TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
         // Each root is read again only once it changed.
         if (known.Size != info.size() || known.Modified != info.lastModified()) {
             known = TRootUnits{info.lastModified(), info.size(), {}};
-            QFile file(root);
-            if (info.size() <= cMaxSheetFileSize && file.open(QIODevice::ReadOnly))
-                if (const QByteArray bytes = file.readAll(); bytes.contains("(symbol_instances"))
-                    known.Units = SymbolInstanceUnits(bytes);
+            QByteArray bytes;
+            QString error;
+            if (info.size() <= cMaxSheetFileSize && ReadWholeFile(root, bytes, error) &&
+                bytes.contains("(symbol_instances"))
+                known.Units = SymbolInstanceUnits(bytes);
         }
         units.insert(known.Units.begin(), known.Units.end());
     }

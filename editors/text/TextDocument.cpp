@@ -11,6 +11,7 @@
 #include "editors/text/TextLexers.h"
 #include "platform/Exception.h"
 #include "platform/StringList.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/idl/RT_Quillrun.h"
@@ -219,13 +220,15 @@ void TTextDocument::CreateViews() {
 }
 
 LongBool TTextDocument::LoadFromFile() {
-    QFile file(FFileName);
     // A document not saved yet (a new one) starts empty.
-    if (!file.exists()) return -1;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("%1 cannot be read: %2").arg(FFileName, file.errorString()));
-    const QString text = DecodeTextFileBytes(file.readAll());
-    SetLoadedFileAge(QFileInfo(file).lastModified().toMSecsSinceEpoch());
+    if (!QFileInfo::exists(FFileName)) return -1;
+    QByteArray bytes;
+    QString error;
+    int64_t modified = 0;
+    if (!ReadWholeFile(FFileName, bytes, error, modified))
+        throw EFileError(QStringLiteral("%1 cannot be read: %2").arg(FFileName, error));
+    const QString text = DecodeTextFileBytes(bytes);
+    SetLoadedFileAge(modified);
     if (!FForm) return -1;
     FLoading = true;
     QsciScintilla* editor = FForm->Editor();

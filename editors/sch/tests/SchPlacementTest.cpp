@@ -111,12 +111,15 @@ TEST_F(SchPlacement, ALibrarySymbolLoadsWithThePartsBodyAndPinsAtTheOrigin) {
     EXPECT_TRUE(Server->LoadComponent(eLibIdentifierKind_Any, QStringLiteral("fpga_lib"), QStringLiteral("TPX200-FT64")))
         << Server->Errors.join(u'\n').toStdString();
 
-    // Failures name the library and give nil.
+    // Failures name the library and give nil; a device in a library's place is not read.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Folder + QStringLiteral("/endless.kicad_sym")));
     for (const auto& [library, name, message] :
          std::vector<std::tuple<QString, QString, QString>>{
              {Library, "XC9", "fpga.kicad_sym: the library has no symbol XC9"},
              {Library, "Derived", "fpga.kicad_sym: the symbol Derived extends another"},
              {Folder + "/none.kicad_sym", "TPX200-FT64", "none.kicad_sym: the library cannot be read"},
+             {Folder + "/endless.kicad_sym", "TPX200-FT64",
+              "endless.kicad_sym: the library cannot be read (Not a regular file)"},
              {Path, "TPX200-FT64", "the file is no KiCad symbol library"}}) {
         Server->Errors.clear();
         EXPECT_FALSE(Server->LoadComponent(eLibIdentifierKind_FullPath, library, name));
