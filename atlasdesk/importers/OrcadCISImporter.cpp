@@ -513,6 +513,20 @@ void TOrcadCISImporterForm::ReadConfiguration() {
         (new QTreeWidgetItem(Grid_Tables))->setText(0, tables.GetTableDef(i).TableName);
 }
 
+namespace {
+
+// The libraries that were not imported, each with its reason; the database library is made.
+void ShowLibrariesNotImported(const QStringList& Errors) {
+    ShowError(
+        QStringLiteral("One or more libraries could not be imported. The generated DBLib file can still "
+                       "be used but will display a blank symbol/blank models when the required libraries "
+                       "can't be found.\r\n\r\n") +
+            Errors.join(QStringLiteral("\r\n\r\n")),
+        QStringLiteral("Error"));
+}
+
+} // namespace
+
 bool TOrcadCISImporterForm::ConvertLibraries(QString& Message) {
     const int count = Grid_Libraries->topLevelItemCount();
     FNotConverted.clear();
@@ -534,12 +548,7 @@ bool TOrcadCISImporterForm::ConvertLibraries(QString& Message) {
             FNotConverted << QFileInfo(source).fileName() + QStringLiteral(": ") + reason;
             errors << source + QStringLiteral(": ") + reason;
         }
-        ShowError(
-            QStringLiteral("One or more libraries could not be imported. The generated DBLib file can still "
-                           "be used but will display a blank symbol/blank models when the required libraries "
-                           "can't be found.\r\n\r\n") +
-                errors.join(QStringLiteral("\r\n\r\n")),
-            QStringLiteral("Error"));
+        ShowLibrariesNotImported(errors);
         return true;
     }
     const QString target = TargetFolder();
@@ -573,13 +582,7 @@ bool TOrcadCISImporterForm::ConvertLibraries(QString& Message) {
             FNotConverted << QFileInfo(row->text(0)).fileName() + QStringLiteral(": ") + errors.last();
         }
     }
-    if (!errors.isEmpty())
-        ShowError(
-            QStringLiteral("One or more libraries could not be imported. The generated DBLib file can still "
-                           "be used but will display a blank symbol/blank models when the required libraries "
-                           "can't be found.\r\n\r\n") +
-                errors.join(QStringLiteral("\r\n\r\n")),
-            QStringLiteral("Error"));
+    if (!errors.isEmpty()) ShowLibrariesNotImported(errors);
     return true;
 }
 

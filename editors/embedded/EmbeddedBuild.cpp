@@ -201,8 +201,10 @@ private:
                                 .arg(QFileInfo(Program).fileName())
                                 .arg(cToolTimeoutMs / 60000));
         }
-        const std::vector<TCompilerMessage> messages =
-            ReadCompilerMessages(QString::fromLocal8Bit(process.readAll()), FRequest.ProjectFolder);
+        // A tool's output is its messages: what lies past any tool's page of them is not read.
+        constexpr qint64 cMaxToolOutputBytes = qint64(16) << 20;
+        const std::vector<TCompilerMessage> messages = ReadCompilerMessages(
+            QString::fromLocal8Bit(process.read(cMaxToolOutputBytes)), FRequest.ProjectFolder);
         FResult.Messages.insert(FResult.Messages.end(), messages.begin(), messages.end());
         const bool ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         if (!ok && std::none_of(messages.begin(), messages.end(),
