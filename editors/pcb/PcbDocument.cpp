@@ -12,7 +12,7 @@ namespace pcb_editor {
 
 TPcbDocument::TPcbDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
                            const QString& AFileName, TPcbServer& AServer)
-    : TServerDocument(AModule, AKind, AFileName)
+    : TEditorDocument(AModule, AKind, AFileName)
     , FServer(&AServer) {}
 
 TPcbDocument::~TPcbDocument() {

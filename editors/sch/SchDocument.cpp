@@ -18,7 +18,7 @@ namespace sch_editor {
 
 TSchDocument::TSchDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
                            const QString& AFileName, TSchServer& AServer)
-    : TServerDocument(AModule, AKind, AFileName)
+    : TEditorDocument(AModule, AKind, AFileName)
     , FServer(&AServer)
     , FSheetPath(AFileName) {}
 
