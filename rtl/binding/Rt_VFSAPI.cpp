@@ -63,8 +63,29 @@ QString TextEx(Proc proc, const QString& Source, const QString& Target, bool& Ca
     });
 }
 
-template <class Proc> bool Bool1(Proc proc, const QString& A) {
-    return proc && proc(TUtf8Arg(A).constData()) != 0;
+// An argument as the host's procedures take it: a text as UTF-8 for the length of the call
+// (HostArg makes the holder, ArgValue reads it), any other value as it is.
+inline TUtf8Arg HostArg(const QString& A) {
+    return TUtf8Arg(A);
+}
+template <class T> const T& HostArg(const T& A) {
+    return A;
+}
+inline const char* ArgValue(const TUtf8Arg& A) {
+    return A.constData();
+}
+template <class T> const T& ArgValue(const T& A) {
+    return A;
+}
+
+// Calls the host's procedure when it is bound.
+template <class Proc, class... Args> void Call(Proc proc, const Args&... args) {
+    if (proc) proc(ArgValue(HostArg(args))...);
+}
+
+// The host's procedure's answer as R; Otherwise when it is not bound.
+template <class R, class Proc, class... Args> R CallOr(R Otherwise, Proc proc, const Args&... args) {
+    return proc ? R(proc(ArgValue(HostArg(args))...)) : Otherwise;
 }
 
 QString FromBuffer(const QByteArray& buffer) {
@@ -98,7 +119,7 @@ bool VFS_MapVirtualDrive(const QString& APath, const QString& AProposedName, QSt
 }
 
 void VFS_UnMapVirtualDrive(const QString& ADriveName) {
-    if (auto proc = gSlots.VFSAPI_VFS_UnMapVirtualDrive) proc(TUtf8Arg(ADriveName).constData());
+    Call(gSlots.VFSAPI_VFS_UnMapVirtualDrive, ADriveName);
 }
 
 QString VFS_RenameVirtualDrive(const QString& AOldName, const QString& ANewName) {
@@ -106,8 +127,7 @@ QString VFS_RenameVirtualDrive(const QString& AOldName, const QString& ANewName)
 }
 
 int32_t VFS_GetMappedDriveCount() {
-    auto proc = gSlots.VFSAPI_VFS_GetMappedDriveCount;
-    return proc ? proc() : 0;
+    return CallOr(0, gSlots.VFSAPI_VFS_GetMappedDriveCount);
 }
 
 QString VFS_GetMappedDriveName(int32_t Index) {
@@ -121,60 +141,55 @@ QString VFS_GetExternalPathForDrive(const QString& ADriveName) {
 }
 
 bool VFS_CreateStorageDevice(const QString& AFileName) {
-    return Bool1(gSlots.VFSAPI_VFS_CreateStorageDevice, AFileName);
+    return CallOr(false, gSlots.VFSAPI_VFS_CreateStorageDevice, AFileName);
 }
 
 void VFS_Assign(void* F, const QString& AFileName) {
-    if (auto proc = gSlots.VFSAPI_VFSAssign) proc(F, TUtf8Arg(AFileName).constData());
+    Call(gSlots.VFSAPI_VFSAssign, F, AFileName);
 }
 
 bool VFS_AssignFile(void* F, const QString& AFileName) {
-    auto proc = gSlots.VFSAPI_VFSAssignFile;
-    return proc && proc(F, TUtf8Arg(AFileName).constData());
+    return CallOr(false, gSlots.VFSAPI_VFSAssignFile, F, AFileName);
 }
 
 void VFS_Reset(void* F) {
-    if (auto proc = gSlots.VFSAPI_VFS_Reset) proc(F);
+    Call(gSlots.VFSAPI_VFS_Reset, F);
 }
 
 void VFS_Rewrite(void* F, const QString& AEditorName) {
-    if (auto proc = gSlots.VFSAPI_VFS_Rewrite) proc(F, TUtf8Arg(AEditorName).constData());
+    Call(gSlots.VFSAPI_VFS_Rewrite, F, AEditorName);
 }
 
 void VFS_CloseFile(void* F) {
-    if (auto proc = gSlots.VFSAPI_VFSCloseFile) proc(F);
+    Call(gSlots.VFSAPI_VFSCloseFile, F);
 }
 
 void VFS_BlockRead(void* F, void* Buffer, int32_t Count, int32_t& AmtTransferred) {
-    if (auto proc = gSlots.VFSAPI_VFSBlockRead) proc(F, Buffer, Count, &AmtTransferred);
+    Call(gSlots.VFSAPI_VFSBlockRead, F, Buffer, Count, &AmtTransferred);
 }
 
 void VFS_BlockWrite(void* F, const void* Buffer, int32_t Count, int32_t& AmtTransferred) {
-    if (auto proc = gSlots.VFSAPI_VFSBlockWrite) proc(F, Buffer, Count, &AmtTransferred);
+    Call(gSlots.VFSAPI_VFSBlockWrite, F, Buffer, Count, &AmtTransferred);
 }
 
 void VFS_Truncate(void* F) {
-    if (auto proc = gSlots.VFSAPI_VFS_Truncate) proc(F);
+    Call(gSlots.VFSAPI_VFS_Truncate, F);
 }
 
 int32_t VFS_FilePos(void* F) {
-    auto proc = gSlots.VFSAPI_VFS_FilePos;
-    return proc ? static_cast<int32_t>(proc(F)) : 0;
+    return CallOr(int32_t(0), gSlots.VFSAPI_VFS_FilePos, F);
 }
 
 bool VFS_Eof(void* F) {
-    auto proc = gSlots.VFSAPI_VFS_EOF;
-    return proc && proc(F);
+    return CallOr(false, gSlots.VFSAPI_VFS_EOF, F);
 }
 
 int32_t VFS_FileSize(void* F) {
-    auto proc = gSlots.VFSAPI_VFS_FileSize;
-    return proc ? static_cast<int32_t>(proc(F)) : -1;
+    return CallOr(int32_t(-1), gSlots.VFSAPI_VFS_FileSize, F);
 }
 
 int32_t VFS_IOResult() {
-    auto proc = gSlots.VFSAPI_VFS_IOResult;
-    return proc ? proc() : 0;
+    return CallOr(0, gSlots.VFSAPI_VFS_IOResult);
 }
 
 QString VFS_ExtractFileDir(const QString& F) {
@@ -262,59 +277,50 @@ QString VFS_ChangeFileExt(const QString& AFileName, const QString& AExtension) {
 }
 
 bool VFS_FileExists(const QString& F) {
-    return Bool1(gSlots.VFSAPI_VFS_FileExists, F);
+    return CallOr(false, gSlots.VFSAPI_VFS_FileExists, F);
 }
 bool VFS_DirectoryExists(const QString& F) {
-    return Bool1(gSlots.VFSAPI_VFS_DirectoryExists, F);
+    return CallOr(false, gSlots.VFSAPI_VFS_DirectoryExists, F);
 }
 bool VFS_IsValidPath(const QString& F) {
-    return Bool1(gSlots.VFSAPI_VFS_IsValidPath, F);
+    return CallOr(false, gSlots.VFSAPI_VFS_IsValidPath, F);
 }
 bool VFS_IsVFSFileName(const QString& F) {
-    return Bool1(gSlots.VFSAPI_VFS_IsVFSFileName, F);
+    return CallOr(false, gSlots.VFSAPI_VFS_IsVFSFileName, F);
 }
 bool VFS_IsNullAddress(const QString& F) {
-    return Bool1(gSlots.VFSAPI_VFS_IsNullAddress, F);
+    return CallOr(false, gSlots.VFSAPI_VFS_IsNullAddress, F);
 }
 bool VFS_CreateDir(const QString& F) {
-    return Bool1(gSlots.VFSAPI_VFS_CreateDir, F);
+    return CallOr(false, gSlots.VFSAPI_VFS_CreateDir, F);
 }
 
 bool VFS_DeleteFile(const QString& AFileName, bool ARecycle) {
-    auto proc = gSlots.VFSAPI_VFS_DeleteFile;
-    return proc && proc(TUtf8Arg(AFileName).constData(), ARecycle) != 0;
+    return CallOr(false, gSlots.VFSAPI_VFS_DeleteFile, AFileName, ARecycle);
 }
 
 bool VFS_DeleteDir(const QString& AFileName, bool ARecycle) {
-    auto proc = gSlots.VFSAPI_VFS_DeleteDir;
-    return proc && proc(TUtf8Arg(AFileName).constData(), ARecycle) != 0;
+    return CallOr(false, gSlots.VFSAPI_VFS_DeleteDir, AFileName, ARecycle);
 }
 
 bool VFS_RenameFile(const QString& AnOldName, const QString& ANewName) {
-    auto proc = gSlots.VFSAPI_VFS_RenameFile;
-    return proc && proc(TUtf8Arg(AnOldName).constData(), TUtf8Arg(ANewName).constData()) != 0;
+    return CallOr(false, gSlots.VFSAPI_VFS_RenameFile, AnOldName, ANewName);
 }
 
 int32_t VFS_FileSizeByName(const QString& AFileName) {
-    auto proc = gSlots.VFSAPI_VFS_FileSizeByName;
-    return proc ? proc(TUtf8Arg(AFileName).constData()) : -1;
+    return CallOr(-1, gSlots.VFSAPI_VFS_FileSizeByName, AFileName);
 }
 
 void VFS_CreateFile(const QString& AFileName, const QString& AEditorName, const QString& ADescription) {
-    if (auto proc = gSlots.VFSAPI_VFSCreateFile)
-        proc(TUtf8Arg(AFileName).constData(), TUtf8Arg(AEditorName).constData(),
-             TUtf8Arg(ADescription).constData());
+    Call(gSlots.VFSAPI_VFSCreateFile, AFileName, AEditorName, ADescription);
 }
 
 void CopyFileToVFSFile(const QString& FileName, const QString& VFSFileName, const QString& TargetEditorKind) {
-    if (auto proc = gSlots.VFSAPI_CopyFileToVFSFile)
-        proc(TUtf8Arg(FileName).constData(), TUtf8Arg(VFSFileName).constData(),
-             TUtf8Arg(TargetEditorKind).constData());
+    Call(gSlots.VFSAPI_CopyFileToVFSFile, FileName, VFSFileName, TargetEditorKind);
 }
 
 void CopyVFSFileToFile(const QString& VFSFileName, const QString& FileName) {
-    if (auto proc = gSlots.VFSAPI_CopyVFSFileToFile)
-        proc(TUtf8Arg(VFSFileName).constData(), TUtf8Arg(FileName).constData());
+    Call(gSlots.VFSAPI_CopyVFSFileToFile, VFSFileName, FileName);
 }
 
 QString VFS_CopyFile(const QString& S, const QString& T) {
@@ -366,13 +372,11 @@ QString VFS_ImportFileEx(const QString& Source, const QString& Target, bool& Can
 }
 
 void VFS_MakeShortCut(const QString& FileName, const QString& TargetName) {
-    if (auto proc = gSlots.VFSAPI_VFS_MakeShortCut)
-        proc(TUtf8Arg(FileName).constData(), TUtf8Arg(TargetName).constData());
+    Call(gSlots.VFSAPI_VFS_MakeShortCut, FileName, TargetName);
 }
 
 void VFS_UpdateShortCut(const QString& FileName, const QString& TargetName) {
-    if (auto proc = gSlots.VFSAPI_VFS_UpdateShortCut)
-        proc(TUtf8Arg(FileName).constData(), TUtf8Arg(TargetName).constData());
+    Call(gSlots.VFSAPI_VFS_UpdateShortCut, FileName, TargetName);
 }
 
 bool VFS_GetShortcutInfo(const QString& FileName, QString& TargetPath, QString& TargetOffset) {
@@ -387,41 +391,35 @@ bool VFS_GetShortcutInfo(const QString& FileName, QString& TargetPath, QString& 
 }
 
 void VFS_SetFileEditorName(const QString& AFileName, const QString& AFileEditorName) {
-    if (auto proc = gSlots.VFSAPI_VFS_SetFileEditorName)
-        proc(TUtf8Arg(AFileName).constData(), TUtf8Arg(AFileEditorName).constData());
+    Call(gSlots.VFSAPI_VFS_SetFileEditorName, AFileName, AFileEditorName);
 }
 
 void VFS_RestoreFromRecycleBin(const QString& AFileName) {
-    if (auto proc = gSlots.VFSAPI_VFS_RestoreFromRecycleBin) proc(TUtf8Arg(AFileName).constData());
+    Call(gSlots.VFSAPI_VFS_RestoreFromRecycleBin, AFileName);
 }
 
 void VFS_GetFileAttributes(const QString& AFileName, TVFS_FileAttributes* Attributes) {
-    if (auto proc = gSlots.VFSAPI_VFS_GetFileAttributesByName)
-        proc(TUtf8Arg(AFileName).constData(), Attributes);
+    Call(gSlots.VFSAPI_VFS_GetFileAttributesByName, AFileName, Attributes);
 }
 
 void VFS_GetFileAttributesNew(const QString& AFileName, TVFS_FileAttributes* Attributes) {
-    if (auto proc = gSlots.VFSAPI_VFS_GetFileAttributesByNameNew)
-        proc(TUtf8Arg(AFileName).constData(), Attributes);
+    Call(gSlots.VFSAPI_VFS_GetFileAttributesByNameNew, AFileName, Attributes);
 }
 
 void VFS_SetFileAttributes(const QString& AFileName, TVFS_FileAttributes* Attributes) {
-    if (auto proc = gSlots.VFSAPI_VFS_SetFileAttributesByName)
-        proc(TUtf8Arg(AFileName).constData(), Attributes);
+    Call(gSlots.VFSAPI_VFS_SetFileAttributesByName, AFileName, Attributes);
 }
 
 int32_t VFS_FindFirst(const QString& APath, int32_t Attr, TVFS_SearchRec& SearchRec) {
-    auto proc = gSlots.VFSAPI_VFS_FindFirst;
-    return proc ? proc(TUtf8Arg(APath).constData(), Attr, &SearchRec) : -1;
+    return CallOr(-1, gSlots.VFSAPI_VFS_FindFirst, APath, Attr, &SearchRec);
 }
 
 int32_t VFS_FindNext(TVFS_SearchRec& SearchRec) {
-    auto proc = gSlots.VFSAPI_VFS_FindNext;
-    return proc ? proc(&SearchRec) : -1;
+    return CallOr(-1, gSlots.VFSAPI_VFS_FindNext, &SearchRec);
 }
 
 void VFS_FindClose(TVFS_SearchRec& SearchRec) {
-    if (auto proc = gSlots.VFSAPI_VFS_FindClose) proc(&SearchRec);
+    Call(gSlots.VFSAPI_VFS_FindClose, &SearchRec);
 }
 
 TDateTime VFS_FileAge(const QString& AFileName) {
@@ -450,39 +448,35 @@ bool VFS_FileAgeIsStatusTime(const QString& AFileName) {
 }
 
 TVFS_StreamHandle VFS_StreamCreate(const QString& AVFSFileName, uint16_t AMode) {
-    auto proc = gSlots.VFSAPI_VFS_StreamCreate;
-    return proc ? proc(TUtf8Arg(AVFSFileName).constData(), AMode) : 0;
+    return CallOr(TVFS_StreamHandle(0), gSlots.VFSAPI_VFS_StreamCreate, AVFSFileName, AMode);
 }
 
 void VFS_StreamDestroy(TVFS_StreamHandle Handle) {
-    if (auto proc = gSlots.VFSAPI_VFS_StreamDestroy) proc(Handle);
+    Call(gSlots.VFSAPI_VFS_StreamDestroy, Handle);
 }
 
 void VFS_StreamLoadFromFile(TVFS_StreamHandle Handle, const QString& FileName) {
-    if (auto proc = gSlots.VFSAPI_VFS_StreamLoadFromFile) proc(Handle, TUtf8Arg(FileName).constData());
+    Call(gSlots.VFSAPI_VFS_StreamLoadFromFile, Handle, FileName);
 }
 
 void VFS_StreamSaveToFile(TVFS_StreamHandle Handle, const QString& FileName) {
-    if (auto proc = gSlots.VFSAPI_VFS_StreamSaveToFile) proc(Handle, TUtf8Arg(FileName).constData());
+    Call(gSlots.VFSAPI_VFS_StreamSaveToFile, Handle, FileName);
 }
 
 int32_t VFS_StreamRead(TVFS_StreamHandle Handle, void* Buffer, int32_t Count) {
-    auto proc = gSlots.VFSAPI_VFS_StreamRead;
-    return proc ? proc(Handle, Buffer, Count) : -1;
+    return CallOr(-1, gSlots.VFSAPI_VFS_StreamRead, Handle, Buffer, Count);
 }
 
 int32_t VFS_StreamWrite(TVFS_StreamHandle Handle, const void* Buffer, int32_t Count) {
-    auto proc = gSlots.VFSAPI_VFS_StreamWrite;
-    return proc ? proc(Handle, Buffer, Count) : -1;
+    return CallOr(-1, gSlots.VFSAPI_VFS_StreamWrite, Handle, Buffer, Count);
 }
 
 int32_t VFS_StreamSeek(TVFS_StreamHandle Handle, int32_t Offset, uint16_t Origin) {
-    auto proc = gSlots.VFSAPI_VFS_StreamSeek;
-    return proc ? proc(Handle, Offset, Origin) : -1;
+    return CallOr(-1, gSlots.VFSAPI_VFS_StreamSeek, Handle, Offset, Origin);
 }
 
 void VFS_StreamSetSize(TVFS_StreamHandle Handle, int32_t NewSize) {
-    if (auto proc = gSlots.VFSAPI_VFS_StreamSetSize) proc(Handle, NewSize);
+    Call(gSlots.VFSAPI_VFS_StreamSetSize, Handle, NewSize);
 }
 
 namespace {
