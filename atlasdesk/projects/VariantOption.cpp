@@ -120,26 +120,29 @@ template <class TField, class TPref> void Transfer(TField& Field, TPref& Pref, b
 // or the other.
 template <class TFrom, class TTo> void Exchange(TFrom& Values, TTo& P, bool ToPreferences) {
     const auto x = [ToPreferences](auto& Field, auto& Pref) { Transfer(Field, Pref, ToPreferences); };
+    // A font's fields beside the preferences' fields that hold them one by one.
+    const auto font = [&x](auto& Font, auto& Name, auto& Size, auto& Italic, auto& Bold, auto& Underline,
+                           auto& StrikeOut, auto& Color) {
+        x(Font.Name, Name);
+        x(Font.Size, Size);
+        x(Font.Italic, Italic);
+        x(Font.Bold, Bold);
+        x(Font.Underline, Underline);
+        x(Font.StrikeOut, StrikeOut);
+        x(Font.Color, Color);
+    };
     x(Values.SCHUseGraphics, P.FVariantSCHUseGraphics);
     x(Values.SCHGraphics, P.FVariantSCHGraphics);
     x(Values.SCHUseText, P.FVariantSCHUseText);
     x(Values.SCHText, P.FVariantSCHText);
-    x(Values.SCHTextFont.Name, P.FVariantSCHTextFontName);
-    x(Values.SCHTextFont.Size, P.FVariantSCHTextSize);
-    x(Values.SCHTextFont.Italic, P.FVariantSCHTextItalic);
-    x(Values.SCHTextFont.Bold, P.FVariantSCHTextBold);
-    x(Values.SCHTextFont.Underline, P.FVariantSCHTextUnderline);
-    x(Values.SCHTextFont.StrikeOut, P.FVariantSCHTextStrikeOut);
-    x(Values.SCHTextFont.Color, P.FVariantSCHTextColor);
+    font(Values.SCHTextFont, P.FVariantSCHTextFontName, P.FVariantSCHTextSize, P.FVariantSCHTextItalic,
+         P.FVariantSCHTextBold, P.FVariantSCHTextUnderline, P.FVariantSCHTextStrikeOut,
+         P.FVariantSCHTextColor);
     x(Values.SCHParamModifyText, P.FVariantSCHParamModifyText);
     x(Values.SCHParamSuffix, P.FVariantSCHParamSuffix);
-    x(Values.SCHParamFont.Name, P.FVariantSCHParamFontName);
-    x(Values.SCHParamFont.Size, P.FVariantSCHParamSize);
-    x(Values.SCHParamFont.Italic, P.FVariantSCHParamItalic);
-    x(Values.SCHParamFont.Bold, P.FVariantSCHParamBold);
-    x(Values.SCHParamFont.Underline, P.FVariantSCHParamUnderline);
-    x(Values.SCHParamFont.StrikeOut, P.FVariantSCHParamStrikeOut);
-    x(Values.SCHParamFont.Color, P.FVariantSCHParamColor);
+    font(Values.SCHParamFont, P.FVariantSCHParamFontName, P.FVariantSCHParamSize, P.FVariantSCHParamItalic,
+         P.FVariantSCHParamBold, P.FVariantSCHParamUnderline, P.FVariantSCHParamStrikeOut,
+         P.FVariantSCHParamColor);
     x(Values.PCBShowComponent, P.FVariantPCBShowComponent);
     x(Values.PCBStrikeThroughDesignator, P.FVariantPCBStrikeThroughDesignator);
     x(Values.PCBUseGraphics, P.FVariantPCBUseGraphics);
