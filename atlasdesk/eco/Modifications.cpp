@@ -334,18 +334,26 @@ TModificationKind RemoveMemberKind(int32_t ObjectId) {
 
 // ---- add and remove an object
 
-TModification_AddObject::TModification_AddObject(TSourceDocument* ATargetDocument, TConnective* AObject)
-    : TModification(ATargetDocument, AddObjectKind(AObject ? AObject->ObjectId : -1))
+TObjectModification::TObjectModification(TSourceDocument* ATargetDocument, TModificationKind AKind,
+                                         TConnective* AObject)
+    : TModification(ATargetDocument, AKind)
     , Object(AObject) {
     Enabled = EnabledForRule(AObject);
 }
 
-QString TModification_AddObject::Details() {
-    return Descriptor(Object) + QStringLiteral(" to ") + TargetFileName();
+QString TObjectModification::AffectedObjectText() {
+    return IsRule(Object) ? RuleText(Object) : Descriptor(Object);
 }
 
-QString TModification_AddObject::AffectedObjectText() {
-    return IsRule(Object) ? RuleText(Object) : Descriptor(Object);
+int32_t TObjectModification::GetImageIndex() {
+    return ImageOr(Object, *this);
+}
+
+TModification_AddObject::TModification_AddObject(TSourceDocument* ATargetDocument, TConnective* AObject)
+    : TObjectModification(ATargetDocument, AddObjectKind(AObject ? AObject->ObjectId : -1), AObject) {}
+
+QString TModification_AddObject::Details() {
+    return Descriptor(Object) + QStringLiteral(" to ") + TargetFileName();
 }
 
 // Through the document, which may keep what is added (a board places added components).
@@ -361,22 +369,11 @@ QString TModification_AddObject::CrossProbeCaption1() {
     return QStringLiteral("Reference ") + KindName(Object) + QStringLiteral(" To Add");
 }
 
-int32_t TModification_AddObject::GetImageIndex() {
-    return ImageOr(Object, *this);
-}
-
 TModification_RemoveObject::TModification_RemoveObject(TSourceDocument* ATargetDocument, TConnective* AObject)
-    : TModification(ATargetDocument, RemoveObjectKind(AObject ? AObject->ObjectId : -1))
-    , Object(AObject) {
-    Enabled = EnabledForRule(AObject);
-}
+    : TObjectModification(ATargetDocument, RemoveObjectKind(AObject ? AObject->ObjectId : -1), AObject) {}
 
 QString TModification_RemoveObject::Details() {
     return Descriptor(Object) + QStringLiteral(" from ") + TargetFileName();
-}
-
-QString TModification_RemoveObject::AffectedObjectText() {
-    return IsRule(Object) ? RuleText(Object) : Descriptor(Object);
 }
 
 bool TModification_RemoveObject::Execute(TECO_Mode Mode) {
@@ -388,10 +385,6 @@ bool TModification_RemoveObject::Execute(TECO_Mode Mode) {
 
 QString TModification_RemoveObject::CrossProbeCaption1() {
     return KindName(Object) + QStringLiteral(" To Remove");
-}
-
-int32_t TModification_RemoveObject::GetImageIndex() {
-    return ImageOr(Object, *this);
 }
 
 // ---- add and remove a member

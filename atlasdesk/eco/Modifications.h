@@ -100,36 +100,42 @@ TModificationKind RemoveObjectKind(int32_t ObjectId);
 TModificationKind AddMemberKind(int32_t ObjectId);
 TModificationKind RemoveMemberKind(int32_t ObjectId);
 
-class TModification_AddObject : public TModification {
+// What adding and removing an object share: the object, its text, its image and the
+// cross-probe to it. Not a model class of its own: the two derive from TModification there.
+class TObjectModification : public TModification {
+public:
+    TConnective* const Object;
+
+    QString AffectedObjectText() override;
+    TConnective* CrossProbeObject1() override { return Object; }
+    int32_t GetImageIndex() override;
+
+protected:
+    TObjectModification(TSourceDocument* ATargetDocument, TModificationKind AKind, TConnective* AObject);
+};
+
+class TModification_AddObject : public TObjectModification {
     ATLASDESK_MODEL_CLASS(TModification_AddObject, TModification)
 public:
     TModification_AddObject(TSourceDocument* ATargetDocument, TConnective* AObject);
-    TConnective* const Object;
 
     QString Details() override;
     QString Verb() override { return QStringLiteral("Add"); }
-    QString AffectedObjectText() override;
     QString Direction() override { return QStringLiteral("To"); }
     bool Execute(TECO_Mode Mode) override;
-    TConnective* CrossProbeObject1() override { return Object; }
     QString CrossProbeCaption1() override;
-    int32_t GetImageIndex() override;
 };
 
-class TModification_RemoveObject : public TModification {
+class TModification_RemoveObject : public TObjectModification {
     ATLASDESK_MODEL_CLASS(TModification_RemoveObject, TModification)
 public:
     TModification_RemoveObject(TSourceDocument* ATargetDocument, TConnective* AObject);
-    TConnective* const Object;
 
     QString Details() override;
     QString Verb() override { return QStringLiteral("Remove"); }
-    QString AffectedObjectText() override;
     QString Direction() override { return QStringLiteral("From"); }
     bool Execute(TECO_Mode Mode) override;
-    TConnective* CrossProbeObject1() override { return Object; }
     QString CrossProbeCaption1() override;
-    int32_t GetImageIndex() override;
 };
 
 class TModification_AddMember : public TModification {
