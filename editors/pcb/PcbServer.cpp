@@ -174,12 +174,14 @@ public:
     }
 };
 
-// The members of a net (its pads and copper) or a component (its pads, texts and drawings),
-// walked as a group's iterator.
-class TMembersIterator : public TInterfacedObject<IPCB_AbstractIteratorDefault> {
+// An iterator over a list of the board's handles: each one's object as FaceOf makes it, the
+// objects it makes nothing of skipped.
+template <class TBase, class TFace> class THandleIterator : public TInterfacedObject<TBase> {
 public:
-    explicit TMembersIterator(std::vector<TPcbHandle> AMembers)
-        : FMembers(std::move(AMembers)) {}
+    using TFaceOf = InterfacePtr<TFace> (*)(TPcbObject*);
+    THandleIterator(std::vector<TPcbHandle> AHandles, TFaceOf AFaceOf)
+        : FHandles(std::move(AHandles))
+        , FFaceOf(AFaceOf) {}
     void* I_ObjectAddress() override { return this; }
     void SetState_FilterAll() override {}
     void AddFilter_ObjectSet(TObjectSet) override {}
@@ -189,15 +191,21 @@ public:
         return NextPCBObject();
     }
     InterfacePtr<IPCB_Primitive> NextPCBObject() override {
-        while (FNext < FMembers.size())
-            if (InterfacePtr<IPCB_Primitive> p = PrimitiveOf(TPcbBoard::Object(FMembers[FNext++]))) return p;
+        while (FNext < FHandles.size())
+            if (InterfacePtr<TFace> face = FFaceOf(TPcbBoard::Object(FHandles[FNext++])))
+                return InterfacePtr<IPCB_Primitive>(face.Get());
         return nullptr;
     }
 
 private:
-    std::vector<TPcbHandle> FMembers;
+    std::vector<TPcbHandle> FHandles;
+    TFaceOf FFaceOf;
     size_t FNext = 0;
 };
+
+// The members of a net (its pads and copper) or a component (its pads, texts and drawings),
+// walked as a group's iterator.
+using TMembersIterator = THandleIterator<IPCB_AbstractIteratorDefault, IPCB_Primitive>;
 
 std::vector<TPcbHandle> MembersOf(const TPcbObject& Group) {
     std::vector<TPcbHandle> members;
@@ -224,7 +232,7 @@ public:
     bool SetState_XSizeYSize() override { return true; }
     InterfacePtr<IInterface> GroupIterator_Create() override {
         return InterfacePtr<IInterface>(
-            static_cast<IPCB_AbstractIterator*>(new TMembersIterator(MembersOf(this->O()))));
+            static_cast<IPCB_AbstractIterator*>(new TMembersIterator(MembersOf(this->O()), &PrimitiveOf)));
     }
     void GroupIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
     bool GetState_InNet() override { return false; }
@@ -400,29 +408,7 @@ InterfacePtr<IPCB_LibComponent> LibComponentOf(TPcbObject* AComponent) {
     return InterfacePtr<IPCB_LibComponent>(new TLibComponentIntf(AComponent->Handle));
 }
 
-class TLibraryIteratorIntf : public TInterfacedObject<IPCB_LibraryIteratorDefault> {
-public:
-    explicit TLibraryIteratorIntf(std::vector<TPcbHandle> AFootprints)
-        : FFootprints(std::move(AFootprints)) {}
-    void* I_ObjectAddress() override { return this; }
-    void SetState_FilterAll() override {}
-    void AddFilter_ObjectSet(TObjectSet) override {}
-    void AddFilter_AllLayers() override {}
-    InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
-        FNext = 0;
-        return NextPCBObject();
-    }
-    InterfacePtr<IPCB_Primitive> NextPCBObject() override {
-        while (FNext < FFootprints.size())
-            if (InterfacePtr<IPCB_LibComponent> c = LibComponentOf(TPcbBoard::Object(FFootprints[FNext++])))
-                return InterfacePtr<IPCB_Primitive>(c.Get());
-        return nullptr;
-    }
-
-private:
-    std::vector<TPcbHandle> FFootprints;
-    size_t FNext = 0;
-};
+using TLibraryIteratorIntf = THandleIterator<IPCB_LibraryIteratorDefault, IPCB_LibComponent>;
 
 // The library's footprints, looked up through its board's handle (a library read again
 // answers nothing through an interface of the old one).
@@ -446,8 +432,8 @@ public:
         if (TPcbBoard* board = Board())
             for (const TPcbObject* c : board->OfKind(eComponentObject))
                 footprints.push_back(c->Handle);
-        return InterfacePtr<IInterface>(
-            static_cast<IPCB_LibraryIterator*>(new TLibraryIteratorIntf(std::move(footprints))));
+        return InterfacePtr<IInterface>(static_cast<IPCB_LibraryIterator*>(
+            new TLibraryIteratorIntf(std::move(footprints), &LibComponentOf)));
     }
     void LibraryIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
 
