@@ -60,7 +60,6 @@ public:
     TPcbBoardView* View() const { return FView; }
 
 protected:
-    bool GetInterface(const TGUID& iid, void** obj) noexcept override;
     void CreateViews() override;
     LongBool LoadFromFile() override;
 

@@ -26,18 +26,6 @@ TSchDocument::~TSchDocument() {
     FServer->Close(FSheetPath);
 }
 
-bool TSchDocument::GetInterface(const TGUID& iid, void** obj) noexcept {
-    if (iid == IECO::IID) {
-        *obj = static_cast<IECO*>(this);
-        return true;
-    }
-    if (iid == IHighlightedDocument::IID) {
-        *obj = static_cast<IHighlightedDocument*>(this);
-        return true;
-    }
-    return TServerDocument::GetInterface(iid, obj);
-}
-
 namespace {
 
 // The document's one view: the sheet, read-only.

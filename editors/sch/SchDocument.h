@@ -52,7 +52,6 @@ public:
                          const InterfacePtr<IDMObject>& Reference) override;
 
 protected:
-    bool GetInterface(const TGUID& iid, void** obj) noexcept override;
     void CreateViews() override;
     LongBool LoadFromFile() override;
     // Writes the objects joined to the sheet since it was read (SchAddedObjects.h).

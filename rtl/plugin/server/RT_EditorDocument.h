@@ -90,6 +90,19 @@ public:
     void DM_Begin() override {}
 
 protected:
+    // The change orders' and the highlight's faces, then the server document's.
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == IECO::IID) {
+            *obj = static_cast<IECO*>(this);
+            return true;
+        }
+        if (iid == IHighlightedDocument::IID) {
+            *obj = static_cast<IHighlightedDocument*>(this);
+            return true;
+        }
+        return TServerDocument::GetInterface(iid, obj);
+    }
+
     // The registered objects found on this document.
     std::vector<InterfacePtr<IDMObject>> FRegistered;
     // The highlight methods of the navigation in progress, bit n for method n.
