@@ -1,7 +1,7 @@
 #pragma once
 
 // The value helpers that the interpreter's dispatch loop and its operations share; each
-// unit keeps its own copy, so the loop still inlines them.
+// unit keeps its own copy, so the loop still inlines them, and may leave some unused.
 #include "rtl/script/delphi/DCBinProg.h"
 
 #include <array>
@@ -39,7 +39,7 @@ template <class TStack> auto PopBack(TStack& stack) {
 
 // A reference that does not own its target: the target is a global or a data-stack slot,
 // which outlives the call the reference is made for.
-TScriptValue RefTo(TScriptValue& target) {
+[[maybe_unused]] TScriptValue RefTo(TScriptValue& target) {
     TScriptValue& v = target.Deref();
     return TScriptValue::Ref(std::shared_ptr<TScriptValue>(std::shared_ptr<TScriptValue>(), &v));
 }
@@ -51,7 +51,7 @@ bool IsScalarForEquality(const TScriptValue& v) {
 }
 
 // Equality as scripts see it: objects by identity, Null as 0, Empty only equal to Empty.
-bool ScriptEqual(const TScriptValue& a, const TScriptValue& b) {
+[[maybe_unused]] bool ScriptEqual(const TScriptValue& a, const TScriptValue& b) {
     const int64_t* x = a.IntegerPtr();
     const int64_t* y = b.IntegerPtr();
     if (x && y) return *x == *y;
@@ -70,7 +70,7 @@ bool ScriptEqual(const TScriptValue& a, const TScriptValue& b) {
 }
 
 // The ordering comparisons: integers directly, everything else as the value operations say.
-bool Compare(int32_t op, const TScriptValue& a, const TScriptValue& b) {
+[[maybe_unused]] bool Compare(int32_t op, const TScriptValue& a, const TScriptValue& b) {
     const int64_t* x = a.IntegerPtr();
     const int64_t* y = b.IntegerPtr();
     if (x && y) {
