@@ -112,55 +112,79 @@ class TLocalWebDavServer : public TPeerProcess {
 public:
     TLocalWebDavServer(const QString& User = QStringLiteral("publisher"),
                        const QString& Password = QStringLiteral("secret"))
-        : Root(MakeTempDir(QStringLiteral("dav-root")))
-        , Port(FreeLocalPort()) {
+        : Root(MakeTempDir(QStringLiteral("dav-root"))) {
         const QString config = MakeTempDir(QStringLiteral("dav-config"));
         WriteFile(config + QStringLiteral("/users"), (User + u':' + Password + u'\n').toUtf8());
-        const QString text =
-            QStringLiteral("server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_webdav\")\n"
-                           "server.document-root = \"%1\"\n"
-                           "server.bind = \"127.0.0.1\"\n"
-                           "server.port = %2\n"
-                           "server.errorlog = \"%3/error.log\"\n"
-                           "server.upload-dirs = (\"%3\")\n"
-                           "webdav.activate = \"enable\"\n"
-                           "webdav.is-readonly = \"disable\"\n"
-                           "auth.backend = \"plain\"\n"
-                           "auth.backend.plain.userfile = \"%3/users\"\n"
-                           "auth.require = (\"/\" => (\"method\" => \"basic\", \"realm\" => \"dav\", "
-                           "\"require\" => \"valid-user\"))\n")
-                .arg(Root)
-                .arg(Port)
-                .arg(config);
-        WriteFile(config + QStringLiteral("/lighttpd.conf"), text.toUtf8());
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FProcess.start(QStringLiteral("/usr/sbin/lighttpd"), {QStringLiteral("-D"), QStringLiteral("-f"),
-                                                              config + QStringLiteral("/lighttpd.conf")});
-        FProcess.waitForStarted(10000);
-        // Ready once it takes connections.
-        for (int i = 0; i < 100 && FProcess.state() == QProcess::Running; ++i) {
-            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(uint16_t(Port));
-            const bool up = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            ::close(s);
-            if (up) {
-                FUp = true;
-                break;
+        // The server cannot be given a port of its choosing and tell it, so a free port is
+        // asked for and the server started on it; another process may take that port first
+        // (tests run side by side), so the server counts as up only once it hands out a
+        // file of its own folder, and is started again on another port otherwise.
+        const QByteArray token = QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                                 QFileInfo(Root).fileName().toUtf8();
+        WriteFile(Root + QStringLiteral("/.peer-token"), token);
+        const QByteArray credentials = (User + u':' + Password).toUtf8().toBase64();
+        for (int attempt = 0; attempt < 5 && !FUp; ++attempt) {
+            Stop();
+            Port = FreeLocalPort();
+            WriteFile(config + QStringLiteral("/lighttpd.conf"), Configuration(config).toUtf8());
+            FProcess.setProcessChannelMode(QProcess::MergedChannels);
+            FProcess.start(QStringLiteral("/usr/sbin/lighttpd"), {QStringLiteral("-D"), QStringLiteral("-f"),
+                                                                  config + QStringLiteral("/lighttpd.conf")});
+            FProcess.waitForStarted(10000);
+            for (int i = 0; i < 100 && FProcess.state() == QProcess::Running && !FUp; ++i) {
+                FUp = ServesToken(token, credentials);
+                if (!FUp) QThread::msleep(50);
             }
-            QThread::msleep(50);
         }
     }
     const QString Root;
-    const int Port;
+    int Port = 0;
     bool Running() const { return FUp; }
     QString Url(const QString& Path) const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(Port).arg(Path);
     }
 
 private:
+    QString Configuration(const QString& Config) const {
+        return QStringLiteral("server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_webdav\")\n"
+                              "server.document-root = \"%1\"\n"
+                              "server.bind = \"127.0.0.1\"\n"
+                              "server.port = %2\n"
+                              "server.errorlog = \"%3/error.log\"\n"
+                              "server.upload-dirs = (\"%3\")\n"
+                              "webdav.activate = \"enable\"\n"
+                              "webdav.is-readonly = \"disable\"\n"
+                              "auth.backend = \"plain\"\n"
+                              "auth.backend.plain.userfile = \"%3/users\"\n"
+                              "auth.require = (\"/\" => (\"method\" => \"basic\", \"realm\" => \"dav\", "
+                              "\"require\" => \"valid-user\"))\n")
+            .arg(Root)
+            .arg(Port)
+            .arg(Config);
+    }
+    // Whether the server on Port answers with this server's token file.
+    bool ServesToken(const QByteArray& Token, const QByteArray& Credentials) const {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(uint16_t(Port));
+        timeval wait{2, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        QByteArray reply;
+        if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const QByteArray request =
+                "GET /.peer-token HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic " + Credentials +
+                "\r\n\r\n";
+            if (::send(s, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+                char buffer[4096];
+                for (ssize_t got; reply.size() < 65536 && (got = ::recv(s, buffer, sizeof buffer, 0)) > 0;)
+                    reply.append(buffer, int(got));
+            }
+        }
+        ::close(s);
+        return reply.startsWith("HTTP/1.") && reply.contains(" 200 ") && reply.endsWith(Token);
+    }
     bool FUp = false;
 };
 

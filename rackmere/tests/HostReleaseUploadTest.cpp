@@ -17,6 +17,9 @@
 #include "testing/TestSupport.h"
 
 TEST(HostReleaseUploadChild, DISABLED_TheBoardsSourcesReachTheWebDavServerThroughTheWizard) {
+    // The upload finds its WebDAV module in this program's system folder, as the installed
+    // program finds it in its own.
+    testing_support::InstallLoftcasterModule();
     testing_support::TLocalWebDavServer server;
     ASSERT_TRUE(server.Running()) << server.Output().toStdString();
     const QString copy = host_driver::CopyOfDemoWorkspace();
@@ -30,6 +33,7 @@ TEST(HostReleaseUploadChild, DISABLED_TheBoardsSourcesReachTheWebDavServerThroug
 
     QStringList seen;
     QStringList sent;
+    QStringList shown;
     bool result = false;
     {
         // A password the keyring would not keep is told in a message box of the module's.
@@ -53,15 +57,19 @@ TEST(HostReleaseUploadChild, DISABLED_TheBoardsSourcesReachTheWebDavServerThroug
                 for (int i = 0; i < list->count(); ++i)
                     sent << list->item(i)->text();
             SaveScreenshot(Wizard, QStringLiteral("release-distribution-webdav"));
-            return QStringLiteral("Finish");
+            // A wizard that did not reach its last page is cancelled, so the case fails with
+            // what it showed instead of waiting on a Finish that never comes.
+            return seen.last() == QStringLiteral("Distribution complete") ? QStringLiteral("Finish")
+                                                                          : QStringLiteral("Cancel");
         });
         TReleaseDistributionPartSet parts;
         parts.Include(eReleaseDistributionPart_SourceDocuments);
         result = properties->DM_RunProjectDistributorWizard(parts);
         EXPECT_EQ(user.Shown, 1);
         EXPECT_EQ(dialogs.Shown.filter(QStringLiteral("Unable")).join(u'\n').toStdString(), "");
+        shown = dialogs.Shown;
     }
-    EXPECT_TRUE(result) << "closed with Close";
+    EXPECT_TRUE(result) << "closed with Close; shown: " << shown.join(u'\n').toStdString();
     EXPECT_EQ(seen.join(u',').toStdString(),
               "Choose a distribution method,Distribute source documents and assembly information,"
               "Distribution complete");
