@@ -24,7 +24,8 @@ QString CompilerText(const QString& ToolchainName) {
         return QStringLiteral("The tool chain \"%1\" is not one this tool chain service builds with.")
             .arg(ToolchainName);
     try {
-        return QStringLiteral("%1 builds with %2").arg(ToolchainName, FindTool(*family, "gcc"));
+        return QStringLiteral("%1 builds with %2")
+            .arg(ToolchainName, FindTool(*family, family->CompilerTool()));
     } catch (const Exception& e) {
         return e.Message();
     }
