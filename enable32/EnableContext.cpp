@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "enable32/EnableLibrary.h"
+#include "enable32/EnableRecord.h"
 #include "platform/Modules.h"
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/active/VbScriptEngine.h"
@@ -90,6 +91,7 @@ QString ValueText(const TScriptValue& Value) {
     if (v.IsNull()) return u"Null"_qs;
     if (v.Kind() == TScriptValue::vkBoolean) return v.AsBoolean() ? u"True"_qs : u"False"_qs;
     if (v.Kind() == TScriptValue::vkArray) return u"(array)"_qs;
+    if (const QString record = RecordText(v); !record.isEmpty()) return record;
     if (v.Kind() == TScriptValue::vkObject) return v.AsObject() ? u"(object)"_qs : u"Nothing"_qs;
     return v.AsText();
 }

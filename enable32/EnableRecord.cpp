@@ -2,6 +2,17 @@
 
 namespace enable32 {
 
+namespace {
+
+const TEnableRecord* RecordOf(const TScriptValue& Value) {
+    const TScriptValue& v = Value.Deref();
+    if (v.Kind() != TScriptValue::vkObject) return nullptr;
+    // Records are made and read in this library only, so the cast stays inside one module.
+    return dynamic_cast<const TEnableRecord*>(v.AsObject().get());
+}
+
+} // namespace
+
 int32_t TEnableRecord::GetIDOfName(const QString& Name) {
     for (size_t i = 0; i < FFields.size(); ++i)
         if (FFields[i].first.compare(Name, Qt::CaseInsensitive) == 0) return int32_t(i);
@@ -43,10 +54,7 @@ TScriptValue CopyRecords(const TScriptValue& Value) {
             items.push_back(CopyRecords(item));
         return TScriptValue(std::move(items));
     }
-    if (v.Kind() != TScriptValue::vkObject) return v;
-    const TScriptObjectPtr object = v.AsObject();
-    // Records are made and read in this library only, so the cast stays inside one module.
-    const auto* record = dynamic_cast<const TEnableRecord*>(object.get());
+    const TEnableRecord* record = RecordOf(v);
     if (!record) return v;
     TEnableRecord::TFields fields;
     fields.reserve(record->Fields().size());
@@ -56,9 +64,31 @@ TScriptValue CopyRecords(const TScriptValue& Value) {
         TScriptObjectPtr(std::make_shared<TEnableRecord>(record->TypeName(), std::move(fields))));
 }
 
+QString RecordText(const TScriptValue& Value) {
+    const TEnableRecord* record = RecordOf(Value);
+    if (!record) return QString();
+    QStringList fields;
+    for (const auto& [name, value] : record->Fields()) {
+        const TScriptValue& v = value.Deref();
+        QString text;
+        if (const TEnableRecord* inner = RecordOf(v))
+            text = inner->TypeName();
+        else if (v.Kind() == TScriptValue::vkArray)
+            text = QStringLiteral("(array)");
+        else if (v.Kind() == TScriptValue::vkObject)
+            text = QStringLiteral("(object)");
+        else if (v.Kind() == TScriptValue::vkBoolean)
+            text = v.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (!v.IsEmpty() && !v.IsNull())
+            text = v.AsText();
+        fields << name + u'=' + text;
+    }
+    return record->TypeName() + QStringLiteral(" {") + fields.join(QLatin1String(", ")) + u'}';
+}
+
 TScriptValue FillWithRecords(const TScriptValue& Array, const TScriptValue& Prototype) {
     const TScriptValue& v = Array.Deref();
-    if (v.Kind() != TScriptValue::vkArray) return CopyRecords(Prototype);
+    if (v.Kind() != TScriptValue::vkArray) return v.IsEmpty() ? CopyRecords(Prototype) : v;
     TScriptArray items;
     items.reserve(v.AsArray().size());
     for (const TScriptValue& item : v.AsArray())

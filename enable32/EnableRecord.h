@@ -36,7 +36,12 @@ private:
 // Value with every record in it copied; other values as they are.
 TScriptValue CopyRecords(const TScriptValue& Value);
 
-// The array (of any depth) with each element a copy of Prototype.
+// The array (of any depth) with each element that holds nothing (a new one) a copy of
+// Prototype; the records it holds already stay.
 TScriptValue FillWithRecords(const TScriptValue& Array, const TScriptValue& Prototype);
+
+// What the debugger shows of a record: its type and fields ("TPoint {X=3, Name=p}"),
+// a record in a field by its type's name alone; empty for a value that is no record.
+QString RecordText(const TScriptValue& Value);
 
 } // namespace enable32

@@ -262,6 +262,11 @@ TEST_F(EnableBasicEngine, DialectStatementsRun) {
          "  Dim pts(2) As TPoint\n  pts(1).X = 5\n  Print pts(0).X & pts(1).X & UBound(pts)\nEnd Sub\n",
          {u"[]0"_qs, u"34p"_qs, u"37t2"_qs, u"052"_qs},
          {}},
+        // ReDim gives an array of records new records, and keeps the old ones with Preserve.
+        {"Type T\n  X As Integer\nEnd Type\nDim a() As T\nReDim a(1)\na(1).X = 2\nReDim Preserve a(2)\n"
+         "Print a(1).X & a(2).X & UBound(a)\n",
+         {u"202"_qs},
+         {}},
         {"Type TNode\n  Link As TNode\nEnd Type\nDim n As TNode\n",
          {},
          {u"Syntax error at Line: 2 Char: 16\r\nThe type TNode contains itself\r\nin file %1"_qs}},
@@ -393,6 +398,21 @@ TEST_F(EnableBasicEngine, IncludesAreExpanded) {
     Answers.Asked.clear();
     RunFile(Write(u"Bad.bas"_qs, "'$DEFINE x\nPrint \"main\"\n"));
     EXPECT_EQ(Messages(), QStringList{u"Error: \r\nMalformed directive \"DEFINE\""_qs});
+}
+
+// The debugger shows a record with its type and its fields.
+TEST_F(EnableBasicEngine, RecordsShowTheirFieldsInTheDebugger) {
+    const QString file = Write(u"Record.bas"_qs, "Type TPoint\n  X As Integer\n  Name As String\nEnd Type\n"
+                                                 "Dim p As TPoint\np.X = 3: p.Name = \"p\"\nPrint p.X\n");
+    Quillrun->GetBreakPoints()->AddBreakPoint(file, 6, QString(), true); // Print p.X
+    QString value;
+    OnPauses({[&] {
+        value = Debugger().Evaluate(u"p"_qs, 0) + u'|' + Debugger().Evaluate(u"p.Name"_qs, 0);
+        Debugger().Run();
+    }});
+    RunFile(file);
+    EXPECT_EQ(value, u"TPoint {X=3, Name=p}|p"_qs);
+    EXPECT_EQ(Printed(), QStringList{u"3"_qs});
 }
 
 // A value longer than the buffer handed to the engine comes back cut to it.

@@ -83,6 +83,8 @@ struct TScope {
     bool IsFunction = false;
     std::map<QString, QString> Vars; // lower -> as written
     QStringList VarOrder;
+    // EnableBasic: the arrays declared of a record type, lower name -> the type's lower name.
+    std::map<QString, QString> RecordArrays;
     bool OnError = false;
     bool Declared(const QString& lower) const { return Vars.count(lower) != 0; }
     void Declare(const QString& name) {
@@ -419,6 +421,15 @@ private:
         QString Init;
     };
     bool IsRecordType(const QString& lower) const { return FTypes.count(lower) != 0; }
+    QString RecordArrayType(const QString& lower) const {
+        for (const TScope* scope : {FScope, FGlobal})
+            if (scope) {
+                if (const auto found = scope->RecordArrays.find(lower); found != scope->RecordArrays.end())
+                    return found->second;
+                if (scope->Declared(lower)) return QString();
+            }
+        return QString();
+    }
     QString RecordInit(const QString& lower) {
         TTypeInfo& info = FTypes.at(lower);
         if (info.State == 2) return info.Init;
@@ -821,6 +832,7 @@ private:
                 const QString type = IsWord("as") ? SkipType() : QString();
                 if (IsRecordType(type)) {
                     const QString record = RecordInit(type);
+                    if (isArray) FScope->RecordArrays[name.toLower()] = type;
                     EmitSimple(line, name + u" := "_qs +
                                          (isArray ? u"enb_RecordArray("_qs + name + u", "_qs + record + u')'
                                                   : record) +
@@ -847,8 +859,12 @@ private:
             DeclareImplicit(name);
             if (!IsSym("(")) Fail(u"Expected '('"_qs);
             const QStringList bounds = Bounds();
-            EmitSimple(line, QStringLiteral("%1 := vbs_ReDim(%1, %2, %3);")
-                                 .arg(name, preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs)));
+            QString array = QStringLiteral("vbs_ReDim(%1, %2, %3)")
+                                .arg(name, preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs));
+            // The new elements of an array of records are records too.
+            if (const QString type = RecordArrayType(name.toLower()); !type.isEmpty())
+                array = u"enb_RecordArray("_qs + array + u", "_qs + RecordInit(type) + u')';
+            EmitSimple(line, name + u" := "_qs + array + u';');
             if (!IsSym(",")) break;
             Next();
         }
