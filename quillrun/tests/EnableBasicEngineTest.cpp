@@ -182,6 +182,13 @@ TEST_F(EnableBasicEngine, ErrorsReachTheProjectWithTheirLines) {
          {},
          QString(),
          u"Expected expression"_qs},
+        // An error in the handler of On Error GoTo is not handled.
+        {"Handler.bas",
+         "Sub Main\n  On Error GoTo Failed\n  x = 1 / d%\n  Exit Sub\nFailed:\n"
+         "  Print \"handling\"\n  y = 1 / d%\n  Print \"never\"\nEnd Sub\n",
+         {u"handling"_qs},
+         u"6"_qs,
+         u"Division by zero"_qs},
         // A library the loader does not find stops the run when its routine is called.
         {"Lib.bas",
          "Declare Sub Beep Lib \"user32\" ()\nSub Main\n  Print \"one\"\n  Beep\n  Print \"never\"\nEnd "
@@ -245,6 +252,23 @@ TEST_F(EnableBasicEngine, DialectStatementsRun) {
          {}},
         {"For i = 1 To 10\n  If i = 4 Then GoTo found\nNext\nFOUND:\nPrint \"i=\" & i\n", {u"i=4"_qs}, {}},
         {"Sub Main\n  On Error Resume Next\n  GoTo Out\n  Print \"no\"\nOut:\nEnd Sub\n", {}, {}},
+        // On Error GoTo: the handler takes the error; Resume to a label goes on there with
+        // the handler in force again, in a routine and in global code.
+        {"Sub Main\n  On Error GoTo Failed\n  Print \"before\"\n  x = 1 / d%\n  Print \"never\"\n  Exit Sub\n"
+         "Failed:\n  Print \"error \" & Err.Number\nEnd Sub\n",
+         {u"before"_qs, u"error 11"_qs},
+         {}},
+        {"On Error GoTo Again\nn = 0\nRetry:\nn = n + 1\nIf n < 3 Then x = 1 / d%\nPrint \"n=\" & n\nGoTo "
+         "Done\n"
+         "Again:\nPrint \"again\"\nResume Retry\nDone:\n",
+         {u"again"_qs, u"again"_qs, u"n=3"_qs},
+         {}},
+        {"Sub Main\n  On Error GoTo Nowhere\nEnd Sub\n",
+         {},
+         {u"Syntax error at Line: 2 Char: 17\r\nLabel not defined: Nowhere\r\nin file %1"_qs}},
+        {"Sub Main\n  On Error GoTo H\nH:\n  Resume Next\nEnd Sub\n",
+         {},
+         {u"Syntax error at Line: 4 Char: 10\r\nStatement not supported: Resume Next\r\nin file %1"_qs}},
         {"Sub Main\n  GoTo Elsewhere\nEnd Sub\nSub Other\nElsewhere:\nEnd Sub\n",
          {},
          {u"Syntax error at Line: 2 Char: 8\r\nLabel not defined: Elsewhere\r\nin file %1"_qs}},

@@ -149,6 +149,7 @@ public:
             head += Heading(proc) + u" forward; "_qs;
         FOut.front().prepend(head);
         QString main = u" begin"_qs;
+        if (global.Declared(u"__onerrgo"_qs)) main += u" __onerrgo := 0; __errjump := 0; __errat := 0;"_qs;
         for (int32_t i = 1; i <= FChunks; ++i)
             main += QStringLiteral(" __vbmain%1;").arg(i);
         if (FBasic) {
@@ -343,7 +344,15 @@ private:
     }
     // A simple statement; after "On Error Resume Next" an error in it is caught into Err.
     void EmitSimple(int32_t line, const QString& text) {
-        if (FScope->OnError)
+        if (FScope->OnError && !FErrorLabels.isEmpty())
+            // A handler of "On Error GoTo" takes the error, and the jump is made past the
+            // try block.
+            Emit(line,
+                 u"try "_qs + text +
+                     u" except if Err.__Catch(ExceptionMessage, __onerr or (__onerrgo <> 0)) then raise; "
+                     u"__errjump := __onerrgo; end; if __errjump <> 0 then goto "_qs +
+                     ErrorDispatchLabel() + u';');
+        else if (FScope->OnError)
             Emit(line, u"try "_qs + text +
                            u" except if Err.__Catch(ExceptionMessage, __onerr) then raise; end;"_qs);
         else
@@ -364,11 +373,12 @@ private:
     void CloseChunk() {
         if (!FChunkOpen) return;
         FChunkOpen = false;
-        EndLabelScope();
         // The chunk's return goes where the script goes on, as global code has no end line
         // of its own: a pause asked for before the run stops there, past the chunk's heading.
         // EnableBasic steps line by line, so there the return stays on the chunk's last line.
-        Emit(FBasic && FPos > 0 ? FToks[FPos - 1].Line : Tok().Line, u"end;"_qs);
+        const int32_t line = FBasic && FPos > 0 ? FToks[FPos - 1].Line : Tok().Line;
+        EndLabelScope(line);
+        Emit(line, u"end;"_qs);
     }
 
     // ---- GoTo and labels (EnableBasic). A label is the name that begins a line, followed
@@ -379,15 +389,38 @@ private:
         ++FLabelScopes;
         FLabels.clear();
         FGotos.clear();
+        FErrorLabels.clear();
     }
-    void EndLabelScope() {
+    // Line: where the scope ends. The handlers of "On Error GoTo" are reached from there: a
+    // statement that failed sets __errjump to its handler's number and jumps to the scope's
+    // "__E<scope>", which jumps on to the handler's label, handling no further error.
+    void EndLabelScope(int32_t line) {
         for (const auto& [lower, at] : FGotos)
             if (!FLabels.count(lower)) {
                 FPos = at;
                 Fail(QStringLiteral("Label not defined: %1").arg(Tok().Text));
             }
+        if (!FErrorLabels.isEmpty()) {
+            const QString dispatch = ErrorDispatchLabel();
+            FLabelNames << dispatch;
+            QString text =
+                u"exit; "_qs + dispatch + u": __errat := __errjump; __errjump := 0; __onerrgo := 0;"_qs;
+            for (qsizetype i = 0; i < FErrorLabels.size(); ++i)
+                text += QStringLiteral(" if __errat = %1 then goto %2;")
+                            .arg(i + 1)
+                            .arg(LabelName(FErrorLabels[i]));
+            Emit(line, text);
+        }
         FLabels.clear();
         FGotos.clear();
+        FErrorLabels.clear();
+    }
+    QString ErrorDispatchLabel() const { return QStringLiteral("__E%1").arg(FLabelScopes); }
+    // The variables of "On Error GoTo", in the scope that has one.
+    void DeclareErrorJumps() {
+        FScope->Declare(u"__onerrgo"_qs);
+        FScope->Declare(u"__errjump"_qs);
+        FScope->Declare(u"__errat"_qs);
     }
     QString LabelName(const QString& lower) const {
         return QStringLiteral("__L%1_%2").arg(FLabelScopes).arg(lower);
@@ -728,7 +761,7 @@ private:
         Next();
         if (!IsWord(isFunction ? "function" : "sub"))
             Fail(isFunction ? u"Expected 'Function'"_qs : u"Expected 'Sub'"_qs);
-        EndLabelScope();
+        EndLabelScope(Tok().Line);
         Emit(u"end;"_qs);
         Next();
         EndStatement();
@@ -738,6 +771,7 @@ private:
         QString header = Heading(proc);
         if (!locals.isEmpty()) header += u" var "_qs + locals.join(u", "_qs) + u';';
         header += u" begin __onerr := False;"_qs;
+        if (scope.Declared(u"__onerrgo"_qs)) header += u" __onerrgo := 0; __errjump := 0; __errat := 0;"_qs;
         if (!headerLine.isEmpty() && at == 0) header += u' ';
         headerLine.insert(at, (at > 0 ? u" "_qs : QString()) + header);
         FScope = outer;
@@ -760,6 +794,7 @@ private:
         const QString w = (At(vtWord) || At(vtIdent)) ? Tok().Lower : QString();
         if (AtLabel()) return Label(line);
         if (FBasic && w == u"goto") return GoTo(line);
+        if (FBasic && w == u"resume") return Resume(line);
         if (FBasic && w == u"type" && At(vtIdent, 1)) Fail(u"Type is allowed only outside routines"_qs);
         if (w == u"dim" || ((w == u"private" || w == u"public") && !FScope->IsProc)) return Dim(line);
         if (w == u"redim") return ReDim(line);
@@ -1213,18 +1248,47 @@ private:
     void OnError() {
         Next();
         ExpectWord("error");
+        // Each On Error also ends a handler of "On Error GoTo" that was in force.
+        const QString noHandler = FScope->Declared(u"__onerrgo"_qs) ? u" __onerrgo := 0;"_qs : QString();
         if (IsWord("resume")) {
             Next();
             ExpectWord("next");
             FScope->OnError = true;
-            Emit(u"__onerr := True; Err.Clear;"_qs);
+            Emit(u"__onerr := True;"_qs + noHandler + u" Err.Clear;"_qs);
             return;
         }
         ExpectWord("goto");
-        if (!At(vtNumber) || Tok().Text != u"0"_qs)
-            Fail(u"Statement not supported: On Error GoTo with a label"_qs);
+        if (At(vtNumber) && Tok().Text == u"0"_qs) {
+            Next();
+            Emit(u"__onerr := False;"_qs + noHandler + u" Err.Clear;"_qs);
+            return;
+        }
+        if (!FBasic || !At(vtIdent)) Fail(u"Statement not supported: On Error GoTo with a label"_qs);
+        const QString lower = Tok().Lower;
+        FGotos.emplace_back(lower, FPos);
+        qsizetype handler = FErrorLabels.indexOf(lower);
+        if (handler < 0) {
+            FErrorLabels << lower;
+            handler = FErrorLabels.size() - 1;
+        }
+        DeclareErrorJumps();
+        FScope->OnError = true;
         Next();
-        Emit(u"__onerr := False; Err.Clear;"_qs);
+        Emit(
+            QStringLiteral("__onerr := False; __onerrgo := %1; __errjump := 0; Err.Clear;").arg(handler + 1));
+    }
+
+    // "Resume <label>" (EnableBasic): the error is done with, the handler that took it is in
+    // force again, and the program goes on at the label. Resume and Resume Next, which go
+    // back to where the error was, are not supported.
+    void Resume(int32_t line) {
+        Next();
+        if (!At(vtIdent))
+            Fail(QStringLiteral("Statement not supported: Resume %1").arg(Tok().Text).trimmed());
+        FGotos.emplace_back(Tok().Lower, FPos);
+        DeclareErrorJumps();
+        Emit(line, u"Err.Clear; __onerrgo := __errat; goto "_qs + LabelName(Tok().Lower) + u';');
+        Next();
     }
 
     // ---- expressions (each result fully parenthesised, so DelphiScript's precedence
@@ -1497,6 +1561,7 @@ private:
     std::map<QString, TTypeInfo> FTypes; // lower name -> the type
     std::set<QString> FLabels;           // of the scope being translated, lower case
     std::vector<std::pair<QString, size_t>> FGotos;
+    QStringList FErrorLabels; // the handlers' labels of "On Error GoTo", lower case, numbered from 1
     QStringList FLabelNames;
     int32_t FLabelScopes = 0;
     std::map<QString, QString> FGlobalDims;

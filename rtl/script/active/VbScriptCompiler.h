@@ -21,7 +21,9 @@
 // is the same for a shared library's routine, called through "enb_Lib" (library, routine,
 // signature, arguments); the library is named, never given with a folder. "GoTo <label>"
 // jumps to "<label>:" at the start of a line of the same routine (or the same piece of
-// global code). "Type <name> ... End Type" declares a record type, one field a line; a
+// global code). "On Error GoTo <label>" makes the label the handler of the errors of the
+// simple statements that follow (an error in the handler is not handled), and "Resume
+// <label>" ends the handling there. "Type <name> ... End Type" declares a record type, one field a line; a
 // variable "As" the type holds a record ("enb_Record"), and assigning a variable, field or
 // element copies the record it holds ("enb_Value"), as records are values. A routine Main
 // without parameters runs after the global code.
