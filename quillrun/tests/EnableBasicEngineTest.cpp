@@ -318,10 +318,10 @@ TEST_F(EnableBasicEngine, LibraryRoutinesAreCalled) {
     Host.Client.EditScriptAvailable = false;
     RunFile(Write(u"Lib.bas"_qs,
                   "Declare Function CLength Lib \"libc.so.6\" Alias \"strlen\" (ByVal s As String) As Long\n"
-                  "Declare Function labs Lib \"libc.so.6\" (ByVal n As Long) As Long\n"
+                  "Declare Function Magnitude Lib \"libc.so.6\" Alias \"abs\" (ByVal n As Long) As Long\n"
                   "Declare Function frexp Lib \"libm.so.6\" (ByVal x As Double, e As Long) As Double\n"
                   "Sub Main\n"
-                  "  Print CLength(\"rackmere\") & \" \" & labs(-42)\n"
+                  "  Print CLength(\"rackmere\") & \" \" & Magnitude(-42)\n"
                   "  Dim e As Long\n"
                   "  m = frexp(24, e)\n"
                   "  Print m & \" \" & e\n"
