@@ -215,6 +215,14 @@ private:
         link += {QStringLiteral("-o"), FResult.ProgramFile};
         link += QProcess::splitCommand(FRequest.Options.LinkerArguments);
         if (!RunTool(Compiler, link) || !QFileInfo(FResult.ProgramFile).isFile()) throw Exception(QString());
+        if (layout.DataMemory.Size != 0) {
+            const QString map = Output(QStringLiteral(".map"));
+            QByteArray text;
+            QString error;
+            if (!ReadWholeFile(map, text, error))
+                throw Exception(QStringLiteral("The link's map %1 cannot be read: %2").arg(map, error));
+            CheckSdccData(layout, QString::fromUtf8(text), map);
+        }
         WriteImages(layout.ImageMemories, TProgramImageFormat::IntelHex);
     }
 

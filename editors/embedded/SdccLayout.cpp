@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <QRegularExpression>
+
 #include "editors/embedded/ToolchainFamilies.h"
 
 namespace kitwarden {
@@ -90,6 +92,7 @@ TSdccLayout LayoutZ80(const std::vector<TMemoryRegion>& Regions, const QString& 
     // The stack pointer is decremented before each push: the top of a memory that ends at
     // 64 KiB is 0.
     layout.StackTop = uint32_t((data->Address + data->Size) & 0xFFFF);
+    layout.DataMemory = *data;
     return layout;
 }
 
@@ -101,6 +104,25 @@ TSdccLayout SdccMemoryLayout(const TToolchainFamily& Family, const std::vector<T
     if (std::strcmp(Family.Assembler, "sdasz80") == 0) return LayoutZ80(Regions, Source);
     throw EMemoryLayoutError(
         QStringLiteral("sdcc has no memory layout for the %1 here").arg(QLatin1String(Family.Family)));
+}
+
+void CheckSdccData(const TSdccLayout& Layout, const QString& MapText, const QString& MapFile) {
+    if (Layout.DataMemory.Size == 0) return;
+    static const QRegularExpression start(QStringLiteral(R"(^\s*([0-9A-Fa-f]+)\s+s__HEAP\b)"),
+                                          QRegularExpression::MultilineOption);
+    static const QRegularExpression length(QStringLiteral(R"(^\s*([0-9A-Fa-f]+)\s+l__HEAP\b)"),
+                                           QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch s = start.match(MapText), l = length.match(MapText);
+    bool ok1 = false, ok2 = false;
+    const uint64_t end = s.captured(1).toULongLong(&ok1, 16) + l.captured(1).toULongLong(&ok2, 16);
+    if (!s.hasMatch() || !l.hasMatch() || !ok1 || !ok2)
+        throw EMemoryLayoutError(
+            QStringLiteral("%1 does not say where the program's data ends").arg(MapFile));
+    const TMemoryRegion& data = Layout.DataMemory;
+    if (end > data.Address + data.Size)
+        throw EMemoryLayoutError(
+            QStringLiteral("The program's data ends at %1, past memory %2 (%3 to %4)")
+                .arg(Hex(end), data.Name, Hex(data.Address), Hex(data.Address + data.Size - 1)));
 }
 
 QString SdccZ80StartupText(const QString& ProjectName, uint32_t StackTop) {

@@ -8,8 +8,9 @@
 //   bytes load into the code bus's memories only.
 // - Z80 ("cz80:mem_bus"; one address space of 64 KiB): the first read-only memory takes
 //   the code (the first memory when none is read-only), the first other writable one the
-//   data (--code-loc, --data-loc), and the stack starts at the data memory's top. The
-//   program's bytes load into the memory bus's memories.
+//   data (--code-loc, --data-loc; the data's end is checked from the link's map), and the
+//   stack starts at the data memory's top. The program's bytes load into the memory bus's
+//   memories.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +29,19 @@ struct TSdccLayout {
     QStringList LinkArguments;                // sdcc's memory options for the link
     std::vector<TMemoryRegion> ImageMemories; // the memories the program's bytes load into
     uint32_t StackTop = 0;                    // Z80: the first address above the stack
+    // Z80: the memory of the data, which the linker does not bound (CheckSdccData does).
+    TMemoryRegion DataMemory;
 };
 
 // Raises EMemoryLayoutError naming Source (the memory linker file) when the memories give
 // the core no place for its code or data.
 TSdccLayout SdccMemoryLayout(const TToolchainFamily& Family, const std::vector<TMemoryRegion>& Regions,
                              const QString& Source);
+
+// The Z80 linker places the data behind --data-loc whatever its size: from the link's map
+// (its "s__HEAP" and "l__HEAP" lines end the data), raises EMemoryLayoutError when the data
+// runs past the data memory, or when the map does not say where the data ends.
+void CheckSdccData(const TSdccLayout& Layout, const QString& MapText, const QString& MapFile);
 
 // The Z80 start-up module in sdcc's assembler: it sets the stack, copies the initialised
 // data from behind the code into the data memory, zeroes the rest of the data, then calls

@@ -127,6 +127,32 @@ TEST(SdccLayout, MemoriesThatGiveTheCoreNoPlaceAreNamed) {
     }
 }
 
+TEST(SdccLayout, TheZ80sDataIsCheckedAgainstItsMemory) {
+    const TSdccLayout layout =
+        SdccMemoryLayout(SdccFamily("Borvale Z80"),
+                         SdccRegions(SdccMemory("ROM", "rom", "mem_bus", "0x0", "8k") +
+                                     SdccMemory("RAM", "ram", "mem_bus", "0x8000", "4k")),
+                         "soft_mem.lsl");
+    const struct {
+        const char* Map;
+        const char* Says; // empty: it fits
+    } cases[] = {
+        {"     00000000  l__HEAP\n     00008FFF  s__HEAP\n", ""},
+        {"     00000001  l__HEAP\n     00008FFF  s__HEAP\n", ""},
+        {"     00000000  l__HEAP\n     00009001  s__HEAP\n",
+         "The program's data ends at 0x9001, past memory RAM (0x8000 to 0x8FFF)"},
+        {"     00008000  s__DATA\n", "Blink.map does not say where the program's data ends"},
+    };
+    for (const auto& c : cases) {
+        try {
+            CheckSdccData(layout, QLatin1String(c.Map), QStringLiteral("Blink.map"));
+            EXPECT_STREQ(c.Says, "") << c.Map;
+        } catch (const EMemoryLayoutError& e) {
+            EXPECT_EQ(e.Message(), QLatin1String(c.Says)) << c.Map;
+        }
+    }
+}
+
 namespace {
 
 const char* const cSdccProgram = "const char greeting[] = \"blink\";\n"
@@ -240,6 +266,10 @@ TEST_P(SdccBuild, FailuresSayWhatIsWrongAndBuildNothing) {
          "Insufficient ROM/EPROM/FLASH memory"},
         {false, memories, "extern void led_on(void);\nint main(void) { led_on(); return 0; }\n",
          "Undefined Global '_led_on'"},
+        // Data larger than its memory: the 8051's linker says so, the Z80's map shows it.
+        {false, memories, "unsigned char big[5000];\nint main(void) { big[4999] = 1; return big[2]; }\n",
+         GetParam().Z80 ? "The program's data ends at 0x9388, past memory RAM (0x8000 to 0x8FFF)"
+                        : "Could not get 5000 consecutive bytes in internal RAM"},
     };
     for (const auto& c : cases) {
         if (c.HideCompiler) qputenv("RACKMERE_TOOLCHAIN_PATH", empty.toUtf8());
