@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "enable32/EnableLibrary.h"
+#include "enable32/EnableRecord.h"
+#include "platform/Modules.h"
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/active/VbScriptEngine.h"
 #include "rtl/script/delphi/DCBinProg.h"
@@ -89,6 +91,7 @@ QString ValueText(const TScriptValue& Value) {
     if (v.IsNull()) return u"Null"_qs;
     if (v.Kind() == TScriptValue::vkBoolean) return v.AsBoolean() ? u"True"_qs : u"False"_qs;
     if (v.Kind() == TScriptValue::vkArray) return u"(array)"_qs;
+    if (const QString record = RecordText(v); !record.isEmpty()) return record;
     if (v.Kind() == TScriptValue::vkObject) return v.AsObject() ? u"(object)"_qs : u"Nothing"_qs;
     return v.AsText();
 }
@@ -103,6 +106,8 @@ TEnableContext::TEnableContext(int32_t Id, const QString& Name)
 
 TEnableContext::~TEnableContext() {
     EndRun();
+    for (const auto& [name, module] : FLibraries)
+        FreeLibrary(module);
 }
 
 TEnableContext* TEnableContext::Running() {
@@ -305,17 +310,13 @@ char* CopyOf(const QByteArray& Bytes) {
 
 } // namespace
 
-TScriptArray TEnableContext::CallApplication(const QString& Name, const QString& Signature,
-                                             const std::vector<TScriptValue>& Args) {
-    const QString upper = Name.toUpper();
-    auto found = FAddresses.find(upper);
-    if (found == FAddresses.end())
-        found =
-            FAddresses.emplace(upper, GetProcAddr ? GetProcAddr(FId, upper.toUtf8().constData()) : nullptr)
-                .first;
-    void* address = found->second;
-    if (!address) throw EScriptError(QStringLiteral("The application has no function %1").arg(Name));
+namespace {
 
+// Calls the function at Address with the signature's types; answers the result, then each
+// parameter's value after the call. A text the application answers is a block of malloc
+// that becomes the caller's; a library's text stays the library's and is only read.
+TScriptArray CallNative(void* Address, const QString& Name, const QString& Signature,
+                        const std::vector<TScriptValue>& Args, bool OwnedTextResult) {
     std::vector<TParam> params;
     char result = 0;
     for (qsizetype i = 0; i < Signature.size(); ++i) {
@@ -397,7 +398,7 @@ TScriptArray TEnableContext::CallApplication(const QString& Name, const QString&
         double Double;
         void* Pointer;
     } raw{};
-    ffi_call(&cif, FFI_FN(address), &raw, values.data());
+    ffi_call(&cif, FFI_FN(Address), &raw, values.data());
 
     TScriptArray answer;
     answer.reserve(n + 1);
@@ -408,7 +409,7 @@ TScriptArray TEnableContext::CallApplication(const QString& Name, const QString&
     case '$': {
         char* text = static_cast<char*>(raw.Pointer);
         answer.emplace_back(QString::fromUtf8(text ? text : ""));
-        std::free(text);
+        if (OwnedTextResult) std::free(text);
         break;
     }
     case '&':
@@ -450,6 +451,40 @@ TScriptArray TEnableContext::CallApplication(const QString& Name, const QString&
         }
     }
     return answer;
+}
+
+} // namespace
+
+TScriptArray TEnableContext::CallApplication(const QString& Name, const QString& Signature,
+                                             const std::vector<TScriptValue>& Args) {
+    const QString upper = Name.toUpper();
+    auto found = FAddresses.find(upper);
+    if (found == FAddresses.end())
+        found =
+            FAddresses.emplace(upper, GetProcAddr ? GetProcAddr(FId, upper.toUtf8().constData()) : nullptr)
+                .first;
+    void* address = found->second;
+    if (!address) throw EScriptError(QStringLiteral("The application has no function %1").arg(Name));
+    return CallNative(address, Name, Signature, Args, true);
+}
+
+TScriptArray TEnableContext::CallLibrary(const QString& Library, const QString& Routine,
+                                         const QString& Signature, const std::vector<TScriptValue>& Args) {
+    // The compiler lets no path through; a name given here by another way is refused the same.
+    if (Library.isEmpty() || Library.contains(u'/'))
+        throw EScriptError(QStringLiteral("The library \"%1\" is not a library's name").arg(Library));
+    auto library = FLibraries.find(Library);
+    if (library == FLibraries.end()) {
+        HMODULE module = LoadLibrary(Library);
+        if (!module)
+            throw EScriptError(
+                QStringLiteral("The library %1 was not found: %2").arg(Library, LastModuleError()));
+        library = FLibraries.emplace(Library, module).first;
+    }
+    void* address = GetProcAddress(library->second, Routine.toUtf8().constData());
+    if (!address)
+        throw EScriptError(QStringLiteral("The library %1 has no routine %2").arg(Library, Routine));
+    return CallNative(address, Routine, Signature, Args, false);
 }
 
 } // namespace enable32

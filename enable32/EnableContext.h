@@ -67,6 +67,11 @@ public:
     // VbScriptCompiler.h); answers the result, then each parameter's value after the call.
     TScriptArray CallApplication(const QString& Name, const QString& Signature,
                                  const std::vector<TScriptValue>& Args);
+    // Calls the routine of a shared library the same way. The library is named, never given
+    // by path: the dynamic loader finds it where it finds every library, and a missing one
+    // is a clear error. Libraries stay loaded until the context is freed.
+    TScriptArray CallLibrary(const QString& Library, const QString& Routine, const QString& Signature,
+                             const std::vector<TScriptValue>& Args);
 
     // While a step runs: the hooks stop at the next statement of the script.
     bool InScript(int32_t SourceLine) const;
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<TActiveScriptEngine> FEngine;
     std::unique_ptr<TCoroutine> FRun;
     std::map<QString, void*> FAddresses;
+    std::map<QString, void*> FLibraries; // name -> module handle
     bool FCompiled = false;
     int32_t FPausedLine = 0;
     TDelphiRunner* FRunningRunner = nullptr;

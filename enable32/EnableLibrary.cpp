@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "enable32/EnableContext.h"
+#include "enable32/EnableRecord.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/DCScriptMarshal.h"
@@ -196,6 +197,32 @@ void RegisterEnableLibrary() {
         Routine("Val", [](TScriptable*, TClass, TScriptArgs Args) {
             Need(Args, 1, 1, "Val");
             return ValueOfText(TextOf(Arg(Args, 0)));
+        });
+        Routine("Lib", [](TScriptable*, TClass, TScriptArgs Args) {
+            if (Args.size() < 3) throw EScriptError(u"Wrong number of arguments: 'Lib'"_qs);
+            std::vector<TScriptValue> values;
+            for (size_t i = 3; i < Args.size(); ++i)
+                values.push_back(Arg(Args, i));
+            return TScriptValue(Running("Lib").CallLibrary(TextOf(Arg(Args, 0)), TextOf(Arg(Args, 1)),
+                                                           TextOf(Arg(Args, 2)), values));
+        });
+        // Record(type name, field name, initial value, ...).
+        Routine("Record", [](TScriptable*, TClass, TScriptArgs Args) {
+            if (Args.empty() || Args.size() % 2 == 0)
+                throw EScriptError(u"Wrong number of arguments: 'Record'"_qs);
+            TEnableRecord::TFields fields;
+            for (size_t i = 1; i + 1 < Args.size(); i += 2)
+                fields.emplace_back(TextOf(Arg(Args, i)), Arg(Args, i + 1));
+            return TScriptValue(
+                TScriptObjectPtr(std::make_shared<TEnableRecord>(TextOf(Arg(Args, 0)), std::move(fields))));
+        });
+        Routine("Value", [](TScriptable*, TClass, TScriptArgs Args) {
+            Need(Args, 1, 1, "Value");
+            return CopyRecords(Arg(Args, 0));
+        });
+        Routine("RecordArray", [](TScriptable*, TClass, TScriptArgs Args) {
+            Need(Args, 2, 2, "RecordArray");
+            return FillWithRecords(Arg(Args, 0), Arg(Args, 1));
         });
         Routine("App", [](TScriptable*, TClass, TScriptArgs Args) {
             if (Args.size() < 2) throw EScriptError(u"Wrong number of arguments: 'App'"_qs);

@@ -1,7 +1,8 @@
 // EnableLibrary: the routines of the EnableBasic dialect that the VBScript library does not
-// have ("enb_Print", "enb_MsgBox", "enb_Str", "enb_Val") and the call of the application's
-// functions ("enb_App"), registered with the VBScript runner's routines, and the script
-// bindings of the runtime; once per process.
+// have ("enb_Print", "enb_MsgBox", "enb_Str", "enb_Val"), the records of its types
+// ("enb_Record", "enb_Value", "enb_RecordArray"), the call of the application's functions
+// ("enb_App") and of shared libraries' routines ("enb_Lib"), registered with the VBScript runner's routines,
+// and the script bindings of the runtime; once per process.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@ namespace kitwarden {
 namespace {
 
 TCompilerMessageKind KindOf(const QString& Word) {
-    if (Word == u"warning") return eMessage_Warning;
+    if (Word.compare(QLatin1String("warning"), Qt::CaseInsensitive) == 0) return eMessage_Warning;
     if (Word == u"note") return eMessage_Note;
     return eMessage_Error;
 }
@@ -21,8 +21,12 @@ QString FullPath(const QString& File, const QString& Folder) {
 } // namespace
 
 std::vector<TCompilerMessage> ReadCompilerMessages(const QString& Output, const QString& Folder) {
-    static const QRegularExpression diagnostic(
-        QStringLiteral(R"(^(.+?):(\d+):(?:(\d+):)?\s*(fatal error|error|warning|note):\s*(.*)$)"));
+    // sdcc numbers its kinds ("error 20:"), and its assembler writes them capitalised.
+    static const QRegularExpression diagnostic(QStringLiteral(
+        R"(^(.+?):(\d+):(?:(\d+):)?\s*(fatal error|error|warning|note|Error|Warning)(?: \d+)?:\s*(.*)$)"));
+    // sdcc's linker: "?ASlink-Error-TEXT"; its driver about its own options: "at 1: warning 117: TEXT".
+    static const QRegularExpression sdccLinker(QStringLiteral(R"(^\?AS\w*-(Error|Warning)-(.*)$)"));
+    static const QRegularExpression sdccDriver(QStringLiteral(R"(^at \d+: (error|warning) \d+: (.*)$)"));
     // The linker names a source line without a kind ("main.c:12: undefined reference to `f'").
     static const QRegularExpression fileLine(QStringLiteral(R"(^([^:\s][^:]*?):(\d+):\s*(.*)$)"));
     static const QRegularExpression linkerAt(QStringLiteral(R"(^(.+?):\(([^)]*)\):\s*(.*)$)"));
@@ -42,6 +46,18 @@ std::vector<TCompilerMessage> ReadCompilerMessages(const QString& Output, const 
         if (const QRegularExpressionMatch m = diagnostic.match(line); m.hasMatch()) {
             messages.push_back({KindOf(m.captured(4)), FullPath(m.captured(1), Folder), m.captured(2).toInt(),
                                 m.captured(3).toInt(), m.captured(5)});
+            continue;
+        }
+        if (const QRegularExpressionMatch m = sdccLinker.match(line); m.hasMatch()) {
+            // A reference left undefined fails the link, whatever the linker calls it.
+            const QString text = m.captured(2).trimmed();
+            const bool error =
+                m.captured(1) == u"Error" || text.startsWith(QLatin1String("Undefined Global"));
+            messages.push_back({error ? eMessage_Error : eMessage_Warning, QString(), 0, 0, text});
+            continue;
+        }
+        if (const QRegularExpressionMatch m = sdccDriver.match(line); m.hasMatch()) {
+            messages.push_back({KindOf(m.captured(1)), QString(), 0, 0, m.captured(2)});
             continue;
         }
         if (const QRegularExpressionMatch m = fileLine.match(line); m.hasMatch()) {

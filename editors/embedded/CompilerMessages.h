@@ -3,7 +3,9 @@
 // (KIND "error", "fatal error", "warning" or "note"); the linker's own lines read
 // "PROGRAM: TEXT" or "FILE:(SECTION+OFFSET): TEXT" and count as errors. Lines that say where
 // the next ones stand ("In function", "included from") and the quoted source lines under a
-// diagnostic carry no message of their own.
+// diagnostic carry no message of their own. sdcc writes "FILE:LINE: error NUMBER: TEXT" (its
+// assembler "FILE:LINE: Error: TEXT"), its linker "?ASlink-Error-TEXT" and
+// "?ASlink-Warning-TEXT" (an undefined global among them is an error: the link fails).
 #pragma once
 
 #include <vector>

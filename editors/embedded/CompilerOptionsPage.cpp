@@ -17,6 +17,9 @@ namespace {
 const char* const cLevels[][2] = {{"0", "None (-O0)"},     {"1", "Some (-O1)"},
                                   {"2", "Most (-O2)"},     {"3", "All, for speed (-O3)"},
                                   {"s", "For size (-Os)"}, {"g", "For debugging (-Og)"}};
+// sdcc has one default and two aims; the other stored levels build as its default.
+const char* const cSdccLevels[][2] = {
+    {"2", "Default"}, {"3", "For speed (--opt-code-speed)"}, {"s", "For size (--opt-code-size)"}};
 
 QString CompilerText(const QString& ToolchainName) {
     const TToolchainFamily* family = FindToolchainFamily(ToolchainName);
@@ -24,7 +27,8 @@ QString CompilerText(const QString& ToolchainName) {
         return QStringLiteral("The tool chain \"%1\" is not one this tool chain service builds with.")
             .arg(ToolchainName);
     try {
-        return QStringLiteral("%1 builds with %2").arg(ToolchainName, FindTool(*family, "gcc"));
+        return QStringLiteral("%1 builds with %2")
+            .arg(ToolchainName, FindTool(*family, family->CompilerTool()));
     } catch (const Exception& e) {
         return e.Message();
     }
@@ -55,16 +59,29 @@ TCompilerOptionsForm::TCompilerOptionsForm(const QString& ToolchainName) {
     Label_Compiler->setObjectName(QStringLiteral("Label_Compiler"));
     Label_Compiler->setWordWrap(true);
     layout->addRow(Label_Compiler);
+    const TToolchainFamily* family = FindToolchainFamily(ToolchainName);
+    const bool sdcc = family && family->Compiler == eCompiler_Sdcc;
     Combo_Optimization = new QComboBox(this);
     Combo_Optimization->setObjectName(QStringLiteral("Combo_Optimization"));
-    for (const auto& level : cLevels)
-        Combo_Optimization->addItem(QLatin1String(level[1]), QLatin1String(level[0]));
+    if (sdcc)
+        for (const auto& level : cSdccLevels)
+            Combo_Optimization->addItem(QLatin1String(level[1]), QLatin1String(level[0]));
+    else
+        for (const auto& level : cLevels)
+            Combo_Optimization->addItem(QLatin1String(level[1]), QLatin1String(level[0]));
     layout->addRow(QStringLiteral("&Optimization"), Combo_Optimization);
-    Check_DebugInformation = new QCheckBox(QStringLiteral("&Debug information (-g)"), this);
+    Check_DebugInformation = new QCheckBox(sdcc ? QStringLiteral("&Debug information (--debug)")
+                                                : QStringLiteral("&Debug information (-g)"),
+                                           this);
     Check_DebugInformation->setObjectName(QStringLiteral("Check_DebugInformation"));
     layout->addRow(Check_DebugInformation);
     Check_AllWarnings = new QCheckBox(QStringLiteral("All &warnings (-Wall)"), this);
     Check_AllWarnings->setObjectName(QStringLiteral("Check_AllWarnings"));
+    // sdcc warns of all it finds, with no switch for it.
+    if (sdcc) {
+        Check_AllWarnings->setEnabled(false);
+        Check_AllWarnings->setToolTip(QStringLiteral("sdcc always gives all its warnings"));
+    }
     layout->addRow(Check_AllWarnings);
     const auto edit = [&](QLineEdit*& Edit, const char* Name, const char* Caption) {
         Edit = new QLineEdit(this);

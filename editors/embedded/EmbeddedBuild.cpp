@@ -6,6 +6,7 @@
 
 #include "editors/embedded/GnuLinkerScript.h"
 #include "editors/embedded/IntelHexWriter.h"
+#include "editors/embedded/SdccLayout.h"
 #include "editors/embedded/ToolchainFamilies.h"
 #include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
@@ -101,40 +102,57 @@ private:
             throw Exception(QStringLiteral("The tool chain \"%1\" is not one this tool chain service builds "
                                            "with; choose one of: %2")
                                 .arg(FRequest.ToolchainName, ToolchainNames().join(QLatin1String(", "))));
-        const QString compiler = FindTool(*family, "gcc");
+        const QString compiler = FindTool(*family, family->CompilerTool());
+        const bool sdcc = family->Compiler == eCompiler_Sdcc;
+        const QString assembler = sdcc ? FindTool(*family, family->Assembler) : QString();
         if (!FRequest.CompileOnly) RemoveLastOutputs();
         if (!QDir().mkpath(FRequest.OutputFolder))
             throw Exception(QStringLiteral("The output folder %1 cannot be made").arg(FRequest.OutputFolder));
         std::vector<TMemoryRegion> regions;
-        const QString script = Output(QStringLiteral(".ld"));
-        if (!FRequest.CompileOnly) {
-            regions = ReadRegions();
-            SaveFileAtomically(script, GnuLinkerScriptText(regions, FRequest.ProjectName).toUtf8());
-        }
+        if (!FRequest.CompileOnly) regions = ReadRegions();
 
         QStringList sources;
         for (const QString& source : FRequest.Sources)
             if (LanguageOf(source) != eSource_None && !sources.contains(source)) sources << source;
-        const bool startup = FRequest.GenerateStartup && !FRequest.CompileOnly;
-        if (startup) {
-            const QString file =
-                FRequest.ProjectFolder + u'/' + FRequest.ProjectName + QStringLiteral("_cstart.c");
-            SaveFileAtomically(file, StartupText(*family, FRequest.ProjectName).toUtf8());
-            sources.removeIf([&](const QString& s) { return s.compare(file, Qt::CaseInsensitive) == 0; });
-            sources.prepend(file);
-        }
-        if (sources.size() == (startup ? 1 : 0))
+        if (sdcc)
+            BuildWithSdcc(*family, compiler, assembler, regions, sources);
+        else
+            BuildWithGnu(*family, compiler, regions, sources);
+    }
+
+    // The start-up file, written by each build and compiled first; what stood in the
+    // project's list under its name is that file too.
+    void AddStartup(QStringList& Sources, const QString& Suffix, const QString& Text) {
+        const QString file =
+            FRequest.ProjectFolder + u'/' + FRequest.ProjectName + QStringLiteral("_cstart") + Suffix;
+        SaveFileAtomically(file, Text.toUtf8());
+        Sources.removeIf([&](const QString& s) { return s.compare(file, Qt::CaseInsensitive) == 0; });
+        Sources.prepend(file);
+    }
+
+    void NeedSources(const QStringList& Sources, bool WithStartup) {
+        if (Sources.size() == (WithStartup ? 1 : 0))
             throw Exception(QStringLiteral("The project %1 has no C, C++ or assembler source to build")
                                 .arg(FRequest.ProjectName));
+    }
 
-        const QStringList core = QString::fromLatin1(family->CoreOptions).split(u' ', Qt::SkipEmptyParts);
+    void BuildWithGnu(const TToolchainFamily& Family, const QString& Compiler,
+                      const std::vector<TMemoryRegion>& Regions, QStringList Sources) {
+        const QString script = Output(QStringLiteral(".ld"));
+        if (!FRequest.CompileOnly)
+            SaveFileAtomically(script, GnuLinkerScriptText(Regions, FRequest.ProjectName).toUtf8());
+        const bool startup = FRequest.GenerateStartup && !FRequest.CompileOnly;
+        if (startup) AddStartup(Sources, QStringLiteral(".c"), StartupText(Family, FRequest.ProjectName));
+        NeedSources(Sources, startup);
+
+        const QStringList core = QString::fromLatin1(Family.CoreOptions).split(u' ', Qt::SkipEmptyParts);
         const QStringList options = CompilerOptionArguments(FRequest.Options, FRequest.ProjectFolder);
         QStringList objects;
         bool compiled = true;
-        for (const QString& source : sources) {
-            const QString object = ObjectFileName(source, objects);
+        for (const QString& source : Sources) {
+            const QString object = ObjectFileName(source, objects, QStringLiteral(".o"));
             objects << object;
-            compiled = RunTool(compiler,
+            compiled = RunTool(Compiler,
                                core + options + LanguageArguments(LanguageOf(source)) +
                                    QStringList{QStringLiteral("-c"), source, QStringLiteral("-o"), object}) &&
                        compiled;
@@ -143,14 +161,69 @@ private:
         if (!compiled) throw Exception(QString());
         if (FRequest.CompileOnly) return;
 
-        FResult.ElfFile = Output(QStringLiteral(".elf"));
+        FResult.ProgramFile = Output(QStringLiteral(".elf"));
         QStringList link = core + QStringList{QStringLiteral("-nostdlib"), QStringLiteral("-T"), script};
         link += objects;
-        link += {QStringLiteral("-lgcc"), QStringLiteral("-o"), FResult.ElfFile,
+        link += {QStringLiteral("-lgcc"), QStringLiteral("-o"), FResult.ProgramFile,
                  QStringLiteral("-Wl,-Map=") + Output(QStringLiteral(".map"))};
         link += QProcess::splitCommand(FRequest.Options.LinkerArguments);
-        if (!RunTool(compiler, link) || !QFileInfo(FResult.ElfFile).isFile()) throw Exception(QString());
-        WriteImages(regions);
+        if (!RunTool(Compiler, link) || !QFileInfo(FResult.ProgramFile).isFile()) throw Exception(QString());
+        WriteImages(Regions, TProgramImageFormat::Elf);
+    }
+
+    void BuildWithSdcc(const TToolchainFamily& Family, const QString& Compiler, const QString& Assembler,
+                       const std::vector<TMemoryRegion>& Regions, QStringList Sources) {
+        TSdccLayout layout;
+        if (!FRequest.CompileOnly) layout = SdccMemoryLayout(Family, Regions, FRequest.MemoryLinkerFile);
+        // sdcc's library starts an 8051 program; the Z80's start-up needs the memories.
+        const bool startup = FRequest.GenerateStartup && !FRequest.CompileOnly &&
+                             QLatin1String(Family.Assembler) == QLatin1String("sdasz80");
+        if (startup)
+            AddStartup(Sources, QStringLiteral(".asm"),
+                       SdccZ80StartupText(FRequest.ProjectName, layout.StackTop));
+        NeedSources(Sources, startup);
+
+        const QStringList core = QString::fromLatin1(Family.CoreOptions).split(u' ', Qt::SkipEmptyParts);
+        const QStringList options = CompilerOptionArguments(FRequest.Options, FRequest.ProjectFolder, true);
+        QStringList objects;
+        bool compiled = true;
+        for (const QString& source : Sources) {
+            const TSourceLanguage language = LanguageOf(source);
+            if (language == eSource_Cpp) {
+                FResult.Messages.push_back({eMessage_Error, source, 0, 0,
+                                            QStringLiteral("sdcc compiles C and assembler only, not C++")});
+                compiled = false;
+                continue;
+            }
+            const QString object = ObjectFileName(source, objects, QStringLiteral(".rel"));
+            objects << object;
+            // The assembler takes the object's name first, then the source.
+            const QStringList arguments =
+                language == eSource_Assembler
+                    ? QStringList{QStringLiteral("-plosgff"), object, source}
+                    : core + options +
+                          QStringList{QStringLiteral("-c"), source, QStringLiteral("-o"), object};
+            compiled = RunTool(language == eSource_Assembler ? Assembler : Compiler, arguments) && compiled;
+        }
+        if (!compiled) throw Exception(QString());
+        if (FRequest.CompileOnly) return;
+
+        FResult.ProgramFile = Output(QStringLiteral(".ihx"));
+        QStringList link = core + layout.LinkArguments;
+        if (startup) link << QStringLiteral("--no-std-crt0");
+        link += objects;
+        link += {QStringLiteral("-o"), FResult.ProgramFile};
+        link += QProcess::splitCommand(FRequest.Options.LinkerArguments);
+        if (!RunTool(Compiler, link) || !QFileInfo(FResult.ProgramFile).isFile()) throw Exception(QString());
+        if (layout.DataMemory.Size != 0) {
+            const QString map = Output(QStringLiteral(".map"));
+            QByteArray text;
+            QString error;
+            if (!ReadWholeFile(map, text, error))
+                throw Exception(QStringLiteral("The link's map %1 cannot be read: %2").arg(map, error));
+            CheckSdccData(layout, QString::fromUtf8(text), map);
+        }
+        WriteImages(layout.ImageMemories, TProgramImageFormat::IntelHex);
     }
 
     QString Output(const QString& Suffix) const {
@@ -159,10 +232,11 @@ private:
 
     void RemoveLastOutputs() {
         QDir folder(FRequest.OutputFolder);
-        const QStringList images =
+        QStringList names =
             folder.entryList({FRequest.ProjectName + QStringLiteral("_system_*.hex")}, QDir::Files);
-        for (const QString& name : images + QStringList{FRequest.ProjectName + QStringLiteral(".elf"),
-                                                        FRequest.ProjectName + QStringLiteral(".map")})
+        for (const char* suffix : {".elf", ".ihx", ".map"})
+            names << FRequest.ProjectName + QLatin1String(suffix);
+        for (const QString& name : names)
             if (folder.exists(name) && !folder.remove(name))
                 throw Exception(
                     QStringLiteral("The last build's %1 cannot be removed").arg(folder.filePath(name)));
@@ -177,11 +251,11 @@ private:
         return ReadMemoryRegions(QString::fromUtf8(bytes), FRequest.MemoryLinkerFile);
     }
 
-    QString ObjectFileName(const QString& Source, const QStringList& Taken) const {
+    QString ObjectFileName(const QString& Source, const QStringList& Taken, const QString& Suffix) const {
         const QString base = FRequest.OutputFolder + u'/' + QFileInfo(Source).completeBaseName();
-        QString object = base + QStringLiteral(".o");
+        QString object = base + Suffix;
         for (int n = 2; Taken.contains(object); ++n)
-            object = base + QStringLiteral("_%1.o").arg(n);
+            object = base + QStringLiteral("_%1").arg(n) + Suffix;
         return object;
     }
 
@@ -215,17 +289,21 @@ private:
         return ok;
     }
 
-    void WriteImages(const std::vector<TMemoryRegion>& Regions) {
-        QByteArray elf;
+    void WriteImages(const std::vector<TMemoryRegion>& Regions, TProgramImageFormat Format) {
+        QByteArray program;
         QString error;
-        if (!ReadWholeFile(FResult.ElfFile, elf, error))
-            throw Exception(QStringLiteral("The program %1 cannot be read: %2").arg(FResult.ElfFile, error));
-        const TProgramImage image = LoadProgramImage(elf, TProgramImageFormat::Elf, FResult.ElfFile);
+        if (!ReadWholeFile(FResult.ProgramFile, program, error))
+            throw Exception(
+                QStringLiteral("The program %1 cannot be read: %2").arg(FResult.ProgramFile, error));
+        const TProgramImage image = LoadProgramImage(program, Format, FResult.ProgramFile);
         if (image.IsEmpty())
-            throw Exception(QStringLiteral("The program %1 holds no bytes to load").arg(FResult.ElfFile));
+            throw Exception(QStringLiteral("The program %1 holds no bytes to load").arg(FResult.ProgramFile));
         uint64_t placed = 0, total = 0;
         for (const TImageSegment& segment : image.Segments())
             total += uint64_t(segment.Data.size());
+        // The images are written only once the whole program has its place: a program that
+        // does not fit leaves none behind for a download to send.
+        std::vector<std::pair<QString, QByteArray>> images;
         for (const TMemoryRegion& region : Regions) {
             std::vector<TImageSegment> inside;
             for (const TImageSegment& segment : image.Segments()) {
@@ -237,14 +315,17 @@ private:
                 placed += to - from;
             }
             if (inside.empty()) continue;
-            const QString file = ImageFileName(FRequest.OutputFolder, FRequest.ProjectName, region.Name);
-            SaveFileAtomically(file, IntelHexText(inside));
-            FResult.ImageFiles << file;
+            images.emplace_back(ImageFileName(FRequest.OutputFolder, FRequest.ProjectName, region.Name),
+                                IntelHexText(inside));
         }
         if (placed != total)
             throw Exception(QStringLiteral("%1 bytes of the program %2 lie outside the configured memories")
                                 .arg(total - placed)
-                                .arg(FResult.ElfFile));
+                                .arg(FResult.ProgramFile));
+        for (const auto& [file, text] : images) {
+            SaveFileAtomically(file, text);
+            FResult.ImageFiles << file;
+        }
     }
 
     const TBuildRequest& FRequest;
@@ -287,10 +368,18 @@ TCompilerOptions ReadCompilerOptions(IOptionsStorage& Storage) {
     return options;
 }
 
-QStringList CompilerOptionArguments(const TCompilerOptions& Options, const QString& ProjectFolder) {
-    QStringList arguments{QStringLiteral("-O") + Options.Optimization};
-    if (Options.DebugInformation) arguments << QStringLiteral("-g");
-    if (Options.AllWarnings) arguments << QStringLiteral("-Wall");
+QStringList CompilerOptionArguments(const TCompilerOptions& Options, const QString& ProjectFolder,
+                                    bool Sdcc) {
+    QStringList arguments;
+    if (!Sdcc) {
+        arguments << QStringLiteral("-O") + Options.Optimization;
+        if (Options.DebugInformation) arguments << QStringLiteral("-g");
+        if (Options.AllWarnings) arguments << QStringLiteral("-Wall");
+    } else {
+        if (Options.Optimization == u"s") arguments << QStringLiteral("--opt-code-size");
+        if (Options.Optimization == u"3") arguments << QStringLiteral("--opt-code-speed");
+        if (Options.DebugInformation) arguments << QStringLiteral("--debug");
+    }
     for (const QString& define : Options.Defines)
         arguments << QStringLiteral("-D") + define;
     for (const QString& folder : Options.IncludePaths)

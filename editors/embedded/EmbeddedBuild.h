@@ -1,12 +1,19 @@
-// One build of an embedded project's program with a GNU cross compiler: every C, C++ and
-// assembler source compiled in the project's folder, the start-up file that sets the stack,
-// copies the initialised data and calls main, a link with the GNU script made from the
-// project's memory linker file (GnuLinkerScript.h), and from the ELF file one Intel HEX file
-// per memory that holds program bytes ("<project>_system_<memory>.hex" in the output folder,
-// addresses counted from the memory's start): the images the memory downloader writes.
+// One build of an embedded project's program with the compiler of its tool chain
+// (ToolchainFamilies.h): every source compiled in the project's folder, the start-up file
+// that sets the stack, copies the initialised data and calls main, a link that places the
+// program in the memories of the project's memory linker file, and from the linked program
+// one Intel HEX file per memory that holds program bytes ("<project>_system_<memory>.hex" in
+// the output folder, addresses counted from the memory's start): the images the memory
+// downloader writes.
 //
-// A build first removes the images, the ELF file and the map of the last one, so a build
-// that fails leaves no image behind for a download to send.
+// With a GNU cross compiler the link takes the GNU script made from the memories
+// (GnuLinkerScript.h) and makes an ELF file; with sdcc (8051, Z80) C and assembler sources
+// are compiled and assembled apart, the link takes the memories as sdcc's options
+// (SdccLayout.h) and makes an Intel HEX file, and sdcc's own start-up code runs the 8051's
+// program, a generated one the Z80's.
+//
+// A build first removes the images, the linked program and the map of the last one, so a
+// build that fails leaves no image behind for a download to send.
 #pragma once
 
 #include <functional>
@@ -36,7 +43,10 @@ inline constexpr const char* cCompilerOptionsSection = "CompilerOptions";
 // Exception naming the option and the value.
 TCompilerOptions ReadCompilerOptions(IOptionsStorage& Storage);
 // The options a compile takes from those settings, in the compiler's order.
-QStringList CompilerOptionArguments(const TCompilerOptions& Options, const QString& ProjectFolder);
+// sdcc has no -O levels and no -Wall: size ("s") and speed ("3") choose its two aims, and
+// debug information is --debug.
+QStringList CompilerOptionArguments(const TCompilerOptions& Options, const QString& ProjectFolder,
+                                    bool Sdcc = false);
 
 struct TBuildRequest {
     QString ProjectName; // the project file's name without its extension ("Soft")
@@ -56,7 +66,7 @@ struct TBuildResult {
     bool Succeeded = false;
     std::vector<TCompilerMessage> Messages;
     QStringList CommandLines; // each tool as it was run, for the output
-    QString ElfFile;
+    QString ProgramFile;      // the linked program: an ELF file, or sdcc's Intel HEX file
     QStringList ImageFiles;
 };
 

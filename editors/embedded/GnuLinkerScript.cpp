@@ -32,6 +32,7 @@ std::vector<TMemoryRegion> ReadMemoryRegions(const QString& Text, const QString&
     static const QRegularExpression map(QStringLiteral(R"(\bmap\s*\(([^)]*)\))"));
     static const QRegularExpression offset(QStringLiteral(R"(\bdest_offset\s*=\s*([^,\s)]+))"));
     static const QRegularExpression size(QStringLiteral(R"(\bsize\s*=\s*([^,\s)]+))"));
+    static const QRegularExpression bus(QStringLiteral(R"(\bdest\s*=\s*([^,\s)]+))"));
     std::vector<TMemoryRegion> regions;
     for (QRegularExpressionMatchIterator it = block.globalMatch(Text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
@@ -47,10 +48,13 @@ std::vector<TMemoryRegion> ReadMemoryRegions(const QString& Text, const QString&
                                          .arg(Source, region.Name));
         region.Address = Number(address.captured(1), Source, region.Name, "address");
         region.Size = Number(length.captured(1), Source, region.Name, "size");
+        region.Bus = bus.match(first.captured(1)).captured(1).section(u':', -1);
         if (region.Size == 0)
             throw EMemoryLayoutError(QStringLiteral("%1: memory %2 has the size 0").arg(Source, region.Name));
+        // Memories on other buses lie in other address spaces (an 8051's code and data).
         for (const TMemoryRegion& other : regions)
-            if (region.Address < other.Address + other.Size && other.Address < region.Address + region.Size)
+            if (region.Bus == other.Bus && region.Address < other.Address + other.Size &&
+                other.Address < region.Address + region.Size)
                 throw EMemoryLayoutError(
                     QStringLiteral("%1: memories %2 and %3 overlap").arg(Source, other.Name, region.Name));
         regions.push_back(region);

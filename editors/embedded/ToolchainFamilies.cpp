@@ -13,16 +13,17 @@ constexpr const char* cArmEntry = "ldr sp, =__stack_top\n\tb _cstart";
 constexpr const char* cPowerPCEntry = "lis 1, __stack_top@ha\n\taddi 1, 1, __stack_top@l\n\tb _cstart";
 
 const TToolchainFamily cFamilies[] = {
-    {"Borvale ARM", "ARM", "arm-none-eabi-", "gcc-arm-none-eabi", "-mcpu=arm7tdmi -marm", cArmEntry},
-    {"Borvale PowerPC", "PowerPC", "powerpc-linux-gnu-", "gcc-powerpc-linux-gnu",
-     "-mcpu=405 -msoft-float -ffreestanding", cPowerPCEntry},
-    // The soft cores and the other hard families have no GNU compiler in Debian.
-    {"Borvale 3000", "MRW3000", "", "", "", ""},
-    {"Borvale 165x", "MRW165x", "", "", "", ""},
-    {"Borvale 8051", "8051", "", "", "", ""},
-    {"Borvale Z80", "Z80", "", "", "", ""},
-    {"Borvale MicroBlaze", "MicroBlaze", "", "", "", ""},
-    {"Borvale NiosII", "Nios II", "", "", "", ""},
+    {"Borvale ARM", "ARM", eCompiler_Gnu, "arm-none-eabi-", "gcc-arm-none-eabi", "-mcpu=arm7tdmi -marm",
+     cArmEntry, ""},
+    {"Borvale PowerPC", "PowerPC", eCompiler_Gnu, "powerpc-linux-gnu-", "gcc-powerpc-linux-gnu",
+     "-mcpu=405 -msoft-float -ffreestanding", cPowerPCEntry, ""},
+    {"Borvale 8051", "8051", eCompiler_Sdcc, "", "sdcc", "-mmcs51", "", "sdas8051"},
+    {"Borvale Z80", "Z80", eCompiler_Sdcc, "", "sdcc", "-mz80", "", "sdasz80"},
+    // The soft cores and the other hard families have no compiler in Debian.
+    {"Borvale 3000", "MRW3000", eCompiler_None, "", "", "", "", ""},
+    {"Borvale 165x", "MRW165x", eCompiler_None, "", "", "", "", ""},
+    {"Borvale MicroBlaze", "MicroBlaze", eCompiler_None, "", "", "", "", ""},
+    {"Borvale NiosII", "Nios II", eCompiler_None, "", "", "", "", ""},
 };
 
 } // namespace
@@ -48,9 +49,9 @@ QStringList ToolSearchFolders() {
 }
 
 QString FindTool(const TToolchainFamily& Family, const char* Tool) {
-    if (!*Family.ToolPrefix)
+    if (Family.Compiler == eCompiler_None)
         throw EToolchainMissing(QStringLiteral("No compiler for %1 is available: Debian ships none, and this "
-                                               "tool chain service drives the GNU cross compilers only")
+                                               "tool chain service drives Debian's compilers only")
                                     .arg(QLatin1String(Family.Family)));
     const QString name = QLatin1String(Family.ToolPrefix) + QLatin1String(Tool);
     const QStringList folders = ToolSearchFolders();

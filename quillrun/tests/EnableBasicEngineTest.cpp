@@ -1,8 +1,9 @@
 // EnableBasic files on the installation's engine library (bin/System/Enable32.so), run
 // through "RunScriptFile" on the fake host: the EnableBasic statements run (Sub Main, typed
-// Dim, type suffixes, Print, MsgBox, the application's routines without a Declare of the
-// script's own), the debugger stops at breakpoints, steps into and over routines and reads
-// variables, errors reach the project with their lines, and include directives are expanded.
+// Dim, type suffixes, Print, MsgBox, GoTo, records, the application's routines without a
+// Declare of the script's own, shared libraries' routines), the debugger stops at breakpoints, steps into and
+// over routines and reads variables, errors reach the project with their lines, and include directives are
+// expanded.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -181,11 +182,20 @@ TEST_F(EnableBasicEngine, ErrorsReachTheProjectWithTheirLines) {
          {},
          QString(),
          u"Expected expression"_qs},
+        // An error in the handler of On Error GoTo is not handled.
+        {"Handler.bas",
+         "Sub Main\n  On Error GoTo Failed\n  x = 1 / d%\n  Exit Sub\nFailed:\n"
+         "  Print \"handling\"\n  y = 1 / d%\n  Print \"never\"\nEnd Sub\n",
+         {u"handling"_qs},
+         u"6"_qs,
+         u"Division by zero"_qs},
+        // A library the loader does not find stops the run when its routine is called.
         {"Lib.bas",
-         "Declare Sub Beep Lib \"user32\" ()\nSub Main\nEnd Sub\n",
-         {},
+         "Declare Sub Beep Lib \"user32\" ()\nSub Main\n  Print \"one\"\n  Beep\n  Print \"never\"\nEnd "
+         "Sub\n",
+         {u"one"_qs},
          QString(),
-         u"Statement not supported: Declare with Lib"_qs},
+         u"The library user32 was not found"_qs},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -235,6 +245,58 @@ TEST_F(EnableBasicEngine, DialectStatementsRun) {
         {"Declare Sub ShowInfo App (ByVal S$, ByVal T$)\nSub Main\nEnd Sub\n",
          {},
          {u"Syntax error at Line: 1 Char: 13\r\nShowInfo is declared again with other parameters\r\nin file %1"_qs}},
+        // GoTo: back to a label, over lines, out of a loop, in global code and in a routine.
+        {"Sub Main\n  n = 0\nAgain:\n  n = n + 1\n  If n < 3 Then GoTo Again\n  GoTo Done\n"
+         "  Print \"skipped\"\nDone:\n  Print \"n=\" & n\nEnd Sub\n",
+         {u"n=3"_qs},
+         {}},
+        {"For i = 1 To 10\n  If i = 4 Then GoTo found\nNext\nFOUND:\nPrint \"i=\" & i\n", {u"i=4"_qs}, {}},
+        {"Sub Main\n  On Error Resume Next\n  GoTo Out\n  Print \"no\"\nOut:\nEnd Sub\n", {}, {}},
+        // On Error GoTo: the handler takes the error; Resume to a label goes on there with
+        // the handler in force again, in a routine and in global code.
+        {"Sub Main\n  On Error GoTo Failed\n  Print \"before\"\n  x = 1 / d%\n  Print \"never\"\n  Exit Sub\n"
+         "Failed:\n  Print \"error \" & Err.Number\nEnd Sub\n",
+         {u"before"_qs, u"error 11"_qs},
+         {}},
+        {"On Error GoTo Again\nn = 0\nRetry:\nn = n + 1\nIf n < 3 Then x = 1 / d%\nPrint \"n=\" & n\nGoTo "
+         "Done\n"
+         "Again:\nPrint \"again\"\nResume Retry\nDone:\n",
+         {u"again"_qs, u"again"_qs, u"n=3"_qs},
+         {}},
+        {"Sub Main\n  On Error GoTo Nowhere\nEnd Sub\n",
+         {},
+         {u"Syntax error at Line: 2 Char: 17\r\nLabel not defined: Nowhere\r\nin file %1"_qs}},
+        {"Sub Main\n  On Error GoTo H\nH:\n  Resume Next\nEnd Sub\n",
+         {},
+         {u"Syntax error at Line: 4 Char: 10\r\nStatement not supported: Resume Next\r\nin file %1"_qs}},
+        {"Sub Main\n  GoTo Elsewhere\nEnd Sub\nSub Other\nElsewhere:\nEnd Sub\n",
+         {},
+         {u"Syntax error at Line: 2 Char: 8\r\nLabel not defined: Elsewhere\r\nin file %1"_qs}},
+        {"Twice:\nTwice:\n",
+         {},
+         {u"Syntax error at Line: 2 Char: 1\r\nLabel Twice is defined twice\r\nin file %1"_qs}},
+        // Records: fields start as their types do, assigning one copies it, records nest and
+        // hold arrays, and an array of them holds a record in each element.
+        {"Type TPoint\n  X As Integer\n  Name$\nEnd Type\n"
+         "Type TLine\n  A As TPoint\n  B As TPoint\n  Tags(2) As String\nEnd Type\n"
+         "Sub Main\n  Dim p As TPoint\n  Print \"[\" & p.Name & \"]\" & p.X\n  p.X = 3: p.Name = \"p\"\n"
+         "  Dim q As TPoint\n  q = p\n  q.X = 4\n  Print p.X & q.X & q.Name\n"
+         "  Dim l As TLine\n  l.A = p\n  l.B.X = 7\n  l.Tags(1) = \"t\"\n  p.X = 9\n"
+         "  Print l.A.X & l.B.X & l.Tags(1) & UBound(l.Tags)\n"
+         "  Dim pts(2) As TPoint\n  pts(1).X = 5\n  Print pts(0).X & pts(1).X & UBound(pts)\nEnd Sub\n",
+         {u"[]0"_qs, u"34p"_qs, u"37t2"_qs, u"052"_qs},
+         {}},
+        // ReDim gives an array of records new records, and keeps the old ones with Preserve.
+        {"Type T\n  X As Integer\nEnd Type\nDim a() As T\nReDim a(1)\na(1).X = 2\nReDim Preserve a(2)\n"
+         "Print a(1).X & a(2).X & UBound(a)\n",
+         {u"202"_qs},
+         {}},
+        {"Type TNode\n  Link As TNode\nEnd Type\nDim n As TNode\n",
+         {},
+         {u"Syntax error at Line: 2 Char: 16\r\nThe type TNode contains itself\r\nin file %1"_qs}},
+        {"Sub Main\n  Type TIn\n    X As Integer\n  End Type\nEnd Sub\n",
+         {},
+         {u"Syntax error at Line: 2 Char: 3\r\nType is allowed only outside routines\r\nin file %1"_qs}},
     };
     Host.Client.EditScriptAvailable = false;
     for (const TCase& c : cases) {
@@ -247,6 +309,45 @@ TEST_F(EnableBasicEngine, DialectStatementsRun) {
         for (const QString& text : c.Shown)
             shown << (text.contains(u"%1"_qs) ? text.arg(file) : text);
         EXPECT_EQ(Errors(), shown) << Errors().join(u'\n').toStdString();
+    }
+}
+
+// Routines of shared libraries, found by the dynamic loader by their names: values and texts
+// go in, a number by reference comes back, and an alias names the routine to call.
+TEST_F(EnableBasicEngine, LibraryRoutinesAreCalled) {
+    Host.Client.EditScriptAvailable = false;
+    RunFile(Write(u"Lib.bas"_qs,
+                  "Declare Function CLength Lib \"libc.so.6\" Alias \"strlen\" (ByVal s As String) As Long\n"
+                  "Declare Function Magnitude Lib \"libc.so.6\" Alias \"abs\" (ByVal n As Long) As Long\n"
+                  "Declare Function frexp Lib \"libm.so.6\" (ByVal x As Double, e As Long) As Double\n"
+                  "Sub Main\n"
+                  "  Print CLength(\"rackmere\") & \" \" & Magnitude(-42)\n"
+                  "  Dim e As Long\n"
+                  "  m = frexp(24, e)\n"
+                  "  Print m & \" \" & e\n"
+                  "End Sub\n"));
+    EXPECT_EQ(Printed(), QStringList({u"8 42"_qs, u"0.75 5"_qs}));
+    EXPECT_EQ(Errors(), QStringList());
+
+    const struct {
+        const char* Text;
+        const char* Error;
+    } cases[] = {
+        {"Declare Sub Open Lib \"/lib/x86_64-linux-gnu/libc.so.6\" ()\n",
+         "The library \"/lib/x86_64-linux-gnu/libc.so.6\" must be named without a folder"},
+        {"Declare Sub Open Lib \"../libc.so.6\" ()\n", "must be named without a folder"},
+        {"Declare Sub Open Lib \"libc.so.6\" Alias \"x;y\" ()\n", "\"x;y\" is not a routine's name"},
+        {"Declare Sub NoSuchRoutine Lib \"libc.so.6\" ()\nNoSuchRoutine\n",
+         "The library libc.so.6 has no routine NoSuchRoutine"},
+        {"Declare Sub Gone Lib \"libnothere-rackmere.so\" ()\nGone\n",
+         "The library libnothere-rackmere.so was not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Answers.Asked.clear();
+        RunFile(Write(u"Bad.bas"_qs, c.Text));
+        ASSERT_EQ(Errors().size(), 1);
+        EXPECT_TRUE(Errors()[0].contains(QLatin1String(c.Error))) << Errors()[0].toStdString();
     }
 }
 
@@ -321,6 +422,21 @@ TEST_F(EnableBasicEngine, IncludesAreExpanded) {
     Answers.Asked.clear();
     RunFile(Write(u"Bad.bas"_qs, "'$DEFINE x\nPrint \"main\"\n"));
     EXPECT_EQ(Messages(), QStringList{u"Error: \r\nMalformed directive \"DEFINE\""_qs});
+}
+
+// The debugger shows a record with its type and its fields.
+TEST_F(EnableBasicEngine, RecordsShowTheirFieldsInTheDebugger) {
+    const QString file = Write(u"Record.bas"_qs, "Type TPoint\n  X As Integer\n  Name As String\nEnd Type\n"
+                                                 "Dim p As TPoint\np.X = 3: p.Name = \"p\"\nPrint p.X\n");
+    Quillrun->GetBreakPoints()->AddBreakPoint(file, 6, QString(), true); // Print p.X
+    QString value;
+    OnPauses({[&] {
+        value = Debugger().Evaluate(u"p"_qs, 0) + u'|' + Debugger().Evaluate(u"p.Name"_qs, 0);
+        Debugger().Run();
+    }});
+    RunFile(file);
+    EXPECT_EQ(value, u"TPoint {X=3, Name=p}|p"_qs);
+    EXPECT_EQ(Printed(), QStringList{u"3"_qs});
 }
 
 // A value longer than the buffer handed to the engine comes back cut to it.

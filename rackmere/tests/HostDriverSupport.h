@@ -218,6 +218,22 @@ inline QString ShownLabels() {
     return seen.join(u',');
 }
 
+// The shown top-level window whose title begins so, holding that control; nil while none.
+inline QWidget* ShownWindowWith(const QString& ATitleStart, const char* AControl) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle().startsWith(ATitleStart) &&
+            window->findChild<QWidget*>(QString::fromLatin1(AControl)))
+            return window;
+    return nullptr;
+}
+
+// Clicks the window's control of that name as the user does.
+inline void ClickButton(QWidget* AWindow, const char* AName) {
+    auto* button = AWindow->findChild<QWidget*>(QString::fromLatin1(AName));
+    ASSERT_TRUE(button) << AName;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 // How long the host may take to show its window, and then each step on the board.
 inline constexpr int cHostStartTimeout = 60000;
 inline constexpr int cBoardStepTimeout = 120000;

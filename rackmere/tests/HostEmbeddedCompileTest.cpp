@@ -5,9 +5,11 @@
 // puts a deliberate error into the Messages panel, whose double click shows the line in the text
 // editor, and, mended, links the program into the configured memories; live on the simulated
 // board, the ARM7 is linked to the project in the devices view and its download stage's button
-// writes the image into the processor, whose memory then holds the bytes "arm-none-eabi-objcopy -O binary"
-// takes from the same ELF file. Run in a child process, so that the host's modules are loaded by
-// this run alone; it skips without the cross compiler.
+// writes the image into the processor. The processor's panel in the rack opens its debugger
+// panel, whose memory view, set to 8-bit cells, then shows the bytes "arm-none-eabi-objcopy -O
+// binary" takes from the same ELF file, as the processor's program memory holds them. Run in a
+// child process, so that the host's modules are loaded by this run alone; it skips without the
+// cross compiler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
@@ -77,6 +81,49 @@ QStringList WaitForRow(QTreeView* Tree, const std::function<bool(const QString&)
         },
         60000);
     return rows;
+}
+
+// The bytes a memory view's grid shows from address 0 on, Count of them: with 8-bit cells
+// each cell column's caption is its offset in the row and the first column the row's
+// address, all hexadecimal. Problem says what was not shown.
+QByteArray GridBytes(QTableView* Grid, qsizetype Count, QString& Problem) {
+    QAbstractItemModel* model = Grid->model();
+    QByteArray bytes(Count, '\0');
+    QList<bool> seen(Count, false);
+    const auto hex = [](QString Text, bool& Ok) {
+        // Addresses are shown in groups of four digits ("0000 0010").
+        Text.remove(u' ');
+        return Text.toUInt(&Ok, 16);
+    };
+    for (int r = 0; r < model->rowCount(); ++r) {
+        bool ok = false;
+        const uint32_t row = hex(model->index(r, 0).data().toString(), ok);
+        if (!ok || row >= uint32_t(Count)) break;
+        for (int c = 1; c + 1 < model->columnCount(); ++c) {
+            const uint32_t at = row + hex(model->headerData(c, Qt::Horizontal).toString(), ok);
+            if (!ok || at >= uint32_t(Count)) continue;
+            const uint32_t value = hex(model->index(r, c).data().toString(), ok);
+            if (!ok || value > 0xFF) {
+                Problem = QStringLiteral("the cell at %1 shows \"%2\"")
+                              .arg(at)
+                              .arg(model->index(r, c).data().toString());
+                return bytes;
+            }
+            bytes[at] = char(value);
+            seen[at] = true;
+        }
+    }
+    if (const qsizetype missing = seen.indexOf(false); missing >= 0) {
+        QStringList first;
+        for (int c = 0; c < model->columnCount(); ++c)
+            first << model->headerData(c, Qt::Horizontal).toString() + u'=' +
+                         model->index(0, c).data().toString();
+        Problem = QStringLiteral("the grid shows no cell at %1 (%2 rows: %3)")
+                      .arg(missing)
+                      .arg(model->rowCount())
+                      .arg(first.join(u' '));
+    }
+    return bytes;
 }
 
 const char* const cBrokenLine = "        count += (uint32_t)banner[count % (sizeof banner - 1)]";
@@ -243,10 +290,57 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
         read.append(char(cell & 0xFF));
     EXPECT_EQ(read.toHex().toStdString(), expected.toHex().toStdString())
         << "the processor holds the image's bytes";
-    QWidget* view = choice->window();
-    view->resize(1400, 700);
+
+    // The user's way to see them: "Instrument" on the ARM7 opens its panel in the rack, and
+    // the panel's debugger button the processor's debugger panel with its memory view.
+    host.Send("Gatecraft:DeviceAction",
+              QStringLiteral("Target=HardDevice|Action=ShowViewer|Index=%1").arg(index + 1));
+    QWidget* rack = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (rack = host_driver::ShownWindowWith(QStringLiteral("Instrument Rack - Hard Devices"),
+                                                        "Label_Edit_PC"));
+        },
+        host_driver::cBoardStepTimeout))
+        << dialogs.Shown.join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(host_driver::ClickButton(rack, "Button_KorvoDebugger"));
+    QWidget* debugger = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (debugger = host_driver::ShownWindowWith(QString(), "KorvoProcessorForm")); },
+        host_driver::cBoardStepTimeout))
+        << "no window holds the debugger panel";
+    debugger->resize(1000, 760);
+    auto* pages = debugger->findChild<QTabWidget*>(QStringLiteral("Pages_MemorySpaces"));
+    ASSERT_TRUE(pages) << "the debugger panel has its memory views";
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i)
+        captions << pages->tabText(i);
+    ASSERT_GT(pages->count(), 0);
+    pages->setCurrentIndex(0);
+    QWidget* page = pages->currentWidget();
+    auto* grid = page ? page->findChild<QTableView*>() : nullptr;
+    ASSERT_TRUE(grid) << captions.join(u',').toStdString();
+    QComboBox* width = nullptr;
+    for (QComboBox* box : page->findChildren<QComboBox*>())
+        if (box->findText(QStringLiteral("8-bit")) >= 0) width = box;
+    ASSERT_TRUE(width) << "the memory view has its width box";
+    width->setCurrentIndex(width->findText(QStringLiteral("8-bit")));
     QApplication::processEvents();
-    host_panels::Save(view->grab().toImage(), QStringLiteral("embedded-download"));
+    QString problem;
+    const QByteArray shown = hec::GridBytes(grid, expected.size(), problem);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString() << " (views " << captions.join(u',').toStdString()
+                                   << ")";
+    EXPECT_EQ(shown.toHex().toStdString(), expected.toHex().toStdString())
+        << "the memory view shows the image's bytes (" << captions.join(u',').toStdString() << ")";
+    QWidget* view = choice->window();
+    view->resize(1000, 700);
+    QApplication::processEvents();
+    host_panels::Save(hec::SideBySide(view->grab().toImage(), debugger->grab().toImage()),
+                      QStringLiteral("embedded-download"));
+    debugger->close();
+    host.Send("Gatecraft:DeviceAction",
+              QStringLiteral("Target=HardDevice|Action=HideViewer|Index=%1").arg(index + 1));
+    rack->close();
 
     // A source changed since the build: the download still runs, and says the image is stale.
     QFile file(source);

@@ -24,21 +24,6 @@ namespace {
 
 constexpr int cArm7StepTimeout = 30000;
 
-// The shown top-level window whose title begins so, holding that control; nil while none.
-QWidget* ShownWindowWith(const QString& ATitleStart, const char* AControl) {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowTitle().startsWith(ATitleStart) &&
-            window->findChild<QWidget*>(QString::fromLatin1(AControl)))
-            return window;
-    return nullptr;
-}
-
-void ClickButton(QWidget* AWindow, const char* AName) {
-    auto* button = AWindow->findChild<QWidget*>(QString::fromLatin1(AName));
-    ASSERT_TRUE(button) << AName;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // The text of the panel's instrument label of that name. The panel is made in the driver
 // module from the shared runtime's classes: the same class here reads it, once the type's
 // name says it is one.
@@ -85,17 +70,20 @@ TEST(HostNamesTheBoardsArm7Child, DISABLED_Arm7NamedAndItsPanelOpens) {
                      u"Target=HardDevice|Action=ShowViewer|Index="_qs + QString::number(index + 1));
     QWidget* window = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (window = ShownWindowWith(u"Instrument Rack - Hard Devices"_qs, "Label_Edit_PC")); },
+        [&] {
+            return (window =
+                        host_driver::ShownWindowWith(u"Instrument Rack - Hard Devices"_qs, "Label_Edit_PC"));
+        },
         cArm7StepTimeout))
         << dialogs.Shown.join(u'\n').toStdString();
-    ASSERT_NO_FATAL_FAILURE(ClickButton(window, "Button_Pause"));
+    ASSERT_NO_FATAL_FAILURE(host_driver::ClickButton(window, "Button_Pause"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return core->ProcessorIsPaused() != 0; }, cArm7StepTimeout))
         << "the core stops from the panel";
     EXPECT_TRUE(QTest::qWaitFor([&] { return PanelLabelText(window, "Label_Edit_PC").startsWith(u"0x"_qs); },
                                 cArm7StepTimeout))
         << "the panel shows where it stopped: " << PanelLabelText(window, "Label_Edit_PC").toStdString();
     gui_fakes::SaveShot(window, u"HostRack_ARM7PanelWithoutSwitch"_qs);
-    ASSERT_NO_FATAL_FAILURE(ClickButton(window, "Button_Continue"));
+    ASSERT_NO_FATAL_FAILURE(host_driver::ClickButton(window, "Button_Continue"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return core->ProcessorIsRunning() != 0; }, cArm7StepTimeout))
         << "the core runs on";
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();

@@ -1,4 +1,4 @@
-// The GNU tools' output read as messages with their file and line.
+// The GNU tools' and sdcc's output read as messages with their file and line.
 #include <gtest/gtest.h>
 
 #include "editors/embedded/CompilerMessages.h"
@@ -52,4 +52,30 @@ TEST(CompilerMessages, TheLinkersLinesAreErrors) {
 TEST(CompilerMessages, QuietToolsSayNothing) {
     EXPECT_TRUE(ReadCompilerMessages(QString(), QStringLiteral("/p")).empty());
     EXPECT_TRUE(ReadCompilerMessages(QStringLiteral("\n\n"), QStringLiteral("/p")).empty());
+}
+
+TEST(CompilerMessages, SdccsNumberedKindsAndItsLinkersLines) {
+    const QString output =
+        QStringLiteral("main.c:2: error 20: Undefined identifier 'undefined_thing'\n"
+                       "main.c:3: warning 112: function 'foo' implicit declaration\n"
+                       "main.c:4: syntax error: token -> '}' ; column 1\n"
+                       "\tfrom type 'int'\n"
+                       "start.asm:3: Error: <o> .org in REL area or directive / mnemonic error\n"
+                       "removing /p/Output/start.rel\n"
+                       "at 1: warning 117: unknown compiler option '-Wall' ignored\n"
+                       "\n?ASlink-Error-Insufficient ROM/EPROM/FLASH memory.\n"
+                       "?ASlink-Warning-Undefined Global '_foo' referenced by module 'main'\n"
+                       "?ASlink-Warning-Couldn't find library 'extra.lib'\n");
+    const std::vector<TCompilerMessage> expected = {
+        {eMessage_Error, "/p/main.c", 2, 0, "Undefined identifier 'undefined_thing'"},
+        {eMessage_Warning, "/p/main.c", 3, 0, "function 'foo' implicit declaration"},
+        {eMessage_Error, "/p/main.c", 4, 0, "syntax error: token -> '}' ; column 1"},
+        {eMessage_Error, "/p/start.asm", 3, 0, "<o> .org in REL area or directive / mnemonic error"},
+        {eMessage_Warning, "", 0, 0, "unknown compiler option '-Wall' ignored"},
+        {eMessage_Error, "", 0, 0, "Insufficient ROM/EPROM/FLASH memory."},
+        // An undefined reference fails the link, though the linker calls it a warning.
+        {eMessage_Error, "", 0, 0, "Undefined Global '_foo' referenced by module 'main'"},
+        {eMessage_Warning, "", 0, 0, "Couldn't find library 'extra.lib'"},
+    };
+    EXPECT_EQ(ReadCompilerMessages(output, QStringLiteral("/p")), expected);
 }

@@ -69,3 +69,24 @@ TEST(CompilerOptionsPage, AStoredValueThatIsNoChoiceShowsTheDefaultsAndSaysWhy) 
     EXPECT_EQ(page->Page().Combo_Optimization->currentData().toString(), "2");
     EXPECT_TRUE(page->Page().Label_Compiler->text().contains(QLatin1String("Optimization is \"fast\"")));
 }
+
+// An sdcc family's page offers sdcc's own choices, under its own option names.
+TEST(CompilerOptionsPage, AnSdccFamilyOffersSdccsChoices) {
+    const InterfacePtr<testing_support::TFakeOptionsStorage> storage(
+        new testing_support::TFakeOptionsStorage);
+    storage->AddExternalParameter(QStringLiteral("CompilerOptions"), QStringLiteral("Optimization"),
+                                  QStringLiteral("s"));
+    const InterfacePtr<TCompilerOptionsPage> page(
+        new TCompilerOptionsPage(*storage, QStringLiteral("Borvale 8051")));
+    TCompilerOptionsForm& form = page->Page();
+    QStringList offered;
+    for (int i = 0; i < form.Combo_Optimization->count(); ++i)
+        offered << form.Combo_Optimization->itemText(i);
+    EXPECT_EQ(offered,
+              (QStringList{"Default", "For speed (--opt-code-speed)", "For size (--opt-code-size)"}));
+    EXPECT_EQ(form.Combo_Optimization->currentData().toString(), "s");
+    EXPECT_EQ(form.Check_DebugInformation->text(), "&Debug information (--debug)");
+    EXPECT_FALSE(form.Check_AllWarnings->isEnabled());
+    EXPECT_EQ(CompilerOptionArguments(ReadCompilerOptions(*storage), QStringLiteral("/p"), true),
+              (QStringList{"--opt-code-size", "--debug"}));
+}

@@ -12,6 +12,7 @@
 
 #include "editors/embedded/EmbeddedBuild.h"
 #include "editors/embedded/KitwardenToolchain.h"
+#include "editors/embedded/tests/BuildTestSupport.h"
 #include "platform/WholeFile.h"
 #include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -19,6 +20,8 @@
 #include "testing/TestSupport.h"
 
 using namespace kitwarden;
+using kitwarden_tests::ReadBytes;
+using kitwarden_tests::Texts;
 
 namespace {
 
@@ -45,13 +48,6 @@ QString MemoryFile(const QString& Folder, const char* RomSize = "32k") {
             .toUtf8());
 }
 
-QByteArray ReadBytes(const QString& Path) {
-    QByteArray bytes;
-    QString error;
-    EXPECT_TRUE(ReadWholeFile(Path, bytes, error)) << Path.toStdString() << ": " << error.toStdString();
-    return bytes;
-}
-
 class EmbeddedBuild : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,16 +65,6 @@ protected:
     TBuildRequest Request;
 };
 
-QStringList Texts(const TBuildResult& Result) {
-    QStringList texts;
-    for (const TCompilerMessage& message : Result.Messages)
-        texts << QStringLiteral("%1:%2: %3")
-                     .arg(QFileInfo(message.File).fileName())
-                     .arg(message.Line)
-                     .arg(message.Text);
-    return texts;
-}
-
 } // namespace
 
 TEST_F(EmbeddedBuild, TheImageHoldsWhatObjcopyTakesFromTheProgram) {
@@ -93,7 +79,7 @@ TEST_F(EmbeddedBuild, TheImageHoldsWhatObjcopyTakesFromTheProgram) {
     const QString binary = Folder + QStringLiteral("/Blink.bin");
     QProcess objcopy;
     objcopy.start(QStringLiteral("arm-none-eabi-objcopy"),
-                  {QStringLiteral("-O"), QStringLiteral("binary"), result.ElfFile, binary});
+                  {QStringLiteral("-O"), QStringLiteral("binary"), result.ProgramFile, binary});
     ASSERT_TRUE(objcopy.waitForFinished(60000));
     ASSERT_EQ(objcopy.exitCode(), 0) << objcopy.readAllStandardError().toStdString();
     const QByteArray expected = ReadBytes(binary);

@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include <QRegularExpression>
+
 #include "platform/StringList.h"
 #include "rtl/script/DCLangParsers.h"
 
@@ -81,6 +83,8 @@ struct TScope {
     bool IsFunction = false;
     std::map<QString, QString> Vars; // lower -> as written
     QStringList VarOrder;
+    // EnableBasic: the arrays declared of a record type, lower name -> the type's lower name.
+    std::map<QString, QString> RecordArrays;
     bool OnError = false;
     bool Declared(const QString& lower) const { return Vars.count(lower) != 0; }
     void Declare(const QString& name) {
@@ -123,6 +127,13 @@ public:
                 EndStatement();
                 continue;
             }
+            if (FBasic && IsWord("type") && At(vtIdent, 1) && IsRecordType(Tok(1).Lower)) {
+                // Its fields are read where a record of it is made; here only passed.
+                RecordInit(Tok(1).Lower);
+                FPos = FTypes.at(Tok(1).Lower).EndPos;
+                EndStatement();
+                continue;
+            }
             OpenChunk();
             Statement();
             EndStatement();
@@ -132,11 +143,13 @@ public:
         // written after it.
         QString head;
         global.Declare(u"__onerr"_qs);
+        if (!FLabelNames.isEmpty()) head += u"label "_qs + FLabelNames.join(u", "_qs) + u"; "_qs;
         head += u"var "_qs + global.VarOrder.join(u", "_qs) + u"; "_qs;
         for (const auto& [lower, proc] : FProcs)
             head += Heading(proc) + u" forward; "_qs;
         FOut.front().prepend(head);
         QString main = u" begin"_qs;
+        if (global.Declared(u"__onerrgo"_qs)) main += u" __onerrgo := 0; __errjump := 0; __errat := 0;"_qs;
         for (int32_t i = 1; i <= FChunks; ++i)
             main += QStringLiteral(" __vbmain%1;").arg(i);
         if (FBasic) {
@@ -269,7 +282,7 @@ private:
         const size_t i = std::min(FPos + ahead, FToks.size() - 1);
         return FToks[i];
     }
-    bool At(TVbTok kind) const { return Tok().Kind == kind; }
+    bool At(TVbTok kind, size_t ahead = 0) const { return Tok(ahead).Kind == kind; }
     bool IsWord(const char* word) const {
         return (Tok().Kind == vtWord || Tok().Kind == vtIdent) && Tok().Lower == QLatin1String(word);
     }
@@ -331,7 +344,15 @@ private:
     }
     // A simple statement; after "On Error Resume Next" an error in it is caught into Err.
     void EmitSimple(int32_t line, const QString& text) {
-        if (FScope->OnError)
+        if (FScope->OnError && !FErrorLabels.isEmpty())
+            // A handler of "On Error GoTo" takes the error, and the jump is made past the
+            // try block.
+            Emit(line,
+                 u"try "_qs + text +
+                     u" except if Err.__Catch(ExceptionMessage, __onerr or (__onerrgo <> 0)) then raise; "
+                     u"__errjump := __onerrgo; end; if __errjump <> 0 then goto "_qs +
+                     ErrorDispatchLabel() + u';');
+        else if (FScope->OnError)
             Emit(line, u"try "_qs + text +
                            u" except if Err.__Catch(ExceptionMessage, __onerr) then raise; end;"_qs);
         else
@@ -346,6 +367,7 @@ private:
         if (FChunkOpen) return;
         FChunkOpen = true;
         ++FChunks;
+        BeginLabelScope();
         Emit(QStringLiteral("procedure __vbmain%1; begin").arg(FChunks));
     }
     void CloseChunk() {
@@ -354,7 +376,155 @@ private:
         // The chunk's return goes where the script goes on, as global code has no end line
         // of its own: a pause asked for before the run stops there, past the chunk's heading.
         // EnableBasic steps line by line, so there the return stays on the chunk's last line.
-        Emit(FBasic && FPos > 0 ? FToks[FPos - 1].Line : Tok().Line, u"end;"_qs);
+        const int32_t line = FBasic && FPos > 0 ? FToks[FPos - 1].Line : Tok().Line;
+        EndLabelScope(line);
+        Emit(line, u"end;"_qs);
+    }
+
+    // ---- GoTo and labels (EnableBasic). A label is the name that begins a line, followed
+    // by ":"; it belongs to its routine, or to its piece of global code, and a GoTo reaches
+    // only the labels of its own. In the program each label has a name of its own
+    // ("__L<scope>_<name>"), declared with the others in one label section.
+    void BeginLabelScope() {
+        ++FLabelScopes;
+        FLabels.clear();
+        FGotos.clear();
+        FErrorLabels.clear();
+    }
+    // Line: where the scope ends. The handlers of "On Error GoTo" are reached from there: a
+    // statement that failed sets __errjump to its handler's number and jumps to the scope's
+    // "__E<scope>", which jumps on to the handler's label, handling no further error.
+    void EndLabelScope(int32_t line) {
+        for (const auto& [lower, at] : FGotos)
+            if (!FLabels.count(lower)) {
+                FPos = at;
+                Fail(QStringLiteral("Label not defined: %1").arg(Tok().Text));
+            }
+        if (!FErrorLabels.isEmpty()) {
+            const QString dispatch = ErrorDispatchLabel();
+            FLabelNames << dispatch;
+            QString text =
+                u"exit; "_qs + dispatch + u": __errat := __errjump; __errjump := 0; __onerrgo := 0;"_qs;
+            for (qsizetype i = 0; i < FErrorLabels.size(); ++i)
+                text += QStringLiteral(" if __errat = %1 then goto %2;")
+                            .arg(i + 1)
+                            .arg(LabelName(FErrorLabels[i]));
+            Emit(line, text);
+        }
+        FLabels.clear();
+        FGotos.clear();
+        FErrorLabels.clear();
+    }
+    QString ErrorDispatchLabel() const { return QStringLiteral("__E%1").arg(FLabelScopes); }
+    // The variables of "On Error GoTo", in the scope that has one.
+    void DeclareErrorJumps() {
+        FScope->Declare(u"__onerrgo"_qs);
+        FScope->Declare(u"__errjump"_qs);
+        FScope->Declare(u"__errat"_qs);
+    }
+    QString LabelName(const QString& lower) const {
+        return QStringLiteral("__L%1_%2").arg(FLabelScopes).arg(lower);
+    }
+    bool AtLineStart() const { return FPos == 0 || FToks[FPos - 1].Kind == vtEol; }
+    bool AtLabel() const { return FBasic && At(vtIdent) && Tok(1).Kind == vtSep && AtLineStart(); }
+    void Label(int32_t line) {
+        const QString lower = Tok().Lower;
+        if (!FLabels.insert(lower).second) Fail(QStringLiteral("Label %1 is defined twice").arg(Tok().Text));
+        FLabelNames << LabelName(lower);
+        Next();
+        Emit(line, LabelName(lower) + u':');
+    }
+    void GoTo(int32_t line) {
+        Next();
+        if (!At(vtIdent)) Fail(u"Expected a label"_qs);
+        FGotos.emplace_back(Tok().Lower, FPos);
+        Emit(line, u"goto "_qs + LabelName(Tok().Lower) + u';');
+        Next();
+    }
+
+    // ---- records (EnableBasic): "Type NAME" with one field a line ("NAME[(bounds)] [As
+    // type]") to "End Type", outside routines. A variable of the type starts as a record
+    // whose fields hold their types' first values (records of their own for record types),
+    // made by one enb_Record expression.
+    struct TTypeInfo {
+        QString Name;
+        size_t Pos = 0;    // the token "Type"
+        size_t EndPos = 0; // past "End Type"
+        int State = 0;     // 0 not read yet, 1 being read, 2 read
+        QString Init;
+    };
+    bool IsRecordType(const QString& lower) const { return FTypes.count(lower) != 0; }
+    QString RecordArrayType(const QString& lower) const {
+        for (const TScope* scope : {FScope, FGlobal})
+            if (scope) {
+                if (const auto found = scope->RecordArrays.find(lower); found != scope->RecordArrays.end())
+                    return found->second;
+                if (scope->Declared(lower)) return QString();
+            }
+        return QString();
+    }
+    QString RecordInit(const QString& lower) {
+        TTypeInfo& info = FTypes.at(lower);
+        if (info.State == 2) return info.Init;
+        if (info.State == 1) Fail(QStringLiteral("The type %1 contains itself").arg(info.Name));
+        info.State = 1;
+        const size_t resume = FPos;
+        FPos = info.Pos;
+        Next();
+        ExpectName();
+        EndStatement();
+        QStringList parts{Quoted(info.Name)};
+        std::set<QString> fields;
+        for (;;) {
+            if (SkipSeparators()) continue;
+            if (At(vtEnd)) Fail(u"Expected 'End Type'"_qs);
+            if (IsWord("end") && PeekWord(1, "type")) break;
+            const char suffix = Tok().Suffix;
+            if (!At(vtIdent)) Fail(u"Expected a field's name"_qs);
+            if (!fields.insert(Tok().Lower).second)
+                Fail(QStringLiteral("The field %1 is declared twice in the type %2")
+                         .arg(Tok().Text, info.Name));
+            const QString field = ExpectName();
+            const bool isArray = IsSym("(");
+            const QString array = isArray ? u"vbs_NewArray("_qs + Bounds().join(u", "_qs) + u')' : QString();
+            const QString type = IsWord("as") ? SkipType() : QString();
+            EndStatement();
+            QString initial;
+            if (IsRecordType(type)) {
+                initial = RecordInit(type);
+                if (isArray) initial = u"enb_RecordArray("_qs + array + u", "_qs + initial + u')';
+            } else if (isArray) {
+                initial = array;
+            } else {
+                initial = InitialValueOf(type, suffix);
+                if (initial.isEmpty()) initial = u"vbs_EmptyValue()"_qs;
+            }
+            parts << Quoted(field) << initial;
+        }
+        if (fields.empty()) Fail(QStringLiteral("The type %1 has no fields").arg(info.Name));
+        Next();
+        Next();
+        info.EndPos = FPos;
+        FPos = resume;
+        info.Init = u"enb_Record("_qs + parts.join(u", "_qs) + u')';
+        info.State = 2;
+        return info.Init;
+    }
+    // Whether the tokens from..to are one variable, field or element (or a call), whose
+    // record the assignment copies.
+    bool PlainReference(size_t from, size_t to) const {
+        if (from >= to || FToks[from].Kind != vtIdent) return false;
+        int depth = 0;
+        for (size_t i = from; i < to; ++i) {
+            const TToken& t = FToks[i];
+            if (t.Text == u"("_qs)
+                ++depth;
+            else if (t.Text == u")"_qs)
+                --depth;
+            else if (depth == 0 && t.Kind != vtIdent && t.Text != u"."_qs)
+                return false;
+        }
+        return true;
     }
 
     // ---- the first look: routines and global variables
@@ -398,6 +568,14 @@ private:
                 --depth;
             } else if (FBasic && w == u"declare" && depth == 0) {
                 PreScanDeclare(k);
+            } else if (FBasic && w == u"type" && depth == 0 && k == i && k + 1 < FToks.size() &&
+                       FToks[k + 1].Kind == vtIdent) {
+                TTypeInfo type;
+                type.Name = FToks[k + 1].Text;
+                type.Pos = k;
+                if (!FTypes.emplace(FToks[k + 1].Lower, type).second)
+                    throw EVbCompileError(QStringLiteral("The type %1 is declared twice").arg(type.Name),
+                                          FToks[k + 1].Line, FToks[k + 1].Col);
             } else if (depth == 0 &&
                        (w == u"dim" || w == u"redim" || w == u"const" || k != i ||
                         (FBasic && w == u"global")) &&
@@ -444,11 +622,30 @@ private:
         const size_t nameAt = j;
         const char nameSuffix = FToks[j].Suffix;
         ++j;
-        if (word(j) == u"lib")
-            fail(u"Statement not supported: Declare with Lib (only the application's functions, "
-                 u"declared with App, can be called)"_qs);
-        if (word(j) != u"app") fail(u"Expected 'App'"_qs);
-        ++j;
+        if (word(j) == u"lib") {
+            // A library is named for the dynamic loader to find; a path would choose the file.
+            ++j;
+            if (j >= FToks.size() || FToks[j].Kind != vtString) fail(u"Expected the library's name"_qs);
+            declared.Library = StringValue(FToks[j]);
+            if (declared.Library.isEmpty() || declared.Library.contains(u'/') ||
+                declared.Library.contains(u'\\'))
+                fail(QStringLiteral("The library \"%1\" must be named without a folder")
+                         .arg(declared.Library));
+            ++j;
+            declared.Entry = declared.Proc.Name;
+            if (word(j) == u"alias") {
+                ++j;
+                if (j >= FToks.size() || FToks[j].Kind != vtString) fail(u"Expected the routine's name"_qs);
+                declared.Entry = StringValue(FToks[j]);
+                ++j;
+            }
+            static const QRegularExpression entry(QStringLiteral("^[A-Za-z_][A-Za-z0-9_@.$]*$"));
+            if (!entry.match(declared.Entry).hasMatch())
+                fail(QStringLiteral("\"%1\" is not a routine's name").arg(declared.Entry));
+        } else {
+            if (word(j) != u"app") fail(u"Expected 'App' or 'Lib'"_qs);
+            ++j;
+        }
         if (j < FToks.size() && FToks[j].Text == u"("_qs) {
             ++j;
             while (j < FToks.size() && FToks[j].Text != u")"_qs && FToks[j].Kind != vtEol) {
@@ -492,7 +689,8 @@ private:
         // it) adds nothing; another one for the name is an error.
         if (const auto before = FDeclared.find(lower); before != FDeclared.end()) {
             if (before->second.Signature != declared.Signature ||
-                before->second.Proc.IsFunction != declared.Proc.IsFunction) {
+                before->second.Proc.IsFunction != declared.Proc.IsFunction ||
+                before->second.Library != declared.Library || before->second.Entry != declared.Entry) {
                 j = nameAt;
                 fail(QStringLiteral("%1 is declared again with other parameters").arg(declared.Proc.Name));
             }
@@ -501,6 +699,16 @@ private:
         FProcs[lower] = declared.Proc;
         FDeclared[lower] = declared;
     }
+
+    // A string token's text, its quotes taken off; an unterminated one is an error.
+    static QString StringValue(const TToken& t) {
+        if (t.Unterminated)
+            throw EVbCompileError(u"Unterminated string constant"_qs, std::max(t.Line, 1),
+                                  std::max(t.Col, 1));
+        return t.Text.mid(1, t.Text.size() - 2).replace(u"\"\""_qs, u"\""_qs);
+    }
+    // A text as a DelphiScript string literal.
+    static QString Quoted(QString text) { return u'\'' + text.replace(u'\'', u"''"_qs) + u'\''; }
 
     QString Heading(const TProcInfo& proc) const {
         QStringList params;
@@ -545,6 +753,7 @@ private:
         TScope* outer = FScope;
         FScope = &scope;
         FScope->Declare(u"__onerr"_qs);
+        BeginLabelScope();
         QString& headerLine = FOut[static_cast<size_t>(line - 1)];
         const qsizetype at = headerLine.size();
         Block([&] { return IsWord("end") && (PeekWord(1, "sub") || PeekWord(1, "function")); });
@@ -552,6 +761,7 @@ private:
         Next();
         if (!IsWord(isFunction ? "function" : "sub"))
             Fail(isFunction ? u"Expected 'Function'"_qs : u"Expected 'Sub'"_qs);
+        EndLabelScope(Tok().Line);
         Emit(u"end;"_qs);
         Next();
         EndStatement();
@@ -561,6 +771,7 @@ private:
         QString header = Heading(proc);
         if (!locals.isEmpty()) header += u" var "_qs + locals.join(u", "_qs) + u';';
         header += u" begin __onerr := False;"_qs;
+        if (scope.Declared(u"__onerrgo"_qs)) header += u" __onerrgo := 0; __errjump := 0; __errat := 0;"_qs;
         if (!headerLine.isEmpty() && at == 0) header += u' ';
         headerLine.insert(at, (at > 0 ? u" "_qs : QString()) + header);
         FScope = outer;
@@ -581,6 +792,10 @@ private:
         const TDepth depth(*this);
         const int32_t line = Tok().Line;
         const QString w = (At(vtWord) || At(vtIdent)) ? Tok().Lower : QString();
+        if (AtLabel()) return Label(line);
+        if (FBasic && w == u"goto") return GoTo(line);
+        if (FBasic && w == u"resume") return Resume(line);
+        if (FBasic && w == u"type" && At(vtIdent, 1)) Fail(u"Type is allowed only outside routines"_qs);
         if (w == u"dim" || ((w == u"private" || w == u"public") && !FScope->IsProc)) return Dim(line);
         if (w == u"redim") return ReDim(line);
         if (w == u"const") return Const(line);
@@ -650,8 +865,17 @@ private:
                 EmitSimple(line, name + u" := vbs_NewArray("_qs + Bounds().join(u", "_qs) + u");"_qs);
             if (FBasic) {
                 const QString type = IsWord("as") ? SkipType() : QString();
-                const QString initial = InitialValueOf(type, suffix);
-                if (!isArray && !initial.isEmpty()) EmitSimple(line, name + u" := "_qs + initial + u';');
+                if (IsRecordType(type)) {
+                    const QString record = RecordInit(type);
+                    if (isArray) FScope->RecordArrays[name.toLower()] = type;
+                    EmitSimple(line, name + u" := "_qs +
+                                         (isArray ? u"enb_RecordArray("_qs + name + u", "_qs + record + u')'
+                                                  : record) +
+                                         u';');
+                } else if (const QString initial = InitialValueOf(type, suffix);
+                           !isArray && !initial.isEmpty()) {
+                    EmitSimple(line, name + u" := "_qs + initial + u';');
+                }
             }
             if (!IsSym(",")) break;
             Next();
@@ -670,8 +894,12 @@ private:
             DeclareImplicit(name);
             if (!IsSym("(")) Fail(u"Expected '('"_qs);
             const QStringList bounds = Bounds();
-            EmitSimple(line, QStringLiteral("%1 := vbs_ReDim(%1, %2, %3);")
-                                 .arg(name, preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs)));
+            QString array = QStringLiteral("vbs_ReDim(%1, %2, %3)")
+                                .arg(name, preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs));
+            // The new elements of an array of records are records too.
+            if (const QString type = RecordArrayType(name.toLower()); !type.isEmpty())
+                array = u"enb_RecordArray("_qs + array + u", "_qs + RecordInit(type) + u')';
+            EmitSimple(line, name + u" := "_qs + array + u';');
             if (!IsSym(",")) break;
             Next();
         }
@@ -729,7 +957,10 @@ private:
         while (!AtStatementEnd())
             Next();
         if (declared.Line != line) return;
-        QString body = u"__r := enb_App('"_qs + declared.Proc.Name + u"', '"_qs + declared.Signature + u'\'';
+        QString body = declared.Library.isEmpty() ? u"__r := enb_App("_qs + Quoted(declared.Proc.Name)
+                                                  : u"__r := enb_Lib("_qs + Quoted(declared.Library) +
+                                                        u", "_qs + Quoted(declared.Entry);
+        body += u", "_qs + Quoted(declared.Signature);
         for (const auto& [param, byRef] : declared.Proc.Params)
             body += u", "_qs + param;
         body += u"); "_qs;
@@ -746,7 +977,10 @@ private:
         QString target = Chain(&simpleName, &firstName, true);
         if (IsSym("=")) {
             Next();
-            const QString value = Expression();
+            const size_t from = FPos;
+            QString value = Expression();
+            // Records are values: the one assigned is a copy.
+            if (!FTypes.empty() && PlainReference(from, FPos)) value = u"enb_Value("_qs + value + u')';
             if (simpleName) {
                 const QString lower = firstName.toLower();
                 if (FScope->IsFunction && lower == FScope->ProcLower) {
@@ -1014,18 +1248,47 @@ private:
     void OnError() {
         Next();
         ExpectWord("error");
+        // Each On Error also ends a handler of "On Error GoTo" that was in force.
+        const QString noHandler = FScope->Declared(u"__onerrgo"_qs) ? u" __onerrgo := 0;"_qs : QString();
         if (IsWord("resume")) {
             Next();
             ExpectWord("next");
             FScope->OnError = true;
-            Emit(u"__onerr := True; Err.Clear;"_qs);
+            Emit(u"__onerr := True;"_qs + noHandler + u" Err.Clear;"_qs);
             return;
         }
         ExpectWord("goto");
-        if (!At(vtNumber) || Tok().Text != u"0"_qs)
-            Fail(u"Statement not supported: On Error GoTo with a label"_qs);
+        if (At(vtNumber) && Tok().Text == u"0"_qs) {
+            Next();
+            Emit(u"__onerr := False;"_qs + noHandler + u" Err.Clear;"_qs);
+            return;
+        }
+        if (!FBasic || !At(vtIdent)) Fail(u"Statement not supported: On Error GoTo with a label"_qs);
+        const QString lower = Tok().Lower;
+        FGotos.emplace_back(lower, FPos);
+        qsizetype handler = FErrorLabels.indexOf(lower);
+        if (handler < 0) {
+            FErrorLabels << lower;
+            handler = FErrorLabels.size() - 1;
+        }
+        DeclareErrorJumps();
+        FScope->OnError = true;
         Next();
-        Emit(u"__onerr := False; Err.Clear;"_qs);
+        Emit(
+            QStringLiteral("__onerr := False; __onerrgo := %1; __errjump := 0; Err.Clear;").arg(handler + 1));
+    }
+
+    // "Resume <label>" (EnableBasic): the error is done with, the handler that took it is in
+    // force again, and the program goes on at the label. Resume and Resume Next, which go
+    // back to where the error was, are not supported.
+    void Resume(int32_t line) {
+        Next();
+        if (!At(vtIdent))
+            Fail(QStringLiteral("Statement not supported: Resume %1").arg(Tok().Text).trimmed());
+        FGotos.emplace_back(Tok().Lower, FPos);
+        DeclareErrorJumps();
+        Emit(line, u"Err.Clear; __onerrgo := __errat; goto "_qs + LabelName(Tok().Lower) + u';');
+        Next();
     }
 
     // ---- expressions (each result fully parenthesised, so DelphiScript's precedence
@@ -1287,10 +1550,20 @@ private:
     struct TDeclared {
         TProcInfo Proc;
         QString Signature;
+        // A library's routine: the library's name and the routine's; both empty for the
+        // application's functions.
+        QString Library;
+        QString Entry;
         // Where its routine is written: the first declaration of the name.
         int32_t Line = 0;
     };
     std::map<QString, TDeclared> FDeclared;
+    std::map<QString, TTypeInfo> FTypes; // lower name -> the type
+    std::set<QString> FLabels;           // of the scope being translated, lower case
+    std::vector<std::pair<QString, size_t>> FGotos;
+    QStringList FErrorLabels; // the handlers' labels of "On Error GoTo", lower case, numbered from 1
+    QStringList FLabelNames;
+    int32_t FLabelScopes = 0;
     std::map<QString, QString> FGlobalDims;
     TScope* FScope = nullptr;
     TScope* FGlobal = nullptr;

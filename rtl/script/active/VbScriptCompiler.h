@@ -16,8 +16,17 @@
 // calls the application's function through "enb_App" (name, signature, arguments), which
 // answers the result and the parameters' values after the call as an array (result
 // first). The signature has a mode ("v" by value, "r" by reference) and a type ("$", "%",
-// "&", "!", "#") per parameter, then ":" and the result's type for a function. A routine
-// Main without parameters runs after the global code.
+// "&", "!", "#") per parameter, then ":" and the result's type for a function.
+// "Declare Sub|Function <name> Lib "<library>" [Alias "<routine>"] (<parameters>) [As <type>]"
+// is the same for a shared library's routine, called through "enb_Lib" (library, routine,
+// signature, arguments); the library is named, never given with a folder. "GoTo <label>"
+// jumps to "<label>:" at the start of a line of the same routine (or the same piece of
+// global code). "On Error GoTo <label>" makes the label the handler of the errors of the
+// simple statements that follow (an error in the handler is not handled), and "Resume
+// <label>" ends the handling there. "Type <name> ... End Type" declares a record type, one field a line; a
+// variable "As" the type holds a record ("enb_Record"), and assigning a variable, field or
+// element copies the record it holds ("enb_Value"), as records are values. A routine Main
+// without parameters runs after the global code.
 #pragma once
 
 #include <cstdint>
