@@ -84,10 +84,25 @@ void Record(TRecordedKind kind, TClass cls, const QUuid& iid, const QString& nam
     records.ByOwner[records.Open.back()].push_back({kind, cls, iid, name, entry});
 }
 
-TRegistry& Registry() {
+TRegistry& RegistryAsIs() {
     static TRegistry registry;
-    MakeDeferredScriptRegistrations();
     return registry;
+}
+
+TRegistry& Registry() {
+    MakeDeferredScriptRegistrations();
+    return RegistryAsIs();
+}
+
+// A global name found among what is registered is the one every queued registration would
+// leave in force (what was registered before them wins, and a registration after them makes
+// them first): such a lookup makes the queued ones only when it finds nothing, so a script that
+// names none of their routines never waits for them. Lookups along a class's or an
+// interface's ancestors make them first, as a queued one may add the nearer entry.
+template <class F> auto LookUp(F&& Find) -> decltype(Find(RegistryAsIs())) {
+    if (auto found = Find(RegistryAsIs())) return found;
+    MakeDeferredScriptRegistrations();
+    return Find(RegistryAsIs());
 }
 
 struct TDeferredRegistrations {
@@ -232,9 +247,11 @@ TRegisteredIntfInfo* FindInterfaceEntry(const QUuid& iid) {
 }
 
 TRegisteredIntfInfo* FindInterfaceByName(const QString& typeName) {
-    auto& names = Registry().InterfaceNames;
-    auto it = names.find(UpperCased(typeName));
-    return it == names.end() ? nullptr : it->second;
+    const QString key = UpperCased(typeName);
+    return LookUp([&](TRegistry& r) -> TRegisteredIntfInfo* {
+        auto it = r.InterfaceNames.find(key);
+        return it == r.InterfaceNames.end() ? nullptr : it->second;
+    });
 }
 
 std::vector<QUuid> RegisteredInterfaceTypes() {
@@ -395,13 +412,19 @@ TRegisteredClassInfo* FindClassInfo(TClass cls) {
 }
 
 TMethodInfo* FindMethod(TClass cls, const QString& name) {
-    return FindUp(Registry().Classes, cls, [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
+    const auto find = [&](TRegistry& r) {
+        return FindUp(r.Classes, cls, [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
+    };
+    return cls ? find(Registry()) : LookUp(find);
 }
 
 TMethodInfo* FindLanguageMethod(TClass runnerClass, const QString& name) {
     if (!runnerClass) return nullptr;
-    return FindUp(Registry().LanguageClasses, runnerClass,
-                  [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
+    // A language's routines are registered with its runner, never queued behind it.
+    return LookUp([&](TRegistry& r) {
+        return FindUp(r.LanguageClasses, runnerClass,
+                      [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
+    });
 }
 
 TPropertyInfo* FindProperty(TClass cls, const QString& name) {
@@ -422,15 +445,15 @@ void GetPropertyNames(TClass cls, QStringList& list) {
 }
 
 TVarInfo* FindVariable(const QString& name) {
-    return Registry().Variables.Find(name);
+    return LookUp([&](TRegistry& r) { return r.Variables.Find(name); });
 }
 
 TRegisteredConstInfo* FindConstant(const QString& name) {
-    return Registry().Constants.Find(name);
+    return LookUp([&](TRegistry& r) { return r.Constants.Find(name); });
 }
 
 TEventInfo* FindEventType(const QString& typeName) {
-    return Registry().Events.Find(typeName);
+    return LookUp([&](TRegistry& r) { return r.Events.Find(typeName); });
 }
 
 bool IsRegisteredClass(TClass cls) {
@@ -438,9 +461,11 @@ bool IsRegisteredClass(TClass cls) {
 }
 
 TClass FindClassByName(const QString& name) {
-    auto& names = Registry().ClassNames;
-    auto it = names.find(UpperCased(name));
-    return it == names.end() ? nullptr : it->second;
+    const QString key = UpperCased(name);
+    return LookUp([&](TRegistry& r) -> TClass {
+        auto it = r.ClassNames.find(key);
+        return it == r.ClassNames.end() ? nullptr : it->second;
+    });
 }
 
 bool IsMethodEntry(const void* entry) {
@@ -469,7 +494,8 @@ int32_t RoutineNameUses(const QString& name) {
 }
 
 bool IsRoutineName(const QString& name) {
-    return RoutineNameUses(name) > 0;
+    const QString key = UpperCased(name);
+    return LookUp([&](TRegistry& r) { return r.RoutineNames.count(key) != 0; });
 }
 bool IsVariableName(const QString& name) {
     return FindVariable(name) != nullptr;
@@ -481,7 +507,8 @@ bool IsClassName(const QString& name) {
     return FindClassByName(name) != nullptr;
 }
 bool IsPropertyName(const QString& name) {
-    return Registry().PropertyNames.count(UpperCased(name)) != 0;
+    const QString key = UpperCased(name);
+    return LookUp([&](TRegistry& r) { return r.PropertyNames.count(key) != 0; });
 }
 
 namespace {
