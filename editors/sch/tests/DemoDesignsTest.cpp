@@ -228,32 +228,32 @@ TEST_F(DemoDesigns_, EverySheetOpensAndCompiles) {
 }
 
 // The net lists of the demos as this reader compiled them when they were recorded, by a digest
-// of the design's sheets and one of its net list: a change to how sheets are read (its speed,
-// its memory) leaves every net as it was. A design whose files differ from the recorded ones
-// (another release of the demos) is left out.
+// of the design's sheets and one of its nets (their items and names): a change to how sheets are read (its
+// speed, its memory) leaves every net as it was. A design whose files differ from the recorded ones (another
+// release of the demos) is left out.
 TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
     SKIP_WITHOUT_DEMOS();
     // clang-format off
     const std::map<QString, std::pair<QString, QString>> recorded = {
-        {"complex_hierarchy/complex_hierarchy.kicad_sch", {"5a5fae67ba53bb99", "4eb359260b02e1c7"}},
-        {"custom_pads_test/custom_pads_test.kicad_sch", {"fe971c7761bf6275", "49a5f50b9143f0f5"}},
-        {"ecc83/ecc83-pp.kicad_sch", {"8de3346acbda35fd", "5039ee4c88958988"}},
-        {"ecc83/ecc83-pp_v2.kicad_sch", {"4905d921d08ee7d6", "08a2b521ae1f3772"}},
-        {"electric/electric.kicad_sch", {"4f331327be8ae001", "13f97ee9e34b6838"}},
-        {"flat_hierarchy/flat_hierarchy.kicad_sch", {"d13e47c7cda43576", "a4c355ed4d81d085"}},
-        {"interf_u/interf_u.kicad_sch", {"7f46be6744b412be", "7626d5f93a82cd2c"}},
-        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "82e66b31671aa6fc"}},
-        {"pic_programmer/pic_programmer.kicad_sch", {"3c0662ab25957c82", "fd4ba779a6aa6f8b"}},
-        {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "0e76c69490931dad"}},
-        {"simulation/pspice/pspice.kicad_sch", {"73fddf229e617205", "c06826cfa64a09a8"}},
-        {"simulation/rectifier/rectifier.kicad_sch", {"fbbb01ae7c46c096", "bbb02c9724dc4371"}},
-        {"simulation/sallen_key/sallen_key.kicad_sch", {"b73ffb27de8559e0", "2098cf9ee09ab2b7"}},
-        {"simulation/v_i_sources/v_i_sources.kicad_sch", {"a8e0d15c1f885f7f", "c35461a6531c810b"}},
-        {"sonde xilinx/sonde xilinx.kicad_sch", {"78afd895dd5ebab5", "bfad1f3e5ebe5367"}},
-        {"stickhub/StickHub.kicad_sch", {"b782e182e8fb12ee", "8d80de86aeac2e71"}},
-        {"test_pads_inside_pads/test_pads_inside_pads.kicad_sch", {"ccd4f86499c25789", "8984c5c08b3fd18b"}},
-        {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "690586705b885a94"}},
-        {"video/video.kicad_sch", {"665ebe01d3f99369", "d9dc51e033b7266f"}},
+        {"complex_hierarchy/complex_hierarchy.kicad_sch", {"5a5fae67ba53bb99", "9bfe2819546fabec"}},
+        {"custom_pads_test/custom_pads_test.kicad_sch", {"fe971c7761bf6275", "6cc5a1d196f50836"}},
+        {"ecc83/ecc83-pp.kicad_sch", {"8de3346acbda35fd", "14fad19012036c07"}},
+        {"ecc83/ecc83-pp_v2.kicad_sch", {"4905d921d08ee7d6", "28203d0389b49dbc"}},
+        {"electric/electric.kicad_sch", {"4f331327be8ae001", "46957c0bfe2fdaa9"}},
+        {"flat_hierarchy/flat_hierarchy.kicad_sch", {"d13e47c7cda43576", "eef550d20e388d1c"}},
+        {"interf_u/interf_u.kicad_sch", {"7f46be6744b412be", "adb769f06360facc"}},
+        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "350e22d12c66562a"}},
+        {"pic_programmer/pic_programmer.kicad_sch", {"3c0662ab25957c82", "6d273565d9944828"}},
+        {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "ae341759dac0461f"}},
+        {"simulation/pspice/pspice.kicad_sch", {"73fddf229e617205", "3e997a5f28c58d44"}},
+        {"simulation/rectifier/rectifier.kicad_sch", {"fbbb01ae7c46c096", "8a48cff3f41b3878"}},
+        {"simulation/sallen_key/sallen_key.kicad_sch", {"b73ffb27de8559e0", "499a6244952790f1"}},
+        {"simulation/v_i_sources/v_i_sources.kicad_sch", {"a8e0d15c1f885f7f", "b2e204cf4b0c63c1"}},
+        {"sonde xilinx/sonde xilinx.kicad_sch", {"78afd895dd5ebab5", "5535d1a05a362f09"}},
+        {"stickhub/StickHub.kicad_sch", {"b782e182e8fb12ee", "1d0fc808d089aa27"}},
+        {"test_pads_inside_pads/test_pads_inside_pads.kicad_sch", {"ccd4f86499c25789", "885145437b05cff5"}},
+        {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "07de79f80f98330b"}},
+        {"video/video.kicad_sch", {"665ebe01d3f99369", "d3d70371f064d811"}},
     };
     // clang-format on
     const auto digest = [](const QByteArray& Bytes) {
@@ -262,6 +262,7 @@ TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
     };
     QStringList table;
     int compared = 0;
+    bool differ = false;
     for (const QString& design : DemoDesigns()) {
         SCOPED_TRACE(design.toStdString());
         QByteArray files;
@@ -272,15 +273,25 @@ TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
         TDocumentFlattened* flattened = Compile(design);
         ASSERT_NE(flattened, nullptr);
         const QString name = QDir(DemosFolder()).relativeFilePath(design);
-        const QString nets = digest(testing_support::NetListText(*flattened).toUtf8());
+        // The nets' items, and each net's name with its items.
+        QStringList named;
+        for (int32_t i = 0; i < flattened->Nets.GetCount(); ++i)
+            if (auto* net = static_cast<TNet*>(flattened->Nets.GetItem(i)); net && !net->AllNetItems.empty())
+                named << net->GetFullNetName() + u'=' + testing_support::NetItemsText(net->AllNetItems);
+        named.sort();
+        const QString nets =
+            digest((testing_support::NetListText(*flattened) + u'\n' + named.join(u'|')).toUtf8());
         table << QStringLiteral("        {\"%1\", {\"%2\", \"%3\"}},").arg(name, digest(files), nets);
         const auto found = recorded.find(name);
         if (found != recorded.end() && found->second.first == digest(files)) {
-            EXPECT_EQ(nets, found->second.second) << "the net list differs from the recorded one";
+            EXPECT_EQ(nets.toStdString(), found->second.second.toStdString())
+                << "the net list differs from the recorded one";
+            differ = differ || nets != found->second.second;
             ++compared;
         }
         Drop();
     }
+    if (differ) ADD_FAILURE() << "the designs as they are:\n" << table.join(u'\n').toStdString();
     if (compared == 0)
         GTEST_SKIP() << "no design is as recorded; as they are:\n" << table.join(u'\n').toStdString();
 }
