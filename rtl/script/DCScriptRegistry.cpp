@@ -94,15 +94,19 @@ TRegistry& Registry() {
     return RegistryAsIs();
 }
 
+bool MakeDeferred(bool FirstOnly);
+
 // A global name found among what is registered is the one every queued registration would
-// leave in force (what was registered before them wins, and a registration after them makes
-// them first): such a lookup makes the queued ones only when it finds nothing, so a script that
-// names none of their routines never waits for them. Lookups along a class's or an
-// interface's ancestors make them first, as a queued one may add the nearer entry.
+// leave in force (what was registered before them wins, the queued ones are made front first,
+// and a registration after them makes them all first): such a lookup makes the queued ones
+// one by one only while it finds nothing, so a script waits only for the units up to the
+// first that has its name. Lookups along a class's or an interface's ancestors make them all
+// first, as a queued one may add the nearer entry.
 template <class F> auto LookUp(F&& Find) -> decltype(Find(RegistryAsIs())) {
-    if (auto found = Find(RegistryAsIs())) return found;
-    MakeDeferredScriptRegistrations();
-    return Find(RegistryAsIs());
+    for (;;) {
+        if (auto found = Find(RegistryAsIs())) return found;
+        if (!MakeDeferred(true)) return Find(RegistryAsIs());
+    }
 }
 
 struct TDeferredRegistrations {
@@ -127,20 +131,42 @@ void DeferScriptRegistrations(void (*Register)()) {
     d.Pending.store(true, std::memory_order_release);
 }
 
-void MakeDeferredScriptRegistrations() {
+namespace {
+
+// Makes the queued registrations in their order, all of them or (FirstOnly) the one at the
+// front; false when there was none to make (or one is being made on this thread).
+bool MakeDeferred(bool FirstOnly) {
     TDeferredRegistrations& d = Deferred();
-    if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return;
+    if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return false;
     const std::lock_guard<std::recursive_mutex> lock(d.Lock);
     tMakingDeferred = true;
     struct TDone {
-        ~TDone() { tMakingDeferred = false; }
-    } done;
-    while (!d.Queue.empty()) {
+        TDeferredRegistrations& D;
+        ~TDone() {
+            tMakingDeferred = false;
+            if (D.Queue.empty()) D.Pending.store(false, std::memory_order_release);
+        }
+    } done{d};
+    bool made = false;
+    while (!d.Queue.empty() && !(FirstOnly && made)) {
         void (*next)() = d.Queue.front();
         d.Queue.pop_front();
         next();
+        made = true;
     }
-    d.Pending.store(false, std::memory_order_release);
+    return made;
+}
+
+} // namespace
+
+void MakeDeferredScriptRegistrations() {
+    MakeDeferred(false);
+}
+
+size_t PendingScriptRegistrations() {
+    TDeferredRegistrations& d = Deferred();
+    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+    return d.Queue.size();
 }
 
 namespace {

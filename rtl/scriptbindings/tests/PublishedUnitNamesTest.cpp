@@ -57,30 +57,36 @@ TEST(PublishedUnitNames, EveryNameOfTheListIsRegisteredWithItsKindAndParameters)
     ExpectEveryPublishedName();
 }
 
-bool gUnitsMade = false;
-
 int32_t Earlier() {
     return 1;
 }
 
-// A fresh process, whose registry holds only what is registered here: the units queued as
-// a script's start queues them are made by the first name that needs them, and then every
-// name of every unit is found as if they had been registered first.
+// A fresh process, whose registry holds only what is registered here: the units queued as a
+// script's start queues them are made in their order, each by the first name that needs it
+// (or a unit after it), and then every name of every unit is found as if they had been
+// registered first.
 TEST(PublishedUnitNames, DISABLED_ChildQueuedUnitsAreMadeByTheFirstNameThatNeedsThem) {
     RegisterMethodAs(nullptr, u"PublishedEarlier"_qs, ScriptRoutine(&Earlier));
-    DeferScriptRegistrations([] {
-        gUnitsMade = true;
-        RegisterScriptBindings();
-        RegisterControlBindings();
-    });
+    DeferScriptBindings();
+    DeferScriptRegistrations([] { RegisterControlBindings(); });
+    const size_t queued = PendingScriptRegistrations();
+    ASSERT_GT(queued, 4u);
     // Names registered before the queue are found without it.
     EXPECT_NE(FindMethod(nullptr, u"PublishedEarlier"_qs), nullptr);
     EXPECT_TRUE(IsRoutineName(u"PublishedEarlier"_qs));
-    EXPECT_FALSE(gUnitsMade);
-    // The first name that is not there makes them.
+    EXPECT_EQ(PendingScriptRegistrations(), queued);
+    // The workspace unit comes first, the file system's fourth, Shelvane's later: each name
+    // makes the units up to its own, no more.
     EXPECT_NE(FindMethod(nullptr, u"GetWorkspace"_qs), nullptr);
-    EXPECT_TRUE(gUnitsMade);
+    EXPECT_EQ(PendingScriptRegistrations(), queued - 1);
+    EXPECT_NE(FindMethod(nullptr, u"VFS_IOResult"_qs), nullptr);
+    EXPECT_EQ(PendingScriptRegistrations(), queued - 4);
+    EXPECT_TRUE(IsRoutineName(u"ShelvaneManager"_qs));
+    const size_t afterShelvane = PendingScriptRegistrations();
+    EXPECT_LT(afterShelvane, queued - 4);
+    EXPECT_GT(afterShelvane, 0u);
     ExpectEveryPublishedName();
+    EXPECT_EQ(PendingScriptRegistrations(), 0u);
 }
 
 TEST(PublishedUnitNames, QueuedUnitsResolveEveryNameOnDemand) {
