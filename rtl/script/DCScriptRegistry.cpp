@@ -248,7 +248,7 @@ TMethodInfo* RegisterLanguageMethod(TClass runnerClass, const QString& name, TSc
 }
 
 void UnregisterMethod(TClass cls, const QString& name, TMethodInfo* entry) {
-    TRegistry& r = Registry();
+    TRegistry& r = RegistryAsIs();
     TRegisteredClassInfo* info = FindEntry(r.Classes, cls);
     if (!info || !entry || info->Methods.Find(name) != entry) return;
     std::unique_ptr<TMethodInfo> taken = info->Methods.Take(name);
@@ -402,7 +402,7 @@ void RegisterScriptClass(TClass cls) {
 
 void UnregisterScriptClass(TClass cls) {
     if (!cls) return;
-    TRegistry& r = Registry();
+    TRegistry& r = RegistryAsIs();
     auto it = r.Classes.find(cls);
     if (it == r.Classes.end()) return;
     for (const QString& name : it->second->Methods.Names())
@@ -542,7 +542,7 @@ namespace {
 // Takes the entry out of the table when it is the one the name finds, kept alive.
 template <class T> bool TakeOut(TNameTable<T>& table, const QString& name, const void* entry) {
     if (table.Find(name) != entry) return false;
-    Registry().Withdrawn.push_back(std::shared_ptr<T>(table.Take(name)));
+    RegistryAsIs().Withdrawn.push_back(std::shared_ptr<T>(table.Take(name)));
     return true;
 }
 
@@ -557,7 +557,13 @@ bool IsEmpty(const TRegisteredClassInfo& info) {
 }
 
 void Withdraw(const TRecordedRegistration& item) {
-    TRegistry& r = Registry();
+    // What is taken back was registered: queued registrations stay queued (a module that ends
+    // withdraws its units while its registry's statics go).
+    TRegistry& r = RegistryAsIs();
+    const auto interfaceEntry = [&r](const QUuid& iid) -> TRegisteredIntfInfo* {
+        const auto found = r.Interfaces.find(iid);
+        return found == r.Interfaces.end() ? nullptr : found->second.get();
+    };
     switch (item.Kind) {
     case TRecordedKind::Method:
     case TRecordedKind::LanguageMethod: {
@@ -588,7 +594,7 @@ void Withdraw(const TRecordedRegistration& item) {
         break;
     }
     case TRecordedKind::InterfaceType: {
-        TRegisteredIntfInfo* info = FindInterfaceEntry(item.IID);
+        TRegisteredIntfInfo* info = interfaceEntry(item.IID);
         if (!info) break;
         auto named = r.InterfaceNames.find(UpperCased(item.Name));
         if (named != r.InterfaceNames.end() && named->second == info) r.InterfaceNames.erase(named);
@@ -599,11 +605,11 @@ void Withdraw(const TRecordedRegistration& item) {
         break;
     }
     case TRecordedKind::InterfaceMethod:
-        if (TRegisteredIntfInfo* info = FindInterfaceEntry(item.IID))
+        if (TRegisteredIntfInfo* info = interfaceEntry(item.IID))
             TakeOut(info->Methods, item.Name, item.Entry);
         break;
     case TRecordedKind::InterfaceProperty:
-        if (TRegisteredIntfInfo* info = FindInterfaceEntry(item.IID))
+        if (TRegisteredIntfInfo* info = interfaceEntry(item.IID))
             TakeOut(info->Properties, item.Name, item.Entry);
         break;
     case TRecordedKind::Property:

@@ -9,10 +9,18 @@
 
 namespace script_bindings {
 
-TBindingUnitLists& ModuleBindingLists() {
+namespace {
+
+TBindingUnitLists& ModuleBindingListsAsIs() {
     static TBindingUnitLists lists;
-    MakeDeferredScriptRegistrations();
     return lists;
+}
+
+} // namespace
+
+TBindingUnitLists& ModuleBindingLists() {
+    MakeDeferredScriptRegistrations();
+    return ModuleBindingListsAsIs();
 }
 
 namespace {
@@ -38,7 +46,7 @@ void FinishBindingUnit(const char* unit) {
     const QString name = QString::fromLatin1(unit);
     if (StartedUnits().erase(name) == 0) return;
     WithdrawRegistrations(name);
-    ModuleBindingLists().RemoveUnit(name);
+    ModuleBindingListsAsIs().RemoveUnit(name);
 }
 
 namespace {
