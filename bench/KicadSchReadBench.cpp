@@ -3,10 +3,17 @@
 // the workspace's read of each sheet into its nets, in one run over the same bytes held in
 // memory (and the read alone between them). Goal: read and compile within 3x of the token
 // pass (compare bytes_per_second).
+// The drawing of one real sheet copied 1, 4 and 16 times side by side into one sheet
+// (`OneSheetCopies`): the read and compile grow with the sheet, per copy (`us_per_copy`).
 #include <benchmark/benchmark.h>
 
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <cmath>
+#include <map>
 
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/projects/Project.h"
@@ -90,8 +97,87 @@ void ReadAndCompile(benchmark::State& State) {
     State.SetBytesProcessed(State.iterations() * TotalBytes());
 }
 
+// One sheet of Copies of the demos' largest flat sheet, each moved beside the last on a grid
+// (the copies' nets keep their names, so named nets join across copies as on one sheet).
+QByteArray CopiedSheet(int Copies) {
+    const TDemoSheet* largest = nullptr;
+    for (const TDemoSheet& sheet : DemoSheets())
+        if (!sheet.Bytes.contains("(sheet ") && (!largest || sheet.Bytes.size() > largest->Bytes.size()))
+            largest = &sheet;
+    if (!largest) return QByteArray();
+    const TSExprDocument d(largest->Bytes);
+    QByteArray head = "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"User\" 2000 2000)\n";
+    QByteArray drawing;
+    for (uint32_t item : d.Children(d.Root())) {
+        const QByteArrayView name = d.Head(item);
+        const QByteArray text = d.Raw(item).toByteArray() + '\n';
+        if (name == "lib_symbols")
+            head += text;
+        else if (name != "version" && name != "generator" && name != "paper" && name != "uuid" &&
+                 name != "sheet_instances" && name != "symbol_instances")
+            drawing += text;
+    }
+    static const QRegularExpression place(
+        QStringLiteral(R"(\((at|xy|start|end|center|mid) (-?[0-9.]+) (-?[0-9.]+))"));
+    QByteArray sheet = head;
+    const QString text = QString::fromUtf8(drawing);
+    const int side = int(std::ceil(std::sqrt(double(Copies))));
+    for (int copy = 0; copy < Copies; ++copy) {
+        const double dx = copy % side * 450.0, dy = copy / side * 320.0;
+        QString moved;
+        qsizetype last = 0;
+        for (auto it = place.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            moved += QStringView(text).sliced(last, m.capturedStart() - last);
+            moved += QStringLiteral("(%1 %2 %3")
+                         .arg(m.captured(1))
+                         .arg(m.captured(2).toDouble() + dx)
+                         .arg(m.captured(3).toDouble() + dy);
+            last = m.capturedEnd();
+        }
+        moved += QStringView(text).sliced(last);
+        sheet += moved.toUtf8();
+    }
+    return sheet + ")\n";
+}
+
+// One sheet of 1, 4 or 16 copies read and compiled: per copy the same time at any count.
+void OneSheetCopies(benchmark::State& State) {
+    const int copies = int(State.range(0));
+    static std::map<int, QByteArray> sheets;
+    QByteArray& bytes = sheets[copies];
+    if (bytes.isEmpty()) bytes = CopiedSheet(copies);
+    if (bytes.isEmpty()) return State.SkipWithError("the KiCad demos are not installed");
+    const QString path = QStringLiteral("/copies/Copies%1.kicad_sch").arg(copies);
+    testing_support::TModelTestEnvironment environment;
+    InterfacePtr<sch_testing::TSchModule> module(new sch_testing::TSchModule);
+    environment.Client->Serve(QStringLiteral("SCH"), module.Get());
+    atlasdesk::TProject project;
+    int64_t nets = 0;
+    double read = 0, whole = 0;
+    for (auto _ : State) {
+        const auto start = std::chrono::steady_clock::now();
+        InterfacePtr<sch_editor::TSchSheet> sheet = sch_editor::ReadKicadSheet(path, bytes);
+        read += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        module->Server->Adopt(path, sheet);
+        atlasdesk::TDocumentSCH document(&project, path);
+        document.ReadModel();
+        nets += document.Nets.GetCount();
+        document.ClearModel();
+        module->Server->Close(path);
+        whole += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        environment.ClearLines();
+    }
+    const double runs = double(std::max<int64_t>(1, State.iterations()));
+    State.counters["nets"] = double(nets) / runs;
+    State.counters["read_us_per_copy"] = read * 1e6 / runs / copies;
+    State.counters["us_per_copy"] = whole * 1e6 / runs / copies;
+    State.SetBytesProcessed(State.iterations() * bytes.size());
+}
+
 BENCHMARK(TokenPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndCompile)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneSheetCopies)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 // Loading and saving workspaces of 10, 100 and 1,000 small projects through the host's own
-// client and the real workspace module, beside reading the same project files with
+// client and the real workspace module (and loading 100 to 3,333 projects that share one
+// folder with their documents, 10^4 files at the most), beside reading the same project files with
 // TMemIniFile alone in the same run.
 // Reported: time per project of the load (the workspace file read, every project opened
 // through the client, its file read, the notifications handled) and of the save, the plain
@@ -36,28 +37,34 @@ struct TFixture {
     QStringList ProjectPaths;
 };
 
-// Each project names two documents, as a small FPGA project does.
-TFixture& Fixture(int Projects) {
-    static std::map<int, std::unique_ptr<TFixture>> fixtures;
-    auto& fixture = fixtures[Projects];
+// Each project names two documents, as a small FPGA project does, in a folder of its own or
+// (OneFolder) all of them with their projects in the workspace's folder.
+TFixture& Fixture(int Projects, bool OneFolder = false) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<TFixture>> fixtures;
+    auto& fixture = fixtures[{Projects, OneFolder}];
     if (fixture) return *fixture;
     fixture = std::make_unique<TFixture>();
     const QString folder = fixture->Folder.path();
     QString workspace = QStringLiteral("[ProjectGroup]\r\nVersion=1.0\r\n\r\n");
     for (int n = 1; n <= Projects; ++n) {
-        const QString sub = folder + QStringLiteral("/P%1").arg(n);
-        QDir().mkpath(sub);
-        for (const char* name : {"/top.vhd", "/top.Constraint"}) {
-            QFile document(sub + QLatin1String(name));
+        const QString sub = OneFolder ? QString() : QStringLiteral("P%1/").arg(n);
+        const QString stem = OneFolder ? QStringLiteral("P%1_").arg(n) : QString();
+        QDir().mkpath(folder + u'/' + sub);
+        for (const QString& name :
+             {stem + QStringLiteral("top.vhd"), stem + QStringLiteral("top.Constraint")}) {
+            QFile document(folder + u'/' + sub + name);
             document.open(QIODevice::WriteOnly);
         }
-        const QString path = sub + QStringLiteral("/P%1.PrjFpg").arg(n);
-        QFile project(path);
-        project.open(QIODevice::WriteOnly);
-        project.write("[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=top.vhd\r\n\r\n"
-                      "[Document2]\r\nDocumentPath=top.Constraint\r\n\r\n");
-        fixture->ProjectPaths << path;
-        workspace += QStringLiteral("[Project%1]\r\nProjectPath=P%1/P%1.PrjFpg\r\n\r\n").arg(n);
+        const QString project = sub + QStringLiteral("P%1.PrjFpg").arg(n);
+        QFile file(folder + u'/' + project);
+        file.open(QIODevice::WriteOnly);
+        file.write(
+            QStringLiteral("[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=%1top.vhd\r\n\r\n"
+                           "[Document2]\r\nDocumentPath=%1top.Constraint\r\n\r\n")
+                .arg(stem)
+                .toUtf8());
+        fixture->ProjectPaths << folder + u'/' + project;
+        workspace += QStringLiteral("[Project%1]\r\nProjectPath=%2\r\n\r\n").arg(n).arg(project);
     }
     fixture->WorkspacePath = folder + QStringLiteral("/Bench.DsnWrk");
     QFile file(fixture->WorkspacePath);
@@ -134,9 +141,9 @@ double Seconds(std::chrono::steady_clock::time_point Start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
-void WorkspaceLoad(benchmark::State& state) {
+void WorkspaceLoadIn(benchmark::State& state, bool OneFolder) {
     const int projects = int(state.range(0));
-    TFixture& fixture = Fixture(projects);
+    TFixture& fixture = Fixture(projects, OneFolder);
     THost* ready = ReadyHost(state);
     if (!ready) return;
     THost& host = *ready;
@@ -183,6 +190,16 @@ void WorkspaceLoad(benchmark::State& state) {
     if (!ratios.empty()) state.counters["median_load_vs_ini_read"] = MedianRun(ratios);
 }
 
+void WorkspaceLoad(benchmark::State& state) {
+    WorkspaceLoadIn(state, false);
+}
+
+// Every project and document in one folder (3 files a project): each project opened must not
+// cost a look at every file of the folder.
+void WorkspaceLoadOneFolder(benchmark::State& state) {
+    WorkspaceLoadIn(state, true);
+}
+
 // The same projects opened through the client one by one, without the workspace file. Each
 // adds its own node to the Projects panel, so an open costs the same whatever is open. A
 // case of its own, so that a profile of the load sees the load alone.
@@ -224,6 +241,7 @@ void WorkspaceSave(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(WorkspaceLoad)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WorkspaceLoadOneFolder)->Arg(100)->Arg(1000)->Arg(3333)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkspaceClientOpen)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkspaceSave)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -7,9 +7,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -76,21 +81,117 @@ bool IsAtomicSaveTemporaryName(const QString& Path) {
     return TemporaryNameWriter(QFileInfo(Path).fileName()) != 0;
 }
 
+namespace {
+
+// The save temporaries a folder holds, by name, and the folder's state when it was listed.
+struct TFolderListing {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    timespec Modified{}, Changed{};
+    std::vector<QString> Temporaries;
+};
+
+QString InFolder(const QString& Folder, const QString& Name) {
+    return Folder.endsWith(u'/') ? Folder + Name : Folder + u'/' + Name;
+}
+
+bool SameTime(const timespec& A, const timespec& B) {
+    return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
+}
+
+// A folder change made in the same clock tick as the one before leaves the folder's times as
+// they were: a listing is kept only once the folder's last change lies well behind the
+// listing's start (the file system's clock ticks are far finer than that).
+bool LongBefore(const timespec& Changed, const timespec& Now) {
+    constexpr int64_t cSettledNs = 50'000'000;
+    const int64_t age = (int64_t(Now.tv_sec) - int64_t(Changed.tv_sec)) * 1'000'000'000 +
+                        (int64_t(Now.tv_nsec) - int64_t(Changed.tv_nsec));
+    return age > cSettledNs;
+}
+
+// Every document opened or saved looks for the leftovers of its own saves: with thousands of
+// documents in one folder, listing the folder each time would make opening them all quadratic.
+// The folder is listed again when its modification or change time (which every file created,
+// removed or renamed in it moves, and the second of which no program can set back) is no
+// longer the listed one.
+class TSaveTemporaryListings {
+public:
+    std::vector<QString> In(const QString& Folder) {
+        const QByteArray encoded = QFile::encodeName(Folder);
+        struct stat before {};
+        if (::stat(encoded.constData(), &before) != 0 || !S_ISDIR(before.st_mode)) return {};
+        {
+            const std::lock_guard<std::mutex> lock(FLock);
+            const auto found = FListings.find(Folder);
+            if (found != FListings.end() && found->second.Device == before.st_dev &&
+                found->second.Inode == before.st_ino && SameTime(found->second.Modified, before.st_mtim) &&
+                SameTime(found->second.Changed, before.st_ctim))
+                return found->second.Temporaries;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        TFolderListing listing;
+        listing.Device = before.st_dev;
+        listing.Inode = before.st_ino;
+        listing.Modified = before.st_mtim;
+        listing.Changed = before.st_ctim;
+        if (!List(encoded, Folder, listing.Temporaries)) return {};
+        const std::lock_guard<std::mutex> lock(FLock);
+        if (LongBefore(before.st_ctim, now) && LongBefore(before.st_mtim, now)) {
+            // Bounded: a process that opens files in ever new folders keeps only the latest.
+            if (FListings.size() >= cMaxFolders) FListings.clear();
+            FListings.insert_or_assign(Folder, listing);
+        } else {
+            FListings.erase(Folder);
+        }
+        return listing.Temporaries;
+    }
+
+private:
+    static constexpr size_t cMaxFolders = 4096;
+
+    // The folder's files (or links to files) named as save temporaries; false when it cannot
+    // be read.
+    static bool List(const QByteArray& Encoded, const QString& Folder, std::vector<QString>& Names) {
+        DIR* dir = ::opendir(Encoded.constData());
+        if (!dir) return false;
+        static const QByteArray suffix = TempSuffix.toUtf8();
+        while (const dirent* entry = ::readdir(dir)) {
+            // Bytes first: hardly any entry of a folder is a temporary.
+            const QByteArrayView name(entry->d_name);
+            if (!name.startsWith('.') || !name.contains(suffix)) continue;
+            const QString decoded = QFile::decodeName(entry->d_name);
+            if (TemporaryNameWriter(decoded) == 0) continue;
+            if (entry->d_type != DT_REG && !QFileInfo(InFolder(Folder, decoded)).isFile()) continue;
+            Names.push_back(decoded);
+        }
+        ::closedir(dir);
+        return true;
+    }
+
+    std::mutex FLock;
+    std::unordered_map<QString, TFolderListing> FListings;
+};
+
+TSaveTemporaryListings& SaveTemporaryListings() {
+    static TSaveTemporaryListings listings;
+    return listings;
+}
+
+} // namespace
+
 QStringList StaleSaveFiles(const QString& Path) noexcept {
     QStringList stale;
     try {
         const QFileInfo target(ResolvedTarget(Path));
         const QString prefix = TempPrefix(target);
-        const QDir folder = target.absoluteDir();
-        const QStringList found = folder.entryList(
-            QStringList{prefix + u'*' + TempSuffix, prefix + u'*' + TempSuffix + QStringLiteral(".*")},
-            QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& name : found) {
+        const QString folder = target.absolutePath();
+        for (const QString& name : SaveTemporaryListings().In(folder)) {
             // Only this target's: the rest of the name after the prefix is the writer alone.
-            const qlonglong pid = TemporaryNameWriter(name);
-            if (pid == 0 || name.indexOf(u'.', prefix.size()) != name.indexOf(TempSuffix, prefix.size()))
+            if (!name.startsWith(prefix) ||
+                name.indexOf(u'.', prefix.size()) != name.indexOf(TempSuffix, prefix.size()))
                 continue;
-            if (!ProcessIsRunning(pid_t(pid))) stale << folder.filePath(name);
+            if (!ProcessIsRunning(pid_t(TemporaryNameWriter(name)))) stale << InFolder(folder, name);
         }
     } catch (...) {
         // A folder that cannot be listed has nothing to tidy.

@@ -67,7 +67,7 @@ bool HorizontalOverlap(const TSpatialLine& A, const TSpatialLine& B) {
 template <class F>
 void ForLookup(const THorizontalVertical& Index, int32_t C, int32_t Lo, int32_t Hi, F&& Visit) {
     if (TSpatialLineArray* bucket = Index.Lookup(C))
-        bucket->ForEachAcross(std::min(Lo, Hi), std::max(Lo, Hi), Visit);
+        bucket->ForEachAcross(C, std::min(Lo, Hi), std::max(Lo, Hi), Visit);
 }
 
 template <class F> void ForEachMember(const THorizontalVertical& Index, F&& Visit) {

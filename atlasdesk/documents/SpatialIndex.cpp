@@ -139,23 +139,35 @@ void TSpatialLineArray::BuildAcross() const {
     for (size_t i = 0; i < FMembers.size(); ++i) {
         int32_t lo = 0, hi = 0;
         FOwner->AcrossOf(FMembers[i], lo, hi);
-        FAcross->push_back({lo, hi, int32_t(i)});
+        FAcross->push_back({FOwner->AlongOf(FMembers[i]), lo, hi, int32_t(i)});
         FLongest = int32_t(std::min<int64_t>(std::max<int64_t>(FLongest, int64_t(hi) - lo), INT32_MAX));
     }
     std::sort(FAcross->begin(), FAcross->end(), [](const TAcross& A, const TAcross& B) {
+        if (A.Along != B.Along) return A.Along < B.Along;
         return A.Lo != B.Lo ? A.Lo < B.Lo : A.Position < B.Position;
     });
 }
 
-void TSpatialLineArray::CollectAcross(int32_t Lo, int32_t Hi, std::vector<int32_t>& Positions) const {
+void TSpatialLineArray::CollectAcross(int32_t Along, int32_t Lo, int32_t Hi,
+                                      std::vector<int32_t>& Positions) const {
     Positions.clear();
     if (!FAcross) BuildAcross();
     const int64_t t = SpatialTolerance();
     const int64_t from = int64_t(Lo) - t - FLongest, to = int64_t(Hi) + t, low = int64_t(Lo) - t;
-    auto it = std::lower_bound(FAcross->begin(), FAcross->end(), from,
-                               [](const TAcross& A, int64_t V) { return A.Lo < V; });
-    for (; it != FAcross->end() && it->Lo <= to; ++it)
-        if (it->Hi >= low) Positions.push_back(it->Position);
+    const int64_t last = int64_t(Along) + t;
+    const auto end = FAcross->end();
+    // Each coordinate along the axis within the tolerance, and in it the members by their
+    // extent across.
+    auto group = std::lower_bound(FAcross->begin(), end, int64_t(Along) - t,
+                                  [](const TAcross& A, int64_t V) { return A.Along < V; });
+    while (group != end && group->Along <= last) {
+        const int32_t along = group->Along;
+        auto it = std::lower_bound(
+            group, end, from, [along](const TAcross& A, int64_t V) { return A.Along == along && A.Lo < V; });
+        for (; it != end && it->Along == along && it->Lo <= to; ++it)
+            if (it->Hi >= low) Positions.push_back(it->Position);
+        group = std::upper_bound(it, end, along, [](int32_t V, const TAcross& A) { return V < A.Along; });
+    }
     std::sort(Positions.begin(), Positions.end());
 }
 
@@ -311,7 +323,7 @@ void THorizontalVertical::SplitInBucket(TSpatialLineArray* Bucket, const TSpatia
     // point strictly inside can split. One such line is split where it stands; several
     // are walked in the bucket's order, as the plain walk would.
     std::vector<int32_t> positions;
-    Bucket->CollectAcross(across, across, positions);
+    Bucket->CollectAcross(along, across, across, positions);
     std::vector<size_t> hits;
     for (int32_t position : positions)
         if (splits(static_cast<TSpatialLine*>(members[size_t(position)]))) hits.push_back(size_t(position));
@@ -347,7 +359,7 @@ TSpatialLine* THorizontalVertical::FindLineThrough(const TSpatialPoint& P) const
     // Only the lines that reach across to the point can hold it: a reader asks for every
     // item it places, so a bucket of many lines must not be walked whole each time.
     TSpatialLine* found = nullptr;
-    bucket->ForEachAcross(across, across, [&](TAbstractObject* member) {
+    bucket->ForEachAcross(along, across, across, [&](TAbstractObject* member) {
         if (found) return;
         auto* line = static_cast<TSpatialLine*>(member);
         const bool onAxis =
@@ -395,7 +407,7 @@ bool TSpatialObjectArray::HasItemAt(const TSpatialPoint& P) const {
     TSpatialLineArray* bucket = ByX.Lookup(P.X);
     if (!bucket) return false;
     bool found = false;
-    bucket->ForEachAcross(P.Y, P.Y, [&](TAbstractObject* member) {
+    bucket->ForEachAcross(P.X, P.Y, P.Y, [&](TAbstractObject* member) {
         if (!found && PointsMatch(P, ItemLocation(*static_cast<TNetItem*>(member)))) found = true;
     });
     return found;

@@ -66,21 +66,24 @@ public:
     void SplitSlantedLinesAt(const TSpatialPoint& P);
     TSpatialLine* FindSlantedLineAt(const TSpatialPoint& P) const;
 
-    // Calls Visit for every member whose extent across the bucket's axis meets Lo .. Hi
-    // widened by the tolerance, in the bucket's order: every connection test of the search
-    // needs that, so the others are left out unseen. A bucket holding many members at one
-    // coordinate (a row of objects, the virtual locations below 0) so stays cheap.
-    template <class F> void ForEachAcross(int32_t Lo, int32_t Hi, F&& Visit) const;
+    // Calls Visit for every member that stands at Along (within the tolerance) and whose
+    // extent across the bucket's axis meets Lo .. Hi widened by the tolerance, in the bucket's
+    // order: every connection test of the search needs both, so the others are left out
+    // unseen. A bucket holding many members (a row of objects, the virtual locations below 0,
+    // a sheet whose coordinates all fall in one bucket) so stays cheap. A small bucket is
+    // walked whole.
+    template <class F> void ForEachAcross(int32_t Along, int32_t Lo, int32_t Hi, F&& Visit) const;
 
 private:
     friend class THorizontalVertical;
     struct TAcross {
+        int32_t Along;
         int32_t Lo;
         int32_t Hi;
         int32_t Position;
     };
     void BuildAcross() const;
-    void CollectAcross(int32_t Lo, int32_t Hi, std::vector<int32_t>& Positions) const;
+    void CollectAcross(int32_t Along, int32_t Lo, int32_t Hi, std::vector<int32_t>& Positions) const;
 
     TSourceDocument* FDocument;
     THorizontalVertical* FOwner;
@@ -169,7 +172,8 @@ TSpatialPoint LineFirstCorner(const TSpatialLine& Line);
 TSpatialPoint LineSecondCorner(const TSpatialLine& Line);
 TSpatialPoint ItemLocation(const TNetItem& Item);
 
-template <class F> void TSpatialLineArray::ForEachAcross(int32_t Lo, int32_t Hi, F&& Visit) const {
+template <class F>
+void TSpatialLineArray::ForEachAcross(int32_t Along, int32_t Lo, int32_t Hi, F&& Visit) const {
     // A small bucket is cheaper to walk than to index.
     if (FMembers.size() <= 16 || !FOwner) {
         for (size_t i = 0; i < FMembers.size(); ++i)
@@ -178,7 +182,7 @@ template <class F> void TSpatialLineArray::ForEachAcross(int32_t Lo, int32_t Hi,
     }
     std::vector<int32_t> positions;
     positions.swap(FPositions);
-    CollectAcross(Lo, Hi, positions);
+    CollectAcross(Along, Lo, Hi, positions);
     for (int32_t position : positions)
         Visit(FMembers[size_t(position)]);
     positions.swap(FPositions);

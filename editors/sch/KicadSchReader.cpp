@@ -1,6 +1,10 @@
 #include "editors/sch/KicadSchReader.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +62,27 @@ sch::TRotationBy90 RotationOf(int32_t X, int32_t Y) {
     if (X < 0) return sch::eRotate180;
     return sch::eRotate270;
 }
+
+// A library symbol's pin as its body gives it, read once and shared by every placement of
+// the body: a placement only turns it into the sheet's frame.
+struct TBodyPin {
+    QString Number, Name;
+    TPinElectrical Electrical = eElectricPassive;
+    bool HiddenPower = false; // a hidden power input, which joins the net of its name
+    double X = 0, Y = 0;      // the connection point in the body (mm)
+    int32_t QuarterTurns = 0; // the direction from the connection point to the body
+    int32_t Length = 0;       // mils
+};
+
+// What one unit and body style of a library symbol shows: its pins, read, and its drawings'
+// nodes (few, read per placement).
+struct TBody {
+    std::vector<TBodyPin> Pins;
+    std::vector<uint32_t> PinNodes, Drawings;
+    // Pins (their index) and drawings (-1 - their index) in the file's order.
+    std::vector<int32_t> Order;
+    int32_t Units = 1;
+};
 
 class TReader {
 public:
@@ -347,16 +372,8 @@ private:
         const uint32_t convertNode = D.Find(Item, "convert");
         const int32_t style = convertNode == cSExprNone ? 1 : Count(convertNode);
 
-        // The unit's pins and drawings; the symbol's unit count.
-        int32_t units = 1;
-        std::vector<uint32_t> bodies;
-        for (uint32_t sub : D.Children(library)) {
-            if (D.Head(sub) != "symbol") continue;
-            int32_t u = 0, s = 0;
-            if (!UnitOf(D.Utf8(D.Item(sub, 1)), u, s)) continue;
-            units = std::max(units, u);
-            if ((u == 0 || u == unit) && (s == 0 || s == style)) bodies.push_back(sub);
-        }
+        const TBody& body = Body(library, unit, style);
+        const int32_t units = body.Units;
         QString reference, value;
         for (uint32_t c : D.Children(Item))
             if (D.Head(c) == "property") {
@@ -369,10 +386,7 @@ private:
         // A power symbol (or an older one, flagged by its "#" reference alone): its hidden
         // power input names a global net where its pin stands.
         if (power || reference.startsWith(u'#')) {
-            std::vector<uint32_t> pins;
-            for (uint32_t body : bodies)
-                for (uint32_t c : D.Children(body))
-                    if (D.Head(c) == "pin") pins.push_back(c);
+            const std::vector<uint32_t>& pins = body.PinNodes;
             if (pins.size() == 1 && D.Raw(D.Item(pins[0], 1)) == "power_in" && Hidden(pins[0])) {
                 const uint32_t pinAt = D.Find(pins[0], "at");
                 auto* object =
@@ -425,18 +439,46 @@ private:
             FSheet->Tokens.push_back(&component->LastFieldStart);
         }
         std::vector<sch::TLocation> extent{frame.Anchor};
-        for (uint32_t body : bodies)
-            for (uint32_t c : D.Children(body)) {
+        extent.reserve(1 + 2 * body.Pins.size());
+        component->Children.reserve(component->Children.size() + body.Order.size());
+        for (const int32_t item : body.Order) {
+            if (item >= 0) {
+                PlacePin(component, body.Pins[size_t(item)], frame, unit, extent);
+                continue;
+            }
+            ReadDrawing(component, body.Drawings[size_t(-1 - item)], sch::ePolyline, &frame, 0);
+            auto* drawing = static_cast<TSchDrawing*>(component->Children.back().Get());
+            extent.insert(extent.end(), drawing->Vertices.begin(), drawing->Vertices.end());
+        }
+        Box(component, extent);
+    }
+
+    // The pins and drawings of a unit and body style of a library symbol, in the file's order,
+    // read on the first placement that shows them.
+    const TBody& Body(uint32_t Library, int32_t Unit, int32_t Style) {
+        auto& slot = FBodies[{Library, Unit, Style}];
+        if (slot) return *slot;
+        slot = std::make_unique<TBody>();
+        TBody& body = *slot;
+        for (uint32_t sub : D.Children(Library)) {
+            if (D.Head(sub) != "symbol") continue;
+            int32_t u = 0, s = 0;
+            if (!UnitOf(D.Utf8(D.Item(sub, 1)), u, s)) continue;
+            body.Units = std::max(body.Units, u);
+            if ((u != 0 && u != Unit) || (s != 0 && s != Style)) continue;
+            for (uint32_t c : D.Children(sub)) {
                 const QByteArrayView head = D.Head(c);
                 if (head == "pin") {
-                    ReadPin(component, c, frame, unit, extent);
+                    body.Order.push_back(int32_t(body.Pins.size()));
+                    body.PinNodes.push_back(c);
+                    body.Pins.push_back(ReadBodyPin(c));
                 } else if (head == "polyline" || head == "rectangle" || head == "circle" || head == "arc") {
-                    ReadDrawing(component, c, sch::ePolyline, &frame, 0);
-                    auto* drawing = static_cast<TSchDrawing*>(component->Children.back().Get());
-                    extent.insert(extent.end(), drawing->Vertices.begin(), drawing->Vertices.end());
+                    body.Order.push_back(-1 - int32_t(body.Drawings.size()));
+                    body.Drawings.push_back(c);
                 }
             }
-        Box(component, extent);
+        }
+        return body;
     }
 
     // The unit the root sheet records for a symbol that names none (1 without a record).
@@ -452,26 +494,39 @@ private:
         return false;
     }
 
-    void ReadPin(TSchComponent* Component, uint32_t Pin, const TSymbolFrame& Frame, int32_t Unit,
-                 std::vector<sch::TLocation>& Extent) {
+    TBodyPin ReadBodyPin(uint32_t Pin) const {
         const uint32_t at = D.Find(Pin, "at");
         if (at == cSExprNone) D.Fail(Pin, QStringLiteral("a pin has no (at x y angle)"));
-        auto* pin = FSheet->Add(Component, new TSchPin(D.Text(D.Item(D.Find(Pin, "number"), 1))));
-        pin->PinName = D.Text(D.Item(D.Find(Pin, "name"), 1));
-        if (pin->PinName == QLatin1String("~")) pin->PinName.clear();
+        TBodyPin pin;
+        pin.Number = D.Text(D.Item(D.Find(Pin, "number"), 1));
+        pin.Name = D.Text(D.Item(D.Find(Pin, "name"), 1));
+        if (pin.Name == QLatin1String("~")) pin.Name.clear();
         const QByteArrayView type = D.Raw(D.Item(Pin, 1));
-        pin->Electrical = ElectricalOf(type);
+        pin.Electrical = ElectricalOf(type);
         // Only a hidden power input stays hidden: it joins the net of its name; any other
         // hidden pin still connects where it stands.
-        if (Hidden(Pin) && type == "power_in") {
-            pin->Hidden = true;
-            pin->HiddenNetName = pin->PinName;
-        }
+        pin.HiddenPower = Hidden(Pin) && type == "power_in";
         const uint32_t lengthNode = D.Find(Pin, "length");
-        const int32_t length = lengthNode == cSExprNone ? 0 : MilsOf(Coord(lengthNode, 1));
-        const sch::TLocation hot = Frame.Place(Coord(at, 1), Coord(at, 2));
+        pin.Length = lengthNode == cSExprNone ? 0 : MilsOf(Coord(lengthNode, 1));
+        pin.X = Coord(at, 1);
+        pin.Y = Coord(at, 2);
+        pin.QuarterTurns = QuarterTurnsOf(Angle(at));
+        return pin;
+    }
+
+    void PlacePin(TSchComponent* Component, const TBodyPin& Pin, const TSymbolFrame& Frame, int32_t Unit,
+                  std::vector<sch::TLocation>& Extent) {
+        auto* pin = FSheet->Add(Component, new TSchPin(Pin.Number));
+        pin->PinName = Pin.Name;
+        pin->Electrical = Pin.Electrical;
+        if (Pin.HiddenPower) {
+            pin->Hidden = true;
+            pin->HiddenNetName = Pin.Name;
+        }
+        const int32_t length = Pin.Length;
+        const sch::TLocation hot = Frame.Place(Pin.X, Pin.Y);
         int32_t dx = 0, dy = 0;
-        Direction(QuarterTurnsOf(Angle(at)), dx, dy);
+        Direction(Pin.QuarterTurns, dx, dy);
         Frame.Turn(dx, dy);
         // The model places a pin at its body end, pointing to its connection point.
         pin->Location = sch::TLocation{hot.X + dx * length, hot.Y + dy * length};
@@ -527,6 +582,7 @@ private:
     TSchSheet* FSheet;
     TSheetFrame FFrame;
     std::map<QByteArray, uint32_t> FLibrary;
+    std::map<std::tuple<uint32_t, int32_t, int32_t>, std::unique_ptr<TBody>> FBodies;
     const TSymbolUnits* FUnits;
 };
 

@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -212,4 +217,67 @@ TEST(AtomicFile, TheLeftoversOfADeadWriterAreFoundWhateverTheirLibrarysSuffix) {
     SaveFileAtomically(path, "new");
     for (const auto& c : cases)
         EXPECT_EQ(QFileInfo::exists(dir + u'/' + c.Name), !c.Stale) << c.Name.toStdString();
+}
+
+// A folder listed once is not listed for every document in it: what changes in it since
+// (a save killed after the listing, a leftover tidied away by someone else) is still seen.
+TEST(AtomicFile, LeftoversAreFoundAfterTheFolderWasListed) {
+    const QString dir = MakeTempDir();
+    const pid_t dead = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        return child;
+    }();
+    QStringList documents;
+    for (int n = 0; n < 50; ++n)
+        documents << WriteFile(dir + QStringLiteral("/D%1.sch").arg(n), "saved");
+    const auto leftoverOf = [&](int N) {
+        return dir + QStringLiteral("/.D%1.sch.%2.saving").arg(N).arg(dead);
+    };
+    WriteFile(leftoverOf(7), "half");
+    // A listing is kept once the folder's last change lies a while behind it.
+    const auto age = [] { std::this_thread::sleep_for(std::chrono::milliseconds(80)); };
+    age();
+    for (int n = 0; n < documents.size(); ++n)
+        EXPECT_EQ(StaleSaveFiles(documents[n]), n == 7 ? QStringList{leftoverOf(7)} : QStringList()) << n;
+
+    const struct {
+        const char* Step;
+        std::function<void()> Change;
+        QStringList Of7, Of9;
+    } steps[] = {
+        {"a save of D9 killed after the listing",
+         [&] { WriteFile(leftoverOf(9), "half"); },
+         {leftoverOf(7)},
+         {leftoverOf(9)}},
+        {"the leftover of D7 removed by another program",
+         [&] { QFile::remove(leftoverOf(7)); },
+         {},
+         {leftoverOf(9)}},
+        {"D9's leftover renamed to D7's",
+         [&] { QFile::rename(leftoverOf(9), leftoverOf(7)); },
+         {leftoverOf(7)},
+         {}},
+    };
+    for (const auto& step : steps) {
+        step.Change();
+        EXPECT_EQ(StaleSaveFiles(documents[7]), step.Of7) << step.Step;
+        EXPECT_EQ(StaleSaveFiles(documents[9]), step.Of9) << step.Step;
+        age();
+        EXPECT_EQ(StaleSaveFiles(documents[9]), step.Of9) << step.Step << ", listed again";
+        EXPECT_EQ(StaleSaveFiles(documents[7]), step.Of7) << step.Step << ", from the kept listing";
+    }
+    // A writer still at work is no leftover, though the listing names its file.
+    const QString running = dir + QStringLiteral("/.D3.sch.%1.saving").arg(getpid());
+    WriteFile(running, "half");
+    age();
+    EXPECT_EQ(StaleSaveFiles(documents[3]), QStringList());
+    // Times set back to what they were listed with: the change time moves all the same.
+    struct stat folder {};
+    ASSERT_EQ(stat(QFile::encodeName(dir).constData(), &folder), 0);
+    QFile::remove(leftoverOf(7));
+    const timespec times[2] = {folder.st_atim, folder.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(dir).constData(), times, 0), 0);
+    EXPECT_EQ(StaleSaveFiles(documents[7]), QStringList());
 }

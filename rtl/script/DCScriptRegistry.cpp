@@ -84,10 +84,29 @@ void Record(TRecordedKind kind, TClass cls, const QUuid& iid, const QString& nam
     records.ByOwner[records.Open.back()].push_back({kind, cls, iid, name, entry});
 }
 
-TRegistry& Registry() {
+TRegistry& RegistryAsIs() {
     static TRegistry registry;
-    MakeDeferredScriptRegistrations();
     return registry;
+}
+
+TRegistry& Registry() {
+    MakeDeferredScriptRegistrations();
+    return RegistryAsIs();
+}
+
+bool MakeDeferred(bool FirstOnly);
+
+// A global name found among what is registered is the one every queued registration would
+// leave in force (what was registered before them wins, the queued ones are made front first,
+// and a registration after them makes them all first): such a lookup makes the queued ones
+// one by one only while it finds nothing, so a script waits only for the units up to the
+// first that has its name. Lookups along a class's or an interface's ancestors make them all
+// first, as a queued one may add the nearer entry.
+template <class F> auto LookUp(F&& Find) -> decltype(Find(RegistryAsIs())) {
+    for (;;) {
+        if (auto found = Find(RegistryAsIs())) return found;
+        if (!MakeDeferred(true)) return Find(RegistryAsIs());
+    }
 }
 
 struct TDeferredRegistrations {
@@ -112,20 +131,42 @@ void DeferScriptRegistrations(void (*Register)()) {
     d.Pending.store(true, std::memory_order_release);
 }
 
-void MakeDeferredScriptRegistrations() {
+namespace {
+
+// Makes the queued registrations in their order, all of them or (FirstOnly) the one at the
+// front; false when there was none to make (or one is being made on this thread).
+bool MakeDeferred(bool FirstOnly) {
     TDeferredRegistrations& d = Deferred();
-    if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return;
+    if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return false;
     const std::lock_guard<std::recursive_mutex> lock(d.Lock);
     tMakingDeferred = true;
     struct TDone {
-        ~TDone() { tMakingDeferred = false; }
-    } done;
-    while (!d.Queue.empty()) {
+        TDeferredRegistrations& D;
+        ~TDone() {
+            tMakingDeferred = false;
+            if (D.Queue.empty()) D.Pending.store(false, std::memory_order_release);
+        }
+    } done{d};
+    bool made = false;
+    while (!d.Queue.empty() && !(FirstOnly && made)) {
         void (*next)() = d.Queue.front();
         d.Queue.pop_front();
         next();
+        made = true;
     }
-    d.Pending.store(false, std::memory_order_release);
+    return made;
+}
+
+} // namespace
+
+void MakeDeferredScriptRegistrations() {
+    MakeDeferred(false);
+}
+
+size_t PendingScriptRegistrations() {
+    TDeferredRegistrations& d = Deferred();
+    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+    return d.Queue.size();
 }
 
 namespace {
@@ -207,7 +248,7 @@ TMethodInfo* RegisterLanguageMethod(TClass runnerClass, const QString& name, TSc
 }
 
 void UnregisterMethod(TClass cls, const QString& name, TMethodInfo* entry) {
-    TRegistry& r = Registry();
+    TRegistry& r = RegistryAsIs();
     TRegisteredClassInfo* info = FindEntry(r.Classes, cls);
     if (!info || !entry || info->Methods.Find(name) != entry) return;
     std::unique_ptr<TMethodInfo> taken = info->Methods.Take(name);
@@ -232,9 +273,11 @@ TRegisteredIntfInfo* FindInterfaceEntry(const QUuid& iid) {
 }
 
 TRegisteredIntfInfo* FindInterfaceByName(const QString& typeName) {
-    auto& names = Registry().InterfaceNames;
-    auto it = names.find(UpperCased(typeName));
-    return it == names.end() ? nullptr : it->second;
+    const QString key = UpperCased(typeName);
+    return LookUp([&](TRegistry& r) -> TRegisteredIntfInfo* {
+        auto it = r.InterfaceNames.find(key);
+        return it == r.InterfaceNames.end() ? nullptr : it->second;
+    });
 }
 
 std::vector<QUuid> RegisteredInterfaceTypes() {
@@ -359,7 +402,7 @@ void RegisterScriptClass(TClass cls) {
 
 void UnregisterScriptClass(TClass cls) {
     if (!cls) return;
-    TRegistry& r = Registry();
+    TRegistry& r = RegistryAsIs();
     auto it = r.Classes.find(cls);
     if (it == r.Classes.end()) return;
     for (const QString& name : it->second->Methods.Names())
@@ -395,13 +438,19 @@ TRegisteredClassInfo* FindClassInfo(TClass cls) {
 }
 
 TMethodInfo* FindMethod(TClass cls, const QString& name) {
-    return FindUp(Registry().Classes, cls, [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
+    const auto find = [&](TRegistry& r) {
+        return FindUp(r.Classes, cls, [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
+    };
+    return cls ? find(Registry()) : LookUp(find);
 }
 
 TMethodInfo* FindLanguageMethod(TClass runnerClass, const QString& name) {
     if (!runnerClass) return nullptr;
-    return FindUp(Registry().LanguageClasses, runnerClass,
-                  [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
+    // A language's routines are registered with its runner, never queued behind it.
+    return LookUp([&](TRegistry& r) {
+        return FindUp(r.LanguageClasses, runnerClass,
+                      [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
+    });
 }
 
 TPropertyInfo* FindProperty(TClass cls, const QString& name) {
@@ -422,15 +471,15 @@ void GetPropertyNames(TClass cls, QStringList& list) {
 }
 
 TVarInfo* FindVariable(const QString& name) {
-    return Registry().Variables.Find(name);
+    return LookUp([&](TRegistry& r) { return r.Variables.Find(name); });
 }
 
 TRegisteredConstInfo* FindConstant(const QString& name) {
-    return Registry().Constants.Find(name);
+    return LookUp([&](TRegistry& r) { return r.Constants.Find(name); });
 }
 
 TEventInfo* FindEventType(const QString& typeName) {
-    return Registry().Events.Find(typeName);
+    return LookUp([&](TRegistry& r) { return r.Events.Find(typeName); });
 }
 
 bool IsRegisteredClass(TClass cls) {
@@ -438,9 +487,11 @@ bool IsRegisteredClass(TClass cls) {
 }
 
 TClass FindClassByName(const QString& name) {
-    auto& names = Registry().ClassNames;
-    auto it = names.find(UpperCased(name));
-    return it == names.end() ? nullptr : it->second;
+    const QString key = UpperCased(name);
+    return LookUp([&](TRegistry& r) -> TClass {
+        auto it = r.ClassNames.find(key);
+        return it == r.ClassNames.end() ? nullptr : it->second;
+    });
 }
 
 bool IsMethodEntry(const void* entry) {
@@ -469,7 +520,8 @@ int32_t RoutineNameUses(const QString& name) {
 }
 
 bool IsRoutineName(const QString& name) {
-    return RoutineNameUses(name) > 0;
+    const QString key = UpperCased(name);
+    return LookUp([&](TRegistry& r) { return r.RoutineNames.count(key) != 0; });
 }
 bool IsVariableName(const QString& name) {
     return FindVariable(name) != nullptr;
@@ -481,7 +533,8 @@ bool IsClassName(const QString& name) {
     return FindClassByName(name) != nullptr;
 }
 bool IsPropertyName(const QString& name) {
-    return Registry().PropertyNames.count(UpperCased(name)) != 0;
+    const QString key = UpperCased(name);
+    return LookUp([&](TRegistry& r) { return r.PropertyNames.count(key) != 0; });
 }
 
 namespace {
@@ -489,7 +542,7 @@ namespace {
 // Takes the entry out of the table when it is the one the name finds, kept alive.
 template <class T> bool TakeOut(TNameTable<T>& table, const QString& name, const void* entry) {
     if (table.Find(name) != entry) return false;
-    Registry().Withdrawn.push_back(std::shared_ptr<T>(table.Take(name)));
+    RegistryAsIs().Withdrawn.push_back(std::shared_ptr<T>(table.Take(name)));
     return true;
 }
 
@@ -504,7 +557,13 @@ bool IsEmpty(const TRegisteredClassInfo& info) {
 }
 
 void Withdraw(const TRecordedRegistration& item) {
-    TRegistry& r = Registry();
+    // What is taken back was registered: queued registrations stay queued (a module that ends
+    // withdraws its units while its registry's statics go).
+    TRegistry& r = RegistryAsIs();
+    const auto interfaceEntry = [&r](const QUuid& iid) -> TRegisteredIntfInfo* {
+        const auto found = r.Interfaces.find(iid);
+        return found == r.Interfaces.end() ? nullptr : found->second.get();
+    };
     switch (item.Kind) {
     case TRecordedKind::Method:
     case TRecordedKind::LanguageMethod: {
@@ -535,7 +594,7 @@ void Withdraw(const TRecordedRegistration& item) {
         break;
     }
     case TRecordedKind::InterfaceType: {
-        TRegisteredIntfInfo* info = FindInterfaceEntry(item.IID);
+        TRegisteredIntfInfo* info = interfaceEntry(item.IID);
         if (!info) break;
         auto named = r.InterfaceNames.find(UpperCased(item.Name));
         if (named != r.InterfaceNames.end() && named->second == info) r.InterfaceNames.erase(named);
@@ -546,11 +605,11 @@ void Withdraw(const TRecordedRegistration& item) {
         break;
     }
     case TRecordedKind::InterfaceMethod:
-        if (TRegisteredIntfInfo* info = FindInterfaceEntry(item.IID))
+        if (TRegisteredIntfInfo* info = interfaceEntry(item.IID))
             TakeOut(info->Methods, item.Name, item.Entry);
         break;
     case TRecordedKind::InterfaceProperty:
-        if (TRegisteredIntfInfo* info = FindInterfaceEntry(item.IID))
+        if (TRegisteredIntfInfo* info = interfaceEntry(item.IID))
             TakeOut(info->Properties, item.Name, item.Entry);
         break;
     case TRecordedKind::Property:

@@ -317,5 +317,9 @@ void WithdrawRegistrations(const QString& owner);
 // queued here, in order, and made on the first look into the registry (or into a binding
 // table that asks for them), before anything registered after them. Made on one thread
 // under a lock; a registration that looks into the registry itself goes on with it.
+// A global name that the registry does not hold makes the queued registrations one by one,
+// front first, until one has it.
 void DeferScriptRegistrations(void (*Register)());
 void MakeDeferredScriptRegistrations();
+// How many are queued, not yet made.
+size_t PendingScriptRegistrations();

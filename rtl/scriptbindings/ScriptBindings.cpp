@@ -9,10 +9,18 @@
 
 namespace script_bindings {
 
-TBindingUnitLists& ModuleBindingLists() {
+namespace {
+
+TBindingUnitLists& ModuleBindingListsAsIs() {
     static TBindingUnitLists lists;
-    MakeDeferredScriptRegistrations();
     return lists;
+}
+
+} // namespace
+
+TBindingUnitLists& ModuleBindingLists() {
+    MakeDeferredScriptRegistrations();
+    return ModuleBindingListsAsIs();
 }
 
 namespace {
@@ -38,45 +46,60 @@ void FinishBindingUnit(const char* unit) {
     const QString name = QString::fromLatin1(unit);
     if (StartedUnits().erase(name) == 0) return;
     WithdrawRegistrations(name);
-    ModuleBindingLists().RemoveUnit(name);
+    ModuleBindingListsAsIs().RemoveUnit(name);
 }
 
-const TBindingUnitLists& RegisterScriptBindings() {
-    Register_RT_Workspace_imp();
-    Register_ClientProcs_imp();
-    Register_RT_AbstractOutput_imp();
-    Register_VFSAPI_imp();
+namespace {
+
+// Every unit in its order.
+void (*const cBindingUnits[])() = {
+    &Register_RT_Workspace_imp,
+    &Register_ClientProcs_imp,
+    &Register_RT_AbstractOutput_imp,
+    &Register_VFSAPI_imp,
     // The schematic unit comes directly before the general helpers; the names both register
     // are the schematic unit's.
-    Register_Rt_Schematic_imp();
-    Register_RT_Util_imp();
+    &Register_Rt_Schematic_imp,
+    &Register_RT_Util_imp,
     // The PCB units, after the general helpers (whose names they leave in force).
-    Register_RT_PCB_imp();
-    Register_RT_PCBProcs_imp();
-    Register_RT_ClientServerInterface_imp();
-    Register_RT_ComponentConfigurator_imp();
-    Register_RT_Shelvane_imp();
-    Register_Rt_KorvoDevices_imp();
-    Register_Rt_KorvoTessaplex_imp();
-    Register_Rt_KorvoWorkspace_imp();
-    Register_Rt_VHDLSynthesis_imp();
-    Register_Rt_VHDL_imp();
-    Register_Rt_AbstractFPGA_imp();
-    Register_Rt_AlteraFPGA_imp();
-    Register_Rt_ActelFPGA_imp();
-    Register_Rt_XilinxFPGA_imp();
-    Register_RT_FileUtil_imp();
-    Register_RT_Param_imp();
-    Register_RT_DeviceFamilies_imp();
-    Register_ExternalForm_imp();
-    Register_RT_Debugger_imp();
-    Register_RT_Library_imp();
-    Register_Rt_VarnoxLibrary_imp();
-    Register_Rt_Supplier_imp();
+    &Register_RT_PCB_imp,
+    &Register_RT_PCBProcs_imp,
+    &Register_RT_ClientServerInterface_imp,
+    &Register_RT_ComponentConfigurator_imp,
+    &Register_RT_Shelvane_imp,
+    &Register_Rt_KorvoDevices_imp,
+    &Register_Rt_KorvoTessaplex_imp,
+    &Register_Rt_KorvoWorkspace_imp,
+    &Register_Rt_VHDLSynthesis_imp,
+    &Register_Rt_VHDL_imp,
+    &Register_Rt_AbstractFPGA_imp,
+    &Register_Rt_AlteraFPGA_imp,
+    &Register_Rt_ActelFPGA_imp,
+    &Register_Rt_XilinxFPGA_imp,
+    &Register_RT_FileUtil_imp,
+    &Register_RT_Param_imp,
+    &Register_RT_DeviceFamilies_imp,
+    &Register_ExternalForm_imp,
+    &Register_RT_Debugger_imp,
+    &Register_RT_Library_imp,
+    &Register_Rt_VarnoxLibrary_imp,
+    &Register_Rt_Supplier_imp,
     // The PCB name tables and the general routines, ahead of the control bindings.
-    Register_pcbtypes_wrapper_imp();
-    Register_rtl_imp();
+    &Register_pcbtypes_wrapper_imp,
+    &Register_rtl_imp,
+};
+
+} // namespace
+
+const TBindingUnitLists& RegisterScriptBindings() {
+    for (void (*const registerUnit)() : cBindingUnits)
+        registerUnit();
     return ModuleBindingLists();
+}
+
+void DeferScriptBindings() {
+    for (void (*const registerUnit)() : cBindingUnits)
+        DeferScriptRegistrations(registerUnit);
 }
 
 } // namespace script_bindings

@@ -99,6 +99,9 @@ void RegisterInstrumentBindings();
 // Runs every unit in their order (the ones run already are left out). Answers the
 // module's unit lists.
 const TBindingUnitLists& RegisterScriptBindings();
+// Queues every unit in their order: each is made when a script first names what it or a unit
+// after it holds (DeferScriptRegistrations).
+void DeferScriptBindings();
 
 } // namespace script_bindings
 

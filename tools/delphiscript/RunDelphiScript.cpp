@@ -190,9 +190,11 @@ int main(int argc, char** argv) {
         QFileInfo(args[0]).suffix().compare(u"pas"_qs, Qt::CaseInsensitive) != 0)
         return RunEngineScript(args[0]);
 
-    // The runtime's routines and classes, as a script run by the program reaches them.
-    script_bindings::RegisterScriptBindings();
+    // The runtime's routines and classes, as a script run by the program reaches them: each unit
+    // registered when the script first names one that the units before it do not hold, after
+    // the language's own (a script that names none starts without them).
     TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    script_bindings::DeferScriptBindings();
     try {
         if (!loadFrom.isEmpty()) {
             QFile code(loadFrom);

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QPainter>
@@ -19,8 +20,8 @@
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/util/Rt_SExpression.h"
-#include "testing/ImagePixels.h"
 #include "testing/FakeProjectWorkspace.h"
+#include "testing/ImagePixels.h"
 #include "testing/NetListText.h"
 #include "testing/SchEditorModule.h"
 #include "testing/Screenshot.h"
@@ -224,6 +225,75 @@ TEST_F(DemoDesigns_, EverySheetOpensAndCompiles) {
         Module->Server->Errors.clear();
         Drop();
     }
+}
+
+// The net lists of the demos as this reader compiled them when they were recorded, by a digest
+// of the design's sheets and one of its nets (their items and names): a change to how sheets are read (its
+// speed, its memory) leaves every net as it was. A design whose files differ from the recorded ones (another
+// release of the demos) is left out.
+TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
+    SKIP_WITHOUT_DEMOS();
+    // clang-format off
+    const std::map<QString, std::pair<QString, QString>> recorded = {
+        {"complex_hierarchy/complex_hierarchy.kicad_sch", {"5a5fae67ba53bb99", "9bfe2819546fabec"}},
+        {"custom_pads_test/custom_pads_test.kicad_sch", {"fe971c7761bf6275", "6cc5a1d196f50836"}},
+        {"ecc83/ecc83-pp.kicad_sch", {"8de3346acbda35fd", "14fad19012036c07"}},
+        {"ecc83/ecc83-pp_v2.kicad_sch", {"4905d921d08ee7d6", "28203d0389b49dbc"}},
+        {"electric/electric.kicad_sch", {"4f331327be8ae001", "46957c0bfe2fdaa9"}},
+        {"flat_hierarchy/flat_hierarchy.kicad_sch", {"d13e47c7cda43576", "eef550d20e388d1c"}},
+        {"interf_u/interf_u.kicad_sch", {"7f46be6744b412be", "adb769f06360facc"}},
+        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "350e22d12c66562a"}},
+        {"pic_programmer/pic_programmer.kicad_sch", {"3c0662ab25957c82", "6d273565d9944828"}},
+        {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "ae341759dac0461f"}},
+        {"simulation/pspice/pspice.kicad_sch", {"73fddf229e617205", "3e997a5f28c58d44"}},
+        {"simulation/rectifier/rectifier.kicad_sch", {"fbbb01ae7c46c096", "8a48cff3f41b3878"}},
+        {"simulation/sallen_key/sallen_key.kicad_sch", {"b73ffb27de8559e0", "499a6244952790f1"}},
+        {"simulation/v_i_sources/v_i_sources.kicad_sch", {"a8e0d15c1f885f7f", "b2e204cf4b0c63c1"}},
+        {"sonde xilinx/sonde xilinx.kicad_sch", {"78afd895dd5ebab5", "5535d1a05a362f09"}},
+        {"stickhub/StickHub.kicad_sch", {"b782e182e8fb12ee", "1d0fc808d089aa27"}},
+        {"test_pads_inside_pads/test_pads_inside_pads.kicad_sch", {"ccd4f86499c25789", "885145437b05cff5"}},
+        {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "07de79f80f98330b"}},
+        {"video/video.kicad_sch", {"665ebe01d3f99369", "d3d70371f064d811"}},
+    };
+    // clang-format on
+    const auto digest = [](const QByteArray& Bytes) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(Bytes, QCryptographicHash::Sha1).toHex().left(16));
+    };
+    QStringList table;
+    int compared = 0;
+    bool differ = false;
+    for (const QString& design : DemoDesigns()) {
+        SCOPED_TRACE(design.toStdString());
+        QByteArray files;
+        for (const QString& sheet : SheetsOf(design)) {
+            QFile file(QFileInfo(design).path() + u'/' + sheet);
+            if (file.open(QIODevice::ReadOnly)) files += sheet.toUtf8() + '\0' + file.readAll();
+        }
+        TDocumentFlattened* flattened = Compile(design);
+        ASSERT_NE(flattened, nullptr);
+        const QString name = QDir(DemosFolder()).relativeFilePath(design);
+        // The nets' items, and each net's name with its items.
+        QStringList named;
+        for (int32_t i = 0; i < flattened->Nets.GetCount(); ++i)
+            if (auto* net = static_cast<TNet*>(flattened->Nets.GetItem(i)); net && !net->AllNetItems.empty())
+                named << net->GetFullNetName() + u'=' + testing_support::NetItemsText(net->AllNetItems);
+        named.sort();
+        const QString nets =
+            digest((testing_support::NetListText(*flattened) + u'\n' + named.join(u'|')).toUtf8());
+        table << QStringLiteral("        {\"%1\", {\"%2\", \"%3\"}},").arg(name, digest(files), nets);
+        const auto found = recorded.find(name);
+        if (found != recorded.end() && found->second.first == digest(files)) {
+            EXPECT_EQ(nets.toStdString(), found->second.second.toStdString())
+                << "the net list differs from the recorded one";
+            differ = differ || nets != found->second.second;
+            ++compared;
+        }
+        Drop();
+    }
+    if (differ) ADD_FAILURE() << "the designs as they are:\n" << table.join(u'\n').toStdString();
+    if (compared == 0)
+        GTEST_SKIP() << "no design is as recorded; as they are:\n" << table.join(u'\n').toStdString();
 }
 
 TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <tuple>
+
+#include <malloc.h>
+
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchUnits.h"
 
@@ -234,6 +239,67 @@ TEST(KicadSchReader, BadFilesGiveOneLocatedErrorAndNoSheet) {
             EXPECT_TRUE(e.Message().contains(QLatin1String(c.Says))) << c.What << ": " << e.what();
             EXPECT_TRUE(e.Message().startsWith(QLatin1String("t.kicad_sch: line ")))
                 << c.What << ": " << e.what();
+        }
+    }
+}
+
+// A symbol of many pins placed many times: each placement's pins are the body's pins where
+// that placement puts them, and reading them costs what the pins themselves take, not a copy
+// of the body's texts per pin.
+TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolReadInBoundedTimeAndMemory) {
+    constexpr int cPins = 1000, cPlacements = 1000;
+    QByteArray text = "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n"
+                      "  (lib_symbols (symbol \"big:U\" (in_bom yes) (on_board yes)\n"
+                      "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n    (symbol \"U_1_1\"\n";
+    for (int n = 1; n <= cPins; ++n)
+        text += QStringLiteral("      (pin bidirectional line (at %1 %2 180) (length 2.54) (name \"IO%3\") "
+                               "(number \"%3\"))\n")
+                    .arg(n % 2 ? 5.08 : -5.08)
+                    .arg((n - 1) / 2 * 2.54)
+                    .arg(n)
+                    .toUtf8();
+    text += "  )))\n";
+    for (int n = 0; n < cPlacements; ++n)
+        text += QStringLiteral("  (symbol (lib_id \"big:U\") (at %1 %2 %3) (unit 1))\n")
+                    .arg(20 + n % 40 * 25)
+                    .arg(20 + n / 40 * 25)
+                    .arg(n % 4 * 90)
+                    .toUtf8();
+    text += ")\n";
+
+    const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+    const auto start = std::chrono::steady_clock::now();
+    const InterfacePtr<TSchSheet> sheet = ReadKicadSheet("big.kicad_sch", text);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const size_t held = mallinfo2().uordblks + mallinfo2().hblkhd - before;
+    // A hang guard with room for a slow build; the figure itself is the benchmark's.
+    EXPECT_LT(seconds, 10.0);
+    // Each placed pin is an object of its own (the model's); beyond it only the sheet's index
+    // entry and its owner's reference, no texts of its own.
+    const size_t perPin = held / (size_t(cPins) * cPlacements);
+    EXPECT_LT(perPin, sizeof(TSchPin) + 80) << "bytes held per placed pin";
+
+    const auto components = All<TSchComponent>(sheet.Get());
+    ASSERT_EQ(components.size(), size_t(cPlacements));
+    for (const int n : {0, 1, 2, 3, 517, cPlacements - 1}) {
+        const TSchComponent& component = *components[size_t(n)];
+        std::vector<TSchPin*> pins;
+        for (const auto& child : component.Children)
+            if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) pins.push_back(pin);
+        ASSERT_EQ(pins.size(), size_t(cPins)) << n;
+        const sch::TLocation anchor = Model(20 + n % 40 * 25, 20 + n / 40 * 25);
+        for (const int p : {1, 2, 999, 1000}) {
+            TSchPin& pin = *pins[size_t(p - 1)];
+            EXPECT_EQ(pin.Text, QString::number(p)) << n;
+            EXPECT_EQ(pin.PinName, QStringLiteral("IO%1").arg(p)) << n;
+            EXPECT_EQ(pin.Electrical, eElectricIO);
+            // The pin's place in the body, turned with the placement (Y up in the model).
+            int32_t x = MilsOf(p % 2 ? 5.08 : -5.08), y = MilsOf((p - 1) / 2 * 2.54);
+            for (int turn = 0; turn < n % 4; ++turn)
+                std::tie(x, y) = std::pair(-y, x);
+            const sch::TLocation hot = HotSpot(pin);
+            EXPECT_EQ(hot.X - anchor.X, x) << "placement " << n << " pin " << p;
+            EXPECT_EQ(hot.Y - anchor.Y, y) << "placement " << n << " pin " << p;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "rtl/script/delphi/DCSysRoutines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -783,6 +784,10 @@ void RegisterDelphiSystemRoutines() {
 
 void RegisterDelphiScript() {
     static std::once_flag once;
+    static std::atomic<bool> registered{false};
+    // Every runner made after the first finds the language registered: registrations queued
+    // since wait for a lookup that needs them.
+    if (registered.load(std::memory_order_acquire)) return;
     // Queued registrations go first: one of them may come back here.
     MakeDeferredScriptRegistrations();
     std::call_once(once, [] {
@@ -792,5 +797,6 @@ void RegisterDelphiScript() {
         RegisterScriptRunner(&TDelphiRunner_Class, u"pas"_qs, u"DelphiScript"_qs, factory);
         RegisterScriptRunner(&TDelphiRunner_Class, u"scrpas"_qs, u"DelphiScript"_qs, factory);
         RegisterDelphiSystemRoutines();
+        registered.store(true, std::memory_order_release);
     });
 }

@@ -1,6 +1,9 @@
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -297,14 +300,15 @@ TEST_F(ServerDocument, DocumentsInProjectOutputFoldersAreNotLocked) {
 }
 
 // A writer killed at any moment of a save leaves the old content or the new one.
-// A save killed between its write and its rename leaves its temporary file; the next open
-// of the document removes it and says so, and the document reads what was saved before.
-TEST_F(ServerDocument, OpeningRemovesTheTemporaryFileOfAKilledSaveWithAMessage) {
+namespace {
+
+// A save of Path killed between its write and its rename, which leaves its temporary file.
+void KillSaveOf(const QString& Path) {
     int started[2];
     ASSERT_EQ(::pipe(started), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        TAtomicFile save(FPath);
+        TAtomicFile save(Path);
         save.Write(QByteArray(4096, 'n'));
         const char go = 'g';
         if (::write(started[1], &go, 1) != 1) ::_exit(2);
@@ -317,21 +321,54 @@ TEST_F(ServerDocument, OpeningRemovesTheTemporaryFileOfAKilledSaveWithAMessage) 
     ::waitpid(pid, nullptr, 0);
     ::close(started[0]);
     ::close(started[1]);
+}
+
+QStringList gWarnings;
+
+// The warnings logged while a document of Path is opened.
+InterfacePtr<IServerDocument> OpenLogged(const std::function<InterfacePtr<IServerDocument>()>& Open) {
+    gWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& AText) { gWarnings << AText; });
+    InterfacePtr<IServerDocument> document = Open();
+    qInstallMessageHandler(previous);
+    return document;
+}
+
+} // namespace
+
+// A save killed between its write and its rename leaves its temporary file; the next open
+// of the document removes it and says so, and the document reads what was saved before.
+TEST_F(ServerDocument, OpeningRemovesTheTemporaryFileOfAKilledSaveWithAMessage) {
+    KillSaveOf(FPath);
     ASSERT_EQ(QDir(FDir.path()).entryList({QStringLiteral("*.saving")}, QDir::Files | QDir::Hidden).size(),
               1);
-
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& AText) { warnings << AText; });
-    const InterfacePtr<IServerDocument> document = Open(FPath);
-    qInstallMessageHandler(previous);
+    const InterfacePtr<IServerDocument> document = OpenLogged([&] { return Open(FPath); });
     EXPECT_EQ(TTextDocument::Of(document)->Text, "old");
     EXPECT_TRUE(
         QDir(FDir.path()).entryList({QStringLiteral("*.saving")}, QDir::Files | QDir::Hidden).isEmpty());
-    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
-    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("A save of Top.txt was interrupted")))
-        << warnings[0].toStdString();
+    ASSERT_EQ(gWarnings.size(), 1) << gWarnings.join(u'\n').toStdString();
+    EXPECT_TRUE(gWarnings[0].startsWith(QStringLiteral("A save of Top.txt was interrupted")))
+        << gWarnings[0].toStdString();
+}
+
+// Documents of one folder opened one after another share a listing of it: a save killed after
+// an earlier document was opened is still found when its own document opens.
+TEST_F(ServerDocument, ASaveKilledAfterItsFolderWasListedIsStillFoundOnOpen) {
+    const QString other = FDir.filePath(QStringLiteral("Other.txt"));
+    WriteAll(other, "other old");
+    // A folder whose last change lies a while back keeps its listing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    const InterfacePtr<IServerDocument> top = OpenLogged([&] { return Open(FPath); });
+    EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+    KillSaveOf(other);
+    const InterfacePtr<IServerDocument> document = OpenLogged([&] { return Open(other); });
+    EXPECT_EQ(TTextDocument::Of(document)->Text, "other old");
+    EXPECT_TRUE(
+        QDir(FDir.path()).entryList({QStringLiteral("*.saving")}, QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_EQ(gWarnings.size(), 1) << gWarnings.join(u'\n').toStdString();
+    EXPECT_TRUE(gWarnings[0].startsWith(QStringLiteral("A save of Other.txt was interrupted")))
+        << gWarnings[0].toStdString();
 }
 
 TEST_F(ServerDocument, SafeSaveKilledAtAnyPointLeavesAWholeFile) {
