@@ -8,19 +8,26 @@
 // end is a real SIGTERM to the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
+#include <vector>
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -51,10 +58,13 @@ public:
                 if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
                     Asked << box->windowTitle() + QStringLiteral(": ") + box->text();
                     const bool question = box->text().startsWith(QLatin1String("Save changes to"));
-                    const QMessageBox::StandardButton answer =
-                        question                                                            ? FAnswer
-                        : box->windowTitle() == QLatin1String("Confirm Designator Changes") ? QMessageBox::Yes
-                                                                                            : QMessageBox::Ok;
+                    const bool yes = box->windowTitle() == QLatin1String("Confirm Designator Changes") ||
+                                     std::any_of(YesTo.begin(), YesTo.end(), [box](const QString& Text) {
+                                         return box->text().contains(Text);
+                                     });
+                    const QMessageBox::StandardButton answer = question ? FAnswer
+                                                               : yes    ? QMessageBox::Yes
+                                                                        : QMessageBox::Ok;
                     if (QAbstractButton* button = box->button(answer))
                         button->click();
                     else
@@ -64,6 +74,8 @@ public:
         FTimer.start(50);
     }
     QStringList Asked;
+    // Boxes whose text holds one of these are answered Yes.
+    QStringList YesTo;
 
 private:
     QMessageBox::StandardButton FAnswer;
@@ -169,6 +181,91 @@ bool AddProjectAndTypeNote(host_driver::TWorkspaceHost& Host, const QString& Cop
 
 QString ReadText(const QString& Path) {
     return QString::fromUtf8(testing_support::ReadFile(Path));
+}
+
+// The change-order dialog worked as a user works it, each time it shows: "Validate Changes",
+// then "Execute Changes", then "Close"; the rows are read after each step. A row reads
+// "<action> <object>|<check>|<done>|<message>", the status cells by what their images mean.
+class TChangeOrderUser {
+public:
+    struct TRun {
+        bool ExecuteEnabled = false;
+        bool ExecuteEnabledAfter = true;
+        QStringList Validated;
+        QStringList Executed;
+    };
+    explicit TChangeOrderUser(QString Shot)
+        : FShot(std::move(Shot)) {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
+        FTimer.start(50);
+    }
+    std::vector<TRun> Runs;
+
+    static QStringList Rows(QWidget& Dialog) {
+        QStringList rows;
+        auto* grid = Dialog.findChild<QTreeView*>(QStringLiteral("Grid"));
+        if (!grid) return rows;
+        const QAbstractItemModel* model = grid->model();
+        for (int g = 0; g < model->rowCount(); ++g) {
+            const QModelIndex group = model->index(g, 0);
+            for (int r = 0; r < model->rowCount(group); ++r) {
+                const auto cell = [&](int Column, int Role = Qt::DisplayRole) {
+                    return model->index(r, Column, group).data(Role).toString().trimmed();
+                };
+                rows << cell(2) + u' ' + cell(3) + u'|' + cell(6, Qt::AccessibleTextRole) + u'|' +
+                            cell(7, Qt::AccessibleTextRole) + u'|' + cell(8);
+            }
+        }
+        return rows;
+    }
+
+private:
+    void Step() {
+        if (FBusy) return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(window) && window->isVisible()) return;
+        QWidget* dialog = TopLevel("ChangeManagementForm");
+        if (!dialog) return;
+        const int stage = dialog->property("orderStage").toInt();
+        dialog->setProperty("orderStage", stage + 1);
+        auto* execute = dialog->findChild<QPushButton*>(QStringLiteral("Button_Execute"));
+        if (stage == 0) {
+            Runs.emplace_back();
+            Runs.back().ExecuteEnabled = execute && execute->isEnabled();
+            Click(*dialog, "Button_Validate");
+        } else if (stage == 1) {
+            Runs.back().Validated = Rows(*dialog);
+            Click(*dialog, "Button_Execute");
+        } else if (stage == 2) {
+            Runs.back().Executed = Rows(*dialog);
+            Runs.back().ExecuteEnabledAfter = execute && execute->isEnabled();
+            dialog->resize(1100, 520);
+            QApplication::processEvents();
+            SaveScreenshot(*dialog, FShot + QString::number(Runs.size()));
+            Click(*dialog, "Button_Close");
+        }
+    }
+    // The button's command runs from the loop; the next step waits until it has returned.
+    void Click(QWidget& Dialog, const char* Name) {
+        auto* button = Dialog.findChild<QPushButton*>(QLatin1String(Name));
+        if (!button) return;
+        FBusy = true;
+        QTimer::singleShot(0, button, [this, button] {
+            emit button->clicked();
+            FBusy = false;
+        });
+    }
+    QString FShot;
+    bool FBusy = false;
+    QTimer FTimer;
+};
+
+// The rows whose check or done cell is not "Passed".
+QStringList NotPassed(const QStringList& Rows, int Cell) {
+    QStringList rows;
+    for (const QString& row : Rows)
+        if (row.section(u'|', Cell, Cell) != QLatin1String("Passed")) rows << row;
+    return rows;
 }
 
 } // namespace host_day_test
@@ -447,4 +544,128 @@ TEST(HostDayChild, DISABLED_ExportToPdfNeedsNoPrintQueue) {
 TEST(HostDayRun, ExportToPdfNeedsNoPrintQueue) {
     host_driver::RunChildScenario(QStringLiteral("HostDayChild.DISABLED_ExportToPdfNeedsNoPrintQueue"),
                                   QString());
+}
+
+// The change orders of a day in their dialog, on the demo's KiCad sheets and board: the sheets
+// compared with the board from the project's menu (a part renamed on the sheet before the
+// program starts), then the designators reset and annotated again from "Annotate
+// Schematics...". Each order is validated, every change passes its check; executed, every
+// change is done and Execute is greyed; the saved board and sheets read back with the new
+// designators.
+TEST(HostDayChild, DISABLED_ChangeOrdersOfCompareAndAnnotationAreValidatedAndExecutedOnTheKicadDesign) {
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString sheet = DemoSheet(copy);
+    const QString sockets = copy + QStringLiteral("/PicProgrammer/pic_sockets.kicad_sch");
+    const QString board = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_pcb");
+    if (!QFileInfo::exists(board)) GTEST_SKIP() << "the demo's board is not in the workspace";
+    QByteArray sheetBytes = testing_support::ReadFile(sheet);
+    const QByteArray r1 = "(property \"Reference\" \"R1\"";
+    ASSERT_EQ(sheetBytes.count(r1), 1);
+    sheetBytes.replace(r1, "(property \"Reference\" \"R101\"");
+    testing_support::WriteFile(sheet, sheetBytes);
+    const int parts = References(sheet).size() + References(sockets).size();
+    ASSERT_GT(parts, 20);
+
+    TBoxes boxes;
+    boxes.YesTo << QStringLiteral("match the remaining components using their designators")
+                << QStringLiteral("Continue and create ECO?");
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    const QModelIndex project = host_panels::NodeOf(tree, QStringLiteral("PicProgrammer.PrjPcb"));
+    ASSERT_TRUE(project.isValid()) << host_panels::Captions(tree).join(u'|').toStdString();
+
+    // Compare > Update PCB Document: the board takes the sheet's R101.
+    {
+        TChangeOrderUser orders(QStringLiteral("day-eco-compare-"));
+        ASSERT_TRUE(ChooseFromNodeMenu(tree, project, QStringLiteral("Compare/Update PCB Document")));
+        ASSERT_EQ(orders.Runs.size(), 1u) << boxes.Asked.join(u'\n').toStdString();
+        const TChangeOrderUser::TRun& run = orders.Runs.front();
+        EXPECT_TRUE(run.ExecuteEnabled);
+        EXPECT_TRUE(run.Validated.filter(QStringLiteral("Modify R1 -> R101|Passed||")).size() == 1)
+            << run.Validated.join(u'\n').toStdString();
+        EXPECT_EQ(NotPassed(run.Validated, 1).join(u'\n').toStdString(), "");
+        EXPECT_EQ(NotPassed(run.Executed, 2).join(u'\n').toStdString(), "");
+        EXPECT_FALSE(run.ExecuteEnabledAfter);
+    }
+    host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=ProjectDocuments"));
+    EXPECT_TRUE(testing_support::ReadFile(board).contains("(fp_text reference \"R101\""))
+        << boxes.Asked.join(u'\n').toStdString();
+
+    // Annotate Schematics...: Reset All, Accept Changes, then Update Changes List, Accept
+    // Changes; each order in its dialog.
+    boxes.Asked.clear();
+    TChangeOrderUser orders(QStringLiteral("day-eco-annotate-"));
+    QTimer annotating;
+    int step = 0;
+    bool stepRunning = false;
+    QObject::connect(&annotating, &QTimer::timeout, [&] {
+        QWidget* form = TopLevel("AnnotationPropertiesForm");
+        if (!form || stepRunning || TopLevel("ChangeManagementForm")) return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(window) && window->isVisible()) return;
+        const auto run = [&](std::function<void()> Command) {
+            stepRunning = true;
+            ++step;
+            QTimer::singleShot(0, form, [&stepRunning, Command] {
+                Command();
+                stepRunning = false;
+            });
+        };
+        const auto press = [&](const char* Name) {
+            if (auto* button = form->findChild<QAbstractButton*>(QLatin1String(Name)))
+                run([button] { emit button->clicked(); });
+        };
+        switch (step) {
+        case 0:
+            if (auto* reset = form->findChild<QToolButton*>(QStringLiteral("Button_Reset")))
+                for (QAction* action : reset->menu()->actions())
+                    if (action->text() == QLatin1String("Reset All")) run([action] { action->trigger(); });
+            break;
+        case 1:
+            press("Button_AcceptChanges");
+            break;
+        case 2:
+            press("Button_UpdateChangesList");
+            break;
+        case 3:
+            press("Button_AcceptChanges");
+            break;
+        case 4:
+            SaveScreenshot(*form, QStringLiteral("day-annotate"));
+            press("Button_Close");
+            break;
+        }
+    });
+    annotating.start(50);
+    ASSERT_TRUE(ChooseFromNodeMenu(tree, project, QStringLiteral("Annotate/Annotate Schematics...")));
+    annotating.stop();
+    EXPECT_EQ(step, 5) << boxes.Asked.join(u'\n').toStdString();
+    ASSERT_EQ(orders.Runs.size(), 2u) << boxes.Asked.join(u'\n').toStdString();
+    for (const TChangeOrderUser::TRun& run : orders.Runs) {
+        EXPECT_TRUE(run.ExecuteEnabled);
+        EXPECT_EQ(run.Validated.size(), run.Executed.size());
+        EXPECT_GE(run.Validated.size(), parts) << run.Validated.join(u'\n').toStdString();
+        EXPECT_EQ(NotPassed(run.Validated, 1).join(u'\n').toStdString(), "");
+        EXPECT_EQ(NotPassed(run.Executed, 2).join(u'\n').toStdString(), "");
+        EXPECT_FALSE(run.ExecuteEnabledAfter);
+    }
+    host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=ProjectDocuments"));
+    QStringList all = References(sheet) + References(sockets);
+    EXPECT_EQ(all.size(), parts);
+    EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("\\?:"))).join(u' ').toStdString(), "");
+    EXPECT_FALSE(all.contains(QStringLiteral("R101:1"))) << "R101 annotated anew";
+    all.sort();
+    EXPECT_EQ(all.removeDuplicates(), 0) << "each designator once";
+    EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rror")).join(u'\n').toStdString(), "");
+}
+
+TEST(HostDayRun, ChangeOrdersOfCompareAndAnnotationAreValidatedAndExecutedOnTheKicadDesign) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDayChild.DISABLED_"
+                       "ChangeOrdersOfCompareAndAnnotationAreValidatedAndExecutedOnTheKicadDesign"),
+        QString());
 }
