@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMenu>
@@ -668,4 +669,71 @@ TEST(HostDayRun, ChangeOrdersOfCompareAndAnnotationAreValidatedAndExecutedOnTheK
         QStringLiteral("HostDayChild.DISABLED_"
                        "ChangeOrdersOfCompareAndAnnotationAreValidatedAndExecutedOnTheKicadDesign"),
         QString());
+}
+
+// Print preview on a machine without a print queue: "Project Outputs" previews the sheets'
+// prints on Qt's own page setup, says nothing about printers, and the outputs list shows each
+// output once afterwards; the project's folder holds no new output job.
+TEST(HostDayChild, DISABLED_PrintPreviewNeedsNoPrintQueue) {
+    qputenv("CUPS_SERVER", "/nonexistent/rackmere/cups.sock");
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    const QStringList jobsBefore = QDir(folder).entryList({QStringLiteral("*.OutJob")}, QDir::Files);
+    TBoxes boxes;
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), DemoSheet(copy),
+                                      folder + QStringLiteral("/pic_programmer.kicad_pcb")});
+    std::vector<QStringList> lists;
+    QWidget* outputs = nullptr;
+    host_driver::TModalWindowUser outputsUser("ProjectOutputForm", [&](QWidget& Form) {
+        outputs = &Form;
+        lists.emplace_back();
+        if (!host_driver::ChooseProjectOutput(Form, QStringLiteral("Schematic Prints"), lists.back()) ||
+            lists.size() > 1)
+            return host_driver::PressLater(Form, "Button_Close");
+        return host_driver::PressLater(Form, "Button_Preview");
+    });
+    QImage shot;
+    QString title;
+    int previews = 0;
+    host_driver::TModalWindowUser previewUser("PrintPreviewForm", [&](QWidget& Preview) {
+        Preview.resize(912, 622);
+        QApplication::processEvents();
+        title = Preview.windowTitle();
+        const QImage picture =
+            SaveScreenshot(Preview, QStringLiteral("day-print-preview-%1").arg(++previews));
+        if (shot.isNull()) shot = picture;
+        QTimer::singleShot(300, [&] {
+            if (outputs) host_driver::PressLater(*outputs, "Button_Close");
+        });
+        return host_driver::PressLater(Preview, "Button_Close");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=OutputJobManagement"));
+    ASSERT_EQ(previewUser.Shown, 1) << boxes.Asked.join(u'\n').toStdString();
+    EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rinter")).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Preview "))) << title.toStdString();
+    EXPECT_GT(host_driver::PlainlyGreenPixels(shot), 200) << "the sheet's wires are on the page";
+
+    // The outputs list once more: each output once, as before the preview.
+    outputs = nullptr;
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=OutputJobManagement"));
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[1].join(u'|').toStdString(), lists[0].join(u'|').toStdString());
+    QStringList sorted = lists[1];
+    sorted.sort();
+    EXPECT_EQ(sorted.removeDuplicates(), 0) << lists[1].join(u'|').toStdString();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.OutJob")}, QDir::Files), jobsBefore);
+
+    // The board's own print preview, then the list again.
+    host.Send("Atlasdesk:Print", QStringLiteral("Action=Preview"));
+    EXPECT_EQ(previewUser.Shown, 2) << boxes.Asked.join(u'\n').toStdString();
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=OutputJobManagement"));
+    ASSERT_EQ(lists.size(), 3u);
+    EXPECT_EQ(lists[2].join(u'|').toStdString(), lists[0].join(u'|').toStdString());
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.OutJob")}, QDir::Files), jobsBefore);
+}
+
+TEST(HostDayRun, PrintPreviewNeedsNoPrintQueue) {
+    host_driver::RunChildScenario(QStringLiteral("HostDayChild.DISABLED_PrintPreviewNeedsNoPrintQueue"),
+                                  QString());
 }
