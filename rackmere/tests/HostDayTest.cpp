@@ -8,6 +8,8 @@
 // end is a real SIGTERM to the real program.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -514,26 +517,46 @@ TEST(HostDay, TheSessionsEndKeepsAProjectJustAddedForTheNextStart) {
 }
 
 // Export To PDF on a machine without a print queue: the pages are laid out on Qt's own page
-// setup, and the PDF holds the sheets' text.
+// setup, and the PDF holds the sheets' text. A first export that fails (the PDF held by a
+// viewer) says why and leaves no output job behind; the export that works saves it.
 TEST(HostDayChild, DISABLED_ExportToPdfNeedsNoPrintQueue) {
     // A print system that answers nothing, as on a machine without CUPS.
     qputenv("CUPS_SERVER", "/nonexistent/rackmere/cups.sock");
     const QString copy = DemoCopy();
     if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
     const QString folder = copy + QStringLiteral("/PicProgrammer");
+    const QString pdf = folder + QStringLiteral("/PicProgrammer.pdf");
+    const QStringList jobsBefore = QDir(folder).entryList({QStringLiteral("*.OutJob")}, QDir::Files);
     TBoxes boxes;
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), DemoSheet(copy)});
     host_driver::TModalWindowUser wizard("TWizardPDFForm", [&](QWidget& Form) {
         if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_AutoOpenFile")))
             open->setChecked(false);
+        if (auto* save = Form.findChild<QCheckBox*>(QStringLiteral("Check_SaveSettings")))
+            save->setChecked(true);
         SaveScreenshot(Form, QStringLiteral("day-pdf-wizard"));
         return QStringLiteral("Finish");
     });
+    {
+        // A viewer holds the file locked.
+        testing_support::WriteFile(pdf, QByteArray());
+        QFile held(pdf);
+        ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+        ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+        host.Send("Atlasdesk:ExportToPDF", QString());
+        ASSERT_EQ(wizard.Shown, 1);
+        EXPECT_EQ(boxes.Asked.filter(QStringLiteral("is in use")).size(), 1)
+            << boxes.Asked.join(u'\n').toStdString();
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.OutJob")}, QDir::Files), jobsBefore);
+        ::flock(held.handle(), LOCK_UN);
+    }
+    boxes.Asked.clear();
     host.Send("Atlasdesk:ExportToPDF", QString());
-    ASSERT_EQ(wizard.Shown, 1);
+    ASSERT_EQ(wizard.Shown, 2);
     EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rinter")).join(u'\n').toStdString(), "");
-    const QString pdf = folder + QStringLiteral("/PicProgrammer.pdf");
-    ASSERT_TRUE(QFileInfo::exists(pdf)) << boxes.Asked.join(u'\n').toStdString();
+    ASSERT_TRUE(QFileInfo(pdf).size() > 0) << boxes.Asked.join(u'\n').toStdString();
+    EXPECT_GT(QDir(folder).entryList({QStringLiteral("*.OutJob")}, QDir::Files).size(), jobsBefore.size())
+        << "the settings saved to an output job";
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
