@@ -1,7 +1,10 @@
 // A day with a real design, in the running program on a copy of the demo folder's KiCad
 // workspace: the board's sheet is opened and its project right-clicked in the Projects panel
-// (the menu shows, the program goes on); the workspace with a project just added and an edited
-// sheet is left by Exit, which asks and saves; a session that ends without asking keeps
+// (the menu shows, the program goes on); the sheets compared with the board and the designators
+// reset and annotated again through the change-order dialog, whose Validate and Execute show
+// each change's state; the bill of materials, Export To PDF and print preview without a print
+// queue; a VBScript stopped at its breakpoint; the workspace with a project just added and an
+// edited note is left by Exit, which asks and saves; a session that ends without asking keeps
 // recovery copies, which the next start offers and Recover writes back. Skips when the demo's
 // sheets are not in the workspace (scripts/setup copies them from kicad-demos). The program
 // runs in child processes: the host's modules are loaded by each run alone, and the session's
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -35,12 +39,16 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <Qsci/qsciscintilla.h>
+
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "testing/Screenshot.h"
+#include "testing/ScriptDebugDriver.h"
 #include "testing/TestSupport.h"
 
 namespace host_day_test {
@@ -272,6 +280,206 @@ QStringList NotPassed(const QStringList& Rows, int Cell) {
     return rows;
 }
 
+// Reports > Bill of Materials... of the project's menu: the Report Manager on the project's
+// parts, its CSV export read back by python3's csv, one row per group of designators.
+void CheckBillOfMaterials(QTreeView* Tree, const QModelIndex& Project, const QString& Copy, TBoxes& Boxes) {
+    QString caption;
+    host_driver::TModalWindowUser report("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
+        caption = Dialog.windowTitle();
+        Dialog.resize(1180, 660);
+        SaveScreenshot(Dialog, QStringLiteral("day-report-manager"));
+        auto* format = Dialog.findChild<QComboBox*>(QStringLiteral("ComboBox_FileFormat"));
+        if (format) format->setCurrentIndex(format->findData(0));
+        return QStringLiteral("Button_OK");
+    });
+    ASSERT_TRUE(ChooseFromNodeMenu(Tree, Project, QStringLiteral("Reports/Bill of Materials...")));
+    EXPECT_EQ(report.Shown, 1) << Boxes.Asked.join(u'\n').toStdString();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Bill of Materials For Project [PicProgrammer.PrjPcb]")))
+        << caption.toStdString();
+    QString generated;
+    for (QDirIterator it(Copy, {QStringLiteral("*.csv")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        generated = it.next();
+    ASSERT_FALSE(generated.isEmpty()) << "no CSV written; " << Boxes.Asked.join(u'\n').toStdString();
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import csv,sys\n"
+                        "rows=list(csv.DictReader(open(sys.argv[1],newline='')))\n"
+                        "names=[d.strip() for r in rows for d in r['Designator'].split(',') if d.strip()]\n"
+                        "print(len(rows), len(names), len(set(names)),"
+                        " all(int(r['Quantity'])==len([d for d in r['Designator'].split(',') if d.strip()]) "
+                        "for r in rows))\n"),
+         generated});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u' ');
+    ASSERT_EQ(read.size(), 4) << python.readAllStandardError().toStdString();
+    EXPECT_GT(read[0].toInt(), 5) << "rows";
+    EXPECT_EQ(read[1], read[2]) << "each designator in one row only";
+    EXPECT_GT(read[1].toInt(), 40) << "every part of the board";
+    EXPECT_EQ(read[3], QStringLiteral("True")) << "each row's quantity counts its designators";
+}
+
+// Compare > Update PCB Document of the project's menu, with R1 renamed R101 on the sheet: the
+// change order validated and executed in its dialog, the saved board has R101.
+void CompareUpdatesTheBoard(host_driver::TWorkspaceHost& Host, QTreeView* Tree, const QModelIndex& Project,
+                            const QString& Copy, TBoxes& Boxes) {
+    const QString board = Copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_pcb");
+    {
+        TChangeOrderUser orders(QStringLiteral("day-eco-compare-"));
+        ASSERT_TRUE(ChooseFromNodeMenu(Tree, Project, QStringLiteral("Compare/Update PCB Document")));
+        ASSERT_EQ(orders.Runs.size(), 1u) << Boxes.Asked.join(u'\n').toStdString();
+        const TChangeOrderUser::TRun& run = orders.Runs.front();
+        EXPECT_TRUE(run.ExecuteEnabled);
+        EXPECT_TRUE(run.Validated.filter(QStringLiteral("Modify R1 -> R101|Passed||")).size() == 1)
+            << run.Validated.join(u'\n').toStdString();
+        EXPECT_EQ(NotPassed(run.Validated, 1).join(u'\n').toStdString(), "");
+        EXPECT_EQ(NotPassed(run.Executed, 2).join(u'\n').toStdString(), "");
+        EXPECT_FALSE(run.ExecuteEnabledAfter);
+    }
+    Host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=ProjectDocuments"));
+    EXPECT_TRUE(testing_support::ReadFile(board).contains("(fp_text reference \"R101\""))
+        << Boxes.Asked.join(u'\n').toStdString();
+}
+
+// Annotate Schematics... of the project's menu: Reset All, Accept Changes, then Update Changes
+// List, Accept Changes; each order validated and executed in its dialog, every change passing
+// its check and done; the saved sheets read back with new designators, each once.
+void AnnotateAnewInTheDialog(host_driver::TWorkspaceHost& Host, QTreeView* Tree, const QModelIndex& Project,
+                             const QString& Copy, TBoxes& Boxes) {
+    const QString sheet = DemoSheet(Copy);
+    const QString sockets = Copy + QStringLiteral("/PicProgrammer/pic_sockets.kicad_sch");
+    const int parts = References(sheet).size() + References(sockets).size();
+    Boxes.Asked.clear();
+    TChangeOrderUser orders(QStringLiteral("day-eco-annotate-"));
+    QTimer annotating;
+    int step = 0;
+    bool stepRunning = false;
+    QObject::connect(&annotating, &QTimer::timeout, [&] {
+        QWidget* form = TopLevel("AnnotationPropertiesForm");
+        if (!form || stepRunning || TopLevel("ChangeManagementForm")) return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(window) && window->isVisible()) return;
+        const auto run = [&](std::function<void()> Command) {
+            stepRunning = true;
+            ++step;
+            QTimer::singleShot(0, form, [&stepRunning, Command] {
+                Command();
+                stepRunning = false;
+            });
+        };
+        const auto press = [&](const char* Name) {
+            if (auto* button = form->findChild<QAbstractButton*>(QLatin1String(Name)))
+                run([button] { emit button->clicked(); });
+        };
+        switch (step) {
+        case 0:
+            if (auto* reset = form->findChild<QToolButton*>(QStringLiteral("Button_Reset")))
+                for (QAction* action : reset->menu()->actions())
+                    if (action->text() == QLatin1String("Reset All")) run([action] { action->trigger(); });
+            break;
+        case 1:
+            press("Button_AcceptChanges");
+            break;
+        case 2:
+            press("Button_UpdateChangesList");
+            break;
+        case 3:
+            press("Button_AcceptChanges");
+            break;
+        case 4:
+            SaveScreenshot(*form, QStringLiteral("day-annotate"));
+            press("Button_Close");
+            break;
+        }
+    });
+    annotating.start(50);
+    ASSERT_TRUE(ChooseFromNodeMenu(Tree, Project, QStringLiteral("Annotate/Annotate Schematics...")));
+    annotating.stop();
+    EXPECT_EQ(step, 5) << Boxes.Asked.join(u'\n').toStdString();
+    ASSERT_EQ(orders.Runs.size(), 2u) << Boxes.Asked.join(u'\n').toStdString();
+    for (const TChangeOrderUser::TRun& run : orders.Runs) {
+        EXPECT_TRUE(run.ExecuteEnabled);
+        EXPECT_EQ(run.Validated.size(), run.Executed.size());
+        EXPECT_GE(run.Validated.size(), parts) << run.Validated.join(u'\n').toStdString();
+        EXPECT_EQ(NotPassed(run.Validated, 1).join(u'\n').toStdString(), "");
+        EXPECT_EQ(NotPassed(run.Executed, 2).join(u'\n').toStdString(), "");
+        EXPECT_FALSE(run.ExecuteEnabledAfter);
+    }
+    Host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=ProjectDocuments"));
+    QStringList all = References(sheet) + References(sockets);
+    EXPECT_EQ(all.size(), parts);
+    EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("\\?:"))).join(u' ').toStdString(), "");
+    EXPECT_FALSE(all.contains(QStringLiteral("R101:1"))) << "R101 annotated anew";
+    all.sort();
+    EXPECT_EQ(all.removeDuplicates(), 0) << "each designator once";
+}
+
+// The Export To PDF wizard, answered: the PDF not opened after the export, the settings saved
+// to an output job.
+std::unique_ptr<host_driver::TModalWindowUser> AnswerPdfWizard() {
+    return std::make_unique<host_driver::TModalWindowUser>("TWizardPDFForm", [](QWidget& Form) {
+        if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_AutoOpenFile")))
+            open->setChecked(false);
+        if (auto* save = Form.findChild<QCheckBox*>(QStringLiteral("Check_SaveSettings")))
+            save->setChecked(true);
+        SaveScreenshot(Form, QStringLiteral("day-pdf-wizard"));
+        return QStringLiteral("Finish");
+    });
+}
+
+// The exported PDF as pdftotext reads it holds the sheets' designators; nothing spoke of a
+// printer.
+void CheckPdf(const QString& Pdf, TBoxes& Boxes) {
+    EXPECT_EQ(Boxes.Asked.filter(QStringLiteral("rinter")).join(u'\n').toStdString(), "");
+    ASSERT_TRUE(QFileInfo(Pdf).size() > 0) << Boxes.Asked.join(u'\n').toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {Pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QLatin1String("R2"))) << words.left(400).toStdString();
+    EXPECT_TRUE(words.contains(QLatin1String("C1")));
+}
+
+// A VBScript of the day opened in the text editor, a breakpoint set from its margin: the run
+// stops there once, on that line, and goes on to its end.
+void RunAVbScriptToItsBreakpoint(host_driver::TWorkspaceHost& Host, const QString& Folder, TBoxes& Boxes) {
+    const QString script = testing_support::WriteFile(
+        Folder + QStringLiteral("/DayCheck.vbs"),
+        "Sub Main\n  a = 1\n  b = a + 1\n  ShowInfo \"checked \" & b, \"Day\"\nEnd Sub\n");
+    Host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + script);
+    QsciScintilla* editor = nullptr;
+    QTest::qWaitFor(
+        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("DayCheck.vbs"))) != nullptr; },
+        10000);
+    ASSERT_TRUE(editor) << Boxes.Asked.join(u'\n').toStdString();
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun);
+    const InterfacePtr<IQuillrunDebugger> debugger = quillrun->GetDebugger();
+    ASSERT_TRUE(debugger);
+    emit editor->marginClicked(1, 2, Qt::NoModifier);
+    ASSERT_TRUE(quillrun->GetBreakPoints()->IsBreakPointEnabled(script, 2));
+    QList<int> stoppedAt;
+    int pauses = 0;
+    Boxes.Asked.clear();
+    {
+        testing_support::TPauseDriver<IQuillrunDebugger> driver(*debugger, {[&] {
+            int line = -1, column = -1;
+            editor->getCursorPosition(&line, &column);
+            stoppedAt << line;
+            editor->window()->resize(520, 200);
+            SaveScreenshot(*editor->window(), QStringLiteral("day-vbscript-breakpoint"));
+            debugger->Run();
+        }});
+        Host.Send("Quillrun:RunScript", QStringLiteral("ProcName=DayCheck>Main"));
+        pauses = driver.Pauses;
+    }
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(stoppedAt, QList<int>{2});
+    EXPECT_EQ(Boxes.Asked.join(u'\n').toStdString(), "Day: checked 2");
+}
+
 } // namespace host_day_test
 
 using namespace host_day_test;
@@ -296,44 +504,7 @@ TEST(HostDayChild, DISABLED_TheProjectMenuOfAProjectWithAnOpenSheetShowsAndThePr
     // The program is still there and the sheet still open.
     EXPECT_TRUE(Client() && Client()->GetDocumentByPath(DemoSheet(copy)));
 
-    // Reports > Bill of Materials... of the same menu: the Report Manager on the project's parts,
-    // its CSV export read back by python3's csv, one row per group of designators.
-    QString caption;
-    host_driver::TModalWindowUser report("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
-        caption = Dialog.windowTitle();
-        Dialog.resize(1180, 660);
-        SaveScreenshot(Dialog, QStringLiteral("day-report-manager"));
-        auto* format = Dialog.findChild<QComboBox*>(QStringLiteral("ComboBox_FileFormat"));
-        if (format) format->setCurrentIndex(format->findData(0));
-        return QStringLiteral("Button_OK");
-    });
-    ASSERT_TRUE(ChooseFromNodeMenu(tree, project, QStringLiteral("Reports/Bill of Materials...")));
-    EXPECT_EQ(report.Shown, 1) << boxes.Asked.join(u'\n').toStdString();
-    EXPECT_TRUE(caption.startsWith(QStringLiteral("Bill of Materials For Project [PicProgrammer.PrjPcb]")))
-        << caption.toStdString();
-    QString generated;
-    for (QDirIterator it(copy, {QStringLiteral("*.csv")}, QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();)
-        generated = it.next();
-    ASSERT_FALSE(generated.isEmpty()) << "no CSV written; " << boxes.Asked.join(u'\n').toStdString();
-    QProcess python;
-    python.start(
-        QStringLiteral("python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import csv,sys\n"
-                        "rows=list(csv.DictReader(open(sys.argv[1],newline='')))\n"
-                        "names=[d.strip() for r in rows for d in r['Designator'].split(',') if d.strip()]\n"
-                        "print(len(rows), len(names), len(set(names)),"
-                        " all(int(r['Quantity'])==len([d for d in r['Designator'].split(',') if d.strip()]) "
-                        "for r in rows))\n"),
-         generated});
-    ASSERT_TRUE(python.waitForFinished(30000));
-    const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u' ');
-    ASSERT_EQ(read.size(), 4) << python.readAllStandardError().toStdString();
-    EXPECT_GT(read[0].toInt(), 5) << "rows";
-    EXPECT_EQ(read[1], read[2]) << "each designator in one row only";
-    EXPECT_GT(read[1].toInt(), 40) << "every part of the board";
-    EXPECT_EQ(read[3], QStringLiteral("True")) << "each row's quantity counts its designators";
+    CheckBillOfMaterials(tree, project, copy, boxes);
 
     // Annotate > Reset Schematic Designators, then Annotate Schematics Quietly: the change orders
     // go to the sheets' editor, which writes them into the files.
@@ -529,14 +700,7 @@ TEST(HostDayChild, DISABLED_ExportToPdfNeedsNoPrintQueue) {
     const QStringList jobsBefore = QDir(folder).entryList({QStringLiteral("*.OutJob")}, QDir::Files);
     TBoxes boxes;
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), DemoSheet(copy)});
-    host_driver::TModalWindowUser wizard("TWizardPDFForm", [&](QWidget& Form) {
-        if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_AutoOpenFile")))
-            open->setChecked(false);
-        if (auto* save = Form.findChild<QCheckBox*>(QStringLiteral("Check_SaveSettings")))
-            save->setChecked(true);
-        SaveScreenshot(Form, QStringLiteral("day-pdf-wizard"));
-        return QStringLiteral("Finish");
-    });
+    const std::unique_ptr<host_driver::TModalWindowUser> wizard = AnswerPdfWizard();
     {
         // A viewer holds the file locked.
         testing_support::WriteFile(pdf, QByteArray());
@@ -544,7 +708,7 @@ TEST(HostDayChild, DISABLED_ExportToPdfNeedsNoPrintQueue) {
         ASSERT_TRUE(held.open(QIODevice::ReadWrite));
         ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
         host.Send("Atlasdesk:ExportToPDF", QString());
-        ASSERT_EQ(wizard.Shown, 1);
+        ASSERT_EQ(wizard->Shown, 1);
         EXPECT_EQ(boxes.Asked.filter(QStringLiteral("is in use")).size(), 1)
             << boxes.Asked.join(u'\n').toStdString();
         EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.OutJob")}, QDir::Files), jobsBefore);
@@ -552,17 +716,10 @@ TEST(HostDayChild, DISABLED_ExportToPdfNeedsNoPrintQueue) {
     }
     boxes.Asked.clear();
     host.Send("Atlasdesk:ExportToPDF", QString());
-    ASSERT_EQ(wizard.Shown, 2);
-    EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rinter")).join(u'\n').toStdString(), "");
-    ASSERT_TRUE(QFileInfo(pdf).size() > 0) << boxes.Asked.join(u'\n').toStdString();
+    ASSERT_EQ(wizard->Shown, 2);
+    CheckPdf(pdf, boxes);
     EXPECT_GT(QDir(folder).entryList({QStringLiteral("*.OutJob")}, QDir::Files).size(), jobsBefore.size())
         << "the settings saved to an output job";
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString words = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(words.contains(QLatin1String("R1"))) << words.left(400).toStdString();
-    EXPECT_TRUE(words.contains(QLatin1String("C1")));
 }
 
 TEST(HostDayRun, ExportToPdfNeedsNoPrintQueue) {
@@ -570,13 +727,18 @@ TEST(HostDayRun, ExportToPdfNeedsNoPrintQueue) {
                                   QString());
 }
 
-// The change orders of a day in their dialog, on the demo's KiCad sheets and board: the sheets
-// compared with the board from the project's menu (a part renamed on the sheet before the
-// program starts), then the designators reset and annotated again from "Annotate
-// Schematics...". Each order is validated, every change passes its check; executed, every
-// change is done and Execute is greyed; the saved board and sheets read back with the new
-// designators.
-TEST(HostDayChild, DISABLED_ChangeOrdersOfCompareAndAnnotationAreValidatedAndExecutedOnTheKicadDesign) {
+// The day on the demo's KiCad design, as one session: the sheet opened and the project
+// right-clicked; the sheets compared with the board from the project's menu (a part renamed on
+// the sheet before the program starts) and the change order validated and executed in its
+// dialog; the designators reset and annotated again from "Annotate Schematics...", each order
+// validated and executed, the saved board and sheets read back with the new designators; the
+// bill of materials from the Report Manager read by python's csv; Export To PDF without a
+// print queue read by pdftotext; a VBScript stopped at its breakpoint; a note typed and Exit
+// answered with Save, the file holding the note. (The session's end by SIGTERM and the next
+// start's recovery are the real program's own case below.)
+TEST(HostDayChild, DISABLED_TheDayOnTheKicadDesign) {
+    // A print system that answers nothing, as on a machine without CUPS.
+    qputenv("CUPS_SERVER", "/nonexistent/rackmere/cups.sock");
     const QString copy = DemoCopy();
     if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
     const QString sheet = DemoSheet(copy);
@@ -602,96 +764,51 @@ TEST(HostDayChild, DISABLED_ChangeOrdersOfCompareAndAnnotationAreValidatedAndExe
     const QModelIndex project = host_panels::NodeOf(tree, QStringLiteral("PicProgrammer.PrjPcb"));
     ASSERT_TRUE(project.isValid()) << host_panels::Captions(tree).join(u'|').toStdString();
 
-    // Compare > Update PCB Document: the board takes the sheet's R101.
-    {
-        TChangeOrderUser orders(QStringLiteral("day-eco-compare-"));
-        ASSERT_TRUE(ChooseFromNodeMenu(tree, project, QStringLiteral("Compare/Update PCB Document")));
-        ASSERT_EQ(orders.Runs.size(), 1u) << boxes.Asked.join(u'\n').toStdString();
-        const TChangeOrderUser::TRun& run = orders.Runs.front();
-        EXPECT_TRUE(run.ExecuteEnabled);
-        EXPECT_TRUE(run.Validated.filter(QStringLiteral("Modify R1 -> R101|Passed||")).size() == 1)
-            << run.Validated.join(u'\n').toStdString();
-        EXPECT_EQ(NotPassed(run.Validated, 1).join(u'\n').toStdString(), "");
-        EXPECT_EQ(NotPassed(run.Executed, 2).join(u'\n').toStdString(), "");
-        EXPECT_FALSE(run.ExecuteEnabledAfter);
-    }
-    host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=ProjectDocuments"));
-    EXPECT_TRUE(testing_support::ReadFile(board).contains("(fp_text reference \"R101\""))
-        << boxes.Asked.join(u'\n').toStdString();
+    const QStringList entries =
+        host_panels::ChooseFromMenu(tree, project, QString(), QStringLiteral("day-whole-project-menu"));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Annotate"))) << entries.join(u'|').toStdString();
 
-    // Annotate Schematics...: Reset All, Accept Changes, then Update Changes List, Accept
-    // Changes; each order in its dialog.
+    CompareUpdatesTheBoard(host, tree, project, copy, boxes);
+    AnnotateAnewInTheDialog(host, tree, project, copy, boxes);
+    CheckBillOfMaterials(tree, project, copy, boxes);
+
     boxes.Asked.clear();
-    TChangeOrderUser orders(QStringLiteral("day-eco-annotate-"));
-    QTimer annotating;
-    int step = 0;
-    bool stepRunning = false;
-    QObject::connect(&annotating, &QTimer::timeout, [&] {
-        QWidget* form = TopLevel("AnnotationPropertiesForm");
-        if (!form || stepRunning || TopLevel("ChangeManagementForm")) return;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(window) && window->isVisible()) return;
-        const auto run = [&](std::function<void()> Command) {
-            stepRunning = true;
-            ++step;
-            QTimer::singleShot(0, form, [&stepRunning, Command] {
-                Command();
-                stepRunning = false;
-            });
-        };
-        const auto press = [&](const char* Name) {
-            if (auto* button = form->findChild<QAbstractButton*>(QLatin1String(Name)))
-                run([button] { emit button->clicked(); });
-        };
-        switch (step) {
-        case 0:
-            if (auto* reset = form->findChild<QToolButton*>(QStringLiteral("Button_Reset")))
-                for (QAction* action : reset->menu()->actions())
-                    if (action->text() == QLatin1String("Reset All")) run([action] { action->trigger(); });
-            break;
-        case 1:
-            press("Button_AcceptChanges");
-            break;
-        case 2:
-            press("Button_UpdateChangesList");
-            break;
-        case 3:
-            press("Button_AcceptChanges");
-            break;
-        case 4:
-            SaveScreenshot(*form, QStringLiteral("day-annotate"));
-            press("Button_Close");
-            break;
-        }
-    });
-    annotating.start(50);
-    ASSERT_TRUE(ChooseFromNodeMenu(tree, project, QStringLiteral("Annotate/Annotate Schematics...")));
-    annotating.stop();
-    EXPECT_EQ(step, 5) << boxes.Asked.join(u'\n').toStdString();
-    ASSERT_EQ(orders.Runs.size(), 2u) << boxes.Asked.join(u'\n').toStdString();
-    for (const TChangeOrderUser::TRun& run : orders.Runs) {
-        EXPECT_TRUE(run.ExecuteEnabled);
-        EXPECT_EQ(run.Validated.size(), run.Executed.size());
-        EXPECT_GE(run.Validated.size(), parts) << run.Validated.join(u'\n').toStdString();
-        EXPECT_EQ(NotPassed(run.Validated, 1).join(u'\n').toStdString(), "");
-        EXPECT_EQ(NotPassed(run.Executed, 2).join(u'\n').toStdString(), "");
-        EXPECT_FALSE(run.ExecuteEnabledAfter);
+    {
+        const std::unique_ptr<host_driver::TModalWindowUser> wizard = AnswerPdfWizard();
+        host.Send("Atlasdesk:ExportToPDF", QString());
+        ASSERT_EQ(wizard->Shown, 1);
+        CheckPdf(copy + QStringLiteral("/PicProgrammer/PicProgrammer.pdf"), boxes);
     }
-    host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=ProjectDocuments"));
-    QStringList all = References(sheet) + References(sockets);
-    EXPECT_EQ(all.size(), parts);
-    EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("\\?:"))).join(u' ').toStdString(), "");
-    EXPECT_FALSE(all.contains(QStringLiteral("R101:1"))) << "R101 annotated anew";
-    all.sort();
-    EXPECT_EQ(all.removeDuplicates(), 0) << "each designator once";
+
+    RunAVbScriptToItsBreakpoint(host, copy, boxes);
+
+    // A note typed, then Exit: the question, answered with every row on Save.
+    boxes.Asked.clear();
+    ASSERT_TRUE(AddProjectAndTypeNote(host, copy, QStringLiteral("Annotated and exported on the day.\n")));
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    {
+        QStringList paths;
+        host_driver::TModalWindowUser user("DocumentsToSaveForm", [&](QWidget& Form) {
+            // Each file by its own path, as the disk has it.
+            if (auto* grid = Form.findChild<QTreeView*>(QStringLiteral("MainGrid")))
+                for (int g = 0; g < grid->model()->rowCount(); ++g)
+                    for (int r = 0; r < grid->model()->rowCount(grid->model()->index(g, 0)); ++r)
+                        paths << grid->model()->index(r, 1, grid->model()->index(g, 0)).data().toString();
+            SaveScreenshot(Form, QStringLiteral("day-whole-exit-question"));
+            return QStringLiteral("Button_OK");
+        });
+        main->ActionExitExecute();
+        EXPECT_EQ(user.Shown, 1) << boxes.Asked.join(u'\n').toStdString();
+        EXPECT_TRUE(paths.contains(copy + QStringLiteral("/Notes.txt"))) << paths.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(
+        ReadText(copy + QStringLiteral("/Notes.txt")).startsWith(QStringLiteral("Annotated and exported")));
     EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rror")).join(u'\n').toStdString(), "");
 }
 
-TEST(HostDayRun, ChangeOrdersOfCompareAndAnnotationAreValidatedAndExecutedOnTheKicadDesign) {
-    host_driver::RunChildScenario(
-        QStringLiteral("HostDayChild.DISABLED_"
-                       "ChangeOrdersOfCompareAndAnnotationAreValidatedAndExecutedOnTheKicadDesign"),
-        QString());
+TEST(HostDayRun, TheDayOnTheKicadDesign) {
+    host_driver::RunChildScenario(QStringLiteral("HostDayChild.DISABLED_TheDayOnTheKicadDesign"), QString());
 }
 
 // Print preview on a machine without a print queue: "Project Outputs" previews the sheets'
