@@ -877,3 +877,47 @@ TEST(HostDayRun, PrintPreviewNeedsNoPrintQueue) {
     host_driver::RunChildScenario(QStringLiteral("HostDayChild.DISABLED_PrintPreviewNeedsNoPrintQueue"),
                                   QString());
 }
+
+// "Add Existing to Project" of the project's menu with names typed into the dialog: a file of
+// any kind is added; the scripts are listed among the project's sources, a file of a kind the
+// installation does not know under its documentation.
+TEST(HostDayChild, DISABLED_AddExistingTakesTypedNamesOfAnyKind) {
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    for (const char* name : {"Check.vbs", "Check.pas", "Check.js", "Readme.xyz"})
+        testing_support::WriteFile(folder + u'/' + QLatin1String(name), "' day\n");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), DemoSheet(copy)});
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    const QModelIndex project = host_panels::NodeOf(tree, QStringLiteral("PicProgrammer.PrjPcb"));
+    ASSERT_TRUE(project.isValid());
+    QDir::setCurrent(folder);
+    host_driver::TUserAnswers user(QStringLiteral("\"Check.vbs\" \"Check.pas\" \"Check.js\" \"Readme.xyz\""));
+    ASSERT_TRUE(ChooseFromNodeMenu(tree, project, QStringLiteral("Add Existing to Project...")));
+    tree->expandAll();
+    QApplication::processEvents();
+    QStringList rows;
+    for (QModelIndex row = tree->model()->index(0, 0); row.isValid(); row = tree->indexBelow(row)) {
+        int depth = 0;
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+            ++depth;
+        rows << QString(depth * 2, u' ') + row.data().toString();
+    }
+    EXPECT_EQ(rows.join(u'\n').toStdString(),
+              "PicProgrammer.PrjPcb *\n"
+              "  Source Documents\n"
+              "    pic_programmer.kicad_sch\n    pic_sockets.kicad_sch\n    pic_programmer.kicad_pcb\n"
+              "    Check.vbs\n    Check.pas\n    Check.js\n"
+              "  Settings\n    Documents\n      BoardOutputs.OutJob\n"
+              "  Documentation\n    Documents\n      Readme.xyz")
+        << user.Asked.join(u'|').toStdString();
+    EXPECT_EQ(user.Asked,
+              QStringList{QStringLiteral("Choose Documents to Add to Project [PicProgrammer.PrjPcb]")});
+    EXPECT_EQ(user.Shown.join(u'\n').toStdString(), "");
+}
+
+TEST(HostDayRun, AddExistingTakesTypedNamesOfAnyKind) {
+    host_driver::RunChildScenario(QStringLiteral("HostDayChild.DISABLED_AddExistingTakesTypedNamesOfAnyKind"),
+                                  QString());
+}
