@@ -207,6 +207,9 @@ void TProjectOutputs::ReadOutputGroupSections(const TCustomIniFile& Ini) {
         if (!Ini.SectionExists(section)) break;
         ReadOutputGroupSection(Ini, section);
     }
+    // The PDF prints' configuration is stored in a section of its own: made before the groups
+    // are completed, it is their "Composite", not a second one beside the group's default.
+    GetSmartPdfPrints();
     for (int32_t kind = 0; kind < cOutputGroupKindCount; ++kind)
         if (FGroups[size_t(kind)]) CompleteGroup(kind, *FGroups[size_t(kind)]);
 }
