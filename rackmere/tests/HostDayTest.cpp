@@ -921,3 +921,32 @@ TEST(HostDayRun, AddExistingTakesTypedNamesOfAnyKind) {
     host_driver::RunChildScenario(QStringLiteral("HostDayChild.DISABLED_AddExistingTakesTypedNamesOfAnyKind"),
                                   QString());
 }
+
+// The Navigator on the demo's two-sheet design, compiled: each sheet once (a sheet placed once
+// has no instance rows of its own) and the flattened design; a sheet shown in its editor is
+// found as its row.
+TEST(HostDayChild, DISABLED_TheNavigatorListsEachSheetOnce) {
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    TBoxes boxes;
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), DemoSheet(copy)});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace && workspace->DM_FocusedProject());
+    ASSERT_TRUE(workspace->DM_FocusedProject()->DM_Compile());
+    rackmere::TServerViewPanelForm* navigator = host_panels::ShowFromRackMenu(QStringLiteral("Navigator"));
+    ASSERT_TRUE(navigator);
+    navigator->resize(360, 480);
+    QTreeView* documents = host_panels::List(navigator, "Tree_Documents");
+    ASSERT_TRUE(documents);
+    QApplication::processEvents();
+    SaveScreenshot(*navigator, QStringLiteral("day-navigator"));
+    EXPECT_EQ(host_panels::Rows(documents).join(u'|').toStdString(),
+              "pic_programmer.kicad_sch|pic_sockets.kicad_sch|pic_programmer.kicad_sch");
+    EXPECT_TRUE(host_panels::ClickRow(documents, QStringLiteral("pic_sockets.kicad_sch")));
+    EXPECT_EQ(boxes.Asked.join(u'\n').toStdString(), "");
+}
+
+TEST(HostDayRun, TheNavigatorListsEachSheetOnce) {
+    host_driver::RunChildScenario(QStringLiteral("HostDayChild.DISABLED_TheNavigatorListsEachSheetOnce"),
+                                  QString());
+}
