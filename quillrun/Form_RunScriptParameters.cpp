@@ -27,6 +27,11 @@ bool SameText(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
+// A Tcl script has no procedures to choose from: it runs from its first line to its last.
+bool RunsWhole(const QString& Module) {
+    return IsTclExt(FileExtOf(Module));
+}
+
 QString NameWithoutFolder(const QString& Path) {
     return Path.section(u'/', -1);
 }
@@ -226,7 +231,9 @@ void TForm_RunScriptParameters::AddProjectNodes(const QString& ProjectPath, cons
         const QString module = modules->Get(m);
         const TStringList* procedures = modules->Owned(m);
         const bool hasForm = QFileInfo::exists(GetFormFileName(module));
-        if (!((OffersForms() && hasForm) || (OffersProcedures() && procedures->Count() > 0))) continue;
+        if (!((OffersForms() && hasForm) ||
+              (OffersProcedures() && (procedures->Count() > 0 || RunsWhole(module)))))
+            continue;
         auto* moduleNode = new QTreeWidgetItem(projectNode, {NameWithoutFolder(module)});
         moduleNode->setData(0, cKindRole, nkModule);
         moduleNode->setData(0, cPathRole, module);
@@ -335,7 +342,8 @@ void TForm_RunScriptParameters::UpdateOkButton() {
             break;
         }
         case nkModule:
-            enabled = OffersForms() && QFileInfo::exists(GetFormFileName(PathOf(node)));
+            enabled = (OffersForms() && QFileInfo::exists(GetFormFileName(PathOf(node)))) ||
+                      (OffersProcedures() && RunsWhole(PathOf(node)));
             break;
         case nkProcedure:
             enabled = OffersProcedures();

@@ -259,6 +259,26 @@ TEST_F(RunDialog, BrowseTakesAScriptByItself) {
     EXPECT_EQ(proc, u"Typed"_qs);
 }
 
+// A Tcl script is offered as a whole: its module runs, from its first line to its last.
+TEST_F(RunDialog, ATclScriptIsOfferedToRunWhole) {
+    WriteFile(Dir + u"/Blink.tcl"_qs, "puts blink\n");
+    Workspace->Free().DM_AddSourceDocument(Dir + u"/Blink.tcl"_qs);
+    TForm_RunScriptParameters form;
+    form.Prepare({}, {}, {}, 2);
+    QTreeWidgetItem* module = Find(form, u"Blink.tcl"_qs);
+    ASSERT_TRUE(module) << Tree(form).join(u'\n').toStdString();
+    EXPECT_EQ(module->childCount(), 0);
+    form.tvProcedures->setCurrentItem(module);
+    EXPECT_TRUE(form.btnOk->isEnabled());
+    QString project, name, proc;
+    form.ReadSelection(project, name, proc);
+    EXPECT_EQ(name, Dir + u"/Blink.tcl"_qs);
+    EXPECT_EQ(proc, QString());
+    // A DelphiScript module still needs a procedure or a form to be chosen.
+    form.tvProcedures->setCurrentItem(Find(form, u"Tools.pas"_qs));
+    EXPECT_FALSE(form.btnOk->isEnabled());
+}
+
 TEST_F(RunDialog, UnreadableScriptIsLeftOutAfterItsMessage) {
     QFile::remove(Dir + u"/A/Tools.pas"_qs);
     DialogAnswers answers(mrOk);
