@@ -27,6 +27,11 @@ bool SameText(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
+// A Tcl script has no procedures to choose from: it runs from its first line to its last.
+bool RunsWhole(const QString& Module) {
+    return IsTclExt(FileExtOf(Module));
+}
+
 QString NameWithoutFolder(const QString& Path) {
     return Path.section(u'/', -1);
 }
@@ -180,6 +185,39 @@ bool TForm_RunScriptParameters::CollectProject(const InterfacePtr<IProject>& Pro
     return true;
 }
 
+bool TForm_RunScriptParameters::CollectLooseScript(const QString& Path) {
+    if (!QFileInfo(Path).isFile()) {
+        ShowError(QStringLiteral("%1 cannot be run: there is no such file.").arg(Path));
+        return false;
+    }
+    auto procedures = std::make_unique<TStringList>();
+    try {
+        ListObjectProcedures(Path, GetScriptText(Path), *procedures);
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+        return false;
+    }
+    if (procedures->Count() == 0 && !QFileInfo::exists(GetFormFileName(Path))) {
+        ShowError(QStringLiteral("%1 has no procedure to run.").arg(Path));
+        return false;
+    }
+    const QString free = FreeDocumentsPath();
+    int index = FItems.IndexOf(free);
+    if (index < 0) {
+        FItems.AddOwned(free, std::make_unique<TObjectStringList>());
+        index = FItems.IndexOf(free);
+    }
+    auto* modules = static_cast<TObjectStringList*>(FItems.Owned(index));
+    if (const int module = modules->IndexOf(Path); module >= 0)
+        modules->PutOwned(module, std::move(procedures));
+    else
+        modules->AddOwned(Path, std::move(procedures));
+    // The node is made anew with the script in it.
+    for (int i = tvProcedures->topLevelItemCount() - 1; i >= 0; --i)
+        if (SameText(PathOf(tvProcedures->topLevelItem(i)), free)) delete tvProcedures->takeTopLevelItem(i);
+    return true;
+}
+
 void TForm_RunScriptParameters::AddProjectNodes(const QString& ProjectPath, const QString& ModuleName,
                                                 const QString& ProcName) {
     const int index = FItems.IndexOf(ProjectPath);
@@ -193,7 +231,9 @@ void TForm_RunScriptParameters::AddProjectNodes(const QString& ProjectPath, cons
         const QString module = modules->Get(m);
         const TStringList* procedures = modules->Owned(m);
         const bool hasForm = QFileInfo::exists(GetFormFileName(module));
-        if (!((OffersForms() && hasForm) || (OffersProcedures() && procedures->Count() > 0))) continue;
+        if (!((OffersForms() && hasForm) ||
+              (OffersProcedures() && (procedures->Count() > 0 || RunsWhole(module)))))
+            continue;
         auto* moduleNode = new QTreeWidgetItem(projectNode, {NameWithoutFolder(module)});
         moduleNode->setData(0, cKindRole, nkModule);
         moduleNode->setData(0, cPathRole, module);
@@ -302,7 +342,8 @@ void TForm_RunScriptParameters::UpdateOkButton() {
             break;
         }
         case nkModule:
-            enabled = OffersForms() && QFileInfo::exists(GetFormFileName(PathOf(node)));
+            enabled = (OffersForms() && QFileInfo::exists(GetFormFileName(PathOf(node)))) ||
+                      (OffersProcedures() && RunsWhole(PathOf(node)));
             break;
         case nkProcedure:
             enabled = OffersProcedures();
@@ -326,6 +367,11 @@ void TForm_RunScriptParameters::btnBrowseClick() {
         !files)
         return;
     for (int32_t i = 0, n = files->GetCount(); i < n; ++i) {
+        // A script named by itself (typed, or of a kind the filter does not list) runs alone.
+        if (const QString file = files->GetItem(i); IsScriptFile(file)) {
+            if (CollectLooseScript(file)) AddProjectNodes(FreeDocumentsPath(), file, QString());
+            continue;
+        }
         const InterfacePtr<IProject> project = workspace->DM_LoadProjectHidden(files->GetItem(i));
         if (!project) continue;
         // A project without script modules ends the walk; the tree then stays as it is.

@@ -53,6 +53,9 @@ private:
     // Lists the project's script modules with their parameterless procedures into the item
     // list; false when it has none.
     bool CollectProject(const InterfacePtr<IProject>& Project);
+    // A script chosen by itself, under the free documents' node; false (after saying why) when
+    // it cannot be read or has nothing to run.
+    bool CollectLooseScript(const QString& Path);
     void AddProjectNodes(const QString& ProjectPath, const QString& ModuleName, const QString& ProcName);
     // Projects whose stored start procedure (the one run last from here) is listed go first,
     // that procedure marked; with SelectFirst the first of them is selected, ready to run.

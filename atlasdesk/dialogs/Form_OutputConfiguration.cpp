@@ -7,6 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/printing/Form_PageSetup.h"
 #include "atlasdesk/printing/Form_Printer.h"
@@ -138,7 +140,14 @@ void TOutputRows::ApplyDefaults() {
 
 QString TOutputRows::OpenBracket(TOutputConfiguration& Output) const {
     const QString kept = Output.DocumentPath;
-    if (Output.DocumentPath.isEmpty()) Output.DocumentPath = FocusedDocumentPath;
+    if (!Output.DocumentPath.isEmpty()) return kept;
+    // The focused document serves only an output of its kind: a sheet's print with the board
+    // focused prints the project's first sheet, not an empty board page.
+    if (!FocusedDocumentPath.isEmpty() &&
+        DocumentKindMatches(GetDocumentKindOfFile(FocusedDocumentPath), Output.GetDocumentKind()))
+        Output.DocumentPath = FocusedDocumentPath;
+    else if (TSourceDocument* first = Output.FindFirstDocument())
+        Output.DocumentPath = first->FullPath();
     return kept;
 }
 

@@ -177,6 +177,12 @@ int32_t EcoDoneImage(uint8_t Status) {
     return Status == eModificationStatus_Failed ? cImageInvalid : -1;
 }
 
+QString EcoStatusText(int32_t Image) {
+    return Image == cImageValid     ? QStringLiteral("Passed")
+           : Image == cImageInvalid ? QStringLiteral("Failed")
+                                    : QString();
+}
+
 TChangeManagementForm::TChangeManagementForm(TChangeManager& Manager, QWidget* Owner)
     : TServerDialog(Owner, true)
     , FManager(Manager)
@@ -303,7 +309,7 @@ void TChangeManagementForm::FillGrid(bool OnlyErrors) {
         for (int32_t i = 0; i < count; ++i) {
             TModification* m = FManager.Modification(i);
             if (m->Kind() != kind || (OnlyErrors && !IsErrorStatus(m->Status))) continue;
-            m->FillGridRow(FGrid, FGrid->AddNode(group, QStringList(eEcoColumnCount)));
+            FillRow(*m, FGrid->AddNode(group, QStringList(eEcoColumnCount)));
         }
         FGrid->SetExpanded(group, true);
     }
@@ -316,15 +322,27 @@ void TChangeManagementForm::RefreshRows() {
     const int32_t count = FManager.ModificationCount();
     for (int32_t i = 0; i < count; ++i) {
         TModification* m = FManager.Modification(i);
-        if (m->GridNode) m->FillGridRow(FGrid, m->GridNode);
+        if (m->GridNode) FillRow(*m, m->GridNode);
     }
     FGrid->EndUpdate();
     FGrid->viewport()->update();
 }
 
 void TChangeManagementForm::RefillRow(TModification& M) {
-    if (M.GridNode) M.FillGridRow(FGrid, M.GridNode);
+    if (M.GridNode) FillRow(M, M.GridNode);
     FGrid->viewport()->update();
+}
+
+// The status images carry their meaning as the cells' accessible texts, for a screen
+// reader and for whoever reads the grid without looking at it.
+void TChangeManagementForm::FillRow(TModification& M, TdxTreeListNode* Node) {
+    M.FillGridRow(FGrid, Node);
+    if (!Node) return;
+    QAbstractItemModel* model = FGrid->model();
+    model->setData(FGrid->IndexOf(Node, eEcoColumn_Check), EcoStatusText(EcoCheckImage(M.Status)),
+                   Qt::AccessibleTextRole);
+    model->setData(FGrid->IndexOf(Node, eEcoColumn_Done), EcoStatusText(EcoDoneImage(M.Status)),
+                   Qt::AccessibleTextRole);
 }
 
 TModification* TChangeManagementForm::ModificationOfRow(const TdxTreeListNode* Node) const {
@@ -397,7 +415,7 @@ void TChangeManagementForm::SetAllEnabled(bool Enabled) {
         TModification* m = FManager.Modification(i);
         if (!m->GridNode) continue;
         m->Enabled = Enabled;
-        m->FillGridRow(FGrid, m->GridNode);
+        FillRow(*m, m->GridNode);
     }
     FGrid->viewport()->update();
 }
@@ -420,7 +438,7 @@ void TChangeManagementForm::SetKindEnabled(bool Enabled) {
         TModification* m = FManager.Modification(i);
         if (m->Kind() != kind || !m->GridNode) continue;
         m->Enabled = Enabled;
-        m->FillGridRow(FGrid, m->GridNode);
+        FillRow(*m, m->GridNode);
     }
     FGrid->viewport()->update();
 }

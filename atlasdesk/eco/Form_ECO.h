@@ -43,6 +43,8 @@ void InstallChangeManagementDialog();
 // The status image of the "Check" and "Done" columns (shared image list), -1 for none.
 int32_t EcoCheckImage(uint8_t Status);
 int32_t EcoDoneImage(uint8_t Status);
+// "Passed" for the valid image, "Failed" for the invalid one, empty for none.
+QString EcoStatusText(int32_t Image);
 
 class TChangeManagementForm : public TServerDialog {
 public:
@@ -102,6 +104,7 @@ private:
     QAction* AddMenuAction(const QString& Caption, std::function<void()> Run);
     QString ProjectsText() const;
     void UpdateExecuteState();
+    void FillRow(TModification& M, TdxTreeListNode* Node);
 
     TChangeManager& FManager;
     TModification* FCurrent = nullptr;

@@ -433,6 +433,8 @@ QString GetVfsDisplayPath(const QString& Path) {
     if (!VfsFileExists(Path)) return QString();
     QString container, dir, file;
     VFS_ProcessPath(Path, container, dir, file);
+    // A file of the disk is shown as its path; only a file inside a container names it.
+    if (container.isEmpty()) return Path;
     return QStringLiteral("[") + QFileInfo(container).fileName() + QStringLiteral("] ") +
            VFS_MakePath(QString(), dir, file);
 }

@@ -905,10 +905,10 @@ void PublishWebPages(TJobHandler& Handler, TWebPublisher& Publisher, TProject* P
 
 } // namespace
 
-void PublishMedium(TOutputMedium* Medium, TPublishSettings& Settings, TProject* Project,
+bool PublishMedium(TOutputMedium* Medium, TPublishSettings& Settings, TProject* Project,
                    const std::vector<TOutputConfiguration*>& Outputs, const QString& JobFileName) {
     std::unique_ptr<TPublisher> publisher = CreatePublisher(Settings);
-    if (!publisher) return;
+    if (!publisher) return false;
     TReleaseManager& release = ReleaseManager();
     const QString kind = GetPublishSettingsDescription(Settings);
     const QString target = GetPublishSettingsTarget(Settings);
@@ -917,7 +917,7 @@ void PublishMedium(TOutputMedium* Medium, TPublishSettings& Settings, TProject* 
         TReleaseManager& R;
         ~TEndMedium() { R.EndMediumEntry(); }
     } endMedium{release};
-    if (!publisher->BeginPublish()) return;
+    if (!publisher->BeginPublish()) return false;
     auto* web = dynamic_cast<TWebPublisher*>(publisher.get());
     for (TOutputConfiguration* output : Outputs) {
         if (!output) continue;
@@ -938,6 +938,7 @@ void PublishMedium(TOutputMedium* Medium, TPublishSettings& Settings, TProject* 
     for (int32_t i = 0; i < publisher->GetOutputFileCount(); ++i)
         release.RecordGeneratedFile(publisher->GetOutputFileName(i));
     if (Settings.ShouldOpenOutput()) publisher->OpenOutputFiles();
+    return publisher->PageCount > 0;
 }
 
 } // namespace atlasdesk

@@ -160,8 +160,8 @@ bool InsidePrintArea(const TRect& Object, uint8_t Mode, const TPoint& LowerLeft,
 bool OnPrintedSide(int32_t Layer, bool ComponentHasBottomPad, bool Top, bool Bottom, bool DoubleSided);
 
 // Publishes the outputs of the medium with its settings; nothing for a publish method
-// without a publisher.
-void PublishMedium(TOutputMedium* Medium, TPublishSettings& Settings, TProject* Project,
+// without a publisher. True when a page was published.
+bool PublishMedium(TOutputMedium* Medium, TPublishSettings& Settings, TProject* Project,
                    const std::vector<TOutputConfiguration*>& Outputs, const QString& JobFileName);
 
 } // namespace atlasdesk

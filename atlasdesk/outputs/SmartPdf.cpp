@@ -469,8 +469,7 @@ bool TExporter::Export() {
         dynamic_cast<TOutputMedium_PublishToPDF*>(OutputGroup->FindMedium(QStringLiteral("Publish To PDF")));
     const std::vector<TOutputConfiguration*> outputs = PdfOutputs();
     if (!medium || outputs.empty()) return false;
-    PublishMedium(medium, medium->Settings, FProject, outputs, Settings->OutJobFileName);
-    return true;
+    return PublishMedium(medium, medium->Settings, FProject, outputs, Settings->OutJobFileName);
 }
 
 void TExporter::SaveOutputJob() {
@@ -499,8 +498,8 @@ void RunSmartPDF() {
     try {
         const THourGlass busy;
         exporter.Settings->Save();
-        exporter.Export();
-        if (exporter.Settings->SaveSettingsToOutJob) {
+        // A publish that failed leaves no output job behind to publish the failure again.
+        if (exporter.Export() && exporter.Settings->SaveSettingsToOutJob) {
             exporter.SaveOutputJob();
             if (exporter.Settings->AutoOpenOutJob) exporter.OpenOutputJob();
         }

@@ -98,7 +98,7 @@ public:
     // What the wizard's answers make: the outputs of the PDF medium, in group order.
     void BuildOutputJob();
     std::vector<TOutputConfiguration*> PdfOutputs() const;
-    // False (after saying why) when the PDF cannot be written.
+    // False (after saying why) when the PDF cannot be written, and when no page was published.
     bool Export();
     void SaveOutputJob();
     void OpenOutputJob();

@@ -330,7 +330,8 @@ void TNavigationFrame::FillDocuments() {
             add(document);
         for (TSourceDocument* document : FProject.PhysicalDocuments)
             if (document && document->IsPhysical &&
-                std::find(compiled.begin(), compiled.end(), document) == compiled.end())
+                std::find(compiled.begin(), compiled.end(), document) == compiled.end() &&
+                !StandsForItsSheet(document))
                 add(document);
         add(FProject.FlattenedDocument());
     }
@@ -513,7 +514,21 @@ QStandardItem* TNavigationFrame::FirstPhysicalDocumentRow() const {
 
 void TNavigationFrame::SynchroniseDocument(TSourceDocument* Document) {
     if (!Document || Tree_Documents->TopCount() == 0 || !Document->IsPhysical) return;
-    if (SelectObjectInList(Tree_Documents, FirstPhysicalDocumentRow(), Document)) ShowObjectDetails(Document);
+    // The only instance of a sheet is listed as the sheet's own row.
+    TSourceDocument* listed = StandsForItsSheet(Document) ? Document->LogicalDocument : Document;
+    if (SelectObjectInList(Tree_Documents, FirstPhysicalDocumentRow(), listed)) ShowObjectDetails(listed);
+}
+
+bool TNavigationFrame::StandsForItsSheet(const TSourceDocument* Document) const {
+    if (!Document || !Document->LogicalDocument) return false;
+    const std::vector<TSourceDocument*>& compiled = FProject.CompiledDocuments;
+    if (std::find(compiled.begin(), compiled.end(), Document->LogicalDocument) == compiled.end())
+        return false;
+    return std::count_if(FProject.PhysicalDocuments.begin(), FProject.PhysicalDocuments.end(),
+                         [Document](const TSourceDocument* Other) {
+                             return Other && Other->IsPhysical &&
+                                    Other->LogicalDocument == Document->LogicalDocument;
+                         }) == 1;
 }
 
 QStandardItem* TNavigationFrame::PointedNode() const {

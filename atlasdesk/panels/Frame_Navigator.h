@@ -129,6 +129,9 @@ private:
     void PushLogicalDocuments();
     void RestoreLogicalDocuments();
     void SynchroniseDocument(TSourceDocument* Document);
+    // A physical document that is the one instance of a compiled sheet: the sheet's row
+    // stands for it, it gets none of its own.
+    bool StandsForItsSheet(const TSourceDocument* Document) const;
     // The first row holding a physical document, else the first row.
     QStandardItem* FirstPhysicalDocumentRow() const;
     TSourceDocument* FocusedDocumentOfList() const;

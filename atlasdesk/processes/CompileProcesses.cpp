@@ -210,37 +210,31 @@ void Process_Compare(const InterfacePtr<IServerDocumentView>& Context, TProcessC
     if (!R.Project) return;
     const int32_t index = GetIndexParameter(R.Parameters);
     int32_t action = CompareModeOfAction(R.Value("Action"));
-    TSourceDocument* leftDocument = R.Document;
-    TProject* leftProject = R.Document ? nullptr : R.Project;
+    // A project's own menu compares the project, whichever of its documents has the focus.
+    TSourceDocument* target = R.KindIs("Project") ? nullptr : R.Document;
+    TSourceDocument* leftDocument = target;
+    TProject* leftProject = target ? nullptr : R.Project;
     TSourceDocument* rightDocument = nullptr;
     TProject* rightProject = R.Project;
-    if ((action == 2 || action == 3) && R.Document) {
-        if (IsSchematic(R.Document) && index >= 1 && index <= 9) {
-            TSourceDocument* implementation = ImplementationDocument(*R.Project, index);
-            if (action == 2) {
-                leftDocument = implementation;
-                rightProject = R.Project;
-                leftProject = nullptr;
-                rightDocument = nullptr;
-            } else {
-                rightDocument = implementation;
-                leftProject = R.Project;
-                leftDocument = nullptr;
-                rightProject = nullptr;
-            }
-        } else if (IsPcbDocument(R.Document)) {
-            if (action == 2) {
-                leftProject = R.Project;
-                rightDocument = R.Document;
-                leftDocument = nullptr;
-                rightProject = nullptr;
-            } else {
-                action = 2;
-                leftDocument = R.Document;
-                rightProject = R.Project;
-                leftProject = nullptr;
-                rightDocument = nullptr;
-            }
+    if ((action == 2 || action == 3) && (!target || IsSchematic(target)) && index >= 1 && index <= 9) {
+        // The sheets are side A and the implementation side B: "UpdateOther" changes the
+        // implementation, "UpdateMe" the sheets.
+        leftProject = R.Project;
+        leftDocument = nullptr;
+        rightDocument = ImplementationDocument(*R.Project, index);
+        rightProject = nullptr;
+    } else if ((action == 2 || action == 3) && target && IsPcbDocument(target)) {
+        if (action == 2) {
+            leftProject = R.Project;
+            rightDocument = target;
+            leftDocument = nullptr;
+            rightProject = nullptr;
+        } else {
+            action = 2;
+            leftDocument = target;
+            rightProject = R.Project;
+            leftProject = nullptr;
+            rightDocument = nullptr;
         }
     }
     const QString report = R.Value("ReportFileName");
@@ -270,13 +264,14 @@ void State_Compare(const TProcessRequest& R, TProcessState& S) {
         S.Enabled = R.Project || R.Document;
         return;
     }
-    if (!R.Document || !R.Project || R.Project->IsFreeDocumentsProject()) return;
-    if (IsPcbDocument(R.Document)) {
+    TSourceDocument* target = R.KindIs("Project") ? nullptr : R.Document;
+    if (!R.Project || R.Project->IsFreeDocumentsProject() || (!target && index < 1)) return;
+    if (target && IsPcbDocument(target)) {
         S.Caption = (action == 2 ? QStringLiteral("&Update Schematics in ")
                                  : QStringLiteral("&Import Changes From ")) +
                     R.Project->GetProjectFileName();
         S.Enabled = true;
-    } else if (action == 2 && IsSchematic(R.Document) && index >= 1 && index <= 9) {
+    } else if (action == 2 && (!target || IsSchematic(target)) && index >= 1 && index <= 9) {
         TSourceDocument* implementation = ImplementationDocument(*R.Project, index);
         S.Visible = implementation != nullptr;
         if (!implementation) return;

@@ -386,7 +386,23 @@ bool TProject::AddDocumentsByDialog() {
         return sheets && SameText(sheets->FindDeviceSheetPath(QFileInfo(Path).completeBaseName()), Path);
     };
     bool asked = false, addSheets = false;
+    // A name that cannot be added is named with the reason, never dropped without a word.
+    QStringList refused;
     for (const QString& path : chosen) {
+        const QFileInfo file(path);
+        if (!file.exists()) {
+            refused << path + QStringLiteral(": there is no such file");
+            continue;
+        }
+        if (!file.isFile()) {
+            refused << path + QStringLiteral(": not a file but a folder or a device");
+            continue;
+        }
+        if (HarnessRefused(path)) {
+            refused << path + QStringLiteral(
+                                  ": harness definitions belong to board, FPGA and core projects only");
+            continue;
+        }
         const bool deviceSheet = isDeviceSheet(path);
         if (deviceSheet && !asked) {
             asked = true;
@@ -408,7 +424,9 @@ bool TProject::AddDocumentsByDialog() {
         }
         if (SameText(workspace->FocusedDocumentPath(), path)) workspace->SetFocusedProject(this);
     }
-    return true;
+    if (!refused.isEmpty())
+        ShowWarning(QStringLiteral("Not added to %1:\n").arg(GetProjectFileName()) + refused.join(u'\n'));
+    return refused.size() < chosen.size();
 }
 
 // ---- removing

@@ -147,9 +147,13 @@ QString ParameterKey(const QString& N, const char* Part, int32_t J) {
     return QStringLiteral("Configuration") + N + QLatin1String(Part) + QString::number(J);
 }
 
+// An output defined for several document kinds is one output of the project, as the project
+// file stores it by name: its configuration of one kind holds it for all.
 bool HoldsOutput(const TOutputGroup& Group, const TPredefinedOutput* Output) {
     for (int32_t i = 0; i < Group.OutputerCount(); ++i)
-        if (Group.Outputer(i)->PredefinedOutput == Output) return true;
+        if (const TPredefinedOutput* held = Group.Outputer(i)->PredefinedOutput;
+            held == Output || (held && Output && SameText(held->Name, Output->Name)))
+            return true;
     return false;
 }
 
@@ -203,6 +207,9 @@ void TProjectOutputs::ReadOutputGroupSections(const TCustomIniFile& Ini) {
         if (!Ini.SectionExists(section)) break;
         ReadOutputGroupSection(Ini, section);
     }
+    // The PDF prints' configuration is stored in a section of its own: made before the groups
+    // are completed, it is their "Composite", not a second one beside the group's default.
+    GetSmartPdfPrints();
     for (int32_t kind = 0; kind < cOutputGroupKindCount; ++kind)
         if (FGroups[size_t(kind)]) CompleteGroup(kind, *FGroups[size_t(kind)]);
 }

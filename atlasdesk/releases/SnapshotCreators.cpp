@@ -178,10 +178,11 @@ void TSnapshotCreator::CollectLibraries(IProject* Project) {
                 libraries
                     ? libraries->FindComponentLibraryPath(kind, identifier, component->DM_LibraryReference())
                     : QString();
-            const QString suffix = QFileInfo(path).suffix();
+            // KiCad's symbol libraries, found through the sheets' library tables, go along too.
+            static const QStringList cLibrarySuffixes{QStringLiteral("SchLib"), QStringLiteral("IntLib"),
+                                                      QStringLiteral("PcbLib"), QStringLiteral("kicad_sym")};
             if (!path.isEmpty() && QFileInfo(path).isFile() &&
-                (SameText(suffix, QStringLiteral("SchLib")) || SameText(suffix, QStringLiteral("IntLib")) ||
-                 SameText(suffix, QStringLiteral("PcbLib")))) {
+                cLibrarySuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive)) {
                 seen.insert(key);
                 if (!found.contains(path, Qt::CaseInsensitive)) found << path;
             } else if (!name.isEmpty() && !missing.contains(name, Qt::CaseInsensitive)) {

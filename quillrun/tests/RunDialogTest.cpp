@@ -232,6 +232,53 @@ TEST_F(RunDialog, BrowseAddsChosenProjects) {
     EXPECT_TRUE(Find(form, u"Go"_qs));
 }
 
+// A script chosen by itself is offered under the free documents, its procedures with it, and
+// runs alone; a name that is no file, or a script without a procedure, is refused with why.
+TEST_F(RunDialog, BrowseTakesAScriptByItself) {
+    WriteFile(Dir + u"/Typed.pas"_qs, "procedure Typed;\nbegin end;\nbegin end.");
+    WriteFile(Dir + u"/Empty.pas"_qs, "begin end.");
+    DialogAnswers answers(mrOk);
+    TForm_RunScriptParameters form;
+    form.Prepare({}, {}, {}, 2);
+    Workspace->OpenDialogAnswer =
+        QStringList{Dir + u"/Typed.pas"_qs, Dir + u"/Missing.pas"_qs, Dir + u"/Empty.pas"_qs};
+    form.btnBrowse->click();
+    ASSERT_EQ(answers.Asked.size(), 2u);
+    EXPECT_EQ(answers.Asked[0].Msg, Dir + u"/Missing.pas cannot be run: there is no such file."_qs);
+    EXPECT_EQ(answers.Asked[1].Msg, Dir + u"/Empty.pas has no procedure to run."_qs);
+    QTreeWidgetItem* typed = Find(form, u"Typed"_qs);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->parent()->text(0), u"Typed.pas"_qs);
+    EXPECT_TRUE(Find(form, u"Alone"_qs)) << "the free documents' own scripts stay";
+    EXPECT_EQ(Tree(form).filter(u"Typed.pas"_qs).size(), 1);
+    form.tvProcedures->setCurrentItem(typed);
+    QString project, module, proc;
+    form.ReadSelection(project, module, proc);
+    EXPECT_EQ(project, QString());
+    EXPECT_EQ(module, Dir + u"/Typed.pas"_qs);
+    EXPECT_EQ(proc, u"Typed"_qs);
+}
+
+// A Tcl script is offered as a whole: its module runs, from its first line to its last.
+TEST_F(RunDialog, ATclScriptIsOfferedToRunWhole) {
+    WriteFile(Dir + u"/Blink.tcl"_qs, "puts blink\n");
+    Workspace->Free().DM_AddSourceDocument(Dir + u"/Blink.tcl"_qs);
+    TForm_RunScriptParameters form;
+    form.Prepare({}, {}, {}, 2);
+    QTreeWidgetItem* module = Find(form, u"Blink.tcl"_qs);
+    ASSERT_TRUE(module) << Tree(form).join(u'\n').toStdString();
+    EXPECT_EQ(module->childCount(), 0);
+    form.tvProcedures->setCurrentItem(module);
+    EXPECT_TRUE(form.btnOk->isEnabled());
+    QString project, name, proc;
+    form.ReadSelection(project, name, proc);
+    EXPECT_EQ(name, Dir + u"/Blink.tcl"_qs);
+    EXPECT_EQ(proc, QString());
+    // A DelphiScript module still needs a procedure or a form to be chosen.
+    form.tvProcedures->setCurrentItem(Find(form, u"Tools.pas"_qs));
+    EXPECT_FALSE(form.btnOk->isEnabled());
+}
+
 TEST_F(RunDialog, UnreadableScriptIsLeftOutAfterItsMessage) {
     QFile::remove(Dir + u"/A/Tools.pas"_qs);
     DialogAnswers answers(mrOk);

@@ -42,8 +42,8 @@ namespace {
 
 const QString cDefaultVersion = QStringLiteral("8.0.0.15617");
 
-// The document kinds the text editor opens: HDL sources, netlists, constraints and C
-// sources, and every other textual file ("TEXT": scripts, programming files, reports, logs).
+// The document kinds the text editor opens: HDL sources, netlists, constraints, C sources and
+// scripts, and every other textual file ("TEXT": programming files, reports, logs).
 bool IsTextDocumentKind(const QString& AKind) {
     static const QStringList cKinds = {QStringLiteral("TEXT"),
                                        QStringLiteral("VHDL"),
@@ -58,7 +58,12 @@ bool IsTextDocumentKind(const QString& AKind) {
                                        QStringLiteral("CKT"),
                                        QStringLiteral("MARISKNETLIST"),
                                        QStringLiteral("ULKO16_NETLIST"),
-                                       QStringLiteral("HARNESS")};
+                                       QStringLiteral("HARNESS"),
+                                       QStringLiteral("EDITSCRIPTDS"),
+                                       QStringLiteral("EDITSCRIPTVBS"),
+                                       QStringLiteral("EDITSCRIPTJS"),
+                                       QStringLiteral("EDITSCRIPTBAS"),
+                                       QStringLiteral("EDITSCRIPTTCL")};
     return cKinds.contains(AKind, Qt::CaseInsensitive);
 }
 

@@ -263,14 +263,7 @@ TEST(HostKicadSheetChild, DISABLED_TheSchematicPrintsOfTheBoardProjectArePreview
     EXPECT_EQ(outputsUser.Shown, 1);
     ASSERT_GE(previewUser.Shown, 1) << rows.join(u',').toStdString();
     ASSERT_FALSE(shot.isNull());
-    // Wires drawn small: pixels that are plainly green.
-    int green = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            green += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
-        }
-    EXPECT_GT(green, 200) << "the sheet's wires are on the page";
+    EXPECT_GT(host_driver::PlainlyGreenPixels(shot), 200) << "the sheet's wires are on the page";
 }
 
 TEST(HostKicadSheetRun, TheSchematicPrintsOfTheKicadBoardProjectArePreviewedInTheRunningProgram) {

@@ -144,10 +144,61 @@ TEST(HostTextEditorChild, DISABLED_ScriptsShowTheDebuggersBreakpointsAndCurrentL
     Save(editor->window()->grab().toImage(), QStringLiteral("text-editor-script-debug"));
 }
 
+// Every kind of script the scripting system runs opens coloured by its language (a keyword
+// styled apart from a name), and a click in its margin sets a breakpoint of the scripting
+// system.
+TEST(HostTextEditorChild, DISABLED_EveryScriptKindIsColouredAndTakesBreakpoints) {
+    struct TCase {
+        const char* File;
+        const char* Text;
+        const char* Language;
+        int KeywordAt, NameAt; // positions in the text
+    } const cases[] = {
+        {"Kinds.pas", "procedure Run;\nbegin\n  Total := 1;\nend;\n", "Pascal", 0, 10},
+        {"Kinds.vbs", "Sub Run\n  Total = 1 ' one\nEnd Sub\n", "VBScript", 0, 4},
+        {"Kinds.bas", "Sub Main\n  Dim Total\n  Total = 1\nEnd Sub\n", "VBScript", 11, 15},
+        {"Kinds.js", "function Run() {\n  var total = 1;\n}\n", "JavaScript", 0, 9},
+    };
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("kinds"));
+    QStringList files;
+    for (const TCase& c : cases)
+        files << testing_support::WriteFile(folder + u'/' + QLatin1String(c.File), c.Text);
+    host_driver::TWorkspaceHost host(files);
+    host_driver::TShownDialogs dialogs;
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun);
+    const InterfacePtr<IBreakPoints> breakPoints = quillrun->GetBreakPoints();
+    ASSERT_TRUE(breakPoints);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.File);
+        QsciScintilla* editor = ShownEditorOf(QLatin1String(c.File));
+        ASSERT_TRUE(editor) << dialogs.Shown.join(u'\n').toStdString();
+        ASSERT_TRUE(editor->lexer());
+        EXPECT_EQ(QLatin1String(editor->lexer()->language()), QLatin1String(c.Language));
+        editor->recolor();
+        const auto styleAt = [editor](int Position) {
+            return editor->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, (unsigned long)Position);
+        };
+        EXPECT_NE(styleAt(c.KeywordAt), styleAt(c.NameAt)) << "the keyword is coloured";
+        emit editor->marginClicked(1, 1, Qt::NoModifier);
+        EXPECT_TRUE(breakPoints->IsBreakPointEnabled(files[int(i)], 1));
+        EXPECT_TRUE(editor->markersAtLine(1) & (1 << 1)) << "the margin shows the breakpoint";
+        if (QLatin1String(c.File) == QLatin1String("Kinds.vbs")) {
+            editor->window()->resize(420, 140);
+            Save(editor->window()->grab().toImage(), QStringLiteral("text-editor-vbscript"));
+        }
+    }
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
 TEST(HostTextEditorRun, RackmereOpensTextDocumentsInItsTextEditor) {
     host_driver::RunChildScenario(
         QStringLiteral("HostTextEditorChild.DISABLED_DocumentsOpenShowTheirPlaceAndSave"), QString());
     host_driver::RunChildScenario(
         QStringLiteral("HostTextEditorChild.DISABLED_ScriptsShowTheDebuggersBreakpointsAndCurrentLine"),
+        QString());
+    host_driver::RunChildScenario(
+        QStringLiteral("HostTextEditorChild.DISABLED_EveryScriptKindIsColouredAndTakesBreakpoints"),
         QString());
 }

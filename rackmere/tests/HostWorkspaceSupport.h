@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QStringList>
@@ -180,7 +181,9 @@ private:
                 continue;
             window->setProperty("userServed", true);
             ++Shown;
-            if (auto* button = window->findChild<QPushButton*>(FAct(*window)))
+            // No name is no button: an empty name would find the window's first one.
+            const QString name = FAct(*window);
+            if (auto* button = name.isEmpty() ? nullptr : window->findChild<QPushButton*>(name))
                 QTimer::singleShot(0, button, &QPushButton::click);
         }
     }
@@ -196,6 +199,17 @@ inline QString PressLater(QWidget& Window, const char* Button) {
     if (auto* button = Window.findChild<QPushButton*>(QLatin1String(Button)))
         QTimer::singleShot(0, button, [button] { emit button->clicked(); });
     return QString();
+}
+
+// The pixels of a picture that are plainly green: a sheet's wires, drawn small on a page.
+inline int PlainlyGreenPixels(const QImage& Picture) {
+    int green = 0;
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x) {
+            const QColor c = Picture.pixelColor(x, y);
+            green += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+        }
+    return green;
 }
 
 // In "Project Outputs": the captions of all rows of its grid in Rows, and the row of the

@@ -159,6 +159,14 @@ TEST_F(EcoDialog, AfterExecutionRowsAreSilverWithTheirStatusImagesAndExecutionSt
     EXPECT_EQ(EcoDoneImage(failed->Status), 4);
     EXPECT_EQ(failed->Message, QStringLiteral("Parameter is locked"));
     EXPECT_EQ(Form->Grid()->Values(failed->GridNode, eEcoColumn_Message), failed->Message);
+    // The images' meaning, as a screen reader tells it.
+    const auto status = [this](TModification* M, int Column) {
+        return Form->Grid()->IndexOf(M->GridNode, Column).data(Qt::AccessibleTextRole).toString();
+    };
+    EXPECT_EQ(status(done, eEcoColumn_Check) + u'/' + status(done, eEcoColumn_Done),
+              QStringLiteral("Passed/Passed"));
+    EXPECT_EQ(status(failed, eEcoColumn_Check) + u'/' + status(failed, eEcoColumn_Done),
+              QStringLiteral("Passed/Failed"));
     for (int column : {eEcoColumn_Action, eEcoColumn_AffectedObject, eEcoColumn_Message})
         EXPECT_EQ(Form->CellBackground(done->GridNode, column, false), QColor(192, 192, 192)) << column;
     EXPECT_EQ(Form->CellBackground(done->GridNode, eEcoColumn_Enable, false), Form->NormalBackground());

@@ -367,6 +367,33 @@ TEST_F(NavigatorFrame, ANarrowFramePutsTheButtonsOnASecondRowAndAWideOneBringsTh
     EXPECT_EQ(Frame->TopPanel->height(), oneRow);
 }
 
+// Rows of the Documents list by how often a sheet is placed: a sheet placed once is its own
+// row, one repeated as channels lists each channel after the sheets.
+TEST(NavigatorPhysicalViews, ASheetPlacedOnceHasNoRowOfItsInstance) {
+    testing_support::TDesignBuilder design;
+    TSourceDocument& once = design.Sheet(QStringLiteral("Once.SchDoc"));
+    TSourceDocument& twice = design.Sheet(QStringLiteral("Twice.SchDoc"));
+    std::vector<std::unique_ptr<TSourceDocument>> physical;
+    for (const auto& [sheet, room] :
+         {std::pair{&once, "Once"}, std::pair{&twice, "A"}, std::pair{&twice, "B"}}) {
+        physical.push_back(std::make_unique<TSourceDocument>(&design.Project(), sheet->FullPath()));
+        physical.back()->IsPhysical = true;
+        physical.back()->LogicalDocument = sheet;
+        physical.back()->PhysicalRoomName = QString::fromLatin1(room);
+        design.Project().PhysicalDocuments.push_back(physical.back().get());
+    }
+    design.Project().CompiledDocuments = {&once, &twice};
+    TNavigationFrame frame(nullptr, design.Project());
+    frame.HandleNotification_ProjectCompiled();
+    const QStringList rows = TopRows(frame.Tree_Documents);
+    ASSERT_EQ(rows.size(), 4) << rows.join(u'|').toStdString();
+    EXPECT_EQ(TreeRowObject(frame.Tree_Documents, frame.Tree_Documents->TopNodes(0)), &once);
+    EXPECT_EQ(TreeRowObject(frame.Tree_Documents, frame.Tree_Documents->TopNodes(1)), &twice);
+    EXPECT_EQ(TreeRowObject(frame.Tree_Documents, frame.Tree_Documents->TopNodes(2)), physical[1].get());
+    EXPECT_EQ(TreeRowObject(frame.Tree_Documents, frame.Tree_Documents->TopNodes(3)), physical[2].get());
+    design.Project().PhysicalDocuments.clear();
+}
+
 TEST(NavigatorPhysicalViews, ASheetShownAsAChannelBeforeACompileIsShownAsThatChannelAfterIt) {
     QStringList log;
     const InterfacePtr<navigation_testing::TNavigationClient> client(

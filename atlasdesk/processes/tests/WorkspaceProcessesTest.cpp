@@ -407,6 +407,7 @@ TEST_F(ProcessTable, StatesOfTheEditingProcessesByProjectAndDocument) {
     TProject* free = Workspace.FreeDocuments();
     ASSERT_TRUE(board && free);
     TSourceDocument* pcb = Document(board, "Board.PcbDoc");
+    TSourceDocument* sheet = Document(board, "Top.SchDoc");
     struct TCase {
         const char* Process;
         TProject* Focused;
@@ -422,6 +423,11 @@ TEST_F(ProcessTable, StatesOfTheEditingProcessesByProjectAndDocument) {
         {"Compare", board, nullptr, pcb, "Action=UpdateOther|Index=2", true, false,
          "&Update Schematics in Board.PrjPcb"},
         {"Compare", nullptr, nullptr, nullptr, "", false, true, ""},
+        // The project's own menu: the project against its board, whichever sheet has the focus
+        // (the table knows no kind descriptions).
+        {"Compare", board, nullptr, sheet, "ObjectKind=Project|Action=UpdateOther|Index=1", true, true,
+         "&Update Document Board.PcbDoc"},
+        {"Compare", board, nullptr, sheet, "ObjectKind=Project|Action=UpdateOther", false, true, ""},
         {"InsertObject", board, free, pcb, "ObjectKind=FocusedDocument", true, true,
          "&Add to Project Board.PrjPcb"},
         {"InsertObject", board, nullptr, pcb, "ObjectKind=FocusedDocument", false, false, ""},

@@ -123,6 +123,26 @@ TEST_F(DocumentLists, AddingByDialogAsksOnceForDeviceSheets) {
     EXPECT_FALSE(free->AddDocumentsByDialog());
 }
 
+// Typed names of any kind: a file is added whatever its kind; what cannot be added is named
+// with its reason in one warning, and the rest still goes in.
+TEST_F(DocumentLists, AddingByDialogNamesWhatItCannotAdd) {
+    auto project = MakeProject(Folder + "/p.PrjPcb");
+    QDir().mkpath(Folder + "/folder.SchDoc");
+    Workspace.Chosen = {File("notes.xyz"), File("run.vbs"), Folder + "/missing.SchDoc",
+                        Folder + "/folder.SchDoc"};
+    testing_support::DialogAnswers ok(mrOk);
+    EXPECT_TRUE(project->AddDocumentsByDialog());
+    EXPECT_EQ(Paths(project->LogicalDocuments()), (QStringList{File("notes.xyz"), File("run.vbs")}));
+    ASSERT_EQ(ok.Asked.size(), 1u);
+    EXPECT_EQ(ok.Asked[0].Msg.toStdString(),
+              "Not added to p.PrjPcb:\n" + (Folder + "/missing.SchDoc").toStdString() +
+                  ": there is no such file\n" + (Folder + "/folder.SchDoc").toStdString() +
+                  ": not a file but a folder or a device");
+    // Nothing that could be added: no success.
+    Workspace.Chosen = {Folder + "/missing.SchDoc"};
+    EXPECT_FALSE(project->AddDocumentsByDialog());
+}
+
 TEST_F(DocumentLists, DocumentsAreMadeOfTheirKindsClass) {
     auto project = MakeProject(Folder + "/p.PrjPcb");
     struct {

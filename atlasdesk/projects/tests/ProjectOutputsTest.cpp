@@ -312,6 +312,24 @@ TEST_F(ProjectOutputs, ThePdfPrintConfigurationRoundTripsItsSection) {
     EXPECT_TRUE(read->PageOptions == pdf->PageOptions);
 }
 
+// Saved and loaded again, the group of the PDF prints lists "Composite" once: the PDF prints'
+// configuration, which its own section stores, is not joined by a default one.
+TEST_F(ProjectOutputs, ThePdfPrintConfigurationIsTheGroupsOnlyCompositeAfterALoad) {
+    Services.Add("Composite", "PCB", 2, {eOutputCanGenerateMetaPages});
+    Services.Add("Schematic Print", "SCH", 2, {eOutputCanGenerateMetaPages});
+    ASSERT_TRUE(O().GetSmartPdfPrints());
+    Project->SaveToFile(Project->GetFullPath());
+    const auto loaded = Load(Project->GetFullPath());
+    TOutputGroup* group = loaded->Outputs().GetOutputGroup(2);
+    QStringList names;
+    for (int32_t i = 0; i < group->OutputerCount(); ++i)
+        names << group->Outputer(i)->PredefinedOutput->Name;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Composite", "Schematic Print"}));
+    EXPECT_EQ(loaded->Outputs().FindConfigurationOfOutput(Services.FindPredefinedOutput("Composite")),
+              loaded->Outputs().GetSmartPdfPrints());
+}
+
 TEST_F(ProjectOutputs, GeneratedDocumentsInADirectSubFolderOfTheOutputs) {
     Project->SetOutputPath(Folder + "/Out");
     const TSourceDocument* inSub = Project->AddSourceDocument(File("Out/Gerber/top.gbr"));

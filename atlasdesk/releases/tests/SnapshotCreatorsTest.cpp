@@ -215,15 +215,19 @@ TEST_F(ReleaseSnapshot, TheLibrariesOfTheComponentsAreCopiedAndThoseNotFoundAreR
     testing_support::TLoadedShelvane shelvane;
     ASSERT_TRUE(shelvane.Loaded());
     const QString library = File("Libraries/Parts.SchLib");
+    const QString kicad = File("Libraries/Device.kicad_sym");
     File("Libraries/Notes.txt");
     const QByteArray data = "component|Parts.SchLib|R1K|" + library.toUtf8() +
                             "|||\ncomponent|Odd.SchLib|X|" + (Root + "/Libraries/Notes.txt").toUtf8() +
-                            "|||\n";
+                            "|||\ncomponent|Device.kicad_sym|C|" + kicad.toUtf8() + "|||\n";
     shelvane.SetLibraryData(data.constData());
     TPackProject& project = Project("Board/Board.PrjPcb", {"Board/S.SchDoc"});
     auto& sheet = static_cast<TPackDocument&>(*project.Documents[0]);
-    for (const auto& [name, reference] : std::vector<std::pair<QString, QString>>{
-             {"Parts.SchLib", "R1K"}, {"Parts.SchLib", "R2K"}, {"Odd.SchLib", "X"}, {"Gone.SchLib", "Y"}})
+    for (const auto& [name, reference] : std::vector<std::pair<QString, QString>>{{"Parts.SchLib", "R1K"},
+                                                                                  {"Parts.SchLib", "R2K"},
+                                                                                  {"Odd.SchLib", "X"},
+                                                                                  {"Gone.SchLib", "Y"},
+                                                                                  {"Device.kicad_sym", "C"}})
         sheet.Components.emplace_back(new TLibraryComponent(name, reference));
     Snapshot->Reset();
     Journal.BeginSnapshot(Root + "/Board/Releases/Rel1/Source/");
@@ -231,6 +235,7 @@ TEST_F(ReleaseSnapshot, TheLibrariesOfTheComponentsAreCopiedAndThoseNotFoundAreR
     const QString source = Root + "/Board/Releases/Rel1/Source/";
     EXPECT_EQ(testing_support::ReadFile(source + "Dependencies/Parts.SchLib"), "Libraries/Parts.SchLib")
         << "a library from another folder goes with the copies";
+    EXPECT_TRUE(QFileInfo::exists(source + "Dependencies/Device.kicad_sym")) << "a KiCad symbol library too";
     EXPECT_FALSE(QFileInfo::exists(source + "Dependencies/Notes.txt")) << "no library file";
     EXPECT_EQ(Journal.Snapshot().FSuccessLevel, RSL_Error);
     EXPECT_EQ(Journal.Snapshot().FDescription,
