@@ -33,6 +33,7 @@
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/options/OptionsManager.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -80,7 +81,7 @@ TNamedMenuHost ClientMenuHost(TClient& Client) {
                Client.GetServerModuleByName(Server) != nullptr;
     };
     host.State = [&Client](const QString& Process, const QString& Parameters, bool& Enabled, bool& Checked,
-                           bool& Visible) {
+                           bool& Visible, QString& Reason) {
         QByteArray process = Process.toUtf8(), parameters = Parameters.toUtf8();
         QByteArray caption(256, '\0'), image(256, '\0');
         LongBool enabled = -1, checked = 0, visible = -1;
@@ -89,6 +90,8 @@ TNamedMenuHost ClientMenuHost(TClient& Client) {
         Enabled = enabled != 0;
         Checked = checked != 0;
         Visible = visible != 0;
+        QString shownCaption;
+        SplitCommandStateCaption(QString::fromUtf8(caption.constData()), shownCaption, Reason);
     };
     host.WhyNotRunnable = [&Client](const QString& Process) { return WhyProcessCannotRun(Client, Process); };
     host.Run = [&Client](const QString& Process, const QString& Parameters) {

@@ -1,13 +1,16 @@
 // Every entry of every named menu the program ships runs a process that a module of the
 // installation registers: the host greys an entry no module answers, which a shipped menu
-// never needs. Run in a child process, so that the host's
-// modules are loaded by this run alone.
+// never needs. And every entry of the program's menus, chosen in the running program, does
+// something a user notices or says why. Run in child processes, so that the host's modules
+// are loaded by each run alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iostream>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +18,8 @@
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -149,7 +154,7 @@ TEST(HostMenusRun, NewFpgaProjectFromTheProjectsPanelsMenuMakesAProject) {
         QString());
 }
 
-// ---- The walk: every entry of the Projects panel's menus chosen in the running program.
+// ---- The walk: every entry of the program's menus chosen in the running program.
 
 namespace host_menus {
 
@@ -158,9 +163,12 @@ struct TShownEntry {
     QStringList Path;
     bool Enabled = true;
     QString ToolTip;
+    bool Checked = false;
 };
 
 void CollectShown(QMenu* Menu, const QStringList& Path, std::vector<TShownEntry>& Entries) {
+    // A menu filled as it shows (the tray's and the rack's submenus) is filled first.
+    Q_EMIT Menu->aboutToShow();
     for (QAction* action : Menu->actions()) {
         if (action->isSeparator() || !action->isVisible()) continue;
         const QStringList path = Path + QStringList{action->text()};
@@ -168,8 +176,15 @@ void CollectShown(QMenu* Menu, const QStringList& Path, std::vector<TShownEntry>
             CollectShown(action->menu(), path, Entries);
             continue;
         }
-        Entries.push_back(
-            {path, action->isEnabled(), action->toolTip() == action->text() ? QString() : action->toolTip()});
+        // The reason a greyed entry gives: its status text, or a tool tip of its own (Qt's
+        // own is the caption without its marks).
+        QString caption = action->text();
+        caption.remove(u'&');
+        if (caption.endsWith(QLatin1String("..."))) caption.chop(3);
+        const QString reason = !action->statusTip().isEmpty() ? action->statusTip()
+                               : action->toolTip() == caption ? QString()
+                                                              : action->toolTip();
+        Entries.push_back({path, action->isEnabled(), reason, action->isCheckable() && action->isChecked()});
     }
 }
 
@@ -179,6 +194,7 @@ QAction* ActionAt(QMenu* Menu, const QStringList& Path) {
     for (const QString& caption : Path) {
         found = nullptr;
         if (!level) return nullptr;
+        Q_EMIT level->aboutToShow();
         for (QAction* action : level->actions())
             if (action->text() == caption) found = action;
         if (!found) return nullptr;
@@ -194,70 +210,128 @@ const struct {
     const char* Entry;
     const char* Reason;
 } cUnseenEffects[] = {
-    {": Project Packager...", "its wizard runs outside the walk's view; HostProjectPackagerRun drives it"},
-    {": Project Snapshot", "its wizard runs outside the walk's view; HostProjectPackagerRun drives it"},
-    {"pic_programmer.kicad_sch: Close",
+    {"Projects: : Project Packager...",
+     "its wizard runs outside the walk's view; HostProjectPackagerRun drives it"},
+    {"Projects: : Project Snapshot",
+     "its wizard runs outside the walk's view; HostProjectPackagerRun drives it"},
+    {"Projects: pic_programmer.kicad_sch: Close",
      "the walk closed the sheet's window after Open, so nothing is left to close"},
-    {"PicProgrammer.PrjPcb: Close Project Documents", "no document of the project is open by its turn"},
-    {"Blinky.PrjFpg: Close Project Documents",
+    {"Projects: pic_programmer.kicad_pcb: Close",
+     "the walk closed the board's window after Open, so nothing is left to close"},
+    {"Projects: Blinky.vhd: Close",
+     "the walk closed the text's window after Open, so nothing is left to close"},
+    {"Projects: PicProgrammer.PrjPcb: Close Project Documents",
+     "no document of the project is open by its turn"},
+    {"Navigator: Compile All",
+     "compiles the project again, compiled already by its turn, so the lists stay as they were; "
+     "NavigatorFrame cases check what it sends"},
+    {"Projects: Blinky.PrjFpg: Close Project Documents",
      "the menu acts on the project right-clicked, and none of its documents is open"},
-    // Dead ends the walk found that are still to mend: chosen on an FPGA project they do nothing.
-    {"Blinky.PrjFpg: Annotate > Back Annotate Schematics...",
-     "to mend: no WAS-IS chooser on an FPGA project"},
-    {"Blinky.PrjFpg: Model Manager...", "to mend: the model manager opens nothing on an FPGA project"},
 };
 
-bool EffectUnseen(const QString& Name) {
-    for (const auto& unseen : cUnseenEffects)
-        if (Name == QLatin1String(unseen.Entry)) return true;
+// Entries the walk does not choose, each with the reason.
+const struct {
+    const char* Entry;
+    const char* Reason;
+} cNotChosen[] = {
+    {"Tray: Exit", "ends the program the walk runs in; HostOnSimBoardRun quits from it"},
+    {"Rack: Exit", "ends the program the walk runs in; HostOnSimBoardRun quits from it"},
+};
+
+template <class TList> bool Listed(const TList& List, const QString& Name) {
+    for (const auto& row : List)
+        if (Name == QLatin1String(row.Entry)) return true;
     return false;
 }
 
-// Right-clicks the node and, with the menu shown, hands it to Act (which may trigger an entry
-// after the menu closes).
-void WithMenuOf(QTreeView* Tree, const QModelIndex& Node, const std::function<QAction*(QMenu*)>& Act) {
-    QAction* chosen = nullptr;
+// Shows a door's menu and hands it to Act while it is up; Act answers the entry to choose,
+// which is triggered once the menu has closed, or nil.
+using TMenuAct = std::function<QAction*(QMenu*)>;
+
+void Choose(QMenu* Menu, const TMenuAct& Act) {
+    QAction* chosen = Act(Menu);
+    Menu->close();
+    if (!chosen) return;
+    // A failure that escapes the entry's process is the entry's fault, not the walk's end.
+    try {
+        chosen->trigger();
+    } catch (const std::exception& e) {
+        Raised = QString::fromUtf8(e.what());
+    }
+}
+
+// The menu a right click at the point of the widget shows, whether it runs its own loop
+// (exec) or pops up and returns; false when no menu showed.
+bool WithContextMenu(QWidget* Target, const QPoint& At, const TMenuAct& Act) {
+    bool shown = false;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
         poll.stop();
-        chosen = Act(menu);
-        menu->close();
-        if (!chosen) return;
-        // A failure that escapes the entry's process is the entry's fault, not the walk's end.
-        try {
-            chosen->trigger();
-        } catch (const std::exception& e) {
-            Raised = QString::fromUtf8(e.what());
-        }
+        shown = true;
+        Choose(menu, Act);
     });
     poll.start();
-    const QPoint at =
-        Node.isValid() ? Tree->visualRect(Node).center() : QPoint(10, Tree->viewport()->height() - 10);
-    QCursor::setPos(Tree->viewport()->mapToGlobal(at));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tree->viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(Tree->viewport(), &event);
+    QCursor::setPos(Target->mapToGlobal(At));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, At, Target->mapToGlobal(At));
+    QCoreApplication::sendEvent(Target, &event);
     poll.stop();
+    if (!shown)
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = true;
+            Choose(menu, Act);
+        }
+    return shown;
 }
 
+// A menu that the program builds for the moment it shows (the tray's, the rack's).
+bool WithBuiltMenu(const std::function<QMenu*()>& Build, const TMenuAct& Act) {
+    QMenu* menu = Build();
+    if (!menu) return false;
+    Choose(menu, Act);
+    return true;
+}
+
+// A door: the menu's name in the faults, how it is opened, and whether its target is there.
+struct TMenuDoor {
+    QString Name;
+    std::function<bool(const TMenuAct&)> Open;
+    std::function<bool()> Present = [] { return true; };
+    // Puts the screen as each entry expects it (windows the entry shows hidden first).
+    std::function<void()> Before = [] {};
+    // The window whose picture an entry may change (a view's layers); nil for none.
+    std::function<QWidget*()> View = [] { return nullptr; };
+};
+
 // What a user would notice of the program: its visible windows, the workspace's projects and
-// documents, the files of the workspace's folder, the messages and output lines.
+// documents, the files of the workspace's folder, the messages and output lines, the
+// clipboard, and the picture of the door's view.
 struct TNoticed {
     QSet<QWidget*> Windows;
+    // Each window's place and title as noticed: a window an entry closed is gone by the
+    // time the two are compared.
+    QMap<QWidget*, QRect> Places;
+    QMap<QWidget*, QString> Titles;
     QString Workspace;
     QMap<QString, QDateTime> Files;
     int Messages = 0;
     int OutputLines = 0;
+    QString Clipboard;
+    QByteArray View;
 };
 
 void NoticeWorkspace(TNoticed& noticed);
 
-TNoticed Notice(const QString& Folder) {
+TNoticed Notice(const QString& Folder, QWidget* View) {
     TNoticed noticed;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !qobject_cast<QMenu*>(window)) noticed.Windows.insert(window);
+        if (window->isVisible() && !qobject_cast<QMenu*>(window)) {
+            noticed.Windows.insert(window);
+            noticed.Places.insert(window, window->geometry());
+            noticed.Titles.insert(window, window->windowTitle());
+        }
     // A workspace that an entry closed answers some calls with a failure: what it answers
     // is what the user sees.
     try {
@@ -269,6 +343,11 @@ TNoticed Notice(const QString& Folder) {
     while (files.hasNext()) {
         const QString path = files.next();
         noticed.Files.insert(path, QFileInfo(path).lastModified());
+    }
+    if (QClipboard* clipboard = QApplication::clipboard()) noticed.Clipboard = clipboard->text();
+    if (View && View->isVisible()) {
+        const QImage picture = View->grab().toImage();
+        noticed.View = QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
     }
     return noticed;
 }
@@ -293,36 +372,48 @@ void NoticeWorkspace(TNoticed& noticed) {
 QStringList Effects(const TNoticed& Before, const TNoticed& After, const QStringList& Dialogs) {
     QStringList effects = Dialogs;
     for (QWidget* window : After.Windows)
-        if (!Before.Windows.contains(window)) effects << QStringLiteral("window ") + window->windowTitle();
+        if (!Before.Windows.contains(window))
+            effects << QStringLiteral("window ") + After.Titles.value(window);
+        else if (Before.Places.value(window) != After.Places.value(window))
+            effects << QStringLiteral("moved or sized ") + After.Titles.value(window);
+    for (QWidget* window : Before.Windows)
+        if (!After.Windows.contains(window))
+            effects << QStringLiteral("closed ") + Before.Titles.value(window);
     if (Before.Workspace != After.Workspace) effects << QStringLiteral("workspace changed");
     for (auto it = After.Files.begin(); it != After.Files.end(); ++it)
         if (Before.Files.value(it.key()) != it.value())
             effects << QStringLiteral("wrote ") + QFileInfo(it.key()).fileName();
     if (After.Messages != Before.Messages) effects << QStringLiteral("messages");
     if (After.OutputLines != Before.OutputLines) effects << QStringLiteral("output");
+    if (After.Clipboard != Before.Clipboard) effects << QStringLiteral("clipboard");
+    if (After.View != Before.View) effects << QStringLiteral("view changed");
     return effects;
 }
 
-// Chooses every entry of the node's menu in turn, those that close or hide something last,
+// Chooses every entry of the door's menu in turn, those that close or hide something last,
 // each with its dialogs cancelled; an entry with no effect a user would notice is a fault.
-void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder, bool Closing,
-              QStringList& Faults, QStringList& Greyed) {
-    const auto node = [&] {
-        return NodeCaption.isEmpty() ? QModelIndex() : host_panels::NodeOf(Tree, NodeCaption);
-    };
+// Windows an entry opened are closed again, so that the next one starts from the same
+// screen.
+void WalkMenu(const TMenuDoor& Door, const QString& Folder, bool Closing, QStringList& Faults,
+              QStringList& Greyed) {
     std::vector<TShownEntry> entries;
+    bool shown = false;
     try {
-        WithMenuOf(Tree, node(), [&](QMenu* Menu) {
+        shown = Door.Open([&](QMenu* Menu) {
             CollectShown(Menu, {}, entries);
+            // Each door's menu as it shows, its greyed entries' reasons beside it.
+            QString slug = Door.Name.toLower();
+            slug.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+            host_panels::Save(Menu->grab().toImage(), QStringLiteral("door-menu-") + slug);
             return nullptr;
         });
     } catch (const std::exception& e) {
-        Faults << QStringLiteral("%1: the menu failed with \"%2\"")
-                      .arg(NodeCaption, QString::fromUtf8(e.what()));
+        Faults
+            << QStringLiteral("%1: the menu failed with \"%2\"").arg(Door.Name, QString::fromUtf8(e.what()));
         return;
     }
-    if (entries.empty()) {
-        Faults << QStringLiteral("%1: no menu").arg(NodeCaption);
+    if (!shown || entries.empty()) {
+        Faults << QStringLiteral("%1: no menu").arg(Door.Name);
         return;
     }
     const auto closes = [](const TShownEntry& Entry) {
@@ -333,15 +424,21 @@ void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder
     // Those that close or hide something come after every other menu's entries.
     std::erase_if(entries, [&](const TShownEntry& E) { return closes(E) != Closing; });
     for (const TShownEntry& entry : entries) {
-        const QString name = NodeCaption + QStringLiteral(": ") + entry.Path.join(QStringLiteral(" > "));
+        // Named as the user reads the entry: without its accelerator marks.
+        const QString name =
+            Door.Name + QStringLiteral(": ") + entry.Path.join(QStringLiteral(" > ")).remove(u'&');
+        if (Listed(cNotChosen, name)) continue;
         try {
             if (!entry.Enabled) {
-                Greyed << name + (entry.ToolTip.isEmpty() ? QString()
-                                                          : QStringLiteral(" (") + entry.ToolTip + u')');
+                // A greyed entry says why, as its tool tip and status text.
+                if (entry.ToolTip.isEmpty())
+                    Faults << name + QStringLiteral(": greyed without a reason");
+                else
+                    Greyed << name + QStringLiteral(" (") + entry.ToolTip + u')';
                 continue;
             }
-            if (!node().isValid() && !NodeCaption.isEmpty()) {
-                Faults << name + QStringLiteral(": the node is gone before the entry's turn");
+            if (!Door.Present()) {
+                Faults << name + QStringLiteral(": the menu's target is gone before the entry's turn");
                 continue;
             }
             QStringList dialogs;
@@ -367,11 +464,16 @@ void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder
                 }
             });
             cancel.start(50);
-            const TNoticed before = Notice(Folder);
+            Door.Before();
+            const QPointer<QWidget> view = Door.View();
+            // The program's own windows (the rack, the panels) are hidden again after an entry
+            // shows them; windows the entry made are closed.
+            const QWidgetList existing = QApplication::topLevelWidgets();
+            const TNoticed before = Notice(Folder, view);
             std::cout << "Choosing " << name.toStdString() << std::endl;
             Raised.clear();
             bool found = true;
-            WithMenuOf(Tree, node(), [&](QMenu* Menu) {
+            Door.Open([&](QMenu* Menu) {
                 QAction* action = ActionAt(Menu, entry.Path);
                 found = action != nullptr;
                 return action && action->isEnabled() ? action : nullptr;
@@ -384,17 +486,35 @@ void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder
             }
             cancel.stop();
             SetDialogHook(previous);
-            const QStringList effects = Effects(before, Notice(Folder), dialogs);
-            // Windows it left open are closed, so the next entry starts from the same screen.
+            QStringList effects = Effects(before, Notice(Folder, view), dialogs);
+            // An option's entry shows its new state as its check mark; one already in force
+            // (the chosen grouping) stays as it is.
+            if (effects.isEmpty() && Door.Present()) {
+                bool checked = false;
+                Door.Open([&](QMenu* Menu) {
+                    QAction* action = ActionAt(Menu, entry.Path);
+                    checked = action && action->isCheckable() && action->isChecked();
+                    return nullptr;
+                });
+                if (checked != entry.Checked)
+                    effects << QStringLiteral("check mark");
+                else if (checked)
+                    effects << QStringLiteral("already in force");
+            }
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && !before.Windows.contains(window) && !qobject_cast<QMenu*>(window))
-                    window->close();
+                if (window->isVisible() && !before.Windows.contains(window) &&
+                    !qobject_cast<QMenu*>(window)) {
+                    if (existing.contains(window))
+                        window->hide();
+                    else
+                        window->close();
+                }
             if (!Raised.isEmpty())
                 Faults << name + QStringLiteral(": failed with \"%1\"").arg(Raised);
             else if (!found)
                 // An earlier entry changed what this one acts on, and the menu no longer offers it.
                 Greyed << name + QStringLiteral(" (no longer offered by its turn)");
-            else if (effects.isEmpty() && !EffectUnseen(name))
+            else if (effects.isEmpty() && !Listed(cUnseenEffects, name))
                 Faults << name + QStringLiteral(": chosen, nothing happened a user would notice");
         } catch (const std::exception& e) {
             Faults << name + QStringLiteral(": the walk met \"%1\"").arg(QString::fromUtf8(e.what()));
@@ -402,9 +522,62 @@ void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder
     }
 }
 
+// The Projects panel's menu of the node of that caption; the panel's own (the workspace's)
+// for an empty caption.
+TMenuDoor ProjectsDoor(QTreeView* Tree, const QString& NodeCaption) {
+    const auto node = [Tree, NodeCaption] {
+        return NodeCaption.isEmpty() ? QModelIndex() : host_panels::NodeOf(Tree, NodeCaption);
+    };
+    TMenuDoor door;
+    door.Name = QStringLiteral("Projects: ") + NodeCaption;
+    door.Open = [Tree, node](const TMenuAct& Act) {
+        Tree->window()->show();
+        const QModelIndex at = node();
+        return WithContextMenu(
+            Tree->viewport(),
+            at.isValid() ? Tree->visualRect(at).center() : QPoint(10, Tree->viewport()->height() - 10), Act);
+    };
+    door.Present = [node, NodeCaption] { return NodeCaption.isEmpty() || node().isValid(); };
+    door.Before = [Tree] { Tree->window()->show(); };
+    return door;
+}
+
+// The panel window's first list that shows (a panel of many projects shows the focused
+// project's); nil when none does.
+QAbstractItemView* ShownList(QWidget* Window) {
+    for (QAbstractItemView* list : Window->findChildren<QAbstractItemView*>())
+        if (list->isVisible()) return list;
+    return nullptr;
+}
+
+// A panel's menu: a right click in the middle of the list the panel shows.
+TMenuDoor PanelDoor(QWidget* Window) {
+    TMenuDoor door;
+    door.Name = Window->windowTitle();
+    const QPointer<QWidget> window(Window);
+    door.Open = [window](const TMenuAct& Act) {
+        if (!window) return false;
+        window->show();
+        QAbstractItemView* list = ShownList(window);
+        return list && WithContextMenu(list->viewport(), list->viewport()->rect().center(), Act);
+    };
+    door.Present = [window] { return window && ShownList(window); };
+    door.View = [window]() -> QWidget* { return window; };
+    door.Before = [window] {
+        if (window) window->show();
+    };
+    return door;
+}
+
+// The panels' windows hidden, so that an entry that shows one is seen to.
+void HidePanels() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (dynamic_cast<rackmere::TServerViewPanelForm*>(widget)) widget->hide();
+}
+
 } // namespace host_menus
 
-TEST(HostMenusChild, DISABLED_EveryEntryOfTheProjectsPanelsMenusDoesItsWorkOrSaysWhy) {
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
     // The demo workspace with the KiCad board project opened into it.
@@ -413,31 +586,95 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheProjectsPanelsMenusDoesItsWorkOrSay
     QTreeView* tree = host_panels::ShowProjectsTree();
     ASSERT_TRUE(tree);
     QStringList captions = host_panels::Captions(tree);
-    // The KiCad board project and one of its sheets; the project is focused first, as a user
-    // who works on it has it.
-    QString board, sheet, fpga;
+    // The KiCad board project, one of its sheets, its board and a text document; the
+    // project is focused first, as a user who works on it has it.
+    QString board, sheet, pcb, text, fpga, category;
     for (const QString& caption : captions) {
-        const QString text = caption.trimmed();
-        if (text == QLatin1String("PicProgrammer.PrjPcb")) board = text;
-        if (fpga.isEmpty() && text.endsWith(QLatin1String(".PrjFpg"), Qt::CaseInsensitive)) fpga = text;
-        if (sheet.isEmpty() && text.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) sheet = text;
+        const QString entry = caption.trimmed();
+        if (entry == QLatin1String("PicProgrammer.PrjPcb")) board = entry;
+        if (fpga.isEmpty() && entry.endsWith(QLatin1String(".PrjFpg"), Qt::CaseInsensitive)) fpga = entry;
+        if (sheet.isEmpty() && entry.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive))
+            sheet = entry;
+        if (pcb.isEmpty() && entry.endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive)) pcb = entry;
+        if (text.isEmpty() && entry.endsWith(QLatin1String(".vhd"), Qt::CaseInsensitive)) text = entry;
+        if (category.isEmpty() && entry.endsWith(QLatin1String("Documents"))) category = entry;
     }
     ASSERT_FALSE(board.isEmpty()) << captions.join(u'\n').toStdString();
     ASSERT_FALSE(sheet.isEmpty()) << captions.join(u'\n').toStdString();
+    ASSERT_FALSE(pcb.isEmpty()) << captions.join(u'\n').toStdString();
+    ASSERT_FALSE(text.isEmpty()) << captions.join(u'\n').toStdString();
     host_panels::ClickRow(tree, board);
+    std::vector<host_menus::TMenuDoor> doors;
+    for (const QString& node : {sheet, pcb, text, category, fpga, board})
+        if (!node.isEmpty()) doors.push_back(host_menus::ProjectsDoor(tree, node));
+    doors.push_back(host_menus::ProjectsDoor(tree, QString()));
+    // The tray's menu and the rack's.
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    host_menus::TMenuDoor tray;
+    tray.Name = QStringLiteral("Tray");
+    tray.Open = [main](const host_menus::TMenuAct& Act) {
+        return host_menus::WithBuiltMenu(
+            [main] { return main->PopupMenuPopup() ? main->PopupMenu : nullptr; }, Act);
+    };
+    const auto rackWindow = [main]() -> QWidget* {
+        rackmere::TInstrumentHolderForm* holder = main->Manager ? main->Manager->Rack() : nullptr;
+        return holder ? holder->window() : nullptr;
+    };
+    tray.View = rackWindow;
+    tray.Before = [rackWindow] {
+        host_menus::HidePanels();
+        if (QWidget* window = rackWindow()) window->hide();
+    };
+    doors.push_back(tray);
+    std::unique_ptr<QMenu> rackMenu;
+    host_menus::TMenuDoor rack;
+    rack.Name = QStringLiteral("Rack");
+    rack.Open = [main, &rackMenu](const host_menus::TMenuAct& Act) {
+        return host_menus::WithBuiltMenu(
+            [main, &rackMenu] {
+                rackmere::TInstrumentHolderForm* holder = main->Manager ? main->Manager->Rack() : nullptr;
+                rackMenu.reset(holder ? holder->BuildPopupMenu() : nullptr);
+                return rackMenu.get();
+            },
+            Act);
+    };
+    rack.View = rackWindow;
+    rack.Before = [rackWindow] {
+        host_menus::HidePanels();
+        if (QWidget* window = rackWindow()) window->show();
+    };
+    doors.push_back(rack);
+    // Every panel the tray offers, with the menu of its list where it has one.
+    QStringList panels;
+    for (QAction* action : main->PanelActions()) {
+        if (!action->isVisible()) continue;
+        action->trigger();
+        rackmere::TServerViewPanelForm* window =
+            host_panels::ViewWindow(QString(action->text()).remove(u'&'));
+        if (!window) continue;
+        window->show();
+        QTest::qWaitForWindowExposed(window);
+        // Only panels whose list has a menu are doors; the Projects panel's are above.
+        host_menus::TMenuDoor door = host_menus::PanelDoor(window);
+        if (window != tree->window() && door.Open([](QMenu*) { return nullptr; })) {
+            doors.push_back(door);
+            panels << window->windowTitle();
+        }
+        if (window != tree->window()) window->hide();
+    }
+    std::cout << "Panels with a menu: " << panels.join(QStringLiteral(", ")).toStdString() << std::endl;
+    EXPECT_TRUE(panels.contains(QStringLiteral("Messages"))) << panels.join(u' ').toStdString();
     QStringList faults, greyed;
-    QStringList nodes{sheet};
-    if (!fpga.isEmpty()) nodes << fpga;
-    nodes << board << QString();
     for (const bool closing : {false, true})
-        for (const QString& node : nodes)
-            host_menus::WalkMenu(tree, node, copy, closing, faults, greyed);
+        for (const host_menus::TMenuDoor& door : doors)
+            host_menus::WalkMenu(door, copy, closing, faults, greyed);
     std::cout << "Greyed entries:\n" << greyed.join(u'\n').toStdString() << std::endl;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-TEST(HostMenusRun, EveryEntryOfTheProjectsPanelsMenusDoesItsWorkOrSaysWhy) {
+TEST(HostMenusRun, EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheProjectsPanelsMenusDoesItsWorkOrSaysWhy"),
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy"),
         QString());
 }
