@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -222,6 +223,15 @@ const struct {
      "the walk closed the text's window after Open, so nothing is left to close"},
     {"Projects: PicProgrammer.PrjPcb: Close Project Documents",
      "no document of the project is open by its turn"},
+    {"Devices: *: Reset*", "resets the device or its processor over JTAG, which shows nothing on the screen"},
+    {"Devices: *: Instrument",
+     "brings the device's instrument to the front of the rack, where it is already"},
+    {"Devices: *: Update Firmware*", "the simulated board's firmware is up to date, so there is nothing to "
+                                     "write; HostProgramsFlashRun writes "
+                                     "firmware"},
+    {"Devices: DevicePanel_2_5: Hide Instrument",
+     "Show Instrument took the instrument out of the rack into its own window before its turn, which the "
+     "walk closed"},
     {"Navigator: Compile All",
      "compiles the project again, compiled already by its turn, so the lists stay as they were; "
      "NavigatorFrame cases check what it sends"},
@@ -238,9 +248,14 @@ const struct {
     {"Rack: Exit", "ends the program the walk runs in; HostOnSimBoardRun quits from it"},
 };
 
+// Whether the list names the entry; "*" in a row stands for any text (any device's panel).
 template <class TList> bool Listed(const TList& List, const QString& Name) {
-    for (const auto& row : List)
-        if (Name == QLatin1String(row.Entry)) return true;
+    for (const auto& row : List) {
+        const QString pattern = QRegularExpression::escape(QLatin1String(row.Entry))
+                                    .replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+        if (QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(Name).hasMatch())
+            return true;
+    }
     return false;
 }
 
@@ -299,10 +314,10 @@ struct TMenuDoor {
     QString Name;
     std::function<bool(const TMenuAct&)> Open;
     std::function<bool()> Present = [] { return true; };
-    // Puts the screen as each entry expects it (windows the entry shows hidden first).
-    std::function<void()> Before = [] {};
-    // The window whose picture an entry may change (a view's layers); nil for none.
-    std::function<QWidget*()> View = [] { return nullptr; };
+    // Puts the screen as the entry of that path expects it (windows it shows hidden first).
+    std::function<void(const QStringList&)> Before = [](const QStringList&) {};
+    // The windows whose pictures an entry may change (a view's layers, the rack's instruments).
+    std::function<QWidgetList()> View = [] { return QWidgetList(); };
 };
 
 // What a user would notice of the program: its visible windows, the workspace's projects and
@@ -324,7 +339,7 @@ struct TNoticed {
 
 void NoticeWorkspace(TNoticed& noticed);
 
-TNoticed Notice(const QString& Folder, QWidget* View) {
+TNoticed Notice(const QString& Folder, const QList<QPointer<QWidget>>& Views) {
     TNoticed noticed;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && !qobject_cast<QMenu*>(window)) {
@@ -345,10 +360,12 @@ TNoticed Notice(const QString& Folder, QWidget* View) {
         noticed.Files.insert(path, QFileInfo(path).lastModified());
     }
     if (QClipboard* clipboard = QApplication::clipboard()) noticed.Clipboard = clipboard->text();
-    if (View && View->isVisible()) {
-        const QImage picture = View->grab().toImage();
-        noticed.View = QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
-    }
+    for (const QPointer<QWidget>& view : Views)
+        if (view && view->isVisible()) {
+            const QImage picture = view->grab().toImage();
+            noticed.View +=
+                QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
+        }
     return noticed;
 }
 
@@ -464,8 +481,10 @@ void WalkMenu(const TMenuDoor& Door, const QString& Folder, bool Closing, QStrin
                 }
             });
             cancel.start(50);
-            Door.Before();
-            const QPointer<QWidget> view = Door.View();
+            Door.Before(entry.Path);
+            QList<QPointer<QWidget>> view;
+            for (QWidget* widget : Door.View())
+                view << widget;
             // The program's own windows (the rack, the panels) are hidden again after an entry
             // shows them; windows the entry made are closed.
             const QWidgetList existing = QApplication::topLevelWidgets();
@@ -522,6 +541,17 @@ void WalkMenu(const TMenuDoor& Door, const QString& Folder, bool Closing, QStrin
     }
 }
 
+// Walks every door's entries, those that close or hide something after all others, lists the
+// greyed ones with their reasons, and fails on each entry that did nothing a user notices.
+void WalkDoors(const std::vector<TMenuDoor>& Doors, const QString& Folder) {
+    QStringList faults, greyed;
+    for (const bool closing : {false, true})
+        for (const TMenuDoor& door : Doors)
+            WalkMenu(door, Folder, closing, faults, greyed);
+    std::cout << "Greyed entries:\n" << greyed.join(u'\n').toStdString() << std::endl;
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
 // The Projects panel's menu of the node of that caption; the panel's own (the workspace's)
 // for an empty caption.
 TMenuDoor ProjectsDoor(QTreeView* Tree, const QString& NodeCaption) {
@@ -538,7 +568,7 @@ TMenuDoor ProjectsDoor(QTreeView* Tree, const QString& NodeCaption) {
             at.isValid() ? Tree->visualRect(at).center() : QPoint(10, Tree->viewport()->height() - 10), Act);
     };
     door.Present = [node, NodeCaption] { return NodeCaption.isEmpty() || node().isValid(); };
-    door.Before = [Tree] { Tree->window()->show(); };
+    door.Before = [Tree](const QStringList&) { Tree->window()->show(); };
     return door;
 }
 
@@ -562,8 +592,8 @@ TMenuDoor PanelDoor(QWidget* Window) {
         return list && WithContextMenu(list->viewport(), list->viewport()->rect().center(), Act);
     };
     door.Present = [window] { return window && ShownList(window); };
-    door.View = [window]() -> QWidget* { return window; };
-    door.Before = [window] {
+    door.View = [window] { return QWidgetList{window}; };
+    door.Before = [window](const QStringList&) {
         if (window) window->show();
     };
     return door;
@@ -621,8 +651,8 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) 
         rackmere::TInstrumentHolderForm* holder = main->Manager ? main->Manager->Rack() : nullptr;
         return holder ? holder->window() : nullptr;
     };
-    tray.View = rackWindow;
-    tray.Before = [rackWindow] {
+    tray.View = [rackWindow] { return QWidgetList{rackWindow()}; };
+    tray.Before = [rackWindow](const QStringList&) {
         host_menus::HidePanels();
         if (QWidget* window = rackWindow()) window->hide();
     };
@@ -639,8 +669,8 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) 
             },
             Act);
     };
-    rack.View = rackWindow;
-    rack.Before = [rackWindow] {
+    rack.View = [rackWindow] { return QWidgetList{rackWindow()}; };
+    rack.Before = [rackWindow](const QStringList&) {
         host_menus::HidePanels();
         if (QWidget* window = rackWindow()) window->show();
     };
@@ -654,7 +684,7 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) 
             host_panels::ViewWindow(QString(action->text()).remove(u'&'));
         if (!window) continue;
         window->show();
-        QTest::qWaitForWindowExposed(window);
+        if (!QTest::qWaitForWindowExposed(window)) continue;
         // Only panels whose list has a menu are doors; the Projects panel's are above.
         host_menus::TMenuDoor door = host_menus::PanelDoor(window);
         if (window != tree->window() && door.Open([](QMenu*) { return nullptr; })) {
@@ -665,16 +695,74 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) 
     }
     std::cout << "Panels with a menu: " << panels.join(QStringLiteral(", ")).toStdString() << std::endl;
     EXPECT_TRUE(panels.contains(QStringLiteral("Messages"))) << panels.join(u' ').toStdString();
-    QStringList faults, greyed;
-    for (const bool closing : {false, true})
-        for (const host_menus::TMenuDoor& door : doors)
-            host_menus::WalkMenu(door, copy, closing, faults, greyed);
-    std::cout << "Greyed entries:\n" << greyed.join(u'\n').toStdString() << std::endl;
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    host_menus::WalkDoors(doors, copy);
 }
 
 TEST(HostMenusRun, EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy"),
+        QString());
+}
+
+// The devices view's menus: the menu of every device's picture (the board, its FPGA, the
+// soft devices), on a simulated board, each entry chosen as the walk above chooses them.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    main->ActionDevices->trigger();
+    QWidget* view = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (QWidget* panel : window->findChildren<QWidget*>())
+                    if (panel->objectName().startsWith(QLatin1String("DevicePanel_")) &&
+                        panel->findChild<QPushButton*>(QStringLiteral("Button_Picture")))
+                        view = window;
+            return view != nullptr;
+        }(),
+        20000);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    std::vector<host_menus::TMenuDoor> doors;
+    const QPointer<QWidget> shown(view);
+    for (QWidget* panel : view->findChildren<QWidget*>()) {
+        if (!panel->objectName().startsWith(QLatin1String("DevicePanel_"))) continue;
+        const QPointer<QPushButton> picture =
+            panel->findChild<QPushButton*>(QStringLiteral("Button_Picture"));
+        if (!picture) continue;
+        host_menus::TMenuDoor door;
+        door.Name = QStringLiteral("Devices: ") + panel->objectName();
+        door.Open = [picture](const host_menus::TMenuAct& Act) {
+            return picture && host_menus::WithContextMenu(picture, QPoint(4, 4), Act);
+        };
+        door.Present = [picture] { return !picture.isNull(); };
+        // The instruments' entries show or hide them in the rack, which is hidden before an
+        // entry that shows one and shown before one that hides one.
+        door.View = [main, shown] {
+            rackmere::TInstrumentHolderForm* holder = main->Manager ? main->Manager->Rack() : nullptr;
+            return QWidgetList{holder ? holder->window() : nullptr, shown};
+        };
+        door.Before = [shown, main](const QStringList& Path) {
+            if (shown) shown->show();
+            rackmere::TInstrumentHolderForm* holder = main->Manager ? main->Manager->Rack() : nullptr;
+            if (!holder) return;
+            if (Path.value(0).startsWith(QLatin1String("Hide")))
+                holder->window()->show();
+            else
+                holder->window()->hide();
+        };
+        // Only pictures that have a menu are doors.
+        if (door.Open([](QMenu*) { return nullptr; })) doors.push_back(door);
+    }
+    ASSERT_FALSE(doors.empty()) << "no device of the devices view has a menu";
+    host_menus::WalkDoors(doors, copy);
+}
+
+TEST(HostMenusRun, EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy"),
         QString());
 }
