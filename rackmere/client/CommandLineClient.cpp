@@ -123,7 +123,14 @@ void ShowNamedMenuAt(const QString& Name, const QPoint& At) {
     if (!read) return;
     const std::unique_ptr<QMenu> menu = BuildNamedMenu(entries, ClientMenuHost(*client));
     menu->setObjectName(Name);
-    if (menu->actions().isEmpty()) return;
+    // A menu with nothing to offer here says so rather than not showing at all.
+    if (menu->actions().isEmpty()) {
+        HostLog_Write(QStringLiteral("Menu: %1 has no entry to offer here").arg(Name));
+        ShowInfo(QStringLiteral("There is nothing to choose here: no module of this installation offers an "
+                                "entry of this menu for what it was opened on."),
+                 QStringLiteral("Menu"));
+        return;
+    }
     gNamedMenuShown = true;
     struct TShown {
         ~TShown() { gNamedMenuShown = false; }

@@ -27,6 +27,7 @@
 #include <QTreeView>
 
 #include "rackmere/client/NamedMenus.h"
+#include "rackmere/tests/HostOutputJobSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -232,6 +233,8 @@ const struct {
     {"Devices: DevicePanel_2_5: Hide Instrument",
      "Show Instrument took the instrument out of the rack into its own window before its turn, which the "
      "walk closed"},
+    {"Job: *: Copy", "copies into the job editor's own clipboard, whose Paste is offered then; the job "
+                     "clipboard's cases check it"},
     {"Navigator: Compile All",
      "compiles the project again, compiled already by its turn, so the lists stay as they were; "
      "NavigatorFrame cases check what it sends"},
@@ -415,6 +418,12 @@ void WalkMenu(const TMenuDoor& Door, const QString& Folder, bool Closing, QStrin
               QStringList& Greyed) {
     std::vector<TShownEntry> entries;
     bool shown = false;
+    // A menu with nothing to offer says so in a box instead.
+    QStringList said;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        said << Request.Msg;
+        return int32_t(mrOk);
+    });
     try {
         shown = Door.Open([&](QMenu* Menu) {
             CollectShown(Menu, {}, entries);
@@ -425,12 +434,18 @@ void WalkMenu(const TMenuDoor& Door, const QString& Folder, bool Closing, QStrin
             return nullptr;
         });
     } catch (const std::exception& e) {
+        SetDialogHook(previous);
         Faults
             << QStringLiteral("%1: the menu failed with \"%2\"").arg(Door.Name, QString::fromUtf8(e.what()));
         return;
     }
+    SetDialogHook(previous);
+    if (!shown && !said.isEmpty()) {
+        Greyed << Door.Name + QStringLiteral(" (no menu: ") + said.join(u' ') + u')';
+        return;
+    }
     if (!shown || entries.empty()) {
-        Faults << QStringLiteral("%1: no menu").arg(Door.Name);
+        if (!Listed(cUnseenEffects, Door.Name)) Faults << QStringLiteral("%1: no menu").arg(Door.Name);
         return;
     }
     const auto closes = [](const TShownEntry& Entry) {
@@ -764,5 +779,81 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysW
 TEST(HostMenusRun, EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy"),
+        QString());
+}
+
+namespace host_menus {
+
+// The menu a row of the job's grid shows when it is pressed (the rows that add outputs and
+// media) or right-clicked (the outputs and media), each row looked up afresh by its caption.
+TMenuDoor JobRowDoor(QTreeWidget* Grid, const QString& Caption, bool Press) {
+    TMenuDoor door;
+    door.Name = QStringLiteral("Job: ") + Caption;
+    const QPointer<QTreeWidget> grid(Grid);
+    door.Open = [grid, Caption, Press](const TMenuAct& Act) {
+        QTreeWidgetItem* row = grid ? host_output_job::RowNamed(*grid, Caption) : nullptr;
+        if (!row) return false;
+        grid->setCurrentItem(row);
+        if (!Press) return WithContextMenu(grid->viewport(), grid->visualItemRect(row).center(), Act);
+        bool shown = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            poll.stop();
+            shown = true;
+            Choose(menu, Act);
+        });
+        poll.start();
+        Q_EMIT grid->itemPressed(row, 0);
+        return shown;
+    };
+    door.Present = [grid, Caption] { return grid && host_output_job::RowNamed(*grid, Caption); };
+    door.View = [grid] { return QWidgetList{grid ? grid->window() : nullptr}; };
+    door.Before = [grid](const QStringList&) {
+        if (grid) grid->window()->show();
+    };
+    return door;
+}
+
+} // namespace host_menus
+
+// The output job editor's menus: the outputs' and the media's, and those of the rows that add
+// an output of each category and a medium, on the demo's job of the KiCad board project.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString job = copy + QStringLiteral("/PicProgrammer/BoardOutputs.OutJob");
+    if (!QFileInfo::exists(copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+    const host_output_job::TJobEditor editor = host_output_job::ShowJobEditor();
+    ASSERT_TRUE(editor.Found());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.Form->window()));
+    std::vector<host_menus::TMenuDoor> doors;
+    QStringList outputs, media;
+    for (QTreeWidgetItemIterator it(editor.Outputs); *it; ++it) {
+        const QString caption = (*it)->text(0);
+        const bool add = caption.startsWith(QLatin1String("[Add New"));
+        // A category's own row has its outputs below it.
+        if (!add && (*it)->childCount() > 0) continue;
+        if (add || outputs.isEmpty()) doors.push_back(host_menus::JobRowDoor(editor.Outputs, caption, add));
+        if (!add) outputs << caption;
+    }
+    for (QTreeWidgetItemIterator it(editor.Media); *it; ++it) {
+        const QString caption = (*it)->text(0);
+        const bool add = caption.startsWith(QLatin1String("[Add New"));
+        if (add || media.isEmpty()) doors.push_back(host_menus::JobRowDoor(editor.Media, caption, add));
+        if (!add) media << caption;
+    }
+    ASSERT_FALSE(outputs.isEmpty()) << "the demo's job has outputs";
+    ASSERT_FALSE(media.isEmpty()) << "the demo's job has media";
+    host_menus::WalkDoors(doors, copy);
+}
+
+TEST(HostMenusRun, EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy"),
         QString());
 }
