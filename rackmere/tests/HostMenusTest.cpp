@@ -278,9 +278,9 @@ void Choose(QMenu* Menu, const TMenuAct& Act) {
     }
 }
 
-// The menu a right click at the point of the widget shows, whether it runs its own loop
-// (exec) or pops up and returns; false when no menu showed.
-bool WithContextMenu(QWidget* Target, const QPoint& At, const TMenuAct& Act) {
+// The menu that Show brings up, whether it runs its own loop (exec) or pops up and
+// returns; false when no menu showed.
+bool WithMenuFrom(const std::function<void()>& Show, const TMenuAct& Act) {
     bool shown = false;
     QTimer poll;
     poll.setInterval(20);
@@ -292,9 +292,7 @@ bool WithContextMenu(QWidget* Target, const QPoint& At, const TMenuAct& Act) {
         Choose(menu, Act);
     });
     poll.start();
-    QCursor::setPos(Target->mapToGlobal(At));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, At, Target->mapToGlobal(At));
-    QCoreApplication::sendEvent(Target, &event);
+    Show();
     poll.stop();
     if (!shown)
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -302,6 +300,17 @@ bool WithContextMenu(QWidget* Target, const QPoint& At, const TMenuAct& Act) {
             Choose(menu, Act);
         }
     return shown;
+}
+
+// The menu a right click at the point of the widget shows.
+bool WithContextMenu(QWidget* Target, const QPoint& At, const TMenuAct& Act) {
+    return WithMenuFrom(
+        [&] {
+            QCursor::setPos(Target->mapToGlobal(At));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, At, Target->mapToGlobal(At));
+            QCoreApplication::sendEvent(Target, &event);
+        },
+        Act);
 }
 
 // A menu that the program builds for the moment it shows (the tray's, the rack's).
@@ -795,19 +804,7 @@ TMenuDoor JobRowDoor(QTreeWidget* Grid, const QString& Caption, bool Press) {
         if (!row) return false;
         grid->setCurrentItem(row);
         if (!Press) return WithContextMenu(grid->viewport(), grid->visualItemRect(row).center(), Act);
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
-            poll.stop();
-            shown = true;
-            Choose(menu, Act);
-        });
-        poll.start();
-        Q_EMIT grid->itemPressed(row, 0);
-        return shown;
+        return WithMenuFrom([&] { Q_EMIT grid->itemPressed(row, 0); }, Act);
     };
     door.Present = [grid, Caption] { return grid && host_output_job::RowNamed(*grid, Caption); };
     door.View = [grid] { return QWidgetList{grid ? grid->window() : nullptr}; };
