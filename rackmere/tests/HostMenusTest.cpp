@@ -496,8 +496,10 @@ void WalkMenu(const TMenuDoor& Door, const QString& Folder, bool Closing, QStrin
                 } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                     const QString title = dialog->windowTitle();
                     dialogs << QStringLiteral("dialog ") + title;
-                    // The generators, wizards and the pin swap set-up as their doors open them.
-                    if (title.contains(QLatin1String("Wizard")) || title.contains(QLatin1String("Swapping")))
+                    // The generators, wizards and the pin swap set-up as their doors open them,
+                    // and the devices' about forms.
+                    if (title.contains(QLatin1String("Wizard")) ||
+                        title.contains(QLatin1String("Swapping")) || title.startsWith(QLatin1String("About")))
                         host_panels::Save(dialog->grab().toImage(),
                                           QStringLiteral("door-") +
                                               QString(title).replace(u' ', u'-').toLower());
