@@ -546,6 +546,7 @@ void WalkMenu(const TMenuDoor& Door, const QString& Folder, bool Closing, QStrin
                 else if (checked)
                     effects << QStringLiteral("already in force");
             }
+            std::cout << "  " << effects.join(QStringLiteral(", ")).toStdString() << std::endl;
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window->isVisible() && !before.Windows.contains(window) &&
                     !qobject_cast<QMenu*>(window)) {
@@ -855,4 +856,86 @@ TEST(HostMenusRun, EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy"),
         QString());
+}
+
+namespace host_menus {
+
+// The shown view of that object name; nil when none shows.
+QWidget* ShownView(const char* Name) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String(Name) && widget->isVisible()) return widget;
+    return nullptr;
+}
+
+// The menu of a right click at the point of the editor's view, its window shown first.
+TMenuDoor ViewDoor(const QString& Name, const char* View, const QPoint& At) {
+    TMenuDoor door;
+    door.Name = Name;
+    const QByteArray view(View);
+    const auto find = [view]() -> QWidget* {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String(view)) return widget;
+        return nullptr;
+    };
+    door.Open = [find, At](const TMenuAct& Act) {
+        QWidget* widget = find();
+        if (!widget) return false;
+        widget->window()->show();
+        return WithContextMenu(widget, At, Act);
+    };
+    door.Present = [find] { return find() != nullptr; };
+    door.View = [find] {
+        QWidget* widget = find();
+        return QWidgetList{widget ? widget->window() : nullptr};
+    };
+    door.Before = [find](const QStringList&) {
+        if (QWidget* widget = find()) widget->window()->show();
+    };
+    return door;
+}
+
+} // namespace host_menus
+
+// The editors' own menus on the KiCad board project: the sheet's (on the sheet, and on a
+// component as a user finds one, by right clicks across the sheet) and the board's.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"),
+                                      folder + QStringLiteral("/pic_programmer.kicad_sch"),
+                                      folder + QStringLiteral("/pic_programmer.kicad_pcb")});
+    QWidget* sheet = host_menus::ShownView("SchSheetView");
+    QWidget* board = host_menus::ShownView("PcbBoardView");
+    if (!sheet)
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("SchSheetView")) sheet = widget;
+    if (!board)
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("PcbBoardView")) board = widget;
+    ASSERT_TRUE(sheet && board);
+    sheet->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->window()));
+    // A component's place: the first right click whose menu is a component's.
+    QPoint component(-1, -1);
+    for (int y = 10; y < sheet->height() && component.x() < 0; y += 25)
+        for (int x = 10; x < sheet->width() && component.x() < 0; x += 25)
+            host_menus::WithContextMenu(sheet, QPoint(x, y), [&](QMenu* Menu) {
+                for (QAction* action : Menu->actions())
+                    if (action->text() == QLatin1String("Designator Annotation...")) component = QPoint(x, y);
+                return nullptr;
+            });
+    ASSERT_GE(component.x(), 0) << "no right click on the sheet gave a component's menu";
+    std::vector<host_menus::TMenuDoor> doors{
+        host_menus::ViewDoor(QStringLiteral("Sheet: component"), "SchSheetView", component),
+        host_menus::ViewDoor(QStringLiteral("Board"), "PcbBoardView", board->rect().center())};
+    board->window()->show();
+    host_menus::WalkDoors(doors, copy);
+}
+
+TEST(HostMenusRun, EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy"), QString());
 }
