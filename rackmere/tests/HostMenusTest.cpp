@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -802,14 +803,24 @@ TMenuDoor JobRowDoor(QTreeWidget* Grid, const QString& Caption, bool Press) {
     TMenuDoor door;
     door.Name = QStringLiteral("Job: ") + Caption;
     const QPointer<QTreeWidget> grid(Grid);
-    door.Open = [grid, Caption, Press](const TMenuAct& Act) {
-        QTreeWidgetItem* row = grid ? host_output_job::RowNamed(*grid, Caption) : nullptr;
+    // A row's caption may gain what an entry found out ("[No target device]" after a
+    // compile): the row is the one whose caption starts as it did.
+    const QString stem = Caption.section(QStringLiteral(" ["), 0, 0);
+    const auto find = [grid, Caption, stem]() -> QTreeWidgetItem* {
+        if (!grid) return nullptr;
+        if (QTreeWidgetItem* row = host_output_job::RowNamed(*grid, Caption)) return row;
+        for (QTreeWidgetItemIterator it(grid); *it; ++it)
+            if (!stem.isEmpty() && (*it)->text(0).startsWith(stem)) return *it;
+        return nullptr;
+    };
+    door.Open = [grid, find, Press](const TMenuAct& Act) {
+        QTreeWidgetItem* row = find();
         if (!row) return false;
         grid->setCurrentItem(row);
         if (!Press) return WithContextMenu(grid->viewport(), grid->visualItemRect(row).center(), Act);
         return WithMenuFrom([&] { Q_EMIT grid->itemPressed(row, 0); }, Act);
     };
-    door.Present = [grid, Caption] { return grid && host_output_job::RowNamed(*grid, Caption); };
+    door.Present = [find] { return find() != nullptr; };
     door.View = [grid] { return QWidgetList{grid ? grid->window() : nullptr}; };
     door.Before = [grid](const QStringList&) {
         if (grid) grid->window()->show();
@@ -938,4 +949,52 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy) {
 TEST(HostMenusRun, EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy"), QString());
+}
+
+// The Structure Editor's menus (the Projects panel's structure view): one row of each menu
+// its rows open (a component's, a configuration's), each entry chosen as the walk chooses.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    rackmere::TServerViewPanelForm* window = nullptr;
+    ASSERT_TRUE(host_panels::ShowProjectsTree(&window));
+    auto* radio = window->findChild<QAbstractButton*>(QStringLiteral("Radio_Structure"));
+    ASSERT_TRUE(radio);
+    radio->click();
+    QCoreApplication::processEvents();
+    auto* editor = window->findChild<QWidget*>(QStringLiteral("StructureEditor"));
+    ASSERT_TRUE(editor && editor->isVisible());
+    // One door per named menu the rows open, the first row that opens it.
+    std::vector<host_menus::TMenuDoor> doors;
+    QStringList menus;
+    for (QTreeWidget* grid : editor->findChildren<QTreeWidget*>()) {
+        if (!grid->isVisible()) continue;
+        for (QTreeWidgetItemIterator it(grid); *it; ++it) {
+            const QString caption = (*it)->text(0);
+            QString menu;
+            host_menus::WithContextMenu(grid->viewport(), grid->visualItemRect(*it).center(),
+                                        [&](QMenu* Menu) {
+                                            menu = Menu->objectName();
+                                            return nullptr;
+                                        });
+            if (menu.isEmpty() || menus.contains(menu) ||
+                !menu.startsWith(QLatin1String("MNAtlasdeskMenu_Workspace_")))
+                continue;
+            menus << menu;
+            host_menus::TMenuDoor door = host_menus::JobRowDoor(grid, caption, false);
+            door.Name = QStringLiteral("Structure: ") + caption;
+            doors.push_back(door);
+        }
+    }
+    std::cout << "Structure Editor menus: " << menus.join(QStringLiteral(", ")).toStdString() << std::endl;
+    ASSERT_FALSE(doors.empty())
+        << "no row of the Structure Editor opens a component's or configuration's menu";
+    host_menus::WalkDoors(doors, copy);
+}
+
+TEST(HostMenusRun, EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy"),
+        QString());
 }
