@@ -1,8 +1,10 @@
 // Every entry of every named menu the program ships runs a process that a module of the
 // installation registers: the host greys an entry no module answers, which a shipped menu
 // never needs. And every entry of the program's menus, chosen in the running program, does
-// something a user notices or says why. Run in child processes, so that the host's modules
-// are loaded by each run alone.
+// something a user notices or says why: the tray's and the rack's, the Projects panel's on
+// each kind of node, the other panels', the devices view's, the output job editor's, the
+// Structure Editor's and the sheet's and board's own; a greyed entry carries its reason. Run
+// in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
