@@ -379,8 +379,24 @@ bool TKorvoDevice::CreateViewer() {
 InterfacePtr<IInstrumentView> TKorvoDevice::GetViewer() {
     KORVO_FORWARD(GetRackViewer(), nullptr);
 }
+namespace {
+std::function<void(IKorvoDriver*)>& AboutDeviceProc() {
+    static std::function<void(IKorvoDriver*)> proc;
+    return proc;
+}
+} // namespace
+
+void InstallAboutDeviceProc(std::function<void(IKorvoDriver*)> Proc) {
+    AboutDeviceProc() = std::move(Proc);
+}
+
 void TKorvoDevice::ShowAboutDialog() {
-    // The device about form belongs to the device forms; the driver shows its own.
+    // The device about form of the device forms, for the device's driver; without the forms
+    // the driver shows its own.
+    if (FDriver && AboutDeviceProc()) {
+        AboutDeviceProc()(FDriver);
+        return;
+    }
     KORVO_FORWARD_VOID(ShowAboutDialog());
 }
 LongBool TKorvoDevice::Supports(char* Action) {

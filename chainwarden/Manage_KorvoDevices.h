@@ -264,6 +264,10 @@ bool IsProcessorDevice(IKorvoDevice& Device);
 // it goes. Until then, and after, no panel is made.
 void InstallDebuggerPanelProcs(TChainwarden_DebuggerPanelProc Added, TChainwarden_DebuggerPanelProc Removed);
 
+// The device about form comes from the device forms' library, which installs it while its
+// forms live (nil takes it out); without it a device's about dialog is its driver's own.
+void InstallAboutDeviceProc(std::function<void(IKorvoDriver*)> Proc);
+
 // The device forms: debugger panels of processor devices and the device dialogs. This
 // base hands the panels to the installed procedures (none: no panel) and its dialogs
 // answer as cancelled.

@@ -643,9 +643,25 @@ TConnective* ParameterOfSchParameter(TProject& Project, IInterface* Object) {
 
 } // namespace
 
+namespace {
+
+// The model object a sheet's object stands for; the project is compiled first when it has
+// none yet (a sheet right-clicked before any compile).
+template <class TFind> auto CompiledObject(TProject& Project, TFind Find) {
+    auto found = Find();
+    if (!found) {
+        Project.StartCompile(3, nullptr);
+        found = Find();
+    }
+    return found;
+}
+
+} // namespace
+
 bool TProjectAdapter::DM_RunComponentVariationForm(const InterfacePtr<IInterface>& Component,
                                                    const QString& Text) {
-    return TProjectServices(P()).RunComponentVariationForm(PartOfSchComponent(P(), Component.Get()), Text);
+    return TProjectServices(P()).RunComponentVariationForm(
+        CompiledObject(P(), [&] { return PartOfSchComponent(P(), Component.Get()); }), Text);
 }
 
 namespace {
@@ -666,15 +682,15 @@ TConnective* PartOfSchDesignator(TProject& Project, IInterface* Object) {
 
 bool TProjectAdapter::DM_RunDesignatorAnnotationForm(const InterfacePtr<IInterface>& Component,
                                                      const QString& Text) {
-    TConnective* part = PartOfSchDesignator(P(), Component.Get());
+    TConnective* part = CompiledObject(P(), [&] { return PartOfSchDesignator(P(), Component.Get()); });
     return TProjectServices(P()).RunDesignatorAnnotationForm(
         part ? part : ModelObjectFromInterface<TConnective>(Component.Get()), Text);
 }
 
 bool TProjectAdapter::DM_RunParameterVariationForm(const InterfacePtr<IInterface>& Component,
                                                    const QString& Text) {
-    return TProjectServices(P()).RunParameterVariationForm(ParameterOfSchParameter(P(), Component.Get()),
-                                                           Text);
+    return TProjectServices(P()).RunParameterVariationForm(
+        CompiledObject(P(), [&] { return ParameterOfSchParameter(P(), Component.Get()); }), Text);
 }
 
 bool TProjectAdapter::DM_RunProjectDistributorWizard(TReleaseDistributionPartSet PartSet) {

@@ -22,6 +22,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/output/RT_Report.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/Rt_StrUtils.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -575,13 +576,10 @@ bool TDifferenceManager::Report() {
                   QStringLiteral("Error"));
         return false;
     }
-    TParameterList parameters;
-    parameters.SetState_AddParameterAsString(QStringLiteral("ProjectFilePath"), ReportFilePath());
-    parameters.SetState_AddParameterAsString(
-        QStringLiteral("TemplateFilePath"), QDir(QCoreApplication::applicationDirPath())
-                                                .filePath(QStringLiteral("Templates/DifferencesReport.rtm")));
-    parameters.SetState_AddParameterAsString(QStringLiteral("DataFilePath"), dataFile);
-    SendProcessMessageToCurrentView(QStringLiteral("Inkhollow:RunReport"), parameters.GetState_ToString());
+    ::RunInkhollow(ReportFilePath(),
+                   QDir(QCoreApplication::applicationDirPath())
+                       .filePath(QStringLiteral("Templates/DifferencesReport.rtm")),
+                   dataFile);
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/output/RT_Report.h"
 #include "rtl/util/RT_ImageList.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -549,13 +550,10 @@ QString TChangeManagementForm::CreateReport(bool OnlyErrors) {
     SaveFileAtomically(
         dataFile,
         (ReportDataLines(OnlyErrors).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    TParameterList parameters;
-    parameters.SetState_AddParameterAsString(QStringLiteral("ProjectFilePath"), ReportProjectPath());
-    parameters.SetState_AddParameterAsString(
-        QStringLiteral("TemplateFilePath"),
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Templates/ECOReport.rtm")));
-    parameters.SetState_AddParameterAsString(QStringLiteral("DataFilePath"), dataFile);
-    SendProcessMessageToCurrentView(QStringLiteral("Inkhollow:RunReport"), parameters.GetState_ToString());
+    ::RunInkhollow(
+        ReportProjectPath(),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Templates/ECOReport.rtm")),
+        dataFile);
     return dataFile;
 }
 

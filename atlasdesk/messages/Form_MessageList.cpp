@@ -433,6 +433,15 @@ bool TMessageListForm::GetActionState(const QString& Parameters) {
     if (SameAsciiText(action, QStringLiteral("CrossProbeNext")) ||
         SameAsciiText(action, QStringLiteral("CrossProbePrevious")))
         return FMainTree->TopCount() > 0;
+    // The entries that act on the focused or the selected messages need one.
+    TdxTreeListNode* focused = FMainTree->FocusedNode();
+    if (SameAsciiText(action, QStringLiteral("CrossProbe")))
+        return focused && !FMainTree->Values(focused, eMsgColumn_CallBackProcess).isEmpty();
+    if (SameAsciiText(action, QStringLiteral("ClearClass")))
+        return focused && !FMainTree->Values(focused, eMsgColumn_Class).isEmpty();
+    if (SameAsciiText(action, QStringLiteral("ClearSelected")) ||
+        SameAsciiText(action, QStringLiteral("SaveSelection")))
+        return FMainTree->SelectedCount() > 0;
     return false;
 }
 
@@ -473,15 +482,10 @@ void TMessageListForm::Print() {
         throw Exception(QStringLiteral("No temporary file for the message list could be made"));
     SaveFileAtomically(dataFile, PrintDataText());
     FLastPrintDataFile = dataFile;
-    TParameterList parameters;
-    parameters.SetState_AddParameterAsString(QStringLiteral("ProjectFilePath"),
-                                             QDir(SpecialFolder_MyDocuments()).filePath(ListFileName()));
-    parameters.SetState_AddParameterAsString(
-        QStringLiteral("TemplateFilePath"),
-        QDir(QCoreApplication::applicationDirPath())
-            .filePath(QStringLiteral("Templates/MessageList_Default.rtm")));
-    parameters.SetState_AddParameterAsString(QStringLiteral("DataFilePath"), dataFile);
-    SendProcessMessageToCurrentView(QStringLiteral("Inkhollow:RunReport"), parameters.GetState_ToString());
+    ::RunInkhollow(QDir(SpecialFolder_MyDocuments()).filePath(ListFileName()),
+                   QDir(QCoreApplication::applicationDirPath())
+                       .filePath(QStringLiteral("Templates/MessageList_Default.rtm")),
+                   dataFile);
 }
 
 QString TMessageListForm::ExportToReport() {

@@ -31,6 +31,8 @@ struct TProcessState {
     bool Visible = true;
     QString Caption;
     QString ImageFile;
+    // Why an entry that is off cannot run; the menus show it beside the greyed entry.
+    QString Reason;
 };
 
 // A predefined output as the report processes see it: its name, caption and category,

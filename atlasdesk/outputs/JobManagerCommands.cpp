@@ -9,6 +9,7 @@
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 
 namespace atlasdesk {
 
@@ -171,10 +172,15 @@ void TJobManagerDocument::ChangeObject(const QString&) {
     }
 }
 
-void TJobManagerDocument::ChangeObjectState(const QString&, LongBool& Enabled, QString&, QString&, LongBool&,
-                                            LongBool&) {
+void TJobManagerDocument::ChangeObjectState(const QString&, LongBool& Enabled, QString&, QString& Caption,
+                                            LongBool&, LongBool&) {
     const TOutputConfiguration* output = FSelection->FocusedOutput();
     Enabled = !IsReadOnly() && output && output->HasCapability(eOutputCanPropertiesForm) ? -1 : 0;
+    if (!Enabled)
+        Caption = CommandStateCaption(Caption,
+                                      IsReadOnly() ? QStringLiteral("The job is read-only")
+                                      : !output    ? QStringLiteral("Choose an output first")
+                                                : QStringLiteral("This output has no settings of its own"));
 }
 
 // ---- ClipboardAction
@@ -203,13 +209,18 @@ void TJobManagerDocument::ClipboardActionState(const QString& Parameters, LongBo
     const QString action = JobParameter(Parameters, "Action");
     if (action.compare(QLatin1String("Paste"), Qt::CaseInsensitive) == 0) {
         Enabled = JobManagerClipboard().CanPasteIntoJob(*this, Parameters) ? -1 : 0;
+        if (!Enabled)
+            Caption =
+                CommandStateCaption(Caption, QStringLiteral("Copy or cut outputs or media of a job first"));
     } else if (action.compare(QLatin1String("Clear"), Qt::CaseInsensitive) == 0) {
         Enabled = -1;
         DeleteObjectState(Parameters, Enabled, ImageFile, Caption, Visible, Checked);
     } else if (IsJobObjectKind(Parameters, "OutputMedium")) {
         Enabled = FSelection->SelectedMedium() ? -1 : 0;
+        if (!Enabled) Caption = CommandStateCaption(Caption, QStringLiteral("Choose a medium first"));
     } else {
         Enabled = FSelection->FocusedOutput() ? -1 : 0;
+        if (!Enabled) Caption = CommandStateCaption(Caption, QStringLiteral("Choose an output first"));
     }
 }
 
@@ -341,7 +352,11 @@ void TJobManagerDocument::InsertObjectState(const QString& Parameters, LongBool&
     }
     if (!IsOutputCategoryKind(Parameters)) return;
     const TPredefinedOutput* predefined = FindPredefinedOutputFromParameters(GetOutputManager(), Parameters);
-    if (!predefined) return;
+    // An entry the installation has no output for is not offered.
+    if (!predefined) {
+        Visible = 0;
+        return;
+    }
     TProject* project = AttachProject();
     // A temporary output answers what the menu shows.
     const std::unique_ptr<TOutputConfiguration> probe =
@@ -352,6 +367,10 @@ void TJobManagerDocument::InsertObjectState(const QString& Parameters, LongBool&
             anyDocument =
                 anyDocument || DocumentKindMatches(document->GetDocumentKind(), probe->GetDocumentKind());
     Enabled = anyDocument && !IsReadOnly() ? -1 : 0;
+    QString reason;
+    if (!Enabled)
+        reason = IsReadOnly() ? QStringLiteral("The job is read-only")
+                              : QStringLiteral("The job's project has no document this output reads");
     QString caption;
     if (!HasJobParameter(Parameters, "DataSource")) {
         Visible = -1;
@@ -361,7 +380,10 @@ void TJobManagerDocument::InsertObjectState(const QString& Parameters, LongBool&
         const int32_t d = JobIntegerParameter(Parameters, "DataSource", 0);
         if (d == 1 && probe->IsProjectScoped()) {
             caption = probe->GetScopeText();
-            if (probe->IsUnavailable()) Enabled = 0;
+            if (probe->IsUnavailable()) {
+                Enabled = 0;
+                reason = QStringLiteral("The job's project has no document this output reads");
+            }
         } else if (d == 2 && predefined->IsSchematicPrint()) {
             caption = QStringLiteral("[Project Physical Documents]");
         } else if (d >= 3) {
@@ -380,6 +402,7 @@ void TJobManagerDocument::InsertObjectState(const QString& Parameters, LongBool&
         Visible = -1;
     }
     if (writeCaption) Caption = caption;
+    if (!Enabled) Caption = CommandStateCaption(Caption, reason);
 }
 
 } // namespace atlasdesk

@@ -17,6 +17,7 @@
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -181,7 +182,10 @@ void TOutputJobProcesses::State(const QString& Process, const QString& Parameter
     if (!entry) return;
     LongBool enabled = State.Enabled ? -1 : 0, visible = State.Visible ? -1 : 0,
              checked = State.Checked ? -1 : 0;
-    (FHandler->*entry->State)(Parameters, enabled, State.ImageFile, State.Caption, visible, checked);
+    QString caption = State.Caption;
+    (FHandler->*entry->State)(Parameters, enabled, State.ImageFile, caption, visible, checked);
+    // The job's states give an entry's reason after its caption, as the menus read it.
+    SplitCommandStateCaption(caption, State.Caption, State.Reason);
     State.Enabled = enabled != 0;
     State.Visible = visible != 0;
     State.Checked = checked != 0;

@@ -27,6 +27,7 @@
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -532,7 +533,7 @@ void TJobManagerDocument::GenerateReport(const QString& Parameters) {
 }
 
 void TJobManagerDocument::GenerateReportState(const QString& Parameters, LongBool& Enabled, QString&,
-                                              QString&, LongBool& Visible, LongBool&) {
+                                              QString& Caption, LongBool& Visible, LongBool&) {
     const TOutputMedium* medium = FSelection->SelectedMedium();
     if (!dynamic_cast<const TOutputMedium_GeneratedFiles*>(medium)) {
         Visible = 0;
@@ -557,6 +558,12 @@ void TJobManagerDocument::GenerateReportState(const QString& Parameters, LongBoo
         }
         Enabled = any && all ? -1 : 0;
     }
+    if (!Enabled)
+        Caption =
+            CommandStateCaption(Caption, IsReadOnly() ? QStringLiteral("The job is read-only")
+                                                      : QStringLiteral("Choose outputs that make files, "
+                                                                       "with the Generate Files medium "
+                                                                       "selected, first"));
 }
 
 void TJobManagerDocument::Print(const QString& Parameters) {
@@ -627,7 +634,7 @@ void TJobManagerDocument::Print(const QString& Parameters) {
     FSelection->Refresh();
 }
 
-void TJobManagerDocument::PrintState(const QString& Parameters, LongBool& Enabled, QString&, QString&,
+void TJobManagerDocument::PrintState(const QString& Parameters, LongBool& Enabled, QString&, QString& Caption,
                                      LongBool& Visible, LongBool&) {
     Enabled = 0;
     const QString action = JobParameter(Parameters, "Action");
@@ -689,6 +696,11 @@ void TJobManagerDocument::PrintState(const QString& Parameters, LongBool& Enable
         Enabled = focused->HasCapability(eOutputCanGenerateMetaPages) ? -1 : 0;
     }
     if (focused->IsUnavailable()) Enabled = 0;
+    if (!Enabled)
+        Caption = CommandStateCaption(
+            Caption, focused->IsUnavailable()
+                         ? QStringLiteral("The job's project has no document this output reads")
+                         : QStringLiteral("The chosen outputs make no pages for this medium"));
 }
 
 void TJobManagerDocument::RunForRelease(const QString&) {

@@ -195,8 +195,10 @@ InterfacePtr<IOutputGenerator> TOutputModule::GetOutputGenerator(TOutputConfigur
     const THourGlass busy;
     if (ModulePath.isEmpty()) {
         if (FModuleRefused || !SameText(Name, "BOM")) return nullptr;
+        // The printed bill of materials is also the published PDF's ("BOM_PartType").
         const bool print = Configuration && Configuration->PredefinedOutput &&
-                           SameText(Configuration->PredefinedOutput->Name, "BOM Print");
+                           (SameText(Configuration->PredefinedOutput->Name, "BOM Print") ||
+                            SameText(Configuration->PredefinedOutput->Name, "BOM_PartType"));
         const TBomGeneratorFactory& factory = print ? BomPrintFactory() : BomFactory();
         return factory ? factory(Configuration) : nullptr;
     }

@@ -310,6 +310,18 @@ void TToDoListProjectFrame::UpdateMenu() {
     FEdit->setEnabled(item != nullptr);
     FDelete->setEnabled(item != nullptr);
     FShowCompleted->setChecked(FFilters & eToDo_ShowCompleted);
+    // A greyed entry says what it waits for.
+    const auto why = [](QAction* Action, const QString& Reason) {
+        const QString shown = Action->isEnabled() ? QString() : Reason;
+        Action->setToolTip(shown);
+        Action->setStatusTip(shown);
+    };
+    why(FAdd, QStringLiteral("The free documents are not a project: their items come from their documents"));
+    why(FGotoSource, item ? QStringLiteral("The item names no document that is here")
+                          : QStringLiteral("Choose a to-do item first"));
+    why(FEdit, QStringLiteral("Choose a to-do item first"));
+    why(FDelete, QStringLiteral("Choose a to-do item first"));
+    FMenu->setToolTipsVisible(true);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -241,6 +241,8 @@ TNavigationFrame::TNavigationFrame(QWidget* Owner, TProject& Project)
         tree->installEventFilter(this);
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& At) {
+            // The menu acts on the list it was opened on, also when the keyboard opened it.
+            FActiveList = tree;
             PopupmenuPopup();
             Popupmenu->popup(tree->viewport()->mapToGlobal(At));
         });
@@ -844,12 +846,25 @@ void TNavigationFrame::PopupmenuPopup() {
     TAbstractObject* focusedDocument = FocusedObject(Tree_Documents);
     CustomItem_Analyse->setVisible(FActiveList == Tree_Documents && As<TSourceDocument>(focusedDocument) &&
                                    !IsFlattened(focusedDocument));
+    // The current sheet's entries need a sheet in front; greyed, they say so.
+    TWorkspace* workspace = GetCurrentWorkspace();
+    TSourceDocument* focused = workspace ? workspace->GetFocusedDocument() : nullptr;
+    const bool sheet =
+        focused && focused->GetDocumentKind().compare(QLatin1String("SCH"), Qt::CaseInsensitive) == 0;
+    const QString why = sheet ? QString() : QStringLiteral("Show a schematic sheet of the project first");
+    for (QAction* action : CustomItem_PortCrossReferences->actions())
+        if (action->objectName().endsWith(QLatin1String("_Current"))) {
+            action->setEnabled(sheet);
+            action->setToolTip(why);
+            action->setStatusTip(why);
+        }
+    CustomItem_PortCrossReferences->setToolTipsVisible(true);
 }
 
 void TNavigationFrame::CustomItem_CompileAllClick() {
     InterfacePtr<IServerDocumentView> view;
     CurrentViewDocument(&view);
-    if (!view) return;
+    // Without a document in front the process compiles the current project.
     SendWithBuffer(QStringLiteral("Atlasdesk:Compile"), QStringLiteral("Action=Compile|ObjectKind=Project"),
                    255, view);
 }

@@ -455,7 +455,8 @@ void State_DocumentOptions(const TProcessRequest& R, TProcessState& S) {
     }
     const int32_t action = ParseProjectAction(R.Parameters);
     const bool contextSensitive = R.Flag("ContextSensitive");
-    S.Visible = R.Project->SupportsAction(action);
+    const bool supported = R.Project->SupportsAction(action);
+    S.Visible = supported;
     S.Enabled = !R.Project->IsFreeDocumentsProject() || (action >= 22 && action <= 26) || action == 28;
     const bool free = R.Project->IsFreeDocumentsProject();
     if (action == 1) S.Enabled = true;
@@ -475,7 +476,15 @@ void State_DocumentOptions(const TProcessRequest& R, TProcessState& S) {
         const TSourceDocument* d = R.Document;
         S.Enabled = d && ((d->ObjectId == eIdDocumentSCHLIB && R.Project->ObjectId == eIdProjectLibrary) ||
                           (IsSchematic(d) && (R.Project->ObjectId == eIdProjectBoardLevel || free)));
+        if (!S.Enabled)
+            S.Reason =
+                QStringLiteral("It updates a schematic sheet of a PCB project or a schematic library of "
+                               "a library package: focus one first");
     }
+    if (action == 3 && !S.Enabled)
+        S.Reason = QStringLiteral("It links the components of a PCB document: focus one first");
+    if (!S.Enabled && S.Reason.isEmpty() && free)
+        S.Reason = QStringLiteral("The free documents are not a project: add them to one first");
     if (action >= 14 && action <= 19 && free && R.Document) S.Enabled = IsSchematic(R.Document);
     if ((action >= 14 && action <= 19) || (action >= 22 && action <= 24) || action == 26) {
         // An editor that cannot say where it shows the sheet shows it in its sheet view.
@@ -485,6 +494,8 @@ void State_DocumentOptions(const TProcessRequest& R, TProcessState& S) {
             S.Visible = true;
         }
     }
+    // What the sheet's view says never shows a command the project kind does not offer.
+    S.Visible = S.Visible && supported;
 }
 
 // ---- "CurrentProjectVariant"
@@ -536,8 +547,18 @@ void State_Configure(const TProcessRequest& R, TProcessState& S) {
     if (SameText(action, "MoreInfo") || SameText(action, "CrossProbeNext") ||
         SameText(action, "CrossProbePrevious"))
         S.Enabled = S.Visible = messages && messages->IsActionPossible(action);
-    else if (SameText(action, "GroupByNone") || SameText(action, "GroupBySource") ||
-             SameText(action, "GroupByClass") || SameText(action, "GroupByDocument"))
+    else if (SameText(action, "CrossProbe") || SameText(action, "ClearClass") ||
+             SameText(action, "ClearSelected") || SameText(action, "SaveSelection")) {
+        S.Enabled = messages && messages->IsActionPossible(action);
+        if (S.Enabled) return;
+        if (SameText(action, "CrossProbe"))
+            S.Reason = QStringLiteral("Choose a message that leads to a document or an object first");
+        else if (SameText(action, "ClearClass"))
+            S.Reason = QStringLiteral("Choose a message of the class to clear first");
+        else
+            S.Reason = QStringLiteral("Select the messages first");
+    } else if (SameText(action, "GroupByNone") || SameText(action, "GroupBySource") ||
+               SameText(action, "GroupByClass") || SameText(action, "GroupByDocument"))
         S.Checked = messages && messages->Grouping().compare(action, Qt::CaseInsensitive) == 0;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/Modules.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -301,6 +302,7 @@ void State_HideObject(const TProcessRequest& R, TProcessState& S) {
         }
     }
     if (!S.Enabled && R.KindIsOneOf({"Document", "FocusedDocument", "FocusedProject"})) S.Visible = false;
+    if (!S.Enabled) S.Reason = QStringLiteral("None of its documents is shown in an editor");
 }
 
 void Process_ShowHiddenDocument(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
@@ -336,14 +338,24 @@ void State_ShowHiddenDocument(const TProcessRequest& R, TProcessState& S) {
 
 void Process_ExploreTo(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
     const QString folder = ExploreFolder(TProcessRequest(Context, Call.Parameters().GetState_ToString()));
+    if (folder.isEmpty()) return;
     // Only a folder that is there on this machine; never a command line.
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
-    ExploreOpener()(QUrl::fromLocalFile(folder));
+    if (!QFileInfo(folder).isDir()) {
+        ShowError(QStringLiteral("The folder %1 is not there to open").arg(folder),
+                  QStringLiteral("Explore"));
+        return;
+    }
+    if (!ExploreOpener()(QUrl::fromLocalFile(folder)))
+        ShowError(QStringLiteral("No file manager of the desktop opened %1: install one that xdg-open starts "
+                                 "(package xdg-utils and a file manager)")
+                      .arg(folder),
+                  QStringLiteral("Explore"));
 }
 
 void State_ExploreTo(const TProcessRequest& R, TProcessState& S) {
     S.Enabled = !ExploreFolder(R).isEmpty();
     if (!S.Enabled && R.KindIsOneOf({"Document", "FocusedDocument", "Workspace"})) S.Visible = false;
+    if (!S.Enabled) S.Reason = QStringLiteral("It has no folder on this machine");
 }
 
 // ---- "ProjectSpecificProcess"

@@ -5,6 +5,7 @@
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -17,7 +18,12 @@ constexpr int cStateTextCapacity = 256;
 void CopyStateText(const QString& Text, char* Buffer) {
     if (!Buffer || Text.isEmpty()) return;
     QByteArray bytes = Text.toUtf8();
-    bytes.truncate(cStateTextCapacity - 1);
+    // Cut before a character, never inside one.
+    qsizetype size = qMin<qsizetype>(bytes.size(), cStateTextCapacity - 1);
+    if (size < bytes.size())
+        while (size > 0 && (uchar(bytes[size]) & 0xC0) == 0x80)
+            --size;
+    bytes.truncate(size);
     std::memcpy(Buffer, bytes.constData(), size_t(bytes.size()) + 1);
 }
 
@@ -110,7 +116,7 @@ TCommandStateProc StateProcOf(TStateProc Proc) {
         Enabled = state.Enabled ? -1 : 0;
         Checked = state.Checked ? -1 : 0;
         Visible = state.Visible ? -1 : 0;
-        CopyStateText(state.Caption, Caption);
+        CopyStateText(CommandStateCaption(state.Caption, state.Enabled ? QString() : state.Reason), Caption);
         CopyStateText(state.ImageFile, ImageFile);
     };
 }

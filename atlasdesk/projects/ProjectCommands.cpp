@@ -178,7 +178,16 @@ bool TProjectCommands::CompileWholeProjectChecked() {
 }
 
 bool TProjectCommands::RunAction(int32_t Action, TSourceDocument* Document, const QString& Parameters) {
-    if (!FProject.SupportsAction(Action)) return false;
+    if (!FProject.SupportsAction(Action)) {
+        // Sent by a script or another module where no menu offers it: the user is told.
+        const QString name = Action >= 0 && Action < cProjectActionCount
+                                 ? QString::fromLatin1(cProjectActions[Action].Name)
+                                 : QString::number(Action);
+        ErrorBox(QStringLiteral("The project %1 does not offer the command \"%2\": projects of its kind have "
+                                "no such command")
+                     .arg(FProject.GetProjectFileName(), name));
+        return false;
+    }
     static const std::pair<int32_t, const char*> pages[] = {{0, ""},
                                                             {5, "Structure"},
                                                             {6, "Violations"},

@@ -23,6 +23,7 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/files/Rt_Files.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
@@ -291,6 +292,9 @@ TCloseObjectState GetCloseObjectState(const QString& Parameters) {
     if (!state.Enabled &&
         (Is(kind, "Document") || Is(kind, "FocusedDocument") || Is(kind, "FocusedProjectDocuments")))
         state.Visible = false;
+    if (!state.Enabled)
+        state.Reason = Is(kind, "ProjectDocuments") ? QStringLiteral("No document of the project is open")
+                                                    : QStringLiteral("Nothing of it is open");
     if (tree && project) {
         const bool ownsSubProjects = std::any_of(project->OwnedProjects.begin(), project->OwnedProjects.end(),
                                                  [&](const QString& owned) { return !owned.isEmpty(); });
@@ -417,7 +421,7 @@ void State_CloseObject(const InterfacePtr<IServerDocumentView>&, const TParamete
     const TCloseObjectState state = GetCloseObjectState(Parameters.GetState_ToString());
     Enabled = state.Enabled ? -1 : 0;
     Visible = state.Visible ? -1 : 0;
-    CopyCaption(state.Caption, Caption);
+    CopyCaption(CommandStateCaption(state.Caption, state.Enabled ? QString() : state.Reason), Caption);
 }
 
 void Process_SaveObject(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {

@@ -29,6 +29,7 @@ struct TCloseObjectState {
     bool Enabled = true;
     bool Visible = true;
     QString Caption;
+    QString Reason; // why there is nothing to close, while the entry is off
 };
 TCloseObjectState GetCloseObjectState(const QString& Parameters);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "chainwarden/forms/Form_AboutDevice.h"
 #include "chainwarden/forms/Form_FindDevice.h"
 #include "chainwarden/forms/Form_KorvoDevices.h"
 #include "chainwarden/forms/Form_KorvoUpdateStatus.h"
@@ -36,7 +37,13 @@ private:
 
 TKorvoDeviceForms::TKorvoDeviceForms(TKorvoDriverManager& Drivers, std::function<QString()> DefaultDevice)
     : FDrivers(Drivers)
-    , FDefaultDevice(std::move(DefaultDevice)) {}
+    , FDefaultDevice(std::move(DefaultDevice)) {
+    InstallAboutDeviceProc([](IKorvoDriver* Driver) { ShowAboutDevice(Driver); });
+}
+
+TKorvoDeviceForms::~TKorvoDeviceForms() {
+    InstallAboutDeviceProc(nullptr);
+}
 
 QString TKorvoDeviceForms::FindDevice() {
     return FindPhysicalDevice(FDrivers);

@@ -1,6 +1,6 @@
 // The device forms as the JTAG library's device manager and cache builder use them: the
-// chooser and the find form behind ChoosePhysicalDevice, and the cache-update dialog that
-// watches a rebuild.
+// chooser and the find form behind ChoosePhysicalDevice, the devices' about form while the
+// forms live, and the cache-update dialog that watches a rebuild.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,7 @@ public:
     // Drivers: the registry the forms list (not owned). DefaultDevice: asked when the
     // chooser's device is not known.
     TKorvoDeviceForms(TKorvoDriverManager& Drivers, std::function<QString()> DefaultDevice);
+    ~TKorvoDeviceForms() override;
 
     QString FindDevice() override;
     bool ChooseDevice(int32_t Mode, const QString& Current, QString& Chosen) override;

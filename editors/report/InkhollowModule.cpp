@@ -42,13 +42,13 @@ std::vector<TReportWindow*> TInkhollowModule::Windows() const {
     return windows;
 }
 
-void TInkhollowModule::RunReport(const TParameterList& Parameters) {
+bool TInkhollowModule::RunReport(const TParameterList& Parameters) {
     TReport report;
     try {
         report = ReportFromParameters(Parameters);
     } catch (const Exception& error) {
         ShowError(QStringLiteral("The report cannot be shown: ") + error.Message(), QStringLiteral("Report"));
-        return;
+        return false;
     }
     std::erase_if(FWindows, [](const QPointer<TReportWindow>& window) { return window.isNull(); });
     auto* window = new TReportWindow(std::move(report));
@@ -59,13 +59,17 @@ void TInkhollowModule::RunReport(const TParameterList& Parameters) {
     window->show();
     window->raise();
     window->activateWindow();
+    return true;
 }
 
 void TInkhollowModule::RegisterCommands() {
-    CommandLauncher()->RegisterCommand(QStringLiteral("RunReport"),
-                                       [this](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
-                                           RunReport(Call.Parameters());
-                                       });
+    CommandLauncher()->RegisterCommand(
+        QStringLiteral("RunReport"), [this](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+            // "False" tells the sender the user was already told why.
+            const bool shown = RunReport(Call.Parameters());
+            Call.SetState_Parameter(QStringLiteral("Result"),
+                                    shown ? QStringLiteral("True") : QStringLiteral("False"));
+        });
 }
 
 } // namespace inkhollow

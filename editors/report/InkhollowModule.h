@@ -28,7 +28,8 @@ protected:
     void RegisterCommands() override;
 
 private:
-    void RunReport(const TParameterList& Parameters);
+    // Shows the report in a window of its own; false once the user was told why not.
+    bool RunReport(const TParameterList& Parameters);
 
     std::vector<QPointer<TReportWindow>> FWindows;
 };

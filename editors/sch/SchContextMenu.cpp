@@ -93,7 +93,10 @@ void AddProjectDialog(QMenu& Menu, const QString& Caption, const InterfacePtr<IP
             InterfacePtr<IProjectProperties> properties;
             if (!Supports(InterfacePtr<IInterface>(Project.Get()), properties))
                 throw Exception(QStringLiteral("the project has no variants or annotation"));
-            Run(properties);
+            // A dialog that did not open says so; the user is never left with nothing.
+            if (!Run(properties))
+                throw Exception(QStringLiteral("the project's compiled design has no part drawn by this "
+                                               "object of the sheet"));
         } catch (const std::exception& e) {
             ShowError(QStringLiteral("%1 could not be opened: %2")
                           .arg(QString(Caption).remove(QStringLiteral("...")), QString::fromUtf8(e.what())),
@@ -109,13 +112,13 @@ void AddComponentEntries(QMenu& Menu, const QString& SheetPath, ISch_Component* 
     AddProjectDialog(
         Menu, QStringLiteral("Designator Annotation..."), project,
         [designator](const InterfacePtr<IProjectProperties>& P) {
-            P->DM_RunDesignatorAnnotationForm(InterfacePtr<IInterface>(designator.Get()), QString());
+            return P->DM_RunDesignatorAnnotationForm(InterfacePtr<IInterface>(designator.Get()), QString());
         },
         designator ? QString() : QStringLiteral("The component has no designator."));
     AddProjectDialog(Menu, QStringLiteral("Component Variation..."), project,
                      [component](const InterfacePtr<IProjectProperties>& P) {
-                         P->DM_RunComponentVariationForm(InterfacePtr<IInterface>(component.Get()),
-                                                         QString());
+                         return P->DM_RunComponentVariationForm(InterfacePtr<IInterface>(component.Get()),
+                                                                QString());
                      });
     // One entry per parameter of the component, the parameter's own variation.
     std::vector<InterfacePtr<ISch_Parameter>> parameters;
@@ -134,8 +137,8 @@ void AddComponentEntries(QMenu& Menu, const QString& SheetPath, ISch_Component* 
     for (const InterfacePtr<ISch_Parameter>& parameter : parameters)
         AddProjectDialog(*variations, parameter->GetState_Name() + QStringLiteral("..."), project,
                          [parameter](const InterfacePtr<IProjectProperties>& P) {
-                             P->DM_RunParameterVariationForm(InterfacePtr<IInterface>(parameter.Get()),
-                                                             QString());
+                             return P->DM_RunParameterVariationForm(InterfacePtr<IInterface>(parameter.Get()),
+                                                                    QString());
                          });
     if (parameters.empty()) {
         variations->setEnabled(false);

@@ -536,10 +536,19 @@ void TDeviceActionCommands::HardDeviceActionState(const InterfacePtr<IDeviceLink
                      AAction != eKorvoAction_ProgramDownload && AAction != eKorvoAction_StartDebug &&
                      AAction != eKorvoAction_EndDebug && AAction != eKorvoAction_ConfigureJTAGIdMapping;
     if (AAction != eKorvoAction_ShowAboutDialog) AState.Enabled = AState.Enabled && ALink->GetJTAGDevice();
-    if (AAction == eKorvoAction_Flash_DeviceDownload)
-        AState.Enabled = AState.Enabled && hard->ProgrammingFileExists();
-    if (AAction == eKorvoAction_DeviceDownload || AAction == eKorvoAction_ChooseFileAndDownload)
-        AState.Enabled = AState.Enabled && hard->GetCanBuild();
+    if (!AState.Enabled)
+        AState.Reason = QStringLiteral("The device is not on a JTAG chain of a connected cable");
+    if (AAction == eKorvoAction_Flash_DeviceDownload && AState.Enabled && !hard->ProgrammingFileExists()) {
+        AState.Enabled = false;
+        AState.Reason = QStringLiteral("No programming file of the device was built yet: compile its FPGA "
+                                       "project's configuration first");
+    }
+    if ((AAction == eKorvoAction_DeviceDownload || AAction == eKorvoAction_ChooseFileAndDownload) &&
+        AState.Enabled && !hard->GetCanBuild()) {
+        AState.Enabled = false;
+        AState.Reason = QStringLiteral("The device is linked to no FPGA project's configuration that builds "
+                                       "it: choose one in the project's Configuration Manager");
+    }
 }
 
 void TDeviceActionCommands::BoardDeviceActionState(const InterfacePtr<IDeviceLink>& ALink,

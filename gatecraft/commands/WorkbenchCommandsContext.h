@@ -27,6 +27,8 @@ struct TWorkbenchCommandState {
     bool Checked = false;
     bool Visible = true;
     QString Caption;
+    // Why an entry that is off cannot run; its menu shows it beside the greyed entry.
+    QString Reason;
 };
 
 // Device names offered for switching a hard device: sorted without regard to case and

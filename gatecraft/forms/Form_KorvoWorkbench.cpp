@@ -966,6 +966,11 @@ QMenu* TKorvoWorkbenchForm::BuildNamedMenu(const QString& AName) {
         action->setProperty("Command", command);
         action->setProperty("Parameters", AParameters);
         action->setEnabled(state.Enabled);
+        if (!state.Enabled && !state.Reason.isEmpty()) {
+            action->setToolTip(state.Reason);
+            action->setStatusTip(state.Reason);
+            AContainer->setToolTipsVisible(true);
+        }
         if (state.Checked) {
             action->setCheckable(true);
             action->setChecked(true);

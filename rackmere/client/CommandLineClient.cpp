@@ -33,6 +33,7 @@
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/options/OptionsManager.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -85,7 +86,7 @@ TNamedMenuHost ClientMenuHost(TClient& Client) {
                Client.GetServerModuleByName(Server) != nullptr;
     };
     host.State = [&Client](const QString& Process, const QString& Parameters, bool& Enabled, bool& Checked,
-                           bool& Visible) {
+                           bool& Visible, QString& Reason) {
         QByteArray process = Process.toUtf8(), parameters = Parameters.toUtf8();
         QByteArray caption(256, '\0'), image(256, '\0');
         LongBool enabled = -1, checked = 0, visible = -1;
@@ -94,6 +95,8 @@ TNamedMenuHost ClientMenuHost(TClient& Client) {
         Enabled = enabled != 0;
         Checked = checked != 0;
         Visible = visible != 0;
+        QString shownCaption;
+        SplitCommandStateCaption(QString::fromUtf8(caption.constData()), shownCaption, Reason);
     };
     host.WhyNotRunnable = [&Client](const QString& Process) { return WhyProcessCannotRun(Client, Process); };
     host.Run = [&Client](const QString& Process, const QString& Parameters) {
@@ -125,7 +128,14 @@ void ShowNamedMenuAt(const QString& Name, const QPoint& At) {
     if (!read) return;
     const std::unique_ptr<QMenu> menu = BuildNamedMenu(entries, ClientMenuHost(*client));
     menu->setObjectName(Name);
-    if (menu->actions().isEmpty()) return;
+    // A menu with nothing to offer here says so rather than not showing at all.
+    if (menu->actions().isEmpty()) {
+        HostLog_Write(QStringLiteral("Menu: %1 has no entry to offer here").arg(Name));
+        ShowInfo(QStringLiteral("There is nothing to choose here: no module of this installation offers an "
+                                "entry of this menu for what it was opened on."),
+                 QStringLiteral("Menu"));
+        return;
+    }
     gNamedMenuShown = true;
     struct TShown {
         ~TShown() { gNamedMenuShown = false; }

@@ -42,8 +42,7 @@ QString FailureReason(const std::exception_ptr& Error) {
         std::rethrow_exception(Error);
     } catch (const ESafecallException& e) {
         if (!e.ErrorText().isEmpty()) return e.ErrorText();
-    } catch (...) {
-    }
+    } catch (...) {}
     return ExceptionMessage(Error);
 }
 
@@ -71,13 +70,14 @@ void AddEntries(QMenu& Menu, const std::vector<TNamedMenuEntry>& Entries, const 
             QAction* action = Menu.addAction(entry.Caption);
             action->setEnabled(false);
             action->setToolTip(why);
+            action->setStatusTip(why);
             Menu.setToolTipsVisible(true);
             continue;
         }
         bool enabled = true, checked = false, visible = true;
-        QString stateFailure;
+        QString stateFailure, reason;
         try {
-            if (Host.State) Host.State(entry.Process, entry.Parameters, enabled, checked, visible);
+            if (Host.State) Host.State(entry.Process, entry.Parameters, enabled, checked, visible, reason);
         } catch (...) {
             // One entry whose state cannot be read must not cost the whole menu: it shows
             // greyed with the reason.
@@ -90,8 +90,11 @@ void AddEntries(QMenu& Menu, const std::vector<TNamedMenuEntry>& Entries, const 
         if (!visible) continue;
         QAction* action = Menu.addAction(entry.Caption);
         action->setEnabled(enabled);
-        if (!stateFailure.isEmpty()) {
-            action->setToolTip(stateFailure);
+        // A greyed entry says why, as its tool tip and in the status bar's text.
+        if (const QString why = !stateFailure.isEmpty() ? stateFailure : (enabled ? QString() : reason);
+            !why.isEmpty()) {
+            action->setToolTip(why);
+            action->setStatusTip(why);
             Menu.setToolTipsVisible(true);
         }
         if (checked) {

@@ -40,9 +40,10 @@ bool ReadNamedMenu(const QString& Name, std::vector<TNamedMenuEntry>& Entries, Q
 struct TNamedMenuHost {
     // Whether the server's processes can run (its module is loaded).
     std::function<bool(const QString& Server)> IsRegistered;
-    // The process's state for the parameters; all on when not set.
+    // The process's state for the parameters; all on when not set. Reason: why an entry that
+    // is off cannot run, shown with the greyed entry (empty when the process gives none).
     std::function<void(const QString& Process, const QString& Parameters, bool& Enabled, bool& Checked,
-                       bool& Visible)>
+                       bool& Visible, QString& Reason)>
         State;
     // Why the process cannot run though its server is registered; empty when it can (or when
     // not set). Such an entry shows greyed, the reason as its tool tip.

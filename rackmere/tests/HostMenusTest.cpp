@@ -1,13 +1,19 @@
 // Every entry of every named menu the program ships runs a process that a module of the
 // installation registers: the host greys an entry no module answers, which a shipped menu
-// never needs. Run in a child process, so that the host's
-// modules are loaded by this run alone.
+// never needs. And every entry of the program's menus, chosen in the running program, does
+// something a user notices or says why: the tray's and the rack's, the Projects panel's on
+// each kind of node, the other panels', the devices view's, the output job editor's, the
+// Structure Editor's and the sheet's and board's own; a greyed entry carries its reason. Run
+// in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iostream>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -15,12 +21,16 @@
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include "rackmere/client/NamedMenus.h"
+#include "rackmere/tests/HostOutputJobSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -149,7 +159,7 @@ TEST(HostMenusRun, NewFpgaProjectFromTheProjectsPanelsMenuMakesAProject) {
         QString());
 }
 
-// ---- The walk: every entry of the Projects panel's menus chosen in the running program.
+// ---- The walk: every entry of the program's menus chosen in the running program.
 
 namespace host_menus {
 
@@ -158,9 +168,12 @@ struct TShownEntry {
     QStringList Path;
     bool Enabled = true;
     QString ToolTip;
+    bool Checked = false;
 };
 
 void CollectShown(QMenu* Menu, const QStringList& Path, std::vector<TShownEntry>& Entries) {
+    // A menu filled as it shows (the tray's and the rack's submenus) is filled first.
+    Q_EMIT Menu->aboutToShow();
     for (QAction* action : Menu->actions()) {
         if (action->isSeparator() || !action->isVisible()) continue;
         const QStringList path = Path + QStringList{action->text()};
@@ -168,8 +181,15 @@ void CollectShown(QMenu* Menu, const QStringList& Path, std::vector<TShownEntry>
             CollectShown(action->menu(), path, Entries);
             continue;
         }
-        Entries.push_back(
-            {path, action->isEnabled(), action->toolTip() == action->text() ? QString() : action->toolTip()});
+        // The reason a greyed entry gives: its status text, or a tool tip of its own (Qt's
+        // own is the caption without its marks).
+        QString caption = action->text();
+        caption.remove(u'&');
+        if (caption.endsWith(QLatin1String("..."))) caption.chop(3);
+        const QString reason = !action->statusTip().isEmpty() ? action->statusTip()
+                               : action->toolTip() == caption ? QString()
+                                                              : action->toolTip();
+        Entries.push_back({path, action->isEnabled(), reason, action->isCheckable() && action->isChecked()});
     }
 }
 
@@ -179,6 +199,7 @@ QAction* ActionAt(QMenu* Menu, const QStringList& Path) {
     for (const QString& caption : Path) {
         found = nullptr;
         if (!level) return nullptr;
+        Q_EMIT level->aboutToShow();
         for (QAction* action : level->actions())
             if (action->text() == caption) found = action;
         if (!found) return nullptr;
@@ -194,70 +215,153 @@ const struct {
     const char* Entry;
     const char* Reason;
 } cUnseenEffects[] = {
-    {": Project Packager...", "its wizard runs outside the walk's view; HostProjectPackagerRun drives it"},
-    {": Project Snapshot", "its wizard runs outside the walk's view; HostProjectPackagerRun drives it"},
-    {"pic_programmer.kicad_sch: Close",
+    {"Projects: : Project Packager...",
+     "its wizard runs outside the walk's view; HostProjectPackagerRun drives it"},
+    {"Projects: : Project Snapshot",
+     "its wizard runs outside the walk's view; HostProjectPackagerRun drives it"},
+    {"Projects: pic_programmer.kicad_sch: Close",
      "the walk closed the sheet's window after Open, so nothing is left to close"},
-    {"PicProgrammer.PrjPcb: Close Project Documents", "no document of the project is open by its turn"},
-    {"Blinky.PrjFpg: Close Project Documents",
+    {"Projects: pic_programmer.kicad_pcb: Close",
+     "the walk closed the board's window after Open, so nothing is left to close"},
+    {"Projects: Blinky.vhd: Close",
+     "the walk closed the text's window after Open, so nothing is left to close"},
+    {"Projects: PicProgrammer.PrjPcb: Close Project Documents",
+     "no document of the project is open by its turn"},
+    {"Devices: *: Reset*", "resets the device or its processor over JTAG, which shows nothing on the screen"},
+    {"Devices: *: Instrument",
+     "brings the device's instrument to the front of the rack, where it is already"},
+    {"Devices: *: Update Firmware*", "the simulated board's firmware is up to date, so there is nothing to "
+                                     "write; HostProgramsFlashRun writes "
+                                     "firmware"},
+    {"Devices: DevicePanel_2_5: Hide Instrument",
+     "Show Instrument took the instrument out of the rack into its own window before its turn, which the "
+     "walk closed"},
+    {"Job: *: Copy", "copies into the job editor's own clipboard, whose Paste is offered then; the job "
+                     "clipboard's cases check it"},
+    {"Navigator: Compile All",
+     "compiles the project again, compiled already by its turn, so the lists stay as they were; "
+     "NavigatorFrame cases check what it sends"},
+    {"Projects: Blinky.PrjFpg: Close Project Documents",
      "the menu acts on the project right-clicked, and none of its documents is open"},
-    // Dead ends the walk found that are still to mend: chosen on an FPGA project they do nothing.
-    {"Blinky.PrjFpg: Annotate > Back Annotate Schematics...",
-     "to mend: no WAS-IS chooser on an FPGA project"},
-    {"Blinky.PrjFpg: Model Manager...", "to mend: the model manager opens nothing on an FPGA project"},
 };
 
-bool EffectUnseen(const QString& Name) {
-    for (const auto& unseen : cUnseenEffects)
-        if (Name == QLatin1String(unseen.Entry)) return true;
+// Entries the walk does not choose, each with the reason.
+const struct {
+    const char* Entry;
+    const char* Reason;
+} cNotChosen[] = {
+    {"Tray: Exit", "ends the program the walk runs in; HostOnSimBoardRun quits from it"},
+    {"Rack: Exit", "ends the program the walk runs in; HostOnSimBoardRun quits from it"},
+};
+
+// Whether the list names the entry; "*" in a row stands for any text (any device's panel).
+template <class TList> bool Listed(const TList& List, const QString& Name) {
+    for (const auto& row : List) {
+        const QString pattern = QRegularExpression::escape(QLatin1String(row.Entry))
+                                    .replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+        if (QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(Name).hasMatch())
+            return true;
+    }
     return false;
 }
 
-// Right-clicks the node and, with the menu shown, hands it to Act (which may trigger an entry
-// after the menu closes).
-void WithMenuOf(QTreeView* Tree, const QModelIndex& Node, const std::function<QAction*(QMenu*)>& Act) {
-    QAction* chosen = nullptr;
+// Shows a door's menu and hands it to Act while it is up; Act answers the entry to choose,
+// which is triggered once the menu has closed, or nil.
+using TMenuAct = std::function<QAction*(QMenu*)>;
+
+void Choose(QMenu* Menu, const TMenuAct& Act) {
+    QAction* chosen = Act(Menu);
+    Menu->close();
+    if (!chosen) return;
+    // A failure that escapes the entry's process is the entry's fault, not the walk's end.
+    try {
+        chosen->trigger();
+    } catch (const std::exception& e) {
+        Raised = QString::fromUtf8(e.what());
+    }
+}
+
+// The menu that Show brings up, whether it runs its own loop (exec) or pops up and
+// returns; false when no menu showed.
+bool WithMenuFrom(const std::function<void()>& Show, const TMenuAct& Act) {
+    bool shown = false;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
         poll.stop();
-        chosen = Act(menu);
-        menu->close();
-        if (!chosen) return;
-        // A failure that escapes the entry's process is the entry's fault, not the walk's end.
-        try {
-            chosen->trigger();
-        } catch (const std::exception& e) {
-            Raised = QString::fromUtf8(e.what());
-        }
+        shown = true;
+        Choose(menu, Act);
     });
     poll.start();
-    const QPoint at =
-        Node.isValid() ? Tree->visualRect(Node).center() : QPoint(10, Tree->viewport()->height() - 10);
-    QCursor::setPos(Tree->viewport()->mapToGlobal(at));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tree->viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(Tree->viewport(), &event);
+    Show();
     poll.stop();
+    if (!shown)
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = true;
+            Choose(menu, Act);
+        }
+    return shown;
 }
 
+// The menu a right click at the point of the widget shows.
+bool WithContextMenu(QWidget* Target, const QPoint& At, const TMenuAct& Act) {
+    return WithMenuFrom(
+        [&] {
+            QCursor::setPos(Target->mapToGlobal(At));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, At, Target->mapToGlobal(At));
+            QCoreApplication::sendEvent(Target, &event);
+        },
+        Act);
+}
+
+// A menu that the program builds for the moment it shows (the tray's, the rack's).
+bool WithBuiltMenu(const std::function<QMenu*()>& Build, const TMenuAct& Act) {
+    QMenu* menu = Build();
+    if (!menu) return false;
+    Choose(menu, Act);
+    return true;
+}
+
+// A door: the menu's name in the faults, how it is opened, and whether its target is there.
+struct TMenuDoor {
+    QString Name;
+    std::function<bool(const TMenuAct&)> Open;
+    std::function<bool()> Present = [] { return true; };
+    // Puts the screen as the entry of that path expects it (windows it shows hidden first).
+    std::function<void(const QStringList&)> Before = [](const QStringList&) {};
+    // The windows whose pictures an entry may change (a view's layers, the rack's instruments).
+    std::function<QWidgetList()> View = [] { return QWidgetList(); };
+};
+
 // What a user would notice of the program: its visible windows, the workspace's projects and
-// documents, the files of the workspace's folder, the messages and output lines.
+// documents, the files of the workspace's folder, the messages and output lines, the
+// clipboard, and the picture of the door's view.
 struct TNoticed {
     QSet<QWidget*> Windows;
+    // Each window's place and title as noticed: a window an entry closed is gone by the
+    // time the two are compared.
+    QMap<QWidget*, QRect> Places;
+    QMap<QWidget*, QString> Titles;
     QString Workspace;
     QMap<QString, QDateTime> Files;
     int Messages = 0;
     int OutputLines = 0;
+    QString Clipboard;
+    QByteArray View;
 };
 
 void NoticeWorkspace(TNoticed& noticed);
 
-TNoticed Notice(const QString& Folder) {
+TNoticed Notice(const QString& Folder, const QList<QPointer<QWidget>>& Views) {
     TNoticed noticed;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !qobject_cast<QMenu*>(window)) noticed.Windows.insert(window);
+        if (window->isVisible() && !qobject_cast<QMenu*>(window)) {
+            noticed.Windows.insert(window);
+            noticed.Places.insert(window, window->geometry());
+            noticed.Titles.insert(window, window->windowTitle());
+        }
     // A workspace that an entry closed answers some calls with a failure: what it answers
     // is what the user sees.
     try {
@@ -270,6 +374,13 @@ TNoticed Notice(const QString& Folder) {
         const QString path = files.next();
         noticed.Files.insert(path, QFileInfo(path).lastModified());
     }
+    if (QClipboard* clipboard = QApplication::clipboard()) noticed.Clipboard = clipboard->text();
+    for (const QPointer<QWidget>& view : Views)
+        if (view && view->isVisible()) {
+            const QImage picture = view->grab().toImage();
+            noticed.View +=
+                QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
+        }
     return noticed;
 }
 
@@ -293,36 +404,60 @@ void NoticeWorkspace(TNoticed& noticed) {
 QStringList Effects(const TNoticed& Before, const TNoticed& After, const QStringList& Dialogs) {
     QStringList effects = Dialogs;
     for (QWidget* window : After.Windows)
-        if (!Before.Windows.contains(window)) effects << QStringLiteral("window ") + window->windowTitle();
+        if (!Before.Windows.contains(window))
+            effects << QStringLiteral("window ") + After.Titles.value(window);
+        else if (Before.Places.value(window) != After.Places.value(window))
+            effects << QStringLiteral("moved or sized ") + After.Titles.value(window);
+    for (QWidget* window : Before.Windows)
+        if (!After.Windows.contains(window))
+            effects << QStringLiteral("closed ") + Before.Titles.value(window);
     if (Before.Workspace != After.Workspace) effects << QStringLiteral("workspace changed");
     for (auto it = After.Files.begin(); it != After.Files.end(); ++it)
         if (Before.Files.value(it.key()) != it.value())
             effects << QStringLiteral("wrote ") + QFileInfo(it.key()).fileName();
     if (After.Messages != Before.Messages) effects << QStringLiteral("messages");
     if (After.OutputLines != Before.OutputLines) effects << QStringLiteral("output");
+    if (After.Clipboard != Before.Clipboard) effects << QStringLiteral("clipboard");
+    if (After.View != Before.View) effects << QStringLiteral("view changed");
     return effects;
 }
 
-// Chooses every entry of the node's menu in turn, those that close or hide something last,
+// Chooses every entry of the door's menu in turn, those that close or hide something last,
 // each with its dialogs cancelled; an entry with no effect a user would notice is a fault.
-void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder, bool Closing,
-              QStringList& Faults, QStringList& Greyed) {
-    const auto node = [&] {
-        return NodeCaption.isEmpty() ? QModelIndex() : host_panels::NodeOf(Tree, NodeCaption);
-    };
+// Windows an entry opened are closed again, so that the next one starts from the same
+// screen.
+void WalkMenu(const TMenuDoor& Door, const QString& Folder, bool Closing, QStringList& Faults,
+              QStringList& Greyed) {
     std::vector<TShownEntry> entries;
+    bool shown = false;
+    // A menu with nothing to offer says so in a box instead.
+    QStringList said;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        said << Request.Msg;
+        return int32_t(mrOk);
+    });
     try {
-        WithMenuOf(Tree, node(), [&](QMenu* Menu) {
+        shown = Door.Open([&](QMenu* Menu) {
             CollectShown(Menu, {}, entries);
+            // Each door's menu as it shows, its greyed entries' reasons beside it.
+            QString slug = Door.Name.toLower();
+            slug.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+            host_panels::Save(Menu->grab().toImage(), QStringLiteral("door-menu-") + slug);
             return nullptr;
         });
     } catch (const std::exception& e) {
-        Faults << QStringLiteral("%1: the menu failed with \"%2\"")
-                      .arg(NodeCaption, QString::fromUtf8(e.what()));
+        SetDialogHook(previous);
+        Faults
+            << QStringLiteral("%1: the menu failed with \"%2\"").arg(Door.Name, QString::fromUtf8(e.what()));
         return;
     }
-    if (entries.empty()) {
-        Faults << QStringLiteral("%1: no menu").arg(NodeCaption);
+    SetDialogHook(previous);
+    if (!shown && !said.isEmpty()) {
+        Greyed << Door.Name + QStringLiteral(" (no menu: ") + said.join(u' ') + u')';
+        return;
+    }
+    if (!shown || entries.empty()) {
+        if (!Listed(cUnseenEffects, Door.Name)) Faults << QStringLiteral("%1: no menu").arg(Door.Name);
         return;
     }
     const auto closes = [](const TShownEntry& Entry) {
@@ -333,15 +468,21 @@ void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder
     // Those that close or hide something come after every other menu's entries.
     std::erase_if(entries, [&](const TShownEntry& E) { return closes(E) != Closing; });
     for (const TShownEntry& entry : entries) {
-        const QString name = NodeCaption + QStringLiteral(": ") + entry.Path.join(QStringLiteral(" > "));
+        // Named as the user reads the entry: without its accelerator marks.
+        const QString name =
+            Door.Name + QStringLiteral(": ") + entry.Path.join(QStringLiteral(" > ")).remove(u'&');
+        if (Listed(cNotChosen, name)) continue;
         try {
             if (!entry.Enabled) {
-                Greyed << name + (entry.ToolTip.isEmpty() ? QString()
-                                                          : QStringLiteral(" (") + entry.ToolTip + u')');
+                // A greyed entry says why, as its tool tip and status text.
+                if (entry.ToolTip.isEmpty())
+                    Faults << name + QStringLiteral(": greyed without a reason");
+                else
+                    Greyed << name + QStringLiteral(" (") + entry.ToolTip + u')';
                 continue;
             }
-            if (!node().isValid() && !NodeCaption.isEmpty()) {
-                Faults << name + QStringLiteral(": the node is gone before the entry's turn");
+            if (!Door.Present()) {
+                Faults << name + QStringLiteral(": the menu's target is gone before the entry's turn");
                 continue;
             }
             QStringList dialogs;
@@ -358,8 +499,10 @@ void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder
                 } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                     const QString title = dialog->windowTitle();
                     dialogs << QStringLiteral("dialog ") + title;
-                    // The generators, wizards and the pin swap set-up as their doors open them.
-                    if (title.contains(QLatin1String("Wizard")) || title.contains(QLatin1String("Swapping")))
+                    // The generators, wizards and the pin swap set-up as their doors open them,
+                    // and the devices' about forms.
+                    if (title.contains(QLatin1String("Wizard")) ||
+                        title.contains(QLatin1String("Swapping")) || title.startsWith(QLatin1String("About")))
                         host_panels::Save(dialog->grab().toImage(),
                                           QStringLiteral("door-") +
                                               QString(title).replace(u' ', u'-').toLower());
@@ -367,11 +510,18 @@ void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder
                 }
             });
             cancel.start(50);
-            const TNoticed before = Notice(Folder);
+            Door.Before(entry.Path);
+            QList<QPointer<QWidget>> view;
+            for (QWidget* widget : Door.View())
+                view << widget;
+            // The program's own windows (the rack, the panels) are hidden again after an entry
+            // shows them; windows the entry made are closed.
+            const QWidgetList existing = QApplication::topLevelWidgets();
+            const TNoticed before = Notice(Folder, view);
             std::cout << "Choosing " << name.toStdString() << std::endl;
             Raised.clear();
             bool found = true;
-            WithMenuOf(Tree, node(), [&](QMenu* Menu) {
+            Door.Open([&](QMenu* Menu) {
                 QAction* action = ActionAt(Menu, entry.Path);
                 found = action != nullptr;
                 return action && action->isEnabled() ? action : nullptr;
@@ -384,17 +534,36 @@ void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder
             }
             cancel.stop();
             SetDialogHook(previous);
-            const QStringList effects = Effects(before, Notice(Folder), dialogs);
-            // Windows it left open are closed, so the next entry starts from the same screen.
+            QStringList effects = Effects(before, Notice(Folder, view), dialogs);
+            // An option's entry shows its new state as its check mark; one already in force
+            // (the chosen grouping) stays as it is.
+            if (effects.isEmpty() && Door.Present()) {
+                bool checked = false;
+                Door.Open([&](QMenu* Menu) {
+                    QAction* action = ActionAt(Menu, entry.Path);
+                    checked = action && action->isCheckable() && action->isChecked();
+                    return nullptr;
+                });
+                if (checked != entry.Checked)
+                    effects << QStringLiteral("check mark");
+                else if (checked)
+                    effects << QStringLiteral("already in force");
+            }
+            std::cout << "  " << effects.join(QStringLiteral(", ")).toStdString() << std::endl;
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && !before.Windows.contains(window) && !qobject_cast<QMenu*>(window))
-                    window->close();
+                if (window->isVisible() && !before.Windows.contains(window) &&
+                    !qobject_cast<QMenu*>(window)) {
+                    if (existing.contains(window))
+                        window->hide();
+                    else
+                        window->close();
+                }
             if (!Raised.isEmpty())
                 Faults << name + QStringLiteral(": failed with \"%1\"").arg(Raised);
             else if (!found)
                 // An earlier entry changed what this one acts on, and the menu no longer offers it.
                 Greyed << name + QStringLiteral(" (no longer offered by its turn)");
-            else if (effects.isEmpty() && !EffectUnseen(name))
+            else if (effects.isEmpty() && !Listed(cUnseenEffects, name))
                 Faults << name + QStringLiteral(": chosen, nothing happened a user would notice");
         } catch (const std::exception& e) {
             Faults << name + QStringLiteral(": the walk met \"%1\"").arg(QString::fromUtf8(e.what()));
@@ -402,9 +571,73 @@ void WalkMenu(QTreeView* Tree, const QString& NodeCaption, const QString& Folder
     }
 }
 
+// Walks every door's entries, those that close or hide something after all others, lists the
+// greyed ones with their reasons, and fails on each entry that did nothing a user notices.
+void WalkDoors(const std::vector<TMenuDoor>& Doors, const QString& Folder) {
+    QStringList faults, greyed;
+    for (const bool closing : {false, true})
+        for (const TMenuDoor& door : Doors)
+            WalkMenu(door, Folder, closing, faults, greyed);
+    std::cout << "Greyed entries:\n" << greyed.join(u'\n').toStdString() << std::endl;
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The Projects panel's menu of the node of that caption; the panel's own (the workspace's)
+// for an empty caption.
+TMenuDoor ProjectsDoor(QTreeView* Tree, const QString& NodeCaption) {
+    const auto node = [Tree, NodeCaption] {
+        return NodeCaption.isEmpty() ? QModelIndex() : host_panels::NodeOf(Tree, NodeCaption);
+    };
+    TMenuDoor door;
+    door.Name = QStringLiteral("Projects: ") + NodeCaption;
+    door.Open = [Tree, node](const TMenuAct& Act) {
+        Tree->window()->show();
+        const QModelIndex at = node();
+        return WithContextMenu(
+            Tree->viewport(),
+            at.isValid() ? Tree->visualRect(at).center() : QPoint(10, Tree->viewport()->height() - 10), Act);
+    };
+    door.Present = [node, NodeCaption] { return NodeCaption.isEmpty() || node().isValid(); };
+    door.Before = [Tree](const QStringList&) { Tree->window()->show(); };
+    return door;
+}
+
+// The panel window's first list that shows (a panel of many projects shows the focused
+// project's); nil when none does.
+QAbstractItemView* ShownList(QWidget* Window) {
+    for (QAbstractItemView* list : Window->findChildren<QAbstractItemView*>())
+        if (list->isVisible()) return list;
+    return nullptr;
+}
+
+// A panel's menu: a right click in the middle of the list the panel shows.
+TMenuDoor PanelDoor(QWidget* Window) {
+    TMenuDoor door;
+    door.Name = Window->windowTitle();
+    const QPointer<QWidget> window(Window);
+    door.Open = [window](const TMenuAct& Act) {
+        if (!window) return false;
+        window->show();
+        QAbstractItemView* list = ShownList(window);
+        return list && WithContextMenu(list->viewport(), list->viewport()->rect().center(), Act);
+    };
+    door.Present = [window] { return window && ShownList(window); };
+    door.View = [window] { return QWidgetList{window}; };
+    door.Before = [window](const QStringList&) {
+        if (window) window->show();
+    };
+    return door;
+}
+
+// The panels' windows hidden, so that an entry that shows one is seen to.
+void HidePanels() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (dynamic_cast<rackmere::TServerViewPanelForm*>(widget)) widget->hide();
+}
+
 } // namespace host_menus
 
-TEST(HostMenusChild, DISABLED_EveryEntryOfTheProjectsPanelsMenusDoesItsWorkOrSaysWhy) {
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
     // The demo workspace with the KiCad board project opened into it.
@@ -413,31 +646,357 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheProjectsPanelsMenusDoesItsWorkOrSay
     QTreeView* tree = host_panels::ShowProjectsTree();
     ASSERT_TRUE(tree);
     QStringList captions = host_panels::Captions(tree);
-    // The KiCad board project and one of its sheets; the project is focused first, as a user
-    // who works on it has it.
-    QString board, sheet, fpga;
+    // The KiCad board project, one of its sheets, its board and a text document; the
+    // project is focused first, as a user who works on it has it.
+    QString board, sheet, pcb, text, fpga, category;
     for (const QString& caption : captions) {
-        const QString text = caption.trimmed();
-        if (text == QLatin1String("PicProgrammer.PrjPcb")) board = text;
-        if (fpga.isEmpty() && text.endsWith(QLatin1String(".PrjFpg"), Qt::CaseInsensitive)) fpga = text;
-        if (sheet.isEmpty() && text.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) sheet = text;
+        const QString entry = caption.trimmed();
+        if (entry == QLatin1String("PicProgrammer.PrjPcb")) board = entry;
+        if (fpga.isEmpty() && entry.endsWith(QLatin1String(".PrjFpg"), Qt::CaseInsensitive)) fpga = entry;
+        if (sheet.isEmpty() && entry.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive))
+            sheet = entry;
+        if (pcb.isEmpty() && entry.endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive)) pcb = entry;
+        if (text.isEmpty() && entry.endsWith(QLatin1String(".vhd"), Qt::CaseInsensitive)) text = entry;
+        if (category.isEmpty() && entry.endsWith(QLatin1String("Documents"))) category = entry;
     }
     ASSERT_FALSE(board.isEmpty()) << captions.join(u'\n').toStdString();
     ASSERT_FALSE(sheet.isEmpty()) << captions.join(u'\n').toStdString();
+    ASSERT_FALSE(pcb.isEmpty()) << captions.join(u'\n').toStdString();
+    ASSERT_FALSE(text.isEmpty()) << captions.join(u'\n').toStdString();
     host_panels::ClickRow(tree, board);
-    QStringList faults, greyed;
-    QStringList nodes{sheet};
-    if (!fpga.isEmpty()) nodes << fpga;
-    nodes << board << QString();
-    for (const bool closing : {false, true})
-        for (const QString& node : nodes)
-            host_menus::WalkMenu(tree, node, copy, closing, faults, greyed);
-    std::cout << "Greyed entries:\n" << greyed.join(u'\n').toStdString() << std::endl;
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    std::vector<host_menus::TMenuDoor> doors;
+    for (const QString& node : {sheet, pcb, text, category, fpga, board})
+        if (!node.isEmpty()) doors.push_back(host_menus::ProjectsDoor(tree, node));
+    doors.push_back(host_menus::ProjectsDoor(tree, QString()));
+    // The tray's menu and the rack's.
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    host_menus::TMenuDoor tray;
+    tray.Name = QStringLiteral("Tray");
+    tray.Open = [main](const host_menus::TMenuAct& Act) {
+        return host_menus::WithBuiltMenu(
+            [main] { return main->PopupMenuPopup() ? main->PopupMenu : nullptr; }, Act);
+    };
+    const auto rackWindow = [main]() -> QWidget* {
+        rackmere::TInstrumentHolderForm* holder = main->Manager ? main->Manager->Rack() : nullptr;
+        return holder ? holder->window() : nullptr;
+    };
+    tray.View = [rackWindow] { return QWidgetList{rackWindow()}; };
+    tray.Before = [rackWindow](const QStringList&) {
+        host_menus::HidePanels();
+        if (QWidget* window = rackWindow()) window->hide();
+    };
+    doors.push_back(tray);
+    std::unique_ptr<QMenu> rackMenu;
+    host_menus::TMenuDoor rack;
+    rack.Name = QStringLiteral("Rack");
+    rack.Open = [main, &rackMenu](const host_menus::TMenuAct& Act) {
+        return host_menus::WithBuiltMenu(
+            [main, &rackMenu] {
+                rackmere::TInstrumentHolderForm* holder = main->Manager ? main->Manager->Rack() : nullptr;
+                rackMenu.reset(holder ? holder->BuildPopupMenu() : nullptr);
+                return rackMenu.get();
+            },
+            Act);
+    };
+    rack.View = [rackWindow] { return QWidgetList{rackWindow()}; };
+    rack.Before = [rackWindow](const QStringList&) {
+        host_menus::HidePanels();
+        if (QWidget* window = rackWindow()) window->show();
+    };
+    doors.push_back(rack);
+    // Every panel the tray offers, with the menu of its list where it has one.
+    QStringList panels;
+    for (QAction* action : main->PanelActions()) {
+        if (!action->isVisible()) continue;
+        action->trigger();
+        rackmere::TServerViewPanelForm* window =
+            host_panels::ViewWindow(QString(action->text()).remove(u'&'));
+        if (!window) continue;
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window)) continue;
+        // Only panels whose list has a menu are doors; the Projects panel's are above.
+        host_menus::TMenuDoor door = host_menus::PanelDoor(window);
+        if (window != tree->window() && door.Open([](QMenu*) { return nullptr; })) {
+            doors.push_back(door);
+            panels << window->windowTitle();
+        }
+        if (window != tree->window()) window->hide();
+    }
+    std::cout << "Panels with a menu: " << panels.join(QStringLiteral(", ")).toStdString() << std::endl;
+    EXPECT_TRUE(panels.contains(QStringLiteral("Messages"))) << panels.join(u' ').toStdString();
+    host_menus::WalkDoors(doors, copy);
 }
 
-TEST(HostMenusRun, EveryEntryOfTheProjectsPanelsMenusDoesItsWorkOrSaysWhy) {
+TEST(HostMenusRun, EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheProjectsPanelsMenusDoesItsWorkOrSaysWhy"),
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy"),
+        QString());
+}
+
+// The devices view's menus: the menu of every device's picture (the board, its FPGA, the
+// soft devices), on a simulated board, each entry chosen as the walk above chooses them.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    main->ActionDevices->trigger();
+    QWidget* view = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (QWidget* panel : window->findChildren<QWidget*>())
+                    if (panel->objectName().startsWith(QLatin1String("DevicePanel_")) &&
+                        panel->findChild<QPushButton*>(QStringLiteral("Button_Picture")))
+                        view = window;
+            return view != nullptr;
+        }(),
+        20000);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    std::vector<host_menus::TMenuDoor> doors;
+    const QPointer<QWidget> shown(view);
+    for (QWidget* panel : view->findChildren<QWidget*>()) {
+        if (!panel->objectName().startsWith(QLatin1String("DevicePanel_"))) continue;
+        const QPointer<QPushButton> picture =
+            panel->findChild<QPushButton*>(QStringLiteral("Button_Picture"));
+        if (!picture) continue;
+        host_menus::TMenuDoor door;
+        door.Name = QStringLiteral("Devices: ") + panel->objectName();
+        door.Open = [picture](const host_menus::TMenuAct& Act) {
+            return picture && host_menus::WithContextMenu(picture, QPoint(4, 4), Act);
+        };
+        door.Present = [picture] { return !picture.isNull(); };
+        // The instruments' entries show or hide them in the rack, which is hidden before an
+        // entry that shows one and shown before one that hides one.
+        door.View = [main, shown] {
+            rackmere::TInstrumentHolderForm* holder = main->Manager ? main->Manager->Rack() : nullptr;
+            return QWidgetList{holder ? holder->window() : nullptr, shown};
+        };
+        door.Before = [shown, main](const QStringList& Path) {
+            if (shown) shown->show();
+            rackmere::TInstrumentHolderForm* holder = main->Manager ? main->Manager->Rack() : nullptr;
+            if (!holder) return;
+            if (Path.value(0).startsWith(QLatin1String("Hide")))
+                holder->window()->show();
+            else
+                holder->window()->hide();
+        };
+        // Only pictures that have a menu are doors.
+        if (door.Open([](QMenu*) { return nullptr; })) doors.push_back(door);
+    }
+    ASSERT_FALSE(doors.empty()) << "no device of the devices view has a menu";
+    host_menus::WalkDoors(doors, copy);
+}
+
+TEST(HostMenusRun, EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy"),
+        QString());
+}
+
+namespace host_menus {
+
+// The menu a row of the job's grid shows when it is pressed (the rows that add outputs and
+// media) or right-clicked (the outputs and media), each row looked up afresh by its caption.
+TMenuDoor JobRowDoor(QTreeWidget* Grid, const QString& Caption, bool Press) {
+    TMenuDoor door;
+    door.Name = QStringLiteral("Job: ") + Caption;
+    const QPointer<QTreeWidget> grid(Grid);
+    // A row's caption may gain what an entry found out ("[No target device]" after a
+    // compile): the row is the one whose caption starts as it did.
+    const QString stem = Caption.section(QStringLiteral(" ["), 0, 0);
+    const auto find = [grid, Caption, stem]() -> QTreeWidgetItem* {
+        if (!grid) return nullptr;
+        if (QTreeWidgetItem* row = host_output_job::RowNamed(*grid, Caption)) return row;
+        for (QTreeWidgetItemIterator it(grid); *it; ++it)
+            if (!stem.isEmpty() && (*it)->text(0).startsWith(stem)) return *it;
+        return nullptr;
+    };
+    door.Open = [grid, find, Press](const TMenuAct& Act) {
+        QTreeWidgetItem* row = find();
+        if (!row) return false;
+        grid->setCurrentItem(row);
+        if (!Press) return WithContextMenu(grid->viewport(), grid->visualItemRect(row).center(), Act);
+        return WithMenuFrom([&] { Q_EMIT grid->itemPressed(row, 0); }, Act);
+    };
+    door.Present = [find] { return find() != nullptr; };
+    door.View = [grid] { return QWidgetList{grid ? grid->window() : nullptr}; };
+    door.Before = [grid](const QStringList&) {
+        if (grid) grid->window()->show();
+    };
+    return door;
+}
+
+} // namespace host_menus
+
+// The output job editor's menus: the outputs' and the media's, and those of the rows that add
+// an output of each category and a medium, on the demo's job of the KiCad board project.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString job = copy + QStringLiteral("/PicProgrammer/BoardOutputs.OutJob");
+    if (!QFileInfo::exists(copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+    const host_output_job::TJobEditor editor = host_output_job::ShowJobEditor();
+    ASSERT_TRUE(editor.Found());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.Form->window()));
+    std::vector<host_menus::TMenuDoor> doors;
+    QStringList outputs, media;
+    for (QTreeWidgetItemIterator it(editor.Outputs); *it; ++it) {
+        const QString caption = (*it)->text(0);
+        const bool add = caption.startsWith(QLatin1String("[Add New"));
+        // A category's own row has its outputs below it.
+        if (!add && (*it)->childCount() > 0) continue;
+        if (add || outputs.isEmpty()) doors.push_back(host_menus::JobRowDoor(editor.Outputs, caption, add));
+        if (!add) outputs << caption;
+    }
+    for (QTreeWidgetItemIterator it(editor.Media); *it; ++it) {
+        const QString caption = (*it)->text(0);
+        const bool add = caption.startsWith(QLatin1String("[Add New"));
+        if (add || media.isEmpty()) doors.push_back(host_menus::JobRowDoor(editor.Media, caption, add));
+        if (!add) media << caption;
+    }
+    ASSERT_FALSE(outputs.isEmpty()) << "the demo's job has outputs";
+    ASSERT_FALSE(media.isEmpty()) << "the demo's job has media";
+    host_menus::WalkDoors(doors, copy);
+}
+
+TEST(HostMenusRun, EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy"),
+        QString());
+}
+
+namespace host_menus {
+
+// The shown view of that object name; nil when none shows.
+QWidget* ShownView(const char* Name) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String(Name) && widget->isVisible()) return widget;
+    return nullptr;
+}
+
+// The menu of a right click at the point of the editor's view, its window shown first.
+TMenuDoor ViewDoor(const QString& Name, const char* View, const QPoint& At) {
+    TMenuDoor door;
+    door.Name = Name;
+    const QByteArray view(View);
+    const auto find = [view]() -> QWidget* {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String(view)) return widget;
+        return nullptr;
+    };
+    door.Open = [find, At](const TMenuAct& Act) {
+        QWidget* widget = find();
+        if (!widget) return false;
+        widget->window()->show();
+        return WithContextMenu(widget, At, Act);
+    };
+    door.Present = [find] { return find() != nullptr; };
+    door.View = [find] {
+        QWidget* widget = find();
+        return QWidgetList{widget ? widget->window() : nullptr};
+    };
+    door.Before = [find](const QStringList&) {
+        if (QWidget* widget = find()) widget->window()->show();
+    };
+    return door;
+}
+
+} // namespace host_menus
+
+// The editors' own menus on the KiCad board project: the sheet's (on the sheet, and on a
+// component as a user finds one, by right clicks across the sheet) and the board's.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"),
+                                      folder + QStringLiteral("/pic_programmer.kicad_sch"),
+                                      folder + QStringLiteral("/pic_programmer.kicad_pcb")});
+    QWidget* sheet = host_menus::ShownView("SchSheetView");
+    QWidget* board = host_menus::ShownView("PcbBoardView");
+    if (!sheet)
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("SchSheetView")) sheet = widget;
+    if (!board)
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("PcbBoardView")) board = widget;
+    ASSERT_TRUE(sheet && board);
+    sheet->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->window()));
+    // A component's place: the first right click whose menu is a component's.
+    QPoint component(-1, -1);
+    for (int y = 10; y < sheet->height() && component.x() < 0; y += 25)
+        for (int x = 10; x < sheet->width() && component.x() < 0; x += 25)
+            host_menus::WithContextMenu(sheet, QPoint(x, y), [&](QMenu* Menu) {
+                for (QAction* action : Menu->actions())
+                    if (action->text() == QLatin1String("Designator Annotation...")) component = QPoint(x, y);
+                return nullptr;
+            });
+    ASSERT_GE(component.x(), 0) << "no right click on the sheet gave a component's menu";
+    std::vector<host_menus::TMenuDoor> doors{
+        host_menus::ViewDoor(QStringLiteral("Sheet: component"), "SchSheetView", component),
+        host_menus::ViewDoor(QStringLiteral("Board"), "PcbBoardView", board->rect().center())};
+    board->window()->show();
+    host_menus::WalkDoors(doors, copy);
+}
+
+TEST(HostMenusRun, EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy"), QString());
+}
+
+// The Structure Editor's menus (the Projects panel's structure view): one row of each menu
+// its rows open (a component's, a configuration's), each entry chosen as the walk chooses.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    rackmere::TServerViewPanelForm* window = nullptr;
+    ASSERT_TRUE(host_panels::ShowProjectsTree(&window));
+    auto* radio = window->findChild<QAbstractButton*>(QStringLiteral("Radio_Structure"));
+    ASSERT_TRUE(radio);
+    radio->click();
+    QCoreApplication::processEvents();
+    auto* editor = window->findChild<QWidget*>(QStringLiteral("StructureEditor"));
+    ASSERT_TRUE(editor && editor->isVisible());
+    // One door per named menu the rows open, the first row that opens it.
+    std::vector<host_menus::TMenuDoor> doors;
+    QStringList menus;
+    for (QTreeWidget* grid : editor->findChildren<QTreeWidget*>()) {
+        if (!grid->isVisible()) continue;
+        for (QTreeWidgetItemIterator it(grid); *it; ++it) {
+            const QString caption = (*it)->text(0);
+            QString menu;
+            host_menus::WithContextMenu(grid->viewport(), grid->visualItemRect(*it).center(),
+                                        [&](QMenu* Menu) {
+                                            menu = Menu->objectName();
+                                            return nullptr;
+                                        });
+            if (menu.isEmpty() || menus.contains(menu) ||
+                !menu.startsWith(QLatin1String("MNAtlasdeskMenu_Workspace_")))
+                continue;
+            menus << menu;
+            host_menus::TMenuDoor door = host_menus::JobRowDoor(grid, caption, false);
+            door.Name = QStringLiteral("Structure: ") + caption;
+            doors.push_back(door);
+        }
+    }
+    std::cout << "Structure Editor menus: " << menus.join(QStringLiteral(", ")).toStdString() << std::endl;
+    ASSERT_FALSE(doors.empty())
+        << "no row of the Structure Editor opens a component's or configuration's menu";
+    host_menus::WalkDoors(doors, copy);
+}
+
+TEST(HostMenusRun, EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy"),
         QString());
 }

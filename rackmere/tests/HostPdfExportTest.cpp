@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,20 +41,34 @@ void Titles(const QJsonArray& Items, int Depth, QStringList& Out) {
     }
 }
 
+// A copy of the demo workspace with its KiCad board project, and the print server its pages
+// are laid out for; Problem says why the case cannot run here.
+struct TDemoBoardProject {
+    TDemoBoardProject() {
+        testing_support::SetUpCupsClientRoot();
+        Server = std::make_unique<testing_support::TPrivateCupsServer>();
+        Problem = Server->Problem;
+        if (!Problem.isEmpty()) return;
+        Copy = host_driver::CopyOfDemoWorkspace();
+        Folder = Copy + QStringLiteral("/PicProgrammer");
+        Sheet = Folder + QStringLiteral("/pic_programmer.kicad_sch");
+        if (Copy.isEmpty())
+            Problem = QStringLiteral("the demo workspace could not be copied");
+        else if (!QFileInfo::exists(Sheet))
+            Problem = QStringLiteral("the demo's KiCad sheets are not in the workspace");
+    }
+    std::unique_ptr<testing_support::TPrivateCupsServer> Server;
+    QString Problem, Copy, Folder, Sheet;
+};
+
 } // namespace host_pdf_export_test
 
 using namespace host_pdf_export_test;
 
 TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithItsOutline) {
-    // Pages are laid out for a printer: the test's own print server has one.
-    testing_support::SetUpCupsClientRoot();
-    testing_support::TPrivateCupsServer server;
-    if (!server.Problem.isEmpty()) GTEST_SKIP() << server.Problem.toStdString();
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    const QString folder = copy + QStringLiteral("/PicProgrammer");
-    const QString sheet = folder + QStringLiteral("/pic_programmer.kicad_sch");
-    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    TDemoBoardProject demo;
+    if (!demo.Problem.isEmpty()) GTEST_SKIP() << demo.Problem.toStdString();
+    const QString copy = demo.Copy, folder = demo.Folder, sheet = demo.Sheet;
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
 
     QString proposed;
@@ -210,5 +225,58 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
 TEST(HostPdfExportRun, TheOneStepPdfExportRunsInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostPdfExportChild.DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithItsOutline"),
+        QString());
+}
+
+// The bill of materials chosen on the wizard's page comes into the same PDF as BOM Print's
+// pages: the PDF's words hold the rows of the project's bill of materials.
+TEST(HostPdfExportChild, DISABLED_TheExportWithABillOfMaterialsHasItsRowsInThePdf) {
+    TDemoBoardProject demo;
+    if (!demo.Problem.isEmpty()) GTEST_SKIP() << demo.Problem.toStdString();
+    const QString folder = demo.Folder;
+    host_driver::TWorkspaceHost host({demo.Copy + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet});
+    host_driver::TShownDialogs dialogs;
+    bool ticked = false;
+    host_driver::TModalWindowUser wizard("TWizardPDFForm", [&](QWidget& Form) {
+        if (auto* bom = Form.findChild<QCheckBox*>(QStringLiteral("Check_BOM"))) {
+            bom->setChecked(true);
+            ticked = bom->isChecked();
+        }
+        if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_AutoOpenFile")))
+            open->setChecked(false);
+        return QStringLiteral("Finish");
+    });
+    host.Send("Atlasdesk:ExportToPDF", QString());
+    ASSERT_EQ(wizard.Shown, 1);
+    EXPECT_TRUE(ticked) << "the wizard offers the bill of materials";
+    const QString pdf = folder + QStringLiteral("/PicProgrammer.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << dialogs.Shown.join(u'\n').toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    // The sheet's words and the bill of materials' heading and rows.
+    // The job the export ran says which outputs went into the PDF.
+    const QByteArray job = testing_support::ReadFile(folder + QStringLiteral("/PicProgrammer.OutJob"));
+    for (const char* cell : {"Comment", "Designator", "PIC_18_PINS", "MOUNTING_HOLE", "R21"})
+        EXPECT_TRUE(words.contains(QLatin1String(cell))) << cell << " in the PDF of the job\n"
+                                                         << job.toStdString();
+    const QStringList lines = words.split(u'\n');
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& Line) {
+        return Line.contains(QLatin1String("Designator")) && Line.contains(QLatin1String("Comment"));
+    })) << "the heading row of the bill of materials";
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    // The bill of materials' page, the last, to look at.
+    QProcess page;
+    page.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-l"),
+                QStringLiteral("99"), pdf,
+                testing_support::ScreenshotsDir() + QStringLiteral("/pdf-export-bom")});
+    page.waitForFinished(60000);
+}
+
+TEST(HostPdfExportRun, TheExportWithABillOfMaterialsRunsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostPdfExportChild.DISABLED_TheExportWithABillOfMaterialsHasItsRowsInThePdf"),
         QString());
 }

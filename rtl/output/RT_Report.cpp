@@ -19,6 +19,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/SettingsRoot.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -592,9 +593,25 @@ void OpenReportDocument(const QString& FileName) {
 namespace {
 
 bool SendRunReport(TParameterList& Parameters) {
-    // The launcher's buffer of the report server's call.
-    SendProcessMessage(QStringLiteral("Inkhollow:RunReport"), Parameters, 1024, nullptr);
-    return true;
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return false;
+    // Without the report generator the user would get no report and no word why.
+    if (!client->StartServer(QStringLiteral("Inkhollow"))) {
+        ShowError(QStringLiteral("The report cannot be shown: the report generator (System/Inkhollow.so, "
+                                 "\"Inkhollow\" in System/ModuleMappings.Ini) is not part of this "
+                                 "installation or cannot be started. Install Rackmere again with its "
+                                 "Inkhollow module to preview, print and export reports."),
+                  QStringLiteral("Report"));
+        return false;
+    }
+    // Room for the generator's answer beside the paths.
+    const int32_t capacity =
+        int32_t(qMax<qsizetype>(1024, Parameters.GetState_ToString().toUtf8().size() + 64));
+    SendProcessMessage(QStringLiteral("Inkhollow:RunReport"), Parameters, capacity, nullptr);
+    // The generator answers "False" once it has told the user why the report failed.
+    QString result;
+    return !Parameters.GetState_ParameterAsString(QStringLiteral("Result"), result) ||
+           result.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0;
 }
 
 void RunReportParameters(TParameterList& parameters, const QString& ProjectFilePath,

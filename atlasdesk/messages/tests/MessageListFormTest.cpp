@@ -237,6 +237,25 @@ TEST_F(MessageListForm_, TheUserIdActionsFindTheRow) {
     EXPECT_EQ(Panel->MainTree()->Values(Panel->MainTree()->FocusedNode(), eMsgColumn_Message), "u2");
 }
 
+// Without the report generator a Print says so in a box, and nothing is sent into the void.
+TEST_F(MessageListForm_, PrintWithoutTheReportGeneratorSaysWhy) {
+    Add("A", "text");
+    FClient->AbsentServers << QStringLiteral("Inkhollow");
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        shown << Request.Caption + u' ' + Request.Msg;
+        return int32_t(mrOk);
+    });
+    Act("Print");
+    SetDialogHook(previous);
+    EXPECT_TRUE(FClient->Sent.isEmpty()) << FClient->Sent.join(u'\n').toStdString();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QLatin1String("Report ")) &&
+                shown[0].contains(QLatin1String("Inkhollow.so")))
+        << shown[0].toStdString();
+    QFile::remove(Panel->LastPrintDataFile());
+}
+
 TEST_F(MessageListForm_, PrintWritesWholeRowsAndSaveAndCopyTakeAllRowsWithoutASelection) {
     const QString longText(400, u'x');
     Add("A", longText);

@@ -291,6 +291,11 @@ TEST_F(NavigatorFrame, ButtonsFollowTheCurrentDocumentsKindAndTheHistorysSteps) 
     FClient->Sent.clear();
     Frame->CustomItem_CompileAllClick();
     EXPECT_EQ(FClient->Sent.join(u'\n').toStdString(), "Atlasdesk:Compile Action=Compile|ObjectKind=Project");
+    // Without a document in front it compiles the current project all the same.
+    FClient->View = nullptr;
+    FClient->Sent.clear();
+    Frame->CustomItem_CompileAllClick();
+    EXPECT_EQ(FClient->Sent.join(u'\n').toStdString(), "Atlasdesk:Compile Action=Compile|ObjectKind=Project");
 }
 
 TEST_F(NavigatorFrame, HighlightAndShowItemsWriteExactlyTheSettingsTheyShow) {

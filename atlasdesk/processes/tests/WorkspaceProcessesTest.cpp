@@ -28,6 +28,7 @@
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 #include "testing/DialogAnswers.h"
@@ -108,6 +109,7 @@ protected:
     struct TShown {
         bool Enabled, Checked, Visible;
         std::string Caption, Image;
+        QString Reason; // why the entry is off, as the menus show it
     };
     TShown State(const char* Process, const QString& Parameters,
                  const InterfacePtr<IServerDocumentView>& Context = nullptr) {
@@ -120,7 +122,10 @@ protected:
         parameters.SetState_FromString(Parameters);
         EXPECT_TRUE(proc) << Process << " has a state procedure";
         if (proc) proc(Context, parameters, enabled, checked, visible, caption.data(), image.data());
-        return {enabled != 0, checked != 0, visible != 0, caption.constData(), image.constData()};
+        QString shownCaption, reason;
+        SplitCommandStateCaption(QString::fromUtf8(caption.constData()), shownCaption, reason);
+        return {enabled != 0,      checked != 0, visible != 0, shownCaption.toStdString(),
+                image.constData(), reason};
     }
     // Runs the table's procedure; answers the parameter text afterwards.
     QString Run(const char* Process, const QString& Parameters,
@@ -405,7 +410,8 @@ TEST_F(ProcessTable, DocumentOptionsReordersTheWorkspaceThroughTheOrderDialog) {
 TEST_F(ProcessTable, StatesOfTheEditingProcessesByProjectAndDocument) {
     TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc", "Board.PcbDoc"});
     TProject* free = Workspace.FreeDocuments();
-    ASSERT_TRUE(board && free);
+    TProject* fpga = OpenProject("Chip.PrjFpg", eIdProjectFPGA, {"Top.SchDoc"});
+    ASSERT_TRUE(board && free && fpga);
     TSourceDocument* pcb = Document(board, "Board.PcbDoc");
     TSourceDocument* sheet = Document(board, "Top.SchDoc");
     struct TCase {
@@ -444,6 +450,13 @@ TEST_F(ProcessTable, StatesOfTheEditingProcessesByProjectAndDocument) {
         {"DocumentOptions", board, nullptr, nullptr, "ObjectKind=Project|Action=ComponentLinking", false,
          true, ""},
         {"DocumentOptions", nullptr, nullptr, nullptr, "ObjectKind=Project", false, true, ""},
+        // The menu of an FPGA project right-clicked while a board project has the focus:
+        // the FPGA project's kind decides, whatever the sheet's view says.
+        {"DocumentOptions", board, fpga, nullptr, "ObjectKind=Project|Action=BackAnnotate", true, false, ""},
+        {"DocumentOptions", board, fpga, nullptr, "ObjectKind=Project|Action=ImplementationManagement", true,
+         false, ""},
+        {"DocumentOptions", board, fpga, nullptr, "ObjectKind=Project|Action=AnnotateQuiet", true, true, ""},
+        {"DocumentOptions", fpga, board, nullptr, "ObjectKind=Project|Action=BackAnnotate", true, true, ""},
         {"CurrentProjectVariant", nullptr, nullptr, nullptr, "", false, false, ""},
         {"Configure", board, nullptr, nullptr, "ObjectKind=MessageView|Action=MoreInfo", false, false, ""},
         {"GenerateReport", board, nullptr, nullptr, "ObjectKind=Report|Index=1", true, false, ""},
@@ -461,6 +474,23 @@ TEST_F(ProcessTable, StatesOfTheEditingProcessesByProjectAndDocument) {
     }
 }
 
+// A project command that the project's kind does not offer, sent anyway (by a script or
+// another module), says so and answers "False"; it never does nothing in silence.
+TEST_F(ProcessTable, ACommandTheProjectKindDoesNotOfferSaysWhy) {
+    TProject* fpga = OpenProject("Chip.PrjFpg", eIdProjectFPGA, {"Top.SchDoc"});
+    ASSERT_TRUE(fpga);
+    Focus(fpga);
+    for (const char* action : {"BackAnnotate", "ImplementationManagement"}) {
+        testing_support::DialogAnswers answers(mrOk);
+        const QString answer = Run("DocumentOptions", QStringLiteral("ObjectKind=Project|Action=") + action);
+        EXPECT_TRUE(answer.contains(QLatin1String("Result=False"))) << answer.toStdString();
+        ASSERT_EQ(answers.Asked.size(), 1u) << action;
+        EXPECT_TRUE(answers.Asked[0].Msg.contains(QLatin1String("Chip.PrjFpg")) &&
+                    answers.Asked[0].Msg.contains(QLatin1String(action)))
+            << answers.Asked[0].Msg.toStdString();
+    }
+}
+
 TEST_F(ProcessTable, StatesWithTheServicesPresentFollowTheirAnswers) {
     TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc"});
     Focus(board, Document(board, "Top.SchDoc"));
@@ -474,6 +504,20 @@ TEST_F(ProcessTable, StatesWithTheServicesPresentFollowTheirAnswers) {
     EXPECT_TRUE(State("Configure", "ObjectKind=MessageView|Action=MoreInfo").Enabled);
     EXPECT_TRUE(State("Configure", "ObjectKind=MessageView|Action=GroupByClass").Checked);
     EXPECT_FALSE(State("Configure", "ObjectKind=MessageView|Action=GroupBySource").Checked);
+    // The entries on the chosen messages are greyed with what to do first while none is.
+    for (const char* action : {"CrossProbe", "ClearClass", "ClearSelected", "SaveSelection"}) {
+        const QString parameters = QStringLiteral("ObjectKind=MessageView|Action=") + action;
+        services.Possible = true;
+        EXPECT_TRUE(State("Configure", parameters).Enabled) << action;
+        EXPECT_TRUE(State("Configure", parameters).Reason.isEmpty()) << action;
+        services.Possible = false;
+        const TShown off = State("Configure", parameters);
+        EXPECT_FALSE(off.Enabled) << action;
+        EXPECT_TRUE(off.Visible) << action;
+        EXPECT_TRUE(off.Reason.endsWith(QLatin1String("first"))) << action << ' ' << off.Reason.toStdString();
+        EXPECT_EQ(off.Caption, "") << "the caption stays the menu's own";
+    }
+    services.Possible = true;
     EXPECT_FALSE(State("GenerateReport", "ObjectKind=Report|Index=1").Visible)
         << "no menu for the rules checks";
     EXPECT_EQ(State("GenerateReport", "ObjectKind=Report|Index=2").Caption, "&Bill of Materials");
@@ -524,10 +568,29 @@ TEST_F(ProcessTable, ExploreToOpensOnlyAnExistingLocalFolder) {
     EXPECT_FALSE(State("ExploreTo", "ObjectKind=Document").Visible);
     Workspace.ContextDocument = nullptr;
     QDir(Folder).removeRecursively();
-    Run("ExploreTo", "ObjectKind=FocusedProject");
-    SetExploreOpener(previous);
+    {
+        testing_support::DialogAnswers answers(mrOk);
+        Run("ExploreTo", "ObjectKind=FocusedProject");
+        ASSERT_EQ(answers.Asked.size(), 1u) << "a folder that is gone is said to be";
+        EXPECT_TRUE(answers.Asked[0].Msg.contains(QFileInfo(Folder).fileName()))
+            << answers.Asked[0].Msg.toStdString();
+    }
     EXPECT_EQ(opened.join(u'|').toStdString(), QUrl::fromLocalFile(Folder).toString().toStdString())
         << "a folder that is gone is not opened";
+    // A desktop without a file manager to open the folder: the user is told.
+    QDir().mkpath(Folder);
+    SetExploreOpener([](const QUrl&) { return false; });
+    {
+        testing_support::DialogAnswers answers(mrOk);
+        Run("ExploreTo", "ObjectKind=FocusedProject");
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_TRUE(answers.Asked[0].Msg.contains(QLatin1String("file manager")))
+            << answers.Asked[0].Msg.toStdString();
+    }
+    SetExploreOpener(previous);
+    // The project's menu names the project right-clicked; the plain object kind has no folder.
+    EXPECT_FALSE(State("ExploreTo", "ObjectKind=Project").Enabled);
+    EXPECT_FALSE(State("ExploreTo", "ObjectKind=Project").Reason.isEmpty());
 }
 
 TEST_F(ProcessTable, RunTestsLoadsTheLoaderOnlyFromTheProgramsSystemFolder) {

@@ -141,13 +141,18 @@ TEST_F(ProjectCommands, EachActionRunsItsCommandAfterTheCompileItNeeds) {
     EXPECT_TRUE(TProjectCommands(design).RunAction(20, top, QString()));
     EXPECT_EQ(Engines.Calls.mid(1).join(" / "), "CreateBoardAnnotator / annotator Prepare Design.PrjPcb "
                                                 "Top.SchDoc / annotator Run / annotator freed");
-    // Actions without a command of the project, and actions the kind does not offer.
+    // Actions without a command of the project, and actions the kind does not offer: these
+    // say so.
     for (int32_t action : {11, 27, 28, 31}) {
         Engines.Calls.clear();
         EXPECT_FALSE(TProjectCommands(design).RunAction(action, top, QString())) << action;
         EXPECT_TRUE(Engines.Calls.isEmpty()) << action;
     }
-    EXPECT_EQ(ErrorBoxes(), QStringList());
+    const QStringList boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes[0].contains(QLatin1String("\"Order\"")) &&
+                boxes[1].contains(QLatin1String("\"Configurations\"")))
+        << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(ProjectCommands, TheOptionsDialogRunsInTheProjectsContextWhichComesBackOnEveryPath) {

@@ -21,6 +21,7 @@
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/DialogAnswers.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
@@ -332,13 +333,16 @@ protected:
     struct TState {
         bool Enabled, Visible;
         QString Caption;
+        QString Reason; // why the entry is off, as the menus show it
     };
     TState State(const char* Process, const QString& Parameters) {
         QByteArray name(Process), parameters = Parameters.toUtf8(), caption(256, 'x'), image(256, '\0');
         LongBool enabled = 0, checked = 0, visible = 0;
         FLauncher.GetCommandState(name.data(), parameters.data(), nullptr, enabled, checked, visible,
                                   caption.data(), image.data());
-        return {enabled != 0, visible != 0, QString::fromUtf8(caption.constData())};
+        TState state{enabled != 0, visible != 0, QString(), QString()};
+        SplitCommandStateCaption(QString::fromUtf8(caption.constData()), state.Caption, state.Reason);
+        return state;
     }
     TCommandLauncher FLauncher;
 };
@@ -449,6 +453,7 @@ TEST_F(WorkspaceProcesses, TheCloseStateNamesAProjectOrItsTreeAndHidesWhatCannot
     EXPECT_EQ(State("CloseObject", "ObjectKind=FocusedProjectTree").Caption, "Close Project Tree")
         << "so does one another project owns";
     EXPECT_EQ(State("CloseObject", "ObjectKind=Document").Caption, "") << "other kinds name nothing";
+    EXPECT_FALSE(State("CloseObject", "ObjectKind=Document").Reason.isEmpty()) << "and say why they are off";
 
     FWorkspace.SetFocusedProjectTo(FWorkspace.FreeDocuments());
     state = State("CloseObject", "ObjectKind=Project");

@@ -73,15 +73,21 @@ TEST(NamedMenus, TheMenuAsksEachEntrysStateAndLeavesOutWhatCannotRun) {
     QStringList asked, ran;
     TNamedMenuHost host;
     host.IsRegistered = [](const QString& Server) { return Server == "Atlasdesk"; };
-    host.State = [&](const QString& Process, const QString&, bool& Enabled, bool&, bool& Visible) {
+    host.State = [&](const QString& Process, const QString&, bool& Enabled, bool&, bool& Visible,
+                     QString& Reason) {
         asked << Process;
         Visible = !Process.endsWith("HideObject");
         Enabled = !Process.endsWith("SaveObject");
+        if (!Enabled) Reason = QStringLiteral("nothing to save");
+        if (Process.endsWith("OpenObject")) Reason = QStringLiteral("an entry that is on shows no reason");
     };
     host.Run = [&](const QString& Process, const QString& Parameters) { ran << Process + u' ' + Parameters; };
     const auto menu = BuildNamedMenu(entries, host);
     EXPECT_EQ(Shape(*menu), "Open\n-\nOff (disabled)\n")
         << "no leading, doubled or trailing separators; empty submenus left out";
+    EXPECT_EQ(menu->actions().last()->toolTip(), "nothing to save") << "the greyed entry's reason";
+    EXPECT_EQ(menu->actions().last()->statusTip(), "nothing to save");
+    EXPECT_EQ(menu->actions().first()->statusTip(), "");
     EXPECT_EQ(asked, (QStringList{"Atlasdesk:OpenObject", "Atlasdesk:HideObject", "Atlasdesk:SaveObject"}))
         << "processes of unregistered servers are not asked";
     menu->actions().first()->trigger();
@@ -113,7 +119,7 @@ TEST(NamedMenus, AFailingStateOrRunIsReportedAndTheMenuGoesOn) {
     ASSERT_TRUE(errors.isEmpty());
     QStringList failed, ran;
     TNamedMenuHost host;
-    host.State = [](const QString& Process, const QString&, bool&, bool&, bool&) {
+    host.State = [](const QString& Process, const QString&, bool&, bool&, bool&, QString&) {
         if (Process.endsWith("DocumentOptions"))
             throw ESafecallException(E_UNEXPECTED, QStringLiteral("not supported"));
     };

@@ -1410,6 +1410,7 @@ public:
     }
     bool StartServer(const QString& AName) override {
         Started << AName;
+        if (InstalledWithoutModule.contains(AName, Qt::CaseInsensitive)) return true;
         const auto found = FStartable.find(AName);
         if (found == FStartable.end()) return false;
         FRunning[AName] = found->second;
@@ -1417,6 +1418,9 @@ public:
     }
     InterfacePtr<IOptionsManager> GetOptionsManager() override { return Options; }
     QStringList Started;
+    // Servers that start though no module stands for them: their processes land in
+    // Processes. The report generator's reports are checked there.
+    QStringList InstalledWithoutModule{QStringLiteral("Inkhollow")};
     InterfacePtr<IOptionsManager> Options;
 
 private:
