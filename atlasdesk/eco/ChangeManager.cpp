@@ -260,9 +260,12 @@ bool TChangeManager::ExecuteAll() {
         }
     } endAll{*this, documents};
     // A document whose editor cannot begin is reported; its changes are still offered and
-    // it is still ended, as the editor answers each call by itself.
+    // it is still ended, as the editor answers each call by itself. Each document is opened
+    // in its editor first: an editor that does not hold it yet (a sheet of the project no
+    // one opened) could not say that it takes its changes, which would then be skipped.
     for (TSourceDocument* document : documents) {
         try {
+            document->LoadDocument();
             document->BeginECO();
         } catch (const std::exception& e) {
             ShowError(QString::fromUtf8(e.what()), QStringLiteral("Error"));

@@ -1,11 +1,14 @@
 #include "editors/pcb/PcbLibrary.h"
 
+#include <map>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QVBoxLayout>
 
 #include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbModelEditor.h"
 #include "editors/pcb/PcbServer.h"
 #include "platform/WholeFile.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
@@ -97,20 +100,48 @@ std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolde
 
 namespace {
 
+// The footprint each library folder's views show chosen, by the model editor's last edit.
+std::map<QString, QString>& ChosenFootprints() {
+    static std::map<QString, QString> chosen;
+    return chosen;
+}
+
 // The library's footprints by name, read-only.
 class TPcbLibraryForm : public QWidget {
 public:
-    explicit TPcbLibraryForm(TPcbFootprintLibrary* ALibrary) {
+    TPcbLibraryForm(TPcbFootprintLibrary* ALibrary, const QString& AFolder)
+        : Folder(AFolder) {
         setObjectName(QStringLiteral("PcbLibraryForm"));
         auto* layout = new QVBoxLayout(this);
-        auto* list = new QListWidget(this);
-        list->setObjectName(QStringLiteral("List_Components"));
-        layout->addWidget(list);
+        List = new QListWidget(this);
+        List->setObjectName(QStringLiteral("List_Components"));
+        layout->addWidget(List);
         if (ALibrary)
-            for (const TPcbObject* c : ALibrary->Footprints->OfKind(eComponentObject))
-                list->addItem(c->Description.isEmpty() ? c->Pattern
-                                                       : c->Pattern + QStringLiteral("  ") + c->Description);
+            for (const TPcbObject* c : ALibrary->Footprints->OfKind(eComponentObject)) {
+                auto* item = new QListWidgetItem(c->Description.isEmpty()
+                                                     ? c->Pattern
+                                                     : c->Pattern + QStringLiteral("  ") + c->Description,
+                                                 List);
+                item->setData(Qt::UserRole, c->Pattern);
+            }
+        Forms().push_back(this);
+        const auto chosen = ChosenFootprints().find(Folder);
+        if (chosen != ChosenFootprints().end()) Choose(chosen->second);
     }
+    ~TPcbLibraryForm() override { std::erase(Forms(), this); }
+    void Choose(const QString& AName) {
+        for (int i = 0; i < List->count(); ++i)
+            if (List->item(i)->data(Qt::UserRole).toString() == AName) {
+                List->setCurrentRow(i);
+                List->scrollToItem(List->item(i));
+            }
+    }
+    static std::vector<TPcbLibraryForm*>& Forms() {
+        static std::vector<TPcbLibraryForm*> forms;
+        return forms;
+    }
+    const QString Folder;
+    QListWidget* List;
 };
 
 class TPcbLibraryView : public TServerDocumentEditorView {
@@ -122,6 +153,12 @@ public:
 
 } // namespace
 
+void ChooseLibraryFootprint(const QString& AFolder, const QString& AName) {
+    ChosenFootprints()[AFolder] = AName;
+    for (TPcbLibraryForm* form : TPcbLibraryForm::Forms())
+        if (form->Folder == AFolder) form->Choose(AName);
+}
+
 TPcbLibDocument::TPcbLibDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
                                  const QString& AFileName, TPcbServer& AServer)
     : TServerDocument(AModule, AKind, AFileName)
@@ -130,7 +167,7 @@ TPcbLibDocument::TPcbLibDocument(const InterfacePtr<IServerModule>& AModule, con
 TPcbLibDocument::~TPcbLibDocument() = default;
 
 void TPcbLibDocument::CreateViews() {
-    auto* form = new TPcbLibraryForm(FServer->Library(FFileName));
+    auto* form = new TPcbLibraryForm(FServer->Library(FFileName), FootprintLibraryFolder(FFileName));
     form->resize(600, 500);
     form->setWindowTitle(QFileInfo(FootprintLibraryFolder(FFileName)).fileName());
     TServerDocument::AddView(InterfacePtr<IServerDocumentView>(
