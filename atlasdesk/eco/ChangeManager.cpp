@@ -260,12 +260,13 @@ bool TChangeManager::ExecuteAll() {
         }
     } endAll{*this, documents};
     // A document whose editor cannot begin is reported; its changes are still offered and
-    // it is still ended, as the editor answers each call by itself. Each document is opened
-    // in its editor first: an editor that does not hold it yet (a sheet of the project no
-    // one opened) could not say that it takes its changes, which would then be skipped.
+    // it is still ended, as the editor answers each call by itself. Each document the client
+    // does not hold yet (a sheet of the project no one opened, which its editor read for a
+    // compile) is opened first: its editor could not say otherwise that it takes its
+    // changes, which would then be skipped without a word.
     for (TSourceDocument* document : documents) {
         try {
-            document->LoadDocument();
+            if (!document->GetServerDocument()) document->TSourceDocument::LoadDocument();
             document->BeginECO();
         } catch (const std::exception& e) {
             ShowError(QString::fromUtf8(e.what()), QStringLiteral("Error"));

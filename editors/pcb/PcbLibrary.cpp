@@ -59,6 +59,40 @@ QStringList FootprintLibrarySignature(const QString& AFolder) {
     return signature;
 }
 
+namespace {
+
+// The footprint file's footprint as a board holds it, standing at 0,0; EFileError names the
+// file and place of what cannot be read.
+QByteArray PlacedFootprint(const QString& APath) {
+    QByteArray text;
+    QString error;
+    if (!ReadWholeFile(APath, text, error))
+        throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(APath).fileName(), error));
+    try {
+        const TSExprDocument d(text);
+        const uint32_t root = d.Root();
+        if (d.Head(root) != "footprint" && d.Head(root) != "module")
+            d.Fail(root, QStringLiteral("the file is no KiCad footprint"));
+        // Its place goes after its name; a library's footprint has none of its own.
+        QByteArray placed = text.mid(d.Node(root).Begin, d.Node(root).End - d.Node(root).Begin);
+        if (d.Find(root, "at") == cSExprNone)
+            placed.insert(qsizetype(d.Node(d.Item(root, 1)).End - d.Node(root).Begin), " (at 0 0)");
+        return placed;
+    } catch (const ESExprError& e) {
+        throw EFileError(QStringLiteral("%1:%2:%3: %4")
+                             .arg(QFileInfo(APath).fileName())
+                             .arg(e.Line())
+                             .arg(e.Column())
+                             .arg(e.What()));
+    }
+}
+
+QByteArray FootprintBoardHead() {
+    return "(kicad_pcb (version 20211014) (generator rackmere)\n  " + LayerTable() + "\n";
+}
+
+} // namespace
+
 std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolder) {
     auto library = std::make_unique<TPcbFootprintLibrary>();
     library->Folder = AFolder;
@@ -69,33 +103,15 @@ std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolde
                              .arg(cMaxLibraryFootprints));
     // Each footprint stands at 0,0 of one board; the reader locates what it cannot read in
     // the footprint's own file.
-    QByteArray board = "(kicad_pcb (version 20211014) (generator rackmere)\n  " + LayerTable() + "\n";
-    for (const QString& entry : library->Signature) {
-        const QString path = QDir(AFolder).filePath(entry.section(u'|', 0, 0));
-        QByteArray text;
-        QString error;
-        if (!ReadWholeFile(path, text, error))
-            throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error));
-        try {
-            const TSExprDocument d(text);
-            const uint32_t root = d.Root();
-            if (d.Head(root) != "footprint" && d.Head(root) != "module")
-                d.Fail(root, QStringLiteral("the file is no KiCad footprint"));
-            // Its place goes after its name; a library's footprint has none of its own.
-            QByteArray placed = text.mid(d.Node(root).Begin, d.Node(root).End - d.Node(root).Begin);
-            if (d.Find(root, "at") == cSExprNone)
-                placed.insert(qsizetype(d.Node(d.Item(root, 1)).End - d.Node(root).Begin), " (at 0 0)");
-            board += "  " + placed + '\n';
-        } catch (const ESExprError& e) {
-            throw EFileError(QStringLiteral("%1:%2:%3: %4")
-                                 .arg(QFileInfo(path).fileName())
-                                 .arg(e.Line())
-                                 .arg(e.Column())
-                                 .arg(e.What()));
-        }
-    }
+    QByteArray board = FootprintBoardHead();
+    for (const QString& entry : library->Signature)
+        board += "  " + PlacedFootprint(QDir(AFolder).filePath(entry.section(u'|', 0, 0))) + '\n';
     library->Footprints = ReadKicadBoard(QDir(AFolder).filePath(QStringLiteral("footprints")), board + ")\n");
     return library;
+}
+
+std::unique_ptr<TPcbBoard> ReadFootprintFile(const QString& APath) {
+    return ReadKicadBoard(APath, FootprintBoardHead() + "  " + PlacedFootprint(APath) + "\n)\n");
 }
 
 namespace {

@@ -34,6 +34,10 @@ QStringList FootprintLibrarySignature(const QString& AFolder);
 // be read.
 std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolder);
 
+// The footprint of one ".kicad_mod" file standing at 0,0 of a board of its own (a copy that
+// may be moved and turned); EFileError names the file and place of what cannot be read.
+std::unique_ptr<TPcbBoard> ReadFootprintFile(const QString& APath);
+
 // The library interface over a library the server holds.
 InterfacePtr<IPCB_Library> LibraryInterface(TPcbFootprintLibrary& ALibrary);
 

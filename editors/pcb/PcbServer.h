@@ -36,6 +36,12 @@ public:
     InterfacePtr<IPCB_Primitive> PCBObjectFactory(TObjectId AObjectId, TDimensionKind ADimensionKind,
                                                   TObjectCreationMode ACreationMode) override;
     void DestroyPCBObject(InterfacePtr<IPCB_Primitive>& APCBObject) override { APCBObject = nullptr; }
+    // An object's attributes (PcbObjectEdits.h) into the buffer.
+    void Export_PrimitiveParameters(const InterfacePtr<IPCB_Primitive>& APrimitive,
+                                    const InterfacePtr<IPCB_ParameterBuffer>& ABuffer) override;
+    InterfacePtr<IPCB_SystemOptions> GetState_SystemOptions() override;
+    void EnableFastParams() override {}
+    void DisableFastParams() override {}
     InterfacePtr<IPCB_ComponentPainterView> CreateComponentPainter() override;
 
     // The footprint library of a ".pretty" folder (or of the folder a ".kicad_mod" is in),

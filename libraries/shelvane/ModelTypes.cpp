@@ -34,7 +34,8 @@ public:
     QString ServerName() override { return cPcbModule; }
     QString PortDescriptor() override { return QStringLiteral("Pad"); }
     InterfacePtr<IModelEditor> Editor() override { return PcbModelEditor(); }
-    bool Previewable() override { return static_cast<bool>(PcbModelEditor()); }
+    // The PCB editor draws every footprint it can read; asking starts no module.
+    bool Previewable() override { return true; }
     bool Highlightable() override { return false; }
     QString ViewableDocKind() override { return cFootprintKind; }
 };

@@ -94,3 +94,91 @@ TEST(PcbLibrary, AChangedLibraryIsReadAgainADamagedOneReportedOnceAndNoSaveWrite
 }
 
 } // namespace pcb_library_test
+
+namespace pcb_library_test {
+
+class TTextBuffer : public TInterfacedObject<IPCB_ParameterBufferImpl> {
+public:
+    int32_t GetState_Capacity() override { return 1 << 20; }
+    void SetState_Text(const QString& AText) override { Text = AText; }
+    QString GetState_Text() override { return Text; }
+    QString Text;
+};
+
+// The attributes of the component's members as the library tools export them, sorted.
+QStringList Exported(TPcbServer& Server, IPCB_Component& Component) {
+    QStringList rows;
+    InterfacePtr<IInterface> group = Component.GroupIterator_Create();
+    InterfacePtr<IPCB_AbstractIterator> members;
+    if (!Supports(group, members)) return rows;
+    InterfacePtr<IPCB_ParameterBuffer> buffer(new TTextBuffer);
+    for (InterfacePtr<IPCB_Primitive> m = members->FirstPCBObject(); m; m = members->NextPCBObject()) {
+        Server.Export_PrimitiveParameters(m, buffer);
+        EXPECT_EQ(m->RequiredParamterSpace(), buffer->GetState_Text().size());
+        rows << QString::number(int(m->GetState_ObjectID())) + u' ' + buffer->GetState_Text();
+    }
+    rows.sort();
+    return rows;
+}
+
+// A footprint placed on the demo board as its library draws it: the library's copy, loaded into
+// a free component and laid over the placed one as the library tools do, exports the same
+// attributes member by member; a copy whose pads grew since differs in their sizes only.
+TEST(PcbLibrary, ALibraryCopyLaidOverItsPlacedFootprintExportsTheSameAttributes) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const QString folder = CopyOfDemoLibrary();
+    const QString boardPath = QStringLiteral(RACKMERE_KICAD_DEMOS "/pic_programmer/pic_programmer.kicad_pcb");
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    const InterfacePtr<IPCB_Board> board = server->GetPCBBoardByPath(boardPath);
+    ASSERT_TRUE(board);
+    for (const char* designator : {"P3", "RV1"}) {
+        SCOPED_TRACE(designator);
+        const TPcbObject* placed = server->Board(boardPath)->ComponentNamed(QLatin1String(designator));
+        ASSERT_TRUE(placed);
+        InterfacePtr<IPCB_Component> onBoard;
+        ASSERT_TRUE(Supports(PrimitiveOf(const_cast<TPcbObject*>(placed)), onBoard));
+        InterfacePtr<IPCB_Component> copy;
+        ASSERT_TRUE(
+            Supports(server->PCBObjectFactory(eComponentObject, eNoDimension, eCreate_Default), copy));
+        QByteArray parameters = ("Footprint=" + placed->Pattern + "|FileName=" + folder).toUtf8();
+        ASSERT_TRUE(copy->LoadFromLibrary(parameters.data()));
+        if (copy->GetState_Rotation() != onBoard->GetState_Rotation())
+            copy->RotateBy(onBoard->GetState_Rotation() - copy->GetState_Rotation());
+        copy->MoveByXY(onBoard->GetState_XLocation() - copy->GetState_XLocation(),
+                       onBoard->GetState_YLocation() - copy->GetState_YLocation());
+        EXPECT_EQ(Exported(*server, *copy).join(u'\n').toStdString(),
+                  Exported(*server, *onBoard).join(u'\n').toStdString());
+        copy->FreePrimitives();
+    }
+    // The library's RV2X4 with larger pads: only the pads' sizes differ from the placed RV1.
+    QByteArray rv2x4 = testing_support::ReadFile(folder + QStringLiteral("/RV2X4.kicad_mod"));
+    rv2x4.replace("(size 2.032 2.032)", "(size 3.3 3.3)");
+    testing_support::WriteFile(folder + QStringLiteral("/RV2X4.kicad_mod"), rv2x4);
+    {
+        const TPcbObject* placed = server->Board(boardPath)->ComponentNamed(QStringLiteral("RV1"));
+        InterfacePtr<IPCB_Component> onBoard, copy;
+        ASSERT_TRUE(Supports(PrimitiveOf(const_cast<TPcbObject*>(placed)), onBoard));
+        ASSERT_TRUE(
+            Supports(server->PCBObjectFactory(eComponentObject, eNoDimension, eCreate_Default), copy));
+        QByteArray parameters = ("Footprint=RV2X4|FileName=" + folder).toUtf8();
+        ASSERT_TRUE(copy->LoadFromLibrary(parameters.data()));
+        copy->RotateBy(onBoard->GetState_Rotation() - copy->GetState_Rotation());
+        copy->MoveByXY(onBoard->GetState_XLocation() - copy->GetState_XLocation(),
+                       onBoard->GetState_YLocation() - copy->GetState_YLocation());
+        const QStringList library = Exported(*server, *copy), board = Exported(*server, *onBoard);
+        ASSERT_EQ(library.size(), board.size());
+        for (qsizetype i = 0; i < library.size(); ++i) {
+            QString expected = board[i];
+            if (expected.startsWith(QLatin1String("2 ")))
+                expected.replace(QStringLiteral("XSize=80.000mil|YSize=80.000mil"),
+                                 QStringLiteral("XSize=129.921mil|YSize=129.921mil"));
+            EXPECT_EQ(library[i].toStdString(), expected.toStdString());
+        }
+    }
+    QByteArray none = ("Footprint=NONE|FileName=" + folder).toUtf8();
+    InterfacePtr<IPCB_Component> missing;
+    ASSERT_TRUE(Supports(server->PCBObjectFactory(eComponentObject, eNoDimension, eCreate_Default), missing));
+    EXPECT_FALSE(missing->LoadFromLibrary(none.data()));
+}
+
+} // namespace pcb_library_test
