@@ -10,7 +10,9 @@
 #include "editors/pcb/KicadPcbReader.h"
 #include "editors/pcb/PcbModelEditor.h"
 #include "editors/pcb/PcbServer.h"
+#include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace pcb_editor {
@@ -63,11 +65,12 @@ namespace {
 
 // The footprint file's footprint as a board holds it, standing at 0,0; EFileError names the
 // file and place of what cannot be read.
-QByteArray PlacedFootprint(const QString& APath) {
+QByteArray PlacedFootprint(const QString& APath, QByteArray* AFile = nullptr) {
     QByteArray text;
     QString error;
     if (!ReadWholeFile(APath, text, error))
         throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(APath).fileName(), error));
+    if (AFile) *AFile = text;
     try {
         const TSExprDocument d(text);
         const uint32_t root = d.Root();
@@ -104,9 +107,18 @@ std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolde
     // Each footprint stands at 0,0 of one board; the reader locates what it cannot read in
     // the footprint's own file.
     QByteArray board = FootprintBoardHead();
-    for (const QString& entry : library->Signature)
-        board += "  " + PlacedFootprint(QDir(AFolder).filePath(entry.section(u'|', 0, 0))) + '\n';
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const QString& entry : library->Signature) {
+        const QString path = QDir(AFolder).filePath(entry.section(u'|', 0, 0));
+        QByteArray bytes;
+        board += "  " + PlacedFootprint(path, &bytes) + '\n';
+        files.emplace_back(path, std::move(bytes));
+    }
     library->Footprints = ReadKicadBoard(QDir(AFolder).filePath(QStringLiteral("footprints")), board + ")\n");
+    // One footprint a file, in the files' order.
+    const std::vector<TPcbObject*>& footprints = library->Footprints->OfKind(eComponentObject);
+    for (size_t i = 0; i < footprints.size() && i < files.size(); ++i)
+        library->Read[footprints[i]->Pattern] = {files[i].first, files[i].second, footprints[i]->Description};
     return library;
 }
 
@@ -197,14 +209,60 @@ LongBool TPcbLibDocument::LoadFromFile() {
 }
 
 LongBool TPcbLibDocument::SaveToFile(const QString&) {
-    // Nothing of the library is changed here; footprints changed on disk since they were
-    // read are another program's, and are not written over.
-    if (FootprintLibrarySignature(FootprintLibraryFolder(FFileName)) != FSignature) {
-        ReportError(
+    const QString folder = FootprintLibraryFolder(FFileName);
+    const QString name = QFileInfo(folder).fileName();
+    // What is not saved is said, in the messages and the server's errors.
+    const auto refuse = [&](const QString& AReason) {
+        FServer->Errors << AReason;
+        ReportError(AReason);
+        return LongBool(0);
+    };
+    TPcbFootprintLibrary* library = FServer->HeldLibrary(folder);
+    if (!library) return refuse(QStringLiteral("%1: the library was not read; it is not written").arg(name));
+    std::vector<TPcbObject*> edited;
+    for (TPcbObject* footprint : library->Footprints->OfKind(eComponentObject))
+        if (const auto read = library->Read.find(footprint->Pattern);
+            read != library->Read.end() && read->second.Description != footprint->Description)
+            edited.push_back(footprint);
+    // A library another program changed since it was read is written over only when the user
+    // says so; with nothing edited there is nothing to write over it.
+    // Changed since this document or its library was read.
+    const QStringList now = FootprintLibrarySignature(folder);
+    if ((now != library->Signature || (!FSignature.isEmpty() && now != FSignature)) &&
+        (edited.empty() ||
+         !ConfirmNoYes(
+             QStringLiteral("%1 changed on disk since it was read.\r\nSave over it, losing those changes?")
+                 .arg(name))))
+        return refuse(
             QStringLiteral("%1: the library changed on disk since it was read; it is not written over")
-                .arg(QFileInfo(FootprintLibraryFolder(FFileName)).fileName()));
-        return 0;
+                .arg(name));
+    try {
+        for (TPcbObject* footprint : edited) {
+            TPcbFootprintLibrary::TRead& read = library->Read[footprint->Pattern];
+            const TSExprDocument d(read.Bytes);
+            const uint32_t root = d.Root(), descr = d.Find(root, "descr");
+            QByteArray bytes = read.Bytes;
+            const QByteArray text = TSExprDocument::Quote(footprint->Description);
+            if (descr != cSExprNone) {
+                const TSExprNode& value = d.Node(d.Item(descr, 1));
+                bytes.replace(qsizetype(value.Begin), qsizetype(value.End - value.Begin), text);
+            } else {
+                // A footprint without one takes it after its layer (after its name without one).
+                const uint32_t layer = d.Find(root, "layer");
+                const uint32_t at = d.Node(layer != cSExprNone ? layer : d.Item(root, 1)).End;
+                bytes.insert(qsizetype(at), "\n  (descr " + text + ')');
+            }
+            SaveFileAtomically(read.File, bytes);
+            read.Bytes = bytes;
+            read.Description = footprint->Description;
+        }
+    } catch (const ESExprError& e) {
+        return refuse(QStringLiteral("%1: %2").arg(name, e.Message()));
+    } catch (const Exception& e) {
+        return refuse(e.Message());
     }
+    library->Signature = FootprintLibrarySignature(folder);
+    FSignature = library->Signature;
     return -1;
 }
 

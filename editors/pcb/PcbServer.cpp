@@ -413,6 +413,8 @@ public:
     using TGroupT::TGroupT;
     QString GetState_Pattern() override { return O().Pattern; }
     QString GetState_Description() override { return O().Description; }
+    // Written into the footprint's file by the library document's save.
+    void SetState_Description(const QString& Value) override { O().Description = Value; }
     int32_t GetState_Height() override { return 0; }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
@@ -678,6 +680,11 @@ TPcbFootprintLibrary* TPcbServer::Library(const QString& APath) {
         ReportError(e.Message());
         return open == libraries.end() ? nullptr : open->second.get();
     }
+}
+
+TPcbFootprintLibrary* TPcbServer::HeldLibrary(const QString& APath) {
+    const auto open = Libraries().find(FootprintLibraryFolder(APath));
+    return open == Libraries().end() ? nullptr : open->second.get();
 }
 
 InterfacePtr<IPCB_Library> TPcbServer::GetPCBLibraryByPath(const QString& APath) {

@@ -48,6 +48,8 @@ public:
     // read the first time and again once a file of it changed (nil when it cannot be read:
     // the reason in Errors and the messages, once until its files change).
     TPcbFootprintLibrary* Library(const QString& APath);
+    // The library as held, with its edits, not read again (nil when none is held).
+    TPcbFootprintLibrary* HeldLibrary(const QString& APath);
     InterfacePtr<IPCB_Library> GetPCBLibraryByPath(const QString& APath) override;
     // The footprint of the name in the library of the path, or nil.
     InterfacePtr<IPCB_LibComponent> LoadCompFromLibrary(const QString& APattern,

@@ -10,6 +10,7 @@
 
 #include "editors/pcb/PcbLibrary.h"
 #include "editors/pcb/PcbServer.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "testing/TestSupport.h"
 
 namespace pcb_library_test {
@@ -179,6 +180,69 @@ TEST(PcbLibrary, ALibraryCopyLaidOverItsPlacedFootprintExportsTheSameAttributes)
     InterfacePtr<IPCB_Component> missing;
     ASSERT_TRUE(Supports(server->PCBObjectFactory(eComponentObject, eNoDimension, eCreate_Default), missing));
     EXPECT_FALSE(missing->LoadFromLibrary(none.data()));
+}
+
+// A footprint's description edited through the library interface is written into its file by
+// the library document's save, every other byte as read; a library another program changed
+// since it was read is written over only when the user says so, and never without asking.
+TEST(PcbLibrary, AnEditedDescriptionIsSavedAndALibraryChangedOnDiskIsWrittenOverOnlyWhenTheUserSaysSo) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const struct {
+        const char* What;
+        bool ChangedOnDisk;
+        int32_t Answer;
+        bool Saved;
+    } cases[] = {{"a library as read", false, mrNo, true},
+                 {"changed on disk, the user keeps the other program's files", true, mrNo, false},
+                 {"changed on disk, the user saves over it", true, mrYes, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString folder = CopyOfDemoLibrary();
+        const QString file = folder + QStringLiteral("/RV2X4.kicad_mod");
+        const QByteArray before = testing_support::ReadFile(file);
+        InterfacePtr<TPcbServer> server(new TPcbServer);
+        InterfacePtr<IServerDocument> document =
+            TServerDocument::Make<TPcbLibDocument>(nullptr, QStringLiteral("PCBLIB"), folder, *server);
+        const InterfacePtr<IPCB_Library> library = server->GetPCBLibraryByPath(folder);
+        ASSERT_TRUE(library);
+        const InterfacePtr<IPCB_LibComponent> rv = library->GetComponentByName(QStringLiteral("RV2X4"));
+        ASSERT_TRUE(rv);
+        rv->SetState_Description(QStringLiteral("Trimmer, \"3\" pads"));
+        // Another program adds a footprint to the folder.
+        if (c.ChangedOnDisk)
+            testing_support::WriteFile(folder + QStringLiteral("/NEW.kicad_mod"),
+                                       "(footprint \"NEW\" (layer \"F.Cu\"))\n");
+        QStringList asked;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+            asked << Request.Msg;
+            return c.Answer;
+        });
+        EXPECT_EQ(bool(document->DoFileSave(QStringLiteral("PCBLIB"))), c.Saved);
+        SetDialogHook(previous);
+        ASSERT_EQ(asked.size(), c.ChangedOnDisk ? 1 : 0) << asked.join(u'|').toStdString();
+        if (c.ChangedOnDisk)
+            EXPECT_TRUE(
+                asked.front().startsWith(QLatin1String("fp.pretty changed on disk since it was read")))
+                << asked.front().toStdString();
+        if (!c.Saved) {
+            EXPECT_EQ(testing_support::ReadFile(file), before);
+            ASSERT_FALSE(server->Errors.isEmpty());
+            EXPECT_TRUE(server->Errors.back().contains(QLatin1String("not written over")))
+                << server->Errors.back().toStdString();
+            continue;
+        }
+        EXPECT_EQ(testing_support::ReadFile(file).toStdString(),
+                  QByteArray(before)
+                      .replace("(descr \"Resistance variable / Potentiometre\")",
+                               "(descr \"Trimmer, \\\"3\\\" pads\")")
+                      .toStdString());
+        // Read again by a server of its own.
+        InterfacePtr<TPcbServer> again(new TPcbServer);
+        const InterfacePtr<IPCB_Library> reread = again->GetPCBLibraryByPath(folder);
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(reread->GetComponentByName(QStringLiteral("RV2X4"))->GetState_Description().toStdString(),
+                  "Trimmer, \"3\" pads");
+    }
 }
 
 } // namespace pcb_library_test
