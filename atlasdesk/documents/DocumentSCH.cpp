@@ -103,9 +103,7 @@ bool TDocumentSCH::DocumentIsLoaded() {
 }
 
 bool TDocumentSCH::LoadDocument() {
-    // The editor reads a sheet for a compile without the client holding it as a document;
-    // change orders and saves reach it only through the client's document.
-    if (!DocumentIsLoaded() || !GetServerDocument()) TSourceDocument::LoadDocument();
+    if (!DocumentIsLoaded()) TSourceDocument::LoadDocument();
     return DocumentIsLoaded();
 }
 
