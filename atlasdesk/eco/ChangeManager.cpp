@@ -204,8 +204,20 @@ void TChangeManager::RecordMessage(TModification& Modification, int32_t CountBef
     if (CountBefore >= 0 && MessageCount() != CountBefore) Modification.Message = LastMessageText();
 }
 
+void TChangeManager::OpenTargetDocuments() {
+    // A sheet of the project no one opened is read by its editor for a compile without the
+    // client holding it; its editor could not say otherwise that it takes its changes, which
+    // would then be skipped without a word.
+    std::unordered_set<TSourceDocument*> seen;
+    for (const TItem& item : FItems)
+        if (TSourceDocument* document = item.Modification->TargetDocument();
+            document && seen.insert(document).second && !document->GetServerDocument())
+            document->TSourceDocument::LoadDocument();
+}
+
 bool TChangeManager::ValidateAll() {
     Sort();
+    OpenTargetDocuments();
     bool result = true;
     for (TItem& item : FItems) {
         TModification& m = *item.Modification;
@@ -260,13 +272,10 @@ bool TChangeManager::ExecuteAll() {
         }
     } endAll{*this, documents};
     // A document whose editor cannot begin is reported; its changes are still offered and
-    // it is still ended, as the editor answers each call by itself. Each document the client
-    // does not hold yet (a sheet of the project no one opened, which its editor read for a
-    // compile) is opened first: its editor could not say otherwise that it takes its
-    // changes, which would then be skipped without a word.
+    // it is still ended, as the editor answers each call by itself.
+    OpenTargetDocuments();
     for (TSourceDocument* document : documents) {
         try {
-            if (!document->GetServerDocument()) document->TSourceDocument::LoadDocument();
             document->BeginECO();
         } catch (const std::exception& e) {
             ShowError(QString::fromUtf8(e.what()), QStringLiteral("Error"));
