@@ -320,7 +320,7 @@ QString FlippedLayer(const QString& ALayer) {
 // A footprint's item as it stands on the bottom side, the way a board editor flips a
 // footprint: about its X axis (each Y negated), its layers those of the other side, texts
 // mirrored, and the angles of pads and texts (which a board writes with the footprint's turn
-// included) negated before the footprint's turn is added.
+// included) negated before the footprint's turn is added, a text's with a half turn more.
 QByteArray FlippedItem(const QByteArray& AItem, double ATurnBy) {
     const TSExprDocument d(AItem);
     std::vector<TPcbBoard::TEdit> edits;
@@ -350,7 +350,9 @@ QByteArray FlippedItem(const QByteArray& AItem, double ATurnBy) {
                 const uint32_t angleToken = d.Item(child, 3);
                 const bool numbered = angleToken != cSExprNone && d.Node(angleToken).Kind == eSExprAtom &&
                                       d.Raw(angleToken) != "unlocked";
-                const double angle = ATurnBy - (numbered ? d.Number(angleToken) : 0);
+                // A text turns over by a half turn as well, as a board editor flips one.
+                const double own = numbered ? d.Number(angleToken) : 0;
+                const double angle = kind == "pad" ? ATurnBy - own : ATurnBy + 180 - own;
                 if (std::fmod(angle, 360) != 0) at += ' ' + Mm(angle);
                 for (uint32_t rest = numbered ? 4 : 3; d.Item(child, rest) != cSExprNone; ++rest)
                     at += ' ' + Raw(d, d.Item(child, rest));

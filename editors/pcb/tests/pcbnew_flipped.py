@@ -27,8 +27,9 @@ def describe(board, footprint):
     for item in footprint.GraphicalItems():
         if item.GetClass() in ("MGRAPHIC", "FP_SHAPE"):
             drawings.append(f"{board.GetLayerName(item.GetLayer())} {um(item.GetStart())} {um(item.GetEnd())}")
-    texts = [f"text {board.GetLayerName(footprint.Reference().GetLayer())} "
-             f"mirrored={footprint.Reference().IsMirrored()}"]
+    reference = footprint.Reference()
+    texts = [f"text {board.GetLayerName(reference.GetLayer())} mirrored={reference.IsMirrored()} "
+             f"angle={round(reference.GetTextAngle() / 10.0) % 360} at {um(reference.GetPosition())}"]
     return lines + sorted(pads) + sorted(drawings) + texts
 
 
