@@ -204,8 +204,20 @@ void TChangeManager::RecordMessage(TModification& Modification, int32_t CountBef
     if (CountBefore >= 0 && MessageCount() != CountBefore) Modification.Message = LastMessageText();
 }
 
+void TChangeManager::OpenTargetDocuments() {
+    // A sheet of the project no one opened is read by its editor for a compile without the
+    // client holding it; its editor could not say otherwise that it takes its changes, which
+    // would then be skipped without a word.
+    std::unordered_set<TSourceDocument*> seen;
+    for (const TItem& item : FItems)
+        if (TSourceDocument* document = item.Modification->TargetDocument();
+            document && seen.insert(document).second && !document->GetServerDocument())
+            document->TSourceDocument::LoadDocument();
+}
+
 bool TChangeManager::ValidateAll() {
     Sort();
+    OpenTargetDocuments();
     bool result = true;
     for (TItem& item : FItems) {
         TModification& m = *item.Modification;
@@ -261,6 +273,7 @@ bool TChangeManager::ExecuteAll() {
     } endAll{*this, documents};
     // A document whose editor cannot begin is reported; its changes are still offered and
     // it is still ended, as the editor answers each call by itself.
+    OpenTargetDocuments();
     for (TSourceDocument* document : documents) {
         try {
             document->BeginECO();

@@ -121,6 +121,8 @@ private:
         QString Details;
     };
     void Sort();
+    // Has the client open every target document it does not hold yet.
+    void OpenTargetDocuments();
     static bool Before(const TItem& A, const TItem& B);
     // The message list's count, -1 without one; and its last text.
     static int32_t MessageCount();

@@ -77,9 +77,52 @@ public:
 class TFreeComponent : public TFreeT<IPCB_ComponentDefault> {
 public:
     TObjectId GetState_ObjectID() override { return eComponentObject; }
-    InterfacePtr<IPCB_Text> GetState_Name() override { return InterfacePtr<IPCB_Text>(Name.Get()); }
-    int32_t GetState_XLocation() override { return X; }
-    int32_t GetState_YLocation() override { return Y; }
+    InterfacePtr<IPCB_Text> GetState_Name() override {
+        return Loaded.Component ? Loaded.Component->GetState_Name() : InterfacePtr<IPCB_Text>(Name.Get());
+    }
+    int32_t GetState_XLocation() override {
+        return Loaded.Component ? Loaded.Component->GetState_XLocation() : X;
+    }
+    int32_t GetState_YLocation() override {
+        return Loaded.Component ? Loaded.Component->GetState_YLocation() : Y;
+    }
+    bool LoadFromLibrary(char* AParams) override {
+        Loaded = Loader ? Loader(QString::fromUtf8(AParams)) : TLoadedFootprint{};
+        if (!Loaded.Component) Loaded = TLoadedFootprint{};
+        return static_cast<bool>(Loaded.Component);
+    }
+    // What the loaded copy answers once there is one.
+    TV6_Layer GetState_Layer() override {
+        return Loaded.Component ? Loaded.Component->GetState_Layer() : Layer;
+    }
+    double GetState_Rotation() override {
+        return Loaded.Component ? Loaded.Component->GetState_Rotation() : 0;
+    }
+    void SetState_Board(const InterfacePtr<IPCB_Board>&) override {}
+    void FlipComponent() override { Copy().FlipComponent(); }
+    void RotateBy(double Angle) override { Copy().RotateBy(Angle); }
+    void RotateAroundXY(int32_t AX, int32_t AY, double Angle) override {
+        Copy().RotateAroundXY(AX, AY, Angle);
+    }
+    void MoveByXY(int32_t AX, int32_t AY) override { Copy().MoveByXY(AX, AY); }
+    bool SetState_XSizeYSize() override { return true; }
+    InterfacePtr<IInterface> GroupIterator_Create() override { return Copy().GroupIterator_Create(); }
+    void GroupIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+    QString GetState_FootprintDescription() override { return Copy().GetState_FootprintDescription(); }
+    QString GetState_Pattern() override { return Copy().GetState_Pattern(); }
+    int32_t GetState_Height() override { return Copy().GetState_Height(); }
+    QString GetState_DescriptorString() override { return Copy().GetState_DescriptorString(); }
+    // The loaded copy goes with its members.
+    void FreePrimitives() override {
+        Loaded = TLoadedFootprint{};
+        Children.clear();
+    }
+    TFootprintLoader Loader;
+    TLoadedFootprint Loaded;
+    IPCB_Component& Copy() {
+        if (!Loaded.Component) throw Exception(QStringLiteral("the component has loaded no footprint"));
+        return *Loaded.Component;
+    }
     void SetState_XLocation(int32_t Value) override { X = Value; }
     void SetState_YLocation(int32_t Value) override { Y = Value; }
     void AddPCBObject(const InterfacePtr<IPCB_Primitive>& PCBObject) override {
@@ -111,7 +154,9 @@ struct TShapeOfComponent {
 
 TShapeOfComponent ShapeOf(IPCB_Component* AComponent) {
     TShapeOfComponent shape;
-    if (auto* free = dynamic_cast<TFreeComponent*>(AComponent)) {
+    auto* free = dynamic_cast<TFreeComponent*>(AComponent);
+    if (free && free->Loaded.Component) AComponent = free->Loaded.Component.Get(), free = nullptr;
+    if (free) {
         const QPointF at(free->X, free->Y);
         for (const auto& child : free->Children)
             if (auto* track = dynamic_cast<TFreeTrack*>(child.Get()))
@@ -281,10 +326,13 @@ private:
 
 } // namespace
 
-InterfacePtr<IPCB_Primitive> NewFreePcbObject(TObjectId AObjectId) {
+InterfacePtr<IPCB_Primitive> NewFreePcbObject(TObjectId AObjectId, TFootprintLoader ALoader) {
     switch (AObjectId) {
-    case eComponentObject:
-        return InterfacePtr<IPCB_Primitive>(new TFreeComponent);
+    case eComponentObject: {
+        auto* component = new TFreeComponent;
+        component->Loader = std::move(ALoader);
+        return InterfacePtr<IPCB_Primitive>(component);
+    }
     case eTrackObject:
         return InterfacePtr<IPCB_Primitive>(new TFreeTrack);
     case ePadObject:

@@ -8,6 +8,9 @@
 // option's colours.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QImage>
 #include <QSize>
 
@@ -16,9 +19,21 @@
 
 namespace pcb_editor {
 
+class TPcbBoard;
+
+// A footprint read from a library for a free component: the copy's board and its component.
+struct TLoadedFootprint {
+    std::shared_ptr<TPcbBoard> Board;
+    InterfacePtr<IPCB_Component> Component;
+};
+// Reads the footprint a component's LoadFromLibrary names ("Footprint=<name>|FileName=<library>");
+// an empty answer when none is found.
+using TFootprintLoader = std::function<TLoadedFootprint(const QString& AParameters)>;
+
 // The object of the kind made on no board: a component (with its name text), a track or a
-// pad; nil for another kind.
-InterfacePtr<IPCB_Primitive> NewFreePcbObject(TObjectId AObjectId);
+// pad; nil for another kind. A component loads its footprint with the loader, after which
+// the loaded copy answers for it (its place, turn, side, members and attributes).
+InterfacePtr<IPCB_Primitive> NewFreePcbObject(TObjectId AObjectId, TFootprintLoader ALoader = {});
 
 InterfacePtr<IPCB_ComponentPainterView> NewComponentPainter();
 

@@ -430,10 +430,6 @@ bool TPcbDocument::ChangeFootprint(TECO_Mode Mode, TModificationKind Kind,
     // Replacing a footprint with the board's own copy would change nothing.
     if (!footprint || footprint->Source == board->Path)
         return Refuse(QStringLiteral("no footprint library holds %1 for %2").arg(id, component->Name));
-    if (component->Bottom)
-        return Refuse(
-            QStringLiteral("%1 is on the bottom side; a footprint is replaced here only on the top side")
-                .arg(component->Name));
     if (Mode != eECO_PerformAction) return true;
     (void)Kind;
     return Write([&] {

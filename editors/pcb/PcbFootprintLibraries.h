@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "editors/pcb/PcbBoard.h"
+#include "rtl/files/Rt_KicadLibraryTables.h"
 
 namespace pcb_editor {
 
@@ -25,9 +26,6 @@ struct TFoundFootprint {
     // The file it was read from, or the board's path for one copied from the board.
     QString Source;
 };
-
-// The installed footprint libraries' folder.
-QString InstalledFootprintFolder();
 
 // The footprint of the library id, or none.
 std::optional<TFoundFootprint> FindFootprint(const TPcbBoard& Board, const QString& LibraryId);

@@ -1,13 +1,18 @@
 #include "editors/pcb/PcbLibrary.h"
 
+#include <map>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QVBoxLayout>
 
 #include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbModelEditor.h"
 #include "editors/pcb/PcbServer.h"
+#include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace pcb_editor {
@@ -56,6 +61,41 @@ QStringList FootprintLibrarySignature(const QString& AFolder) {
     return signature;
 }
 
+namespace {
+
+// The footprint file's footprint as a board holds it, standing at 0,0; EFileError names the
+// file and place of what cannot be read.
+QByteArray PlacedFootprint(const QString& APath, QByteArray* AFile = nullptr) {
+    QByteArray text;
+    QString error;
+    if (!ReadWholeFile(APath, text, error))
+        throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(APath).fileName(), error));
+    if (AFile) *AFile = text;
+    try {
+        const TSExprDocument d(text);
+        const uint32_t root = d.Root();
+        if (d.Head(root) != "footprint" && d.Head(root) != "module")
+            d.Fail(root, QStringLiteral("the file is no KiCad footprint"));
+        // Its place goes after its name; a library's footprint has none of its own.
+        QByteArray placed = text.mid(d.Node(root).Begin, d.Node(root).End - d.Node(root).Begin);
+        if (d.Find(root, "at") == cSExprNone)
+            placed.insert(qsizetype(d.Node(d.Item(root, 1)).End - d.Node(root).Begin), " (at 0 0)");
+        return placed;
+    } catch (const ESExprError& e) {
+        throw EFileError(QStringLiteral("%1:%2:%3: %4")
+                             .arg(QFileInfo(APath).fileName())
+                             .arg(e.Line())
+                             .arg(e.Column())
+                             .arg(e.What()));
+    }
+}
+
+QByteArray FootprintBoardHead() {
+    return "(kicad_pcb (version 20211014) (generator rackmere)\n  " + LayerTable() + "\n";
+}
+
+} // namespace
+
 std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolder) {
     auto library = std::make_unique<TPcbFootprintLibrary>();
     library->Folder = AFolder;
@@ -66,51 +106,70 @@ std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolde
                              .arg(cMaxLibraryFootprints));
     // Each footprint stands at 0,0 of one board; the reader locates what it cannot read in
     // the footprint's own file.
-    QByteArray board = "(kicad_pcb (version 20211014) (generator rackmere)\n  " + LayerTable() + "\n";
+    QByteArray board = FootprintBoardHead();
+    std::vector<std::pair<QString, QByteArray>> files;
     for (const QString& entry : library->Signature) {
         const QString path = QDir(AFolder).filePath(entry.section(u'|', 0, 0));
-        QByteArray text;
-        QString error;
-        if (!ReadWholeFile(path, text, error))
-            throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error));
-        try {
-            const TSExprDocument d(text);
-            const uint32_t root = d.Root();
-            if (d.Head(root) != "footprint" && d.Head(root) != "module")
-                d.Fail(root, QStringLiteral("the file is no KiCad footprint"));
-            // Its place goes after its name; a library's footprint has none of its own.
-            QByteArray placed = text.mid(d.Node(root).Begin, d.Node(root).End - d.Node(root).Begin);
-            if (d.Find(root, "at") == cSExprNone)
-                placed.insert(qsizetype(d.Node(d.Item(root, 1)).End - d.Node(root).Begin), " (at 0 0)");
-            board += "  " + placed + '\n';
-        } catch (const ESExprError& e) {
-            throw EFileError(QStringLiteral("%1:%2:%3: %4")
-                                 .arg(QFileInfo(path).fileName())
-                                 .arg(e.Line())
-                                 .arg(e.Column())
-                                 .arg(e.What()));
-        }
+        QByteArray bytes;
+        board += "  " + PlacedFootprint(path, &bytes) + '\n';
+        files.emplace_back(path, std::move(bytes));
     }
     library->Footprints = ReadKicadBoard(QDir(AFolder).filePath(QStringLiteral("footprints")), board + ")\n");
+    // One footprint a file, in the files' order.
+    const std::vector<TPcbObject*>& footprints = library->Footprints->OfKind(eComponentObject);
+    for (size_t i = 0; i < footprints.size() && i < files.size(); ++i)
+        library->Read[footprints[i]->Pattern] = {files[i].first, files[i].second, footprints[i]->Description};
     return library;
+}
+
+std::unique_ptr<TPcbBoard> ReadFootprintFile(const QString& APath) {
+    return ReadKicadBoard(APath, FootprintBoardHead() + "  " + PlacedFootprint(APath) + "\n)\n");
 }
 
 namespace {
 
+// The footprint each library folder's views show chosen, by the model editor's last edit.
+std::map<QString, QString>& ChosenFootprints() {
+    static std::map<QString, QString> chosen;
+    return chosen;
+}
+
 // The library's footprints by name, read-only.
 class TPcbLibraryForm : public QWidget {
 public:
-    explicit TPcbLibraryForm(TPcbFootprintLibrary* ALibrary) {
+    TPcbLibraryForm(TPcbFootprintLibrary* ALibrary, const QString& AFolder)
+        : Folder(AFolder) {
         setObjectName(QStringLiteral("PcbLibraryForm"));
         auto* layout = new QVBoxLayout(this);
-        auto* list = new QListWidget(this);
-        list->setObjectName(QStringLiteral("List_Components"));
-        layout->addWidget(list);
+        List = new QListWidget(this);
+        List->setObjectName(QStringLiteral("List_Components"));
+        layout->addWidget(List);
         if (ALibrary)
-            for (const TPcbObject* c : ALibrary->Footprints->OfKind(eComponentObject))
-                list->addItem(c->Description.isEmpty() ? c->Pattern
-                                                       : c->Pattern + QStringLiteral("  ") + c->Description);
+            for (const TPcbObject* c : ALibrary->Footprints->OfKind(eComponentObject)) {
+                auto* item = new QListWidgetItem(c->Description.isEmpty()
+                                                     ? c->Pattern
+                                                     : c->Pattern + QStringLiteral("  ") + c->Description,
+                                                 List);
+                item->setData(Qt::UserRole, c->Pattern);
+            }
+        Forms().push_back(this);
+        const auto chosen = ChosenFootprints().find(Folder);
+        if (chosen != ChosenFootprints().end()) Choose(chosen->second);
     }
+    ~TPcbLibraryForm() override { std::erase(Forms(), this); }
+    void Choose(const QString& AName) {
+        for (int i = 0; i < List->count(); ++i)
+            if (List->item(i)->data(Qt::UserRole).toString() == AName) {
+                List->setCurrentRow(i);
+                List->scrollToItem(List->item(i));
+            }
+    }
+    static std::vector<TPcbLibraryForm*>& Forms() {
+        static std::vector<TPcbLibraryForm*> forms;
+        return forms;
+    }
+    const QString Folder;
+    QListWidget* List;
 };
 
 class TPcbLibraryView : public TServerDocumentEditorView {
@@ -122,6 +181,12 @@ public:
 
 } // namespace
 
+void ChooseLibraryFootprint(const QString& AFolder, const QString& AName) {
+    ChosenFootprints()[AFolder] = AName;
+    for (TPcbLibraryForm* form : TPcbLibraryForm::Forms())
+        if (form->Folder == AFolder) form->Choose(AName);
+}
+
 TPcbLibDocument::TPcbLibDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
                                  const QString& AFileName, TPcbServer& AServer)
     : TServerDocument(AModule, AKind, AFileName)
@@ -130,7 +195,7 @@ TPcbLibDocument::TPcbLibDocument(const InterfacePtr<IServerModule>& AModule, con
 TPcbLibDocument::~TPcbLibDocument() = default;
 
 void TPcbLibDocument::CreateViews() {
-    auto* form = new TPcbLibraryForm(FServer->Library(FFileName));
+    auto* form = new TPcbLibraryForm(FServer->Library(FFileName), FootprintLibraryFolder(FFileName));
     form->resize(600, 500);
     form->setWindowTitle(QFileInfo(FootprintLibraryFolder(FFileName)).fileName());
     TServerDocument::AddView(InterfacePtr<IServerDocumentView>(
@@ -144,14 +209,60 @@ LongBool TPcbLibDocument::LoadFromFile() {
 }
 
 LongBool TPcbLibDocument::SaveToFile(const QString&) {
-    // Nothing of the library is changed here; footprints changed on disk since they were
-    // read are another program's, and are not written over.
-    if (FootprintLibrarySignature(FootprintLibraryFolder(FFileName)) != FSignature) {
-        ReportError(
+    const QString folder = FootprintLibraryFolder(FFileName);
+    const QString name = QFileInfo(folder).fileName();
+    // What is not saved is said, in the messages and the server's errors.
+    const auto refuse = [&](const QString& AReason) {
+        FServer->Errors << AReason;
+        ReportError(AReason);
+        return LongBool(0);
+    };
+    TPcbFootprintLibrary* library = FServer->HeldLibrary(folder);
+    if (!library) return refuse(QStringLiteral("%1: the library was not read; it is not written").arg(name));
+    std::vector<TPcbObject*> edited;
+    for (TPcbObject* footprint : library->Footprints->OfKind(eComponentObject))
+        if (const auto read = library->Read.find(footprint->Pattern);
+            read != library->Read.end() && read->second.Description != footprint->Description)
+            edited.push_back(footprint);
+    // A library another program changed since it was read is written over only when the user
+    // says so; with nothing edited there is nothing to write over it.
+    // Changed since this document or its library was read.
+    const QStringList now = FootprintLibrarySignature(folder);
+    if ((now != library->Signature || (!FSignature.isEmpty() && now != FSignature)) &&
+        (edited.empty() ||
+         !ConfirmNoYes(
+             QStringLiteral("%1 changed on disk since it was read.\r\nSave over it, losing those changes?")
+                 .arg(name))))
+        return refuse(
             QStringLiteral("%1: the library changed on disk since it was read; it is not written over")
-                .arg(QFileInfo(FootprintLibraryFolder(FFileName)).fileName()));
-        return 0;
+                .arg(name));
+    try {
+        for (TPcbObject* footprint : edited) {
+            TPcbFootprintLibrary::TRead& read = library->Read[footprint->Pattern];
+            const TSExprDocument d(read.Bytes);
+            const uint32_t root = d.Root(), descr = d.Find(root, "descr");
+            QByteArray bytes = read.Bytes;
+            const QByteArray text = TSExprDocument::Quote(footprint->Description);
+            if (descr != cSExprNone) {
+                const TSExprNode& value = d.Node(d.Item(descr, 1));
+                bytes.replace(qsizetype(value.Begin), qsizetype(value.End - value.Begin), text);
+            } else {
+                // A footprint without one takes it after its layer (after its name without one).
+                const uint32_t layer = d.Find(root, "layer");
+                const uint32_t at = d.Node(layer != cSExprNone ? layer : d.Item(root, 1)).End;
+                bytes.insert(qsizetype(at), "\n  (descr " + text + ')');
+            }
+            SaveFileAtomically(read.File, bytes);
+            read.Bytes = bytes;
+            read.Description = footprint->Description;
+        }
+    } catch (const ESExprError& e) {
+        return refuse(QStringLiteral("%1: %2").arg(name, e.Message()));
+    } catch (const Exception& e) {
+        return refuse(e.Message());
     }
+    library->Signature = FootprintLibrarySignature(folder);
+    FSignature = library->Signature;
     return -1;
 }
 

@@ -2,9 +2,12 @@
 // library ("PCBLIB"): its footprints, each read as a component standing at 0,0 of a board
 // of its own (with its pads, texts and drawings), which the library tools and scripts list,
 // look up by name and draw. The library is read when first asked for and again once a file
-// of its folder changed; it is not edited here.
+// of its folder changed. A footprint's description is edited through its library interface;
+// the save writes it into the footprint's file, every other byte as read, and writes over a
+// library another program changed since it was read only when the user says so.
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include <QDateTime>
@@ -24,6 +27,14 @@ struct TPcbFootprintLibrary {
     QStringList Signature;
     // Each footprint a component of this board, in file-name order.
     std::unique_ptr<TPcbBoard> Footprints;
+    // Each footprint's file as read and its description then, by its name, which the save
+    // compares and edits.
+    struct TRead {
+        QString File;
+        QByteArray Bytes;
+        QString Description;
+    };
+    std::map<QString, TRead> Read;
 };
 
 // The library folder of a path: the ".pretty" folder itself, or the one a ".kicad_mod" is in.
@@ -33,6 +44,10 @@ QStringList FootprintLibrarySignature(const QString& AFolder);
 // Reads every footprint of the folder; EFileError names the file and place of what cannot
 // be read.
 std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolder);
+
+// The footprint of one ".kicad_mod" file standing at 0,0 of a board of its own (a copy that
+// may be moved and turned); EFileError names the file and place of what cannot be read.
+std::unique_ptr<TPcbBoard> ReadFootprintFile(const QString& APath);
 
 // The library interface over a library the server holds.
 InterfacePtr<IPCB_Library> LibraryInterface(TPcbFootprintLibrary& ALibrary);

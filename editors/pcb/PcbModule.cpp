@@ -1,9 +1,10 @@
 // The PCB editor's module ("PCB"): loaded by name when a board document opens. It answers
-// the PCB server interface beside the module's own, and exports the editor's flat
-// functions (PcbFlatApi.cpp) over the boards its documents hold. Its library is also the
-// generator of the PCB prints (PcbPrints.OUT).
+// the PCB server interface and the footprint model editor beside the module's own, and exports the editor's
+// flat functions (PcbFlatApi.cpp) over the boards its documents hold. Its library is also the generator of
+// the PCB prints (PcbPrints.OUT).
 #include "editors/pcb/PcbDocument.h"
 #include "editors/pcb/PcbLibrary.h"
+#include "editors/pcb/PcbModelEditor.h"
 #include "editors/pcb/PcbPrintGenerator.h"
 #include "rtl/output/RT_Outputs.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -19,6 +20,7 @@ public:
 
     HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
         if (iid == IPCB_ServerInterface::IID) return FServer->QueryInterface(iid, obj);
+        if (iid == IModelEditor::IID) return FModelEditor->QueryInterface(iid, obj);
         return TServerModule::QueryInterface(iid, obj);
     }
 
@@ -35,6 +37,8 @@ protected:
 
 private:
     InterfacePtr<TPcbServer> FServer{new TPcbServer};
+    // The footprint model type's editor, which the library module hands out.
+    InterfacePtr<IModelEditor> FModelEditor{new TPcbModelEditor(*FServer)};
 };
 
 } // namespace

@@ -1,14 +1,19 @@
 #include "editors/pcb/PcbServer.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include "editors/pcb/KicadPcbReader.h"
 #include "editors/pcb/PcbComponentPainter.h"
 #include "editors/pcb/PcbLibrary.h"
+#include "editors/pcb/PcbObjectEdits.h"
+#include "editors/pcb/PcbView.h"
+#include "platform/Color.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/pcb/RT_PCBLayer.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace pcb_editor {
@@ -101,6 +106,7 @@ public:
     TPcbCoordRect BoundingRectangleForSelection() override { return Box(O()); }
     TPcbCoordRect BoundingRectangleForPainting() override { return Box(O()); }
     bool GetState_Enabled() override { return true; }
+    int32_t RequiredParamterSpace() override { return int32_t(ObjectParameters(O()).size()); }
     void BeginModify() override {}
     void EndModify() override {}
     void CancelModify() override {}
@@ -263,6 +269,9 @@ public:
     TShape GetState_MidShape() override { return TShape(O().Shape); }
     int32_t GetState_HoleSize() override { return O().Drill; }
     double GetState_Rotation() override { return O().Rotation; }
+    // Pads export what they hold; there is no cache to make anew.
+    void InvalidateCache() override {}
+    void UpdateCache() override {}
 };
 
 class TViaIntf : public TPrimitiveT<IPCB_ViaDefault> {
@@ -339,6 +348,20 @@ public:
         const QString id = board.Tree->Text(board.Tree->Item(o.Node, 1));
         return id.contains(u':') ? id.section(u':', 0, 0) : QString();
     }
+    // A copy read from a library is laid over a placed footprint by these; they change the
+    // model, never the file.
+    void MoveByXY(int32_t AX, int32_t AY) override { MoveComponent(O(), AX, AY); }
+    void RotateBy(double Angle) override { RotateComponent(O(), O().X, O().Y, Angle); }
+    void RotateAroundXY(int32_t AX, int32_t AY, double Angle) override {
+        RotateComponent(O(), AX, AY, Angle);
+    }
+    void FlipComponent() override { pcb_editor::FlipComponent(O()); }
+    // KiCad footprints carry no height of their own.
+    int32_t GetState_Height() override { return 0; }
+    // A component stays on the board it was read with.
+    void SetState_Board(const InterfacePtr<IPCB_Board>&) override {}
+    // A placed footprint is not loaded again from a library here.
+    bool LoadFromLibrary(char*) override { return false; }
     int32_t GetPrimitiveCount(TObjectSet Kinds) override {
         int32_t n = Kinds.Contains(ePadObject) ? int32_t(O().Pads.size()) : 0;
         for (const TPcbObject* d : O().Drawings)
@@ -398,6 +421,8 @@ public:
     using TGroupT::TGroupT;
     QString GetState_Pattern() override { return O().Pattern; }
     QString GetState_Description() override { return O().Description; }
+    // Written into the footprint's file by the library document's save.
+    void SetState_Description(const QString& Value) override { O().Description = Value; }
     int32_t GetState_Height() override { return 0; }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
@@ -507,6 +532,65 @@ private:
     size_t FNext = 0;
 };
 
+// The editor's options the library tools read: the colours it draws layers in.
+class TSystemOptionsIntf : public TInterfacedObject<IPCB_SystemOptionsDefault> {
+public:
+    TColor GetState_LayerColors(TV6_Layer L) override {
+        return QColorToColor(TPcbPainter::LayerColor(uint32_t(L)));
+    }
+    TColor GetState_LayerColors_V7(uint32_t L) override { return QColorToColor(TPcbPainter::LayerColor(L)); }
+};
+
+// The layers the board's file declares, by their V6 ids, named as the user named them.
+class TLayerStackIntf;
+
+class TLayerObjectIntf : public TInterfacedObject<IPCB_LayerObjectDefault> {
+public:
+    TLayerObjectIntf(TPcbHandle ABoard, TV6_Layer ALayer, QString AName)
+        : FBoard(ABoard)
+        , FLayer(ALayer)
+        , FName(std::move(AName)) {}
+    InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override;
+    TV6_Layer GetState_LayerID() override { return FLayer; }
+    QString GetState_LayerName() override { return FName; }
+    bool GetState_IsDisplayed(const InterfacePtr<IPCB_Board>&) override { return true; }
+
+private:
+    TPcbHandle FBoard;
+    TV6_Layer FLayer;
+    QString FName;
+};
+
+class TLayerStackIntf : public TInterfacedObject<IPCB_LayerStackDefault> {
+public:
+    explicit TLayerStackIntf(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    InterfacePtr<IPCB_Board> GetState_Board() override {
+        TPcbObject* board = TPcbBoard::Object(FBoard);
+        return board ? BoardInterface(board->Board) : nullptr;
+    }
+    // Nil for a layer the board does not declare; through-hole pads stand on all copper
+    // layers at once, which no file declares.
+    InterfacePtr<IPCB_LayerObject> GetState_LayerObject(TV6_Layer L) override {
+        TPcbObject* board = TPcbBoard::Object(FBoard);
+        if (!board) return nullptr;
+        if (L == eV6_MultiLayer)
+            return InterfacePtr<IPCB_LayerObject>(
+                new TLayerObjectIntf(FBoard, L, QStringLiteral("Multi-Layer")));
+        for (const TPcbLayerInfo& layer : board->Board->LayerInfos)
+            if (layer.LayerId == uint32_t(L))
+                return InterfacePtr<IPCB_LayerObject>(new TLayerObjectIntf(FBoard, L, layer.UserName));
+        return nullptr;
+    }
+
+private:
+    TPcbHandle FBoard;
+};
+
+InterfacePtr<IPCB_LayerStack> TLayerObjectIntf::GetState_LayerStack() {
+    return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(FBoard));
+}
+
 class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
 public:
     using TPrimitiveT::TPrimitiveT;
@@ -528,6 +612,11 @@ public:
         return n;
     }
     bool GetState_LayerIsDisplayed(uint32_t) override { return true; }
+    InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
+        return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
+    }
+    // KiCad boards are drawn in millimetres.
+    TUnit GetState_DisplayUnit() override { return eMetric; }
     // The extent of what the board draws (its outline when it has one).
     TPcbCoordRect BoundingRectangle() override {
         int32_t l = 0, b = 0, r = 0, t = 0;
@@ -577,6 +666,11 @@ TPcbFootprintLibrary* TPcbServer::Library(const QString& APath) {
         ReportError(e.Message());
         return open == libraries.end() ? nullptr : open->second.get();
     }
+}
+
+TPcbFootprintLibrary* TPcbServer::HeldLibrary(const QString& APath) {
+    const auto open = Libraries().find(FootprintLibraryFolder(APath));
+    return open == Libraries().end() ? nullptr : open->second.get();
 }
 
 InterfacePtr<IPCB_Library> TPcbServer::GetPCBLibraryByPath(const QString& APath) {
@@ -639,7 +733,43 @@ TPcbServer::~TPcbServer() = default;
 
 InterfacePtr<IPCB_Primitive> TPcbServer::PCBObjectFactory(TObjectId AObjectId, TDimensionKind,
                                                           TObjectCreationMode) {
-    return NewFreePcbObject(AObjectId);
+    // A free component loads its footprint ("Footprint=<name>|FileName=<library>") as a copy
+    // of its own, which the library tools lay over a placed one.
+    return NewFreePcbObject(AObjectId, [](const QString& AParameters) {
+        TLoadedFootprint loaded;
+        TParameterList parameters;
+        parameters.SetState_FromString(AParameters);
+        QString name, library;
+        parameters.GetState_ParameterAsString(QStringLiteral("Footprint"), name);
+        parameters.GetState_ParameterAsString(QStringLiteral("FileName"), library);
+        name = name.section(u':', -1);
+        const QString folder = FootprintLibraryFolder(library);
+        if (name.isEmpty() || folder.isEmpty() || name.contains(u'/') || name.startsWith(u'.')) return loaded;
+        const QString file = QDir(folder).filePath(name + QStringLiteral(".kicad_mod"));
+        if (!QFileInfo(file).isFile()) return loaded;
+        try {
+            loaded.Board = std::shared_ptr<TPcbBoard>(ReadFootprintFile(file));
+        } catch (const Exception& e) {
+            ReportError(e.Message());
+            return TLoadedFootprint{};
+        }
+        const std::vector<TPcbObject*>& components = loaded.Board->OfKind(eComponentObject);
+        if (!components.empty()) Supports(PrimitiveOf(components.front()), loaded.Component);
+        return loaded;
+    });
+}
+
+InterfacePtr<IPCB_SystemOptions> TPcbServer::GetState_SystemOptions() {
+    return InterfacePtr<IPCB_SystemOptions>(new TSystemOptionsIntf);
+}
+
+void TPcbServer::Export_PrimitiveParameters(const InterfacePtr<IPCB_Primitive>& APrimitive,
+                                            const InterfacePtr<IPCB_ParameterBuffer>& ABuffer) {
+    if (!APrimitive || !ABuffer) throw Exception(QStringLiteral("No PCB object or no buffer to export to"));
+    const TPcbObject* object =
+        TPcbBoard::Object(TPcbHandle(reinterpret_cast<uintptr_t>(APrimitive->I_ObjectAddress())));
+    if (!object) throw Exception(QStringLiteral("The PCB object is on no board of the editor"));
+    ABuffer->SetState_Text(ObjectParameters(*object));
 }
 
 InterfacePtr<IPCB_ComponentPainterView> TPcbServer::CreateComponentPainter() {

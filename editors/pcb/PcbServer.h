@@ -36,12 +36,20 @@ public:
     InterfacePtr<IPCB_Primitive> PCBObjectFactory(TObjectId AObjectId, TDimensionKind ADimensionKind,
                                                   TObjectCreationMode ACreationMode) override;
     void DestroyPCBObject(InterfacePtr<IPCB_Primitive>& APCBObject) override { APCBObject = nullptr; }
+    // An object's attributes (PcbObjectEdits.h) into the buffer.
+    void Export_PrimitiveParameters(const InterfacePtr<IPCB_Primitive>& APrimitive,
+                                    const InterfacePtr<IPCB_ParameterBuffer>& ABuffer) override;
+    InterfacePtr<IPCB_SystemOptions> GetState_SystemOptions() override;
+    void EnableFastParams() override {}
+    void DisableFastParams() override {}
     InterfacePtr<IPCB_ComponentPainterView> CreateComponentPainter() override;
 
     // The footprint library of a ".pretty" folder (or of the folder a ".kicad_mod" is in),
     // read the first time and again once a file of it changed (nil when it cannot be read:
     // the reason in Errors and the messages, once until its files change).
     TPcbFootprintLibrary* Library(const QString& APath);
+    // The library as held, with its edits, not read again (nil when none is held).
+    TPcbFootprintLibrary* HeldLibrary(const QString& APath);
     InterfacePtr<IPCB_Library> GetPCBLibraryByPath(const QString& APath) override;
     // The footprint of the name in the library of the path, or nil.
     InterfacePtr<IPCB_LibComponent> LoadCompFromLibrary(const QString& APattern,

@@ -309,14 +309,90 @@ QByteArray ArcThroughThreePoints(const TSExprDocument& D, uint32_t Arc) {
     return text + ')';
 }
 
+// The layer of the other side: "F.<x>" and "B.<x>" trade places; a layer of both sides or of
+// none ("*.Cu", "F&B.Cu", "Edge.Cuts", inner layers) stays.
+QString FlippedLayer(const QString& ALayer) {
+    if (ALayer.startsWith(QLatin1String("F."))) return QStringLiteral("B.") + ALayer.mid(2);
+    if (ALayer.startsWith(QLatin1String("B."))) return QStringLiteral("F.") + ALayer.mid(2);
+    return ALayer;
+}
+
+// A footprint's item as it stands on the bottom side, the way a board editor flips a
+// footprint: about its X axis (each Y negated), its layers those of the other side, texts
+// mirrored, and the angles of pads and texts (which a board writes with the footprint's turn
+// included) negated before the footprint's turn is added, a text's with a half turn more.
+QByteArray FlippedItem(const QByteArray& AItem, double ATurnBy) {
+    const TSExprDocument d(AItem);
+    std::vector<TPcbBoard::TEdit> edits;
+    const auto negate = [&](uint32_t Token) {
+        if (Token == cSExprNone || d.Node(Token).Kind != eSExprAtom) return;
+        edits.push_back({d.Node(Token).Begin, d.Node(Token).End, Mm(-d.Number(Token))});
+    };
+    const uint32_t root = d.Root();
+    const QByteArrayView kind = d.Head(root);
+    const std::function<void(uint32_t, bool)> walk = [&](uint32_t Node, bool Top) {
+        for (uint32_t child : d.Children(Node)) {
+            if (d.Node(child).Kind != eSExprList) continue;
+            const QByteArrayView head = d.Head(child);
+            if (head == "model") continue; // a 3D model turns with the footprint by itself
+            if (head == "layer" || head == "layers") {
+                for (uint32_t i = 1; d.Item(child, i) != cSExprNone; ++i) {
+                    const uint32_t token = d.Item(child, i);
+                    const QString layer = d.Text(token);
+                    if (FlippedLayer(layer) != layer)
+                        edits.push_back({d.Node(token).Begin, d.Node(token).End,
+                                         TSExprDocument::Quote(FlippedLayer(layer))});
+                }
+                continue;
+            }
+            if (head == "at" && Top && (kind == "pad" || kind == "fp_text" || kind == "property")) {
+                QByteArray at = "(at " + Raw(d, d.Item(child, 1)) + ' ' + Mm(-d.Number(d.Item(child, 2)));
+                const uint32_t angleToken = d.Item(child, 3);
+                const bool numbered = angleToken != cSExprNone && d.Node(angleToken).Kind == eSExprAtom &&
+                                      d.Raw(angleToken) != "unlocked";
+                // A text turns over by a half turn as well, as a board editor flips one.
+                const double own = numbered ? d.Number(angleToken) : 0;
+                const double angle = kind == "pad" ? ATurnBy - own : ATurnBy + 180 - own;
+                if (std::fmod(angle, 360) != 0) at += ' ' + Mm(angle);
+                for (uint32_t rest = numbered ? 4 : 3; d.Item(child, rest) != cSExprNone; ++rest)
+                    at += ' ' + Raw(d, d.Item(child, rest));
+                edits.push_back({d.Node(child).Begin, d.Node(child).End, at + ')'});
+                continue;
+            }
+            if (head == "start" || head == "end" || head == "mid" || head == "center" || head == "xy" ||
+                head == "rect_delta" || head == "offset" || head == "at") {
+                negate(d.Item(child, 2));
+                continue;
+            }
+            if (head == "effects" && (kind == "fp_text" || kind == "property")) {
+                const uint32_t justify = d.Find(child, "justify");
+                bool mirrored = false;
+                if (justify != cSExprNone)
+                    for (uint32_t i = 1; d.Item(justify, i) != cSExprNone; ++i)
+                        mirrored = mirrored || d.Raw(d.Item(justify, i)) == "mirror";
+                if (!mirrored) {
+                    const uint32_t at =
+                        justify != cSExprNone ? d.Node(justify).End - 1 : d.Node(child).End - 1;
+                    edits.push_back({at, at, justify != cSExprNone ? " mirror" : " (justify mirror)"});
+                }
+                continue;
+            }
+            walk(child, false);
+        }
+    };
+    walk(root, true);
+    return Spliced(d, root, std::move(edits));
+}
+
 // What a footprint placed from a library is made of: its items one a line (without the
 // library's own place, stamps and sheet), the designator and value texts given, fresh
 // stamps, each pad on the net PadNet names (none when it names none), pads' and texts'
-// angles turned by TurnBy degrees, and arcs of the older format in KiCad 6 syntax. Layer
-// gets the footprint's layer node.
+// angles turned by TurnBy degrees, and arcs of the older format in KiCad 6 syntax; with Flip,
+// every item as it stands on the bottom side (FlippedItem). Layer gets the footprint's layer
+// node.
 QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, const QString& Comment,
                           double TurnBy, const std::function<QByteArray(const QString&)>& PadNet,
-                          QByteArray& Layer) {
+                          QByteArray& Layer, bool Flip = false) {
     const uint32_t root = d.Root();
     QByteArray body;
     Layer = "(layer \"F.Cu\")";
@@ -335,12 +411,14 @@ QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, co
                                    d.Text(d.Item(child, 1)) == QLatin1String("Sheetfile")))
             continue;
         if (head == "layer") {
-            Layer = Raw(d, child);
+            Layer = Flip ? "(layer " + TSExprDocument::Quote(FlippedLayer(d.Text(d.Item(child, 1)))) + ')'
+                         : Raw(d, child);
             continue;
         }
         if ((head == "fp_arc") && d.Find(child, "angle") != cSExprNone &&
             d.Find(child, "mid") == cSExprNone) {
-            body += "\n    " + ArcThroughThreePoints(d, child);
+            const QByteArray arc = ArcThroughThreePoints(d, child);
+            body += "\n    " + (Flip ? FlippedItem(arc, TurnBy) : arc);
             continue;
         }
         std::vector<TPcbBoard::TEdit> edits;
@@ -355,7 +433,7 @@ QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, co
                                    d.Text(d.Item(child, 1)) == QLatin1String("Value")))
             text(d.Text(d.Item(child, 1)) == QLatin1String("Reference"));
         // A board gives pads and texts their angles on the board: the footprint's turn added.
-        if (TurnBy != 0 && (head == "pad" || head == "fp_text"))
+        if (!Flip && TurnBy != 0 && (head == "pad" || head == "fp_text"))
             if (const uint32_t at = d.Find(child, "at"); at != cSExprNone) {
                 QByteArray turned = "(at " + Raw(d, d.Item(at, 1)) + ' ' + Raw(d, d.Item(at, 2));
                 const double angle = d.Number(d.Item(at, 3)) + TurnBy;
@@ -381,7 +459,9 @@ QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, co
             }
         }
         // One item a line, indented as the board's footprints are.
-        body += "\n    " + Spliced(d, child, std::move(edits)).replace("\n", "\n  ");
+        QByteArray item = Spliced(d, child, std::move(edits));
+        if (Flip) item = FlippedItem(item, TurnBy);
+        body += "\n    " + item.replace("\n", "\n  ");
     }
     return body;
 }
@@ -452,12 +532,6 @@ void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QStri
                             const TFoundFootprint& Footprint) {
     if (!Board.Tree || Component.Node == cSExprNone)
         throw EFileError(QStringLiteral("%1: %2 is not in the file").arg(FileName(Board), Component.Name));
-    // Mirroring a footprint for the other side is the board editor's work, not a copy's.
-    if (Component.Bottom)
-        throw EFileError(
-            QStringLiteral("%1: %2 is on the bottom side; a footprint is replaced here only on the "
-                           "top side")
-                .arg(FileName(Board), Component.Name));
     const TLibraryFootprint library = ReadLibraryFootprint(Footprint);
     const TSExprDocument& b = *Board.Tree;
     const uint32_t node = Component.Node;
@@ -468,9 +542,15 @@ void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QStri
         if (pad->Net && !padNets.count(pad->Name)) padNets.emplace(pad->Name, NetNode(*pad->Net));
     QByteArray layer;
     const double turn = b.Number(b.Item(b.Find(node, "at"), 3));
+    // A library footprint drawn for the other side than the component's is flipped over.
+    const TSExprDocument& l = *library.Tree;
+    const uint32_t libraryLayer = l.Find(l.Root(), "layer");
+    const bool libraryOnBottom =
+        libraryLayer != cSExprNone && l.Text(l.Item(libraryLayer, 1)).startsWith(QLatin1String("B."));
     const QByteArray body = FootprintItems(
         *library.Tree, Component.Name, Component.Comment, turn,
-        [&](const QString& Pad) { return padNets.count(Pad) ? padNets[Pad] : QByteArray(); }, layer);
+        [&](const QString& Pad) { return padNets.count(Pad) ? padNets[Pad] : QByteArray(); }, layer,
+        Component.Bottom != libraryOnBottom);
     // What places the old footprint and ties it to its symbol stays: its lock, stamp, place,
     // path and sheet.
     QByteArray kept;

@@ -42,8 +42,10 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
 // The component's footprint is replaced with the library's (LibraryId its new library id),
 // standing where and as the old one stood, with its designator, value, stamp, symbol path
 // and sheet, each pad on the net the old pad of its number had; a library footprint of the
-// older format is written in KiCad 6 syntax. A component on the bottom side is refused. The
-// board's model does not hold the new footprint: the caller reads the written file again.
+// older format is written in KiCad 6 syntax. On the bottom side the library's footprint is
+// flipped over as a board editor flips one (about its X axis, its layers those of the other
+// side, its texts mirrored). The board's model does not hold the new footprint: the caller reads the written
+// file again.
 void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QString& LibraryId,
                             const TFoundFootprint& Footprint);
 

@@ -141,6 +141,11 @@ bool TSchDocument::ChangeFootprint(TECO_Mode Mode, TModificationKind Kind,
             return Refuse(QStringLiteral("a KiCad symbol holds a footprint and no %1 model")
                               .arg(model->DM_ModelType()));
         footprint = model->DM_ModelName();
+        // A model's library, when it is a nickname rather than a file, is the footprint's.
+        const QString library = model->DM_DatafileCount() > 0 ? model->DM_DatafileLocation(0) : QString();
+        if (!footprint.contains(u':') && !library.isEmpty() && !library.contains(u'/') &&
+            !library.contains(u'\\') && !library.contains(u'.'))
+            footprint = library + u':' + footprint;
     } else if (Supports(source, part)) {
         footprint = part->DM_Footprint();
     }

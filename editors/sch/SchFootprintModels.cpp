@@ -17,6 +17,21 @@ InterfacePtr<ISch_ModelDatafileLink> TSchFootprintModel::GetState_SchDatafileLin
         new TSchDatafileLink(GetState_ModelName(), Text.section(u':', 0, 0)));
 }
 
+InterfacePtr<ISch_BasicContainer> TSchFootprintModel::Replicate() {
+    return InterfacePtr<ISch_BasicContainer>(new TSchFootprintModel(Text));
+}
+
+void TSchFootprintModel::SetState_ModelName(const QString& AValue) {
+    const QString name = AValue.section(u':', -1);
+    Text = AValue.contains(u':') || !Text.contains(u':') ? AValue : Text.section(u':', 0, 0) + u':' + name;
+}
+
+void TSchFootprintModel::AddDataFileLink(const QString& AEntityName, const QString& ALocation,
+                                         const QString&) {
+    const QString name = AEntityName.isEmpty() ? GetState_ModelName() : AEntityName.section(u':', -1);
+    Text = ALocation.isEmpty() ? name : ALocation + u':' + name;
+}
+
 void SyncFootprintModel(TSchComponent& Component) {
     const QString footprint = ComponentFieldValue(Component, QStringLiteral("Footprint"));
     TSchFootprintModel* model = nullptr;

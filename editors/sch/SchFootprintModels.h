@@ -41,6 +41,16 @@ public:
     // The footprint library by its nickname (none for a footprint named without one).
     int32_t GetState_DatafileLinkCount() override { return Text.contains(u':') ? 1 : 0; }
     InterfacePtr<ISch_ModelDatafileLink> GetState_SchDatafileLink(int32_t I) override;
+
+    // A free copy that the library tools edit (the symbol's field changes only through a
+    // change order): its name keeps its library until the links are set anew.
+    InterfacePtr<ISch_BasicContainer> Replicate() override;
+    void SetState_ModelName(const QString& AValue) override;
+    void ClearAllDatafileLinks() override { Text = GetState_ModelName(); }
+    void AddDataFileLink(const QString& AEntityName, const QString& ALocation, const QString&) override;
+    // A KiCad symbol's one footprint is always current and always its own.
+    void SetState_IsCurrent(bool) override {}
+    void SetState_UseComponentLibrary(bool) override {}
 };
 
 // The component's footprint model, made, changed or dropped to follow its Footprint field.

@@ -2,8 +2,10 @@
 // its whole symbols as components (each with its fields, the body and pins of its first
 // unit, and its footprint model), which the library tools and scripts list and look up by
 // library reference, and which the component painter draws. The library is read when first
-// asked for and again once its file changed; it is not edited here, so its save writes
-// nothing, and refuses when the file changed on disk since it was read.
+// asked for and again once its file changed. Its symbols' field values are edited through
+// their parameters (the library tools and scripts set them); the save writes the changed
+// and added fields into the file, every other byte as read, in one step. A file changed on
+// disk since it was read is written over only when the user says so.
 #pragma once
 
 #include <QDateTime>
@@ -35,6 +37,8 @@ public:
     }
 
     QString Path;
+    // The file as read, which the save edits.
+    QByteArray FileBytes;
     QDateTime FileModified;
     qint64 FileSize = -1;
     InterfacePtr<ISch_Component> Current;
@@ -43,6 +47,11 @@ public:
 
 // The library of the file (nil when it cannot be read: EFileError names the reason).
 InterfacePtr<TSchLibrary> ReadSymbolLibrary(const QString& APath);
+
+// The library's file with the fields changed or added since it was read (each symbol's
+// parameter whose value is not the file's); Changed tells whether there were any. EFileError
+// when the bytes read are no symbol library.
+QByteArray LibraryWithEditedFields(const TSchLibrary& ALibrary, bool& Changed);
 
 // Whether the path is one of a KiCad symbol library.
 bool IsSymbolLibraryFile(const QString& APath);

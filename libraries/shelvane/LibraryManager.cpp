@@ -1,4 +1,5 @@
 #include "libraries/shelvane/LibraryManager.h"
+#include "libraries/shelvane/ModelTypes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include "platform/SettingsRoot.h"
 #include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/files/Rt_KicadLibraryTables.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -38,19 +40,6 @@ int64_t Modified(const QString& APath) {
     const QFileInfo info(APath);
     return info.exists() ? info.lastModified().toMSecsSinceEpoch() ^ info.size() : -1;
 }
-
-// Footprints of this installation: KiCad footprints ("<library>:<name>").
-class TFootprintType : public TInterfacedObject<IModelTypeDefault> {
-public:
-    QString Name() override { return cFootprintKind; }
-    QString Description() override { return QStringLiteral("Footprint"); }
-    QString ServerName() override { return QStringLiteral("PCB"); }
-    QString PortDescriptor() override { return QStringLiteral("Pad"); }
-    InterfacePtr<IModelEditor> Editor() override { return nullptr; }
-    bool Previewable() override { return false; }
-    bool Highlightable() override { return false; }
-    QString ViewableDocKind() override { return cFootprintKind; }
-};
 
 void CheckIndex(int32_t AIndex, size_t ACount) {
     if (AIndex < 0 || size_t(AIndex) >= ACount)
@@ -231,7 +220,7 @@ int32_t TLibraryManager::GetModelCount(const QString& ALibraryPath, int32_t ACom
 InterfacePtr<IModelType> TLibraryManager::GetModelType(const QString& ALibraryPath, int32_t AComponentIndex,
                                                        int32_t AModelIndex) {
     CheckIndex(AModelIndex, size_t(GetModelCount(ALibraryPath, AComponentIndex)));
-    return InterfacePtr<IModelType>(new TFootprintType);
+    return FootprintModelType();
 }
 
 QString TLibraryManager::GetModelName(const QString& ALibraryPath, int32_t AComponentIndex,
@@ -403,7 +392,8 @@ QString TLibraryManager::FindDatafileEntityLibraryPath(TLibIdentifierKind AKind,
     for (const QString& path : Named(AKind, ALibraryIdentifier))
         if (IsIntegratedLibrary(path) && Readable(path) && !FootprintFileByName(path, AEntityName).isEmpty())
             return path;
-    return QString();
+    const QString file = KicadFootprint(AKind, ALibraryIdentifier, AEntityName);
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
 
 QString TLibraryManager::FindDatafileEntitySourceLibraryPath(TLibIdentifierKind AKind,
@@ -419,7 +409,31 @@ QString TLibraryManager::FindDatafileEntityDatafilePath(TLibIdentifierKind AKind
                                                         const QString& AEntityName,
                                                         const QString& AFileKind) {
     const QString library = FindDatafileEntityLibraryPath(AKind, ALibraryIdentifier, AEntityName, AFileKind);
-    return library.isEmpty() ? QString() : FootprintFileByName(library, AEntityName);
+    if (library.isEmpty()) return QString();
+    if (IsIntegratedLibrary(library)) return FootprintFileByName(library, AEntityName);
+    return KicadFootprint(AKind, ALibraryIdentifier, AEntityName);
+}
+
+QString TLibraryManager::KicadFootprint(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                                        const QString& AEntityName) {
+    const QString name = AEntityName.section(u':', -1);
+    // A library named by its path is its folder; else the name's own nickname comes first.
+    if (AKind == eLibIdentifierKind_FullPath || ALibraryIdentifier.endsWith(QLatin1String(".pretty"))) {
+        const QString file = QDir(ALibraryIdentifier).filePath(name + QStringLiteral(".kicad_mod"));
+        return !name.contains(u'/') && QFileInfo(file).isFile() ? file : QString();
+    }
+    const QString nickname =
+        AEntityName.contains(u':') ? AEntityName.section(u':', 0, 0) : ALibraryIdentifier;
+    if (nickname.isEmpty()) return QString();
+    QStringList projects;
+    if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
+        for (int32_t i = 0; i < workspace->DM_ProjectCount(); ++i)
+            if (const InterfacePtr<IProject> project = workspace->DM_Projects(i))
+                projects << QFileInfo(project->DM_ProjectFullPath()).absolutePath();
+    projects << QString(); // the user's table and the installed libraries
+    for (const QString& folder : projects)
+        if (const QString file = KicadFootprintFile(nickname, name, folder); !file.isEmpty()) return file;
+    return QString();
 }
 
 QString TLibraryManager::FindDatafileInStandardLibs(const QString& AModelName, const QString& AModelType) {

@@ -121,6 +121,12 @@ private:
     bool Readable(const QString& ALibraryPath);
     QString FootprintFile(const QString& ALibraryPath, const TLibrarySymbol& ASymbol);
     QString FootprintFileByName(const QString& ALibraryPath, const QString& AName);
+    // The KiCad footprint file of the entity ("<nickname>:<name>", or a name of the library
+    // identified): a ".pretty" folder named by its path, or a nickname found through the
+    // library tables of the workspace's projects, the user's table and the installed
+    // libraries; empty when none holds it.
+    QString KicadFootprint(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                           const QString& AEntityName);
     QStringList& Installed();
     void SaveInstalled();
 

@@ -1,9 +1,12 @@
 // The integrated-library module (System/Shelvane.so): a server module the host starts, so
 // that the workspace finds it loaded, with the manager exports the runtime's binders call
-// (rtl/schematic/RT_Shelvane.h). Of its managers this module offers the library manager;
-// the model-type, device-sheet, supplier and design-item managers are not here, and their
-// binders find none.
+// (rtl/schematic/RT_Shelvane.h). Of its managers this module offers the library manager, the
+// model-type manager (footprints, edited and drawn by the PCB editor module) and the device
+// sheet manager; the supplier and design-item managers are not here (no supplier service or
+// design item store is installed), and their binders find none.
+#include "libraries/shelvane/DeviceSheets.h"
 #include "libraries/shelvane/LibraryManager.h"
+#include "libraries/shelvane/ModelTypes.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -38,6 +41,22 @@ RACKMERE_EXPORT HRESULT LibApi_GetLibraryManager(IShelvaneManager** Result) {
     return SafecallInvoke(
         E_UNEXPECTED,
         [&] { *Result = InterfacePtr<IShelvaneManager>(shelvane::TLibraryManager::Instance()).Detach(); },
+        Result);
+}
+
+RACKMERE_EXPORT HRESULT LibApi_GetModelTypeManager(IModelTypeManager** Result) {
+    return SafecallInvoke(
+        E_UNEXPECTED,
+        [&] { *Result = InterfacePtr<IModelTypeManager>(shelvane::TModelTypeManager::Instance()).Detach(); },
+        Result);
+}
+
+RACKMERE_EXPORT HRESULT LibApi_GetDeviceSheetManager(IDeviceSheetManager** Result) {
+    return SafecallInvoke(
+        E_UNEXPECTED,
+        [&] {
+            *Result = InterfacePtr<IDeviceSheetManager>(shelvane::TDeviceSheetManager::Instance()).Detach();
+        },
         Result);
 }
 

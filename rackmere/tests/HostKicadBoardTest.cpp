@@ -389,23 +389,16 @@ TEST(HostKicadBoardChild, DISABLED_AFootprintChosenOnTheSheetReplacesTheBoardsFo
     ASSERT_TRUE(replaced.startsWith("(footprint \"footprints:R_NEW\"")) << replaced.left(300).toStdString();
     EXPECT_FALSE(replaced.contains("(angle ")) << "written in KiCad 6 syntax";
     // KiCad's own reader: R1 is the new footprint, its pads on R1's nets.
-    QProcess python;
-    const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
-                                    ? QStringLiteral("/usr/bin/python3")
-                                    : QStringLiteral("python3");
-    python.start(interpreter,
-                 {QStringLiteral(RACKMERE_EXAMPLES_DIR "/../editors/pcb/tests/pcbnew_footprint.py"), board,
-                  QStringLiteral("R1")});
-    ASSERT_TRUE(python.waitForFinished(120000));
-    if (python.exitCode() == 3) {
-        std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here ("
-                  << python.readAllStandardError().trimmed().toStdString()
+    QString read, errors;
+    const int status =
+        host_driver::RunPcbnewScript("pcbnew_footprint.py", {board, QStringLiteral("R1")}, read, errors);
+    if (status == 3) {
+        std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << errors.toStdString()
                   << "): install Debian's kicad package to check the saved board with it\n";
         return;
     }
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed().toStdString(),
-              "footprints:R_NEW\n1\t/VPP_ON\n2\tNet-(D2-Pad2)");
+    ASSERT_EQ(status, 0) << errors.toStdString();
+    EXPECT_EQ(read.toStdString(), "footprints:R_NEW\n1\t/VPP_ON\n2\tNet-(D2-Pad2)");
 }
 
 TEST(HostKicadBoardRun, AFootprintChosenOnTheSheetReplacesTheBoardsFootprintInTheRunningProgram) {

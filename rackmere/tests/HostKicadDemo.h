@@ -41,4 +41,22 @@ inline void ListDemoResistor(testing_support::TLoadedLedgerkeep& Store, const QS
                        .arg(Library));
 }
 
+// Runs one of the pcbnew scripts beside the PCB editor's tests ("pcbnew_footprint.py", ...)
+// with KiCad's own Python module: its exit status (3: pcbnew cannot be imported, -1: it did
+// not end in time), what it printed (trimmed) and its errors.
+inline int RunPcbnewScript(const char* Script, const QStringList& Arguments, QString& Output,
+                           QString& Errors) {
+    QProcess python;
+    const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+                                    ? QStringLiteral("/usr/bin/python3")
+                                    : QStringLiteral("python3");
+    python.start(interpreter, QStringList{QStringLiteral(RACKMERE_EXAMPLES_DIR "/../editors/pcb/tests/") +
+                                          QLatin1String(Script)} +
+                                  Arguments);
+    if (!python.waitForFinished(120000)) return -1;
+    Output = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    Errors = QString::fromUtf8(python.readAllStandardError()).trimmed();
+    return python.exitCode();
+}
+
 } // namespace host_driver

@@ -5,7 +5,9 @@
 // the sheet, keeps each resistor's designator, value and footprint, and the saved sheet reads
 // back in the schematic module with the new field on every resistor. Then Model Manager
 // ("DocumentOptions" Action=ImplementationManagement) lists each part's footprint, taken
-// from its sheet's Footprint field, with the footprint library it comes from.
+// from its sheet's Footprint field, with the footprint library it comes from, draws the
+// footprint of the row chosen, and its Edit opens the footprint's library and dialog, where
+// another footprint is chosen, which the change order writes into the sheet.
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -78,10 +82,14 @@ private:
     }
 };
 
-// Model Manager on the project: its components and the models of the one selected first.
+// Model Manager on the project: its components and models; the row of P3's footprint shows
+// the footprint, and its Edit opens the footprint's library and the footprint's dialog, where
+// another footprint of that library is chosen; the change order made of it is executed.
 class TModelManagerSteps : public host_driver::TModalSteps {
 public:
     QStringList Components, Models;
+    bool PreviewShown = false;
+    QString FoundIn, FoundInAfter, Name, Library;
 
 private:
     static QStringList RowsOf(QAbstractItemView* View) {
@@ -111,10 +119,54 @@ private:
             },
             [this](QWidget& w) {
                 Components = RowsOf(w.findChild<QAbstractItemView*>(QStringLiteral("Grid_Component")));
-                Models = RowsOf(w.findChild<QAbstractItemView*>(QStringLiteral("Grid_Implementation")));
+                auto* grid = w.findChild<QAbstractItemView*>(QStringLiteral("Grid_Implementation"));
+                Models = RowsOf(grid);
+                int row = -1;
+                for (int r = 0; r < Models.size() && row < 0; ++r)
+                    if (Models[r].startsWith(QLatin1String("40tex-Ell600|"))) row = r;
+                if (row < 0) return Fail(w, QStringLiteral("no row of 40tex-Ell600"));
+                grid->setCurrentIndex(grid->model()->index(row, 0));
+                QApplication::processEvents();
+                for (QWidget* painter : w.findChildren<QWidget*>(QStringLiteral("PcbComponentPainter")))
+                    PreviewShown = PreviewShown || painter->isVisible();
                 SaveScreenshot(w, QStringLiteral("model-manager-kicad"));
-                Click(w, "Button_Cancel");
+                FSince.restart();
+                Click(w, "Button_EditImplementation");
             });
+        At("PcbModelForm", 0, nullptr, [this](QWidget& w) {
+            const auto text = [&](const char* Name) {
+                auto* edit = w.findChild<QLineEdit*>(QLatin1String(Name));
+                return edit ? edit->text() : QString();
+            };
+            Name = text("Edit_Name");
+            Library = text("Edit_Library");
+            auto* found = w.findChild<QLabel*>(QStringLiteral("Label_FoundIn"));
+            FoundIn = found ? found->text() : QString();
+            if (auto* edit = w.findChild<QLineEdit*>(QStringLiteral("Edit_Name"))) edit->setText("RV2X4");
+            FoundInAfter = found ? found->text() : QString();
+            SaveScreenshot(w, QStringLiteral("model-manager-edit-kicad"));
+            Click(w, "Button_OK");
+        });
+        At(
+            "SchImplementationEditorForm", 2,
+            [this](QWidget& w) {
+                auto* accept = w.findChild<QPushButton*>(QStringLiteral("Button_CreateECO"));
+                return (accept && accept->isEnabled() && !host_driver::VisibleWindow("PcbModelForm")) ||
+                       FSince.elapsed() > 20000;
+            },
+            [this](QWidget& w) {
+                auto* accept = w.findChild<QPushButton*>(QStringLiteral("Button_CreateECO"));
+                if (!accept || !accept->isEnabled())
+                    return Fail(w, QStringLiteral("the edit changed nothing"));
+                Click(w, "Button_CreateECO");
+            });
+        At("ChangeManagementForm", 0, nullptr, [](QWidget& w) {
+            w.findChild<QPushButton*>(QStringLiteral("Button_Execute"))->click();
+            w.resize(1000, 360);
+            QApplication::processEvents();
+            SaveScreenshot(w, QStringLiteral("model-manager-eco-kicad"));
+            Click(w, "Button_Close");
+        });
     }
     QElapsedTimer FSince;
 };
@@ -142,13 +194,16 @@ TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbo
     host_driver::ListDemoResistor(ledgerkeep, library);
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
     rackmere::FileExtensions_Create(program);
-    host_kicad_update_from_library_test::TFullUpdateSteps user;
+    auto user = std::make_unique<host_kicad_update_from_library_test::TFullUpdateSteps>();
+    QStringList userDone, userProblems;
     std::map<QString, QString> then, now;
     {
         rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
         SetClient(client.ClientInterface().Get());
         rackmere::CreateMainForm();
         ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        // The library module, whose model types give the footprints their editor.
+        ASSERT_TRUE(client.StartServer(QStringLiteral("Shelvane")));
         InterfacePtr<ISch_ServerInterface> sch;
         ASSERT_TRUE(Supports(client.ClientInterface()->GetServerModuleByName(QStringLiteral("SCH")), sch));
         // The sheet as it was, read by the schematic module from a copy beside it.
@@ -160,13 +215,28 @@ TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbo
         host_driver::TShownDialogs notices;
         host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
                                  "ObjectKind=Project|Action=LibrarySynch");
+        // The update's steps end with it, so that the Model Manager's change order is its own.
+        userDone = user->Done;
+        userProblems = user->Problems;
+        user.reset();
         // Model Manager lists the parts' footprints, which the sheet's Footprint fields give.
         host_kicad_update_from_library_test::TModelManagerSteps models;
         host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
                                  "ObjectKind=Project|Action=ImplementationManagement|ModelType=PCBLIB");
         EXPECT_EQ(models.Problems.join(u'|').toStdString(), "");
         EXPECT_EQ(models.Done.join(u'|').toStdString(),
-                  "SchImplementationEditorForm 0|SchImplementationEditorForm 1");
+                  "SchImplementationEditorForm 0|SchImplementationEditorForm 1|PcbModelForm 0|"
+                  "SchImplementationEditorForm 2|ChangeManagementForm 0");
+        // The row's footprint was drawn, and Edit named it, its library and where it was found,
+        // and the footprint chosen instead was found there too.
+        EXPECT_TRUE(models.PreviewShown) << "the footprint's preview";
+        EXPECT_EQ(models.Name.toStdString(), "40tex-Ell600");
+        EXPECT_EQ(models.Library.toStdString(), "footprints");
+        EXPECT_TRUE(models.FoundIn.endsWith(QLatin1String("/libs/pic_programmer_fp.pretty")))
+            << models.FoundIn.toStdString();
+        EXPECT_EQ(models.FoundInAfter.toStdString(), models.FoundIn.toStdString());
+        // Edit opened the footprint's library as a document of the PCB editor.
+        EXPECT_TRUE(client.ClientInterface()->GetDocumentByPath(models.FoundIn)) << "the library document";
         EXPECT_GT(models.Components.size(), 40) << models.Components.join(u'\n').toStdString();
         // P3's footprint is the project's own library's; every part has its current one.
         EXPECT_FALSE(
@@ -189,8 +259,8 @@ TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbo
     }
     SetClient(nullptr);
     rackmere::FileExtensions_Free();
-    EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
-    EXPECT_EQ(user.Done.join(u'|').toStdString(),
+    EXPECT_EQ(userProblems.join(u'|').toStdString(), "");
+    EXPECT_EQ(userDone.join(u'|').toStdString(),
               "LibraryUpdateForm 0|LibraryUpdateForm 1|ChangeManagementForm 0");
 
     // Every resistor has the library's new field and keeps its designator, value and
@@ -208,6 +278,14 @@ TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbo
     ASSERT_GT(copyOfR, 0);
     EXPECT_TRUE(after.mid(copyOfR, 600).contains("\"Manufacturer\" \"Acme\""))
         << "the sheet's copy of the symbol";
+    // P3, on the sockets' sheet, takes the footprint chosen in the Model Manager.
+    const QByteArray sockets = testing_support::ReadFile(folder + QStringLiteral("/pic_sockets.kicad_sch"));
+    const qsizetype p3 = sockets.indexOf("(property \"Reference\" \"P3\"");
+    ASSERT_GT(p3, 0);
+    const qsizetype footprint = sockets.indexOf("(property \"Footprint\" ", p3);
+    ASSERT_GT(footprint, p3);
+    EXPECT_TRUE(sockets.mid(footprint).startsWith("(property \"Footprint\" \"footprints:RV2X4\" "))
+        << sockets.mid(footprint, 60).toStdString();
 }
 
 TEST(HostKicadUpdateFromLibraryRun, TheResistorsTakeTheirLibrarySymbolsNewFieldInTheRunningProgram) {

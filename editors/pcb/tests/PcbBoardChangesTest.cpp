@@ -428,15 +428,15 @@ public:
     QString Name;
 };
 
-// What KiCad's own reader makes of the board's footprint: its library id, then
-// "<pad>\t<net>" lines; empty when pcbnew cannot be imported (Reason says why).
-QString ReadByPcbnew(const QString& Board, const QString& Reference, QString& Reason) {
+// The output of one of the pcbnew scripts beside the tests, its trailing newlines dropped;
+// empty when pcbnew cannot be imported (Reason says why).
+QString RunPcbnewScript(const char* Script, const QStringList& Arguments, QString& Reason) {
     QProcess python;
     const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
                                     ? QStringLiteral("/usr/bin/python3")
                                     : QStringLiteral("python3");
     python.start(interpreter,
-                 {QStringLiteral(RACKMERE_PCB_TESTS_DIR "/pcbnew_footprint.py"), Board, Reference});
+                 QStringList{QStringLiteral(RACKMERE_PCB_TESTS_DIR "/") + QLatin1String(Script)} + Arguments);
     if (!python.waitForFinished(120000)) {
         Reason = QStringLiteral("pcbnew did not answer");
         return QString();
@@ -451,6 +451,12 @@ QString ReadByPcbnew(const QString& Board, const QString& Reference, QString& Re
     while (out.endsWith(u'\n'))
         out.chop(1);
     return out;
+}
+
+// What KiCad's own reader makes of the board's footprint: its library id, then
+// "<pad>\t<net>" lines; empty when pcbnew cannot be imported (Reason says why).
+QString ReadByPcbnew(const QString& Board, const QString& Reference, QString& Reason) {
+    return RunPcbnewScript("pcbnew_footprint.py", {Board, Reference}, Reason);
 }
 
 // A footprint of the older library format: a 2-pad resistor with an arc given by its centre
@@ -523,6 +529,9 @@ TEST_F(PcbComponentAdded, EveryChangeOrderKindIsWrittenBackOrRefusedWithItsReaso
         {"the library's changed copy of the same footprint",
          change(eModification_ChangePhysicalFootPrint, model("RV2X4"), part("RV1")), nullptr, "RV1",
          "footprints:RV2X4"},
+        {"a bottom-side footprint, flipped over as KiCad flips one",
+         change(eModification_ChangeComponentFootPrint, part("JP1", "footprints:R_OLD"), part("JP1")),
+         nullptr, "JP1", "footprints:R_OLD"},
         {"a footprint no library holds",
          change(eModification_ChangeComponentFootPrint, part("R1", "footprints:NOPE"), part("R1")),
          "no footprint library holds footprints:NOPE for R1", nullptr, nullptr},
@@ -665,6 +674,77 @@ TEST_F(PcbComponentAdded, AFootprintOfAnOlderLibraryIsAddedInKicad6Syntax) {
         std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << reason.toStdString() << ")\n";
     else
         EXPECT_EQ(read.toStdString(), "footprints:R_OLD\n1\tVPP\n2\t");
+}
+
+// The pcbnew_flipped.py lines of the board's footprint, or of the library's footprint as
+// pcbnew itself puts it in that footprint's place; empty when pcbnew cannot be imported.
+QString PcbnewFootprint(const QStringList& Arguments, QString& Reason) {
+    return RunPcbnewScript("pcbnew_flipped.py", Arguments, Reason);
+}
+
+// A footprint on the bottom side takes the library's (drawn for the top) flipped over as KiCad
+// flips one: what pcbnew reads of the written board is what pcbnew makes of the library's
+// footprint put in its place itself, at each turn of the old one.
+TEST_F(PcbComponentAdded, ABottomSideFootprintIsReplacedFlippedAsKicadFlipsIt) {
+    const QString library = Folder + QStringLiteral("/libs/pic_programmer_fp.pretty");
+    testing_support::WriteFile(
+        library + QStringLiteral("/SMD2.kicad_mod"),
+        "(footprint \"SMD2\" (layer \"F.Cu\")\n"
+        "  (fp_text reference \"REF**\" (at 0.5 -2 15) (layer \"F.SilkS\")\n"
+        "    (effects (font (size 1 1) (thickness 0.15))))\n"
+        "  (fp_text value \"SMD2\" (at 0 2) (layer \"F.Fab\") (effects (font (size 1 1))))\n"
+        "  (fp_line (start -2 -1) (end 2.5 -1.5) (layer \"F.SilkS\") (width 0.12))\n"
+        "  (fp_circle (center 1 0.5) (end 1.5 0.5) (layer \"F.Fab\") (width 0.1))\n"
+        "  (pad \"1\" smd rect (at -1.2 0.4) (size 1 1.5) (layers \"F.Cu\" \"F.Paste\" \"F.Mask\"))\n"
+        "  (pad \"2\" smd roundrect (at 1.3 -0.3 30) (size 1 1.5) (layers \"F.Cu\" \"F.Paste\" \"F.Mask\")\n"
+        "    (roundrect_rratio 0.25))\n"
+        ")\n");
+    for (const char* turn : {"", " 90", " -135"}) {
+        SCOPED_TRACE(std::string("turned") + turn);
+        QByteArray original = Original;
+        original.replace("(at 148.082 97.79)", QByteArray("(at 148.082 97.79") + turn + ')');
+        ASSERT_TRUE(original.contains(QByteArray("(at 148.082 97.79") + turn + ')'));
+        testing_support::WriteFile(Path, original);
+        const QString before = testing_support::WriteFile(
+            testing_support::MakeTempDir() + QStringLiteral("/before.kicad_pcb"), original);
+        InterfacePtr<TPcbServer> server(new TPcbServer);
+        InterfacePtr<IServerDocument> document =
+            TServerDocument::Make<TPcbDocument>(nullptr, QStringLiteral("PCB"), Path, *server);
+        InterfacePtr<IECO> eco;
+        ASSERT_TRUE(Supports(document, eco));
+        const InterfacePtr<IDMObject> jp1(
+            new TDesignPart(QStringLiteral("JP1"), QStringLiteral("footprints:SMD2"), {}));
+        const InterfacePtr<IDMObject> board(new TDesignPart(QStringLiteral("JP1"), QString(), {}));
+        ASSERT_TRUE(
+            eco->DM_ChangeObject(eECO_PerformAction, eModification_ChangeComponentFootPrint, jp1, board))
+            << server->Errors.join(u'\n').toStdString();
+        const std::unique_ptr<TPcbBoard> again = ReadKicadBoard(Path, testing_support::ReadFile(Path));
+        const TPcbObject* replaced = again->ComponentNamed(QStringLiteral("JP1"));
+        ASSERT_TRUE(replaced);
+        EXPECT_TRUE(replaced->Bottom);
+        const TSExprDocument& d = *again->Tree;
+        EXPECT_EQ(d.Text(d.Item(replaced->Node, 1)).toStdString(), "footprints:SMD2");
+        const QByteArray written(d.Raw(replaced->Node).data(), d.Raw(replaced->Node).size());
+        EXPECT_TRUE(written.startsWith("(footprint \"footprints:SMD2\" (layer \"B.Cu\")"))
+            << written.toStdString();
+        EXPECT_FALSE(written.contains("\"F.")) << written.toStdString();
+        QStringList nets;
+        for (const TPcbObject* pad : replaced->Pads)
+            nets << pad->Name + u'=' + (pad->Net ? pad->Net->FileName : QString());
+        EXPECT_EQ(nets.join(u' ').toStdString(), "1=VCC 2=/pic_sockets/VCC_PIC");
+        QString reason;
+        const QString read = PcbnewFootprint({Path, QStringLiteral("JP1")}, reason);
+        if (read.isEmpty()) {
+            std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << reason.toStdString()
+                      << "): install Debian's kicad package to check the flipped footprint with it\n";
+            return;
+        }
+        EXPECT_EQ(read.toStdString(),
+                  PcbnewFootprint({before, QStringLiteral("JP1"), library, QStringLiteral("SMD2")}, reason)
+                      .toStdString());
+        EXPECT_TRUE(read.startsWith(QLatin1String("bottom_layer\n"))) << read.toStdString();
+        server->Close(Path);
+    }
 }
 
 } // namespace pcb_board_changes_test

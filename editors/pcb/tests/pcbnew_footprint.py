@@ -12,15 +12,22 @@ except ImportError as e:
     sys.exit(3)
 
 
-def main(path, reference):
+def load_footprint(path, reference):
+    """The board and its footprint of the reference; (None, None) with the reason on stderr."""
     try:
         board = pcbnew.LoadBoard(path)
     except Exception as e:  # pcbnew raises its parser's errors as plain exceptions
         print(f"{path}: {e}", file=sys.stderr)
-        return 2
+        return None, None
     footprint = board.FindFootprintByReference(reference) if board else None
     if footprint is None:
         print(f"{path}: no footprint {reference}", file=sys.stderr)
+    return board, footprint
+
+
+def main(path, reference):
+    board, footprint = load_footprint(path, reference)
+    if footprint is None:
         return 2
     print(footprint.GetFPID().GetUniStringLibId())
     for pad in footprint.Pads():

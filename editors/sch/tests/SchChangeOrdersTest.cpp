@@ -72,7 +72,10 @@ public:
     QString DM_ModelType() override { return Type; }
     QString DM_ModelName() override { return Name; }
     InterfacePtr<IPart> DM_Part() override { return Part; }
-    QString Type, Name;
+    // The model's library, by the nickname the library tools give it.
+    int32_t DM_DatafileCount() override { return Location.isEmpty() ? 0 : 1; }
+    QString DM_DatafileLocation(int32_t) override { return Location; }
+    QString Type, Name, Location;
     InterfacePtr<IPart> Part;
 };
 
@@ -105,11 +108,13 @@ protected:
                                       const QString& Value = QString()) {
         return InterfacePtr<IDMObject>(static_cast<IParameterStub*>(new TParameter(Name, NewName, Value)));
     }
-    InterfacePtr<IDMObject> Model(const QString& Type, const QString& Name, const char* Of) {
+    InterfacePtr<IDMObject> Model(const QString& Type, const QString& Name, const char* Of,
+                                  const QString& Location = QString()) {
         InterfacePtr<IPart> part;
         Supports(Part(Of), part);
-        return InterfacePtr<IDMObject>(
-            static_cast<IComponentImplementationStub*>(new TModel(Type, Name, part)));
+        auto* model = new TModel(Type, Name, part);
+        model->Location = Location;
+        return InterfacePtr<IDMObject>(static_cast<IComponentImplementationStub*>(model));
     }
     // The fields of the symbol as the written file reads again ("<name>=<value>" in order);
     // "gone" for a symbol the file no longer holds.
@@ -187,6 +192,18 @@ TEST_F(SchChangeOrders, EachKindIsWrittenBackOrRefusedWithItsReason) {
              [&] { return Model("PCBLIB", "Resistor_SMD:R_2512", "R7"); },
              [&] { return Model("PCBLIB", "Resistor_SMD:R_0603", "R7"); }),
          "Value=4k7 Footprint=Resistor_SMD:R_2512 Tolerance=5%", r8, nullptr},
+        {"a model named in another library takes that library",
+         change(
+             eModification_UpdateImplementationValues,
+             [&] { return Model("PCBLIB", "R_2010", "R7", QStringLiteral("Resistor_Alt")); },
+             [&] { return Model("PCBLIB", "Resistor_SMD:R_0603", "R7"); }),
+         "Value=4k7 Footprint=Resistor_Alt:R_2010 Tolerance=5%", r8, nullptr},
+        {"a model's library given by its file keeps the symbol's library",
+         change(
+             eModification_UpdateImplementationValues,
+             [&] { return Model("PCBLIB", "R_2010", "R7", QStringLiteral("Resistors.PcbLib")); },
+             [&] { return Model("PCBLIB", "Resistor_SMD:R_0603", "R7"); }),
+         "Value=4k7 Footprint=Resistor_SMD:R_2010 Tolerance=5%", r8, nullptr},
         {"a simulation model has no place in a symbol",
          change(
              eModification_UpdateCurrentImplementation, [&] { return Model("SIM", "RES", "R8"); },

@@ -11,6 +11,7 @@
 #include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLibraryDocument.h"
 #include "editors/sch/SchServer.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "testing/TestSupport.h"
 
 using namespace sch_editor;
@@ -106,6 +107,99 @@ TEST(SchLibraryDocument, AChangedLibraryIsReadAgainADamagedOneReportedOnceAndNoS
         << server->Errors.back().toStdString();
     EXPECT_FALSE(document->DoFileSave(QStringLiteral("SCHLIB"))) << "the file on disk is not the one read";
     EXPECT_EQ(testing_support::ReadFile(path), more.left(120));
+}
+
+// "<name>=<value>" of the library symbol's fields, as a server of its own reads the file.
+QString FieldsAsRead(const QString& Path, const QString& Symbol) {
+    InterfacePtr<TSchServer> server(new TSchServer);
+    InterfacePtr<ISch_Lib> library;
+    if (!Supports(server->GetSchDocumentByPath(Path), library)) return QStringLiteral("unreadable");
+    const InterfacePtr<ISch_Component> component = library->GetState_SchComponentByLibRef(Symbol);
+    if (!component) return QStringLiteral("no symbol");
+    QStringList fields;
+    for (const auto& child : static_cast<TSchComponent*>(component.Get())->Children)
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()))
+            fields << field->Name + u'=' + field->Text;
+    return fields.join(u' ');
+}
+
+// A symbol's field edited through its parameter, and one added, are written into the file
+// by the library document's save, every other byte as read; a file another program changed
+// since it was read is written over only when the user says so, and never without asking.
+TEST(SchLibraryDocument, EditedFieldsAreSavedAndAFileChangedOnDiskIsWrittenOverOnlyWhenTheUserSaysSo) {
+    const QByteArray text = "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                            "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+                            "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+                            "    (property \"Value\" \"R\" (id 1) (at 0 0 0))\n"
+                            "    (property \"Footprint\" \"Resistor_SMD:R_0805\" (id 2) (at 0 0 0))\n"
+                            "    (symbol \"R_1_1\" (pin passive line (at 0 2.54 270) (length 1.27) (name "
+                            "\"~\") (number \"1\"))))\n"
+                            ")\n";
+    const QByteArray other = QByteArray(text).replace("generator kicad_symbol_editor", "generator other");
+    const struct {
+        const char* What;
+        bool ChangedOnDisk;
+        int32_t Answer; // the user's answer when asked
+        bool Saved;
+    } cases[] = {{"a library as read", false, mrNo, true},
+                 {"changed on disk, the user keeps the other program's file", true, mrNo, false},
+                 {"changed on disk, the user saves over it", true, mrYes, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString path = testing_support::MakeTempDir() + QStringLiteral("/lib.kicad_sym");
+        testing_support::WriteFile(path, text);
+        InterfacePtr<TSchServer> server(new TSchServer);
+        // The library opened as a document, then edited.
+        InterfacePtr<IServerDocument> document =
+            TServerDocument::Make<TSchLibDocument>(nullptr, QStringLiteral("SCHLIB"), path, *server);
+        InterfacePtr<ISch_Lib> library;
+        ASSERT_TRUE(Supports(server->GetSchDocumentByPath(path), library));
+        const InterfacePtr<ISch_Component> r = library->GetState_SchComponentByLibRef(QStringLiteral("R"));
+        ASSERT_TRUE(r);
+        for (const auto& child : static_cast<TSchComponent*>(r.Get())->Children)
+            if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
+                field && field->Name == QLatin1String("Value"))
+                field->SetState_Text(QStringLiteral("10k"));
+        InterfacePtr<ISch_BasicContainer> added = server->SchObjectFactory(sch::eParameter, 0);
+        InterfacePtr<ISch_Parameter> manufacturer;
+        ASSERT_TRUE(Supports(added, manufacturer));
+        manufacturer->SetState_Name(QStringLiteral("Manufacturer"));
+        manufacturer->SetState_Text(QStringLiteral("Acme"));
+        r->AddSchObject(added);
+        if (c.ChangedOnDisk) testing_support::WriteFile(path, other);
+
+        QStringList asked;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+            asked << Request.Msg;
+            return c.Answer;
+        });
+        EXPECT_EQ(bool(document->DoFileSave(QStringLiteral("SCHLIB"))), c.Saved);
+        SetDialogHook(previous);
+        EXPECT_EQ(asked.size(), c.ChangedOnDisk ? 1 : 0) << asked.join(u'|').toStdString();
+        if (c.ChangedOnDisk) {
+            ASSERT_FALSE(asked.isEmpty());
+            EXPECT_TRUE(
+                asked.front().startsWith(QLatin1String("lib.kicad_sym changed on disk since it was read")))
+                << asked.front().toStdString();
+        }
+        if (!c.Saved) {
+            EXPECT_EQ(testing_support::ReadFile(path), other) << "the other program's file stays";
+            ASSERT_FALSE(server->Errors.isEmpty());
+            EXPECT_TRUE(server->Errors.back().contains(QLatin1String("not written over")))
+                << server->Errors.back().toStdString();
+            continue;
+        }
+        const QByteArray written = testing_support::ReadFile(path);
+        EXPECT_TRUE(written.startsWith(text.left(text.indexOf("(property \"Value\""))))
+            << written.toStdString();
+        EXPECT_TRUE(written.contains("(property \"Value\" \"10k\" (id 1) (at 0 0 0))"))
+            << written.toStdString();
+        EXPECT_EQ(FieldsAsRead(path, QStringLiteral("R")).toStdString(),
+                  "Value=10k Comment=10k Footprint=Resistor_SMD:R_0805 Manufacturer=Acme");
+        // Saved again with nothing changed since: the file stays as written.
+        EXPECT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")));
+        EXPECT_EQ(testing_support::ReadFile(path), written);
+    }
 }
 
 } // namespace sch_library_document_test
