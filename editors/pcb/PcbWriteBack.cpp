@@ -5,11 +5,15 @@
 #include <deque>
 #include <functional>
 #include <numbers>
+#include <ranges>
+#include <set>
+#include <tuple>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
+#include "editors/pcb/KicadPcbReader.h"
 #include "platform/AtomicFile.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 
@@ -320,7 +324,7 @@ QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, co
     const uint32_t root = d.Root();
     QByteArray body;
     Layer = "(layer \"F.Cu\")";
-    bool first = true;
+    bool first = true, wroteDesignator = false, wroteComment = false;
     for (uint32_t child : d.Children(root)) {
         if (first) { // the keyword
             first = false;
@@ -345,9 +349,13 @@ QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, co
         }
         std::vector<TPcbBoard::TEdit> edits;
         const auto text = [&](bool IsDesignator) {
-            const uint32_t token = d.Item(child, 2);
-            const TSExprNode& t = d.Node(token);
-            edits.push_back({t.Begin, t.End, TSExprDocument::Quote(IsDesignator ? Designator : Comment)});
+            const QByteArray quoted = TSExprDocument::Quote(IsDesignator ? Designator : Comment);
+            (IsDesignator ? wroteDesignator : wroteComment) = true;
+            // A text of no text gets it after its kind.
+            if (const uint32_t token = d.Item(child, 2); token != cSExprNone)
+                edits.push_back({d.Node(token).Begin, d.Node(token).End, quoted});
+            else
+                edits.push_back({d.Node(d.Item(child, 1)).End, d.Node(d.Item(child, 1)).End, ' ' + quoted});
         };
         const QByteArrayView kind = d.Raw(d.Item(child, 1));
         if (head == "fp_text" && (kind == "reference" || kind == "value")) text(kind == "reference");
@@ -383,7 +391,33 @@ QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, co
         // One item a line, indented as the board's footprints are.
         body += "\n    " + Spliced(d, child, std::move(edits)).replace("\n", "\n  ");
     }
+    // The component is known by its designator and value texts: a footprint without them
+    // gets them, hidden, on its own layer.
+    for (const auto& [wrote, kind, value] :
+         {std::tuple{wroteDesignator, "reference", &Designator}, std::tuple{wroteComment, "value", &Comment}})
+        if (!wrote)
+            body += QByteArray("\n    (fp_text ") + kind + ' ' + TSExprDocument::Quote(*value) +
+                    " (at 0 0) " + Layer + " hide)";
     return body;
+}
+
+// The footprint as it will stand, read alone on a board of the same version and layers with
+// the nets its pads name: what the board's reader would refuse once the file holds it (a
+// point out of the board's range, a layer the board lacks) is refused before anything is
+// written, naming the footprint's file.
+void CheckPlacedFootprint(const TPcbBoard& Board, const QByteArray& Footprint, const QByteArray& Nets,
+                          const TFoundFootprint& Found) {
+    const TSExprDocument& b = *Board.Tree;
+    QByteArray probe = "(kicad_pcb";
+    for (const char* head : {"version", "layers"})
+        if (const uint32_t node = b.Find(b.Root(), head); node != cSExprNone) probe += "\n  " + Raw(b, node);
+    probe += Nets + "\n  " + Footprint + "\n)\n";
+    try {
+        ReadKicadBoard(Board.Path, probe);
+    } catch (const EFileError& e) {
+        throw EFileError(QStringLiteral("%1: the footprint cannot be placed on %2 (%3)")
+                             .arg(QFileInfo(Found.Source).fileName(), FileName(Board), e.Message()));
+    }
 }
 
 } // namespace
@@ -411,11 +445,15 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
         return made;
     };
     QByteArray layer;
+    std::set<QByteArray> used; // the declarations of the nets the pads name
     const QByteArray body = FootprintItems(
         d, Component.Designator, Component.Comment, 0,
         [&](const QString& Pad) {
             const auto net = Component.PadNets.find(Pad);
-            return net == Component.PadNets.end() ? QByteArray() : NetNode(netOf(net->second));
+            if (net == Component.PadNets.end()) return QByteArray();
+            const QByteArray node = NetNode(netOf(net->second));
+            used.insert(node);
+            return node;
         },
         layer);
 
@@ -433,6 +471,10 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     const QByteArray footprint = "(footprint " + TSExprDocument::Quote(Component.LibraryId) + ' ' + layer +
                                  "\n    " + NewTimestamp() + "\n    " + at + "\n    (path " +
                                  TSExprDocument::Quote(path) + ')' + body + "\n  )";
+    QByteArray nets;
+    for (const QByteArray& net : used)
+        nets += "\n  " + net;
+    CheckPlacedFootprint(Board, footprint, nets, Footprint);
     // After the board's last footprint, else last in the board.
     const TSExprDocument& b = *Board.Tree;
     uint32_t after = cSExprNone;
@@ -488,6 +530,11 @@ void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QStri
     }
     const QByteArray footprint = "(footprint " + TSExprDocument::Quote(LibraryId) +
                                  (locked ? " locked " : " ") + layer + kept + body + "\n  )";
+    QByteArray nets;
+    for (const QByteArray& net :
+         std::set<QByteArray>(std::views::values(padNets).begin(), std::views::values(padNets).end()))
+        nets += "\n  " + net;
+    CheckPlacedFootprint(Board, footprint, nets, Footprint);
     Commit(Board, {Replace(b, node, footprint)});
 }
 
