@@ -25,7 +25,7 @@ constexpr int32_t cOwnFailure = -1;
 constexpr int32_t cValueBufferSize = 1024;
 constexpr int cNameBufferSize = 256;
 // The most a script with its include files expanded may hold.
-constexpr qsizetype cMaxExpandedCharacters = qsizetype(1) << 25;
+constexpr qsizetype cMaxExpandedCharacters = qsizetype(1) << 24;
 
 struct TEngine {
     bool Looked = false;

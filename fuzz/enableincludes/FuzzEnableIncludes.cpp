@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         fuzz::Check(!e.Message().isEmpty());
         return 0;
     }
-    fuzz::Check(expanded.size() <= qsizetype(1) << 25);
+    fuzz::Check(expanded.size() <= qsizetype(1) << 24);
     // The script's own lines come in their order, each ending with CR LF.
     fuzz::Check(expanded.isEmpty() || expanded.endsWith(QStringLiteral("\r\n")));
     qsizetype from = 0;

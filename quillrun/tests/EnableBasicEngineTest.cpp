@@ -317,8 +317,9 @@ TEST_F(EnableBasicEngine, IncludesAreExpanded) {
             EXPECT_EQ(e.Message(), c.Error);
         }
     }
-    // A pipe in an include's place is refused, not read without end; files that include
-    // each other many times over stop at the bound instead of filling the memory.
+    // A pipe in an include's place is refused, not read without end (it is no include file);
+    // files that include each other many times over stop at the bound instead of filling the
+    // memory.
     const QString pipe = Dir.filePath(u"pipe.bas"_qs);
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QString doubled = Write(u"d0.bas"_qs, "Print 0\n");
@@ -327,7 +328,7 @@ TEST_F(EnableBasicEngine, IncludesAreExpanded) {
     const struct {
         QString Text, Error;
     } refused[] = {
-        {u"'$INCLUDE %1"_qs.arg(pipe), u"Include file \"%1\" cannot be read ("_qs.arg(pipe)},
+        {u"'$INCLUDE %1"_qs.arg(pipe), u"Include file \"%1\" Not found"_qs.arg(pipe)},
         {u"'$INCLUDE %1"_qs.arg(doubled), u"The script with its include files is longer than "_qs},
     };
     for (const auto& c : refused) {
