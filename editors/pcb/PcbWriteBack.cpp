@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <numbers>
-#include <ranges>
 #include <set>
 #include <tuple>
 
@@ -530,9 +529,11 @@ void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QStri
     }
     const QByteArray footprint = "(footprint " + TSExprDocument::Quote(LibraryId) +
                                  (locked ? " locked " : " ") + layer + kept + body + "\n  )";
+    std::set<QByteArray> used;
+    for (const auto& [pad, net] : padNets)
+        used.insert(net);
     QByteArray nets;
-    for (const QByteArray& net :
-         std::set<QByteArray>(std::views::values(padNets).begin(), std::views::values(padNets).end()))
+    for (const QByteArray& net : used)
         nets += "\n  " + net;
     CheckPlacedFootprint(Board, footprint, nets, Footprint);
     Commit(Board, {Replace(b, node, footprint)});
