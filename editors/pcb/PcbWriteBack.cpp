@@ -317,9 +317,9 @@ QByteArray ArcThroughThreePoints(const TSExprDocument& D, uint32_t Arc) {
 // stamps, each pad on the net PadNet names (none when it names none), pads' and texts'
 // angles turned by TurnBy degrees, and arcs of the older format in KiCad 6 syntax. Layer
 // gets the footprint's layer node.
-QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, const QString& Comment,
-                          double TurnBy, const std::function<QByteArray(const QString&)>& PadNet,
-                          QByteArray& Layer) {
+QByteArray FootprintItemsOf(const TSExprDocument& d, const QString& Designator, const QString& Comment,
+                            double TurnBy, const std::function<QByteArray(const QString&)>& PadNet,
+                            QByteArray& Layer) {
     const uint32_t root = d.Root();
     QByteArray body;
     Layer = "(layer \"F.Cu\")";
@@ -400,6 +400,18 @@ QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, co
     return body;
 }
 
+// FootprintItemsOf of the library's footprint; what it cannot read (an arc's angle that is no
+// number ...) raises EFileError naming the footprint's file.
+QByteArray FootprintItems(const TLibraryFootprint& Library, const TFoundFootprint& Found,
+                          const QString& Designator, const QString& Comment, double TurnBy,
+                          const std::function<QByteArray(const QString&)>& PadNet, QByteArray& Layer) {
+    try {
+        return FootprintItemsOf(*Library.Tree, Designator, Comment, TurnBy, PadNet, Layer);
+    } catch (const ESExprError& e) {
+        throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(Found.Source).fileName(), e.Message()));
+    }
+}
+
 // The footprint as it will stand, read alone on a board of the same version and layers with
 // the nets its pads name: what the board's reader would refuse once the file holds it (a
 // point out of the board's range, a layer the board lacks) is refused before anything is
@@ -446,7 +458,7 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     QByteArray layer;
     std::set<QByteArray> used; // the declarations of the nets the pads name
     const QByteArray body = FootprintItems(
-        d, Component.Designator, Component.Comment, 0,
+        library, Footprint, Component.Designator, Component.Comment, 0,
         [&](const QString& Pad) {
             const auto net = Component.PadNets.find(Pad);
             if (net == Component.PadNets.end()) return QByteArray();
@@ -510,7 +522,7 @@ void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QStri
     QByteArray layer;
     const double turn = b.Number(b.Item(b.Find(node, "at"), 3));
     const QByteArray body = FootprintItems(
-        *library.Tree, Component.Name, Component.Comment, turn,
+        library, Footprint, Component.Name, Component.Comment, turn,
         [&](const QString& Pad) { return padNets.count(Pad) ? padNets[Pad] : QByteArray(); }, layer);
     // What places the old footprint and ties it to its symbol stays: its lock, stamp, place,
     // path and sheet.

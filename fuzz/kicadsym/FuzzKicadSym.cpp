@@ -1,6 +1,6 @@
 // KiCad symbol library bytes as the schematic editor loads them: a library reads into its
 // whole symbols or gives one EFileError naming the library file. Each symbol read shows
-// every one of its parts, and placed on a sheet it is written into the sheet's file, which
+// each of its parts that its body can draw, and placed on a sheet it is written into the sheet's file, which
 // reads again with one component more.
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchAddedObjects.h"
@@ -39,9 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         auto* component = dynamic_cast<TSchComponent*>(child.Get());
         fuzz::Check(component != nullptr && library->Holds(static_cast<IInterface*>(child.Get())));
         fuzz::Check(component->Parts >= 1);
+        // A part whose body cannot be read is refused, and the part shown stays.
         for (int32_t part = std::min(component->Parts, 3); part >= 1; --part) {
-            component->SetState_CurrentPartID(part);
-            fuzz::Check(component->GetState_CurrentPartID() == part);
+            const int32_t before = component->GetState_CurrentPartID();
+            try {
+                component->SetState_CurrentPartID(part);
+                fuzz::Check(component->GetState_CurrentPartID() == part);
+            } catch (const EFileError&) {
+                fuzz::Check(component->GetState_CurrentPartID() == before);
+            }
         }
         if (placed++ >= 2) continue;
         // Placed as the server places a loaded symbol: a copy of its own on a sheet.

@@ -1,7 +1,8 @@
 // A sheet from outside changed as change orders change it and written back: every symbol's
-// designator, value and unit get new values in one write, and the written file reads again
-// with exactly those values (texts with quotes, backslashes, line breaks and letters beyond
-// ASCII included); a sheet the reader refuses is left alone.
+// designator, value and unit get new values in one write (refused, nothing written, when a
+// unit's body cannot be read), and the written file reads again with exactly those values
+// (texts with quotes, backslashes, line breaks and letters beyond ASCII included); a sheet
+// the reader refuses is left alone.
 #include <QFile>
 
 #include "editors/sch/KicadSchReader.h"
@@ -75,8 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         }
     }
     if (edits.empty()) return 0;
-    // Every field read is a token of its own: the write takes them all.
-    WriteFieldEdits(*sheet, edits);
+    // Every field read is a token of its own: the write takes them all, unless a unit's body
+    // cannot be read, when nothing is written.
+    try {
+        WriteFieldEdits(*sheet, edits);
+    } catch (const EFileError& e) {
+        fuzz::Check(e.Message().startsWith(QStringLiteral("Changed.kicad_sch: unit ")));
+        fuzz::Check(ReadKicadSheetFile(path)->Bytes == sheet->Bytes);
+        return 0;
+    }
 
     const InterfacePtr<TSchSheet> again = ReadKicadSheetFile(path);
     const std::vector<TSchComponent*> read = ComponentsOf(*again);
