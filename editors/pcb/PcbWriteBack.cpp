@@ -442,7 +442,6 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     // The library's file read, its turn and box: a footprint copied from the board keeps its
     // turn, since its pads' and texts' angles include it; one from a library stands as drawn.
     const TLibraryFootprint library = ReadLibraryFootprint(Footprint);
-    const TSExprDocument& d = *library.Tree;
 
     // The pads' nets, those the board lacks declared with the footprint.
     std::deque<TPcbObject> newNets;
