@@ -1,7 +1,6 @@
 #include "rtl/script/DCCompFiler.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <unordered_set>
 
