@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "platform/Modules.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace quillrun {
@@ -23,6 +24,8 @@ constexpr int32_t cUnbound = 1;
 constexpr int32_t cOwnFailure = -1;
 constexpr int32_t cValueBufferSize = 1024;
 constexpr int cNameBufferSize = 256;
+// The most a script with its include files expanded may hold.
+constexpr qsizetype cMaxExpandedCharacters = qsizetype(1) << 24;
 
 struct TEngine {
     bool Looked = false;
@@ -155,11 +158,26 @@ QStringList LinesOf(const QString& Text) {
     return lines;
 }
 
+// The file's text for the engine, or EEnableError naming it as Written: a device, a pipe or
+// a file too large for a script is refused, not read without end.
+QString ReadScriptFile(const QString& Path, const QString& Written, const char* Unreadable) {
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Path, bytes, error))
+        throw EEnableError(QString::fromLatin1(Unreadable).arg(Written, error));
+    return QString::fromUtf8(bytes);
+}
+
 // Appends Lines to Out, each directive followed by its file's lines; Including holds the
-// files being expanded, outermost first.
+// files being expanded, outermost first. Files that include others many times over grow
+// the text by their product, so the whole text is bounded.
 void Expand(const QStringList& Lines, QStringList& Including, QString& Out) {
     static const QRegularExpression separators(QStringLiteral("[ \\t\"']+"));
     for (const QString& line : Lines) {
+        if (Out.size() + line.size() + 2 > cMaxExpandedCharacters)
+            throw EEnableError(
+                QStringLiteral("The script with its include files is longer than %1 characters")
+                    .arg(cMaxExpandedCharacters));
         Out += line + QStringLiteral("\r\n");
         qsizetype start = 0;
         while (start < line.size() && line[start] == u' ')
@@ -172,11 +190,9 @@ void Expand(const QStringList& Lines, QStringList& Including, QString& Out) {
         const QString file = ResolveInclude(words[1]);
         if (Including.contains(file))
             throw EEnableError(QStringLiteral("Include file \"%1\" includes itself").arg(file));
-        QFile source(file);
-        if (!source.open(QIODevice::ReadOnly))
-            throw EEnableError(QStringLiteral("Include file \"%1\" Not found").arg(words[1]));
+        const QString text = ReadScriptFile(file, words[1], "Include file \"%1\" cannot be read (%2)");
         Including << file;
-        Expand(LinesOf(QString::fromUtf8(source.readAll())), Including, Out);
+        Expand(LinesOf(text), Including, Out);
         Including.removeLast();
     }
 }
@@ -337,12 +353,18 @@ void TEnable::AppendText(const QString& Text) {
 
 void TEnable::IncludeFile(const QString& FileName) {
     if (FStatus != 0) return;
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo::exists(FileName)) {
         FStatus = cOwnFailure;
         throw EEnableError(QStringLiteral("File Not found: \"%1\"").arg(FileName));
     }
-    AppendText(QString::fromUtf8(file.readAll()));
+    QString text;
+    try {
+        text = ReadScriptFile(FileName, FileName, "File \"%1\" cannot be read (%2)");
+    } catch (const EEnableError&) {
+        FStatus = cOwnFailure;
+        throw;
+    }
+    AppendText(text);
 }
 
 void TEnable::IncludeDirectory() {

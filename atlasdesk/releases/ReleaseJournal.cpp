@@ -329,6 +329,7 @@ void TReleaseJournal::LoadFromFile() {
         throw failure(QStringLiteral("the count"),
                       QStringLiteral("%1 is more than the entries the file holds.").arg(count));
     std::vector<std::unique_ptr<TJournalEntry>> entries;
+    std::vector<int32_t> depths; // 0 for an output job, 1 a medium, 2 an output
     for (int32_t i = 0; i < count; ++i) {
         const QString key = QStringLiteral("Entry%1").arg(i);
         auto entry = std::make_unique<TJournalEntry>();
@@ -342,6 +343,13 @@ void TReleaseJournal::LoadFromFile() {
             throw failure(
                 key + u':',
                 QStringLiteral("the parent index %1 names no earlier entry.").arg(entry->SaveParentIndex));
+        // Output jobs hold media and media outputs: nothing lies below an output, so the
+        // tree stays as deep as the Release Manager shows it.
+        const int32_t depth = entry->SaveParentIndex < 0 ? 0 : depths[size_t(entry->SaveParentIndex)] + 1;
+        if (depth > 2)
+            throw failure(key + u':', QStringLiteral("the entry lies below an output (parent index %1).")
+                                          .arg(entry->SaveParentIndex));
+        depths.push_back(depth);
         entries.push_back(std::move(entry));
     }
     std::vector<TJournalEntry*> placed(entries.size());

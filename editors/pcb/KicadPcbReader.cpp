@@ -74,8 +74,11 @@ public:
             TPcbObject& o = B.Add(eClassObject);
             o.Name = cls.value("name").toString();
             o.MemberKind = eClassMemberKind_Net;
+            // A net the class names twice is one member.
+            std::set<QString> named;
             for (const QJsonValue& n : cls.value("nets").toArray())
-                if (FFileNetNames.count(n.toString())) o.Members << WorkspaceNetName(n.toString());
+                if (FFileNetNames.count(n.toString()) && named.insert(n.toString()).second)
+                    o.Members << WorkspaceNetName(n.toString());
         }
     }
 

@@ -76,6 +76,7 @@ QByteArray PlacedFootprint(const QString& APath, QByteArray* AFile = nullptr) {
         const uint32_t root = d.Root();
         if (d.Head(root) != "footprint" && d.Head(root) != "module")
             d.Fail(root, QStringLiteral("the file is no KiCad footprint"));
+        if (d.Item(root, 1) == cSExprNone) d.Fail(root, QStringLiteral("the footprint has no name"));
         // Its place goes after its name; a library's footprint has none of its own.
         QByteArray placed = text.mid(d.Node(root).Begin, d.Node(root).End - d.Node(root).Begin);
         if (d.Find(root, "at") == cSExprNone)

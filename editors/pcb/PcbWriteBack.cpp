@@ -5,11 +5,14 @@
 #include <deque>
 #include <functional>
 #include <numbers>
+#include <set>
+#include <tuple>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
+#include "editors/pcb/KicadPcbReader.h"
 #include "platform/AtomicFile.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 
@@ -390,13 +393,13 @@ QByteArray FlippedItem(const QByteArray& AItem, double ATurnBy) {
 // angles turned by TurnBy degrees, and arcs of the older format in KiCad 6 syntax; with Flip,
 // every item as it stands on the bottom side (FlippedItem). Layer gets the footprint's layer
 // node.
-QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, const QString& Comment,
-                          double TurnBy, const std::function<QByteArray(const QString&)>& PadNet,
-                          QByteArray& Layer, bool Flip = false) {
+QByteArray FootprintItemsOf(const TSExprDocument& d, const QString& Designator, const QString& Comment,
+                            double TurnBy, const std::function<QByteArray(const QString&)>& PadNet,
+                            QByteArray& Layer, bool Flip = false) {
     const uint32_t root = d.Root();
     QByteArray body;
     Layer = "(layer \"F.Cu\")";
-    bool first = true;
+    bool first = true, wroteDesignator = false, wroteComment = false;
     for (uint32_t child : d.Children(root)) {
         if (first) { // the keyword
             first = false;
@@ -423,9 +426,13 @@ QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, co
         }
         std::vector<TPcbBoard::TEdit> edits;
         const auto text = [&](bool IsDesignator) {
-            const uint32_t token = d.Item(child, 2);
-            const TSExprNode& t = d.Node(token);
-            edits.push_back({t.Begin, t.End, TSExprDocument::Quote(IsDesignator ? Designator : Comment)});
+            const QByteArray quoted = TSExprDocument::Quote(IsDesignator ? Designator : Comment);
+            (IsDesignator ? wroteDesignator : wroteComment) = true;
+            // A text of no text gets it after its kind.
+            if (const uint32_t token = d.Item(child, 2); token != cSExprNone)
+                edits.push_back({d.Node(token).Begin, d.Node(token).End, quoted});
+            else
+                edits.push_back({d.Node(d.Item(child, 1)).End, d.Node(d.Item(child, 1)).End, ' ' + quoted});
         };
         const QByteArrayView kind = d.Raw(d.Item(child, 1));
         if (head == "fp_text" && (kind == "reference" || kind == "value")) text(kind == "reference");
@@ -463,7 +470,46 @@ QByteArray FootprintItems(const TSExprDocument& d, const QString& Designator, co
         if (Flip) item = FlippedItem(item, TurnBy);
         body += "\n    " + item.replace("\n", "\n  ");
     }
+    // The component is known by its designator and value texts: a footprint without them
+    // gets them, hidden, on its own layer.
+    for (const auto& [wrote, kind, value] :
+         {std::tuple{wroteDesignator, "reference", &Designator}, std::tuple{wroteComment, "value", &Comment}})
+        if (!wrote)
+            body += QByteArray("\n    (fp_text ") + kind + ' ' + TSExprDocument::Quote(*value) +
+                    " (at 0 0) " + Layer + " hide)";
     return body;
+}
+
+// FootprintItemsOf of the library's footprint; what it cannot read (an arc's angle that is no
+// number ...) raises EFileError naming the footprint's file.
+QByteArray FootprintItems(const TLibraryFootprint& Library, const TFoundFootprint& Found,
+                          const QString& Designator, const QString& Comment, double TurnBy,
+                          const std::function<QByteArray(const QString&)>& PadNet, QByteArray& Layer,
+                          bool Flip = false) {
+    try {
+        return FootprintItemsOf(*Library.Tree, Designator, Comment, TurnBy, PadNet, Layer, Flip);
+    } catch (const ESExprError& e) {
+        throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(Found.Source).fileName(), e.Message()));
+    }
+}
+
+// The footprint as it will stand, read alone on a board of the same version and layers with
+// the nets its pads name: what the board's reader would refuse once the file holds it (a
+// point out of the board's range, a layer the board lacks) is refused before anything is
+// written, naming the footprint's file.
+void CheckPlacedFootprint(const TPcbBoard& Board, const QByteArray& Footprint, const QByteArray& Nets,
+                          const TFoundFootprint& Found) {
+    const TSExprDocument& b = *Board.Tree;
+    QByteArray probe = "(kicad_pcb";
+    for (const char* head : {"version", "layers"})
+        if (const uint32_t node = b.Find(b.Root(), head); node != cSExprNone) probe += "\n  " + Raw(b, node);
+    probe += Nets + "\n  " + Footprint + "\n)\n";
+    try {
+        ReadKicadBoard(Board.Path, probe);
+    } catch (const EFileError& e) {
+        throw EFileError(QStringLiteral("%1: the footprint cannot be placed on %2 (%3)")
+                             .arg(QFileInfo(Found.Source).fileName(), FileName(Board), e.Message()));
+    }
 }
 
 } // namespace
@@ -477,7 +523,6 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     // The library's file read, its turn and box: a footprint copied from the board keeps its
     // turn, since its pads' and texts' angles include it; one from a library stands as drawn.
     const TLibraryFootprint library = ReadLibraryFootprint(Footprint);
-    const TSExprDocument& d = *library.Tree;
 
     // The pads' nets, those the board lacks declared with the footprint.
     std::deque<TPcbObject> newNets;
@@ -491,11 +536,15 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
         return made;
     };
     QByteArray layer;
+    std::set<QByteArray> used; // the declarations of the nets the pads name
     const QByteArray body = FootprintItems(
-        d, Component.Designator, Component.Comment, 0,
+        library, Footprint, Component.Designator, Component.Comment, 0,
         [&](const QString& Pad) {
             const auto net = Component.PadNets.find(Pad);
-            return net == Component.PadNets.end() ? QByteArray() : NetNode(netOf(net->second));
+            if (net == Component.PadNets.end()) return QByteArray();
+            const QByteArray node = NetNode(netOf(net->second));
+            used.insert(node);
+            return node;
         },
         layer);
 
@@ -513,6 +562,10 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     const QByteArray footprint = "(footprint " + TSExprDocument::Quote(Component.LibraryId) + ' ' + layer +
                                  "\n    " + NewTimestamp() + "\n    " + at + "\n    (path " +
                                  TSExprDocument::Quote(path) + ')' + body + "\n  )";
+    QByteArray nets;
+    for (const QByteArray& net : used)
+        nets += "\n  " + net;
+    CheckPlacedFootprint(Board, footprint, nets, Footprint);
     // After the board's last footprint, else last in the board.
     const TSExprDocument& b = *Board.Tree;
     uint32_t after = cSExprNone;
@@ -548,7 +601,7 @@ void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QStri
     const bool libraryOnBottom =
         libraryLayer != cSExprNone && l.Text(l.Item(libraryLayer, 1)).startsWith(QLatin1String("B."));
     const QByteArray body = FootprintItems(
-        *library.Tree, Component.Name, Component.Comment, turn,
+        library, Footprint, Component.Name, Component.Comment, turn,
         [&](const QString& Pad) { return padNets.count(Pad) ? padNets[Pad] : QByteArray(); }, layer,
         Component.Bottom != libraryOnBottom);
     // What places the old footprint and ties it to its symbol stays: its lock, stamp, place,
@@ -568,6 +621,13 @@ void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QStri
     }
     const QByteArray footprint = "(footprint " + TSExprDocument::Quote(LibraryId) +
                                  (locked ? " locked " : " ") + layer + kept + body + "\n  )";
+    std::set<QByteArray> used;
+    for (const auto& [pad, net] : padNets)
+        used.insert(net);
+    QByteArray nets;
+    for (const QByteArray& net : used)
+        nets += "\n  " + net;
+    CheckPlacedFootprint(Board, footprint, nets, Footprint);
     Commit(Board, {Replace(b, node, footprint)});
 }
 

@@ -154,6 +154,8 @@ private:
     int32_t Count(uint32_t List) const {
         const double value = Coord(List, 1);
         if (!(value >= 1 && value <= 1000)) D.Fail(List, QStringLiteral("%1 is out of range").arg(value));
+        // A count such as a unit's number is whole: 1.5 names no unit.
+        if (value != std::floor(value)) D.Fail(List, QStringLiteral("%1 is no whole number").arg(value));
         return int32_t(value);
     }
     double Angle(uint32_t At) const {

@@ -79,6 +79,8 @@ std::vector<InterfacePtr<TSchComponent>> ReadLibrarySymbols(const QString& Path,
         for (uint32_t symbol : d.Children(d.Root())) {
             if (d.Head(symbol) != "symbol") continue;
             const uint32_t name = d.Item(symbol, 1);
+            if (name == cSExprNone || d.Node(name).Kind == eSExprList)
+                d.Fail(symbol, QStringLiteral("the symbol has no name"));
             if (!Name.isEmpty() && d.Text(name) != Name) continue;
             // Power symbols (and the others of a "#" reference, which no part list counts) are
             // placed as power objects, not parts.
@@ -102,7 +104,16 @@ std::vector<InterfacePtr<TSchComponent>> ReadLibrarySymbols(const QString& Path,
             QByteArray text = bytes.mid(node.Begin, node.End - node.Begin);
             text.replace(qsizetype(token.Begin - node.Begin), qsizetype(token.End - token.Begin),
                          TSExprDocument::Quote(QFileInfo(Path).completeBaseName() + u':' + d.Text(name)));
-            found.push_back(ComponentOfLibrarySymbol(text, std::max(1, Part)));
+            // What the sheet's reader refuses of the symbol is told with the library's place.
+            try {
+                found.push_back(ComponentOfLibrarySymbol(text, std::max(1, Part)));
+            } catch (const EFileError& e) {
+                throw EFileError(QStringLiteral("%1:%2:%3: the symbol %4 cannot be placed (%5)")
+                                     .arg(file)
+                                     .arg(node.Line)
+                                     .arg(d.ColumnOf(node.Begin))
+                                     .arg(d.Text(name), e.Message()));
+            }
             if (!Name.isEmpty()) return found;
         }
     } catch (const ESExprError& e) {

@@ -1,10 +1,13 @@
 #include "editors/sch/SchWriteBack.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include <QFile>
 #include <QFileInfo>
 
+#include "editors/sch/SchLibrary.h"
 #include "platform/AtomicFile.h"
 #include "rtl/util/Rt_SExpression.h"
 
@@ -23,6 +26,46 @@ void NoteSheetWritten(TSchSheet& Sheet) {
     Sheet.FileSize = info.size();
 }
 
+namespace {
+
+// A symbol's unit changes only to one its library body can show: the sheet's reader reads
+// the bodies of the units placed, so a unit of a broken body would leave a file that no
+// longer reads. Raises EFileError, nothing written.
+void CheckUnitEdits(const TSchSheet& Sheet, const std::vector<TFieldEdit>& Edits) {
+    const QString name = QFileInfo(Sheet.Path).fileName();
+    std::optional<TSExprDocument> d;
+    std::vector<uint32_t> items; // the sheet's items in the file's order
+    for (const TFieldEdit& edit : Edits) {
+        if (!edit.Number) continue;
+        if (!d) {
+            try {
+                d.emplace(Sheet.Bytes);
+            } catch (const ESExprError& e) {
+                throw EFileError(QStringLiteral("%1: %2").arg(name, e.Message()));
+            }
+            for (uint32_t item : d->Children(d->Root()))
+                items.push_back(item);
+        }
+        const auto after =
+            std::upper_bound(items.begin(), items.end(), edit.Token->Begin,
+                             [&](uint32_t At, uint32_t Item) { return At < d->Node(Item).Begin; });
+        if (after == items.begin() || d->Head(*std::prev(after)) != "symbol") continue;
+        const QString libId = d->FindText(*std::prev(after), "lib_id");
+        for (uint32_t symbol : d->Children(d->Find(d->Root(), "lib_symbols"))) {
+            if (d->Head(symbol) != "symbol" || d->Text(d->Item(symbol, 1)) != libId) continue;
+            try {
+                ComponentOfLibrarySymbol(d->Raw(symbol).toByteArray(), edit.Value.toInt());
+            } catch (const EFileError& e) {
+                throw EFileError(QStringLiteral("%1: unit %2 of %3 cannot be read, nothing was written (%4)")
+                                     .arg(name, edit.Value, libId, e.Message()));
+            }
+            break;
+        }
+    }
+}
+
+} // namespace
+
 void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     const QString name = QFileInfo(Sheet.Path).fileName();
     std::sort(Edits.begin(), Edits.end(),
@@ -34,6 +77,7 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
             throw EFileError(QStringLiteral("%1: the field is no token of the file").arg(name));
     }
     CheckSheetUnchanged(Sheet);
+    CheckUnitEdits(Sheet, Edits);
 
     QByteArray bytes;
     bytes.reserve(Sheet.Bytes.size() + 64);

@@ -1,8 +1,10 @@
 // KiCad schematic bytes through the sheet reader: a located file error is an answer; a
 // sheet read holds only objects of its own, pins only inside components, entries only
 // inside sheet symbols, and every field's value token is a quoted string of the input, so
-// a change order rewrites exactly it (the other tokens are a symbol's unit number, or empty
-// places for new fields).
+// a change order rewrites exactly it (the other tokens are a symbol's unit number, a whole
+// number, or empty places for new fields).
+#include <cmath>
+
 #include "editors/sch/KicadSchReader.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -39,17 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     fuzz::Check(sheet->Bytes == bytes);
     CheckChildren(*sheet, sheet->Children, sheet.Get(), 0);
-    // A token of digits is a symbol's unit number, which an annotation rewrites.
-    const auto digits = [&](const TFileToken& Token) {
-        for (uint32_t i = Token.Begin; i < Token.End; ++i)
-            if (bytes[i] < '0' || bytes[i] > '9') return false;
-        return Token.Begin < Token.End;
+    // An atom that is a whole number is a symbol's unit number ("2", "+2", "2.0"), which an
+    // annotation rewrites.
+    const auto unitNumber = [&](const TFileToken& Token) {
+        bool number = false;
+        const double value = bytes.mid(Token.Begin, Token.End - Token.Begin).toDouble(&number);
+        return Token.Begin < Token.End && number && value >= 1 && value <= 1000 && value == std::floor(value);
     };
     for (const TFileToken* token : sheet->Tokens)
         fuzz::Check(
             token->End <= uint32_t(bytes.size()) &&
             (token->Begin == token->End || // a place for a new field
              (token->Begin + 2 <= token->End && bytes[token->Begin] == '"' && bytes[token->End - 1] == '"') ||
-             digits(*token)));
+             unitNumber(*token)));
     return 0;
 }

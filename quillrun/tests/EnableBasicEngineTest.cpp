@@ -6,6 +6,8 @@
 // expanded.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include <QAbstractButton>
@@ -414,6 +416,29 @@ TEST_F(EnableBasicEngine, IncludesAreExpanded) {
             EXPECT_TRUE(c.Error.isEmpty());
         } catch (const EEnableError& e) {
             EXPECT_EQ(e.Message(), c.Error);
+        }
+    }
+    // A pipe in an include's place is refused, not read without end (it is no include file);
+    // files that include each other many times over stop at the bound instead of filling the
+    // memory.
+    const QString pipe = Dir.filePath(u"pipe.bas"_qs);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString doubled = Write(u"d0.bas"_qs, "Print 0\n");
+    for (int i = 1; i <= 24; ++i)
+        doubled = Write(u"d%1.bas"_qs.arg(i), QByteArray("'$I " + doubled.toUtf8() + "\n").repeated(2));
+    const struct {
+        QString Text, Error;
+    } refused[] = {
+        {u"'$INCLUDE %1"_qs.arg(pipe), u"Include file \"%1\" Not found"_qs.arg(pipe)},
+        {u"'$INCLUDE %1"_qs.arg(doubled), u"The script with its include files is longer than "_qs},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Text.toStdString());
+        try {
+            ExpandEnableIncludes(c.Text);
+            ADD_FAILURE() << "expanded";
+        } catch (const EEnableError& e) {
+            EXPECT_TRUE(e.Message().startsWith(c.Error)) << e.Message().toStdString();
         }
     }
     // Through a run: the included lines run, a bad directive is shown once and runs nothing.

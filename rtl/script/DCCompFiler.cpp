@@ -1,5 +1,6 @@
 #include "rtl/script/DCCompFiler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -400,7 +401,11 @@ public:
         }
         node.ClassName = FReader.ReadShortString();
         node.Name = FReader.ReadShortString();
-        if (node.ClassName.isEmpty()) Fail(u"Class name expected"_qs);
+        // A class is named as the text form names it: no control characters, which the
+        // class registry's names cannot hold.
+        if (node.ClassName.isEmpty() || std::any_of(node.ClassName.begin(), node.ClassName.end(),
+                                                    [](QChar c) { return c.unicode() < 32; }))
+            Fail(u"Class name expected"_qs);
         FObject = node.Name.isEmpty() ? node.ClassName : node.Name;
         const QString objectName = FObject;
         while (FReader.PeekByte() != vaNull) {

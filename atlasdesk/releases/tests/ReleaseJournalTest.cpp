@@ -238,6 +238,11 @@ TEST(ReleaseJournalFile, AFileThatCannotBeReadWholeLeavesTheJournalAsItWas) {
          "Entry1: The parent index \"one\" is no number."},
         {"a parent after its child", "[ReleaseContents]\nCount=1\nEntry0=SaveParentIndex%~%3|FName%~%Job\n",
          "Entry0: the parent index 3 names no earlier entry."},
+        {"an entry below an output",
+         "[ReleaseContents]\nCount=4\nEntry0=SaveParentIndex%~%-1|FName%~%Job\n"
+         "Entry1=SaveParentIndex%~%0|FName%~%Medium\nEntry2=SaveParentIndex%~%1|FName%~%Output\n"
+         "Entry3=SaveParentIndex%~%2|FName%~%Deeper\n",
+         "Entry3: the entry lies below an output (parent index 2)."},
         {"a count that is no number", "[ReleaseContents]\nCount=many\n", "the count \"many\" is no number"},
         {"a count past the entries", "[ReleaseContents]\nCount=2000000000\nEntry0=FName%~%Job\n",
          "the count 2000000000 is more than the entries the file holds."},
