@@ -108,6 +108,15 @@ qint64 OtherInstanceOnTheseSettings() {
     return pid > 0 ? pid : -1;
 }
 
+// A later start on these settings that hands over nothing to open switches to this one.
+void ShowMainWindowInFront() {
+    if (rackmere::TMainForm* form = rackmere::MainForm()) {
+        form->showNormal();
+        form->raise();
+        form->activateWindow();
+    }
+}
+
 // A start that fails says why in the log and, where a user can see it, in a message box.
 int FailStart(const QString& AMessage) {
     rackmere::HostLog_Write(AMessage);
@@ -226,8 +235,10 @@ int main(int argc, char** argv) {
     }
     SetClient(client->ClientInterface().Get());
     // The first instance on these settings answers later starts, which may hand it their
-    // documents.
+    // documents; what comes before its modules run is opened once they do.
     std::unique_ptr<rackmere::TInstanceServer> instanceServer;
+    bool serversStarted = false;
+    QStringList handedOverEarly;
     if (other == 0) {
         rackmere::TCommandLineClient* host = client.get();
         instanceServer = std::make_unique<rackmere::TInstanceServer>(
@@ -236,14 +247,13 @@ int main(int argc, char** argv) {
                                     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
                                     return workspace ? workspace->DM_WorkspaceFullPath() : QString();
                                 },
-                                [host](const QStringList& APaths) {
-                                    host->OpenDocumentsNamed(APaths);
-                                    if (rackmere::TMainForm* form = rackmere::MainForm();
-                                        form && APaths.isEmpty()) {
-                                        form->showNormal();
-                                        form->raise();
-                                        form->activateWindow();
+                                [host, &serversStarted, &handedOverEarly](const QStringList& APaths) {
+                                    if (!serversStarted) {
+                                        handedOverEarly += APaths;
+                                        return;
                                     }
+                                    host->OpenDocumentsNamed(APaths);
+                                    if (APaths.isEmpty()) ShowMainWindowInFront();
                                 }});
     }
     // The window comes first: the servers start once it is on the screen (a rack that goes
@@ -253,6 +263,8 @@ int main(int argc, char** argv) {
         [&] {
             // Workspaces, projects and documents named on the command line.
             client->OpenDocumentsNamed(app.arguments().mid(1));
+            serversStarted = true;
+            client->OpenDocumentsNamed(handedOverEarly);
             rackmere::HostLog_Write(QStringLiteral("Start-up complete"));
             ReportModuleProblems(client->ModuleManager().MappedModuleProblems());
             // A session that crashed left its report: offer it now that the modules run.
