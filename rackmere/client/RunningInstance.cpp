@@ -31,10 +31,7 @@ constexpr int cIdleConnectionMs = 5000;
 
 // The abstract socket's address: a leading zero byte, then the name.
 sockaddr_un InstanceAddress(const QString& SettingsRoot, socklen_t& Length) {
-    const QString root = QFileInfo(SettingsRoot).absoluteFilePath();
-    const QByteArray digest =
-        QCryptographicHash::hash(QDir::cleanPath(root).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    const QByteArray name = "rackmere-instance-" + QByteArray::number(uint(::getuid())) + '-' + digest;
+    const QByteArray name = InstanceSocketName(SettingsRoot);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
@@ -143,6 +140,13 @@ bool IsWorkspaceFile(const QString& Path) {
 }
 
 } // namespace
+
+QByteArray InstanceSocketName(const QString& SettingsRoot) {
+    const QString root = QDir::cleanPath(QFileInfo(SettingsRoot).absoluteFilePath());
+    const QByteArray digest =
+        QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return "rackmere-instance-" + QByteArray::number(uint(::getuid())) + '-' + digest;
+}
 
 struct TInstanceServer::TConnection {
     int Handle = -1;

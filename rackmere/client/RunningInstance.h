@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,10 @@ private:
     std::unique_ptr<QSocketNotifier> FNotifier;
     std::vector<std::unique_ptr<TConnection>> FConnections;
 };
+
+// The name (in the abstract namespace, without its leading zero byte) that the instance of
+// SettingsRoot listens on, as the system lists it after an "@".
+QByteArray InstanceSocketName(const QString& SettingsRoot);
 
 // What the running instance answered about itself.
 struct TRunningInstance {

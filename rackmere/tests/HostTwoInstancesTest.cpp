@@ -120,33 +120,28 @@ QString Canonical(const QString& APath) {
     return QFileInfo(APath).canonicalFilePath();
 }
 
-// Connects to the first socket whose name begins with Prefix, as listed by the system, and
-// asks it which workspace it has: 0 when it ended the connection without an answer, 1 when
-// it answered, 2 when no such socket could be reached.
-int AnswerToAStranger(const QByteArray& APrefix) {
+// Connects, as a stranger would, to the socket the system lists under Name and asks it
+// which workspace it has: 0 when it ended the connection without an answer, 1 when it
+// answered, 2 when no such socket is listed or reached.
+int AnswerToAStranger(const QByteArray& AName) {
     QFile table(QStringLiteral("/proc/net/unix"));
-    if (!table.open(QIODevice::ReadOnly)) return 2;
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QByteArray name = line.split(' ').last();
-        if (!name.startsWith(APrefix)) continue;
-        const int handle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path + 1, name.constData() + 1, size_t(name.size() - 1));
-        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()));
-        if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-            ::close(handle);
-            continue;
-        }
-        [[maybe_unused]] const ssize_t sent = ::send(handle, "workspace\n", 10, MSG_NOSIGNAL);
-        timeval wait{10, 0};
-        ::setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        char answer[64];
-        const ssize_t got = ::recv(handle, answer, sizeof answer, 0);
+    if (!table.open(QIODevice::ReadOnly) || !table.readAll().contains('@' + AName)) return 2;
+    const int handle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, AName.constData(), size_t(AName.size()));
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(AName.size()));
+    if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
         ::close(handle);
-        return got > 0 ? 1 : 0;
+        return 2;
     }
-    return 2;
+    [[maybe_unused]] const ssize_t sent = ::send(handle, "workspace\n", 10, MSG_NOSIGNAL);
+    timeval wait{10, 0};
+    ::setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char answer[64];
+    const ssize_t got = ::recv(handle, answer, sizeof answer, 0);
+    ::close(handle);
+    return got > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -237,8 +232,8 @@ TEST(HostTwoInstances, ASecondStartOnTheWorkspaceIsAskedAndHandsItsDocumentsToTh
     // A process of another user that finds the first's socket (the system lists it) and asks
     // gets no answer, and the first says so.
     if (::geteuid() == 0) {
-        const QByteArray prefix = "@rackmere-instance-" + QByteArray::number(uint(::getuid())) + '-';
-        EXPECT_EQ(testing_support::RunWithoutRoot(settings, [&] { return AnswerToAStranger(prefix); }), 0);
+        const QByteArray name = rackmere::InstanceSocketName(settings);
+        EXPECT_EQ(testing_support::RunWithoutRoot(settings, [&] { return AnswerToAStranger(name); }), 0);
         EXPECT_TRUE(first.AwaitLine(
             QStringLiteral("A process of another user tried to reach this instance: refused"), 10000))
             << first.Log().toStdString();
