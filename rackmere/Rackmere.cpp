@@ -25,12 +25,14 @@
 #include "platform/SettingsRoot.h"
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/HostLog.h"
+#include "rackmere/client/RunningInstance.h"
 #include "rackmere/errors/ClientException.h"
 #include "rackmere/errors/CrashHandler.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace {
 
@@ -104,6 +106,15 @@ qint64 OtherInstanceOnTheseSettings() {
     ::close(handle);
     const qint64 pid = got > 0 ? QByteArray(text, int(got)).trimmed().toLongLong() : 0;
     return pid > 0 ? pid : -1;
+}
+
+// A later start on these settings that hands over nothing to open switches to this one.
+void ShowMainWindowInFront() {
+    if (rackmere::TMainForm* form = rackmere::MainForm()) {
+        form->showNormal();
+        form->raise();
+        form->activateWindow();
+    }
 }
 
 // A start that fails says why in the log and, where a user can see it, in a message box.
@@ -204,18 +215,13 @@ int main(int argc, char** argv) {
             QStringLiteral("Rackmere cannot write its settings folder %1. Give yourself write "
                            "access to it, or set RACKMERE_SETTINGS_ROOT to a folder you can write.")
                 .arg(problem));
-    if (const qint64 other = OtherInstanceOnTheseSettings(); other != 0) {
-        const QString text =
-            QStringLiteral(
-                "Another Rackmere%1 is running with the settings in \"%2\". Both would work on the "
-                "same workspace and documents, and a save of one would overwrite the other's: "
-                "close one of them, or start this one with RACKMERE_SETTINGS_ROOT set to a "
-                "folder of its own.")
-                .arg(other > 0 ? QStringLiteral(" (process %1)").arg(other) : QString(), SettingsRoot());
-        rackmere::HostLog_Write(text);
+    const qint64 other = OtherInstanceOnTheseSettings();
+    if (other != 0) {
         const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            ShowDialogWithCaption(QStringLiteral("Rackmere"), text, mtWarning, TMsgDlgButtons{mbOK});
+        const bool canAsk = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+        if (rackmere::DecideSecondStart(SettingsRoot(), other, app.arguments().mid(1), canAsk) ==
+            rackmere::eSecondStart_HandedOver)
+            return 0;
     }
     rackmere::FileExtensions_Create(ProgramFolder());
 
@@ -228,6 +234,28 @@ int main(int argc, char** argv) {
         return FailStart(QStringLiteral("Start-up failed: ") + QString::fromUtf8(e.what()));
     }
     SetClient(client->ClientInterface().Get());
+    // The first instance on these settings answers later starts, which may hand it their
+    // documents; what comes before its modules run is opened once they do.
+    std::unique_ptr<rackmere::TInstanceServer> instanceServer;
+    bool serversStarted = false;
+    QStringList handedOverEarly;
+    if (other == 0) {
+        rackmere::TCommandLineClient* host = client.get();
+        instanceServer = std::make_unique<rackmere::TInstanceServer>(
+            SettingsRoot(), rackmere::TInstanceServer::THandlers{
+                                [] {
+                                    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+                                    return workspace ? workspace->DM_WorkspaceFullPath() : QString();
+                                },
+                                [host, &serversStarted, &handedOverEarly](const QStringList& APaths) {
+                                    if (!serversStarted) {
+                                        handedOverEarly += APaths;
+                                        return;
+                                    }
+                                    host->OpenDocumentsNamed(APaths);
+                                    if (APaths.isEmpty()) ShowMainWindowInFront();
+                                }});
+    }
     // The window comes first: the servers start once it is on the screen (a rack that goes
     // live fills as the devices view finds the boards).
     int startStatus = 0;
@@ -235,6 +263,8 @@ int main(int argc, char** argv) {
         [&] {
             // Workspaces, projects and documents named on the command line.
             client->OpenDocumentsNamed(app.arguments().mid(1));
+            serversStarted = true;
+            client->OpenDocumentsNamed(handedOverEarly);
             rackmere::HostLog_Write(QStringLiteral("Start-up complete"));
             ReportModuleProblems(client->ModuleManager().MappedModuleProblems());
             // A session that crashed left its report: offer it now that the modules run.
@@ -260,6 +290,7 @@ int main(int argc, char** argv) {
     {
         // Form bounds and the settings the modules write as they stop: one save of the store.
         TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
+        instanceServer.reset();
         rackmere::FreeMainForm();
 
         rackmere::HostLog_Write(QStringLiteral("Shutting down"));

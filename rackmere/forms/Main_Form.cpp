@@ -261,21 +261,28 @@ void TMainForm::FormCreate() {
     }
 }
 
+// The live timer asks for the state's icon every 300 ms, and every poll of the cables
+// starts and stops the busy animation: an icon drawn anew each time is another image for
+// the icon caches (Qt's and the window system's) to keep, so each is drawn once.
+const QIcon& TMainForm::DrawnIcon(const QString& AName, const std::function<QIcon()>& ADraw) {
+    auto found = FDrawnIcons.find(AName);
+    if (found == FDrawnIcons.end()) found = FDrawnIcons.emplace(AName, ADraw()).first;
+    return found->second;
+}
+
 void TMainForm::LoadIcon(const QString& AName) {
-    // The live timer asks for the state's icon every 300 ms: one drawn anew each time is
-    // another image the window system's icon caches keep, so an unchanged state keeps its
-    // icon.
     if (AName == FTrayIconName && !FTrayIcon.isNull()) return;
     FTrayIconName = AName;
-    FTrayIcon = TrayResourceIcon(AName);
+    FTrayIcon = DrawnIcon(AName, [&] { return TrayResourceIcon(AName); });
     if (CoolTrayIcon) CoolTrayIcon->setIcon(FTrayIcon);
-    setWindowIcon(FTrayIcon);
+    // The busy frames show in the tray only: back from them, the window's icon is the same.
+    if (windowIcon().cacheKey() != FTrayIcon.cacheKey()) setWindowIcon(FTrayIcon);
 }
 
 void TMainForm::SetIconIndex(int32_t AIndex) {
     FIconIndex = AIndex;
     FTrayIconName = QStringLiteral("IMAGE%1").arg(AIndex);
-    FTrayIcon = TrayImage(AIndex);
+    FTrayIcon = DrawnIcon(FTrayIconName, [AIndex] { return TrayImage(AIndex); });
     if (CoolTrayIcon) CoolTrayIcon->setIcon(FTrayIcon);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -159,10 +160,13 @@ protected:
 private:
     void LoadIcon(const QString& AName);
     void SetIconIndex(int32_t AIndex);
+    const QIcon& DrawnIcon(const QString& AName, const std::function<QIcon()>& ADraw);
 
     QString FTrayIconName;
     int32_t FIconIndex = 0;
     QIcon FTrayIcon;
+    // Each state's icon and busy frame, drawn once.
+    std::map<QString, QIcon> FDrawnIcons;
     bool FShowing = false;
     bool FApplicationQuitting = false;
     QPointer<TAboutForm> FAbout;

@@ -349,7 +349,8 @@ TEST(RackmereRun, ModulesThatCannotLoadAreNamedAtStartAndTheProgramRunsOn) {
 }
 
 // Two instances on one settings root: the second is told that the first runs there (with
-// its process id) and what to do; the first is told nothing. Both run to their normal end.
+// its process id) and what to do; the first is told nothing. Where nobody can answer, the
+// second starts beside the first, and both run to their normal end.
 TEST(RackmereRun, ASecondInstanceOnTheSameSettingsIsToldTheFirstRuns) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -379,10 +380,14 @@ TEST(RackmereRun, ASecondInstanceOnTheSameSettingsIsToldTheFirstRuns) {
     firstLog += first.readAllStandardError();
     secondLog += second.readAllStandardError();
     const QString told =
-        QStringLiteral("Another Rackmere (process %1) is running with the settings in \"%2\".")
+        QStringLiteral("Another Rackmere (process %1) is running with the settings in \"%2\"")
             .arg(firstPid)
             .arg(testing_support::TestSettingsRoot());
     EXPECT_TRUE(QString::fromUtf8(secondLog).contains(told)) << secondLog.toStdString();
+    // Offscreen nobody can answer whether to hand over: it starts beside the first, saying how
+    // to keep two apart.
+    EXPECT_TRUE(
+        QString::fromUtf8(secondLog).contains("Nobody can be asked here: this one starts beside it."));
     EXPECT_TRUE(QString::fromUtf8(secondLog).contains("RACKMERE_SETTINGS_ROOT"));
     EXPECT_FALSE(firstLog.contains("Another Rackmere")) << firstLog.toStdString();
 }

@@ -423,6 +423,22 @@ TEST_F(HostGui, LiveIconFollowsTheDevicesViewAndTheBusyAnimationCycles) {
     EXPECT_EQ(form.TrayIconIndex(), 0) << "a new start begins at image 0";
     form.StopProgressAnimation();
     EXPECT_EQ(form.TrayIconName(), u"NORMALICON"_qs);
+    // Every poll of the cables starts and stops the animation: the state's icon, the window's
+    // and each frame stay the same images, not new ones for the icon caches to keep each time.
+    const qint64 normal = form.TrayIcon().cacheKey();
+    const qint64 window = form.windowIcon().cacheKey();
+    EXPECT_EQ(window, normal);
+    qint64 firstFrame = 0;
+    for (int poll = 0; poll < 3; ++poll) {
+        form.StartProgressAnimation();
+        if (poll == 0) firstFrame = form.TrayIcon().cacheKey();
+        EXPECT_EQ(form.TrayIcon().cacheKey(), firstFrame) << poll;
+        EXPECT_EQ(form.windowIcon().cacheKey(), window) << "the window keeps its icon while busy";
+        form.StopProgressAnimation();
+        EXPECT_EQ(form.TrayIcon().cacheKey(), normal) << poll;
+        EXPECT_EQ(form.windowIcon().cacheKey(), window) << poll;
+    }
+    EXPECT_NE(firstFrame, normal);
     for (int i = 0; i < 11; ++i)
         EXPECT_FALSE(TrayImage(i).isNull()) << i;
 }

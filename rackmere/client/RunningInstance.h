@@ -1,0 +1,81 @@
+// The program's instances on one settings root talk over a local socket: the first one
+// listens, and a second start asks it which workspace it has open and may hand it the
+// documents and projects of its command line instead of starting beside it. Two instances
+// on one workspace would save over each other's documents.
+//
+// The socket lives in the abstract namespace (no file to leave behind, no path-length
+// limit), named after the user and the settings root; both ends check that the peer runs
+// as the same user. Requests and answers are one line each:
+//   "workspace"              -> "<process id> <workspace path, percent-encoded>"
+//   "open <path> <path> ..." -> "opened" (paths absolute, percent-encoded; none: show the window)
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QSocketNotifier;
+
+namespace rackmere {
+
+// The first instance's end: answers second starts from the message loop.
+class TInstanceServer {
+public:
+    struct THandlers {
+        // The full path of the workspace open now; empty while none is.
+        std::function<QString()> Workspace;
+        // Opens what a second start handed over (none: brings the window to the front).
+        std::function<void(const QStringList& Paths)> Open;
+    };
+    // Listens for the instances of SettingsRoot; Listening() tells whether it could.
+    TInstanceServer(const QString& SettingsRoot, THandlers Handlers);
+    ~TInstanceServer();
+    TInstanceServer(const TInstanceServer&) = delete;
+    TInstanceServer& operator=(const TInstanceServer&) = delete;
+    bool Listening() const { return FHandle >= 0; }
+
+private:
+    struct TConnection;
+    void Accept();
+    void Read(TConnection& AConnection);
+    void Drop(TConnection& AConnection);
+
+    THandlers FHandlers;
+    int FHandle = -1;
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    std::vector<std::unique_ptr<TConnection>> FConnections;
+};
+
+// The name (in the abstract namespace, without its leading zero byte) that the instance of
+// SettingsRoot listens on, as the system lists it after an "@".
+QByteArray InstanceSocketName(const QString& SettingsRoot);
+
+// What the running instance answered about itself.
+struct TRunningInstance {
+    qint64 ProcessId = 0;
+    QString Workspace;
+};
+
+// Asks the instance running on SettingsRoot; none when none answers within the time (in ms).
+std::optional<TRunningInstance> AskRunningInstance(const QString& SettingsRoot, int TimeoutMs = 5000);
+// Hands Paths (absolute) to it; false with Error when it did not take them.
+bool HandToRunningInstance(const QString& SettingsRoot, const QStringList& Paths, QString& Error,
+                           int TimeoutMs = 5000);
+
+// What a second start does.
+enum TSecondStart { eSecondStart_Run, eSecondStart_HandedOver };
+
+// A start that found another instance (process OtherProcessId, 0 when unknown) on
+// SettingsRoot, with Arguments its command line's documents: on the same workspace the
+// user is told and, where CanAsk, asked whether to hand the documents over (a dialog
+// through the runtime's routines, so tests answer it); on another workspace it runs,
+// with a line in the log. Every outcome is logged.
+TSecondStart DecideSecondStart(const QString& SettingsRoot, qint64 OtherProcessId,
+                               const QStringList& Arguments, bool CanAsk);
+
+} // namespace rackmere
