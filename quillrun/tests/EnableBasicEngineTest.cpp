@@ -288,6 +288,12 @@ TEST_F(EnableBasicEngine, DialectStatementsRun) {
          "  Dim pts(2) As TPoint\n  pts(1).X = 5\n  Print pts(0).X & pts(1).X & UBound(pts)\nEnd Sub\n",
          {u"[]0"_qs, u"34p"_qs, u"37t2"_qs, u"052"_qs},
          {}},
+        // A record handed ByVal is the routine's copy; one handed ByRef is the caller's.
+        {"Type TPoint\n  X As Integer\nEnd Type\n"
+         "Sub Own(ByVal p As TPoint)\n  p.X = 8\nEnd Sub\nSub Shared(p As TPoint)\n  p.X = 9\nEnd Sub\n"
+         "Sub Main\n  Dim a As TPoint\n  a.X = 1\n  Own a\n  Print a.X\n  Shared a\n  Print a.X\nEnd Sub\n",
+         {u"1"_qs, u"9"_qs},
+         {}},
         // ReDim gives an array of records new records, and keeps the old ones with Preserve.
         {"Type T\n  X As Integer\nEnd Type\nDim a() As T\nReDim a(1)\na(1).X = 2\nReDim Preserve a(2)\n"
          "Print a(1).X & a(2).X & UBound(a)\n",

@@ -771,6 +771,10 @@ private:
         QString header = Heading(proc);
         if (!locals.isEmpty()) header += u" var "_qs + locals.join(u", "_qs) + u';';
         header += u" begin __onerr := False;"_qs;
+        // A record handed ByVal is the routine's own copy, as a record assigned is.
+        if (FBasic && !FTypes.empty())
+            for (const auto& [param, byRef] : proc.Params)
+                if (!byRef) header += u' ' + param + u" := enb_Value("_qs + param + u");"_qs;
         if (scope.Declared(u"__onerrgo"_qs)) header += u" __onerrgo := 0; __errjump := 0; __errat := 0;"_qs;
         if (!headerLine.isEmpty() && at == 0) header += u' ';
         headerLine.insert(at, (at > 0 ? u" "_qs : QString()) + header);
