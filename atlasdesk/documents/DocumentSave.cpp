@@ -122,9 +122,8 @@ void ShowSaveFailed(const QString& Path, const QString& Reason) {
 }
 
 // Whether the file was changed on disk since the document read or last saved it (another
-// program, another instance of this one): its age differs from the one the document keeps
-// by more than the coarsest stamps a file system keeps (whole seconds). A document that
-// keeps no age is not asked about.
+// program, another instance of this one): its age differs from the one the document keeps.
+// A document that keeps no age is not asked about.
 // The age a document keeps for its file; none when it keeps none or cannot answer.
 std::optional<TDateTime> StoredDate(const InterfacePtr<IServerDocument>& Document) {
     try {
@@ -146,7 +145,16 @@ bool ChangedOnDiskSinceRead(const std::optional<TDateTime>& Stored, const QStrin
         onDisk = TDateTime::FromUnixMSecs(modified.toMSecsSinceEpoch());
     }
     constexpr double cMillisecondsPerDay = 86400000.0;
-    return std::abs(onDisk.Value - Stored->Value) * cMillisecondsPerDay > 1000.0;
+    // An age in whole seconds may come from a coarse source (a file system or a document
+    // that keeps whole seconds), so the two may differ by up to a second for the same file;
+    // two finer ages are the same file's only to the millisecond, so that a save made by
+    // another instance within the same second is still seen.
+    const auto wholeSecond = [&](const TDateTime& Age) {
+        const double milliseconds = std::fmod(std::round(Age.Value * cMillisecondsPerDay), 1000.0);
+        return milliseconds == 0.0;
+    };
+    const double tolerance = wholeSecond(onDisk) || wholeSecond(*Stored) ? 1000.0 : 1.0;
+    return std::abs(onDisk.Value - Stored->Value) * cMillisecondsPerDay > tolerance;
 }
 
 bool IsEmbedded(const InterfacePtr<IServerDocument>& Document) {

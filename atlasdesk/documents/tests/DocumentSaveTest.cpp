@@ -280,34 +280,47 @@ TEST_F(DocumentSave, ASaveIsToldFromTheBytesWrittenNotFromStamps) {
 }
 
 // A file changed on disk since the document read it (another instance saved it) is not
-// overwritten unasked, whatever the ownership warnings say; a file as it was read is saved
-// without a question.
+// overwritten unasked, whatever the ownership warnings say, even within the same second; a
+// file as it was read is saved without a question, also where one of the two ages is kept in
+// whole seconds only.
 TEST_F(DocumentSave, ASaveOverAFileChangedOnDiskAsksFirst) {
     const struct {
         const char* Case;
-        int64_t ReadSecondsBefore; // how long before the file's own stamp the document read it
+        int64_t ReadBefore;  // how long before the file's own stamp the document read it (ms)
+        bool WholeSecondAge; // the document keeps its age in whole seconds
         int32_t Answer;
         bool Asked, Saved;
     } cases[] = {
-        {"changed since, the user keeps the other's", 3600, mrNo, true, false},
-        {"changed since, the user saves over it", 3600, mrYes, true, true},
-        {"as it was read", 0, mrNo, false, true},
+        {"changed since, the user keeps the other's", 3600000, false, mrNo, true, false},
+        {"changed since, the user saves over it", 3600000, false, mrYes, true, true},
+        {"changed within the same second", 300, false, mrNo, true, false},
+        {"as it was read", 0, false, mrNo, false, true},
+        {"as it was read, its age kept in whole seconds", 0, true, mrNo, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         const QString path = WriteFile(File(QStringLiteral("Shared%1.Vhd").arg(&c - cases)), "theirs");
+        // The file's stamp has a part of a second, as a fine-grained file system keeps it.
+        const int64_t stamp = (QDateTime::currentMSecsSinceEpoch() / 1000 - 60) * 1000 + 750;
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(
+                file.setFileTime(QDateTime::fromMSecsSinceEpoch(stamp), QFileDevice::FileModificationTime));
+        }
         TDocument document = MakeDocument(path, "mine");
         document.Object->SetModified(-1);
-        const int64_t stamp = QFileInfo(path).lastModified().toMSecsSinceEpoch();
-        document.Object->SetFileModifiedDate(TDateTime::FromUnixMSecs(stamp - c.ReadSecondsBefore * 1000));
+        const int64_t read = c.WholeSecondAge ? (stamp - c.ReadBefore) / 1000 * 1000 : stamp - c.ReadBefore;
+        document.Object->SetFileModifiedDate(TDateTime::FromUnixMSecs(read));
         DialogAnswers answers(c.Answer);
         EXPECT_EQ(SaveDocumentStandard(document.Interface, "Binary"), c.Saved);
         ASSERT_EQ(answers.Asked.size(), c.Asked ? 1u : 0u);
-        if (c.Asked)
+        if (c.Asked) {
             EXPECT_EQ(answers.Asked[0].Msg, path +
                                                 " has been changed on disk since it was read (by another "
                                                 "program or another instance of this one).\nSave over it and "
                                                 "lose those changes?");
+        }
         EXPECT_EQ(ReadFile(path), c.Saved ? "mine" : "theirs");
         EXPECT_EQ(document.Object->GetModified() != 0, !c.Saved);
     }
