@@ -187,16 +187,58 @@ bool TKicadItems::FindSymbol(TLibIdentifierKind AKind, const QString& ALibrary, 
     return false;
 }
 
+// The nicknames the footprint library tables list, the project's first; a table that cannot
+// be read lists none (its libraries are found by nickname only, with the reason).
+QStringList TKicadItems::FootprintNicknames() {
+    QStringList tables, names;
+    if (!FProjectFolder.isEmpty()) tables << QDir(FProjectFolder).filePath(QStringLiteral("fp-lib-table"));
+    tables << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                  QStringLiteral("/kicad/6.0/fp-lib-table");
+    for (const QString& table : tables) {
+        if (!QFileInfo(table).isFile()) continue;
+        QByteArray bytes;
+        QString error;
+        if (!ReadBounded(table, cMaxTableSize, bytes, error)) {
+            FError = error;
+            continue;
+        }
+        try {
+            const TSExprDocument d(bytes);
+            if (d.Head(d.Root()) != "fp_lib_table")
+                throw ESExprError(QStringLiteral("not a footprint library table"), 1, 1);
+            for (uint32_t lib : d.Children(d.Root()))
+                if (const QString name = d.FindText(lib, "name");
+                    d.Head(lib) == "lib" && !names.contains(name))
+                    names << name;
+        } catch (const ESExprError& e) {
+            FError = QStringLiteral("The footprint library table %1 cannot be read (line %2, column %3: %4).")
+                         .arg(table)
+                         .arg(e.Line())
+                         .arg(e.Column())
+                         .arg(e.What());
+        }
+    }
+    return names;
+}
+
 QString TKicadItems::FootprintFile(TLibIdentifierKind AKind, const QString& ALibrary,
                                    const QString& AComponent, const QString& AModelName) {
     FError.clear();
     if (AModelName.contains(u':')) return KicadFootprintFile(QString(), AModelName, FProjectFolder);
-    // A plain model name is the component's own footprint when its library names it so.
+    // A plain model name: the component's own footprint when its library names it so, else
+    // the first library of the tables that has a footprint of that name.
     TFoundSymbol symbol;
-    if (!FindSymbol(AKind, ALibrary, AComponent, symbol) || symbol.Footprint.isEmpty()) return {};
-    const QString own = symbol.Footprint.mid(symbol.Footprint.indexOf(u':') + 1);
-    if (own.compare(AModelName, Qt::CaseInsensitive) != 0) return {};
-    return KicadFootprintFile(QString(), symbol.Footprint, FProjectFolder);
+    const bool found = FindSymbol(AKind, ALibrary, AComponent, symbol);
+    if (!FError.isEmpty()) return {};
+    if (found && !symbol.Footprint.isEmpty()) {
+        const QString own = symbol.Footprint.mid(symbol.Footprint.indexOf(u':') + 1);
+        if (own.compare(AModelName, Qt::CaseInsensitive) == 0)
+            return KicadFootprintFile(QString(), symbol.Footprint, FProjectFolder);
+    }
+    for (const QString& nickname : FootprintNicknames())
+        if (const QString file = KicadFootprintFile(nickname, AModelName, FProjectFolder); !file.isEmpty())
+            return file;
+    return {};
 }
 
 } // namespace ledgerkeep

@@ -31,7 +31,8 @@ public:
     bool FindSymbol(TLibIdentifierKind AKind, const QString& ALibrary, const QString& AName,
                     TFoundSymbol& AFound);
     // The footprint file of a model of the component: the model named "<nickname>:<name>",
-    // or a plain name that is the component's own footprint; empty when not found.
+    // or of a plain name the component's own footprint, else the first of the footprint tables'
+    // libraries that has it; empty when not found.
     QString FootprintFile(TLibIdentifierKind AKind, const QString& ALibrary, const QString& AComponent,
                           const QString& AModelName);
 
@@ -40,6 +41,7 @@ public:
 private:
     QString SymbolLibraryFile(TLibIdentifierKind AKind, const QString& ANickname);
     QString TableFile(const QString& ATable, const QString& ANickname);
+    QStringList FootprintNicknames();
 
     QString FProjectFolder;
     QString FError;

@@ -138,9 +138,14 @@ TEST_F(LifeCycleManager, FootprintsAreTheTablesFilesOfTheModelOrOfTheComponentsO
         {QStringLiteral("POT_10K"), QStringLiteral("RV2X4"), QStringLiteral("PCBLIB"), rv},
         {QStringLiteral("POT_10K"), QStringLiteral("footprints:RV2X4"), QStringLiteral("PCBLIB"), rv},
         {QStringLiteral("BARE"), QStringLiteral("footprints:RV2X4"), QString(), rv},
-        // Not the component's footprint, or a footprint the libraries do not have.
-        {QStringLiteral("POT_10K"), QStringLiteral("40tex-Ell600"), QStringLiteral("PCBLIB"), {}},
-        {QStringLiteral("BARE"), QStringLiteral("RV2X4"), QStringLiteral("PCBLIB"), {}},
+        // Not the component's own footprint: the first library of the tables that has it.
+        {QStringLiteral("POT_10K"), QStringLiteral("40tex-Ell600"), QStringLiteral("PCBLIB"),
+         Library(QStringLiteral("pic_programmer_fp.pretty/40tex-Ell600.kicad_mod"))},
+        {QStringLiteral("BARE"), QStringLiteral("RV2X4"), QStringLiteral("PCBLIB"), rv},
+        {QStringLiteral("NoSuchPart"), QStringLiteral("RV2X4"), QStringLiteral("PCBLIB"), rv},
+        // A footprint the libraries do not have.
+        {QStringLiteral("POT_10K"), QStringLiteral("Missing"), QStringLiteral("PCBLIB"), {}},
+        {QStringLiteral("POT_10K"), QStringLiteral("../RV2X4"), QStringLiteral("PCBLIB"), {}},
         {QStringLiteral("POT_10K"), QStringLiteral("footprints:Missing"), QStringLiteral("PCBLIB"), {}},
         {QStringLiteral("POT_10K"),
          QStringLiteral("footprints:../../sym-lib-table"),
