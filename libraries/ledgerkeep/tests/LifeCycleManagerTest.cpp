@@ -212,6 +212,17 @@ TEST_F(LifeCycleManager, DamagedTablesAndLibrariesFindNothingAndSayWhy) {
     }
 }
 
+TEST_F(LifeCycleManager, ADamagedFootprintTableFindsNoFootprintByItsPlainNameAndSaysWhy) {
+    testing_support::WriteFile(Project + QStringLiteral("/fp-lib-table"),
+                               "(fp_lib_table (lib (name footprints)");
+    QString path = QStringLiteral("stale");
+    Manager->GetModelDatafilePath(eLibIdentifierKind_Any, QStringLiteral("parts"), QStringLiteral("BARE"),
+                                  QStringLiteral("RV2X4"), QStringLiteral("PCBLIB"), path);
+    EXPECT_EQ(path, QString());
+    EXPECT_TRUE(Manager->LastError().contains(QStringLiteral("fp-lib-table")))
+        << Manager->LastError().toStdString();
+}
+
 TEST_F(LifeCycleManager, TheStoresCallsFailSayingNoStoreIsInstalled) {
     ILifeCycleManager& manager = *Manager;
     const auto fails = [](const std::function<void()>& Call) {
