@@ -22,11 +22,12 @@ namespace rackmere {
 class TServerViewPanelForm;
 class TNavigationSystem;
 
-// The servers the host starts, in this order: its own, then the version-control server
-// and the integrated-library module, which the workspace's library tools find running.
+// The servers the host starts, in this order: its own, then the version-control server,
+// the integrated-library module and the design-item module, which the workspace's library
+// tools find running.
 inline const QStringList cHostServers = {QStringLiteral("Atlasdesk"), QStringLiteral("Gatecraft"),
-                                         QStringLiteral("Quillrun"), QStringLiteral("VersionControl"),
-                                         QStringLiteral("Shelvane")};
+                                         QStringLiteral("Quillrun"),  QStringLiteral("VersionControl"),
+                                         QStringLiteral("Shelvane"),  QStringLiteral("Ledgerkeep")};
 
 // The host's own settings: section and key of the client's options ("Client") that let
 // the modules show their features in development (false unless set; read once per client).

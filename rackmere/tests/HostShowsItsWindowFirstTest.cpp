@@ -77,7 +77,7 @@ TEST(HostShowsItsWindowFirstChild, DISABLED_WindowThenServersThenALiveRack) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return started || !failure.isEmpty(); }, cWindowFirstTimeout));
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
         EXPECT_EQ(shownWith.Servers.join(u' ').toStdString(),
-                  "Atlasdesk- Gatecraft- Quillrun- VersionControl- Shelvane-")
+                  "Atlasdesk- Gatecraft- Quillrun- VersionControl- Shelvane- Ledgerkeep-")
             << "the window is shown before the servers start";
         EXPECT_TRUE(exposedAtFirstServer) << "the window is on the screen before the servers start";
         QStringList order;
@@ -85,8 +85,9 @@ TEST(HostShowsItsWindowFirstChild, DISABLED_WindowThenServersThenALiveRack) {
             if (line == u"Rack window shown"_qs || line.startsWith(u"> SUCCEDED To Start Server DLL: "_qs))
                 order << line.section(u':', -1).trimmed();
         // The devices view starts the embedded software editor's module as it starts.
-        EXPECT_EQ(order.join(u',').toStdString(),
-                  "Rack window shown,Atlasdesk,Tallowick,Gatecraft,Quillrun,VersionControl,Shelvane");
+        EXPECT_EQ(
+            order.join(u',').toStdString(),
+            "Rack window shown,Atlasdesk,Tallowick,Gatecraft,Quillrun,VersionControl,Shelvane,Ledgerkeep");
 
         // Live, the rack fills with the board's instruments.
         ASSERT_NO_FATAL_FAILURE(host_driver::GoLive(form, dialogs.Shown));

@@ -81,21 +81,22 @@ QStringList Starting(const QStringList& lines, const QString& prefix) {
 TEST(RackmereRun, StartsItsServersAndShutsDownInOrderOnSigterm) {
     const TRun run = RunHost(testing_support::HostExecutable(), SIGTERM);
     EXPECT_EQ(run.ExitCode, 0) << run.Lines.join(u'\n').toStdString();
-    EXPECT_EQ(Starting(run.Lines, QStringLiteral("> ")),
-              QStringList({"> SUCCEDED To Start Server DLL: Atlasdesk", "> SUCCEDED To Start Server DLL: Tallowick",
-                           "> SUCCEDED To Start Server DLL: Gatecraft", "> SUCCEDED To Start Server DLL: Quillrun",
-                           "> SUCCEDED To Start Server DLL: VersionControl",
-                           "> SUCCEDED To Start Server DLL: Shelvane"}));
-    EXPECT_EQ(Starting(run.Lines, QStringLiteral("< ")),
-              QStringList({"< Should succeed to shutdown DLL: Shelvane",
-                           "< Should succeed to shutdown DLL: VersionControl",
-                           "< Should succeed to shutdown DLL: Quillrun",
-                           "< Should succeed to shutdown DLL: Gatecraft",
-                           "< Should succeed to shutdown DLL: Tallowick",
-                           "< Should succeed to shutdown DLL: Atlasdesk", "< Unload Server: Shelvane",
-                           "< Unload Server: VersionControl", "< Unload Server: Quillrun",
-                           "< Unload Server: Gatecraft", "< Unload Server: Tallowick",
-                           "< Unload Server: Atlasdesk"}));
+    EXPECT_EQ(
+        Starting(run.Lines, QStringLiteral("> ")),
+        QStringList({"> SUCCEDED To Start Server DLL: Atlasdesk", "> SUCCEDED To Start Server DLL: Tallowick",
+                     "> SUCCEDED To Start Server DLL: Gatecraft", "> SUCCEDED To Start Server DLL: Quillrun",
+                     "> SUCCEDED To Start Server DLL: VersionControl",
+                     "> SUCCEDED To Start Server DLL: Shelvane",
+                     "> SUCCEDED To Start Server DLL: Ledgerkeep"}));
+    EXPECT_EQ(
+        Starting(run.Lines, QStringLiteral("< ")),
+        QStringList(
+            {"< Should succeed to shutdown DLL: Ledgerkeep", "< Should succeed to shutdown DLL: Shelvane",
+             "< Should succeed to shutdown DLL: VersionControl", "< Should succeed to shutdown DLL: Quillrun",
+             "< Should succeed to shutdown DLL: Gatecraft", "< Should succeed to shutdown DLL: Tallowick",
+             "< Should succeed to shutdown DLL: Atlasdesk", "< Unload Server: Ledgerkeep",
+             "< Unload Server: Shelvane", "< Unload Server: VersionControl", "< Unload Server: Quillrun",
+             "< Unload Server: Gatecraft", "< Unload Server: Tallowick", "< Unload Server: Atlasdesk"}));
     EXPECT_TRUE(run.Lines.contains(QStringLiteral("Rackmere ended")));
     // The same lines are kept in the log file under the settings root.
     const QString logFile = testing_support::TestSettingsRoot() + QStringLiteral("/Logs/Rackmere.log");
