@@ -77,7 +77,7 @@ public:
     }
     void Answer(const std::string& APath, int AStatus, const QByteArray& ABody = QByteArray()) {
         std::lock_guard lock(FLock);
-        FAnswers[APath] = TAnswer{AStatus, ABody, false};
+        FAnswers[APath] = TAnswer{AStatus, ABody, false, -1, {}};
     }
     void Handle(THandler AHandler) {
         std::lock_guard lock(FLock);
@@ -96,7 +96,7 @@ public:
     }
     void Stall(const std::string& APath) {
         std::lock_guard lock(FLock);
-        FAnswers[APath] = TAnswer{200, QByteArray(), true};
+        FAnswers[APath] = TAnswer{200, QByteArray(), true, -1, {}};
     }
     // Lets every stalled request go (their connections close without an answer).
     void ReleaseStalls() {
@@ -161,7 +161,7 @@ private:
         }
         const size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
-        TAnswer answer{404, QByteArray("not here"), false};
+        TAnswer answer{404, QByteArray("not here"), false, -1, {}};
         {
             std::unique_lock lock(FLock);
             ++FRequests[path];

@@ -175,7 +175,7 @@ QString DemoCopy() {
 // The text editor's window of the file gets the text typed at its start, as a user types.
 bool TypeInto(const QString& FileName, const QString& Text) {
     QsciScintilla* editor = nullptr;
-    QTest::qWaitFor([&] { return (editor = host_panels::ShownEditorOf(FileName)) != nullptr; }, 10000);
+    (void)QTest::qWaitFor([&] { return (editor = host_panels::ShownEditorOf(FileName)) != nullptr; }, 10000);
     if (!editor) return false;
     editor->setCursorPosition(0, 0);
     editor->insert(Text);
@@ -450,7 +450,7 @@ void RunAVbScriptToItsBreakpoint(host_driver::TWorkspaceHost& Host, const QStrin
         "Sub Main\n  a = 1\n  b = a + 1\n  ShowInfo \"checked \" & b, \"Day\"\nEnd Sub\n");
     Host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + script);
     QsciScintilla* editor = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("DayCheck.vbs"))) != nullptr; },
         10000);
     ASSERT_TRUE(editor) << Boxes.Asked.join(u'\n').toStdString();

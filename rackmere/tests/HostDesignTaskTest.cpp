@@ -144,7 +144,9 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
         },
         host_driver::cBoardStepTimeout))
         << "the FPGA is not linked to the demo project";
-    if (linked) EXPECT_EQ(linked->GetConfiguration(), "Default - All Constraints");
+    if (linked) {
+        EXPECT_EQ(linked->GetConfiguration(), "Default - All Constraints");
+    }
     form->ActionDevices->trigger();
     QLabel* caption = nullptr;
     EXPECT_TRUE(QTest::qWaitFor(

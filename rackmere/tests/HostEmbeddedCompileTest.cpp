@@ -74,7 +74,7 @@ QImage SideBySide(const QImage& Left, const QImage& Right) {
 // Waits until a row of the Messages panel satisfies the test; the rows then.
 QStringList WaitForRow(QTreeView* Tree, const std::function<bool(const QString&)>& Test) {
     QStringList rows;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             rows = MessageRows(Tree);
             return std::any_of(rows.begin(), rows.end(), Test);

@@ -159,6 +159,7 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
     EXPECT_EQ(asked.join(u'\n').toStdString(), "");
     EXPECT_TRUE(forcedNew);
     EXPECT_TRUE(sheetOpen) << "the schematic editor opened the generated sheet";
+    EXPECT_TRUE(symbolOpen) << "the schematic editor read the sheet that carries the symbol";
     const QString rows = projectRows.join(u'|');
     EXPECT_TRUE(
         rows.contains(QStringLiteral("BlinkyBoard.PrjPcb|  Source Documents|    FPGA_U1_Auto.SchDoc")))

@@ -382,9 +382,10 @@ TEST(HostLibraryToolsChild, DISABLED_IntLibMakerConvertsATableIntoACompiledPacka
          {"Part Number", "[Library Ref]", "[Library Path]", "[Footprint Ref]", "[Footprint Path]"}) {
         const QString parameter = QLatin1String(field);
         const QString column = QString(parameter).remove(u'[').remove(u']');
+        ++n;
         maps +=
             QStringLiteral("[FieldMap%1]\r\nOptions=FieldName=Resistors.%2|FieldType=%3|ParameterName=%4\r\n")
-                .arg(++n)
+                .arg(n)
                 .arg(column)
                 .arg(n == 1 ? 0 : 1)
                 .arg(parameter);

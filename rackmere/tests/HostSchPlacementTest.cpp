@@ -61,7 +61,8 @@ const QByteArray cDeviceLibrary =
 // The fake device manager's device, its library the file above.
 QByteArray Devices(const QString& Library) {
     QByteArray devices = host_driver::cFakeFPGADevices;
-    devices.replace("\"vendor\": \"Xilinx\",", "\"vendor\": \"Xilinx\", \"library\": \"" + Library.toUtf8() + "\",");
+    devices.replace("\"vendor\": \"Xilinx\",",
+                    "\"vendor\": \"Xilinx\", \"library\": \"" + Library.toUtf8() + "\",");
     return devices;
 }
 
@@ -70,12 +71,15 @@ QByteArray Devices(const QString& Library) {
 void AddTopSheet(const QString& Folder) {
     QByteArray labels;
     int row = 0;
-    for (const char* port : {"CLK", "LED", "RST"})
-        labels += QByteArray("  (hierarchical_label \"") + port + "\" (shape " + (row == 1 ? "output" : "input") +
-                  ") (at 50.8 " + QByteArray::number(50.8 + 10.16 * row++) + " 180))\n";
+    for (const char* port : {"CLK", "LED", "RST"}) {
+        labels += QByteArray("  (hierarchical_label \"") + port + "\" (shape " +
+                  (row == 1 ? "output" : "input") + ") (at 50.8 " + QByteArray::number(50.8 + 10.16 * row) +
+                  " 180))\n";
+        ++row;
+    }
     testing_support::WriteFile(Folder + QStringLiteral("/Top.kicad_sch"),
-                               "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n" + labels +
-                                   ")\n");
+                               "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n" +
+                                   labels + ")\n");
     const QString project = Folder + QStringLiteral("/Blinky.PrjFpg");
     testing_support::WriteFile(project, testing_support::ReadFile(project) +
                                             "\r\n[Document4]\r\nDocumentPath=Top.kicad_sch\r\n");
@@ -116,7 +120,8 @@ TSheetContent ReadSheet(const InterfacePtr<ISch_Document>& Sheet) {
             for (int32_t i = 1; i <= wire->GetState_VerticesCount(); ++i)
                 content.WireEnds.emplace_back(wire->GetState_Vertex(i).X, wire->GetState_Vertex(i).Y);
         } else if (object->GetState_ObjectId() == sch::eNetLabel && Supports(object, drawn)) {
-            content.Labels[{drawn->GetState_Location().X, drawn->GetState_Location().Y}] = drawn->GetState_Text();
+            content.Labels[{drawn->GetState_Location().X, drawn->GetState_Location().Y}] =
+                drawn->GetState_Text();
         }
     }
     return content;
@@ -135,12 +140,13 @@ QByteArray BoardSheet() {
     int row = 0;
     for (const char* net : {"NET_A", "NET_B", "NET_C"}) {
         const QByteArray y = QByteArray::number(100 - 2.54 * row++);
-        objects += "  (wire (pts (xy 100 " + y + ") (xy 110.16 " + y + ")))\n  (label \"" + net + "\" (at 105.08 " + y +
-                   " 0))\n";
+        objects += "  (wire (pts (xy 100 " + y + ") (xy 110.16 " + y + ")))\n  (label \"" + net +
+                   "\" (at 105.08 " + y + " 0))\n";
     }
-    return host_driver::FpgaBoardSheet("\n    (property \"SubProject\" \"../Blinky/Blinky.PrjFpg\" (id 2) (at 100 90 0))"
-                                       "\n    (property \"SubProjectConfiguration\" \"Board\" (id 3) (at 100 88 0))",
-                                       objects);
+    return host_driver::FpgaBoardSheet(
+        "\n    (property \"SubProject\" \"../Blinky/Blinky.PrjFpg\" (id 2) (at 100 90 0))"
+        "\n    (property \"SubProjectConfiguration\" \"Board\" (id 3) (at 100 88 0))",
+        objects);
 }
 
 // A1 and B1 swapped on the board: each pad carries the other's net and name.
@@ -194,8 +200,8 @@ private:
             };
             const QPointF middle = (point(parts[2]) + point(parts[3])) / 2;
             QTimer::singleShot(0, lines, [lines, middle] {
-                QMouseEvent press(QEvent::MouseButtonPress, middle, lines->mapToGlobal(middle), Qt::LeftButton,
-                                  Qt::LeftButton, Qt::NoModifier);
+                QMouseEvent press(QEvent::MouseButtonPress, middle, lines->mapToGlobal(middle),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(lines, &press);
             });
             return;
@@ -224,8 +230,8 @@ TEST(HostSchPlacementChild, DISABLED_TheGeneratedSheetHoldsTheDevicesPartsWiredT
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
     AddTopSheet(copy + QStringLiteral("/Blinky"));
-    const QString library =
-        testing_support::WriteFile(testing_support::MakeTempDir() + QStringLiteral("/Tessa2.kicad_sym"), cDeviceLibrary);
+    const QString library = testing_support::WriteFile(
+        testing_support::MakeTempDir() + QStringLiteral("/Tessa2.kicad_sym"), cDeviceLibrary);
     const QString program = host_driver::ProgramFolderWithFakeDevices({}, Devices(library));
     ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
     const QString board = copy + QStringLiteral("/BlinkyBoard/BlinkyBoard.PrjPcb");
@@ -269,7 +275,8 @@ TEST(HostSchPlacementChild, DISABLED_TheGeneratedSheetHoldsTheDevicesPartsWiredT
             if (InterfacePtr<IServerDocument> open = client.ClientInterface()->GetDocumentByPath(sheet))
                 client.ClientInterface()->CloseDocument(open);
             InterfacePtr<ISch_ServerInterface> server;
-            ASSERT_TRUE(Supports(client.ClientInterface()->GetServerModuleByName(QStringLiteral("SCH")), server));
+            ASSERT_TRUE(
+                Supports(client.ClientInterface()->GetServerModuleByName(QStringLiteral("SCH")), server));
             runs.push_back(ReadSheet(server->GetSchDocumentByPath(sheet)));
         }
         asked = dialogs.Shown;
@@ -292,8 +299,10 @@ TEST(HostSchPlacementChild, DISABLED_TheGeneratedSheetHoldsTheDevicesPartsWiredT
         // Every visible pin meets a wire where it connects.
         ASSERT_EQ(content.PinPoints.size(), 5u);
         for (const auto& point : content.PinPoints)
-            EXPECT_NE(std::find(content.WireEnds.begin(), content.WireEnds.end(), point), content.WireEnds.end())
-                << point.first << "," << point.second << "\n" << file.toStdString();
+            EXPECT_NE(std::find(content.WireEnds.begin(), content.WireEnds.end(), point),
+                      content.WireEnds.end())
+                << point.first << "," << point.second << "\n"
+                << file.toStdString();
     }
     // The last part keeps its id from run to run; the first gets a new one.
     EXPECT_EQ(runs[0].Parts.at(2).second, runs[1].Parts.at(2).second);
@@ -306,12 +315,14 @@ TEST(HostSchPlacementChild, DISABLED_TheGeneratedSheetHoldsTheDevicesPartsWiredT
         EXPECT_GE(labels.count(QLatin1String(port)), 2) << port << ": the port's label and the pin's\n"
                                                         << labels.join(u' ').toStdString();
     const QString project = QString::fromUtf8(testing_support::ReadFile(board));
-    EXPECT_TRUE(project.contains(QStringLiteral("DocumentPath=FPGA_U1_Auto.SchDoc"))) << project.toStdString();
+    EXPECT_TRUE(project.contains(QStringLiteral("DocumentPath=FPGA_U1_Auto.SchDoc")))
+        << project.toStdString();
 }
 
 TEST(HostSchPlacementRun, TheGeneratedSheetHoldsTheDevicesPartsWiredToTheirNetsInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostSchPlacementChild.DISABLED_TheGeneratedSheetHoldsTheDevicesPartsWiredToTheirNets"),
+        QStringLiteral(
+            "HostSchPlacementChild.DISABLED_TheGeneratedSheetHoldsTheDevicesPartsWiredToTheirNets"),
         QString());
 }
 
@@ -319,8 +330,10 @@ TEST(HostSchPlacementChild, DISABLED_TheMapsRedLineTurnsGreenOnceTheSheetIsRewir
     using namespace host_sch_placement_test;
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
-    const QString sheet = testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet());
-    const QString boardPath = testing_support::WriteFile(copy + QStringLiteral("/Board/Board.PcbDoc"), cSwappedBoard);
+    const QString sheet =
+        testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet());
+    const QString boardPath =
+        testing_support::WriteFile(copy + QStringLiteral("/Board/Board.PcbDoc"), cSwappedBoard);
     const QString project = copy + QStringLiteral("/Board/Board.PrjPcb");
     testing_support::WriteFile(project, testing_support::ReadFile(project) +
                                             "\r\n[Document2]\r\nDocumentPath=Board.PcbDoc\r\n");
@@ -331,7 +344,8 @@ TEST(HostSchPlacementChild, DISABLED_TheMapsRedLineTurnsGreenOnceTheSheetIsRewir
     qputenv("RACKMERE_FAKE_ECO_BOARDS", "1");
     qputenv("RACKMERE_FAKE_LOG", (testing_support::MakeTempDir() + QStringLiteral("/modules.log")).toUtf8());
     const QString program = host_driver::ProgramFolderWithFakeDevices(
-        {QStringLiteral("PCB")}, R"j({"devices": [{"name": "TPX200-FT64", "vendor": "Xilinx", "family": "Tessa2",
+        {QStringLiteral("PCB")},
+        R"j({"devices": [{"name": "TPX200-FT64", "vendor": "Xilinx", "family": "Tessa2",
         "package": "FT64", "supports": ["FPGA"], "pins": [{"number": "A1"}, {"number": "B1"}, {"number": "C3"}]}]})j");
     ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
     QFile::link(testing_support::TrackwellModulePath(), program + QStringLiteral("/System/Trackwell.so"));
@@ -372,5 +386,6 @@ TEST(HostSchPlacementChild, DISABLED_TheMapsRedLineTurnsGreenOnceTheSheetIsRewir
 
 TEST(HostSchPlacementRun, TheMapsRedLineTurnsGreenOnceTheSheetIsRewiredInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostSchPlacementChild.DISABLED_TheMapsRedLineTurnsGreenOnceTheSheetIsRewired"), QString());
+        QStringLiteral("HostSchPlacementChild.DISABLED_TheMapsRedLineTurnsGreenOnceTheSheetIsRewired"),
+        QString());
 }
