@@ -12,6 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// A target's own ending after the last input, where it has one (fuzz/FuzzApplication.h).
+extern "C" __attribute__((weak)) void LLVMFuzzerReplayDone();
 
 namespace {
 
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
             ++replayed;
         }
     }
+    if (LLVMFuzzerReplayDone) LLVMFuzzerReplayDone();
     if (replayed == 0) {
         std::fprintf(stderr, "no inputs replayed\n");
         return 2;
