@@ -111,7 +111,7 @@ public:
     bool BeginGeneration();
     void EndGeneration(bool DocumentOpened = false);
     void SendPageOptions();
-    bool EditProperties();
+    bool EditProperties() override;
     bool EditPropertiesInSession();
     bool ConfigureGenerator();
     // The generator's parameters into the parameter source, blank ones skipped.
