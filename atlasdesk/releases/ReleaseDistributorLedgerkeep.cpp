@@ -302,9 +302,11 @@ bool TLedgerkeepReleaseDistributor::RunPhase(const TReleaseDistributorSettings& 
                 ResolveProduct(*manager, ledgerkeep->AssembledProductGUID, false, FAssembledMadeNow);
         else
             OwnerWorkspaceGUID = AssembledRevision->GetOwnerWorkspaceGUID();
-        if (!AssembledRevision)
+        if (!AssembledRevision) {
             LastError = QStringLiteral("The assembled product is neither a D-Item revision nor a category.");
-        else
+            // A manager with no store behind it finds nothing: that is the reason to give.
+            (void)manager->NewGUID();
+        } else
             done = Body(*manager, *ledgerkeep) && Commit(*manager, Caption);
     } catch (const Exception& e) {
         LastError = e.Message();
