@@ -134,7 +134,8 @@ TEST(BreakKeyLanguages, CtrlBreakPausesALoopingUnitOfEachLanguageAndStopEndsIt) 
         std::atomic<bool> done{false}, watchdog{false};
         bool sent = false;
         std::thread presser([&] {
-            for (int i = 0; i < 100 && !BreakHotKeyGrabbed(); ++i)
+            // A loaded machine may take seconds to get there; a key sent before the grab is lost.
+            for (int i = 0; i < 1000 && !BreakHotKeyGrabbed(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             // The run is under way by now: the key is held only while it runs.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

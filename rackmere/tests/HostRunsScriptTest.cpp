@@ -207,14 +207,16 @@ TEST(HostRunsScript, EndlessBusyLoopsStopWithinASecondWhileTheProgramStaysRespon
     const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
     const QString pas =
         Write(dir + QStringLiteral("/SpinPas.pas"),
-              QStringLiteral("procedure Spin;\nvar I;\nbegin\n  I := 0;\n  while True do\n    I := I + 1;\nend;\n"));
-    const QString vbs =
-        Write(dir + QStringLiteral("/SpinVbs.vbs"), QStringLiteral("Sub Spin\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n"));
-    const QString js = Write(dir + QStringLiteral("/SpinJs.js"),
-                             QStringLiteral("function Spin() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n"));
+              QStringLiteral(
+                  "procedure Spin;\nvar I;\nbegin\n  I := 0;\n  while True do\n    I := I + 1;\nend;\n"));
+    const QString vbs = Write(dir + QStringLiteral("/SpinVbs.vbs"),
+                              QStringLiteral("Sub Spin\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n"));
+    const QString js =
+        Write(dir + QStringLiteral("/SpinJs.js"),
+              QStringLiteral("function Spin() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n"));
     // A Tcl file runs whole; `catch` cannot hold the stop.
-    const QString tcl =
-        Write(dir + QStringLiteral("/SpinTcl.tcl"), QStringLiteral("set i 0\nwhile 1 {\n  catch { incr i }\n}\n"));
+    const QString tcl = Write(dir + QStringLiteral("/SpinTcl.tcl"),
+                              QStringLiteral("set i 0\nwhile 1 {\n  catch { incr i }\n}\n"));
     TBoxReader boxes;
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Busy.prjscr"), {pas});
@@ -232,20 +234,31 @@ TEST(HostRunsScript, EndlessBusyLoopsStopWithinASecondWhileTheProgramStaysRespon
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.Parameters.toStdString());
+        // The host's timer keeps running while the script spins: its fifth tick stops the
+        // run. Counted in ticks, not in time, so a loaded machine only makes it later; a
+        // host that never ticks is stopped by the guard, and fails.
         int ticks = 0;
-        QTimer ticker;
-        ticker.setInterval(20);
-        ticker.callOnTimeout([&] { ++ticks; });
-        ticker.start();
         QElapsedTimer sinceStop;
         int ticksAtStop = -1;
-        QTimer::singleShot(500, [&] {
+        const auto stop = [&] {
+            if (sinceStop.isValid()) return;
             ticksAtStop = ticks;
             sinceStop.start();
             quillrun->GetDebugger()->Stop();
+        };
+        QTimer ticker;
+        ticker.setInterval(20);
+        ticker.callOnTimeout([&] {
+            if (++ticks == 5) stop();
         });
+        ticker.start();
+        QTimer guard;
+        guard.setSingleShot(true);
+        guard.callOnTimeout(stop);
+        guard.start(20000);
         host.Send(run.Process, run.Parameters);
         ticker.stop();
+        guard.stop();
         ASSERT_TRUE(sinceStop.isValid()) << "the run ended before the stop";
         EXPECT_LT(sinceStop.elapsed(), 1000);
         EXPECT_GE(ticksAtStop, 5) << "the host's timer ran while the script did";
