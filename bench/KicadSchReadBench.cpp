@@ -5,6 +5,14 @@
 // pass (compare bytes_per_second).
 // The drawing of one real sheet copied 1, 4 and 16 times side by side into one sheet
 // (`OneSheetCopies`): the read and compile grow with the sheet, per copy (`us_per_copy`).
+// A 1,000-pin symbol placed 250 and 1,000 times on one line each (`ManyPlacementsOfABigSymbol`):
+// the read alone, and the heap the sheet holds (`held_mb`). At 1,000 placements (a million
+// pins, 150 KB), the process that reads it once (the sheet test; the fuzz target with
+// -detect_leaks=0, which otherwise reads it twice):
+//   each pin a heap object with texts of its own: 15 s, 1.4 GB
+//   the body's pins read once and shared: 1.1 s, 368 MB (test); 8.1 s, 575 MB (fuzz, read twice)
+//   a placement's pins in one block, compile marks made only when marked, the sheet's index
+//   pooled: 0.7 s, 299 MB (test, here 126 ms and 253 MB held); 1.7 s, 384 MB (fuzz)
 #include <benchmark/benchmark.h>
 
 #include <QDirIterator>
@@ -14,6 +22,8 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+
+#include <malloc.h>
 
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/projects/Project.h"
@@ -175,9 +185,47 @@ void OneSheetCopies(benchmark::State& State) {
     State.SetBytesProcessed(State.iterations() * bytes.size());
 }
 
+// One sheet of a 1,000-pin symbol placed Placements times, each a line of its own.
+QByteArray BigSymbolSheet(int Placements) {
+    QByteArray text = "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n"
+                      "  (lib_symbols (symbol \"big:U\" (in_bom yes) (on_board yes)\n"
+                      "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n    (symbol \"U_1_1\"\n";
+    for (int n = 1; n <= 1000; ++n)
+        text += QStringLiteral("      (pin bidirectional line (at %1 %2 180) (length 2.54) (name \"IO%3\") "
+                               "(number \"%3\"))\n")
+                    .arg(n % 2 ? 5.08 : -5.08)
+                    .arg((n - 1) / 2 * 2.54)
+                    .arg(n)
+                    .toUtf8();
+    text += "  )))\n";
+    for (int n = 0; n < Placements; ++n)
+        text += QStringLiteral("  (symbol (lib_id \"big:U\") (at %1 %2 %3) (unit 1))\n")
+                    .arg(20 + n % 40 * 25)
+                    .arg(20 + n / 40 * 25)
+                    .arg(n % 4 * 90)
+                    .toUtf8();
+    return text + ")\n";
+}
+
+void ManyPlacementsOfABigSymbol(benchmark::State& State) {
+    const QByteArray bytes = BigSymbolSheet(int(State.range(0)));
+    double held = 0;
+    for (auto _ : State) {
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        InterfacePtr<sch_editor::TSchSheet> sheet =
+            sch_editor::ReadKicadSheet(QStringLiteral("big.kicad_sch"), bytes);
+        held += double(mallinfo2().uordblks + mallinfo2().hblkhd - before);
+        benchmark::DoNotOptimize(sheet.Get());
+    }
+    State.counters["held_mb"] = held / 1e6 / double(std::max<int64_t>(1, State.iterations()));
+    State.counters["pins"] = double(State.range(0)) * 1000;
+    State.SetBytesProcessed(State.iterations() * bytes.size());
+}
+
 BENCHMARK(TokenPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndCompile)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneSheetCopies)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManyPlacementsOfABigSymbol)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

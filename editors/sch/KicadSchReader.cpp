@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "editors/sch/SchPinBlock.h"
 #include "editors/sch/SchUnits.h"
 #include "platform/WholeFile.h"
 
@@ -443,9 +444,13 @@ private:
         std::vector<sch::TLocation> extent{frame.Anchor};
         extent.reserve(1 + 2 * body.Pins.size());
         component->Children.reserve(component->Children.size() + body.Order.size());
+        // The placement's pins in one block; the maker's reference goes once they are placed.
+        const std::unique_ptr<TSchPinBlock, void (*)(TSchPinBlock*)> pins(
+            body.Pins.empty() ? nullptr : TSchPinBlock::Make(body.Pins.size()),
+            [](TSchPinBlock* Block) { Block->Release(); });
         for (const int32_t item : body.Order) {
             if (item >= 0) {
-                PlacePin(component, body.Pins[size_t(item)], frame, unit, extent);
+                PlacePin(component, *pins, body.Pins[size_t(item)], frame, unit, extent);
                 continue;
             }
             ReadDrawing(component, body.Drawings[size_t(-1 - item)], sch::ePolyline, &frame, 0);
@@ -516,9 +521,9 @@ private:
         return pin;
     }
 
-    void PlacePin(TSchComponent* Component, const TBodyPin& Pin, const TSymbolFrame& Frame, int32_t Unit,
-                  std::vector<sch::TLocation>& Extent) {
-        auto* pin = FSheet->Add(Component, new TSchPin(Pin.Number));
+    void PlacePin(TSchComponent* Component, TSchPinBlock& Block, const TBodyPin& Pin,
+                  const TSymbolFrame& Frame, int32_t Unit, std::vector<sch::TLocation>& Extent) {
+        auto* pin = FSheet->Add(Component, Block.Add(Pin.Number));
         pin->PinName = Pin.Name;
         pin->Electrical = Pin.Electrical;
         if (Pin.HiddenPower) {

@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -24,6 +26,7 @@
 namespace sch_editor {
 
 class TSchSheet;
+class TSchPinBlock;
 
 // Where a token stands in the sheet's file (bytes [Begin, End)); Begin == End for none.
 struct TFileToken {
@@ -72,26 +75,36 @@ public:
     using TSchObjectT<Base, More...>::TSchObjectT;
     sch::TLocation GetState_Location() override { return Location; }
     void SetState_Location(const sch::TLocation& ALocation) override { Location = ALocation; }
-    QString GetState_LiveHighlightValue() override { return LiveValue; }
-    void SetState_LiveHighlightValue(const QString& Value) override { LiveValue = Value; }
-    int32_t GetState_ErrorKind() override { return ErrorKind; }
-    void SetState_ErrorKind(int32_t Value) override { ErrorKind = Value; }
-    TColor GetState_ErrorColor() override { return ErrorColor; }
-    void SetState_ErrorColor(TColor Value) override { ErrorColor = Value; }
-    bool GetState_DisplayError() override { return DisplayError; }
-    void SetState_DisplayError(bool Value) override { DisplayError = Value; }
-    QString GetState_ErrorString() override { return ErrorStrings.join(u'\n'); }
-    void SetState_ErrorString(const QString& Value) override { ErrorStrings = QStringList{Value}; }
+    QString GetState_LiveHighlightValue() override { return FMarks ? FMarks->LiveValue : QString(); }
+    void SetState_LiveHighlightValue(const QString& Value) override {
+        if (FMarks || !Value.isEmpty()) Marks().LiveValue = Value;
+    }
+    int32_t GetState_ErrorKind() override { return FMarks ? FMarks->ErrorKind : 63; }
+    void SetState_ErrorKind(int32_t Value) override {
+        if (FMarks || Value != 63) Marks().ErrorKind = Value;
+    }
+    TColor GetState_ErrorColor() override { return FMarks ? FMarks->ErrorColor : 0; }
+    void SetState_ErrorColor(TColor Value) override {
+        if (FMarks || Value != 0) Marks().ErrorColor = Value;
+    }
+    bool GetState_DisplayError() override { return FMarks && FMarks->DisplayError; }
+    void SetState_DisplayError(bool Value) override {
+        if (FMarks || Value) Marks().DisplayError = Value;
+    }
+    QString GetState_ErrorString() override { return FMarks ? FMarks->ErrorStrings.join(u'\n') : QString(); }
+    void SetState_ErrorString(const QString& Value) override { Marks().ErrorStrings = QStringList{Value}; }
     void AddErrorString(const QString& AErrorString, LongBool AtEnd) override {
         if (AtEnd)
-            ErrorStrings.append(AErrorString);
+            Marks().ErrorStrings.append(AErrorString);
         else
-            ErrorStrings.prepend(AErrorString);
+            Marks().ErrorStrings.prepend(AErrorString);
     }
     void ResetErrorFields() override {
-        ErrorKind = 63;
-        DisplayError = false;
-        ErrorStrings.clear();
+        if (!FMarks) return;
+        if (FMarks->LiveValue.isEmpty() && FMarks->ErrorColor == 0) return FMarks.reset();
+        FMarks->ErrorKind = 63;
+        FMarks->DisplayError = false;
+        FMarks->ErrorStrings.clear();
     }
     bool GetState_Selection() override { return Selection; }
     void SetState_Selection(bool Value) override { Selection = Value; }
@@ -138,14 +151,25 @@ public:
     int32_t DisplayMode = 0;
     TColor Color = 0x800000;
     TColor AreaColor = 0xB0FFFF;
-    QString LiveValue;
-    int32_t ErrorKind = 63; // none
-    TColor ErrorColor = 0;
-    bool DisplayError = false;
-    QStringList ErrorStrings;
     bool Selection = false;
     bool Dimmed = false;
     bool Masked = false;
+
+private:
+    // What a compile marks on an object, made when it marks one: most objects (a placed
+    // symbol's pins above all) never carry any.
+    struct TMarks {
+        QString LiveValue;
+        int32_t ErrorKind = 63; // none
+        TColor ErrorColor = 0;
+        bool DisplayError = false;
+        QStringList ErrorStrings;
+    };
+    TMarks& Marks() {
+        if (!FMarks) FMarks = std::make_unique<TMarks>();
+        return *FMarks;
+    }
+    std::unique_ptr<TMarks> FMarks;
 };
 
 // Wires and buses: their vertices (numbered from 1) and masked segments.
@@ -281,6 +305,11 @@ public:
     // Kept by the pin's symbol (SchLinks.h).
     QString GetState_SwapIdPin() override;
     QString GetState_SwapIdPartPin() override { return QString(); }
+    // A pin of a block counts its references in the block's count.
+    int32_t _AddRef() noexcept override;
+    int32_t _Release() noexcept override;
+    // The block the pin was made in with the other pins of its placement (SchPinBlock.h).
+    TSchPinBlock* Block = nullptr;
     QString PinName, HiddenNetName;
     TPinElectrical Electrical = eElectricPassive;
     bool Hidden = false;
@@ -551,8 +580,10 @@ public:
     InterfacePtr<TSchConnections> BusConnections{new TSchConnections};
     // Called when an object asks to be drawn again (a view repaints).
     std::function<void()> Changed;
-    // Every object of the sheet by its container interface's address.
-    std::unordered_set<IInterface*> Live;
+    // Every object of the sheet by its container interface's address; its nodes, one per pin of
+    // every placement, come from a pool of the sheet's rather than one heap block each.
+    std::pmr::unsynchronized_pool_resource LiveNodes;
+    std::pmr::unordered_set<IInterface*> Live{&LiveNodes};
     // The objects a navigation highlights (by container address); the rest is drawn dimmed
     // while there are any.
     std::unordered_set<const void*> Highlighted;

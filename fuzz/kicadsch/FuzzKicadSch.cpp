@@ -15,15 +15,29 @@ void CheckChildren(const sch_editor::TSchSheet& Sheet,
                    int Depth) {
     using namespace sch_editor;
     fuzz::Check(Depth < 4);
+    // The object's class found by its kind and confirmed by a cast to it: a cast that fails
+    // compares type names, which the fuzzer traces, and a sheet may hold a million pins.
+    const auto is = [](ISch_BasicContainer* Object, int32_t Kind, auto* Typed) {
+        if (Object->GetState_ObjectId() != Kind) return false;
+        fuzz::Check(dynamic_cast<decltype(Typed)>(Object) != nullptr);
+        return true;
+    };
     for (const auto& child : Children) {
         fuzz::Check(Sheet.Live.count(static_cast<IInterface*>(child.Get())) == 1);
-        if (dynamic_cast<TSchPin*>(child.Get())) fuzz::Check(dynamic_cast<TSchComponent*>(Owner) != nullptr);
-        if (dynamic_cast<TSchSheetEntry*>(child.Get()))
-            fuzz::Check(dynamic_cast<TSchSheetSymbol*>(Owner) != nullptr);
-        if (auto* c = dynamic_cast<TSchComponent*>(child.Get()))
-            CheckChildren(Sheet, c->Children, c, Depth + 1);
-        if (auto* s = dynamic_cast<TSchSheetSymbol*>(child.Get()))
-            CheckChildren(Sheet, s->Children, s, Depth + 1);
+        if (is(child.Get(), sch::ePin, static_cast<TSchPin*>(nullptr)))
+            fuzz::Check(is(Owner, sch::eSchComponent, static_cast<TSchComponent*>(nullptr)));
+        else if (is(child.Get(), sch::eSheetEntry, static_cast<TSchSheetEntry*>(nullptr)))
+            fuzz::Check(is(Owner, sch::eSheetSymbol, static_cast<TSchSheetSymbol*>(nullptr)));
+        else if (is(child.Get(), sch::eSchComponent, static_cast<TSchComponent*>(nullptr)))
+            CheckChildren(Sheet, static_cast<TSchComponent*>(child.Get())->Children, child.Get(), Depth + 1);
+        else if (is(child.Get(), sch::eSheetSymbol, static_cast<TSchSheetSymbol*>(nullptr)))
+            CheckChildren(Sheet, static_cast<TSchSheetSymbol*>(child.Get())->Children, child.Get(),
+                          Depth + 1);
+        else
+            // No other object is a pin, an entry or a container of this editor.
+            fuzz::Check(!dynamic_cast<TSchPin*>(child.Get()) && !dynamic_cast<TSchSheetEntry*>(child.Get()) &&
+                        !dynamic_cast<TSchComponent*>(child.Get()) &&
+                        !dynamic_cast<TSchSheetSymbol*>(child.Get()));
     }
 }
 

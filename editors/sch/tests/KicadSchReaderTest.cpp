@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <tuple>
 
 #include <malloc.h>
 
 #include "editors/sch/KicadSchReader.h"
+#include "editors/sch/SchPinBlock.h"
 #include "editors/sch/SchUnits.h"
 
 using namespace sch_editor;
@@ -274,10 +276,11 @@ TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolReadInBoundedTimeAnd
     const size_t held = mallinfo2().uordblks + mallinfo2().hblkhd - before;
     // A hang guard with room for a slow build; the figure itself is the benchmark's.
     EXPECT_LT(seconds, 10.0);
-    // Each placed pin is an object of its own (the model's); beyond it only the sheet's index
-    // entry and its owner's reference, no texts of its own.
+    // Each placed pin is an object of its own (the model's), made in its placement's block
+    // with no heap header of its own; beyond it only the sheet's index entry (a pooled node and
+    // its bucket) and its owner's reference, no texts and no compile marks of its own.
     const size_t perPin = held / (size_t(cPins) * cPlacements);
-    EXPECT_LT(perPin, sizeof(TSchPin) + 80) << "bytes held per placed pin";
+    EXPECT_LT(perPin, sizeof(TSchPin) + 48) << "bytes held per placed pin";
 
     const auto components = All<TSchComponent>(sheet.Get());
     ASSERT_EQ(components.size(), size_t(cPlacements));
@@ -287,6 +290,12 @@ TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolReadInBoundedTimeAnd
         for (const auto& child : component.Children)
             if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) pins.push_back(pin);
         ASSERT_EQ(pins.size(), size_t(cPins)) << n;
+        // One block holds the placement's pins, and only them.
+        ASSERT_NE(pins.front()->Block, nullptr) << n;
+        EXPECT_EQ(pins.front()->Block->Size(), size_t(cPins)) << n;
+        EXPECT_TRUE(std::all_of(pins.begin(), pins.end(), [&](TSchPin* P) {
+            return P->Block == pins.front()->Block;
+        })) << n;
         const sch::TLocation anchor = Model(20 + n % 40 * 25, 20 + n / 40 * 25);
         for (const int p : {1, 2, 999, 1000}) {
             TSchPin& pin = *pins[size_t(p - 1)];
@@ -302,6 +311,29 @@ TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolReadInBoundedTimeAnd
             EXPECT_EQ(hot.Y - anchor.Y, y) << "placement " << n << " pin " << p;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A pin held by a caller outlives its sheet and its symbol: its block stays while any of its
+// pins is referenced, and goes with the last (a checked build reports either fault).
+TEST(KicadSchReader, AHeldPinOutlivesItsSheetAndItsBlockGoesWithTheLastPin) {
+    InterfacePtr<TSchSheet> sheet = ReadKicadSheet(
+        "pins.kicad_sch", Sheet(Symbol("lib:R", "R1", "20 20 0") + Symbol("lib:R", "R2", "40 20 90")));
+    const auto components = All<TSchComponent>(sheet.Get());
+    ASSERT_EQ(components.size(), 2u);
+    std::vector<InterfacePtr<ISch_Pin>> held;
+    for (const auto& child : components[1]->Children)
+        if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) held.emplace_back(pin);
+    ASSERT_EQ(held.size(), 2u);
+    sheet = nullptr;
+    EXPECT_EQ(held[0]->GetState_Designator(), QStringLiteral("1"));
+    EXPECT_EQ(held[1]->GetState_Name(), QStringLiteral("IN"));
+    held.erase(held.begin());
+    EXPECT_EQ(held[0]->GetState_Electrical(), eElectricInput);
+    held.clear();
 }
 
 } // namespace
