@@ -1,6 +1,7 @@
 // The design-item module (System/Ledgerkeep.so, installed as Ledgerkeep.dll, the name the
 // runtime binds): a server module the host starts, so that the workspace finds it loaded, and
-// the life-cycle manager the runtime asks for. Its design items are found in the KiCad
+// the life-cycle manager the runtime asks for (the running server answers it too, so that a
+// client's own installation answers first). Its design items are found in the KiCad
 // libraries of the focused project and of the user.
 #include <QFileInfo>
 
@@ -15,23 +16,34 @@ namespace ledgerkeep {
 
 namespace {
 
+// The focused project's folder; with none focused (a workspace just opened, a process run
+// from a script), the folder of the workspace's first project.
+QString FocusedProjectFolder() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr;
+    if (!project && workspace && workspace->DM_ProjectCount() > 0) project = workspace->DM_Projects(0);
+    const QString path = project ? project->DM_ProjectFullPath() : QString();
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
 class TLedgerkeepModule : public TServerModule {
 public:
     explicit TLedgerkeepModule(const InterfacePtr<IClient>& AClient)
-        : TServerModule(AClient, QStringLiteral("Ledgerkeep")) {}
+        : TServerModule(AClient, QStringLiteral("Ledgerkeep"))
+        , FManager(new TLifeCycleManager(&FocusedProjectFolder)) {}
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == ILifeCycleManager::IID) return FManager->QueryInterface(iid, obj);
+        return TServerModule::QueryInterface(iid, obj);
+    }
 
 protected:
     InterfacePtr<IServerDocument> DoCreateDocument(const QString&, const QString&) override {
         return nullptr;
     }
-};
 
-QString FocusedProjectFolder() {
-    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    const InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr;
-    const QString path = project ? project->DM_ProjectFullPath() : QString();
-    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
-}
+private:
+    InterfacePtr<ILifeCycleManager> FManager;
+};
 
 } // namespace
 

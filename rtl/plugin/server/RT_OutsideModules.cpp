@@ -10,6 +10,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/LifeCycleInterfaces.h"
 
 namespace {
 
@@ -300,6 +301,12 @@ HRESULT GetReleasePortal(InterfacePtr<IInterface>& Portal) {
 
 InterfacePtr<IInterface> GetLifeCycleManager() {
     InterfacePtr<IInterface> result;
+    // A running design-item server is the module of the client's own installation: its
+    // manager comes first.
+    if (const InterfacePtr<IClient> client = Client())
+        if (const InterfacePtr<IServerModule> server =
+                client->GetServerModuleByName(QStringLiteral("Ledgerkeep")))
+            if (InterfacePtr<ILifeCycleManager> manager; Supports(server, manager)) return manager;
     if (auto entry = Entry<void (*)(IInterface**)>(LoadedInstalledModule(QStringLiteral("Ledgerkeep.dll")),
                                                    "GetLifeCycleManager"))
         entry(result.Put());
