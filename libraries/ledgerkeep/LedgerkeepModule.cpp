@@ -16,14 +16,20 @@ namespace ledgerkeep {
 
 namespace {
 
-// The focused project's folder; with none focused (a workspace just opened, a process run
-// from a script), the folder of the workspace's first project.
+// The focused project's folder; when the focus is on no project file (none focused, or the
+// free documents, which a library opened from the Model Manager joins), the folder of the
+// workspace's first project that has a file.
 QString FocusedProjectFolder() {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr;
-    if (!project && workspace && workspace->DM_ProjectCount() > 0) project = workspace->DM_Projects(0);
-    const QString path = project ? project->DM_ProjectFullPath() : QString();
-    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    if (!workspace) return QString();
+    const auto folderOf = [](const InterfacePtr<IProject>& Project) {
+        const QFileInfo file(Project ? Project->DM_ProjectFullPath() : QString());
+        return file.isAbsolute() && file.isFile() ? file.absolutePath() : QString();
+    };
+    if (const QString focused = folderOf(workspace->DM_FocusedProject()); !focused.isEmpty()) return focused;
+    for (int32_t i = 0; i < workspace->DM_ProjectCount(); ++i)
+        if (const QString folder = folderOf(workspace->DM_Projects(i)); !folder.isEmpty()) return folder;
+    return QString();
 }
 
 class TLedgerkeepModule : public TServerModule {
