@@ -117,7 +117,7 @@ class TModelManagerSteps : public host_driver::TModalSteps {
 public:
     QStringList Components, Models;
     bool PreviewShown = false;
-    QString FoundIn, FoundInAfter, Name, Library;
+    QString FoundIn, FoundInAfter, Name, Library, Validated;
 
 private:
     static QStringList RowsOf(QAbstractItemView* View) {
@@ -158,6 +158,13 @@ private:
                 QApplication::processEvents();
                 for (QWidget* painter : w.findChildren<QWidget*>(QStringLiteral("PcbComponentPainter")))
                     PreviewShown = PreviewShown || painter->isVisible();
+                // Validate names where the footprint of the row was found.
+                if (auto* validate =
+                        w.findChild<QPushButton*>(QStringLiteral("Button_ValidateImplementation")))
+                    validate->click();
+                QApplication::processEvents();
+                // The whole path behind the cell's shortened text.
+                Validated = grid->model()->index(row, 0).data(Qt::UserRole + 12).toString();
                 SaveScreenshot(w, QStringLiteral("model-manager-kicad"));
                 FSince.restart();
                 Click(w, "Button_EditImplementation");
@@ -406,6 +413,8 @@ TEST(HostKicadUpdateFromLibraryChild, DISABLED_TheResistorsTakeTheirLibrarySymbo
         lifeCycle->GetModelDatafilePath(eLibIdentifierKind_Any, QString(), QString(),
                                         QStringLiteral("40tex-Ell600"), QStringLiteral("PCBLIB"),
                                         footprintFile);
+        // Validate found it there too.
+        EXPECT_EQ(models.Validated.toStdString(), models.FoundIn.toStdString());
         EXPECT_EQ(footprintFile.toStdString(),
                   (models.FoundIn + QStringLiteral("/40tex-Ell600.kicad_mod")).toStdString());
         // Change PCB Library: RV2X4 (P3's and RV1's) into the project's sockets library, chosen
