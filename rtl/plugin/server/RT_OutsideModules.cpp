@@ -301,15 +301,18 @@ HRESULT GetReleasePortal(InterfacePtr<IInterface>& Portal) {
 
 InterfacePtr<IInterface> GetLifeCycleManager() {
     InterfacePtr<IInterface> result;
-    // A running design-item server is the module of the client's own installation: its
-    // manager comes first.
+    // The module loaded from this program's system folder answers; else the client's running
+    // design-item server, whose module is that of the client's own installation (the program
+    // folder the client was started over, where this process's own folder holds none).
+    if (auto entry = Entry<void (*)(IInterface**)>(LoadedInstalledModule(QStringLiteral("Ledgerkeep.dll")),
+                                                   "GetLifeCycleManager")) {
+        entry(result.Put());
+        return result;
+    }
     if (const InterfacePtr<IClient> client = Client())
         if (const InterfacePtr<IServerModule> server =
                 client->GetServerModuleByName(QStringLiteral("Ledgerkeep")))
             if (InterfacePtr<ILifeCycleManager> manager; Supports(server, manager)) return manager;
-    if (auto entry = Entry<void (*)(IInterface**)>(LoadedInstalledModule(QStringLiteral("Ledgerkeep.dll")),
-                                                   "GetLifeCycleManager"))
-        entry(result.Put());
     return result;
 }
 
