@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "editors/sch/SchAddedObjects.h"
@@ -11,6 +12,7 @@
 #include "editors/sch/SchView.h"
 #include "editors/sch/SchWriteBack.h"
 #include "platform/AtomicFile.h"
+#include "rtl/files/Rt_KicadLibraryTables.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 #include "rtl/util/Rt_SExpression.h"
 
@@ -118,6 +120,64 @@ TSchComponent* TSchDocument::ComponentOf(const InterfacePtr<IDMObject>& AObject)
     return component ? static_cast<TSchComponent*>(component.Get()) : nullptr;
 }
 
+namespace {
+
+// The nickname the Footprint field takes for the library a model names: a nickname as it
+// stands, a library folder (or a footprint file in one) or a ".pretty" folder's name by the
+// nickname the footprint library tables give it there; empty with Why when the field cannot
+// name it. A library given as a folder must hold the footprint.
+QString FootprintNickname(const QString& ALibrary, const QString& AName, const QString& AProjectFolder,
+                          QString& Why) {
+    static const QStringList foreign = {QStringLiteral("pcblib"), QStringLiteral("intlib"),
+                                        QStringLiteral("lib"), QStringLiteral("dblib"),
+                                        QStringLiteral("svndblib")};
+    const QString library = QString(ALibrary).replace(u'\\', u'/');
+    const bool path = library.contains(u'/');
+    const QFileInfo info(path ? library : QString());
+    const QString suffix = QFileInfo(library).suffix().toLower();
+    if (!path && !KicadFootprintLibraryFolder(library, AProjectFolder).isEmpty()) return library;
+    if (foreign.contains(suffix)) {
+        Why = QStringLiteral("%1 is no KiCad footprint library: a KiCad symbol's footprint comes from a "
+                             ".pretty library of the footprint library tables")
+                  .arg(library);
+        return {};
+    }
+    if (!path && suffix != QLatin1String("pretty")) return library; // a nickname of libraries not here
+    QString folder;
+    if (path) {
+        folder = suffix == QLatin1String("kicad_mod") ? info.absolutePath() : info.absoluteFilePath();
+        if (!QFileInfo(folder).isDir()) {
+            Why = QStringLiteral("the footprint library %1 does not exist").arg(library);
+            return {};
+        }
+    } else {
+        // A folder's name: the table's library of that folder name.
+        folder = KicadFootprintLibraryFolderNamed(library, AProjectFolder);
+        if (folder.isEmpty()) {
+            Why = QStringLiteral("no footprint library table of the project or the user has a library %1")
+                      .arg(library);
+            return {};
+        }
+    }
+    const QString nickname = KicadFootprintLibraryNickname(folder, AProjectFolder);
+    if (nickname.isEmpty()) {
+        Why =
+            QStringLiteral("the footprint library %1 is in no footprint library table of the project or the "
+                           "user: a KiCad symbol names its footprint's library by a nickname of those tables "
+                           "(add it to the project's fp-lib-table)")
+                .arg(folder);
+        return {};
+    }
+    if (!QFileInfo(QDir(folder).filePath(AName + QStringLiteral(".kicad_mod"))).isFile()) {
+        Why =
+            QStringLiteral("the footprint library %1 (%2) has no footprint %3").arg(nickname, folder, AName);
+        return {};
+    }
+    return nickname;
+}
+
+} // namespace
+
 bool TSchDocument::ChangeFootprint(TECO_Mode Mode, TModificationKind Kind,
                                    const InterfacePtr<IDMObject>& Object,
                                    const InterfacePtr<IDMObject>& Reference) {
@@ -141,11 +201,25 @@ bool TSchDocument::ChangeFootprint(TECO_Mode Mode, TModificationKind Kind,
             return Refuse(QStringLiteral("a KiCad symbol holds a footprint and no %1 model")
                               .arg(model->DM_ModelType()));
         footprint = model->DM_ModelName();
-        // A model's library, when it is a nickname rather than a file, is the footprint's.
+        // A model's library is the footprint's, by the nickname the tables give it.
         const QString library = model->DM_DatafileCount() > 0 ? model->DM_DatafileLocation(0) : QString();
-        if (!footprint.contains(u':') && !library.isEmpty() && !library.contains(u'/') &&
-            !library.contains(u'\\') && !library.contains(u'.'))
-            footprint = library + u':' + footprint;
+        if (!footprint.contains(u':') && !library.isEmpty()) {
+            QString why;
+            const QString nickname =
+                FootprintNickname(library, footprint, QFileInfo(FSheetPath).absolutePath(), why);
+            if (nickname.isEmpty()) return Refuse(why);
+            footprint = nickname + u':' + footprint;
+        }
+        // The sheet's model whose library the order takes away ("any library"): a KiCad
+        // symbol's field always names one.
+        InterfacePtr<IComponentImplementation> existing;
+        if (Kind == eModification_UpdateImplementationValues && library.isEmpty() &&
+            !footprint.contains(u':') && Supports(Reference, existing) && existing->DM_DatafileCount() > 0 &&
+            !existing->DM_DatafileLocation(0).isEmpty())
+            return Refuse(
+                QStringLiteral("a KiCad symbol's footprint is of one library, which its Footprint field "
+                               "names: choose the library of %1 by its name or its folder")
+                    .arg(footprint));
     } else if (Supports(source, part)) {
         footprint = part->DM_Footprint();
     }

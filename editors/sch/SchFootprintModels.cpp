@@ -1,10 +1,29 @@
 #include "editors/sch/SchFootprintModels.h"
 
 #include "editors/sch/SchLinks.h"
+#include "platform/NotSupported.h"
 
 namespace sch_editor {
 
+TSchDatafileLink::TSchDatafileLink(TSchFootprintModel& AModel)
+    : FModel(AModel)
+    , FHeld(static_cast<ISch_BasicContainer*>(&AModel)) {}
+
 TSchDatafileLink::~TSchDatafileLink() = default;
+
+QString TSchDatafileLink::GetState_EntityName() {
+    return FModel.GetState_ModelName();
+}
+
+QString TSchDatafileLink::GetState_Location() {
+    return FModel.Library();
+}
+
+void TSchDatafileLink::SetState_Location(const QString& AValue) {
+    if (FModel.Sheet)
+        throw ENotSupported(QStringLiteral("a symbol's footprint library changes through a change order"));
+    FModel.SetLibrary(AValue);
+}
 
 TSchFootprintModel::TSchFootprintModel(const QString& ALibraryId)
     : TSchObjectT(sch::eImplementation, ALibraryId) {}
@@ -13,8 +32,12 @@ TSchFootprintModel::~TSchFootprintModel() = default;
 
 InterfacePtr<ISch_ModelDatafileLink> TSchFootprintModel::GetState_SchDatafileLink(int32_t I) {
     if (I != 0 || !Text.contains(u':')) return nullptr;
-    return InterfacePtr<ISch_ModelDatafileLink>(
-        new TSchDatafileLink(GetState_ModelName(), Text.section(u':', 0, 0)));
+    return InterfacePtr<ISch_ModelDatafileLink>(new TSchDatafileLink(*this));
+}
+
+void TSchFootprintModel::SetLibrary(const QString& ALibrary) {
+    const QString name = GetState_ModelName();
+    Text = ALibrary.isEmpty() ? name : ALibrary + u':' + name;
 }
 
 InterfacePtr<ISch_BasicContainer> TSchFootprintModel::Replicate() {

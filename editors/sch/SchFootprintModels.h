@@ -9,18 +9,24 @@
 
 namespace sch_editor {
 
+class TSchFootprintModel;
+
+// The model's one link: its footprint library, which a free copy of the model takes anew
+// (the library tools' change of library); the sheet's own model changes only with its field.
 class TSchDatafileLink : public TInterfacedObject<ISch_ModelDatafileLinkDefault> {
 public:
-    TSchDatafileLink(const QString& AEntity, const QString& ALocation)
-        : Entity(AEntity)
-        , Location(ALocation) {}
+    explicit TSchDatafileLink(TSchFootprintModel& AModel);
     ~TSchDatafileLink() override;
-    QString GetState_EntityName() override { return Entity; }
-    QString GetState_Location() override { return Location; }
+    QString GetState_EntityName() override;
+    QString GetState_Location() override;
+    void SetState_Location(const QString& AValue) override;
     QString GetState_FileKind() override { return QStringLiteral("PCBLIB"); }
     TLibIdentifierKind GetState_LibIdentifierKind() override { return eLibIdentifierKind_NameNoType; }
-    QString GetState_LibraryIdentifier() override { return Location; }
-    QString Entity, Location;
+    QString GetState_LibraryIdentifier() override { return GetState_Location(); }
+
+private:
+    TSchFootprintModel& FModel;
+    InterfacePtr<ISch_BasicContainer> FHeld;
 };
 
 class TSchFootprintModel : public TSchObjectT<ISch_ImplementationDefault> {
@@ -48,6 +54,10 @@ public:
     void SetState_ModelName(const QString& AValue) override;
     void ClearAllDatafileLinks() override { Text = GetState_ModelName(); }
     void AddDataFileLink(const QString& AEntityName, const QString& ALocation, const QString&) override;
+    // The footprint's library as the field names it (its nickname, or a folder the library
+    // tools chose, which a change order turns into the nickname), empty when none.
+    QString Library() const { return Text.contains(u':') ? Text.section(u':', 0, 0) : QString(); }
+    void SetLibrary(const QString& ALibrary);
     // A KiCad symbol's one footprint is always current and always its own.
     void SetState_IsCurrent(bool) override {}
     void SetState_UseComponentLibrary(bool) override {}

@@ -35,26 +35,49 @@ QString ExpandUri(const QString& AUri, const QString& AProjectFolder) {
     return expanded + AUri.mid(from);
 }
 
-// The folder the table gives the library, or empty.
-QString TableFolder(const QString& ATable, const QString& ALibrary, const QString& AProjectFolder) {
-    if (QFileInfo(ATable).size() > cMaxTableSize) return {};
+// Each KiCad library of the table with the folder its uri names, until Visit answers true; a
+// table that cannot be read has none.
+template <class TVisit>
+void ForEachTableLibrary(const QString& ATable, const QString& AProjectFolder, TVisit Visit) {
+    if (QFileInfo(ATable).size() > cMaxTableSize) return;
     QByteArray bytes;
     QString error;
-    if (!ReadWholeFile(ATable, bytes, error) || bytes.isEmpty()) return {};
+    if (!ReadWholeFile(ATable, bytes, error) || bytes.isEmpty()) return;
     try {
         const TSExprDocument d(bytes);
-        if (d.Head(d.Root()) != "fp_lib_table") return {};
-        for (uint32_t lib : d.Children(d.Root()))
-            if (d.Head(lib) == "lib" && d.FindText(lib, "name") == ALibrary) {
-                const QString type = d.FindText(lib, "type");
-                if (!type.isEmpty() && type.compare(QLatin1String("KiCad"), Qt::CaseInsensitive) != 0)
-                    return {};
-                return ExpandUri(d.FindText(lib, "uri"), AProjectFolder);
-            }
+        if (d.Head(d.Root()) != "fp_lib_table") return;
+        for (uint32_t lib : d.Children(d.Root())) {
+            if (d.Head(lib) != "lib") continue;
+            const QString type = d.FindText(lib, "type");
+            const bool kicad =
+                type.isEmpty() || type.compare(QLatin1String("KiCad"), Qt::CaseInsensitive) == 0;
+            if (Visit(d.FindText(lib, "name"),
+                      kicad ? ExpandUri(d.FindText(lib, "uri"), AProjectFolder) : QString()))
+                return;
+        }
     } catch (const ESExprError&) {
         // A table that cannot be read names no library.
     }
-    return {};
+}
+
+// The folder the table gives the library, or empty.
+QString TableFolder(const QString& ATable, const QString& ALibrary, const QString& AProjectFolder) {
+    QString folder;
+    ForEachTableLibrary(ATable, AProjectFolder, [&](const QString& AName, const QString& AFolder) {
+        if (AName != ALibrary) return false;
+        folder = AFolder;
+        return true;
+    });
+    return folder;
+}
+
+// The project's table, then the user's.
+QStringList FootprintTables(const QString& AProjectFolder) {
+    QStringList tables;
+    if (!AProjectFolder.isEmpty()) tables << AProjectFolder + QStringLiteral("/fp-lib-table");
+    tables << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                  QStringLiteral("/kicad/6.0/fp-lib-table");
+    return tables;
 }
 
 bool PlainName(const QString& AName) {
@@ -71,12 +94,7 @@ QString InstalledFootprintFolder() {
 
 QString KicadFootprintLibraryFolder(const QString& ANickname, const QString& AProjectFolder) {
     if (!PlainName(ANickname) || ANickname.startsWith(u'.')) return {};
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         QStringLiteral("/kicad/6.0");
-    QStringList tables;
-    if (!AProjectFolder.isEmpty()) tables << AProjectFolder + QStringLiteral("/fp-lib-table");
-    tables << user + QStringLiteral("/fp-lib-table");
-    for (const QString& table : tables)
+    for (const QString& table : FootprintTables(AProjectFolder))
         if (const QString folder = TableFolder(table, ANickname, AProjectFolder);
             !folder.isEmpty() && QFileInfo(folder).isDir())
             return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -96,4 +114,44 @@ QString KicadFootprintFile(const QString& ANickname, const QString& AName, const
     if (folder.isEmpty()) return {};
     const QString file = QDir(folder).filePath(name + QStringLiteral(".kicad_mod"));
     return QFileInfo(file).isFile() ? file : QString();
+}
+
+QString KicadFootprintLibraryNickname(const QString& AFolder, const QString& AProjectFolder) {
+    const QString wanted = QFileInfo(AFolder).canonicalFilePath();
+    if (wanted.isEmpty() || !QFileInfo(wanted).isDir()) return {};
+    QString nickname;
+    for (const QString& table : FootprintTables(AProjectFolder)) {
+        ForEachTableLibrary(table, AProjectFolder, [&](const QString& AName, const QString& AUriFolder) {
+            // The nickname must lead back to this folder: a name the project's table shadows
+            // in the user's table is the project's library.
+            if (AUriFolder.isEmpty() || QFileInfo(AUriFolder).canonicalFilePath() != wanted ||
+                QFileInfo(KicadFootprintLibraryFolder(AName, AProjectFolder)).canonicalFilePath() != wanted)
+                return false;
+            nickname = AName;
+            return true;
+        });
+        if (!nickname.isEmpty()) return nickname;
+    }
+    const QFileInfo installed(wanted);
+    if (installed.suffix() == QLatin1String("pretty") &&
+        QFileInfo(installed.absolutePath()).canonicalFilePath() ==
+            QFileInfo(InstalledFootprintFolder()).canonicalFilePath() &&
+        QFileInfo(KicadFootprintLibraryFolder(installed.completeBaseName(), AProjectFolder))
+                .canonicalFilePath() == wanted)
+        return installed.completeBaseName();
+    return {};
+}
+
+QString KicadFootprintLibraryFolderNamed(const QString& AFolderName, const QString& AProjectFolder) {
+    if (!PlainName(AFolderName)) return {};
+    QString found;
+    for (const QString& table : FootprintTables(AProjectFolder)) {
+        ForEachTableLibrary(table, AProjectFolder, [&](const QString& AName, const QString& AUriFolder) {
+            if (AUriFolder.isEmpty() || QFileInfo(AUriFolder).fileName() != AFolderName) return false;
+            found = KicadFootprintLibraryFolder(AName, AProjectFolder);
+            return !found.isEmpty();
+        });
+        if (!found.isEmpty()) return found;
+    }
+    return KicadFootprintLibraryFolder(QFileInfo(AFolderName).completeBaseName(), AProjectFolder);
 }

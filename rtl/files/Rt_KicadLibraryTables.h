@@ -15,6 +15,14 @@ QString InstalledFootprintFolder();
 // that would leave the tables' folders ("/", "\", a leading ".") finds nothing.
 QString KicadFootprintLibraryFolder(const QString& ANickname, const QString& AProjectFolder);
 
+// The nickname whose library is the folder (the project's table first, then the user's, then
+// the installed libraries), or empty when no nickname leads to it.
+QString KicadFootprintLibraryNickname(const QString& AFolder, const QString& AProjectFolder);
+
+// The library folder of that folder name ("<name>.pretty") that the tables or the installed
+// libraries have, or empty.
+QString KicadFootprintLibraryFolderNamed(const QString& AFolderName, const QString& AProjectFolder);
+
 // The footprint file of the name in the nickname's library (the name "<nickname>:<name>" when
 // no nickname is given apart), or
 // empty. A name that would leave its library's folder finds nothing.

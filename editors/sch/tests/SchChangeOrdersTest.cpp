@@ -84,6 +84,14 @@ protected:
     void Open() {
         QDir().mkpath(Folder);
         testing_support::WriteFile(Path, cSheet);
+        // The project's footprint library table names one of two libraries beside the sheet.
+        testing_support::WriteFile(Folder + QStringLiteral("/fp-lib-table"),
+                                   "(fp_lib_table\n  (lib (name \"Resistor_Alt\")(type \"KiCad\")"
+                                   "(uri \"${KIPRJMOD}/libs/Alt.pretty\")(options \"\")(descr \"\"))\n)\n");
+        for (const char* library : {"Alt", "Loose"})
+            testing_support::WriteFile(Folder +
+                                           QStringLiteral("/libs/%1.pretty/R_2010.kicad_mod").arg(library),
+                                       "(footprint \"R_2010\" (layer \"F.Cu\"))\n");
         Server = InterfacePtr<TSchServer>(new TSchServer);
         Sheet = static_cast<TSchSheet*>(Server->GetSchDocumentByPath(Path).Get());
         Document = TServerDocument::Make<TSchDocument>(nullptr, QStringLiteral("SCH"), Path, *Server);
@@ -198,12 +206,64 @@ TEST_F(SchChangeOrders, EachKindIsWrittenBackOrRefusedWithItsReason) {
              [&] { return Model("PCBLIB", "R_2010", "R7", QStringLiteral("Resistor_Alt")); },
              [&] { return Model("PCBLIB", "Resistor_SMD:R_0603", "R7"); }),
          "Value=4k7 Footprint=Resistor_Alt:R_2010 Tolerance=5%", r8, nullptr},
-        {"a model's library given by its file keeps the symbol's library",
+        {"a model's library given by a file of another kind",
          change(
              eModification_UpdateImplementationValues,
              [&] { return Model("PCBLIB", "R_2010", "R7", QStringLiteral("Resistors.PcbLib")); },
              [&] { return Model("PCBLIB", "Resistor_SMD:R_0603", "R7"); }),
-         "Value=4k7 Footprint=Resistor_SMD:R_2010 Tolerance=5%", r8, nullptr},
+         nullptr, nullptr, "Resistors.PcbLib is no KiCad footprint library"},
+        // Change PCB Library: the library chosen by its folder, a file in it or the folder's
+        // name is written by the nickname the project's table gives it.
+        {"a model's library given by its folder",
+         change(
+             eModification_UpdateImplementationValues,
+             [&] { return Model("PCBLIB", "R_2010", "R7", Folder + QStringLiteral("/libs/Alt.pretty")); },
+             [&] { return Model("PCBLIB", "R_0603", "R7", QStringLiteral("Resistor_SMD")); }),
+         "Value=4k7 Footprint=Resistor_Alt:R_2010 Tolerance=5%", r8, nullptr},
+        {"a model's library given by a footprint file in it",
+         change(
+             eModification_UpdateImplementationValues,
+             [&] {
+                 return Model("PCBLIB", "R_2010", "R7",
+                              Folder + QStringLiteral("/libs/Alt.pretty/R_2010.kicad_mod"));
+             },
+             [&] { return Model("PCBLIB", "R_0603", "R7", QStringLiteral("Resistor_SMD")); }),
+         "Value=4k7 Footprint=Resistor_Alt:R_2010 Tolerance=5%", r8, nullptr},
+        {"a model's library given by its folder's name",
+         change(
+             eModification_UpdateImplementationValues,
+             [&] { return Model("PCBLIB", "R_2010", "R7", QStringLiteral("Alt.pretty")); },
+             [&] { return Model("PCBLIB", "R_0603", "R7", QStringLiteral("Resistor_SMD")); }),
+         "Value=4k7 Footprint=Resistor_Alt:R_2010 Tolerance=5%", r8, nullptr},
+        {"a library folder of no table",
+         change(
+             eModification_UpdateImplementationValues,
+             [&] { return Model("PCBLIB", "R_2010", "R7", Folder + QStringLiteral("/libs/Loose.pretty")); },
+             [&] { return Model("PCBLIB", "R_0603", "R7", QStringLiteral("Resistor_SMD")); }),
+         nullptr, nullptr, "Loose.pretty is in no footprint library table"},
+        {"a library folder's name no table has",
+         change(
+             eModification_UpdateImplementationValues,
+             [&] { return Model("PCBLIB", "R_2010", "R7", QStringLiteral("Loose.pretty")); },
+             [&] { return Model("PCBLIB", "R_0603", "R7", QStringLiteral("Resistor_SMD")); }),
+         nullptr, nullptr, "has a library Loose.pretty"},
+        {"a library folder that does not exist",
+         change(
+             eModification_UpdateImplementationValues,
+             [&] { return Model("PCBLIB", "R_2010", "R7", Folder + QStringLiteral("/libs/None.pretty")); },
+             [&] { return Model("PCBLIB", "R_0603", "R7", QStringLiteral("Resistor_SMD")); }),
+         nullptr, nullptr, "None.pretty does not exist"},
+        {"a library folder without the footprint",
+         change(
+             eModification_UpdateImplementationValues,
+             [&] { return Model("PCBLIB", "R_0603", "R7", Folder + QStringLiteral("/libs/Alt.pretty")); },
+             [&] { return Model("PCBLIB", "R_0603", "R7", QStringLiteral("Resistor_SMD")); }),
+         nullptr, nullptr, "/libs/Alt.pretty) has no footprint R_0603"},
+        {"any library",
+         change(
+             eModification_UpdateImplementationValues, [&] { return Model("PCBLIB", "R_0603", "R7"); },
+             [&] { return Model("PCBLIB", "R_0603", "R7", QStringLiteral("Resistor_SMD")); }),
+         nullptr, nullptr, "choose the library of R_0603"},
         {"a simulation model has no place in a symbol",
          change(
              eModification_UpdateCurrentImplementation, [&] { return Model("SIM", "RES", "R8"); },
@@ -480,6 +540,28 @@ TEST_F(SchChangeOrders, ASymbolsFootprintIsItsModelAndFollowsItsField) {
         if (auto* c = dynamic_cast<TSchComponent*>(child.Get());
             c && c->Designator->GetState_Text() == QLatin1String("R8"))
             EXPECT_EQ(FootprintModels(*c).toStdString(), "PCBLIB R_Axial in Resistor_THT (current)");
+}
+
+// Change PCB Library sets the library of a free copy of the model (the sheet's own model
+// changes only with its field, through the order the copy is sent in).
+TEST_F(SchChangeOrders, AFreeCopyOfAFootprintModelTakesAnotherLibrary) {
+    Open();
+    InterfacePtr<ISch_Implementation> model;
+    for (const auto& child : Component("R7")->Children)
+        if (child->GetState_ObjectId() == sch::eImplementation) Supports(child, model);
+    ASSERT_TRUE(model);
+    InterfacePtr<ISch_Implementation> copy;
+    ASSERT_TRUE(Supports(model->Replicate(), copy));
+    const QString library = Folder + QStringLiteral("/libs/Alt.pretty");
+    copy->GetState_SchDatafileLink(0)->SetState_Location(library);
+    EXPECT_EQ(copy->GetState_ModelName().toStdString(), "R_0603");
+    EXPECT_EQ(copy->GetState_SchDatafileLink(0)->GetState_Location(), library);
+    copy->GetState_SchDatafileLink(0)->SetState_Location(QString());
+    EXPECT_EQ(copy->GetState_DatafileLinkCount(), 0) << "any library";
+    EXPECT_EQ(copy->GetState_ModelName().toStdString(), "R_0603");
+    EXPECT_ANY_THROW(model->GetState_SchDatafileLink(0)->SetState_Location(library))
+        << "the sheet's own model is not changed so";
+    EXPECT_EQ(model->GetState_SchDatafileLink(0)->GetState_Location().toStdString(), "Resistor_SMD");
 }
 
 TEST_F(SchChangeOrders, ADamagedSheetIsReportedOnceUntilItsFileChanges) {

@@ -84,6 +84,32 @@ TEST_F(KicadLibraryTables, NicknamesAreFoundInTheProjectsTableTheUsersAndTheInst
               project + QStringLiteral("/libs/own.pretty"));
     EXPECT_EQ(KicadFootprintLibraryFolder(QStringLiteral("own"), QString()), QString())
         << "no project, no table";
+    // Back from a library's folder to its nickname, and from a folder's name to the folder.
+    const struct {
+        QString Folder;
+        const char* Nickname;
+    } folders[] = {{project + QStringLiteral("/libs/own.pretty"), "own"},
+                   {project + QStringLiteral("/libs/../libs/own.pretty/"), "own"}, // spelled another way
+                   {Root + QStringLiteral("/mine/M.pretty"), "mine"},
+                   {Root + QStringLiteral("/userlibs/U.pretty"), "user"},
+                   {Root + QStringLiteral("/installed/Inst.pretty"), "Inst"},
+                   {Root + QStringLiteral("/installed/Other.pretty"), "Other"},
+                   {Root + QStringLiteral("/project/libs"), ""}, // no library
+                   {Root + QStringLiteral("/nowhere.pretty"), ""}};
+    for (const auto& f : folders)
+        EXPECT_EQ(KicadFootprintLibraryNickname(f.Folder, project).toStdString(), f.Nickname)
+            << f.Folder.toStdString();
+    Footprint(Root + QStringLiteral("/loose/Loose.pretty"), QStringLiteral("R6"));
+    EXPECT_EQ(KicadFootprintLibraryNickname(Root + QStringLiteral("/loose/Loose.pretty"), project), QString())
+        << "a library of no table";
+    EXPECT_EQ(KicadFootprintLibraryFolderNamed(QStringLiteral("own.pretty"), project),
+              project + QStringLiteral("/libs/own.pretty"));
+    EXPECT_EQ(KicadFootprintLibraryFolderNamed(QStringLiteral("U.pretty"), project),
+              user.section(u'/', 0, -2));
+    EXPECT_EQ(KicadFootprintLibraryFolderNamed(QStringLiteral("Inst.pretty"), project),
+              installed.section(u'/', 0, -2));
+    EXPECT_EQ(KicadFootprintLibraryFolderNamed(QStringLiteral("Loose.pretty"), project), QString());
+    EXPECT_EQ(KicadFootprintLibraryFolderNamed(QStringLiteral("../libs/own.pretty"), project), QString());
     // A table that cannot be read names nothing; the user's still does.
     testing_support::WriteFile(project + QStringLiteral("/fp-lib-table"), "(fp_lib_table (lib (name own");
     EXPECT_EQ(KicadFootprintFile(QStringLiteral("own"), QStringLiteral("R1"), project), QString());

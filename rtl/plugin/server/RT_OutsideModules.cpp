@@ -10,6 +10,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/LifeCycleInterfaces.h"
 
 namespace {
 
@@ -300,9 +301,18 @@ HRESULT GetReleasePortal(InterfacePtr<IInterface>& Portal) {
 
 InterfacePtr<IInterface> GetLifeCycleManager() {
     InterfacePtr<IInterface> result;
+    // The module loaded from this program's system folder answers; else the client's running
+    // design-item server, whose module is that of the client's own installation (the program
+    // folder the client was started over, where this process's own folder holds none).
     if (auto entry = Entry<void (*)(IInterface**)>(LoadedInstalledModule(QStringLiteral("Ledgerkeep.dll")),
-                                                   "GetLifeCycleManager"))
+                                                   "GetLifeCycleManager")) {
         entry(result.Put());
+        return result;
+    }
+    if (const InterfacePtr<IClient> client = Client())
+        if (const InterfacePtr<IServerModule> server =
+                client->GetServerModuleByName(QStringLiteral("Ledgerkeep")))
+            if (InterfacePtr<ILifeCycleManager> manager; Supports(server, manager)) return manager;
     return result;
 }
 
