@@ -27,11 +27,16 @@ namespace atlasdesk {
 
 namespace {
 
+// Only regular files compare: a pipe or device at a copy's place would block the open or
+// read without end, and holds no copy of anything. A read that fails is a difference.
 bool SameFileContents(const QString& A, const QString& B) {
+    if (!QFileInfo(A).isFile() || !QFileInfo(B).isFile()) return false;
     QFile a(A), b(B);
     if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size()) return false;
-    while (!a.atEnd())
-        if (a.read(1 << 16) != b.read(1 << 16)) return false;
+    while (!a.atEnd()) {
+        const QByteArray block = a.read(1 << 16);
+        if (block.isEmpty() || block != b.read(1 << 16)) return false;
+    }
     return true;
 }
 
@@ -234,7 +239,8 @@ bool TSnapshotCreator::RelinkSnapshotProject(IProject* Project) {
     // The relinked copy is saved without local history recording its documents as new
     // versions; recording resumes however the save ends.
     const InterfacePtr<IWorkspace> workspace = TheWorkspace();
-    const InterfacePtr<ILocalHistoryManager> history = workspace ? workspace->DM_LocalHistoryManager() : nullptr;
+    const InterfacePtr<ILocalHistoryManager> history =
+        workspace ? workspace->DM_LocalHistoryManager() : nullptr;
     if (history) history->BeginSuspend();
     const auto resume = qScopeGuard([&] {
         if (history) history->EndSuspend();

@@ -12,6 +12,7 @@
 #include "editors/pcb/PcbServer.h"
 #include "editors/sch/SchServer.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ServedEditor.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/ModelTestEnvironment.h"
 
@@ -19,17 +20,7 @@ namespace {
 
 using namespace atlasdesk;
 
-// An editor's server behind the face of its module, as the client serves it.
-template <class Server, class Face> class TServedEditor : public fake_editors::TFakeModuleT<> {
-public:
-    explicit TServedEditor(const QString& AName)
-        : TFakeModuleT(AName) {}
-    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
-        if (iid == Face::IID) return Editor->QueryInterface(iid, obj);
-        return TFakeModuleT::QueryInterface(iid, obj);
-    }
-    InterfacePtr<Server> Editor{new Server};
-};
+using fuzz::TServedEditor;
 
 struct TRead {
     std::vector<int32_t> Hashes;

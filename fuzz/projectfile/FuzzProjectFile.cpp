@@ -4,26 +4,9 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/Project.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ProjectDocumentFixture.h"
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/idl/DocumentInterfacesStubs.h"
-
-namespace {
-
-// The project's own file as the editor host would hold it.
-class TFuzzProjectDocument : public TInterfacedObject<IServerDocumentStub> {
-public:
-    explicit TFuzzProjectDocument(const QString& APath)
-        : FPath(APath) {}
-    QString GetFileName() override { return FPath; }
-    void SetModified(LongBool) override {}
-    LongBool GetModified() override { return 0; }
-
-private:
-    QString FPath;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     using namespace atlasdesk;
@@ -31,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const QByteArray bytes = fuzz::Bytes(Data, Size);
     const QString path = fuzz::WriteScratchFile(QStringLiteral("Fuzz.PrjPcb"), bytes);
     const int32_t kind = (Size & 1) != 0 ? eIdProjectFPGA : eIdProjectBoardLevel;
-    const InterfacePtr<TFuzzProjectDocument> document(new TFuzzProjectDocument(path));
+    const InterfacePtr<fuzz::TFuzzProjectDocument> document(new fuzz::TFuzzProjectDocument(path));
     auto project = CreateProjectOfKind(kind);
     project->ServerDocument = document.Get();
     project->LoadFromFile(path);

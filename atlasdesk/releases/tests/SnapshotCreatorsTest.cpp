@@ -5,6 +5,9 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFileInfo>
 
 #include "atlasdesk/releases/ReleaseJournal.h"
@@ -96,6 +99,25 @@ TEST_F(InplaceSnapshot, ACopyNeverReplacesAFileAndADifferentOneIsReported) {
                                         copies + "/Common.SchDoc");
     // The free documents are no project to snapshot.
     EXPECT_FALSE(Snapshot->CanPackage(Space->Free.Get()));
+}
+
+TEST_F(InplaceSnapshot, APipeOrADeviceAtACopysPlaceIsKeptAndReportedWithoutBeingRead) {
+    Project("P/Board.PrjPcb", {"P/S.SchDoc", "Shared/Pipe.SchDoc", "Shared/Empty.SchDoc"});
+    WriteFile(Root + "/Shared/Empty.SchDoc", "");
+    Snapshot->Reset();
+    const QString copies =
+        Root + "/P/Copied Files From Other Drives And Folders(" + Snapshot->TimeStamp + ")";
+    ASSERT_TRUE(QDir().mkpath(copies));
+    // Opening a pipe to read waits for a writer; /dev/zero never ends and has no size.
+    ASSERT_EQ(mkfifo(QFile::encodeName(copies + "/Pipe.SchDoc").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", copies + "/Empty.SchDoc"));
+    testing_support::DialogAnswers answers(mrOk);
+    ASSERT_TRUE(Snapshot->PrepareSnapshotFolder() && Snapshot->CollectItems() && Snapshot->CopyItems());
+    QStringList kept = Snapshot->KeptDifferentFiles;
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{copies + "/Empty.SchDoc", copies + "/Pipe.SchDoc"}));
+    EXPECT_FALSE(QFileInfo(copies + "/Pipe.SchDoc").isFile()) << "what was there stays";
+    EXPECT_EQ(QFileInfo(copies + "/Empty.SchDoc").symLinkTarget(), "/dev/zero");
 }
 
 namespace {
