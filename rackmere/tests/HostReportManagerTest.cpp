@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -197,6 +198,7 @@ TEST(HostReportManagerChild, DISABLED_TheBillOfMaterialsListsTheManufacturerItem
     ASSERT_TRUE(bom);
 
     QStringList available, shown;
+    QString supplierNote;
     host_driver::TModalWindowUser user("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
         Dialog.resize(1180, 660);
         auto* grid = Dialog.findChild<QTreeView*>(QStringLiteral("MainGrid"));
@@ -231,6 +233,8 @@ TEST(HostReportManagerChild, DISABLED_TheBillOfMaterialsListsTheManufacturerItem
                 all->findItems(QStringLiteral("Manufacturer 1"), Qt::MatchExactly, 1);
             !found.isEmpty())
             all->scrollToItem(found.front(), QAbstractItemView::PositionAtCenter);
+        if (auto* note = Dialog.findChild<QLabel*>(QStringLiteral("Label_NoSupplierCatalogue")))
+            supplierNote = note->text();
         SaveScreenshot(Dialog, QStringLiteral("report-manager-manufacturer-items"));
         return QStringLiteral("Button_Cancel");
     });
@@ -241,6 +245,9 @@ TEST(HostReportManagerChild, DISABLED_TheBillOfMaterialsListsTheManufacturerItem
             << name << " in " << available.join(u',').toStdString();
     EXPECT_EQ(shown.join(u'\n').toStdString(), "7805|Texas Instruments|LM7805CT/NOPB")
         << "only the regulator's symbol names a part";
+    // No supplier catalogue is installed, and the Report Manager says so.
+    EXPECT_TRUE(supplierNote.startsWith(QLatin1String("No supplier catalogue is installed")))
+        << supplierNote.toStdString();
 }
 
 TEST(HostReportManagerRun, TheBillOfMaterialsListsTheManufacturerItemsOfTheProjectsLibrary) {
