@@ -131,6 +131,12 @@ void EditPad(const TSExprDocument& D, uint32_t N, const TPcbObject& APad, const 
     if (APad.X != ARead.X || APad.Y != ARead.Y || APad.Rotation != ARead.Rotation)
         replace(D.Find(N, "at"), AtNode(APad));
     if (sized) replace(D.Find(N, "size"), SizeNode(APad));
+    if (APad.Layer != ARead.Layer) {
+        QByteArray kind, layers;
+        KindAndLayers(APad, kind, layers);
+        replace(D.Item(N, 2), kind);
+        replace(D.Find(N, "layers"), layers);
+    }
     if (APad.Drill != ARead.Drill) {
         const uint32_t drill = D.Find(N, "drill");
         if (drill == cSExprNone || ARead.Drill == 0)

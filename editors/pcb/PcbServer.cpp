@@ -290,6 +290,12 @@ public:
     void SetState_MidShape(TShape Value) override { Same(Value, O().Shape, "shape"); }
     void SetState_BotShape(TShape Value) override { Same(Value, O().Shape, "shape"); }
     void SetState_HoleSize(int32_t Value) override { Pad().Drill = CheckedPadSize(Value, "hole"); }
+    // A pad is on the top or the bottom side, or through every layer (a hole's pad).
+    void SetState_Layer(TV6_Layer Value) override {
+        if (Value != eV6_TopLayer && Value != eV6_BottomLayer && Value != eV6_MultiLayer)
+            throw Exception(QStringLiteral("a KiCad pad is on the top, the bottom or every copper layer"));
+        Pad().Layer = uint32_t(Value);
+    }
     TPadMode GetState_Mode() override { return ePadMode_Simple; }
     void SetState_Mode(TPadMode Value) override {
         if (Value != ePadMode_Simple)

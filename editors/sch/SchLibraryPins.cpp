@@ -341,6 +341,63 @@ void TSchPin::SetState_FormalType(sch::TStdLogicState) {
     throw Exception(QStringLiteral("%1: a KiCad pin has no formal type").arg(Described(*this)));
 }
 
+void TSchPin::SetState_ShowName(bool) {
+    throw Exception(
+        QStringLiteral("%1: KiCad shows or hides the names of all a symbol's pins at once, in the "
+                       "symbol's pin_names")
+            .arg(Described(*this)));
+}
+
+void TSchPin::SetState_ShowDesignator(bool) {
+    throw Exception(QStringLiteral("%1: KiCad shows or hides the numbers of all a symbol's pins at once, in "
+                                   "the symbol's pin_numbers")
+                        .arg(Described(*this)));
+}
+
+void TSchPin::SetState_HiddenNetName(const QString&) {
+    throw Exception(QStringLiteral("%1: a hidden KiCad power pin joins the net of its name; rename the pin")
+                        .arg(Described(*this)));
+}
+
+namespace {
+
+[[noreturn]] void NoPinSymbols(const TSchPin& APin) {
+    throw Exception(QStringLiteral("%1: a KiCad pin has one graphic style (line, inverted, clock...), not "
+                                   "IEEE symbols")
+                        .arg(Described(APin)));
+}
+
+[[noreturn]] void NoSwapIds(const TSchPin& APin) {
+    throw Exception(QStringLiteral("%1: a KiCad pin has no swap identifiers").arg(Described(APin)));
+}
+
+} // namespace
+
+void TSchPin::SetState_Symbol_Inner(sch::TIeeeSymbol) {
+    NoPinSymbols(*this);
+}
+void TSchPin::SetState_Symbol_Outer(sch::TIeeeSymbol) {
+    NoPinSymbols(*this);
+}
+void TSchPin::SetState_Symbol_InnerEdge(sch::TIeeeSymbol) {
+    NoPinSymbols(*this);
+}
+void TSchPin::SetState_Symbol_OuterEdge(sch::TIeeeSymbol) {
+    NoPinSymbols(*this);
+}
+void TSchPin::SetState_SwapIdPart(const QString&) {
+    NoSwapIds(*this);
+}
+void TSchPin::SetState_SwapIdPin(const QString&) {
+    NoSwapIds(*this);
+}
+void TSchPin::SetState_SwapIdPartPin(const QString&) {
+    NoSwapIds(*this);
+}
+void TSchPin::SetState_SwapIdPair(const QString&) {
+    NoSwapIds(*this);
+}
+
 void TSchComponent::AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) {
     auto* pin = dynamic_cast<TSchPin*>(AObject.Get());
     if (pin && Sheet)

@@ -294,6 +294,17 @@ public:
     void SetState_Width(int32_t AValue) override;
     void SetState_DefaultValue(const QString& AValue) override;
     void SetState_FormalType(sch::TStdLogicState AValue) override;
+    void SetState_ShowName(bool AValue) override;
+    void SetState_ShowDesignator(bool AValue) override;
+    void SetState_HiddenNetName(const QString& AValue) override;
+    void SetState_Symbol_Inner(sch::TIeeeSymbol AValue) override;
+    void SetState_Symbol_Outer(sch::TIeeeSymbol AValue) override;
+    void SetState_Symbol_InnerEdge(sch::TIeeeSymbol AValue) override;
+    void SetState_Symbol_OuterEdge(sch::TIeeeSymbol AValue) override;
+    void SetState_SwapIdPart(const QString& AValue) override;
+    void SetState_SwapIdPin(const QString& AValue) override;
+    void SetState_SwapIdPartPin(const QString& AValue) override;
+    void SetState_SwapIdPair(const QString& AValue) override;
     QString PinName, HiddenNetName;
     TPinElectrical Electrical = eElectricPassive;
     bool Hidden = false;

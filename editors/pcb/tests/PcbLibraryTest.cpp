@@ -395,6 +395,20 @@ TEST(PcbLibraryPads, EachEditIsSavedIntoTheFootprintFileAndReadByPcbnewOrRefused
          "  )\n  (pad \"5\" thru_hole rect (at 2 0) (size 1.5 1) (drill 0.5) (layers \"*.Cu\" "
          "\"*.Mask\"))\n)",
          {cPad1, cPad2, cPad3, "5 thru rect 2,0 1.5x1 0.5 0"}},
+        {"a through-hole pad put on one side",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "2")->SetState_Layer(eV6_BottomLayer); },
+         nullptr,
+         "a pad on one side has no hole",
+         nullptr,
+         nullptr,
+         {}},
+        {"a pad on a silk layer",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "2")->SetState_Layer(eV6_TopOverlay); },
+         "top, the bottom or every copper layer",
+         nullptr,
+         nullptr,
+         nullptr,
+         {}},
         {"an octagonal pad",
          [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "1")->SetState_TopShape(eOctagonal); },
          "round, oval, rectangular or rounded rectangular",
@@ -500,6 +514,26 @@ TEST(PcbLibraryPads, EachEditIsSavedIntoTheFootprintFileAndReadByPcbnewOrRefused
             pcbnewNumbers << line.section(u' ', 0, 0);
         EXPECT_EQ(numbers, pcbnewNumbers);
     }
+}
+
+// A pad added and saved is the file's own: edited after the save, the next save finds it.
+TEST(PcbLibraryPads, APadAddedAndSavedIsEditedAgain) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const auto& [folder, file, before, server, document, footprint] = OpenCopyOfDemoLibrary();
+    ASSERT_TRUE(footprint);
+    footprint->AddPCBObject(InterfacePtr<IPCB_Primitive>(NewPad(*server, "4", eV6_TopLayer, 0).Get()));
+    ASSERT_TRUE(document->DoFileSave(QStringLiteral("PCBLIB"))) << server->Errors.join(u'\n').toStdString();
+    const InterfacePtr<IPCB_Pad> added = PadNamed(*footprint, QStringLiteral("4"));
+    ASSERT_TRUE(added);
+    added->SetState_Name(QStringLiteral("A"));
+    added->SetState_Layer(eV6_BottomLayer);
+    footprint->RemovePCBObject(InterfacePtr<IPCB_Primitive>(PadNamed(*footprint, QStringLiteral("1")).Get()));
+    ASSERT_TRUE(document->DoFileSave(QStringLiteral("PCBLIB"))) << server->Errors.join(u'\n').toStdString();
+    QString reason;
+    const QString pcbnew = pcb_board_changes_test::RunPcbnewScript("pcbnew_library_pads.py",
+                                                                   {folder, QStringLiteral("RV2X4")}, reason);
+    if (pcbnew.isEmpty() && !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+    EXPECT_EQ(pcbnew.toStdString(), std::string(cPad2) + '\n' + cPad3 + "\nA smd-back rect 2,0 1.5x1 0 0");
 }
 
 TEST(PcbLibraryPads, APadOfAPlacedFootprintIsNotEditedThere) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads one footprint of a footprint library (a .pretty folder) with KiCad's own pcbnew
 module and prints one line per pad: "<number> <kind> <shape> <x>,<y> <w>x<h> <drill> <turn>"
-in millimetres, the kind "smd" or "thru". Exit status 3 when the pcbnew module cannot be
+in millimetres, the kind "smd" (on the front), "smd-back" or "thru". Exit status 3 when the pcbnew module cannot be
 imported, 2 when the footprint cannot be read."""
 
 import sys
@@ -36,7 +36,9 @@ def main(folder, name):
         print(f"{folder}: no footprint {name}", file=sys.stderr)
         return 2
     for pad in footprint.Pads():
-        kind = "smd" if pad.GetAttribute() == pcbnew.PAD_ATTRIB_SMD else "thru"
+        kind = "thru"
+        if pad.GetAttribute() == pcbnew.PAD_ATTRIB_SMD:
+            kind = "smd" if pad.IsOnLayer(pcbnew.F_Cu) else "smd-back"
         position, size = pad.GetPosition(), pad.GetSize()
         print(f"{pad.GetNumber()} {kind} {SHAPES.get(pad.GetShape(), '?')} {mm(position.x)},{mm(position.y)} "
               f"{mm(size.x)}x{mm(size.y)} {mm(pad.GetDrillSize().x)} {pad.GetOrientationDegrees():g}")
