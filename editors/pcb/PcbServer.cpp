@@ -510,8 +510,9 @@ public:
                       uint32_t(pad->GetState_Layer()));
     }
     void RemovePCBObject(const InterfacePtr<IPCB_Primitive>& AObject) override {
-        TPcbObject* member =
-            AObject ? TPcbBoard::Object(TPcbHandle(uintptr_t(AObject->I_ObjectAddress()))) : nullptr;
+        // This editor's objects give their handle as their address; another's gives more.
+        const uintptr_t address = AObject ? uintptr_t(AObject->I_ObjectAddress()) : 0;
+        TPcbObject* member = address <= UINT32_MAX ? TPcbBoard::Object(TPcbHandle(address)) : nullptr;
         if (!member || member->Kind != ePadObject)
             throw Exception(QStringLiteral("%1: only its pads are removed from a library footprint here")
                                 .arg(O().Pattern));
