@@ -93,7 +93,9 @@ QByteArray LibraryWithEditedFields(const TSchLibrary& ALibrary, bool& Changed,
                 if (d.Head(s) == "symbol" && d.Text(d.Item(s, 1)) == component->Text) symbol = s;
             const auto pins = ALibrary.PinsRead.find(component);
             if (symbol == cSExprNone) {
-                if (fields.empty() && pins == ALibrary.PinsRead.end()) continue;
+                if (fields.empty() &&
+                    (pins == ALibrary.PinsRead.end() || !PinsEdited(*component, pins->second)))
+                    continue;
                 throw EFileError(
                     QStringLiteral("%1: the symbol %2 is no longer in the file").arg(file, component->Text));
             }
@@ -231,7 +233,8 @@ LongBool TSchLibDocument::SaveToFile(const QString&) {
         library->FileBytes = bytes;
         library->FileModified = written.lastModified();
         library->FileSize = written.size();
-        library->PinsRead = std::move(pins);
+        for (auto& [component, now] : pins)
+            library->PinsRead[component] = std::move(now);
         for (const auto& child : library->Children)
             if (auto* component = dynamic_cast<TSchComponent*>(child.Get()))
                 for (TSchParameter* field : EditedFields(*component))

@@ -139,20 +139,23 @@ std::vector<TReadPin> ReadPinsOf(const TSchComponent& AComponent) {
     return pins;
 }
 
+bool PinsEdited(const TSchComponent& AComponent, const std::vector<TReadPin>& Read) {
+    const std::vector<TReadPin> current = ReadPinsOf(AComponent);
+    return current.size() != Read.size() ||
+           !std::equal(current.begin(), current.end(), Read.begin(),
+                       [](const TReadPin& a, const TReadPin& b) {
+                           return a.Pin.Get() == b.Pin.Get() && a.Number == b.Number && a.Name == b.Name &&
+                                  a.Electrical == b.Electrical && a.Length == b.Length &&
+                                  a.Hidden == b.Hidden && a.Orientation == b.Orientation &&
+                                  a.Location.X == b.Location.X && a.Location.Y == b.Location.Y;
+                       });
+}
+
 void AddPinEdits(const TSExprDocument& D, uint32_t Symbol, const TSchComponent& AComponent,
                  const std::vector<TReadPin>& Read, TByteEdits& Edits, std::vector<TReadPin>& Now) {
     const QString symbolName = AComponent.Text;
     // With no pin changed there is nothing to look for in the file.
-    const std::vector<TReadPin> current = ReadPinsOf(AComponent);
-    const bool edited =
-        current.size() != Read.size() ||
-        !std::equal(current.begin(), current.end(), Read.begin(), [](const TReadPin& a, const TReadPin& b) {
-            return a.Pin.Get() == b.Pin.Get() && a.Number == b.Number && a.Name == b.Name &&
-                   a.Electrical == b.Electrical && a.Length == b.Length && a.Hidden == b.Hidden &&
-                   a.Orientation == b.Orientation && a.Location.X == b.Location.X &&
-                   a.Location.Y == b.Location.Y;
-        });
-    if (!edited) {
+    if (!PinsEdited(AComponent, Read)) {
         Now = Read;
         return;
     }

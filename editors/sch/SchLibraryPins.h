@@ -33,6 +33,9 @@ struct TReadPin {
 // The component's pins as they are now, which a save compares with the model.
 std::vector<TReadPin> ReadPinsOf(const TSchComponent& AComponent);
 
+// Whether any of the component's pins changed, was added or removed since Read was taken.
+bool PinsEdited(const TSchComponent& AComponent, const std::vector<TReadPin>& Read);
+
 // Byte edits of a file: [begin, end) and what stands there now.
 using TByteEdits = std::vector<std::tuple<uint32_t, uint32_t, QByteArray>>;
 
