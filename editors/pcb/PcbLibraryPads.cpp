@@ -252,6 +252,22 @@ QString CheckedPadNumber(const QString& ANumber) {
     return ANumber;
 }
 
+uint8_t CheckedPadShape(int32_t AShape) {
+    switch (AShape) {
+    case eRounded:
+    case eRectangular:
+    case eRoundedRectangular:
+        return uint8_t(AShape);
+    case eRoundRectShape:
+        return uint8_t(eRoundedRectangular);
+    default:
+        throw Exception(
+            QStringLiteral(
+                "a KiCad pad is round, oval, rectangular or rounded rectangular (shape %1 is none)")
+                .arg(AShape));
+    }
+}
+
 int32_t CheckedPadSize(int32_t AValue, const char* AWhat) {
     if (AValue < 0 || AValue > cMaxPadUnits)
         throw Exception(QStringLiteral("a pad's %1 of %2 mm is outside 0 to 1000 mm")

@@ -41,6 +41,8 @@ TPcbObject& EditableLibraryPad(TPcbObject& APad);
 
 // A pad number KiCad can hold; raises with the reason for one it cannot.
 QString CheckedPadNumber(const QString& ANumber);
+// The pad shape KiCad keeps for the interface's shape; raises for one it has none of.
+uint8_t CheckedPadShape(int32_t AShape);
 // A size or hole of a pad; raises for a negative one or one past the format's range.
 int32_t CheckedPadSize(int32_t AValue, const char* AWhat);
 

@@ -282,7 +282,7 @@ public:
     }
     void SetState_TopXSize(int32_t Value) override { Pad().SizeX = CheckedPadSize(Value, "width"); }
     void SetState_TopYSize(int32_t Value) override { Pad().SizeY = CheckedPadSize(Value, "height"); }
-    void SetState_TopShape(TShape Value) override { Pad().Shape = CheckedShape(Value); }
+    void SetState_TopShape(TShape Value) override { Pad().Shape = CheckedPadShape(Value); }
     void SetState_MidXSize(int32_t Value) override { Same(Value, O().SizeX, "width"); }
     void SetState_MidYSize(int32_t Value) override { Same(Value, O().SizeY, "height"); }
     void SetState_BotXSize(int32_t Value) override { Same(Value, O().SizeX, "width"); }
@@ -309,23 +309,8 @@ private:
     TPcbObject& Pad() { return EditableLibraryPad(O()); }
     static int32_t Place(int32_t Value) {
         if (std::abs(int64_t(Value)) > int64_t(1000 * cUnitsPerMm))
-            throw Exception(QStringLiteral("a pad stands within 1000 mm of its footprint's origin"));
+            throw Exception(QStringLiteral("a pad must stand within 1000 mm of its footprint's origin"));
         return Value;
-    }
-    static uint8_t CheckedShape(TShape Value) {
-        switch (Value) {
-        case eRounded:
-        case eRectangular:
-        case eRoundedRectangular:
-            return uint8_t(Value);
-        case eRoundRectShape:
-            return uint8_t(eRoundedRectangular);
-        default:
-            throw Exception(
-                QStringLiteral(
-                    "a KiCad pad is round, oval, rectangular or rounded rectangular (shape %1 is none)")
-                    .arg(int(Value)));
-        }
     }
     // Another layer's size or shape, which KiCad keeps only as the pad's one.
     template <class T, class U> void Same(T Value, U Now, const char* What) {
@@ -506,8 +491,8 @@ public:
         AddLibraryPad(O(), optional([&] { return pad->GetState_Name(); }, QString()),
                       pad->GetState_XLocation(), pad->GetState_YLocation(),
                       optional([&] { return pad->GetState_Rotation(); }, 0.0), pad->GetState_TopXSize(),
-                      pad->GetState_TopYSize(), uint8_t(pad->GetState_TopShape()), pad->GetState_HoleSize(),
-                      uint32_t(pad->GetState_Layer()));
+                      pad->GetState_TopYSize(), CheckedPadShape(pad->GetState_TopShape()),
+                      pad->GetState_HoleSize(), uint32_t(pad->GetState_Layer()));
     }
     void RemovePCBObject(const InterfacePtr<IPCB_Primitive>& AObject) override {
         // This editor's objects give their handle as their address; another's gives more.
