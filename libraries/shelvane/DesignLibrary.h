@@ -1,8 +1,9 @@
 // The design library of this installation: the KiCad symbol libraries of the focused project
 // and of its user (their symbol library tables, then the installed libraries), whose symbols
-// are its design items. A design item's manufacturer item is what its symbol's fields name as
-// the part it is bought as: "Manufacturer Part Number" (or "MPN", "Mfr Part") made by
-// "Manufacturer" (or "Mfr"); a symbol without such a number has none. A library or table that
+// are its design items. A design item's manufacturer items are what its symbol's fields name
+// as the parts it is bought as: "Manufacturer Part Number" (or "MPN", "Mfr Part") made by
+// "Manufacturer" (or "Mfr"), then the numbered ones ("MPN 2" made by "Manufacturer 2"); a
+// symbol without such a number has none. A library or table that
 // cannot be read finds nothing, and the messages panel says why once.
 #pragma once
 

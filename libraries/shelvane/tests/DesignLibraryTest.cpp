@@ -1,7 +1,7 @@
 // The integrated-library module's design library over a project's KiCad symbol library: its
 // symbols are design items found by nickname, "<nickname>:<name>" and path, each with the
-// manufacturer item its fields name (none without a part number); what is not there is nil,
-// and a damaged table finds nothing and says why once.
+// manufacturer items its fields name, numbered ones too (none without a part number); what is not there is
+// nil, and a damaged table finds nothing and says why once.
 #include <gtest/gtest.h>
 
 #include "libraries/shelvane/DesignLibrary.h"
@@ -15,6 +15,9 @@ const QByteArray cParts = R"((kicad_symbol_lib (version 20211014) (generator kic
     (property "Value" "LM7805" (id 1) (at 0 0 0))
     (property "Manufacturer" "Texas Instruments" (id 4) (at 0 0 0))
     (property "MPN" "LM7805CT/NOPB" (id 5) (at 0 0 0))
+    (property "Manufacturer 2" "onsemi" (id 6) (at 0 0 0))
+    (property "MPN 2" "MC7805CTG" (id 7) (at 0 0 0))
+    (property "Manufacturer 3" "No number" (id 8) (at 0 0 0))
   )
   (symbol "NUMBER_ONLY" (property "Reference" "U" (id 0) (at 0 0 0))
     (property "Manufacturer Part Number" "X-1" (id 4) (at 0 0 0)))
@@ -54,9 +57,9 @@ TEST_F(DesignLibrary, SymbolsAreDesignItemsWithTheManufacturerItemsTheirFieldsNa
         QString Items; // "<id>|<manufacturer>|<number>" of each manufacturer item
     } cases[] = {
         {eLibIdentifierKind_Any, QStringLiteral("parts"), QStringLiteral("LM7805"), true,
-         QStringLiteral("LM7805/1|Texas Instruments|LM7805CT/NOPB")},
+         QStringLiteral("LM7805/1|Texas Instruments|LM7805CT/NOPB LM7805/2|onsemi|MC7805CTG")},
         {eLibIdentifierKind_NameNoType, QString(), QStringLiteral("parts:lm7805"), true,
-         QStringLiteral("parts:LM7805/1|Texas Instruments|LM7805CT/NOPB")},
+         QStringLiteral("parts:LM7805/1|Texas Instruments|LM7805CT/NOPB parts:LM7805/2|onsemi|MC7805CTG")},
         {eLibIdentifierKind_FullPath, QString(), QString(), true, QString()}, // the path, set below
         {eLibIdentifierKind_Any, QStringLiteral("parts"), QStringLiteral("NUMBER_ONLY"), true,
          QStringLiteral("NUMBER_ONLY/1||X-1")},
@@ -67,7 +70,7 @@ TEST_F(DesignLibrary, SymbolsAreDesignItemsWithTheManufacturerItemsTheirFieldsNa
     };
     cases[2].Library = Library;
     cases[2].Name = QStringLiteral("LM7805");
-    cases[2].Items = QStringLiteral("LM7805/1|Texas Instruments|LM7805CT/NOPB");
+    cases[2].Items = QStringLiteral("LM7805/1|Texas Instruments|LM7805CT/NOPB LM7805/2|onsemi|MC7805CTG");
     for (const TCase& c : cases) {
         SCOPED_TRACE((c.Library + u'|' + c.Name).toStdString());
         const InterfacePtr<IDesignItem> item = Manager->FindDesignItem(c.Kind, c.Library, c.Name);
@@ -86,7 +89,7 @@ TEST_F(DesignLibrary, SymbolsAreDesignItemsWithTheManufacturerItemsTheirFieldsNa
     EXPECT_FALSE(Manager->FindManufacturerItem(eLibIdentifierKind_Any, QStringLiteral("parts"),
                                                QStringLiteral("BARE/1")));
     EXPECT_FALSE(Manager->FindManufacturerItem(eLibIdentifierKind_Any, QStringLiteral("parts"),
-                                               QStringLiteral("LM7805/2")));
+                                               QStringLiteral("LM7805/3")));
     EXPECT_TRUE(Reported.isEmpty()) << Reported.join(u'\n').toStdString();
 }
 
