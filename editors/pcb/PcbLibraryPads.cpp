@@ -167,6 +167,16 @@ std::vector<TReadPad> ReadPadsOf(const TPcbObject& AFootprint) {
 
 QByteArray FootprintFileWithEdits(const QByteArray& Bytes, const TPcbObject& AFootprint,
                                   const std::vector<TReadPad>& Read, const QString& ReadDescription) {
+    // A footprint as read is not parsed again (a library's save looks at every one).
+    const std::vector<TReadPad> now = ReadPadsOf(AFootprint);
+    const auto same = [](const TReadPad& a, const TReadPad& b) {
+        return a.Handle == b.Handle && a.Name == b.Name && a.X == b.X && a.Y == b.Y && a.SizeX == b.SizeX &&
+               a.SizeY == b.SizeY && a.Drill == b.Drill && a.Rotation == b.Rotation && a.Shape == b.Shape &&
+               a.Layer == b.Layer;
+    };
+    if (AFootprint.Description == ReadDescription && now.size() == Read.size() &&
+        std::equal(now.begin(), now.end(), Read.begin(), same))
+        return Bytes;
     const TSExprDocument d(Bytes);
     const uint32_t root = d.Root();
     std::vector<uint32_t> nodes;
