@@ -49,6 +49,7 @@
 #include "rtl/output/RT_Report.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
+#include "rtl/supplier/Rt_SupplierManager.h"
 #include "rtl/util/RT_Dates.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -349,6 +350,13 @@ void TReportComponentsSetup_Form::BuildForm() {
         new QCheckBox(QStringLiteral("Use cached pricing data in parameters if offline"), supplierBox);
     supplierLayout->addWidget(FRoundUp);
     supplierLayout->addWidget(FCachedPricing);
+    // Without a supplier manager no supplier link is priced: the box says what is missing.
+    if (!SupplierManager()) {
+        auto* missing = new QLabel(SupplierManagerMissingText(), supplierBox);
+        missing->setObjectName(QStringLiteral("Label_NoSupplierCatalogue"));
+        missing->setWordWrap(true);
+        supplierLayout->addWidget(missing);
+    }
     options->addWidget(supplierBox);
 
     auto* sources = new QVBoxLayout;

@@ -10,7 +10,6 @@
 #include "atlasdesk/dblinks/SupplierColumns.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/supplier/RT_ShelvaneModule.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -270,14 +269,7 @@ void TDatabaseLibDocument::EditSupplierLinks() {
     if (!table || !Editor().HasDataSet()) return;
     const InterfacePtr<ISupplierManager> manager = SupplierManager();
     if (!manager) {
-        // The installed library module runs without a supplier service: no supplier catalogue
-        // is installed here.
-        ShowError(
-            GetModuleHandle(cShelvaneModuleName)
-                ? QStringLiteral("Supplier links need a supplier service, which the integrated library "
-                                 "module of this installation does not offer: no supplier catalogue is "
-                                 "installed.")
-                : QStringLiteral("Supplier links need the integrated library module, which is not loaded."));
+        ShowError(SupplierManagerMissingText());
         return;
     }
     QString text, key;

@@ -140,6 +140,9 @@ public:
     // How designators show (TDesignatorDisplayMode: 0 physical, 1 logical): the boards read
     // here name their components as the sheets they were placed from do.
     uint8_t DesignatorDisplayMode = 1;
+    // The footprints of a footprint library (PcbLibrary.h), whose pads are edited and saved
+    // into their files; a board's pads change only with their library's.
+    bool LibraryFootprints = false;
 
 private:
     std::deque<TPcbObject> FObjects;

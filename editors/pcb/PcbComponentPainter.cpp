@@ -57,6 +57,13 @@ public:
     void SetState_HoleSize(int32_t Value) override { Hole = Value; }
     TExtendedHoleType GetState_HoleType() override { return HoleType; }
     void SetState_HoleType(TExtendedHoleType Value) override { HoleType = Value; }
+    // The number and turn a library footprint takes the pad with.
+    QString GetState_Name() override { return Name; }
+    void SetState_Name(const QString& Value) override { Name = Value; }
+    double GetState_Rotation() override { return Rotation; }
+    void SetState_Rotation(double Value) override { Rotation = Value; }
+    QString Name;
+    double Rotation = 0;
     int32_t X = 0, Y = 0, SizeX = 0, SizeY = 0, Hole = 0;
     TShape Shape = eRounded;
     TExtendedHoleType HoleType = eRoundHole;

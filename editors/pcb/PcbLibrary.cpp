@@ -116,10 +116,12 @@ std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolde
         files.emplace_back(path, std::move(bytes));
     }
     library->Footprints = ReadKicadBoard(QDir(AFolder).filePath(QStringLiteral("footprints")), board + ")\n");
+    library->Footprints->LibraryFootprints = true;
     // One footprint a file, in the files' order.
     const std::vector<TPcbObject*>& footprints = library->Footprints->OfKind(eComponentObject);
     for (size_t i = 0; i < footprints.size() && i < files.size(); ++i)
-        library->Read[footprints[i]->Pattern] = {files[i].first, files[i].second, footprints[i]->Description};
+        library->Read[footprints[i]->Pattern] = {files[i].first, files[i].second, footprints[i]->Description,
+                                                 ReadPadsOf(*footprints[i])};
     return library;
 }
 
@@ -220,11 +222,19 @@ LongBool TPcbLibDocument::SaveToFile(const QString&) {
     };
     TPcbFootprintLibrary* library = FServer->HeldLibrary(folder);
     if (!library) return refuse(QStringLiteral("%1: the library was not read; it is not written").arg(name));
-    std::vector<TPcbObject*> edited;
-    for (TPcbObject* footprint : library->Footprints->OfKind(eComponentObject))
-        if (const auto read = library->Read.find(footprint->Pattern);
-            read != library->Read.end() && read->second.Description != footprint->Description)
-            edited.push_back(footprint);
+    // Each edited footprint with its file as it is to be written; what a file cannot hold
+    // refuses the whole save, so no library is left half written.
+    std::vector<std::pair<TPcbObject*, QByteArray>> edited;
+    try {
+        for (TPcbObject* footprint : library->Footprints->OfKind(eComponentObject))
+            if (const auto read = library->Read.find(footprint->Pattern); read != library->Read.end()) {
+                QByteArray bytes = FootprintFileWithEdits(read->second.Bytes, *footprint, read->second.Pads,
+                                                          read->second.Description);
+                if (bytes != read->second.Bytes) edited.emplace_back(footprint, std::move(bytes));
+            }
+    } catch (const Exception& e) {
+        return refuse(QStringLiteral("%1: %2").arg(name, e.Message()));
+    }
     // A library another program changed since it was read is written over only when the user
     // says so; with nothing edited there is nothing to write over it.
     // Changed since this document or its library was read.
@@ -238,27 +248,13 @@ LongBool TPcbLibDocument::SaveToFile(const QString&) {
             QStringLiteral("%1: the library changed on disk since it was read; it is not written over")
                 .arg(name));
     try {
-        for (TPcbObject* footprint : edited) {
+        for (auto& [footprint, bytes] : edited) {
             TPcbFootprintLibrary::TRead& read = library->Read[footprint->Pattern];
-            const TSExprDocument d(read.Bytes);
-            const uint32_t root = d.Root(), descr = d.Find(root, "descr");
-            QByteArray bytes = read.Bytes;
-            const QByteArray text = TSExprDocument::Quote(footprint->Description);
-            if (descr != cSExprNone) {
-                const TSExprNode& value = d.Node(d.Item(descr, 1));
-                bytes.replace(qsizetype(value.Begin), qsizetype(value.End - value.Begin), text);
-            } else {
-                // A footprint without one takes it after its layer (after its name without one).
-                const uint32_t layer = d.Find(root, "layer");
-                const uint32_t at = d.Node(layer != cSExprNone ? layer : d.Item(root, 1)).End;
-                bytes.insert(qsizetype(at), "\n  (descr " + text + ')');
-            }
             SaveFileAtomically(read.File, bytes);
             read.Bytes = bytes;
             read.Description = footprint->Description;
+            read.Pads = ReadPadsOf(*footprint);
         }
-    } catch (const ESExprError& e) {
-        return refuse(QStringLiteral("%1: %2").arg(name, e.Message()));
     } catch (const Exception& e) {
         return refuse(e.Message());
     }

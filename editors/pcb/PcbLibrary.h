@@ -2,9 +2,9 @@
 // library ("PCBLIB"): its footprints, each read as a component standing at 0,0 of a board
 // of its own (with its pads, texts and drawings), which the library tools and scripts list,
 // look up by name and draw. The library is read when first asked for and again once a file
-// of its folder changed. A footprint's description is edited through its library interface;
-// the save writes it into the footprint's file, every other byte as read, and writes over a
-// library another program changed since it was read only when the user says so.
+// of its folder changed. A footprint's description and pads are edited through the library
+// interfaces (PcbLibraryPads.h); the save writes them into the footprint's file, every other byte as read,
+// and writes over a library another program changed since it was read only when the user says so.
 #pragma once
 
 #include <map>
@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "editors/pcb/PcbBoard.h"
+#include "editors/pcb/PcbLibraryPads.h"
 #include "rtl/idl/PCBServerInterfacesDefaults.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 
@@ -33,6 +34,8 @@ struct TPcbFootprintLibrary {
         QString File;
         QByteArray Bytes;
         QString Description;
+        // Its pads as the file holds them, in the file's order.
+        std::vector<TReadPad> Pads;
     };
     std::map<QString, TRead> Read;
 };

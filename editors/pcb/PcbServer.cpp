@@ -7,6 +7,7 @@
 #include "editors/pcb/KicadPcbReader.h"
 #include "editors/pcb/PcbComponentPainter.h"
 #include "editors/pcb/PcbLibrary.h"
+#include "editors/pcb/PcbLibraryPads.h"
 #include "editors/pcb/PcbObjectEdits.h"
 #include "editors/pcb/PcbView.h"
 #include "platform/Color.h"
@@ -269,9 +270,56 @@ public:
     TShape GetState_MidShape() override { return TShape(O().Shape); }
     int32_t GetState_HoleSize() override { return O().Drill; }
     double GetState_Rotation() override { return O().Rotation; }
+    // A library footprint's pad is edited here and written by its library's save
+    // (PcbLibraryPads.h); KiCad gives a pad one size and shape on every copper layer.
+    void SetState_Name(const QString& Value) override { Pad().Name = CheckedPadNumber(Value); }
+    void SetState_XLocation(int32_t Value) override { Pad().X = Place(Value); }
+    void SetState_YLocation(int32_t Value) override { Pad().Y = Place(Value); }
+    void SetState_Rotation(double Value) override {
+        if (!std::isfinite(Value))
+            throw Exception(QStringLiteral("a pad's turn must be a number of degrees"));
+        Pad().Rotation = std::fmod(Value, 360.0);
+    }
+    void SetState_TopXSize(int32_t Value) override { Pad().SizeX = CheckedPadSize(Value, "width"); }
+    void SetState_TopYSize(int32_t Value) override { Pad().SizeY = CheckedPadSize(Value, "height"); }
+    void SetState_TopShape(TShape Value) override { Pad().Shape = CheckedPadShape(Value); }
+    void SetState_MidXSize(int32_t Value) override { Same(Value, O().SizeX, "width"); }
+    void SetState_MidYSize(int32_t Value) override { Same(Value, O().SizeY, "height"); }
+    void SetState_BotXSize(int32_t Value) override { Same(Value, O().SizeX, "width"); }
+    void SetState_BotYSize(int32_t Value) override { Same(Value, O().SizeY, "height"); }
+    void SetState_MidShape(TShape Value) override { Same(Value, O().Shape, "shape"); }
+    void SetState_BotShape(TShape Value) override { Same(Value, O().Shape, "shape"); }
+    void SetState_HoleSize(int32_t Value) override { Pad().Drill = CheckedPadSize(Value, "hole"); }
+    // A pad is on the top or the bottom side, or through every layer (a hole's pad).
+    void SetState_Layer(TV6_Layer Value) override {
+        if (Value != eV6_TopLayer && Value != eV6_BottomLayer && Value != eV6_MultiLayer)
+            throw Exception(QStringLiteral("a KiCad pad is on the top, the bottom or every copper layer"));
+        Pad().Layer = uint32_t(Value);
+    }
+    TPadMode GetState_Mode() override { return ePadMode_Simple; }
+    void SetState_Mode(TPadMode Value) override {
+        if (Value != ePadMode_Simple)
+            throw Exception(QStringLiteral("a KiCad pad has one size and shape on every copper layer"));
+    }
     // Pads export what they hold; there is no cache to make anew.
     void InvalidateCache() override {}
     void UpdateCache() override {}
+
+private:
+    TPcbObject& Pad() { return EditableLibraryPad(O()); }
+    static int32_t Place(int32_t Value) {
+        if (std::abs(int64_t(Value)) > int64_t(1000 * cUnitsPerMm))
+            throw Exception(QStringLiteral("a pad must stand within 1000 mm of its footprint's origin"));
+        return Value;
+    }
+    // Another layer's size or shape, which KiCad keeps only as the pad's one.
+    template <class T, class U> void Same(T Value, U Now, const char* What) {
+        Pad();
+        if (int64_t(Value) != int64_t(Now))
+            throw Exception(
+                QStringLiteral("a KiCad pad has one %1 on every copper layer: set the top layer's")
+                    .arg(QLatin1String(What)));
+    }
 };
 
 class TViaIntf : public TPrimitiveT<IPCB_ViaDefault> {
@@ -426,6 +474,35 @@ public:
     int32_t GetState_Height() override { return 0; }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
+    // Pads added and removed here are written by the library's save (PcbLibraryPads.h); a
+    // footprint's drawings and texts change in the footprint editor.
+    void AddPCBObject(const InterfacePtr<IPCB_Primitive>& AObject) override {
+        InterfacePtr<IPCB_Pad> pad;
+        if (!AObject || !Supports(AObject, pad))
+            throw Exception(
+                QStringLiteral("%1: only pads are added to a library footprint here").arg(O().Pattern));
+        const auto optional = [](auto AGet, auto AOtherwise) {
+            try {
+                return AGet();
+            } catch (const Exception&) {
+                return AOtherwise;
+            }
+        };
+        AddLibraryPad(O(), optional([&] { return pad->GetState_Name(); }, QString()),
+                      pad->GetState_XLocation(), pad->GetState_YLocation(),
+                      optional([&] { return pad->GetState_Rotation(); }, 0.0), pad->GetState_TopXSize(),
+                      pad->GetState_TopYSize(), CheckedPadShape(pad->GetState_TopShape()),
+                      pad->GetState_HoleSize(), uint32_t(pad->GetState_Layer()));
+    }
+    void RemovePCBObject(const InterfacePtr<IPCB_Primitive>& AObject) override {
+        // This editor's objects give their handle as their address; another's gives more.
+        const uintptr_t address = AObject ? uintptr_t(AObject->I_ObjectAddress()) : 0;
+        TPcbObject* member = address <= UINT32_MAX ? TPcbBoard::Object(TPcbHandle(address)) : nullptr;
+        if (!member || member->Kind != ePadObject)
+            throw Exception(QStringLiteral("%1: only its pads are removed from a library footprint here")
+                                .arg(O().Pattern));
+        RemoveLibraryPad(O(), *member);
+    }
 };
 
 InterfacePtr<IPCB_LibComponent> LibComponentOf(TPcbObject* AComponent) {

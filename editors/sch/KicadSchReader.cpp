@@ -341,18 +341,6 @@ private:
         return AField;
     }
 
-    // The units a library symbol has (its sub-symbols "<name>_<unit>_<style>").
-    static bool UnitOf(QByteArrayView Name, int32_t& Unit, int32_t& Style) {
-        const qsizetype last = Name.lastIndexOf('_');
-        if (last <= 0) return false;
-        const qsizetype before = Name.first(last).lastIndexOf('_');
-        if (before < 0) return false;
-        bool ok1 = false, ok2 = false;
-        Unit = Name.sliced(before + 1, last - before - 1).toInt(&ok1);
-        Style = Name.sliced(last + 1).toInt(&ok2);
-        return ok1 && ok2;
-    }
-
     void ReadSymbol(uint32_t Item) {
         const QByteArray libId = D.Utf8(D.Item(D.Find(Item, "lib_id"), 1));
         const auto found = FLibrary.find(libId);
@@ -470,7 +458,7 @@ private:
         for (uint32_t sub : D.Children(Library)) {
             if (D.Head(sub) != "symbol") continue;
             int32_t u = 0, s = 0;
-            if (!UnitOf(D.Utf8(D.Item(sub, 1)), u, s)) continue;
+            if (!SymbolUnitOf(D.Utf8(D.Item(sub, 1)), u, s)) continue;
             body.Units = std::max(body.Units, u);
             if ((u != 0 && u != Unit) || (s != 0 && s != Style)) continue;
             for (uint32_t c : D.Children(sub)) {

@@ -56,6 +56,7 @@ InterfacePtr<TSchLibrary> ReadSymbolLibrary(const QString& APath) {
             });
         };
         note(component.Get());
+        library->PinsRead[component.Get()] = ReadPinsOf(*component);
         library->Children.push_back(InterfacePtr<ISch_BasicContainer>(component.Get()));
     }
     return library;
@@ -74,7 +75,8 @@ std::vector<TSchParameter*> EditedFields(const TSchComponent& AComponent) {
 
 } // namespace
 
-QByteArray LibraryWithEditedFields(const TSchLibrary& ALibrary, bool& Changed) {
+QByteArray LibraryWithEditedFields(const TSchLibrary& ALibrary, bool& Changed,
+                                   std::map<const TSchComponent*, std::vector<TReadPin>>* NowPins) {
     Changed = false;
     const QString file = QFileInfo(ALibrary.Path).fileName();
     try {
@@ -84,15 +86,25 @@ QByteArray LibraryWithEditedFields(const TSchLibrary& ALibrary, bool& Changed) {
         std::vector<std::tuple<uint32_t, uint32_t, QByteArray>> edits; // begin, end, text
         for (const auto& child : ALibrary.Children) {
             auto* component = dynamic_cast<TSchComponent*>(child.Get());
-            const std::vector<TSchParameter*> fields =
-                component ? EditedFields(*component) : std::vector<TSchParameter*>{};
-            if (fields.empty()) continue;
+            if (!component) continue;
+            const std::vector<TSchParameter*> fields = EditedFields(*component);
             uint32_t symbol = cSExprNone;
             for (uint32_t s : d.Children(d.Root()))
                 if (d.Head(s) == "symbol" && d.Text(d.Item(s, 1)) == component->Text) symbol = s;
-            if (symbol == cSExprNone)
+            const auto pins = ALibrary.PinsRead.find(component);
+            if (symbol == cSExprNone) {
+                if (fields.empty() &&
+                    (pins == ALibrary.PinsRead.end() || !PinsEdited(*component, pins->second)))
+                    continue;
                 throw EFileError(
                     QStringLiteral("%1: the symbol %2 is no longer in the file").arg(file, component->Text));
+            }
+            if (pins != ALibrary.PinsRead.end()) {
+                std::vector<TReadPin> now;
+                AddPinEdits(d, symbol, *component, pins->second, edits, now);
+                if (NowPins) (*NowPins)[component] = std::move(now);
+            }
+            if (fields.empty()) continue;
             uint32_t lastProperty = cSExprNone;
             int32_t lastId = -1;
             for (uint32_t p : d.Children(symbol))
@@ -201,7 +213,8 @@ LongBool TSchLibDocument::SaveToFile(const QString&) {
     }
     try {
         bool edited = false;
-        const QByteArray bytes = LibraryWithEditedFields(*library, edited);
+        std::map<const TSchComponent*, std::vector<TReadPin>> pins;
+        const QByteArray bytes = LibraryWithEditedFields(*library, edited, &pins);
         // A file another program changed since it was read is written over only when the
         // user says so; with nothing edited there is nothing to write over it.
         if (changedOnDisk &&
@@ -220,6 +233,8 @@ LongBool TSchLibDocument::SaveToFile(const QString&) {
         library->FileBytes = bytes;
         library->FileModified = written.lastModified();
         library->FileSize = written.size();
+        for (auto& [component, now] : pins)
+            library->PinsRead[component] = std::move(now);
         for (const auto& child : library->Children)
             if (auto* component = dynamic_cast<TSchComponent*>(child.Get()))
                 for (TSchParameter* field : EditedFields(*component))

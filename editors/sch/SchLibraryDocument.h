@@ -4,12 +4,16 @@
 // library reference, and which the component painter draws. The library is read when first
 // asked for and again once its file changed. Its symbols' field values are edited through
 // their parameters (the library tools and scripts set them); the save writes the changed
-// and added fields into the file, every other byte as read, in one step. A file changed on
+// and added fields and the edited pins (SchLibraryPins.h) into the file, every other byte as
+// read, in one step. A file changed on
 // disk since it was read is written over only when the user says so.
 #pragma once
 
+#include <map>
+
 #include <QDateTime>
 
+#include "editors/sch/SchLibraryPins.h"
 #include "editors/sch/SchObjects.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 
@@ -43,15 +47,19 @@ public:
     qint64 FileSize = -1;
     InterfacePtr<ISch_Component> Current;
     std::unordered_set<IInterface*> Live;
+    // Each symbol's pins as the file holds them, which the save compares and edits.
+    std::map<const TSchComponent*, std::vector<TReadPin>> PinsRead;
 };
 
 // The library of the file (nil when it cannot be read: EFileError names the reason).
 InterfacePtr<TSchLibrary> ReadSymbolLibrary(const QString& APath);
 
 // The library's file with the fields changed or added since it was read (each symbol's
-// parameter whose value is not the file's); Changed tells whether there were any. EFileError
-// when the bytes read are no symbol library.
-QByteArray LibraryWithEditedFields(const TSchLibrary& ALibrary, bool& Changed);
+// parameter whose value is not the file's) and the pins changed, added and removed;
+// Changed tells whether there were any, and NowPins gets what PinsRead is after the save.
+// EFileError when the bytes read are no symbol library or a change cannot be held.
+QByteArray LibraryWithEditedFields(const TSchLibrary& ALibrary, bool& Changed,
+                                   std::map<const TSchComponent*, std::vector<TReadPin>>* NowPins = nullptr);
 
 // Whether the path is one of a KiCad symbol library.
 bool IsSymbolLibraryFile(const QString& APath);

@@ -305,6 +305,30 @@ public:
     // Kept by the pin's symbol (SchLinks.h).
     QString GetState_SwapIdPin() override;
     QString GetState_SwapIdPartPin() override { return QString(); }
+    // A library symbol's pin is edited here and written by its library's save; a placed
+    // symbol's pins change in its library (SchLibraryPins.h).
+    void SetState_Name(const QString& AValue) override;
+    void SetState_Designator(const QString& AValue) override;
+    void SetState_Electrical(TPinElectrical AValue) override;
+    void SetState_PinLength(int32_t AValue) override;
+    void SetState_Orientation(sch::TRotationBy90 AValue) override;
+    void SetState_IsHidden(bool AValue) override;
+    // What a KiCad pin does not hold is refused with the reason.
+    void SetState_Description(const QString& AValue) override;
+    void SetState_Width(int32_t AValue) override;
+    void SetState_DefaultValue(const QString& AValue) override;
+    void SetState_FormalType(sch::TStdLogicState AValue) override;
+    void SetState_ShowName(bool AValue) override;
+    void SetState_ShowDesignator(bool AValue) override;
+    void SetState_HiddenNetName(const QString& AValue) override;
+    void SetState_Symbol_Inner(sch::TIeeeSymbol AValue) override;
+    void SetState_Symbol_Outer(sch::TIeeeSymbol AValue) override;
+    void SetState_Symbol_InnerEdge(sch::TIeeeSymbol AValue) override;
+    void SetState_Symbol_OuterEdge(sch::TIeeeSymbol AValue) override;
+    void SetState_SwapIdPart(const QString& AValue) override;
+    void SetState_SwapIdPin(const QString& AValue) override;
+    void SetState_SwapIdPartPin(const QString& AValue) override;
+    void SetState_SwapIdPair(const QString& AValue) override;
     // A pin of a block counts its references in the block's count.
     int32_t _AddRef() noexcept override;
     int32_t _Release() noexcept override;
@@ -362,6 +386,10 @@ public:
     void SetState_TargetFileName(const QString& AValue) override;
     InterfacePtr<ISch_Designator> GetState_SchDesignator() override { return Designator; }
     InterfacePtr<ISch_Parameter> GetState_SchComment() override { return Comment; }
+    // A library symbol takes and gives up pins, which its library's save writes; a placed
+    // symbol's pins come from its library (SchLibraryPins.h).
+    void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override;
+    void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override;
     int32_t Parts;
     TComponentKind Kind = eComponentKind_Standard;
     QString UniqueId, LibraryIdentifier, Description;

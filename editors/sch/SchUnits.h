@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <QByteArrayView>
+
 #include "rtl/idl/SchServerInterfaces.h"
 
 namespace sch_editor {
@@ -55,6 +57,18 @@ struct TSheetFrame {
 inline int32_t QuarterTurnsOf(double Degrees) {
     const int32_t q = int32_t(std::lround(Degrees / 90.0)) % 4;
     return q < 0 ? q + 4 : q;
+}
+
+// The unit and body style of a library symbol's sub-symbol ("<name>_<unit>_<style>").
+inline bool SymbolUnitOf(QByteArrayView Name, int32_t& Unit, int32_t& Style) {
+    const qsizetype last = Name.lastIndexOf('_');
+    if (last <= 0) return false;
+    const qsizetype before = Name.first(last).lastIndexOf('_');
+    if (before < 0) return false;
+    bool ok1 = false, ok2 = false;
+    Unit = Name.sliced(before + 1, last - before - 1).toInt(&ok1);
+    Style = Name.sliced(last + 1).toInt(&ok2);
+    return ok1 && ok2;
 }
 
 } // namespace sch_editor

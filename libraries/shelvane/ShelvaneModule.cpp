@@ -1,16 +1,22 @@
 // The integrated-library module (System/Shelvane.so): a server module the host starts, so
 // that the workspace finds it loaded, with the manager exports the runtime's binders call
 // (rtl/schematic/RT_Shelvane.h). Of its managers this module offers the library manager, the
-// model-type manager (footprints, edited and drawn by the PCB editor module) and the device
-// sheet manager; the supplier and design-item managers are not here (no supplier service or
-// design item store is installed), and their binders find none.
+// model-type manager (footprints, edited and drawn by the PCB editor module), the device
+// sheet manager and the design library manager (the KiCad symbol libraries of the focused
+// project and its user); the supplier manager is not here (no supplier catalogue is
+// installed), and its binder finds none.
+#include <QFileInfo>
+
+#include "libraries/shelvane/DesignLibrary.h"
 #include "libraries/shelvane/DeviceSheets.h"
 #include "libraries/shelvane/LibraryManager.h"
 #include "libraries/shelvane/ModelTypes.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/schematic/RT_Shelvane.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace shelvane {
 
@@ -26,6 +32,13 @@ protected:
         return nullptr;
     }
 };
+
+QString FocusedProjectFolder() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr;
+    const QString path = project ? project->DM_ProjectFullPath() : QString();
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
 
 } // namespace
 
@@ -56,6 +69,17 @@ RACKMERE_EXPORT HRESULT LibApi_GetDeviceSheetManager(IDeviceSheetManager** Resul
         E_UNEXPECTED,
         [&] {
             *Result = InterfacePtr<IDeviceSheetManager>(shelvane::TDeviceSheetManager::Instance()).Detach();
+        },
+        Result);
+}
+
+RACKMERE_EXPORT HRESULT LibApi_GetDesignLibraryManager(IDesignLibraryManager** Result) {
+    return SafecallInvoke(
+        E_UNEXPECTED,
+        [&] {
+            static const InterfacePtr<shelvane::TDesignLibraryManager> manager(
+                new shelvane::TDesignLibraryManager(&shelvane::FocusedProjectFolder));
+            *Result = InterfacePtr<IDesignLibraryManager>(manager).Detach();
         },
         Result);
 }

@@ -5,12 +5,16 @@
 // chosen, OK generates the bill of materials into the project's outputs, which python3's
 // csv reads back. Skips when the demo's sheets are not in the workspace (scripts/setup
 // copies them from kicad-demos). Run in a child process, so that the host's modules are
-// loaded by this run alone.
+// loaded by this run alone. With features in development on, the bill of materials lists the
+// manufacturer items the integrated-library module's design library finds in the project's
+// KiCad symbol library (its symbols' "Manufacturer" and "MPN" fields).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDirIterator>
 #include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -19,10 +23,13 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/NamedMenus.h"
+#include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostReportWindowSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/options/OptionsManager.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -39,6 +46,25 @@ QAction* FindAction(QMenu& Menu, const QString& Path) {
             break;
         }
     return nullptr;
+}
+
+// The project's pop-up menu as the workspace builds it, its commands sent to the host.
+std::unique_ptr<QMenu> ProjectMenu(host_driver::TWorkspaceHost& Host) {
+    std::vector<TNamedMenuEntry> entries;
+    QString error;
+    if (!ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
+                       testing_support::SystemDir() + QStringLiteral("/Menus/"))) {
+        ADD_FAILURE() << error.toStdString();
+        return nullptr;
+    }
+    TNamedMenuHost menuHost;
+    menuHost.IsRegistered = [](const QString& Server) {
+        return Server.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) == 0;
+    };
+    menuHost.Run = [&Host](const QString& Process, const QString& Parameters) {
+        Host.Send(Process.toUtf8().constData(), Parameters);
+    };
+    return BuildNamedMenu(entries, menuHost);
 }
 
 QStringList TopTexts(const QAbstractItemModel& Model) {
@@ -59,19 +85,8 @@ TEST(HostReportManagerChild, DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterial
     if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
 
-    std::vector<TNamedMenuEntry> entries;
-    QString error;
-    ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
-                              testing_support::SystemDir() + QStringLiteral("/Menus/")))
-        << error.toStdString();
-    TNamedMenuHost menuHost;
-    menuHost.IsRegistered = [](const QString& Server) {
-        return Server.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) == 0;
-    };
-    menuHost.Run = [&](const QString& Process, const QString& Parameters) {
-        host.Send(Process.toUtf8().constData(), Parameters);
-    };
-    const std::unique_ptr<QMenu> menu = BuildNamedMenu(entries, menuHost);
+    const std::unique_ptr<QMenu> menu = ProjectMenu(host);
+    ASSERT_TRUE(menu);
     QAction* bom = FindAction(*menu, QStringLiteral("Reports/Bill of Materials..."));
     ASSERT_TRUE(bom);
 
@@ -154,5 +169,90 @@ TEST(HostReportManagerRun, TheProjectMenuShowsTheBoardsBillOfMaterialsAndGenerat
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostReportManagerChild.DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterialsAndGeneratesIt"),
+        QString());
+}
+
+TEST(HostReportManagerChild, DISABLED_TheBillOfMaterialsListsTheManufacturerItemsOfTheProjectsLibrary) {
+    TOptionsManager()
+        .GetOptionsWriter(rackmere::cClientOptions)
+        ->WriteBoolean(rackmere::cClientGeneralSection, rackmere::cFeaturesInDevelopmentKey, true);
+    // The KiCad demo's project with its library tables and symbol library, whose regulator
+    // names the part it is bought as, as a user adds the fields in KiCad's symbol editor.
+    const host_driver::TKicadDemoCopy demo = host_driver::CopyOfKicadDemo();
+    if (demo.Sheet.isEmpty()) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const QString &copy = demo.Workspace, &sheet = demo.Sheet;
+    QByteArray library = testing_support::ReadFile(demo.Library);
+    const QByteArray regulator = "(symbol \"7805\" (pin_names (offset 0.762)) (in_bom yes) (on_board yes)\n";
+    ASSERT_TRUE(library.contains(regulator));
+    library.replace(regulator, regulator +
+                                   "    (property \"Manufacturer\" \"Texas Instruments\" (id 4) (at 0 0 0)\n"
+                                   "      (effects (font (size 1.27 1.27)) hide))\n"
+                                   "    (property \"MPN\" \"LM7805CT/NOPB\" (id 5) (at 0 0 0)\n"
+                                   "      (effects (font (size 1.27 1.27)) hide))\n");
+    testing_support::WriteFile(demo.Library, library);
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+
+    const std::unique_ptr<QMenu> menu = ProjectMenu(host);
+    ASSERT_TRUE(menu);
+    QAction* bom = FindAction(*menu, QStringLiteral("Reports/Bill of Materials..."));
+    ASSERT_TRUE(bom);
+
+    QStringList available, shown;
+    QString supplierNote;
+    host_driver::TModalWindowUser user("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
+        Dialog.resize(1180, 660);
+        auto* grid = Dialog.findChild<QTreeView*>(QStringLiteral("MainGrid"));
+        auto* all = Dialog.findChild<QTreeWidget*>(QStringLiteral("TLAvail"));
+        if (!grid || !all) return QStringLiteral("Button_Cancel");
+        // The manufacturer item's columns shown beside the comment.
+        for (int i = 0; i < all->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* node = all->topLevelItem(i);
+            available << node->text(1);
+            if (node->text(1).startsWith(QLatin1String("Manufacturer"))) node->setCheckState(2, Qt::Checked);
+        }
+        const QAbstractItemModel& model = *grid->model();
+        int comment = -1, maker = -1, number = -1;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QString header = model.headerData(c, Qt::Horizontal).toString();
+            comment = header == QLatin1String("Comment") ? c : comment;
+            maker = header == QLatin1String("Manufacturer 1") ? c : maker;
+            number = header == QLatin1String("Manufacturer Number 1") ? c : number;
+        }
+        if (comment >= 0 && maker >= 0 && number >= 0)
+            for (int r = 0; r < model.rowCount(); ++r)
+                if (!model.index(r, number).data().toString().isEmpty()) {
+                    shown << model.index(r, comment).data().toString() + u'|' +
+                                 model.index(r, maker).data().toString() + u'|' +
+                                 model.index(r, number).data().toString();
+                    // The picture shows the regulator's line with its part.
+                    grid->header()->resizeSections(QHeaderView::ResizeToContents);
+                    grid->setCurrentIndex(model.index(r, number));
+                    grid->scrollTo(model.index(r, number), QAbstractItemView::PositionAtCenter);
+                }
+        if (const QList<QTreeWidgetItem*> found =
+                all->findItems(QStringLiteral("Manufacturer 1"), Qt::MatchExactly, 1);
+            !found.isEmpty())
+            all->scrollToItem(found.front(), QAbstractItemView::PositionAtCenter);
+        if (auto* note = Dialog.findChild<QLabel*>(QStringLiteral("Label_NoSupplierCatalogue")))
+            supplierNote = note->text();
+        SaveScreenshot(Dialog, QStringLiteral("report-manager-manufacturer-items"));
+        return QStringLiteral("Button_Cancel");
+    });
+    bom->trigger();
+    EXPECT_EQ(user.Shown, 1);
+    for (const char* name : {"Manufactured Item Id 1", "Manufacturer 1", "Manufacturer Number 1"})
+        EXPECT_TRUE(available.contains(QLatin1String(name)))
+            << name << " in " << available.join(u',').toStdString();
+    EXPECT_EQ(shown.join(u'\n').toStdString(), "7805|Texas Instruments|LM7805CT/NOPB")
+        << "only the regulator's symbol names a part";
+    // No supplier catalogue is installed, and the Report Manager says so.
+    EXPECT_TRUE(supplierNote.startsWith(QLatin1String("No supplier catalogue is installed")))
+        << supplierNote.toStdString();
+}
+
+TEST(HostReportManagerRun, TheBillOfMaterialsListsTheManufacturerItemsOfTheProjectsLibrary) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostReportManagerChild.DISABLED_"
+                       "TheBillOfMaterialsListsTheManufacturerItemsOfTheProjectsLibrary"),
         QString());
 }

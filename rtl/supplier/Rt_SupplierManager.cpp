@@ -109,6 +109,16 @@ InterfacePtr<ISupplierManager> SupplierManager() {
     return ShelvaneInterface<ISupplierManager>("LibApi_GetSupplierManager");
 }
 
+QString SupplierManagerMissingText() {
+    if (!GetModuleHandle(cShelvaneModuleName))
+        return QStringLiteral("Supplier links need the integrated library module (System/Shelvane.so), which "
+                              "is not loaded.");
+    return QStringLiteral("No supplier catalogue is installed: the integrated library module of this "
+                          "installation has no supplier service, so supplier links are kept as the "
+                          "components' \"Supplier n\" and \"Supplier Part Number n\" parameters, typed in, "
+                          "and no prices or stock are looked up.");
+}
+
 bool IsCompulsorySourceRelationshipAttribute(TSourceRelationshipAttribute Attribute) {
     return Attribute == eSourceRelationship_SupplierName ||
            Attribute == eSourceRelationship_SupplierPartNumber;

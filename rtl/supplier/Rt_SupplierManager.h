@@ -10,8 +10,8 @@
 
 #include <QString>
 
-#include "rtl/util/Rt_Param.h"
 #include "rtl/idl/SupplierInterfaces.h"
+#include "rtl/util/Rt_Param.h"
 
 enum TSourceRelationshipAttribute : int {
     eSourceRelationship_SupplierName,
@@ -98,6 +98,9 @@ private:
 // The integrated-library module's supplier manager when that module is loaded; never
 // loads it.
 InterfacePtr<ISupplierManager> SupplierManager();
+// What the user is told where supplier links need that manager and it is missing: the module
+// is not loaded, or (as installed here) it offers no supplier catalogue to look parts up in.
+QString SupplierManagerMissingText();
 bool IsCompulsorySourceRelationshipAttribute(TSourceRelationshipAttribute Attribute);
 
 QString EncodeSupplierNameParameterName(int32_t Index);

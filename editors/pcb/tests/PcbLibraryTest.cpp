@@ -2,8 +2,14 @@
 // library lists its footprints of the older format with their pads, looked up by name and
 // through a footprint file of the folder; a library whose files changed is read again, a
 // damaged one is reported once, and its document's save never writes over a library
-// changed since it was read.
+// changed since it was read. A footprint's pads edited through the PCB interfaces are saved
+// into its file with every other byte kept and read back by KiCad's own pcbnew, or refused
+// with the reason the file cannot hold them.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <iostream>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +18,11 @@
 #include "editors/pcb/PcbServer.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/TestSupport.h"
+
+namespace pcb_board_changes_test {
+// Runs one of the pcbnew scripts beside the tests (PcbBoardChangesTest.cpp).
+QString RunPcbnewScript(const char* Script, const QStringList& Arguments, QString& Reason);
+} // namespace pcb_board_changes_test
 
 namespace pcb_library_test {
 
@@ -48,6 +59,28 @@ QString CopyOfDemoLibrary() {
     for (const QString& file : QDir(DemoLibrary()).entryList(QDir::Files))
         QFile::copy(DemoLibrary() + u'/' + file, folder + u'/' + file);
     return folder;
+}
+
+// A copy of the demo's library opened as a library document, with its footprint RV2X4.
+struct TOpenedCopy {
+    QString Folder, File;
+    QByteArray Before;
+    InterfacePtr<TPcbServer> Server;
+    InterfacePtr<IServerDocument> Document;
+    InterfacePtr<IPCB_LibComponent> Footprint;
+};
+
+TOpenedCopy OpenCopyOfDemoLibrary() {
+    TOpenedCopy o;
+    o.Folder = CopyOfDemoLibrary();
+    o.File = o.Folder + QStringLiteral("/RV2X4.kicad_mod");
+    o.Before = testing_support::ReadFile(o.File);
+    o.Server = InterfacePtr<TPcbServer>(new TPcbServer);
+    o.Document =
+        TServerDocument::Make<TPcbLibDocument>(nullptr, QStringLiteral("PCBLIB"), o.Folder, *o.Server);
+    if (const InterfacePtr<IPCB_Library> library = o.Server->GetPCBLibraryByPath(o.Folder))
+        o.Footprint = library->GetComponentByName(QStringLiteral("RV2X4"));
+    return o;
 }
 
 TEST(PcbLibrary, TheDemosLibraryListsItsFootprintsWithTheirPads) {
@@ -197,15 +230,7 @@ TEST(PcbLibrary, AnEditedDescriptionIsSavedAndALibraryChangedOnDiskIsWrittenOver
                  {"changed on disk, the user saves over it", true, mrYes, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        const QString folder = CopyOfDemoLibrary();
-        const QString file = folder + QStringLiteral("/RV2X4.kicad_mod");
-        const QByteArray before = testing_support::ReadFile(file);
-        InterfacePtr<TPcbServer> server(new TPcbServer);
-        InterfacePtr<IServerDocument> document =
-            TServerDocument::Make<TPcbLibDocument>(nullptr, QStringLiteral("PCBLIB"), folder, *server);
-        const InterfacePtr<IPCB_Library> library = server->GetPCBLibraryByPath(folder);
-        ASSERT_TRUE(library);
-        const InterfacePtr<IPCB_LibComponent> rv = library->GetComponentByName(QStringLiteral("RV2X4"));
+        const auto& [folder, file, before, server, document, rv] = OpenCopyOfDemoLibrary();
         ASSERT_TRUE(rv);
         rv->SetState_Description(QStringLiteral("Trimmer, \"3\" pads"));
         // Another program adds a footprint to the folder.
@@ -243,6 +268,293 @@ TEST(PcbLibrary, AnEditedDescriptionIsSavedAndALibraryChangedOnDiskIsWrittenOver
         EXPECT_EQ(reread->GetComponentByName(QStringLiteral("RV2X4"))->GetState_Description().toStdString(),
                   "Trimmer, \"3\" pads");
     }
+}
+
+// Millimetres in the editor's units.
+int32_t Mm(double AMm) {
+    return int32_t(std::lround(AMm * cUnitsPerMm));
+}
+
+std::vector<InterfacePtr<IPCB_Pad>> PadsOf(IPCB_Group& Footprint) {
+    std::vector<InterfacePtr<IPCB_Pad>> pads;
+    InterfacePtr<IInterface> group = Footprint.GroupIterator_Create();
+    InterfacePtr<IPCB_AbstractIterator> members;
+    if (Supports(group, members))
+        for (InterfacePtr<IPCB_Primitive> m = members->FirstPCBObject(); m; m = members->NextPCBObject())
+            if (InterfacePtr<IPCB_Pad> pad; Supports(m, pad)) pads.push_back(pad);
+    return pads;
+}
+
+InterfacePtr<IPCB_Pad> PadNamed(IPCB_Group& Footprint, const QString& Name) {
+    for (const InterfacePtr<IPCB_Pad>& pad : PadsOf(Footprint))
+        if (pad->GetState_Name() == Name) return pad;
+    return nullptr;
+}
+
+// A pad made by the object factory as a script makes one.
+InterfacePtr<IPCB_Pad> NewPad(TPcbServer& Server, const char* Number, TV6_Layer Layer, int32_t Hole) {
+    InterfacePtr<IPCB_Pad> pad;
+    Supports(Server.PCBObjectFactory(ePadObject, eNoDimension, eCreate_Default), pad);
+    EXPECT_TRUE(pad);
+    if (!pad) return pad;
+    pad->SetState_Name(QString::fromLatin1(Number));
+    pad->SetState_XLocation(Mm(2));
+    pad->SetState_YLocation(0);
+    pad->SetState_TopShape(eRectangular);
+    pad->SetState_TopXSize(Mm(1.5));
+    pad->SetState_TopYSize(Mm(1));
+    pad->SetState_HoleSize(Hole);
+    pad->SetState_Layer(Layer);
+    return pad;
+}
+
+const char cPad1[] = "1 thru circle 0,0 2.032x2.032 1.27 0";
+const char cPad2[] = "2 thru circle 10.16,2.54 2.032x2.032 1.27 0";
+const char cPad3[] = "3 thru circle 0,5.08 2.032x2.032 1.27 0";
+
+TEST(PcbLibraryPads, EachEditIsSavedIntoTheFootprintFileAndReadByPcbnewOrRefusedWithItsReason) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    using TEditFn = std::function<void(TPcbServer&, IPCB_LibComponent&)>;
+    const struct {
+        const char* What;
+        TEditFn Edit;
+        // Refused when asked (the reason's words), or at the save (the reason's words).
+        const char* RefusedWhenAsked;
+        const char* RefusedAtSave;
+        // What the file shows in place of what (every other byte kept), and pcbnew's pads.
+        const char* From;
+        const char* To;
+        std::vector<const char*> Pcbnew;
+    } cases[] = {
+        {"a pad renumbered",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "2")->SetState_Name(QStringLiteral("W")); },
+         nullptr,
+         nullptr,
+         "(pad \"2\" thru",
+         "(pad \"W\" thru",
+         {cPad1, "W thru circle 10.16,2.54 2.032x2.032 1.27 0", cPad3}},
+        {"a round pad made wider turns oval",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "1")->SetState_TopXSize(Mm(3)); },
+         nullptr,
+         nullptr,
+         "thru_hole circle (at 0 0) (size 2.032 2.032)",
+         "thru_hole oval (at 0 0) (size 3 2.032)",
+         {"1 thru oval 0,0 3x2.032 1.27 0", cPad2, cPad3}},
+        {"a pad moved and turned",
+         [](TPcbServer&, IPCB_LibComponent& F) {
+             const InterfacePtr<IPCB_Pad> pad = PadNamed(F, "3");
+             pad->SetState_XLocation(1000000); // 2.54 mm
+             pad->SetState_YLocation(Mm(-7));
+             pad->SetState_Rotation(90);
+         },
+         nullptr,
+         nullptr,
+         "(at 0 5.08)",
+         "(at 2.54 7 90)",
+         {cPad1, cPad2, "3 thru circle 2.54,7 2.032x2.032 1.27 90"}},
+        {"a smaller hole",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "1")->SetState_HoleSize(Mm(1)); },
+         nullptr,
+         nullptr,
+         "(at 0 0) (size 2.032 2.032) (drill 1.27)",
+         "(at 0 0) (size 2.032 2.032) (drill 1)",
+         {"1 thru circle 0,0 2.032x2.032 1 0", cPad2, cPad3}},
+        {"a rectangular pad",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "2")->SetState_TopShape(eRectangular); },
+         nullptr,
+         nullptr,
+         "thru_hole circle (at 10.16",
+         "thru_hole rect (at 10.16",
+         {cPad1, "2 thru rect 10.16,2.54 2.032x2.032 1.27 0", cPad3}},
+        {"a pad removed",
+         [](TPcbServer&, IPCB_LibComponent& F) {
+             F.RemovePCBObject(InterfacePtr<IPCB_Primitive>(PadNamed(F, "3").Get()));
+         },
+         nullptr,
+         nullptr,
+         "\n  (pad \"3\" thru_hole circle (at 0 5.08) (size 2.032 2.032) (drill 1.27) (layers *.Cu *.Mask) "
+         "(tstamp 9bcc53f0-5389-4660-8392-70ea55fb055f))",
+         "",
+         {cPad1, cPad2}},
+        {"a surface pad added",
+         [](TPcbServer& S, IPCB_LibComponent& F) {
+             F.AddPCBObject(InterfacePtr<IPCB_Primitive>(NewPad(S, "4", eV6_TopLayer, 0).Get()));
+         },
+         nullptr,
+         nullptr,
+         "  )\n)",
+         "  )\n  (pad \"4\" smd rect (at 2 0) (size 1.5 1) (layers \"F.Cu\" \"F.Paste\" \"F.Mask\"))\n)",
+         {cPad1, cPad2, cPad3, "4 smd rect 2,0 1.5x1 0 0"}},
+        {"a through-hole pad added",
+         [](TPcbServer& S, IPCB_LibComponent& F) {
+             F.AddPCBObject(InterfacePtr<IPCB_Primitive>(NewPad(S, "5", eV6_MultiLayer, Mm(0.5)).Get()));
+         },
+         nullptr,
+         nullptr,
+         "  )\n)",
+         "  )\n  (pad \"5\" thru_hole rect (at 2 0) (size 1.5 1) (drill 0.5) (layers \"*.Cu\" "
+         "\"*.Mask\"))\n)",
+         {cPad1, cPad2, cPad3, "5 thru rect 2,0 1.5x1 0.5 0"}},
+        {"a through-hole pad put on one side",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "2")->SetState_Layer(eV6_BottomLayer); },
+         nullptr,
+         "a pad on one side has no hole",
+         nullptr,
+         nullptr,
+         {}},
+        {"a pad on a silk layer",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "2")->SetState_Layer(eV6_TopOverlay); },
+         "top, the bottom or every copper layer",
+         nullptr,
+         nullptr,
+         nullptr,
+         {}},
+        {"an octagonal pad",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "1")->SetState_TopShape(eOctagonal); },
+         "round, oval, rectangular or rounded rectangular",
+         nullptr,
+         nullptr,
+         nullptr,
+         {}},
+        {"another size on the bottom layer",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "1")->SetState_BotXSize(Mm(3)); },
+         "one width on every copper layer",
+         nullptr,
+         nullptr,
+         nullptr,
+         {}},
+        {"a line break in a pad number",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "1")->SetState_Name(QStringLiteral("1\n2")); },
+         "control character",
+         nullptr,
+         nullptr,
+         nullptr,
+         {}},
+        {"a surface pad with a hole",
+         [](TPcbServer& S, IPCB_LibComponent& F) {
+             F.AddPCBObject(InterfacePtr<IPCB_Primitive>(NewPad(S, "6", eV6_TopLayer, Mm(1)).Get()));
+         },
+         "a pad on one side has no hole",
+         nullptr,
+         nullptr,
+         nullptr,
+         {}},
+        {"a track added to a footprint",
+         [](TPcbServer& S, IPCB_LibComponent& F) {
+             F.AddPCBObject(S.PCBObjectFactory(eTrackObject, eNoDimension, eCreate_Default));
+         },
+         "only pads are added",
+         nullptr,
+         nullptr,
+         nullptr,
+         {}},
+        {"a through-hole pad without its hole",
+         [](TPcbServer&, IPCB_LibComponent& F) { PadNamed(F, "2")->SetState_HoleSize(0); },
+         nullptr,
+         "a through-hole pad keeps a hole",
+         nullptr,
+         nullptr,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto& [folder, file, before, server, document, footprint] = OpenCopyOfDemoLibrary();
+        ASSERT_TRUE(footprint);
+        ASSERT_EQ(PadsOf(*footprint).size(), 3u);
+        if (c.RefusedWhenAsked) {
+            try {
+                c.Edit(*server, *footprint);
+                ADD_FAILURE() << "the edit was taken";
+            } catch (const ESafecallException& e) {
+                EXPECT_TRUE(e.ErrorText().contains(QLatin1String(c.RefusedWhenAsked)))
+                    << e.ErrorText().toStdString();
+            }
+            EXPECT_TRUE(document->DoFileSave(QStringLiteral("PCBLIB")));
+            EXPECT_EQ(testing_support::ReadFile(file), before) << "nothing refused is written";
+            continue;
+        }
+        c.Edit(*server, *footprint);
+        if (c.RefusedAtSave) {
+            EXPECT_FALSE(document->DoFileSave(QStringLiteral("PCBLIB")));
+            EXPECT_EQ(testing_support::ReadFile(file), before);
+            ASSERT_FALSE(server->Errors.isEmpty());
+            EXPECT_TRUE(server->Errors.back().contains(QLatin1String(c.RefusedAtSave)))
+                << server->Errors.back().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(document->DoFileSave(QStringLiteral("PCBLIB")))
+            << server->Errors.join(u'\n').toStdString();
+        ASSERT_TRUE(before.contains(c.From));
+        EXPECT_EQ(testing_support::ReadFile(file).toStdString(),
+                  QByteArray(before).replace(c.From, c.To).toStdString());
+        // A second save has nothing more to write.
+        EXPECT_TRUE(document->DoFileSave(QStringLiteral("PCBLIB")));
+        EXPECT_EQ(testing_support::ReadFile(file).toStdString(),
+                  QByteArray(before).replace(c.From, c.To).toStdString());
+        // Read again here, and by KiCad.
+        InterfacePtr<TPcbServer> again(new TPcbServer);
+        const InterfacePtr<IPCB_Library> reread = again->GetPCBLibraryByPath(folder);
+        ASSERT_TRUE(reread) << again->Errors.join(u'\n').toStdString();
+        QStringList numbers;
+        for (const InterfacePtr<IPCB_Pad>& pad : PadsOf(*reread->GetComponentByName(QStringLiteral("RV2X4"))))
+            numbers << pad->GetState_Name();
+        QStringList expected;
+        for (const char* line : c.Pcbnew)
+            expected << QString::fromLatin1(line);
+        QString reason;
+        const QString pcbnew = pcb_board_changes_test::RunPcbnewScript(
+            "pcbnew_library_pads.py", {folder, QStringLiteral("RV2X4")}, reason);
+        if (pcbnew.isEmpty() && !reason.isEmpty()) {
+            std::cout << "pcbnew not checked: " << reason.toStdString() << '\n';
+            continue;
+        }
+        EXPECT_EQ(pcbnew.toStdString(), expected.join(u'\n').toStdString());
+        QStringList pcbnewNumbers;
+        for (const QString& line : expected)
+            pcbnewNumbers << line.section(u' ', 0, 0);
+        EXPECT_EQ(numbers, pcbnewNumbers);
+    }
+}
+
+// A pad added and saved is the file's own: edited after the save, the next save finds it.
+TEST(PcbLibraryPads, APadAddedAndSavedIsEditedAgain) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const auto& [folder, file, before, server, document, footprint] = OpenCopyOfDemoLibrary();
+    ASSERT_TRUE(footprint);
+    footprint->AddPCBObject(InterfacePtr<IPCB_Primitive>(NewPad(*server, "4", eV6_TopLayer, 0).Get()));
+    ASSERT_TRUE(document->DoFileSave(QStringLiteral("PCBLIB"))) << server->Errors.join(u'\n').toStdString();
+    const InterfacePtr<IPCB_Pad> added = PadNamed(*footprint, QStringLiteral("4"));
+    ASSERT_TRUE(added);
+    added->SetState_Name(QStringLiteral("A"));
+    added->SetState_Layer(eV6_BottomLayer);
+    footprint->RemovePCBObject(InterfacePtr<IPCB_Primitive>(PadNamed(*footprint, QStringLiteral("1")).Get()));
+    ASSERT_TRUE(document->DoFileSave(QStringLiteral("PCBLIB"))) << server->Errors.join(u'\n').toStdString();
+    QString reason;
+    const QString pcbnew = pcb_board_changes_test::RunPcbnewScript("pcbnew_library_pads.py",
+                                                                   {folder, QStringLiteral("RV2X4")}, reason);
+    if (pcbnew.isEmpty() && !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+    EXPECT_EQ(pcbnew.toStdString(), std::string(cPad2) + '\n' + cPad3 + "\nA smd-back rect 2,0 1.5x1 0 0");
+}
+
+TEST(PcbLibraryPads, APadOfAPlacedFootprintIsNotEditedThere) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const QString folder = CopyOfDemoLibrary();
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    // A copy read from the library, as the library tools lay one over a placed footprint.
+    InterfacePtr<IPCB_Component> copy;
+    ASSERT_TRUE(Supports(server->PCBObjectFactory(eComponentObject, eNoDimension, eCreate_Default), copy));
+    QByteArray parameters = ("Footprint=RV2X4|FileName=" + folder).toUtf8();
+    ASSERT_TRUE(copy->LoadFromLibrary(parameters.data()));
+    const InterfacePtr<IPCB_Pad> pad = PadNamed(*copy, QStringLiteral("1"));
+    ASSERT_TRUE(pad);
+    try {
+        pad->SetState_Name(QStringLiteral("9"));
+        ADD_FAILURE() << "a placed footprint's pad was renumbered";
+    } catch (const ESafecallException& e) {
+        EXPECT_TRUE(e.ErrorText().contains(QLatin1String("changes with its library's footprint")))
+            << e.ErrorText().toStdString();
+    }
+    EXPECT_EQ(pad->GetState_Name().toStdString(), "1");
 }
 
 } // namespace pcb_library_test

@@ -16,6 +16,7 @@
 #include "editors/pcb/KicadPcbReader.h"
 #include "editors/pcb/PcbView.h"
 #include "rtl/idl/PcbPrintInterfaces.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/output/RT_Outputs.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"

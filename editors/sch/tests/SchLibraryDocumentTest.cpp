@@ -2,13 +2,17 @@
 // lists its whole symbols with their fields, pins and footprint models, looked up by
 // library reference and by the handles the workspace keeps; a library changed on disk is
 // read again, a damaged one is reported once, and the document's save never writes over a
-// file changed since it was read.
+// file changed since it was read. A symbol's pins edited through the pin interfaces are
+// saved with every other byte kept, or refused with the reason the file cannot hold them.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QDir>
 #include <QFile>
 
 #include "editors/sch/SchFootprintModels.h"
+#include "editors/sch/SchLibrary.h"
 #include "editors/sch/SchLibraryDocument.h"
 #include "editors/sch/SchServer.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -123,6 +127,35 @@ QString FieldsAsRead(const QString& Path, const QString& Symbol) {
     return fields.join(u' ');
 }
 
+// A library file opened as a library document, with its symbol R.
+struct TOpenedLibrary {
+    QString Path;
+    QByteArray Before;
+    InterfacePtr<TSchServer> Server;
+    InterfacePtr<IServerDocument> Document;
+    InterfacePtr<ISch_Component> R;
+};
+
+TOpenedLibrary OpenLibrary(const QString& APath) {
+    TOpenedLibrary o;
+    o.Path = APath;
+    o.Before = testing_support::ReadFile(APath);
+    o.Server = InterfacePtr<TSchServer>(new TSchServer);
+    o.Document = TServerDocument::Make<TSchLibDocument>(nullptr, QStringLiteral("SCHLIB"), APath, *o.Server);
+    InterfacePtr<ISch_Lib> library;
+    if (Supports(o.Server->GetSchDocumentByPath(APath), library))
+        o.R = library->GetState_SchComponentByLibRef(QStringLiteral("R"));
+    return o;
+}
+
+// A copy of the demo's library, opened.
+TOpenedLibrary OpenCopyOfDemoLibrary() {
+    const QString path = testing_support::MakeTempDir() + QStringLiteral("/pic_programmer_schlib.kicad_sym");
+    QFile::copy(DemoLibrary(), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return OpenLibrary(path);
+}
+
 // A symbol's field edited through its parameter, and one added, are written into the file
 // by the library document's save, every other byte as read; a file another program changed
 // since it was read is written over only when the user says so, and never without asking.
@@ -146,15 +179,9 @@ TEST(SchLibraryDocument, EditedFieldsAreSavedAndAFileChangedOnDiskIsWrittenOverO
                  {"changed on disk, the user saves over it", true, mrYes, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        const QString path = testing_support::MakeTempDir() + QStringLiteral("/lib.kicad_sym");
-        testing_support::WriteFile(path, text);
-        InterfacePtr<TSchServer> server(new TSchServer);
         // The library opened as a document, then edited.
-        InterfacePtr<IServerDocument> document =
-            TServerDocument::Make<TSchLibDocument>(nullptr, QStringLiteral("SCHLIB"), path, *server);
-        InterfacePtr<ISch_Lib> library;
-        ASSERT_TRUE(Supports(server->GetSchDocumentByPath(path), library));
-        const InterfacePtr<ISch_Component> r = library->GetState_SchComponentByLibRef(QStringLiteral("R"));
+        const auto& [path, read, server, document, r] = OpenLibrary(testing_support::WriteFile(
+            testing_support::MakeTempDir() + QStringLiteral("/lib.kicad_sym"), text));
         ASSERT_TRUE(r);
         for (const auto& child : static_cast<TSchComponent*>(r.Get())->Children)
             if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
@@ -199,6 +226,246 @@ TEST(SchLibraryDocument, EditedFieldsAreSavedAndAFileChangedOnDiskIsWrittenOverO
         // Saved again with nothing changed since: the file stays as written.
         EXPECT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")));
         EXPECT_EQ(testing_support::ReadFile(path), written);
+    }
+}
+
+// The pins of the symbol's first unit through the pin interfaces, each
+// "<number>/<name>/<electrical>/<length>/<x>,<y>/<orientation>".
+QStringList PinsOf(ISch_Component& Component) {
+    QStringList pins;
+    for (const auto& child : static_cast<TSchComponent*>(&Component)->Children)
+        if (InterfacePtr<ISch_Pin> pin; Supports(child, pin)) {
+            const sch::TLocation at = pin->GetState_Location();
+            pins << QStringLiteral("%1/%2/%3/%4/%5,%6/%7")
+                        .arg(pin->GetState_Designator(), pin->GetState_Name())
+                        .arg(int(pin->GetState_Electrical()))
+                        .arg(pin->GetState_PinLength())
+                        .arg(at.X)
+                        .arg(at.Y)
+                        .arg(int(pin->GetState_Orientation()));
+        }
+    return pins;
+}
+
+InterfacePtr<ISch_Pin> PinNumbered(ISch_Component& Component, const QString& Number) {
+    for (const auto& child : static_cast<TSchComponent*>(&Component)->Children)
+        if (InterfacePtr<ISch_Pin> pin; Supports(child, pin) && pin->GetState_Designator() == Number)
+            return pin;
+    return nullptr;
+}
+
+// The demo library's symbol R, its two pins as the file has them.
+const char cPin1[] = "1//4/50/0,100/1";
+const char cPin2[] = "2//4/50/0,-100/3";
+const char cPin2File[] = "\n      (pin passive line (at 0 -3.81 90) (length 1.27)\n"
+                         "        (name \"~\" (effects (font (size 1.524 1.524))))\n"
+                         "        (number \"2\" (effects (font (size 1.524 1.524))))\n      )";
+
+// Each edit of a library symbol's pins the file can hold is saved with every other byte
+// kept and read back; each one it cannot hold is refused with its reason and nothing is
+// written.
+TEST(SchLibraryDocument, EachPinEditIsSavedAndReadBackOrRefusedWithItsReason) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    using TEditFn = std::function<void(TSchServer&, ISch_Component&)>;
+    const auto pin = [](ISch_Component& R, const char* Number) {
+        return PinNumbered(R, QLatin1String(Number));
+    };
+    const struct {
+        const char* What;
+        TEditFn Edit;
+        const char* Refused; // the reason's words, when refused as asked
+        const char* From;
+        const char* To;
+        std::vector<const char*> Pins;
+    } cases[] = {
+        {"a pin named",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_Name(QStringLiteral("A")); },
+         nullptr,
+         "(name \"~\" (effects (font (size 1.524 1.524))))\n        (number \"1\"",
+         "(name \"A\" (effects (font (size 1.524 1.524))))\n        (number \"1\"",
+         {"1/A/4/50/0,100/1", cPin2}},
+        {"a pin renumbered",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "2")->SetState_Designator(QStringLiteral("K")); },
+         nullptr,
+         "(number \"2\"",
+         "(number \"K\"",
+         {cPin1, "K//4/50/0,-100/3"}},
+        {"a pin made an input",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_Electrical(eElectricInput); },
+         nullptr,
+         "(pin passive line (at 0 3.81 270)",
+         "(pin input line (at 0 3.81 270)",
+         {"1//0/50/0,100/1", cPin2}},
+        {"a pin made longer at the same connection point",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_PinLength(100); },
+         nullptr,
+         "(at 0 3.81 270) (length 1.27)",
+         "(at 0 3.81 270) (length 2.54)",
+         {"1//4/100/0,50/1", cPin2}},
+        {"a pin moved",
+         [&](TSchServer&, ISch_Component& R) {
+             pin(R, "2")->SetState_Location(sch::TLocation{100, -100});
+         },
+         nullptr,
+         "(at 0 -3.81 90)",
+         "(at 2.54 -3.81 90)",
+         {cPin1, "2//4/50/100,-100/3"}},
+        {"a pin turned about its connection point",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_Orientation(sch::eRotate0); },
+         nullptr,
+         "(at 0 3.81 270)",
+         "(at 0 3.81 180)",
+         {"1//4/50/-50,150/0", cPin2}},
+        {"a pin hidden",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_IsHidden(true); },
+         nullptr,
+         "(at 0 3.81 270) (length 1.27)",
+         "(at 0 3.81 270) (length 1.27) hide",
+         {cPin1, cPin2}},
+        {"a pin removed",
+         [&](TSchServer&, ISch_Component& R) {
+             R.RemoveSchObject(InterfacePtr<ISch_BasicContainer>(pin(R, "2").Get()));
+         },
+         nullptr,
+         cPin2File,
+         "",
+         {cPin1}},
+        {"a pin added",
+         [&](TSchServer& S, ISch_Component& R) {
+             const InterfacePtr<ISch_BasicContainer> made = S.SchObjectFactory(sch::ePin, 0);
+             InterfacePtr<ISch_Pin> added;
+             ASSERT_TRUE(Supports(made, added));
+             added->SetState_Designator(QStringLiteral("3"));
+             added->SetState_Name(QStringLiteral("W"));
+             added->SetState_Electrical(eElectricOutput);
+             added->SetState_PinLength(100);
+             added->SetState_Orientation(sch::eRotate0);
+             added->SetState_Location(sch::TLocation{-100, 0});
+             R.AddSchObject(made);
+         },
+         nullptr,
+         "(number \"2\" (effects (font (size 1.524 1.524))))\n      )\n    )",
+         "(number \"2\" (effects (font (size 1.524 1.524))))\n      )\n"
+         "      (pin output line (at 0 0 180) (length 2.54)\n"
+         "        (name \"W\" (effects (font (size 1.27 1.27))))\n"
+         "        (number \"3\" (effects (font (size 1.27 1.27))))\n      )\n    )",
+         {cPin1, cPin2, "3/W/2/100/-100,0/0"}},
+        {"a pin's description",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_Description(QStringLiteral("anode")); },
+         "has no description",
+         nullptr,
+         nullptr,
+         {}},
+        {"a line break in a pin name",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_Name(QStringLiteral("A\nB")); },
+         "control character",
+         nullptr,
+         nullptr,
+         {}},
+        {"a pin named \"~\"",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_Name(QStringLiteral("~")); },
+         "has no name in KiCad",
+         nullptr,
+         nullptr,
+         {}},
+        {"a negative length",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_PinLength(-5); },
+         "a pin's length is 0 to",
+         nullptr,
+         nullptr,
+         {}},
+        {"one pin's name hidden",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_ShowName(false); },
+         "names of all a symbol's pins at once",
+         nullptr,
+         nullptr,
+         {}},
+        {"a pin's swap identifier",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_SwapIdPin(QStringLiteral("A")); },
+         "no swap identifiers",
+         nullptr,
+         nullptr,
+         {}},
+        {"no electrical type",
+         [&](TSchServer&, ISch_Component& R) { pin(R, "1")->SetState_Electrical(TPinElectrical(42)); },
+         "no KiCad pin type",
+         nullptr,
+         nullptr,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto& [path, before, server, document, r] = OpenCopyOfDemoLibrary();
+        ASSERT_TRUE(r);
+        ASSERT_EQ(PinsOf(*r).join(u' ').toStdString(),
+                  QStringLiteral("%1 %2").arg(cPin1, cPin2).toStdString());
+        if (c.Refused) {
+            try {
+                c.Edit(*server, *r);
+                ADD_FAILURE() << "the edit was taken";
+            } catch (const ESafecallException& e) {
+                EXPECT_TRUE(e.ErrorText().contains(QLatin1String(c.Refused))) << e.ErrorText().toStdString();
+            }
+            EXPECT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")));
+            EXPECT_EQ(testing_support::ReadFile(path), before) << "nothing refused is written";
+            continue;
+        }
+        c.Edit(*server, *r);
+        ASSERT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")))
+            << server->Errors.join(u'\n').toStdString();
+        // The symbol's own bytes change, those of every other symbol stay.
+        const qsizetype at = before.indexOf(c.From, before.indexOf("(symbol \"R\" (pin_numbers"));
+        ASSERT_GT(at, 0);
+        const QByteArray expected = QByteArray(before).replace(at, qstrlen(c.From), c.To);
+        EXPECT_EQ(testing_support::ReadFile(path).toStdString(), expected.toStdString());
+        EXPECT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")));
+        EXPECT_EQ(testing_support::ReadFile(path), expected) << "a second save has nothing more to write";
+        // Read again by a server of its own.
+        InterfacePtr<TSchServer> again(new TSchServer);
+        InterfacePtr<ISch_Lib> reread;
+        ASSERT_TRUE(Supports(again->GetSchDocumentByPath(path), reread))
+            << again->Errors.join(u'\n').toStdString();
+        QStringList pins;
+        for (const char* p : c.Pins)
+            pins << QLatin1String(p);
+        EXPECT_EQ(
+            PinsOf(*reread->GetState_SchComponentByLibRef(QStringLiteral("R"))).join(u' ').toStdString(),
+            pins.join(u' ').toStdString());
+    }
+}
+
+// A pin added and saved is the file's own: renamed after the save, the next save finds it;
+// a pin of a symbol loaded for placing is not edited there.
+TEST(SchLibraryDocument, APinAddedAndSavedIsEditedAgainAndAPlacedSymbolsPinIsNot) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const auto& [path, before, server, document, r] = OpenCopyOfDemoLibrary();
+    ASSERT_TRUE(r);
+    const InterfacePtr<ISch_BasicContainer> made = server->SchObjectFactory(sch::ePin, 0);
+    InterfacePtr<ISch_Pin> added;
+    ASSERT_TRUE(Supports(made, added));
+    added->SetState_Designator(QStringLiteral("3"));
+    added->SetState_PinLength(50);
+    added->SetState_Location(sch::TLocation{200, 0});
+    r->AddSchObject(made);
+    ASSERT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB"))) << server->Errors.join(u'\n').toStdString();
+    added->SetState_Name(QStringLiteral("TAP"));
+    r->RemoveSchObject(InterfacePtr<ISch_BasicContainer>(PinNumbered(*r, QStringLiteral("1")).Get()));
+    ASSERT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB"))) << server->Errors.join(u'\n').toStdString();
+    InterfacePtr<TSchServer> again(new TSchServer);
+    InterfacePtr<ISch_Lib> reread;
+    ASSERT_TRUE(Supports(again->GetSchDocumentByPath(path), reread));
+    EXPECT_EQ(PinsOf(*reread->GetState_SchComponentByLibRef(QStringLiteral("R"))).join(u' ').toStdString(),
+              std::string(cPin2) + " 3/TAP/4/50/200,0/0");
+
+    const InterfacePtr<TSchComponent> placed = LoadLibraryComponent(path, QStringLiteral("R"));
+    const InterfacePtr<ISch_Pin> pin = PinNumbered(*placed, QStringLiteral("2"));
+    ASSERT_TRUE(pin);
+    try {
+        pin->SetState_Name(QStringLiteral("X"));
+        ADD_FAILURE() << "a placed symbol's pin was renamed";
+    } catch (const ESafecallException& e) {
+        EXPECT_TRUE(e.ErrorText().contains(QLatin1String("changes in its library's symbol")))
+            << e.ErrorText().toStdString();
     }
 }
 

@@ -1,8 +1,12 @@
 // Scripts reach the editor's sheets as the script bindings publish them: "SchServer" gives
 // this editor's server, whose documents, components, pins and fields a script walks by
-// name, through the iterators and the schematic routines, on a sheet read from its file.
+// name, through the iterators and the schematic routines, on a sheet read from its file; a
+// script renames a library symbol's pin, which the library's save writes into its file.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include "editors/sch/SchLibraryDocument.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -116,6 +120,53 @@ TEST_F(SchServerScripts, TheSchematicRoutinesAnswerOnTheEditorsObjects) {
 )")
                                    .arg(Path));
     EXPECT_EQ(output, QStringLiteral("2 2 10k True True"));
+}
+
+TEST_F(SchServerScripts, AScriptRenamesALibrarySymbolsPinAndTheLibrarySavesIt) {
+    const QString demo =
+        QStringLiteral(RACKMERE_KICAD_DEMOS "/pic_programmer/libs/pic_programmer_schlib.kicad_sym");
+    if (!QFileInfo::exists(demo)) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const QString library =
+        testing_support::MakeTempDir() + QStringLiteral("/pic_programmer_schlib.kicad_sym");
+    ASSERT_TRUE(QFile::copy(demo, library));
+    QFile::setPermissions(library, QFile::ReadOwner | QFile::WriteOwner);
+    InterfacePtr<IServerDocument> document = TServerDocument::Make<sch_editor::TSchLibDocument>(
+        nullptr, QStringLiteral("SCHLIB"), library, *FModule->Server);
+    const QString output = Run(QStringLiteral(R"(
+  Sheet := SchServer.GetSchDocumentByPath('%1');
+  Part := Sheet.GetState_SchComponentByLibRef('R');
+  PinIt := Part.SchIterator_Create;
+  PinIt.AddFilter_ObjectSet(MkSet(ePin));
+  Pin := PinIt.FirstSchObject;
+  while Pin <> nil do
+  begin
+    if Pin.Designator = '2' then Pin.Name := 'WIPER';
+    Write(Pin.Designator + '=' + Pin.Name + ';');
+    Pin := PinIt.NextSchObject;
+  end;
+  Part.SchIterator_Destroy(PinIt);
+)")
+                                   .arg(library));
+    EXPECT_EQ(output, QStringLiteral("1=;2=WIPER;"));
+    ASSERT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")))
+        << FModule->Server->Errors.join(u'\n').toStdString();
+    const QByteArray written = testing_support::ReadFile(library);
+    EXPECT_TRUE(
+        written.contains("(name \"WIPER\" (effects (font (size 1.524 1.524))))\n        (number \"2\""))
+        << "the resistor's pin 2 is named in the file";
+    // What the file cannot hold stops the script with the reason.
+    const TScriptRun refused = RunScript(QStringLiteral(R"(var Sheet, Part, PinIt, Pin;
+begin
+  Sheet := SchServer.GetSchDocumentByPath('%1');
+  Part := Sheet.GetState_SchComponentByLibRef('R');
+  PinIt := Part.SchIterator_Create;
+  PinIt.AddFilter_ObjectSet(MkSet(ePin));
+  Pin := PinIt.FirstSchObject;
+  Pin.Description := 'anode';
+end.)")
+                                             .arg(library));
+    EXPECT_TRUE(refused.Error.contains(QLatin1String("a KiCad pin has no description")))
+        << refused.Error.toStdString();
 }
 
 } // namespace sch_script_test

@@ -1,0 +1,427 @@
+#include "editors/sch/SchLibraryPins.h"
+
+#include <algorithm>
+
+#include "editors/sch/SchLibraryDocument.h"
+#include "editors/sch/SchUnits.h"
+#include "platform/Exception.h"
+#include "rtl/util/Rt_SExpression.h"
+
+namespace sch_editor {
+
+namespace {
+
+// A pin is at most this long (ten inches), as KiCad's symbol editor allows.
+constexpr int32_t cMaxPinLength = 10000;
+
+// The unit vector of a model orientation (counter-clockwise from +X, Y up).
+void Direction(int32_t AQuarterTurns, int32_t& X, int32_t& Y) {
+    static const int32_t dx[] = {1, 0, -1, 0}, dy[] = {0, 1, 0, -1};
+    X = dx[AQuarterTurns & 3];
+    Y = dy[AQuarterTurns & 3];
+}
+
+// The connection point: the model keeps a pin's body end and its direction to that point.
+sch::TLocation HotPoint(const sch::TLocation& ABodyEnd, sch::TRotationBy90 AOrientation, int32_t ALength) {
+    int32_t dx = 0, dy = 0;
+    Direction(int32_t(AOrientation), dx, dy);
+    return sch::TLocation{ABodyEnd.X + dx * ALength, ABodyEnd.Y + dy * ALength};
+}
+
+TSchComponent* ComponentOf(const TSchPin& APin) {
+    return dynamic_cast<TSchComponent*>(APin.Owner);
+}
+
+QString Described(const TSchPin& APin) {
+    const TSchComponent* component = ComponentOf(APin);
+    return QStringLiteral("pin %1 of %2").arg(APin.Text, component ? component->Text : QString());
+}
+
+QByteArray TypeKeyword(const TSchPin& APin) {
+    switch (APin.Electrical) {
+    case eElectricInput:
+        return "input";
+    case eElectricIO:
+        return "bidirectional";
+    case eElectricOutput:
+        return "output";
+    case eElectricOpenCollector:
+        return "open_collector";
+    case eElectricPassive:
+        return "passive";
+    case eElectricHiZ:
+        return "tri_state";
+    case eElectricOpenEmitter:
+        return "open_emitter";
+    case eElectricPower:
+        return "power_in";
+    }
+    throw EFileError(
+        QStringLiteral("%1: no KiCad pin type is %2").arg(Described(APin)).arg(int(APin.Electrical)));
+}
+
+QByteArray Mm(int32_t AMils) {
+    QByteArray text = QByteArray::number(MillimetresOf(AMils), 'f', 4);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    return text == "-0" ? QByteArray("0") : text;
+}
+
+// The pin's "(at x y angle)" in its symbol's body (Y up, mm); the file's angle points from
+// the connection point to the body.
+QByteArray AtNode(const TSchPin& APin, const sch::TLocation& AAnchor) {
+    const sch::TLocation hot = HotPoint(APin.Location, APin.Orientation, APin.PinLength);
+    return "(at " + Mm(hot.X - AAnchor.X) + ' ' + Mm(hot.Y - AAnchor.Y) + ' ' +
+           QByteArray::number((int32_t(APin.Orientation) + 2) % 4 * 90) + ')';
+}
+
+QByteArray NameToken(const TSchPin& APin) {
+    return TSExprDocument::Quote(APin.PinName.isEmpty() ? QStringLiteral("~") : APin.PinName);
+}
+
+QByteArray NewPinNode(const TSchPin& APin, const sch::TLocation& AAnchor) {
+    CheckedPinText(APin.Text, "number");
+    CheckedPinText(APin.PinName, "name");
+    return "(pin " + TypeKeyword(APin) + " line " + AtNode(APin, AAnchor) + " (length " + Mm(APin.PinLength) +
+           ')' + (APin.Hidden ? " hide" : "") + "\n        (name " + NameToken(APin) +
+           " (effects (font (size 1.27 1.27))))\n        (number " + TSExprDocument::Quote(APin.Text) +
+           " (effects (font (size 1.27 1.27))))\n      )";
+}
+
+uint32_t HideToken(const TSExprDocument& D, uint32_t APin) {
+    for (uint32_t c : D.Children(APin))
+        if (D.Raw(c) == "hide") return c;
+    return cSExprNone;
+}
+
+} // namespace
+
+bool InSymbolLibrary(const TSchComponent& AComponent) {
+    return AComponent.Owner && AComponent.Owner->GetState_ObjectId() == sch::eSchLib;
+}
+
+void CheckLibraryPin(const TSchPin& APin) {
+    const TSchComponent* component = ComponentOf(APin);
+    if (!component || !InSymbolLibrary(*component))
+        throw Exception(
+            QStringLiteral("%1: a placed symbol's pin changes in its library's symbol (edit it there, "
+                           "then update the sheet from the library)")
+                .arg(Described(APin)));
+}
+
+QString CheckedPinText(const QString& AText, const char* AWhat) {
+    for (const QChar c : AText)
+        if (c.category() == QChar::Other_Control)
+            throw Exception(
+                QStringLiteral("the pin %1 \"%2\" holds a control character, which KiCad does not "
+                               "keep in a pin's %1")
+                    .arg(QLatin1String(AWhat), QString(AText).replace(c, u'?')));
+    if (QLatin1String(AWhat) == QLatin1String("name") && AText == QLatin1String("~"))
+        throw Exception(
+            QStringLiteral("a pin named \"~\" has no name in KiCad; give it an empty name instead"));
+    return AText;
+}
+
+namespace {
+
+TReadPin ReadPinsOf(const TSchPin& APin, const InterfacePtr<ISch_BasicContainer>& AObject) {
+    return {AObject,        APin.Text,   APin.PinName,     APin.Electrical,
+            APin.PinLength, APin.Hidden, APin.Orientation, APin.Location};
+}
+
+} // namespace
+
+std::vector<TReadPin> ReadPinsOf(const TSchComponent& AComponent) {
+    std::vector<TReadPin> pins;
+    for (const auto& child : AComponent.Children)
+        if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) pins.push_back(ReadPinsOf(*pin, child));
+    return pins;
+}
+
+bool PinsEdited(const TSchComponent& AComponent, const std::vector<TReadPin>& Read) {
+    const std::vector<TReadPin> current = ReadPinsOf(AComponent);
+    return current.size() != Read.size() ||
+           !std::equal(current.begin(), current.end(), Read.begin(),
+                       [](const TReadPin& a, const TReadPin& b) {
+                           return a.Pin.Get() == b.Pin.Get() && a.Number == b.Number && a.Name == b.Name &&
+                                  a.Electrical == b.Electrical && a.Length == b.Length &&
+                                  a.Hidden == b.Hidden && a.Orientation == b.Orientation &&
+                                  a.Location.X == b.Location.X && a.Location.Y == b.Location.Y;
+                       });
+}
+
+void AddPinEdits(const TSExprDocument& D, uint32_t Symbol, const TSchComponent& AComponent,
+                 const std::vector<TReadPin>& Read, TByteEdits& Edits, std::vector<TReadPin>& Now) {
+    const QString symbolName = AComponent.Text;
+    // With no pin changed there is nothing to look for in the file.
+    if (!PinsEdited(AComponent, Read)) {
+        Now = Read;
+        return;
+    }
+    // The pins of the first unit and body style, in the order the library's reader takes them.
+    std::vector<uint32_t> nodes, subOf;
+    uint32_t firstUnit = cSExprNone, lastShown = cSExprNone;
+    for (uint32_t sub : D.Children(Symbol)) {
+        int32_t unit = 0, style = 0;
+        if (D.Head(sub) != "symbol" || !SymbolUnitOf(D.Utf8(D.Item(sub, 1)), unit, style)) continue;
+        if ((unit != 0 && unit != 1) || (style != 0 && style != 1)) continue;
+        lastShown = sub;
+        if (unit == 1 && firstUnit == cSExprNone) firstUnit = sub;
+        for (uint32_t c : D.Children(sub))
+            if (D.Head(c) == "pin") nodes.push_back(c), subOf.push_back(sub);
+    }
+    if (nodes.size() != Read.size())
+        throw EFileError(QStringLiteral("%1: the symbol's file holds %2 pins of its first unit, %3 were read")
+                             .arg(symbolName)
+                             .arg(nodes.size())
+                             .arg(Read.size()));
+    const sch::TLocation anchor = AComponent.Location;
+    // The pins kept, each with its sub-symbol, in the file's order.
+    std::vector<std::pair<uint32_t, TReadPin>> kept;
+    for (size_t i = 0; i < Read.size(); ++i) {
+        const TReadPin& was = Read[i];
+        const uint32_t n = nodes[i];
+        const auto child = std::find_if(AComponent.Children.begin(), AComponent.Children.end(),
+                                        [&](const auto& c) { return c.Get() == was.Pin.Get(); });
+        if (child == AComponent.Children.end()) {
+            // A removed pin takes its lines with it.
+            uint32_t begin = D.Node(n).Begin;
+            const QByteArray& bytes = D.Bytes();
+            while (begin > 0 && (bytes[begin - 1] == ' ' || bytes[begin - 1] == '\t'))
+                --begin;
+            if (begin > 0 && bytes[begin - 1] == '\n') --begin;
+            Edits.emplace_back(begin, D.Node(n).End, QByteArray());
+            continue;
+        }
+        const TSchPin& pin = *static_cast<TSchPin*>(child->Get());
+        const auto replace = [&](uint32_t ANode, QByteArray AText) {
+            if (ANode == cSExprNone) D.Fail(n, QStringLiteral("the pin has no such item"));
+            Edits.emplace_back(D.Node(ANode).Begin, D.Node(ANode).End, std::move(AText));
+        };
+        if (pin.Text != was.Number)
+            replace(D.Item(D.Find(n, "number"), 1),
+                    TSExprDocument::Quote(CheckedPinText(pin.Text, "number")));
+        if (pin.PinName != was.Name) {
+            CheckedPinText(pin.PinName, "name");
+            replace(D.Item(D.Find(n, "name"), 1), NameToken(pin));
+        }
+        if (pin.Electrical != was.Electrical) replace(D.Item(n, 1), TypeKeyword(pin));
+        const sch::TLocation hot = HotPoint(pin.Location, pin.Orientation, pin.PinLength),
+                             wasHot = HotPoint(was.Location, was.Orientation, was.Length);
+        if (hot.X != wasHot.X || hot.Y != wasHot.Y || pin.Orientation != was.Orientation)
+            replace(D.Find(n, "at"), AtNode(pin, anchor));
+        if (pin.PinLength != was.Length) {
+            if (const uint32_t length = D.Find(n, "length"); length != cSExprNone)
+                replace(D.Item(length, 1), Mm(pin.PinLength));
+            else
+                Edits.emplace_back(D.Node(D.Find(n, "at")).End, D.Node(D.Find(n, "at")).End,
+                                   " (length " + Mm(pin.PinLength) + ')');
+        }
+        if (pin.Hidden != was.Hidden) {
+            const uint32_t hide = HideToken(D, n);
+            if (pin.Hidden && hide == cSExprNone) {
+                const uint32_t after =
+                    D.Find(n, "length") != cSExprNone ? D.Find(n, "length") : D.Find(n, "at");
+                Edits.emplace_back(D.Node(after).End, D.Node(after).End, QByteArray(" hide"));
+            } else if (!pin.Hidden && hide != cSExprNone) {
+                Edits.emplace_back(D.Node(hide).Begin - 1, D.Node(hide).End, QByteArray());
+            }
+        }
+        kept.emplace_back(subOf[i], ReadPinsOf(pin, *child));
+    }
+    // New pins go into the first unit (a unit of their own when the symbol has none).
+    QByteArray added;
+    std::vector<TReadPin> addedPins;
+    for (const auto& child : AComponent.Children) {
+        auto* pin = dynamic_cast<TSchPin*>(child.Get());
+        if (!pin ||
+            std::any_of(Read.begin(), Read.end(), [&](const TReadPin& r) { return r.Pin.Get() == pin; }))
+            continue;
+        added += "  " + NewPinNode(*pin, anchor) + "\n    ";
+        addedPins.push_back(ReadPinsOf(*pin, child));
+    }
+    const uint32_t into = firstUnit != cSExprNone ? firstUnit : lastShown;
+    if (!added.isEmpty()) {
+        if (into != cSExprNone)
+            Edits.emplace_back(D.Node(into).End - 1, D.Node(into).End - 1, added);
+        else
+            Edits.emplace_back(D.Node(Symbol).End - 1, D.Node(Symbol).End - 1,
+                               "  (symbol " + TSExprDocument::Quote(symbolName + QStringLiteral("_1_1")) +
+                                   "\n    " + added + ")\n  ");
+    }
+    // What the file holds after the save, in the order it is read: the new pins follow the
+    // kept ones of their unit.
+    Now.clear();
+    bool placed = addedPins.empty();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        Now.push_back(kept[i].second);
+        if (!placed && kept[i].first == into && (i + 1 == kept.size() || kept[i + 1].first != into)) {
+            Now.insert(Now.end(), addedPins.begin(), addedPins.end());
+            placed = true;
+        }
+    }
+    if (!placed) {
+        // Their unit holds no kept pin: it stands among the others in the file's order.
+        size_t at = 0;
+        for (; at < kept.size(); ++at)
+            if (into != cSExprNone && D.Node(kept[at].first).Begin > D.Node(into).Begin) break;
+        Now.insert(Now.begin() + qsizetype(at), addedPins.begin(), addedPins.end());
+    }
+}
+
+// ---------------------------------------------------------------- a library pin's edits
+
+namespace {
+
+// Gives the pin the orientation and length with its connection point where it was: the
+// body end moves.
+void KeepConnection(TSchPin& APin, sch::TRotationBy90 AOrientation, int32_t ALength) {
+    const sch::TLocation hot = HotPoint(APin.Location, APin.Orientation, APin.PinLength);
+    APin.Orientation = AOrientation;
+    APin.PinLength = ALength;
+    int32_t dx = 0, dy = 0;
+    Direction(int32_t(AOrientation), dx, dy);
+    APin.Location = sch::TLocation{hot.X - dx * ALength, hot.Y - dy * ALength};
+    APin.SetBounds(hot.X, hot.Y, APin.Location.X, APin.Location.Y);
+}
+
+} // namespace
+
+void TSchPin::SetState_Name(const QString& AValue) {
+    CheckLibraryPin(*this);
+    PinName = CheckedPinText(AValue, "name");
+}
+
+void TSchPin::SetState_Designator(const QString& AValue) {
+    CheckLibraryPin(*this);
+    Text = CheckedPinText(AValue, "number");
+}
+
+void TSchPin::SetState_Electrical(TPinElectrical AValue) {
+    CheckLibraryPin(*this);
+    if (AValue < eElectricInput || AValue > eElectricPower)
+        throw Exception(QStringLiteral("%1: no KiCad pin type is %2").arg(Described(*this)).arg(int(AValue)));
+    Electrical = AValue;
+}
+
+void TSchPin::SetState_PinLength(int32_t AValue) {
+    CheckLibraryPin(*this);
+    if (AValue < 0 || AValue > cMaxPinLength)
+        throw Exception(QStringLiteral("%1: a pin's length is 0 to %2 mils, not %3")
+                            .arg(Described(*this))
+                            .arg(cMaxPinLength)
+                            .arg(AValue));
+    KeepConnection(*this, Orientation, AValue);
+}
+
+void TSchPin::SetState_Orientation(sch::TRotationBy90 AValue) {
+    CheckLibraryPin(*this);
+    if (AValue < sch::eRotate0 || AValue > sch::eRotate270)
+        throw Exception(QStringLiteral("%1: a pin points along a quarter turn").arg(Described(*this)));
+    KeepConnection(*this, AValue, PinLength);
+}
+
+void TSchPin::SetState_IsHidden(bool AValue) {
+    CheckLibraryPin(*this);
+    Hidden = AValue;
+}
+
+void TSchPin::SetState_Description(const QString&) {
+    throw Exception(QStringLiteral("%1: a KiCad pin has no description (the symbol's fields hold text)")
+                        .arg(Described(*this)));
+}
+
+void TSchPin::SetState_Width(int32_t) {
+    throw Exception(QStringLiteral("%1: a KiCad pin has no bus width").arg(Described(*this)));
+}
+
+void TSchPin::SetState_DefaultValue(const QString&) {
+    throw Exception(QStringLiteral("%1: a KiCad pin has no default value").arg(Described(*this)));
+}
+
+void TSchPin::SetState_FormalType(sch::TStdLogicState) {
+    throw Exception(QStringLiteral("%1: a KiCad pin has no formal type").arg(Described(*this)));
+}
+
+void TSchPin::SetState_ShowName(bool) {
+    throw Exception(
+        QStringLiteral("%1: KiCad shows or hides the names of all a symbol's pins at once, in the "
+                       "symbol's pin_names")
+            .arg(Described(*this)));
+}
+
+void TSchPin::SetState_ShowDesignator(bool) {
+    throw Exception(QStringLiteral("%1: KiCad shows or hides the numbers of all a symbol's pins at once, in "
+                                   "the symbol's pin_numbers")
+                        .arg(Described(*this)));
+}
+
+void TSchPin::SetState_HiddenNetName(const QString&) {
+    throw Exception(QStringLiteral("%1: a hidden KiCad power pin joins the net of its name; rename the pin")
+                        .arg(Described(*this)));
+}
+
+namespace {
+
+[[noreturn]] void NoPinSymbols(const TSchPin& APin) {
+    throw Exception(QStringLiteral("%1: a KiCad pin has one graphic style (line, inverted, clock...), not "
+                                   "IEEE symbols")
+                        .arg(Described(APin)));
+}
+
+[[noreturn]] void NoSwapIds(const TSchPin& APin) {
+    throw Exception(QStringLiteral("%1: a KiCad pin has no swap identifiers").arg(Described(APin)));
+}
+
+} // namespace
+
+void TSchPin::SetState_Symbol_Inner(sch::TIeeeSymbol) {
+    NoPinSymbols(*this);
+}
+void TSchPin::SetState_Symbol_Outer(sch::TIeeeSymbol) {
+    NoPinSymbols(*this);
+}
+void TSchPin::SetState_Symbol_InnerEdge(sch::TIeeeSymbol) {
+    NoPinSymbols(*this);
+}
+void TSchPin::SetState_Symbol_OuterEdge(sch::TIeeeSymbol) {
+    NoPinSymbols(*this);
+}
+void TSchPin::SetState_SwapIdPart(const QString&) {
+    NoSwapIds(*this);
+}
+void TSchPin::SetState_SwapIdPin(const QString&) {
+    NoSwapIds(*this);
+}
+void TSchPin::SetState_SwapIdPartPin(const QString&) {
+    NoSwapIds(*this);
+}
+void TSchPin::SetState_SwapIdPair(const QString&) {
+    NoSwapIds(*this);
+}
+
+void TSchComponent::AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) {
+    auto* pin = dynamic_cast<TSchPin*>(AObject.Get());
+    if (pin && Sheet)
+        throw Exception(
+            QStringLiteral("%1: a placed symbol's pins come from its library's symbol").arg(Text));
+    Children.push_back(AObject);
+    auto* library = dynamic_cast<TSchLibrary*>(Owner);
+    if (!pin || !library) return;
+    // The library answers the pin's handle, and shows it with the unit it edits.
+    pin->Owner = this;
+    pin->OwnerPartId = Parts > 1 ? 1 : 0;
+    library->Live.insert(static_cast<IInterface*>(static_cast<ISch_BasicContainer*>(pin)));
+}
+
+void TSchComponent::RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) {
+    if (dynamic_cast<TSchPin*>(AObject.Get()) && Sheet)
+        throw Exception(
+            QStringLiteral("%1: a placed symbol's pins come from its library's symbol").arg(Text));
+    std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });
+    if (auto* library = dynamic_cast<TSchLibrary*>(Owner))
+        library->Live.erase(static_cast<IInterface*>(AObject.Get()));
+}
+
+} // namespace sch_editor

@@ -1,0 +1,58 @@
+// The pins of a symbol library's symbols as the library tools and scripts edit them: a pin's
+// name, number, electrical type, length, side and visibility changed, a pin added or removed,
+// and the library's file written with just those changes (every other byte as read). The
+// pins edited are those of the symbol's first unit and body style, as the library shows
+// them; KiCad keeps no description, width or default value of a pin, so those are refused
+// with the reason, as is a pin of a placed symbol (it changes in its library).
+#pragma once
+
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "editors/sch/SchObjects.h"
+
+class TSExprDocument;
+
+namespace sch_editor {
+
+// A pin of a library symbol as its file holds it, in the file's order.
+struct TReadPin {
+    InterfacePtr<ISch_BasicContainer> Pin;
+    QString Number, Name;
+    TPinElectrical Electrical = eElectricPassive;
+    int32_t Length = 0;
+    bool Hidden = false;
+    sch::TRotationBy90 Orientation = sch::eRotate0;
+    sch::TLocation Location;
+};
+
+// The component's pins as they are now, which a save compares with the model.
+std::vector<TReadPin> ReadPinsOf(const TSchComponent& AComponent);
+
+// Whether any of the component's pins changed, was added or removed since Read was taken.
+bool PinsEdited(const TSchComponent& AComponent, const std::vector<TReadPin>& Read);
+
+// Byte edits of a file: [begin, end) and what stands there now.
+using TByteEdits = std::vector<std::tuple<uint32_t, uint32_t, QByteArray>>;
+
+// Adds to Edits the changes of the component's pins since Read was taken, made to its symbol
+// (node Symbol of D); Now is what Read is to be after the save. EFileError names the
+// symbol, the pin and why the file cannot hold what was asked.
+void AddPinEdits(const TSExprDocument& D, uint32_t Symbol, const TSchComponent& AComponent,
+                 const std::vector<TReadPin>& Read, TByteEdits& Edits, std::vector<TReadPin>& Now);
+
+// The pin's component when it is a library's, whose save writes the pin's edits; raises with
+// the reason for a pin of a placed symbol.
+void CheckLibraryPin(const TSchPin& APin);
+
+// A pin name or number KiCad can hold; raises with the reason for one it cannot.
+QString CheckedPinText(const QString& AText, const char* AWhat);
+
+// The component is a symbol of a library document.
+bool InSymbolLibrary(const TSchComponent& AComponent);
+
+} // namespace sch_editor
