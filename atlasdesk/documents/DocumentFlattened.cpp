@@ -82,6 +82,15 @@ std::unique_ptr<TSourceDocument> TDocumentFlattened::CreateSameKind() {
     return std::make_unique<TDocumentFlattened>(Project(), FullPath());
 }
 
+TdxTreeListNode* TDocumentFlattened::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
+    // Its channel classes stay collapsed beneath it.
+    TdxTreeListNode* node =
+        AddTreeObjectNode(Tree, ParentNode, QStringLiteral("Flattened Hierarchy"), this, GetImageIndex());
+    for (int32_t i = 0; i < ChannelClasses.GetCount(); ++i)
+        if (TAbstractObject* channel = ChannelClasses.GetItem(i)) channel->AddToTree(Tree, node);
+    return node;
+}
+
 // ---------------------------------------------------------------- gathering
 
 TNet* TDocumentFlattened::AddFlatNet(TNet& Source, TConnectiveList& List) {

@@ -369,6 +369,8 @@ public:
     TDocumentFlattened(TProject* AProject, const QString& AFullPath);
     ~TDocumentFlattened() override;
     std::unique_ptr<TSourceDocument> CreateSameKind() override;
+    // "Flattened Hierarchy", whichever sheet is on top: its path is the top sheet's.
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
 
     void AddDocument(TSourceDocument& Document);
     // Every item takes its flat net; the flat nets are analysed.

@@ -335,7 +335,9 @@ void TNavigationFrame::FillDocuments() {
                 std::find(compiled.begin(), compiled.end(), document) == compiled.end() &&
                 !StandsForItsSheet(document))
                 add(document);
-        add(FProject.FlattenedDocument());
+        // The whole design captions itself, not as its top sheet.
+        if (TSourceDocument* flattened = FProject.FlattenedDocument())
+            flattened->AddToTree(Tree_Documents, nullptr);
     }
     if (Tree_Documents->TopCount() == 0) return;
     QStandardItem* first = Tree_Documents->TopNodes(0);

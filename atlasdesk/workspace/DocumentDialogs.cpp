@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QVBoxLayout>
 
 #include "atlasdesk/documents/DocumentSave.h"
@@ -74,6 +75,14 @@ TChangedDocumentsForm::TChangedDocumentsForm(const QStringList& Paths, QWidget* 
     FGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FGrid->Columns(cNameColumn)->SetWidth(220);
     FGrid->Columns(cPathColumn)->SetWidth(220);
+    // A group's header reads white on grey across the grid, apart from its documents.
+    FGrid->OnCustomDrawCell = [](const TXPTreeList*, const TdxTreeListNode* Node, const TXPTreeListColumn*,
+                                 TXPTreeList::TCellColors& Colors) {
+        if (!Node || Node->parent()) return;
+        Colors.Background = QColor(128, 128, 128);
+        Colors.Font = QColor(Qt::white);
+        Colors.OwnFont = true;
+    };
     layout->addWidget(FGrid);
     FOk = new QPushButton(QStringLiteral("OK"), this);
     FOk->setObjectName(QStringLiteral("Button_OK"));

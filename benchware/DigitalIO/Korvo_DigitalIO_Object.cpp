@@ -256,10 +256,15 @@ void TKorvo_DigitalIOConfigurable::LoadInstrument() {
     } else if (core) {
         InstrumentIndex = uint8_t(core->GetJTagIndex_FromCore());
     }
-    Application = live ? FindDigitalIOApplication(workbench, device).Get() : nullptr;
-    if (Application) {
-        Designator = Application->GetInstrumentDesignator(InstrumentIndex);
-        configuration = Application->GetInstrumentConfiguration(InstrumentIndex);
+    // Held while it is asked: asking may compile the design, after which the devices view
+    // has the bank drop what it knew, the application among it.
+    const InterfacePtr<IKorvo_Digital_IO_Application> application =
+        live ? FindDigitalIOApplication(workbench, device) : nullptr;
+    Application = application.Get();
+    if (application) {
+        Designator = application->GetInstrumentDesignator(InstrumentIndex);
+        configuration = application->GetInstrumentConfiguration(InstrumentIndex);
+        Application = application.Get();
     } else if (core) {
         Designator = core->GetComponentDesignator();
         configuration = GetSignalParameterText(core);

@@ -708,7 +708,22 @@ void TKorvoPortPanel::RefreshPlaceholders(int AMask) {
     }
     if (AMask & cRowMask_Hard) Label_NoHardDevices->setVisible(!FPort || FPort->GetHardDeviceCount() == 0);
     if (AMask & cRowMask_Soft) Label_NoSoftDevices->setVisible(!FPort || FPort->GetSoftDeviceCount() == 0);
+    // The message painted under the soft chain, and as its hint what differs.
+    InterfacePtr<IKorvoPort_Internal> port;
+    const QString message = SoftChainMessage();
+    setToolTip(message.isEmpty() || !Supports(FPort, port)
+                   ? QString()
+                   : message + u'\n' + port->GetSoftChainDifferences());
     PlacePlaceholders();
+}
+
+QString TKorvoPortPanel::SoftChainMessage() const {
+    InterfacePtr<IKorvoPort_Internal> port;
+    if (!Supports(FPort, port) || FPort->GetSoftDeviceCount() == 0 || port->GetSoftDevicesMatchDesign())
+        return QString();
+    QString text = QStringLiteral("Soft chain does not match selected project");
+    if (FPort->GetHardDeviceCount() > 1) text += u's';
+    return text;
 }
 
 void TKorvoPortPanel::PlacePlaceholders() {
@@ -1035,10 +1050,7 @@ void TKorvoPortPanel::paintEvent(QPaintEvent*) {
             painter.drawText(end, Qt::AlignCenter, text);
         }
     }
-    InterfacePtr<IKorvoPort_Internal> port;
-    if (Supports(FPort, port) && FPort->GetSoftDeviceCount() > 0 && !port->GetSoftDevicesMatchDesign()) {
-        QString text = QStringLiteral("Soft chain does not match selected project");
-        if (FPort->GetHardDeviceCount() > 1) text += u's';
+    if (const QString text = SoftChainMessage(); !text.isEmpty()) {
         painter.setPen(cRed);
         painter.setFont(Label_NoSoftDevices->font());
         const int top = RowGeometry(ePanelRow_Soft).Top + RowGeometry(ePanelRow_Soft).PlaceholderCentre +

@@ -162,6 +162,9 @@ public:
     void RefreshPlaceholders(int AMask);
     void RefreshRowStates(int AMask);
     int GetPreferredWidth() const;
+    // "Soft chain does not match selected project(s)" while the soft devices are not the
+    // cores the linked projects put there; empty while they are.
+    QString SoftChainMessage() const;
     void SetBoundsAndLayout(int ALeft, int AWidth);
     void LayoutRows();
     void UpdateDevicePanels();

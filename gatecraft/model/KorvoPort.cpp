@@ -534,6 +534,30 @@ void TKorvoPort::UpdateSoftMatch() {
             link && link->GetExpectedCore() && link->GetExpectedCore().Get() == link->GetKorvoCore().Get();
     }
     FSoftDevicesMatchDesign = matches;
+    FSoftChainDifferences = matches ? QString() : SoftChainDifferences(design);
+}
+
+QString TKorvoPort::SoftChainDifferences(const TDesignCores& ADesign) {
+    // A core as the design names it: its library reference and designator.
+    const auto named = [](const InterfacePtr<IKorvoCore>& ACore) {
+        if (!ACore) return QStringLiteral("nothing");
+        const QString designator = ACore->GetComponentDesignator();
+        return designator.isEmpty() ? ACore->GetLibraryReference()
+                                    : ACore->GetLibraryReference() + QStringLiteral(" (") + designator + u')';
+    };
+    QStringList lines;
+    const TLinks& soft = FLinks[eChannel_Soft];
+    for (size_t i = 0; i < soft.size(); ++i) {
+        const InterfacePtr<IDeviceLink_Soft> link = As<IDeviceLink_Soft>(soft[i]);
+        const InterfacePtr<IKorvoCore> expected = i < ADesign.Cores.size() ? ADesign.Cores[i] : nullptr;
+        if (link && expected && link->GetKorvoCore().Get() == expected.Get()) continue;
+        lines << QStringLiteral("Soft device %1 is %2; the project has %3 there.")
+                     .arg(i)
+                     .arg(soft[i]->GetDeviceName(), named(expected));
+    }
+    for (size_t i = soft.size(); i < ADesign.Cores.size(); ++i)
+        lines << QStringLiteral("The project's %1 is not on the soft chain.").arg(named(ADesign.Cores[i]));
+    return lines.join(u'\n');
 }
 
 TChannelSet TKorvoPort::UpdateDeviceStates(TChannelSet AChains) {

@@ -82,6 +82,7 @@ public:
     void DeleteHardDevice(int32_t AIndex) override { Delete(eChannel_Hard, AIndex); }
     void DeleteSoftDevice(int32_t AIndex) override { Delete(eChannel_Soft, AIndex); }
     bool GetSoftDevicesMatchDesign() override { return FSoftDevicesMatchDesign; }
+    QString GetSoftChainDifferences() override { return FSoftChainDifferences; }
     bool HoldsJtagPort(const IJtagPort* AJtagPort) override { return AJtagPort && AJtagPort == FJtagPort; }
     IKorvoWorkbench_Internal* GetWorkbench() override { return FWorkbench; }
     int32_t IndexOfDevice(TChannel AChain, const IDeviceLink* ALink) override;
@@ -111,6 +112,8 @@ private:
     bool BuildVirtualSoftDevices(bool AForce);
     TDesignCores CollectDesignCores();
     void UpdateSoftMatch();
+    // One line per soft device the design does not put where it is, and per core past the chain.
+    QString SoftChainDifferences(const TDesignCores& ADesign);
     TChannelSet UpdateDeviceStates(TChannelSet AChains);
     InterfacePtr<IProjectLink> FindProjectLinkForPath(const QString& AProjectPath);
     void RememberPort();
@@ -124,6 +127,7 @@ private:
     QString FDescription;
     TLinks FLinks[3];
     bool FSoftDevicesMatchDesign = true;
+    QString FSoftChainDifferences;
     bool FBusy = false;
 };
 

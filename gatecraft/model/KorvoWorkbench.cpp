@@ -677,7 +677,7 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
 
 void TKorvoWorkbench::HandleDocumentEvent(const InterfacePtr<IDocumentNotification>& ANotification) {
     const int32_t code = ANotification->GetCode();
-    if (code != cDocumentOpening && code != cDocumentBeforeClose) return;
+    if (code != cDocumentOpening && code != cDocumentBeforeClose && code != cDocumentCompiled) return;
     const InterfacePtr<IServerDocument> document = ANotification->GetServerDocument();
     if (!document) return;
     const QString kind = document->GetKind();
@@ -689,6 +689,10 @@ void TKorvoWorkbench::HandleDocumentEvent(const InterfacePtr<IDocumentNotificati
     const InterfacePtr<IProject> project =
         workspace ? workspace->DM_GetProjectFromPath(document->GetFileName()) : nullptr;
     if (!project) return;
+    if (code == cDocumentCompiled) {
+        ProjectCompiled(project, fpga, board);
+        return;
+    }
     if (board) {
         if (code == cDocumentOpening)
             AddPCBProjectLinkForProject(project);
@@ -776,6 +780,56 @@ void TKorvoWorkbench::RemoveProjectLinkForProject(const InterfacePtr<IProject>& 
         }
     }
     NotifyProjectCoreTreeChanged();
+}
+
+void TKorvoWorkbench::ProjectCompiled(const InterfacePtr<IProject>& AProject, bool AFpga, bool ABoard) {
+    if (AFpga) {
+        RelinkCompiledProject(AProject);
+    } else if (ABoard) {
+        if (const InterfacePtr<IPCBProjectLink> link = FindPCBProjectLink(AProject)) {
+            InterfacePtr<IPCBProjectLink_Internal> internal;
+            if (Supports(link, internal)) internal->ReloadComponents();
+        }
+        NotifyProjectCoreTreeChanged();
+    } else {
+        RefreshAllHardDevices(false);
+    }
+    for (const auto& port : VisiblePorts())
+        CheckSoftDeviceResources(InterfacePtr<IKorvoPort>(port.Get()), true);
+}
+
+bool TKorvoWorkbench::RelinkCompiledProject(const InterfacePtr<IProject>& AProject) {
+    BeginUpdate();
+    Notify(cKorvoBeginUpdate);
+    TFinally ended([this] {
+        Notify(cKorvoEndUpdate);
+        EndUpdate();
+    });
+    // The compile has written the project's structure anew: its cores may have come, gone
+    // or moved along the soft chain.
+    bool coresChanged = false;
+    for (const auto& link : FProjectLinks) {
+        InterfacePtr<IProjectLink_Internal> internal;
+        if (link->GetProject().Get() == AProject.Get() && Supports(link, internal))
+            coresChanged = internal->ReloadCores() || coresChanged;
+    }
+    bool chainsChanged = false;
+    for (const auto& port : VisiblePorts()) {
+        for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> device = port->GetHardDevice(i);
+            InterfacePtr<IDeviceLink_Hard> hard;
+            if (!device || device->GetProject().Get() != AProject.Get() || !Supports(device, hard)) continue;
+            hard->RebuildFlows();
+            RefreshHardDevice(device, true);
+        }
+        if (!coresChanged) continue;
+        // The soft devices are matched against the cores again, by position.
+        const TChannelSet rebuilt = port->ScanChains(TChannelSet{eChannel_Soft}, false, true, nullptr, 0);
+        port->RefreshChains(rebuilt, cKorvoRefresh_Notify, 0, nullptr);
+        chainsChanged = chainsChanged || !rebuilt.IsEmpty();
+    }
+    if (coresChanged) NotifyProjectCoreTreeChanged();
+    return coresChanged || chainsChanged;
 }
 
 void TKorvoWorkbench::NotifyProjectCoreTreeChanged() {

@@ -188,6 +188,11 @@ private:
     void AddPCBProjectLinkForProject(const InterfacePtr<IProject>& AProject);
     void RemovePCBProjectLinkForProject(const InterfacePtr<IProject>& AProject);
     void RemoveProjectLinkForProject(const InterfacePtr<IProject>& AProject);
+    // The workspace compiled a project: an FPGA project's cores are read again and its soft
+    // devices matched against them, a board's FPGA components read again.
+    void ProjectCompiled(const InterfacePtr<IProject>& AProject, bool AFpga, bool ABoard);
+    // Whether the FPGA project's cores or any port's chains changed.
+    bool RelinkCompiledProject(const InterfacePtr<IProject>& AProject);
     void NotifyProjectCoreTreeChanged();
 
     std::unique_ptr<IKorvoPortSource> FPortSource;

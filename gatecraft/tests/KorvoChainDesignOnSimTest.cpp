@@ -15,6 +15,7 @@
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "gatecraft/model/ProjectLink.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
+#include "rtl/binding/ClientServer.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
@@ -81,13 +82,35 @@ void CompileDesign(const QString& ProjectPath, const QStringList& SoftNames) {
     project->ViolationManager()->ClearViolations();
 }
 
-class KorvoChainDesignOnSim : public KorvoWorkbenchOnSimBoards {};
-
 // The simulated board's soft chain begins with its soft core, which the JTAG library knows
 // by no name of its own, then the frequency counter and the clock generator; its FPGA is
 // named by its driver.
 const QStringList cSoftChain{"GenericDevice", "FRQCNT2", "CLKGEN"};
 const QString cBoardFpga = QStringLiteral("TESSAPLEX_FPGA");
+
+class KorvoChainDesignOnSim : public KorvoWorkbenchOnSimBoards {
+protected:
+    // The project of that path in the workspace, with a configuration for the board's FPGA,
+    // linked with its cores before the devices view goes live on one board.
+    InterfacePtr<IProjectLink_Internal> LinkedLive(const QString& APath) {
+        FWorkspace = InterfacePtr<IWorkspace>(new testing_support::TFakeWorkspace);
+        rt_workspace_testing::SetWorkspaceOverride(FWorkspace);
+        auto* project = new testing_support::TFakeProject(APath);
+        static_cast<testing_support::TFakeWorkspace*>(FWorkspace.Get())->Projects.emplace_back(project);
+        project->DM_AddConfiguration("Board");
+        project->TargetDevices.emplace_back("Board", cBoardFpga);
+        Start(1);
+        if (HasFatalFailure()) return nullptr;
+        InterfacePtr<IProjectLink_Internal> link(new gatecraft::TProjectLink(APath));
+        link->ReloadCores();
+        Workbench->AddProjectLink(InterfacePtr<IProjectLink>(link.Get()));
+        GoLive();
+        return link;
+    }
+
+private:
+    InterfacePtr<IWorkspace> FWorkspace;
+};
 
 TEST_F(KorvoChainDesignOnSim, EachSoftDeviceIsLinkedToTheCoreOfItsChainIndex) {
     QTemporaryDir folder;
@@ -102,18 +125,9 @@ TEST_F(KorvoChainDesignOnSim, EachSoftDeviceIsLinkedToTheCoreOfItsChainIndex) {
 
     // The workspace holds the project with a configuration for the board's FPGA, and the
     // devices view links the project before it goes live.
-    auto* workspace = new testing_support::TFakeWorkspace;
-    const InterfacePtr<IWorkspace> workspaceRef(workspace);
-    rt_workspace_testing::SetWorkspaceOverride(workspaceRef);
-    auto* project = new testing_support::TFakeProject(path);
-    workspace->Projects.emplace_back(project);
-    project->DM_AddConfiguration("Board");
-    project->TargetDevices.emplace_back("Board", cBoardFpga);
-    Start(1);
-    InterfacePtr<IProjectLink_Internal> link(new gatecraft::TProjectLink(path));
-    EXPECT_TRUE(link->ReloadCores());
-    Workbench->AddProjectLink(InterfacePtr<IProjectLink>(link.Get()));
-    GoLive();
+    const InterfacePtr<IProjectLink_Internal> link = LinkedLive(path);
+    ASSERT_TRUE(link);
+    ASSERT_GT(link->GetKorvoCoreCount_All(), 0);
 
     const char* const designators[] = {"U1", "U2", "U3"};
     int32_t ports = 0;
@@ -138,6 +152,79 @@ TEST_F(KorvoChainDesignOnSim, EachSoftDeviceIsLinkedToTheCoreOfItsChainIndex) {
         }
     }
     EXPECT_GE(ports, 1);
+    Workbench->Preferences()->SetLive(false);
+    Workbench->RemoveProjectLink(InterfacePtr<IProjectLink>(link.Get()));
+    rt_workspace_testing::SetWorkspaceOverride(nullptr);
+}
+
+class TCompiledProjectFile : public TInterfacedObject<IServerDocumentStub> {
+public:
+    explicit TCompiledProjectFile(QString APath)
+        : FPath(std::move(APath)) {}
+    QString GetFileName() override { return FPath; }
+    QString GetKind() override { return QStringLiteral("FPGAPROJECT"); }
+
+private:
+    QString FPath;
+};
+
+// The design's cores by library reference, in chain order, as a compile writes them.
+void WriteCores(const QString& AProjectPath, const QStringList& ALibraries) {
+    QFile file(gatecraft::StructureFilePath(AProjectPath));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int i = 0; i < ALibraries.size(); ++i)
+        file.write(QStringLiteral("Record=KORVO_CORE|KORVO_CORE=Instrument|ComponentDesignator=U%1|"
+                                  "LibraryReference=%2|KORVO_JTAG_INDEX=%3\n")
+                       .arg(i + 1)
+                       .arg(ALibraries[i])
+                       .arg(i)
+                       .toUtf8());
+}
+
+// Each compile of the linked project matches the board's whole soft chain against its cores
+// again; the port tells whether they match and, when not, what differs.
+TEST_F(KorvoChainDesignOnSim, EachCompileMatchesTheChainAgainAndNamesWhatDiffers) {
+    const QStringList board{"GenericDevice", "FRQCNT2",    "CLKGEN",
+                            "TERMINAL",      "DIGITAL_IO", "CROSSPOINT_SWITCH"};
+    struct Case {
+        const char* What;
+        QStringList Design;
+        const char* Differences;
+    };
+    const Case cases[] = {
+        {"the board's own", board, ""},
+        {"two exchanged",
+         {"GenericDevice", "FRQCNT2", "CLKGEN", "DIGITAL_IO", "TERMINAL", "CROSSPOINT_SWITCH"},
+         "Soft device 3 is TERMINAL; the project has DIGITAL_IO (U4) there.\n"
+         "Soft device 4 is DIGITAL_IO; the project has TERMINAL (U5) there."},
+        {"fewer",
+         {"GenericDevice", "FRQCNT2", "CLKGEN", "TERMINAL"},
+         "Soft device 4 is DIGITAL_IO; the project has nothing there.\n"
+         "Soft device 5 is CROSSPOINT_SWITCH; the project has nothing there."},
+        {"one more", board + QStringList{"RAM_16x32"},
+         "The project's RAM_16x32 (U7) is not on the soft chain."},
+        {"the board's own again", board, ""},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/Chip.PrjFpg");
+    WriteCores(path, {});
+    const InterfacePtr<IProjectLink_Internal> link = LinkedLive(path);
+    ASSERT_TRUE(link);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteCores(path, c.Design);
+        Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(new TDocumentNotification(
+            cDocumentCompiled, InterfacePtr<IServerDocument>(new TCompiledProjectFile(path)))));
+        int32_t ports = 0;
+        for (IKorvoPort* port : Ports()) {
+            const auto internal = QueryInterfacePtr<IKorvoPort_Internal>(port);
+            if (!internal || port->GetSoftDeviceCount() == 0) continue;
+            ++ports;
+            EXPECT_EQ(internal->GetSoftDevicesMatchDesign(), *c.Differences == 0);
+            EXPECT_EQ(internal->GetSoftChainDifferences().toStdString(), c.Differences);
+        }
+        EXPECT_GE(ports, 1);
+    }
     Workbench->Preferences()->SetLive(false);
     Workbench->RemoveProjectLink(InterfacePtr<IProjectLink>(link.Get()));
     rt_workspace_testing::SetWorkspaceOverride(nullptr);

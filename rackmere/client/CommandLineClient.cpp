@@ -273,9 +273,11 @@ public:
     QString GetName() override { return FKind.Name; }
     QString GetNewWindowCaption() override { return FKind.NewWindowCaption; }
     QString GetNewWindowExtension() override { return FKind.NewWindowExtension; }
-    // The table names no descriptions: every kind is a "Document", as the panels group
-    // documents of kinds they have no description of.
-    QString GetWindowKindDescription() override { return QStringLiteral("Document"); }
+    // A kind the table gives no description is a "Document", as the panels group documents
+    // of kinds they have no description of.
+    QString GetWindowKindDescription() override {
+        return FKind.Description.isEmpty() ? QStringLiteral("Document") : FKind.Description;
+    }
     QString GetIconName() override { return QString(); }
     LongBool GetIsDomain() override { return 0; }
     bool GetIsDocumentEditor() override { return !FKind.SaveDescriptions.isEmpty(); }

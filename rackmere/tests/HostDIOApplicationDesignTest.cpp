@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -44,16 +46,37 @@ const char* const cApplicationName = "TESSAPLEX_INTERFACE";
 // The design's FPGA: the board's own, as its driver names it.
 const QString cFpga = u"TESSAPLEX_FPGA"_qs;
 
-// The design: an FPGA project whose configuration targets the board's FPGA, its sheet,
-// and the structure the compiler writes (one core a soft device, in chain order; the
-// application's component carries the application's configuration, nested as the
-// schematic holds it). The script project lies at SubProjectPath; a test that moves it
+// The design: an FPGA project whose configuration targets the board's FPGA, and its sheet,
+// whose parts the compile writes into the project's structure (one core a soft device, in
+// chain order; the application's part carries the application's configuration, nested as
+// the schematic holds it). The script project lies at SubProjectPath; a test that moves it
 // out of the design's folder puts it there.
 struct TDesign {
     QString Folder;
     QString Project;
     QString Report;
 };
+
+using TFields = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// A part on the sheet: a JTAG device of the design at its chain position, with the fields
+// given beside those.
+QByteArray SheetPart(const QByteArray& ADesignator, const QByteArray& ALibrary, int32_t AOrder,
+                     TFields AFields) {
+    const QByteArray at = QByteArray::number(30 + 25 * AOrder) + " 60 0";
+    AFields.insert(AFields.begin(), {{"KORVO_CORE", "Instrument"},
+                                     {"KORVO_JTAG_DEVICE", "True"},
+                                     {"KORVO_JTAG_ORDER", QByteArray::number(AOrder)}});
+    QByteArray part = "  (symbol (lib_id \"design:" + ALibrary + "\") (at " + at + ") (unit 1)\n" +
+                      "    (uuid 5d10a000-0000-4000-8000-0000000000" + QByteArray::number(10 + AOrder) +
+                      ")\n    (property \"Reference\" \"" + ADesignator + "\" (id 0) (at " + at +
+                      "))\n    (property \"Value\" \"" + ALibrary + "\" (id 1) (at " + at + "))\n";
+    int id = 4;
+    for (const auto& [name, value] : AFields)
+        part += "    (property \"" + name + "\" \"" + value + "\" (id " + QByteArray::number(id++) +
+                ") (at " + at + ") (effects (font (size 1.27 1.27)) hide))\n";
+    return part + "  )\n";
+}
 
 QString ScriptProjectFolder(const QString& AFolder, const QString& ASubProjectPath) {
     return QFileInfo(QDir(AFolder).absoluteFilePath(ASubProjectPath)).absolutePath();
@@ -82,30 +105,34 @@ TDesign WriteDesign(const QString& ASubProjectPath, const QString& AFpgaName) {
     design.Folder = root + u"/soc"_qs;
     QDir().mkpath(design.Folder);
     design.Report = root + u"/report.txt"_qs;
-    testing_support::WriteFile(design.Folder + u"/Top.SchDoc"_qs, "x");
+
     testing_support::WriteFile(design.Folder + u"/Board.Constraint"_qs,
                                "Record=FileHeader|Id=JKW Constraints v1.0\n"
                                "Record=Constraint|TargetKind=Part|TargetId=" +
                                    AFpgaName.toUtf8() + "\n");
     design.Project =
         testing_support::WriteFile(design.Folder + u"/Soc.PrjFpg"_qs,
-                                   "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n"
+                                   "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.kicad_sch\r\n"
                                    "[Document2]\r\nDocumentPath=Board.Constraint\r\n"
                                    "[Configuration1]\r\nName=Board1\r\nConstraintFileCount=1\r\n"
                                    "ConstraintFilePath1=Board.Constraint\r\n");
-    QByteArray structure;
+    QByteArray symbols, parts;
+    const auto add = [&](const QByteArray& ADesignator, const QByteArray& ALibrary, int32_t AOrder,
+                         const TFields& AFields) {
+        symbols += "    (symbol \"design:" + ALibrary + "\" (symbol \"" + ALibrary +
+                   "_0_1\" (rectangle (start -5 5) (end 5 -5))))\n";
+        parts += SheetPart(ADesignator, ALibrary, AOrder, AFields);
+    };
     for (int32_t index = 0; index < int32_t(std::size(cSoftChain)); ++index)
-        structure += "Record=KORVO_CORE|KORVO_CORE=Instrument|ComponentDesignator=U" +
-                     QByteArray::number(index + 10) + "|LibraryReference=" + cSoftChain[index] +
-                     "|KORVO_JTAG_INDEX=" + QByteArray::number(index) + "|DocumentName=top.schdoc\n";
-    structure += "Record=KORVO_CORE|KORVO_CORE=Instrument|ConfiguratorName=Custom_Instrument|"
-                 "ComponentDesignator=U_APP|LibraryReference=" +
-                 QByteArray(cApplicationName) +
-                 "|KORVO_JTAG_INDEX=" + QByteArray::number(cApplicationDevice) +
-                 "|DocumentName=top.schdoc|ConfigurationParameters=ID[Blinker]{}StorageType[0]{}"
-                 "SubProjectPath[" +
-                 ASubProjectPath.toUtf8() + "]{}Storage[Blinker.DIOApp]\n";
-    testing_support::WriteFile(design.Folder + u"/Soc.PrjFpgStructure"_qs, structure);
+        add("U" + QByteArray::number(index + 10), cSoftChain[index], index, {});
+    add("U_APP", cApplicationName, cApplicationDevice,
+        {{"ConfiguratorName", "Custom_Instrument"},
+         {"ConfigurationParameters", "ID[Blinker]{}StorageType[0]{}SubProjectPath[" +
+                                         ASubProjectPath.toUtf8() + "]{}Storage[Blinker.DIOApp]"}});
+    testing_support::WriteFile(design.Folder + u"/Top.kicad_sch"_qs,
+                               "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n"
+                               "  (lib_symbols\n" +
+                                   symbols + "  )\n" + parts + ")\n");
     WriteScriptProject(ScriptProjectFolder(design.Folder, ASubProjectPath), design.Report);
     return design;
 }
@@ -164,6 +191,7 @@ TEST(HostDIOApplicationDesignChild, DISABLED_ApplicationMadeFromTheDesign) {
     host_driver::TDriverHost host(testing_support::SystemDir());
     host.Client().OpenDocumentsNamed({design.Project});
     ASSERT_TRUE(GetWorkspace() && GetWorkspace()->DM_GetProjectFromPath(design.Project));
+    ASSERT_TRUE(GetWorkspace()->DM_GetProjectFromPath(design.Project)->DM_Compile());
     TMainForm* form = MainForm();
     ASSERT_NO_FATAL_FAILURE(host_driver::GoLive(form, dialogs.Shown));
 
@@ -177,7 +205,7 @@ TEST(HostDIOApplicationDesignChild, DISABLED_ApplicationMadeFromTheDesign) {
         cStepTimeout))
         << host_driver::DeviceNames(host_driver::AllHardDeviceLinks()).toStdString() << "\n"
         << SoftChainText().toStdString();
-    EXPECT_EQ(core->GetComponentDocumentPath(), design.Folder + u"/Top.SchDoc"_qs);
+    EXPECT_EQ(core->GetComponentDocumentPath(), design.Folder + u"/Top.kicad_sch"_qs);
 
     // The devices view's cores tree shows the design with the application's component.
     form->ActionDevices->trigger();

@@ -28,6 +28,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -563,28 +564,42 @@ TEST(HostDayChild, DISABLED_ExitAsksAboutTheModifiedFilesCancelKeepsThemAndSaveW
     const QString workspace = copy + QStringLiteral("/KicadDemo.DsnWrk");
     const QString notes = copy + QStringLiteral("/Notes.txt");
     const QByteArray notesBefore = testing_support::ReadFile(notes);
+    const QString checklist = testing_support::WriteFile(copy + QStringLiteral("/Checklist.txt"), "Power\n");
     TBoxes boxes;
     host_driver::TWorkspaceHost host({workspace, DemoSheet(copy)});
-    // A project added to the workspace, and a note typed.
+    // A project added to the workspace, and two notes typed.
     ASSERT_TRUE(AddProjectAndTypeNote(host, copy, QStringLiteral("Checked the board on the day.\n")));
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + checklist);
+    ASSERT_TRUE(TypeInto(QStringLiteral("Checklist.txt"), QStringLiteral("Clocks\n")));
     rackmere::TMainForm* main = rackmere::MainForm();
     ASSERT_TRUE(main);
 
     // Cancel: nothing saved, nothing closed.
     QStringList rows;
+    QStringList headers;
     {
         host_driver::TModalWindowUser user("DocumentsToSaveForm", [&](QWidget& Form) {
-            if (auto* grid = Form.findChild<QTreeView*>(QStringLiteral("MainGrid")))
+            if (auto* grid = Form.findChild<QTreeView*>(QStringLiteral("MainGrid"))) {
                 rows = host_panels::Captions(grid);
+                grid->clearSelection();
+                const QImage picture = grid->viewport()->grab().toImage();
+                for (int g = 0; g < grid->model()->rowCount(); ++g) {
+                    const QModelIndex group = grid->model()->index(g, 0);
+                    headers
+                        << group.data().toString() + u' ' +
+                               picture.pixelColor(grid->visualRect(group.siblingAtColumn(1)).center()).name();
+                }
+            }
             SaveScreenshot(Form, QStringLiteral("day-exit-question"));
             return QStringLiteral("Button_Cancel");
         });
         main->ActionExitExecute();
         EXPECT_EQ(user.Shown, 1) << boxes.Asked.join(u'\n').toStdString();
     }
-    EXPECT_TRUE(rows.join(u'|').contains(QStringLiteral("Notes.txt"))) << rows.join(u'|').toStdString();
-    EXPECT_TRUE(rows.join(u'|').contains(QStringLiteral("KicadDemo.DsnWrk")))
-        << rows.join(u'|').toStdString();
+    // One header per kind of document, in grey, with its documents beneath it.
+    EXPECT_EQ(rows.join(u'|').toStdString(),
+              "Design Workspaces|  KicadDemo.DsnWrk|Text Documents|  Checklist.txt|  Notes.txt");
+    EXPECT_EQ(headers.join(u'|').toStdString(), "Design Workspaces #808080|Text Documents #808080");
     EXPECT_EQ(testing_support::ReadFile(notes), notesBefore);
     EXPECT_TRUE(Client()->GetDocumentByPath(notes)) << "still open after Cancel";
 
@@ -597,6 +612,7 @@ TEST(HostDayChild, DISABLED_ExitAsksAboutTheModifiedFilesCancelKeepsThemAndSaveW
     }
     EXPECT_TRUE(ReadText(notes).startsWith(QStringLiteral("Checked the board on the day.")))
         << ReadText(notes).toStdString();
+    EXPECT_EQ(ReadText(checklist).toStdString(), "Clocks\nPower\n");
     EXPECT_TRUE(ReadText(workspace).contains(QStringLiteral("Board/Board.PrjPcb")))
         << ReadText(workspace).toStdString();
     EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rror")).join(u'\n').toStdString(), "");
@@ -909,8 +925,8 @@ TEST(HostDayChild, DISABLED_AddExistingTakesTypedNamesOfAnyKind) {
               "  Source Documents\n"
               "    pic_programmer.kicad_sch\n    pic_sockets.kicad_sch\n    pic_programmer.kicad_pcb\n"
               "    Check.vbs\n    Check.pas\n    Check.js\n"
-              "  Settings\n    Documents\n      BoardOutputs.OutJob\n"
-              "  Documentation\n    Documents\n      Readme.xyz")
+              "  Settings\n    Output Jobs\n      BoardOutputs.OutJob\n"
+              "  Documentation\n    Text Documents\n      Readme.xyz")
         << user.Asked.join(u'|').toStdString();
     EXPECT_EQ(user.Asked,
               QStringList{QStringLiteral("Choose Documents to Add to Project [PicProgrammer.PrjPcb]")});
@@ -923,8 +939,8 @@ TEST(HostDayRun, AddExistingTakesTypedNamesOfAnyKind) {
 }
 
 // The Navigator on the demo's two-sheet design, compiled: each sheet once (a sheet placed once
-// has no instance rows of its own) and the flattened design; a sheet shown in its editor is
-// found as its row.
+// has no instance rows of its own) and the flattened design under its own caption; a sheet
+// shown in its editor is found as its row.
 TEST(HostDayChild, DISABLED_TheNavigatorListsEachSheetOnce) {
     const QString copy = DemoCopy();
     if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
@@ -941,7 +957,7 @@ TEST(HostDayChild, DISABLED_TheNavigatorListsEachSheetOnce) {
     QApplication::processEvents();
     SaveScreenshot(*navigator, QStringLiteral("day-navigator"));
     EXPECT_EQ(host_panels::Rows(documents).join(u'|').toStdString(),
-              "pic_programmer.kicad_sch|pic_sockets.kicad_sch|pic_programmer.kicad_sch");
+              "pic_programmer.kicad_sch|pic_sockets.kicad_sch|Flattened Hierarchy");
     EXPECT_TRUE(host_panels::ClickRow(documents, QStringLiteral("pic_sockets.kicad_sch")));
     EXPECT_EQ(boxes.Asked.join(u'\n').toStdString(), "");
 }

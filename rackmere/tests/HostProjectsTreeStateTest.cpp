@@ -75,7 +75,7 @@ TEST(HostProjectsTreeStateChild, DISABLED_RowsStayOpenClosedAndSelectedOverRebui
     tree->collapse(tree->model()->index(0, 0, board));
     tree->selectionModel()->select(NodeOf(tree, QStringLiteral("Blinky.Constraint")),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    const std::string chosen = "Blinky.PrjFpg|Source Documents|Settings|Documents|Board.PrjPcb";
+    const std::string chosen = "Blinky.PrjFpg|Source Documents|Settings|Constraint Files|Board.PrjPcb";
     ASSERT_EQ(ExpandedRows(tree).join(u'|').toStdString(), chosen);
 
     // The compile rebuilds the tree: nothing of it changes.
@@ -92,7 +92,7 @@ TEST(HostProjectsTreeStateChild, DISABLED_RowsStayOpenClosedAndSelectedOverRebui
     tree->collapse(NodeOf(tree, QStringLiteral("Source Documents")));
     ASSERT_TRUE(Drag(tree, QStringLiteral("Blinky.edf"), QStringLiteral("Board.SchDoc")));
     EXPECT_EQ(ExpandedRows(tree).join(u'|').toStdString(),
-              "Blinky.PrjFpg *|Settings|Documents|Board.PrjPcb *|Source Documents");
+              "Blinky.PrjFpg *|Settings|Constraint Files|Board.PrjPcb *|Source Documents");
     EXPECT_TRUE(NodeOf(tree, QStringLiteral("Blinky.edf")).parent() ==
                 tree->model()->index(0, 0, NodeOf(tree, QStringLiteral("Board.PrjPcb *"))))
         << "moved to the board";

@@ -101,7 +101,8 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     ASSERT_TRUE(tree) << "the Projects panel sits in the host's window";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(Captions(tree).join(u'|').toStdString(),
-              "Blinky.PrjFpg|  Source Documents|    Blinky.vhd|    Blinky.edf|  Settings|    Documents|      "
+              "Blinky.PrjFpg|  Source Documents|    Blinky.vhd|    Blinky.edf|  Settings|    Constraint "
+              "Files|      "
               "Blinky.Constraint|Board.PrjPcb|  Source Documents|    Board.SchDoc");
     Save(window->grab().toImage(), QStringLiteral("workspace-projects-panel"));
 
@@ -149,7 +150,7 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     // writes both projects.
     EXPECT_TRUE(Drag(tree, QStringLiteral("Blinky.edf"), QStringLiteral("Board.SchDoc")));
     EXPECT_EQ(Captions(tree).join(u'|').toStdString(),
-              "Blinky.PrjFpg *|  Source Documents|    Blinky.vhd|  Settings|    Documents|      "
+              "Blinky.PrjFpg *|  Source Documents|    Blinky.vhd|  Settings|    Constraint Files|      "
               "Blinky.Constraint|Board.PrjPcb *|  Source Documents|    Board.SchDoc|    Blinky.edf");
     const QStringList workspaceMenu = ChooseFromMenu(tree, QModelIndex(), QStringLiteral("Save All"));
     EXPECT_TRUE(workspaceMenu.contains("Save All")) << workspaceMenu.join(u'|').toStdString();

@@ -105,6 +105,17 @@ TFileExtensionManager::TFileExtensionManager(const QString& AProgramFolder) {
             if (!fields[f].trimmed().isEmpty()) kind.SaveDescriptions << fields[f].trimmed();
         FWindowKinds.push_back(std::move(kind));
     }
+    // Kind=Description, what lists of documents group and title them by.
+    lines.Clear();
+    ini.ReadSectionValues(QStringLiteral("WindowKindDescriptions"), lines);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0) continue;
+        for (TWindowKindRecord& kind : FWindowKinds)
+            if (kind.Name.compare(line.left(eq).trimmed(), Qt::CaseInsensitive) == 0)
+                kind.Description = line.mid(eq + 1).trimmed();
+    }
 }
 
 const TWindowKindRecord* TFileExtensionManager::WindowKindByName(const QString& AName) const {

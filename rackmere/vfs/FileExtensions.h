@@ -21,10 +21,12 @@ struct TFileExtensionMapping {
 
 // A window kind of the section "WindowKinds": the server that edits documents of the kind,
 // the caption and extension a new window's name is made of, and the save descriptions
-// ("Description (*.Ext;*.Other)") its save dialog offers.
+// ("Description (*.Ext;*.Other)") its save dialog offers; its description, in the singular,
+// from the section "WindowKindDescriptions" ("Schematic Document"), empty when it has none.
 struct TWindowKindRecord {
     QString Name;
     QString ServerName;
+    QString Description;
     QString NewWindowCaption;
     QString NewWindowExtension; // without dot
     QStringList SaveDescriptions;

@@ -399,6 +399,38 @@ TEST(NavigatorPhysicalViews, ASheetPlacedOnceHasNoRowOfItsInstance) {
     design.Project().PhysicalDocuments.clear();
 }
 
+// The flattened design is the last row, captioned as the whole design and not as the top
+// sheet whose path it carries.
+TEST(NavigatorPhysicalViews, TheFlattenedDesignIsItsOwnRowAfterTheSheets) {
+    testing_support::TDesignBuilder design;
+    TSourceDocument& top = design.Sheet(QStringLiteral("Top.SchDoc"));
+    TSourceDocument& sub = design.Sheet(QStringLiteral("Sub.SchDoc"));
+    design.Part(top, QStringLiteral("U1"));
+    design.Part(sub, QStringLiteral("R1"));
+    std::vector<std::unique_ptr<TSourceDocument>> physical;
+    for (TSourceDocument* sheet : {&top, &sub}) {
+        physical.push_back(std::make_unique<TSourceDocument>(&design.Project(), sheet->FullPath()));
+        physical.back()->IsPhysical = true;
+        physical.back()->LogicalDocument = sheet;
+        design.Project().PhysicalDocuments.push_back(physical.back().get());
+    }
+    design.Project().CompiledDocuments = {&top, &sub};
+    design.Project().TopLevelLogicalDocument = &top;
+    design.Project().FlattenProject(eFlatten_Flat, nullptr);
+    TSourceDocument* flattened = design.Project().FlattenedDocument();
+    ASSERT_TRUE(flattened);
+    ASSERT_EQ(flattened->FullPath(), top.FullPath()) << "the flattened design carries the top sheet's path";
+
+    TNavigationFrame frame(nullptr, design.Project());
+    frame.HandleNotification_ProjectCompiled();
+    EXPECT_EQ(TopRows(frame.Tree_Documents).join(u'|').toStdString(),
+              "Top.SchDoc|Sub.SchDoc|Flattened Hierarchy");
+    QStandardItem* row = TopRowOf(frame.Tree_Documents, QStringLiteral("Flattened Hierarchy"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(TreeRowObject(frame.Tree_Documents, row), flattened);
+    design.Project().PhysicalDocuments.clear();
+}
+
 TEST(NavigatorPhysicalViews, ASheetShownAsAChannelBeforeACompileIsShownAsThatChannelAfterIt) {
     QStringList log;
     const InterfacePtr<navigation_testing::TNavigationClient> client(

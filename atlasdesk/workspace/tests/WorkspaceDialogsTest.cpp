@@ -5,7 +5,10 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QPushButton>
+#include <QStandardItem>
 
 #include "atlasdesk/AtlasdeskModule.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -18,6 +21,7 @@
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
@@ -92,10 +96,24 @@ public:
             return Class == QStringLiteral("ControlPanel");
         }
     };
+    // A kind a test describes, and nothing more.
+    class TDescribedWindowKind : public TInterfacedObject<IServerWindowKindStub> {
+    public:
+        explicit TDescribedWindowKind(QString ADescription)
+            : FDescription(std::move(ADescription)) {}
+        QString GetWindowKindDescription() override { return FDescription; }
+        bool IsOfWindowKindClass(const QString&) override { return false; }
+
+    private:
+        QString FDescription;
+    };
     InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& Kind) override {
+        if (Descriptions.contains(Kind))
+            return InterfacePtr<IServerWindowKind>(new TDescribedWindowKind(Descriptions.value(Kind)));
         if (Kind != QStringLiteral("PANEL")) return nullptr;
         return InterfacePtr<IServerWindowKind>(new TPanelWindowKind);
     }
+    QHash<QString, QString> Descriptions;
     LongBool IsDocumentOpen(const QString& Path) override { return GetDocumentByPath(Path) ? -1 : 0; }
     InterfacePtr<IServerDocument> GetDocumentByPath(const QString& Path) override {
         for (const auto& document : Open)
@@ -205,6 +223,50 @@ TEST_F(WorkspaceDialogs, DocumentsToSaveGroupsOpenDocumentsByKindAndCountsThoseW
     EXPECT_TRUE(FClient->Saved.isEmpty());
     EXPECT_EQ(FClient->Closed, (QStringList{"Sub.SchDoc", "Top.SchDoc"}))
         << "documents never saved and not to be saved are thrown away";
+}
+
+namespace {
+
+int WhitePixels(const QImage& Picture, const QRect& Area) {
+    int white = 0;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            if (Picture.pixelColor(x, y) == QColor(Qt::white)) ++white;
+    return white;
+}
+
+} // namespace
+
+// Each kind heads its documents once, white on grey, titled by the kind's description.
+TEST_F(WorkspaceDialogs, DocumentsToSaveHeadsEachKindOnceAboveItsDocuments) {
+    FClient->Descriptions = {{QStringLiteral("SCH"), QStringLiteral("Schematic Document")},
+                             {QStringLiteral("TEXT"), QStringLiteral("Text Document")}};
+    const QStringList paths{Path("Notes.txt"), Path("Sub.SchDoc"), Path("Todo.txt"), Path("Top.SchDoc")};
+    for (const QString& path : paths)
+        FClient->OpenDocumentOf(path);
+    QStringList rows;
+    OnShow(QStringLiteral("workspace-documents-to-save-groups"), [&](QDialog& Form) {
+        TXPTreeList* grid = static_cast<TDocumentsToSaveForm&>(Form).Grid();
+        grid->ClearSelection();
+        const QImage picture = grid->viewport()->grab().toImage();
+        for (int g = 0; g < grid->TopCount(); ++g) {
+            TdxTreeListNode* group = grid->TopNodes(g);
+            const QRect path = grid->visualRect(group->index().siblingAtColumn(1));
+            EXPECT_EQ(picture.pixelColor(path.center()), QColor(128, 128, 128)) << "a grey header";
+            EXPECT_GT(WhitePixels(picture, grid->visualRect(group->index())), 0) << "white text on it";
+            EXPECT_NE(picture.pixelColor(
+                          grid->visualRect(grid->Child(group, 0)->index().siblingAtColumn(1)).center()),
+                      QColor(128, 128, 128))
+                << "its documents are not headers";
+            rows << grid->Values(group, 0);
+            for (int d = 0; d < grid->ChildCount(group); ++d)
+                rows << u"  "_qs + grid->Values(grid->Child(group, d), 0);
+        }
+        return int32_t(QDialog::Rejected);
+    });
+    EXPECT_FALSE(ConfirmSaveModifiedDocuments(paths));
+    EXPECT_EQ(rows.join(u'|').toStdString(),
+              "Schematic Documents|  Sub.SchDoc|  Top.SchDoc|Text Documents|  Notes.txt|  Todo.txt");
 }
 
 TEST_F(WorkspaceDialogs, AFailedSaveInTheDialogStopsTheSavesAndTheClose) {
