@@ -16,9 +16,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/Modules.h"
+#include "platform/Registry.h"
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
@@ -26,6 +29,8 @@
 #include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 #include "testing/VirtualDisplay.h"
 
@@ -206,13 +211,14 @@ TOpened Choose(const TOpenMenu& AOpen, const QString& ACaption, const std::funct
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, look);
+    poll.start();
+    // An empty caption: the opener's own click opens the window, with no menu between.
     QMenu* menu = AOpen();
-    if (!menu) {
+    if (!ACaption.isEmpty() && !menu) {
         opened.Title = QStringLiteral("<the menu did not come up>");
         return opened;
     }
-    poll.start();
-    if (!ClickEntry(menu, ACaption)) {
+    if (!ACaption.isEmpty() && !ClickEntry(menu, ACaption)) {
         opened.Title = QStringLiteral("<no entry %1>").arg(ACaption);
         return opened;
     }
@@ -239,14 +245,16 @@ QString PictureName(const QString& APrefix, const QString& ACaption) {
     return APrefix + name.remove(QRegularExpression(QStringLiteral("-+$")));
 }
 
-// The rack window shown, in front and exposed, with its modules started.
+// The rack window shown on the screen, with its modules started.
 bool RackShown() {
     rackmere::TMainForm* main = rackmere::MainForm();
     if (!main) return false;
     return QTest::qWaitFor(
         [&] {
-            return main->isVisible() && main->Manager && main->Manager->Rack() &&
-                   Sensible(testing_support::XWindowState(Display(), main->internalWinId()));
+            if (!main->isVisible() || !main->Manager || !main->Manager->Rack()) return false;
+            const testing_support::TXWindowState state =
+                testing_support::XWindowState(Display(), main->internalWinId());
+            return state.Viewable && state.Geometry.width() >= 150 && state.Geometry.height() >= 80;
         },
         cWait);
 }
@@ -307,30 +315,67 @@ void ExpectEveryWindowOfTheMenuInFront(const TOpenMenu& AOpen, const QString& AP
         << "the rack window is still shown";
 }
 
-// The child's host: the demo workspace open, the rack's window shown on the display.
+// The child's host as the program starts: the rack's window first, then the modules, then
+// the demo workspace named on the command line, on the simulated board's USB cable.
 class THostOnDisplay {
 public:
     THostOnDisplay()
         : FCopy(host_driver::CopyOfDemoWorkspace()) {
-        FHost = std::make_unique<host_driver::TWorkspaceHost>(
-            QStringList{FCopy + QStringLiteral("/Demo.DsnWrk")});
+        const QString system = testing_support::SystemDir();
+        for (const char* name : {"Chainwarden.so", "Pinferry.so", "Plugwright.so"})
+            EXPECT_TRUE(LoadLibrary(system + u'/' + QLatin1String(name))) << name;
+        const auto setCableAttached = reinterpret_cast<TTessaplexSim_SetCableAttached>(
+            GetProcAddress(LoadLibrary(system + u'/' + QLatin1String(sim::TessaplexSimModuleName)),
+                           "TessaplexSim_SetCableAttached"));
+        EXPECT_TRUE(setCableAttached && setCableAttached(0, 0) == 0);
+        rackmere::FileExtensions_Create(testing_support::BinDir());
+        FClient =
+            std::make_unique<rackmere::TCommandLineClient>(testing_support::BinDir(), rackmere::cHostServers,
+                                                           rackmere::TCommandLineClient::TServerStart::Later);
+        SetClient(FClient->ClientInterface().Get());
+        FClient->ShowMainFormThenStartServers(
+            [this] {
+                FClient->OpenDocumentsNamed({FCopy + QStringLiteral("/Demo.DsnWrk")});
+                FStarted = true;
+            },
+            [this](const QString& AMessage) { ADD_FAILURE() << AMessage.toStdString(); });
     }
-    bool Ready() const { return !FCopy.isEmpty() && RackShown(); }
+    ~THostOnDisplay() {
+        {
+            TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
+            rackmere::FreeMainForm();
+            FClient.reset();
+        }
+        SetClient(nullptr);
+        rackmere::FileExtensions_Free();
+    }
+    THostOnDisplay(const THostOnDisplay&) = delete;
+    THostOnDisplay& operator=(const THostOnDisplay&) = delete;
+    // Started, with the rack's window in front and the board's instruments in it.
+    bool Ready() const {
+        if (FCopy.isEmpty() || !QTest::qWaitFor([this] { return FStarted; }, cWait)) return false;
+        rackmere::TMainForm* main = rackmere::MainForm();
+        return RackShown() && QTest::qWaitFor([&] { return !main->Manager->Rack()->Tiles.empty(); }, cWait);
+    }
 
 private:
     QString FCopy;
-    std::unique_ptr<host_driver::TWorkspaceHost> FHost;
+    std::unique_ptr<rackmere::TCommandLineClient> FClient;
+    bool FStarted = false;
 };
 
 // Starts the case in a child process on an X display of this test's own.
-void RunOnDisplayOfItsOwn(const QString& ACase) {
+void RunOnDisplayOfItsOwn(const QString& ACase, const QString& ASoftDevices = QString()) {
     testing_support::TVirtualDisplay display(QStringLiteral("1280x1024x24"));
     if (display.Name.isEmpty()) GTEST_SKIP() << "Xvfb could not be started (Debian package xvfb)";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.Name));
     env.insert(QStringLiteral("RACKMERE_SIM_BOARDS"), QStringLiteral("1"));
     env.remove(QStringLiteral("RACKMERE_SIM_CABLES"));
-    env.remove(QStringLiteral("RACKMERE_SIM_SOFT_DEVICES"));
+    if (ASoftDevices.isEmpty())
+        env.remove(QStringLiteral("RACKMERE_SIM_SOFT_DEVICES"));
+    else
+        env.insert(QStringLiteral("RACKMERE_SIM_SOFT_DEVICES"), ASoftDevices);
     env.remove(QStringLiteral("RACKMERE_SIM_HARD_DEVICES"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), testing_support::MakeTempDir(QStringLiteral("config")));
     QProcess child;
@@ -354,6 +399,18 @@ TEST(HostPanelWindowsChild, DISABLED_RackMenu) {
     const gui_fakes::TTrayScope tray(false);
     const host_panel_windows::THostOnDisplay host;
     ASSERT_TRUE(host.Ready());
+    // The Projects panel that the workspace's load showed stays in front while the rack fills
+    // with the board's instruments behind it.
+    QTest::qWait(1500);
+    auto* client = dynamic_cast<rackmere::TCommandLineClient*>(rackmere::GlobalClient());
+    ASSERT_TRUE(client && client->ServerViewForm(QStringLiteral("Projects")));
+    host_panel_windows::TOpened projects;
+    projects.Window = client->ServerViewForm(QStringLiteral("Projects"));
+    projects.Title = projects.Window->windowTitle();
+    projects.State =
+        testing_support::XWindowState(host_panel_windows::Display(), projects.Window->internalWinId());
+    EXPECT_TRUE(host_panel_windows::Sensible(projects.State))
+        << host_panel_windows::Describe(projects).toStdString();
     host_panel_windows::ExpectEveryWindowOfTheMenuInFront(host_panel_windows::RackMenu(),
                                                           QStringLiteral("rack-panel-"));
 }
@@ -379,6 +436,51 @@ TEST(HostPanelWindowsChild, DISABLED_TrayMenu) {
         QStringLiteral("tray-panel-open"));
     EXPECT_TRUE(host_panel_windows::Sensible(opened.State))
         << host_panel_windows::Describe(opened).toStdString();
+}
+
+// The memory instrument's and the bus probe's tiles each open their editor in a window of its
+// own, clicked as the mouse does.
+TEST(HostPanelWindowsChild, DISABLED_MemoryEditors) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const gui_fakes::TTrayScope tray(false);
+    const host_panel_windows::THostOnDisplay host;
+    ASSERT_TRUE(host.Ready());
+    rackmere::TInstrumentHolderForm& rack = *rackmere::MainForm()->Manager->Rack();
+    std::vector<QWidget*> buttons;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            buttons.clear();
+            for (rackmere::TInstrumentPanel* tile : rack.Tiles)
+                if (auto* button = tile->findChild<QWidget*>(QStringLiteral("Button_ShowPanel")))
+                    buttons.push_back(button);
+            return buttons.size() == 2;
+        },
+        host_panel_windows::cWait));
+    int index = 0;
+    for (QWidget* button : buttons) {
+        SCOPED_TRACE(index);
+        // The tile scrolled into the rack's view, where the mouse can reach its button.
+        if (QScrollArea* scroller = rackmere::MainForm()->Manager->RackScroller())
+            scroller->ensureWidgetVisible(button);
+        QTest::qWait(100);
+        const host_panel_windows::TOpened opened = host_panel_windows::Choose(
+            [button]() -> QMenu* {
+                testing_support::SendClick(host_panel_windows::Display(),
+                                           button->mapToGlobal(button->rect().center()), 1);
+                return nullptr;
+            },
+            QString(), nullptr, QStringLiteral("rack-panel-memory-editor-%1").arg(++index));
+        EXPECT_TRUE(host_panel_windows::Sensible(opened.State))
+            << host_panel_windows::Describe(opened).toStdString();
+        EXPECT_TRUE(opened.PictureShowsIt) << host_panel_windows::Describe(opened).toStdString();
+        EXPECT_TRUE(host_panel_windows::CloseByItsBox(opened))
+            << host_panel_windows::Describe(opened).toStdString();
+    }
+}
+
+TEST(HostPanelWindows, TheMemoryEditorsOpenInFrontOnAnXServerAndShowTheirMemory) {
+    host_panel_windows::RunOnDisplayOfItsOwn(QStringLiteral("HostPanelWindowsChild.DISABLED_MemoryEditors"),
+                                             QStringLiteral("RAM_16x32,WB_PROBE"));
 }
 
 TEST(HostPanelWindows, EveryWindowTheRacksMenuOpensIsMappedInFrontOnAnXServer) {
