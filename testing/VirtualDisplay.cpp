@@ -1,21 +1,24 @@
 #include "testing/VirtualDisplay.h"
 
+#include <vector>
+
 #include <QStandardPaths>
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace testing_support {
 
-TVirtualDisplay::TVirtualDisplay() {
+TVirtualDisplay::TVirtualDisplay(const QString& AScreen) {
     FPrevious = qgetenv("DISPLAY");
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) return;
     FProcess.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("320x240x24")});
+                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), AScreen});
     QByteArray number;
     while (!number.contains('\n') && FProcess.waitForReadyRead(10000))
         number += FProcess.readAllStandardOutput();
@@ -45,6 +48,193 @@ bool SendCtrlBreak(const QByteArray& DisplayName) {
     XSync(display, False);
     XCloseDisplay(display);
     return control && pause;
+}
+
+namespace {
+
+// A connection of its own for one question, closed when it goes.
+class TConnection {
+public:
+    explicit TConnection(const QByteArray& ADisplayName)
+        : FDisplay(XOpenDisplay(ADisplayName.constData())) {}
+    ~TConnection() {
+        if (FDisplay) XCloseDisplay(FDisplay);
+    }
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+    Display* Get() const { return FDisplay; }
+
+private:
+    Display* FDisplay;
+};
+
+// A window that went while it was asked about answers an error, which ends no test.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+class TIgnoredXErrors {
+public:
+    explicit TIgnoredXErrors(Display* ADisplay)
+        : FDisplay(ADisplay)
+        , FPrevious(XSetErrorHandler(IgnoreXError)) {}
+    ~TIgnoredXErrors() {
+        XSync(FDisplay, False);
+        XSetErrorHandler(FPrevious);
+    }
+    TIgnoredXErrors(const TIgnoredXErrors&) = delete;
+    TIgnoredXErrors& operator=(const TIgnoredXErrors&) = delete;
+
+private:
+    Display* FDisplay;
+    XErrorHandler FPrevious;
+};
+
+QString WindowTitle(Display* ADisplay, Window AWindow) {
+    // Qt names its windows in UTF-8 (_NET_WM_NAME); WM_NAME is the older form.
+    const Atom netName = XInternAtom(ADisplay, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(ADisplay, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    QString title;
+    if (XGetWindowProperty(ADisplay, AWindow, netName, 0, 4096, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        title = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+    if (data) XFree(data);
+    if (!title.isEmpty()) return title;
+    char* name = nullptr;
+    if (XFetchName(ADisplay, AWindow, &name) && name) {
+        title = QString::fromLocal8Bit(name);
+        XFree(name);
+    }
+    return title;
+}
+
+// The root's children that a window manager stacks and that can be seen, bottom first.
+std::vector<Window> StackedViewable(Display* ADisplay) {
+    std::vector<Window> result;
+    Window root = DefaultRootWindow(ADisplay), parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(ADisplay, root, &root, &parent, &children, &count)) return result;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(ADisplay, children[i], &attributes) && attributes.map_state == IsViewable &&
+            !attributes.override_redirect)
+            result.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return result;
+}
+
+// The window's ancestor that is a child of the root: a window manager's frame, or the
+// window itself where none frames it.
+Window TopLevelOf(Display* ADisplay, Window AWindow) {
+    Window current = AWindow;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(ADisplay, current, &root, &parent, &children, &count)) return AWindow;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return current;
+        current = parent;
+    }
+}
+
+} // namespace
+
+TXWindowState XWindowState(const QByteArray& DisplayName, uint64_t AWindow) {
+    TXWindowState state;
+    const TConnection connection(DisplayName);
+    Display* display = connection.Get();
+    if (!display) return state;
+    const TIgnoredXErrors ignored(display);
+    const Window window = static_cast<Window>(AWindow);
+    XWindowAttributes attributes;
+    if (!window || !XGetWindowAttributes(display, window, &attributes)) return state;
+    state.Exists = true;
+    state.Viewable = attributes.map_state == IsViewable;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    state.Geometry = QRect(x, y, attributes.width, attributes.height);
+    state.Title = WindowTitle(display, window);
+    const std::vector<Window> stacked = StackedViewable(display);
+    state.OnTop = state.Viewable && !stacked.empty() && stacked.back() == TopLevelOf(display, window);
+    return state;
+}
+
+QStringList XViewableWindows(const QByteArray& DisplayName) {
+    QStringList titles;
+    const TConnection connection(DisplayName);
+    Display* display = connection.Get();
+    if (!display) return titles;
+    const TIgnoredXErrors ignored(display);
+    for (const Window window : StackedViewable(display))
+        titles << WindowTitle(display, window);
+    return titles;
+}
+
+QImage GrabXScreen(const QByteArray& DisplayName) {
+    const TConnection connection(DisplayName);
+    Display* display = connection.Get();
+    if (!display) return QImage();
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!shot) return QImage();
+    // A true-colour screen: each colour's mask says where its bits are.
+    const auto channel = [](unsigned long APixel, unsigned long AMask) -> int {
+        if (!AMask) return 0;
+        int shift = 0;
+        while (!((AMask >> shift) & 1))
+            ++shift;
+        const unsigned long top = AMask >> shift;
+        return static_cast<int>(((APixel & AMask) >> shift) * 255 / top);
+    };
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            line[x] = qRgb(channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                           channel(pixel, shot->blue_mask));
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+bool SendClick(const QByteArray& DisplayName, const QPoint& AAt, int AButton) {
+    const TConnection connection(DisplayName);
+    Display* display = connection.Get();
+    if (!display) return false;
+    const auto button = static_cast<unsigned int>(AButton);
+    const bool sent = XTestFakeMotionEvent(display, -1, AAt.x(), AAt.y(), 0) &&
+                      XTestFakeButtonEvent(display, button, True, 0) &&
+                      XTestFakeButtonEvent(display, button, False, 0);
+    XSync(display, False);
+    return sent;
+}
+
+bool SendWindowClose(const QByteArray& DisplayName, uint64_t AWindow) {
+    const TConnection connection(DisplayName);
+    Display* display = connection.Get();
+    if (!display || !AWindow) return false;
+    const TIgnoredXErrors ignored(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(AWindow);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    return XSendEvent(display, static_cast<Window>(AWindow), False, NoEventMask, &event) != 0;
 }
 
 } // namespace testing_support

@@ -1,9 +1,16 @@
-// A virtual X display that a test starts for itself, and keys pressed on it through XTest,
-// for the cases that need a real X server (a key grabbed on the display).
+// A virtual X display that a test starts for itself, keys and clicks sent to it through
+// XTest, and what the X server itself says of a window, for the cases that need a real X
+// server (a key grabbed on the display, a window that must really be mapped).
 #pragma once
 
+#include <cstdint>
+
 #include <QByteArray>
+#include <QImage>
 #include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 
 namespace testing_support {
 
@@ -11,7 +18,8 @@ namespace testing_support {
 // Xvfb is not installed or did not start.
 class TVirtualDisplay {
 public:
-    TVirtualDisplay();
+    // AScreen: the screen's size and depth in Xvfb's form, "WxHxD".
+    explicit TVirtualDisplay(const QString& AScreen = QStringLiteral("320x240x24"));
     ~TVirtualDisplay();
     TVirtualDisplay(const TVirtualDisplay&) = delete;
     TVirtualDisplay& operator=(const TVirtualDisplay&) = delete;
@@ -26,5 +34,27 @@ private:
 // Presses Ctrl+Pause (Ctrl+Break) on the display; false when the display cannot be opened
 // or has no such keys.
 bool SendCtrlBreak(const QByteArray& DisplayName);
+
+// What the X server says of a top-level window, asked on a connection of its own.
+struct TXWindowState {
+    bool Exists = false;
+    // Mapped, and its parents too: it can be seen where nothing covers it.
+    bool Viewable = false;
+    // In root coordinates.
+    QRect Geometry;
+    // No other viewable top-level window that the window manager stacks (override-redirect
+    // ones, such as menus and tool tips, are not) lies above it.
+    bool OnTop = false;
+    QString Title;
+};
+TXWindowState XWindowState(const QByteArray& DisplayName, uint64_t AWindow);
+// The titles of the viewable top-level windows that the window manager stacks, bottom first.
+QStringList XViewableWindows(const QByteArray& DisplayName);
+// The whole screen as the X server shows it; a null image when the display cannot be read.
+QImage GrabXScreen(const QByteArray& DisplayName);
+// Moves the pointer to AAt (root coordinates) and clicks the button there (1 left, 3 right).
+bool SendClick(const QByteArray& DisplayName, const QPoint& AAt, int AButton);
+// Asks the window to close as a window manager's close box does (WM_DELETE_WINDOW).
+bool SendWindowClose(const QByteArray& DisplayName, uint64_t AWindow);
 
 } // namespace testing_support

@@ -297,10 +297,43 @@ private:
 
 } // namespace
 
+namespace {
+
+// Hears every window of the application that is raised or shown (a new window comes up in
+// front), menus and tool tips aside: any of them may lie over the panel raised last.
+class TFrontWatcher : public QObject {
+public:
+    explicit TFrontWatcher(std::function<void(QWidget*)> ACameUp)
+        : FCameUp(std::move(ACameUp)) {}
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        const QEvent::Type type = AEvent->type();
+        if ((type != QEvent::ZOrderChange && type != QEvent::Show) || !AWatched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(AWatched);
+        const Qt::WindowType kind = widget->windowType();
+        if (widget->isWindow() && kind != Qt::Popup && kind != Qt::ToolTip) FCameUp(widget);
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> FCameUp;
+};
+
+} // namespace
+
 TCommandLineClient::TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers,
                                        TServerStart AStart)
     : FServersToStart(AServers)
     , FModuleManager(std::make_unique<TModuleManager>(AProgramFolder)) {
+    // A window raised or shown outside SetServerViewVisible (the rack's by Open, the about
+    // window, a dialog) may cover the panel raised last, whether or not it takes the focus.
+    if (qApp) {
+        FFrontWatcher = std::make_unique<TFrontWatcher>([this](QWidget* AWindow) {
+            if (AWindow != FRaisedPanel.data()) FRaisedPanel = nullptr;
+        });
+        qApp->installEventFilter(FFrontWatcher.get());
+    }
     try {
         VFS_CreateManagers(AProgramFolder);
         SetInitialized(true);
@@ -663,8 +696,8 @@ void TCommandLineClient::SetServerViewVisible(const QString& ViewName, bool Visi
     TServerViewPanelForm* form = ServerViewForm(ViewName);
     if (!form) return;
     // A panel raised here last that kept showing is in front still while no other window of
-    // the application has been raised here or taken the focus: raising it again moves
-    // nothing, and a workspace load asks for its panel every time.
+    // the application has been raised or shown since, nor taken the focus: raising it again
+    // moves nothing, and a workspace load asks for its panel every time.
     const QWidget* active = QApplication::activeWindow();
     const bool inFront = form == FRaisedPanel && form->isVisible() && (!active || active == form);
     form->setVisible(Visible);

@@ -155,8 +155,10 @@ private:
     std::vector<QPointer<TServerViewPanelForm>> FUnregisteredViewForms;
     // The windows of document views; a window the user closes goes, its view stays.
     std::vector<QPointer<TServerViewPanelForm>> FDocumentViewForms;
-    // The panel window SetServerViewVisible raised last, until another window is raised here.
+    // The panel window SetServerViewVisible raised last, until another window of the
+    // application is raised or shown (FFrontWatcher tells).
     QPointer<TServerViewPanelForm> FRaisedPanel;
+    std::unique_ptr<QObject> FFrontWatcher;
     bool FTornDown = false;
     std::optional<bool> FFeaturesInDevelopment;
 };

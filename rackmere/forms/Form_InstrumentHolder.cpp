@@ -144,9 +144,13 @@ void TInstrumentHolderForm::AddInstrument(const InterfacePtr<IDeviceLink>& ALink
             }
         }
     }
-    if (auto* main = dynamic_cast<TMainForm*>(MainWindow()))
-        main->ActionOpenExecute();
-    else if (QWidget* window = MainWindow())
+    // The rack's window comes up for its instruments. One that shows already keeps its place
+    // among the program's windows: raised for every tile as the rack fills, it would cover a
+    // window the program has just put in front, such as the Projects panel of the workspace
+    // named on the command line.
+    if (auto* main = dynamic_cast<TMainForm*>(MainWindow())) {
+        if (!main->isVisible() || main->isMinimized()) main->ActionOpenExecute();
+    } else if (QWidget* window = MainWindow())
         window->show();
     FitToContent();
 }

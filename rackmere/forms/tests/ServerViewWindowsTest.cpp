@@ -173,6 +173,24 @@ TEST_F(ServerViewWindows, APanelStillInFrontIsNotRaisedAgainOneBehindAnotherIs) 
     show("Front");
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(counter.Raises, 3) << "shown again after it was hidden";
+    // Another window of the program that comes up over it without taking the focus (the
+    // rack's window by Open, the about window): shown again, the panel comes in front.
+    QWidget rack;
+    rack.setAttribute(Qt::WA_ShowWithoutActivating);
+    rack.show();
+    show("Front");
+    EXPECT_EQ(counter.Raises, 4) << "a window shown after it";
+    show("Front");
+    EXPECT_EQ(counter.Raises, 4) << "raised last and still showing";
+    rack.raise();
+    show("Front");
+    EXPECT_EQ(counter.Raises, 5) << "a window raised after it";
+    // Menus and tool tips come and go over it: they leave it in front.
+    QWidget tip(nullptr, Qt::ToolTip);
+    tip.setAttribute(Qt::WA_ShowWithoutActivating);
+    tip.show();
+    show("Front");
+    EXPECT_EQ(counter.Raises, 5) << "a tool tip shown";
 
     window->removeEventFilter(&counter);
     client.ClientInterface()->RemoveServerView(other);
