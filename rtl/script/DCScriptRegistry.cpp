@@ -259,6 +259,23 @@ void MakeDeferredScriptRegistrations() {
     MakeDeferred();
 }
 
+void MakeUnlistedScriptRegistrations() {
+    TDeferredRegistrations& d = Deferred();
+    if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return;
+    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+    const auto last =
+        std::find_if(d.Queue.rbegin(), d.Queue.rend(), [](const TQueuedRegistration& q) { return !q.Index; });
+    if (last == d.Queue.rend()) return;
+    // An unlisted one goes after every one queued before it.
+    std::vector<void (*)()> toMake;
+    for (auto at = d.Queue.begin(); at != last.base(); ++at)
+        toMake.push_back(at->Register);
+    d.Queue.erase(d.Queue.begin(), last.base());
+    const TMaking making(d);
+    for (void (*next)() : toMake)
+        next();
+}
+
 void CaptureScriptRegistrationKeys(TScriptRegistrationKeys* Sink) {
     gCapture = Sink;
 }

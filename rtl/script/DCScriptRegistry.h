@@ -337,6 +337,10 @@ struct TScriptRegistrationIndex {
 };
 void DeferScriptRegistrations(const TScriptRegistrationIndex& Indexed);
 void MakeDeferredScriptRegistrations();
+// Makes the queued registrations whose names are not listed (with those queued before them):
+// what the tables beside this registry (runner classes, verbs) need, as the listed binding
+// units register into this registry alone.
+void MakeUnlistedScriptRegistrations();
 // How many are queued, not yet made.
 size_t PendingScriptRegistrations();
 

@@ -6,6 +6,7 @@
 // registered already is nobody's to order.
 //
 // Usage: ScriptBindingNames <output.cpp>. Exits 1, naming the unit, when one fails.
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -20,6 +21,7 @@
 #include <QSaveFile>
 
 #include "platform/WholeFile.h"
+#include "rtl/script/DCClassRegistry.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
@@ -51,9 +53,13 @@ bool CaptureAlone(void (*Register)(), TScriptRegistrationKeys& Keys) {
     if (child == 0) {
         close(pipeEnds[0]);
         TScriptRegistrationKeys keys;
+        const uint32_t classChanges = RegisteredClassChanges();
         CaptureScriptRegistrationKeys(&keys);
         Register();
         CaptureScriptRegistrationKeys(nullptr);
+        // A listed unit is made only for a name of the script registry: one that registers
+        // runner classes or verbs as well cannot be listed.
+        if (Register != &RegisterBase && RegisteredClassChanges() != classChanges) _exit(4);
         std::string text;
         for (const std::string& key : keys.Keys)
             text += "K " + key + '\n';
@@ -178,7 +184,10 @@ int main(int argc, char** argv) {
     RegisterBase();
     for (TUnit& unit : units) {
         if (!CaptureAlone(unit.Register, unit.Keys)) {
-            std::fprintf(stderr, "ScriptBindingNames: %s failed when run alone\n", unit.Name.c_str());
+            std::fprintf(
+                stderr,
+                "ScriptBindingNames: %s failed when run alone, or registered runner classes or verbs\n",
+                unit.Name.c_str());
             return 1;
         }
         for (const std::string& key : base.Touched)

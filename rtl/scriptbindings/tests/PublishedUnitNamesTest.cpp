@@ -11,8 +11,12 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCScriptRegistry.h"
+#include "rtl/script/DCScriptRunner.h"
+#include "rtl/script/DCWrappers.h"
+#include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "testing/PublishedUnitNames.h"
@@ -95,6 +99,45 @@ TEST(PublishedUnitNames, DISABLED_ChildQueuedUnitsAreMadeByTheFirstNameThatNeeds
     EXPECT_GT(PendingScriptRegistrations(), 0u);
     ExpectEveryPublishedName();
     EXPECT_EQ(PendingScriptRegistrations(), 0u);
+}
+
+// After a runner's own registrations, as a script's start makes them, and the units queued:
+// each language that shares the registry calls a routine of the utility unit and one of the
+// file system's, and DelphiScript's run leaves the units of no name it uses queued.
+TEST(PublishedUnitNames, DISABLED_ChildEveryLanguageReachesQueuedUnits) {
+    RegisterDelphiScript();
+    RegisterActiveScripting();
+    DeferScriptBindings();
+    DeferControlBindings();
+    const struct {
+        const char* Extension;
+        const char* Source;
+    } cases[] = {
+        {"pas",
+         "function F;\nbegin\n  Result := Quote('x') + IntToStr(VFS_IOResult);\nend;\n\nbegin\nend.\n"},
+        {"vbs", "Function F\n  F = Quote(\"x\") & VFS_IOResult\nEnd Function\n"},
+        {"js", "function F() { return Quote('x') + VFS_IOResult(); }\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Extension);
+        const std::unique_ptr<TScriptRunner> runner =
+            CreateScriptRunner(FindScriptRunnerByExtension(QString::fromLatin1(c.Extension)), nullptr,
+                               u"unit."_qs + c.Extension);
+        ASSERT_TRUE(runner);
+        // The global routines as the command-line runner hands them to the engines' runners.
+        if (QLatin1String(c.Extension) != QLatin1String("pas"))
+            runner->AddNamedObject(u"vcl"_qs, true, NullWrapper());
+        QString error;
+        runner->OnError = [&](TScriptRunner*, const TExcepInfo& info, int32_t, int32_t, bool& handled) {
+            error = info.Description;
+            handled = false;
+        };
+        ASSERT_TRUE(runner->Compile(QString::fromLatin1(c.Source), QString())) << error.toStdString();
+        EXPECT_EQ(runner->CallProcedure(u"F"_qs, {}).Deref().AsText(), u"\"x\"0"_qs) << error.toStdString();
+        // DelphiScript's run made only the units it named; an engine's runner still makes
+        // every queued unit as it starts.
+        if (QLatin1String(c.Extension) == QLatin1String("pas")) EXPECT_GT(PendingScriptRegistrations(), 0u);
+    }
 }
 
 // Each global name the units' index lists, as the registry answers it: the routine's kind and
@@ -215,6 +258,12 @@ TEST(PublishedUnitNames, QueuedUnitsLeaveEveryGlobalNameAsRegisteringThemInOrder
     ASSERT_EQ(inOrder.size(), onDemand.size());
     for (qsizetype i = 0; i < inOrder.size(); ++i)
         EXPECT_EQ(onDemand[i].toStdString(), inOrder[i].toStdString());
+}
+
+TEST(PublishedUnitNames, EveryLanguageReachesQueuedUnitsByName) {
+    bool passed = false;
+    const QString output = RunChild("ChildEveryLanguageReachesQueuedUnits", passed);
+    EXPECT_TRUE(passed) << output.toStdString();
 }
 
 } // namespace published_unit_names_test
