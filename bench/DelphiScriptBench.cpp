@@ -27,8 +27,11 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -594,6 +597,65 @@ BENCHMARK_CAPTURE(BM_DelphiScript, ArrayFillSum, &cPrograms[3])->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_DelphiScript, BoundCalls, &cPrograms[4])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DelphiScript, RegisteredCalls, &cPrograms[5])->Unit(benchmark::kMillisecond);
 
+// RunDelphiScript's start as a user's run of a file costs it: an empty script, one that calls
+// routines of the language, one that calls a routine of the first binding unit and one that
+// calls a routine of the utility unit; beside python3 and lua5.4 running an empty program.
+// Wall time of the whole process (the median of the runs is the fastest undisturbed guess on a
+// busy machine, so each run is timed by hand) and the child's CPU time.
+struct TStartCase {
+    const char* Name;
+    const char* Program;
+    const char* Extension;
+    const char* Source;
+};
+
+const TStartCase cStartCases[] = {
+    {"DelphiEmpty", nullptr, "pas", "begin\nend.\n"},
+    {"DelphiLanguageCalls", nullptr, "pas", "begin\n  ShowMessage(IntToStr(Length('abc')));\nend.\n"},
+    {"DelphiWorkspaceCall", nullptr, "pas", "var W;\nbegin\n  W := GetWorkspace;\nend.\n"},
+    {"DelphiUtilityCall", nullptr, "pas", "begin\n  ShowMessage(Quote('abc'));\nend.\n"},
+    {"PythonEmpty", "python3", "py", ""},
+    {"LuaEmpty", "lua5.4", "lua", ""},
+};
+
+double ChildCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+void BM_ProcessStart(benchmark::State& state, const TStartCase* start) {
+    const QString executable = start->Program
+                                   ? QStandardPaths::findExecutable(QString::fromLatin1(start->Program))
+                                   : QCoreApplication::applicationDirPath() + u"/../bin/RunDelphiScript"_qs;
+    if (executable.isEmpty() || !QFileInfo(executable).isExecutable()) {
+        state.SkipWithError("the interpreter is not installed");
+        return;
+    }
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"start."_qs + QString::fromLatin1(start->Extension)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(start->Source) != qint64(std::strlen(start->Source))) {
+        state.SkipWithError("cannot write the script");
+        return;
+    }
+    file.close();
+    std::vector<double> walls;
+    const double cpuBefore = ChildCpuSeconds();
+    for (auto _ : state) {
+        const auto begun = TClock::now();
+        const std::optional<double> run = RunChild(executable, file.fileName(), nullptr);
+        if (!run) {
+            state.SkipWithError("the script failed");
+            return;
+        }
+        state.SetIterationTime(Seconds(TClock::now() - begun));
+        walls.push_back(*run);
+    }
+    state.counters["median_wall_ms"] = Median(walls) * 1e3;
+    state.counters["cpu_ms"] = (ChildCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -618,6 +680,11 @@ int main(int argc, char** argv) {
     argv = rest.data();
     if (table) PrintComparison();
     if (callgrind) PrintCallgrind();
+    for (const TStartCase& start : cStartCases)
+        benchmark::RegisterBenchmark((std::string("BM_ProcessStart/") + start.Name).c_str(), &BM_ProcessStart,
+                                     &start)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,8 +7,9 @@
 // read's time per project, the ratio of the two sides' sums, of their fastest runs and the
 // median of each run's ratio, and the time per project of opening the same projects through
 // the client one by one (what the load costs without the workspace file).
-// Goals: time per project flat (1,000 within 1.5x of 10); the load no slower than 3x the
-// plain read of the same project files.
+// Closing them all is timed on its own (WorkspaceClose), per project.
+// Goals: time per project flat (1,000 within 1.5x of 10), for the load and the close; the load
+// no slower than 3x the plain read of the same project files.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -221,6 +222,39 @@ void WorkspaceClientOpen(benchmark::State& state) {
     state.counters["client_open_us_per_project"] = client * 1e6 / projects / double(state.iterations());
 }
 
+// Closing every project of a loaded workspace (the load itself untimed): per project, flat
+// from 10 to 1,000 projects, beside the load's time per project in the same run.
+void WorkspaceClose(benchmark::State& state) {
+    const int projects = int(state.range(0));
+    TFixture& fixture = Fixture(projects);
+    THost* ready = ReadyHost(state);
+    if (!ready) return;
+    THost& host = *ready;
+    std::vector<double> closes, loads;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto start = std::chrono::steady_clock::now();
+        host.Load(fixture.WorkspacePath);
+        loads.push_back(Seconds(start));
+        if (const int32_t count = host.ProjectCount(); count != projects + 1) {
+            state.SkipWithError("projects were lost");
+            break;
+        }
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        host.CloseAll();
+        closes.push_back(Seconds(start));
+        if (host.ProjectCount() > 1) {
+            state.SkipWithError("projects were left open");
+            break;
+        }
+    }
+    if (closes.empty()) return;
+    state.counters["close_us_per_project"] = SumOfRuns(closes) * 1e6 / projects / double(closes.size());
+    state.counters["fastest_close_us_per_project"] = FastestRun(closes) * 1e6 / projects;
+    state.counters["load_us_per_project"] = SumOfRuns(loads) * 1e6 / projects / double(loads.size());
+}
+
 void WorkspaceSave(benchmark::State& state) {
     const int projects = int(state.range(0));
     TFixture& fixture = Fixture(projects);
@@ -243,6 +277,7 @@ void WorkspaceSave(benchmark::State& state) {
 BENCHMARK(WorkspaceLoad)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkspaceLoadOneFolder)->Arg(100)->Arg(1000)->Arg(3333)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkspaceClientOpen)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WorkspaceClose)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkspaceSave)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Offscreen, with settings of its own: the module writes its preferences and recent lists.

@@ -285,6 +285,10 @@ void CloseOrDiscardDocument(const QString& Path) {
     const InterfacePtr<IServerDocument> document = OpenDocumentOf(Path);
     if (!document) {
         if (!workspace) return;
+        // Only a free document is taken out here: a path the free documents do not hold needs
+        // no look through every project (closing many would cost each the others).
+        const TProject* freeDocuments = workspace->FreeDocumentsProject();
+        if (!freeDocuments || !freeDocuments->FindDocumentByPath(Path)) return;
         TSourceDocument* free = workspace->FindDocumentByPath(Path);
         if (free && free->Project() == workspace->FreeDocumentsProject()) {
             TProject* project = free->Project();

@@ -155,7 +155,12 @@ void TWorkspace::RemoveProject(TProject* Project) {
     FProjectsByPath.removeIf([&](const auto& Entry) { return Entry.value() == Project; });
     std::erase(FHiddenProjects, Project);
     if (FContextProject == Project) FContextProject = nullptr;
-    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->ProjectClosed(Project);
+    // Held, the node goes with the one rebuild the hold ends with: taking each closed project's
+    // node out at once costs a look along the tree and the view's bookkeeping per project.
+    if (FPanelHold > 0)
+        FPanelRefreshPending = true;
+    else if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1)))
+        projects->ProjectClosed(Project);
     if (FFocusedProject == Project) {
         TProject* next = FProjects.empty()
                              ? (Project == FFreeDocuments.get() ? nullptr : FFreeDocuments.get())

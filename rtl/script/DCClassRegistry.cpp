@@ -58,7 +58,8 @@ struct TRegistry {
 
 TRegistry& Registry() {
     static TRegistry registry;
-    MakeDeferredScriptRegistrations();
+    // Listed binding units register nothing here (their name index's tool checks it).
+    MakeUnlistedScriptRegistrations();
     return registry;
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -89,12 +90,36 @@ TRegistry& RegistryAsIs() {
     return registry;
 }
 
+TScriptRegistrationKeys* gCapture = nullptr;
+
+std::string KeyOf(char kind, const QString& name) {
+    return std::string{kind, ':'} + UpperCased(name).toStdString();
+}
+
+QString ScopeOf(TClass cls) {
+    return cls ? cls->ClassName() : QString();
+}
+
+QString ScopeOf(const QUuid& iid) {
+    return iid.toString();
+}
+
+// A lookup key of what is registered (TScriptRegistrationIndex).
+void CaptureKey(char kind, const QString& name) {
+    if (gCapture) gCapture->Keys.insert(KeyOf(kind, name));
+}
+
+// What a registration registers or reads, in its own scope.
+void CaptureTouch(const char* table, const QString& scope, const QString& name = QString()) {
+    if (gCapture)
+        gCapture->Touched.insert(std::string(table) + ':' + scope.toStdString() + ':' +
+                                 UpperCased(name).toStdString());
+}
+
 TRegistry& Registry() {
     MakeDeferredScriptRegistrations();
     return RegistryAsIs();
 }
-
-bool MakeDeferred(bool FirstOnly);
 
 // A global name found among what is registered is the one every queued registration would
 // leave in force (what was registered before them wins, the queued ones are made front first,
@@ -102,16 +127,38 @@ bool MakeDeferred(bool FirstOnly);
 // one by one only while it finds nothing, so a script waits only for the units up to the
 // first that has its name. Lookups along a class's or an interface's ancestors make them all
 // first, as a queued one may add the nearer entry.
-template <class F> auto LookUp(F&& Find) -> decltype(Find(RegistryAsIs())) {
+bool MakeDeferredHolding(const std::string& key);
+
+// A queued registration, with the names it holds when they are listed.
+struct TQueuedRegistration {
+    void (*Register)() = nullptr;
+    std::optional<TScriptRegistrationIndex> Index;
+
+    bool MayHold(const std::string& key) const {
+        if (!Index) return true;
+        const auto keys = Index->Keys;
+        const auto at =
+            std::lower_bound(keys.begin(), keys.end(), key,
+                             [](const char* a, const std::string& b) { return b.compare(a) > 0; });
+        return at != keys.end() && key == *at;
+    }
+    bool MustFollow(void (*earlier)()) const {
+        return std::find(Index->Before.begin(), Index->Before.end(), earlier) != Index->Before.end();
+    }
+};
+
+template <class F> auto LookUp(char kind, const QString& name, F&& Find) -> decltype(Find(RegistryAsIs())) {
+    if (auto found = Find(RegistryAsIs())) return found;
+    const std::string key = KeyOf(kind, name);
     for (;;) {
+        if (!MakeDeferredHolding(key)) return Find(RegistryAsIs());
         if (auto found = Find(RegistryAsIs())) return found;
-        if (!MakeDeferred(true)) return Find(RegistryAsIs());
     }
 }
 
 struct TDeferredRegistrations {
     std::recursive_mutex Lock;
-    std::deque<void (*)()> Queue;
+    std::deque<TQueuedRegistration> Queue;
     std::atomic<bool> Pending{false};
 };
 
@@ -127,29 +174,42 @@ thread_local bool tMakingDeferred = false;
 void DeferScriptRegistrations(void (*Register)()) {
     TDeferredRegistrations& d = Deferred();
     const std::lock_guard<std::recursive_mutex> lock(d.Lock);
-    d.Queue.push_back(Register);
+    d.Queue.push_back({Register, std::nullopt});
+    d.Pending.store(true, std::memory_order_release);
+}
+
+void DeferScriptRegistrations(const TScriptRegistrationIndex& Indexed) {
+    TDeferredRegistrations& d = Deferred();
+    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+    d.Queue.push_back({Indexed.Register, Indexed});
     d.Pending.store(true, std::memory_order_release);
 }
 
 namespace {
 
-// Makes the queued registrations in their order, all of them or (FirstOnly) the one at the
-// front; false when there was none to make (or one is being made on this thread).
-bool MakeDeferred(bool FirstOnly) {
+// Marks this thread as making queued registrations, and the queue done once it is empty.
+struct TMaking {
+    TDeferredRegistrations& D;
+    explicit TMaking(TDeferredRegistrations& d)
+        : D(d) {
+        tMakingDeferred = true;
+    }
+    ~TMaking() {
+        tMakingDeferred = false;
+        if (D.Queue.empty()) D.Pending.store(false, std::memory_order_release);
+    }
+};
+
+// Makes the queued registrations in their order; false when there was none to make (or one
+// is being made on this thread).
+bool MakeDeferred() {
     TDeferredRegistrations& d = Deferred();
     if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return false;
     const std::lock_guard<std::recursive_mutex> lock(d.Lock);
-    tMakingDeferred = true;
-    struct TDone {
-        TDeferredRegistrations& D;
-        ~TDone() {
-            tMakingDeferred = false;
-            if (D.Queue.empty()) D.Pending.store(false, std::memory_order_release);
-        }
-    } done{d};
+    const TMaking making(d);
     bool made = false;
-    while (!d.Queue.empty() && !(FirstOnly && made)) {
-        void (*next)() = d.Queue.front();
+    while (!d.Queue.empty()) {
+        void (*next)() = d.Queue.front().Register;
         d.Queue.pop_front();
         next();
         made = true;
@@ -157,10 +217,67 @@ bool MakeDeferred(bool FirstOnly) {
     return made;
 }
 
+// Makes the first queued registration that may hold the key, after every queued one that
+// must go before it: one whose names are not listed, or that it (or one going before it)
+// names in Before; each in its order. False when none may hold it.
+bool MakeDeferredHolding(const std::string& key) {
+    TDeferredRegistrations& d = Deferred();
+    if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return false;
+    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+    auto& queue = d.Queue;
+    const auto holder = std::find_if(queue.begin(), queue.end(),
+                                     [&](const TQueuedRegistration& q) { return q.MayHold(key); });
+    if (holder == queue.end()) return false;
+    std::vector<bool> made(queue.size(), false);
+    const size_t last = size_t(holder - queue.begin());
+    made[last] = true;
+    // From the holder to the front: what goes before one that is made is made too.
+    for (size_t at = last + 1; at-- > 0;) {
+        if (!made[at]) continue;
+        for (size_t earlier = 0; earlier < at; ++earlier)
+            if (!made[earlier] &&
+                (!queue[at].Index || !queue[earlier].Index || queue[at].MustFollow(queue[earlier].Register)))
+                made[earlier] = true;
+    }
+    std::vector<void (*)()> toMake;
+    std::deque<TQueuedRegistration> kept;
+    for (size_t at = 0; at < queue.size(); ++at)
+        if (made[at])
+            toMake.push_back(queue[at].Register);
+        else
+            kept.push_back(std::move(queue[at]));
+    queue = std::move(kept);
+    const TMaking making(d);
+    for (void (*next)() : toMake)
+        next();
+    return true;
+}
+
 } // namespace
 
 void MakeDeferredScriptRegistrations() {
-    MakeDeferred(false);
+    MakeDeferred();
+}
+
+void MakeUnlistedScriptRegistrations() {
+    TDeferredRegistrations& d = Deferred();
+    if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return;
+    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+    const auto last =
+        std::find_if(d.Queue.rbegin(), d.Queue.rend(), [](const TQueuedRegistration& q) { return !q.Index; });
+    if (last == d.Queue.rend()) return;
+    // An unlisted one goes after every one queued before it.
+    std::vector<void (*)()> toMake;
+    for (auto at = d.Queue.begin(); at != last.base(); ++at)
+        toMake.push_back(at->Register);
+    d.Queue.erase(d.Queue.begin(), last.base());
+    const TMaking making(d);
+    for (void (*next)() : toMake)
+        next();
+}
+
+void CaptureScriptRegistrationKeys(TScriptRegistrationKeys* Sink) {
+    gCapture = Sink;
 }
 
 size_t PendingScriptRegistrations() {
@@ -172,6 +289,10 @@ size_t PendingScriptRegistrations() {
 namespace {
 
 TRegisteredClassInfo* ClassEntry(TClass cls) {
+    if (cls) {
+        CaptureKey('C', cls->ClassName());
+        CaptureTouch("C", QString(), cls->ClassName());
+    }
     TRegistry& r = Registry();
     auto& slot = r.Classes[cls];
     if (!slot) {
@@ -208,6 +329,9 @@ void AddRoutineName(const QString& name) {
 
 TMethodInfo* RegisterMethodEx(TClass cls, const QString& name, TMethodKind kind, TScriptSignature signature,
                               TCallConv callConv) {
+    CaptureKey('R', name);
+    if (!cls) CaptureKey('G', name);
+    CaptureTouch("M", ScopeOf(cls), name);
     TRegisteredClassInfo* entry = ClassEntry(cls);
     TMethodInfo* added = entry->Methods.Add(
         name, std::make_unique<TMethodInfo>(name, std::move(signature), kind, callConv, cls != nullptr));
@@ -229,6 +353,9 @@ TMethodInfo* RegisterMethodAs(TClass cls, const QString& name, TScriptSignature 
 
 TMethodInfo* RegisterLanguageMethodEx(TClass runnerClass, const QString& name, TScriptSignature signature,
                                       TCallConv callConv, TMethodKind kind) {
+    CaptureKey('R', name);
+    CaptureKey('L', name);
+    CaptureTouch("L", ScopeOf(runnerClass), name);
     TRegistry& r = Registry();
     auto& slot = r.LanguageClasses[runnerClass];
     if (!slot) slot = std::make_unique<TRegisteredClassInfo>(runnerClass);
@@ -274,7 +401,8 @@ TRegisteredIntfInfo* FindInterfaceEntry(const QUuid& iid) {
 
 TRegisteredIntfInfo* FindInterfaceByName(const QString& typeName) {
     const QString key = UpperCased(typeName);
-    return LookUp([&](TRegistry& r) -> TRegisteredIntfInfo* {
+    CaptureTouch("I", QString(), typeName);
+    return LookUp('I', key, [&](TRegistry& r) -> TRegisteredIntfInfo* {
         auto it = r.InterfaceNames.find(key);
         return it == r.InterfaceNames.end() ? nullptr : it->second;
     });
@@ -288,6 +416,9 @@ std::vector<QUuid> RegisteredInterfaceTypes() {
 }
 
 void RegisterInterfaceType(const QUuid& iid, const QString& typeName, const QUuid& parentIID) {
+    CaptureKey('I', typeName);
+    CaptureTouch("I", QString(), typeName);
+    CaptureTouch("T", ScopeOf(iid));
     TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
     if (entry->TypeName.isEmpty()) Record(TRecordedKind::InterfaceType, nullptr, iid, typeName, entry);
     entry->TypeName = typeName;
@@ -297,6 +428,7 @@ void RegisterInterfaceType(const QUuid& iid, const QString& typeName, const QUui
 
 TIntfMethodInfo* RegisterInterfaceMethod(const QUuid& iid, const QString& name, TScriptSignature signature,
                                          TCallConv callConv) {
+    CaptureTouch("IM", ScopeOf(iid), name);
     TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
     TIntfMethodInfo* added = entry->Methods.Add(
         name, std::make_unique<TIntfMethodInfo>(entry, name, std::move(signature), callConv));
@@ -307,9 +439,13 @@ TIntfMethodInfo* RegisterInterfaceMethod(const QUuid& iid, const QString& name, 
 }
 
 TIntfMethodInfo* FindInterfaceMethod(TRegisteredIntfInfo* entry, const QString& name) {
+    // Any queued unit may add a member to the interface or one of its parents.
+    MakeDeferredScriptRegistrations();
     // A cycle of parents (a bad registration) ends the walk rather than looping.
     std::set<const TRegisteredIntfInfo*> seen;
     for (TRegisteredIntfInfo* e = entry; e && seen.insert(e).second;) {
+        CaptureTouch("IM", ScopeOf(e->IID()), name);
+        CaptureTouch("T", ScopeOf(e->IID()));
         if (TIntfMethodInfo* m = e->Methods.Find(name)) {
             m->MarkAccessor();
             return m;
@@ -321,8 +457,11 @@ TIntfMethodInfo* FindInterfaceMethod(TRegisteredIntfInfo* entry, const QString& 
 }
 
 TIntfPropInfo* FindInterfaceProperty(TRegisteredIntfInfo* entry, const QString& name) {
+    MakeDeferredScriptRegistrations();
     std::set<const TRegisteredIntfInfo*> seen;
     for (TRegisteredIntfInfo* e = entry; e && seen.insert(e).second;) {
+        CaptureTouch("IP", ScopeOf(e->IID()), name);
+        CaptureTouch("T", ScopeOf(e->IID()));
         if (TIntfPropInfo* p = e->Properties.Find(name)) return p;
         if (e->ParentIID.isNull()) break;
         e = FindInterfaceEntry(e->ParentIID);
@@ -332,6 +471,7 @@ TIntfPropInfo* FindInterfaceProperty(TRegisteredIntfInfo* entry, const QString& 
 
 TIntfPropInfo* RegisterInterfaceProperty(const QUuid& iid, const QString& name, const QString& getterName,
                                          const QString& setterName, const QString& typeName) {
+    CaptureTouch("IP", ScopeOf(iid), name);
     TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
     auto prop = std::make_unique<TIntfPropInfo>();
     prop->Intf = entry;
@@ -347,6 +487,9 @@ TIntfPropInfo* RegisterInterfaceProperty(const QUuid& iid, const QString& name, 
 
 TPropertyInfo* RegisterPropertyEx(TClass cls, const QString& name, int32_t indexCount, bool isDefault,
                                   TScriptAdapter getter, TScriptAdapter setter, const QString& typeName) {
+    CaptureKey('P', name);
+    CaptureTouch("P", ScopeOf(cls), name);
+    if (isDefault) CaptureTouch("D", ScopeOf(cls));
     TRegisteredClassInfo* entry = ClassEntry(cls);
     auto prop = std::make_unique<TPropertyInfo>();
     prop->IndexCount = indexCount;
@@ -368,6 +511,7 @@ TPropertyInfo* RegisterProperty(TClass cls, const QString& name, TScriptAdapter 
 }
 
 TFieldInfo* RegisterField(TClass cls, const QString& name, TFieldInfo field) {
+    CaptureTouch("F", ScopeOf(cls), name);
     TFieldInfo* added = ClassEntry(cls)->Fields.Add(name, std::make_unique<TFieldInfo>(std::move(field)));
     if (!added) return nullptr;
     Registry().FieldEntries.insert(added);
@@ -376,6 +520,8 @@ TFieldInfo* RegisterField(TClass cls, const QString& name, TFieldInfo field) {
 }
 
 TVarInfo* RegisterVariable(const QString& name, TScriptAdapter getter, TScriptAdapter setter) {
+    CaptureKey('V', name);
+    CaptureTouch("V", QString(), name);
     TRegistry& r = Registry();
     if (TVarInfo* existing = r.Variables.Find(name)) return existing;
     TVarInfo* added =
@@ -386,6 +532,8 @@ TVarInfo* RegisterVariable(const QString& name, TScriptAdapter getter, TScriptAd
 }
 
 TRegisteredConstInfo* RegisterConstant(const QString& name, const TScriptValue& value) {
+    CaptureKey('K', name);
+    CaptureTouch("K", QString(), name);
     TRegistry& r = Registry();
     // A constant holds a value, never a reference to someone's variable.
     TRegisteredConstInfo* added =
@@ -422,6 +570,8 @@ void RegisterScriptClasses(std::initializer_list<TClass> classes) {
 }
 
 TEventInfo* RegisterEventType(const QString& typeName, TScriptSignature params) {
+    CaptureKey('E', typeName);
+    CaptureTouch("E", QString(), typeName);
     TRegistry& r = Registry();
     TEventInfo* entry = r.Events.Find(typeName);
     if (!entry) {
@@ -441,23 +591,35 @@ TMethodInfo* FindMethod(TClass cls, const QString& name) {
     const auto find = [&](TRegistry& r) {
         return FindUp(r.Classes, cls, [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
     };
-    return cls ? find(Registry()) : LookUp(find);
+    if (gCapture)
+        for (TClass k = cls;; k = k->ClassParent()) {
+            CaptureTouch("M", ScopeOf(k), name);
+            if (!k || !k->ClassParent()) break;
+        }
+    return cls ? find(Registry()) : LookUp('G', name, find);
 }
 
 TMethodInfo* FindLanguageMethod(TClass runnerClass, const QString& name) {
     if (!runnerClass) return nullptr;
     // A language's routines are registered with its runner, never queued behind it.
-    return LookUp([&](TRegistry& r) {
+    CaptureTouch("L", ScopeOf(runnerClass), name);
+    return LookUp('L', name, [&](TRegistry& r) {
         return FindUp(r.LanguageClasses, runnerClass,
                       [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
     });
 }
 
 TPropertyInfo* FindProperty(TClass cls, const QString& name) {
+    if (gCapture)
+        for (TClass k = cls; k; k = k->ClassParent())
+            CaptureTouch("P", ScopeOf(k), name);
     return FindUp(Registry().Classes, cls, [&](TRegisteredClassInfo& e) { return e.Properties.Find(name); });
 }
 
 TFieldInfo* FindField(TClass cls, const QString& name) {
+    if (gCapture)
+        for (TClass k = cls; k; k = k->ClassParent())
+            CaptureTouch("F", ScopeOf(k), name);
     return FindUp(Registry().Classes, cls, [&](TRegisteredClassInfo& e) { return e.Fields.Find(name); });
 }
 
@@ -471,15 +633,18 @@ void GetPropertyNames(TClass cls, QStringList& list) {
 }
 
 TVarInfo* FindVariable(const QString& name) {
-    return LookUp([&](TRegistry& r) { return r.Variables.Find(name); });
+    CaptureTouch("V", QString(), name);
+    return LookUp('V', name, [&](TRegistry& r) { return r.Variables.Find(name); });
 }
 
 TRegisteredConstInfo* FindConstant(const QString& name) {
-    return LookUp([&](TRegistry& r) { return r.Constants.Find(name); });
+    CaptureTouch("K", QString(), name);
+    return LookUp('K', name, [&](TRegistry& r) { return r.Constants.Find(name); });
 }
 
 TEventInfo* FindEventType(const QString& typeName) {
-    return LookUp([&](TRegistry& r) { return r.Events.Find(typeName); });
+    CaptureTouch("E", QString(), typeName);
+    return LookUp('E', typeName, [&](TRegistry& r) { return r.Events.Find(typeName); });
 }
 
 bool IsRegisteredClass(TClass cls) {
@@ -488,7 +653,8 @@ bool IsRegisteredClass(TClass cls) {
 
 TClass FindClassByName(const QString& name) {
     const QString key = UpperCased(name);
-    return LookUp([&](TRegistry& r) -> TClass {
+    CaptureTouch("C", QString(), name);
+    return LookUp('C', key, [&](TRegistry& r) -> TClass {
         auto it = r.ClassNames.find(key);
         return it == r.ClassNames.end() ? nullptr : it->second;
     });
@@ -521,7 +687,7 @@ int32_t RoutineNameUses(const QString& name) {
 
 bool IsRoutineName(const QString& name) {
     const QString key = UpperCased(name);
-    return LookUp([&](TRegistry& r) { return r.RoutineNames.count(key) != 0; });
+    return LookUp('R', key, [&](TRegistry& r) { return r.RoutineNames.count(key) != 0; });
 }
 bool IsVariableName(const QString& name) {
     return FindVariable(name) != nullptr;
@@ -534,7 +700,7 @@ bool IsClassName(const QString& name) {
 }
 bool IsPropertyName(const QString& name) {
     const QString key = UpperCased(name);
-    return LookUp([&](TRegistry& r) { return r.PropertyNames.count(key) != 0; });
+    return LookUp('P', key, [&](TRegistry& r) { return r.PropertyNames.count(key) != 0; });
 }
 
 namespace {

@@ -11,7 +11,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -320,6 +322,34 @@ void WithdrawRegistrations(const QString& owner);
 // A global name that the registry does not hold makes the queued registrations one by one,
 // front first, until one has it.
 void DeferScriptRegistrations(void (*Register)());
+// A queued registration whose names are listed beforehand (the binding units' name index,
+// written when the program is built): a global lookup of a name it does not list passes it
+// by, and one that it lists makes it after the queued ones it names in Before (those that
+// register or read a name it registers or reads too), so each name ends as registering all
+// in their order would leave it. Keys are a kind letter, ':' and the name upper-cased, in
+// UTF-8, sorted: G a global routine, L a language's routine, R a routine or method of any
+// class or language, C a class, I an interface type, V a variable, K a constant, E an event
+// type, P a property of any class.
+struct TScriptRegistrationIndex {
+    void (*Register)() = nullptr;
+    std::span<const char* const> Keys;
+    std::span<void (*const)()> Before;
+};
+void DeferScriptRegistrations(const TScriptRegistrationIndex& Indexed);
 void MakeDeferredScriptRegistrations();
+// Makes the queued registrations whose names are not listed (with those queued before them):
+// what the tables beside this registry (runner classes, verbs) need, as the listed binding
+// units register into this registry alone.
+void MakeUnlistedScriptRegistrations();
 // How many are queued, not yet made.
 size_t PendingScriptRegistrations();
+
+// For the tool that writes the name index: while a sink is set, every registration adds to
+// Keys the lookup keys of what it registers (as TScriptRegistrationIndex spells them) and
+// to Touched what it registers or reads, per class, interface or table, whether or not the
+// name was there already. nullptr ends the capture.
+struct TScriptRegistrationKeys {
+    std::set<std::string> Keys;
+    std::set<std::string> Touched;
+};
+void CaptureScriptRegistrationKeys(TScriptRegistrationKeys* Sink);

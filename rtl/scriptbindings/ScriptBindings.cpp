@@ -52,54 +52,59 @@ void FinishBindingUnit(const char* unit) {
 namespace {
 
 // Every unit in its order.
-void (*const cBindingUnits[])() = {
-    &Register_RT_Workspace_imp,
-    &Register_ClientProcs_imp,
-    &Register_RT_AbstractOutput_imp,
-    &Register_VFSAPI_imp,
+#define BINDING_UNIT(f)                                                                                      \
+    TBindingUnit {                                                                                           \
+#f, &f                                                                                               \
+    }
+const TBindingUnit cBindingUnits[] = {
+    BINDING_UNIT(Register_RT_Workspace_imp),
+    BINDING_UNIT(Register_ClientProcs_imp),
+    BINDING_UNIT(Register_RT_AbstractOutput_imp),
+    BINDING_UNIT(Register_VFSAPI_imp),
     // The schematic unit comes directly before the general helpers; the names both register
     // are the schematic unit's.
-    &Register_Rt_Schematic_imp,
-    &Register_RT_Util_imp,
+    BINDING_UNIT(Register_Rt_Schematic_imp),
+    BINDING_UNIT(Register_RT_Util_imp),
     // The PCB units, after the general helpers (whose names they leave in force).
-    &Register_RT_PCB_imp,
-    &Register_RT_PCBProcs_imp,
-    &Register_RT_ClientServerInterface_imp,
-    &Register_RT_ComponentConfigurator_imp,
-    &Register_RT_Shelvane_imp,
-    &Register_Rt_KorvoDevices_imp,
-    &Register_Rt_KorvoTessaplex_imp,
-    &Register_Rt_KorvoWorkspace_imp,
-    &Register_Rt_VHDLSynthesis_imp,
-    &Register_Rt_VHDL_imp,
-    &Register_Rt_AbstractFPGA_imp,
-    &Register_Rt_AlteraFPGA_imp,
-    &Register_Rt_ActelFPGA_imp,
-    &Register_Rt_XilinxFPGA_imp,
-    &Register_RT_FileUtil_imp,
-    &Register_RT_Param_imp,
-    &Register_RT_DeviceFamilies_imp,
-    &Register_ExternalForm_imp,
-    &Register_RT_Debugger_imp,
-    &Register_RT_Library_imp,
-    &Register_Rt_VarnoxLibrary_imp,
-    &Register_Rt_Supplier_imp,
+    BINDING_UNIT(Register_RT_PCB_imp),
+    BINDING_UNIT(Register_RT_PCBProcs_imp),
+    BINDING_UNIT(Register_RT_ClientServerInterface_imp),
+    BINDING_UNIT(Register_RT_ComponentConfigurator_imp),
+    BINDING_UNIT(Register_RT_Shelvane_imp),
+    BINDING_UNIT(Register_Rt_KorvoDevices_imp),
+    BINDING_UNIT(Register_Rt_KorvoTessaplex_imp),
+    BINDING_UNIT(Register_Rt_KorvoWorkspace_imp),
+    BINDING_UNIT(Register_Rt_VHDLSynthesis_imp),
+    BINDING_UNIT(Register_Rt_VHDL_imp),
+    BINDING_UNIT(Register_Rt_AbstractFPGA_imp),
+    BINDING_UNIT(Register_Rt_AlteraFPGA_imp),
+    BINDING_UNIT(Register_Rt_ActelFPGA_imp),
+    BINDING_UNIT(Register_Rt_XilinxFPGA_imp),
+    BINDING_UNIT(Register_RT_FileUtil_imp),
+    BINDING_UNIT(Register_RT_Param_imp),
+    BINDING_UNIT(Register_RT_DeviceFamilies_imp),
+    BINDING_UNIT(Register_ExternalForm_imp),
+    BINDING_UNIT(Register_RT_Debugger_imp),
+    BINDING_UNIT(Register_RT_Library_imp),
+    BINDING_UNIT(Register_Rt_VarnoxLibrary_imp),
+    BINDING_UNIT(Register_Rt_Supplier_imp),
     // The PCB name tables and the general routines, ahead of the control bindings.
-    &Register_pcbtypes_wrapper_imp,
-    &Register_rtl_imp,
+    BINDING_UNIT(Register_pcbtypes_wrapper_imp),
+    BINDING_UNIT(Register_rtl_imp),
 };
+
+#undef BINDING_UNIT
 
 } // namespace
 
-const TBindingUnitLists& RegisterScriptBindings() {
-    for (void (*const registerUnit)() : cBindingUnits)
-        registerUnit();
-    return ModuleBindingLists();
+std::span<const TBindingUnit> BindingUnits() {
+    return cBindingUnits;
 }
 
-void DeferScriptBindings() {
-    for (void (*const registerUnit)() : cBindingUnits)
-        DeferScriptRegistrations(registerUnit);
+const TBindingUnitLists& RegisterScriptBindings() {
+    for (const TBindingUnit& unit : cBindingUnits)
+        unit.Register();
+    return ModuleBindingLists();
 }
 
 } // namespace script_bindings

@@ -7,9 +7,11 @@
 
 #include <map>
 #include <memory>
+#include <span>
 
 #include <QString>
 
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/ScriptBindingFrame.h"
 
 namespace script_bindings {
@@ -99,9 +101,19 @@ void RegisterInstrumentBindings();
 // Runs every unit in their order (the ones run already are left out). Answers the
 // module's unit lists.
 const TBindingUnitLists& RegisterScriptBindings();
-// Queues every unit in their order: each is made when a script first names what it or a unit
-// after it holds (DeferScriptRegistrations).
+// The units RegisterScriptBindings runs, in their order, by the names of their procedures.
+struct TBindingUnit {
+    const char* Name;
+    void (*Register)();
+};
+std::span<const TBindingUnit> BindingUnits();
+// Queues every unit in their order with its names, as the build lists them (the tool
+// ScriptBindingNames writes this routine into rtl_scriptbindings_index): a unit is made when
+// a script first names what it holds, after the units before it that share a name with it,
+// and a name no unit holds makes none (DeferScriptRegistrations).
 void DeferScriptBindings();
+// Each unit's names and the units it follows, the control bindings last.
+std::span<const TScriptRegistrationIndex> BindingUnitIndex();
 
 } // namespace script_bindings
 

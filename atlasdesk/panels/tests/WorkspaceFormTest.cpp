@@ -721,6 +721,55 @@ TEST_F(ProjectsPanelForm, AfterOpensAndClosesThePanelShowsWhatAPanelBuiltAfreshS
     EXPECT_EQ(closed.last(), "current: b2.SchDoc");
 }
 
+// Projects closed while the panels are held (as closing a workspace holds them) leave their
+// nodes to the one rebuild the hold ends with: the panel then shows what a fresh one shows,
+// after some are closed and after all are, and the workspace finds the documents of the
+// projects left and none of those closed.
+TEST_F(ProjectsPanelForm, ProjectsClosedDuringAHoldLeaveThePanelAndTheDocumentsAsAFreshStart) {
+    using workspace_form_test::Shown;
+    for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"})
+        Open(QString::fromLatin1(name) + ".PrjPcb", {QString::fromLatin1(name).toLower() + "1.SchDoc",
+                                                     QString::fromLatin1(name).toLower() + "2.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->MainGrid()->setCurrentIndex(Node(*form, "alpha1.SchDoc"));
+    const auto fresh = [&] {
+        TWorkspaceForm built(&Workspace);
+        built.Activate();
+        built.MainGrid()->setCurrentIndex(Node(built, "alpha1.SchDoc"));
+        return Shown(built);
+    };
+    const int32_t rebuilds = form->Model().RebuildCount();
+    {
+        TPanelHold hold(Workspace);
+        // Beta and Delta close.
+        ProjectDocuments.erase(ProjectDocuments.begin() + 3);
+        ProjectDocuments.erase(ProjectDocuments.begin() + 1);
+    }
+    EXPECT_EQ(form->Model().RebuildCount(), rebuilds + 1) << "one rebuild for both";
+    const QStringList some = Shown(*form);
+    EXPECT_EQ(some, fresh());
+    EXPECT_FALSE(some.join(u'\n').contains("Beta") || some.join(u'\n').contains("Delta"));
+    EXPECT_TRUE(some.join(u'\n').contains("Gamma.PrjPcb"));
+    EXPECT_EQ(some.last(), "current: alpha1.SchDoc");
+    for (const auto& [document, project] : {std::pair{"alpha2.SchDoc", "Alpha.PrjPcb"},
+                                            {"gamma1.SchDoc", "Gamma.PrjPcb"},
+                                            {"beta1.SchDoc", ""},
+                                            {"delta2.SchDoc", ""}}) {
+        const TSourceDocument* found = Workspace.FindDocumentByPath(File(document));
+        EXPECT_EQ(found ? QFileInfo(found->Project()->GetFullPath()).fileName() : QString(),
+                  QString::fromLatin1(project))
+            << document;
+    }
+
+    {
+        TPanelHold hold(Workspace);
+        ProjectDocuments.clear();
+    }
+    EXPECT_EQ(Shown(*form), fresh()) << "all closed";
+    EXPECT_FALSE(Node(*form, "Alpha.PrjPcb").isValid());
+    EXPECT_EQ(Workspace.FindDocumentByPath(File("alpha1.SchDoc")), nullptr);
+}
+
 namespace workspace_form_layout {
 
 // Counts the resizes sent to a widget.

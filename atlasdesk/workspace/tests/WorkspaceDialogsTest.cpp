@@ -425,6 +425,22 @@ TEST_F(WorkspaceProcesses, ClosingTheWorkspaceKeepsTheFreeDocumentsControlPanels
     EXPECT_TRUE(FClient->Closed.contains("Free.pnl")) << FClient->Closed.join(' ').toStdString();
 }
 
+// Free documents that no editor shows are taken out of the workspace as all closes; a
+// project's own documents are the project's to close.
+TEST_F(WorkspaceProcesses, ClosingAllTakesOutTheFreeDocumentsNoEditorShows) {
+    TProject* project = OpenProject("A.PrjFpg", eIdProjectFPGA);
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(project->AddSourceDocument(testing_support::WriteFile(Path("a.vhd"), "x")));
+    TProject* free = FWorkspace.FreeDocuments();
+    for (const char* name : {"free1.vhd", "free2.vhd"})
+        ASSERT_TRUE(free->AddSourceDocument(testing_support::WriteFile(Path(QLatin1String(name)), "x")));
+    EXPECT_EQ(Run("CloseObject", "ObjectKind=All"), "Result=True");
+    EXPECT_EQ(free->FindDocumentByPath(Path("free1.vhd")), nullptr);
+    EXPECT_EQ(free->FindDocumentByPath(Path("free2.vhd")), nullptr);
+    const TProject* left = FWorkspace.FindProjectByPath(Path("A.PrjFpg"));
+    if (left) EXPECT_NE(left->FindDocumentByPath(Path("a.vhd")), nullptr);
+}
+
 TEST_F(WorkspaceProcesses, SaveAsCancelledOnTheSecondOfThreeDocumentsSavesOnlyTheFirst) {
     for (const char* name : {"a.vhd", "b.vhd", "c.vhd"})
         FClient->OpenDocumentOf(testing_support::WriteFile(Path(QLatin1String(name)), "x"));

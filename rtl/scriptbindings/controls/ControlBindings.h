@@ -144,5 +144,7 @@ std::vector<const char*> InstrumentBindingUnitNames();
 
 // Every control unit in order, then RegisterInstrumentBindings (the scripting plug-in's list).
 void RegisterControlBindings();
+// Queues RegisterControlBindings with its names, after DeferScriptBindings (ScriptBindings.h).
+void DeferControlBindings();
 
 } // namespace script_bindings

@@ -2,14 +2,21 @@
 // number of parameters the list gives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QProcess>
 
+#include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCScriptRegistry.h"
+#include "rtl/script/DCScriptRunner.h"
+#include "rtl/script/DCWrappers.h"
+#include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "testing/PublishedUnitNames.h"
@@ -61,45 +68,202 @@ int32_t Earlier() {
     return 1;
 }
 
-// A fresh process, whose registry holds only what is registered here: the units queued as a
-// script's start queues them are made in their order, each by the first name that needs it
-// (or a unit after it), and then every name of every unit is found as if they had been
-// registered first.
+// A fresh process, whose registry holds only what is registered here: a name that no queued
+// unit holds makes none of them, and one that a unit holds makes it with no more than the units
+// before it; then every name of every unit is found.
 TEST(PublishedUnitNames, DISABLED_ChildQueuedUnitsAreMadeByTheFirstNameThatNeedsThem) {
     RegisterMethodAs(nullptr, u"PublishedEarlier"_qs, ScriptRoutine(&Earlier));
     DeferScriptBindings();
-    DeferScriptRegistrations([] { RegisterControlBindings(); });
+    DeferControlBindings();
     const size_t queued = PendingScriptRegistrations();
     ASSERT_GT(queued, 4u);
-    // Names registered before the queue are found without it.
+    // Names registered before the queue are found without it, and a name that no unit holds
+    // (a script's call of its own or of the language's routine) is answered from the index.
     EXPECT_NE(FindMethod(nullptr, u"PublishedEarlier"_qs), nullptr);
     EXPECT_TRUE(IsRoutineName(u"PublishedEarlier"_qs));
+    const QString none = u"NoUnitHoldsThisName"_qs;
+    EXPECT_EQ(FindClassByName(none), nullptr);
+    EXPECT_EQ(FindConstant(none), nullptr);
+    EXPECT_EQ(FindVariable(none), nullptr);
+    EXPECT_EQ(FindMethod(nullptr, none), nullptr);
+    EXPECT_FALSE(IsRoutineName(none) || IsPropertyName(none) || IsClassName(none));
     EXPECT_EQ(PendingScriptRegistrations(), queued);
-    // The workspace unit comes first, the file system's fourth, Shelvane's later: each name
-    // makes the units up to its own, no more.
+    // The workspace unit comes first: its routine makes it alone. The file system's is fourth:
+    // at most the units up to it.
     EXPECT_NE(FindMethod(nullptr, u"GetWorkspace"_qs), nullptr);
     EXPECT_EQ(PendingScriptRegistrations(), queued - 1);
     EXPECT_NE(FindMethod(nullptr, u"VFS_IOResult"_qs), nullptr);
-    EXPECT_EQ(PendingScriptRegistrations(), queued - 4);
+    EXPECT_GE(PendingScriptRegistrations(), queued - 4);
+    EXPECT_LT(PendingScriptRegistrations(), queued - 1);
     EXPECT_TRUE(IsRoutineName(u"ShelvaneManager"_qs));
-    const size_t afterShelvane = PendingScriptRegistrations();
-    EXPECT_LT(afterShelvane, queued - 4);
-    EXPECT_GT(afterShelvane, 0u);
+    EXPECT_GT(PendingScriptRegistrations(), 0u);
     ExpectEveryPublishedName();
     EXPECT_EQ(PendingScriptRegistrations(), 0u);
 }
 
-TEST(PublishedUnitNames, QueuedUnitsResolveEveryNameOnDemand) {
+// After a runner's own registrations, as a script's start makes them, and the units queued:
+// each language that shares the registry calls a routine of the utility unit and one of the
+// file system's, and DelphiScript's run leaves the units of no name it uses queued.
+TEST(PublishedUnitNames, DISABLED_ChildEveryLanguageReachesQueuedUnits) {
+    RegisterDelphiScript();
+    RegisterActiveScripting();
+    DeferScriptBindings();
+    DeferControlBindings();
+    const struct {
+        const char* Extension;
+        const char* Source;
+    } cases[] = {
+        {"pas",
+         "function F;\nbegin\n  Result := Quote('x') + IntToStr(VFS_IOResult);\nend;\n\nbegin\nend.\n"},
+        {"vbs", "Function F\n  F = Quote(\"x\") & VFS_IOResult\nEnd Function\n"},
+        {"js", "function F() { return Quote('x') + VFS_IOResult(); }\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Extension);
+        const std::unique_ptr<TScriptRunner> runner =
+            CreateScriptRunner(FindScriptRunnerByExtension(QString::fromLatin1(c.Extension)), nullptr,
+                               u"unit."_qs + c.Extension);
+        ASSERT_TRUE(runner);
+        // The global routines as the command-line runner hands them to the engines' runners.
+        if (QLatin1String(c.Extension) != QLatin1String("pas"))
+            runner->AddNamedObject(u"vcl"_qs, true, NullWrapper());
+        QString error;
+        runner->OnError = [&](TScriptRunner*, const TExcepInfo& info, int32_t, int32_t, bool& handled) {
+            error = info.Description;
+            handled = false;
+        };
+        ASSERT_TRUE(runner->Compile(QString::fromLatin1(c.Source), QString())) << error.toStdString();
+        EXPECT_EQ(runner->CallProcedure(u"F"_qs, {}).Deref().AsText(), u"\"x\"0"_qs) << error.toStdString();
+        // DelphiScript's run made only the units it named; an engine's runner still makes
+        // every queued unit as it starts.
+        if (QLatin1String(c.Extension) == QLatin1String("pas")) EXPECT_GT(PendingScriptRegistrations(), 0u);
+    }
+}
+
+// Each global name the units' index lists, as the registry answers it: the routine's kind and
+// signature, the class and its parent, the interface and its parent, the constant's value.
+QString GlobalNameLine(const std::string& key) {
+    const QString name = QString::fromUtf8(key.substr(2));
+    QString line = QString::fromStdString(key) + u' ';
+    switch (key[0]) {
+    case 'G':
+        if (const TMethodInfo* m = FindMethod(nullptr, name)) {
+            line +=
+                QStringLiteral("%1 %2 ->%3").arg(int(m->Kind())).arg(m->ParamCount()).arg(m->ResultType());
+            for (const TParamDesc& p : m->Params())
+                line += u' ' + p.TypeName + (p.ByRef ? u"&"_qs : QString());
+        }
+        break;
+    case 'C':
+        if (const TClass cls = FindClassByName(name))
+            line +=
+                cls->ClassName() + u' ' + (cls->ClassParent() ? cls->ClassParent()->ClassName() : QString());
+        break;
+    case 'I':
+        if (const TRegisteredIntfInfo* intf = FindInterfaceByName(name))
+            line += intf->IID().toString() + u' ' + intf->ParentIID.toString() + u' ' + intf->TypeName;
+        break;
+    case 'K':
+        if (const TRegisteredConstInfo* c = FindConstant(name)) {
+            line += ScriptKindName(c->Value.Kind()) + u' ';
+            try {
+                line += c->Value.AsText();
+            } catch (...) {
+                line += u"?"_qs;
+            }
+        }
+        break;
+    case 'V':
+        line += FindVariable(name) ? u"variable"_qs : QString();
+        break;
+    case 'E':
+        if (const TEventInfo* e = FindEventType(name))
+            line += QString::number(e->Params ? e->Params->ParamCount() : -1);
+        break;
+    case 'R':
+        line += IsRoutineName(name) ? u"routine"_qs : QString();
+        break;
+    case 'P':
+        line += IsPropertyName(name) ? u"property"_qs : QString();
+        break;
+    }
+    return line;
+}
+
+// Every key's line, looked up from the last unit's to the first's (so that units are made
+// out of their order), printed in the keys' order between two marks.
+void PrintGlobalNames() {
+    std::vector<std::string> keys;
+    for (const TScriptRegistrationIndex& unit : BindingUnitIndex())
+        for (const char* key : unit.Keys)
+            keys.emplace_back(key);
+    std::map<std::string, QString> lines;
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        if (!lines.count(*key)) lines[*key] = GlobalNameLine(*key);
+    std::printf("GLOBAL NAMES\n");
+    for (const auto& [key, line] : lines)
+        std::printf("%s\n", line.toUtf8().constData());
+    std::printf("END OF GLOBAL NAMES\n");
+}
+
+TEST(PublishedUnitNames, DISABLED_ChildGlobalNamesRegisteredInOrder) {
+    RegisterScriptBindings();
+    RegisterControlBindings();
+    PrintGlobalNames();
+}
+
+TEST(PublishedUnitNames, DISABLED_ChildGlobalNamesQueued) {
+    DeferScriptBindings();
+    DeferControlBindings();
+    PrintGlobalNames();
+}
+
+// What a child test printed, or why it failed.
+QString RunChild(const char* test, bool& passed) {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=PublishedUnitNames.DISABLED_"
-                                "ChildQueuedUnitsAreMadeByTheFirstNameThatNeedsThem")});
-    ASSERT_TRUE(child.waitForFinished(120000));
+                 QStringLiteral("--gtest_filter=PublishedUnitNames.DISABLED_") + QString::fromLatin1(test)});
+    passed = child.waitForFinished(120000);
     const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
+    passed = passed && child.exitCode() == 0 && output.contains(u"[  PASSED  ] 1 test"_qs);
+    return output;
+}
+
+TEST(PublishedUnitNames, QueuedUnitsResolveEveryNameOnDemand) {
+    bool passed = false;
+    const QString output = RunChild("ChildQueuedUnitsAreMadeByTheFirstNameThatNeedsThem", passed);
+    EXPECT_TRUE(passed) << output.toStdString();
+}
+
+QStringList GlobalNamesOf(const QString& output) {
+    const qsizetype begin = output.indexOf(u"GLOBAL NAMES\n"_qs);
+    const qsizetype end = output.indexOf(u"END OF GLOBAL NAMES"_qs);
+    if (begin < 0 || end < begin) return {};
+    return output.mid(begin, end - begin).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Units made as names are looked up, last unit's first, leave every global name as
+// registering them all in their order does.
+TEST(PublishedUnitNames, QueuedUnitsLeaveEveryGlobalNameAsRegisteringThemInOrder) {
+    bool eagerPassed = false, queuedPassed = false;
+    const QString eager = RunChild("ChildGlobalNamesRegisteredInOrder", eagerPassed);
+    const QString queued = RunChild("ChildGlobalNamesQueued", queuedPassed);
+    ASSERT_TRUE(eagerPassed) << eager.toStdString();
+    ASSERT_TRUE(queuedPassed) << queued.toStdString();
+    const QStringList inOrder = GlobalNamesOf(eager);
+    const QStringList onDemand = GlobalNamesOf(queued);
+    ASSERT_GT(inOrder.size(), 1000);
+    ASSERT_EQ(inOrder.size(), onDemand.size());
+    for (qsizetype i = 0; i < inOrder.size(); ++i)
+        EXPECT_EQ(onDemand[i].toStdString(), inOrder[i].toStdString());
+}
+
+TEST(PublishedUnitNames, EveryLanguageReachesQueuedUnitsByName) {
+    bool passed = false;
+    const QString output = RunChild("ChildEveryLanguageReachesQueuedUnits", passed);
+    EXPECT_TRUE(passed) << output.toStdString();
 }
 
 } // namespace published_unit_names_test
