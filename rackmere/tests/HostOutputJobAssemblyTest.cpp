@@ -1,0 +1,115 @@
+// The output job editor's insert menus on the KiCad board project in the running program: the
+// Assembly menu adds the board's pick-and-place output, which the Generate Files medium
+// writes as a file that Python's csv module reads back with a row per placed part; the
+// outputs the installation cannot generate show greyed with what is missing. Run in a child
+// process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QProcess>
+
+#include "rackmere/tests/HostOutputJobSupport.h"
+#include "rtl/plugin/server/RT_CommandState.h"
+#include "testing/Screenshot.h"
+
+using namespace host_output_job;
+
+namespace host_output_job_assembly_test {
+
+// The entries of a menu file as its menu shows them: "caption" for an entry that runs,
+// "caption (greyed: reason)" for one that is off, hidden ones left out.
+QStringList ShownEntries(host_driver::TWorkspaceHost& Host, const QString& Menu) {
+    std::vector<TNamedMenuEntry> entries;
+    QString error;
+    if (!ReadNamedMenu(Menu, entries, error, testing_support::SystemDir() + QStringLiteral("/Menus/")))
+        return {error};
+    QStringList shown;
+    for (const TNamedMenuEntry& entry : entries) {
+        if (entry.Separator || entry.Process.isEmpty()) continue;
+        bool on = false;
+        const QString caption = Host.Caption(entry.Process.toUtf8().constData(), entry.Parameters, on);
+        QString text, reason;
+        SplitCommandStateCaption(caption, text, reason);
+        if (on)
+            shown << entry.Caption;
+        else if (!reason.isEmpty())
+            shown << QStringLiteral("%1 (greyed: %2)").arg(entry.Caption, reason);
+    }
+    return shown;
+}
+
+} // namespace host_output_job_assembly_test
+
+using namespace host_output_job_assembly_test;
+
+TEST(HostOutputJobAssemblyChild, DISABLED_TheAssemblyMenuAddsThePickAndPlaceFileWhichGenerateFilesWrites) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString job = JobBesideTheBoardProject(copy);
+    if (job.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString folder = QFileInfo(job).path();
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+    const TJobEditor editor = ShowJobEditor();
+    ASSERT_TRUE(editor.Found()) << "the job opens in its editor";
+
+    const QStringList assembly = ShownEntries(host, QStringLiteral("MNJobManager_InsertAssembly"));
+    ASSERT_FALSE(assembly.isEmpty());
+    EXPECT_EQ(assembly.first().toStdString(), "Generates pick and place files")
+        << assembly.join(u'|').toStdString();
+    for (const char* menu : {"MNJobManager_InsertFabrication", "MNJobManager_InsertNetlist"}) {
+        const QStringList shown = ShownEntries(host, QLatin1String(menu));
+        EXPECT_FALSE(shown.isEmpty()) << menu << ": every row offers something or says what is missing";
+        for (const QString& entry : shown)
+            EXPECT_TRUE(entry.contains(QStringLiteral("(greyed: Not installed: "))) << entry.toStdString();
+    }
+
+    ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("MNJobManager_InsertAssembly"),
+                             QStringLiteral("Generates pick and place files")));
+    QApplication::processEvents();
+    QTreeWidgetItem* placement = RowNamed(*editor.Outputs, QStringLiteral("Generates pick and place files"));
+    ASSERT_TRUE(placement) << "the output's row";
+    if (QWidget* open = QApplication::focusWidget();
+        open && open->parentWidget() == editor.Outputs->viewport())
+        QTest::keyClick(open, Qt::Key_Escape);
+    EXPECT_EQ(placement->text(1).toStdString(), "pic_programmer.kicad_pcb");
+    // The job's own Generate Files medium.
+    ASSERT_TRUE(EnableOnMedium(editor, *placement, QStringLiteral("Generate Files")));
+    EXPECT_EQ(placement->text(4), "1");
+    SaveScreenshot(*editor.Form, QStringLiteral("output-job-pick-and-place"));
+    editor.Outputs->setFocus();
+    QTest::keyClick(editor.Outputs, Qt::Key_F9);
+    QApplication::processEvents();
+
+    QString written;
+    for (QDirIterator it(folder, {QStringLiteral("Pick Place for *.csv")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        written = it.next();
+    ASSERT_FALSE(written.isEmpty()) << "the pick-and-place file in the project's output folder";
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import csv, sys\n"
+                        "rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+                        "print(len(rows))\n"
+                        "print(','.join(r['Designator'] for r in rows if r['Designator'] in "
+                        "('C1', 'R1', 'U1')))\n"
+                        "print(set(r['Layer'] for r in rows) <= {'TopLayer', 'BottomLayer'})\n"),
+         written});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    ASSERT_GE(read.size(), 3);
+    EXPECT_GT(read[0].toInt(), 50) << "a row per part of the demo board";
+    EXPECT_EQ(read[1].toStdString(), "C1,R1,U1");
+    EXPECT_EQ(read[2].toStdString(), "True");
+}
+
+TEST(HostOutputJobAssemblyRun,
+     TheAssemblyMenuAddsThePickAndPlaceFileWhichGenerateFilesWritesInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostOutputJobAssemblyChild.DISABLED_"
+                       "TheAssemblyMenuAddsThePickAndPlaceFileWhichGenerateFilesWrites"),
+        QString());
+}
