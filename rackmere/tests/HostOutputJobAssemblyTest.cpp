@@ -1,7 +1,8 @@
 // The output job editor's insert menus on the KiCad board project in the running program: the
 // Assembly menu adds the board's pick-and-place output, which the Generate Files medium
 // writes as a file that Python's csv module reads back with a row per placed part; the
-// outputs the installation cannot generate show greyed with what is missing. Run in a child
+// Fabrication menu offers the board's Gerber and drill files; the outputs the installation
+// cannot generate show greyed with what is missing. Run in a child
 // process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -56,12 +57,13 @@ TEST(HostOutputJobAssemblyChild, DISABLED_TheAssemblyMenuAddsThePickAndPlaceFile
     ASSERT_FALSE(assembly.isEmpty());
     EXPECT_EQ(assembly.first().toStdString(), "Generates pick and place files")
         << assembly.join(u'|').toStdString();
-    for (const char* menu : {"MNJobManager_InsertFabrication", "MNJobManager_InsertNetlist"}) {
-        const QStringList shown = ShownEntries(host, QLatin1String(menu));
-        EXPECT_FALSE(shown.isEmpty()) << menu << ": every row offers something or says what is missing";
-        for (const QString& entry : shown)
-            EXPECT_TRUE(entry.contains(QStringLiteral("(greyed: Not installed: "))) << entry.toStdString();
-    }
+    // The board's Gerber and drill files are offered; what no module writes says so.
+    const QStringList fabrication = ShownEntries(host, QStringLiteral("MNJobManager_InsertFabrication"));
+    ASSERT_GE(fabrication.size(), 3) << fabrication.join(u'|').toStdString();
+    EXPECT_EQ(fabrication.mid(0, 2).join(u'|').toStdString(), "Gerber Files|NC Drill Files");
+    for (const QString& entry :
+         fabrication.mid(2) + ShownEntries(host, QStringLiteral("MNJobManager_InsertNetlist")))
+        EXPECT_TRUE(entry.contains(QStringLiteral("(greyed: Not installed: "))) << entry.toStdString();
 
     ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("MNJobManager_InsertAssembly"),
                              QStringLiteral("Generates pick and place files")));
