@@ -5,9 +5,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "editors/pcb/PcbPrintGenerator.h"
-#include "rtl/binding/Rt_Dialogs.h"
-
 namespace pcb_editor {
 
 namespace {
@@ -28,29 +25,9 @@ constexpr int cPlotTimeoutMs = 10 * 60 * 1000;
 TPcbFabricationGenerator::TPcbFabricationGenerator(QString AScript)
     : FScript(std::move(AScript)) {}
 
-void TPcbFabricationGenerator::Initialize(TOutputNotifyProc ANotifyProc, int32_t AUserData,
-                                          const InterfacePtr<IProject>& AProject,
-                                          const QString& APredefinedOutput, const QString& ADocumentPath) {
-    FNotify = ANotifyProc;
-    FUserData = AUserData;
-    FProject = AProject;
-    FOutput = APredefinedOutput;
-    FDocumentPath = ADocumentPath;
-}
-
-void TPcbFabricationGenerator::Notify(TOutputNotificationKind Kind, const QString& Path) {
-    if (FNotify) FNotify(FUserData, Kind, Path.toUtf8().constData());
-}
-
-bool TPcbFabricationGenerator::Fail(const QString& Why) {
-    LastError = FOutput + QStringLiteral(": ") + Why;
-    ShowError(LastError);
-    return false;
-}
-
 WordBool TPcbFabricationGenerator::RunGenerator() {
     LastError.clear();
-    const QString board = OutputBoardPath(FProject, FDocumentPath);
+    const QString board = BoardPath();
     if (board.isEmpty() || !QFileInfo::exists(board))
         return Fail(QStringLiteral("the project has no KiCad board to plot (a .kicad_pcb document)."));
     const bool drill = FOutput.compare(QLatin1String("NC Drill"), Qt::CaseInsensitive) == 0;
@@ -79,9 +56,7 @@ WordBool TPcbFabricationGenerator::RunGenerator() {
     int written = 0;
     for (const QString& line : QString::fromUtf8(plot.readAllStandardOutput()).split(u'\n')) {
         if (!line.startsWith(QLatin1String("file\t"))) continue;
-        const QString path = line.mid(5).trimmed();
-        Notify(eNotifyStartedGeneratingFile, path);
-        Notify(eNotifyFinishedGeneratingFile, path);
+        NotifyWritten(line.mid(5).trimmed());
         ++written;
     }
     if (!written) return Fail(QStringLiteral("KiCad's plot wrote no file."));

@@ -8,9 +8,7 @@
 #include <QSaveFile>
 
 #include "editors/pcb/PcbBoard.h"
-#include "editors/pcb/PcbPrintGenerator.h"
 #include "editors/pcb/PcbServer.h"
-#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 
 namespace pcb_editor {
@@ -72,51 +70,28 @@ QByteArray PlacementFileText(const TPcbBoard& ABoard) {
     return text;
 }
 
-void TPcbPlacementGenerator::Initialize(TOutputNotifyProc ANotifyProc, int32_t AUserData,
-                                        const InterfacePtr<IProject>& AProject, const QString&,
-                                        const QString& ADocumentPath) {
-    FNotify = ANotifyProc;
-    FUserData = AUserData;
-    FProject = AProject;
-    FDocumentPath = ADocumentPath;
-}
-
-QString TPcbPlacementGenerator::BoardPath() const {
-    return OutputBoardPath(FProject, FDocumentPath);
-}
-
-void TPcbPlacementGenerator::Notify(TOutputNotificationKind Kind, const QString& Path) {
-    if (FNotify) FNotify(FUserData, Kind, Path.toUtf8().constData());
-}
-
 WordBool TPcbPlacementGenerator::RunGenerator() {
     LastError.clear();
     const QString path = BoardPath();
     // A server of its own: the file is made of the board as saved.
     const InterfacePtr<TPcbServer> server(new TPcbServer);
     const TPcbBoard* board = path.isEmpty() ? nullptr : server->Board(path);
-    if (!board) {
-        LastError = path.isEmpty() ? QStringLiteral("Pick and Place: the project has no KiCad board to place "
-                                                    "from (a .kicad_pcb document).")
-                                   : QStringLiteral("Pick and Place: the board %1 could not be read: %2")
-                                         .arg(QDir::toNativeSeparators(path), server->Errors.join(u' '));
-        ShowError(LastError);
-        return 0;
-    }
+    if (!board)
+        return Fail(path.isEmpty()
+                        ? QStringLiteral("the project has no KiCad board to place from (a .kicad_pcb "
+                                         "document).")
+                        : QStringLiteral("the board %1 could not be read: %2")
+                              .arg(QDir::toNativeSeparators(path), server->Errors.join(u' ')));
     const QString name = FFileName.isEmpty()
                              ? QStringLiteral("Pick Place for %1.csv").arg(QFileInfo(path).completeBaseName())
                              : FFileName;
     const QString target = QDir(FFolder.isEmpty() ? QFileInfo(path).absolutePath() : FFolder).filePath(name);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    Notify(eNotifyStartedGeneratingFile, target);
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(PlacementFileText(*board)) < 0 || !file.commit()) {
-        LastError = QStringLiteral("Pick and Place: %1 could not be written: %2")
-                        .arg(QDir::toNativeSeparators(target), file.errorString());
-        ShowError(LastError);
-        return 0;
-    }
-    Notify(eNotifyFinishedGeneratingFile, target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(PlacementFileText(*board)) < 0 || !file.commit())
+        return Fail(QStringLiteral("%1 could not be written: %2")
+                        .arg(QDir::toNativeSeparators(target), file.errorString()));
+    NotifyWritten(target);
     return -1;
 }
 
