@@ -2,8 +2,9 @@
 // installation registers: the host greys an entry no module answers, which a shipped menu
 // never needs. And every entry of the program's menus, chosen in the running program, does
 // something a user notices or says why: the tray's and the rack's, the Projects panel's on
-// each kind of node, the other panels', the devices view's, the output job editor's, the
-// Structure Editor's and the sheet's and board's own; a greyed entry carries its reason. Run
+// each kind of node, the other panels', the devices view's, the output job editor's (its
+// drag-and-drop menu too), the database library editor's, the Structure Editor's and the
+// sheet's and board's own; a greyed entry carries its reason. Run
 // in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
@@ -22,9 +23,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -34,6 +37,7 @@
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/TestSupport.h"
@@ -238,6 +242,13 @@ const struct {
      "walk closed"},
     {"Job: *: Copy", "copies into the job editor's own clipboard, whose Paste is offered then; the job "
                      "clipboard's cases check it"},
+    {"Database library: Copy", "copies the chosen field mapping into the library editor's own clipboard, "
+                               "whose Paste is offered then; the database link cases check it"},
+    {"Database library: Paste", "pastes the copied mapping onto the row it was copied from, which holds it"},
+    {"Database library: Cut", "resets the chosen field mapping to its defaults, which the walk's library "
+                              "holds already; the database link cases check a changed one"},
+    {"Database library: Clear", "resets the chosen field mapping to its defaults, which the walk's library "
+                                "holds already"},
     {"Navigator: Compile All",
      "compiles the project again, compiled already by its turn, so the lists stay as they were; "
      "NavigatorFrame cases check what it sends"},
@@ -832,8 +843,32 @@ TMenuDoor JobRowDoor(QTreeWidget* Grid, const QString& Caption, bool Press) {
 
 } // namespace host_menus
 
-// The output job editor's menus: the outputs' and the media's, and those of the rows that add
-// an output of each category and a medium, on the demo's job of the KiCad board project.
+namespace host_menus {
+
+// The host's menu of that name as a module pops it up (IGUIManager), after Prepare has put up
+// what its entries act on.
+TMenuDoor HostMenuDoor(const QString& Name, const QString& MenuName, const std::function<bool()>& Prepare,
+                       const std::function<QWidgetList()>& View) {
+    TMenuDoor door;
+    door.Name = Name;
+    door.Open = [MenuName, Prepare](const TMenuAct& Act) {
+        if (!Prepare()) return false;
+        return WithMenuFrom([&] { ShowHostPopupMenu(MenuName); }, Act);
+    };
+    door.Present = Prepare;
+    door.View = View;
+    door.Before = [View](const QStringList&) {
+        for (QWidget* window : View())
+            if (window) window->show();
+    };
+    return door;
+}
+
+} // namespace host_menus
+
+// The output job editor's menus: the outputs' and the media's, those of the rows that add an
+// output of each category and a medium, and the one it pops up when outputs that fit several
+// kinds of media are dropped beside the media, on the demo's job of the KiCad board project.
 TEST(HostMenusChild, DISABLED_EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -862,6 +897,26 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy
     }
     ASSERT_FALSE(outputs.isEmpty()) << "the demo's job has outputs";
     ASSERT_FALSE(media.isEmpty()) << "the demo's job has media";
+    // The drop selects the outputs dragged: the job's schematic prints, which go to printers,
+    // PDF and the web alike.
+    const QPointer<QTreeWidget> grid(editor.Outputs);
+    const auto select = [grid] {
+        if (!grid) return false;
+        QTreeWidgetItem* prints = nullptr;
+        for (QTreeWidgetItemIterator it(grid); *it && !prints; ++it)
+            if ((*it)->childCount() == 0 && !(*it)->text(0).startsWith(QLatin1String("[Add New")) &&
+                (*it)->parent() && (*it)->parent()->text(0).startsWith(QLatin1String("Documentation")))
+                prints = *it;
+        if (!prints) return false;
+        grid->clearSelection();
+        grid->setCurrentItem(prints);
+        prints->setSelected(true);
+        return true;
+    };
+    ASSERT_TRUE(select()) << "the demo's job has a documentation output";
+    doors.push_back(host_menus::HostMenuDoor(
+        QStringLiteral("Job: dropped outputs"), QStringLiteral("PUJobManagerDragDropMenu"), select,
+        [grid] { return QWidgetList{grid ? grid->window() : nullptr}; }));
     host_menus::WalkDoors(doors, copy);
 }
 
@@ -998,5 +1053,73 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrS
 TEST(HostMenusRun, EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy"),
+        QString());
+}
+
+// The database library editor's menu (its data pages' right click) on a library of an SQLite
+// database, with a row of the table browser chosen.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibmenu"));
+    const QString database = folder + QStringLiteral("/Parts.db");
+    QProcess sqlite;
+    sqlite.start(
+        QStringLiteral("sqlite3"),
+        {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT PRIMARY KEY, Value TEXT, "
+                                  "Footprint TEXT, [Library Ref] TEXT); INSERT INTO Parts VALUES ('R1K', "
+                                  "'1k', 'RES0603', 'RES'); INSERT INTO Parts VALUES ('C10N', '10n', "
+                                  "'CAP0603', 'CAP');")});
+    if (!sqlite.waitForFinished(30000) || sqlite.exitCode() != 0) GTEST_SKIP() << "sqlite3 is not installed";
+    const QString library = testing_support::WriteFile(
+        folder + QStringLiteral("/Parts.DBLib"),
+        QStringLiteral(
+            "[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n"
+            "ConnectionString=Provider=SQLite;Data Source=%1\nLeftQuote=[\nRightQuote=]\n"
+            "LibraryDatabaseType=SQLite\nLibraryDatabasePath=%1\nDatabasePathRelative=0\n"
+            "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
+            "[FieldMap1]\nOptions=FieldName=Parts.Part Number|FieldType=0|ParameterName=Part Number\n"
+            "[FieldMap2]\nOptions=FieldName=Parts.Value|ParameterName=Value|VisibleOnAdd=True|AddMode=2\n"
+            "[FieldMap3]\nOptions=FieldName=Parts.Footprint|ParameterName=[Footprint Ref]\n"
+            "[FieldMap4]\nOptions=FieldName=Parts.Library Ref|ParameterName=[Library Ref]\n")
+            .arg(database)
+            .toUtf8());
+    host_driver::TWorkspaceHost host({library});
+    QPointer<QWidget> form;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("DatabaseLinkForm")) form = widget;
+    ASSERT_TRUE(form) << "the library opens in its editor";
+    form->window()->resize(1000, 520);
+    form->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->window()));
+    // The table browser's page, its first row chosen, right-clicked as a user does.
+    const auto browser = [form]() -> QAbstractItemView* {
+        return form ? form->findChild<QAbstractItemView*>(QStringLiteral("BrowserGrid")) : nullptr;
+    };
+    ASSERT_TRUE(browser());
+    host_menus::TMenuDoor door;
+    door.Name = QStringLiteral("Database library");
+    door.Open = [form, browser](const host_menus::TMenuAct& Act) {
+        QAbstractItemView* grid = browser();
+        if (!grid) return false;
+        form->window()->show();
+        if (auto* tabs = form->findChild<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(grid)) tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        if (grid->model() && grid->model()->rowCount() > 0) grid->setCurrentIndex(grid->model()->index(0, 0));
+        return host_menus::WithMenuFrom(
+            [&] { Q_EMIT grid->customContextMenuRequested(grid->visualRect(grid->currentIndex()).center()); },
+            Act);
+    };
+    door.Present = [browser] { return browser() != nullptr; };
+    door.View = [form] { return QWidgetList{form ? form->window() : nullptr}; };
+    door.Before = [form](const QStringList&) {
+        if (form) form->window()->show();
+    };
+    host_menus::WalkDoors({door}, folder);
+}
+
+TEST(HostMenusRun, EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy"),
         QString());
 }
