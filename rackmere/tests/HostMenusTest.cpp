@@ -3,8 +3,8 @@
 // never needs. And every entry of the program's menus, chosen in the running program, does
 // something a user notices or says why: the tray's and the rack's, the Projects panel's on
 // each kind of node, the other panels', the devices view's, the output job editor's (its
-// drag-and-drop menu too), the database library editor's, the Structure Editor's and the
-// sheet's and board's own; a greyed entry carries its reason. Run
+// drag-and-drop menu too), the database library editor's, the Structure Editor's (a linked
+// board component's too) and the sheet's and board's own; a greyed entry carries its reason. Run
 // in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
@@ -32,10 +32,16 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "platform/Modules.h"
+#include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/NamedMenus.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostFakeDevices.h"
 #include "rackmere/tests/HostOutputJobSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -829,6 +835,10 @@ TMenuDoor JobRowDoor(QTreeWidget* Grid, const QString& Caption, bool Press) {
     door.Open = [grid, find, Press](const TMenuAct& Act) {
         QTreeWidgetItem* row = find();
         if (!row) return false;
+        // A row under a collapsed one, or scrolled away, is brought into sight as a user would.
+        for (QTreeWidgetItem* parent = row->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        grid->scrollToItem(row);
         grid->setCurrentItem(row);
         if (!Press) return WithContextMenu(grid->viewport(), grid->visualItemRect(row).center(), Act);
         return WithMenuFrom([&] { Q_EMIT grid->itemPressed(row, 0); }, Act);
@@ -1008,12 +1018,12 @@ TEST(HostMenusRun, EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy) {
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy"), QString());
 }
 
-// The Structure Editor's menus (the Projects panel's structure view): one row of each menu
-// its rows open (a component's, a configuration's), each entry chosen as the walk chooses.
-TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+namespace host_menus {
+
+// The Structure Editor's menus (the Projects panel's structure view) on the open workspace:
+// one row of each menu its rows open (a component's, a configuration's), each entry chosen
+// as the walk chooses; the menus' names in Menus.
+void WalkStructureEditor(const QString& Folder, QStringList& Menus) {
     rackmere::TServerViewPanelForm* window = nullptr;
     ASSERT_TRUE(host_panels::ShowProjectsTree(&window));
     auto* radio = window->findChild<QAbstractButton*>(QStringLiteral("Radio_Structure"));
@@ -1023,36 +1033,83 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrS
     auto* editor = window->findChild<QWidget*>(QStringLiteral("StructureEditor"));
     ASSERT_TRUE(editor && editor->isVisible());
     // One door per named menu the rows open, the first row that opens it.
-    std::vector<host_menus::TMenuDoor> doors;
-    QStringList menus;
+    std::vector<TMenuDoor> doors;
     for (QTreeWidget* grid : editor->findChildren<QTreeWidget*>()) {
         if (!grid->isVisible()) continue;
+        // The components sit below their documents, which may show collapsed.
+        grid->expandAll();
         for (QTreeWidgetItemIterator it(grid); *it; ++it) {
+            grid->scrollToItem(*it);
             const QString caption = (*it)->text(0);
             QString menu;
-            host_menus::WithContextMenu(grid->viewport(), grid->visualItemRect(*it).center(),
-                                        [&](QMenu* Menu) {
-                                            menu = Menu->objectName();
-                                            return nullptr;
-                                        });
-            if (menu.isEmpty() || menus.contains(menu) ||
+            WithContextMenu(grid->viewport(), grid->visualItemRect(*it).center(), [&](QMenu* Menu) {
+                menu = Menu->objectName();
+                return nullptr;
+            });
+            if (menu.isEmpty() || Menus.contains(menu) ||
                 !menu.startsWith(QLatin1String("MNAtlasdeskMenu_Workspace_")))
                 continue;
-            menus << menu;
-            host_menus::TMenuDoor door = host_menus::JobRowDoor(grid, caption, false);
+            Menus << menu;
+            TMenuDoor door = JobRowDoor(grid, caption, false);
             door.Name = QStringLiteral("Structure: ") + caption;
             doors.push_back(door);
         }
     }
-    std::cout << "Structure Editor menus: " << menus.join(QStringLiteral(", ")).toStdString() << std::endl;
+    std::cout << "Structure Editor menus: " << Menus.join(QStringLiteral(", ")).toStdString() << std::endl;
     ASSERT_FALSE(doors.empty())
         << "no row of the Structure Editor opens a component's or configuration's menu";
-    host_menus::WalkDoors(doors, copy);
+    WalkDoors(doors, Folder);
+}
+
+} // namespace host_menus
+
+// The Structure Editor's menus on the demo workspace: its FPGA project's configurations.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    QStringList menus;
+    host_menus::WalkStructureEditor(copy, menus);
 }
 
 TEST(HostMenusRun, EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy"),
+        QString());
+}
+
+// The Structure Editor's component menu: a board whose sheet's FPGA is linked to an FPGA
+// project and its configuration, the component shown below the board's sheet.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsComponentMenuDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::WriteLinkedBoard(copy);
+    // The program knows the FPGA's device, so that the compile finds the board's FPGA.
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    rackmere::FileExtensions_Create(program);
+    QStringList menus;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        client.OpenDocumentsNamed({copy + QStringLiteral("/FpgaPins.DsnWrk")});
+        QByteArray process("Atlasdesk:Compile"), parameters(256, '\0');
+        qstrncpy(parameters.data(), "ObjectKind=Project", size_t(parameters.size()));
+        client.SendMessage(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+        host_menus::WalkStructureEditor(copy, menus);
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    EXPECT_TRUE(menus.contains(QStringLiteral("MNAtlasdeskMenu_Workspace_Component")))
+        << menus.join(u',').toStdString();
+}
+
+TEST(HostMenusRun, EveryEntryOfTheStructureEditorsComponentMenuDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostMenusChild.DISABLED_EveryEntryOfTheStructureEditorsComponentMenuDoesItsWorkOrSaysWhy"),
         QString());
 }
 
