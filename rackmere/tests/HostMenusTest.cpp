@@ -1113,9 +1113,12 @@ TEST(HostMenusRun, EveryEntryOfTheStructureEditorsComponentMenuDoesItsWorkOrSays
         QString());
 }
 
+namespace host_menus {
+
 // The database library editor's menu (its data pages' right click) on a library of an SQLite
-// database, with a row of the table browser chosen.
-TEST(HostMenusChild, DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
+// database (Extension: ".DBLib", or ".SVNDBLib" for a library whose symbols and footprints are
+// kept under version control), with a row of the table browser chosen.
+void WalkDatabaseLibrary(const QString& Extension) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibmenu"));
     const QString database = folder + QStringLiteral("/Parts.db");
     QProcess sqlite;
@@ -1127,7 +1130,7 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWh
                                   "'CAP0603', 'CAP');")});
     if (!sqlite.waitForFinished(30000) || sqlite.exitCode() != 0) GTEST_SKIP() << "sqlite3 is not installed";
     const QString library = testing_support::WriteFile(
-        folder + QStringLiteral("/Parts.DBLib"),
+        folder + QStringLiteral("/Parts") + Extension,
         QStringLiteral(
             "[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n"
             "ConnectionString=Provider=SQLite;Data Source=%1\nLeftQuote=[\nRightQuote=]\n"
@@ -1152,9 +1155,9 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWh
         return form ? form->findChild<QAbstractItemView*>(QStringLiteral("BrowserGrid")) : nullptr;
     };
     ASSERT_TRUE(browser());
-    host_menus::TMenuDoor door;
+    TMenuDoor door;
     door.Name = QStringLiteral("Database library");
-    door.Open = [form, browser](const host_menus::TMenuAct& Act) {
+    door.Open = [form, browser](const TMenuAct& Act) {
         QAbstractItemView* grid = browser();
         if (!grid) return false;
         form->window()->show();
@@ -1163,7 +1166,7 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWh
                 if (tabs->widget(i)->isAncestorOf(grid)) tabs->setCurrentIndex(i);
         QApplication::processEvents();
         if (grid->model() && grid->model()->rowCount() > 0) grid->setCurrentIndex(grid->model()->index(0, 0));
-        return host_menus::WithMenuFrom(
+        return WithMenuFrom(
             [&] { Q_EMIT grid->customContextMenuRequested(grid->visualRect(grid->currentIndex()).center()); },
             Act);
     };
@@ -1172,7 +1175,23 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWh
     door.Before = [form](const QStringList&) {
         if (form) form->window()->show();
     };
-    host_menus::WalkDoors({door}, folder);
+    WalkDoors({door}, folder);
+}
+
+} // namespace host_menus
+
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
+    host_menus::WalkDatabaseLibrary(QStringLiteral(".DBLib"));
+}
+
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheSvnDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
+    host_menus::WalkDatabaseLibrary(QStringLiteral(".SVNDBLib"));
+}
+
+TEST(HostMenusRun, EveryEntryOfTheSvnDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheSvnDatabaseLinkMenuDoesItsWorkOrSaysWhy"),
+        QString());
 }
 
 TEST(HostMenusRun, EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
