@@ -96,8 +96,6 @@ bool AddProcess(QMenu& Menu, const QString& Caption, const QString& Process, con
     return true;
 }
 
-// An entry that opens one of the project's dialogs on an object of the sheet; the project
-// is marked modified when the dialog changes something.
 // Notes whether a dialog window showed while it lives: the project's dialogs answer false both
 // when they cannot open and when they are cancelled, and only the first needs a word.
 class TDialogShownWatch : public QObject {
@@ -113,6 +111,8 @@ protected:
     }
 };
 
+// An entry that opens one of the project's dialogs on an object of the sheet; the project
+// is marked modified when the dialog changes something.
 template <class TRun>
 void AddProjectDialog(QMenu& Menu, const QString& Caption, const InterfacePtr<IProject>& Project, TRun Run,
                       const QString& WhyNot = QString()) {
@@ -145,8 +145,7 @@ void AddComponentEntries(QMenu& Menu, const QString& SheetPath, ISch_Component* 
     const InterfacePtr<IProject> project = ProjectOfSheet(SheetPath);
     const InterfacePtr<ISch_Component> component(Component);
     const InterfacePtr<ISch_Designator> designator = Component->GetState_SchDesignator();
-    // The room is asked for when the entry is chosen: the compile the dialogs start may be the
-    // first.
+    // The room is asked for when an entry is chosen, so that it is the compiled design's then.
     const QString sheet = SheetPath;
     AddProjectDialog(
         Menu, QStringLiteral("Designator Annotation..."), project,
