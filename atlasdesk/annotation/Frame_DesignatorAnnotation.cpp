@@ -117,6 +117,28 @@ QLineEdit* TDesignatorAnnotationFrame::Field(const QString& Caption) const {
     return found == FFields.end() ? nullptr : found->second.first;
 }
 
+namespace {
+
+// The annotator's component with a part drawn by the sheet's object; nil.
+board_annotation::TPhysicalComponent* ComponentDrawnBy(board_annotation::TAnnotator& Annotator,
+                                                       const InterfacePtr<ISch_BasicContainer>& Object) {
+    if (!Object) return nullptr;
+    const uintptr_t address = Object->I_ObjectAddress();
+    for (int32_t c = 0; c < Annotator.ComponentCount(); ++c) {
+        board_annotation::TPhysicalComponent* component = Annotator.Components(c);
+        for (int32_t p = 0; component && p < component->PartCount(); ++p) {
+            const TPart* part = component->Parts(p) ? component->Parts(p)->Part() : nullptr;
+            InterfacePtr<ISch_BasicContainer> drawn;
+            if (part && part->SCHObjectHandle && Supports(part->SCHObjectHandle, drawn) &&
+                drawn->I_ObjectAddress() == address)
+                return component;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void TDesignatorAnnotationFrame::Setup(TProject& Project, const InterfacePtr<ISch_Designator>& Designator,
                                        const QString& Text) {
     FProject = &Project;
@@ -128,12 +150,17 @@ void TDesignatorAnnotationFrame::Setup(TProject& Project, const InterfacePtr<ISc
     const InterfacePtr<ISch_Document> sheet = FDesignator->GetState_OwnerSchDocument();
     const QString path = sheet ? sheet->GetState_DocumentName() : QString();
     const QString designator = FDesignator->GetState_PhysicalDesignator();
+    const InterfacePtr<ISch_BasicContainer> owner = FDesignator->GetState_SchBasicContainer();
     for (int attempt = 0; attempt < 2 && !FComponent; ++attempt) {
         // The component may be new since the last compile.
         if (attempt == 1) Project.StartCompile(3, nullptr);
         if (!FAnnotator.InitializeForDocument(Project, path)) continue;
         FAnnotator.BuildComponents();
         FComponent = FAnnotator.FindComponentByDesignator(designator);
+        // A sheet whose editor keeps no physical designators on its objects (a KiCad sheet
+        // shows its own names) is matched by the object that draws the part, which also
+        // finds a component after annotation renamed it.
+        if (!FComponent) FComponent = ComponentDrawnBy(FAnnotator, owner);
     }
     if (!FComponent) return;
     FCaptionText = QStringLiteral("&Annotation (will be saved in ") +

@@ -27,6 +27,7 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -1148,11 +1149,21 @@ void TDatabaseLinkDocument::ChangeObjectState(const QString&, LongBool& Enabled,
     Unavailable(Enabled, Visible);
 }
 void TDatabaseLinkDocument::ClipboardActionState(const QString& Parameters, LongBool& Enabled, LongBool&,
-                                                 LongBool&, char*, char*) {
-    const bool enabled = ClipboardActionOf(Parameters) == TClipboardAction::Paste
-                             ? !DatabaseLinkClipboard().empty()
-                             : FEditor->HasFocusedFieldRow();
-    Enabled = enabled ? -1 : 0;
+                                                 LongBool&, char* Caption, char*) {
+    // The clipboard holds field mappings: the table browser's rows are not what it copies.
+    const bool paste = ClipboardActionOf(Parameters) == TClipboardAction::Paste;
+    QString reason;
+    if (FEditor->ShowsDataBrowser())
+        reason = QStringLiteral("Cuts, copies and pastes field mappings: show the Field Mappings page");
+    else if (paste && DatabaseLinkClipboard().empty())
+        reason = QStringLiteral("Copy or cut field mappings first");
+    else if (!paste && !FEditor->HasFocusedFieldRow())
+        reason = QStringLiteral("Choose a row of the field mappings first");
+    Enabled = reason.isEmpty() ? -1 : 0;
+    if (Caption && !reason.isEmpty()) {
+        const QByteArray text = CommandStateCaption(QString(), reason).toUtf8();
+        qstrncpy(Caption, text.constData(), 256);
+    }
 }
 void TDatabaseLinkDocument::DoNothing1State(const QString&, LongBool& Enabled, LongBool&, LongBool&, char*,
                                             char*) {

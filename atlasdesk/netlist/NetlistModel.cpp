@@ -599,12 +599,21 @@ QString TNetlistGenerator::SignalName(const InterfacePtr<ISignal>& Signal) {
 }
 
 QString TNetlistGenerator::InstanceName(const InterfacePtr<IInstance>& Instance) {
+    if (const auto known = FInstanceNames.find(Instance.Get()); known != FInstanceNames.end())
+        return known->second;
     const QString designator = Instance->DM_Designator();
     // A label equal to its component's name would clash with it: a fixed suffix keeps one
     // design's netlists alike.
-    if (designator.compare(Instance->DM_InstanceType(), Qt::CaseInsensitive) == 0)
-        return Legal(designator + QStringLiteral("_INST"));
-    return Legal(designator);
+    const QString base = designator.compare(Instance->DM_InstanceType(), Qt::CaseInsensitive) == 0
+                             ? Legal(designator + QStringLiteral("_INST"))
+                             : Legal(designator);
+    // The second unit of a component (U2 of four gates) is U2_2, the third U2_3, ...
+    QString label = base;
+    for (int n = 2; FTakenInstanceNames.contains(label.toCaseFolded()); ++n)
+        label = base + u'_' + QString::number(n);
+    FTakenInstanceNames.insert(label.toCaseFolded());
+    FInstanceNames.emplace(Instance.Get(), label);
+    return label;
 }
 
 QString TNetlistGenerator::InstanceTypeName(const InterfacePtr<IInstance>& Instance) {
@@ -612,7 +621,23 @@ QString TNetlistGenerator::InstanceTypeName(const InterfacePtr<IInstance>& Insta
 }
 
 QString TNetlistGenerator::ParameterName(const InterfacePtr<IParameter>& Parameter) {
-    return Legal(Parameter->DM_Name());
+    const QString name = Legal(Parameter->DM_Name());
+    // VHDL's own attributes ('VALUE, 'IMAGE, ...) cannot be declared again: a sheet's "Value"
+    // parameter becomes the attribute Value_Param.
+    static const QSet<QString> predefined{
+        QStringLiteral("base"),          QStringLiteral("left"),        QStringLiteral("right"),
+        QStringLiteral("high"),          QStringLiteral("low"),         QStringLiteral("ascending"),
+        QStringLiteral("image"),         QStringLiteral("value"),       QStringLiteral("pos"),
+        QStringLiteral("val"),           QStringLiteral("succ"),        QStringLiteral("pred"),
+        QStringLiteral("leftof"),        QStringLiteral("rightof"),     QStringLiteral("range"),
+        QStringLiteral("reverse_range"), QStringLiteral("length"),      QStringLiteral("delayed"),
+        QStringLiteral("stable"),        QStringLiteral("quiet"),       QStringLiteral("transaction"),
+        QStringLiteral("event"),         QStringLiteral("active"),      QStringLiteral("last_event"),
+        QStringLiteral("last_active"),   QStringLiteral("last_value"),  QStringLiteral("driving"),
+        QStringLiteral("driving_value"), QStringLiteral("simple_name"), QStringLiteral("instance_name"),
+        QStringLiteral("path_name")};
+    if (!FLanguage.Verilog && predefined.contains(name.toLower())) return name + QStringLiteral("_Param");
+    return name;
 }
 
 QString TNetlistGenerator::PortRangeText(const InterfacePtr<ISignalNode>& Node) const {

@@ -198,6 +198,10 @@ protected:
     std::vector<TGeneric> Generics(const InterfacePtr<IDMObject>& Object);
 
     TNetlistLanguage FLanguage;
+    // Each instance's label, made once: the units of one component share its designator, and
+    // a label stands for one instance only (compared without regard to case, as VHDL does).
+    std::unordered_map<const IInstance*, QString> FInstanceNames;
+    QSet<QString> FTakenInstanceNames;
     InterfacePtr<IDocument> FDocument;
     InterfacePtr<ISignalManager> FManager;
     TAttributeFilter FFilter;

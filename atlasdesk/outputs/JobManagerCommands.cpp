@@ -352,9 +352,13 @@ void TJobManagerDocument::InsertObjectState(const QString& Parameters, LongBool&
     }
     if (!IsOutputCategoryKind(Parameters)) return;
     const TPredefinedOutput* predefined = FindPredefinedOutputFromParameters(GetOutputManager(), Parameters);
-    // An entry the installation has no output for is not offered.
+    // An entry the installation has no output for is not offered, unless the menu names what
+    // is missing for it: then it shows greyed with that reason.
     if (!predefined) {
-        Visible = 0;
+        const QString missing = JobParameter(Parameters, "Missing");
+        Visible = missing.isEmpty() ? 0 : -1;
+        Enabled = 0;
+        if (!missing.isEmpty()) Caption = CommandStateCaption(QString(), missing);
         return;
     }
     TProject* project = AttachProject();
@@ -378,7 +382,10 @@ void TJobManagerDocument::InsertObjectState(const QString& Parameters, LongBool&
     } else {
         Visible = 0;
         const int32_t d = JobIntegerParameter(Parameters, "DataSource", 0);
-        if (d == 1 && probe->IsProjectScoped()) {
+        // The output's default data source: the project's scope, or for an output of one
+        // document (a board's) the first document of its kind, which a run takes when the
+        // data source is left empty.
+        if (d == 1 && (probe->IsProjectScoped() || anyDocument)) {
             caption = probe->GetScopeText();
             if (probe->IsUnavailable()) {
                 Enabled = 0;

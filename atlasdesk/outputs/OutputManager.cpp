@@ -1,5 +1,7 @@
 #include "atlasdesk/outputs/OutputManager.h"
 
+#include "atlasdesk/outputs/HdlNetlistOutput.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -194,6 +196,9 @@ void TOutputModule::LoadFromFile(const TCustomIniFile& Ini, const QString& Folde
 InterfacePtr<IOutputGenerator> TOutputModule::GetOutputGenerator(TOutputConfiguration* Configuration) {
     const THourGlass busy;
     if (ModulePath.isEmpty()) {
+        // The sheets' HDL netlists are the workspace's own writers'.
+        if (!FModuleRefused && SameText(Name, "HDL Netlist"))
+            return InterfacePtr<IOutputGenerator>(new THdlNetlistGenerator);
         if (FModuleRefused || !SameText(Name, "BOM")) return nullptr;
         // The printed bill of materials is also the published PDF's ("BOM_PartType").
         const bool print = Configuration && Configuration->PredefinedOutput &&

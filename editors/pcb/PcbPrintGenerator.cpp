@@ -369,19 +369,23 @@ InterfacePtr<IInterface> TPcbPrintGenerator::GetState_Printout(int32_t Index) {
     return InterfacePtr<IInterface>(static_cast<IPcbPrint_Printout*>(FPrintouts[size_t(Index)].Get()));
 }
 
-QString TPcbPrintGenerator::BoardPath() const {
+QString OutputBoardPath(const InterfacePtr<IProject>& Project, const QString& DocumentPath) {
     QStringList boards;
-    if (FProject)
-        for (int32_t i = 0, n = FProject->DM_LogicalDocumentCount(); i < n; ++i)
-            if (const InterfacePtr<IDocument> document = FProject->DM_LogicalDocuments(i))
+    if (Project)
+        for (int32_t i = 0, n = Project->DM_LogicalDocumentCount(); i < n; ++i)
+            if (const InterfacePtr<IDocument> document = Project->DM_LogicalDocuments(i))
                 if (IsBoardPath(document->DM_FullPath())) boards << document->DM_FullPath();
     // A bracketed scope or none: the project's first board.
-    if (FDocumentPath.isEmpty() || FDocumentPath.startsWith(u'[')) return boards.value(0);
+    if (DocumentPath.isEmpty() || DocumentPath.startsWith(u'[')) return boards.value(0);
     for (const QString& path : boards)
-        if (path.compare(FDocumentPath, Qt::CaseInsensitive) == 0 ||
-            QFileInfo(path).fileName().compare(FDocumentPath, Qt::CaseInsensitive) == 0)
+        if (path.compare(DocumentPath, Qt::CaseInsensitive) == 0 ||
+            QFileInfo(path).fileName().compare(DocumentPath, Qt::CaseInsensitive) == 0)
             return path;
-    return IsBoardPath(FDocumentPath) && QFileInfo(FDocumentPath).isAbsolute() ? FDocumentPath : QString();
+    return IsBoardPath(DocumentPath) && QFileInfo(DocumentPath).isAbsolute() ? DocumentPath : QString();
+}
+
+QString TPcbPrintGenerator::BoardPath() const {
+    return OutputBoardPath(FProject, FDocumentPath);
 }
 
 int32_t TPcbPrintGenerator::GeneratePages(TPageOptionsRecord& Printer, TPrinterSetupRecord& PageSetup,

@@ -84,6 +84,11 @@ public:
     int64_t Origin = 0;
 };
 
+// The board an output is made of: its document (a path, or a board's file name in the
+// project), else, for none or a bracketed scope, the project's first board; empty when the
+// project has no such board.
+QString OutputBoardPath(const InterfacePtr<IProject>& Project, const QString& DocumentPath);
+
 class TPcbPrintGenerator
     : public TPrintPagesGenerator<IPcbPrint_OutputGeneratorDefault, IPcbPrint_SettingsPage> {
 public:

@@ -1,5 +1,9 @@
 #include "editors/sch/SchContextMenu.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "platform/Exception.h"
@@ -28,6 +32,21 @@ InterfacePtr<IProject> ProjectOfSheet(const QString& SheetPath) {
         project.Get() == workspace->DM_FreeDocumentsProject().Get())
         return nullptr;
     return project;
+}
+
+// The room of the sheet instance the view shows: the view shows the sheet itself, which is the
+// first of its instances in the compiled design (the only one unless the sheet repeats).
+QString RoomOfSheet(const InterfacePtr<IProject>& Project, const QString& SheetPath) {
+    if (!Project) return QString();
+    // The instances are the compiled design's: a project not compiled yet is compiled first.
+    if (Project->DM_PhysicalDocumentCount() == 0) Project->DM_Compile();
+    const QString wanted = QFileInfo(SheetPath).absoluteFilePath();
+    for (int32_t i = 0, n = Project->DM_PhysicalDocumentCount(); i < n; ++i)
+        if (const InterfacePtr<IDocument> instance = Project->DM_PhysicalDocuments(i))
+            if (QFileInfo(instance->DM_FullPath()).absoluteFilePath().compare(wanted, Qt::CaseInsensitive) ==
+                0)
+                return instance->DM_PhysicalRoomName();
+    return QString();
 }
 
 InterfacePtr<IProcessLauncher> Launcher() {
@@ -77,6 +96,21 @@ bool AddProcess(QMenu& Menu, const QString& Caption, const QString& Process, con
     return true;
 }
 
+// Notes whether a dialog window showed while it lives: the project's dialogs answer false both
+// when they cannot open and when they are cancelled, and only the first needs a word.
+class TDialogShownWatch : public QObject {
+public:
+    TDialogShownWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TDialogShownWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool Shown = false;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Show && qobject_cast<QDialog*>(Watched)) Shown = true;
+        return false;
+    }
+};
+
 // An entry that opens one of the project's dialogs on an object of the sheet; the project
 // is marked modified when the dialog changes something.
 template <class TRun>
@@ -93,8 +127,10 @@ void AddProjectDialog(QMenu& Menu, const QString& Caption, const InterfacePtr<IP
             InterfacePtr<IProjectProperties> properties;
             if (!Supports(InterfacePtr<IInterface>(Project.Get()), properties))
                 throw Exception(QStringLiteral("the project has no variants or annotation"));
-            // A dialog that did not open says so; the user is never left with nothing.
-            if (!Run(properties))
+            // A dialog that cannot open says so; the user is never left with nothing. One
+            // that opened and was cancelled has nothing to say.
+            TDialogShownWatch watch;
+            if (!Run(properties) && !watch.Shown)
                 throw Exception(QStringLiteral("the project's compiled design has no part drawn by this "
                                                "object of the sheet"));
         } catch (const std::exception& e) {
@@ -109,16 +145,19 @@ void AddComponentEntries(QMenu& Menu, const QString& SheetPath, ISch_Component* 
     const InterfacePtr<IProject> project = ProjectOfSheet(SheetPath);
     const InterfacePtr<ISch_Component> component(Component);
     const InterfacePtr<ISch_Designator> designator = Component->GetState_SchDesignator();
+    // The room is asked for when an entry is chosen, so that it is the compiled design's then.
+    const QString sheet = SheetPath;
     AddProjectDialog(
         Menu, QStringLiteral("Designator Annotation..."), project,
-        [designator](const InterfacePtr<IProjectProperties>& P) {
-            return P->DM_RunDesignatorAnnotationForm(InterfacePtr<IInterface>(designator.Get()), QString());
+        [designator, project, sheet](const InterfacePtr<IProjectProperties>& P) {
+            return P->DM_RunDesignatorAnnotationForm(InterfacePtr<IInterface>(designator.Get()),
+                                                     RoomOfSheet(project, sheet));
         },
         designator ? QString() : QStringLiteral("The component has no designator."));
     AddProjectDialog(Menu, QStringLiteral("Component Variation..."), project,
-                     [component](const InterfacePtr<IProjectProperties>& P) {
+                     [component, project, sheet](const InterfacePtr<IProjectProperties>& P) {
                          return P->DM_RunComponentVariationForm(InterfacePtr<IInterface>(component.Get()),
-                                                                QString());
+                                                                RoomOfSheet(project, sheet));
                      });
     // One entry per parameter of the component, the parameter's own variation.
     std::vector<InterfacePtr<ISch_Parameter>> parameters;
@@ -136,9 +175,9 @@ void AddComponentEntries(QMenu& Menu, const QString& SheetPath, ISch_Component* 
     QMenu* variations = Menu.addMenu(QStringLiteral("Parameter Variation"));
     for (const InterfacePtr<ISch_Parameter>& parameter : parameters)
         AddProjectDialog(*variations, parameter->GetState_Name() + QStringLiteral("..."), project,
-                         [parameter](const InterfacePtr<IProjectProperties>& P) {
+                         [parameter, project, sheet](const InterfacePtr<IProjectProperties>& P) {
                              return P->DM_RunParameterVariationForm(InterfacePtr<IInterface>(parameter.Get()),
-                                                                    QString());
+                                                                    RoomOfSheet(project, sheet));
                          });
     if (parameters.empty()) {
         variations->setEnabled(false);

@@ -267,7 +267,19 @@ public:
     bool GetState_AllowDatabaseSynchronize() override { return true; }
     bool GetState_Autoposition() override { return true; }
     void SetState_Autoposition(bool) override {}
+    // A KiCad field is edited as freely as its name, and is neither a rule, a system
+    // parameter nor a configurable one.
+    bool GetState_NameIsReadOnly() override { return false; }
+    bool GetState_ValueIsReadOnly() override { return false; }
+    bool GetState_IsRule() override { return false; }
+    bool GetState_IsSystemParameter() override { return false; }
+    bool GetState_IsConfigurable() override { return false; }
+    QString GetState_Description() override { return QString(); }
+    // What the view shows in place of the text (a physical designator the compile gave).
+    void SetState_OverrideDisplayString(const QString& Value) override { OverrideDisplayString = Value; }
+    QString GetState_OverrideDisplayString() override { return OverrideDisplayString; }
     QString Name;
+    QString OverrideDisplayString;
     bool Hidden = false;
     bool ShowName = false;
     TFileToken Token;
@@ -288,6 +300,12 @@ class TSchDesignator : public TSchParameterT<ISch_DesignatorDefault> {
 public:
     explicit TSchDesignator(const QString& AValue);
     ~TSchDesignator() override;
+    // The name on the board: the sheet's own until annotation gives it another.
+    QString GetState_PhysicalDesignator() override {
+        return PhysicalDesignator.isEmpty() ? Text : PhysicalDesignator;
+    }
+    void SetState_PhysicalDesignator(const QString& Value) override { PhysicalDesignator = Value; }
+    QString PhysicalDesignator;
 };
 
 class TSchPin : public TSchGraphicalT<ISch_PinDefault> {

@@ -33,6 +33,9 @@ public:
     TColor Get_ViolationColorByLevel(int32_t ALevel) override { return ALevel >= 3 ? 0x0000FF : 0x00A5FF; }
     int32_t GridPresetsCount(sch::TUnitSystem) override { return 0; }
     bool Get_AllowDeviceSheetEditing() override { return false; }
+    // The sheet shows its own designators, as KiCad does: a physical designator an annotation
+    // gives goes to the board.
+    bool Get_ExpandComponentDesignators() override { return false; }
     // Port cross references name the sheet and the zone where the signal continues.
     sch::TCrossRefSheetStyle Get_CrossRefSheetStyle() override { return FCrossRefSheetStyle; }
     sch::TCrossRefLocationStyle Get_CrossRefLocationStyle() override { return FCrossRefLocationStyle; }

@@ -334,6 +334,46 @@ void TTextDocument::ReplaceRange(int32_t Column, int32_t Line, const QString& Te
     editor->replaceSelectedText(Text);
 }
 
+void TTextDocument::EndUpdate() {
+    if (FUpdates > 0 && --FUpdates == 0) ApplyPendingLines();
+}
+
+void TTextDocument::ClearLines() {
+    FPendingLines.clear();
+    FReplacing = true;
+    if (FUpdates == 0) ApplyPendingLines();
+}
+
+void TTextDocument::AddLine(const QString& Text) {
+    if (!FReplacing) {
+        // Lines added to the text as it stands.
+        FPendingLines = GetText().isEmpty() ? QStringList() : GetText().split(u'\n');
+        for (QString& line : FPendingLines)
+            line = WithoutLineEnd(line);
+        FReplacing = true;
+    }
+    FPendingLines << Text;
+    if (FUpdates == 0) ApplyPendingLines();
+}
+
+void TTextDocument::ApplyPendingLines() {
+    if (!FReplacing) return;
+    FReplacing = false;
+    if (!FForm)
+        throw Exception(
+            QStringLiteral("%1 is not open in an editor: its text cannot be changed").arg(FFileName));
+    QsciScintilla* editor = FForm->Editor();
+    const QString lineEnd = editor->eolMode() == QsciScintilla::EolWindows ? QStringLiteral("\r\n")
+                            : editor->eolMode() == QsciScintilla::EolMac   ? QStringLiteral("\r")
+                                                                           : QStringLiteral("\n");
+    QString text = FPendingLines.join(lineEnd);
+    if (!FPendingLines.isEmpty()) text += lineEnd;
+    FPendingLines.clear();
+    if (editor->text() == text) return;
+    editor->setText(text);
+    SetModified(-1);
+}
+
 bool TTextDocument::GetLineVisible(int32_t Index) {
     return FForm && FForm->Editor()->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, Index) != 0;
 }

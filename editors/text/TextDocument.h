@@ -56,7 +56,8 @@ private:
     int FErrorLine = -1;
 };
 
-class TTextDocument : public TInterfacedExtends<TServerDocument, ITextDocumentImpl> {
+class TTextDocument
+    : public TInterfacedExtends<TServerDocument, ITextDocumentImpl, ITextDocumentEditingImpl> {
 public:
     TTextDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind, const QString& AFileName);
     ~TTextDocument() override;
@@ -86,6 +87,13 @@ public:
     void ReplaceRange(int32_t Column, int32_t Line, const QString& Text, int32_t Length) override;
     bool GetLineVisible(int32_t Index) override;
 
+    // ITextDocumentEditing: the whole text replaced line by line (an annotation file's records),
+    // put into the editor at the end of the update, which leaves the document modified.
+    void BeginUpdate() override { ++FUpdates; }
+    void EndUpdate() override;
+    void ClearLines() override;
+    void AddLine(const QString& Text) override;
+
 protected:
     void CreateViews() override;
     LongBool LoadFromFile() override;
@@ -95,6 +103,11 @@ private:
     QPointer<TTextEditorForm> FForm;
     // Set while the text is put in by a load: the editor's change is not the user's.
     bool FLoading = false;
+    // The lines of an update in progress, and whether they replace the text.
+    int32_t FUpdates = 0;
+    QStringList FPendingLines;
+    bool FReplacing = false;
+    void ApplyPendingLines();
 };
 
 } // namespace textedit

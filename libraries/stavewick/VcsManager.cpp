@@ -38,9 +38,16 @@ void TVcsManager::UpdateDatabaseLibrary(const InterfacePtr<IInterface>& ALibrary
     InterfacePtr<ISVNDatabaseLibDocument> library;
     if (!Supports(ALibrary, library)) return;
     const QString repository = library->GetRepositoryURL();
+    const QStringList entries = SearchPathEntries(library->GetLibrarySearchPath());
+    // An update with nothing to fetch says so rather than leaving the user to wonder.
+    if (repository.isEmpty())
+        throw ESvnError(QStringLiteral("The library names no repository: set it in the library's options."));
+    if (entries.isEmpty())
+        throw ESvnError(QStringLiteral("The library lists no folder of its repository to update: its library "
+                                       "search path is empty."));
     QStringList failures;
     TSvnClient client;
-    for (const QString& entry : SearchPathEntries(library->GetLibrarySearchPath())) {
+    for (const QString& entry : entries) {
         const QString folder = GetBaseFolder() + GetWorkingFolder(entry, repository);
         try {
             if (QFileInfo(folder + QStringLiteral("/.svn")).isDir()) {

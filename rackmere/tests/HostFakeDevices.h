@@ -51,4 +51,33 @@ inline QByteArray FpgaBoardSheet(const QByteArray& Fields, const QByteArray& Obj
            Fields + ")\n" + Objects + ")\n";
 }
 
+// A board project whose KiCad sheet holds the FPGA U1 linked (by a path relative to the
+// sheet) to the FPGA project Blinky and its configuration "Board", which targets the fake
+// device; the sheet's path.
+inline QString WriteLinkedBoard(const QString& Workspace) {
+    const auto write = [&Workspace](const char* Name, const QByteArray& Text) {
+        return testing_support::WriteFile(Workspace + u'/' + QLatin1String(Name), Text);
+    };
+    write("Blinky/Blinky.Constraint", "Record=FileHeader|Id=JKW Constraints v1.0\r\n"
+                                      "Record=Constraint|TargetKind=Part|TargetId=TPX200-FT64\r\n"
+                                      "Record=Constraint|TargetKind=Port|TargetId=CLK|FPGA_PINNUM=C4\r\n");
+    write("Blinky/Blinky.PrjFpg", "[Design]\r\nVersion=1.0\r\n"
+                                  "[Document1]\r\nDocumentPath=Blinky.vhd\r\n"
+                                  "[Document2]\r\nDocumentPath=Blinky.Constraint\r\n"
+                                  "[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
+                                  "ConstraintFilePath1=Blinky.Constraint\r\n");
+    write("FpgaBoard/FpgaBoard.PrjPcb",
+          "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=FpgaBoard.kicad_sch\r\n");
+    // The FPGA project is not in the workspace: the link's relative path opens it.
+    write("FpgaPins.DsnWrk",
+          "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=FpgaBoard/FpgaBoard.PrjPcb\r\n");
+    return write(
+        "FpgaBoard/FpgaBoard.kicad_sch",
+        FpgaBoardSheet("\n    (property \"SubProject\" \"../Blinky/Blinky.PrjFpg\" (id 4) (at 100 99 0)\n"
+                       "      (effects (font (size 1.27 1.27)) hide))\n"
+                       "    (property \"SubProjectConfiguration\" \"Board\" (id 5) (at 100 101 0)\n"
+                       "      (effects (font (size 1.27 1.27)) hide))",
+                       QByteArray()));
+}
+
 } // namespace host_driver

@@ -2,8 +2,9 @@
 // installation registers: the host greys an entry no module answers, which a shipped menu
 // never needs. And every entry of the program's menus, chosen in the running program, does
 // something a user notices or says why: the tray's and the rack's, the Projects panel's on
-// each kind of node, the other panels', the devices view's, the output job editor's, the
-// Structure Editor's and the sheet's and board's own; a greyed entry carries its reason. Run
+// each kind of node, the other panels', the devices view's, the output job editor's (its
+// drag-and-drop menu too), the database library editor's, the Structure Editor's (a linked
+// board component's too) and the sheet's and board's own; a greyed entry carries its reason. Run
 // in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
@@ -22,18 +23,27 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include "platform/Modules.h"
+#include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/NamedMenus.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostFakeDevices.h"
 #include "rackmere/tests/HostOutputJobSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/TestSupport.h"
@@ -238,6 +248,13 @@ const struct {
      "walk closed"},
     {"Job: *: Copy", "copies into the job editor's own clipboard, whose Paste is offered then; the job "
                      "clipboard's cases check it"},
+    {"Database library: Copy", "copies the chosen field mapping into the library editor's own clipboard, "
+                               "whose Paste is offered then; the database link cases check it"},
+    {"Database library: Paste", "pastes the copied mapping onto the row it was copied from, which holds it"},
+    {"Database library: Cut", "resets the chosen field mapping to its defaults, which the walk's library "
+                              "holds already; the database link cases check a changed one"},
+    {"Database library: Clear", "resets the chosen field mapping to its defaults, which the walk's library "
+                                "holds already"},
     {"Navigator: Compile All",
      "compiles the project again, compiled already by its turn, so the lists stay as they were; "
      "NavigatorFrame cases check what it sends"},
@@ -818,6 +835,10 @@ TMenuDoor JobRowDoor(QTreeWidget* Grid, const QString& Caption, bool Press) {
     door.Open = [grid, find, Press](const TMenuAct& Act) {
         QTreeWidgetItem* row = find();
         if (!row) return false;
+        // A row under a collapsed one, or scrolled away, is brought into sight as a user would.
+        for (QTreeWidgetItem* parent = row->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        grid->scrollToItem(row);
         grid->setCurrentItem(row);
         if (!Press) return WithContextMenu(grid->viewport(), grid->visualItemRect(row).center(), Act);
         return WithMenuFrom([&] { Q_EMIT grid->itemPressed(row, 0); }, Act);
@@ -832,8 +853,32 @@ TMenuDoor JobRowDoor(QTreeWidget* Grid, const QString& Caption, bool Press) {
 
 } // namespace host_menus
 
-// The output job editor's menus: the outputs' and the media's, and those of the rows that add
-// an output of each category and a medium, on the demo's job of the KiCad board project.
+namespace host_menus {
+
+// The host's menu of that name as a module pops it up (IGUIManager), after Prepare has put up
+// what its entries act on.
+TMenuDoor HostMenuDoor(const QString& Name, const QString& MenuName, const std::function<bool()>& Prepare,
+                       const std::function<QWidgetList()>& View) {
+    TMenuDoor door;
+    door.Name = Name;
+    door.Open = [MenuName, Prepare](const TMenuAct& Act) {
+        if (!Prepare()) return false;
+        return WithMenuFrom([&] { ShowHostPopupMenu(MenuName); }, Act);
+    };
+    door.Present = Prepare;
+    door.View = View;
+    door.Before = [View](const QStringList&) {
+        for (QWidget* window : View())
+            if (window) window->show();
+    };
+    return door;
+}
+
+} // namespace host_menus
+
+// The output job editor's menus: the outputs' and the media's, those of the rows that add an
+// output of each category and a medium, and the one it pops up when outputs that fit several
+// kinds of media are dropped beside the media, on the demo's job of the KiCad board project.
 TEST(HostMenusChild, DISABLED_EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -862,6 +907,26 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheOutputJobsMenusDoesItsWorkOrSaysWhy
     }
     ASSERT_FALSE(outputs.isEmpty()) << "the demo's job has outputs";
     ASSERT_FALSE(media.isEmpty()) << "the demo's job has media";
+    // The drop selects the outputs dragged: the job's schematic prints, which go to printers,
+    // PDF and the web alike.
+    const QPointer<QTreeWidget> grid(editor.Outputs);
+    const auto select = [grid] {
+        if (!grid) return false;
+        QTreeWidgetItem* prints = nullptr;
+        for (QTreeWidgetItemIterator it(grid); *it && !prints; ++it)
+            if ((*it)->childCount() == 0 && !(*it)->text(0).startsWith(QLatin1String("[Add New")) &&
+                (*it)->parent() && (*it)->parent()->text(0).startsWith(QLatin1String("Documentation")))
+                prints = *it;
+        if (!prints) return false;
+        grid->clearSelection();
+        grid->setCurrentItem(prints);
+        prints->setSelected(true);
+        return true;
+    };
+    ASSERT_TRUE(select()) << "the demo's job has a documentation output";
+    doors.push_back(host_menus::HostMenuDoor(
+        QStringLiteral("Job: dropped outputs"), QStringLiteral("PUJobManagerDragDropMenu"), select,
+        [grid] { return QWidgetList{grid ? grid->window() : nullptr}; }));
     host_menus::WalkDoors(doors, copy);
 }
 
@@ -953,12 +1018,12 @@ TEST(HostMenusRun, EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy) {
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheEditorsMenusDoesItsWorkOrSaysWhy"), QString());
 }
 
-// The Structure Editor's menus (the Projects panel's structure view): one row of each menu
-// its rows open (a component's, a configuration's), each entry chosen as the walk chooses.
-TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+namespace host_menus {
+
+// The Structure Editor's menus (the Projects panel's structure view) on the open workspace:
+// one row of each menu its rows open (a component's, a configuration's), each entry chosen
+// as the walk chooses; the menus' names in Menus.
+void WalkStructureEditor(const QString& Folder, QStringList& Menus) {
     rackmere::TServerViewPanelForm* window = nullptr;
     ASSERT_TRUE(host_panels::ShowProjectsTree(&window));
     auto* radio = window->findChild<QAbstractButton*>(QStringLiteral("Radio_Structure"));
@@ -968,35 +1033,169 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrS
     auto* editor = window->findChild<QWidget*>(QStringLiteral("StructureEditor"));
     ASSERT_TRUE(editor && editor->isVisible());
     // One door per named menu the rows open, the first row that opens it.
-    std::vector<host_menus::TMenuDoor> doors;
-    QStringList menus;
+    std::vector<TMenuDoor> doors;
     for (QTreeWidget* grid : editor->findChildren<QTreeWidget*>()) {
         if (!grid->isVisible()) continue;
+        // The components sit below their documents, which may show collapsed.
+        grid->expandAll();
         for (QTreeWidgetItemIterator it(grid); *it; ++it) {
+            grid->scrollToItem(*it);
             const QString caption = (*it)->text(0);
             QString menu;
-            host_menus::WithContextMenu(grid->viewport(), grid->visualItemRect(*it).center(),
-                                        [&](QMenu* Menu) {
-                                            menu = Menu->objectName();
-                                            return nullptr;
-                                        });
-            if (menu.isEmpty() || menus.contains(menu) ||
+            WithContextMenu(grid->viewport(), grid->visualItemRect(*it).center(), [&](QMenu* Menu) {
+                menu = Menu->objectName();
+                return nullptr;
+            });
+            if (menu.isEmpty() || Menus.contains(menu) ||
                 !menu.startsWith(QLatin1String("MNAtlasdeskMenu_Workspace_")))
                 continue;
-            menus << menu;
-            host_menus::TMenuDoor door = host_menus::JobRowDoor(grid, caption, false);
+            Menus << menu;
+            TMenuDoor door = JobRowDoor(grid, caption, false);
             door.Name = QStringLiteral("Structure: ") + caption;
             doors.push_back(door);
         }
     }
-    std::cout << "Structure Editor menus: " << menus.join(QStringLiteral(", ")).toStdString() << std::endl;
+    std::cout << "Structure Editor menus: " << Menus.join(QStringLiteral(", ")).toStdString() << std::endl;
     ASSERT_FALSE(doors.empty())
         << "no row of the Structure Editor opens a component's or configuration's menu";
-    host_menus::WalkDoors(doors, copy);
+    WalkDoors(doors, Folder);
+}
+
+} // namespace host_menus
+
+// The Structure Editor's menus on the demo workspace: its FPGA project's configurations.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    QStringList menus;
+    host_menus::WalkStructureEditor(copy, menus);
 }
 
 TEST(HostMenusRun, EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheStructureEditorsMenusDoesItsWorkOrSaysWhy"),
+        QString());
+}
+
+// The Structure Editor's component menu: a board whose sheet's FPGA is linked to an FPGA
+// project and its configuration, the component shown below the board's sheet.
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheStructureEditorsComponentMenuDoesItsWorkOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::WriteLinkedBoard(copy);
+    // The program knows the FPGA's device, so that the compile finds the board's FPGA.
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    rackmere::FileExtensions_Create(program);
+    QStringList menus;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        client.OpenDocumentsNamed({copy + QStringLiteral("/FpgaPins.DsnWrk")});
+        QByteArray process("Atlasdesk:Compile"), parameters(256, '\0');
+        qstrncpy(parameters.data(), "ObjectKind=Project", size_t(parameters.size()));
+        client.SendMessage(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+        host_menus::WalkStructureEditor(copy, menus);
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    EXPECT_TRUE(menus.contains(QStringLiteral("MNAtlasdeskMenu_Workspace_Component")))
+        << menus.join(u',').toStdString();
+}
+
+TEST(HostMenusRun, EveryEntryOfTheStructureEditorsComponentMenuDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostMenusChild.DISABLED_EveryEntryOfTheStructureEditorsComponentMenuDoesItsWorkOrSaysWhy"),
+        QString());
+}
+
+namespace host_menus {
+
+// The database library editor's menu (its data pages' right click) on a library of an SQLite
+// database (Extension: ".DBLib", or ".SVNDBLib" for a library whose symbols and footprints are
+// kept under version control), with a row of the table browser chosen.
+void WalkDatabaseLibrary(const QString& Extension) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibmenu"));
+    const QString database = folder + QStringLiteral("/Parts.db");
+    QProcess sqlite;
+    sqlite.start(
+        QStringLiteral("sqlite3"),
+        {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT PRIMARY KEY, Value TEXT, "
+                                  "Footprint TEXT, [Library Ref] TEXT); INSERT INTO Parts VALUES ('R1K', "
+                                  "'1k', 'RES0603', 'RES'); INSERT INTO Parts VALUES ('C10N', '10n', "
+                                  "'CAP0603', 'CAP');")});
+    if (!sqlite.waitForFinished(30000) || sqlite.exitCode() != 0) GTEST_SKIP() << "sqlite3 is not installed";
+    const QString library = testing_support::WriteFile(
+        folder + QStringLiteral("/Parts") + Extension,
+        QStringLiteral(
+            "[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n"
+            "ConnectionString=Provider=SQLite;Data Source=%1\nLeftQuote=[\nRightQuote=]\n"
+            "LibraryDatabaseType=SQLite\nLibraryDatabasePath=%1\nDatabasePathRelative=0\n"
+            "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
+            "[FieldMap1]\nOptions=FieldName=Parts.Part Number|FieldType=0|ParameterName=Part Number\n"
+            "[FieldMap2]\nOptions=FieldName=Parts.Value|ParameterName=Value|VisibleOnAdd=True|AddMode=2\n"
+            "[FieldMap3]\nOptions=FieldName=Parts.Footprint|ParameterName=[Footprint Ref]\n"
+            "[FieldMap4]\nOptions=FieldName=Parts.Library Ref|ParameterName=[Library Ref]\n")
+            .arg(database)
+            .toUtf8());
+    host_driver::TWorkspaceHost host({library});
+    QPointer<QWidget> form;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("DatabaseLinkForm")) form = widget;
+    ASSERT_TRUE(form) << "the library opens in its editor";
+    form->window()->resize(1000, 520);
+    form->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->window()));
+    // The table browser's page, its first row chosen, right-clicked as a user does.
+    const auto browser = [form]() -> QAbstractItemView* {
+        return form ? form->findChild<QAbstractItemView*>(QStringLiteral("BrowserGrid")) : nullptr;
+    };
+    ASSERT_TRUE(browser());
+    TMenuDoor door;
+    door.Name = QStringLiteral("Database library");
+    door.Open = [form, browser](const TMenuAct& Act) {
+        QAbstractItemView* grid = browser();
+        if (!grid) return false;
+        form->window()->show();
+        if (auto* tabs = form->findChild<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(grid)) tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        if (grid->model() && grid->model()->rowCount() > 0) grid->setCurrentIndex(grid->model()->index(0, 0));
+        return WithMenuFrom(
+            [&] { Q_EMIT grid->customContextMenuRequested(grid->visualRect(grid->currentIndex()).center()); },
+            Act);
+    };
+    door.Present = [browser] { return browser() != nullptr; };
+    door.View = [form] { return QWidgetList{form ? form->window() : nullptr}; };
+    door.Before = [form](const QStringList&) {
+        if (form) form->window()->show();
+    };
+    WalkDoors({door}, folder);
+}
+
+} // namespace host_menus
+
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
+    host_menus::WalkDatabaseLibrary(QStringLiteral(".DBLib"));
+}
+
+TEST(HostMenusChild, DISABLED_EveryEntryOfTheSvnDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
+    host_menus::WalkDatabaseLibrary(QStringLiteral(".SVNDBLib"));
+}
+
+TEST(HostMenusRun, EveryEntryOfTheSvnDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheSvnDatabaseLinkMenuDoesItsWorkOrSaysWhy"),
+        QString());
+}
+
+TEST(HostMenusRun, EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy"),
         QString());
 }

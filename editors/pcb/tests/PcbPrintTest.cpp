@@ -15,6 +15,7 @@
 #include "atlasdesk/outputs/TocObjects.h"
 #include "editors/pcb/KicadPcbReader.h"
 #include "editors/pcb/PcbView.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/PcbPrintInterfaces.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/output/RT_Outputs.h"

@@ -245,3 +245,28 @@ TEST_F(SvnProvider, TheManagerChecksOutASearchPathAndUpdatesItAfterACommitElsewh
     EXPECT_THROW(manager.GetWorkingFolder(QStringLiteral("file:///x/../../etc"), QStringLiteral("file:///x")),
                  ESvnError);
 }
+
+// An update with nothing to fetch says why: a library without a repository, or without a
+// folder of it on its search path.
+TEST(SvnManager, AnUpdateOfALibraryWithNothingToFetchSaysWhy) {
+    const struct {
+        const char* URL;
+        const char* Path;
+        const char* Said;
+    } cases[] = {
+        {"", "file:///repo/SCH", "names no repository"},
+        {"file:///repo", "", "search path is empty"},
+        {"file:///repo", " ; ", "search path is empty"},
+    };
+    TVcsManager manager;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        const InterfacePtr<TLibrary> library(new TLibrary(QLatin1String(c.URL), QLatin1String(c.Path)));
+        try {
+            manager.UpdateDatabaseLibrary(library);
+            ADD_FAILURE() << "the update did nothing and said nothing";
+        } catch (const ESvnError& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Said))) << e.Message().toStdString();
+        }
+    }
+}
