@@ -30,6 +30,7 @@
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchServer.h"
 #include "rtl/util/Rt_SExpression.h"
+#include "testing/KicadManyPinSheet.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/SchEditorModule.h"
 
@@ -187,24 +188,7 @@ void OneSheetCopies(benchmark::State& State) {
 
 // One sheet of a 1,000-pin symbol placed Placements times, each a line of its own.
 QByteArray BigSymbolSheet(int Placements) {
-    QByteArray text = "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n"
-                      "  (lib_symbols (symbol \"big:U\" (in_bom yes) (on_board yes)\n"
-                      "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n    (symbol \"U_1_1\"\n";
-    for (int n = 1; n <= 1000; ++n)
-        text += QStringLiteral("      (pin bidirectional line (at %1 %2 180) (length 2.54) (name \"IO%3\") "
-                               "(number \"%3\"))\n")
-                    .arg(n % 2 ? 5.08 : -5.08)
-                    .arg((n - 1) / 2 * 2.54)
-                    .arg(n)
-                    .toUtf8();
-    text += "  )))\n";
-    for (int n = 0; n < Placements; ++n)
-        text += QStringLiteral("  (symbol (lib_id \"big:U\") (at %1 %2 %3) (unit 1))\n")
-                    .arg(20 + n % 40 * 25)
-                    .arg(20 + n / 40 * 25)
-                    .arg(n % 4 * 90)
-                    .toUtf8();
-    return text + ")\n";
+    return testing_support::KicadManyPinSheet(1000, Placements);
 }
 
 void ManyPlacementsOfABigSymbol(benchmark::State& State) {

@@ -9,6 +9,7 @@
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchPinBlock.h"
 #include "editors/sch/SchUnits.h"
+#include "testing/KicadManyPinSheet.h"
 
 using namespace sch_editor;
 
@@ -250,24 +251,7 @@ TEST(KicadSchReader, BadFilesGiveOneLocatedErrorAndNoSheet) {
 // of the body's texts per pin.
 TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolReadInBoundedTimeAndMemory) {
     constexpr int cPins = 1000, cPlacements = 1000;
-    QByteArray text = "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n"
-                      "  (lib_symbols (symbol \"big:U\" (in_bom yes) (on_board yes)\n"
-                      "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n    (symbol \"U_1_1\"\n";
-    for (int n = 1; n <= cPins; ++n)
-        text += QStringLiteral("      (pin bidirectional line (at %1 %2 180) (length 2.54) (name \"IO%3\") "
-                               "(number \"%3\"))\n")
-                    .arg(n % 2 ? 5.08 : -5.08)
-                    .arg((n - 1) / 2 * 2.54)
-                    .arg(n)
-                    .toUtf8();
-    text += "  )))\n";
-    for (int n = 0; n < cPlacements; ++n)
-        text += QStringLiteral("  (symbol (lib_id \"big:U\") (at %1 %2 %3) (unit 1))\n")
-                    .arg(20 + n % 40 * 25)
-                    .arg(20 + n / 40 * 25)
-                    .arg(n % 4 * 90)
-                    .toUtf8();
-    text += ")\n";
+    const QByteArray text = testing_support::KicadManyPinSheet(cPins, cPlacements);
 
     const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
     const auto start = std::chrono::steady_clock::now();
