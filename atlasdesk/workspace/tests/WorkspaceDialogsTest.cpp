@@ -200,16 +200,23 @@ protected:
 } // namespace
 
 TEST_F(WorkspaceDialogs, DocumentsToSaveGroupsOpenDocumentsByKindAndCountsThoseWithoutARow) {
-    FClient->OpenDocumentOf(Path("Top.SchDoc"));
-    FClient->OpenDocumentOf(Path("Sub.SchDoc"));
+    // Files of the disk: their rows name them and leave the path column empty.
+    FClient->OpenDocumentOf(testing_support::WriteFile(Path("Top.SchDoc"), "x"));
+    FClient->OpenDocumentOf(testing_support::WriteFile(Path("Sub.SchDoc"), "x"));
     const QStringList paths{Path("Sub.SchDoc"), Path("Top.SchDoc"), Path("NotOpen.SchDoc")};
     QString caption, afterNone;
     int rows = 0, groups = 0;
+    QStringList cells;
     OnShow(QStringLiteral("workspace-documents-to-save"), [&](QDialog& Form) {
         auto& dialog = static_cast<TDocumentsToSaveForm&>(Form);
         caption = dialog.windowTitle();
         rows = dialog.DocumentRowCount();
         groups = dialog.Grid()->TopCount();
+        TXPTreeList* grid = dialog.Grid();
+        for (int d = 0; groups > 0 && d < grid->ChildCount(grid->TopNodes(0)); ++d) {
+            TdxTreeListNode* row = grid->Child(grid->TopNodes(0), d);
+            cells << grid->Values(row, 0) + u'=' + grid->Values(row, 1);
+        }
         Click(Form, "Button_None");
         afterNone = dialog.windowTitle();
         Click(Form, "Button_OK");
@@ -218,6 +225,7 @@ TEST_F(WorkspaceDialogs, DocumentsToSaveGroupsOpenDocumentsByKindAndCountsThoseW
     EXPECT_TRUE(ConfirmSaveModifiedDocuments(paths)) << "OK goes on with the close";
     EXPECT_EQ(groups, 1);
     EXPECT_EQ(rows, 2);
+    EXPECT_EQ(cells.join(u'|').toStdString(), "Sub.SchDoc=|Top.SchDoc=");
     EXPECT_EQ(caption, "Confirm Save for (2) Modified Documents,   Not Saving (1) Modified Documents");
     EXPECT_EQ(afterNone, "Confirm Save for (0) Modified Documents,   Not Saving (3) Modified Documents");
     EXPECT_TRUE(FClient->Saved.isEmpty());
