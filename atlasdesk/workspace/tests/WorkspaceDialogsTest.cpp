@@ -200,23 +200,16 @@ protected:
 } // namespace
 
 TEST_F(WorkspaceDialogs, DocumentsToSaveGroupsOpenDocumentsByKindAndCountsThoseWithoutARow) {
-    // Files of the disk: their rows name them and leave the path column empty.
-    FClient->OpenDocumentOf(testing_support::WriteFile(Path("Top.SchDoc"), "x"));
-    FClient->OpenDocumentOf(testing_support::WriteFile(Path("Sub.SchDoc"), "x"));
+    FClient->OpenDocumentOf(Path("Top.SchDoc"));
+    FClient->OpenDocumentOf(Path("Sub.SchDoc"));
     const QStringList paths{Path("Sub.SchDoc"), Path("Top.SchDoc"), Path("NotOpen.SchDoc")};
     QString caption, afterNone;
     int rows = 0, groups = 0;
-    QStringList cells;
     OnShow(QStringLiteral("workspace-documents-to-save"), [&](QDialog& Form) {
         auto& dialog = static_cast<TDocumentsToSaveForm&>(Form);
         caption = dialog.windowTitle();
         rows = dialog.DocumentRowCount();
         groups = dialog.Grid()->TopCount();
-        TXPTreeList* grid = dialog.Grid();
-        for (int d = 0; groups > 0 && d < grid->ChildCount(grid->TopNodes(0)); ++d) {
-            TdxTreeListNode* row = grid->Child(grid->TopNodes(0), d);
-            cells << grid->Values(row, 0) + u'=' + grid->Values(row, 1);
-        }
         Click(Form, "Button_None");
         afterNone = dialog.windowTitle();
         Click(Form, "Button_OK");
@@ -225,7 +218,6 @@ TEST_F(WorkspaceDialogs, DocumentsToSaveGroupsOpenDocumentsByKindAndCountsThoseW
     EXPECT_TRUE(ConfirmSaveModifiedDocuments(paths)) << "OK goes on with the close";
     EXPECT_EQ(groups, 1);
     EXPECT_EQ(rows, 2);
-    EXPECT_EQ(cells.join(u'|').toStdString(), "Sub.SchDoc=|Top.SchDoc=");
     EXPECT_EQ(caption, "Confirm Save for (2) Modified Documents,   Not Saving (1) Modified Documents");
     EXPECT_EQ(afterNone, "Confirm Save for (0) Modified Documents,   Not Saving (3) Modified Documents");
     EXPECT_TRUE(FClient->Saved.isEmpty());
@@ -250,8 +242,9 @@ TEST_F(WorkspaceDialogs, DocumentsToSaveHeadsEachKindOnceAboveItsDocuments) {
     FClient->Descriptions = {{QStringLiteral("SCH"), QStringLiteral("Schematic Document")},
                              {QStringLiteral("TEXT"), QStringLiteral("Text Document")}};
     const QStringList paths{Path("Notes.txt"), Path("Sub.SchDoc"), Path("Todo.txt"), Path("Top.SchDoc")};
+    // Files of the disk: their rows name them and leave the path column empty.
     for (const QString& path : paths)
-        FClient->OpenDocumentOf(path);
+        FClient->OpenDocumentOf(testing_support::WriteFile(path, "x"));
     QStringList rows;
     OnShow(QStringLiteral("workspace-documents-to-save-groups"), [&](QDialog& Form) {
         TXPTreeList* grid = static_cast<TDocumentsToSaveForm&>(Form).Grid();
@@ -268,13 +261,14 @@ TEST_F(WorkspaceDialogs, DocumentsToSaveHeadsEachKindOnceAboveItsDocuments) {
                 << "its documents are not headers";
             rows << grid->Values(group, 0);
             for (int d = 0; d < grid->ChildCount(group); ++d)
-                rows << u"  "_qs + grid->Values(grid->Child(group, d), 0);
+                rows << u"  "_qs + grid->Values(grid->Child(group, d), 0) + u'=' +
+                            grid->Values(grid->Child(group, d), 1);
         }
         return int32_t(QDialog::Rejected);
     });
     EXPECT_FALSE(ConfirmSaveModifiedDocuments(paths));
     EXPECT_EQ(rows.join(u'|').toStdString(),
-              "Schematic Documents|  Sub.SchDoc|  Top.SchDoc|Text Documents|  Notes.txt|  Todo.txt");
+              "Schematic Documents|  Sub.SchDoc=|  Top.SchDoc=|Text Documents|  Notes.txt=|  Todo.txt=");
 }
 
 TEST_F(WorkspaceDialogs, AFailedSaveInTheDialogStopsTheSavesAndTheClose) {
