@@ -814,12 +814,12 @@ void TKorvoWorkbench::ProjectRenamed(const InterfacePtr<IProject>& AProject, con
     const QString path = AProject->DM_ProjectFullPath();
     bool moved = false;
     if (ABoard) {
+        // The link answers no path for a project no longer open under its old name: the
+        // path it was made for is compared.
         for (const auto& link : FPCBProjectLinks) {
-            InterfacePtr<IPCBProjectLink_Internal> internal;
-            if (link->GetProjectFullPath().compare(AOldFileName, Qt::CaseInsensitive) != 0 ||
-                !Supports(link, internal))
-                continue;
-            internal->SetProjectPath(path);
+            auto* own = dynamic_cast<gatecraft::TPCBProjectLink*>(link.Get());
+            if (!own || own->ProjectPath().compare(AOldFileName, Qt::CaseInsensitive) != 0) continue;
+            own->SetProjectPath(path);
             moved = true;
         }
     } else {
