@@ -40,6 +40,13 @@ InterfacePtr<IServerDocument> OpenDocumentOf(const QString& Path) {
     return client ? client->GetDocumentByPath(Path) : nullptr;
 }
 
+// The path column names only the container a document lives in ("[" container "] " inner
+// path); an ordinary file's row leaves it empty, its name saying which document it is.
+QString ContainerDisplayPath(const QString& Path) {
+    const QString shown = GetVfsDisplayPath(Path);
+    return shown == Path ? QString() : shown;
+}
+
 } // namespace
 
 QPushButton* AddDialogButton(QWidget* Form, QBoxLayout* Row, const QString& Caption, const char* Name) {
@@ -127,7 +134,7 @@ void TChangedDocumentsForm::BeforeExecute() {
         for (const QString& path : FPaths) {
             if (GetDocumentKindOfFile(path) != kind || !OpenDocumentOf(path)) continue;
             TdxTreeListNode* node = FGrid->AddNode(
-                group, {QFileInfo(path).fileName(), GetVfsDisplayPath(path), DecisionText(true)});
+                group, {QFileInfo(path).fileName(), ContainerDisplayPath(path), DecisionText(true)});
             FGrid->SetNodeData(node, FPaths.indexOf(path));
             FRows.push_back(node);
             ++rows;

@@ -677,7 +677,9 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
 
 void TKorvoWorkbench::HandleDocumentEvent(const InterfacePtr<IDocumentNotification>& ANotification) {
     const int32_t code = ANotification->GetCode();
-    if (code != cDocumentOpening && code != cDocumentBeforeClose && code != cDocumentCompiled) return;
+    if (code != cDocumentOpening && code != cDocumentBeforeClose && code != cDocumentCompiled &&
+        code != cDocumentNameChanging && code != cDocumentProjectChanged)
+        return;
     const InterfacePtr<IServerDocument> document = ANotification->GetServerDocument();
     if (!document) return;
     const QString kind = document->GetKind();
@@ -691,6 +693,14 @@ void TKorvoWorkbench::HandleDocumentEvent(const InterfacePtr<IDocumentNotificati
     if (!project) return;
     if (code == cDocumentCompiled) {
         ProjectCompiled(project, fpga, board);
+        return;
+    }
+    if (code == cDocumentNameChanging) {
+        ProjectRenamed(project, ANotification->GetOldFileName(), fpga, board);
+        return;
+    }
+    if (code == cDocumentProjectChanged) {
+        if (fpga) ProjectChanged(project);
         return;
     }
     if (board) {
@@ -784,7 +794,7 @@ void TKorvoWorkbench::RemoveProjectLinkForProject(const InterfacePtr<IProject>& 
 
 void TKorvoWorkbench::ProjectCompiled(const InterfacePtr<IProject>& AProject, bool AFpga, bool ABoard) {
     if (AFpga) {
-        RelinkCompiledProject(AProject);
+        RelinkProject(AProject, TRelinkMode::Compiled);
     } else if (ABoard) {
         if (const InterfacePtr<IPCBProjectLink> link = FindPCBProjectLink(AProject)) {
             InterfacePtr<IPCBProjectLink_Internal> internal;
@@ -798,38 +808,102 @@ void TKorvoWorkbench::ProjectCompiled(const InterfacePtr<IProject>& AProject, bo
         CheckSoftDeviceResources(InterfacePtr<IKorvoPort>(port.Get()), true);
 }
 
-bool TKorvoWorkbench::RelinkCompiledProject(const InterfacePtr<IProject>& AProject) {
+void TKorvoWorkbench::ProjectRenamed(const InterfacePtr<IProject>& AProject, const QString& AOldFileName,
+                                     bool AFpga, bool ABoard) {
+    if (AOldFileName.isEmpty()) return;
+    const QString path = AProject->DM_ProjectFullPath();
+    bool moved = false;
+    if (ABoard) {
+        // The link answers no path for a project no longer open under its old name: the
+        // path it was made for is compared.
+        for (const auto& link : FPCBProjectLinks) {
+            auto* own = dynamic_cast<gatecraft::TPCBProjectLink*>(link.Get());
+            if (!own || own->ProjectPath().compare(AOldFileName, Qt::CaseInsensitive) != 0) continue;
+            own->SetProjectPath(path);
+            moved = true;
+        }
+    } else {
+        for (const auto& link : FProjectLinks) {
+            InterfacePtr<IProjectLink_Internal> internal;
+            if (link->GetProjectFullPath().compare(AOldFileName, Qt::CaseInsensitive) != 0 ||
+                !Supports(link, internal))
+                continue;
+            internal->SetProjectPath(path);
+            moved = true;
+        }
+    }
+    if (!moved) return;
+    // The devices' flows and the cores tree follow the project under its new name.
+    if (AFpga)
+        RelinkProject(AProject, TRelinkMode::NameChanged);
+    else
+        NotifyProjectCoreTreeChanged();
+}
+
+void TKorvoWorkbench::ProjectChanged(const InterfacePtr<IProject>& AProject) {
+    const QString path = AProject->DM_ProjectFullPath();
+    // Those told of the relink may open or close projects meanwhile.
+    const std::vector<InterfacePtr<IProjectLink>> links = FProjectLinks;
+    bool unchanged = false;
+    for (const auto& link : links)
+        if (link->GetProjectFullPath().compare(path, Qt::CaseInsensitive) == 0 &&
+            !RelinkProject(AProject, TRelinkMode::ProjectChanged))
+            unchanged = true;
+    if (unchanged) NotifyProjectCoreTreeChanged();
+}
+
+bool TKorvoWorkbench::RelinkProject(const InterfacePtr<IProject>& AProject, TRelinkMode AMode) {
     BeginUpdate();
     Notify(cKorvoBeginUpdate);
     TFinally ended([this] {
         Notify(cKorvoEndUpdate);
         EndUpdate();
     });
-    // The compile has written the project's structure anew: its cores may have come, gone
-    // or moved along the soft chain.
+    // A compile has written the project's structure anew, a new name or new options may
+    // point at another one: its cores may have come, gone or moved along the soft chain.
     bool coresChanged = false;
     for (const auto& link : FProjectLinks) {
         InterfacePtr<IProjectLink_Internal> internal;
         if (link->GetProject().Get() == AProject.Get() && Supports(link, internal))
             coresChanged = internal->ReloadCores() || coresChanged;
     }
-    bool chainsChanged = false;
+    const InterfacePtr<IProjectLink> own = FindProjectLink(AProject);
+    const bool changedProject = AMode == TRelinkMode::ProjectChanged;
+    bool anyChainsChanged = false;
     for (const auto& port : VisiblePorts()) {
+        bool chainsChanged = false;
         for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i) {
             const InterfacePtr<IDeviceLink> device = port->GetHardDevice(i);
             InterfacePtr<IDeviceLink_Hard> hard;
-            if (!device || device->GetProject().Get() != AProject.Get() || !Supports(device, hard)) continue;
-            hard->RebuildFlows();
-            RefreshHardDevice(device, true);
+            if (!device || !Supports(device, hard)) continue;
+            const InterfacePtr<IProject> linked = device->GetProject();
+            if (linked && linked.Get() == AProject.Get()) {
+                if (changedProject) {
+                    hard->UpdateBasePaths();
+                    // Its configuration may be gone or target another part now: another
+                    // configuration of the same project that fits comes before other projects.
+                    if (hard->AutoLink(own, hard->GetConfiguration()) || hard->AutoLinkAny(own, QString()) ||
+                        hard->SetProjectLink(nullptr, QString()))
+                        chainsChanged = true;
+                } else {
+                    hard->RebuildFlows();
+                }
+                RefreshHardDevice(device, true);
+            } else if (!linked && changedProject && hard->AutoLink(own, QString())) {
+                chainsChanged = true;
+            }
         }
-        if (!coresChanged) continue;
+        anyChainsChanged = anyChainsChanged || chainsChanged;
+        if (!coresChanged && !chainsChanged && AMode == TRelinkMode::Compiled) continue;
+        TChannelSet rebuilt;
+        if (chainsChanged) rebuilt = port->ScanChains(TChannelSet{eChannel_Hard}, false, false, nullptr, 0);
         // The soft devices are matched against the cores again, by position.
-        const TChannelSet rebuilt = port->ScanChains(TChannelSet{eChannel_Soft}, false, true, nullptr, 0);
+        rebuilt = rebuilt + port->ScanChains(TChannelSet{eChannel_Soft}, false, true, nullptr, 0);
         port->RefreshChains(rebuilt, cKorvoRefresh_Notify, 0, nullptr);
-        chainsChanged = chainsChanged || !rebuilt.IsEmpty();
+        anyChainsChanged = anyChainsChanged || !rebuilt.IsEmpty();
     }
-    if (coresChanged) NotifyProjectCoreTreeChanged();
-    return coresChanged || chainsChanged;
+    if (coresChanged || AMode != TRelinkMode::Compiled) NotifyProjectCoreTreeChanged();
+    return coresChanged || anyChainsChanged;
 }
 
 void TKorvoWorkbench::NotifyProjectCoreTreeChanged() {

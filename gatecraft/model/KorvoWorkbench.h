@@ -179,9 +179,9 @@ private:
     // Opens, as a double click would, the panel of every custom instrument of the port that
     // asks to be shown at start, when the preference says so.
     void ShowAutoCustomInstruments(const InterfacePtr<IKorvoPort>& APort);
-    // The workspace opening or closing an FPGA or embedded project: its project link is
-    // made or dropped and the hard devices follow it. A board project gets or loses its PCB
-    // project link, whose FPGA components the cores tree lists.
+    // The workspace opening, renaming, changing or closing an FPGA or embedded project: its
+    // project link is made, moved or dropped and the hard devices follow it. A board project
+    // gets or loses its PCB project link, whose FPGA components the cores tree lists.
     void HandleDocumentEvent(const InterfacePtr<IDocumentNotification>& ANotification);
     void AddProjectLinkForProject(const InterfacePtr<IProject>& AProject, bool ALoadCores);
     InterfacePtr<IPCBProjectLink> FindPCBProjectLink(const InterfacePtr<IProject>& AProject);
@@ -191,8 +191,16 @@ private:
     // The workspace compiled a project: an FPGA project's cores are read again and its soft
     // devices matched against them, a board's FPGA components read again.
     void ProjectCompiled(const InterfacePtr<IProject>& AProject, bool AFpga, bool ABoard);
-    // Whether the FPGA project's cores or any port's chains changed.
-    bool RelinkCompiledProject(const InterfacePtr<IProject>& AProject);
+    // The workspace renamed a project: its links and the PCB project links that held the
+    // old file name take the new one.
+    void ProjectRenamed(const InterfacePtr<IProject>& AProject, const QString& AOldFileName, bool AFpga,
+                        bool ABoard);
+    // The project's options changed: its devices are linked again to what fits now.
+    void ProjectChanged(const InterfacePtr<IProject>& AProject);
+    enum class TRelinkMode { Compiled, NameChanged, ProjectChanged };
+    // Reads the FPGA project's cores again and brings its hard devices and the ports' chains
+    // in step with them; whether the cores or any port's chains changed.
+    bool RelinkProject(const InterfacePtr<IProject>& AProject, TRelinkMode AMode);
     void NotifyProjectCoreTreeChanged();
 
     std::unique_ptr<IKorvoPortSource> FPortSource;

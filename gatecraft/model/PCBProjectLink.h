@@ -63,6 +63,8 @@ public:
 
     void SetProjectPath(const QString& APath) override { FProjectPath = APath; }
     void ReloadComponents() override;
+    // The path the link was made for, also while no project is open under it (a rename).
+    const QString& ProjectPath() const { return FProjectPath; }
 
 private:
     std::vector<InterfacePtr<ISchComponentLink>> FComponentLinks;

@@ -3,7 +3,8 @@
 // the workspace's whole-project compile, which leaves the chain positions in the project's
 // structure file; the project link reads them, and on a simulated board, through the real
 // JTAG library, each soft device of the board's soft chain is linked to the core of its
-// "KORVO_JTAG_INDEX".
+// "KORVO_JTAG_INDEX". The board's FPGA follows the project when it is renamed or its
+// configurations change.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -106,6 +107,27 @@ protected:
         Workbench->AddProjectLink(InterfacePtr<IProjectLink>(link.Get()));
         GoLive();
         return link;
+    }
+    testing_support::TFakeWorkspace& Workspace() {
+        return *static_cast<testing_support::TFakeWorkspace*>(FWorkspace.Get());
+    }
+    testing_support::TFakeProject& Project(size_t AIndex = 0) {
+        return *static_cast<testing_support::TFakeProject*>(Workspace().Projects.at(AIndex).Get());
+    }
+    // The board FPGAs of the ports that have one.
+    std::vector<InterfacePtr<IDeviceLink_Hard>> BoardFpgas() {
+        std::vector<InterfacePtr<IDeviceLink_Hard>> fpgas;
+        for (IKorvoPort* port : Ports())
+            for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i) {
+                InterfacePtr<IDeviceLink_Hard> hard;
+                if (Supports(port->GetHardDevice(i), hard) &&
+                    hard->GetDeviceName().compare(cBoardFpga, Qt::CaseInsensitive) == 0)
+                    fpgas.push_back(hard);
+            }
+        return fpgas;
+    }
+    void Announce(const InterfacePtr<IDocumentNotification>& ANotification) {
+        Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(ANotification.Get()));
     }
 
 private:
@@ -224,6 +246,92 @@ TEST_F(KorvoChainDesignOnSim, EachCompileMatchesTheChainAgainAndNamesWhatDiffers
             EXPECT_EQ(internal->GetSoftChainDifferences().toStdString(), c.Differences);
         }
         EXPECT_GE(ports, 1);
+    }
+    Workbench->Preferences()->SetLive(false);
+    Workbench->RemoveProjectLink(InterfacePtr<IProjectLink>(link.Get()));
+    rt_workspace_testing::SetWorkspaceOverride(nullptr);
+}
+
+// Save As gives the project a new file name: the link that held the old one (in any case)
+// takes the new, and the board's FPGA stays linked to the project under it.
+TEST_F(KorvoChainDesignOnSim, ARenamedProjectKeepsItsDevicesLinkedUnderTheNewName) {
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/Chip.PrjFpg");
+    const QString renamed = folder.path() + QStringLiteral("/Chip Copy.PrjFpg");
+    WriteCores(path, {"GenericDevice", "FRQCNT2", "CLKGEN"});
+    const InterfacePtr<IProjectLink_Internal> link = LinkedLive(path);
+    ASSERT_TRUE(link);
+    const auto fpgas = BoardFpgas();
+    ASSERT_FALSE(fpgas.empty());
+    for (const auto& fpga : fpgas)
+        ASSERT_EQ(fpga->GetProjectLink().Get(), link.Get()) << "linked before the rename";
+    QFile::copy(gatecraft::StructureFilePath(path), gatecraft::StructureFilePath(renamed));
+
+    // The workspace holds the project under its new name when the rename is announced.
+    auto* project = new testing_support::TFakeProject(renamed);
+    project->DM_AddConfiguration("Board");
+    project->TargetDevices.emplace_back("Board", cBoardFpga);
+    Workspace().Projects.assign(1, InterfacePtr<IProject>(project));
+    Announce(TDocumentNotification::CreateForRename(
+        cDocumentNameChanging, InterfacePtr<IServerDocument>(new TCompiledProjectFile(renamed)),
+        path.toUpper()));
+
+    EXPECT_EQ(link->GetProjectFullPath(), renamed);
+    EXPECT_EQ(link->GetProject().Get(), static_cast<IProject*>(project));
+    for (const auto& fpga : fpgas) {
+        EXPECT_EQ(fpga->GetProjectLink().Get(), link.Get());
+        EXPECT_EQ(fpga->GetProject().Get(), static_cast<IProject*>(project));
+        EXPECT_EQ(fpga->GetConfiguration(), "Board");
+    }
+    EXPECT_GT(link->GetKorvoCoreCount_All(), 0) << "the cores read under the new name";
+
+    // A rename of another file leaves the link where it is.
+    Announce(TDocumentNotification::CreateForRename(
+        cDocumentNameChanging, InterfacePtr<IServerDocument>(new TCompiledProjectFile(renamed)),
+        folder.path() + QStringLiteral("/Other.PrjFpg")));
+    EXPECT_EQ(link->GetProjectFullPath(), renamed);
+    Workbench->Preferences()->SetLive(false);
+    Workbench->RemoveProjectLink(InterfacePtr<IProjectLink>(link.Get()));
+    rt_workspace_testing::SetWorkspaceOverride(nullptr);
+}
+
+// New options of the project: the board's FPGA follows its configurations, keeping its own
+// while it fits, taking another of the project that does, let go when none does and taken
+// back when one fits again.
+TEST_F(KorvoChainDesignOnSim, AChangedProjectRelinksOrFreesItsDevices) {
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/Chip.PrjFpg");
+    WriteCores(path, {"GenericDevice", "FRQCNT2", "CLKGEN"});
+    const InterfacePtr<IProjectLink_Internal> link = LinkedLive(path);
+    ASSERT_TRUE(link);
+    const auto fpgas = BoardFpgas();
+    ASSERT_FALSE(fpgas.empty());
+    struct Case {
+        const char* What;
+        std::vector<std::pair<QString, QString>> Targets;
+        bool Linked;
+        const char* Configuration;
+    };
+    const Case cases[] = {
+        {"unchanged", {{"Board", cBoardFpga}}, true, "Board"},
+        {"its configuration renamed", {{"Bench", cBoardFpga}}, true, "Bench"},
+        {"no configuration for the part", {{"Bench", "NO_SUCH_PART"}}, false, ""},
+        {"one again", {{"Other", "NO_SUCH_PART"}, {"Lab", cBoardFpga}}, true, "Lab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        testing_support::TFakeProject& project = Project();
+        project.Configurations.clear();
+        project.TargetDevices = c.Targets;
+        for (const auto& [configuration, device] : c.Targets)
+            project.DM_AddConfiguration(configuration);
+        Announce(InterfacePtr<IDocumentNotification>(new TDocumentNotification(
+            cDocumentProjectChanged, InterfacePtr<IServerDocument>(new TCompiledProjectFile(path)))));
+        for (const auto& fpga : BoardFpgas()) {
+            EXPECT_EQ(fpga->GetProjectLink().Get(), c.Linked ? link.Get() : nullptr);
+            EXPECT_EQ(fpga->GetConfiguration(), c.Configuration);
+        }
+        EXPECT_EQ(BoardFpgas().size(), fpgas.size()) << "the device keeps its part";
     }
     Workbench->Preferences()->SetLive(false);
     Workbench->RemoveProjectLink(InterfacePtr<IProjectLink>(link.Get()));

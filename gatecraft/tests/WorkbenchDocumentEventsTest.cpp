@@ -104,3 +104,56 @@ TEST_F(WorkbenchDocumentEvents, OtherDocumentsEventsAndProjectsNotOpenChangeNoth
         EXPECT_FALSE(fpga->GetProjectLink());
     }
 }
+
+// Save As of a project of each kind: the link that held the old name (in any case) takes the
+// new one, and an FPGA project's device stays with it; a rename of another file moves nothing.
+TEST_F(WorkbenchDocumentEvents, ARenamedProjectsLinkTakesTheNewName) {
+    struct Case {
+        const char* Kind;
+    };
+    const Case cases[] = {{"FPGAPROJECT"}, {"EMBEDDEDPROJECT"}, {"PCBPROJECT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        const QString kind = QString::fromLatin1(c.Kind);
+        const QString old = QStringLiteral("/design/") + kind + QStringLiteral(".Prj");
+        const QString renamed = QStringLiteral("/design/Renamed ") + kind + QStringLiteral(".Prj");
+        AddProject(old, {{"Board", "FPGA_A"}});
+        const auto fpga = AddHard("FPGA_A");
+        Announce(cDocumentOpening, old, kind);
+        const bool board = kind == "PCBPROJECT";
+        const auto linkPath = [&] {
+            if (board)
+                return Workbench->GetPCBProjectLinkCount() == 1
+                           ? Workbench->GetPCBProjectLink(0)->GetProjectFullPath()
+                           : QString();
+            return Workbench->GetProjectLinkCount() == 1 ? Workbench->GetProjectLink(0)->GetProjectFullPath()
+                                                         : QString();
+        };
+        ASSERT_EQ(linkPath(), old);
+
+        // The workspace knows the project by its new name when the rename is announced.
+        Workspace->Projects.clear();
+        AddProject(renamed, {{"Board", "FPGA_A"}});
+        const auto rename = [&](const QString& AFrom) {
+            Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(
+                TDocumentNotification::CreateForRename(
+                    cDocumentNameChanging,
+                    InterfacePtr<IServerDocument>(new TAnnouncedDocument(renamed, kind)), AFrom)
+                    .Get()));
+        };
+        rename(QStringLiteral("/design/Other.Prj"));
+        // A PCB project link names only a project open under its path.
+        EXPECT_EQ(linkPath(), board ? QString() : old) << "another file's rename";
+        rename(old.toUpper());
+        EXPECT_EQ(linkPath(), renamed);
+        if (kind == "FPGAPROJECT") {
+            ASSERT_TRUE(fpga->GetProjectLink());
+            EXPECT_EQ(fpga->GetProjectLink()->GetProjectFullPath(), renamed);
+            EXPECT_EQ(fpga->GetProject().Get(), Workspace->Projects.back().Get());
+            EXPECT_EQ(fpga->GetConfiguration(), "Board");
+        }
+        Announce(cDocumentBeforeClose, renamed, kind);
+        EXPECT_EQ(linkPath(), QString()) << "closed under its new name";
+        Workspace->Projects.clear();
+    }
+}

@@ -804,19 +804,23 @@ TEST(HostDayChild, DISABLED_TheDayOnTheKicadDesign) {
     rackmere::TMainForm* main = rackmere::MainForm();
     ASSERT_TRUE(main);
     {
-        QStringList paths;
+        QStringList rows;
         host_driver::TModalWindowUser user("DocumentsToSaveForm", [&](QWidget& Form) {
-            // Each file by its own path, as the disk has it.
+            // Each file by its name; the path column names only a container, which files of
+            // the disk have none of.
             if (auto* grid = Form.findChild<QTreeView*>(QStringLiteral("MainGrid")))
                 for (int g = 0; g < grid->model()->rowCount(); ++g)
-                    for (int r = 0; r < grid->model()->rowCount(grid->model()->index(g, 0)); ++r)
-                        paths << grid->model()->index(r, 1, grid->model()->index(g, 0)).data().toString();
+                    for (int r = 0; r < grid->model()->rowCount(grid->model()->index(g, 0)); ++r) {
+                        const QModelIndex group = grid->model()->index(g, 0);
+                        rows << grid->model()->index(r, 0, group).data().toString() + u'=' +
+                                    grid->model()->index(r, 1, group).data().toString();
+                    }
             SaveScreenshot(Form, QStringLiteral("day-whole-exit-question"));
             return QStringLiteral("Button_OK");
         });
         main->ActionExitExecute();
         EXPECT_EQ(user.Shown, 1) << boxes.Asked.join(u'\n').toStdString();
-        EXPECT_TRUE(paths.contains(copy + QStringLiteral("/Notes.txt"))) << paths.join(u'\n').toStdString();
+        EXPECT_TRUE(rows.contains(QStringLiteral("Notes.txt="))) << rows.join(u'\n').toStdString();
     }
     EXPECT_TRUE(
         ReadText(copy + QStringLiteral("/Notes.txt")).startsWith(QStringLiteral("Annotated and exported")));

@@ -3,12 +3,15 @@
 // board's FPGA is linked to it the devices view says nothing of a mismatch; a sheet that
 // puts two of them the other way round, compiled, brings "Soft chain does not match
 // selected project" under the chain with what differs as its hint, and compiling the sheet
-// set right again takes it away.
+// set right again takes it away. Saved under a new name, the project keeps the board's FPGA.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -126,6 +129,72 @@ TEST(HostSoftChainChild, DISABLED_TheMessageGoesWhenTheProjectPutsTheBoardsInstr
         << panel->toolTip().toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     host_driver::GoOffline(form);
+}
+
+// Save As of the FPGA project while live on the board: the board's FPGA stays linked to the
+// project under its new name, and the devices view shows it so.
+TEST(HostSoftChainChild, DISABLED_TheBoardsFpgaStaysLinkedToTheProjectSavedUnderANewName) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString path = copy + QStringLiteral("/Instruments/Instruments.PrjFpg");
+    const QString renamed = copy + QStringLiteral("/Instruments/Bench.PrjFpg");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Instruments.DsnWrk")});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TMainForm* form = rackmere::MainForm();
+    host_driver::GoLive(form, dialogs.Shown);
+    const InterfacePtr<IProject> project = host_driver::WorkspaceProject(path);
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(QTest::qWaitFor([] { return hsc::LinkedFpga() != nullptr; }, host_driver::cBoardStepTimeout));
+    ASSERT_EQ(hsc::LinkedFpga()->GetProject().Get(), project.Get());
+
+    // The user types the new name into the save dialog.
+    QString asked;
+    QTimer answer;
+    answer.setInterval(100);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name || !dialog->isVisible()) return;
+        answer.stop();
+        asked = dialog->windowTitle();
+        name->setText(renamed);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answer.start();
+    host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path +
+                                          QStringLiteral("|SaveMode=SaveAs"));
+    answer.stop();
+    EXPECT_EQ(asked, "Save [Instruments.PrjFpg] As...");
+    ASSERT_TRUE(QFileInfo::exists(renamed)) << "saved under the new name";
+    EXPECT_EQ(project->DM_ProjectFullPath(), renamed);
+
+    const auto linkedUnderTheNewName = [&] {
+        const InterfacePtr<IDeviceLink> fpga = hsc::LinkedFpga();
+        return fpga && fpga->GetProject().Get() == project.Get();
+    };
+    // The link finds its project by path: the old name no longer names an open project.
+    EXPECT_TRUE(QTest::qWaitFor(linkedUnderTheNewName, 10000)) << "the FPGA keeps the renamed project";
+    form->ActionDevices->trigger();
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (panel = hsc::BoardPortPanel()) != nullptr; }, 10000));
+    // The cores come from the compile's structure file, which belongs to the project's file
+    // name: compiled under the new name, the project's cores stand for the soft chain again.
+    ASSERT_TRUE(project->DM_Compile());
+    EXPECT_TRUE(QFileInfo::exists(renamed + QStringLiteral("Structure")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->toolTip().isEmpty(); }, 10000))
+        << panel->toolTip().toStdString();
+    EXPECT_TRUE(linkedUnderTheNewName());
+    panel->window()->resize(1560, 760);
+    QApplication::processEvents();
+    SaveScreenshot(*panel->window(), QStringLiteral("devices-project-renamed"));
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    host_driver::GoOffline(form);
+}
+
+TEST(HostSoftChainRun, TheBoardsFpgaStaysLinkedToTheProjectSavedUnderANewName) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostSoftChainChild.DISABLED_TheBoardsFpgaStaysLinkedToTheProjectSavedUnderANewName"),
+        QString());
 }
 
 TEST(HostSoftChainRun, TheMessageGoesWhenTheProjectPutsTheBoardsInstrumentsOnTheChain) {

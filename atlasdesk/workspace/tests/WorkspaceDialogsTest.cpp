@@ -242,8 +242,9 @@ TEST_F(WorkspaceDialogs, DocumentsToSaveHeadsEachKindOnceAboveItsDocuments) {
     FClient->Descriptions = {{QStringLiteral("SCH"), QStringLiteral("Schematic Document")},
                              {QStringLiteral("TEXT"), QStringLiteral("Text Document")}};
     const QStringList paths{Path("Notes.txt"), Path("Sub.SchDoc"), Path("Todo.txt"), Path("Top.SchDoc")};
+    // Files of the disk: their rows name them and leave the path column empty.
     for (const QString& path : paths)
-        FClient->OpenDocumentOf(path);
+        FClient->OpenDocumentOf(testing_support::WriteFile(path, "x"));
     QStringList rows;
     OnShow(QStringLiteral("workspace-documents-to-save-groups"), [&](QDialog& Form) {
         TXPTreeList* grid = static_cast<TDocumentsToSaveForm&>(Form).Grid();
@@ -260,13 +261,14 @@ TEST_F(WorkspaceDialogs, DocumentsToSaveHeadsEachKindOnceAboveItsDocuments) {
                 << "its documents are not headers";
             rows << grid->Values(group, 0);
             for (int d = 0; d < grid->ChildCount(group); ++d)
-                rows << u"  "_qs + grid->Values(grid->Child(group, d), 0);
+                rows << u"  "_qs + grid->Values(grid->Child(group, d), 0) + u'=' +
+                            grid->Values(grid->Child(group, d), 1);
         }
         return int32_t(QDialog::Rejected);
     });
     EXPECT_FALSE(ConfirmSaveModifiedDocuments(paths));
     EXPECT_EQ(rows.join(u'|').toStdString(),
-              "Schematic Documents|  Sub.SchDoc|  Top.SchDoc|Text Documents|  Notes.txt|  Todo.txt");
+              "Schematic Documents|  Sub.SchDoc=|  Top.SchDoc=|Text Documents|  Notes.txt=|  Todo.txt=");
 }
 
 TEST_F(WorkspaceDialogs, AFailedSaveInTheDialogStopsTheSavesAndTheClose) {
