@@ -1,12 +1,14 @@
 // A footprint library in a KiCad board project in the running program: one of the demo's
 // ".kicad_mod" files (its folder, "pic_programmer_fp.pretty", is the library) is added to a copy
-// of the demo project, which is compiled; the installed PCB editor module opens the library, the
+// of the demo project, which is compiled, and the library document too; the installed PCB editor
+// module opens the library, the
 // workspace reads a part per footprint with a pin per pad, and neither a message box nor the
 // Messages panel says the document was not loaded. Run in a child process, so that the host's
 // modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeView>
@@ -48,19 +50,17 @@ InterfacePtr<IProject> DemoProject() {
     return nullptr;
 }
 
-// "RV2X4: 1 2 3" for each component of the project's document of the file name.
-QStringList ComponentsOf(IProject& Project, const QString& FileName) {
+// "RV2X4: 1 2 3" for each component of the project's document of the path.
+QStringList ComponentsOf(IProject& Project, const QString& Path) {
     QStringList components;
-    for (int i = 0; i < Project.DM_LogicalDocumentCount(); ++i) {
-        const InterfacePtr<IDocument> document = Project.DM_LogicalDocuments(i);
-        if (!document || document->DM_FileName() != FileName) continue;
-        for (int c = 0; c < document->DM_ComponentCount(); ++c) {
-            const InterfacePtr<IComponent> component = document->DM_Components(c);
-            QString text = component->DM_LogicalDesignator() + u':';
-            for (int p = 0; p < component->DM_PinCount(); ++p)
-                text += u' ' + component->DM_Pins(p)->DM_PinNumber();
-            components << text;
-        }
+    const InterfacePtr<IDocument> document = Project.DM_GetDocumentFromPath(Path);
+    if (!document) return {QStringLiteral("no document")};
+    for (int c = 0; c < document->DM_ComponentCount(); ++c) {
+        const InterfacePtr<IComponent> component = document->DM_Components(c);
+        QString text = component->DM_LogicalDesignator() + u':';
+        for (int p = 0; p < component->DM_PinCount(); ++p)
+            text += u' ' + component->DM_Pins(p)->DM_PinNumber();
+        components << text;
     }
     return components;
 }
@@ -81,15 +81,18 @@ TEST(HostKicadFootprintLibraryChild, DISABLED_AFootprintLibraryInTheProjectCompi
     const InterfacePtr<IProject> project = DemoProject();
     ASSERT_TRUE(project);
     project->DM_AddSourceDocument(library);
+    // The project compiled, then the library itself ("Compile Document" of its menu).
     ASSERT_TRUE(project->DM_Compile());
+    host.Send("Atlasdesk:Compile", QStringLiteral("ObjectKind=Document|DocumentPath=") + library);
     QApplication::processEvents();
 
-    // The library's footprints, each with its pads as pins.
+    // The library's footprints, each with its pads as pins; the socket's two mounting holes, of
+    // one pad name, are one pin of its compiled component.
     QString pins40;
     for (int i = 1; i <= 40; ++i)
         pins40 += u' ' + QString::number(i);
-    EXPECT_EQ(ComponentsOf(*project, QStringLiteral("RV2X4.kicad_mod")),
-              (QStringList{QStringLiteral("40tex-Ell600:") + pins40, QStringLiteral("RV2X4: 1 2 3")}));
+    EXPECT_EQ(ComponentsOf(*project, library).join(u'\n').toStdString(),
+              QStringLiteral("40tex-Ell600:%1 HOLE\nRV2X4: 1 2 3").arg(pins40).toStdString());
     // Only the devices view, which this run starts without its JTAG library, says more.
     boxes.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
     EXPECT_EQ(boxes.Shown.join(u'\n').toStdString(), "");
@@ -126,6 +129,7 @@ TEST(HostKicadFootprintLibraryChild, DISABLED_AFootprintLibraryInTheProjectCompi
         painter.drawPixmap(0, 0, projects->grab());
         painter.drawPixmap(360, 0, messages->grab());
     }
+    QDir().mkpath(testing_support::ScreenshotsDir());
     ASSERT_TRUE(
         picture.save(testing_support::ScreenshotsDir() + QStringLiteral("/footprint-library-compiled.png")));
 }
