@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTimer>
 #include <QTreeView>
 
@@ -114,20 +115,31 @@ TEST(HostKicadFootprintLibraryChild, DISABLED_AFootprintLibraryInTheProjectCompi
     EXPECT_EQ(rows.filter(QLatin1String("not loaded")).join(u'\n').toStdString(), "");
     EXPECT_EQ(rows.filter(QLatin1String("pic_programmer_fp")).join(u'\n').toStdString(), "");
 
-    // The project with its library, compiled, and the messages beside it.
+    // The project with its library, the Navigator with the library's footprints, and the
+    // messages beside them.
     rackmere::TServerViewPanelForm* projects = host_panels::ShowProjectsFromTrayMenu();
     ASSERT_TRUE(projects);
-    QWidget shot;
-    shot.setWindowTitle(QStringLiteral("Footprint library compiled"));
-    projects->resize(360, 520);
-    messages->resize(720, 520);
+    rackmere::TServerViewPanelForm* navigator = host_panels::ShowFromRackMenu(QStringLiteral("Navigator"));
+    ASSERT_TRUE(navigator);
+    projects->resize(340, 520);
+    navigator->resize(360, 520);
+    messages->resize(560, 520);
     QApplication::processEvents();
-    QImage picture(1080, 520, QImage::Format_RGB32);
+    QTreeView* documents = host_panels::List(navigator, "Tree_Documents");
+    QTreeView* instances = host_panels::List(navigator, "Tree_Instances");
+    ASSERT_TRUE(documents && instances);
+    EXPECT_TRUE(host_panels::ClickRow(documents, QStringLiteral("RV2X4.kicad_mod")))
+        << host_panels::Rows(documents).join(u'|').toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(host_panels::Rows(instances).join(u'|').toStdString(),
+              "40tex-Ell600 40tex-Ell600 Component|RV2X4 RV2X4 Component");
+    QImage picture(1260, 520, QImage::Format_RGB32);
     picture.fill(Qt::white);
     {
         QPainter painter(&picture);
         painter.drawPixmap(0, 0, projects->grab());
-        painter.drawPixmap(360, 0, messages->grab());
+        painter.drawPixmap(340, 0, navigator->grab());
+        painter.drawPixmap(700, 0, messages->grab());
     }
     QDir().mkpath(testing_support::ScreenshotsDir());
     ASSERT_TRUE(
