@@ -44,6 +44,16 @@ QString TextOf(const uint8_t* Buffer) {
     return QString::fromUtf8(reinterpret_cast<const char*>(Buffer + 1), Buffer[0]);
 }
 
+// A whole UTF-8 text (RT_PCBApiProcs.h): its length, and as much as the buffer holds.
+void PutWholeText(const QByteArray& Bytes, char* Text, int32_t Capacity, int32_t* Length) {
+    *Length = int32_t(Bytes.size());
+    if (Text && Capacity > 0) {
+        const int32_t copied = std::min(Capacity - 1, *Length);
+        std::memcpy(Text, Bytes.constData(), size_t(copied));
+        Text[copied] = 0;
+    }
+}
+
 template <class T, class U> void Get(T* Ref, const U& Value) {
     if (Ref) *Ref = T(Value);
 }
@@ -100,12 +110,7 @@ RACKMERE_EXPORT int32_t PcbApi_GetLibraryReadError(const uint8_t* FileName, char
     if (!FileName || !Length) return 1;
     const QByteArray bytes = pcb_editor::TPcbServer::LibraryReadError(TextOf(FileName)).toUtf8();
     if (bytes.isEmpty()) return 1;
-    *Length = int32_t(bytes.size());
-    if (Text && Capacity > 0) {
-        const int32_t copied = std::min(Capacity - 1, *Length);
-        std::memcpy(Text, bytes.constData(), size_t(copied));
-        Text[copied] = 0;
-    }
+    PutWholeText(bytes, Text, Capacity, Length);
     return 0;
 }
 
@@ -316,12 +321,7 @@ RACKMERE_EXPORT int32_t PcbApi_QueryComponentSourceLink(uint8_t Mode, TPcbHandle
     PCB_OBJECT(Handle);
     if (Field < 0 || Field > 7 || !Length || Mode != 1) return 1;
     const QByteArray bytes = SourceLink(*o, Field).toUtf8();
-    *Length = int32_t(bytes.size());
-    if (Text && Capacity > 0) {
-        const int32_t copied = std::min(Capacity - 1, *Length);
-        std::memcpy(Text, bytes.constData(), size_t(copied));
-        Text[copied] = 0;
-    }
+    PutWholeText(bytes, Text, Capacity, Length);
     return 0;
 }
 
