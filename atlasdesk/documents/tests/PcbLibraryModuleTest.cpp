@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/DocumentPCBLIB.h"
@@ -112,33 +111,48 @@ TEST_F(PcbLibraryModule, TheDemoLibraryGivesAPartPerFootprintWithAPinPerPad) {
 
 TEST_F(PcbLibraryModule, ALibraryTheModuleCannotReadIsReportedWithItsReasonUntilMended) {
     RUN_IN_CHILD_PROCESS();
-    const QString folder = testing_support::MakeTempDir() + QStringLiteral("/Broken.pretty");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString good = folder + QStringLiteral("/Good.kicad_mod");
-    const QString bad = folder + QStringLiteral("/Bad.kicad_mod");
-    testing_support::WriteFile(good, "(footprint \"Good\" (layer \"F.Cu\")\n"
-                                     "  (pad \"1\" smd rect (at 0 0) (size 1 1) (layers \"F.Cu\"))\n"
-                                     "  (pad \"2\" smd rect (at 2 0) (size 1 1) (layers \"F.Cu\")))\n");
-    testing_support::WriteFile(bad, "(footprint \"Bad\" (layer \"F.Cu\")\n  (pad \"1\" smd rect (at 0 0\n");
+    // The message names the footprint's own file and the place of the fault in it: a line
+    // before the footprint counts.
+    const struct {
+        const char* Name;
+        QByteArray Bad;
+        QString Place;
+    } cases[] = {
+        {"a file cut short", "(footprint \"Bad\" (layer \"F.Cu\")\n  (pad \"1\" smd rect (at 0 0\n",
+         QStringLiteral("Bad.kicad_mod:3:1: ")},
+        {"a pad the board reader refuses",
+         "\n(footprint \"Bad\" (layer \"F.Cu\")\n  (pad \"1\" smd rect (at 0 0 1e9) (size 1 1) (layers "
+         "\"F.Cu\")))\n",
+         QStringLiteral("Bad.kicad_mod: line 3, column 29: the angle is out of range")},
+    };
+    for (const auto& c : cases) {
+        const QString folder = testing_support::MakeTempDir() + QStringLiteral("/Broken.pretty");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString good = folder + QStringLiteral("/Good.kicad_mod");
+        const QString bad = folder + QStringLiteral("/Bad.kicad_mod");
+        testing_support::WriteFile(good, "(footprint \"Good\" (layer \"F.Cu\")\n"
+                                         "  (pad \"1\" smd rect (at 0 0) (size 1 1) (layers \"F.Cu\"))\n"
+                                         "  (pad \"2\" smd rect (at 2 0) (size 1 1) (layers \"F.Cu\")))\n");
+        testing_support::WriteFile(bad, c.Bad);
 
-    // Asked twice: the reason each time, though the module reports it to its messages once.
-    for (int round = 0; round < 2; ++round) {
+        // Asked twice: the reason each time, though the module reports it to its messages once.
+        for (int round = 0; round < 2; ++round) {
+            QStringList boxes;
+            EXPECT_EQ(Read(good, boxes), QStringList()) << c.Name << round;
+            ASSERT_EQ(boxes.size(), 1) << c.Name << round;
+            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Footprint library %1 not read: ").arg(good)))
+                << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral(" not read: ") + c.Place))
+                << c.Name << ", the file and place at fault: " << boxes[0].toStdString();
+        }
+
+        // Mended, the library reads whole.
+        testing_support::WriteFile(bad, "(footprint \"Bad\" (layer \"F.Cu\"))\n");
         QStringList boxes;
-        EXPECT_EQ(Read(good, boxes), QStringList()) << round;
-        ASSERT_EQ(boxes.size(), 1) << round;
-        EXPECT_FALSE(boxes[0].contains(QLatin1String("Document not loaded:"))) << boxes[0].toStdString();
-        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Footprint library %1 not read: ").arg(good)))
-            << boxes[0].toStdString();
-        EXPECT_TRUE(boxes[0].contains(QLatin1String("Bad.kicad_mod"))) << "the file at fault is named";
-        EXPECT_TRUE(boxes[0].contains(QRegularExpression(QStringLiteral(R"(Bad\.kicad_mod:\d+:\d+: )"))))
-            << "and the place in it: " << boxes[0].toStdString();
+        EXPECT_EQ(Read(folder, boxes), (QStringList{QStringLiteral("Bad:"), QStringLiteral("Good: 1 2")}))
+            << c.Name;
+        EXPECT_EQ(boxes, QStringList()) << c.Name;
     }
-
-    // Mended, the library reads whole.
-    testing_support::WriteFile(bad, "(footprint \"Bad\" (layer \"F.Cu\"))\n");
-    QStringList boxes;
-    EXPECT_EQ(Read(folder, boxes), (QStringList{QStringLiteral("Bad:"), QStringLiteral("Good: 1 2")}));
-    EXPECT_EQ(boxes, QStringList());
 }
 
 TEST_F(PcbLibraryModule, APathWithNoLibraryIsADocumentNotLoaded) {
