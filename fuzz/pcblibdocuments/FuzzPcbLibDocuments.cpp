@@ -3,8 +3,8 @@
 // (loaded from the System folder beside the program, as the workspace finds it) opens as a
 // library document; the workspace's library reader turns its footprints into parts with a pin
 // per pad through the editor's flat functions. A library the editor refuses reads as nothing,
-// with the editor's reason and never as a document not loaded; every part and pin made belongs
-// to the document; the same library read again makes the same model.
+// with the editor's reason naming the input's file, and never as a document not loaded; every
+// part and pin made belongs to the document; the same library read again makes the same model.
 #include <QDir>
 
 #include "atlasdesk/documents/DocumentPCBLIB.h"
@@ -85,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const QStringList once = Read(*editor, path);
     // Read, the good footprint is among the parts; refused, the box says why.
     if (once.isEmpty()) {
-        fuzz::Check(gBoxes.size() == 1 && !gBoxes[0].contains(QLatin1String("Document not loaded:")));
+        // The good footprint is never at fault: the input's file is named.
+        fuzz::Check(gBoxes.size() == 1 && !gBoxes[0].contains(QLatin1String("Document not loaded:")) &&
+                    gBoxes[0].contains(QLatin1String("not read: Input.kicad_mod")));
     } else {
         fuzz::Check(gBoxes.isEmpty() && once.contains(QStringLiteral("part Good|Good")));
     }
