@@ -77,7 +77,9 @@ QString TReaderPCBLIB::NotReadMessage() const {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return QStringLiteral("Document not loaded:") + Document->FileName();
     const QString head = QStringLiteral("Footprint library %1 not read: ").arg(path);
-    if (!PcbEditorModule()) return head + QStringLiteral("no PCB editor module is loaded");
+    if (!PcbEditorModule())
+        return head + QStringLiteral("the PCB editor module did not start (the installation's System folder "
+                                     "holds it as PCB.so)");
     const QString reason = PcbApi_GetLibraryReadError(path);
     if (!reason.isEmpty()) return head + reason;
     return head + QStringLiteral("the PCB editor opens footprint libraries as \".pretty\" folders of "
