@@ -66,6 +66,11 @@ bool LoadedEarlier(const QString& ModulePath) {
     return loaded;
 }
 
+bool InChildProcessOfCase() {
+    const QString name = CurrentCase();
+    return !name.isEmpty() && qEnvironmentVariable(cChildCaseVariable) == name;
+}
+
 bool RunsInChildProcess() {
     return markedCase && markedCase == ::testing::UnitTest::GetInstance()->current_test_info();
 }

@@ -27,6 +27,9 @@ bool LoadedEarlier(const QString& ModulePath);
 // Whether LoadedEarlier marked the running case to run in a child process.
 bool RunsInChildProcess();
 
+// Whether this process is the child started for the running case.
+bool InChildProcessOfCase();
+
 // Runs the running case alone in a child process of this test executable, from the
 // environment this process started with, and fails it here, with the child's output,
 // unless it passes there. A case skipped there is skipped here with the child's reason.
@@ -48,5 +51,12 @@ inline bool RunsInChildProcessFor(const QString& ModulePath) {
 // child process and its body here ends.
 #define RUN_IN_CHILD_PROCESS_IF_LOADED(...)                                                                  \
     if (!::testing_support::detail::RunsInChildProcessFor(__VA_ARGS__)) {                                    \
+    } else                                                                                                   \
+        return ::testing_support::RunThisCaseInChildProcess()
+
+// The first statement of a case that loads a module no later case of its process may find
+// loaded: the case always runs in a child process of its own.
+#define RUN_IN_CHILD_PROCESS()                                                                               \
+    if (::testing_support::InChildProcessOfCase()) {                                                         \
     } else                                                                                                   \
         return ::testing_support::RunThisCaseInChildProcess()

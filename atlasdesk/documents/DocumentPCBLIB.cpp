@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QFileInfo>
+
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -47,12 +49,19 @@ TReaderPCBLIB::TReaderPCBLIB(TDocumentPCBLIB* ADocument)
 
 bool TReaderPCBLIB::Read() {
     BindPcbEditorApi();
+    const QString path = Document->FullPath();
     if (!Document->DocumentIsLoaded()) Document->LoadDocument();
     EnsurePcbEditorApi();
-    BoardHandle =
-        Document->FullPath().isEmpty() ? 0 : PcbApi_GetBoardHandleFromFullFileName(Document->FullPath());
+    BoardHandle = path.isEmpty() ? 0 : PcbApi_GetBoardHandleFromFullFileName(path);
+    // A library that changed since the editor read it, or that no client opened, the editor
+    // reads as it opens library documents.
+    if (!BoardHandle && QFileInfo::exists(path))
+        if (const InterfacePtr<IPCB_ServerInterface> server = PCBServer()) {
+            server->GetPCBLibraryByPath(path);
+            BoardHandle = PcbApi_GetBoardHandleFromFullFileName(path);
+        }
     if (!BoardHandle) {
-        ShowError(QStringLiteral("Document not loaded:") + Document->FileName());
+        ShowError(NotReadMessage());
         return false;
     }
     SetStatusBarState(cStatusBar_Panel3,
@@ -61,6 +70,20 @@ bool TReaderPCBLIB::Read() {
     Document->CheckDuplicateParameters();
     SetStatusBarState(cStatusBar_Panel3, QString());
     return true;
+}
+
+QString TReaderPCBLIB::NotReadMessage() const {
+    const QString path = Document->FullPath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QStringLiteral("Document not loaded:") + Document->FileName();
+    const QString head = QStringLiteral("Footprint library %1 not read: ").arg(path);
+    if (!PcbEditorModule())
+        return head + QStringLiteral("the PCB editor module did not start (the installation's System folder "
+                                     "holds it as PCB.so)");
+    const QString reason = PcbApi_GetLibraryReadError(path);
+    if (!reason.isEmpty()) return head + reason;
+    return head + QStringLiteral("the PCB editor opens footprint libraries as \".pretty\" folders of "
+                                 "\".kicad_mod\" files");
 }
 
 void TReaderPCBLIB::ReadComponents() {

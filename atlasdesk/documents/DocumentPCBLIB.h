@@ -16,7 +16,7 @@ public:
     std::unique_ptr<TSourceDocument> CreateSameKind() override;
     // Reads the open library through a TReaderPCBLIB.
     void ReadModel() override;
-    // The editor holds a board for the document's path.
+    // The editor holds the library (a board of its footprints) for the document's path.
     bool DocumentIsLoaded() override;
     // The item lists and the components; no checks.
     void CompileModel() override;
@@ -27,13 +27,15 @@ class TReaderPCBLIB : public TAbstractObject {
     ATLASDESK_MODEL_CLASS(TReaderPCBLIB, TAbstractObject)
 public:
     explicit TReaderPCBLIB(TDocumentPCBLIB* ADocument);
-    // False when the library is not open in the editor ("Document not loaded:" shown).
+    // False when the editor holds no library for the document: "Document not loaded:" shown
+    // for a path with no file, the reason the editor gives for one it could not read.
     bool Read();
 
     TDocumentPCBLIB* Document; // not owned
     TPcbHandle BoardHandle = 0;
 
 private:
+    QString NotReadMessage() const;
     void ReadComponents();
 };
 

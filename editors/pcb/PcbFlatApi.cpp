@@ -7,6 +7,9 @@
 #include <cstring>
 #include <map>
 
+#include <QFileInfo>
+
+#include "editors/pcb/PcbLibrary.h"
 #include "editors/pcb/PcbServer.h"
 #include "platform/Modules.h"
 #include "rtl/pcb/RT_PCBLayer.h"
@@ -39,6 +42,16 @@ template <int N> void PutText(TPcbString<N>& T, const QString& S) {
 }
 QString TextOf(const uint8_t* Buffer) {
     return QString::fromUtf8(reinterpret_cast<const char*>(Buffer + 1), Buffer[0]);
+}
+
+// A whole UTF-8 text (RT_PCBApiProcs.h): its length, and as much as the buffer holds.
+void PutWholeText(const QByteArray& Bytes, char* Text, int32_t Capacity, int32_t* Length) {
+    *Length = int32_t(Bytes.size());
+    if (Text && Capacity > 0) {
+        const int32_t copied = std::min(Capacity - 1, *Length);
+        std::memcpy(Text, Bytes.constData(), size_t(copied));
+        Text[copied] = 0;
+    }
 }
 
 template <class T, class U> void Get(T* Ref, const U& Value) {
@@ -78,10 +91,41 @@ QString SourceLink(const TPcbObject& O, int Field) {
 
 } // namespace
 
+// An open board, or else a footprint library held as its files are now (its footprints are the
+// components of a board of their own), by the path of the document.
 RACKMERE_EXPORT TPcbHandle PcbApi_GetBoardHandleFromFullFileName(const uint8_t* FileName) {
     if (!FileName) return 0;
-    const TPcbBoard* board = pcb_editor::TPcbServer::OpenBoard(TextOf(FileName));
-    return board ? board->Handle() : 0;
+    const QString path = TextOf(FileName);
+    if (const TPcbBoard* board = pcb_editor::TPcbServer::OpenBoard(path)) return board->Handle();
+    const pcb_editor::TPcbFootprintLibrary* library = pcb_editor::TPcbServer::HeldLibrary(path);
+    // A library whose files changed (or went) since it was read is not held as they are now.
+    return library && library->Footprints && QFileInfo(library->Folder).isDir() &&
+                   library->Signature == pcb_editor::FootprintLibrarySignature(library->Folder)
+               ? library->Footprints->Handle()
+               : 0;
+}
+
+RACKMERE_EXPORT int32_t PcbApi_GetLibraryReadError(const uint8_t* FileName, char* Text, int32_t Capacity,
+                                                   int32_t* Length) {
+    if (!FileName || !Length) return 1;
+    const QByteArray bytes = pcb_editor::TPcbServer::LibraryReadError(TextOf(FileName)).toUtf8();
+    if (bytes.isEmpty()) return 1;
+    PutWholeText(bytes, Text, Capacity, Length);
+    return 0;
+}
+
+// A footprint of a library: its name and where it stands.
+RACKMERE_EXPORT int32_t PcbApi_QueryLibComponent(uint8_t Mode, TPcbHandle Handle, uint16_t* StateWord,
+                                                 uint16_t* Word22, uint8_t* Byte1, int32_t* Int1,
+                                                 uint8_t* Pattern, int32_t* X, int32_t* Y, uint8_t* Byte2) {
+    PCB_OBJECT(Handle);
+    PCB_READ_ONLY(Mode);
+    if (o->Kind != eComponentObject) return 1;
+    Get(StateWord, uint16_t(o->Selected ? 1u << 4 : 0)), Get(Word22, 0), Get(Byte1, 0), Get(Int1, 0);
+    Get(Byte2, 0);
+    PutText(Pattern, o->Pattern, 251);
+    Get(X, o->X), Get(Y, o->Y);
+    return 0;
 }
 
 RACKMERE_EXPORT int32_t PcbApi_QueryBoard(uint8_t Mode, TPcbHandle Board, int32_t*, uint8_t* FileName,
@@ -277,12 +321,7 @@ RACKMERE_EXPORT int32_t PcbApi_QueryComponentSourceLink(uint8_t Mode, TPcbHandle
     PCB_OBJECT(Handle);
     if (Field < 0 || Field > 7 || !Length || Mode != 1) return 1;
     const QByteArray bytes = SourceLink(*o, Field).toUtf8();
-    *Length = int32_t(bytes.size());
-    if (Text && Capacity > 0) {
-        const int32_t copied = std::min(Capacity - 1, *Length);
-        std::memcpy(Text, bytes.constData(), size_t(copied));
-        Text[copied] = 0;
-    }
+    PutWholeText(bytes, Text, Capacity, Length);
     return 0;
 }
 
@@ -353,6 +392,8 @@ RACKMERE_EXPORT void PcbApi_GetDesignatorDisplayString(uint8_t* Buffer, TPcbHand
 #define PCB_CHECK_TYPE(Name)                                                                                 \
     static_assert(std::is_same_v<decltype(Name), T##Name>, #Name " drifted from RT_PCBApiProcs.h");
 PCB_CHECK_TYPE(PcbApi_GetBoardHandleFromFullFileName)
+PCB_CHECK_TYPE(PcbApi_GetLibraryReadError)
+PCB_CHECK_TYPE(PcbApi_QueryLibComponent)
 PCB_CHECK_TYPE(PcbApi_QueryBoard)
 PCB_CHECK_TYPE(PcbApi_QueryBoardGridsEx)
 PCB_CHECK_TYPE(PcbApi_CreateIterator)

@@ -63,9 +63,10 @@ QStringList FootprintLibrarySignature(const QString& AFolder) {
 
 namespace {
 
-// The footprint file's footprint as a board holds it, standing at 0,0; EFileError names the
-// file and place of what cannot be read.
-QByteArray PlacedFootprint(const QString& APath, QByteArray* AFile = nullptr) {
+// The footprint file's footprint as a board holds it, standing at 0,0, and the lines of the
+// file before it; EFileError names the file and place of what cannot be read.
+QByteArray PlacedFootprint(const QString& APath, QByteArray* AFile = nullptr,
+                           qsizetype* ALinesBefore = nullptr) {
     QByteArray text;
     QString error;
     if (!ReadWholeFile(APath, text, error))
@@ -81,6 +82,7 @@ QByteArray PlacedFootprint(const QString& APath, QByteArray* AFile = nullptr) {
         QByteArray placed = text.mid(d.Node(root).Begin, d.Node(root).End - d.Node(root).Begin);
         if (d.Find(root, "at") == cSExprNone)
             placed.insert(qsizetype(d.Node(d.Item(root, 1)).End - d.Node(root).Begin), " (at 0 0)");
+        if (ALinesBefore) *ALinesBefore = text.left(qsizetype(d.Node(root).Begin)).count('\n');
         return placed;
     } catch (const ESExprError& e) {
         throw EFileError(QStringLiteral("%1:%2:%3: %4")
@@ -93,6 +95,15 @@ QByteArray PlacedFootprint(const QString& APath, QByteArray* AFile = nullptr) {
 
 QByteArray FootprintBoardHead() {
     return "(kicad_pcb (version 20211014) (generator rackmere)\n  " + LayerTable() + "\n";
+}
+
+// The footprint of the file on a board of its own whose lines are the file's (the board's
+// head follows it), so that what the board reader refuses is located in the file.
+std::unique_ptr<TPcbBoard> ReadFootprintAlone(const QString& APath) {
+    qsizetype linesBefore = 0;
+    const QByteArray placed = PlacedFootprint(APath, nullptr, &linesBefore);
+    return ReadKicadBoard(APath, "(kicad_pcb " + QByteArray(linesBefore, '\n') + placed +
+                                     "\n  (version 20211014) (generator rackmere) " + LayerTable() + "\n)\n");
 }
 
 } // namespace
@@ -115,7 +126,16 @@ std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolde
         board += "  " + PlacedFootprint(path, &bytes) + '\n';
         files.emplace_back(path, std::move(bytes));
     }
-    library->Footprints = ReadKicadBoard(QDir(AFolder).filePath(QStringLiteral("footprints")), board + ")\n");
+    try {
+        library->Footprints =
+            ReadKicadBoard(QDir(AFolder).filePath(QStringLiteral("footprints")), board + ")\n");
+    } catch (const EFileError&) {
+        // The board of every footprint is no file of the library: the footprint at fault, read
+        // alone, names its file and the place in it.
+        for (const auto& file : files)
+            ReadFootprintAlone(file.first);
+        throw;
+    }
     library->Footprints->LibraryFootprints = true;
     // One footprint a file, in the files' order.
     const std::vector<TPcbObject*>& footprints = library->Footprints->OfKind(eComponentObject);
@@ -126,7 +146,7 @@ std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolde
 }
 
 std::unique_ptr<TPcbBoard> ReadFootprintFile(const QString& APath) {
-    return ReadKicadBoard(APath, FootprintBoardHead() + "  " + PlacedFootprint(APath) + "\n)\n");
+    return ReadFootprintAlone(APath);
 }
 
 namespace {

@@ -716,6 +716,19 @@ std::map<QString, std::unique_ptr<TPcbFootprintLibrary>>& Libraries() {
     return libraries;
 }
 
+// The reason of each library's last failed read, by folder, with the key of its files then.
+struct TLibraryFailure {
+    QString Key, Reason;
+};
+std::map<QString, TLibraryFailure>& LibraryFailures() {
+    static std::map<QString, TLibraryFailure> failures;
+    return failures;
+}
+
+QString FailedLibraryKey(const QString& AFolder, const QStringList& ASignature) {
+    return AFolder + u'\n' + ASignature.join(u'\n');
+}
+
 } // namespace
 
 InterfacePtr<IPCB_Library> LibraryInterface(TPcbFootprintLibrary& ALibrary) {
@@ -724,21 +737,24 @@ InterfacePtr<IPCB_Library> LibraryInterface(TPcbFootprintLibrary& ALibrary) {
 
 TPcbFootprintLibrary* TPcbServer::Library(const QString& APath) {
     const QString folder = FootprintLibraryFolder(APath);
-    if (folder.isEmpty()) return nullptr;
+    // No folder is no library, not an empty one.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return nullptr;
     auto& libraries = Libraries();
     const auto open = libraries.find(folder);
     const QStringList signature = FootprintLibrarySignature(folder);
     if (open != libraries.end() && open->second->Signature == signature) return open->second.get();
     // A library that failed as its files are now fails again without a second report.
-    const QString failedKey = folder + u'\n' + signature.join(u'\n');
+    const QString failedKey = FailedLibraryKey(folder, signature);
     if (FailedLibraries.contains(failedKey)) return open == libraries.end() ? nullptr : open->second.get();
     try {
         std::unique_ptr<TPcbFootprintLibrary> library = ReadFootprintLibrary(folder);
         TPcbFootprintLibrary* read = library.get();
         libraries[folder] = std::move(library);
+        LibraryFailures().erase(folder);
         return read;
     } catch (const Exception& e) {
         FailedLibraries << failedKey;
+        LibraryFailures()[folder] = TLibraryFailure{failedKey, e.Message()};
         Errors << e.Message();
         ReportError(e.Message());
         return open == libraries.end() ? nullptr : open->second.get();
@@ -748,6 +764,16 @@ TPcbFootprintLibrary* TPcbServer::Library(const QString& APath) {
 TPcbFootprintLibrary* TPcbServer::HeldLibrary(const QString& APath) {
     const auto open = Libraries().find(FootprintLibraryFolder(APath));
     return open == Libraries().end() ? nullptr : open->second.get();
+}
+
+QString TPcbServer::LibraryReadError(const QString& APath) {
+    const QString folder = FootprintLibraryFolder(APath);
+    const auto failed = LibraryFailures().find(folder);
+    if (folder.isEmpty() || failed == LibraryFailures().end()) return QString();
+    // A reason of files that changed since is no longer known to hold.
+    return failed->second.Key == FailedLibraryKey(folder, FootprintLibrarySignature(folder))
+               ? failed->second.Reason
+               : QString();
 }
 
 InterfacePtr<IPCB_Library> TPcbServer::GetPCBLibraryByPath(const QString& APath) {

@@ -49,7 +49,10 @@ public:
     // the reason in Errors and the messages, once until its files change).
     TPcbFootprintLibrary* Library(const QString& APath);
     // The library as held, with its edits, not read again (nil when none is held).
-    TPcbFootprintLibrary* HeldLibrary(const QString& APath);
+    static TPcbFootprintLibrary* HeldLibrary(const QString& APath);
+    // The located reason the library of the path failed to read as its files are now, by
+    // any server of the module; empty when it read or was never asked for.
+    static QString LibraryReadError(const QString& APath);
     InterfacePtr<IPCB_Library> GetPCBLibraryByPath(const QString& APath) override;
     // The footprint of the name in the library of the path, or nil.
     InterfacePtr<IPCB_LibComponent> LoadCompFromLibrary(const QString& APattern,

@@ -83,6 +83,20 @@ TPcbHandle PcbApi_GetBoardHandleFromFullFileName(const QString& FileName) {
     return f(name.Bytes);
 }
 
+QString PcbApi_GetLibraryReadError(const QString& FileName) {
+    EnsurePcbEditorApi();
+    auto* f = Table().PcbApi_GetLibraryReadError;
+    if (!f) return QString();
+    TPcbText256 name;
+    SetPcbText(name, FileName);
+    int32_t length = 0;
+    if (f(name.Bytes, nullptr, 0, &length) != 0 || length <= 0) return QString();
+    QByteArray text(length + 1, Qt::Uninitialized);
+    if (f(name.Bytes, text.data(), int32_t(text.size()), &length) != 0) return QString();
+    text.truncate(std::clamp<qsizetype>(length, 0, text.size() - 1));
+    return QString::fromUtf8(text);
+}
+
 void PcbApi_GetDesignatorDisplayString(TPcbHandle Handle, QString& Text) {
     Text.clear();
     EnsurePcbEditorApi();

@@ -63,6 +63,9 @@ int32_t PcbApi_QueryRuleConfinementConstraint(uint8_t Mode, TPcbHandle Rule, uin
 // The board of an open file by its full path (at most 255 characters passed); 0 when the
 // editor does not hold it open.
 TPcbHandle PcbApi_GetBoardHandleFromFullFileName(const QString& FileName);
+// Why the editor could not read the footprint library of the path; empty when it read, was
+// never asked, or the editor is unbound.
+QString PcbApi_GetLibraryReadError(const QString& FileName);
 // At most 254 characters of the displayed form of a text; empty when unbound.
 void PcbApi_GetDesignatorDisplayString(TPcbHandle Handle, QString& Text);
 // Leave Bits as they are when unbound.

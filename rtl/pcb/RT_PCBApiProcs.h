@@ -16,6 +16,11 @@
 // length in bytes (a Length of Capacity or more asks for a larger buffer); writing takes
 // Length bytes of Text. It answers 0 on success, 1 for an unknown handle or field.
 //
+// PcbApi_GetLibraryReadError tells why the footprint library of a path could not be read as
+// its files are now: the located reason, whole, as UTF-8 in the way of
+// PcbApi_QueryComponentSourceLink (Text and Capacity may be nil and 0 to learn the Length).
+// It answers 0 with a reason, 1 when the library read or was never asked for.
+//
 // Records of values this system only carries between a read and a write are packed
 // structures below; their fields follow the editor's order.
 #pragma once
@@ -118,6 +123,8 @@ inline constexpr int cPcbParameterBufferSize = 8193;
 // wrapper only passes the call through)
 #define PCB_API_FUNCTIONS(X)                                                                                 \
     X(PcbApi_GetBoardHandleFromFullFileName, TPcbHandle, (const uint8_t* FileName), 0, OWN)                  \
+    X(PcbApi_GetLibraryReadError, int32_t,                                                                   \
+      (const uint8_t* FileName, char* Text, int32_t Capacity, int32_t* Length), 1, OWN)                      \
     X(PcbApi_QueryBoard, int32_t,                                                                            \
       (uint8_t Mode, TPcbHandle Board, int32_t * Int1, uint8_t * FileName, uint8_t * Byte1,                  \
        int32_t * XOrigin, int32_t * YOrigin, int32_t * Int2, int32_t * Int3, uint8_t * Byte2,                \

@@ -1267,6 +1267,11 @@ RACKMERE_EXPORT TPcbHandle PcbApi_GetBoardHandleFromFullFileName(const uint8_t* 
     return found == gBoardsByPath.end() ? 0 : found->second;
 }
 
+// The fake's libraries are boards opened as such: none fails to read.
+RACKMERE_EXPORT int32_t PcbApi_GetLibraryReadError(const uint8_t*, char*, int32_t, int32_t*) {
+    return 1;
+}
+
 RACKMERE_EXPORT int32_t PcbApi_QueryBoard(uint8_t Mode, TPcbHandle Board, int32_t*, uint8_t* FileName,
                                           uint8_t*, int32_t* XOrigin, int32_t* YOrigin, int32_t*, int32_t*,
                                           uint8_t*, uint32_t*, int32_t*) {
