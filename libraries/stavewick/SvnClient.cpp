@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <dlfcn.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -105,6 +107,13 @@ TSvnClient::TSvnClient()
     : F(std::make_unique<TSession>()) {
     // The portable runtime and the repository access layer are set up once per process.
     std::call_once(gInitialised, [] {
+        // Their global state lives as long as the process, so their libraries do too: unloading
+        // this module would otherwise unload them under what they set up (a later load would
+        // start a second runtime, and what the first allocated would be lost).
+        for (const void* entry : {reinterpret_cast<const void*>(&apr_initialize),
+                                  reinterpret_cast<const void*>(&svn_client_create_context2)})
+            if (Dl_info info{}; dladdr(entry, &info) && info.dli_fname)
+                dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         if (apr_initialize() != APR_SUCCESS)
             throw ESvnError(QStringLiteral("The portable runtime did not start."));
         Check(svn_ra_initialize(svn_pool_create(nullptr)));
