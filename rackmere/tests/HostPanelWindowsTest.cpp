@@ -47,8 +47,13 @@ QString Plain(const QString& ACaption) {
     return QString(ACaption).remove(u'&');
 }
 
+// Long enough for a window that was drawn once to lose its picture again (the fault showed
+// some 12 s after the window opened).
+constexpr int cLaterWait = 15000;
+
 // The screen's picture under APictureName, and whether the window's part of it shows
-// something (more than one colour) rather than the bare root.
+// something rather than the bare root or a blank: more than one colour, and not mostly
+// black (what the X server shows of a window nothing reached).
 bool ShotShowsWindow(const QRect& AWindow, const QString& APictureName) {
     const QImage screen = testing_support::GrabXScreen(Display());
     if (screen.isNull()) return false;
@@ -56,10 +61,25 @@ bool ShotShowsWindow(const QRect& AWindow, const QString& APictureName) {
     screen.save(testing_support::ScreenshotsDir() + u'/' + APictureName + QStringLiteral(".png"));
     const QImage part = screen.copy(AWindow);
     std::set<QRgb> colours;
-    for (int y = 0; y < part.height() && colours.size() < 2; y += 4)
-        for (int x = 0; x < part.width() && colours.size() < 2; x += 4)
-            colours.insert(part.pixel(x, y));
-    return colours.size() > 1;
+    int samples = 0, black = 0;
+    for (int y = 0; y < part.height(); y += 4)
+        for (int x = 0; x < part.width(); x += 4) {
+            const QRgb pixel = part.pixel(x, y) & RGB_MASK;
+            colours.insert(pixel);
+            ++samples;
+            if (pixel == 0) ++black;
+        }
+    return colours.size() > 1 && black * 2 < samples;
+}
+
+// The window is still viewable a while later and its picture still shows it.
+bool StillShowsLater(QWidget* AWindow, const QString& APictureName) {
+    if (!AWindow || !AWindow->internalWinId()) return false;
+    QTest::qWait(cLaterWait);
+    if (!AWindow || !AWindow->internalWinId()) return false;
+    const testing_support::TXWindowState state =
+        testing_support::XWindowState(Display(), AWindow->internalWinId());
+    return state.Viewable && ShotShowsWindow(state.Geometry, APictureName + QStringLiteral("-later"));
 }
 
 // A point of the rack where a right click reaches the rack itself (its background or a
@@ -411,6 +431,10 @@ TEST(HostPanelWindowsChild, DISABLED_RackMenu) {
         testing_support::XWindowState(host_panel_windows::Display(), projects.Window->internalWinId());
     EXPECT_TRUE(host_panel_windows::Sensible(projects.State))
         << host_panel_windows::Describe(projects).toStdString();
+    // The panel the load showed keeps its picture, not only the moment it opened.
+    EXPECT_TRUE(
+        host_panel_windows::StillShowsLater(projects.Window, QStringLiteral("rack-panel-projects-shown")))
+        << host_panel_windows::Describe(projects).toStdString();
     host_panel_windows::ExpectEveryWindowOfTheMenuInFront(host_panel_windows::RackMenu(),
                                                           QStringLiteral("rack-panel-"));
 }
@@ -473,6 +497,9 @@ TEST(HostPanelWindowsChild, DISABLED_MemoryEditors) {
         EXPECT_TRUE(host_panel_windows::Sensible(opened.State))
             << host_panel_windows::Describe(opened).toStdString();
         EXPECT_TRUE(opened.PictureShowsIt) << host_panel_windows::Describe(opened).toStdString();
+        EXPECT_TRUE(host_panel_windows::StillShowsLater(
+            opened.Window, QStringLiteral("rack-panel-memory-editor-%1").arg(index)))
+            << "still drawn a while later: " << host_panel_windows::Describe(opened).toStdString();
         EXPECT_TRUE(host_panel_windows::CloseByItsBox(opened))
             << host_panel_windows::Describe(opened).toStdString();
     }
