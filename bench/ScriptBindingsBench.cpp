@@ -5,6 +5,11 @@
 // median of five host starts are printed with their ratio, and the schematic unit's pass
 // alone beside the same start. The goal: under a tenth.
 //
+// The scripting plug-in's first script, from its queue to the end of a compile (an empty
+// script, and one that calls a routine of the utility unit), each in a child of its own:
+// queued with the plug-in's name index, and queued unlisted as it was before the index, with
+// how many queued entries the script left unmade.
+//
 //   bench_ScriptBindingsBench [host executable]   (default: ../bin/Rackmere beside bench/)
 #include <algorithm>
 #include <chrono>
@@ -21,7 +26,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "quillrun/ClientAPIReg_imp.h"
+#include "quillrun/QuillrunBindingsIndex.h"
+#include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/DCScriptRunner.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptforms/XPScriptComponents.h"
 
 namespace {
 
@@ -45,6 +56,55 @@ template <class Pass> double TimeOnePass(Pass&& pass) {
     int status = 0;
     waitpid(child, &status, 0);
     return seconds;
+}
+
+// The plug-in's queue: with its index, or every entry unlisted as before it.
+void QueuePlugIn(bool indexed) {
+    if (indexed) {
+        quillrun::DeferQuillrunBindings();
+        quillrun::DeferQuillrunRegistration(&RegisterDelphiScriptWithForms);
+        quillrun::DeferQuillrunRegistration(&RegisterActiveScripting);
+        return;
+    }
+    DeferScriptRegistrations([] { script_bindings::RegisterScriptBindings(); });
+    DeferScriptRegistrations([] { script_bindings::RegisterControlBindings(); });
+    DeferScriptRegistrations(&quillrun::Register_ClientAPIReg_imp);
+    DeferScriptRegistrations(&RegisterDelphiScriptWithForms);
+    DeferScriptRegistrations(&RegisterActiveScripting);
+}
+
+struct TFirstScript {
+    double Ms = -1;
+    double Left = -1;
+};
+
+// The first script compiled after the plug-in's queue, in a new child: milliseconds from the
+// queue to the compile's end, and the entries still queued.
+TFirstScript FirstScript(bool indexed, const char* source) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto start = std::chrono::steady_clock::now();
+        QueuePlugIn(indexed);
+        const std::unique_ptr<TScriptRunner> runner = CreateScriptRunner(
+            FindScriptRunnerByExtension(QStringLiteral("pas")), nullptr, QStringLiteral("F.pas"));
+        const bool compiled = runner && runner->Compile(QString::fromLatin1(source), QString());
+        TFirstScript result;
+        result.Ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        result.Left = double(PendingScriptRegistrations());
+        if (!compiled) result.Ms = -1;
+        [[maybe_unused]] const ssize_t written = write(fds[1], &result, sizeof result);
+        _exit(0);
+    }
+    close(fds[1]);
+    TFirstScript result;
+    if (read(fds[0], &result, sizeof result) != sizeof result) result = {};
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
 }
 
 // Milliseconds from the host's start to its "Start-up complete"; negative when it ended or
@@ -109,6 +169,28 @@ int main(int argc, char** argv) {
         schematic = std::min(schematic, unit);
         models = std::min(models, both);
     }
+    const struct {
+        const char* Name;
+        const char* Source;
+    } scripts[] = {
+        {"empty script", "begin\nend.\n"},
+        {"script calling Quote", "function F;\nbegin\n  Result := Quote('x');\nend;\n\nbegin\nend.\n"},
+    };
+    for (const auto& script : scripts)
+        for (const bool indexed : {false, true}) {
+            TFirstScript best;
+            for (int k = 0; k < 5; ++k) {
+                const TFirstScript one = FirstScript(indexed, script.Source);
+                if (one.Ms < 0) {
+                    std::printf("plug-in's first script failed\n");
+                    return 1;
+                }
+                if (best.Ms < 0 || one.Ms < best.Ms) best = one;
+            }
+            std::printf("plug-in's first %s, %s: %.3f ms; queued entries left: %.0f of %zu\n", script.Name,
+                        indexed ? "queued with its index" : "queued unlisted (before the index)", best.Ms,
+                        best.Left, indexed ? quillrun::QuillrunBindingIndex().size() : size_t(5));
+        }
     script_bindings::RegisterScriptBindings();
     std::printf("registration pass of every binding unit: %.3f ms; interface types: %zu\n", best * 1e3,
                 RegisteredInterfaceTypes().size());

@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 
+#include "quillrun/QuillrunBindingsIndex.h"
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/active/AxScriptRunner.h"
@@ -177,7 +178,7 @@ void TActiveScriptProject::Stop() {
 void RegisterActiveScriptProjects() {
     static const bool registered = [] {
         // The languages reach the script tables when the first script needs them.
-        DeferScriptRegistrations(&RegisterActiveScripting);
+        DeferQuillrunRegistration(&RegisterActiveScripting);
         RegisterScriptProjectClass(u".vbs"_qs, [] {
             return InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(new TVBScriptProject));
         });

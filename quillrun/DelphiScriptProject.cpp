@@ -1,5 +1,6 @@
 #include "quillrun/DelphiScriptProject.h"
 
+#include "quillrun/QuillrunBindingsIndex.h"
 #include "quillrun/ScriptUtils.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCScriptUnitForms.h"
@@ -284,11 +285,7 @@ void RegisterDelphiScriptProject() {
     static const bool registered = [] {
         // The language, its unit classes and form components reach the script tables when
         // the first script or form needs them.
-        DeferScriptRegistrations([] {
-            RegisterDelphiScript();
-            RegisterScriptUnitClasses();
-            RegisterXPScriptComponents();
-        });
+        DeferQuillrunRegistration(&RegisterDelphiScriptWithForms);
         RegisterScriptProjectClass(QStringLiteral(".pas"), [] { return CreateDelphiScriptProject(); });
         return true;
     }();

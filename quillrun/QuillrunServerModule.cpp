@@ -1,29 +1,24 @@
 #include "quillrun/QuillrunModule.h"
 
 #include "quillrun/ActiveScriptProject.h"
-#include "quillrun/ClientAPIReg_imp.h"
 #include "quillrun/DelphiScriptProject.h"
 #include "quillrun/EnableBasicProject.h"
 #include "quillrun/Form_FormDesignerSettings.h"
 #include "quillrun/Form_QuillrunSettings.h"
 #include "quillrun/NotificationForwarder.h"
+#include "quillrun/QuillrunBindingsIndex.h"
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/RunProcesses.h"
 #include "quillrun/TCLProject.h"
-#include "rtl/script/DCScriptRegistry.h"
-#include "rtl/scriptbindings/ScriptBindings.h"
-#include "rtl/scriptbindings/controls/ControlBindings.h"
 
 namespace quillrun {
 
 TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClient)
     : TServerModule(AClient, QStringLiteral("Quillrun")) {
-    // Scripts see the runtime through the binding units, registered into this module's
-    // registry when the first script needs it rather than while the host starts.
-    DeferScriptRegistrations([] { script_bindings::RegisterScriptBindings(); });
-    // The themed control and instrument widget units, for script forms.
-    DeferScriptRegistrations([] { script_bindings::RegisterControlBindings(); });
-    DeferScriptRegistrations(&Register_ClientAPIReg_imp);
+    // Scripts see the runtime through the binding units, the themed control and instrument
+    // widget units (for script forms) and the client routines, each registered into this
+    // module's registry when a script first names what it holds.
+    DeferQuillrunBindings();
     CreateQuillrunSettings();
     RegisterDelphiScriptProject();
     RegisterEnableBasicProject();

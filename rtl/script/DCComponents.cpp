@@ -41,7 +41,8 @@ struct TComponentTable {
 
 TComponentTable& Table() {
     static TComponentTable table;
-    MakeDeferredScriptRegistrations();
+    // Only the languages fill this table; the listed binding units register none of it.
+    MakeUnlistedScriptRegistrations();
     return table;
 }
 
@@ -595,8 +596,9 @@ void PublishObjectProperty(TClass cls, const QString& name, const QString& typeN
 
 void RegisterComponentModel() {
     static std::once_flag once;
-    // Queued registrations go first: one of them may come back here.
-    MakeDeferredScriptRegistrations();
+    // Queued registrations that may come back here go first (the listed binding units never
+    // do: they stay queued until a script names what they hold).
+    MakeUnlistedScriptRegistrations();
     std::call_once(once, [] {
         RegisterComponentClass(&TComponent_Class);
         RegisterScriptClasses({&TObject_Class, &TPersistent_Class, &TStrings_Class, &TFont_Class,

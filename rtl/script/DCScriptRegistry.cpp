@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "rtl/script/DCRunnerRegistrations.h"
+
 TMethodInfo::TMethodInfo(QString name, TScriptSignature signature, TMethodKind kind, TCallConv callConv,
                          bool hasSelf)
     : FName(std::move(name))
@@ -133,6 +135,8 @@ bool MakeDeferredHolding(const std::string& key);
 struct TQueuedRegistration {
     void (*Register)() = nullptr;
     std::optional<TScriptRegistrationIndex> Index;
+    // Registers runner classes or verbs too (DCRunnerRegistrations.h).
+    bool Runners = false;
 
     bool MayHold(const std::string& key) const {
         if (!Index) return true;
@@ -185,6 +189,13 @@ void DeferScriptRegistrations(const TScriptRegistrationIndex& Indexed) {
     d.Pending.store(true, std::memory_order_release);
 }
 
+void DeferRunnerRegistrations(const TScriptRegistrationIndex& Indexed) {
+    TDeferredRegistrations& d = Deferred();
+    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+    d.Queue.push_back({Indexed.Register, Indexed, true});
+    d.Pending.store(true, std::memory_order_release);
+}
+
 namespace {
 
 // Marks this thread as making queued registrations, and the queue done once it is empty.
@@ -217,22 +228,13 @@ bool MakeDeferred() {
     return made;
 }
 
-// Makes the first queued registration that may hold the key, after every queued one that
-// must go before it: one whose names are not listed, or that it (or one going before it)
-// names in Before; each in its order. False when none may hold it.
-bool MakeDeferredHolding(const std::string& key) {
-    TDeferredRegistrations& d = Deferred();
-    if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return false;
-    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+// Makes the queued registrations marked, after every queued one that must go before one of
+// them: one whose names are not listed, or that it (or one going before it) names in Before;
+// each in its order. Called under the lock.
+void MakeMarked(TDeferredRegistrations& d, std::vector<bool> made) {
     auto& queue = d.Queue;
-    const auto holder = std::find_if(queue.begin(), queue.end(),
-                                     [&](const TQueuedRegistration& q) { return q.MayHold(key); });
-    if (holder == queue.end()) return false;
-    std::vector<bool> made(queue.size(), false);
-    const size_t last = size_t(holder - queue.begin());
-    made[last] = true;
-    // From the holder to the front: what goes before one that is made is made too.
-    for (size_t at = last + 1; at-- > 0;) {
+    // From the back to the front: what goes before one that is made is made too.
+    for (size_t at = queue.size(); at-- > 0;) {
         if (!made[at]) continue;
         for (size_t earlier = 0; earlier < at; ++earlier)
             if (!made[earlier] &&
@@ -250,6 +252,21 @@ bool MakeDeferredHolding(const std::string& key) {
     const TMaking making(d);
     for (void (*next)() : toMake)
         next();
+}
+
+// Makes the first queued registration that may hold the key, with what must go before it.
+// False when none may hold it.
+bool MakeDeferredHolding(const std::string& key) {
+    TDeferredRegistrations& d = Deferred();
+    if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return false;
+    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+    auto& queue = d.Queue;
+    const auto holder = std::find_if(queue.begin(), queue.end(),
+                                     [&](const TQueuedRegistration& q) { return q.MayHold(key); });
+    if (holder == queue.end()) return false;
+    std::vector<bool> made(queue.size(), false);
+    made[size_t(holder - queue.begin())] = true;
+    MakeMarked(d, std::move(made));
     return true;
 }
 
@@ -259,21 +276,18 @@ void MakeDeferredScriptRegistrations() {
     MakeDeferred();
 }
 
+// The listed ones that register runners too (DCRunnerRegistrations.h) with their Before only.
 void MakeUnlistedScriptRegistrations() {
     TDeferredRegistrations& d = Deferred();
     if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return;
     const std::lock_guard<std::recursive_mutex> lock(d.Lock);
-    const auto last =
-        std::find_if(d.Queue.rbegin(), d.Queue.rend(), [](const TQueuedRegistration& q) { return !q.Index; });
-    if (last == d.Queue.rend()) return;
-    // An unlisted one goes after every one queued before it.
-    std::vector<void (*)()> toMake;
-    for (auto at = d.Queue.begin(); at != last.base(); ++at)
-        toMake.push_back(at->Register);
-    d.Queue.erase(d.Queue.begin(), last.base());
-    const TMaking making(d);
-    for (void (*next)() : toMake)
-        next();
+    std::vector<bool> made;
+    bool any = false;
+    for (const TQueuedRegistration& q : d.Queue) {
+        made.push_back(!q.Index || q.Runners);
+        any = any || made.back();
+    }
+    if (any) MakeMarked(d, std::move(made));
 }
 
 void CaptureScriptRegistrationKeys(TScriptRegistrationKeys* Sink) {
@@ -511,6 +525,8 @@ TPropertyInfo* RegisterProperty(TClass cls, const QString& name, TScriptAdapter 
 }
 
 TFieldInfo* RegisterField(TClass cls, const QString& name, TFieldInfo field) {
+    // Besides the keys TScriptRegistrationIndex names: F, a field of no class.
+    if (!cls) CaptureKey('F', name);
     CaptureTouch("F", ScopeOf(cls), name);
     TFieldInfo* added = ClassEntry(cls)->Fields.Add(name, std::make_unique<TFieldInfo>(std::move(field)));
     if (!added) return nullptr;
@@ -613,14 +629,22 @@ TPropertyInfo* FindProperty(TClass cls, const QString& name) {
     if (gCapture)
         for (TClass k = cls; k; k = k->ClassParent())
             CaptureTouch("P", ScopeOf(k), name);
-    return FindUp(Registry().Classes, cls, [&](TRegisteredClassInfo& e) { return e.Properties.Find(name); });
+    const auto find = [&](TRegistry& r) {
+        return FindUp(r.Classes, cls, [&](TRegisteredClassInfo& e) { return e.Properties.Find(name); });
+    };
+    // A global property (an engine's lookup of a script's name) waits only for its holder.
+    return cls ? find(Registry()) : LookUp('P', name, find);
 }
 
 TFieldInfo* FindField(TClass cls, const QString& name) {
     if (gCapture)
         for (TClass k = cls; k; k = k->ClassParent())
             CaptureTouch("F", ScopeOf(k), name);
-    return FindUp(Registry().Classes, cls, [&](TRegisteredClassInfo& e) { return e.Fields.Find(name); });
+    const auto find = [&](TRegistry& r) {
+        return FindUp(r.Classes, cls, [&](TRegisteredClassInfo& e) { return e.Fields.Find(name); });
+    };
+    // A global field is listed under the key F (see RegisterField).
+    return cls ? find(Registry()) : LookUp('F', name, find);
 }
 
 TPropertyInfo* FindDefaultProperty(TClass cls) {
@@ -660,23 +684,24 @@ TClass FindClassByName(const QString& name) {
     });
 }
 
+// An entry someone holds was registered already: what is queued cannot add it.
 bool IsMethodEntry(const void* entry) {
-    return Registry().MethodEntries.count(entry) != 0;
+    return RegistryAsIs().MethodEntries.count(entry) != 0;
 }
 bool IsPropertyEntry(const void* entry) {
-    return Registry().PropertyEntries.count(entry) != 0;
+    return RegistryAsIs().PropertyEntries.count(entry) != 0;
 }
 bool IsIntfPropEntry(const void* entry) {
-    return Registry().IntfPropEntries.count(entry) != 0;
+    return RegistryAsIs().IntfPropEntries.count(entry) != 0;
 }
 bool IsFieldEntry(const void* entry) {
-    return Registry().FieldEntries.count(entry) != 0;
+    return RegistryAsIs().FieldEntries.count(entry) != 0;
 }
 bool IsVarEntry(const void* entry) {
-    return Registry().VarEntries.count(entry) != 0;
+    return RegistryAsIs().VarEntries.count(entry) != 0;
 }
 bool IsConstEntry(const void* entry) {
-    return Registry().ConstEntries.count(entry) != 0;
+    return RegistryAsIs().ConstEntries.count(entry) != 0;
 }
 
 int32_t RoutineNameUses(const QString& name) {

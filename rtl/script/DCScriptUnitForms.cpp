@@ -149,8 +149,9 @@ void BindModuleEvents(TComponentAdapter* module, TScriptRunner* runner) {
 
 void RegisterScriptUnitClasses() {
     static std::once_flag once;
-    // Queued registrations go first: one of them may come back here.
-    MakeDeferredScriptRegistrations();
+    // Queued registrations that may come back here go first (the listed binding units never
+    // do: they stay queued until a script names what they hold).
+    MakeUnlistedScriptRegistrations();
     std::call_once(once, [] {
         RegisterStandardComponents();
         RegisterComponentClass(&TScriptUnitForm_Class).IsContainer = true;

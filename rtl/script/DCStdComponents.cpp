@@ -552,8 +552,9 @@ void HookMouseClick(TComponentAdapter& adapter, QWidget* widget) {
 
 void RegisterStandardComponents() {
     static std::once_flag once;
-    // Queued registrations go first: one of them may come back here.
-    MakeDeferredScriptRegistrations();
+    // Queued registrations that may come back here go first (the listed binding units never
+    // do: they stay queued until a script names what they hold).
+    MakeUnlistedScriptRegistrations();
     std::call_once(once, [] {
         RegisterComponentModel();
         RegisterEventTypes();

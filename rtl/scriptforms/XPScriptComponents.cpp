@@ -6,7 +6,9 @@
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/widgets/XPLabels.h"
+#include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/script/DCStdComponents.h"
+#include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/scriptforms/XPReg.h"
 
 const TMetaClass TXPButton_Class("TXPButton", &TXPCustomButton_Class);
@@ -122,8 +124,9 @@ void RegisterCheckBox() {
 
 void RegisterXPScriptComponents() {
     static std::once_flag once;
-    // Queued registrations go first: one of them may come back here.
-    MakeDeferredScriptRegistrations();
+    // Queued registrations that may come back here go first (the listed binding units never
+    // do: they stay queued until a script names what they hold).
+    MakeUnlistedScriptRegistrations();
     std::call_once(once, [] {
         RegisterStandardComponents();
         RegisterButton();
@@ -132,4 +135,10 @@ void RegisterXPScriptComponents() {
         RegisterCheckBox();
         RegisterXPControlComponents();
     });
+}
+
+void RegisterDelphiScriptWithForms() {
+    RegisterDelphiScript();
+    RegisterScriptUnitClasses();
+    RegisterXPScriptComponents();
 }

@@ -16,3 +16,7 @@ void HookMouseHover(TComponentAdapter& Adapter, QObject* Object);
 
 // Registers the classes (and the standard ones they build on); once per process.
 void RegisterXPScriptComponents();
+
+// DelphiScript with its unit classes and these components, as the scripting plug-in queues
+// them for its first script or form; once per process.
+void RegisterDelphiScriptWithForms();

@@ -5,7 +5,15 @@
 // unit, so that what it shares with another unit shows whichever runs first; what the runner
 // registered already is nobody's to order.
 //
-// Usage: ScriptBindingNames <output.cpp>. Exits 1, naming the unit, when one fails.
+// With a second file it writes the scripting plug-in's index too: the same units, then its
+// client routines and its languages, queued in that order when the plug-in starts and with
+// nothing registered before them, so each entry's Before comes from the whole of what it
+// registers or reads. The languages also register runner classes and verbs: they are marked
+// to be made when those tables are looked into.
+//
+// Usage: ScriptBindingNames <output.cpp> [<plug-in output.cpp>]. Exits 1, naming the unit,
+// when one fails.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -21,12 +29,15 @@
 #include <QSaveFile>
 
 #include "platform/WholeFile.h"
+#include "quillrun/ClientAPIReg_imp.h"
+#include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/DCClassRegistry.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptforms/XPScriptComponents.h"
 
 namespace {
 
@@ -34,6 +45,8 @@ struct TUnit {
     std::string Name;
     void (*Register)() = nullptr;
     TScriptRegistrationKeys Keys;
+    // Registers runner classes or verbs as well.
+    bool Runners = false;
 };
 
 // What a runner's start registers before it makes any queued unit.
@@ -43,8 +56,9 @@ void RegisterBase() {
 }
 
 // Runs Register in a child process with the capture on; its keys come back over a pipe, a
-// line each ("K key" or "T key"). False when the child failed.
-bool CaptureAlone(void (*Register)(), TScriptRegistrationKeys& Keys) {
+// line each ("K key" or "T key"). False when the child failed, or when one not marked
+// Runners changed the runner classes or verbs.
+bool CaptureAlone(void (*Register)(), TScriptRegistrationKeys& Keys, bool Runners = false) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return false;
     std::fflush(nullptr);
@@ -59,7 +73,7 @@ bool CaptureAlone(void (*Register)(), TScriptRegistrationKeys& Keys) {
         CaptureScriptRegistrationKeys(nullptr);
         // A listed unit is made only for a name of the script registry: one that registers
         // runner classes or verbs as well cannot be listed.
-        if (Register != &RegisterBase && RegisteredClassChanges() != classChanges) _exit(4);
+        if (!Runners && Register != &RegisterBase && RegisteredClassChanges() != classChanges) _exit(4);
         std::string text;
         for (const std::string& key : keys.Keys)
             text += "K " + key + '\n';
@@ -109,12 +123,18 @@ std::string Literal(const std::string& key) {
     return out + '"';
 }
 
-std::string IndexSource(const std::vector<TUnit>& units, size_t scriptUnits) {
+// What one index file holds besides its entries: its includes, its namespace and the routines
+// that queue its entries (the first ones up to a count, the rest, or the whole) .
+struct TIndexFile {
+    std::string Includes;
+    std::string Namespace;
+    std::string Tail;
+};
+
+std::string IndexSource(const std::vector<TUnit>& units, const TIndexFile& file) {
     std::string out = "// Written by ScriptBindingNames from what each binding unit registers; do not edit.\n"
-                      "#include \"rtl/script/DCScriptRegistry.h\"\n"
-                      "#include \"rtl/scriptbindings/ScriptBindings.h\"\n"
-                      "#include \"rtl/scriptbindings/controls/ControlBindings.h\"\n\n"
-                      "namespace script_bindings {\n\nnamespace {\n\n";
+                      "#include \"rtl/script/DCScriptRegistry.h\"\n" +
+                      file.Includes + "\nnamespace " + file.Namespace + " {\n\nnamespace {\n\n";
     for (size_t i = 0; i < units.size(); ++i) {
         out += "const char* const cKeys" + std::to_string(i) + "[] = {\n";
         for (const std::string& key : units[i].Keys.Keys)
@@ -140,23 +160,108 @@ std::string IndexSource(const std::vector<TUnit>& units, size_t scriptUnits) {
                (units[i].Keys.Keys.empty() ? " - 1" : "") + "}, {cBefore" + n + ", std::size(cBefore" + n +
                ") - 1}},\n";
     }
-    out += "};\n\n} // namespace\n\n"
-           "std::span<const TScriptRegistrationIndex> BindingUnitIndex() {\n"
-           "    return cIndex;\n"
-           "}\n\n"
-           "void DeferScriptBindings() {\n"
-           "    for (size_t i = 0; i < " +
-           std::to_string(scriptUnits) +
-           "; ++i)\n"
-           "        DeferScriptRegistrations(cIndex[i]);\n"
-           "}\n\n"
-           "void DeferControlBindings() {\n"
-           "    for (size_t i = " +
-           std::to_string(scriptUnits) + "; i < std::size(cIndex); ++i)\n" +
-           "        DeferScriptRegistrations(cIndex[i]);\n"
-           "}\n\n"
-           "} // namespace script_bindings\n";
-    return out;
+    out += "};\n";
+    if (std::any_of(units.begin(), units.end(), [](const TUnit& unit) { return unit.Runners; })) {
+        out += "\n// Whether each entry registers runner classes or verbs too.\nconst bool cRunners[] = {\n";
+        for (const TUnit& unit : units)
+            out += std::string("    ") + (unit.Runners ? "true" : "false") + ",\n";
+        out += "};\n";
+    }
+    return out + "\n} // namespace\n\n" + file.Tail + "\n} // namespace " + file.Namespace + "\n";
+}
+
+// The runtime's index: the units of RegisterScriptBindings (the first scriptUnits), then the
+// control bindings.
+TIndexFile RuntimeIndexFile(size_t scriptUnits) {
+    const std::string count = std::to_string(scriptUnits);
+    return {"#include \"rtl/scriptbindings/ScriptBindings.h\"\n"
+            "#include \"rtl/scriptbindings/controls/ControlBindings.h\"\n",
+            "script_bindings",
+            "std::span<const TScriptRegistrationIndex> BindingUnitIndex() {\n"
+            "    return cIndex;\n"
+            "}\n\n"
+            "void DeferScriptBindings() {\n"
+            "    for (size_t i = 0; i < " +
+                count +
+                "; ++i)\n"
+                "        DeferScriptRegistrations(cIndex[i]);\n"
+                "}\n\n"
+                "void DeferControlBindings() {\n"
+                "    for (size_t i = " +
+                count +
+                "; i < std::size(cIndex); ++i)\n"
+                "        DeferScriptRegistrations(cIndex[i]);\n"
+                "}\n"};
+}
+
+// The plug-in's index (quillrun/QuillrunBindingsIndex.h): the entries up to its client
+// routines are the module's, the languages' are queued by their projects.
+TIndexFile PlugInIndexFile(size_t moduleUnits) {
+    return {"#include \"quillrun/QuillrunBindingsIndex.h\"\n"
+            "#include \"quillrun/ClientAPIReg_imp.h\"\n"
+            "#include \"rtl/script/active/AxScriptRunner.h\"\n"
+            "#include \"rtl/script/DCRunnerRegistrations.h\"\n"
+            "#include \"rtl/scriptbindings/ScriptBindings.h\"\n"
+            "#include \"rtl/scriptbindings/controls/ControlBindings.h\"\n"
+            "#include \"rtl/scriptforms/XPScriptComponents.h\"\n",
+            "quillrun",
+            "std::span<const TScriptRegistrationIndex> QuillrunBindingIndex() {\n"
+            "    return cIndex;\n"
+            "}\n\n"
+            "void DeferQuillrunBindings() {\n"
+            "    for (size_t i = 0; i < " +
+                std::to_string(moduleUnits) +
+                "; ++i)\n"
+                "        DeferScriptRegistrations(cIndex[i]);\n"
+                "}\n\n"
+                "void DeferQuillrunRegistration(void (*Register)()) {\n"
+                "    for (size_t i = 0; i < std::size(cIndex); ++i)\n"
+                "        if (cIndex[i].Register == Register)\n"
+                "            return cRunners[i] ? DeferRunnerRegistrations(cIndex[i]) : "
+                "DeferScriptRegistrations(cIndex[i]);\n"
+                "    DeferScriptRegistrations(Register);\n"
+                "}\n\n"
+                "bool QuillrunEntryRegistersRunners(void (*Register)()) {\n"
+                "    for (size_t i = 0; i < std::size(cIndex); ++i)\n"
+                "        if (cIndex[i].Register == Register) return cRunners[i];\n"
+                "    return false;\n"
+                "}\n"};
+}
+
+// Writes the file unless it holds the source already; false when it cannot be written.
+bool WriteIndex(const char* file, const std::string& source) {
+    const QString path = QString::fromLocal8Bit(file);
+    // Left as it is when nothing changed, so what compiles it is not built again.
+    QByteArray current;
+    QString error;
+    if (QFile::exists(path) && ReadWholeFile(path, current, error) &&
+        current == QByteArray::fromStdString(source))
+        return true;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(source.data(), qint64(source.size())) != qint64(source.size()) || !out.commit()) {
+        std::fprintf(stderr, "ScriptBindingNames: cannot write %s\n", file);
+        return false;
+    }
+    return true;
+}
+
+// Captures each unit alone; with a base, the keys the base touched are left out of each
+// unit's. False, naming the unit, when one fails.
+bool CaptureEach(std::vector<TUnit>& units, const TScriptRegistrationKeys* base) {
+    for (TUnit& unit : units) {
+        if (!CaptureAlone(unit.Register, unit.Keys, unit.Runners)) {
+            std::fprintf(
+                stderr,
+                "ScriptBindingNames: %s failed when run alone, or registered runner classes or verbs\n",
+                unit.Name.c_str());
+            return false;
+        }
+        if (base)
+            for (const std::string& key : base->Touched)
+                unit.Keys.Touched.erase(key);
+    }
+    return true;
 }
 
 } // namespace
@@ -164,8 +269,8 @@ std::string IndexSource(const std::vector<TUnit>& units, size_t scriptUnits) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: ScriptBindingNames <output.cpp>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "Usage: ScriptBindingNames <output.cpp> [<plug-in output.cpp>]\n");
         return 2;
     }
     std::vector<TUnit> units;
@@ -174,6 +279,13 @@ int main(int argc, char** argv) {
     const size_t scriptUnits = units.size();
     units.push_back(
         {"script_bindings::RegisterControlBindings", &script_bindings::RegisterControlBindings, {}});
+    // The plug-in's queue, captured first: its children start with nothing registered.
+    std::vector<TUnit> plugIn = units;
+    plugIn.push_back({"quillrun::Register_ClientAPIReg_imp", &quillrun::Register_ClientAPIReg_imp, {}});
+    const size_t moduleUnits = plugIn.size();
+    plugIn.push_back({"RegisterDelphiScriptWithForms", &RegisterDelphiScriptWithForms, {}, true});
+    plugIn.push_back({"RegisterActiveScripting", &RegisterActiveScripting, {}, true});
+    if (argc == 3 && !CaptureEach(plugIn, nullptr)) return 1;
 
     // What the runner registers first: the units' own captures start after it.
     TScriptRegistrationKeys base;
@@ -182,31 +294,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     RegisterBase();
-    for (TUnit& unit : units) {
-        if (!CaptureAlone(unit.Register, unit.Keys)) {
-            std::fprintf(
-                stderr,
-                "ScriptBindingNames: %s failed when run alone, or registered runner classes or verbs\n",
-                unit.Name.c_str());
-            return 1;
-        }
-        for (const std::string& key : base.Touched)
-            unit.Keys.Touched.erase(key);
-    }
-
-    const std::string source = IndexSource(units, scriptUnits);
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    // Left as it is when nothing changed, so what compiles it is not built again.
-    QByteArray current;
-    QString error;
-    if (QFile::exists(path) && ReadWholeFile(path, current, error) &&
-        current == QByteArray::fromStdString(source))
-        return 0;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(source.data(), qint64(source.size())) != qint64(source.size()) || !out.commit()) {
-        std::fprintf(stderr, "ScriptBindingNames: cannot write %s\n", argv[1]);
-        return 1;
-    }
+    if (!CaptureEach(units, &base)) return 1;
+    if (!WriteIndex(argv[1], IndexSource(units, RuntimeIndexFile(scriptUnits)))) return 1;
+    if (argc == 3 && !WriteIndex(argv[2], IndexSource(plugIn, PlugInIndexFile(moduleUnits)))) return 1;
     return 0;
 }

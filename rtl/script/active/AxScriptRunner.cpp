@@ -32,7 +32,9 @@ const QString cEngineCantStart = QStringLiteral("Scripting engine can't be start
 
 std::map<QUuid, TScriptEngineFactory>& EngineFactories() {
     static std::map<QUuid, TScriptEngineFactory> factories;
-    MakeDeferredScriptRegistrations();
+    // Only the languages register engines: the listed binding units stay queued until a
+    // script's name needs one, as in DelphiScript.
+    MakeUnlistedScriptRegistrations();
     return factories;
 }
 
@@ -169,6 +171,9 @@ void RegisterActiveScripting() {
             {&TPerlScriptRunner_Class, "scrpl", "PerlScript", &cPerlScriptClassId},
         };
         RegisterRunVerbs();
+        // The VBScript library with the language, not with its first engine: a registration
+        // after the queued ones would make them all first.
+        RegisterVbScriptLibrary();
         for (const TRow& row : rows) {
             const TRow* r = &row;
             RegisterScriptRunner(

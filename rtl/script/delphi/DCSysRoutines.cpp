@@ -788,8 +788,9 @@ void RegisterDelphiScript() {
     // Every runner made after the first finds the language registered: registrations queued
     // since wait for a lookup that needs them.
     if (registered.load(std::memory_order_acquire)) return;
-    // Queued registrations go first: one of them may come back here.
-    MakeDeferredScriptRegistrations();
+    // Queued registrations that may come back here go first (the listed binding units never
+    // do: they stay queued until a script names what they hold).
+    MakeUnlistedScriptRegistrations();
     std::call_once(once, [] {
         auto factory = [](TDCScripter* scripter, const QString& name) -> std::unique_ptr<TScriptRunner> {
             return std::make_unique<TDelphiRunner>(scripter, name);

@@ -20,6 +20,7 @@
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "testing/PublishedUnitNames.h"
+#include "testing/ScriptIndexNames.h"
 
 using namespace script_bindings;
 
@@ -103,7 +104,7 @@ TEST(PublishedUnitNames, DISABLED_ChildQueuedUnitsAreMadeByTheFirstNameThatNeeds
 
 // After a runner's own registrations, as a script's start makes them, and the units queued:
 // each language that shares the registry calls a routine of the utility unit and one of the
-// file system's, and DelphiScript's run leaves the units of no name it uses queued.
+// file system's, and each run leaves the units of no name it uses queued.
 TEST(PublishedUnitNames, DISABLED_ChildEveryLanguageReachesQueuedUnits) {
     RegisterDelphiScript();
     RegisterActiveScripting();
@@ -134,114 +135,34 @@ TEST(PublishedUnitNames, DISABLED_ChildEveryLanguageReachesQueuedUnits) {
         };
         ASSERT_TRUE(runner->Compile(QString::fromLatin1(c.Source), QString())) << error.toStdString();
         EXPECT_EQ(runner->CallProcedure(u"F"_qs, {}).Deref().AsText(), u"\"x\"0"_qs) << error.toStdString();
-        // DelphiScript's run made only the units it named; an engine's runner still makes
-        // every queued unit as it starts.
-        if (QLatin1String(c.Extension) == QLatin1String("pas")) EXPECT_GT(PendingScriptRegistrations(), 0u);
+        // Each language's run made only the units it named: the engines' runners look names
+        // up as DelphiScript does, and none of the three names is in the last units.
+        EXPECT_GT(PendingScriptRegistrations(), 0u);
     }
-}
-
-// Each global name the units' index lists, as the registry answers it: the routine's kind and
-// signature, the class and its parent, the interface and its parent, the constant's value.
-QString GlobalNameLine(const std::string& key) {
-    const QString name = QString::fromUtf8(key.substr(2));
-    QString line = QString::fromStdString(key) + u' ';
-    switch (key[0]) {
-    case 'G':
-        if (const TMethodInfo* m = FindMethod(nullptr, name)) {
-            line +=
-                QStringLiteral("%1 %2 ->%3").arg(int(m->Kind())).arg(m->ParamCount()).arg(m->ResultType());
-            for (const TParamDesc& p : m->Params())
-                line += u' ' + p.TypeName + (p.ByRef ? u"&"_qs : QString());
-        }
-        break;
-    case 'C':
-        if (const TClass cls = FindClassByName(name))
-            line +=
-                cls->ClassName() + u' ' + (cls->ClassParent() ? cls->ClassParent()->ClassName() : QString());
-        break;
-    case 'I':
-        if (const TRegisteredIntfInfo* intf = FindInterfaceByName(name))
-            line += intf->IID().toString() + u' ' + intf->ParentIID.toString() + u' ' + intf->TypeName;
-        break;
-    case 'K':
-        if (const TRegisteredConstInfo* c = FindConstant(name)) {
-            line += ScriptKindName(c->Value.Kind()) + u' ';
-            try {
-                line += c->Value.AsText();
-            } catch (...) {
-                line += u"?"_qs;
-            }
-        }
-        break;
-    case 'V':
-        line += FindVariable(name) ? u"variable"_qs : QString();
-        break;
-    case 'E':
-        if (const TEventInfo* e = FindEventType(name))
-            line += QString::number(e->Params ? e->Params->ParamCount() : -1);
-        break;
-    case 'R':
-        line += IsRoutineName(name) ? u"routine"_qs : QString();
-        break;
-    case 'P':
-        line += IsPropertyName(name) ? u"property"_qs : QString();
-        break;
-    }
-    return line;
-}
-
-// Every key's line, looked up from the last unit's to the first's (so that units are made
-// out of their order), printed in the keys' order between two marks.
-void PrintGlobalNames() {
-    std::vector<std::string> keys;
-    for (const TScriptRegistrationIndex& unit : BindingUnitIndex())
-        for (const char* key : unit.Keys)
-            keys.emplace_back(key);
-    std::map<std::string, QString> lines;
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
-        if (!lines.count(*key)) lines[*key] = GlobalNameLine(*key);
-    std::printf("GLOBAL NAMES\n");
-    for (const auto& [key, line] : lines)
-        std::printf("%s\n", line.toUtf8().constData());
-    std::printf("END OF GLOBAL NAMES\n");
 }
 
 TEST(PublishedUnitNames, DISABLED_ChildGlobalNamesRegisteredInOrder) {
     RegisterScriptBindings();
     RegisterControlBindings();
-    PrintGlobalNames();
+    script_index_names::PrintGlobalNames(BindingUnitIndex());
 }
 
 TEST(PublishedUnitNames, DISABLED_ChildGlobalNamesQueued) {
     DeferScriptBindings();
     DeferControlBindings();
-    PrintGlobalNames();
+    script_index_names::PrintGlobalNames(BindingUnitIndex());
 }
 
 // What a child test printed, or why it failed.
 QString RunChild(const char* test, bool& passed) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=PublishedUnitNames.DISABLED_") + QString::fromLatin1(test)});
-    passed = child.waitForFinished(120000);
-    const QString output = QString::fromUtf8(child.readAll());
-    passed = passed && child.exitCode() == 0 && output.contains(u"[  PASSED  ] 1 test"_qs);
-    return output;
+    return script_index_names::RunChildCase(u"PublishedUnitNames.DISABLED_"_qs + QString::fromLatin1(test),
+                                            passed);
 }
 
 TEST(PublishedUnitNames, QueuedUnitsResolveEveryNameOnDemand) {
     bool passed = false;
     const QString output = RunChild("ChildQueuedUnitsAreMadeByTheFirstNameThatNeedsThem", passed);
     EXPECT_TRUE(passed) << output.toStdString();
-}
-
-QStringList GlobalNamesOf(const QString& output) {
-    const qsizetype begin = output.indexOf(u"GLOBAL NAMES\n"_qs);
-    const qsizetype end = output.indexOf(u"END OF GLOBAL NAMES"_qs);
-    if (begin < 0 || end < begin) return {};
-    return output.mid(begin, end - begin).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // Units made as names are looked up, last unit's first, leave every global name as
@@ -252,8 +173,8 @@ TEST(PublishedUnitNames, QueuedUnitsLeaveEveryGlobalNameAsRegisteringThemInOrder
     const QString queued = RunChild("ChildGlobalNamesQueued", queuedPassed);
     ASSERT_TRUE(eagerPassed) << eager.toStdString();
     ASSERT_TRUE(queuedPassed) << queued.toStdString();
-    const QStringList inOrder = GlobalNamesOf(eager);
-    const QStringList onDemand = GlobalNamesOf(queued);
+    const QStringList inOrder = script_index_names::GlobalNamesOf(eager);
+    const QStringList onDemand = script_index_names::GlobalNamesOf(queued);
     ASSERT_GT(inOrder.size(), 1000);
     ASSERT_EQ(inOrder.size(), onDemand.size());
     for (qsizetype i = 0; i < inOrder.size(); ++i)
