@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "editors/sch/SchLibraryPins.h"
 #include "editors/sch/SchPinBlock.h"
 #include "editors/sch/SchUnits.h"
 #include "platform/WholeFile.h"
@@ -73,6 +74,7 @@ struct TBodyPin {
     double X = 0, Y = 0;      // the connection point in the body (mm)
     int32_t QuarterTurns = 0; // the direction from the connection point to the body
     int32_t Length = 0;       // mils
+    TPinShape Shape = ePinLine;
 };
 
 // What one unit and body style of a library symbol shows: its pins, read, and its drawings'
@@ -498,6 +500,9 @@ private:
         if (pin.Name == QLatin1String("~")) pin.Name.clear();
         const QByteArrayView type = D.Raw(D.Item(Pin, 1));
         pin.Electrical = ElectricalOf(type);
+        // A style of a later KiCad is drawn as a plain line (and written back as it was read).
+        if (const uint32_t shape = D.Item(Pin, 2); shape != cSExprNone && D.Node(shape).Kind != eSExprList)
+            PinShapeOf(D.Raw(shape), pin.Shape);
         // Only a hidden power input stays hidden: it joins the net of its name; any other
         // hidden pin still connects where it stands.
         pin.HiddenPower = Hidden(Pin) && type == "power_in";
@@ -514,6 +519,7 @@ private:
         auto* pin = FSheet->Add(Component, Block.Add(Pin.Number));
         pin->PinName = Pin.Name;
         pin->Electrical = Pin.Electrical;
+        pin->Shape = Pin.Shape;
         if (Pin.HiddenPower) {
             pin->Hidden = true;
             pin->HiddenNetName = Pin.Name;

@@ -60,6 +60,30 @@ QByteArray TypeKeyword(const TSchPin& APin) {
         QStringLiteral("%1: no KiCad pin type is %2").arg(Described(APin)).arg(int(APin.Electrical)));
 }
 
+// Each KiCad pin style with the IEEE symbols it stands for: inner, outer, inner edge, outer edge.
+struct TShapeSymbols {
+    const char* Token;
+    sch::TIeeeSymbol Inner, Outer, InnerEdge, OuterEdge;
+};
+
+constexpr sch::TIeeeSymbol cNone = sch::eNoSymbol;
+constexpr TShapeSymbols cShapes[] = {
+    {"line", cNone, cNone, cNone, cNone},
+    {"inverted", cNone, cNone, cNone, sch::eDot},
+    {"clock", cNone, cNone, sch::eClock, cNone},
+    {"inverted_clock", cNone, cNone, sch::eClock, sch::eDot},
+    {"input_low", cNone, cNone, cNone, sch::eActiveLowInput},
+    {"clock_low", cNone, cNone, sch::eClock, sch::eActiveLowInput},
+    {"output_low", cNone, cNone, cNone, sch::eActiveLowOutput},
+    // The falling edge's clock mark stands outside the body.
+    {"edge_clock_high", cNone, cNone, cNone, sch::eClock},
+    {"non_logic", cNone, sch::eNotLogicConnection, cNone, cNone},
+};
+
+const TShapeSymbols& SymbolsOf(TPinShape AShape) {
+    return cShapes[size_t(AShape) < std::size(cShapes) ? size_t(AShape) : 0];
+}
+
 QByteArray Mm(int32_t AMils) {
     QByteArray text = QByteArray::number(MillimetresOf(AMils), 'f', 4);
     while (text.endsWith('0'))
@@ -83,10 +107,10 @@ QByteArray NameToken(const TSchPin& APin) {
 QByteArray NewPinNode(const TSchPin& APin, const sch::TLocation& AAnchor) {
     CheckedPinText(APin.Text, "number");
     CheckedPinText(APin.PinName, "name");
-    return "(pin " + TypeKeyword(APin) + " line " + AtNode(APin, AAnchor) + " (length " + Mm(APin.PinLength) +
-           ')' + (APin.Hidden ? " hide" : "") + "\n        (name " + NameToken(APin) +
-           " (effects (font (size 1.27 1.27))))\n        (number " + TSExprDocument::Quote(APin.Text) +
-           " (effects (font (size 1.27 1.27))))\n      )";
+    return "(pin " + TypeKeyword(APin) + ' ' + SymbolsOf(APin.Shape).Token + ' ' + AtNode(APin, AAnchor) +
+           " (length " + Mm(APin.PinLength) + ')' + (APin.Hidden ? " hide" : "") + "\n        (name " +
+           NameToken(APin) + " (effects (font (size 1.27 1.27))))\n        (number " +
+           TSExprDocument::Quote(APin.Text) + " (effects (font (size 1.27 1.27))))\n      )";
 }
 
 uint32_t HideToken(const TSExprDocument& D, uint32_t APin) {
@@ -96,6 +120,15 @@ uint32_t HideToken(const TSExprDocument& D, uint32_t APin) {
 }
 
 } // namespace
+
+bool PinShapeOf(QByteArrayView AToken, TPinShape& Shape) {
+    for (size_t i = 0; i < std::size(cShapes); ++i)
+        if (AToken == cShapes[i].Token) {
+            Shape = TPinShape(i);
+            return true;
+        }
+    return false;
+}
 
 bool InSymbolLibrary(const TSchComponent& AComponent) {
     return AComponent.Owner && AComponent.Owner->GetState_ObjectId() == sch::eSchLib;
@@ -126,8 +159,8 @@ QString CheckedPinText(const QString& AText, const char* AWhat) {
 namespace {
 
 TReadPin ReadPinsOf(const TSchPin& APin, const InterfacePtr<ISch_BasicContainer>& AObject) {
-    return {AObject,        APin.Text,   APin.PinName,     APin.Electrical,
-            APin.PinLength, APin.Hidden, APin.Orientation, APin.Location};
+    return {AObject,     APin.Text,        APin.PinName,  APin.Electrical, APin.PinLength,
+            APin.Hidden, APin.Orientation, APin.Location, APin.Shape};
 }
 
 } // namespace
@@ -142,13 +175,13 @@ std::vector<TReadPin> ReadPinsOf(const TSchComponent& AComponent) {
 bool PinsEdited(const TSchComponent& AComponent, const std::vector<TReadPin>& Read) {
     const std::vector<TReadPin> current = ReadPinsOf(AComponent);
     return current.size() != Read.size() ||
-           !std::equal(current.begin(), current.end(), Read.begin(),
-                       [](const TReadPin& a, const TReadPin& b) {
-                           return a.Pin.Get() == b.Pin.Get() && a.Number == b.Number && a.Name == b.Name &&
-                                  a.Electrical == b.Electrical && a.Length == b.Length &&
-                                  a.Hidden == b.Hidden && a.Orientation == b.Orientation &&
-                                  a.Location.X == b.Location.X && a.Location.Y == b.Location.Y;
-                       });
+           !std::equal(
+               current.begin(), current.end(), Read.begin(), [](const TReadPin& a, const TReadPin& b) {
+                   return a.Pin.Get() == b.Pin.Get() && a.Number == b.Number && a.Name == b.Name &&
+                          a.Electrical == b.Electrical && a.Length == b.Length && a.Hidden == b.Hidden &&
+                          a.Orientation == b.Orientation && a.Shape == b.Shape &&
+                          a.Location.X == b.Location.X && a.Location.Y == b.Location.Y;
+               });
 }
 
 void AddPinEdits(const TSExprDocument& D, uint32_t Symbol, const TSchComponent& AComponent,
@@ -207,6 +240,7 @@ void AddPinEdits(const TSExprDocument& D, uint32_t Symbol, const TSchComponent& 
             replace(D.Item(D.Find(n, "name"), 1), NameToken(pin));
         }
         if (pin.Electrical != was.Electrical) replace(D.Item(n, 1), TypeKeyword(pin));
+        if (pin.Shape != was.Shape) replace(D.Item(n, 2), SymbolsOf(pin.Shape).Token);
         const sch::TLocation hot = HotPoint(pin.Location, pin.Orientation, pin.PinLength),
                              wasHot = HotPoint(was.Location, was.Orientation, was.Length);
         if (hot.X != wasHot.X || hot.Y != wasHot.Y || pin.Orientation != was.Orientation)
@@ -364,10 +398,34 @@ void TSchPin::SetState_HiddenNetName(const QString&) {
 
 namespace {
 
-[[noreturn]] void NoPinSymbols(const TSchPin& APin) {
-    throw Exception(QStringLiteral("%1: a KiCad pin has one graphic style (line, inverted, clock...), not "
-                                   "IEEE symbols")
-                        .arg(Described(APin)));
+// Gives the pin the KiCad style of its symbols with one of them changed (Slot: inner, outer,
+// inner edge, outer edge); a combination KiCad draws no style for is refused.
+void SetPinSymbol(TSchPin& APin, int ASlot, sch::TIeeeSymbol AValue) {
+    CheckLibraryPin(APin);
+    const TShapeSymbols& now = SymbolsOf(APin.Shape);
+    sch::TIeeeSymbol wanted[] = {now.Inner, now.Outer, now.InnerEdge, now.OuterEdge};
+    wanted[ASlot] = AValue;
+    for (size_t i = 0; i < std::size(cShapes); ++i) {
+        const TShapeSymbols& s = cShapes[i];
+        if (s.Inner == wanted[0] && s.Outer == wanted[1] && s.InnerEdge == wanted[2] &&
+            s.OuterEdge == wanted[3]) {
+            APin.Shape = TPinShape(i);
+            return;
+        }
+    }
+    static const char* const cSlotNames[] = {"inner", "outer", "inner edge", "outer edge"};
+    throw Exception(QStringLiteral("%1: KiCad has no pin style with IEEE symbol %2 at the %3 (with inner %4, "
+                                   "outer %5, inner edge %6, outer edge %7); its styles are a line, "
+                                   "inverted (outer edge dot), clock (inner edge), inverted clock, "
+                                   "active-low input, active-low clock, active-low output, falling edge "
+                                   "clock (outer edge clock) and not logic (outer)")
+                        .arg(Described(APin))
+                        .arg(int(AValue))
+                        .arg(QLatin1String(cSlotNames[ASlot]))
+                        .arg(int(wanted[0]))
+                        .arg(int(wanted[1]))
+                        .arg(int(wanted[2]))
+                        .arg(int(wanted[3])));
 }
 
 [[noreturn]] void NoSwapIds(const TSchPin& APin) {
@@ -376,17 +434,29 @@ namespace {
 
 } // namespace
 
-void TSchPin::SetState_Symbol_Inner(sch::TIeeeSymbol) {
-    NoPinSymbols(*this);
+sch::TIeeeSymbol TSchPin::GetState_Symbol_Inner() {
+    return SymbolsOf(Shape).Inner;
 }
-void TSchPin::SetState_Symbol_Outer(sch::TIeeeSymbol) {
-    NoPinSymbols(*this);
+sch::TIeeeSymbol TSchPin::GetState_Symbol_Outer() {
+    return SymbolsOf(Shape).Outer;
 }
-void TSchPin::SetState_Symbol_InnerEdge(sch::TIeeeSymbol) {
-    NoPinSymbols(*this);
+sch::TIeeeSymbol TSchPin::GetState_Symbol_InnerEdge() {
+    return SymbolsOf(Shape).InnerEdge;
 }
-void TSchPin::SetState_Symbol_OuterEdge(sch::TIeeeSymbol) {
-    NoPinSymbols(*this);
+sch::TIeeeSymbol TSchPin::GetState_Symbol_OuterEdge() {
+    return SymbolsOf(Shape).OuterEdge;
+}
+void TSchPin::SetState_Symbol_Inner(sch::TIeeeSymbol AValue) {
+    SetPinSymbol(*this, 0, AValue);
+}
+void TSchPin::SetState_Symbol_Outer(sch::TIeeeSymbol AValue) {
+    SetPinSymbol(*this, 1, AValue);
+}
+void TSchPin::SetState_Symbol_InnerEdge(sch::TIeeeSymbol AValue) {
+    SetPinSymbol(*this, 2, AValue);
+}
+void TSchPin::SetState_Symbol_OuterEdge(sch::TIeeeSymbol AValue) {
+    SetPinSymbol(*this, 3, AValue);
 }
 void TSchPin::SetState_SwapIdPart(const QString&) {
     NoSwapIds(*this);

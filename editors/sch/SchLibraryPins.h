@@ -28,7 +28,11 @@ struct TReadPin {
     bool Hidden = false;
     sch::TRotationBy90 Orientation = sch::eRotate0;
     sch::TLocation Location;
+    TPinShape Shape = ePinLine;
 };
+
+// The pin style a KiCad shape token names; false (and Shape left) for one it does not know.
+bool PinShapeOf(QByteArrayView AToken, TPinShape& Shape);
 
 // The component's pins as they are now, which a save compares with the model.
 std::vector<TReadPin> ReadPinsOf(const TSchComponent& AComponent);

@@ -308,6 +308,19 @@ public:
     QString PhysicalDesignator;
 };
 
+// A pin's graphic style, as KiCad names them (SchLibraryPins.cpp keeps the names).
+enum TPinShape : uint8_t {
+    ePinLine,
+    ePinInverted,
+    ePinClock,
+    ePinInvertedClock,
+    ePinInputLow,
+    ePinClockLow,
+    ePinOutputLow,
+    ePinEdgeClockHigh,
+    ePinNonLogic
+};
+
 class TSchPin : public TSchGraphicalT<ISch_PinDefault> {
 public:
     explicit TSchPin(const QString& ANumber);
@@ -339,6 +352,11 @@ public:
     void SetState_ShowName(bool AValue) override;
     void SetState_ShowDesignator(bool AValue) override;
     void SetState_HiddenNetName(const QString& AValue) override;
+    // The IEEE symbols the pin's style stands for; a style KiCad has none for is refused.
+    sch::TIeeeSymbol GetState_Symbol_Inner() override;
+    sch::TIeeeSymbol GetState_Symbol_Outer() override;
+    sch::TIeeeSymbol GetState_Symbol_InnerEdge() override;
+    sch::TIeeeSymbol GetState_Symbol_OuterEdge() override;
     void SetState_Symbol_Inner(sch::TIeeeSymbol AValue) override;
     void SetState_Symbol_Outer(sch::TIeeeSymbol AValue) override;
     void SetState_Symbol_InnerEdge(sch::TIeeeSymbol AValue) override;
@@ -357,6 +375,7 @@ public:
     bool Hidden = false;
     sch::TRotationBy90 Orientation = sch::eRotate0;
     int32_t PinLength = 0;
+    TPinShape Shape = ePinLine;
 };
 
 class TSchComponent : public TSchGraphicalT<ISch_ComponentDefault> {

@@ -434,6 +434,104 @@ TEST(SchLibraryDocument, EachPinEditIsSavedAndReadBackOrRefusedWithItsReason) {
     }
 }
 
+// A library of one symbol R whose pin 1 has the KiCad style Shape.
+QString WriteShapeLibrary(const char* Shape) {
+    const QString path = testing_support::MakeTempDir() + QStringLiteral("/shapes.kicad_sym");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return QString();
+    file.write(QByteArray("(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                          "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+                          "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n"
+                          "    (symbol \"R_1_1\" (pin input ") +
+               Shape + " (at 0 2.54 270) (length 1.27) (name \"CK\") (number \"1\"))))\n)\n");
+    return path;
+}
+
+// The pin's IEEE symbols: inner, outer, inner edge, outer edge.
+std::vector<int> SymbolsOf(ISch_Pin& APin) {
+    return {int(APin.GetState_Symbol_Inner()), int(APin.GetState_Symbol_Outer()),
+            int(APin.GetState_Symbol_InnerEdge()), int(APin.GetState_Symbol_OuterEdge())};
+}
+
+// Each KiCad pin style is read as the IEEE symbols it stands for; those symbols set on a
+// plain pin write the style's token (every other byte kept) and read back as that style; a
+// combination KiCad draws no style for is refused with the reason and nothing is written.
+TEST(SchLibraryDocument, EachPinStyleIsReadAsItsIeeeSymbolsAndSetSavedAndReadBack) {
+    using namespace sch;
+    const struct {
+        const char* Shape;
+        std::vector<int> Symbols; // inner, outer, inner edge, outer edge
+    } cases[] = {
+        {"line", {eNoSymbol, eNoSymbol, eNoSymbol, eNoSymbol}},
+        {"inverted", {eNoSymbol, eNoSymbol, eNoSymbol, eDot}},
+        {"clock", {eNoSymbol, eNoSymbol, eClock, eNoSymbol}},
+        {"inverted_clock", {eNoSymbol, eNoSymbol, eClock, eDot}},
+        {"input_low", {eNoSymbol, eNoSymbol, eNoSymbol, eActiveLowInput}},
+        {"clock_low", {eNoSymbol, eNoSymbol, eClock, eActiveLowInput}},
+        {"output_low", {eNoSymbol, eNoSymbol, eNoSymbol, eActiveLowOutput}},
+        {"edge_clock_high", {eNoSymbol, eNoSymbol, eNoSymbol, eClock}},
+        {"non_logic", {eNoSymbol, eNotLogicConnection, eNoSymbol, eNoSymbol}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shape);
+        {
+            const auto& [path, before, server, document, r] = OpenLibrary(WriteShapeLibrary(c.Shape));
+            ASSERT_TRUE(r);
+            EXPECT_EQ(SymbolsOf(*PinNumbered(*r, QStringLiteral("1"))), c.Symbols) << "as read";
+        }
+        const auto& [path, before, server, document, r] = OpenLibrary(WriteShapeLibrary("line"));
+        ASSERT_TRUE(r);
+        const InterfacePtr<ISch_Pin> pin = PinNumbered(*r, QStringLiteral("1"));
+        // The edge symbols first: each step is a style of its own.
+        if (c.Symbols[2] != eNoSymbol) pin->SetState_Symbol_InnerEdge(TIeeeSymbol(c.Symbols[2]));
+        if (c.Symbols[3] != eNoSymbol) pin->SetState_Symbol_OuterEdge(TIeeeSymbol(c.Symbols[3]));
+        if (c.Symbols[1] != eNoSymbol) pin->SetState_Symbol_Outer(TIeeeSymbol(c.Symbols[1]));
+        EXPECT_EQ(SymbolsOf(*pin), c.Symbols) << "as set";
+        ASSERT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")))
+            << server->Errors.join(u'\n').toStdString();
+        const QByteArray expected =
+            QByteArray(before).replace("(pin input line ", QByteArray("(pin input ") + c.Shape + ' ');
+        EXPECT_EQ(testing_support::ReadFile(path).toStdString(), expected.toStdString());
+        InterfacePtr<TSchServer> again(new TSchServer);
+        InterfacePtr<ISch_Lib> reread;
+        ASSERT_TRUE(Supports(again->GetSchDocumentByPath(path), reread));
+        EXPECT_EQ(SymbolsOf(*PinNumbered(*reread->GetState_SchComponentByLibRef(QStringLiteral("R")),
+                                         QStringLiteral("1"))),
+                  c.Symbols)
+            << "read back";
+    }
+
+    // Symbols KiCad has no style for.
+    const struct {
+        const char* What;
+        const char* Shape;
+        std::function<void(ISch_Pin&)> Set;
+    } refused[] = {
+        {"a Schmitt trigger inside", "line", [](ISch_Pin& P) { P.SetState_Symbol_Inner(eSchmitt); }},
+        {"a clock on both sides of the edge", "clock",
+         [](ISch_Pin& P) { P.SetState_Symbol_OuterEdge(eClock); }},
+        {"a dot with a not-logic mark", "inverted",
+         [](ISch_Pin& P) { P.SetState_Symbol_Outer(eNotLogicConnection); }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.What);
+        const auto& [path, before, server, document, r] = OpenLibrary(WriteShapeLibrary(c.Shape));
+        ASSERT_TRUE(r);
+        const InterfacePtr<ISch_Pin> pin = PinNumbered(*r, QStringLiteral("1"));
+        const std::vector<int> was = SymbolsOf(*pin);
+        try {
+            c.Set(*pin);
+            ADD_FAILURE() << "the symbol was taken";
+        } catch (const ESafecallException& e) {
+            EXPECT_TRUE(e.ErrorText().contains(QLatin1String("KiCad has no pin style")))
+                << e.ErrorText().toStdString();
+        }
+        EXPECT_EQ(SymbolsOf(*pin), was);
+        EXPECT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")));
+        EXPECT_EQ(testing_support::ReadFile(path), before) << "nothing refused is written";
+    }
+}
+
 // A pin added and saved is the file's own: renamed after the save, the next save finds it;
 // a pin of a symbol loaded for placing is not edited there.
 TEST(SchLibraryDocument, APinAddedAndSavedIsEditedAgainAndAPlacedSymbolsPinIsNot) {
