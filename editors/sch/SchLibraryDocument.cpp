@@ -46,6 +46,7 @@ InterfacePtr<TSchLibrary> ReadSymbolLibrary(const QString& APath) {
         throw EFileError(QStringLiteral("%1: the library cannot be read (%2)").arg(info.fileName(), error));
     for (InterfacePtr<TSchComponent>& component : LoadLibraryComponents(APath)) {
         component->Owner = library.Get();
+        TakeEveryUnitsPins(*component);
         SyncFootprintModel(*component);
         // Every object of the library answers the handle the workspace keeps of it.
         const std::function<void(ISch_BasicContainer*)> note = [&](ISch_BasicContainer* AObject) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editors/sch/SchLibrary.h"
 #include "editors/sch/SchLibraryDocument.h"
 #include "editors/sch/SchUnits.h"
 #include "platform/Exception.h"
@@ -160,7 +161,7 @@ namespace {
 
 TReadPin ReadPinsOf(const TSchPin& APin, const InterfacePtr<ISch_BasicContainer>& AObject) {
     return {AObject,     APin.Text,        APin.PinName,  APin.Electrical, APin.PinLength,
-            APin.Hidden, APin.Orientation, APin.Location, APin.Shape};
+            APin.Hidden, APin.Orientation, APin.Location, APin.Shape,      APin.OwnerPartId};
 }
 
 } // namespace
@@ -179,7 +180,7 @@ bool PinsEdited(const TSchComponent& AComponent, const std::vector<TReadPin>& Re
                current.begin(), current.end(), Read.begin(), [](const TReadPin& a, const TReadPin& b) {
                    return a.Pin.Get() == b.Pin.Get() && a.Number == b.Number && a.Name == b.Name &&
                           a.Electrical == b.Electrical && a.Length == b.Length && a.Hidden == b.Hidden &&
-                          a.Orientation == b.Orientation && a.Shape == b.Shape &&
+                          a.Orientation == b.Orientation && a.Shape == b.Shape && a.Unit == b.Unit &&
                           a.Location.X == b.Location.X && a.Location.Y == b.Location.Y;
                });
 }
@@ -192,42 +193,71 @@ void AddPinEdits(const TSExprDocument& D, uint32_t Symbol, const TSchComponent& 
         Now = Read;
         return;
     }
-    // The pins of the first unit and body style, in the order the library's reader takes them.
-    std::vector<uint32_t> nodes, subOf;
-    uint32_t firstUnit = cSExprNone, lastShown = cSExprNone;
+    // The bodies of the symbol's first body style in the file's order, each with its pins
+    // and those it is to hold after the save; bodies made for new pins follow.
+    struct TBodyEdits {
+        uint32_t Node;
+        int32_t Unit;
+        std::vector<uint32_t> Pins;
+        std::vector<TReadPin> Now;
+        QByteArray Added;
+    };
+    std::vector<TBodyEdits> bodies;
+    int32_t units = 1;
     for (uint32_t sub : D.Children(Symbol)) {
         int32_t unit = 0, style = 0;
         if (D.Head(sub) != "symbol" || !SymbolUnitOf(D.Utf8(D.Item(sub, 1)), unit, style)) continue;
-        if ((unit != 0 && unit != 1) || (style != 0 && style != 1)) continue;
-        lastShown = sub;
-        if (unit == 1 && firstUnit == cSExprNone) firstUnit = sub;
+        if (style != 0 && style != 1) continue;
+        units = std::max(units, unit);
+        TBodyEdits body{sub, unit, {}, {}, {}};
         for (uint32_t c : D.Children(sub))
-            if (D.Head(c) == "pin") nodes.push_back(c), subOf.push_back(sub);
+            if (D.Head(c) == "pin") body.Pins.push_back(c);
+        bodies.push_back(std::move(body));
     }
+    // The order the library's reader takes the pins: the first unit with the common one,
+    // then each other unit.
+    const auto inReadOrder = [&](const auto& AVisit) {
+        for (int32_t u = 1; u <= units; ++u)
+            for (size_t b = 0; b < bodies.size(); ++b)
+                if (bodies[b].Unit == u || (u == 1 && bodies[b].Unit == 0)) AVisit(b);
+    };
+    std::vector<std::pair<size_t, uint32_t>> nodes;
+    inReadOrder([&](size_t b) {
+        for (uint32_t n : bodies[b].Pins)
+            nodes.emplace_back(b, n);
+    });
     if (nodes.size() != Read.size())
-        throw EFileError(QStringLiteral("%1: the symbol's file holds %2 pins of its first unit, %3 were read")
+        throw EFileError(QStringLiteral("%1: the symbol's file holds %2 pins, %3 were read")
                              .arg(symbolName)
                              .arg(nodes.size())
                              .arg(Read.size()));
     const sch::TLocation anchor = AComponent.Location;
-    // The pins kept, each with its sub-symbol, in the file's order.
-    std::vector<std::pair<uint32_t, TReadPin>> kept;
+    const auto removeNode = [&](uint32_t n) {
+        // A removed pin takes its lines with it.
+        uint32_t begin = D.Node(n).Begin;
+        const QByteArray& bytes = D.Bytes();
+        while (begin > 0 && (bytes[begin - 1] == ' ' || bytes[begin - 1] == '\t'))
+            --begin;
+        if (begin > 0 && bytes[begin - 1] == '\n') --begin;
+        Edits.emplace_back(begin, D.Node(n).End, QByteArray());
+    };
+    // Pins given another unit leave their body and are written into the other one.
+    std::vector<const TSchPin*> moved;
     for (size_t i = 0; i < Read.size(); ++i) {
         const TReadPin& was = Read[i];
-        const uint32_t n = nodes[i];
+        const uint32_t n = nodes[i].second;
         const auto child = std::find_if(AComponent.Children.begin(), AComponent.Children.end(),
                                         [&](const auto& c) { return c.Get() == was.Pin.Get(); });
         if (child == AComponent.Children.end()) {
-            // A removed pin takes its lines with it.
-            uint32_t begin = D.Node(n).Begin;
-            const QByteArray& bytes = D.Bytes();
-            while (begin > 0 && (bytes[begin - 1] == ' ' || bytes[begin - 1] == '\t'))
-                --begin;
-            if (begin > 0 && bytes[begin - 1] == '\n') --begin;
-            Edits.emplace_back(begin, D.Node(n).End, QByteArray());
+            removeNode(n);
             continue;
         }
         const TSchPin& pin = *static_cast<TSchPin*>(child->Get());
+        if (pin.OwnerPartId != was.Unit && AComponent.Parts > 1) {
+            removeNode(n);
+            moved.push_back(&pin);
+            continue;
+        }
         const auto replace = [&](uint32_t ANode, QByteArray AText) {
             if (ANode == cSExprNone) D.Fail(n, QStringLiteral("the pin has no such item"));
             Edits.emplace_back(D.Node(ANode).Begin, D.Node(ANode).End, std::move(AText));
@@ -262,46 +292,95 @@ void AddPinEdits(const TSExprDocument& D, uint32_t Symbol, const TSchComponent& 
                 Edits.emplace_back(D.Node(hide).Begin - 1, D.Node(hide).End, QByteArray());
             }
         }
-        kept.emplace_back(subOf[i], ReadPinsOf(pin, *child));
+        bodies[nodes[i].first].Now.push_back(ReadPinsOf(pin, *child));
     }
-    // New pins go into the first unit (a unit of their own when the symbol has none).
-    QByteArray added;
-    std::vector<TReadPin> addedPins;
+    // New pins go into the body of their unit (of their own when the symbol has none); a
+    // symbol of one unit takes them into its first.
     for (const auto& child : AComponent.Children) {
         auto* pin = dynamic_cast<TSchPin*>(child.Get());
         if (!pin ||
-            std::any_of(Read.begin(), Read.end(), [&](const TReadPin& r) { return r.Pin.Get() == pin; }))
+            (std::any_of(Read.begin(), Read.end(), [&](const TReadPin& r) { return r.Pin.Get() == pin; }) &&
+             std::find(moved.begin(), moved.end(), pin) == moved.end()))
             continue;
-        added += "  " + NewPinNode(*pin, anchor) + "\n    ";
-        addedPins.push_back(ReadPinsOf(*pin, child));
-    }
-    const uint32_t into = firstUnit != cSExprNone ? firstUnit : lastShown;
-    if (!added.isEmpty()) {
-        if (into != cSExprNone)
-            Edits.emplace_back(D.Node(into).End - 1, D.Node(into).End - 1, added);
-        else
-            Edits.emplace_back(D.Node(Symbol).End - 1, D.Node(Symbol).End - 1,
-                               "  (symbol " + TSExprDocument::Quote(symbolName + QStringLiteral("_1_1")) +
-                                   "\n    " + added + ")\n  ");
-    }
-    // What the file holds after the save, in the order it is read: the new pins follow the
-    // kept ones of their unit.
-    Now.clear();
-    bool placed = addedPins.empty();
-    for (size_t i = 0; i < kept.size(); ++i) {
-        Now.push_back(kept[i].second);
-        if (!placed && kept[i].first == into && (i + 1 == kept.size() || kept[i + 1].first != into)) {
-            Now.insert(Now.end(), addedPins.begin(), addedPins.end());
-            placed = true;
+        int32_t unit = 1;
+        size_t into = bodies.size();
+        if (AComponent.Parts > 1) {
+            unit = pin->OwnerPartId;
+            if (unit < 0 || unit > AComponent.Parts)
+                throw EFileError(
+                    QStringLiteral("%1: the symbol has units 1 to %2 (0 for the pins of all), not %3")
+                        .arg(Described(*pin))
+                        .arg(AComponent.Parts)
+                        .arg(unit));
+            for (size_t b = 0; b < bodies.size() && into == bodies.size(); ++b)
+                if (bodies[b].Unit == unit) into = b;
+        } else {
+            for (size_t b = 0; b < bodies.size() && into == bodies.size(); ++b)
+                if (bodies[b].Unit == 1) into = b;
+            if (into == bodies.size() && !bodies.empty()) into = bodies.size() - 1;
         }
+        if (into == bodies.size()) bodies.push_back(TBodyEdits{cSExprNone, unit, {}, {}, {}});
+        bodies[into].Added += "  " + NewPinNode(*pin, anchor) + "\n    ";
+        bodies[into].Now.push_back(ReadPinsOf(*pin, child));
     }
-    if (!placed) {
-        // Their unit holds no kept pin: it stands among the others in the file's order.
-        size_t at = 0;
-        for (; at < kept.size(); ++at)
-            if (into != cSExprNone && D.Node(kept[at].first).Begin > D.Node(into).Begin) break;
-        Now.insert(Now.begin() + qsizetype(at), addedPins.begin(), addedPins.end());
+    const QString fileName = D.Text(D.Item(Symbol, 1));
+    QByteArray madeBodies;
+    for (const TBodyEdits& body : bodies) {
+        if (body.Added.isEmpty()) continue;
+        if (body.Node != cSExprNone)
+            Edits.emplace_back(D.Node(body.Node).End - 1, D.Node(body.Node).End - 1, body.Added);
+        else
+            madeBodies += "  (symbol " +
+                          TSExprDocument::Quote(QStringLiteral("%1_%2_1").arg(fileName).arg(body.Unit)) +
+                          "\n    " + body.Added + ")\n  ";
     }
+    if (!madeBodies.isEmpty()) Edits.emplace_back(D.Node(Symbol).End - 1, D.Node(Symbol).End - 1, madeBodies);
+    // What the file holds after the save, in the order it is read.
+    Now.clear();
+    inReadOrder([&](size_t b) { Now.insert(Now.end(), bodies[b].Now.begin(), bodies[b].Now.end()); });
+}
+
+void TakeEveryUnitsPins(TSchComponent& AComponent) {
+    if (AComponent.Parts < 2 || AComponent.LibrarySymbol.isEmpty()) return;
+    const TSExprDocument d(AComponent.LibrarySymbol);
+    // Each body of the first body style: its unit and how many pins it holds.
+    std::vector<std::pair<int32_t, size_t>> bodies;
+    for (uint32_t sub : d.Children(d.Root())) {
+        int32_t unit = 0, style = 0;
+        if (d.Head(sub) != "symbol" || !SymbolUnitOf(d.Utf8(d.Item(sub, 1)), unit, style)) continue;
+        if (style != 0 && style != 1) continue;
+        size_t pins = 0;
+        for (uint32_t c : d.Children(sub))
+            pins += d.Head(c) == "pin" ? 1 : 0;
+        bodies.emplace_back(unit, pins);
+    }
+    // Whether each pin a unit is read with, in the reader's order, is one of every unit's.
+    const auto common = [&](int32_t AUnit) {
+        std::vector<bool> flags;
+        for (const auto& [unit, pins] : bodies)
+            if (unit == 0 || unit == AUnit) flags.insert(flags.end(), pins, unit == 0);
+        return flags;
+    };
+    const auto eachPin = [](const TSchComponent& AUnit, const std::vector<bool>& AFlags, const auto& AVisit) {
+        size_t i = 0;
+        for (const auto& child : AUnit.Children)
+            if (auto* pin = dynamic_cast<TSchPin*>(child.Get()))
+                AVisit(*pin, child, i < AFlags.size() && AFlags[i++]);
+    };
+    eachPin(AComponent, common(1), [](TSchPin& APin, const auto&, bool ACommon) {
+        if (ACommon) APin.OwnerPartId = 0;
+    });
+    std::vector<InterfacePtr<ISch_BasicContainer>> others;
+    for (int32_t u = 2; u <= AComponent.Parts; ++u) {
+        const InterfacePtr<TSchComponent> unit = ComponentOfLibrarySymbol(AComponent.LibrarySymbol, u);
+        eachPin(*unit, common(u), [&](TSchPin& APin, const auto& AChild, bool ACommon) {
+            if (ACommon) return;
+            APin.Owner = &AComponent;
+            APin.OwnerPartId = u;
+            others.push_back(AChild);
+        });
+    }
+    AComponent.Children.insert(AComponent.Children.end(), others.begin(), others.end());
 }
 
 // ---------------------------------------------------------------- a library pin's edits
@@ -481,7 +560,11 @@ void TSchComponent::AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObjec
     if (!pin || !library) return;
     // The library answers the pin's handle, and shows it with the unit it edits.
     pin->Owner = this;
-    pin->OwnerPartId = Parts > 1 ? 1 : 0;
+    // A pin made for another unit keeps it; one made for none goes to the first.
+    if (Parts < 2)
+        pin->OwnerPartId = 0;
+    else if (pin->OwnerPartId < 1 || pin->OwnerPartId > Parts)
+        pin->OwnerPartId = 1;
     library->Live.insert(static_cast<IInterface*>(static_cast<ISch_BasicContainer*>(pin)));
 }
 

@@ -1,9 +1,10 @@
 // The pins of a symbol library's symbols as the library tools and scripts edit them: a pin's
-// name, number, electrical type, length, side and visibility changed, a pin added or removed,
-// and the library's file written with just those changes (every other byte as read). The
-// pins edited are those of the symbol's first unit and body style, as the library shows
-// them; KiCad keeps no description, width or default value of a pin, so those are refused
-// with the reason, as is a pin of a placed symbol (it changes in its library).
+// name, number, electrical type, length, side, visibility and graphic style changed, a pin
+// added or removed, and the library's file written with just those changes (every other byte
+// as read). The pins edited are those of every unit of the symbol's first body style, each
+// with its unit (0 for those all units share); KiCad keeps no description, width or default
+// value of a pin, so those are refused with the reason, as is a pin of a placed symbol (it
+// changes in its library).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ struct TReadPin {
     sch::TRotationBy90 Orientation = sch::eRotate0;
     sch::TLocation Location;
     TPinShape Shape = ePinLine;
+    int32_t Unit = 0; // 0: a pin of every unit
 };
 
 // The pin style a KiCad shape token names; false (and Shape left) for one it does not know.
@@ -52,6 +54,10 @@ void AddPinEdits(const TSExprDocument& D, uint32_t Symbol, const TSchComponent& 
 // The pin's component when it is a library's, whose save writes the pin's edits; raises with
 // the reason for a pin of a placed symbol.
 void CheckLibraryPin(const TSchPin& APin);
+
+// Gives a library symbol of several units the pins of every unit after its first's (read
+// with the first), each with its unit; the pins all units share get unit 0.
+void TakeEveryUnitsPins(TSchComponent& AComponent);
 
 // A pin name or number KiCad can hold; raises with the reason for one it cannot.
 QString CheckedPinText(const QString& AText, const char* AWhat);

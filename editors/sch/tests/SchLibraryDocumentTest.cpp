@@ -254,6 +254,29 @@ InterfacePtr<ISch_Pin> PinNumbered(ISch_Component& Component, const QString& Num
     return nullptr;
 }
 
+// The library's symbol R as a server of its own reads the file again.
+struct TReadBack {
+    InterfacePtr<TSchServer> Server;
+    InterfacePtr<ISch_Component> R;
+};
+
+TReadBack ReadBack(const QString& APath) {
+    TReadBack b{InterfacePtr<TSchServer>(new TSchServer), nullptr};
+    InterfacePtr<ISch_Lib> library;
+    if (Supports(b.Server->GetSchDocumentByPath(APath), library))
+        b.R = library->GetState_SchComponentByLibRef(QStringLiteral("R"));
+    else
+        ADD_FAILURE() << b.Server->Errors.join(u'\n').toStdString();
+    return b;
+}
+
+// The file holds Expected after the save, and a second save has nothing more to write.
+void ExpectSavedAs(IServerDocument& ADocument, const QString& APath, const QByteArray& AExpected) {
+    EXPECT_EQ(testing_support::ReadFile(APath).toStdString(), AExpected.toStdString());
+    EXPECT_TRUE(ADocument.DoFileSave(QStringLiteral("SCHLIB")));
+    EXPECT_EQ(testing_support::ReadFile(APath), AExpected) << "a second save has nothing more to write";
+}
+
 // The demo library's symbol R, its two pins as the file has them.
 const char cPin1[] = "1//4/50/0,100/1";
 const char cPin2[] = "2//4/50/0,-100/3";
@@ -417,20 +440,13 @@ TEST(SchLibraryDocument, EachPinEditIsSavedAndReadBackOrRefusedWithItsReason) {
         const qsizetype at = before.indexOf(c.From, before.indexOf("(symbol \"R\" (pin_numbers"));
         ASSERT_GT(at, 0);
         const QByteArray expected = QByteArray(before).replace(at, qstrlen(c.From), c.To);
-        EXPECT_EQ(testing_support::ReadFile(path).toStdString(), expected.toStdString());
-        EXPECT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")));
-        EXPECT_EQ(testing_support::ReadFile(path), expected) << "a second save has nothing more to write";
-        // Read again by a server of its own.
-        InterfacePtr<TSchServer> again(new TSchServer);
-        InterfacePtr<ISch_Lib> reread;
-        ASSERT_TRUE(Supports(again->GetSchDocumentByPath(path), reread))
-            << again->Errors.join(u'\n').toStdString();
+        ExpectSavedAs(*document, path, expected);
+        const TReadBack reread = ReadBack(path);
+        ASSERT_TRUE(reread.R);
         QStringList pins;
         for (const char* p : c.Pins)
             pins << QLatin1String(p);
-        EXPECT_EQ(
-            PinsOf(*reread->GetState_SchComponentByLibRef(QStringLiteral("R"))).join(u' ').toStdString(),
-            pins.join(u' ').toStdString());
+        EXPECT_EQ(PinsOf(*reread.R).join(u' ').toStdString(), pins.join(u' ').toStdString());
     }
 }
 
@@ -492,13 +508,9 @@ TEST(SchLibraryDocument, EachPinStyleIsReadAsItsIeeeSymbolsAndSetSavedAndReadBac
         const QByteArray expected =
             QByteArray(before).replace("(pin input line ", QByteArray("(pin input ") + c.Shape + ' ');
         EXPECT_EQ(testing_support::ReadFile(path).toStdString(), expected.toStdString());
-        InterfacePtr<TSchServer> again(new TSchServer);
-        InterfacePtr<ISch_Lib> reread;
-        ASSERT_TRUE(Supports(again->GetSchDocumentByPath(path), reread));
-        EXPECT_EQ(SymbolsOf(*PinNumbered(*reread->GetState_SchComponentByLibRef(QStringLiteral("R")),
-                                         QStringLiteral("1"))),
-                  c.Symbols)
-            << "read back";
+        const TReadBack reread = ReadBack(path);
+        ASSERT_TRUE(reread.R);
+        EXPECT_EQ(SymbolsOf(*PinNumbered(*reread.R, QStringLiteral("1"))), c.Symbols) << "read back";
     }
 
     // Symbols KiCad has no style for.
@@ -529,6 +541,140 @@ TEST(SchLibraryDocument, EachPinStyleIsReadAsItsIeeeSymbolsAndSetSavedAndReadBac
         EXPECT_EQ(SymbolsOf(*pin), was);
         EXPECT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")));
         EXPECT_EQ(testing_support::ReadFile(path), before) << "nothing refused is written";
+    }
+}
+
+// A symbol R of two units, with a pin both share.
+const char cUnitsLibrary[] =
+    "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+    "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+    "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n"
+    "    (symbol \"R_0_1\" (pin power_in line (at 0 5.08 270) (length 2.54) (name \"VCC\") (number \"7\")))\n"
+    "    (symbol \"R_1_1\" (pin input line (at -5.08 0 0) (length 2.54) (name \"A\") (number \"1\")))\n"
+    "    (symbol \"R_2_1\" (pin input clock (at -5.08 2.54 0) (length 2.54) (name \"CK\") (number \"2\")))\n"
+    "  )\n)\n";
+
+// The symbol's pins of every unit, each "<number>/<name>@<unit>" (0: of every unit).
+QString UnitPinsOf(ISch_Component& Component) {
+    QStringList pins;
+    for (const auto& child : static_cast<TSchComponent*>(&Component)->Children)
+        if (InterfacePtr<ISch_Pin> pin; Supports(child, pin))
+            pins << QStringLiteral("%1/%2@%3")
+                        .arg(pin->GetState_Designator(), pin->GetState_Name())
+                        .arg(pin->GetState_OwnerPartId());
+    return pins.join(u' ');
+}
+
+InterfacePtr<ISch_Pin> PinOf(const InterfacePtr<ISch_BasicContainer>& AObject) {
+    InterfacePtr<ISch_Pin> pin;
+    Supports(AObject, pin);
+    return pin;
+}
+
+// The pins of every unit of a symbol are edited, added into their unit's body, moved to
+// another unit and removed; saved with every other byte kept and read back with their units.
+TEST(SchLibraryDocument, PinsOfEveryUnitAreEditedSavedAndReadBack) {
+    using TEditFn = std::function<void(TSchServer&, ISch_Component&)>;
+    const auto newPin = [](TSchServer& S, const char* Number, int32_t Unit) {
+        const InterfacePtr<ISch_BasicContainer> made = S.SchObjectFactory(sch::ePin, 0);
+        InterfacePtr<ISch_Pin> added;
+        EXPECT_TRUE(Supports(made, added));
+        added->SetState_Designator(QLatin1String(Number));
+        added->SetState_Name(QStringLiteral("B"));
+        added->SetState_Electrical(eElectricOutput);
+        added->SetState_PinLength(100);
+        added->SetState_Orientation(sch::eRotate0);
+        added->SetState_Location(sch::TLocation{-100, 0});
+        added->SetState_OwnerPartId(Unit);
+        return made;
+    };
+    const QByteArray newPin3 = "  (pin output line (at 0 0 180) (length 2.54)\n"
+                               "        (name \"B\" (effects (font (size 1.27 1.27))))\n"
+                               "        (number \"3\" (effects (font (size 1.27 1.27))))\n      )\n    ";
+    const struct {
+        const char* What;
+        TEditFn Edit;
+        const char* Refused; // the save's reason, when refused
+        std::vector<std::pair<QByteArray, QByteArray>> Changes;
+        const char* Pins;
+    } cases[] = {
+        {"a second unit's pin renamed",
+         [](TSchServer&, ISch_Component& R) {
+             PinNumbered(R, QStringLiteral("2"))->SetState_Name(QStringLiteral("CLK"));
+         },
+         nullptr,
+         {{"(name \"CK\")", "(name \"CLK\")"}},
+         "7/VCC@0 1/A@1 2/CLK@2"},
+        {"a second unit's pin removed",
+         [](TSchServer&, ISch_Component& R) {
+             R.RemoveSchObject(InterfacePtr<ISch_BasicContainer>(PinNumbered(R, QStringLiteral("2")).Get()));
+         },
+         nullptr,
+         {{" (pin input clock (at -5.08 2.54 0) (length 2.54) (name \"CK\") (number \"2\"))", ""}},
+         "7/VCC@0 1/A@1"},
+        {"a pin added to the second unit",
+         [&](TSchServer& S, ISch_Component& R) { R.AddSchObject(newPin(S, "3", 2)); },
+         nullptr,
+         {{"(number \"2\")))", "(number \"2\"))" + newPin3 + ")"}},
+         "7/VCC@0 1/A@1 2/CK@2 3/B@2"},
+        {"a pin added to every unit",
+         [&](TSchServer& S, ISch_Component& R) {
+             const InterfacePtr<ISch_BasicContainer> made = newPin(S, "3", 1);
+             R.AddSchObject(made);
+             PinOf(made)->SetState_OwnerPartId(0);
+         },
+         nullptr,
+         {{"(number \"7\")))", "(number \"7\"))" + newPin3 + ")"}},
+         "7/VCC@0 3/B@0 1/A@1 2/CK@2"},
+        {"a pin moved to the second unit",
+         [](TSchServer&, ISch_Component& R) { PinNumbered(R, QStringLiteral("1"))->SetState_OwnerPartId(2); },
+         nullptr,
+         {{" (pin input line (at -5.08 0 0) (length 2.54) (name \"A\") (number \"1\"))", ""},
+          {"(number \"2\")))", "(number \"2\"))  (pin input line (at -5.08 0 0) (length 2.54)\n"
+                               "        (name \"A\" (effects (font (size 1.27 1.27))))\n"
+                               "        (number \"1\" (effects (font (size 1.27 1.27))))\n      )\n    )"}},
+         "7/VCC@0 2/CK@2 1/A@2"},
+        {"a pin of a unit the symbol has not",
+         [&](TSchServer& S, ISch_Component& R) {
+             const InterfacePtr<ISch_BasicContainer> made = newPin(S, "3", 1);
+             R.AddSchObject(made);
+             PinOf(made)->SetState_OwnerPartId(3);
+         },
+         "the symbol has units 1 to 2",
+         {},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString file = testing_support::MakeTempDir() + QStringLiteral("/units.kicad_sym");
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(cUnitsLibrary);
+        }
+        const auto& [path, before, server, document, r] = OpenLibrary(file);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(UnitPinsOf(*r).toStdString(), "7/VCC@0 1/A@1 2/CK@2");
+        EXPECT_EQ(PinNumbered(*r, QStringLiteral("2"))->GetState_Symbol_InnerEdge(), sch::eClock);
+        c.Edit(*server, *r);
+        if (c.Refused) {
+            EXPECT_FALSE(document->DoFileSave(QStringLiteral("SCHLIB")));
+            EXPECT_TRUE(server->Errors.join(u'\n').contains(QLatin1String(c.Refused)))
+                << server->Errors.join(u'\n').toStdString();
+            EXPECT_EQ(testing_support::ReadFile(path), before) << "nothing refused is written";
+            continue;
+        }
+        ASSERT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB")))
+            << server->Errors.join(u'\n').toStdString();
+        QByteArray expected = before;
+        for (const auto& [from, to] : c.Changes) {
+            ASSERT_TRUE(expected.contains(from)) << from.toStdString();
+            expected.replace(from, to);
+        }
+        ExpectSavedAs(*document, path, expected);
+        const TReadBack reread = ReadBack(path);
+        ASSERT_TRUE(reread.R);
+        EXPECT_EQ(UnitPinsOf(*reread.R).toStdString(), c.Pins);
     }
 }
 
