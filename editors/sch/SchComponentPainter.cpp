@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QWidget>
 
+#include "editors/sch/SchLibraryPins.h"
 #include "editors/sch/SchServer.h"
 #include "platform/Exception.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
@@ -33,6 +34,18 @@ public:
     void SetState_ShowName(bool AValue) override { ShowName = AValue; }
     void SetState_ShowDesignator(bool AValue) override { ShowDesignator = AValue; }
     void SetState_Electrical(TPinElectrical AValue) override { Electrical = AValue; }
+    void SetState_Symbol_Inner(sch::TIeeeSymbol AValue) override {
+        Shape = PinShapeWithSymbol(*this, 0, AValue);
+    }
+    void SetState_Symbol_Outer(sch::TIeeeSymbol AValue) override {
+        Shape = PinShapeWithSymbol(*this, 1, AValue);
+    }
+    void SetState_Symbol_InnerEdge(sch::TIeeeSymbol AValue) override {
+        Shape = PinShapeWithSymbol(*this, 2, AValue);
+    }
+    void SetState_Symbol_OuterEdge(sch::TIeeeSymbol AValue) override {
+        Shape = PinShapeWithSymbol(*this, 3, AValue);
+    }
     bool GetState_ShowName() override { return ShowName; }
     bool GetState_ShowDesignator() override { return ShowDesignator; }
     bool ShowName = true, ShowDesignator = true;

@@ -475,12 +475,7 @@ void TSchPin::SetState_HiddenNetName(const QString&) {
                         .arg(Described(*this)));
 }
 
-namespace {
-
-// Gives the pin the KiCad style of its symbols with one of them changed (Slot: inner, outer,
-// inner edge, outer edge); a combination KiCad draws no style for is refused.
-void SetPinSymbol(TSchPin& APin, int ASlot, sch::TIeeeSymbol AValue) {
-    CheckLibraryPin(APin);
+TPinShape PinShapeWithSymbol(const TSchPin& APin, int ASlot, sch::TIeeeSymbol AValue) {
     const TShapeSymbols& now = SymbolsOf(APin.Shape);
     sch::TIeeeSymbol wanted[] = {now.Inner, now.Outer, now.InnerEdge, now.OuterEdge};
     wanted[ASlot] = AValue;
@@ -488,8 +483,7 @@ void SetPinSymbol(TSchPin& APin, int ASlot, sch::TIeeeSymbol AValue) {
         const TShapeSymbols& s = cShapes[i];
         if (s.Inner == wanted[0] && s.Outer == wanted[1] && s.InnerEdge == wanted[2] &&
             s.OuterEdge == wanted[3]) {
-            APin.Shape = TPinShape(i);
-            return;
+            return TPinShape(i);
         }
     }
     static const char* const cSlotNames[] = {"inner", "outer", "inner edge", "outer edge"};
@@ -505,6 +499,14 @@ void SetPinSymbol(TSchPin& APin, int ASlot, sch::TIeeeSymbol AValue) {
                         .arg(int(wanted[1]))
                         .arg(int(wanted[2]))
                         .arg(int(wanted[3])));
+}
+
+namespace {
+
+// A library pin's style with one of its symbols changed.
+void SetPinSymbol(TSchPin& APin, int ASlot, sch::TIeeeSymbol AValue) {
+    CheckLibraryPin(APin);
+    APin.Shape = PinShapeWithSymbol(APin, ASlot, AValue);
 }
 
 [[noreturn]] void NoSwapIds(const TSchPin& APin) {

@@ -59,6 +59,10 @@ void CheckLibraryPin(const TSchPin& APin);
 // with the first), each with its unit; the pins all units share get unit 0.
 void TakeEveryUnitsPins(TSchComponent& AComponent);
 
+// The pin's style with one of its IEEE symbols (Slot: inner, outer, inner edge, outer edge)
+// changed; raises with the reason for a combination KiCad draws no style for.
+TPinShape PinShapeWithSymbol(const TSchPin& APin, int ASlot, sch::TIeeeSymbol AValue);
+
 // A pin name or number KiCad can hold; raises with the reason for one it cannot.
 QString CheckedPinText(const QString& AText, const char* AWhat);
 

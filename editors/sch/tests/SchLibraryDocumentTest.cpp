@@ -617,6 +617,16 @@ TEST(SchLibraryDocument, PinsOfEveryUnitAreEditedSavedAndReadBack) {
          nullptr,
          {{"(number \"2\")))", "(number \"2\"))" + newPin3 + ")"}},
          "7/VCC@0 1/A@1 2/CK@2 3/B@2"},
+        {"a clock pin made before it is added, as a symbol is built",
+         [&](TSchServer& S, ISch_Component& R) {
+             const InterfacePtr<ISch_BasicContainer> made = newPin(S, "3", 2);
+             PinOf(made)->SetState_Symbol_InnerEdge(sch::eClock);
+             R.AddSchObject(made);
+         },
+         nullptr,
+         {{"(number \"2\")))",
+           "(number \"2\"))" + QByteArray(newPin3).replace("output line", "output clock") + ")"}},
+         "7/VCC@0 1/A@1 2/CK@2 3/B@2"},
         {"a pin added to every unit",
          [&](TSchServer& S, ISch_Component& R) {
              const InterfacePtr<ISch_BasicContainer> made = newPin(S, "3", 1);
