@@ -12,6 +12,10 @@ namespace sch_editor {
 
 namespace {
 
+// The highest unit a sheet places (its reader refuses others): a body of a higher unit is
+// left as it stands.
+constexpr int32_t cMaxUnit = 1000;
+
 // A pin is at most this long (ten inches), as KiCad's symbol editor allows.
 constexpr int32_t cMaxPinLength = 10000;
 
@@ -203,21 +207,24 @@ void AddPinEdits(const TSExprDocument& D, uint32_t Symbol, const TSchComponent& 
         QByteArray Added;
     };
     std::vector<TBodyEdits> bodies;
-    int32_t units = 1;
     for (uint32_t sub : D.Children(Symbol)) {
         int32_t unit = 0, style = 0;
         if (D.Head(sub) != "symbol" || !SymbolUnitOf(D.Utf8(D.Item(sub, 1)), unit, style)) continue;
-        if (style != 0 && style != 1) continue;
-        units = std::max(units, unit);
+        if ((style != 0 && style != 1) || unit > cMaxUnit) continue;
         TBodyEdits body{sub, unit, {}, {}, {}};
         for (uint32_t c : D.Children(sub))
             if (D.Head(c) == "pin") body.Pins.push_back(c);
         bodies.push_back(std::move(body));
     }
     // The order the library's reader takes the pins: the first unit with the common one,
-    // then each other unit.
+    // then each other unit the file has a body of.
     const auto inReadOrder = [&](const auto& AVisit) {
-        for (int32_t u = 1; u <= units; ++u)
+        std::vector<int32_t> order;
+        for (const TBodyEdits& body : bodies)
+            order.push_back(std::max(1, body.Unit));
+        std::sort(order.begin(), order.end());
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        for (const int32_t u : order)
             for (size_t b = 0; b < bodies.size(); ++b)
                 if (bodies[b].Unit == u || (u == 1 && bodies[b].Unit == 0)) AVisit(b);
     };
@@ -306,7 +313,7 @@ void AddPinEdits(const TSExprDocument& D, uint32_t Symbol, const TSchComponent& 
         size_t into = bodies.size();
         if (AComponent.Parts > 1) {
             unit = pin->OwnerPartId;
-            if (unit < 0 || unit > AComponent.Parts)
+            if (unit < 0 || unit > std::min(AComponent.Parts, cMaxUnit))
                 throw EFileError(
                     QStringLiteral("%1: the symbol has units 1 to %2 (0 for the pins of all), not %3")
                         .arg(Described(*pin))
@@ -371,7 +378,13 @@ void TakeEveryUnitsPins(TSchComponent& AComponent) {
         if (ACommon) APin.OwnerPartId = 0;
     });
     std::vector<InterfacePtr<ISch_BasicContainer>> others;
-    for (int32_t u = 2; u <= AComponent.Parts; ++u) {
+    // Only the units the file has a body of: a unit number says nothing of how many there are.
+    std::vector<int32_t> units;
+    for (const auto& [unit, pins] : bodies)
+        if (unit >= 2 && unit <= std::min(AComponent.Parts, cMaxUnit)) units.push_back(unit);
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    for (const int32_t u : units) {
         const InterfacePtr<TSchComponent> unit = ComponentOfLibrarySymbol(AComponent.LibrarySymbol, u);
         eachPin(*unit, common(u), [&](TSchPin& APin, const auto& AChild, bool ACommon) {
             if (ACommon) return;

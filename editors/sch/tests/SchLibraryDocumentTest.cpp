@@ -688,6 +688,27 @@ TEST(SchLibraryDocument, PinsOfEveryUnitAreEditedSavedAndReadBack) {
     }
 }
 
+// A unit numbered far beyond the others is one unit, read with its pins, not the last of
+// as many; a body of a unit no sheet places is left as it stands.
+TEST(SchLibraryDocument, AFarUnitNumberIsOneUnit) {
+    const QString file = testing_support::MakeTempDir() + QStringLiteral("/far.kicad_sym");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(cUnitsLibrary)
+                      .replace("R_2_1", "R_1000_1")
+                      .replace("(symbol \"R_1_1\"",
+                               "(symbol \"R_5000_1\" (pin input line (at 0 0 0) (name \"X\") "
+                               "(number \"9\")))\n    (symbol \"R_1_1\""));
+    }
+    const auto& [path, before, server, document, r] = OpenLibrary(file);
+    ASSERT_TRUE(r) << server->Errors.join(u'\n').toStdString();
+    EXPECT_EQ(UnitPinsOf(*r).toStdString(), "7/VCC@0 1/A@1 2/CK@1000");
+    PinNumbered(*r, QStringLiteral("2"))->SetState_Name(QStringLiteral("CLK"));
+    ASSERT_TRUE(document->DoFileSave(QStringLiteral("SCHLIB"))) << server->Errors.join(u'\n').toStdString();
+    EXPECT_EQ(testing_support::ReadFile(path), QByteArray(before).replace("(name \"CK\")", "(name \"CLK\")"));
+}
+
 // A pin added and saved is the file's own: renamed after the save, the next save finds it;
 // a pin of a symbol loaded for placing is not edited there.
 TEST(SchLibraryDocument, APinAddedAndSavedIsEditedAgainAndAPlacedSymbolsPinIsNot) {
