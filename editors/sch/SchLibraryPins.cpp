@@ -385,7 +385,15 @@ void TakeEveryUnitsPins(TSchComponent& AComponent) {
     std::sort(units.begin(), units.end());
     units.erase(std::unique(units.begin(), units.end()), units.end());
     for (const int32_t u : units) {
-        const InterfacePtr<TSchComponent> unit = ComponentOfLibrarySymbol(AComponent.LibrarySymbol, u);
+        // A unit whose body cannot be read is refused when it is shown, as before; the library
+        // still reads, and a save of the symbol's pin edits finds the file holds more pins than
+        // were read and says so.
+        InterfacePtr<TSchComponent> unit;
+        try {
+            unit = ComponentOfLibrarySymbol(AComponent.LibrarySymbol, u);
+        } catch (const EFileError&) {
+            continue;
+        }
         eachPin(*unit, common(u), [&](TSchPin& APin, const auto& AChild, bool ACommon) {
             if (ACommon) return;
             APin.Owner = &AComponent;
