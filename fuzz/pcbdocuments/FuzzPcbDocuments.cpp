@@ -8,35 +8,16 @@
 #include "fuzz/DocumentModelText.h"
 #include "fuzz/FuzzApplication.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/Modules.h"
-#include "platform/SettingsRoot.h"
+#include "fuzz/InstalledPcbModule.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "testing/ModelTestEnvironment.h"
 
 namespace {
 
 using namespace atlasdesk;
 
-// One client and one editor module for the run: the module keeps its client.
-struct TEditor {
-    TEditor() {
-        const HMODULE module = LoadLibrary(ProgramFolder() + QStringLiteral("/System/PCB.so"));
-        fuzz::Check(module != nullptr);
-        using TFactory = HRESULT (*)(IClient*, IServerModule**);
-        const auto factory = reinterpret_cast<TFactory>(GetProcAddress(module, "ServerFactory"));
-        fuzz::Check(factory && factory(Env.Client.Get(), Module.Put()) == 0 && Module);
-        Env.Client->Serve(QStringLiteral("PCB"), Module.Get());
-        Env.Client->DocumentKinds[QStringLiteral("KICAD_PCB")] = QStringLiteral("PCB");
-        // The workspace opens a board through the client, which has the module make the
-        // document and load its file, as the host does.
-        Env.Client->MakeDocument = [this](const QString& Kind, const QString& Path) {
-            InterfacePtr<IServerDocument> document = Module->CreateDocumentShowOrHide(Kind, Path, false);
-            if (document) document->DoFileLoad();
-            return document;
-        };
-    }
-    testing_support::TModelTestEnvironment Env;
-    InterfacePtr<IServerModule> Module;
+struct TEditor : fuzz::TInstalledPcbModule {
+    TEditor()
+        : TInstalledPcbModule(QStringLiteral("KICAD_PCB"), QStringLiteral("PCB")) {}
 };
 
 QStringList Read(TEditor& Editor, const QString& Path) {

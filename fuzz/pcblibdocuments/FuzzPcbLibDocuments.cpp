@@ -11,10 +11,8 @@
 #include "fuzz/DocumentModelText.h"
 #include "fuzz/FuzzApplication.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/Modules.h"
-#include "platform/SettingsRoot.h"
+#include "fuzz/InstalledPcbModule.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "testing/ModelTestEnvironment.h"
 
 namespace {
 
@@ -24,26 +22,9 @@ constexpr char cGood[] = "(footprint \"Good\" (layer \"F.Cu\")\n"
                          "  (pad \"1\" smd rect (at 0 0) (size 1 1) (layers \"F.Cu\"))\n"
                          "  (pad \"2\" smd rect (at 2 0) (size 1 1) (layers \"F.Cu\")))\n";
 
-// One client and one editor module for the run: the module keeps its client.
-struct TEditor {
-    TEditor() {
-        const HMODULE module = LoadLibrary(ProgramFolder() + QStringLiteral("/System/PCB.so"));
-        fuzz::Check(module != nullptr);
-        using TFactory = HRESULT (*)(IClient*, IServerModule**);
-        const auto factory = reinterpret_cast<TFactory>(GetProcAddress(module, "ServerFactory"));
-        fuzz::Check(factory && factory(Env.Client.Get(), Module.Put()) == 0 && Module);
-        Env.Client->Serve(QStringLiteral("PCB"), Module.Get());
-        Env.Client->DocumentKinds[QStringLiteral("KICAD_MOD")] = QStringLiteral("PCBLIB");
-        // The workspace opens a library through the client, which has the module make the
-        // document and load its files, as the host does.
-        Env.Client->MakeDocument = [this](const QString& Kind, const QString& Path) {
-            InterfacePtr<IServerDocument> document = Module->CreateDocumentShowOrHide(Kind, Path, false);
-            if (document) document->DoFileLoad();
-            return document;
-        };
-    }
-    testing_support::TModelTestEnvironment Env;
-    InterfacePtr<IServerModule> Module;
+struct TEditor : fuzz::TInstalledPcbModule {
+    TEditor()
+        : TInstalledPcbModule(QStringLiteral("KICAD_MOD"), QStringLiteral("PCBLIB")) {}
 };
 
 // The boxes the reads showed.
