@@ -179,6 +179,17 @@ QStringList XViewableWindows(const QByteArray& DisplayName) {
     return titles;
 }
 
+uint64_t XViewableWindowNamed(const QByteArray& DisplayName, const QString& ATitle) {
+    const TConnection connection(DisplayName);
+    Display* display = connection.Get();
+    if (!display) return 0;
+    const TIgnoredXErrors ignored(display);
+    const std::vector<Window> stacked = StackedViewable(display);
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it)
+        if (WindowTitle(display, *it) == ATitle) return *it;
+    return 0;
+}
+
 QImage GrabXScreen(const QByteArray& DisplayName) {
     const TConnection connection(DisplayName);
     Display* display = connection.Get();

@@ -50,7 +50,13 @@ struct TXWindowState {
 TXWindowState XWindowState(const QByteArray& DisplayName, uint64_t AWindow);
 // The titles of the viewable top-level windows that the window manager stacks, bottom first.
 QStringList XViewableWindows(const QByteArray& DisplayName);
+// The frontmost of those windows titled ATitle, for a window of another process; 0 when none.
+uint64_t XViewableWindowNamed(const QByteArray& DisplayName, const QString& ATitle);
 // The whole screen as the X server shows it; a null image when the display cannot be read.
+// It is one read of the root window: a screen put together from each window's own contents
+// (as xwd does when the program's windows have a colormap of their own) shows a window that
+// lies wholly inside a lower one as black, for the X server gives no contents for the parts
+// of the lower window that another covers.
 QImage GrabXScreen(const QByteArray& DisplayName);
 // Moves the pointer to AAt (root coordinates) and clicks the button there (1 left, 3 right).
 bool SendClick(const QByteArray& DisplayName, const QPoint& AAt, int AButton);

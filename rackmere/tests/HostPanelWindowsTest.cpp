@@ -5,6 +5,7 @@
 // the mouse through the X server. Each scenario runs in a child process on that display.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <set>
 
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -510,10 +512,89 @@ TEST(HostPanelWindows, TheMemoryEditorsOpenInFrontOnAnXServerAndShowTheirMemory)
                                              QStringLiteral("RAM_16x32,WB_PROBE"));
 }
 
+// The memory instrument and the bus probe make eight instruments: the rack is nearly as tall as
+// the screen, and the panels open wholly over it.
 TEST(HostPanelWindows, EveryWindowTheRacksMenuOpensIsMappedInFrontOnAnXServer) {
-    host_panel_windows::RunOnDisplayOfItsOwn(QStringLiteral("HostPanelWindowsChild.DISABLED_RackMenu"));
+    host_panel_windows::RunOnDisplayOfItsOwn(QStringLiteral("HostPanelWindowsChild.DISABLED_RackMenu"),
+                                             QStringLiteral("RAM_16x32,WB_PROBE"));
 }
 
 TEST(HostPanelWindows, EveryWindowTheTraysMenuOpensIsMappedInFrontOnAnXServer) {
     host_panel_windows::RunOnDisplayOfItsOwn(QStringLiteral("HostPanelWindowsChild.DISABLED_TrayMenu"));
+}
+
+// The program as it is started by hand: the demo workspace on its command line, and the board
+// with the memory instrument and the bus probe, eight instruments in a rack nearly as tall as
+// the screen. The Projects panel that the workspace's load shows lies wholly over the rack, and
+// the screen shows its content when it opens and a while later.
+TEST(HostPanelWindows, TheProjectsPanelOfTheWorkspaceNamedAtStartShowsItsContentOverARackOfEightInstruments) {
+    testing_support::TVirtualDisplay display(QStringLiteral("1280x1024x24"));
+    if (display.Name.isEmpty()) GTEST_SKIP() << "Xvfb could not be started (Debian package xvfb)";
+    const QString workspace = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(workspace.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.Name));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("RACKMERE_SIM_BOARDS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("RACKMERE_SIM_CABLES"), QStringLiteral("usb"));
+    env.insert(QStringLiteral("RACKMERE_SIM_SOFT_DEVICES"), QStringLiteral("RAM_16x32,WB_PROBE"));
+    env.remove(QStringLiteral("RACKMERE_SIM_HARD_DEVICES"));
+    env.insert(QStringLiteral("XILINX"),
+               testing_support::BinDir() + QStringLiteral("/SimVendorTools/Xilinx"));
+    env.insert(QStringLiteral("RACKMERE_SETTINGS_ROOT"),
+               testing_support::MakeTempDir(QStringLiteral("settings")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), testing_support::MakeTempDir(QStringLiteral("config")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(testing_support::HostExecutable(), {workspace + QStringLiteral("/Demo.DsnWrk")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The session ends as the desktop ends it, however the case ends.
+    const auto end = qScopeGuard([&program] {
+        if (program.state() == QProcess::Running && program.processId() > 0)
+            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        if (!program.waitForFinished(20000)) program.kill();
+        program.waitForFinished(5000);
+    });
+    const QRect screen(0, 0, 1280, 1024);
+    host_panel_windows::TOpened panel;
+    testing_support::TXWindowState rack;
+    const auto describe = [&] {
+        return QStringLiteral("%1; the rack's window %2x%3+%4+%5")
+            .arg(host_panel_windows::Describe(panel))
+            .arg(rack.Geometry.width())
+            .arg(rack.Geometry.height())
+            .arg(rack.Geometry.x())
+            .arg(rack.Geometry.y())
+            .toStdString();
+    };
+    const bool overTheRack = QTest::qWaitFor(
+        [&] {
+            const uint64_t panelWindow =
+                testing_support::XViewableWindowNamed(display.Name, QStringLiteral("Projects"));
+            const uint64_t rackWindow = testing_support::XViewableWindowNamed(
+                display.Name, QStringLiteral("Rackmere Instrument Rack"));
+            if (!panelWindow || !rackWindow) return false;
+            panel.State = testing_support::XWindowState(display.Name, panelWindow);
+            panel.Title = panel.State.Title;
+            rack = testing_support::XWindowState(display.Name, rackWindow);
+            return rack.Geometry.height() > screen.height() * 3 / 4 &&
+                   rack.Geometry.contains(panel.State.Geometry);
+        },
+        2 * host_panel_windows::cWait);
+    ASSERT_TRUE(overTheRack) << describe() << "\n" << program.readAll().toStdString();
+    // The rack has settled with its eight instruments.
+    QTest::qWait(1500);
+    EXPECT_TRUE(panel.State.Viewable && panel.State.OnTop && screen.contains(panel.State.Geometry))
+        << describe();
+    EXPECT_TRUE(host_panel_windows::ShotShowsWindow(panel.State.Geometry,
+                                                    QStringLiteral("rack-panel-projects-program")))
+        << describe();
+    QTest::qWait(host_panel_windows::cLaterWait);
+    panel.State = testing_support::XWindowState(
+        display.Name, testing_support::XViewableWindowNamed(display.Name, QStringLiteral("Projects")));
+    EXPECT_TRUE(panel.State.Viewable && panel.State.OnTop) << describe();
+    EXPECT_TRUE(host_panel_windows::ShotShowsWindow(panel.State.Geometry,
+                                                    QStringLiteral("rack-panel-projects-program-later")))
+        << describe();
 }
