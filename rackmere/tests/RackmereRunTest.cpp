@@ -287,13 +287,20 @@ TEST(RunDelphiScript, HelpPrintsTheUsageAndUnknownOptionsAreABadCommandLine) {
 // Without a display to show its window on, the program says what is missing and how to
 // mend it, and ends with its own status: no abort, no advice to reinstall.
 TEST(RackmereRun, WithoutADisplayServerItSaysWhatIsMissingAndEndsWithStatusThree) {
+    // A display number no X server on this machine holds (others may run virtual displays).
+    int unused = 97;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)) ||
+           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(unused)))
+        ++unused;
+    const QString noServer = QStringLiteral(":%1").arg(unused);
     const struct {
         const char* Name;
-        const char* Display; // nullptr: not set
-        const char* Said;
+        QString Display; // null: not set
+        QString Said;
     } cases[] = {
-        {"a display no server answers", ":97", "no display server answers at DISPLAY=:97"},
-        {"no display at all", nullptr, "DISPLAY is not set"},
+        {"a display no server answers", noServer,
+         QStringLiteral("no display server answers at DISPLAY=") + noServer},
+        {"no display at all", QString(), QStringLiteral("DISPLAY is not set")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -301,7 +308,7 @@ TEST(RackmereRun, WithoutADisplayServerItSaysWhatIsMissingAndEndsWithStatusThree
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
             env.remove(QLatin1String(name));
-        if (c.Display) env.insert(QStringLiteral("DISPLAY"), QLatin1String(c.Display));
+        if (!c.Display.isNull()) env.insert(QStringLiteral("DISPLAY"), c.Display);
         env.insert(QStringLiteral("RACKMERE_SETTINGS_ROOT"), testing_support::TestSettingsRoot());
         process.setProcessEnvironment(env);
         process.start(testing_support::HostExecutable(), {});
@@ -309,8 +316,7 @@ TEST(RackmereRun, WithoutADisplayServerItSaysWhatIsMissingAndEndsWithStatusThree
         const QString errors = QString::fromUtf8(process.readAllStandardError());
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.toStdString();
         EXPECT_EQ(process.exitCode(), 3) << errors.toStdString();
-        EXPECT_TRUE(
-            errors.contains(QStringLiteral("Rackmere cannot open its window: ") + QLatin1String(c.Said)))
+        EXPECT_TRUE(errors.contains(QStringLiteral("Rackmere cannot open its window: ") + c.Said))
             << errors.toStdString();
         EXPECT_TRUE(errors.contains(QStringLiteral("xvfb-run"))) << errors.toStdString();
         EXPECT_FALSE(errors.contains(QStringLiteral("Reinstalling"))) << errors.toStdString();
