@@ -1,7 +1,7 @@
 // The workspace's processes through the module's process table: the state procedures as
 // tables of conditions (focused and context project, project kind, focused document,
 // service present or absent) and the runs over real project files, with recording
-// services standing in for the subsystems not built yet.
+// services standing in for the modules each process hands its work to.
 #include <gtest/gtest.h>
 
 #include <utility>
