@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "editors/sch/SchLibraryPins.h"
+#include "editors/sch/SchLibrarySymbols.h"
 #include "editors/sch/SchServer.h"
 #include "platform/Exception.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
@@ -26,7 +27,8 @@ class TSchFreePin : public TSchPin {
 public:
     TSchFreePin()
         : TSchPin(QString()) {}
-    void SetState_Name(const QString& AValue) override { PinName = AValue; }
+    // KiCad bars a name as "~{RST}" where the design writes "R\S\T\".
+    void SetState_Name(const QString& AValue) override { PinName = KicadOverbarName(AValue); }
     void SetState_Designator(const QString& AValue) override { Text = AValue; }
     void SetState_Orientation(sch::TRotationBy90 AValue) override { Orientation = AValue; }
     void SetState_PinLength(int32_t AValue) override { PinLength = AValue; }
@@ -75,7 +77,7 @@ public:
     void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
         TSchComponent::AddSchObject(AObject);
         if (auto* graphical = dynamic_cast<TSchLine*>(AObject.Get())) graphical->Owner = this;
-        if (auto* pin = dynamic_cast<TSchPin*>(AObject.Get())) pin->Owner = this;
+        VisitSchObject(AObject.Get(), [this](auto& Object) { Object.Owner = this; });
     }
     InterfacePtr<IVariantOption> Option;
 };
@@ -149,6 +151,15 @@ std::vector<TSegment> Segments(TSchComponent& AComponent, int32_t APart) {
                 segments.push_back({QPointF(drawing->Vertices[i - 1].X, drawing->Vertices[i - 1].Y),
                                     QPointF(drawing->Vertices[i].X, drawing->Vertices[i].Y),
                                     QColor(132, 0, 0)});
+        } else if (auto* rectangle = dynamic_cast<TSchRectangle*>(child.Get());
+                   rectangle && inPart(rectangle->OwnerPartId)) {
+            const QPointF a(rectangle->Location.X, rectangle->Location.Y),
+                b(rectangle->Corner.X, rectangle->Corner.Y);
+            const QColor colour(132, 0, 0);
+            segments.push_back({a, QPointF(b.x(), a.y()), colour});
+            segments.push_back({QPointF(b.x(), a.y()), b, colour});
+            segments.push_back({b, QPointF(a.x(), b.y()), colour});
+            segments.push_back({QPointF(a.x(), b.y()), a, colour});
         } else if (auto* pin = dynamic_cast<TSchPin*>(child.Get());
                    pin && !pin->Hidden && inPart(pin->OwnerPartId)) {
             const sch::TLocation end = PinEnd(*pin);
@@ -304,6 +315,8 @@ ISch_BasicContainer* NewFreeSchObject(int32_t AObjectId) {
     }
     case sch::eLine:
         return new TSchLine;
+    case sch::eRectangle:
+        return new TSchRectangle;
     case sch::ePin:
         return new TSchFreePin;
     default:
