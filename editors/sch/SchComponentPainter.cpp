@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWidget>
@@ -181,7 +182,8 @@ QRectF CentredText(QPainter& APainter, const QPointF& ACentre, const QString& AT
     return box;
 }
 
-void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, const QRectF& ATarget) {
+void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, const QRectF& ATarget,
+           bool APinNames = false) {
     APainter.fillRect(ATarget, QColor(255, 255, 250));
     auto* component = dynamic_cast<TSchComponent*>(AComponent);
     if (!component) return;
@@ -216,6 +218,37 @@ void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, c
         APainter.drawLine(map(s.A), map(s.B));
     }
     const QFont plain(QStringLiteral("Sans"), 9);
+    // A library's view names each pin inside the body, at the end its line meets the body.
+    if (APinNames) {
+        const QFont small(QStringLiteral("Sans"), 7);
+        APainter.setFont(small);
+        APainter.setPen(QColor(0, 100, 100));
+        const QFontMetrics metrics(small);
+        for (const auto& child : component->Children) {
+            auto* pin = dynamic_cast<TSchPin*>(child.Get());
+            if (!pin || pin->Hidden || (pin->OwnerPartId != 0 && pin->OwnerPartId != part)) continue;
+            const QString name = pin->PinName.isEmpty() ? pin->Text : pin->PinName;
+            const QPointF at = map(QPointF(pin->Location.X, pin->Location.Y));
+            const double width = metrics.horizontalAdvance(name), gap = 4;
+            // The line leaves the body in its orientation: the name stands on the other side.
+            QPointF corner;
+            switch (pin->Orientation) {
+            case sch::eRotate0:
+                corner = QPointF(at.x() - gap - width, at.y() + metrics.ascent() / 2.0);
+                break;
+            case sch::eRotate180:
+                corner = QPointF(at.x() + gap, at.y() + metrics.ascent() / 2.0);
+                break;
+            case sch::eRotate90:
+                corner = QPointF(at.x() - width / 2, at.y() + gap + metrics.ascent());
+                break;
+            default:
+                corner = QPointF(at.x() - width / 2, at.y() - gap);
+                break;
+            }
+            APainter.drawText(corner, name);
+        }
+    }
     const QString designator = component->Designator ? component->Designator->GetState_Text() : QString();
     if (!designator.isEmpty())
         CentredText(APainter, QPointF(body.center().x(), body.top() - 12), designator, plain,
@@ -329,10 +362,10 @@ InterfacePtr<IComponentPainterView> NewComponentPainter(TSchServer& AServer) {
         new TSchComponentPainterView(AServer, new TSchComponentPainterForm));
 }
 
-QImage PaintComponent(ISch_Component* AComponent, int32_t APartIndex, const QSize& ASize) {
+QImage PaintComponent(ISch_Component* AComponent, int32_t APartIndex, const QSize& ASize, bool APinNames) {
     QImage image(ASize, QImage::Format_ARGB32);
     QPainter painter(&image);
-    Paint(painter, AComponent, APartIndex, QRectF(QPointF(0, 0), QSizeF(ASize)));
+    Paint(painter, AComponent, APartIndex, QRectF(QPointF(0, 0), QSizeF(ASize)), APinNames);
     return image;
 }
 

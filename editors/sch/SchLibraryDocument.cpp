@@ -320,7 +320,7 @@ public:
         layout->addWidget(FList, 1);
         FPreview = new QLabel(this);
         FPreview->setObjectName(QStringLiteral("Preview_Component"));
-        FPreview->setMinimumSize(320, 320);
+        FPreview->setMinimumSize(420, 380);
         FPreview->setAlignment(Qt::AlignCenter);
         layout->addWidget(FPreview, 2);
         connect(FList, &QListWidget::currentRowChanged, this, [this](int ARow) { ShowRow(ARow); });
@@ -357,7 +357,7 @@ private:
             return;
         }
         FPreview->setPixmap(
-            QPixmap::fromImage(PaintComponent(FComponents[size_t(ARow)].Get(), 0, QSize(320, 320))));
+            QPixmap::fromImage(PaintComponent(FComponents[size_t(ARow)].Get(), 0, QSize(420, 380), true)));
     }
     InterfacePtr<TSchLibrary> FLibrary;
     std::vector<InterfacePtr<ISch_Component>> FComponents;
