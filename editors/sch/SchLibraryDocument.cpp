@@ -402,16 +402,14 @@ QString TSchLibDocument::SetFileName(const QString& AFileName) {
 }
 
 LongBool TSchLibDocument::LoadFromFile() {
-    if (TSchLibrary* library = FServer->Library(FFileName)) {
-        FLibrary = library;
+    // A new document is named without a folder: a library of no symbols, not yet written
+    // (a file of that name in the working folder is not it).
+    if (!FFileName.contains(u'/')) {
+        if (!FLibrary) FLibrary = FServer->NewLibrary(FFileName);
         return -1;
     }
-    // A new document is named without a folder: a library of no symbols, not yet written.
-    if (!FFileName.contains(u'/') && !QFileInfo::exists(FFileName)) {
-        FLibrary = FServer->NewLibrary(FFileName);
-        return -1;
-    }
-    return 0;
+    FLibrary = FServer->Library(FFileName);
+    return FLibrary ? -1 : 0;
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -49,7 +50,9 @@ TEST(HostSymbolGeneratorKicadChild, DISABLED_TheTopEntityBecomesASymbolOfAKicadL
         copy + QStringLiteral("/Blinky/Blinky.kicad_sym"),
         "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n)\n");
     rackmere::FileExtensions_Create(program);
-    QString answer, saved;
+    QString answer, saved, newAnswer;
+    const QString newLibrary = copy + QStringLiteral("/Blinky/New.kicad_sym");
+    bool newSaved = false;
     QStringList listed;
     bool shown = false;
     int bodyPixels = 0;
@@ -92,6 +95,15 @@ TEST(HostSymbolGeneratorKicadChild, DISABLED_TheTopEntityBecomesASymbolOfAKicadL
             }
         saved = Send(client, "Atlasdesk:SaveObject",
                      QStringLiteral("ObjectKind=DocumentList|Document1=") + library, nullptr);
+        // A library path that names no file: a new library, saved under a name of its own.
+        newAnswer = Send(client, "Atlasdesk:GenerateSymbol",
+                         QStringLiteral("Silent=True|Entity=Blinky|ComponentName=Blinky|LibraryPath=") +
+                             copy + QStringLiteral("/none.kicad_sym"),
+                         view);
+        QString made;
+        GetState_ParameterFromString(newAnswer, QStringLiteral("LibraryPath"), made);
+        if (const InterfacePtr<IServerDocument> document = client.GetDocumentByPath(made))
+            newSaved = document->DoSafeChangeFileNameAndSave(newLibrary, QStringLiteral("SCHLIB")) != 0;
         rackmere::FreeMainForm();
     }
     SetClient(nullptr);
@@ -116,6 +128,15 @@ TEST(HostSymbolGeneratorKicadChild, DISABLED_TheTopEntityBecomesASymbolOfAKicadL
     EXPECT_TRUE(clk.match(file).hasMatch()) << file.toStdString();
     EXPECT_TRUE(led.match(file).hasMatch()) << file.toStdString();
     EXPECT_EQ(file.count(QLatin1String("(pin ")), 2);
+
+    EXPECT_TRUE(newAnswer.contains(QLatin1String("LibraryPath=Schlib1.kicad_sym")))
+        << newAnswer.toStdString();
+    EXPECT_TRUE(newSaved);
+    const QString made = QString::fromUtf8(testing_support::ReadFile(newLibrary));
+    EXPECT_TRUE(made.startsWith(QLatin1String("(kicad_symbol_lib (version 20211014) (generator rackmere)\n"
+                                              "  (symbol \"Blinky\"")))
+        << made.toStdString();
+    EXPECT_TRUE(clk.match(made).hasMatch() && led.match(made).hasMatch()) << made.toStdString();
 }
 
 TEST(HostSymbolGeneratorKicadRun, TheTopEntityBecomesASymbolOfAKicadLibraryInTheRunningProgram) {
