@@ -232,6 +232,17 @@ void AddSymbolEdits(const TSExprDocument& D, const TSchLibrary& ALibrary, TByteE
 
 } // namespace
 
+bool TSchLibrary::HasUnsavedChanges() const {
+    if (HasUnsavedSymbols()) return true;
+    for (const auto& child : Children)
+        if (auto* component = dynamic_cast<TSchComponent*>(child.Get())) {
+            if (!EditedFields(*component).empty()) return true;
+            const auto pins = PinsRead.find(component);
+            if (pins != PinsRead.end() && PinsEdited(*component, pins->second)) return true;
+        }
+    return false;
+}
+
 QByteArray LibraryWithEditedFields(const TSchLibrary& ALibrary, bool& Changed,
                                    std::map<const TSchComponent*, std::vector<TReadPin>>* NowPins) {
     Changed = false;

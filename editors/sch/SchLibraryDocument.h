@@ -62,6 +62,8 @@ public:
     // Whether symbols were added or removed since the file was read, or the library has no
     // file yet: a file changed on disk meanwhile is not read over them.
     bool HasUnsavedSymbols() const { return IsNew || !Added.empty() || !Removed.empty(); }
+    // Those, or fields or pins edited and not yet saved.
+    bool HasUnsavedChanges() const;
     // Tells the views that the library's symbols or its current one changed.
     void Touched() {
         if (Changed) Changed();

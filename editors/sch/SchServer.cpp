@@ -129,11 +129,11 @@ void TSchServer::MoveLibrary(TSchLibrary& ALibrary, const QString& APath) {
 TSchLibrary* TSchServer::Library(const QString& APath) {
     const QFileInfo info(APath);
     const QString key = info.absoluteFilePath();
-    // Symbols added or removed and not yet saved are not read over: the save asks before it
-    // writes over a file changed meanwhile.
+    // Changes not yet saved are not read over: the save asks before it writes over a file
+    // changed meanwhile.
     if (TSchLibrary* open = OpenLibrary(APath);
-        open && (open->HasUnsavedSymbols() ||
-                 (open->FileSize == info.size() && open->FileModified == info.lastModified())))
+        open && ((open->FileSize == info.size() && open->FileModified == info.lastModified()) ||
+                 open->HasUnsavedChanges()))
         return open;
     if (!info.isFile() || FailedBefore(info)) return OpenLibrary(APath);
     try {

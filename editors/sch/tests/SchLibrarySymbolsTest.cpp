@@ -340,27 +340,41 @@ TEST_F(SchLibrarySymbols, ChangesKiCadCannotHoldAreRefusedAtOnce) {
                  Exception);
 }
 
-// Another program changed the file after the generator added its symbol: the library is not
-// read over the symbol, and the save writes over the file only when the user says so.
+// Another program changed the file after the generator added its symbol, or after a field was
+// edited: the library is not read over the change, and the save writes over the file only
+// when the user says so.
 TEST_F(SchLibrarySymbols, AFileChangedOnDiskIsWrittenOverOnlyWhenTheUserSaysSo) {
-    for (const int32_t answer : {mrNo, mrYes}) {
-        SCOPED_TRACE(answer == mrYes ? "saved over" : "kept");
-        TearDown();
-        SetUp();
-        Answer = answer;
-        Generate(QStringLiteral("COUNTER"));
-        const QByteArray other = QByteArray(cLibrary).replace("kicad_symbol_editor", "other_program");
-        testing_support::WriteFile(Path, other);
-        EXPECT_EQ(Server()->GetSchDocumentByPath(Path).Get(), static_cast<ISch_Document*>(Library));
-        EXPECT_TRUE(Library->GetState_SchComponentByLibRef(QStringLiteral("COUNTER")));
-        EXPECT_EQ(Save(), answer == mrYes);
-        ASSERT_EQ(Asked.size(), 1);
-        EXPECT_TRUE(Asked[0].startsWith(QLatin1String("parts.kicad_sym changed on disk")))
-            << Asked[0].toStdString();
-        const QByteArray file = testing_support::ReadFile(Path);
-        EXPECT_EQ(file == other, answer == mrNo);
-        EXPECT_EQ(file.contains("(symbol \"COUNTER\""), answer == mrYes);
-    }
+    for (const bool generated : {true, false})
+        for (const int32_t answer : {mrNo, mrYes}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2")
+                             .arg(QLatin1String(generated ? "a symbol generated" : "a field edited"),
+                                  QLatin1String(answer == mrYes ? "saved over" : "kept"))
+                             .toStdString());
+            TearDown();
+            SetUp();
+            Answer = answer;
+            QByteArray change = "(symbol \"COUNTER\"";
+            if (generated) {
+                Generate(QStringLiteral("COUNTER"));
+            } else {
+                for (const auto& child : SymbolOf(*Library, QStringLiteral("R"))->Children)
+                    if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
+                        field && field->Name == QLatin1String("Value"))
+                        field->SetState_Text(QStringLiteral("4k7"));
+                change = "(property \"Value\" \"4k7\"";
+            }
+            const QByteArray other = QByteArray(cLibrary).replace("kicad_symbol_editor", "other_program");
+            testing_support::WriteFile(Path, other);
+            EXPECT_EQ(Server()->GetSchDocumentByPath(Path).Get(), static_cast<ISch_Document*>(Library))
+                << "not read over what is not saved";
+            EXPECT_EQ(Save(), answer == mrYes);
+            ASSERT_EQ(Asked.size(), 1);
+            EXPECT_TRUE(Asked[0].startsWith(QLatin1String("parts.kicad_sym changed on disk")))
+                << Asked[0].toStdString();
+            const QByteArray file = testing_support::ReadFile(Path);
+            EXPECT_EQ(file == other, answer == mrNo);
+            EXPECT_EQ(file.contains(change), answer == mrYes) << file.toStdString();
+        }
 }
 
 // The generator's new library: a document named without a folder is a library of no symbols
