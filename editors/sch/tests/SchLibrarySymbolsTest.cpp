@@ -129,9 +129,12 @@ public:
 
     // The generator's component of the name: inputs clk, rst (active low) and d[7..0] on the
     // left, outputs q and irq on the right, built in the library as the generator builds it.
-    void Generate(const QString& AName, ISch_Lib* ALibrary = nullptr) {
+    void Generate(const QString& AName, ISch_Lib* ALibrary = nullptr, const QString& ALabel = QString()) {
         ISch_Lib* library = ALibrary ? ALibrary : Library;
         Options = atlasdesk::TSymbolOptions();
+        // With a label, the core's graphics: an outer and an inner rectangle and the label.
+        Options.CoreGraphics = !ALabel.isEmpty();
+        Options.Label = ALabel;
         Options.ComponentName = AName;
         Options.Description = QStringLiteral("Counter with load");
         Options.PinLength = 1000000;
@@ -271,6 +274,19 @@ TEST_F(SchLibrarySymbols, SymbolsReplacedRemovedOrLeftTwiceAreSavedOrRefusedWith
              EXPECT_EQ(AFile.count("(symbol \"R\""), 1);
              EXPECT_TRUE(AFile.contains("(symbol \"R_1_1\"\n      (pin input clock")) << AFile.toStdString();
              EXPECT_TRUE(AFile.endsWith(cLibrary.mid(symbolAt(cLibrary, "GND")))) << "the rest as read";
+         }},
+        {"the core's graphics: two rectangles and the label as a text of the body",
+         [](SchLibrarySymbols& T) { T.Generate(QStringLiteral("CORE"), nullptr, QStringLiteral("Core 1")); },
+         true, "",
+         [&](const QByteArray& AFile) {
+             EXPECT_EQ(AFile.count("(rectangle (start"), 2) << AFile.toStdString();
+             EXPECT_TRUE(AFile.contains("      (text \"Core 1\" (at 2.54 -9.398 0)")) << AFile.toStdString();
+             const InterfacePtr<TSchLibrary> read = ReadBack(Path);
+             ASSERT_TRUE(read);
+             EXPECT_EQ(FieldAndBodyRows(*SymbolOf(*read, QStringLiteral("CORE")))
+                           .filter(QStringLiteral("body"))
+                           .size(),
+                       2);
          }},
         {"a symbol removed leaves with its lines",
          [](SchLibrarySymbols& T) {
