@@ -2,8 +2,10 @@
 // opens a copy of the demo workspace, and "Atlasdesk:GenerateSymbol" on the view of the FPGA
 // project's top-level VHDL document (Blinky.vhd, entity Blinky) draws the entity's symbol into
 // a KiCad symbol library; the library document shows it, the workspace's save writes it, and
-// the file holds the symbol as KiCad 6 writes one, with the entity's ports as its pins. Run in
-// a child process, so that the host's modules are loaded by this run alone.
+// the file holds the symbol as KiCad 6 writes one, with the entity's ports as its pins; a
+// library path that names no file gets a new library. From a KiCad sheet, as its pop-up menu
+// sends the process, the options form asks first. Run in a child process, so that the host's
+// modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -137,6 +139,77 @@ TEST(HostSymbolGeneratorKicadChild, DISABLED_TheTopEntityBecomesASymbolOfAKicadL
                                               "  (symbol \"Blinky\"")))
         << made.toStdString();
     EXPECT_TRUE(clk.match(made).hasMatch() && led.match(made).hasMatch()) << made.toStdString();
+}
+
+// The sheet's pop-up menu sends the process without parameters: the options form asks, and
+// the symbol of the KiCad sheet's hierarchical labels goes into a new KiCad library, which is
+// saved under a name of its own.
+TEST(HostSymbolGeneratorKicadChild, DISABLED_AKicadSheetsPortsBecomeASymbolOfANewLibrary) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty());
+    const QString sheetPath =
+        testing_support::WriteFile(copy + QStringLiteral("/Blinky/Top.kicad_sch"),
+                                   "(kicad_sch (version 20211123) (generator eeschema)\n"
+                                   "  (paper \"A4\")\n"
+                                   "  (hierarchical_label \"CLK\" (shape input) (at 50.8 50.8 180)\n"
+                                   "    (effects (font (size 1.27 1.27)) (justify right)))\n"
+                                   "  (hierarchical_label \"LED\" (shape output) (at 50.8 60.96 180)\n"
+                                   "    (effects (font (size 1.27 1.27)) (justify right)))\n"
+                                   ")\n");
+    const QString project = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
+    testing_support::WriteFile(project, testing_support::ReadFile(project) +
+                                            "\r\n[Document4]\r\nDocumentPath=Top.kicad_sch\r\n");
+    const QString saveAs = copy + QStringLiteral("/Blinky/Top.kicad_sym");
+    rackmere::FileExtensions_Create(program);
+    QString answer;
+    bool saved = false;
+    int asked = 0;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"), sheetPath});
+        const InterfacePtr<IServerDocument> sheet = client.GetDocumentByPath(sheetPath);
+        ASSERT_TRUE(sheet);
+        const InterfacePtr<IServerDocumentView> view(new host_driver::TDocumentView(sheet));
+        client.SetCurrentView(view);
+        host_driver::TModalWindowUser user("SymbolGeneratorForm", [](QWidget&) { return u"Button_OK"_qs; });
+        answer = Send(client, "Atlasdesk:GenerateSymbol", QString(), view);
+        asked = user.Shown;
+        QString made;
+        GetState_ParameterFromString(answer, QStringLiteral("LibraryPath"), made);
+        if (const InterfacePtr<IServerDocument> document = client.GetDocumentByPath(made))
+            saved = document->DoSafeChangeFileNameAndSave(saveAs, QStringLiteral("SCHLIB")) != 0;
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    EXPECT_EQ(asked, 1) << "the options form asked";
+    EXPECT_TRUE(answer.contains(QLatin1String("LibraryPath=Schlib1.kicad_sym"))) << answer.toStdString();
+    EXPECT_TRUE(saved);
+    const QString file = QString::fromUtf8(testing_support::ReadFile(saveAs));
+    EXPECT_TRUE(file.startsWith(QLatin1String("(kicad_symbol_lib (version 20211014) (generator rackmere)\n"
+                                              "  (symbol \"Top\"")))
+        << file.toStdString();
+    EXPECT_TRUE(
+        file.contains(QLatin1String("(pin input line (at 0 0 0) (length 2.54)\n        (name \"CLK\"")))
+        << file.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(\(pin output line \(at [0-9.]+ 0 180\) \(length 2\.54\)\s*)"
+                                          R"(\(name "LED")"))
+            .match(file)
+            .hasMatch())
+        << file.toStdString();
+}
+
+TEST(HostSymbolGeneratorKicadRun, AKicadSheetsPortsBecomeASymbolOfANewLibraryInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostSymbolGeneratorKicadChild.DISABLED_AKicadSheetsPortsBecomeASymbolOfANewLibrary"),
+        QString());
 }
 
 TEST(HostSymbolGeneratorKicadRun, TheTopEntityBecomesASymbolOfAKicadLibraryInTheRunningProgram) {
