@@ -406,8 +406,12 @@ QString TSchLibDocument::SetFileName(const QString& AFileName) {
     if (FLibrary && !IsAtomicSaveTemporaryName(AFileName) &&
         QFileInfo(AFileName).absoluteFilePath() != FLibrary->Path) {
         FServer->MoveLibrary(*FLibrary, AFileName);
-        // Under a name of its own the library is written whole at its next save.
+        // Under a name of its own the library is written whole at its next save; a file the
+        // user chose to save over is written over unless it changes before.
         FLibrary->IsNew = true;
+        const QFileInfo target(AFileName);
+        FLibrary->FileSize = target.exists() ? target.size() : -1;
+        FLibrary->FileModified = target.exists() ? target.lastModified() : QDateTime();
     }
     return old;
 }
@@ -470,8 +474,8 @@ LongBool TSchLibDocument::SaveToFile(const QString&) {
     const QFileInfo file(library->Path);
     const bool intoCopy = file.absoluteFilePath() != info.absoluteFilePath();
     const bool changedOnDisk =
-        library->IsNew ? file.exists()
-                       : file.size() != library->FileSize || file.lastModified() != library->FileModified;
+        (!library->IsNew || file.exists()) &&
+        (file.size() != library->FileSize || file.lastModified() != library->FileModified);
     try {
         bool edited = false;
         std::map<const TSchComponent*, std::vector<TReadPin>> pins;

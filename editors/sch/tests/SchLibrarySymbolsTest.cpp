@@ -407,8 +407,11 @@ TEST_F(SchLibrarySymbols, ANewLibraryIsWrittenAsAnEmptyKiCadLibraryWithTheSymbol
         EXPECT_TRUE(library->LibIsEmpty());
         if (withSymbol) Generate(QStringLiteral("COUNTER"), library);
         const QString path = testing_support::MakeTempDir() + QStringLiteral("/new.kicad_sym");
+        // With a symbol, saved over a file the user chose in the Save As dialog: not asked again.
+        if (withSymbol) testing_support::WriteFile(path, "an older file");
         ASSERT_TRUE(document->DoSafeChangeFileNameAndSave(path, QStringLiteral("SCHLIB")))
             << Server()->Errors.join(u'\n').toStdString();
+        EXPECT_EQ(Asked, QStringList());
         const QByteArray file = testing_support::ReadFile(path);
         if (!withSymbol) {
             EXPECT_EQ(file, "(kicad_symbol_lib (version 20211014) (generator rackmere)\n)\n");
