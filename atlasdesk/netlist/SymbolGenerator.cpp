@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "atlasdesk/dialogs/Form_ChooseDocuments.h"
@@ -123,6 +124,20 @@ const TSymbolMetrics& TSymbolMetrics::Of(sch::TUnitSystem UnitSystem) {
 TSymbolGenerator::TSymbolGenerator(TSymbolOptions* AOptions)
     : Options(AOptions) {}
 
+int32_t EditorScaleOf(ISch_Lib* Library) {
+    return Library->GetState_DocumentName().endsWith(QLatin1String(".kicad_sym"), Qt::CaseInsensitive) ? 10000
+                                                                                                       : 1;
+}
+
+int32_t TSymbolGenerator::ToEditor(int32_t Value) const {
+    return EditorScale <= 1 ? Value : int32_t(std::lround(double(Value) / EditorScale));
+}
+
+int32_t TSymbolGenerator::FromEditor(int32_t Value) const {
+    return EditorScale <= 1 ? Value
+                            : int32_t(std::clamp<int64_t>(int64_t(Value) * EditorScale, INT_MIN, INT_MAX));
+}
+
 void TSymbolGenerator::AddParameter(const QString& Name, const QString& Value) {
     Options->AddParameter(Name, Value, QStringLiteral("String"));
 }
@@ -171,8 +186,8 @@ void TSymbolGenerator::CollectPins(IDocument* Document) {
         pin->Electrical = electrical == eElectricInput ? 0 : electrical == eElectricOutput ? 2 : 1;
         const InterfacePtr<ISch_Port> schPort = SchObjectOf<ISch_Port>(port->DM_SCHObjectHandle());
         pin->Name = schPort ? schPort->GetState_Name() : port->DM_Id();
-        pin->X = port->DM_LocationX();
-        pin->Y = port->DM_LocationY();
+        pin->X = FromEditor(port->DM_LocationX());
+        pin->Y = FromEditor(port->DM_LocationY());
         pin->Side = PortSide(port.Get());
         pin->Clock = HasTrueParameter(port.Get(), QStringLiteral("SymbolGenerator_Clock"));
         pin->ActiveLow = HasTrueParameter(port.Get(), QStringLiteral("SymbolGenerator_ActiveLow"));
@@ -253,7 +268,7 @@ void TSymbolGenerator::MeasurePinTexts(ISch_Lib* Library) {
         for (TSymbolPin* pin : Side) {
             label->SetState_Text(pin->DisplayName());
             const sch::TCoordRect r = label->BoundingRectangle();
-            extent = std::max(extent, int32_t(std::llabs(int64_t(r.Left) - r.Right)));
+            extent = std::max(extent, FromEditor(int32_t(std::llabs(int64_t(r.Left) - r.Right))));
         }
         return extent > 0 ? (metrics.TextMargin + extent) / metrics.TextGrid * metrics.TextGrid : 0;
     };
@@ -313,8 +328,8 @@ void TSymbolGenerator::BuildComponent(ISch_Lib* Library, bool LibraryIsNew) {
     const auto rectangle = [&](int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor Color) {
         const InterfacePtr<ISch_Rectangle> r = MakeSchObject<ISch_Rectangle>(server.Get(), sch::eRectangle);
         if (!r) return;
-        r->SetState_Location(sch::TLocation{X1, Y1});
-        r->SetState_Corner(sch::TLocation{X2, Y2});
+        r->SetState_Location(ToEditor(sch::TLocation{X1, Y1}));
+        r->SetState_Corner(ToEditor(sch::TLocation{X2, Y2}));
         if (Options->UseColor) r->SetState_AreaColor(Color);
         AddToComponent(component.Get(), r.Get());
     };
@@ -328,7 +343,8 @@ void TSymbolGenerator::BuildComponent(ISch_Lib* Library, bool LibraryIsNew) {
         if (!Options->Label.isEmpty())
             if (const InterfacePtr<ISch_Label> label = MakeSchObject<ISch_Label>(server.Get(), sch::eLabel)) {
                 label->SetState_Text(Options->Label);
-                label->SetState_Location(sch::TLocation{p + Options->LabelOffset, t + m.LabelOffset - h});
+                label->SetState_Location(
+                    ToEditor(sch::TLocation{p + Options->LabelOffset, t + m.LabelOffset - h}));
                 if (Options->UseColor) label->SetState_Color(Options->LabelColor);
                 AddToComponent(component.Get(), label.Get());
             }
@@ -371,12 +387,12 @@ void TSymbolGenerator::PlacePins(ISch_Component* Component, int32_t BodyTop, int
         }
         pin->SetState_Name(name);
         pin->SetState_Designator(display);
-        pin->SetState_Location(At);
+        pin->SetState_Location(ToEditor(At));
         pin->SetState_Orientation(Orientation);
         pin->SetState_Electrical(TPinElectrical(Pin->Electrical));
         pin->SetState_ShowName(true);
         pin->SetState_ShowDesignator(false);
-        pin->SetState_PinLength(p);
+        pin->SetState_PinLength(ToEditor(p));
         if (Pin->Clock) pin->SetState_Symbol_InnerEdge(sch::eClock);
         AddToComponent(Component, pin.Get());
     };
@@ -432,6 +448,7 @@ QString TSymbolGenerator::GenerateComponent() {
     InterfacePtr<ISch_Lib> library;
     if (!Supports(server->GetCurrentSchDocument(), library)) return result;
     UnitSystem = library->GetState_UnitSystem() == sch::eMetric ? sch::eMetric : sch::eImperial;
+    EditorScale = EditorScaleOf(library.Get());
 
     // Each generation starts from the ports alone.
     Pins.clear();

@@ -77,8 +77,15 @@ public:
     int32_t TopTextHeight = 0;
     int32_t BottomTextHeight = 0;
     sch::TUnitSystem UnitSystem = sch::eImperial;
+    // Design coordinates to one of the library editor's: 1, or 10000 for an editor of KiCad
+    // libraries, which counts mils (EditorScaleOf).
+    int32_t EditorScale = 1;
 
 private:
+    // A length of the design's coordinates in the editor's, and back.
+    int32_t ToEditor(int32_t Value) const;
+    sch::TLocation ToEditor(const sch::TLocation& At) const { return {ToEditor(At.X), ToEditor(At.Y)}; }
+    int32_t FromEditor(int32_t Value) const;
     const TSymbolMetrics& Metrics() const { return TSymbolMetrics::Of(UnitSystem); }
     // Top and bottom pins stand on the body's top and bottom edges.
     void PlacePins(ISch_Component* Component, int32_t BodyTop, int32_t BodyBottom);
@@ -86,6 +93,11 @@ private:
     // Gives the object the component's part and display mode and adds it.
     void AddToComponent(ISch_Component* Component, ISch_GraphicalObject* Object);
 };
+
+// The editor's coordinates of the library: the installation's schematic editor keeps KiCad
+// symbol libraries (".kicad_sym") and counts mils in them, 10000 of the design's coordinates;
+// another library's editor counts the design's.
+int32_t EditorScaleOf(ISch_Lib* Library);
 
 // Which side of the body a schematic port goes to, from where its wires meet it.
 uint8_t PortSide(INetItem* Port);

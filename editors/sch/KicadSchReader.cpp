@@ -404,7 +404,11 @@ private:
         }
         component->CurrentDisplayMode = style - 1;
         component->UniqueId = D.FindText(Item, "uuid");
+        // KiCad 6 keeps the description as the library symbol's property "ki_description".
         component->Description = D.FindText(library, "ki_description");
+        for (uint32_t c : D.Children(library))
+            if (D.Head(c) == "property" && D.Text(D.Item(c, 1)) == QLatin1String("ki_description"))
+                component->Description = D.Text(D.Item(c, 2));
         if (power || reference.startsWith(u'#')) component->Kind = eComponentKind_Graphical;
         for (uint32_t c : D.Children(Item)) {
             if (D.Head(c) != "property") continue;

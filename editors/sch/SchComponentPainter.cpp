@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWidget>
 
 #include "editors/sch/SchLibraryPins.h"
+#include "editors/sch/SchLibrarySymbols.h"
 #include "editors/sch/SchServer.h"
 #include "platform/Exception.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
@@ -26,7 +28,8 @@ class TSchFreePin : public TSchPin {
 public:
     TSchFreePin()
         : TSchPin(QString()) {}
-    void SetState_Name(const QString& AValue) override { PinName = AValue; }
+    // KiCad bars a name as "~{RST}" where the design writes "R\S\T\".
+    void SetState_Name(const QString& AValue) override { PinName = KicadOverbarName(AValue); }
     void SetState_Designator(const QString& AValue) override { Text = AValue; }
     void SetState_Orientation(sch::TRotationBy90 AValue) override { Orientation = AValue; }
     void SetState_PinLength(int32_t AValue) override { PinLength = AValue; }
@@ -75,7 +78,7 @@ public:
     void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
         TSchComponent::AddSchObject(AObject);
         if (auto* graphical = dynamic_cast<TSchLine*>(AObject.Get())) graphical->Owner = this;
-        if (auto* pin = dynamic_cast<TSchPin*>(AObject.Get())) pin->Owner = this;
+        VisitSchObject(AObject.Get(), [this](auto& Object) { Object.Owner = this; });
     }
     InterfacePtr<IVariantOption> Option;
 };
@@ -149,6 +152,15 @@ std::vector<TSegment> Segments(TSchComponent& AComponent, int32_t APart) {
                 segments.push_back({QPointF(drawing->Vertices[i - 1].X, drawing->Vertices[i - 1].Y),
                                     QPointF(drawing->Vertices[i].X, drawing->Vertices[i].Y),
                                     QColor(132, 0, 0)});
+        } else if (auto* rectangle = dynamic_cast<TSchRectangle*>(child.Get());
+                   rectangle && inPart(rectangle->OwnerPartId)) {
+            const QPointF a(rectangle->Location.X, rectangle->Location.Y),
+                b(rectangle->Corner.X, rectangle->Corner.Y);
+            const QColor colour(132, 0, 0);
+            segments.push_back({a, QPointF(b.x(), a.y()), colour});
+            segments.push_back({QPointF(b.x(), a.y()), b, colour});
+            segments.push_back({b, QPointF(a.x(), b.y()), colour});
+            segments.push_back({QPointF(a.x(), b.y()), a, colour});
         } else if (auto* pin = dynamic_cast<TSchPin*>(child.Get());
                    pin && !pin->Hidden && inPart(pin->OwnerPartId)) {
             const sch::TLocation end = PinEnd(*pin);
@@ -170,7 +182,8 @@ QRectF CentredText(QPainter& APainter, const QPointF& ACentre, const QString& AT
     return box;
 }
 
-void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, const QRectF& ATarget) {
+void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, const QRectF& ATarget,
+           bool APinNames = false) {
     APainter.fillRect(ATarget, QColor(255, 255, 250));
     auto* component = dynamic_cast<TSchComponent*>(AComponent);
     if (!component) return;
@@ -205,6 +218,37 @@ void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, c
         APainter.drawLine(map(s.A), map(s.B));
     }
     const QFont plain(QStringLiteral("Sans"), 9);
+    // A library's view names each pin inside the body, at the end its line meets the body.
+    if (APinNames) {
+        const QFont small(QStringLiteral("Sans"), 7);
+        APainter.setFont(small);
+        APainter.setPen(QColor(0, 100, 100));
+        const QFontMetrics metrics(small);
+        for (const auto& child : component->Children) {
+            auto* pin = dynamic_cast<TSchPin*>(child.Get());
+            if (!pin || pin->Hidden || (pin->OwnerPartId != 0 && pin->OwnerPartId != part)) continue;
+            const QString name = pin->PinName.isEmpty() ? pin->Text : pin->PinName;
+            const QPointF at = map(QPointF(pin->Location.X, pin->Location.Y));
+            const double width = metrics.horizontalAdvance(name), gap = 4;
+            // The line leaves the body in its orientation: the name stands on the other side.
+            QPointF corner;
+            switch (pin->Orientation) {
+            case sch::eRotate0:
+                corner = QPointF(at.x() - gap - width, at.y() + metrics.ascent() / 2.0);
+                break;
+            case sch::eRotate180:
+                corner = QPointF(at.x() + gap, at.y() + metrics.ascent() / 2.0);
+                break;
+            case sch::eRotate90:
+                corner = QPointF(at.x() - width / 2, at.y() + gap + metrics.ascent());
+                break;
+            default:
+                corner = QPointF(at.x() - width / 2, at.y() - gap);
+                break;
+            }
+            APainter.drawText(corner, name);
+        }
+    }
     const QString designator = component->Designator ? component->Designator->GetState_Text() : QString();
     if (!designator.isEmpty())
         CentredText(APainter, QPointF(body.center().x(), body.top() - 12), designator, plain,
@@ -304,6 +348,8 @@ ISch_BasicContainer* NewFreeSchObject(int32_t AObjectId) {
     }
     case sch::eLine:
         return new TSchLine;
+    case sch::eRectangle:
+        return new TSchRectangle;
     case sch::ePin:
         return new TSchFreePin;
     default:
@@ -316,10 +362,10 @@ InterfacePtr<IComponentPainterView> NewComponentPainter(TSchServer& AServer) {
         new TSchComponentPainterView(AServer, new TSchComponentPainterForm));
 }
 
-QImage PaintComponent(ISch_Component* AComponent, int32_t APartIndex, const QSize& ASize) {
+QImage PaintComponent(ISch_Component* AComponent, int32_t APartIndex, const QSize& ASize, bool APinNames) {
     QImage image(ASize, QImage::Format_ARGB32);
     QPainter painter(&image);
-    Paint(painter, AComponent, APartIndex, QRectF(QPointF(0, 0), QSizeF(ASize)));
+    Paint(painter, AComponent, APartIndex, QRectF(QPointF(0, 0), QSizeF(ASize)), APinNames);
     return image;
 }
 

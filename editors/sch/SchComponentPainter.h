@@ -46,7 +46,9 @@ ISch_BasicContainer* NewFreeSchObject(int32_t AObjectId);
 InterfacePtr<IComponentPainterView> NewComponentPainter(TSchServer& AServer);
 
 // The component's part (0 for the current one) fitted into an image of the size, on the
-// sheet's paper; what the painter window shows.
-QImage PaintComponent(ISch_Component* AComponent, int32_t APartIndex, const QSize& ASize);
+// sheet's paper; what the painter window shows. With APinNames each pin's name stands inside
+// the body, as a library's view shows its symbols.
+QImage PaintComponent(ISch_Component* AComponent, int32_t APartIndex, const QSize& ASize,
+                      bool APinNames = false);
 
 } // namespace sch_editor

@@ -63,13 +63,15 @@ namespace {
 
 // The library's symbols of the name (every whole one for an empty Name), read once.
 std::vector<InterfacePtr<TSchComponent>> ReadLibrarySymbols(const QString& Path, const QString& Name,
-                                                            int32_t Part) {
+                                                            int32_t Part, const QByteArray* Bytes = nullptr) {
     const QString file = QFileInfo(Path).fileName();
-    if (QFileInfo(Path).size() > cMaxSheetFileSize)
+    if ((Bytes ? Bytes->size() : QFileInfo(Path).size()) > cMaxSheetFileSize)
         throw EFileError(QStringLiteral("%1: the library is too large").arg(file));
     QByteArray bytes;
     QString error;
-    if (!ReadWholeFile(Path, bytes, error))
+    if (Bytes)
+        bytes = *Bytes;
+    else if (!ReadWholeFile(Path, bytes, error))
         throw EFileError(QStringLiteral("%1: the library cannot be read (%2)").arg(file, error));
     std::vector<InterfacePtr<TSchComponent>> found;
     try {
@@ -132,8 +134,8 @@ InterfacePtr<TSchComponent> LoadLibraryComponent(const QString& Path, const QStr
     return ReadLibrarySymbols(Path, Name, Part).front();
 }
 
-std::vector<InterfacePtr<TSchComponent>> LoadLibraryComponents(const QString& Path) {
-    return ReadLibrarySymbols(Path, QString(), 1);
+std::vector<InterfacePtr<TSchComponent>> LoadLibraryComponents(const QString& Path, const QByteArray* Bytes) {
+    return ReadLibrarySymbols(Path, QString(), 1, Bytes);
 }
 
 void TSchComponent::SetState_CurrentPartID(int32_t Value) {

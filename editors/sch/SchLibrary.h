@@ -19,8 +19,9 @@ InterfacePtr<TSchComponent> LoadLibraryComponent(const QString& Path, const QStr
 
 // Every whole symbol of the library at Path (those that extend another, and power and other
 // "#" symbols, which a sheet places as power objects, are left out), in the file's order, each as
-// LoadLibraryComponent makes it; raises as it does.
-std::vector<InterfacePtr<TSchComponent>> LoadLibraryComponents(const QString& Path);
+// LoadLibraryComponent makes it; raises as it does. With Bytes, those are read as the file's.
+std::vector<InterfacePtr<TSchComponent>> LoadLibraryComponents(const QString& Path,
+                                                               const QByteArray* Bytes = nullptr);
 
 // The component of a library symbol (as lib_symbols hold it, "<nickname>:<name>") with the
 // body and pins of Part, anchored at 0,0, on no sheet.

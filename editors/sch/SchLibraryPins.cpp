@@ -90,11 +90,7 @@ const TShapeSymbols& SymbolsOf(TPinShape AShape) {
 }
 
 QByteArray Mm(int32_t AMils) {
-    QByteArray text = QByteArray::number(MillimetresOf(AMils), 'f', 4);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.')) text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
+    return MmText(AMils);
 }
 
 // The pin's "(at x y angle)" in its symbol's body (Y up, mm); the file's angle points from
@@ -109,6 +105,16 @@ QByteArray NameToken(const TSchPin& APin) {
     return TSExprDocument::Quote(APin.PinName.isEmpty() ? QStringLiteral("~") : APin.PinName);
 }
 
+} // namespace
+
+QByteArray MmText(int32_t AMils) {
+    QByteArray text = QByteArray::number(MillimetresOf(AMils), 'f', 4);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    return text == "-0" ? QByteArray("0") : text;
+}
+
 QByteArray NewPinNode(const TSchPin& APin, const sch::TLocation& AAnchor) {
     CheckedPinText(APin.Text, "number");
     CheckedPinText(APin.PinName, "name");
@@ -117,6 +123,8 @@ QByteArray NewPinNode(const TSchPin& APin, const sch::TLocation& AAnchor) {
            NameToken(APin) + " (effects (font (size 1.27 1.27))))\n        (number " +
            TSExprDocument::Quote(APin.Text) + " (effects (font (size 1.27 1.27))))\n      )";
 }
+
+namespace {
 
 uint32_t HideToken(const TSExprDocument& D, uint32_t APin) {
     for (uint32_t c : D.Children(APin))

@@ -33,6 +33,13 @@ struct TReadPin {
     int32_t Unit = 0; // 0: a pin of every unit
 };
 
+// A length of mils as a KiCad file writes millimetres (up to four decimals, no trailing zeros).
+QByteArray MmText(int32_t AMils);
+
+// The pin's "(pin ...)" item as KiCad writes it in a symbol's body whose anchor is AAnchor;
+// raises with the reason for a name, number or type KiCad cannot hold.
+QByteArray NewPinNode(const TSchPin& APin, const sch::TLocation& AAnchor);
+
 // The pin style a KiCad shape token names; false (and Shape left) for one it does not know.
 bool PinShapeOf(QByteArrayView AToken, TPinShape& Shape);
 

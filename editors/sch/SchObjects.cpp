@@ -12,6 +12,10 @@ TSchMark::TSchMark(int32_t AKind, const QString& AText)
     : TSchGraphicalT(AKind, AText) {}
 TSchMark::~TSchMark() = default;
 
+TSchRectangle::TSchRectangle()
+    : TSchGraphicalT(sch::eRectangle) {}
+TSchRectangle::~TSchRectangle() = default;
+
 TSchDrawing::TSchDrawing(int32_t AKind)
     : TSchGraphicalT(AKind) {}
 TSchDrawing::~TSchDrawing() = default;
@@ -130,7 +134,8 @@ void TSchSheet::RegisterSchObjectInContainer(const InterfacePtr<ISch_BasicContai
 
 void TSchSheet::UnRegisterSchObjectFromContainer(const InterfacePtr<ISch_BasicContainer>& AObject) {
     // Only what was added since the file was read: the rest is the file's.
-    const auto added = std::find_if(Added.begin(), Added.end(), [&](const auto& a) { return a.Get() == AObject.Get(); });
+    const auto added =
+        std::find_if(Added.begin(), Added.end(), [&](const auto& a) { return a.Get() == AObject.Get(); });
     if (added == Added.end()) return;
     Added.erase(added);
     std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });

@@ -198,10 +198,15 @@ public:
 
 // Net labels, power objects, cross-sheet connectors, junctions, no-ERC marks, bus entries
 // and texts: a text at a place.
-class TSchMark : public TSchGraphicalT<ISch_GraphicalObjectDefault, IHarnessTypeHolderDefault> {
+class TSchMark : public TSchGraphicalT<ISch_LabelDefault, IHarnessTypeHolderDefault> {
 public:
     TSchMark(int32_t AKind, const QString& AText);
     ~TSchMark() override;
+    QString GetState_DisplayString() override { return Text; }
+    // A text registered in a symbol library to be measured spans its text as the library's
+    // font writes it; a sheet's mark keeps the box its file gave it.
+    sch::TCoordRect BoundingRectangle() override;
+    bool FollowsText = false;
     QString GetState_HarnessType() override { return HarnessType; }
     void SetState_HarnessType(const QString& Value) override { HarnessType = Value; }
     bool GetState_HarnessTypeInferred() override { return true; }
@@ -239,6 +244,30 @@ public:
     bool Filled = false;
     // A circle: its centre and a point on it.
     bool Circle = false;
+};
+
+// A rectangle of a symbol's body, from its location to its corner.
+class TSchRectangle : public TSchGraphicalT<ISch_RectangleDefault> {
+public:
+    TSchRectangle();
+    ~TSchRectangle() override;
+    sch::TLocation GetState_Corner() override { return Corner; }
+    void SetState_Corner(const sch::TLocation& ALocation) override {
+        Corner = ALocation;
+        SetBounds(Location.X, Location.Y, Corner.X, Corner.Y);
+    }
+    void SetState_Location(const sch::TLocation& ALocation) override {
+        Location = ALocation;
+        SetBounds(Location.X, Location.Y, Corner.X, Corner.Y);
+    }
+    bool GetState_IsSolid() override { return Solid; }
+    void SetState_IsSolid(bool AValue) override { Solid = AValue; }
+    void MoveByXY(int32_t X, int32_t Y) override {
+        TSchGraphicalT::MoveByXY(X, Y);
+        Corner.X += X, Corner.Y += Y;
+    }
+    sch::TLocation Corner;
+    bool Solid = true;
 };
 
 // A field of a component or sheet symbol, and where its value stands in the file (a
@@ -416,6 +445,10 @@ public:
     // A symbol loaded from its library shows the part's body and pins (SchLibrary.h); one
     // read from a sheet keeps the part the sheet placed.
     void SetState_CurrentPartID(int32_t Value) override;
+    // A symbol made for a library (SchLibrarySymbols.h) takes its name and description; one
+    // read from a file or placed on a sheet keeps them.
+    void SetState_LibReference(const QString& AValue) override;
+    void SetState_ComponentDescription(const QString& AValue) override;
     // The linked sub-project and its configuration, written into the file when set (SchLinks.h).
     QString GetState_SheetPartFileName() override;
     QString GetState_TargetFileName() override;
@@ -717,7 +750,8 @@ template <class F> bool VisitSchObject(ISch_BasicContainer* AObject, F&& Visit) 
            as(dynamic_cast<TSchDesignator*>(AObject)) || as(dynamic_cast<TSchParameter*>(AObject)) ||
            as(dynamic_cast<TSchDrawing*>(AObject)) || as(dynamic_cast<TSchWire*>(AObject)) ||
            as(dynamic_cast<TSchMark*>(AObject)) || as(dynamic_cast<TSchPort*>(AObject)) ||
-           as(dynamic_cast<TSchSheetEntry*>(AObject)) || as(dynamic_cast<TSchSheetSymbol*>(AObject));
+           as(dynamic_cast<TSchSheetEntry*>(AObject)) || as(dynamic_cast<TSchSheetSymbol*>(AObject)) ||
+           as(dynamic_cast<TSchRectangle*>(AObject));
 }
 
 // Sets the sheet of the object and of everything it holds (nil: on no sheet).

@@ -112,11 +112,28 @@ TSchLibrary* TSchServer::OpenLibrary(const QString& APath) const {
     return found == FLibraries.end() ? nullptr : found->second.Get();
 }
 
+TSchLibrary* TSchServer::NewLibrary(const QString& APath) {
+    InterfacePtr<TSchLibrary> library = NewSymbolLibrary(APath);
+    FLibraries[library->Path] = library;
+    return library.Get();
+}
+
+void TSchServer::MoveLibrary(TSchLibrary& ALibrary, const QString& APath) {
+    const InterfacePtr<TSchLibrary> held(&ALibrary);
+    FLibraries.erase(ALibrary.Path);
+    ALibrary.Path = QFileInfo(APath).absoluteFilePath();
+    ALibrary.Text = QFileInfo(APath).fileName();
+    FLibraries[ALibrary.Path] = held;
+}
+
 TSchLibrary* TSchServer::Library(const QString& APath) {
     const QFileInfo info(APath);
     const QString key = info.absoluteFilePath();
+    // Changes not yet saved are not read over: the save asks before it writes over a file
+    // changed meanwhile.
     if (TSchLibrary* open = OpenLibrary(APath);
-        open && open->FileSize == info.size() && open->FileModified == info.lastModified())
+        open && ((open->FileSize == info.size() && open->FileModified == info.lastModified()) ||
+                 open->HasUnsavedChanges()))
         return open;
     if (!info.isFile() || FailedBefore(info)) return OpenLibrary(APath);
     try {
@@ -174,8 +191,8 @@ InterfacePtr<ISch_Document> TSchServer::GetCurrentSchDocument() {
     const InterfacePtr<IClient> client = Client();
     const InterfacePtr<IServerDocumentView> view = client ? client->GetCurrentView() : nullptr;
     const InterfacePtr<IServerDocument> document = view ? view->GetOwnerDocument() : nullptr;
-    if (document && IsSheetFile(document->GetFileName()))
-        if (InterfacePtr<ISch_Document> sheet = GetSchDocumentByPath(document->GetFileName())) return sheet;
+    if (document && (IsSheetFile(document->GetFileName()) || IsSymbolLibraryFile(document->GetFileName())))
+        if (InterfacePtr<ISch_Document> shown = GetSchDocumentByPath(document->GetFileName())) return shown;
     return Current;
 }
 

@@ -85,7 +85,8 @@ public:
     // The sheet of the path, read from its file the first time (nil when it cannot be read:
     // the reason is in Errors and the workspace's message list).
     InterfacePtr<ISch_Document> GetSchDocumentByPath(const QString& APath) override;
-    // The sheet of the client's current view when it is one of this editor's, else Current.
+    // The sheet or symbol library of the client's current view when it is one of this
+    // editor's, else Current.
     InterfacePtr<ISch_Document> GetCurrentSchDocument() override;
     // Wires, buses, net labels, power objects, No ERC marks, junctions, texts, ports and
     // parameters, on no sheet until one registers them; nil for another kind.
@@ -107,6 +108,10 @@ public:
     TSchLibrary* Library(const QString& APath);
     // The library of the path as last read, or nil; no file is read.
     TSchLibrary* OpenLibrary(const QString& APath) const;
+    // A new library of no symbols held for the path (a new document's), not yet written.
+    TSchLibrary* NewLibrary(const QString& APath);
+    // Holds the library under the path it was saved to.
+    void MoveLibrary(TSchLibrary& ALibrary, const QString& APath);
 
     // The open sheet of the path, or nil; no file is read.
     TSchSheet* OpenSheet(const QString& APath) const;

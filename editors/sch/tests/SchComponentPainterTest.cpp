@@ -52,7 +52,7 @@ TEST(SchComponentPainter, TheCapacitorIsDrawnAsItsVariantOptionSays) {
     TSchServer server;
     const InterfacePtr<ISch_Component> capacitor = Capacitor(server);
     ASSERT_TRUE(capacitor);
-    EXPECT_FALSE(server.SchObjectFactory(sch::eRectangle, 0)) << "a kind no component is built from";
+    EXPECT_FALSE(server.SchObjectFactory(sch::eBezier, 0)) << "a kind no component is built from";
     const QSize size(320, 240);
     const QColor blue(0, 0, 255), red(255, 0, 0), green(0, 128, 0), grey(200, 200, 198);
 
