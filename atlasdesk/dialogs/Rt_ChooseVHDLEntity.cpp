@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/ClientServerInterfaces.h"
@@ -91,18 +92,25 @@ bool SameKind(const QString& A, const char* B) {
     return A.compare(QLatin1String(B), Qt::CaseInsensitive) == 0;
 }
 
-// The open editor's current text in a new file of the temporary folder; empty when the
-// document is not open in a text editor or the browser is missing. The caller deletes it.
+// The open editor's current text (else the saved file's) in a new file of the temporary
+// folder; empty when neither can be read or the browser is missing. The caller deletes it.
 QString SaveEditorTextToTemp(IDocument* Document) {
     InterfacePtr<IClient> client = Client();
     if (!client || !Browser()) return QString();
     InterfacePtr<IServerDocument> serverDocument = client->GetDocumentByPath(Document->DM_FullPath());
     InterfacePtr<ITextDocument> text;
-    if (!serverDocument || !Supports(serverDocument, text)) return QString();
+    QByteArray source;
+    if (serverDocument && Supports(serverDocument, text)) {
+        source = text->GetText().toUtf8();
+    } else {
+        // Not open in an editor (chosen from the Projects panel): the file as saved.
+        QString error;
+        if (!ReadWholeFile(Document->DM_FullPath(), source, error)) return QString();
+    }
     QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("ProXXXXXX.tmp")));
     file.setAutoRemove(false);
     if (!file.open()) return QString();
-    file.write(text->GetText().toUtf8());
+    file.write(source);
     file.close();
     return file.fileName();
 }

@@ -445,8 +445,12 @@ QString TSymbolGenerator::GenerateComponent() {
 
     const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
     if (!server) return result;
+    // The library just shown, by its path: which document is current depends on the window
+    // that has the focus, and the generator may run from a panel's menu.
     InterfacePtr<ISch_Lib> library;
-    if (!Supports(server->GetCurrentSchDocument(), library)) return result;
+    if (!Supports(server->GetSchDocumentByPath(result), library) &&
+        !Supports(server->GetCurrentSchDocument(), library))
+        return result;
     UnitSystem = library->GetState_UnitSystem() == sch::eMetric ? sch::eMetric : sch::eImperial;
     EditorScale = EditorScaleOf(library.Get());
 

@@ -13,7 +13,8 @@ template <class T> class InterfacePtr;
 
 namespace atlasdesk {
 
-// Enabled for a schematic, VHDL, Verilog or EDIF view; with "ContextSensitive=True" shown
+// Enabled for a schematic, VHDL, Verilog or EDIF view, or with "ObjectKind=Document" for such a
+// document focused in the Projects panel (shown only then); with "ContextSensitive=True" shown
 // only while the schematic editor's context menu is over a sheet symbol.
 struct TGenerateSymbolState {
     bool Enabled = false;

@@ -393,6 +393,8 @@ TSchLibDocument::TSchLibDocument(const InterfacePtr<IServerModule>& AModule, con
 TSchLibDocument::~TSchLibDocument() = default;
 
 void TSchLibDocument::CreateViews() {
+    // A new library's views come before its load: they show the library the load keeps.
+    if (!FLibrary && !FFileName.contains(u'/')) FLibrary = FServer->NewLibrary(FFileName);
     auto* form =
         new TSchLibraryForm(FLibrary ? FLibrary : InterfacePtr<TSchLibrary>(FServer->Library(FFileName)));
     form->resize(760, 500);

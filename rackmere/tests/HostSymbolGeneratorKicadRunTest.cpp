@@ -16,6 +16,7 @@
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostFakeDevices.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -215,5 +216,57 @@ TEST(HostSymbolGeneratorKicadRun, AKicadSheetsPortsBecomeASymbolOfANewLibraryInT
 TEST(HostSymbolGeneratorKicadRun, TheTopEntityBecomesASymbolOfAKicadLibraryInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostSymbolGeneratorKicadChild.DISABLED_TheTopEntityBecomesASymbolOfAKicadLibrary"),
+        QString());
+}
+
+// An HDL document has no editor menu of its own: its node's menu in the Projects panel has
+// "Generate Symbol...", which reads the file though no editor has it open, asks for the
+// options as the sheet's does and draws the entity's symbol into a new library; the menu of a
+// document it cannot make a symbol of does not offer it.
+TEST(HostSymbolGeneratorKicadChild, DISABLED_TheProjectsPanelsMenuOfAnHdlDocumentGeneratesItsSymbol) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TServerViewPanelForm* window = nullptr;
+    QTreeView* tree = host_panels::ShowProjectsTree(&window);
+    ASSERT_TRUE(tree);
+    tree->expandAll();
+    const QModelIndex constraint = host_panels::NodeOf(tree, QStringLiteral("Blinky.Constraint"));
+    ASSERT_TRUE(constraint.isValid()) << host_panels::Captions(tree).join(u'\n').toStdString();
+    const QStringList constraintMenu = host_panels::ChooseFromMenu(tree, constraint, QString());
+    const QModelIndex vhdl = host_panels::NodeOf(tree, QStringLiteral("Blinky.vhd"));
+    ASSERT_TRUE(vhdl.isValid());
+    bool chosen = false;
+    QStringList listed;
+    {
+        host_driver::TModalWindowUser user("SymbolGeneratorForm", [](QWidget&) { return u"Button_OK"_qs; });
+        host_panels::ChooseFromMenu(tree, vhdl, QStringLiteral("Generate Symbol..."),
+                                    QStringLiteral("door-generate-symbol-menu"), &chosen);
+        for (int i = 0; i < 100 && listed.isEmpty(); ++i) {
+            QTest::qWait(50);
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("SchLibraryForm"))
+                    if (auto* list = widget->findChild<QListWidget*>(QStringLiteral("List_Components"))) {
+                        for (int row = 0; row < list->count(); ++row)
+                            listed << list->item(row)->text();
+                        if (!listed.isEmpty())
+                            SaveScreenshot(*widget, QStringLiteral("door-generate-symbol"));
+                    }
+        }
+        EXPECT_EQ(user.Shown, 1) << "the options form asked";
+    }
+    EXPECT_FALSE(constraintMenu.isEmpty()) << "the constraint file's menu showed";
+    EXPECT_FALSE(constraintMenu.contains(QStringLiteral("Generate Symbol...")))
+        << constraintMenu.join(u'|').toStdString();
+    EXPECT_TRUE(chosen) << "the VHDL document's menu has the entry, enabled";
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Blinky")}) << "the new library shows the entity's symbol";
+}
+
+TEST(HostSymbolGeneratorKicadRun, TheProjectsPanelsMenuOfAnHdlDocumentGeneratesItsSymbolInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostSymbolGeneratorKicadChild.DISABLED_TheProjectsPanelsMenuOfAnHdlDocumentGeneratesItsSymbol"),
         QString());
 }
