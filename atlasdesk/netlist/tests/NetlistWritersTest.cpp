@@ -15,6 +15,7 @@
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/netlist/NetlistModel.h"
+#include "atlasdesk/netlist/tests/HdlToolRuns.h"
 #include "atlasdesk/netlist/VerilogNetlistWriter.h"
 #include "atlasdesk/netlist/VHDLNetlistWriter.h"
 #include "atlasdesk/readers/TextFrame.h"
@@ -25,6 +26,7 @@
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
+using namespace netlist_testing;
 
 namespace {
 
@@ -37,29 +39,6 @@ QByteArray Masked(QByteArray Text) {
     QList<QByteArray> lines = Text.split('\n');
     if (lines.size() > 2) lines[2] = lines[2].left(3) + "<date>";
     return lines.join('\n');
-}
-
-struct TToolRun {
-    int Exit = -1;
-    QString Output;
-};
-
-TToolRun RunTool(const QString& Program, const QStringList& Arguments, const QString& Folder) {
-    QProcess process;
-    process.setWorkingDirectory(Folder);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(Program, Arguments);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return {-1, QStringLiteral("timed out")};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
-
-bool HaveTool(const char* Name) {
-    return !QStandardPaths::findExecutable(QString::fromLatin1(Name)).isEmpty();
 }
 
 // ghdl analyses the netlist after a stub package of each simulation library.
@@ -213,7 +192,8 @@ TEST_F(NetlistWriters, ARichSheetMatchesItsGoldenFilesAndPassesTheTools) {
         << "no temporary file is left";
 
     // One design gives the same netlist every time.
-    for (auto [write, first] : {std::pair{&WriteVHDLNetlist, vhdl}, std::pair{&WriteVerilogNetlist, verilog}}) {
+    for (auto [write, first] :
+         {std::pair{&WriteVHDLNetlist, vhdl}, std::pair{&WriteVerilogNetlist, verilog}}) {
         const QString again = folder + QStringLiteral("/Again.txt");
         ASSERT_TRUE(write(Document, again));
         EXPECT_EQ(Masked(testing_support::ReadFile(again)), Masked(testing_support::ReadFile(first)));
