@@ -589,8 +589,11 @@ QString TNetlistGenerator::ItemName(const InterfacePtr<INetItem>& Item) {
     return Legal(prefix.isEmpty() ? Item->DM_Id() : prefix);
 }
 
-QString TNetlistGenerator::NodeName(const InterfacePtr<ISignalNode>& Node, const QString& Owner) {
-    return Legal(Node->DM_GetName(), eNameFormal, Owner);
+QString TNetlistGenerator::NodeName(const InterfacePtr<ISignalNode>& Node, const QString& Owner,
+                                    int32_t Use) {
+    // A second pin of the same number is a port of its own, not a repeat of the first.
+    const QString raw = Node->DM_GetName();
+    return Legal(Use > 1 ? raw + QChar(0x1f) + QString::number(Use) : raw, eNameFormal, Owner);
 }
 
 QString TNetlistGenerator::EntityPortName(const InterfacePtr<ISignalNode>& Node) {
@@ -978,10 +981,12 @@ QString TNetlistGenerator::NodeAssignmentName(const InterfacePtr<ISignalNode>& N
 
 void TNetlistGenerator::AddPortMap(const InterfacePtr<IInstance>& Instance, TVariableList& List) {
     const QString owner = InstanceTypeName(Instance);
+    QHash<QString, int32_t> uses;
     for (int32_t p = 0; p < Instance->DM_PortCount(); ++p) {
         InterfacePtr<IInstancePort> port = Instance->DM_Ports(p);
         if (!port) continue;
         InterfacePtr<ISignalNode> node(port.Get());
+        const int32_t use = ++uses[node->DM_GetName().toUpper()];
         InterfacePtr<INetItem> item = node->DM_NetItem();
         const InterfacePtr<IDMObject> object(item.Get());
         if (node->DM_Direction() != eSignalInOut && !IsBidirectionalNode(node)) {
@@ -1000,14 +1005,15 @@ void TNetlistGenerator::AddPortMap(const InterfacePtr<IInstance>& Instance, TVar
                     // Verilog names no bit of a port in an association: the bits, from the
                     // port's left end, make one concatenation.
                     if (FLanguage.Verilog)
-                        List.AddBusElement(object, NodeName(node, owner), value);
+                        List.AddBusElement(object, NodeName(node, owner, use), value);
                     else
-                        List.Add(object, NodeName(node, owner) + FLanguage.IndexSuffix(portBit), QString(),
-                                 value, QString());
+                        List.Add(object, NodeName(node, owner, use) + FLanguage.IndexSuffix(portBit),
+                                 QString(), value, QString());
                 }
                 continue;
             }
-            List.Add(object, NodeName(node, owner), PortRangeText(node), NodeSignalName(node), QString());
+            List.Add(object, NodeName(node, owner, use), PortRangeText(node), NodeSignalName(node),
+                     QString());
             continue;
         }
         if (!item || !item->DM_OwnerNetLogical()) continue;
@@ -1026,8 +1032,8 @@ void TNetlistGenerator::AddPortMap(const InterfacePtr<IInstance>& Instance, TVar
                 if (i == b) break;
             }
         } else {
-            List.Add(object, Legal(item->DM_Id(), eNameFormal, owner), QString(),
-                     BidirectionalNetName(item->DM_OwnerNetLogical()), QString());
+            List.Add(object, use > 1 ? NodeName(node, owner, use) : Legal(item->DM_Id(), eNameFormal, owner),
+                     QString(), BidirectionalNetName(item->DM_OwnerNetLogical()), QString());
         }
     }
 }
@@ -1259,20 +1265,21 @@ bool TNetlistGenerator::Named(const InterfacePtr<ISignal>& Signal,
     });
 }
 
-std::vector<InterfacePtr<ISignalNode>>
+std::vector<std::pair<InterfacePtr<ISignalNode>, QString>>
 TNetlistGenerator::ComponentPorts(const InterfacePtr<IInstance>& Kind) {
     const QString type = InstanceTypeName(Kind);
-    std::vector<InterfacePtr<ISignalNode>> ports;
+    std::vector<std::pair<InterfacePtr<ISignalNode>, QString>> ports;
     QSet<QString> seen;
     auto add = [&](const InterfacePtr<IInstance>& Instance) {
+        QHash<QString, int32_t> uses;
         for (int32_t p = 0; p < Instance->DM_PortCount(); ++p) {
             InterfacePtr<ISignalNode> node(Instance->DM_Ports(p).Get());
             if (!node) continue;
-            const QString name = NodeName(node, type);
+            const QString name = NodeName(node, type, ++uses[node->DM_GetName().toUpper()]);
             const QString key = FLanguage.Verilog ? name : name.toUpper();
             if (seen.contains(key)) continue;
             seen.insert(key);
-            ports.push_back(node);
+            ports.emplace_back(node, name);
         }
     };
     add(Kind);

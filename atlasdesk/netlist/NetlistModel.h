@@ -151,8 +151,9 @@ protected:
     QString Legal(const QString& Raw, TNameSpace Space = eNameNet, const QString& Owner = QString());
     QString DocumentEntityName();
     QString ItemName(const InterfacePtr<INetItem>& Item);
-    // A port of a component or module of the type Owner.
-    QString NodeName(const InterfacePtr<ISignalNode>& Node, const QString& Owner);
+    // A port of a component or module of the type Owner; Use counts the ports of that name on
+    // one instance (1 for the first).
+    QString NodeName(const InterfacePtr<ISignalNode>& Node, const QString& Owner, int32_t Use = 1);
     QString EntityPortName(const InterfacePtr<ISignalNode>& Node);
     QString SignalName(const InterfacePtr<ISignal>& Signal);
     QString InstanceName(const InterfacePtr<IInstance>& Instance);
@@ -174,7 +175,8 @@ protected:
     void AddPortMap(const InterfacePtr<IInstance>& Instance, TVariableList& List);
     // The ports of a component: those of every instance of its type, each once in the order
     // met, since each unit of a part has pins of its own and all units share one declaration.
-    std::vector<InterfacePtr<ISignalNode>> ComponentPorts(const InterfacePtr<IInstance>& Kind);
+    std::vector<std::pair<InterfacePtr<ISignalNode>, QString>>
+    ComponentPorts(const InterfacePtr<IInstance>& Kind);
     // A port-map record's formal without its index or slice.
     QString FormalOf(const QString& RecordName) const;
     // The signals the port maps and assignments name that the manager no longer lists (it drops

@@ -68,11 +68,10 @@ private:
             component.Generics = std::make_unique<TVariableList>(FLanguage);
             component.Ports = std::make_unique<TVariableList>(FLanguage);
             AddGenerics(InterfacePtr<IDMObject>(kind.Get()), type, *component.Generics);
-            for (const InterfacePtr<ISignalNode>& node : ComponentPorts(kind)) {
+            for (const auto& [node, name] : ComponentPorts(kind)) {
                 InterfacePtr<INetItem> item = node->DM_NetItem();
                 const QString direction =
                     FLanguage.ElectricalDirection(item ? item->DM_Electrical() : eElectricPassive);
-                const QString name = NodeName(node, type);
                 component.Ports->Add(InterfacePtr<IDMObject>(item.Get()), name, PortRangeText(node),
                                      QString(), direction);
                 directions[type.toUpper()][name.toUpper()] = direction;

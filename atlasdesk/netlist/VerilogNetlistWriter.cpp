@@ -256,10 +256,9 @@ private:
             TVariableList parameters(FLanguage), ports(FLanguage);
             AddGenerics(InterfacePtr<IDMObject>(kind.Get()), type, parameters);
             // The pins of all units of the part: each unit's instance maps its own.
-            for (const InterfacePtr<ISignalNode>& node : ComponentPorts(kind)) {
+            for (const auto& [node, name] : ComponentPorts(kind)) {
                 InterfacePtr<INetItem> item = node->DM_NetItem();
-                ports.Add(InterfacePtr<IDMObject>(item.Get()), NodeName(node, type), PortRangeText(node),
-                          QString(),
+                ports.Add(InterfacePtr<IDMObject>(item.Get()), name, PortRangeText(node), QString(),
                           FLanguage.ElectricalDirection(item ? item->DM_Electrical() : eElectricPassive));
             }
             Line(cVerilogSeparator);

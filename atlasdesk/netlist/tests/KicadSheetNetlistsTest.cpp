@@ -13,71 +13,17 @@
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/model/Violations.h"
-#include "atlasdesk/netlist/tests/HdlToolRuns.h"
 #include "atlasdesk/netlist/VerilogNetlistWriter.h"
 #include "atlasdesk/netlist/VHDLNetlistWriter.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "platform/Exception.h"
 #include "testing/FakeProjectWorkspace.h"
+#include "testing/HdlNetlistChecks.h"
 
 using namespace atlasdesk;
 using namespace netlist_testing;
 
 namespace {
-
-// The module a Verilog netlist declares for its sheet, as a stub: its header and port
-// declarations (up to the empty line before its wires), so that a sheet placing it as a
-// sub-sheet is read against its ports.
-QString SheetModuleStub(const QString& Netlist) {
-    QString stub;
-    bool in = false;
-    for (const QString& line : Netlist.split(u'\n')) {
-        if (!in && line.startsWith(QLatin1String("module "))) in = true;
-        if (!in) continue;
-        if (line.trimmed().isEmpty()) break;
-        stub += line.section(QStringLiteral("//"), 0, 0) + u'\n';
-    }
-    return stub + QStringLiteral("endmodule\n");
-}
-
-// The name of the sheet's module in a Verilog netlist.
-QString SheetModuleName(const QString& Netlist) {
-    static const QRegularExpression module(QStringLiteral("^module (\\w+)"),
-                                           QRegularExpression::MultilineOption);
-    return module.match(Netlist).captured(1);
-}
-
-// What the tools say against the netlists of one sheet; empty when all of them read them.
-// Stubs: Verilog files of the sub-sheets' modules.
-QStringList Refusals(const QString& Vhdl, const QString& Verilog, const QStringList& Stubs = {}) {
-    QStringList refusals;
-    const QString folder = QFileInfo(Vhdl).absolutePath();
-    for (const char* standard : {"--std=08", "--std=93c"}) {
-        const QString work = folder + QStringLiteral("/work") + QString::fromLatin1(standard).mid(6);
-        QDir().mkpath(work);
-        const TToolRun run = RunTool(
-            QStringLiteral("ghdl"),
-            {QStringLiteral("-a"), QString::fromLatin1(standard), QStringLiteral("--workdir=") + work, Vhdl},
-            folder);
-        if (run.Exit != 0) refusals << QStringLiteral("ghdl %1: %2").arg(QLatin1String(standard), run.Output);
-    }
-    const TToolRun iverilog = RunTool(
-        QStringLiteral("iverilog"),
-        QStringList{QStringLiteral("-g2005"), QStringLiteral("-t"), QStringLiteral("null"), Verilog} + Stubs,
-        folder);
-    if (iverilog.Exit != 0) refusals << QStringLiteral("iverilog: ") + iverilog.Output;
-    if (HaveTool("yosys")) {
-        QStringList reads{QStringLiteral("read_verilog \"%1\"").arg(Verilog)};
-        for (const QString& stub : Stubs)
-            reads << QStringLiteral("read_verilog \"%1\"").arg(stub);
-        const TToolRun yosys = RunTool(QStringLiteral("yosys"),
-                                       {QStringLiteral("-q"), QStringLiteral("-p"),
-                                        reads.join(QStringLiteral("; ")) + QStringLiteral("; hierarchy")},
-                                       folder);
-        if (yosys.Exit != 0) refusals << QStringLiteral("yosys: ") + yosys.Output;
-    }
-    return refusals;
-}
 
 // Small sheets, one per thing a board's sheet has that an FPGA sheet rarely has. Pins end
 // where their symbol coordinates say (Y up in the symbol, down on the sheet); each net is a
@@ -239,17 +185,26 @@ std::vector<TSheetCase> SheetCases() {
                       Gate(QStringLiteral("U1"), 1, 50, 20, QStringLiteral("+5V"), QStringLiteral("GND")))}},
          {}},
         {"pins of every electrical type, some left open", {{"kinds.kicad_sch", KicadSheet(kinds)}}, {}},
-        {"a bus as a port and as a net", {{"bus.kicad_sch", KicadSheet(bus)}}, {}},
+        {"a bus as a port and as a net",
+         {{"bus.kicad_sch", KicadSheet(bus)}},
+         {"D : InOut STD_LOGIC_VECTOR(0 TO 3)", "NamedSignal_Q : STD_LOGIC_VECTOR(0 to 3)"}},
         {"two pins of one number in one part",
          {{"same.kicad_sch", KicadSheet(Placed("t:SAME", QStringLiteral("U1"), 30, 20) +
                                         Net(30 - 5.08, 20, QStringLiteral("A")) +
                                         Net(30 + 5.08, 20, QStringLiteral("B"), 2.54))}},
-         {}},
+         {"X_1   => ", "X_1_2 => "}},
         {"an empty sheet", {{"empty.kicad_sch", KicadSheet("(text \"nothing here\" (at 10 10 0))\n")}}, {}},
         {"a sub-sheet whose ports are read and written inside",
          {{"parent.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", KicadSheet(child)}},
          {"Component child"}},
     };
+}
+
+QStringList VerilogFiles(const std::map<QString, std::pair<QString, QString>>& Written) {
+    QStringList files;
+    for (const auto& entry : Written)
+        files << entry.second.second;
+    return files;
 }
 
 class KicadSheetNetlists : public project_testing::ProjectTest {
@@ -301,26 +256,6 @@ protected:
         return written;
     }
 
-    // Stubs of the modules of the project's other sheets that the sheet's netlist places and
-    // does not declare itself.
-    static QStringList SubSheetStubs(const std::map<QString, std::pair<QString, QString>>& Written,
-                                     const QString& Sheet) {
-        const QString text = QString::fromUtf8(testing_support::ReadFile(Written.at(Sheet).second));
-        QStringList stubs;
-        for (const auto& [other, files] : Written) {
-            if (other == Sheet) continue;
-            const QString netlist = QString::fromUtf8(testing_support::ReadFile(files.second));
-            const QString name = SheetModuleName(netlist);
-            if (name.isEmpty() || text.contains(QStringLiteral("\nmodule ") + name + u' ') ||
-                text.contains(QStringLiteral("\nmodule ") + name + u'\n'))
-                continue;
-            stubs << testing_support::WriteFile(QFileInfo(files.second).path() + QStringLiteral("/stub_") +
-                                                    name + QStringLiteral(".v"),
-                                                SheetModuleStub(netlist).toUtf8());
-        }
-        return stubs;
-    }
-
     TSafecallExceptionHook FHook = nullptr;
     InterfacePtr<IServerModule> Module;
     testing_support::TFakeProjectWorkspace Workspace;
@@ -343,7 +278,8 @@ TEST_F(KicadSheetNetlists, EachSmallSheetsNetlistsPassTheTools) {
         const auto written = WriteNetlists(folder, sheets);
         ASSERT_EQ(written.size(), c.Sheets.size());
         for (const auto& [sheet, files] : written) {
-            const QStringList refusals = Refusals(files.first, files.second, SubSheetStubs(written, sheet));
+            const QStringList refusals = HdlToolRefusals(files.first, files.second,
+                                                         SubSheetStubs(VerilogFiles(written), files.second));
             EXPECT_TRUE(refusals.isEmpty())
                 << sheet.toStdString() << "\n"
                 << refusals.join(u'\n').toStdString() << testing_support::ReadFile(files.first).toStdString();
@@ -382,7 +318,8 @@ TEST_F(KicadSheetNetlists, TheDemoDesignsSheetsPassTheTools) {
         const auto written = WriteNetlists(folder, sheets);
         EXPECT_FALSE(written.empty());
         for (const auto& [sheet, files] : written) {
-            const QStringList refusals = Refusals(files.first, files.second, SubSheetStubs(written, sheet));
+            const QStringList refusals = HdlToolRefusals(files.first, files.second,
+                                                         SubSheetStubs(VerilogFiles(written), files.second));
             EXPECT_TRUE(refusals.isEmpty()) << sheet.toStdString() << "\n"
                                             << refusals.join(u'\n').toStdString();
         }

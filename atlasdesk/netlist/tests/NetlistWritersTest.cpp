@@ -15,7 +15,6 @@
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/netlist/NetlistModel.h"
-#include "atlasdesk/netlist/tests/HdlToolRuns.h"
 #include "atlasdesk/netlist/VerilogNetlistWriter.h"
 #include "atlasdesk/netlist/VHDLNetlistWriter.h"
 #include "atlasdesk/readers/TextFrame.h"
@@ -23,6 +22,7 @@
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/tests/LockTestSupport.h"
 #include "testing/DesignBuilder.h"
+#include "testing/HdlNetlistChecks.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
