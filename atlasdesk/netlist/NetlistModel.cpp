@@ -333,16 +333,28 @@ QString RangeDirection(const QString& Left, const QString& Right) {
 
 // ---------------------------------------------------------------------------------------
 
+QString TNetlistLanguage::StringLiteral(const QString& Text) const {
+    QString literal;
+    literal.reserve(Text.size() + 2);
+    literal += u'"';
+    for (const QChar c : Text) {
+        if (c == u'"')
+            literal += Verilog ? QStringLiteral("\\\"") : QStringLiteral("\"\"");
+        else if (c == u'\\' && Verilog)
+            literal += QStringLiteral("\\\\");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            literal += u' '; // a line break ends no literal
+        else if (c.unicode() > 0x7e && !Verilog)
+            literal += u'?'; // a VHDL file holds the graphic characters of Latin-1 only
+        else
+            literal += c;
+    }
+    return literal + u'"';
+}
+
 QString TVariable::ValueText(const TNetlistLanguage& Language) const {
     if (TypeText.compare(QLatin1String("String"), Qt::CaseInsensitive) != 0) return Value;
-    QString escaped = Value;
-    // VHDL doubles a quote inside a string literal; Verilog escapes it and the backslash.
-    if (Language.Verilog)
-        escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
-            .replace(QStringLiteral("\""), QStringLiteral("\\\""));
-    else
-        escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
+    return Language.StringLiteral(Value);
 }
 
 TVariable* TVariableList::Find(const QString& Name) const {

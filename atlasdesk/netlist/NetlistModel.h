@@ -36,6 +36,10 @@ struct TNetlistLanguage {
     // Names compared without case in VHDL, exactly in Verilog.
     Qt::CaseSensitivity NameCase() const { return Verilog ? Qt::CaseSensitive : Qt::CaseInsensitive; }
     bool IsReservedWord(const QString& Name) const;
+    // A string literal of the text: in double quotes, a quote doubled (VHDL) or escaped with a
+    // backslash (Verilog); a control character (a line break) is a blank, and in VHDL, whose
+    // files hold no character beyond ASCII that a tool reads as meant, such a character is "?".
+    QString StringLiteral(const QString& Text) const;
 };
 
 // "to" or "downto" for a VHDL slice of two range texts.

@@ -275,9 +275,8 @@ private:
     }
 
     QString AttributeValue(const TAttribute& Attribute) {
-        if (Attribute.Kind != eParameterKind_String) return Attribute.Value;
-        QString value = Attribute.Value;
-        return u'"' + value.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+        return Attribute.Kind == eParameterKind_String ? FLanguage.StringLiteral(Attribute.Value)
+                                                       : Attribute.Value;
     }
 
     void WriteAttributes(int32_t Indent) {

@@ -123,11 +123,14 @@ private:
 
     QString Quoted(const QString& Text, int32_t Kind) {
         if (Kind != eParameterKind_String && Kind != eParameterKind_Boolean) return Text;
-        if (Text.size() >= 2 && Text.startsWith(u'"') && Text.endsWith(u'"')) return Text;
-        QString escaped = Text;
-        escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
-            .replace(QStringLiteral("\""), QStringLiteral("\\\""));
-        return u'"' + escaped + u'"';
+        if (Text.size() >= 2 && Text.startsWith(u'"') && Text.endsWith(u'"')) {
+            // Already a literal; only a line break in it would end it.
+            QString literal = Text;
+            for (QChar& c : literal)
+                if (c.unicode() < 0x20) c = u' ';
+            return literal;
+        }
+        return FLanguage.StringLiteral(Text);
     }
 
     QString ParameterAttribute(const InterfacePtr<IParameter>& Parameter) {

@@ -193,6 +193,14 @@ std::vector<TSheetCase> SheetCases() {
                                         Net(30 - 5.08, 20, QStringLiteral("A")) +
                                         Net(30 + 5.08, 20, QStringLiteral("B"), 2.54))}},
          {"X_1   => ", "X_1_2 => "}},
+        {"texts no string literal holds as they stand",
+         {{"texts.kicad_sch",
+           KicadSheet(
+               "(symbol (lib_id \"t:R\") (at 20 20 0) (unit 1) (property \"Reference\" \"R1\" (id 0) "
+               "(at 0 0 0)) (property \"Description\" \"10 k\u2019s \\\"x\\\" \u2013 1 %\\nnext\" (id 4) "
+               "(at 0 0 0)) (property \"GENERIC_NOTE\" \"a \\\"b\\\" \u00b5\" (id 5) (at 0 0 0)))\n" +
+               Net(20, 20 - 2.54, QStringLiteral("A")) + Net(20, 20 + 2.54, QStringLiteral("B")))}},
+         {"Label is \"10 k?s \"\"x\"\" ? 1 % next\";", "NOTE => \"a \"\"b\"\" ?\""}},
         {"an empty sheet", {{"empty.kicad_sch", KicadSheet("(text \"nothing here\" (at 10 10 0))\n")}}, {}},
         {"a sub-sheet whose ports are read and written inside",
          {{"parent.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", KicadSheet(child)}},
