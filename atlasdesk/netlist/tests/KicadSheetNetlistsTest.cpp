@@ -144,6 +144,20 @@ std::vector<TSheetCase> SheetCases() {
     bus +=
         "(bus (pts (xy 20 60) (xy 60 60)))\n(hierarchical_label \"D[0..3]\" (shape bidirectional) (at 20 60 "
         "180))\n(bus (pts (xy 20 70) (xy 60 70)))\n(label \"Q[0..3]\" (at 30 70 0))\n";
+    // A bus running downwards as an input and as an output, a bus group, and the gates on
+    // their members.
+    for (int bit = 0; bit < 2; ++bit)
+        bus += Gate(QStringLiteral("U%1").arg(bit + 1), 1, 100, 20 + 20 * bit,
+                    QStringLiteral("A%1").arg(bit + 6), QStringLiteral("Y%1").arg(bit + 6)) +
+               Gate(QStringLiteral("U%1").arg(bit + 1), 2, 140, 20 + 20 * bit,
+                    QStringLiteral("SIG%1").arg(bit), QStringLiteral("MEM.D%1").arg(bit));
+    bus += "(bus (pts (xy 100 80) (xy 140 80)))\n(hierarchical_label \"A[7..6]\" (shape input) (at 100 80 "
+           "180))\n"
+           "(bus (pts (xy 100 90) (xy 140 90)))\n(hierarchical_label \"Y[7..6]\" (shape output) (at 100 90 "
+           "180))\n"
+           "(bus (pts (xy 100 100) (xy 140 100)))\n(label \"{SIG0 SIG1}\" (at 110 100 0))\n"
+           "(bus (pts (xy 100 110) (xy 140 110)))\n(hierarchical_label \"MEM{D0 D1}\" (shape bidirectional) "
+           "(at 100 110 180))\n";
     const QByteArray child =
         Gate(QStringLiteral("U1"), 1, 40, 20, QString(), QString()) +
         Net(40 - 5.08, 20, QStringLiteral("IN"), -2.54, "hierarchical_label", "input") +
@@ -187,7 +201,8 @@ std::vector<TSheetCase> SheetCases() {
         {"pins of every electrical type, some left open", {{"kinds.kicad_sch", KicadSheet(kinds)}}, {}},
         {"a bus as a port and as a net",
          {{"bus.kicad_sch", KicadSheet(bus)}},
-         {"D : InOut STD_LOGIC_VECTOR(0 TO 3)", "NamedSignal_Q : STD_LOGIC_VECTOR(0 to 3)"}},
+         {"InOut STD_LOGIC_VECTOR(0 TO 3);", "In    STD_LOGIC_VECTOR(7 DOWNTO 6);",
+          "STD_LOGIC_VECTOR(0 to 3); -- ObjectKind=Net|PrimaryId=Q[0..3]"}},
         {"two pins of one number in one part",
          {{"same.kicad_sch", KicadSheet(Placed("t:SAME", QStringLiteral("U1"), 30, 20) +
                                         Net(30 - 5.08, 20, QStringLiteral("A")) +
