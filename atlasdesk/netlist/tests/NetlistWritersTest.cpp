@@ -503,6 +503,11 @@ class TNames : public TNetlistGenerator {
 public:
     explicit TNames(bool Verilog)
         : TNetlistGenerator(Verilog, InterfacePtr<IDocument>()) {}
+    using TNetlistGenerator::eNameAttribute;
+    using TNetlistGenerator::eNameFormal;
+    using TNetlistGenerator::eNameLabel;
+    using TNetlistGenerator::eNameNet;
+    using TNetlistGenerator::eNameType;
     using TNetlistGenerator::Legal;
 
 protected:
@@ -527,12 +532,34 @@ TEST(NetlistNames, ReservedWordsAndCollisionsGetTheirOwnLegalNames) {
         {false,
          {"", "3V3", "#1", "A+B", "A..B", "A_B_1", "A.B"},
          {"UNDEFINED", "X_3V3", "X_1", "APLUSB", "A_B", "A_B_1", "A_B_2"}},
+        {false, {"default", "force", "context", "view"}, {"default_1", "force_1", "context_1", "view_1"}},
+        // By space ("label:", "type:", "attribute:", "formal <component>:"): a port and a label
+        // share the scope in both languages, a component its architecture's in VHDL only, and each
+        // component's ports are its own.
+        {false, {"EC44", "label:EC44"}, {"EC44", "EC44_1"}},
+        {true, {"EC44", "label:EC44"}, {"EC44", "EC44_1"}},
+        {false, {"type:R", "R", "attribute:R"}, {"R", "R_1", "R_2"}},
+        {true, {"type:R", "R", "attribute:R"}, {"R", "R", "R"}},
+        {false,
+         {"formal GATE:A.B", "formal INV:A.B", "formal GATE:A_B", "A.B"},
+         {"A_B", "A_B", "A_B_1", "A_B"}},
+    };
+    const auto space = [](const QString& Entry, QString& Owner) {
+        Owner = Entry.section(u':', 0, 0).section(u' ', 1);
+        if (Entry.startsWith(QLatin1String("label:"))) return TNames::eNameLabel;
+        if (Entry.startsWith(QLatin1String("type:"))) return TNames::eNameType;
+        if (Entry.startsWith(QLatin1String("attribute:"))) return TNames::eNameAttribute;
+        if (Entry.startsWith(QLatin1String("formal "))) return TNames::eNameFormal;
+        return TNames::eNameNet;
     };
     for (const TCase& c : cases) {
         TNames names(c.Verilog);
         QStringList legal;
-        for (const QString& raw : c.Raw)
-            legal << names.Legal(raw);
+        for (const QString& entry : c.Raw) {
+            QString owner;
+            const auto kind = space(entry, owner);
+            legal << names.Legal(kind == TNames::eNameNet ? entry : entry.section(u':', 1), kind, owner);
+        }
         EXPECT_EQ(legal, c.Legal) << c.Raw.join(u' ').toStdString()
                                   << (c.Verilog ? " in Verilog" : " in VHDL");
     }
