@@ -1263,18 +1263,18 @@ std::vector<InterfacePtr<ISignal>> TNetlistGenerator::UndeclaredSignals() {
     for (int32_t s = 0; s < FManager->DM_SignalCount(); ++s)
         listed.insert(Identity(FManager->DM_Signals(s)));
     std::vector<InterfacePtr<ISignal>> result;
+    FUndeclaredIds.clear();
     for (const InterfacePtr<ISignal>& signal : FNamedSignals)
         if ((!listed.contains(Identity(signal)) || SignalHasBidirectionalNamer(signal)) &&
-            !IsPortSignal(signal->DM_Prefix()))
+            !IsPortSignal(signal->DM_Prefix())) {
             result.push_back(signal);
+            FUndeclaredIds.insert(Identity(signal));
+        }
     return result;
 }
 
-bool TNetlistGenerator::Named(const InterfacePtr<ISignal>& Signal,
-                              const std::vector<InterfacePtr<ISignal>>& Signals) {
-    return std::any_of(Signals.begin(), Signals.end(), [&](const InterfacePtr<ISignal>& Other) {
-        return SameObject(Other.Get(), Signal.Get());
-    });
+bool TNetlistGenerator::IsUndeclared(const InterfacePtr<ISignal>& Signal) const {
+    return FUndeclaredIds.contains(Identity(Signal));
 }
 
 std::vector<std::pair<InterfacePtr<ISignalNode>, QString>>
@@ -1295,10 +1295,17 @@ TNetlistGenerator::ComponentPorts(const InterfacePtr<IInstance>& Kind) {
         }
     };
     add(Kind);
-    for (int32_t i = 0; i < FManager->DM_InstanceCount(); ++i) {
-        InterfacePtr<IInstance> instance = FManager->DM_Instances(i);
-        if (InstanceTypeName(instance).compare(type, FLanguage.NameCase()) == 0) add(instance);
+    auto keyOf = [this](const QString& Type) { return FLanguage.Verilog ? Type : Type.toUpper(); };
+    if (!FInstancesByTypeMade) {
+        // One pass over the instances, not one per component.
+        for (int32_t i = 0; i < FManager->DM_InstanceCount(); ++i) {
+            InterfacePtr<IInstance> instance = FManager->DM_Instances(i);
+            FInstancesByType[keyOf(InstanceTypeName(instance))].push_back(instance);
+        }
+        FInstancesByTypeMade = true;
     }
+    for (const InterfacePtr<IInstance>& instance : FInstancesByType.value(keyOf(type)))
+        add(instance);
     return ports;
 }
 

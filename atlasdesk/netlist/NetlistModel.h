@@ -186,7 +186,8 @@ protected:
     // The signals the port maps and assignments name that the manager no longer lists (it drops
     // a signal that drives nothing), so that each is still declared; in the order named.
     std::vector<InterfacePtr<ISignal>> UndeclaredSignals();
-    static bool Named(const InterfacePtr<ISignal>& Signal, const std::vector<InterfacePtr<ISignal>>& Signals);
+    // Whether the last UndeclaredSignals answered the signal.
+    bool IsUndeclared(const InterfacePtr<ISignal>& Signal) const;
     QString NodeSignalName(const InterfacePtr<ISignalNode>& Node);
     QString NodeAssignmentName(const InterfacePtr<ISignalNode>& Node);
     // A named I/O signal's name for a net without an I/O port, or empty.
@@ -256,7 +257,9 @@ private:
     QHash<QString, QString> FLegal; // space, owner and raw -> legal
     QHash<QString, QString> FTaken; // region and legal key -> space, owner and raw
     std::vector<InterfacePtr<ISignal>> FNamedSignals;
-    QSet<QString> FNamedSignalIds;
+    QSet<QString> FNamedSignalIds, FUndeclaredIds;
+    QHash<QString, std::vector<InterfacePtr<IInstance>>> FInstancesByType;
+    bool FInstancesByTypeMade = false;
     QHash<QString, QString> FNetNames; // net identity -> bidirectional name
 };
 

@@ -105,41 +105,46 @@ private:
     }
 
     void FindPortCopies(const std::map<QString, std::map<QString, QString>>& Directions) {
+        // What is joined to each name, in one pass: the modes of the formals it is an actual
+        // of, and whether an assignment writes or reads it.
+        QHash<QString, QSet<QString>> modes;
+        for (const TInstanceMaps& maps : FInstances) {
+            const auto formals = Directions.find(InstanceTypeName(maps.Instance).toUpper());
+            for (const TVariable* record : maps.Ports->Items()) {
+                QString mode;
+                if (formals != Directions.end()) {
+                    const auto found = formals->second.find(FormalOf(record->Name).toUpper());
+                    if (found != formals->second.end()) mode = found->second;
+                }
+                modes[BaseName(record->Value).toUpper()].insert(mode);
+            }
+        }
+        QSet<QString> written, read;
+        for (const TAssignment& assignment : FAssignments) {
+            written.insert(BaseName(assignment.Target).toUpper());
+            if (IsName(assignment)) read.insert(BaseName(assignment.Driver).toUpper());
+        }
         for (const TEntityPortMerged& port : FPorts) {
             const QString mode = port.DirectionText.trimmed().toLower();
             const bool input = mode == QLatin1String("in"), output = mode == QLatin1String("out");
             if (!input && !output) continue;
-            const auto named = [&](const QString& Actual) {
-                return BaseName(Actual).compare(port.Name, Qt::CaseInsensitive) == 0;
-            };
-            bool copy = false;
-            for (const TInstanceMaps& maps : FInstances) {
-                const auto formals = Directions.find(InstanceTypeName(maps.Instance).toUpper());
-                for (const TVariable* record : maps.Ports->Items()) {
-                    if (!named(record->Value)) continue;
-                    QString formalMode;
-                    if (formals != Directions.end()) {
-                        const auto found = formals->second.find(FormalOf(record->Name).toUpper());
-                        if (found != formals->second.end()) formalMode = found->second;
-                    }
-                    copy = copy || formalMode != (input ? QLatin1String("in") : QLatin1String("out"));
-                }
-            }
-            for (const TAssignment& assignment : FAssignments)
-                copy = copy || (input && named(assignment.Target)) ||
-                       (output && IsName(assignment) && named(assignment.Driver));
-            if (!copy) continue;
+            const QString key = port.Name.toUpper();
+            QSet<QString> joined = modes.value(key);
+            joined.remove(mode);
+            if (joined.isEmpty() && !(input ? written : read).contains(key)) continue;
             FCopies.push_back({port.Name, Legal(QStringLiteral("PortCopy_") + port.Name),
                                port.RangeText(FLanguage), input});
         }
         if (FCopies.empty()) return;
         // Everything inside reads and writes the copy; the copy and the port are joined once.
+        QHash<QString, QString> copies;
+        for (const TPortCopy& copy : FCopies)
+            copies.insert(copy.Port.toUpper(), copy.Copy);
         auto copyOf = [&](const QString& Actual) -> QString {
             const QString base = BaseName(Actual);
-            for (const TPortCopy& copy : FCopies)
-                if (base.compare(copy.Port, Qt::CaseInsensitive) == 0)
-                    return copy.Copy + Actual.mid(Actual.indexOf(base) + base.size());
-            return Actual;
+            const auto found = copies.constFind(base.toUpper());
+            if (found == copies.constEnd()) return Actual;
+            return *found + Actual.mid(Actual.indexOf(base) + base.size());
         };
         for (TInstanceMaps& maps : FInstances)
             for (TVariable* record : maps.Ports->Items())
@@ -403,7 +408,7 @@ private:
                          copy.Port;
         for (const InterfacePtr<ISignal>& signal : allSignals) {
             if (IsPortSignal(signal->DM_Prefix()) ||
-                (!Named(signal, undeclared) && SignalHasBidirectionalNamer(signal)))
+                (!IsUndeclared(signal) && SignalHasBidirectionalNamer(signal)))
                 continue;
             QString line = QStringLiteral("    Signal ") + Pad(SignalName(signal), width) +
                            QStringLiteral(" : ") + SignalRangeText(signal) + u';';

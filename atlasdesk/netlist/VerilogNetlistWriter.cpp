@@ -178,7 +178,7 @@ private:
         allSignals.insert(allSignals.end(), undeclared.begin(), undeclared.end());
         for (const InterfacePtr<ISignal>& signal : allSignals) {
             if (IsPortSignal(signal->DM_Prefix()) ||
-                (!Named(signal, undeclared) && SignalHasBidirectionalNamer(signal)))
+                (!IsUndeclared(signal) && SignalHasBidirectionalNamer(signal)))
                 continue;
             QStringList attributes;
             InterfacePtr<INet> first;
