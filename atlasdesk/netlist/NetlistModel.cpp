@@ -567,6 +567,7 @@ QString TNetlistGenerator::Region(TNameSpace Space, const QString& Owner) const 
     // A component's formals are its own; the rest share the architecture (VHDL) or, but for
     // the module names, the module (Verilog).
     if (Space == eNameFormal) return QStringLiteral("F|") + (FLanguage.Verilog ? Owner : Owner.toUpper());
+    if (Space == eNameEntity) return FLanguage.Verilog ? QStringLiteral("T") : QStringLiteral("E");
     if (!FLanguage.Verilog || Space == eNameNet || Space == eNameLabel) return QStringLiteral("A");
     return Space == eNameType ? QStringLiteral("T") : QStringLiteral("P");
 }
@@ -593,7 +594,7 @@ QString TNetlistGenerator::Legal(const QString& Raw, TNameSpace Space, const QSt
 }
 
 QString TNetlistGenerator::DocumentEntityName() {
-    return Legal(QFileInfo(FDocument->DM_FileName()).completeBaseName(), eNameType);
+    return Legal(QFileInfo(FDocument->DM_FileName()).completeBaseName(), eNameEntity);
 }
 
 QString TNetlistGenerator::ItemName(const InterfacePtr<INetItem>& Item) {

@@ -151,7 +151,9 @@ protected:
     // attribute names. Spaces that share one scope of the language never give two objects one
     // name: in VHDL an architecture's signals, labels, components and attributes, in Verilog a
     // module's nets and instances.
-    enum TNameSpace { eNameNet, eNameLabel, eNameType, eNameFormal, eNameAttribute };
+    // The sheet's own entity needs a name apart from its architecture's only in Verilog, where
+    // it is one of the netlist's modules.
+    enum TNameSpace { eNameNet, eNameLabel, eNameType, eNameFormal, eNameAttribute, eNameEntity };
     QString Legal(const QString& Raw, TNameSpace Space = eNameNet, const QString& Owner = QString());
     QString DocumentEntityName();
     QString ItemName(const InterfacePtr<INetItem>& Item);

@@ -504,6 +504,7 @@ public:
     explicit TNames(bool Verilog)
         : TNetlistGenerator(Verilog, InterfacePtr<IDocument>()) {}
     using TNetlistGenerator::eNameAttribute;
+    using TNetlistGenerator::eNameEntity;
     using TNetlistGenerator::eNameFormal;
     using TNetlistGenerator::eNameLabel;
     using TNetlistGenerator::eNameNet;
@@ -533,13 +534,16 @@ TEST(NetlistNames, ReservedWordsAndCollisionsGetTheirOwnLegalNames) {
          {"", "3V3", "#1", "A+B", "A..B", "A_B_1", "A.B"},
          {"UNDEFINED", "X_3V3", "X_1", "APLUSB", "A_B", "A_B_1", "A_B_2"}},
         {false, {"default", "force", "context", "view"}, {"default_1", "force_1", "context_1", "view_1"}},
-        // By space ("label:", "type:", "attribute:", "formal <component>:"): a port and a label
-        // share the scope in both languages, a component its architecture's in VHDL only, and each
-        // component's ports are its own.
+        // By space ("label:", "type:", "attribute:", "entity:", "formal <component>:"): a port and
+        // a label share the scope in both languages, a component its architecture's in VHDL only,
+        // the sheet's entity that of the components in Verilog only, and each component's ports
+        // are its own.
         {false, {"EC44", "label:EC44"}, {"EC44", "EC44_1"}},
         {true, {"EC44", "label:EC44"}, {"EC44", "EC44_1"}},
         {false, {"type:R", "R", "attribute:R"}, {"R", "R_1", "R_2"}},
         {true, {"type:R", "R", "attribute:R"}, {"R", "R", "R"}},
+        {false, {"entity:Top", "Top", "type:Top"}, {"Top", "Top", "Top_1"}},
+        {true, {"entity:Top", "Top", "type:Top"}, {"Top", "Top", "Top_1"}},
         {false,
          {"formal GATE:A.B", "formal INV:A.B", "formal GATE:A_B", "A.B"},
          {"A_B", "A_B", "A_B_1", "A_B"}},
@@ -549,6 +553,7 @@ TEST(NetlistNames, ReservedWordsAndCollisionsGetTheirOwnLegalNames) {
         if (Entry.startsWith(QLatin1String("label:"))) return TNames::eNameLabel;
         if (Entry.startsWith(QLatin1String("type:"))) return TNames::eNameType;
         if (Entry.startsWith(QLatin1String("attribute:"))) return TNames::eNameAttribute;
+        if (Entry.startsWith(QLatin1String("entity:"))) return TNames::eNameEntity;
         if (Entry.startsWith(QLatin1String("formal "))) return TNames::eNameFormal;
         return TNames::eNameNet;
     };
