@@ -54,6 +54,10 @@ const char* const cVHDLReserved[] = {
     "register", "reject", "rem", "report", "return", "rol", "ror", "select", "severity", "shared", "signal",
     "sla", "sll", "sra", "srl", "subtype", "then", "to", "transport", "type", "unaffected", "units", "until",
     "use", "variable", "wait", "when", "while", "with", "xnor", "xor",
+    // VHDL-2008's own (with those of its property language) and VHDL-2019's.
+    "assume", "assume_guarantee", "context", "cover", "default", "fairness", "force", "parameter", "property",
+    "protected", "release", "restrict", "restrict_guarantee", "sequence", "strong", "vmode", "vprop", "vunit",
+    "private", "view",
     // The names the netlist declares itself.
     "ieee", "std_logic", "std_logic_vector", "std_logic_1164", "structure", "macrocell", "boolean", "integer",
     "string", "float", "real"};
@@ -329,16 +333,28 @@ QString RangeDirection(const QString& Left, const QString& Right) {
 
 // ---------------------------------------------------------------------------------------
 
+QString TNetlistLanguage::StringLiteral(const QString& Text) const {
+    QString literal;
+    literal.reserve(Text.size() + 2);
+    literal += u'"';
+    for (const QChar c : Text) {
+        if (c == u'"')
+            literal += Verilog ? QStringLiteral("\\\"") : QStringLiteral("\"\"");
+        else if (c == u'\\' && Verilog)
+            literal += QStringLiteral("\\\\");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            literal += u' '; // a line break ends no literal
+        else if (c.unicode() > 0x7e && !Verilog)
+            literal += u'?'; // a VHDL file holds the graphic characters of Latin-1 only
+        else
+            literal += c;
+    }
+    return literal + u'"';
+}
+
 QString TVariable::ValueText(const TNetlistLanguage& Language) const {
     if (TypeText.compare(QLatin1String("String"), Qt::CaseInsensitive) != 0) return Value;
-    QString escaped = Value;
-    // VHDL doubles a quote inside a string literal; Verilog escapes it and the backslash.
-    if (Language.Verilog)
-        escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
-            .replace(QStringLiteral("\""), QStringLiteral("\\\""));
-    else
-        escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
+    return Language.StringLiteral(Value);
 }
 
 TVariable* TVariableList::Find(const QString& Name) const {
@@ -547,26 +563,38 @@ QString TNetlistGenerator::Pad(const QString& Text, qsizetype Width) {
     return Text.size() >= Width ? Text : Text + QString(Width - Text.size(), u' ');
 }
 
-QString TNetlistGenerator::Legal(const QString& Raw) {
-    const auto known = FLegal.constFind(Raw);
+QString TNetlistGenerator::Region(TNameSpace Space, const QString& Owner) const {
+    // A component's formals are its own; the rest share the architecture (VHDL) or, but for
+    // the module names, the module (Verilog).
+    if (Space == eNameFormal) return QStringLiteral("F|") + (FLanguage.Verilog ? Owner : Owner.toUpper());
+    if (Space == eNameEntity) return FLanguage.Verilog ? QStringLiteral("T") : QStringLiteral("E");
+    if (!FLanguage.Verilog || Space == eNameNet || Space == eNameLabel) return QStringLiteral("A");
+    return Space == eNameType ? QStringLiteral("T") : QStringLiteral("P");
+}
+
+QString TNetlistGenerator::Legal(const QString& Raw, TNameSpace Space, const QString& Owner) {
+    const QString key =
+        QString::number(Space) + u'|' + (FLanguage.Verilog ? Owner : Owner.toUpper()) + u'|' + Raw;
+    const auto known = FLegal.constFind(key);
     if (known != FLegal.constEnd()) return *known;
     const QString base = MakeHdlIdentifier(Raw);
-    auto keyOf = [this](const QString& Name) { return FLanguage.Verilog ? Name : Name.toUpper(); };
+    const QString region = Region(Space, Owner) + u'|';
+    auto keyOf = [&](const QString& Name) { return region + (FLanguage.Verilog ? Name : Name.toUpper()); };
     QString name = base;
-    // A reserved word or a name another object already has gets the first free numbered
-    // suffix, so that each object keeps a legal name of its own and a design always gets
-    // the same names.
+    // A reserved word or a name another object of the scope already has gets the first free
+    // numbered suffix, so that each object keeps a legal name of its own and a design always
+    // gets the same names.
     for (int32_t n = 1;
-         FLanguage.IsReservedWord(name) || (FTaken.contains(keyOf(name)) && FTaken.value(keyOf(name)) != Raw);
+         FLanguage.IsReservedWord(name) || (FTaken.contains(keyOf(name)) && FTaken.value(keyOf(name)) != key);
          ++n)
         name = base + u'_' + QString::number(n);
-    FTaken.insert(keyOf(name), Raw);
-    FLegal.insert(Raw, name);
+    FTaken.insert(keyOf(name), key);
+    FLegal.insert(key, name);
     return name;
 }
 
 QString TNetlistGenerator::DocumentEntityName() {
-    return Legal(QFileInfo(FDocument->DM_FileName()).completeBaseName());
+    return Legal(QFileInfo(FDocument->DM_FileName()).completeBaseName(), eNameEntity);
 }
 
 QString TNetlistGenerator::ItemName(const InterfacePtr<INetItem>& Item) {
@@ -574,8 +602,11 @@ QString TNetlistGenerator::ItemName(const InterfacePtr<INetItem>& Item) {
     return Legal(prefix.isEmpty() ? Item->DM_Id() : prefix);
 }
 
-QString TNetlistGenerator::NodeName(const InterfacePtr<ISignalNode>& Node) {
-    return Legal(Node->DM_GetName());
+QString TNetlistGenerator::NodeName(const InterfacePtr<ISignalNode>& Node, const QString& Owner,
+                                    int32_t Use) {
+    // A second pin of the same number is a port of its own, not a repeat of the first.
+    const QString raw = Node->DM_GetName();
+    return Legal(Use > 1 ? raw + QChar(0x1f) + QString::number(Use) : raw, eNameFormal, Owner);
 }
 
 QString TNetlistGenerator::EntityPortName(const InterfacePtr<ISignalNode>& Node) {
@@ -604,24 +635,23 @@ QString TNetlistGenerator::InstanceName(const InterfacePtr<IInstance>& Instance)
     const QString designator = Instance->DM_Designator();
     // A label equal to its component's name would clash with it: a fixed suffix keeps one
     // design's netlists alike.
-    const QString base = designator.compare(Instance->DM_InstanceType(), Qt::CaseInsensitive) == 0
-                             ? Legal(designator + QStringLiteral("_INST"))
-                             : Legal(designator);
-    // The second unit of a component (U2 of four gates) is U2_2, the third U2_3, ...
-    QString label = base;
-    for (int n = 2; FTakenInstanceNames.contains(label.toCaseFolded()); ++n)
-        label = base + u'_' + QString::number(n);
-    FTakenInstanceNames.insert(label.toCaseFolded());
+    const QString raw = designator.compare(Instance->DM_InstanceType(), Qt::CaseInsensitive) == 0
+                            ? designator + QStringLiteral("_INST")
+                            : designator;
+    // The second unit of a component (U2 of four gates) is U2_2, the third U2_3, ...; the
+    // separator keeps them apart from a designator that is spelt U2_2.
+    const int32_t n = ++FDesignatorUses[raw.toUpper()];
+    const QString label = Legal(n == 1 ? raw : raw + QChar(0x1f) + QString::number(n), eNameLabel);
     FInstanceNames.emplace(Instance.Get(), label);
     return label;
 }
 
 QString TNetlistGenerator::InstanceTypeName(const InterfacePtr<IInstance>& Instance) {
-    return Legal(Instance->DM_InstanceType());
+    return Legal(Instance->DM_InstanceType(), eNameType);
 }
 
 QString TNetlistGenerator::ParameterName(const InterfacePtr<IParameter>& Parameter) {
-    const QString name = Legal(Parameter->DM_Name());
+    const QString name = MakeHdlIdentifier(Parameter->DM_Name());
     // VHDL's own attributes ('VALUE, 'IMAGE, ...) cannot be declared again: a sheet's "Value"
     // parameter becomes the attribute Value_Param.
     static const QSet<QString> predefined{
@@ -636,8 +666,9 @@ QString TNetlistGenerator::ParameterName(const InterfacePtr<IParameter>& Paramet
         QStringLiteral("last_active"),   QStringLiteral("last_value"),  QStringLiteral("driving"),
         QStringLiteral("driving_value"), QStringLiteral("simple_name"), QStringLiteral("instance_name"),
         QStringLiteral("path_name")};
-    if (!FLanguage.Verilog && predefined.contains(name.toLower())) return name + QStringLiteral("_Param");
-    return name;
+    if (!FLanguage.Verilog && predefined.contains(name.toLower()))
+        return Legal(Parameter->DM_Name() + QChar(0x1f) + QStringLiteral("Param"), eNameAttribute);
+    return Legal(Parameter->DM_Name(), eNameAttribute);
 }
 
 QString TNetlistGenerator::PortRangeText(const InterfacePtr<ISignalNode>& Node) const {
@@ -918,7 +949,15 @@ QString TNetlistGenerator::NodeSignalName(const InterfacePtr<ISignalNode>& Node)
         return name;
     }
     InterfacePtr<ISignal> signal = Node->DM_Signal();
-    QString name = SignalName(signal);
+    // A signal that a bidirectional port of the sheet names is that port.
+    QString name;
+    if (SignalHasBidirectionalNamer(signal))
+        for (int32_t i = 0; i < signal->DM_NamerCount() && name.isEmpty(); ++i) {
+            InterfacePtr<ISignalNode> namer = signal->DM_Namers(i);
+            InterfacePtr<IEntityPort> asPort;
+            if (namer && Supports(namer, asPort)) name = EntityPortName(namer);
+        }
+    if (name.isEmpty()) name = NamedSignal(signal);
     const int32_t n1 = Node->DM_RangeValue1(), n2 = Node->DM_RangeValue2();
     if (n1 >= 0 && n2 >= 0) {
         if (n1 != signal->DM_RangeValue1() || n2 != signal->DM_RangeValue2())
@@ -942,7 +981,7 @@ QString TNetlistGenerator::NodeSignalName(const InterfacePtr<ISignalNode>& Node)
 QString TNetlistGenerator::NodeAssignmentName(const InterfacePtr<ISignalNode>& Node) {
     InterfacePtr<ISignal> signal = Node->DM_Signal();
     InterfacePtr<IEntityPort> asPort;
-    QString name = Supports(Node, asPort) || !signal ? EntityPortName(Node) : SignalName(signal);
+    QString name = Supports(Node, asPort) || !signal ? EntityPortName(Node) : NamedSignal(signal);
     const int32_t n1 = Node->DM_RangeValue1(), n2 = Node->DM_RangeValue2();
     if (n1 >= 0 && n2 >= 0) {
         if (!signal || n1 != signal->DM_RangeValue1() || n2 != signal->DM_RangeValue2())
@@ -954,10 +993,13 @@ QString TNetlistGenerator::NodeAssignmentName(const InterfacePtr<ISignalNode>& N
 }
 
 void TNetlistGenerator::AddPortMap(const InterfacePtr<IInstance>& Instance, TVariableList& List) {
+    const QString owner = InstanceTypeName(Instance);
+    QHash<QString, int32_t> uses;
     for (int32_t p = 0; p < Instance->DM_PortCount(); ++p) {
         InterfacePtr<IInstancePort> port = Instance->DM_Ports(p);
         if (!port) continue;
         InterfacePtr<ISignalNode> node(port.Get());
+        const int32_t use = ++uses[node->DM_GetName().toUpper()];
         InterfacePtr<INetItem> item = node->DM_NetItem();
         const InterfacePtr<IDMObject> object(item.Get());
         if (node->DM_Direction() != eSignalInOut && !IsBidirectionalNode(node)) {
@@ -972,25 +1014,26 @@ void TNetlistGenerator::AddPortMap(const InterfacePtr<IInstance>& Instance, TVar
                 for (int32_t k = 0; k < node->DM_Width(); ++k) {
                     const int32_t portBit = state == 2 ? r1 - k : r1 + k;
                     const int32_t signalBit = state == 2 ? s1 + k : s1 - k;
-                    const QString value = SignalName(signal) + FLanguage.IndexSuffix(signalBit);
+                    const QString value = NamedSignal(signal) + FLanguage.IndexSuffix(signalBit);
                     // Verilog names no bit of a port in an association: the bits, from the
                     // port's left end, make one concatenation.
                     if (FLanguage.Verilog)
-                        List.AddBusElement(object, NodeName(node), value);
+                        List.AddBusElement(object, NodeName(node, owner, use), value);
                     else
-                        List.Add(object, NodeName(node) + FLanguage.IndexSuffix(portBit), QString(), value,
-                                 QString());
+                        List.Add(object, NodeName(node, owner, use) + FLanguage.IndexSuffix(portBit),
+                                 QString(), value, QString());
                 }
                 continue;
             }
-            List.Add(object, NodeName(node), PortRangeText(node), NodeSignalName(node), QString());
+            List.Add(object, NodeName(node, owner, use), PortRangeText(node), NodeSignalName(node),
+                     QString());
             continue;
         }
         if (!item || !item->DM_OwnerNetLogical()) continue;
         if (item->DM_IsBusSection()) {
             const int32_t a = item->DM_BusRangeValue1(), b = item->DM_BusRangeValue2();
             const int32_t step = a <= b ? 1 : -1;
-            const QString prefix = Legal(item->DM_BusPrefix());
+            const QString prefix = Legal(item->DM_BusPrefix(), eNameFormal, owner);
             for (int32_t i = a;; i += step) {
                 QString net = ElementNetName(item, i);
                 // A bit without a net of its own is a bit of the bus's net.
@@ -1002,8 +1045,8 @@ void TNetlistGenerator::AddPortMap(const InterfacePtr<IInstance>& Instance, TVar
                 if (i == b) break;
             }
         } else {
-            List.Add(object, Legal(item->DM_Id()), QString(),
-                     BidirectionalNetName(item->DM_OwnerNetLogical()), QString());
+            List.Add(object, use > 1 ? NodeName(node, owner, use) : Legal(item->DM_Id(), eNameFormal, owner),
+                     QString(), BidirectionalNetName(item->DM_OwnerNetLogical()), QString());
         }
     }
 }
@@ -1064,7 +1107,7 @@ std::vector<TNetlistGenerator::TAssignment> TNetlistGenerator::CollectAssignment
         if (Supports(Node, asPort) || !signal)
             base = EntityPortName(Node);
         else
-            base = SignalName(signal);
+            base = NamedSignal(signal);
         return base + FLanguage.IndexSuffix(Bit);
     };
     for (int32_t s = 0; s < FManager->DM_SignalCount(); ++s) {
@@ -1184,13 +1227,103 @@ QStringList TNetlistGenerator::Align(QStringList Lines, const QString& Mark) {
     return Lines;
 }
 
-std::vector<TNetlistGenerator::TGeneric> TNetlistGenerator::Generics(const InterfacePtr<IDMObject>& Object) {
+void TNetlistGenerator::AddGenerics(const InterfacePtr<IDMObject>& Object, const QString& Owner,
+                                    TVariableList& List) {
+    for (const TGeneric& generic : Generics(Object, Owner))
+        if (!FLanguage.Verilog || generic.Kind == eParameterKind_Integer ||
+            generic.Kind == eParameterKind_Float)
+            List.Add(InterfacePtr<IDMObject>(generic.Parameter.Get()), generic.Name,
+                     FLanguage.ParameterKindTypeName(generic.Kind), generic.Value, QString());
+}
+
+std::vector<TNetlistGenerator::TInstanceMaps> TNetlistGenerator::MakeInstanceMaps() {
+    std::vector<TInstanceMaps> result;
+    for (int32_t i = 0; i < FManager->DM_InstanceCount(); ++i) {
+        InterfacePtr<IInstance> instance = FManager->DM_Instances(i);
+        TInstanceMaps& maps = result.emplace_back();
+        maps.Instance = instance;
+        maps.Generics = std::make_unique<TVariableList>(FLanguage);
+        maps.Ports = std::make_unique<TVariableList>(FLanguage);
+        AddGenerics(InterfacePtr<IDMObject>(instance.Get()), InstanceTypeName(instance), *maps.Generics);
+        AddPortMap(instance, *maps.Ports);
+    }
+    return result;
+}
+
+QString TNetlistGenerator::NamedSignal(const InterfacePtr<ISignal>& Signal) {
+    const QString id = Identity(Signal);
+    if (!FNamedSignalIds.contains(id)) {
+        FNamedSignalIds.insert(id);
+        FNamedSignals.push_back(Signal);
+    }
+    return SignalName(Signal);
+}
+
+std::vector<InterfacePtr<ISignal>> TNetlistGenerator::UndeclaredSignals() {
+    QSet<QString> listed;
+    for (int32_t s = 0; s < FManager->DM_SignalCount(); ++s)
+        listed.insert(Identity(FManager->DM_Signals(s)));
+    std::vector<InterfacePtr<ISignal>> result;
+    FUndeclaredIds.clear();
+    for (const InterfacePtr<ISignal>& signal : FNamedSignals)
+        if ((!listed.contains(Identity(signal)) || SignalHasBidirectionalNamer(signal)) &&
+            !IsPortSignal(signal->DM_Prefix())) {
+            result.push_back(signal);
+            FUndeclaredIds.insert(Identity(signal));
+        }
+    return result;
+}
+
+bool TNetlistGenerator::IsUndeclared(const InterfacePtr<ISignal>& Signal) const {
+    return FUndeclaredIds.contains(Identity(Signal));
+}
+
+std::vector<std::pair<InterfacePtr<ISignalNode>, QString>>
+TNetlistGenerator::ComponentPorts(const InterfacePtr<IInstance>& Kind) {
+    const QString type = InstanceTypeName(Kind);
+    std::vector<std::pair<InterfacePtr<ISignalNode>, QString>> ports;
+    QSet<QString> seen;
+    auto add = [&](const InterfacePtr<IInstance>& Instance) {
+        QHash<QString, int32_t> uses;
+        for (int32_t p = 0; p < Instance->DM_PortCount(); ++p) {
+            InterfacePtr<ISignalNode> node(Instance->DM_Ports(p).Get());
+            if (!node) continue;
+            const QString name = NodeName(node, type, ++uses[node->DM_GetName().toUpper()]);
+            const QString key = FLanguage.Verilog ? name : name.toUpper();
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+            ports.emplace_back(node, name);
+        }
+    };
+    add(Kind);
+    auto keyOf = [this](const QString& Type) { return FLanguage.Verilog ? Type : Type.toUpper(); };
+    if (!FInstancesByTypeMade) {
+        // One pass over the instances, not one per component.
+        for (int32_t i = 0; i < FManager->DM_InstanceCount(); ++i) {
+            InterfacePtr<IInstance> instance = FManager->DM_Instances(i);
+            FInstancesByType[keyOf(InstanceTypeName(instance))].push_back(instance);
+        }
+        FInstancesByTypeMade = true;
+    }
+    for (const InterfacePtr<IInstance>& instance : FInstancesByType.value(keyOf(type)))
+        add(instance);
+    return ports;
+}
+
+QString TNetlistGenerator::FormalOf(const QString& RecordName) const {
+    const qsizetype at = RecordName.indexOf(FLanguage.Verilog ? u'[' : u'(');
+    return at < 0 ? RecordName : RecordName.left(at);
+}
+
+std::vector<TNetlistGenerator::TGeneric> TNetlistGenerator::Generics(const InterfacePtr<IDMObject>& Object,
+                                                                     const QString& Owner) {
     std::vector<TGeneric> result;
     for (int32_t i = 0; i < Object->DM_ParameterCount(); ++i) {
         InterfacePtr<IParameter> parameter = Object->DM_Parameters(i);
         const QString name = parameter->DM_Name();
         if (!name.toUpper().startsWith(QLatin1String("GENERIC_"))) continue;
-        TGeneric generic{Legal(name.mid(8)), parameter->DM_Value(), int32_t(parameter->DM_Kind()), parameter};
+        TGeneric generic{Legal(name.mid(8), eNameFormal, Owner), parameter->DM_Value(),
+                         int32_t(parameter->DM_Kind()), parameter};
         if (generic.Value.contains(u'\n') || generic.Value.contains(u'\r'))
             throw Exception(QStringLiteral("The value of the generic %1 of %2 holds a line break: a netlist "
                                            "cannot carry it")

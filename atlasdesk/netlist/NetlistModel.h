@@ -36,6 +36,10 @@ struct TNetlistLanguage {
     // Names compared without case in VHDL, exactly in Verilog.
     Qt::CaseSensitivity NameCase() const { return Verilog ? Qt::CaseSensitive : Qt::CaseInsensitive; }
     bool IsReservedWord(const QString& Name) const;
+    // A string literal of the text: in double quotes, a quote doubled (VHDL) or escaped with a
+    // backslash (Verilog); a control character (a line break) is a blank, and in VHDL, whose
+    // files hold no character beyond ASCII that a tool reads as meant, such a character is "?".
+    QString StringLiteral(const QString& Text) const;
 };
 
 // "to" or "downto" for a VHDL slice of two range texts.
@@ -142,11 +146,20 @@ protected:
     static QString DateText();
     static QString Pad(const QString& Text, qsizetype Width);
 
-    // Naming.
-    QString Legal(const QString& Raw);
+    // Naming. Each kind of name is made legal in its own space: nets (ports, signals), instance
+    // labels, component or module names, the formals (ports, generics) of one component, and
+    // attribute names. Spaces that share one scope of the language never give two objects one
+    // name: in VHDL an architecture's signals, labels, components and attributes, in Verilog a
+    // module's nets and instances.
+    // The sheet's own entity needs a name apart from its architecture's only in Verilog, where
+    // it is one of the netlist's modules.
+    enum TNameSpace { eNameNet, eNameLabel, eNameType, eNameFormal, eNameAttribute, eNameEntity };
+    QString Legal(const QString& Raw, TNameSpace Space = eNameNet, const QString& Owner = QString());
     QString DocumentEntityName();
     QString ItemName(const InterfacePtr<INetItem>& Item);
-    QString NodeName(const InterfacePtr<ISignalNode>& Node);
+    // A port of a component or module of the type Owner; Use counts the ports of that name on
+    // one instance (1 for the first).
+    QString NodeName(const InterfacePtr<ISignalNode>& Node, const QString& Owner, int32_t Use = 1);
     QString EntityPortName(const InterfacePtr<ISignalNode>& Node);
     QString SignalName(const InterfacePtr<ISignal>& Signal);
     QString InstanceName(const InterfacePtr<IInstance>& Instance);
@@ -166,6 +179,17 @@ protected:
     QString BidirectionalNetName(const InterfacePtr<INet>& Net);
     QString ElementNetName(const InterfacePtr<INetItem>& Pin, int32_t Index);
     void AddPortMap(const InterfacePtr<IInstance>& Instance, TVariableList& List);
+    // The ports of a component: those of every instance of its type, each once in the order
+    // met, since each unit of a part has pins of its own and all units share one declaration.
+    std::vector<std::pair<InterfacePtr<ISignalNode>, QString>>
+    ComponentPorts(const InterfacePtr<IInstance>& Kind);
+    // A port-map record's formal without its index or slice.
+    QString FormalOf(const QString& RecordName) const;
+    // The signals the port maps and assignments name that the manager no longer lists (it drops
+    // a signal that drives nothing), so that each is still declared; in the order named.
+    std::vector<InterfacePtr<ISignal>> UndeclaredSignals();
+    // Whether the last UndeclaredSignals answered the signal.
+    bool IsUndeclared(const InterfacePtr<ISignal>& Signal) const;
     QString NodeSignalName(const InterfacePtr<ISignalNode>& Node);
     QString NodeAssignmentName(const InterfacePtr<ISignalNode>& Node);
     // A named I/O signal's name for a net without an I/O port, or empty.
@@ -195,13 +219,24 @@ protected:
         int32_t Kind = 0;
         InterfacePtr<IParameter> Parameter;
     };
-    std::vector<TGeneric> Generics(const InterfacePtr<IDMObject>& Object);
+    std::vector<TGeneric> Generics(const InterfacePtr<IDMObject>& Object, const QString& Owner);
+    // The generics of a kind or an instance as records; Verilog takes the numeric ones only.
+    void AddGenerics(const InterfacePtr<IDMObject>& Object, const QString& Owner, TVariableList& List);
+
+    // An instance's generic (or parameter) map and port map.
+    struct TInstanceMaps {
+        InterfacePtr<IInstance> Instance;
+        std::unique_ptr<TVariableList> Generics, Ports;
+    };
+    // Those of every instance, in the manager's order, made before anything is declared: the
+    // maps name the signals that need declarations.
+    std::vector<TInstanceMaps> MakeInstanceMaps();
 
     TNetlistLanguage FLanguage;
     // Each instance's label, made once: the units of one component share its designator, and
     // a label stands for one instance only (compared without regard to case, as VHDL does).
     std::unordered_map<const IInstance*, QString> FInstanceNames;
-    QSet<QString> FTakenInstanceNames;
+    QHash<QString, int32_t> FDesignatorUses; // upper-cased label base -> instances named so far
     InterfacePtr<IDocument> FDocument;
     InterfacePtr<ISignalManager> FManager;
     TAttributeFilter FFilter;
@@ -218,8 +253,15 @@ private:
     // (sheet symbol, part, upper-cased bus prefix, index) -> first net, for ElementNetName.
     QHash<QString, InterfacePtr<INet>> FElementNets;
     bool FElementNetsIndexed = false;
-    QHash<QString, QString> FLegal;    // raw -> legal
-    QHash<QString, QString> FTaken;    // legal key -> raw
+    // Records a signal named by a port map or an assignment; answers its name.
+    QString NamedSignal(const InterfacePtr<ISignal>& Signal);
+    QString Region(TNameSpace Space, const QString& Owner) const;
+    QHash<QString, QString> FLegal; // space, owner and raw -> legal
+    QHash<QString, QString> FTaken; // region and legal key -> space, owner and raw
+    std::vector<InterfacePtr<ISignal>> FNamedSignals;
+    QSet<QString> FNamedSignalIds, FUndeclaredIds;
+    QHash<QString, std::vector<InterfacePtr<IInstance>>> FInstancesByType;
+    bool FInstancesByTypeMade = false;
     QHash<QString, QString> FNetNames; // net identity -> bidirectional name
 };
 

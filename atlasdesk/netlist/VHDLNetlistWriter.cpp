@@ -19,12 +19,149 @@ public:
 protected:
     void WriteBody() override {
         WriteHeadings(cVHDLSeparator, QStringLiteral("-- "), QStringLiteral("VHDL"));
+        Prepare();
         WriteLibraryClauses();
         WriteEntity();
         WriteArchitecture();
     }
 
 private:
+    // A component declaration: its generics and ports (of all units of the part).
+    struct TComponent {
+        InterfacePtr<IInstance> Kind;
+        QString Type;
+        std::unique_ptr<TVariableList> Generics, Ports;
+    };
+    // A port of the sheet that the architecture reads and writes through a signal of its own:
+    // VHDL lets no one write an "in" port or read an "out" one, nor join them to a component's
+    // port of another mode.
+    struct TPortCopy {
+        QString Port, Copy, TypeText;
+        bool Input = false;
+    };
+
+    static QString BaseName(const QString& Actual) {
+        const qsizetype at = Actual.indexOf(u'(');
+        return (at < 0 ? Actual : Actual.left(at)).trimmed();
+    }
+
+    // What the declarations depend on, made before any of them is written: the components with
+    // the pins of all their units, every instance's maps, the assignments, the defaults of
+    // inputs some instance leaves open, and the sheet's ports that need a signal of their own.
+    void Prepare() {
+        // The component names first: a sub-sheet's component keeps its entity's name.
+        for (int32_t k = 0; k < FManager->DM_InstanceKindCount(); ++k)
+            InstanceTypeName(FManager->DM_InstanceKinds(k));
+        MergeEntityPorts();
+        // One declaration per component name: a second kind of the same name would declare
+        // it twice, which no tool accepts.
+        QSet<QString> declared;
+        std::map<QString, std::map<QString, QString>> directions; // type -> formal -> mode
+        for (int32_t k = 0; k < FManager->DM_InstanceKindCount(); ++k) {
+            InterfacePtr<IInstance> kind = FManager->DM_InstanceKinds(k);
+            const QString type = InstanceTypeName(kind);
+            if (declared.contains(type.toUpper())) continue;
+            declared.insert(type.toUpper());
+            TComponent& component = FComponents.emplace_back();
+            component.Kind = kind;
+            component.Type = type;
+            component.Generics = std::make_unique<TVariableList>(FLanguage);
+            component.Ports = std::make_unique<TVariableList>(FLanguage);
+            AddGenerics(InterfacePtr<IDMObject>(kind.Get()), type, *component.Generics);
+            for (const auto& [node, name] : ComponentPorts(kind)) {
+                InterfacePtr<INetItem> item = node->DM_NetItem();
+                const QString direction =
+                    FLanguage.ElectricalDirection(item ? item->DM_Electrical() : eElectricPassive);
+                component.Ports->Add(InterfacePtr<IDMObject>(item.Get()), name, PortRangeText(node),
+                                     QString(), direction);
+                directions[type.toUpper()][name.toUpper()] = direction;
+            }
+        }
+        std::map<QString, std::vector<QSet<QString>>> mapped; // type -> formals of each instance
+        FInstances = MakeInstanceMaps();
+        for (const TInstanceMaps& maps : FInstances) {
+            const QString type = InstanceTypeName(maps.Instance);
+            QSet<QString> formals;
+            for (const TVariable* record : maps.Ports->Items())
+                formals.insert(FormalOf(record->Name).toUpper());
+            mapped[type.toUpper()].push_back(formals);
+        }
+        // An input that an instance leaves open (nothing joined to it, or a pin of another
+        // unit) needs a default; a floating input is high impedance.
+        for (TComponent& component : FComponents)
+            for (TVariable* port : component.Ports->Items()) {
+                if (port->Direction != QLatin1String("in")) continue;
+                const auto& instances = mapped[component.Type.toUpper()];
+                if (std::all_of(instances.begin(), instances.end(), [&](const QSet<QString>& Formals) {
+                        return Formals.contains(port->Name.toUpper());
+                    }))
+                    continue;
+                port->TypeText += port->TypeText.startsWith(QLatin1String("STD_LOGIC_VECTOR"))
+                                      ? QStringLiteral(" := (others => 'Z')")
+                                      : QStringLiteral(" := 'Z'");
+            }
+        FAssignments = CollectAssignments();
+        FindPortCopies(directions);
+    }
+
+    void FindPortCopies(const std::map<QString, std::map<QString, QString>>& Directions) {
+        // What is joined to each name, in one pass: the modes of the formals it is an actual
+        // of, and whether an assignment writes or reads it.
+        QHash<QString, QSet<QString>> modes;
+        for (const TInstanceMaps& maps : FInstances) {
+            const auto formals = Directions.find(InstanceTypeName(maps.Instance).toUpper());
+            for (const TVariable* record : maps.Ports->Items()) {
+                QString mode;
+                if (formals != Directions.end()) {
+                    const auto found = formals->second.find(FormalOf(record->Name).toUpper());
+                    if (found != formals->second.end()) mode = found->second;
+                }
+                modes[BaseName(record->Value).toUpper()].insert(mode);
+            }
+        }
+        QSet<QString> written, read;
+        for (const TAssignment& assignment : FAssignments) {
+            written.insert(BaseName(assignment.Target).toUpper());
+            if (IsName(assignment)) read.insert(BaseName(assignment.Driver).toUpper());
+        }
+        for (const TEntityPortMerged& port : FPorts) {
+            const QString mode = port.DirectionText.trimmed().toLower();
+            const bool input = mode == QLatin1String("in"), output = mode == QLatin1String("out");
+            if (!input && !output) continue;
+            const QString key = port.Name.toUpper();
+            QSet<QString> joined = modes.value(key);
+            joined.remove(mode);
+            if (joined.isEmpty() && !(input ? written : read).contains(key)) continue;
+            FCopies.push_back({port.Name, Legal(QStringLiteral("PortCopy_") + port.Name),
+                               port.RangeText(FLanguage), input});
+        }
+        if (FCopies.empty()) return;
+        // Everything inside reads and writes the copy; the copy and the port are joined once.
+        QHash<QString, QString> copies;
+        for (const TPortCopy& copy : FCopies)
+            copies.insert(copy.Port.toUpper(), copy.Copy);
+        auto copyOf = [&](const QString& Actual) -> QString {
+            const QString base = BaseName(Actual);
+            const auto found = copies.constFind(base.toUpper());
+            if (found == copies.constEnd()) return Actual;
+            return *found + Actual.mid(Actual.indexOf(base) + base.size());
+        };
+        for (TInstanceMaps& maps : FInstances)
+            for (TVariable* record : maps.Ports->Items())
+                record->Value = copyOf(record->Value);
+        for (TAssignment& assignment : FAssignments) {
+            assignment.Target = copyOf(assignment.Target);
+            if (IsName(assignment)) assignment.Driver = copyOf(assignment.Driver);
+        }
+        for (const TPortCopy& copy : FCopies)
+            FAssignments.push_back({TAssignment::eLink, copy.Input ? copy.Copy : copy.Port,
+                                    copy.Input ? copy.Port : copy.Copy, 1, QString()});
+    }
+
+    static bool IsName(const TAssignment& Assignment) {
+        return Assignment.Kind == TAssignment::eLink || Assignment.Kind == TAssignment::ePort;
+    }
+
     struct TAttribute {
         QString Name;
         int32_t Kind = 0;
@@ -143,9 +280,8 @@ private:
     }
 
     QString AttributeValue(const TAttribute& Attribute) {
-        if (Attribute.Kind != eParameterKind_String) return Attribute.Value;
-        QString value = Attribute.Value;
-        return u'"' + value.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+        return Attribute.Kind == eParameterKind_String ? FLanguage.StringLiteral(Attribute.Value)
+                                                       : Attribute.Value;
     }
 
     void WriteAttributes(int32_t Indent) {
@@ -172,7 +308,6 @@ private:
     }
 
     void WriteEntity() {
-        MergeEntityPorts();
         TVariableList ports(FLanguage);
         for (const TEntityPortMerged& port : FPorts)
             ports.Add(InterfacePtr<IDMObject>(port.NetItem.Get()), port.Name, port.RangeText(FLanguage),
@@ -243,47 +378,38 @@ private:
         return CrossProbe.isEmpty() ? Text : Pad(Text, 60) + QStringLiteral(" -- ") + CrossProbe;
     }
 
-    void AddGenerics(const InterfacePtr<IDMObject>& Object, TVariableList& List) {
-        for (const TGeneric& generic : Generics(Object))
-            List.Add(InterfacePtr<IDMObject>(generic.Parameter.Get()), generic.Name,
-                     FLanguage.ParameterKindTypeName(generic.Kind), generic.Value, QString());
-    }
-
     void WriteComponents() {
-        // One declaration per component name: a second kind of the same name would declare
-        // it twice, which no tool accepts.
-        QSet<QString> declared;
-        for (int32_t k = 0; k < FManager->DM_InstanceKindCount(); ++k) {
-            InterfacePtr<IInstance> kind = FManager->DM_InstanceKinds(k);
-            const QString type = InstanceTypeName(kind);
-            if (declared.contains(type.toUpper())) continue;
-            declared.insert(type.toUpper());
-            TVariableList generics(FLanguage), ports(FLanguage);
-            AddGenerics(InterfacePtr<IDMObject>(kind.Get()), generics);
-            for (int32_t p = 0; p < kind->DM_PortCount(); ++p) {
-                InterfacePtr<ISignalNode> node(kind->DM_Ports(p).Get());
-                if (!node) continue;
-                InterfacePtr<INetItem> item = node->DM_NetItem();
-                ports.Add(InterfacePtr<IDMObject>(item.Get()), NodeName(node), PortRangeText(node), QString(),
-                          FLanguage.ElectricalDirection(item ? item->DM_Electrical() : eElectricPassive));
-            }
-            Line(WithComment(QStringLiteral("   Component ") + type, OwnerCrossProbe(kind)));
-            WriteGenericClause(generics, 6);
-            WritePortClause(ports, 6);
+        for (const TComponent& component : FComponents) {
+            Line(WithComment(QStringLiteral("   Component ") + component.Type,
+                             OwnerCrossProbe(component.Kind)));
+            WriteGenericClause(*component.Generics, 6);
+            WritePortClause(*component.Ports, 6);
             Line(QStringLiteral("   End Component;"));
             Line();
         }
     }
 
     void WriteSignalDeclarations() {
-        qsizetype width = 0;
+        std::vector<InterfacePtr<ISignal>> allSignals;
         for (int32_t s = 0; s < FManager->DM_SignalCount(); ++s)
-            width = std::max(width, SignalName(FManager->DM_Signals(s)).size());
+            allSignals.push_back(FManager->DM_Signals(s));
+        const std::vector<InterfacePtr<ISignal>> undeclared = UndeclaredSignals();
+        allSignals.insert(allSignals.end(), undeclared.begin(), undeclared.end());
+        qsizetype width = 0;
+        for (const InterfacePtr<ISignal>& signal : allSignals)
+            width = std::max(width, SignalName(signal).size());
         Line();
         QStringList lines;
-        for (int32_t s = 0; s < FManager->DM_SignalCount(); ++s) {
-            InterfacePtr<ISignal> signal = FManager->DM_Signals(s);
-            if (IsPortSignal(signal->DM_Prefix()) || SignalHasBidirectionalNamer(signal)) continue;
+        for (const TPortCopy& copy : FCopies)
+            lines << QStringLiteral("    Signal ") + Pad(copy.Copy, width) + QStringLiteral(" : ") +
+                         copy.TypeText + QStringLiteral("; -- ") +
+                         (copy.Input ? QStringLiteral("read from the port ")
+                                     : QStringLiteral("written to the port ")) +
+                         copy.Port;
+        for (const InterfacePtr<ISignal>& signal : allSignals) {
+            if (IsPortSignal(signal->DM_Prefix()) ||
+                (!IsUndeclared(signal) && SignalHasBidirectionalNamer(signal)))
+                continue;
             QString line = QStringLiteral("    Signal ") + Pad(SignalName(signal), width) +
                            QStringLiteral(" : ") + SignalRangeText(signal) + u';';
             if (signal->DM_SubNetCount() > 0)
@@ -340,23 +466,19 @@ private:
     }
 
     void WriteInstances() {
-        for (int32_t i = 0; i < FManager->DM_InstanceCount(); ++i) {
-            InterfacePtr<IInstance> instance = FManager->DM_Instances(i);
-            Line(WithComment(QStringLiteral("    ") + InstanceName(instance) + QStringLiteral(" : ") +
-                                 InstanceTypeName(instance),
-                             OwnerCrossProbe(instance)));
-            TVariableList generics(FLanguage), ports(FLanguage);
-            AddGenerics(InterfacePtr<IDMObject>(instance.Get()), generics);
-            WriteGenericMap(generics, 6);
-            AddPortMap(instance, ports);
-            WritePortMap(ports, 6);
+        for (const TInstanceMaps& maps : FInstances) {
+            Line(WithComment(QStringLiteral("    ") + InstanceName(maps.Instance) + QStringLiteral(" : ") +
+                                 InstanceTypeName(maps.Instance),
+                             OwnerCrossProbe(maps.Instance)));
+            WriteGenericMap(*maps.Generics, 6);
+            WritePortMap(*maps.Ports, 6);
             Line();
         }
     }
 
     void WriteSignalAssignments() {
         QStringList lines;
-        for (const TAssignment& assignment : CollectAssignments()) {
+        for (const TAssignment& assignment : FAssignments) {
             QString driver;
             switch (assignment.Kind) {
             case TAssignment::eLink:
@@ -386,6 +508,10 @@ private:
         Line();
     }
 
+    std::vector<TComponent> FComponents;
+    std::vector<TInstanceMaps> FInstances;
+    std::vector<TAssignment> FAssignments;
+    std::vector<TPortCopy> FCopies;
     std::vector<TAttribute> FAttributes;
     std::map<QString, QString> FNames; // upper-cased -> as first recorded; kept across sections
     QSet<QString> FDeclared;

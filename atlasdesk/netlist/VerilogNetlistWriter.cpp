@@ -24,6 +24,15 @@ protected:
     }
 
 private:
+    // The module names first (a sub-sheet's module keeps the name its own netlist gives it),
+    // then what the wires depend on: every instance's maps and the assignments.
+    void Prepare() {
+        for (int32_t k = 0; k < FManager->DM_InstanceKindCount(); ++k)
+            InstanceTypeName(FManager->DM_InstanceKinds(k));
+        FInstances = MakeInstanceMaps();
+        FAssignments = CollectAssignments();
+    }
+
     QString CrossProbe(const TVariable& Record) {
         return Record.ModelObject ? Record.ModelObject->DM_FullCrossProbeString() : QString();
     }
@@ -114,11 +123,14 @@ private:
 
     QString Quoted(const QString& Text, int32_t Kind) {
         if (Kind != eParameterKind_String && Kind != eParameterKind_Boolean) return Text;
-        if (Text.size() >= 2 && Text.startsWith(u'"') && Text.endsWith(u'"')) return Text;
-        QString escaped = Text;
-        escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
-            .replace(QStringLiteral("\""), QStringLiteral("\\\""));
-        return u'"' + escaped + u'"';
+        if (Text.size() >= 2 && Text.startsWith(u'"') && Text.endsWith(u'"')) {
+            // Already a literal; only a line break in it would end it.
+            QString literal = Text;
+            for (QChar& c : literal)
+                if (c.unicode() < 0x20) c = u' ';
+            return literal;
+        }
+        return FLanguage.StringLiteral(Text);
     }
 
     QString ParameterAttribute(const InterfacePtr<IParameter>& Parameter) {
@@ -130,6 +142,7 @@ private:
     void WriteModule() {
         WriteTextFrameDirectives(QStringLiteral(".VERILOG_MODULE_HEADER"), QString());
         MergeEntityPorts();
+        Prepare();
         TVariableList ports(FLanguage);
         for (const TEntityPortMerged& port : FPorts) {
             QStringList attributes;
@@ -148,8 +161,8 @@ private:
         WriteWires();
         Line();
         WriteTextFrameDirectives(QStringLiteral(".VERILOG_MODULE_ITEM"), QString());
-        for (int32_t i = 0; i < FManager->DM_InstanceCount(); ++i)
-            WriteInstance(FManager->DM_Instances(i));
+        for (const TInstanceMaps& maps : FInstances)
+            WriteInstance(maps);
         WriteSignalAssignments();
         Line(QStringLiteral("endmodule"));
         Line(cVerilogSeparator);
@@ -158,9 +171,15 @@ private:
 
     void WriteWires() {
         TVariableList wires(FLanguage);
-        for (int32_t s = 0; s < FManager->DM_SignalCount(); ++s) {
-            InterfacePtr<ISignal> signal = FManager->DM_Signals(s);
-            if (IsPortSignal(signal->DM_Prefix()) || SignalHasBidirectionalNamer(signal)) continue;
+        std::vector<InterfacePtr<ISignal>> allSignals;
+        for (int32_t s = 0; s < FManager->DM_SignalCount(); ++s)
+            allSignals.push_back(FManager->DM_Signals(s));
+        const std::vector<InterfacePtr<ISignal>> undeclared = UndeclaredSignals();
+        allSignals.insert(allSignals.end(), undeclared.begin(), undeclared.end());
+        for (const InterfacePtr<ISignal>& signal : allSignals) {
+            if (IsPortSignal(signal->DM_Prefix()) ||
+                (!IsUndeclared(signal) && SignalHasBidirectionalNamer(signal)))
+                continue;
             QStringList attributes;
             InterfacePtr<INet> first;
             for (int32_t n = 0; n < signal->DM_SubNetCount(); ++n) {
@@ -208,14 +227,8 @@ private:
         }
     }
 
-    void AddParameters(const InterfacePtr<IDMObject>& Object, TVariableList& List) {
-        for (const TGeneric& generic : Generics(Object))
-            if (generic.Kind == eParameterKind_Integer || generic.Kind == eParameterKind_Float)
-                List.Add(InterfacePtr<IDMObject>(generic.Parameter.Get()), generic.Name,
-                         FLanguage.ParameterKindTypeName(generic.Kind), generic.Value, QString());
-    }
-
-    void WriteInstance(const InterfacePtr<IInstance>& Instance) {
+    void WriteInstance(const TInstanceMaps& Maps) {
+        const InterfacePtr<IInstance>& Instance = Maps.Instance;
         InterfacePtr<IDMObject> owner(Instance->DM_Part().Get());
         if (!owner) owner = InterfacePtr<IDMObject>(Instance->DM_SheetSymbol().Get());
         if (owner) {
@@ -227,13 +240,10 @@ private:
                 Line(QStringLiteral("(* ") + attributes.join(QStringLiteral(", ")) + QStringLiteral(" *)"));
         }
         const QString comment = owner ? QStringLiteral("// ") + owner->DM_FullCrossProbeString() : QString();
-        TVariableList parameters(FLanguage), ports(FLanguage);
-        AddParameters(InterfacePtr<IDMObject>(Instance.Get()), parameters);
         const QString head =
-            InstanceTypeName(Instance) + ParameterOverrides(parameters) + u' ' + InstanceName(Instance);
+            InstanceTypeName(Instance) + ParameterOverrides(*Maps.Generics) + u' ' + InstanceName(Instance);
         Line(comment.isEmpty() ? head : Pad(head, 60) + comment);
-        AddPortMap(Instance, ports);
-        WritePortMap(ports, 6);
+        WritePortMap(*Maps.Ports, 6);
         Line();
     }
 
@@ -247,12 +257,11 @@ private:
             if (written.contains(type)) continue;
             written.insert(type);
             TVariableList parameters(FLanguage), ports(FLanguage);
-            AddParameters(InterfacePtr<IDMObject>(kind.Get()), parameters);
-            for (int32_t p = 0; p < kind->DM_PortCount(); ++p) {
-                InterfacePtr<ISignalNode> node(kind->DM_Ports(p).Get());
-                if (!node) continue;
+            AddGenerics(InterfacePtr<IDMObject>(kind.Get()), type, parameters);
+            // The pins of all units of the part: each unit's instance maps its own.
+            for (const auto& [node, name] : ComponentPorts(kind)) {
                 InterfacePtr<INetItem> item = node->DM_NetItem();
-                ports.Add(InterfacePtr<IDMObject>(item.Get()), NodeName(node), PortRangeText(node), QString(),
+                ports.Add(InterfacePtr<IDMObject>(item.Get()), name, PortRangeText(node), QString(),
                           FLanguage.ElectricalDirection(item ? item->DM_Electrical() : eElectricPassive));
             }
             Line(cVerilogSeparator);
@@ -272,7 +281,7 @@ private:
 
     void WriteSignalAssignments() {
         QStringList lines;
-        for (const TAssignment& assignment : CollectAssignments()) {
+        for (const TAssignment& assignment : FAssignments) {
             QString line = QStringLiteral("assign ") + assignment.Target + QStringLiteral(" = ");
             switch (assignment.Kind) {
             case TAssignment::eLink:
@@ -297,6 +306,9 @@ private:
             Line(line);
         Line();
     }
+
+    std::vector<TInstanceMaps> FInstances;
+    std::vector<TAssignment> FAssignments;
 };
 
 } // namespace

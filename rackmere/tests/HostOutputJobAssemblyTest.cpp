@@ -2,9 +2,8 @@
 // Assembly menu adds the board's pick-and-place output, which the Generate Files medium
 // writes as a file that Python's csv module reads back with a row per placed part; the
 // Fabrication menu offers the board's Gerber and drill files, the Netlist menu the sheets' VHDL
-// netlists; the outputs the installation cannot generate show greyed with
-// what is missing. Run in a child
-// process, so that the host's modules are loaded by this run alone.
+// and Verilog netlists, which the HDL tools read; the outputs the installation cannot generate show greyed
+// with what is missing. Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -12,6 +11,7 @@
 
 #include "rackmere/tests/HostOutputJobSupport.h"
 #include "rtl/plugin/server/RT_CommandState.h"
+#include "testing/HdlNetlistChecks.h"
 #include "testing/Screenshot.h"
 
 using namespace host_output_job;
@@ -89,6 +89,16 @@ TEST(HostOutputJobAssemblyChild, DISABLED_TheAssemblyMenuAddsThePickAndPlaceFile
     QTreeWidgetItem* netlist = RowNamed(*editor.Outputs, QStringLiteral("VHDL Netlist"));
     ASSERT_TRUE(netlist) << "the netlist's row";
     ASSERT_TRUE(EnableOnMedium(editor, *netlist, QStringLiteral("Generate Files")));
+    // And their Verilog netlists.
+    ASSERT_TRUE(
+        RunMenuEntry(host, QStringLiteral("MNJobManager_InsertNetlist"), QStringLiteral("Verilog Netlist")));
+    QApplication::processEvents();
+    if (QWidget* open = QApplication::focusWidget();
+        open && open->parentWidget() == editor.Outputs->viewport())
+        QTest::keyClick(open, Qt::Key_Escape);
+    QTreeWidgetItem* verilog = RowNamed(*editor.Outputs, QStringLiteral("Verilog Netlist"));
+    ASSERT_TRUE(verilog) << "the Verilog netlist's row";
+    ASSERT_TRUE(EnableOnMedium(editor, *verilog, QStringLiteral("Generate Files")));
     SaveScreenshot(*editor.Form, QStringLiteral("output-job-pick-and-place"));
     editor.Outputs->setFocus();
     QTest::keyClick(editor.Outputs, Qt::Key_F9);
@@ -154,6 +164,24 @@ TEST(HostOutputJobAssemblyChild, DISABLED_TheAssemblyMenuAddsThePickAndPlaceFile
         EXPECT_EQ(counts[0], counts[1]) << "an instance label names one instance";
         ASSERT_GE(lines.size(), 3);
         EXPECT_EQ(lines[2].toStdString(), "True") << "VHDL's own attribute 'VALUE is not declared again";
+    }
+
+    // The board's netlists are read by the HDL tools: ghdl analyses each VHDL netlist (VHDL-2008
+    // and VHDL-93), iverilog and yosys read each Verilog one, the sub-sheet's module as a stub.
+    QStringList verilogs;
+    for (QDirIterator it(folder, {QStringLiteral("*.v")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        verilogs << it.next();
+    verilogs.sort();
+    ASSERT_EQ(verilogs.size(), 2) << verilogs.join(u'|').toStdString();
+    if (!netlist_testing::HaveTool("ghdl") || !netlist_testing::HaveTool("iverilog"))
+        GTEST_SKIP() << "ghdl or iverilog is not installed (scripts/setup installs both)";
+    for (qsizetype i = 0; i < netlists.size(); ++i) {
+        SCOPED_TRACE(netlists[i].toStdString());
+        ASSERT_EQ(QFileInfo(verilogs[i]).completeBaseName(), QFileInfo(netlists[i]).completeBaseName());
+        const QStringList refusals = netlist_testing::HdlToolRefusals(
+            netlists[i], verilogs[i], netlist_testing::SubSheetStubs(verilogs, verilogs[i]));
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u'\n').toStdString();
     }
 }
 

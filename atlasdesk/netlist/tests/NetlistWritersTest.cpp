@@ -22,9 +22,11 @@
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/tests/LockTestSupport.h"
 #include "testing/DesignBuilder.h"
+#include "testing/HdlNetlistChecks.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
+using namespace netlist_testing;
 
 namespace {
 
@@ -37,29 +39,6 @@ QByteArray Masked(QByteArray Text) {
     QList<QByteArray> lines = Text.split('\n');
     if (lines.size() > 2) lines[2] = lines[2].left(3) + "<date>";
     return lines.join('\n');
-}
-
-struct TToolRun {
-    int Exit = -1;
-    QString Output;
-};
-
-TToolRun RunTool(const QString& Program, const QStringList& Arguments, const QString& Folder) {
-    QProcess process;
-    process.setWorkingDirectory(Folder);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(Program, Arguments);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return {-1, QStringLiteral("timed out")};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
-
-bool HaveTool(const char* Name) {
-    return !QStandardPaths::findExecutable(QString::fromLatin1(Name)).isEmpty();
 }
 
 // ghdl analyses the netlist after a stub package of each simulation library.
@@ -213,7 +192,8 @@ TEST_F(NetlistWriters, ARichSheetMatchesItsGoldenFilesAndPassesTheTools) {
         << "no temporary file is left";
 
     // One design gives the same netlist every time.
-    for (auto [write, first] : {std::pair{&WriteVHDLNetlist, vhdl}, std::pair{&WriteVerilogNetlist, verilog}}) {
+    for (auto [write, first] :
+         {std::pair{&WriteVHDLNetlist, vhdl}, std::pair{&WriteVerilogNetlist, verilog}}) {
         const QString again = folder + QStringLiteral("/Again.txt");
         ASSERT_TRUE(write(Document, again));
         EXPECT_EQ(Masked(testing_support::ReadFile(again)), Masked(testing_support::ReadFile(first)));
@@ -523,6 +503,12 @@ class TNames : public TNetlistGenerator {
 public:
     explicit TNames(bool Verilog)
         : TNetlistGenerator(Verilog, InterfacePtr<IDocument>()) {}
+    using TNetlistGenerator::eNameAttribute;
+    using TNetlistGenerator::eNameEntity;
+    using TNetlistGenerator::eNameFormal;
+    using TNetlistGenerator::eNameLabel;
+    using TNetlistGenerator::eNameNet;
+    using TNetlistGenerator::eNameType;
     using TNetlistGenerator::Legal;
 
 protected:
@@ -547,12 +533,38 @@ TEST(NetlistNames, ReservedWordsAndCollisionsGetTheirOwnLegalNames) {
         {false,
          {"", "3V3", "#1", "A+B", "A..B", "A_B_1", "A.B"},
          {"UNDEFINED", "X_3V3", "X_1", "APLUSB", "A_B", "A_B_1", "A_B_2"}},
+        {false, {"default", "force", "context", "view"}, {"default_1", "force_1", "context_1", "view_1"}},
+        // By space ("label:", "type:", "attribute:", "entity:", "formal <component>:"): a port and
+        // a label share the scope in both languages, a component its architecture's in VHDL only,
+        // the sheet's entity that of the components in Verilog only, and each component's ports
+        // are its own.
+        {false, {"EC44", "label:EC44"}, {"EC44", "EC44_1"}},
+        {true, {"EC44", "label:EC44"}, {"EC44", "EC44_1"}},
+        {false, {"type:R", "R", "attribute:R"}, {"R", "R_1", "R_2"}},
+        {true, {"type:R", "R", "attribute:R"}, {"R", "R", "R"}},
+        {false, {"entity:Top", "Top", "type:Top"}, {"Top", "Top", "Top_1"}},
+        {true, {"entity:Top", "Top", "type:Top"}, {"Top", "Top", "Top_1"}},
+        {false,
+         {"formal GATE:A.B", "formal INV:A.B", "formal GATE:A_B", "A.B"},
+         {"A_B", "A_B", "A_B_1", "A_B"}},
+    };
+    const auto space = [](const QString& Entry, QString& Owner) {
+        Owner = Entry.section(u':', 0, 0).section(u' ', 1);
+        if (Entry.startsWith(QLatin1String("label:"))) return TNames::eNameLabel;
+        if (Entry.startsWith(QLatin1String("type:"))) return TNames::eNameType;
+        if (Entry.startsWith(QLatin1String("attribute:"))) return TNames::eNameAttribute;
+        if (Entry.startsWith(QLatin1String("entity:"))) return TNames::eNameEntity;
+        if (Entry.startsWith(QLatin1String("formal "))) return TNames::eNameFormal;
+        return TNames::eNameNet;
     };
     for (const TCase& c : cases) {
         TNames names(c.Verilog);
         QStringList legal;
-        for (const QString& raw : c.Raw)
-            legal << names.Legal(raw);
+        for (const QString& entry : c.Raw) {
+            QString owner;
+            const auto kind = space(entry, owner);
+            legal << names.Legal(kind == TNames::eNameNet ? entry : entry.section(u':', 1), kind, owner);
+        }
         EXPECT_EQ(legal, c.Legal) << c.Raw.join(u' ').toStdString()
                                   << (c.Verilog ? " in Verilog" : " in VHDL");
     }
