@@ -141,10 +141,10 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     }
 
     // The document's named menu from its file, in the picture; "Close" is hidden, as no
-    // editor shows the document.
+    // editor shows the document, and an HDL document can be made a symbol.
     const QStringList documentMenu = ChooseFromMenu(tree, NodeOf(tree, QStringLiteral("Blinky.vhd")),
                                                     QString(), QStringLiteral("workspace-projects-menu"));
-    EXPECT_EQ(documentMenu.join(u'|').toStdString(), "Open|-|Remove from Project...");
+    EXPECT_EQ(documentMenu.join(u'|').toStdString(), "Open|-|Remove from Project...|Generate Symbol...");
 
     // A drag moves a document into the other project; "Save All" from the workspace's menu
     // writes both projects.

@@ -161,17 +161,24 @@ TEST_F(ChooseEntity, OneModuleIsTheAnswerWithoutADialog) {
     EXPECT_FALSE(dialog);
 }
 
-TEST_F(ChooseEntity, NoEntityGivesTheErrorBoxAndOtherKindsNothing) {
+TEST_F(ChooseEntity, NoEntityGivesTheErrorBoxAClosedDocumentItsSavedEntitiesAndOtherKindsNothing) {
     const char* text = "package p is end;\n";
     const QString path = AddDocument(QStringLiteral("none.vhd"), QStringLiteral("VHDL"), text, text);
     EXPECT_EQ(atlasdesk::ChooseEntity(path), QString());
     EXPECT_EQ(Boxes, QStringList{QStringLiteral("Error|No valid VHDL Entity found in Document:\r\r") + path});
     Boxes.clear();
-    // not open in an editor: no text, the same box
+    // not open in an editor: the saved file's entities are offered
     const QString closed = AddDocument(QStringLiteral("closed.vhd"), QStringLiteral("VHDL"), cThree, nullptr);
+    QStringList offered;
+    ChooseEntityRunner = [&](TChooseEntityForm& Form) {
+        for (int i = 0; i < Form.List_Entities->topLevelItemCount(); ++i)
+            offered << Form.List_Entities->topLevelItem(i)->text(0);
+        return int(QDialog::Rejected);
+    };
     EXPECT_EQ(atlasdesk::ChooseEntity(closed), QString());
-    EXPECT_EQ(Boxes.size(), 1);
-    Boxes.clear();
+    EXPECT_EQ(offered,
+              QStringList({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+    EXPECT_TRUE(Boxes.isEmpty());
     const QString sheet = AddDocument(QStringLiteral("Top.SchDoc"), QStringLiteral("SCH"), "", "");
     EXPECT_EQ(atlasdesk::ChooseEntity(sheet), QString());
     EXPECT_EQ(atlasdesk::ChooseEntity(QStringLiteral("/nowhere/x.vhd")), QString());
