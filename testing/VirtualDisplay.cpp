@@ -23,8 +23,29 @@ TVirtualDisplay::TVirtualDisplay(const QString& AScreen) {
     while (!number.contains('\n') && FProcess.waitForReadyRead(10000))
         number += FProcess.readAllStandardOutput();
     if (!number.contains('\n')) return;
-    Name = ":" + number.trimmed();
-    qputenv("DISPLAY", Name);
+    const QByteArray name = ":" + number.trimmed();
+    // The number is told once the server listens; a connection proves it before a program
+    // is sent there.
+    for (int i = 0; i < 50; ++i) {
+        if (Display* display = XOpenDisplay(name.constData())) {
+            XCloseDisplay(display);
+            Name = name;
+            qputenv("DISPLAY", Name);
+            return;
+        }
+        if (FProcess.waitForFinished(100)) break;
+    }
+    qWarning("The virtual display %s took no connection: %s", name.constData(), qPrintable(Describe()));
+}
+
+QString TVirtualDisplay::Describe() {
+    const QString errors = QString::fromLocal8Bit(FProcess.readAllStandardError()).trimmed();
+    const QString state = FProcess.state() == QProcess::Running
+                              ? QStringLiteral("Xvfb %1 runs").arg(QString::fromLatin1(Name))
+                              : QStringLiteral("Xvfb %1 ended (status %2)")
+                                    .arg(QString::fromLatin1(Name))
+                                    .arg(FProcess.exitCode());
+    return errors.isEmpty() ? state : state + QStringLiteral("; it wrote: ") + errors;
 }
 
 TVirtualDisplay::~TVirtualDisplay() {

@@ -25,6 +25,8 @@ public:
     TVirtualDisplay& operator=(const TVirtualDisplay&) = delete;
 
     QByteArray Name;
+    // For a failure's message: whether the server still runs, and what it wrote to its errors.
+    QString Describe();
 
 private:
     QProcess FProcess;

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -528,8 +529,10 @@ TEST(HostPanelWindows, EveryWindowTheTraysMenuOpensIsMappedInFrontOnAnXServer) {
 // the screen. The Projects panel that the workspace's load shows lies wholly over the rack, and
 // the screen shows its content when it opens and a while later.
 TEST(HostPanelWindows, TheProjectsPanelOfTheWorkspaceNamedAtStartShowsItsContentOverARackOfEightInstruments) {
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
     testing_support::TVirtualDisplay display(QStringLiteral("1280x1024x24"));
-    if (display.Name.isEmpty()) GTEST_SKIP() << "Xvfb could not be started (Debian package xvfb)";
+    ASSERT_FALSE(display.Name.isEmpty()) << display.Describe().toStdString();
     const QString workspace = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(workspace.isEmpty());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -560,16 +563,19 @@ TEST(HostPanelWindows, TheProjectsPanelOfTheWorkspaceNamedAtStartShowsItsContent
     host_panel_windows::TOpened panel;
     testing_support::TXWindowState rack;
     const auto describe = [&] {
-        return QStringLiteral("%1; the rack's window %2x%3+%4+%5")
+        return QStringLiteral("%1; the rack's window %2x%3+%4+%5; %6")
             .arg(host_panel_windows::Describe(panel))
             .arg(rack.Geometry.width())
             .arg(rack.Geometry.height())
             .arg(rack.Geometry.x())
             .arg(rack.Geometry.y())
+            .arg(display.Describe())
             .toStdString();
     };
     const bool overTheRack = QTest::qWaitFor(
         [&] {
+            // A program that ended has nothing more to show.
+            if (program.state() != QProcess::Running) return true;
             const uint64_t panelWindow =
                 testing_support::XViewableWindowNamed(display.Name, QStringLiteral("Projects"));
             const uint64_t rackWindow = testing_support::XViewableWindowNamed(
@@ -582,7 +588,8 @@ TEST(HostPanelWindows, TheProjectsPanelOfTheWorkspaceNamedAtStartShowsItsContent
                    rack.Geometry.contains(panel.State.Geometry);
         },
         2 * host_panel_windows::cWait);
-    ASSERT_TRUE(overTheRack) << describe() << "\n" << program.readAll().toStdString();
+    ASSERT_TRUE(overTheRack && program.state() == QProcess::Running) << describe() << "\n"
+                                                                     << program.readAll().toStdString();
     // The rack has settled with its eight instruments.
     QTest::qWait(1500);
     EXPECT_TRUE(panel.State.Viewable && panel.State.OnTop && screen.contains(panel.State.Geometry))
