@@ -320,6 +320,25 @@ QString TWorkbookCell::DisplayText() const {
     return Text;
 }
 
+QString WorkbookSheetName(const QString& Name, const QStringList& Taken) {
+    // A sheet's name holds none of : \ / ? * [ ], neither begins nor ends with an apostrophe,
+    // is not empty and is not another sheet's, letter case aside: readers refuse a workbook
+    // with any other (a bill of materials named after an output "BOM: lines"). Its length is
+    // the provider's to bound.
+    QString name = Name;
+    for (QChar& c : name)
+        if (QStringView(u":\\/?*[]").contains(c)) c = u'_';
+    while (name.startsWith(u'\''))
+        name.remove(0, 1);
+    while (name.endsWith(u'\''))
+        name.chop(1);
+    if (name.isEmpty()) name = QStringLiteral("Sheet%1").arg(Taken.size() + 1);
+    const QString base = name;
+    for (int32_t n = 2; Taken.contains(name, Qt::CaseInsensitive); ++n)
+        name = base + QStringLiteral(" (%1)").arg(n);
+    return name;
+}
+
 QString WorkbookColumnName(int32_t Column) {
     QString name;
     while (Column > 0) {
@@ -794,6 +813,7 @@ QByteArray TWorkbook::SaveToData(bool AsTemplate) const {
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
     QString sheets;
+    QStringList sheetNames;
     for (size_t i = 0; i < Sheets.size(); ++i) {
         const int n = int(i) + 1;
         types += QStringLiteral("<Override PartName=\"/xl/worksheets/sheet%1.xml\" ContentType=\"application/"
@@ -804,8 +824,9 @@ QByteArray TWorkbook::SaveToData(bool AsTemplate) const {
                 "<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/"
                 "officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>")
                 .arg(n);
+        sheetNames << WorkbookSheetName(Sheets[i]->Name, sheetNames);
         sheets += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>")
-                      .arg(Escaped(Sheets[i]->Name))
+                      .arg(Escaped(sheetNames.back()))
                       .arg(n);
     }
     const int next = int(Sheets.size()) + 1;

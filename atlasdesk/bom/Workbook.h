@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "platform/Exception.h"
 
@@ -147,6 +148,9 @@ private:
 };
 
 // "A1" names of cells; 0 for a text that is no reference.
+// The name a sheet is written under: Name made one that spreadsheet readers take, and none
+// of Taken (the names of the sheets before it).
+QString WorkbookSheetName(const QString& Name, const QStringList& Taken);
 QString WorkbookColumnName(int32_t Column);
 bool ParseCellReference(const QString& Reference, int32_t& Row, int32_t& Column);
 // The whole text as a number with "." as the decimal point.

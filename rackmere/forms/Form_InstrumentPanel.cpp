@@ -110,6 +110,8 @@ TRackmerePanelForm::~TRackmerePanelForm() {
 }
 
 void TRackmerePanelForm::RestoreBounds() {
+    // A window without a key of its own would share the one place of every other such window.
+    if (BoundsKey.isEmpty()) return;
     TRegistryIniFile store(GetFormBoundsRegistryKey());
     const int32_t left = store.ReadInteger(BoundsKey, QStringLiteral("Left"), x());
     const int32_t top = store.ReadInteger(BoundsKey, QStringLiteral("Top"), y());
@@ -121,6 +123,7 @@ void TRackmerePanelForm::RestoreBounds() {
 }
 
 void TRackmerePanelForm::SaveBounds() {
+    if (BoundsKey.isEmpty()) return;
     TRegistryIniFile store(GetFormBoundsRegistryKey());
     store.WriteInteger(BoundsKey, QStringLiteral("Left"), x());
     store.WriteInteger(BoundsKey, QStringLiteral("Top"), y());
@@ -234,6 +237,15 @@ InterfacePtr<IExternalForm> TServerViewPanelForm::GetView() {
 void TServerViewPanelForm::SetDocument(const InterfacePtr<IServerDocument>& ADocument) {
     Document = ADocument;
     UpdateDocumentCaption();
+    // An editor's view has no caption of its own: its window keeps its place and size under
+    // the document's kind, so a sheet's window does not open where the devices view was.
+    if (!BoundsKey.isEmpty() || !Document) return;
+    try {
+        BoundsKey = QStringLiteral("Document ") + Document->GetKind();
+    } catch (const std::exception&) {
+        return; // a document that cannot say its kind keeps the window where it opened
+    }
+    RestoreBounds();
 }
 
 void TServerViewPanelForm::UpdateDocumentCaption() {

@@ -390,6 +390,15 @@ void TDeviceViewManager::HandleKorvoNotification(const InterfacePtr<IKorvoNotifi
                 SupportsViewer(link) ? FRack->RememberedShown(link) : std::nullopt;
             if (chosen.value_or(AutoShowInstrument(link, anyApplication))) ShowInstrument(link);
         }
+    } else if (code == cKorvoPortChainsChanged || code == cKorvoFPGAProgrammed) {
+        // A programmed FPGA makes the drivers give their viewers back, so the rack drops the
+        // tiles; the instruments it held come back with the new viewers, in their places.
+        for (const InterfacePtr<IDeviceLink>& link : remaining) {
+            const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
+            if (device && device->JTagIndex() != -1 && SupportsViewer(link) && !FRack->IsInRack(link) &&
+                FRack->RememberedShown(link).value_or(false))
+                ShowInstrument(link);
+        }
     }
     FRack->LayoutInstruments();
 }

@@ -1379,6 +1379,34 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptBroadcastsANotificationWithAnObject) {
     GoOffLine(live.Form);
 }
 
+// The FPGA programmed (as the devices view's download ends): the drivers give back what
+// their instruments held, and the rack's instruments come back on the chain that now holds
+// them, in their order; one the user hid stays hidden.
+TEST(HostOnSimBoardChild, DISABLED_RackAfterTheFPGAIsProgrammed) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    TDeviceViewManager& manager = *live.Form->Manager;
+    TInstrumentHolderForm& rack = *manager.Rack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == 4; }, cStepTimeout));
+    ASSERT_EQ(RackOrder(rack).join(u'|').toStdString(), "FRQCNT2|CLKGEN|TERMINAL|DIGITAL_IO");
+    // The terminal hidden by the user, from the rack's menu.
+    for (const InterfacePtr<IDeviceLink>& link : SoftDeviceLinks())
+        if (link->GetDeviceName() == u"TERMINAL"_qs) manager.HideInstrument(link);
+    ASSERT_EQ(RackOrder(rack).join(u'|').toStdString(), "FRQCNT2|CLKGEN|DIGITAL_IO");
+
+    const InterfacePtr<IKorvoNotification> programmed(new TKorvoNotification(cKorvoFPGAProgrammed));
+    live.Host.Client()->BroadcastNotification(InterfacePtr<INotification>(programmed.Get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RackOrder(rack).join(u'|') == u"FRQCNT2|CLKGEN|DIGITAL_IO"_qs; },
+                                cStepTimeout))
+        << RackOrder(rack).join(u'|').toStdString();
+    // They stay: no later refresh drops them again.
+    QTest::qWait(500);
+    EXPECT_EQ(RackOrder(rack).join(u'|').toStdString(), "FRQCNT2|CLKGEN|DIGITAL_IO");
+    EXPECT_FALSE(rack.Label_NoDevicesVisible->isVisible());
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
 // A script run by the scripting plug-in in the host, the board not live: it walks the JTAG
 // ports, both chains and their devices through the JTAG library, and sees what the host's
 // own calls see.
@@ -1528,6 +1556,10 @@ TEST(HostOnSimBoard, TwoBoardsOnEitherCableKindFillARackThatScrolls) {
 
 TEST(HostOnSimBoard, AScriptBroadcastsANotificationWithAnObjectToTheLiveDevicesView) {
     RunHostChild(u"DISABLED_ScriptBroadcastsANotificationWithAnObject"_qs, QString());
+}
+
+TEST(HostOnSimBoard, TheRacksInstrumentsComeBackAfterTheFPGAIsProgrammed) {
+    RunHostChild(u"DISABLED_RackAfterTheFPGAIsProgrammed"_qs, QString());
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostWalksTheBoardsChainsAsTheHostSeesThem) {

@@ -293,6 +293,45 @@ TEST(WorkbookLayer, APackageThatIsNoWorkbookRaisesNamingIt) {
         EXPECT_EQ(Cell(bom_peers::ReadWorkbook(file), 0, "C3")["v"].toDouble(), 0.1);
 }
 
+// Sheets named after outputs the user named: each is written under a name spreadsheet
+// readers take (openpyxl refuses ":" and "[" in a sheet's name), kept apart from the others,
+// its cells where they were.
+TEST(WorkbookLayer, SheetsAreWrittenUnderNamesReadersTake) {
+    struct TCase {
+        const char* Given;
+        const char* Written;
+    } cases[] = {
+        {"Bill of materials: the components grouped into lines-PicProgrammer",
+         "Bill of materials_ the components grouped into lines-PicProgrammer"},
+        {"a[1]/b\\c?*", "a_1__b_c__"},
+        {"'quoted'", "quoted"},
+        {"", "Sheet4"},
+        {"Parts", "Parts"},
+        {"PARTS", "PARTS (2)"},
+    };
+    TWorkbook book;
+    for (const TCase& c : cases)
+        book.AddSheet(QString::fromLatin1(c.Given))->SetText(1, 1, QString::fromLatin1(c.Given));
+    QStringList expected;
+    for (const TCase& c : cases)
+        expected << QString::fromLatin1(c.Written);
+    const std::unique_ptr<TWorkbook> back = TWorkbook::LoadFromData(book.SaveToData(false), "names");
+    QStringList written;
+    for (const auto& sheet : back->Sheets)
+        written << sheet->Name;
+    EXPECT_EQ(written.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    if (!bom_peers::HasOpenpyxl()) GTEST_SKIP() << "python3 openpyxl is not installed";
+    const QString file = testing_support::MakeTempDir() + "/names.xlsx";
+    book.Save(file);
+    const QJsonObject read = bom_peers::ReadWorkbook(file);
+    ASSERT_FALSE(read.contains("error")) << read["error"].toString().toStdString();
+    QStringList peer;
+    for (const QJsonValue& sheet : read["sheets"].toArray())
+        peer << sheet.toObject()["name"].toString();
+    EXPECT_EQ(peer, expected);
+    EXPECT_EQ(Cell(read, 0, "A1")["v"].toString().toStdString(), cases[0].Given);
+}
+
 TEST(BomDataFile, TypeNamesAndEntriesReadAsTheFileFormatSays) {
     struct TCase {
         const char* Name;

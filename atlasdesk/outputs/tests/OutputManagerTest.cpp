@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "atlasdesk/outputs/OutputManager.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -169,4 +170,34 @@ TEST(OutputDefinitions, GeneratorLibraries) {
     qputenv("RACKMERE_FAKE_OUTPUTGEN_REFUSE", "1");
     EXPECT_THROW(manager.GetOutputGenerator("Rec", nullptr), Exception) << "a failure of the export";
     qunsetenv("RACKMERE_FAKE_OUTPUTGEN_REFUSE");
+}
+
+// An output added to a job from the editor's menus is named after its definition's
+// description, so each installed definition describes itself as its menu entry reads
+// ("Bill of Materials" adds "Bill of Materials", not a sentence that names its file).
+TEST(OutputDefinitions, InstalledOutputsAreDescribedAsTheirMenuEntriesRead) {
+    const QString system = testing_support::SystemDir();
+    TOutputManager manager;
+    manager.LoadOutputDefinitions(system);
+    bool bom = false;
+    for (const QFileInfo& menu :
+         QDir(system + "/Menus").entryInfoList({QStringLiteral("MNJobManager_Insert*.txt")}, QDir::Files)) {
+        for (const QString& line :
+             QString::fromUtf8(testing_support::ReadFile(menu.filePath())).split(u'\n')) {
+            const QStringList fields = line.split(QStringLiteral(", "));
+            if (line.startsWith(u'#') || fields.size() < 3 ||
+                !fields[2].contains(QLatin1String("DataSource=1")) ||
+                fields[2].contains(QLatin1String("Missing=")))
+                continue;
+            const qsizetype kind = fields[2].indexOf(QLatin1String("|Kind="));
+            if (kind < 0) continue;
+            const QString name = fields[2].mid(kind + 6).section(u'|', 0, 0);
+            const TPredefinedOutput* output = manager.FindPredefinedOutput(name);
+            if (!output) continue; // a module this build did not install
+            EXPECT_EQ(output->Description, fields[0])
+                << menu.fileName().toStdString() << ": " << name.toStdString();
+            bom = bom || name == QLatin1String("Bill of Materials");
+        }
+    }
+    EXPECT_TRUE(bom) << "the workspace's own bill of materials is installed in " << system.toStdString();
 }

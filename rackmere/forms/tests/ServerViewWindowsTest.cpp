@@ -2,6 +2,8 @@
 // shown, hidden and found by name through it.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QPointer>
 
@@ -195,4 +197,29 @@ TEST_F(ServerViewWindows, APanelStillInFrontIsNotRaisedAgainOneBehindAnotherIs) 
     window->removeEventFilter(&counter);
     client.ClientInterface()->RemoveServerView(other);
     client.ClientInterface()->RemoveServerView(front);
+}
+
+// An editor's view has no caption: its window keeps its place under the document's kind, so
+// a window of another kind opens at its own size, not where the last document window was.
+TEST_F(ServerViewWindows, DocumentWindowsKeepTheirPlaceUnderTheDocumentsKind) {
+    const auto document = [&](const QString& Kind, const QString& File) {
+        return InterfacePtr<IServerDocument>(new TTestDocument(events, nullptr, Kind, File));
+    };
+    const auto window = [&](const InterfacePtr<IServerDocument>& Document) {
+        auto* form = new rackmere::TServerViewPanelForm(nullptr, ServerView(QString()));
+        form->SetDocument(Document);
+        return form;
+    };
+    const QRect chosen(40, 60, 500, 400);
+    {
+        std::unique_ptr<rackmere::TServerViewPanelForm> sheet(
+            window(document(u"SCH"_qs, u"/a/one.kicad_sch"_qs)));
+        EXPECT_EQ(sheet->windowTitle(), u"one.kicad_sch"_qs);
+        sheet->setGeometry(chosen);
+    } // closing saves its place
+    std::unique_ptr<rackmere::TServerViewPanelForm> script(window(document(u"PAS"_qs, u"/a/Bad.pas"_qs)));
+    EXPECT_EQ(script->size(), QSize(320, 200)) << "another kind opens at its view's size";
+    std::unique_ptr<rackmere::TServerViewPanelForm> other(
+        window(document(u"SCH"_qs, u"/a/two.kicad_sch"_qs)));
+    EXPECT_EQ(other->geometry(), chosen) << "a sheet opens where the last sheet was";
 }

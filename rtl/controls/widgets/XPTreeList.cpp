@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -38,6 +39,13 @@ constexpr int cNodeDataRole = Qt::UserRole + 1;
 constexpr TColor clHotLight = 0xFF00001A;
 constexpr TColor cBandColor = 0xE8E8E8;
 
+// A column that takes only "True" and "False" is a check box: its cells show a tick, not the
+// word (cut to "Fa..." in a narrow column), and a click turns them over.
+bool IsCheckColumn(const TXPTreeListColumn& Column) {
+    return Column.PickListOnly &&
+           Column.PickList == QStringList{QStringLiteral("True"), QStringLiteral("False")};
+}
+
 } // namespace
 
 // Paints cells in the grid's colours and opens the cell editor.
@@ -53,7 +61,25 @@ public:
         TXPTreeListColumn* column = FList->Columns(Index.column());
         if (!node || !column) return;
         const TXPTreeList::TCellColors colors = FList->CellColors(node, column, FList->FPaintRow);
-        if (colors.Empty) {
+        if (IsCheckColumn(*column) && !colors.Empty) {
+            QStyleOptionViewItem option(Option);
+            initStyleOption(&option, Index);
+            if (colors.PlatformColors) {
+                option.text.clear();
+                if (colors.Background.isValid()) option.backgroundBrush = colors.Background;
+                option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &option, Painter, option.widget);
+            } else {
+                Painter->fillRect(Option.rect, colors.Background);
+            }
+            const int size = std::min(13, Option.rect.height() - 2);
+            option.rect =
+                QRect(Option.rect.center().x() - size / 2, Option.rect.center().y() - size / 2, size, size);
+            option.state =
+                (option.state & QStyle::State_Enabled) |
+                (Index.data().toString() == QLatin1String("True") ? QStyle::State_On : QStyle::State_Off);
+            option.widget->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, Painter,
+                                                  option.widget);
+        } else if (colors.Empty) {
             Painter->fillRect(Option.rect,
                               colors.Background.isValid() ? colors.Background : XPQColor(clWindow));
         } else if (colors.PlatformColors) {
@@ -104,6 +130,7 @@ public:
         TdxTreeListNode* node = FList->NodeOf(Index);
         TXPTreeListColumn* column = FList->Columns(Index.column());
         if (!node || !column || !FList->CanChangeCell(column, node)) return nullptr;
+        if (IsCheckColumn(*column)) return nullptr; // a click turns it over (editorEvent)
         if (!column->PickList.isEmpty() || column->PickListOnly) {
             auto* box = new QComboBox(Parent);
             box->setEditable(!column->PickListOnly);
@@ -138,6 +165,21 @@ public:
             Editor->setProperty("xpEditStarted", true);
             FList->EditStarted(FList->NodeOf(Index));
         }
+    }
+
+    bool editorEvent(QEvent* Event, QAbstractItemModel* Model, const QStyleOptionViewItem& Option,
+                     const QModelIndex& Index) override {
+        TdxTreeListNode* node = FList->NodeOf(Index);
+        TXPTreeListColumn* column = FList->Columns(Index.column());
+        if (node && column && IsCheckColumn(*column) && Event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton &&
+            FList->CanChangeCell(column, node)) {
+            const bool on = Index.data().toString() == QLatin1String("True");
+            FList->FEditTextBefore = Index.data().toString();
+            FList->EditEnded(node, column, on ? QStringLiteral("False") : QStringLiteral("True"), true);
+            return true;
+        }
+        return QStyledItemDelegate::editorEvent(Event, Model, Option, Index);
     }
 
     void setModelData(QWidget* Editor, QAbstractItemModel* /*Model*/,

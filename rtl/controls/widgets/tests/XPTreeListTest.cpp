@@ -564,3 +564,51 @@ TEST_F(XPTreeListTest, AFixedPickListEditsTheCellWithItsEntries) {
     EXPECT_EQ(grid.Values(grid.TopNodes(1), 2), QStringLiteral("FAST"));
     EXPECT_EQ(edited, grid.Columns(2));
 }
+
+// A column that takes only True and False is a check box: a click on the cell turns it over
+// and tells the edit handlers, no list opens, and a cell that cannot change stays.
+TEST_F(XPTreeListTest, ATrueFalseColumnIsACheckBoxThatAClickTurnsOver) {
+    grid.SetOptions(TdxTreeListOptions{aoEditing});
+    TXPTreeListColumn* check = grid.Columns(1);
+    check->PickList = QStringList{QStringLiteral("True"), QStringLiteral("False")};
+    check->PickListOnly = true;
+    grid.SetValues(grid.TopNodes(0), 1, QStringLiteral("True"));
+    grid.SetValues(grid.TopNodes(1), 1, QStringLiteral("False"));
+    int edited = 0, changed = 0;
+    grid.OnEdited = [&](TXPTreeList*, TdxTreeListNode*, TXPTreeListColumn* Column) {
+        edited += Column == check;
+    };
+    grid.OnEditedAndChanged = [&](TXPTreeList*, TdxTreeListNode*) { ++changed; };
+    grid.OnCanChangeCellContents = [&](TXPTreeList*, TdxTreeListNode* Node, TXPTreeListColumn*, bool& Allow) {
+        Allow = Node != grid.TopNodes(2);
+    };
+    grid.SetValues(grid.TopNodes(2), 1, QStringLiteral("True"));
+    grid.SetValues(grid.TopNodes(3), 1, QStringLiteral("True"));
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const auto click = [&](int Row) {
+        const QRect cell = grid.visualRect(grid.model()->index(Row, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+    };
+    click(0);
+    click(1);
+    click(2);
+    EXPECT_EQ(grid.Values(grid.TopNodes(0), 1), QStringLiteral("False"));
+    EXPECT_EQ(grid.Values(grid.TopNodes(1), 1), QStringLiteral("True"));
+    EXPECT_EQ(grid.Values(grid.TopNodes(2), 1), QStringLiteral("True")) << "a protected cell stays";
+    EXPECT_EQ(edited, 2);
+    EXPECT_EQ(changed, 2);
+    click(0);
+    EXPECT_EQ(grid.Values(grid.TopNodes(0), 1), QStringLiteral("True"));
+    EXPECT_FALSE(grid.findChild<QComboBox*>()) << "no list opens on a check box";
+
+    // A cell shows the tick alone: no dark text pixels of "True" at the cell's left.
+    const QImage picture = grid.viewport()->grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(3, 1));
+    int darkAtLeft = 0;
+    for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+        for (int x = cell.left() + 2; x < cell.left() + 12; ++x)
+            darkAtLeft += qGray(picture.pixel(x, y)) < 100;
+    EXPECT_EQ(darkAtLeft, 0);
+}
