@@ -125,13 +125,6 @@ void TReaderSCH::ReadComponent(ISch_Component* Component) {
     const sch::TLocation at = Component->GetState_Location();
     part.LocationX = at.X;
     part.LocationY = at.Y;
-    CheckObjectLocation(Document, &part, at.X, at.Y);
-    const sch::TCoordRect box = Component->BoundingRectangle();
-    // Each coordinate the sum of two edges halved toward minus infinity.
-    part.LocationX = int32_t((int64_t(box.Left) + box.Right) >> 1);
-    part.LocationY = int32_t((int64_t(box.Bottom) + box.Top) >> 1);
-    part.CenterLocationX = part.LocationX;
-    part.CenterLocationY = part.LocationY;
     part.UniqueIdName = Component->GetState_UniqueId();
     part.UseLibraryName = Component->GetState_UseLibraryName();
     part.UseDBTableName = Component->GetState_UseDBTableName();
@@ -155,6 +148,15 @@ void TReaderSCH::ReadComponent(ISch_Component* Component) {
         part.DesignatorLocationX = where.X;
         part.DesignatorLocationY = where.Y;
     }
+    // Checked once the designator is known, so that a message names the part, and while the
+    // part still stands at the component's location.
+    CheckObjectLocation(Document, &part, at.X, at.Y);
+    const sch::TCoordRect box = Component->BoundingRectangle();
+    // Each coordinate the sum of two edges halved toward minus infinity.
+    part.LocationX = int32_t((int64_t(box.Left) + box.Right) >> 1);
+    part.LocationY = int32_t((int64_t(box.Bottom) + box.Top) >> 1);
+    part.CenterLocationX = part.LocationX;
+    part.CenterLocationY = part.LocationY;
     if (InterfacePtr<ISch_Parameter> comment = Component->GetState_SchComment())
         part.Comment = comment->GetState_CalculatedValueString();
     const bool alone = CompilingAlone();
@@ -206,12 +208,13 @@ TNetItem* TReaderSCH::ReadComponentPin(TPart& Part, ISch_Component* Component, I
     const QString hiddenNetName = Pin->GetState_HiddenNetName();
     const int32_t ownerPart = Pin->GetState_OwnerPartId();
     const int32_t currentPart = Component->GetState_CurrentPartID();
-    if (!pin.IsHidden && (ownerPart == currentPart || ownerPart == 0))
-        CheckObjectLocation(Document, &pin, hotSpot.X, hotSpot.Y);
     pin.PartID = ownerPart;
     pin.DisplayMode = Pin->GetState_OwnerPartDisplayMode();
     pin.ComputeIdChecksums();
     Part.AddPin(std::move(made));
+    // Checked once the pin belongs to its part, so that a message names both.
+    if (!pin.IsHidden && (ownerPart == currentPart || ownerPart == 0))
+        CheckObjectLocation(Document, &pin, hotSpot.X, hotSpot.Y);
     if (!CompilingAlone()) AddParametersOf(pin, Pin);
     // Pins of the other parts and display modes stay listed but connect nothing.
     if ((ownerPart != 0 && ownerPart != currentPart) ||

@@ -1,6 +1,8 @@
 #include "atlasdesk/model/CreateViolations.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "atlasdesk/documents/SourceDocument.h"
@@ -45,8 +47,15 @@ bool IsLocationOnGrid(int32_t X, int32_t Y, ISch_Document* SchDocument) {
 void CheckObjectLocation(TSourceDocument* Document, TConnective* Object, int32_t X, int32_t Y) {
     if (!Document || !Object || Document->ObjectId == eIdDocumentCorvane) return;
     InterfacePtr<ISch_Document> schDocument;
+    // A sheet's grid starts at its top left corner, where its file measures from; the model
+    // counts Y up from the bottom edge, so on a sheet whose height is not a whole number of
+    // grid steps the test is made on the distance from the top.
+    const int32_t gridY =
+        Document->SheetHeight > 0
+            ? int32_t(std::clamp<int64_t>(int64_t(Document->SheetHeight) - Y, INT32_MIN, INT32_MAX))
+            : Y;
     if (Document->SCHObjectHandle && Supports(Document->SCHObjectHandle, schDocument) &&
-        schDocument->GetState_SnapGridOn() && !IsLocationOnGrid(X, Y, schDocument.Get()))
+        schDocument->GetState_SnapGridOn() && !IsLocationOnGrid(X, gridY, schDocument.Get()))
         SubmitViolationOfClass(QStringLiteral("TViolation_OffGridObject"), Document, {{Object}, {}, {}, {}});
     if (Document->SheetWidth <= 0 || Document->SheetHeight <= 0) return;
     if (X < 0 || Y < 0 || Document->SheetWidth < X || Document->SheetHeight < Y)

@@ -393,15 +393,17 @@ TEST_F(ViolationsFixture, ASignalFindingEqualToAKeptOneIsRefusedAsWhenMade) {
     TNetItem* a = Item(eIdPin, "U1-3");
     TNetItem* b = Item(eIdPin, "U2-3");
     TNetItem* c = Item(eIdPin, "U3-3");
-    const auto submit = [&](const char* Class, const char* Name, int64_t Bit, std::vector<TAbstractObject*> Related) {
+    const auto submit = [&](const char* Class, const char* Name, int64_t Bit,
+                            std::vector<TAbstractObject*> Related) {
         return Submit(Class, {{}, std::move(Related), {QLatin1String(Name)}, {Bit}});
     };
     const char* noDriver = "TViolation_SignalWithNoDriver";
     const char* noLoad = "TViolation_SignalWithNoLoad";
     EXPECT_TRUE(submit(noDriver, "PinSignal_U1_3", 0, {a, b}));
     const QString text = QStringLiteral("Signal PinSignal_U1_3[0] has no driver");
-    EXPECT_TRUE(Manager().HoldsEqual(eError_SignalWithNoDriver, FProject->ErrorLevel(eError_SignalWithNoDriver), 2,
-                                     text, TViolationManager::DetailHash(eError_SignalWithNoDriver, text)));
+    EXPECT_TRUE(Manager().HoldsEqual(eError_SignalWithNoDriver,
+                                     FProject->ErrorLevel(eError_SignalWithNoDriver), 2, text,
+                                     TViolationManager::DetailHash(eError_SignalWithNoDriver, text)));
     EXPECT_FALSE(submit(noDriver, "PinSignal_U1_3", 0, {b, c})) << "the same text and count";
     EXPECT_FALSE(submit(noDriver, "PINSIGNAL_u1_3", 0, {a, b})) << "equal but for case";
     EXPECT_FALSE(submit(noDriver, "PinSignal_U1_3", 0, {a, nullptr, b})) << "a nil object is not related";
@@ -424,10 +426,14 @@ TEST_F(ViolationsFixture, ASignalFindingEqualToAKeptOneIsRefusedAsWhenMade) {
     // The kept ones read as made by their rows, in the manager's order.
     QStringList kept;
     for (int32_t i = 0; i < Manager().GetCount(); ++i)
-        kept << Manager().GetViolation(i)->GetDetailString() + u'/' + QString::number(Manager().GetViolation(i)->RelatedObjectCount());
-    EXPECT_EQ(kept, (QStringList{u"Signal PinSignal_U1_03[0] has no driver/2"_qs, u"Signal PinSignal_U1_3[0] has no driver/2"_qs,
-                                 u"Signal PinSignal_U1_3[0] has no driver/3"_qs, u"Signal PinSignal_U1_3[0] has no load/2"_qs,
-                                 u"Signal PinSignal_U1_3[0] has no load/2"_qs, u"Signal PinSignal_U1_3[1] has no driver/2"_qs,
+        kept << Manager().GetViolation(i)->GetDetailString() + u'/' +
+                    QString::number(Manager().GetViolation(i)->RelatedObjectCount());
+    EXPECT_EQ(kept, (QStringList{u"Signal PinSignal_U1_03[0] has no driver/2"_qs,
+                                 u"Signal PinSignal_U1_3[0] has no driver/2"_qs,
+                                 u"Signal PinSignal_U1_3[0] has no driver/3"_qs,
+                                 u"Signal PinSignal_U1_3[0] has no load/2"_qs,
+                                 u"Signal PinSignal_U1_3[0] has no load/2"_qs,
+                                 u"Signal PinSignal_U1_3[1] has no driver/2"_qs,
                                  u"Signal PinSignal_U1_3 has no driver/1"_qs}));
 }
 
@@ -455,7 +461,8 @@ TEST_F(ViolationsFixture, ASignalFindingPreparedAheadIsSubmittedAsOneMadeInPlace
     QStringList kept;
     for (int32_t i = 0; i < Manager().GetCount(); ++i)
         kept << Manager().GetViolation(i)->GetDetailString();
-    EXPECT_EQ(kept, (QStringList{u"Signal PinSignal_U1_3[0] has no load"_qs, u"Signal PinSignal_U1_3 has no load"_qs}));
+    EXPECT_EQ(kept, (QStringList{u"Signal PinSignal_U1_3[0] has no load"_qs,
+                                 u"Signal PinSignal_U1_3 has no load"_qs}));
 }
 
 // Many kept at once are put in order when it is read; the order is that of keeping them
@@ -479,10 +486,11 @@ TEST(ViolationManager, ManyKeptAtOnceTakeTheOrderOfOneByOne) {
     QStringList texts;
     for (int32_t i = 0; i < 120; ++i)
         texts << QStringLiteral("Net N%1 at %2,%3").arg((i * 37) % 101).arg(i % 7).arg(i % 3);
-    texts << QStringLiteral("net n5 at 1,1") << QStringLiteral("Net  N5 at 1,1") << QStringLiteral("Net N05 at 1,1")
-          << QStringLiteral("Net N") << QString() << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
-          << QStringLiteral("a") + QChar(0) << QStringLiteral("Net N7 at 0,0") + QChar(0)
-          << QStringLiteral("Net N9 at 0,0") << QStringLiteral("Net N10 at 0,0");
+    texts << QStringLiteral("net n5 at 1,1") << QStringLiteral("Net  N5 at 1,1")
+          << QStringLiteral("Net N05 at 1,1") << QStringLiteral("Net N") << QString()
+          << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QStringLiteral("a") + QChar(0)
+          << QStringLiteral("Net N7 at 0,0") + QChar(0) << QStringLiteral("Net N9 at 0,0")
+          << QStringLiteral("Net N10 at 0,0");
     texts += texts.mid(0, 30);
     const auto kindOf = [](const QString& Text) {
         const int32_t kinds[] = {eError_DuplicateNets, eError_FloatingNetLabel, eError_UnconnectedWire};
@@ -504,7 +512,8 @@ TEST(ViolationManager, ManyKeptAtOnceTakeTheOrderOfOneByOne) {
     const QStringList order = oneByOne.Order();
     EXPECT_EQ(atOnce.Order(), order);
     for (int32_t i = 1; i < atOnce.Manager().GetCount(); ++i)
-        EXPECT_LE(CompareViolations(atOnce.Manager().GetViolation(i - 1), atOnce.Manager().GetViolation(i)), 0)
+        EXPECT_LE(CompareViolations(atOnce.Manager().GetViolation(i - 1), atOnce.Manager().GetViolation(i)),
+                  0)
             << i;
     const auto at = [&](const char* Text) {
         const QString text = QLatin1String(Text);
@@ -517,8 +526,8 @@ TEST(ViolationManager, ManyKeptAtOnceTakeTheOrderOfOneByOne) {
     for (TManaged* m : {&oneByOne, &atOnce}) {
         for (int32_t i = 0; i < 20; ++i) {
             CurrentCompilationStage = eCompilationStage_Flattening;
-            TViolation::Submit(CreateGenericViolation(&m->Sheet, QStringLiteral("Net N%1 late").arg(i * 7 % 13),
-                                                      eError_UnconnectedWire));
+            TViolation::Submit(CreateGenericViolation(
+                &m->Sheet, QStringLiteral("Net N%1 late").arg(i * 7 % 13), eError_UnconnectedWire));
             CurrentCompilationStage = eCompilationStage_Compiling;
             if (m == &oneByOne) m->Manager().GetViolation(0);
         }
@@ -1073,6 +1082,41 @@ TEST_F(ViolationsFixture, OffGridObjectsAreCheckedOnTheSheetsGridAndItsUnitsPres
     schSheet->SnapGridOn = true;
     CheckObjectLocation(FSheet.get(), Item(eIdNetLabel, "CLK", eElectricPassive, 20, 30), 20, 30);
     EXPECT_EQ(Manager().GetCount(), 1);
+}
+
+// A sheet's grid is counted from its top left corner: on a sheet whose height is not a whole
+// number of grid steps, the model's Y (up from the bottom edge) is on grid when its distance
+// from the top is.
+TEST_F(ViolationsFixture, TheGridIsCountedFromTheSheetsTopEdge) {
+    FProject->ErrorLevels[eError_OffGridObject] = eErrorLevelWarning;
+    InterfacePtr<fake_editors::TFakeSchDocument> schSheet(
+        new fake_editors::TFakeSchDocument(QStringLiteral("/design/Main.SchDoc")));
+    FSheet->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<ISch_Document*>(schSheet.Get()));
+    schSheet->SnapGridOn = true;
+    schSheet->SnapGridSize = 50;
+    schSheet->InternalTolerance = 0;
+    FSch->Preferences->GridPresets[0].clear();
+    FSch->Preferences->GridPresets[1].clear();
+    FSheet->SheetWidth = 11693;
+    const struct {
+        int32_t SheetHeight, X, Y;
+        bool OffGrid;
+    } cases[] = {
+        {8268, 5500, 5118, false}, {8268, 5500, 8268, false}, {8268, 5500, 18, false},
+        {8268, 5500, 5100, true},  {8268, 5510, 5118, true},  {8300, 5500, 5100, false},
+        {0, 5500, 5100, false},    {0, 5500, 5118, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.X << "," << c.Y << " on a sheet " << c.SheetHeight << " high");
+        Manager().ClearViolations();
+        FSheet->SheetHeight = c.SheetHeight;
+        CheckObjectLocation(FSheet.get(), Item(eIdNetLabel, "CLK", eElectricPassive, c.X, c.Y), c.X, c.Y);
+        QStringList kinds;
+        for (int32_t i = 0; i < Manager().GetCount(); ++i)
+            kinds << QString::number(Manager().GetViolation(i)->ErrorKind);
+        EXPECT_EQ(kinds.contains(QString::number(eError_OffGridObject)), c.OffGrid)
+            << kinds.join(u',').toStdString();
+    }
 }
 
 TEST(LocationCheck, OffSheetObjectsAreReportedExceptOnBusDocuments) {

@@ -626,3 +626,65 @@ TEST_F(DemoDesigns_, ASheetWhoseChildFileIsMissingCompilesTheRest) {
 }
 
 } // namespace
+
+namespace {
+
+// The off-grid messages of the last compile, sorted, one a line.
+std::string OffGridMessages(TProject& Project) {
+    QStringList messages;
+    TViolationManager* manager = Project.ViolationManager();
+    for (int32_t i = 0; i < manager->GetCount(); ++i)
+        if (TViolation* violation = manager->GetViolation(i); violation->ErrorKind == eError_OffGridObject)
+            messages << violation->GetDetailString();
+    messages.sort();
+    return messages.join(u'\n').toStdString();
+}
+
+// KiCad's grid is 1.27 mm (50 mil) from the page's top left corner; an A4 page is 8268 mil
+// high, not a whole number of grid steps, so a point on it lies off a grid counted from the
+// bottom edge. Only what is off KiCad's grid is reported, and the message names the object.
+TEST_F(DemoDesigns_, OnlyObjectsOffTheSheetsGridAreReportedOffGrid) {
+    struct TCase {
+        const char* What;
+        QByteArray Items;
+        QStringList Messages;
+    };
+    const std::vector<TCase> cases = {
+        {"a net label on the grid", "(label \"DATA-RB7\" (at 139.7 80.01 0))\n", {}},
+        {"a part and its pins on the grid", Resistor("R1", 12.7, 25.4), {}},
+        {"a part whose anchor is on the grid at the page's top left corner", Resistor("R1", 0, 2.54), {}},
+        {"a net label off the grid across",
+         "(label \"A\" (at 140 80.01 0))\n",
+         {"Off grid Net Label A at 5512,5118"}},
+        {"a net label off the grid down the page",
+         "(label \"B\" (at 139.7 81 0))\n",
+         {"Off grid Net Label B at 5500,5079"}},
+        {"a part off the grid, and so its pins",
+         Resistor("R2", 13, 25.4),
+         {"Off grid Pin R2-1 at 512,7368", "Off grid Pin R2-2 at 512,7168", "Off grid R2 at 512,7268"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString nets =
+            CompileSheets(QString::number(&c - cases.data()), {{"a.kicad_sch", KicadSheet(c.Items)}});
+        ASSERT_NE(nets, QLatin1String("no compile"));
+        EXPECT_EQ(OffGridMessages(*Project), c.Messages.join(u'\n').toStdString());
+    }
+}
+
+// The demos (the workspace's example among them) are drawn on KiCad's grid throughout.
+TEST_F(DemoDesigns_, NoDemoHasAnythingOffGrid) {
+    SKIP_WITHOUT_DEMOS();
+    const QStringList designs = DemoDesigns();
+    ASSERT_TRUE(
+        designs.contains(DemosFolder() + QStringLiteral("/pic_programmer/pic_programmer.kicad_sch")) ||
+        qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO"));
+    for (const QString& design : designs) {
+        SCOPED_TRACE(design.toStdString());
+        ASSERT_NE(Compile(design), nullptr);
+        EXPECT_EQ(OffGridMessages(*Project), "");
+        Drop();
+    }
+}
+
+} // namespace
