@@ -291,6 +291,14 @@ TPredefinedOutput* TOutputManager::FindPredefinedOutput(const QString& Name) con
     return nullptr;
 }
 
+TPredefinedOutput* TOutputManager::FirstNamesake(TPredefinedOutput& Output) const {
+    for (TPredefinedOutput* output : FAllOutputs)
+        if (output->Category == Output.Category &&
+            output->Name.compare(Output.Name, Qt::CaseInsensitive) == 0)
+            return output;
+    return &Output;
+}
+
 TPredefinedOutput* TOutputManager::GetCategoryOutput(int32_t Category, int32_t Index) const {
     if (Category < 0 || Category >= cOutputCategoryCount) return nullptr;
     const auto& list = FCategoryOutputs[Category];
@@ -349,11 +357,11 @@ TPredefinedOutput* FindPredefinedOutputFromParameters(const TOutputManager& Mana
     TPredefinedOutput* found = index > 0 ? Manager.GetCategoryOutput(category, index) : nullptr;
     QString kind;
     if (!found && GetState_ParameterFromString(Parameters, QStringLiteral("Kind"), kind))
-        for (int32_t i = 1; i <= Manager.GetCategoryOutputCount(category); ++i) {
+        for (int32_t i = 1; i <= Manager.GetCategoryOutputCount(category) && !found; ++i) {
             TPredefinedOutput* output = Manager.GetCategoryOutput(category, i);
-            if (output->Name.compare(kind, Qt::CaseInsensitive) == 0) return output;
+            if (output->Name.compare(kind, Qt::CaseInsensitive) == 0) found = output;
         }
-    return found;
+    return found ? Manager.FirstNamesake(*found) : nullptr;
 }
 
 } // namespace atlasdesk

@@ -152,6 +152,10 @@ public:
     TPredefinedOutput* FindOutputForDocumentKind(const QString& Kind) const;
     // The first in load order of that name (any case).
     TPredefinedOutput* FindPredefinedOutput(const QString& Name) const;
+    // A file of several document kinds gives an output of one name per kind, which the
+    // category's name order does not tell apart: of those, the first loaded, the one a job
+    // read from its file gets by name. Output itself when it has no namesake before it.
+    TPredefinedOutput* FirstNamesake(TPredefinedOutput& Output) const;
     // Index counted from 1 in the category's name order; none outside 1..count.
     TPredefinedOutput* GetCategoryOutput(int32_t Category, int32_t Index) const;
     int32_t GetCategoryOutputCount(int32_t Category) const;
@@ -176,7 +180,8 @@ TOutputManager* SetOutputManager(TOutputManager* Manager);
 TOutputCategory GetOutputCategoryParameter(const QString& Parameters);
 // "Index" as a number; -1 when missing or not a number.
 int32_t GetOutputIndexParameter(const QString& Parameters);
-// By category and "Index", else by category and "Kind" (the output's Name, any case).
+// By category and "Index", else by category and "Kind" (the output's Name, any case); of
+// namesakes of several document kinds, the first loaded (FindPredefinedOutput's).
 TPredefinedOutput* FindPredefinedOutputFromParameters(const TOutputManager& Manager,
                                                       const QString& Parameters);
 

@@ -17,6 +17,12 @@
 
 namespace host_output_job {
 
+// The system's python3, which has the distribution's openpyxl, before one earlier on the path.
+inline QString SystemPython() {
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                 : QStringLiteral("python3");
+}
+
 inline QWidget* JobEditor() {
     for (QWidget* widget : QApplication::allWidgets())
         if (widget->objectName() == QLatin1String("TJobManagerForm")) return widget;

@@ -103,6 +103,27 @@ TEST(OutputDefinitions, TheCasesOfADefinitionFile) {
              EXPECT_EQ(FindPredefinedOutputFromParameters(M, "ObjectKind=Report|Index=2")->Name, "Zeta");
              EXPECT_EQ(FindPredefinedOutputFromParameters(M, "ObjectKind=Netlist|Kind=Zeta"), nullptr);
          }},
+        {"a report of two document kinds is found from parameters as a job file finds it",
+         "[OutputGenerator]\nName=BOM\nDocumentKinds=SCH,PCB\n[Output1]\nName=Bill of Materials\n"
+         "Category=Report\n[Output2]\nName=Audit\nCategory=Report\n",
+         [](TOutputManager& M) {
+             const TPredefinedOutput* byName = M.FindPredefinedOutput("Bill of Materials");
+             ASSERT_TRUE(byName);
+             EXPECT_EQ(byName->DocumentKind(), "SCH") << "the first loaded";
+             // Every way a menu names it: by Kind, and by the Index of either copy (each output
+             // is listed once per kind: Audit, Audit, Bill of Materials, Bill of Materials).
+             for (const char* parameters :
+                  {"ObjectKind=Report|Kind=bill of materials|DataSource=1", "ObjectKind=Report|Index=3",
+                   "ObjectKind=Report|Index=4", "ObjectKind=Report|Index=9|Kind=Bill of Materials"}) {
+                 SCOPED_TRACE(parameters);
+                 EXPECT_EQ(FindPredefinedOutputFromParameters(M, parameters), byName);
+             }
+             for (const char* parameters : {"ObjectKind=Report|Index=1", "ObjectKind=Report|Index=2"})
+                 EXPECT_EQ(FindPredefinedOutputFromParameters(M, parameters), M.FindPredefinedOutput("Audit"))
+                     << parameters;
+             EXPECT_EQ(FindPredefinedOutputFromParameters(M, "ObjectKind=Netlist|Kind=Bill of Materials"),
+                       nullptr);
+         }},
         {"a file without the generator section adds nothing", "[Output1]\nName=Lost\n",
          [](TOutputManager& M) { EXPECT_EQ(M.OutputModuleCount(), 0); }},
         {"no document kind makes no module", "[OutputGenerator]\nName=None\n[Output1]\nName=Lost\n",

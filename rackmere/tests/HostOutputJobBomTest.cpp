@@ -1,0 +1,132 @@
+// The demo's own output job in the running program: the Report menu of its editor adds a bill
+// of materials beside the one the job's file holds; the new row reads "[Project]" as the loaded
+// one does, and F9 on Generate Files writes a workbook for each that openpyxl reads back with
+// the same lines: every part of the sheets once, each line's quantity its designators. Run in a child
+// process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QProcess>
+
+#include "rackmere/tests/HostOutputJobSupport.h"
+#include "testing/Screenshot.h"
+
+using namespace host_output_job;
+
+namespace host_output_job_bom_test {
+
+// The data rows of a bill of materials workbook, from openpyxl: the header row is the one
+// with a "Designator" cell; each row after it that names a designator is one group, printed
+// as "designators|quantity".
+QStringList WorkbookGroups(const QString& Workbook, QString& Problem) {
+    QProcess python;
+    python.start(SystemPython(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "rows = [[c.value for c in r] for r in ws.iter_rows()]\n"
+                                 "head = next(i for i, r in enumerate(rows) if 'Designator' in r)\n"
+                                 "d, q = rows[head].index('Designator'), rows[head].index('Quantity')\n"
+                                 "for r in rows[head + 1:]:\n"
+                                 "    if r[d]: print('%s|%s' % (r[d], r[q]))\n"),
+                  Workbook});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        Problem = QString::fromUtf8(python.readAllStandardError());
+        return {};
+    }
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The parts placed on the project's sheets, read from the KiCad files themselves: the root
+// sheet's instance list names every placement of the hierarchy by its reference; a part of
+// several units is placed once per unit, and power symbols are left out.
+QStringList PlacedParts(const QString& RootSheet) {
+    QProcess python;
+    python.start(SystemPython(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import re, sys\n"
+                                 "text = open(sys.argv[1], encoding='utf-8').read()\n"
+                                 "text = text[text.index('(symbol_instances'):]\n"
+                                 "refs = {r for r in re.findall(r'\\(reference \"([^\"]+)\"', text)\n"
+                                 "        if not r.startswith('#')}\n"
+                                 "print('\\n'.join(sorted(refs)))\n"),
+                  RootSheet});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) return {};
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString WrittenWorkbook(const QString& Folder, const QString& Output) {
+    for (QDirIterator it(Folder, {Output + QStringLiteral("-*.xlsx")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        return it.next();
+    return QString();
+}
+
+} // namespace host_output_job_bom_test
+
+using namespace host_output_job_bom_test;
+
+TEST(HostOutputJobBomChild, DISABLED_TheReportMenuAddsTheProjectsBillOfMaterialsWhichGenerateFilesWrites) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    const QString job = folder + QStringLiteral("/BoardOutputs.OutJob");
+    if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+    const TJobEditor editor = ShowJobEditor();
+    ASSERT_TRUE(editor.Found()) << "the job opens in its editor";
+    QTreeWidgetItem* loaded = RowNamed(*editor.Outputs, QStringLiteral("Bill of Materials"));
+    ASSERT_TRUE(loaded) << "the job's own bill of materials";
+    EXPECT_EQ(loaded->text(1).toStdString(), "[Project]");
+
+    ASSERT_TRUE(
+        RunMenuEntry(host, QStringLiteral("MNJobManager_InsertReport"), QStringLiteral("Bill of Materials")));
+    QApplication::processEvents();
+    if (QWidget* open = QApplication::focusWidget();
+        open && open->parentWidget() == editor.Outputs->viewport())
+        QTest::keyClick(open, Qt::Key_Escape);
+    QApplication::processEvents();
+    QTreeWidgetItem* added = RowNamed(*editor.Outputs, QStringLiteral("Copy of Bill of Materials"));
+    ASSERT_TRUE(added) << "the new output's row";
+    EXPECT_EQ(added->text(1).toStdString(), loaded->text(1).toStdString()) << "its Data Source";
+    ASSERT_TRUE(EnableOnMedium(editor, *added, QStringLiteral("Generate Files")));
+    EXPECT_EQ(added->text(4), "2") << "after the job's own";
+    editor.Outputs->setCurrentItem(added, 0);
+    QApplication::processEvents();
+    SaveScreenshot(*editor.Form, QStringLiteral("output-job-added-bom"));
+    editor.Outputs->setFocus();
+    QTest::keyClick(editor.Outputs, Qt::Key_F9);
+    QApplication::processEvents();
+
+    const QString fromFile = WrittenWorkbook(folder, QStringLiteral("Bill of Materials"));
+    const QString fromMenu = WrittenWorkbook(folder, QStringLiteral("Copy of Bill of Materials"));
+    ASSERT_FALSE(fromMenu.isEmpty()) << "the added output's workbook in the project's output folder";
+    ASSERT_FALSE(fromFile.isEmpty()) << "the job's own workbook";
+    QString problem;
+    const QStringList groups = WorkbookGroups(fromMenu, problem);
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(groups, WorkbookGroups(fromFile, problem)) << "the same rows as the job's own";
+
+    // Every part of the sheets in exactly one group, and each group's quantity its count.
+    const QStringList parts = PlacedParts(folder + QStringLiteral("/pic_programmer.kicad_sch"));
+    ASSERT_GT(parts.size(), 40) << "the demo's parts";
+    QStringList designators;
+    for (const QString& group : groups) {
+        const QStringList names = group.section(u'|', 0, 0).split(u',', Qt::SkipEmptyParts);
+        for (const QString& name : names)
+            designators << name.trimmed();
+        EXPECT_EQ(group.section(u'|', 1).toInt(), names.size()) << group.toStdString();
+    }
+    designators.sort();
+    EXPECT_EQ(designators.join(u' ').toStdString(), parts.join(u' ').toStdString())
+        << "each part once, the units of one part on its line";
+}
+
+TEST(HostOutputJobBomRun, TheReportMenuAddsTheProjectsBillOfMaterialsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostOutputJobBomChild.DISABLED_"
+                       "TheReportMenuAddsTheProjectsBillOfMaterialsWhichGenerateFilesWrites"),
+        QString());
+}
