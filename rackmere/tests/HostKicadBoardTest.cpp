@@ -5,7 +5,7 @@
 // board before the program starts, "Compare" from the board (which takes the sheet's side) makes a change
 // order that, executed, writes the new designator, the net's name and the footprint again (from its
 // library, or the board's like one) into the board's file and changes no other line; compared again, no
-// difference a change order could resolve is left; compared as drawn with a copy whose track moved, the
+// difference is left; compared as drawn with a copy whose track moved, the
 // Differences panel names that track's net alone. The unchanged demo compares equal with its board, and
 // a value changed on the board is its one difference. Skips when the demo's sheets and board are not in the
 // workspace (scripts/setup copies them from kicad-demos). Run in child processes, so that the host's modules
@@ -300,17 +300,15 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
                     (line.startsWith(u'>') && r4.contains(line.mid(2).toUtf8())))
             << line.toStdString();
 
-    // Compared again: nothing a change order could change is left. What remains are kinds
-    // the board's file does not hold (the sheets' component classes and rooms, the symbols'
-    // library references), which the comparison reports and no change order resolves.
+    // Compared again: no difference is left, since the board now holds what the sheets hold
+    // and what it cannot hold is not compared.
     {
         TUser user;
         host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
         EXPECT_FALSE(user.Shown.contains(QStringLiteral("ECO dialog")))
             << user.Rows.join(u'\n').toStdString();
         ASSERT_FALSE(user.Shown.isEmpty());
-        EXPECT_TRUE(user.Shown.front().contains(QLatin1String("differences detected can be resolved")) &&
-                    user.Shown.front().contains(QLatin1String("None of the")))
+        EXPECT_TRUE(user.Shown.front().contains(QLatin1String("No Differences Detected")))
             << user.Shown.join(u'\n').toStdString();
     }
 
