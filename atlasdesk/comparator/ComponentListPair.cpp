@@ -32,6 +32,10 @@ bool EmptyLibrary(const QString& Name) {
 
 } // namespace
 
+bool IsKicadBoard(const TSourceDocument* Document) {
+    return Document && Document->FullPath().endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive);
+}
+
 QString DesignatorQuestionCaption(int32_t Unmatched, int32_t Count) {
     return QStringLiteral("Failed to Match ") + QString::number(Unmatched) + QStringLiteral(" of ") +
            QString::number(Count) + QStringLiteral(" Components using Unique Identifiers.");
@@ -195,6 +199,10 @@ void TListPair_Components::ReportObjectDifferences(TMatchedPair& Pair) {
     if (const QString footprint = r->GetFootprint(); !footprint.isEmpty() && footprint != t->GetFootprint())
         report(eDifferenceReport_Footprint);
     if (r->ComponentKind != t->ComponentKind) report(eDifferenceReport_ComponentKind);
+    // A KiCad board records of a footprint's symbol only its designator, value and path: not
+    // the symbol's library name, its library or its description (its "descr" is the
+    // footprint's). No change order could write them into it, so they are not compared.
+    if (IsKicadBoard(ReferenceDocument()) || IsKicadBoard(TargetDocument())) return;
     if (!SameText(r->DesignItemID, t->DesignItemID)) report(eDifferenceReport_DesignItemID);
     if (r->Description != t->Description) report(eDifferenceReport_Description);
     if (!(EmptyLibrary(r->SourceLibraryName) && EmptyLibrary(t->SourceLibraryName)) &&

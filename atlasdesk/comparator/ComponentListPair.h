@@ -11,6 +11,11 @@
 namespace atlasdesk {
 
 class TFullComponent;
+class TSourceDocument;
+
+// Whether the document is a KiCad board: one that records no component classes or rooms, and
+// of a footprint's symbol only its designator, value and path.
+bool IsKicadBoard(const TSourceDocument* Document);
 
 // The matching modes of MatchComponents.
 enum TComponentMatchMode : uint8_t {

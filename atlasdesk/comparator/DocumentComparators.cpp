@@ -126,8 +126,17 @@ TDocumentComparator_Logical::TDocumentComparator_Logical(TDifferenceManager& Man
     TSourceDocument* target = GetDocument2();
     if (!reference || !target) return;
     static_assert(std::tuple_size_v<decltype(FByKind)> == cLogicalListPairCount);
+    // A KiCad board has neither component classes nor rooms: the sheets' ones would be
+    // differences no change order could resolve.
+    const auto held = [&](TLogicalListPair Kind) {
+        return !(Kind == eLogicalListPair_ComponentClasses || Kind == eLogicalListPair_Rooms) ||
+               !(IsKicadBoard(reference) || IsKicadBoard(target));
+    };
+    FNotHeld = std::make_unique<TConnectiveList>(target);
     for (const TLogicalListPairKind& kind : LogicalListPairKinds())
-        FByKind[size_t(kind.Kind)] = &Add(kind.Create(this, &(reference->*kind.List), &(target->*kind.List)));
+        FByKind[size_t(kind.Kind)] =
+            held(kind.Kind) ? &Add(kind.Create(this, &(reference->*kind.List), &(target->*kind.List)))
+                            : &Add(kind.Create(this, FNotHeld.get(), FNotHeld.get()));
 }
 
 TListPair_Components* TDocumentComparator_Logical::Components() const {

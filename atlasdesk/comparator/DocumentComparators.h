@@ -52,6 +52,9 @@ protected:
     void FreeListPairs();
 
     TDifferenceManager& FManager;
+    // Both sides of a kind that a document cannot hold, which so compares equal; it outlives
+    // the pairs over it.
+    std::unique_ptr<TConnectiveList> FNotHeld;
     std::vector<std::unique_ptr<TListPair>> FListPairs;
 };
 

@@ -34,7 +34,8 @@ void SortById(std::vector<TNetItem*>& Items) {
     keyed.reserve(Items.size());
     for (TNetItem* item : Items)
         keyed.emplace_back(item->Id.toUpper(), item);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
     for (size_t i = 0; i < keyed.size(); ++i)
         Items[i] = keyed[i].second;
 }
@@ -122,15 +123,17 @@ void TDocumentFlattened::AddDocument(TSourceDocument& Document) {
             flat->SignalType = net->SignalType;
             flat->HarnessType = net->HarnessType;
         }
-    for (auto [from, to] : {std::pair{&Document.Parts, &Parts}, std::pair{&Document.SheetSymbols, &SheetSymbols},
-                            std::pair{&Document.TextFrames, &TextFrames}})
+    for (auto [from, to] :
+         {std::pair{&Document.Parts, &Parts}, std::pair{&Document.SheetSymbols, &SheetSymbols},
+          std::pair{&Document.TextFrames, &TextFrames}})
         for (int32_t i = 0; i < from->GetCount(); ++i)
             to->Add(from->GetItem(i));
     for (const QString& prefix : Document.BusPrefixes)
         if (!BusPrefixes.contains(prefix)) BusPrefixes << prefix;
     // Copies: merging frees the rules it replaces, which must not be the documents' own.
     for (int32_t i = 0; i < Document.Rules.GetCount(); ++i)
-        if (auto* rule = static_cast<TLogicalRule*>(Document.Rules.GetItem(i))) Rules.Add(rule->Clone(this).release());
+        if (auto* rule = static_cast<TLogicalRule*>(Document.Rules.GetItem(i)))
+            Rules.Add(rule->Clone(this).release());
 }
 
 void TDocumentFlattened::PrepareNets() {
@@ -171,7 +174,8 @@ void TDocumentFlattened::MergeEqualNames(std::vector<TNetItem*>& Items) {
     for (size_t i = 1; i < Items.size(); ++i) {
         TNetItem* p = Items[i - 1];
         TNetItem* q = Items[i];
-        if (!p->OwnerNetPhysical || !q->OwnerNetPhysical || q->OwnerNetPhysical == p->OwnerNetPhysical) continue;
+        if (!p->OwnerNetPhysical || !q->OwnerNetPhysical || q->OwnerNetPhysical == p->OwnerNetPhysical)
+            continue;
         if (p->IdChecksum != q->IdChecksum || !SameAscii(p->Id, q->Id)) continue;
         MergeNets(*q->OwnerNetPhysical, *p->OwnerNetPhysical);
     }
@@ -209,7 +213,8 @@ void TDocumentFlattened::ConnectByScope(TFlattenMode Mode) {
         for (int32_t i = 0; i < Nets.GetCount(); ++i)
             if (auto* net = static_cast<TNet*>(Nets.GetItem(i)))
                 for (TNetItem* item : net->AllNetItems) {
-                    if (item->ObjectId == eIdPowerObject || (Mode == eFlatten_Global && item->ObjectId == eIdNetLabel))
+                    if (item->ObjectId == eIdPowerObject ||
+                        (Mode == eFlatten_Global && item->ObjectId == eIdNetLabel))
                         powers.push_back(item);
                     else if (!Hierarchical && (item->ObjectId == eIdCrossSheet || item->ObjectId == eIdPort))
                         named.push_back(item);
@@ -227,6 +232,9 @@ void TDocumentFlattened::ConnectByScope(TFlattenMode Mode) {
             if (entryNet) {
                 entryNet->RemoveNetItem(entry);
                 MergeNets(*portNet, *entryNet);
+                // KiCad names a net that crosses sheets after the label of any of them before
+                // a pin of the upper one; the other formats keep the upper sheet's name.
+                if (NamesNetsAsKicad(this)) entryNet->CalculateName();
             }
         }
         collect(true);
@@ -319,7 +327,8 @@ QStringList TDocumentFlattened::ClassNamesFromParameters(TConnective& Object) {
         TParameter* parameter = Object.Parameter(i);
         if (!parameter || !SameAscii(parameter->Name, QStringLiteral("ClassName"))) continue;
         for (const QString& part : parameter->Value.split(u','))
-            if (const QString name = part.trimmed(); !name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            if (const QString name = part.trimmed();
+                !name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
                 names << name;
     }
     return names;
@@ -358,7 +367,8 @@ TComponentClass* TDocumentFlattened::FindOrCreateComponentClass(const QString& N
 void TDocumentFlattened::AddNetToClass(TNetClass& Class, TNet& Net) {
     if (Net.IsBusSection && Net.SubWires.GetCount() > 0) {
         for (int32_t i = 0; i < Net.SubWires.GetCount(); ++i)
-            if (auto* wire = static_cast<TNet*>(Net.SubWires.GetItem(i))) Class.AddMember(wire->GetFullNetName(), wire);
+            if (auto* wire = static_cast<TNet*>(Net.SubWires.GetItem(i)))
+                Class.AddMember(wire->GetFullNetName(), wire);
         return;
     }
     Class.AddMember(Net.GetFullNetName(), &Net);
@@ -382,9 +392,10 @@ void TDocumentFlattened::GenerateComponentClasses() {
     for (TSourceDocument* owner : owners) {
         const TSourceDocument& settings = OptionsOwner(*owner);
         if (!settings.ClassGenCCAutoEnabled) continue;
-        const QString name = (owner->PhysicalRoomName.isEmpty() ? QFileInfo(owner->FullPath()).completeBaseName()
-                                                                : owner->PhysicalRoomName)
-                                 .left(cMaxClassNameLength);
+        const QString name =
+            (owner->PhysicalRoomName.isEmpty() ? QFileInfo(owner->FullPath()).completeBaseName()
+                                               : owner->PhysicalRoomName)
+                .left(cMaxClassNameLength);
         auto made = std::make_unique<TComponentClass>(this);
         made->Name = name;
         for (TPart* component : owned.value(owner))
@@ -438,7 +449,8 @@ void TDocumentFlattened::GenerateNetClasses() {
         for (TSourceDocument* document : documents) {
             const uint8_t scope = OptionsOwner(*document).ClassGenNCAutoScope;
             if (scope == 2 || (scope == 1 && documents.size() == 1))
-                AddNetToClass(*FindOrCreateNetClass(document->PhysicalRoomName + QStringLiteral("_Nets")), *net);
+                AddNetToClass(*FindOrCreateNetClass(document->PhysicalRoomName + QStringLiteral("_Nets")),
+                              *net);
         }
         if (namedHarnesses)
             for (const TNetItem* item : net->AllNetItems)
@@ -454,8 +466,11 @@ void TDocumentFlattened::GenerateNetClasses() {
         if (!component) continue;
         TNetClass* netClass = nullptr;
         for (int32_t p = 0; p < component->Pins.GetCount(); ++p)
-            if (auto* pin = static_cast<TNetItem*>(component->Pins.GetItem(p)); pin && pin->OwnerNetPhysical) {
-                if (!netClass) netClass = FindOrCreateNetClass(component->GetPhysicalDesignator() + QStringLiteral("_Nets"));
+            if (auto* pin = static_cast<TNetItem*>(component->Pins.GetItem(p));
+                pin && pin->OwnerNetPhysical) {
+                if (!netClass)
+                    netClass =
+                        FindOrCreateNetClass(component->GetPhysicalDesignator() + QStringLiteral("_Nets"));
                 AddNetToClass(*netClass, *pin->OwnerNetPhysical);
             }
     }
@@ -485,8 +500,10 @@ void TDocumentFlattened::MergeRules() {
         if (handled.contains(rule)) continue;
         std::vector<TLogicalRule*> group;
         for (TLogicalRule* other : rules)
-            if (!handled.contains(other) && other->RuleKind == rule->RuleKind && SameAscii(other->RuleName, rule->RuleName) &&
-                SameAscii(other->Description, rule->Description) && SameAscii(other->Attributes, rule->Attributes)) {
+            if (!handled.contains(other) && other->RuleKind == rule->RuleKind &&
+                SameAscii(other->RuleName, rule->RuleName) &&
+                SameAscii(other->Description, rule->Description) &&
+                SameAscii(other->Attributes, rule->Attributes)) {
                 group.push_back(other);
                 handled.insert(other);
             }

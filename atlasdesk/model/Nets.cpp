@@ -533,6 +533,10 @@ bool IsBusJoinerPin(const TNetItem& Item) {
 
 } // namespace
 
+bool NamesNetsAsKicad(const TSourceDocument* Document) {
+    return Document && Document->FullPath().endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive);
+}
+
 void TNet::CalculateName() {
     if (!OverrideName.isEmpty()) {
         CalculatedName = OverrideName;
@@ -540,9 +544,13 @@ void TNet::CalculateName() {
     }
     CalculatedName.clear();
     const TProject* project = OwnerDocument ? OwnerDocument->Project() : nullptr;
-    const bool powerFirst = project && project->PowerPortNamesTakePriority;
-    const bool ports = project && project->AllowPortNetNames;
-    const bool entries = project && project->AllowSheetEntryNetNames;
+    // A KiCad sheet's nets take the names its board records: a global label or power symbol
+    // before a local label, and any label (hierarchical ones and sheet pins too) before a name
+    // made from a pin.
+    const bool kicad = NamesNetsAsKicad(OwnerDocument);
+    const bool powerFirst = kicad || (project && project->PowerPortNamesTakePriority);
+    const bool ports = kicad || (project && project->AllowPortNetNames);
+    const bool entries = kicad || (project && project->AllowSheetEntryNetNames);
     const bool fpga = project && project->ObjectId == eIdProjectFPGA;
     // Named by sheet depth: an item of a higher sheet names the net before one of a lower
     // sheet, within each kind.
@@ -619,6 +627,10 @@ void TNet::CalculateName() {
     };
     if (found) {
         nameFrom(*found);
+        return;
+    }
+    if (kicad && namers.Entry) {
+        nameFrom(*namers.Entry);
         return;
     }
     if (TNetItem* pin = namers.Pin) {

@@ -129,6 +129,10 @@ QString ElectricalTypeName(int32_t Electrical);
 // that electrical type.
 int32_t DirectionalConnectionCode(int32_t Electrical, int32_t InputCode);
 
+// Whether the document's nets are named as KiCad names them (its sheets, and a design
+// flattened from them): the names its boards record.
+bool NamesNetsAsKicad(const TSourceDocument* Document);
+
 // Orders by serial id: never by address, which is not unique once truncated.
 int CompareByIdentity(TAbstractObject* A, TAbstractObject* B);
 

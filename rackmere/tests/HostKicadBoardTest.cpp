@@ -4,11 +4,12 @@
 // board and zoomed to; with a part renamed on the sheet, a net renamed and a footprint removed on the
 // board before the program starts, "Compare" from the board (which takes the sheet's side) makes a change
 // order that, executed, writes the new designator, the net's name and the footprint again (from its
-// library, or the board's like one) into the board's file (and the one net the sheets' compile names
-// otherwise) and changes no other line; compared again, no difference a change order could resolve is
-// left; compared as drawn with a copy whose track moved, the Differences panel names that track's net
-// alone. Skips when the demo's sheets and board are not in the workspace (scripts/setup copies them from
-// kicad-demos). Run in child processes, so that the host's modules are loaded by each run alone.
+// library, or the board's like one) into the board's file and changes no other line; compared again, no
+// difference is left; compared as drawn with a copy whose track moved, the
+// Differences panel names that track's net alone. The unchanged demo compares equal with its board, and
+// a value changed on the board is its one difference. Skips when the demo's sheets and board are not in the
+// workspace (scripts/setup copies them from kicad-demos). Run in child processes, so that the host's modules
+// are loaded by each run alone.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -245,17 +246,15 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
         EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
             << user.Shown.join(u'\n').toStdString();
         EXPECT_FALSE(user.Executed.isNull()) << user.Shown.join(u'\n').toStdString();
-        // R1's new designator, the net's name and R4 with its pins; besides them the sheets'
-        // compile names the pic_sockets sheet's VCC_PIC net after a pin, where the board keeps
-        // the label's name.
+        // R1's new designator, the net's name and R4 with its pins, and nothing else: the
+        // sheets' nets are named as the board names them.
         for (const char* row : {"Modify R1 -> R101", "Modify VPP_ENABLE -> VPP_ON", "Add R4"})
             EXPECT_TRUE(user.Rows.contains(QLatin1String(row))) << row << '\n'
                                                                 << user.Rows.join(u'\n').toStdString();
         for (const QString& row : user.Rows)
             EXPECT_TRUE(!row.startsWith(QLatin1String("Modify")) ||
                         row == QLatin1String("Modify R1 -> R101") ||
-                        row == QLatin1String("Modify VPP_ENABLE -> VPP_ON") ||
-                        row == QLatin1String("Modify VCC_PIC -> NetJP1_2"))
+                        row == QLatin1String("Modify VPP_ENABLE -> VPP_ON"))
                 << row.toStdString();
     }
     // R4 back with its pads on their nets, beside the board.
@@ -297,22 +296,19 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
         << changed.join(u'\n').toStdString();
     for (const QString& line : changed)
         EXPECT_TRUE(line.contains(QLatin1String("reference \"R1")) ||
-                    line.contains(QLatin1String("VCC_PIC")) || line.contains(QLatin1String("NetJP1_2")) ||
                     line.contains(QLatin1String("VPP_ENABLE")) || line.contains(QLatin1String("VPP_ON")) ||
                     (line.startsWith(u'>') && r4.contains(line.mid(2).toUtf8())))
             << line.toStdString();
 
-    // Compared again: nothing a change order could change is left. What remains are kinds
-    // the board's file does not hold (the sheets' component classes and rooms, the symbols'
-    // library references), which the comparison reports and no change order resolves.
+    // Compared again: no difference is left, since the board now holds what the sheets hold
+    // and what it cannot hold is not compared.
     {
         TUser user;
         host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
         EXPECT_FALSE(user.Shown.contains(QStringLiteral("ECO dialog")))
             << user.Rows.join(u'\n').toStdString();
         ASSERT_FALSE(user.Shown.isEmpty());
-        EXPECT_TRUE(user.Shown.front().contains(QLatin1String("differences detected can be resolved")) &&
-                    user.Shown.front().contains(QLatin1String("None of the")))
+        EXPECT_TRUE(user.Shown.front().contains(QLatin1String("No Differences Detected")))
             << user.Shown.join(u'\n').toStdString();
     }
 
@@ -344,6 +340,74 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
               "Net PC-CLOCK-OUT\nNet PC-CLOCK-OUT");
     panel->resize(640, 300);
     SaveScreenshot(*panel, QStringLiteral("kicad-board-physical"));
+}
+
+// The differences of the demo project's sheets and board as "Compare" writes them into a
+// report file (one line each), with nothing asked; empty when there are none.
+QStringList ReportedDifferences(host_driver::TWorkspaceHost& Host, const QString& Folder) {
+    const QString report = Folder + QStringLiteral("/differences.txt");
+    QFile::remove(report);
+    TUser user;
+    Host.Send("Atlasdesk:Compare", QStringLiteral("ReportFileName=") + report);
+    EXPECT_TRUE(user.Shown.isEmpty()) << user.Shown.join(u'\n').toStdString();
+    if (!QFileInfo::exists(report)) return {};
+    // The first line names the fields.
+    QStringList lines = QString::fromUtf8(testing_support::ReadFile(report))
+                            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_TRUE(!lines.isEmpty() && lines.front().startsWith(QLatin1String("Field=Project")))
+        << lines.join(u'\n').toStdString();
+    if (!lines.isEmpty()) lines.removeFirst();
+    return lines;
+}
+
+// The differences "Compare" reports between the demo's sheets and its board, in a copy of the
+// demo whose C2 has the value 470uF on the board when ChangeValue is set.
+QStringList DemoDifferences(bool ChangeValue) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    EXPECT_FALSE(copy.isEmpty());
+    const QString board = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_pcb");
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (ChangeValue) {
+        QByteArray bytes = testing_support::ReadFile(board);
+        const QByteArray c2 = FootprintOf(bytes, "C2");
+        EXPECT_TRUE(c2.contains("(fp_text value \"220uF\"")) << c2.toStdString();
+        QByteArray c2Changed = c2;
+        c2Changed.replace("(fp_text value \"220uF\"", "(fp_text value \"470uF\"");
+        bytes.replace(c2, c2Changed);
+        testing_support::WriteFile(board, bytes);
+    }
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet, board});
+    EXPECT_TRUE(DemoProject());
+    return ReportedDifferences(host, copy);
+}
+
+bool DemoInWorkspace() {
+    const QString folder = QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/PicProgrammer/");
+    return QFileInfo::exists(folder + QStringLiteral("pic_programmer.kicad_pcb")) &&
+           QFileInfo::exists(folder + QStringLiteral("pic_programmer.kicad_sch"));
+}
+
+// The demo as KiCad left it compares equal with its board: the symbol fields a KiCad board
+// does not hold are not compared, and each net of the sheets has the name the board gives it.
+TEST(HostKicadBoardChild, DISABLED_TheUnchangedDemoComparesEqualWithItsBoard) {
+    if (!DemoInWorkspace()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
+    const QStringList differences = DemoDifferences(false);
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
+                                       << differences.join(u'\n').toStdString();
+}
+
+// With one footprint's value changed on the board, that difference alone is reported.
+TEST(HostKicadBoardChild, DISABLED_AValueChangedOnTheBoardIsTheOneDifference) {
+    if (!DemoInWorkspace()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
+    const QStringList differences = DemoDifferences(true);
+    ASSERT_EQ(differences.size(), 1) << differences.join(u'\n').toStdString();
+    const QStringList fields = differences.front().split(u'|');
+    ASSERT_GE(fields.size(), 8) << differences.front().toStdString();
+    EXPECT_EQ(fields[5].toStdString(), "Different Comments");
+    EXPECT_EQ(fields[6].toStdString(), "220uF [C2]");
+    EXPECT_EQ(fields[7].toStdString(), "470uF [C2]");
 }
 
 // A footprint chosen on the sheet reaches the board through the comparison's change order:
@@ -405,6 +469,16 @@ TEST(HostKicadBoardRun, AFootprintChosenOnTheSheetReplacesTheBoardsFootprintInTh
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadBoardChild.DISABLED_AFootprintChosenOnTheSheetReplacesTheBoardsFootprint"),
         QString());
+}
+
+TEST(HostKicadBoardRun, TheUnchangedDemoComparesEqualWithItsBoardInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadBoardChild.DISABLED_TheUnchangedDemoComparesEqualWithItsBoard"), QString());
+}
+
+TEST(HostKicadBoardRun, AValueChangedOnTheBoardIsTheOneDifferenceInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadBoardChild.DISABLED_AValueChangedOnTheBoardIsTheOneDifference"), QString());
 }
 
 TEST(HostKicadBoardRun, TheDemoBoardIsShownHighlightedAndUpdatedInTheRunningProgram) {

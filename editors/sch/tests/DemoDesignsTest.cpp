@@ -84,6 +84,33 @@ TNets BoardNets(const QString& Board) {
     return nets;
 }
 
+// The board's nets of two members or more by their members, each with the name the workspace
+// reads from the board: a label's name without its sheet path, "NetR1_2" for the name KiCad
+// made from a pad (as the board's editor module reads it).
+std::map<std::set<QString>, QString> BoardNetNames(const QString& Board) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(RACKMERE_SCH_TESTS_DIR "/pcb_pad_nets.py"), Board});
+    python.waitForFinished(60000);
+    std::map<QString, std::set<QString>> byName;
+    for (const QString& line :
+         QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        byName[line.section(u'\t', 0, 0)].insert(line.section(u'\t', 1));
+    static const QRegularExpression automatic(
+        QStringLiteral(R"re(^(?:Net|unconnected)-\((.+)-Pad([^)]+)\)$)re"));
+    std::map<std::set<QString>, QString> names;
+    for (const auto& [name, members] : byName) {
+        if (members.size() < 2) continue;
+        QString read = name;
+        if (const QRegularExpressionMatch m = automatic.match(name); m.hasMatch())
+            read = QStringLiteral("Net") + m.captured(1) + u'_' + m.captured(2);
+        else if (name.startsWith(u'/'))
+            read = name.section(u'/', -1);
+        names[members] = read.replace(QLatin1String("{slash}"), QLatin1String("/"));
+    }
+    return names;
+}
+
 TNets CompiledNets(const TSourceDocument& Document) {
     TNets nets;
     for (int32_t i = 0; i < Document.Nets.GetCount(); ++i) {
@@ -242,8 +269,8 @@ TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
         {"electric/electric.kicad_sch", {"4f331327be8ae001", "46957c0bfe2fdaa9"}},
         {"flat_hierarchy/flat_hierarchy.kicad_sch", {"d13e47c7cda43576", "eef550d20e388d1c"}},
         {"interf_u/interf_u.kicad_sch", {"7f46be6744b412be", "adb769f06360facc"}},
-        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "350e22d12c66562a"}},
-        {"pic_programmer/pic_programmer.kicad_sch", {"3c0662ab25957c82", "6d273565d9944828"}},
+        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "f76743e60ef8c27d"}},
+        {"pic_programmer/pic_programmer.kicad_sch", {"3c0662ab25957c82", "d404899c993e6e1b"}},
         {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "ae341759dac0461f"}},
         {"simulation/pspice/pspice.kicad_sch", {"73fddf229e617205", "3e997a5f28c58d44"}},
         {"simulation/rectifier/rectifier.kicad_sch", {"fbbb01ae7c46c096", "8a48cff3f41b3878"}},
@@ -253,7 +280,7 @@ TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
         {"stickhub/StickHub.kicad_sch", {"b782e182e8fb12ee", "1d0fc808d089aa27"}},
         {"test_pads_inside_pads/test_pads_inside_pads.kicad_sch", {"ccd4f86499c25789", "885145437b05cff5"}},
         {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "07de79f80f98330b"}},
-        {"video/video.kicad_sch", {"665ebe01d3f99369", "d3d70371f064d811"}},
+        {"video/video.kicad_sch", {"665ebe01d3f99369", "2b9919ecf253ed47"}},
     };
     // clang-format on
     const auto digest = [](const QByteArray& Bytes) {
@@ -322,6 +349,57 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
         Drop();
     }
     EXPECT_GE(compared, qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 1 : 10);
+}
+
+// Each net compiled from a demo's sheets has the name its board gives it: KiCad's labels
+// (global ones and power symbols first, then local, hierarchical and sheet pins) name a net
+// before its pins, whichever sheet of the hierarchy they stand on. Named otherwise, and listed
+// here, are nets where KiCad chose between names of equal rank (two power symbols, or labels
+// that differ in case only, on one net; the pin of a net without labels). The complex
+// hierarchy places a sheet twice: the compile names those channels' parts and nets after the
+// placement, the board after its own annotation, so it is left out.
+TEST_F(DemoDesigns_, TheCompiledNetsAreNamedAsTheBoardNamesThem) {
+    SKIP_WITHOUT_DEMOS();
+    const QStringList chosenOtherwise = {
+        "carte_test.kicad_sch: NetR7_1 (board: NetR10_2)",
+        "kit-dev-coldfire-xilinx_5213.kicad_sch: RXD_CAN (board: RxD_CAN)",
+        "kit-dev-coldfire-xilinx_5213.kicad_sch: TXD_CAN (board: TxD_CAN)",
+        "kit-dev-coldfire-xilinx_5213.kicad_sch: VCC (board: +3.3V)",
+        "kit-dev-coldfire-xilinx_5213.kicad_sch: VRH (board: VCCA)",
+        "sonde xilinx.kicad_sch: NetJ1_8 (board: NetJ1_11)",
+        "video.kicad_sch: CLK10MHZ (board: CLK10MHz)",
+        "video.kicad_sch: VCC (board: +5V)",
+    };
+    QStringList differ;
+    int compared = 0;
+    for (const QString& design : DemoDesigns()) {
+        const QFileInfo board(QFileInfo(design).path() + u'/' + QFileInfo(design).completeBaseName() +
+                              QStringLiteral(".kicad_pcb"));
+        if (!board.exists() || design.endsWith(QLatin1String("/complex_hierarchy.kicad_sch"))) continue;
+        SCOPED_TRACE(design.toStdString());
+        TDocumentFlattened* flattened = Compile(design);
+        ASSERT_NE(flattened, nullptr);
+        const std::map<std::set<QString>, QString> boardNames = BoardNetNames(board.absoluteFilePath());
+        const std::map<QString, QString> designators = BoardDesignators(design);
+        for (int32_t i = 0; i < flattened->Nets.GetCount(); ++i) {
+            auto* net = static_cast<TNet*>(flattened->Nets.GetItem(i));
+            std::set<QString> members;
+            for (const TNetItem* item : net->AllNetItems)
+                if (item->ObjectId == eIdPin) members.insert(testing_support::NetItemText(*item));
+            const TNets renamed = Renamed({members}, designators);
+            const auto found = boardNames.find(*renamed.begin());
+            if (found == boardNames.end()) continue;
+            ++compared;
+            if (net->GetFullNetName() != found->second)
+                differ << QFileInfo(design).fileName() + QStringLiteral(": ") + net->GetFullNetName() +
+                              QStringLiteral(" (board: ") + found->second + u')';
+        }
+        Drop();
+    }
+    EXPECT_GT(compared, qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 1 : 100);
+    if (qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO")) return;
+    differ.sort();
+    EXPECT_EQ(differ.join(u'\n').toStdString(), chosenOtherwise.join(u'\n').toStdString());
 }
 
 } // namespace
