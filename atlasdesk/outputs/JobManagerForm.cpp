@@ -506,9 +506,7 @@ TJobManagerForm::TJobManagerForm(TJobManagerDocument& ADocument)
     MainGrid->setDragEnabled(true);
     MainGrid->setDragDropMode(QAbstractItemView::DragOnly);
     MainGrid->setItemDelegate(new TJobMainGridDelegate(*this));
-    for (const auto& [column, width] : {std::pair{eColumn_Name, 170}, std::pair{eColumn_DocumentPath, 110},
-                                        std::pair{eColumn_Description, 120}, std::pair{eColumn_Variant, 70}})
-        MainGrid->header()->resizeSection(column, width);
+    FitMainGridColumns();
     MainGrid->header()->setSectionResizeMode(eColumn_Enable, QHeaderView::Fixed);
     MainGrid->header()->resizeSection(eColumn_Enable, 60);
     MainGrid->installEventFilter(this);
@@ -675,6 +673,17 @@ void TJobManagerForm::SelectMedium(TOutputMedium* Medium) {
     OutputMediaGrid->setCurrentItem(Medium ? RowOf(Medium) : nullptr);
 }
 
+void TJobManagerForm::FitMainGridColumns() {
+    // Each text column as wide as its widest row ("[Add New Documentation Output]", a long
+    // data source), never narrower than its designed width; the user may still drag them.
+    for (const auto& [column, width] :
+         {std::pair{eColumn_Name, 170}, std::pair{eColumn_DocumentPath, 110},
+          std::pair{eColumn_Description, 120}, std::pair{eColumn_Variant, 70}}) {
+        MainGrid->resizeColumnToContents(column);
+        if (MainGrid->columnWidth(column) < width) MainGrid->setColumnWidth(column, width);
+    }
+}
+
 QTreeWidgetItem* TJobManagerForm::AddOutputRow(TOutputConfiguration* Output) {
     const int32_t category =
         Output->PredefinedOutput ? Output->PredefinedOutput->Category : eOutputCategory_Other;
@@ -695,6 +704,7 @@ QTreeWidgetItem* TJobManagerForm::AddOutputRow(TOutputConfiguration* Output) {
     row->setData(0, cRowObjectRole, QVariant::fromValue(quintptr(Output)));
     row->setFlags(row->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
     FillOutputRow(row, Output);
+    FitMainGridColumns();
     return row;
 }
 
@@ -763,6 +773,7 @@ void TJobManagerForm::RebuildContent() {
             AddOutputRow(output);
     }
     MainGrid->expandAll();
+    FitMainGridColumns();
     if (TOutputMedium* medium = group.FindMedium(target)) OutputMediaGrid->setCurrentItem(RowOf(medium));
     RefreshEnabledNumbers();
     MainGrid->setEnabled(!Document.IsReadOnly());

@@ -86,6 +86,14 @@ TEST_F(OutputJobEditor, AnEmptyJobShowsFiveCategoriesWithTheirAddRowsAndNoRun) {
     }
     EXPECT_EQ(categories.join(u',').toStdString(),
               "Netlist Outputs,Documentation Outputs,Assembly Outputs,Fabrication Outputs,Report Outputs");
+    // No add row is cut: the Name column holds its text beside its indentation.
+    const QFontMetrics metrics(Form->MainGrid->font());
+    for (int i = 0; i < 5; ++i) {
+        QTreeWidgetItem* add = Form->MainGrid->topLevelItem(i)->child(0);
+        EXPECT_GE(Form->MainGrid->columnWidth(0),
+                  Form->MainGrid->indentation() + metrics.horizontalAdvance(add->text(0)))
+            << add->text(0).toStdString();
+    }
     EXPECT_FALSE(Form->RunButton->isEnabled());
     EXPECT_EQ(Form->OutputMediaGrid->topLevelItem(Form->OutputMediaGrid->topLevelItemCount() - 1)->text(0),
               "[Add New Output Medium]");
