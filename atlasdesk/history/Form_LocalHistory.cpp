@@ -106,7 +106,7 @@ TLocalHistoryForm::TLocalHistoryForm(const QString& DocumentPath,
     Grid_Versions->setObjectName(QStringLiteral("Grid_Versions"));
     Grid_Versions->setRootIsDecorated(false);
     Grid_Versions->setHeaderLabels({QStringLiteral("Version"), QStringLiteral("Label"),
-                                    QStringLiteral("Saved"), QStringLiteral("Size")});
+                                    QStringLiteral("Saved"), QStringLiteral("Stored Size")});
     Memo_Differences = new QPlainTextEdit(splitter);
     Memo_Differences->setObjectName(QStringLiteral("Memo_Differences"));
     Memo_Differences->setReadOnly(true);

@@ -506,7 +506,9 @@ TJobManagerForm::TJobManagerForm(TJobManagerDocument& ADocument)
     MainGrid->setDragEnabled(true);
     MainGrid->setDragDropMode(QAbstractItemView::DragOnly);
     MainGrid->setItemDelegate(new TJobMainGridDelegate(*this));
-    FitMainGridColumns();
+    for (const auto& [column, width] : {std::pair{eColumn_Name, 170}, std::pair{eColumn_DocumentPath, 110},
+                                        std::pair{eColumn_Description, 120}, std::pair{eColumn_Variant, 70}})
+        MainGrid->header()->resizeSection(column, width);
     MainGrid->header()->setSectionResizeMode(eColumn_Enable, QHeaderView::Fixed);
     MainGrid->header()->resizeSection(eColumn_Enable, 60);
     MainGrid->installEventFilter(this);
@@ -674,14 +676,23 @@ void TJobManagerForm::SelectMedium(TOutputMedium* Medium) {
 }
 
 void TJobManagerForm::FitMainGridColumns() {
-    // Each text column as wide as its widest row ("[Add New Documentation Output]", a long
-    // data source), never narrower than its designed width; the user may still drag them.
-    for (const auto& [column, width] :
-         {std::pair{eColumn_Name, 170}, std::pair{eColumn_DocumentPath, 110},
-          std::pair{eColumn_Description, 120}, std::pair{eColumn_Variant, 70}}) {
-        MainGrid->resizeColumnToContents(column);
-        if (MainGrid->columnWidth(column) < width) MainGrid->setColumnWidth(column, width);
+    // The Name column widens to hold the add rows ("[Add New Documentation Output]" beside
+    // its indentation) and never narrows, so a width the user dragged stays. Outputs' own
+    // names may be longer: they are cut rather than push the Enabled column out of view.
+    const QFontMetrics metrics(MainGrid->font());
+    const int margins =
+        2 * (MainGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MainGrid) + 2);
+    int wanted = MainGrid->columnWidth(eColumn_Name);
+    for (int i = 0; i < MainGrid->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* category = MainGrid->topLevelItem(i);
+        for (int c = 0; c < category->childCount(); ++c)
+            if (category->child(c)->data(0, cRowKindRole).toInt() == eJobRow_AddOutput)
+                // The branch column of the category and the add row's own step in.
+                wanted =
+                    std::max(wanted, (MainGrid->rootIsDecorated() ? 2 : 1) * MainGrid->indentation() +
+                                         margins + metrics.horizontalAdvance(category->child(c)->text(0)));
     }
+    if (wanted > MainGrid->columnWidth(eColumn_Name)) MainGrid->setColumnWidth(eColumn_Name, wanted);
 }
 
 QTreeWidgetItem* TJobManagerForm::AddOutputRow(TOutputConfiguration* Output) {
@@ -704,7 +715,6 @@ QTreeWidgetItem* TJobManagerForm::AddOutputRow(TOutputConfiguration* Output) {
     row->setData(0, cRowObjectRole, QVariant::fromValue(quintptr(Output)));
     row->setFlags(row->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
     FillOutputRow(row, Output);
-    FitMainGridColumns();
     return row;
 }
 
