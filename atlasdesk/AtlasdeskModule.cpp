@@ -20,6 +20,7 @@
 #include "atlasdesk/eco/Form_ECO.h"
 #include "atlasdesk/embedded/EmbeddedOptionsForm.h"
 #include "atlasdesk/fpga/FpgaPcbService.h"
+#include "atlasdesk/history/Form_LocalHistory.h"
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
@@ -130,6 +131,8 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"PublishToWeb", Process_PublishToWeb, StateProcOf(State_PublishToWeb)},
         // The host's call when the session ends without the user's word.
         {"SaveRecovery", Process_SaveRecovery, {}},
+        // A document's kept versions, from the document menus of the Projects panel.
+        {"LocalHistory", Process_LocalHistory, StateProcOf(State_LocalHistory)},
     }};
     return table;
 }

@@ -20,7 +20,7 @@ struct TAtlasdeskProcess {
     TCommandProc Run;
     TCommandStateProc State;
 };
-constexpr size_t cAtlasdeskProcessCount = 53;
+constexpr size_t cAtlasdeskProcessCount = 54;
 // The 51 processes of "Atlasdesk:" in their order, then "PublishToWeb".
 const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTable();
 // Registers every row that has a run routine.

@@ -120,6 +120,12 @@ TMessageListForm::TMessageListForm(const InterfacePtr<IMessagesManager>& Manager
     FMainTree->SetOptions(TdxTreeListOptions{aoMultiSelect, aoAutoWidth, aoColumnSizing});
     FMainTree->setRootIsDecorated(true);
     FMainTree->header()->setStretchLastSection(false);
+    // The short columns (class, source, time, date, number) take the width of what they hold,
+    // so that none is cut at the panel's first size; the document (a full path) keeps its
+    // width for the user to drag, and the message takes the rest.
+    for (int i = 0; i < cMsgColumnCount; ++i)
+        if (cColumns[i].Visible && i != eMsgColumn_Message && i != eMsgColumn_Document)
+            FMainTree->header()->setSectionResizeMode(i, QHeaderView::ResizeToContents);
     FMainTree->header()->setSectionResizeMode(eMsgColumn_Message, QHeaderView::Stretch);
     // Selected rows keep the highlight colours when the grid has no focus.
     QPalette palette = FMainTree->palette();

@@ -675,6 +675,26 @@ void TJobManagerForm::SelectMedium(TOutputMedium* Medium) {
     OutputMediaGrid->setCurrentItem(Medium ? RowOf(Medium) : nullptr);
 }
 
+void TJobManagerForm::FitMainGridColumns() {
+    // The Name column widens to hold the add rows ("[Add New Documentation Output]" beside
+    // its indentation) and never narrows, so a width the user dragged stays. Outputs' own
+    // names may be longer: they are cut rather than push the Enabled column out of view.
+    const QFontMetrics metrics(MainGrid->font());
+    const int margins =
+        2 * (MainGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MainGrid) + 2);
+    int wanted = MainGrid->columnWidth(eColumn_Name);
+    for (int i = 0; i < MainGrid->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* category = MainGrid->topLevelItem(i);
+        for (int c = 0; c < category->childCount(); ++c)
+            if (category->child(c)->data(0, cRowKindRole).toInt() == eJobRow_AddOutput)
+                // The branch column of the category and the add row's own step in.
+                wanted =
+                    std::max(wanted, (MainGrid->rootIsDecorated() ? 2 : 1) * MainGrid->indentation() +
+                                         margins + metrics.horizontalAdvance(category->child(c)->text(0)));
+    }
+    if (wanted > MainGrid->columnWidth(eColumn_Name)) MainGrid->setColumnWidth(eColumn_Name, wanted);
+}
+
 QTreeWidgetItem* TJobManagerForm::AddOutputRow(TOutputConfiguration* Output) {
     const int32_t category =
         Output->PredefinedOutput ? Output->PredefinedOutput->Category : eOutputCategory_Other;
@@ -763,6 +783,7 @@ void TJobManagerForm::RebuildContent() {
             AddOutputRow(output);
     }
     MainGrid->expandAll();
+    FitMainGridColumns();
     if (TOutputMedium* medium = group.FindMedium(target)) OutputMediaGrid->setCurrentItem(RowOf(medium));
     RefreshEnabledNumbers();
     MainGrid->setEnabled(!Document.IsReadOnly());

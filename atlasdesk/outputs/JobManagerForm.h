@@ -117,6 +117,8 @@ private:
     void OutputFocusChanged();
     void UpdateRunButton();
     void FillOutputRow(QTreeWidgetItem* Row, TOutputConfiguration* Output);
+    // The main grid's text columns widened to what their rows hold.
+    void FitMainGridColumns();
     bool FRebuilding = false;
 };
 

@@ -224,16 +224,28 @@ void Process_SaveRecovery(const InterfacePtr<IServerDocumentView>&, TProcessCall
                             failures.isEmpty() ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
+QString RecoveryQuestion(size_t Count) {
+    return Count == 1
+               ? QStringLiteral("The last session ended before this file was saved; a copy of it was kept.\n"
+                                "Recover writes the copy over its file and opens it again.")
+               : QStringLiteral("The last session ended before these files were saved; copies of them "
+                                "were kept.\nRecover writes each copy over its file and opens it again.");
+}
+
+QString DiscardQuestion(const std::vector<TRecoveryEntry>& Entries) {
+    if (Entries.size() == 1)
+        return QStringLiteral("Delete the recovered copy of %1?")
+            .arg(QFileInfo(Entries.front().Original).fileName());
+    return QStringLiteral("Delete the recovered copies of %1 files?").arg(Entries.size());
+}
+
 TSessionRecoveryForm::TSessionRecoveryForm(std::vector<TRecoveryEntry> Entries, QWidget* Parent)
     : QDialog(Parent)
     , FEntries(std::move(Entries)) {
     setObjectName(QStringLiteral("SessionRecoveryForm"));
     setWindowTitle(QStringLiteral("Recover Documents"));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(
-        QStringLiteral("The last session ended before these files were saved; copies of them were kept.\n"
-                       "Recover writes each copy over its file and opens it again."),
-        this);
+    auto* label = new QLabel(RecoveryQuestion(FEntries.size()), this);
     label->setObjectName(QStringLiteral("Label_Recovery"));
     layout->addWidget(label);
     Grid_Recovery = new QTreeWidget(this);
@@ -277,10 +289,7 @@ void TSessionRecoveryForm::Button_RecoverClick() {
 }
 
 void TSessionRecoveryForm::Button_DiscardClick() {
-    if (!ConfirmNoYesWithCaption(
-            QStringLiteral("Recover Documents"),
-            QStringLiteral("Delete the recovered copies of %1 files?").arg(FEntries.size())))
-        return;
+    if (!ConfirmNoYesWithCaption(QStringLiteral("Recover Documents"), DiscardQuestion(FEntries))) return;
     DiscardSessionRecovery(FEntries);
     accept();
 }

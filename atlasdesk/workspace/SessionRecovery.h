@@ -43,6 +43,11 @@ bool RestoreSessionRecovery(const std::vector<TRecoveryEntry>& Entries, QStringL
 // Deletes the copies and the list.
 void DiscardSessionRecovery(const std::vector<TRecoveryEntry>& Entries);
 
+// The offer's words for Count copies, and its question before Discard deletes them: one file
+// is named, more are counted.
+QString RecoveryQuestion(size_t Count);
+QString DiscardQuestion(const std::vector<TRecoveryEntry>& Entries);
+
 // The offer of the last session's copies, when there are any: a window of its own that holds
 // up nothing (the program goes on while it shows). Nil when there is nothing to offer.
 QDialog* OfferSessionRecovery();

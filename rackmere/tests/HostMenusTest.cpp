@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "platform/Modules.h"
 #include "rackmere/client/CommandLineClient.h"
@@ -1198,4 +1200,65 @@ TEST(HostMenusRun, EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheDatabaseLinkMenuDoesItsWorkOrSaysWhy"),
         QString());
+}
+
+// "Local History..." of a sheet's menu in the Projects panel, on the demo's KiCad sheet opened
+// and saved twice from the same menu: the window lists the two versions the saves kept,
+// newest first, and compares the older one with the sheet.
+TEST(HostMenusChild, DISABLED_LocalHistoryOfASheetSavedTwiceOpensFromItsMenu) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk"),
+                                      copy + QStringLiteral("/PicProgrammer/PicProgrammer.PrjPcb")});
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
+    const QString sheet = QStringLiteral("pic_programmer.kicad_sch");
+    const auto node = [&] { return host_panels::NodeOf(tree, sheet); };
+    ASSERT_TRUE(node().isValid()) << host_panels::Captions(tree).join(u'\n').toStdString();
+    bool chosen = false;
+    host_panels::ChooseFromMenu(tree, node(), QStringLiteral("Open"), QString(), &chosen);
+    ASSERT_TRUE(chosen);
+    QTest::qWait(300);
+    for (int save = 0; save < 2; ++save) {
+        host_panels::ChooseFromMenu(tree, node(), QStringLiteral("Save"), QString(), &chosen);
+        ASSERT_TRUE(chosen) << "save " << save + 1;
+        QTest::qWait(200);
+    }
+
+    QStringList versions, compared;
+    QString title;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!form || form->objectName() != QLatin1String("LocalHistoryForm") || !form->isVisible()) return;
+        look.stop();
+        title = form->windowTitle();
+        auto* grid = form->findChild<QTreeWidget*>(QStringLiteral("Grid_Versions"));
+        if (grid)
+            for (int i = 0; i < grid->topLevelItemCount(); ++i)
+                versions << grid->topLevelItem(i)->text(0);
+        if (grid && grid->topLevelItemCount() > 1) grid->setCurrentItem(grid->topLevelItem(1));
+        if (auto* compare = form->findChild<QPushButton*>(QStringLiteral("Button_Compare"))) compare->click();
+        if (auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Differences")))
+            compared << memo->toPlainText().section(u'\n', 0, 0);
+        host_panels::Save(form->grab().toImage(), QStringLiteral("door-local-history"));
+        form->reject();
+    });
+    look.start();
+    QStringList menu = host_panels::ChooseFromMenu(tree, node(), QStringLiteral("Local History..."),
+                                                   QStringLiteral("door-local-history-menu"), &chosen);
+    look.stop();
+    EXPECT_TRUE(chosen) << menu.join(u'|').toStdString();
+    EXPECT_EQ(title, QStringLiteral("Local History - ") + sheet);
+    EXPECT_EQ(versions.join(u',').toStdString(), "2,1") << "each save kept the sheet as it was, newest first";
+    // The older version against the sheet: the same, or its differences line by line.
+    ASSERT_EQ(compared.size(), 1);
+    EXPECT_TRUE(compared[0].startsWith(QLatin1String("Version 1 "))) << compared[0].toStdString();
+}
+
+TEST(HostMenusRun, LocalHistoryOfASheetSavedTwiceOpensFromItsMenu) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_LocalHistoryOfASheetSavedTwiceOpensFromItsMenu"), QString());
 }

@@ -529,7 +529,8 @@ TEST(DocumentDialogs, TheInitialFolderIsTheFirstThatExistsWhateverItsLength) {
     SetLastUsedFolder(QString());
 }
 
-TEST(AtlasdeskProcesses, TheTableHoldsTheFiftyOneProcessesInOrderThenTheWebPublishAndTheRecoverySave) {
+TEST(AtlasdeskProcesses,
+     TheTableHoldsTheFiftyOneProcessesInOrderThenTheWebPublishTheRecoverySaveAndLocalHistory) {
     const auto& table = AtlasdeskProcessTable();
     EXPECT_STREQ(table[0].Name, "ClipboardAction");
     EXPECT_STREQ(table[16].Name, "SaveObject");
@@ -537,13 +538,14 @@ TEST(AtlasdeskProcesses, TheTableHoldsTheFiftyOneProcessesInOrderThenTheWebPubli
     EXPECT_STREQ(table[50].Name, "ConfirmReloadDocuments");
     EXPECT_STREQ(table[51].Name, "PublishToWeb");
     EXPECT_STREQ(table[52].Name, "SaveRecovery");
+    EXPECT_STREQ(table[53].Name, "LocalHistory");
     QStringList bound;
     for (const TAtlasdeskProcess& process : table)
         if (process.Run) bound << process.Name;
-    EXPECT_EQ(bound.size(), 53) << "every process is answered";
+    EXPECT_EQ(bound.size(), 54) << "every process is answered";
     TCommandLauncher launcher;
     RegisterAtlasdeskProcesses(launcher);
-    EXPECT_EQ(launcher.CommandNames().size(), 53);
+    EXPECT_EQ(launcher.CommandNames().size(), 54);
     EXPECT_TRUE(launcher.FindStateProc(QStringLiteral("saveobject")));
     EXPECT_TRUE(launcher.FindStateProc(QStringLiteral("OpenObject")));
     EXPECT_FALSE(launcher.FindStateProc(QStringLiteral("Synchronize"))) << "registered without a state";

@@ -292,3 +292,34 @@ TEST_F(MessageListForm_, PrintWritesWholeRowsAndSaveAndCopyTakeAllRowsWithoutASe
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.contains(longText) && copied.contains("short|text"));
 }
+
+// At the panel's first size no short column cuts its caption or a cell ("Co...", "02:1..."):
+// each is at least as wide as what it holds, and the message takes the rest; a document's
+// long path does not push the message out of view.
+TEST_F(MessageListForm_, TheShortColumnsFitWhatTheyHoldAtTheFirstSize) {
+    Manager->AddMessage("[Warning]", "Net clk has no driving source", "Compiler",
+                        "/a/long/folder/of/the/project/pic_programmer.kicad_sch", "", "", cImageIndex_Warning,
+                        false);
+    Manager->AddMessage("[Error]", "Unconnected pin", "Compiler", "a.vhd", "", "", cImageIndex_Error, false);
+    Panel->resize(Panel->sizeHint());
+    Panel->show();
+    QApplication::processEvents();
+    TXPTreeList* tree = Panel->MainTree();
+    const QFontMetrics metrics(tree->font());
+    QHeaderView* header = tree->header();
+    for (const int column :
+         {eMsgColumn_Class, eMsgColumn_Source, eMsgColumn_Time, eMsgColumn_Date, eMsgColumn_No}) {
+        const QString caption = tree->Columns(column)->Caption;
+        EXPECT_GE(header->sectionSize(column), QFontMetrics(header->font()).horizontalAdvance(caption))
+            << caption.toStdString();
+        for (TdxTreeListNode* row : Panel->MessageRows()) {
+            const QString cell = tree->Values(row, column);
+            EXPECT_GE(header->sectionSize(column), metrics.horizontalAdvance(cell))
+                << caption.toStdString() << ": " << cell.toStdString();
+        }
+    }
+    EXPECT_GT(header->sectionSize(eMsgColumn_Message), header->sectionSize(eMsgColumn_Class));
+    EXPECT_LT(
+        header->sectionSize(eMsgColumn_Document),
+        metrics.horizontalAdvance(QStringLiteral("/a/long/folder/of/the/project/pic_programmer.kicad_sch")));
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -86,6 +87,16 @@ TEST_F(OutputJobEditor, AnEmptyJobShowsFiveCategoriesWithTheirAddRowsAndNoRun) {
     }
     EXPECT_EQ(categories.join(u',').toStdString(),
               "Netlist Outputs,Documentation Outputs,Assembly Outputs,Fabrication Outputs,Report Outputs");
+    // No add row is cut: the Name column holds its text beside the category's branch and the
+    // row's own indentation.
+    const QFontMetrics metrics(Form->MainGrid->font());
+    for (int i = 0; i < 5; ++i) {
+        QTreeWidgetItem* add = Form->MainGrid->topLevelItem(i)->child(0);
+        EXPECT_GE(Form->MainGrid->columnWidth(0), Form->MainGrid->visualItemRect(add).left() +
+                                                      Form->MainGrid->header()->offset() +
+                                                      metrics.horizontalAdvance(add->text(0)))
+            << add->text(0).toStdString();
+    }
     EXPECT_FALSE(Form->RunButton->isEnabled());
     EXPECT_EQ(Form->OutputMediaGrid->topLevelItem(Form->OutputMediaGrid->topLevelItemCount() - 1)->text(0),
               "[Add New Output Medium]");

@@ -18,6 +18,7 @@
 #include "atlasdesk/workspace/Form_DeviceSheetUsage.h"
 #include "atlasdesk/workspace/Form_Order.h"
 #include "atlasdesk/workspace/Form_RecentDocuments.h"
+#include "atlasdesk/workspace/SessionRecovery.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -613,4 +614,27 @@ TEST(WorkspaceRecentSortKey, NumbersCompareByValueAndTextWithoutCase) {
     for (const auto& c : cases)
         EXPECT_LT(RecentSortKey(QLatin1String(c.Less)), RecentSortKey(QLatin1String(c.More))) << c.Less;
     EXPECT_EQ(RecentSortKey("ABC12"), RecentSortKey("abc012"));
+}
+
+// The recovery offer's words agree with the number of copies it lists.
+TEST(SessionRecoveryTexts, OneCopyIsNamedAndMoreAreCounted) {
+    const std::vector<TRecoveryEntry> one{
+        {QStringLiteral("/work/a/Notes.txt"), QStringLiteral("/work/a/.~Notes.txt")}};
+    const std::vector<TRecoveryEntry> two{
+        one.front(), {QStringLiteral("/work/a/Top.kicad_sch"), QStringLiteral("/work/a/.~Top.kicad_sch")}};
+    const struct {
+        const std::vector<TRecoveryEntry>* Entries;
+        const char* Question;
+        const char* Offer;
+    } cases[] = {
+        {&one, "Delete the recovered copy of Notes.txt?",
+         "before this file was saved; a copy of it was kept"},
+        {&two, "Delete the recovered copies of 2 files?",
+         "before these files were saved; copies of them were kept"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DiscardQuestion(*c.Entries).toStdString(), c.Question);
+        EXPECT_TRUE(RecoveryQuestion(c.Entries->size()).contains(QLatin1String(c.Offer)))
+            << RecoveryQuestion(c.Entries->size()).toStdString();
+    }
 }
