@@ -68,8 +68,8 @@ QStringList SheetsOf(const QString& Root) {
 
 using TNets = std::set<std::set<QString>>;
 
-// Nets of two members or more, as sets of "designator-pin".
-TNets BoardNets(const QString& Board) {
+// The board's nets by the names pcbnew reads, each with its "designator-pin" members.
+std::map<QString, std::set<QString>> BoardPadNets(const QString& Board) {
     QProcess python;
     python.start(QStringLiteral("python3"),
                  {QStringLiteral(RACKMERE_SCH_TESTS_DIR "/pcb_pad_nets.py"), Board});
@@ -78,8 +78,13 @@ TNets BoardNets(const QString& Board) {
     for (const QString& line :
          QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
         byName[line.section(u'\t', 0, 0)].insert(line.section(u'\t', 1));
+    return byName;
+}
+
+// Nets of two members or more, as sets of "designator-pin".
+TNets BoardNets(const QString& Board) {
     TNets nets;
-    for (const auto& [name, members] : byName)
+    for (const auto& [name, members] : BoardPadNets(Board))
         if (members.size() > 1) nets.insert(members);
     return nets;
 }
@@ -88,14 +93,7 @@ TNets BoardNets(const QString& Board) {
 // reads from the board: a label's name without its sheet path, "NetR1_2" for the name KiCad
 // made from a pad (as the board's editor module reads it).
 std::map<std::set<QString>, QString> BoardNetNames(const QString& Board) {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral(RACKMERE_SCH_TESTS_DIR "/pcb_pad_nets.py"), Board});
-    python.waitForFinished(60000);
-    std::map<QString, std::set<QString>> byName;
-    for (const QString& line :
-         QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
-        byName[line.section(u'\t', 0, 0)].insert(line.section(u'\t', 1));
+    const std::map<QString, std::set<QString>> byName = BoardPadNets(Board);
     static const QRegularExpression automatic(
         QStringLiteral(R"re(^(?:Net|unconnected)-\((.+)-Pad([^)]+)\)$)re"));
     std::map<std::set<QString>, QString> names;
