@@ -8,6 +8,7 @@
 
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/DocumentPCBLIB.h"
+#include "atlasdesk/documents/tests/FootprintPartTexts.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "testing/DialogAnswers.h"
@@ -25,22 +26,8 @@ QJsonObject Footprint(const char* Pattern, const QStringList& Pads) {
     return QJsonObject{{"designator", ""}, {"pattern", Pattern}, {"pads", pads}};
 }
 
-// "SOIC8: 1 2" per part: the footprint's name, then its pins' ids.
 QStringList PartTexts(TSourceDocument& Document) {
-    QStringList parts;
-    for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
-        auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
-        QString text = part->LogicalDesignator + u':';
-        for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
-            auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(p));
-            text += u' ' + pin->Id;
-            EXPECT_EQ(pin->PartID, 1);
-            EXPECT_EQ(pin->Part, part);
-        }
-        EXPECT_EQ(part->Comment, part->LogicalDesignator);
-        parts << text;
-    }
-    return parts;
+    return FootprintPartTexts(Document, false);
 }
 
 class PcbLibDocument : public ::testing::Test {

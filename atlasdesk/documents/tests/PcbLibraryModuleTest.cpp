@@ -11,6 +11,7 @@
 
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/DocumentPCBLIB.h"
+#include "atlasdesk/documents/tests/FootprintPartTexts.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "platform/Modules.h"
@@ -27,23 +28,8 @@ namespace {
 const QString cDemoLibrary =
     QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/PicProgrammer/libs/pic_programmer_fp.pretty");
 
-// "RV2X4: 1 2 3" per part, in the library's order: the footprint, then its pins' ids.
 QStringList PartTexts(TSourceDocument& Document) {
-    QStringList parts;
-    for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
-        auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
-        QString text = part->LogicalDesignator + u':';
-        for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
-            auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(p));
-            text += u' ' + pin->Id;
-            EXPECT_EQ(pin->PartID, 1);
-            EXPECT_EQ(pin->Part, part);
-            EXPECT_EQ(pin->PinNumber, pin->Id);
-        }
-        EXPECT_EQ(part->Comment, part->LogicalDesignator);
-        parts << text;
-    }
-    return parts;
+    return FootprintPartTexts(Document, true);
 }
 
 QString Pins(int Count) {

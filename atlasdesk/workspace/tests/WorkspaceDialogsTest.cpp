@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -618,10 +619,12 @@ TEST(WorkspaceRecentSortKey, NumbersCompareByValueAndTextWithoutCase) {
 
 // The recovery offer's words agree with the number of copies it lists.
 TEST(SessionRecoveryTexts, OneCopyIsNamedAndMoreAreCounted) {
+    // Only the names are read: the files need not exist.
+    const QString folder = QDir::tempPath() + QStringLiteral("/recovery/");
     const std::vector<TRecoveryEntry> one{
-        {QStringLiteral("/work/a/Notes.txt"), QStringLiteral("/work/a/.~Notes.txt")}};
+        {folder + QStringLiteral("Notes.txt"), folder + QStringLiteral(".~Notes.txt")}};
     const std::vector<TRecoveryEntry> two{
-        one.front(), {QStringLiteral("/work/a/Top.kicad_sch"), QStringLiteral("/work/a/.~Top.kicad_sch")}};
+        one.front(), {folder + QStringLiteral("Top.kicad_sch"), folder + QStringLiteral(".~Top.kicad_sch")}};
     const struct {
         const std::vector<TRecoveryEntry>* Entries;
         const char* Question;
