@@ -5,6 +5,7 @@
 // and the file holds what the user chose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -120,18 +121,17 @@ QString Canonical(const QString& APath) {
     return QFileInfo(APath).canonicalFilePath();
 }
 
-// Connects, as a stranger would, to the socket the system lists under Name and asks it
-// which workspace it has: 0 when it ended the connection without an answer, 1 when it
-// answered, 2 when no such socket is listed or reached.
-int AnswerToAStranger(const QByteArray& AName) {
-    QFile table(QStringLiteral("/proc/net/unix"));
-    if (!table.open(QIODevice::ReadOnly) || !table.readAll().contains('@' + AName)) return 2;
+// Connects, as a stranger would, to the socket at Path and asks it which workspace it has:
+// 0 when it ended the connection without an answer, 1 when it answered, 2 when it cannot
+// be reached.
+int AnswerToAStranger(const QString& APath) {
     const int handle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, AName.constData(), size_t(AName.size()));
-    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(AName.size()));
-    if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    const QByteArray name = QFile::encodeName(APath);
+    std::memcpy(address.sun_path, name.constData(),
+                std::min(sizeof address.sun_path - 1, size_t(name.size())));
+    if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(handle);
         return 2;
     }
@@ -229,14 +229,13 @@ TEST(HostTwoInstances, ASecondStartOnTheWorkspaceIsAskedAndHandsItsDocumentsToTh
                 << first.Log().toStdString();
         }
     }
-    // A process of another user that finds the first's socket (the system lists it) and asks
-    // gets no answer, and the first says so.
+    // A process of another user cannot even reach the first's socket: it lies in a folder
+    // only this user may enter.
     if (::geteuid() == 0) {
-        const QByteArray name = rackmere::InstanceSocketName(settings);
-        EXPECT_EQ(testing_support::RunWithoutRoot(settings, [&] { return AnswerToAStranger(name); }), 0);
-        EXPECT_TRUE(first.AwaitLine(
-            QStringLiteral("A process of another user tried to reach this instance: refused"), 10000))
-            << first.Log().toStdString();
+        QString error;
+        const QString path = rackmere::InstanceSocketPath(settings, error);
+        ASSERT_TRUE(QFileInfo::exists(path)) << error.toStdString();
+        EXPECT_EQ(testing_support::RunWithoutRoot(settings, [&] { return AnswerToAStranger(path); }), 2);
     }
     // What was handed over opened in the first, with no complaint.
     EXPECT_FALSE(first.Log().contains(QStringLiteral("Opening \"%1\" failed").arg(notes)))

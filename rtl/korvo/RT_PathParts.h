@@ -16,4 +16,13 @@ inline QString FileNameOf(const QString& Path) {
     return QFileInfo(Path).fileName();
 }
 
+// Text as one argument of a vendor tool's command line, which is split as QProcess::splitCommand
+// splits: in double quotes, each double quote in it written as three, so that blanks and
+// quotes in a name keep it one argument and can add no option of their own.
+inline QString CommandArgument(const QString& Text) {
+    QString escaped = Text;
+    escaped.replace(u'"', QStringLiteral("\"\"\""));
+    return u'"' + escaped + u'"';
+}
+
 } // namespace korvo_paths

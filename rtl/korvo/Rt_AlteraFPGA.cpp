@@ -59,7 +59,7 @@ QString BaseNameOf(const QString& Path) {
 }
 
 QString Quoted(const QString& Text) {
-    return u'"' + Text + u'"';
+    return korvo_paths::CommandArgument(Text);
 }
 
 void ComposeAlteraFlow(TProcessFlowCategory& Flow, IKorvoDriver* Driver, bool PLDFlow) {
@@ -307,8 +307,9 @@ bool TFlowStage_Altera_QuartusTan::UsesTimeQuest() {
 
 QString TFlowStage_Altera_QuartusTan::Parameters() {
     const QString design = DesignName();
-    return UsesTimeQuest() ? design + QStringLiteral(" --sdc=") + design + QStringLiteral("_sta.sdc")
-                           : design;
+    return UsesTimeQuest() ? Quoted(design) + u' ' +
+                                 Quoted(QStringLiteral("--sdc=") + design + QStringLiteral("_sta.sdc"))
+                           : Quoted(design);
 }
 
 LongBool TFlowStage_Altera_QuartusTan::CanRun() {

@@ -9,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/KnownFileContent.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
@@ -117,6 +118,8 @@ LongBool TServerDocument::DoFileLoad() {
     const bool lockFound = DeleteStaleFileLock(looked);
     RemoveInterruptedSaves(looked);
     FLoadedFileAge.reset();
+    // Taken before the load: a change made while it reads is seen at the next save.
+    if (!IsTemporarySaveName(looked)) RememberFileContent(looked);
     const LongBool result = LoadFromFile();
     // The age the load read with the file, else the host's answer for the name.
     if (FLoadedFileAge && FFileName == looked)
