@@ -66,14 +66,16 @@ QString OwnPrivateFolder(const QString& Path, QString& Error) {
     return Path;
 }
 
-QString InstanceFolder(QString& Error) {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isAbsolute()) {
-        QString ignored;
-        if (!OwnPrivateFolder(runtime, ignored).isEmpty())
-            return OwnPrivateFolder(runtime + QStringLiteral("/rackmere"), Error);
-    }
-    return OwnPrivateFolder(QStringLiteral("/tmp/rackmere-%1").arg(uint(::geteuid())), Error);
+// The socket's name in Folder.
+QString SocketIn(const QString& Folder, const QString& SettingsRoot) {
+    const QString root = QDir::cleanPath(QFileInfo(SettingsRoot).absoluteFilePath());
+    const QByteArray digest =
+        QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return Folder + QStringLiteral("/instance-") + QString::fromLatin1(digest);
+}
+
+bool FitsSocketAddress(const QString& Path) {
+    return size_t(QFile::encodeName(Path).size()) < sizeof(sockaddr_un::sun_path);
 }
 
 // The socket's address; false with Error when its folder is not private or the path too long.
@@ -161,7 +163,13 @@ std::optional<QByteArray> Ask(const QString& SettingsRoot, const QByteArray& Req
     socklen_t length = 0;
     sockaddr_un address{};
     if (!InstanceAddress(SettingsRoot, address, length, Error)) return std::nullopt;
-    if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    // A full queue of connections waiting (another start asking, or a flood) is waited out
+    // within the time, not taken for no instance.
+    while (::connect(handle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        if ((errno == EAGAIN || errno == EINTR) && clock.elapsed() < TimeoutMs) {
+            ::poll(nullptr, 0, 5);
+            continue;
+        }
         Error = QStringLiteral("no instance answers (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
@@ -205,12 +213,19 @@ bool IsWorkspaceFile(const QString& Path) {
 } // namespace
 
 QString InstanceSocketPath(const QString& SettingsRoot, QString& Error) {
-    const QString folder = InstanceFolder(Error);
-    if (folder.isEmpty()) return {};
-    const QString root = QDir::cleanPath(QFileInfo(SettingsRoot).absoluteFilePath());
-    const QByteArray digest =
-        QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return folder + QStringLiteral("/instance-") + QString::fromLatin1(digest);
+    // The user's own runtime folder where it is private and short enough for a socket's
+    // address; else a folder made for this user under /tmp.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isAbsolute() &&
+        FitsSocketAddress(SocketIn(runtime + QStringLiteral("/rackmere"), SettingsRoot))) {
+        QString ignored;
+        if (!OwnPrivateFolder(runtime, ignored).isEmpty()) {
+            const QString folder = OwnPrivateFolder(runtime + QStringLiteral("/rackmere"), Error);
+            return folder.isEmpty() ? QString() : SocketIn(folder, SettingsRoot);
+        }
+    }
+    const QString folder = OwnPrivateFolder(QStringLiteral("/tmp/rackmere-%1").arg(uint(::geteuid())), Error);
+    return folder.isEmpty() ? QString() : SocketIn(folder, SettingsRoot);
 }
 
 struct TInstanceServer::TConnection {
@@ -231,11 +246,20 @@ TInstanceServer::TInstanceServer(const QString& SettingsRoot, THandlers Handlers
     sockaddr_un address{};
     socklen_t length = 0;
     QString error;
-    if (!InstanceAddress(SettingsRoot, address, length, error)) return fail(error);
+    if (!InstanceAddress(SettingsRoot, address, length, error)) {
+        fail(error);
+        return;
+    }
     FHandle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (FHandle < 0) return fail(SystemError(errno));
+    if (FHandle < 0) {
+        fail(SystemError(errno));
+        return;
+    }
     if (::bind(FHandle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-        if (errno != EADDRINUSE) return fail(SystemError(errno));
+        if (errno != EADDRINUSE) {
+            fail(SystemError(errno));
+            return;
+        }
         // A socket left by an instance that ended without removing it answers nobody; one
         // that answers belongs to the instance running.
         const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -243,13 +267,24 @@ TInstanceServer::TInstanceServer(const QString& SettingsRoot, THandlers Handlers
             probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0;
         const int probeError = errno;
         if (probe >= 0) ::close(probe);
-        if (answered) return fail(QStringLiteral("another instance listens there"));
-        if (probeError != ECONNREFUSED) return fail(SystemError(probeError));
+        if (answered) {
+            fail(QStringLiteral("another instance listens there"));
+            return;
+        }
+        if (probeError != ECONNREFUSED) {
+            fail(SystemError(probeError));
+            return;
+        }
         ::unlink(address.sun_path);
-        if (::bind(FHandle, reinterpret_cast<const sockaddr*>(&address), length) != 0)
-            return fail(SystemError(errno));
+        if (::bind(FHandle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+            fail(SystemError(errno));
+            return;
+        }
     }
-    if (::listen(FHandle, SOMAXCONN) != 0) return fail(SystemError(errno));
+    if (::listen(FHandle, SOMAXCONN) != 0) {
+        fail(SystemError(errno));
+        return;
+    }
     FSocketPath = QFile::decodeName(address.sun_path);
     struct stat bound {};
     if (::stat(address.sun_path, &bound) == 0) FSocketInode = bound.st_ino;
@@ -343,7 +378,7 @@ void TInstanceServer::Read(TConnection& AConnection) {
             open = true;
             answer = "opened";
         }
-        if (!open) HostLog_Write(QStringLiteral("A hand-over from another start was refused: ") + answer);
+        if (!open) HostLog_Write(QStringLiteral("A hand-over from another start was ") + QString::fromUtf8(answer));
     } else {
         answer = "unknown request";
     }

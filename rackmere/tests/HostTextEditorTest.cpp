@@ -105,7 +105,8 @@ TEST(HostTextEditorChild, DISABLED_DocumentsOpenShowTheirPlaceAndSave) {
     vhdl->insert(QStringLiteral("-- Mine.\n"));
     dialogs.Shown.clear();
     QTest::keyClick(vhdl, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(dialogs.Shown.join(u'\n').contains(QStringLiteral("has been changed on disk since it was read")))
+    EXPECT_TRUE(
+        dialogs.Shown.join(u'\n').contains(QStringLiteral("has been changed on disk since it was read")))
         << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_EQ(testing_support::ReadFile(vhdPath), "-- Theirs.\n");
     EXPECT_TRUE(document->GetModified()) << "the edit is still to save";

@@ -22,11 +22,13 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include "rackmere/client/RunningInstance.h"
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
@@ -290,6 +292,34 @@ bool AddNoteAndSaveAll(host_driver::TWorkspaceHost& AHost, const QString& ANote)
     return SaveModified(AHost);
 }
 
+// The VHDL source of the demo's Blinky project, opened in the text editor as a cross-probe
+// opens it; its editor, or none.
+QString BlinkySource() {
+    return TwoInstancesFolder() + QStringLiteral("/demo/Blinky/Blinky.vhd");
+}
+
+QsciScintilla* OpenBlinkySource(host_driver::TWorkspaceHost& AHost) {
+    AHost.Send("TEXTEDIT:CrossProbeNotify",
+               QStringLiteral("TargetFilename=%1|Kind=Position|LineNumber=0|ColumnNumber=0|SelectionLength=0")
+                   .arg(BlinkySource()));
+    QsciScintilla* editor = nullptr;
+    QTest::qWaitFor(
+        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("Blinky.vhd"))) != nullptr; });
+    return editor;
+}
+
+// An edit at the top of the text and Ctrl+S, as the user types them.
+void EditAndPressCtrlS(QsciScintilla* AEditor, const QString& ALine) {
+    AEditor->setCursorPosition(0, 0);
+    AEditor->insert(ALine + u'\n');
+    QTest::keyClick(AEditor, Qt::Key_S, Qt::ControlModifier);
+}
+
+QString SavedWorkspace() {
+    return QString::fromUtf8(
+        testing_support::ReadFile(TwoInstancesFolder() + QStringLiteral("/demo/Demo.DsnWrk")));
+}
+
 QString SavedProject() {
     return QString::fromUtf8(
         testing_support::ReadFile(TwoInstancesFolder() + QStringLiteral("/demo/Board/Board.PrjPcb")));
@@ -305,9 +335,33 @@ TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
             (TwoInstancesFolder() + QStringLiteral("/settings-first")).toLocal8Bit());
     host_driver::TWorkspaceHost host({TwoInstancesFolder() + QStringLiteral("/demo/Demo.DsnWrk")});
     ASSERT_TRUE(GetWorkspace());
+    QsciScintilla* source = OpenBlinkySource(host);
+    ASSERT_TRUE(source);
     Mark(QStringLiteral("first-open"));
     ASSERT_TRUE(AwaitMark(QStringLiteral("second-saved")));
     ASSERT_TRUE(SavedProject().contains(QStringLiteral("Second.Txt")));
+    ASSERT_FALSE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg")));
+
+    // The text editor's Ctrl+S over the other's save of the source (within the same second,
+    // perhaps: only the content tells): asked, No keeps the other's text.
+    {
+        TBoxAnswer answer(QMessageBox::No, QString());
+        EditAndPressCtrlS(source, QStringLiteral("-- First."));
+        ASSERT_EQ(answer.Texts.size(), 1);
+        EXPECT_TRUE(answer.Texts.first().contains(QStringLiteral("Blinky.vhd has been changed on disk")))
+            << answer.Texts.first().toStdString();
+    }
+    EXPECT_TRUE(testing_support::ReadFile(BlinkySource()).startsWith("-- Other.\n"));
+    // The workspace the other saved without the Blinky project: saving this one's asks.
+    {
+        TBoxAnswer answer(QMessageBox::No, QString());
+        EXPECT_TRUE(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=Workspace"))
+                        .endsWith("Result=False"));
+        ASSERT_EQ(answer.Texts.size(), 1);
+        EXPECT_TRUE(answer.Texts.first().contains(QStringLiteral("Demo.DsnWrk has been changed on disk")))
+            << answer.Texts.first().toStdString();
+    }
+    EXPECT_FALSE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg"))) << "the other's close stays";
 
     {
         TBoxAnswer answer(QMessageBox::No, QStringLiteral("two-instances-save-over-the-other-asked"));
@@ -326,9 +380,15 @@ TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
         TBoxAnswer answer(QMessageBox::Yes, QString());
         EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
                   "ObjectKind=All|Result=True");
-        EXPECT_EQ(answer.Texts.size(), 1) << "asked again: the file is still the other's";
+        // Asked again for each file that is still the other's: the source, the project and
+        // the workspace.
+        EXPECT_EQ(answer.Texts.size(), 3) << answer.Texts.join('\n').toStdString();
+        for (const char* name : {"Blinky.vhd", "Board.PrjPcb", "Demo.DsnWrk"})
+            EXPECT_EQ(answer.Texts.filter(QString::fromLatin1(name)).size(), 1) << name;
     }
     EXPECT_TRUE(SavedProject().contains(QStringLiteral("First.Txt"))) << "written over, as chosen";
+    EXPECT_TRUE(testing_support::ReadFile(BlinkySource()).startsWith("-- First.\n-- Other.\n"));
+    EXPECT_TRUE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg")));
 }
 
 // The other instance, with settings of its own, opens the same workspace after the first
@@ -343,6 +403,18 @@ TEST(HostTwoInstancesChild, DISABLED_TheOtherSavesFirstUnasked) {
     EXPECT_TRUE(AddNoteAndSaveAll(host, QStringLiteral("Second.Txt")));
     EXPECT_TRUE(answer.Texts.isEmpty()) << answer.Texts.join('\n').toStdString();
     EXPECT_TRUE(SavedProject().contains(QStringLiteral("Second.Txt")));
+    // The source edited and saved with Ctrl+S, unasked: nothing changed it since it was read.
+    QsciScintilla* source = OpenBlinkySource(host);
+    ASSERT_TRUE(source);
+    EditAndPressCtrlS(source, QStringLiteral("-- Other."));
+    EXPECT_TRUE(answer.Texts.isEmpty()) << answer.Texts.join('\n').toStdString();
+    EXPECT_TRUE(testing_support::ReadFile(BlinkySource()).startsWith("-- Other.\n"));
+    // The Blinky project closed (it is focused when the workspace opens) and the workspace saved.
+    EXPECT_EQ(host.Send("Atlasdesk:CloseObject", "ObjectKind=Project"), "Result=True");
+    EXPECT_TRUE(
+        host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=Workspace")).endsWith("Result=True"));
+    EXPECT_TRUE(answer.Texts.isEmpty()) << answer.Texts.join('\n').toStdString();
+    EXPECT_FALSE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg")));
     Mark(QStringLiteral("second-saved"));
 }
 

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "rackmere/client/HostLog.h"
@@ -51,13 +52,13 @@ template <class T> T AnswerWhileServing(std::future<T> AAnswer) {
 
 } // namespace
 
-// Paths travel whole whatever they hold: blanks, per cent signs, non-ASCII letters, a
-// leading dash.
+// Paths travel whole whatever printable text they hold: blanks, per cent signs, non-ASCII
+// letters, a leading dash, quotes. (Control characters are refused: see below.)
 TEST(RunningInstance, WorkspaceAndHandedOverPathsTravelWhole) {
     const QString settings = testing_support::TestSettingsRoot();
     const QStringList paths{
         QStringLiteral("/tmp/my designs/Board 1.PrjPcb"), QStringLiteral("/tmp/100% done/Über.SchDoc"),
-        QStringLiteral("/tmp/-x/a+b=c&d.txt"), QStringLiteral("/tmp/tab\there/new\nline.txt")};
+        QStringLiteral("/tmp/-x/a+b=c&d.txt"), QStringLiteral("/tmp/\"quoted\" 'name'/a;b|c.txt")};
     QStringList opened;
     int openCalls = 0;
     rackmere::TInstanceServer server(settings, {[&] { return paths.first(); },
@@ -165,7 +166,10 @@ TEST(RunningInstance, RequestsThatAreNotOursOpenNothing) {
 // asks are answered while it floods.
 TEST(RunningInstance, AnotherUserCanNeitherTakeNorReachNorFloodTheLink) {
     if (::geteuid() != 0) GTEST_SKIP() << "a second user is played by root giving up its rights";
-    const QString runtime = testing_support::MakeTempDir(QStringLiteral("runtime"));
+    // Short: a socket's address holds little more than a hundred bytes.
+    QTemporaryDir runtimeDir(QStringLiteral("/tmp/rmrt-XXXXXX"));
+    ASSERT_TRUE(runtimeDir.isValid());
+    const QString runtime = runtimeDir.path();
     ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
     const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
@@ -202,9 +206,15 @@ TEST(RunningInstance, AnotherUserCanNeitherTakeNorReachNorFloodTheLink) {
     ASSERT_TRUE(server.Listening()) << server.Problem().toStdString();
     EXPECT_EQ(asStranger(tryConnect), 0) << "the folder keeps the stranger out";
 
-    // Opened to everyone: the stranger reaches the socket and floods it.
-    for (const QString& path : {runtime, runtime + QStringLiteral("/rackmere"), socketPath})
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), path == socketPath ? 0777 : 0711), 0);
+    // The socket given a second name in a folder open to everyone (as a careless set-up
+    // might): the stranger reaches it there and floods it.
+    QTemporaryDir shared(QStringLiteral("/tmp/rmpub-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    const QString opened = shared.path() + QStringLiteral("/instance");
+    ASSERT_EQ(::link(QFile::encodeName(socketPath).constData(), QFile::encodeName(opened).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(opened).constData(), 0777), 0);
+    const sockaddr_un openAddress = AddressOf(opened);
     QStringList logged;
     const rackmere::THostLogListener before =
         rackmere::SetHostLogListener([&](const QString& ALine) { logged << ALine; });
@@ -216,7 +226,7 @@ TEST(RunningInstance, AnotherUserCanNeitherTakeNorReachNorFloodTheLink) {
             int reached = 0;
             for (int i = 0; i < cFlood; ++i) {
                 const int handle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                if (::connect(handle, reinterpret_cast<const sockaddr*>(&openAddress), sizeof openAddress) == 0) {
                     ++reached;
                     [[maybe_unused]] const ssize_t sent =
                         ::send(handle, "open /etc/passwd\n", 17, MSG_NOSIGNAL);

@@ -427,7 +427,8 @@ TEST_F(XilinxFlow, NamesWithBlanksAndQuotesReachTheToolWhole) {
         SCOPED_TRACE(base.toStdString());
         WriteFile(File(base + QStringLiteral(".edf")), "(edif top)\n");
         QFile::remove(File(QStringLiteral("NGDBuild.log")));
-        const InterfacePtr<IProcessFlow> flow = CreateVendorStage(QStringLiteral("TProcessFlow_XilinxFPGA"), {}, &Driver);
+        const InterfacePtr<IProcessFlow> flow =
+            CreateVendorStage(QStringLiteral("TProcessFlow_XilinxFPGA"), {}, &Driver);
         flow->SetBasePath(File(base + QStringLiteral(".edf")));
         flow->ProjectChanged(ProjectPath);
         Flows.push_back(flow);
@@ -437,7 +438,8 @@ TEST_F(XilinxFlow, NamesWithBlanksAndQuotesReachTheToolWhole) {
                   QStringList({base + QStringLiteral(".edf"), base + QStringLiteral(".ngd")}))
             << arguments.join(u'|').toStdString();
         EXPECT_FALSE(arguments.contains(QStringLiteral("evil.out")));
-        ASSERT_EQ(build.Run(InterfacePtr<IProcessFlowRunner>(Runner)), eFlowRun_Success) << AllMessages().toStdString();
+        ASSERT_EQ(build.Run(InterfacePtr<IProcessFlowRunner>(Runner)), eFlowRun_Success)
+            << AllMessages().toStdString();
         const QString log = Text(QStringLiteral("NGDBuild.log"));
         EXPECT_TRUE(log.contains("arg:" + base + ".edf\narg:" + base + ".ngd\n")) << log.toStdString();
         EXPECT_TRUE(QFile::exists(File(base + QStringLiteral(".ngd"))));
