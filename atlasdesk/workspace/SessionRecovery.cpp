@@ -250,10 +250,11 @@ QDialog* OfferSessionRecovery() {
     if (!error.isEmpty())
         AddWorkspaceMessage(QStringLiteral("[Warning]"), error, QStringLiteral("Recovery"), QString());
     // What the end of the last session could not keep, said once.
-    for (const QString& failure : TakeSessionRecoveryFailures())
-        AddWorkspaceMessage(QStringLiteral("[Warning]"),
-                            QStringLiteral("When the last session ended, this was not kept: ") + failure,
-                            QStringLiteral("Recovery"), QString());
+    for (const QString& failure : TakeSessionRecoveryFailures()) {
+        const QString text = QStringLiteral("When the last session ended, this was not kept: ") + failure;
+        qWarning().noquote() << text;
+        AddWorkspaceMessage(QStringLiteral("[Warning]"), text, QStringLiteral("Recovery"), QString());
+    }
     if (entries.empty()) {
         // A list whose copies are all gone offers nothing, now or later.
         if (error.isEmpty()) QFile::remove(SessionRecoveryListFile());

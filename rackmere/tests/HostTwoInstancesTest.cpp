@@ -327,9 +327,10 @@ QString SavedProject() {
 
 } // namespace
 
-// The first instance opens the workspace, waits while the other saves the project, then
-// saves its own edit of it: asked, No keeps the other's save and its own edit unsaved; a
-// second save, asked again, Yes writes its edit over (the user chose).
+// The first instance opens the workspace and the Blinky source, waits while the other saves
+// the project, the source (Ctrl+S) and the workspace (without the Blinky project), then saves
+// its own edit of each: asked, No keeps the other's save and its own edit unsaved; a second
+// save, asked again for each, Yes writes its edits over (the user chose).
 TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
     qputenv("RACKMERE_SETTINGS_ROOT",
             (TwoInstancesFolder() + QStringLiteral("/settings-first")).toLocal8Bit());
@@ -341,6 +342,19 @@ TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
     ASSERT_TRUE(AwaitMark(QStringLiteral("second-saved")));
     ASSERT_TRUE(SavedProject().contains(QStringLiteral("Second.Txt")));
     ASSERT_FALSE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg")));
+
+    {
+        TBoxAnswer answer(QMessageBox::No, QStringLiteral("two-instances-save-over-the-other-asked"));
+        EXPECT_FALSE(AddNoteAndSaveAll(host, QStringLiteral("First.Txt")));
+        ASSERT_EQ(answer.Texts.size(), 1);
+        EXPECT_TRUE(
+            answer.Texts.first().contains(QStringLiteral("has been changed on disk since it was read")))
+            << answer.Texts.first().toStdString();
+        EXPECT_TRUE(answer.Texts.first().contains(QStringLiteral("Board.PrjPcb")));
+    }
+    const QString kept = SavedProject();
+    EXPECT_TRUE(kept.contains(QStringLiteral("Second.Txt"))) << "the other's save stays";
+    EXPECT_FALSE(kept.contains(QStringLiteral("First.Txt")));
 
     // The text editor's Ctrl+S over the other's save of the source (within the same second,
     // perhaps: only the content tells): asked, No keeps the other's text.
@@ -364,19 +378,6 @@ TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
     EXPECT_FALSE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg"))) << "the other's close stays";
 
     {
-        TBoxAnswer answer(QMessageBox::No, QStringLiteral("two-instances-save-over-the-other-asked"));
-        EXPECT_FALSE(AddNoteAndSaveAll(host, QStringLiteral("First.Txt")));
-        ASSERT_EQ(answer.Texts.size(), 1);
-        EXPECT_TRUE(
-            answer.Texts.first().contains(QStringLiteral("has been changed on disk since it was read")))
-            << answer.Texts.first().toStdString();
-        EXPECT_TRUE(answer.Texts.first().contains(QStringLiteral("Board.PrjPcb")));
-    }
-    const QString kept = SavedProject();
-    EXPECT_TRUE(kept.contains(QStringLiteral("Second.Txt"))) << "the other's save stays";
-    EXPECT_FALSE(kept.contains(QStringLiteral("First.Txt")));
-
-    {
         TBoxAnswer answer(QMessageBox::Yes, QString());
         EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
                   "ObjectKind=All|Result=True");
@@ -387,13 +388,15 @@ TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
             EXPECT_EQ(answer.Texts.filter(QString::fromLatin1(name)).size(), 1) << name;
     }
     EXPECT_TRUE(SavedProject().contains(QStringLiteral("First.Txt"))) << "written over, as chosen";
-    EXPECT_TRUE(testing_support::ReadFile(BlinkySource()).startsWith("-- First.\n-- Other.\n"));
+    const QByteArray written = testing_support::ReadFile(BlinkySource());
+    EXPECT_TRUE(written.startsWith("-- First.\n") && !written.contains("-- Other."))
+        << "written over, as chosen";
     EXPECT_TRUE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg")));
 }
 
 // The other instance, with settings of its own, opens the same workspace after the first
-// and saves its edit of the project: nothing changed the file since it read it, so nothing
-// is asked.
+// and saves its edits of the project, the source and the workspace: nothing changed the
+// files since it read them, so nothing is asked.
 TEST(HostTwoInstancesChild, DISABLED_TheOtherSavesFirstUnasked) {
     qputenv("RACKMERE_SETTINGS_ROOT",
             (TwoInstancesFolder() + QStringLiteral("/settings-other")).toLocal8Bit());
