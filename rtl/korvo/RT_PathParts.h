@@ -25,4 +25,17 @@ inline QString CommandArgument(const QString& Text) {
     return u'"' + escaped + u'"';
 }
 
+// Text as one word of a vendor tool's Tcl command file, bare or inside double quotes: every
+// character but letters, digits and a few harmless signs gets a backslash, so that blanks,
+// quotes, "$", "[" and "]" in a name keep it one word and run nothing.
+inline QString TclText(const QString& Text) {
+    QString escaped;
+    escaped.reserve(Text.size() * 2);
+    for (const QChar c : Text) {
+        if (!c.isLetterOrNumber() && !QStringLiteral("._-/+:,=@%").contains(c)) escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 } // namespace korvo_paths

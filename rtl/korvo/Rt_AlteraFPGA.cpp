@@ -115,8 +115,9 @@ QString Altera_ReplaceLine(const QString& ALine, TFPGAOptions& Options, IProject
     const QString values[][2] = {
         {QStringLiteral(".ReplaceDeviceFamilyName"), parameter("NameUsedByVendor", nullptr)},
         {QStringLiteral(".ReplaceDeviceName"), deviceName},
+        // One word of the Tcl command file, whatever the name holds.
         {QStringLiteral(".ReplaceProjectName"),
-         Project ? BaseNameOf(Project->DM_ProjectFullPath()) : QString()},
+         Project ? korvo_paths::TclText(BaseNameOf(Project->DM_ProjectFullPath())) : QString()},
         {QStringLiteral(".ReplaceLMF"), lmf},
         {QStringLiteral(".ReplaceUserID"), userId},
         {QStringLiteral(".ReplaceShortUserID"), userId},
