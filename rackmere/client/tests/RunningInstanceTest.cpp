@@ -97,6 +97,10 @@ TEST(RunningInstance, OneListenerPerSettingsRoot) {
     ASSERT_TRUE(first.Listening());
     rackmere::TInstanceServer second(settings, {});
     EXPECT_FALSE(second.Listening());
+    EXPECT_EQ(
+        second.Problem(),
+        QStringLiteral(
+            "Other starts on these settings cannot reach this instance: another instance listens there"));
     rackmere::TInstanceServer other(testing_support::MakeTempDir(QStringLiteral("other")), {});
     EXPECT_TRUE(other.Listening());
 }
@@ -226,7 +230,8 @@ TEST(RunningInstance, AnotherUserCanNeitherTakeNorReachNorFloodTheLink) {
             int reached = 0;
             for (int i = 0; i < cFlood; ++i) {
                 const int handle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                if (::connect(handle, reinterpret_cast<const sockaddr*>(&openAddress), sizeof openAddress) == 0) {
+                if (::connect(handle, reinterpret_cast<const sockaddr*>(&openAddress), sizeof openAddress) ==
+                    0) {
                     ++reached;
                     [[maybe_unused]] const ssize_t sent =
                         ::send(handle, "open /etc/passwd\n", 17, MSG_NOSIGNAL);
