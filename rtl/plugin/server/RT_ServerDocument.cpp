@@ -147,6 +147,9 @@ LongBool TServerDocument::DoFileSave(const QString& AKind) {
         throw;
     }
     UpdateModifiedDate();
+    // Written under its own name (an editor's own save): what is there now is this
+    // document's, and a later save asks only about what another changes after.
+    if (result && !IsTemporarySaveName(FFileName)) RememberFileContent(FFileName);
     if (const InterfacePtr<IClient> client = Client())
         if (const InterfacePtr<IDocumentPreviewManager> previews = client->GetDocumentPreviewManager())
             previews->SavePreview(InterfacePtr<IServerDocument>(static_cast<IServerDocumentImpl*>(this)));
