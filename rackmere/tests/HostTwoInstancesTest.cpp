@@ -359,7 +359,7 @@ TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
     // The text editor's Ctrl+S over the other's save of the source (within the same second,
     // perhaps: only the content tells): asked, No keeps the other's text.
     {
-        TBoxAnswer answer(QMessageBox::No, QString());
+        TBoxAnswer answer(QMessageBox::No, QStringLiteral("two-instances-text-save-asked"));
         EditAndPressCtrlS(source, QStringLiteral("-- First."));
         ASSERT_EQ(answer.Texts.size(), 1);
         EXPECT_TRUE(answer.Texts.first().contains(QStringLiteral("Blinky.vhd has been changed on disk")))
@@ -368,7 +368,7 @@ TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
     EXPECT_TRUE(testing_support::ReadFile(BlinkySource()).startsWith("-- Other.\n"));
     // The workspace the other saved without the Blinky project: saving this one's asks.
     {
-        TBoxAnswer answer(QMessageBox::No, QString());
+        TBoxAnswer answer(QMessageBox::No, QStringLiteral("two-instances-workspace-save-asked"));
         EXPECT_TRUE(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=Workspace"))
                         .endsWith("Result=False"));
         ASSERT_EQ(answer.Texts.size(), 1);
