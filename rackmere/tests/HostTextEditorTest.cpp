@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -92,6 +93,13 @@ TEST(HostTextEditorChild, DISABLED_DocumentsOpenShowTheirPlaceAndSave) {
     EXPECT_TRUE(QDir(copy + QStringLiteral("/Blinky"))
                     .entryList({QStringLiteral("*.saving*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
+    // As every save does, the file as it was is kept as a local-history version.
+    QStringList versions;
+    for (QDirIterator it(copy + QStringLiteral("/Blinky/History"), {QStringLiteral("Blinky.~(*).vhd.Zip")},
+                         QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        versions << it.next();
+    EXPECT_EQ(versions.size(), 1) << versions.join(u'\n').toStdString();
 
     // Another instance saves the file after this one (its stamp set back, so only the content
     // tells): Ctrl+S asks before saving over it, and the answer No keeps the other's text.
