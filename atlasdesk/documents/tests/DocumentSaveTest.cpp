@@ -8,8 +8,10 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -743,4 +745,66 @@ TEST_F(DocumentSave, UnattendedSavesShowNoBoxAndCollectTheReason) {
     EXPECT_TRUE(failures[0].startsWith(path)) << failures[0].toStdString();
     EXPECT_TRUE(failures[0].contains(QStringLiteral("read-only"))) << failures[0].toStdString();
     EXPECT_EQ(ReadFile(path), "read");
+}
+
+// A project, read through its document's load as the program reads it, against another
+// instance's save since (its stamp set back: only the content tells), a read-only file and a
+// full disk: each save asks or refuses with its reason, and the file keeps what the other or
+// the user left there. (The workspace file's case runs in the program: HostTwoInstances.)
+TEST_F(DocumentSaveAs, AProjectAsksOrRefusesWithItsReason) {
+    testing_support::TFullDisk disk;
+    enum TState { eChangedByAnother, eReadOnly, eFullDisk };
+    const struct {
+        const char* Name;
+        TState State;
+        const char* Said;
+    } cases[] = {
+        {"changed by another", eChangedByAnother, "has been changed on disk"},
+        {"read-only", eReadOnly, "It is read-only"},
+        {"full disk", eFullDisk, strerror(ENOSPC)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.State == eFullDisk && disk.Folder().isEmpty()) continue;
+        const QString folder =
+            (c.State == eFullDisk ? disk.Folder() : FFolder) + QStringLiteral("/case%1").arg(&c - cases);
+        QDir().mkpath(folder);
+        const QString path = WriteFile(folder + "/Top.PrjFpg", "[Design]\r\nVersion=1.0\r\n");
+        TWorkspace workspace{nullptr};
+        SetCurrentWorkspace(&workspace);
+        InterfacePtr<IServerDocument> document = TServerDocument::Make<TProjectDocument>(
+            InterfacePtr<IServerModule>(), path, QStringLiteral("FPGAPROJECT"), int32_t(eIdProjectFPGA),
+            false);
+        struct TReset {
+            InterfacePtr<IServerDocument>& Document;
+            ~TReset() {
+                Document = nullptr; // the project leaves the workspace before the workspace goes
+                SetCurrentWorkspace(nullptr);
+            }
+        } reset{document};
+        ASSERT_TRUE(document->DoFileLoad());
+        document->SetModified(-1);
+        const QByteArray read = ReadFile(path);
+        const QDateTime stamp = QFileInfo(path).lastModified();
+        QByteArray left = read;
+        if (c.State == eChangedByAnother) {
+            left = read + "[Other]\r\nBy=the other instance\r\n";
+            WriteFile(path, left);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+        } else if (c.State == eReadOnly) {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        } else {
+            disk.Fill();
+        }
+        DialogAnswers answers(mrNo);
+        EXPECT_FALSE(SaveDocumentStandard(document, "Binary"));
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_TRUE(answers.Asked[0].Msg.contains(QString::fromUtf8(c.Said)))
+            << answers.Asked[0].Msg.toStdString();
+        EXPECT_EQ(ReadFile(path), left);
+        EXPECT_TRUE(document->GetModified()) << "still to save";
+        if (c.State == eFullDisk) QFile::remove(disk.Folder() + QStringLiteral("/.filler"));
+    }
 }
