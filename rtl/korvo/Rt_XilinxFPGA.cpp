@@ -176,8 +176,16 @@ QString TFlowStage_Xilinx_Abstract::ReplaceLine(const QString& ALine) {
     replace(".ReplaceDeviceBasename", [this] { return Driver() ? Driver()->GetBaseName() : QString(); });
     replace(".ReplaceCPLDDeviceName", [this] { return XilinxCPLDDeviceName(Driver()); });
     // On the command line a name is one argument whatever it holds; a command file's lines
-    // quote it themselves.
-    const auto name = [this](const QString& Name) { return ReplacingCommandLine() ? Quoted(Name) : Name; };
+    // quote it themselves, so a name holding a double quote cannot go there whole.
+    const auto name = [this](const QString& Name) {
+        if (ReplacingCommandLine()) return Quoted(Name);
+        if (Name.contains(u'"'))
+            throw EVendorStageError(
+                QStringLiteral("\"%1\" holds a double quote, which the tool's command file cannot carry: "
+                               "rename the file or the project")
+                    .arg(Name));
+        return Name;
+    };
     replace(".ReplaceInputFile", [&] { return name(FileNameOf(InputFile())); });
     replace(".ReplaceOutputFile", [&] { return name(FileNameOf(OutputFile())); });
     replace(".ReplaceBaseName", [&] { return name(BaseNameOf(GetBasePath())); });

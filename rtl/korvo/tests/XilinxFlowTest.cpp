@@ -445,4 +445,19 @@ TEST_F(XilinxFlow, NamesWithBlanksAndQuotesReachTheToolWhole) {
         EXPECT_TRUE(QFile::exists(File(base + QStringLiteral(".ngd"))));
         EXPECT_FALSE(QFile::exists(File(QStringLiteral("evil.out"))));
     }
+    // The programming tool's command file quotes names itself: one holding a quote is refused
+    // with its reason before the tool runs, never written broken.
+    const InterfacePtr<IProcessFlow> cpld =
+        CreateVendorStage(QStringLiteral("TProcessFlow_XilinxCPLD"), {}, &Driver);
+    cpld->SetBasePath(File(QStringLiteral("Bl\"x.edf")));
+    cpld->ProjectChanged(ProjectPath);
+    Flows.push_back(cpld);
+    try {
+        Stage<TFlowStage_Xilinx_GenerateSerialVectorFile>(cpld, QStringLiteral("SVF File Generation"))
+            .Parameters();
+        ADD_FAILURE() << "a command file was written with the quote in a quoted name";
+    } catch (const EVendorStageError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("holds a double quote")))
+            << e.Message().toStdString();
+    }
 }
