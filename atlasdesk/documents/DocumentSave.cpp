@@ -501,15 +501,15 @@ bool CheckNewDocumentPath(const InterfacePtr<IServerDocument>& Document, const Q
     if (Same(NewPath, current)) return true;
     const InterfacePtr<IClient> client = Client();
     if (client && client->GetDocumentByPath(NewPath)) {
-        ShowError(QStringLiteral("Sorry, a file is already open with that path."));
+        SayFailure(NewPath, QStringLiteral("Sorry, a file is already open with that path."));
         return false;
     }
     if (TWorkspace* workspace = GetCurrentWorkspace())
         for (TProject* project : workspace->ProjectList())
             if (!project->IsFreeDocumentsProject() && project->FindDocumentByPath(current) &&
                 project->FindDocumentByPath(NewPath)) {
-                ShowError(QStringLiteral("Project '") + project->GetProjectFileName() +
-                          QStringLiteral("' already contains a document with that path."));
+                SayFailure(NewPath, QStringLiteral("Project '") + project->GetProjectFileName() +
+                                        QStringLiteral("' already contains a document with that path."));
                 return false;
             }
     return true;
