@@ -27,9 +27,12 @@ namespace {
 // the name leaves the temporary path too long.
 QString TempPrefix(const QFileInfo& Target) {
     constexpr qsizetype cMaxNameBytes = 200; // of NAME_MAX (255), the rest for pid and suffix
-    // The folder, a slash, two dots, the widest process id and ".saving", and the final NUL.
+    // The folder, a slash, two dots, the widest process id (the system's limit, 2^22, has
+    // seven digits) and ".saving", and the final NUL. The same for every writer of the target,
+    // so that each finds the others' leftovers.
+    constexpr qsizetype cPidDigits = 7;
     const qsizetype folderBytes = QFile::encodeName(Target.absolutePath()).size();
-    const qsizetype room = qsizetype(PATH_MAX) - folderBytes - 1 - 2 - 10 - 7 - 1;
+    const qsizetype room = qsizetype(PATH_MAX) - folderBytes - 1 - 2 - cPidDigits - 7 - 1;
     const qsizetype most = std::min(cMaxNameBytes, room);
     if (most < 1) return {};
     QString name = Target.fileName();
