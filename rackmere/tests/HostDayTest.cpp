@@ -51,6 +51,7 @@
 #include "testing/Screenshot.h"
 #include "testing/ScriptDebugDriver.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_day_test {
 
@@ -844,7 +845,7 @@ TEST(HostDayChild, DISABLED_PrintPreviewNeedsNoPrintQueue) {
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), DemoSheet(copy),
                                       folder + QStringLiteral("/pic_programmer.kicad_pcb")});
     std::vector<QStringList> lists;
-    QWidget* outputs = nullptr;
+    QPointer<QWidget> outputs;
     host_driver::TModalWindowUser outputsUser("ProjectOutputForm", [&](QWidget& Form) {
         outputs = &Form;
         lists.emplace_back();
@@ -863,9 +864,9 @@ TEST(HostDayChild, DISABLED_PrintPreviewNeedsNoPrintQueue) {
         const QImage picture =
             SaveScreenshot(Preview, QStringLiteral("day-print-preview-%1").arg(++previews));
         if (shot.isNull()) shot = picture;
-        QTimer::singleShot(300, [&] {
-            if (outputs) host_driver::PressLater(*outputs, "Button_Close");
-        });
+        // The outputs list that opened the preview closes once the preview has.
+        testing_support::PressOnceClosed(Preview, outputs && outputs->isVisible() ? outputs.data() : nullptr,
+                                         "Button_Close");
         return host_driver::PressLater(Preview, "Button_Close");
     });
     host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=OutputJobManagement"));

@@ -19,6 +19,7 @@
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_soft_chain {
 
@@ -147,23 +148,20 @@ TEST(HostSoftChainChild, DISABLED_TheBoardsFpgaStaysLinkedToTheProjectSavedUnder
     ASSERT_TRUE(QTest::qWaitFor([] { return hsc::LinkedFpga() != nullptr; }, host_driver::cBoardStepTimeout));
     ASSERT_EQ(hsc::LinkedFpga()->GetProject().Get(), project.Get());
 
-    // The user types the new name into the save dialog.
+    // The user types the new name into the save dialog once it shows.
     QString asked;
-    QTimer answer;
-    answer.setInterval(100);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (!name || !dialog->isVisible()) return;
-        answer.stop();
-        asked = dialog->windowTitle();
-        name->setText(renamed);
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    answer.start();
+    const testing_support::TWhenWindowShows answer(
+        [](QWidget& Window) {
+            return qobject_cast<QFileDialog*>(&Window) &&
+                   Window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        },
+        [&](QWidget& Window) {
+            asked = Window.windowTitle();
+            Window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(renamed);
+            static_cast<QDialog&>(Window).accept();
+        });
     host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path +
                                           QStringLiteral("|SaveMode=SaveAs"));
-    answer.stop();
     EXPECT_EQ(asked, "Save [Instruments.PrjFpg] As...");
     ASSERT_TRUE(QFileInfo::exists(renamed)) << "saved under the new name";
     EXPECT_EQ(project->DM_ProjectFullPath(), renamed);
