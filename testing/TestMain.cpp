@@ -160,12 +160,16 @@ class LabelCheck : public ::testing::EmptyTestEventListener {
 class UnansweredModalWatch {
 public:
     UnansweredModalWatch() {
+        // A test of the watch itself waits less.
+        bool given = false;
+        const int seconds = qEnvironmentVariableIntValue("RACKMERE_UNANSWERED_MODAL_SECONDS", &given);
+        if (given && seconds > 0) FUnansweredSeconds = seconds;
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Check(); });
         FTimer.start(1000);
     }
 
 private:
-    static constexpr int cUnansweredSeconds = 60;
+    int FUnansweredSeconds = 60;
 
     static QString Named(QWidget* AWindow) {
         return QStringLiteral("\"%1\" (class %2, object name \"%3\")")
@@ -190,7 +194,7 @@ private:
             FSeconds = 0;
             return;
         }
-        if (++FSeconds < cUnansweredSeconds) return;
+        if (++FSeconds < FUnansweredSeconds) return;
         QStringList shown;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible()) shown << Named(window);
