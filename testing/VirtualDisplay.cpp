@@ -34,10 +34,10 @@ TVirtualDisplay::TVirtualDisplay(const QString& AScreen) {
     if (xvfb.isEmpty()) return;
     // A server started anew is another try: the number it picks is one whose sockets are free
     // at that moment.
+    const char* problem = "took no connection";
     for (int attempt = 0; attempt < 3 && Name.isEmpty(); ++attempt) {
         if (attempt > 0) {
-            qWarning("The virtual display %s was not this test's own: %s", FTried.constData(),
-                     qPrintable(Describe()));
+            qWarning("The virtual display %s %s: %s", FTried.constData(), problem, qPrintable(Describe()));
             FProcess.kill();
             FProcess.waitForFinished(5000);
         }
@@ -57,15 +57,17 @@ TVirtualDisplay::TVirtualDisplay(const QString& AScreen) {
         // server it reaches is the one started here: another server of that number elsewhere
         // (another program's, or one behind a stale socket) is no display of this test.
         Display* display = XOpenDisplay(FTried.constData());
+        problem = "took no connection";
         if (!display) continue;
         const bool own = ServerProcessOf(display) == FProcess.processId();
         XCloseDisplay(display);
+        problem = "is another program's X server";
         if (!own) continue;
         Name = FTried;
         qputenv("DISPLAY", Name);
     }
     if (Name.isEmpty())
-        qWarning("The virtual display %s took no connection: %s", FTried.constData(), qPrintable(Describe()));
+        qWarning("The virtual display %s %s: %s", FTried.constData(), problem, qPrintable(Describe()));
 }
 
 QString TVirtualDisplay::Describe() {
