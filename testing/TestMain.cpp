@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -195,12 +196,15 @@ private:
             return;
         }
         if (++FSeconds < FUnansweredSeconds) return;
-        QStringList shown;
+        QStringList shown, typed;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible()) shown << Named(window);
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            if (edit->isVisible()) typed << edit->objectName() + QStringLiteral("=\"") + edit->text() + u'"';
         const QString message =
-            QStringLiteral("The modal window %1 was not answered: the test waits in it (windows shown: %2)")
-                .arg(Named(modal), shown.join(QStringLiteral(", ")));
+            QStringLiteral("The modal window %1 was not answered: the test waits in it "
+                           "(its text fields: %2; windows shown: %3)")
+                .arg(Named(modal), typed.join(QStringLiteral(", ")), shown.join(QStringLiteral(", ")));
         // The case cannot go on: the modal loop it waits in does not end.
         std::fprintf(stdout, "\n%s\n[  FAILED  ] %s.%s\n", qPrintable(message),
                      ::testing::UnitTest::GetInstance()->current_test_suite()

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -15,45 +16,37 @@
 
 namespace testing_support {
 
-// Runs Act once, on the first top-level window that Match takes, once it is shown and enabled
-// (a window held disabled under a progress dialog waits, as a user does). Act runs from the
-// event loop that the window's modal loop turns, after the show has been handled.
+// Runs Act on each top-level window that Match takes, once for each window, as soon as it is
+// shown and enabled (a window held disabled under a progress dialog waits, as a user does).
+// The windows are looked at from the event loop that a modal window's own loop turns.
 class TWhenWindowShows : public QObject {
 public:
     TWhenWindowShows(std::function<bool(QWidget&)> AMatch, std::function<void(QWidget&)> AAct)
         : FMatch(std::move(AMatch))
         , FAct(std::move(AAct)) {
-        qApp->installEventFilter(this);
+        QObject::connect(&FTimer, &QTimer::timeout, this, [this] { Look(); });
+        FTimer.start(50);
     }
-    ~TWhenWindowShows() override { qApp->removeEventFilter(this); }
     TWhenWindowShows(const TWhenWindowShows&) = delete;
     TWhenWindowShows& operator=(const TWhenWindowShows&) = delete;
     // The windows Act ran on.
     int Shown = 0;
 
-protected:
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-        if (!FPending && Shown == 0 &&
-            (AEvent->type() == QEvent::Show || AEvent->type() == QEvent::EnabledChange) &&
-            AWatched->isWidgetType()) {
-            auto* window = static_cast<QWidget*>(AWatched);
-            if (window->isWindow() && window->isVisible() && window->isEnabled() && FMatch(*window)) {
-                FPending = true;
-                QTimer::singleShot(0, this, [this, guarded = QPointer<QWidget>(window)] {
-                    FPending = false;
-                    if (!guarded || !guarded->isVisible() || !guarded->isEnabled()) return;
-                    ++Shown;
-                    FAct(*guarded);
-                });
-            }
-        }
-        return QObject::eventFilter(AWatched, AEvent);
-    }
-
 private:
+    void Look() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->isEnabled() && !FServed.contains(window) && FMatch(*window)) {
+                FServed << window;
+                ++Shown;
+                FAct(*window);
+                return;
+            }
+    }
     std::function<bool(QWidget&)> FMatch;
     std::function<void(QWidget&)> FAct;
-    bool FPending = false;
+    // Guarded: a window that went does not stand for a new one made at its address.
+    QList<QPointer<QWidget>> FServed;
+    QTimer FTimer;
 };
 
 // Runs Then once the window has closed (hidden, or gone without being hidden first), from

@@ -148,21 +148,21 @@ TEST(HostSoftChainChild, DISABLED_TheBoardsFpgaStaysLinkedToTheProjectSavedUnder
     ASSERT_TRUE(QTest::qWaitFor([] { return hsc::LinkedFpga() != nullptr; }, host_driver::cBoardStepTimeout));
     ASSERT_EQ(hsc::LinkedFpga()->GetProject().Get(), project.Get());
 
-    // The user types the new name into the save dialog once it shows.
-    QString asked;
+    // The user types the new name into the save dialog once it shows; it shows once.
+    QStringList asked;
     const testing_support::TWhenWindowShows answer(
         [](QWidget& Window) {
             return qobject_cast<QFileDialog*>(&Window) &&
                    Window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         },
         [&](QWidget& Window) {
-            asked = Window.windowTitle();
+            asked << Window.windowTitle();
             Window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(renamed);
             static_cast<QDialog&>(Window).accept();
         });
     host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path +
                                           QStringLiteral("|SaveMode=SaveAs"));
-    EXPECT_EQ(asked, "Save [Instruments.PrjFpg] As...");
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Save [Instruments.PrjFpg] As...")});
     ASSERT_TRUE(QFileInfo::exists(renamed)) << "saved under the new name";
     EXPECT_EQ(project->DM_ProjectFullPath(), renamed);
 
