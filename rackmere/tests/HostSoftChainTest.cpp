@@ -150,15 +150,22 @@ TEST(HostSoftChainChild, DISABLED_TheBoardsFpgaStaysLinkedToTheProjectSavedUnder
 
     // The user types the new name into the save dialog once it shows; it shows once.
     QStringList asked;
+    // The name is chosen through the dialog, not only written into its name field: the field's
+    // text counts for the dialog only while the field has the focus, and otherwise the file
+    // selected in its list (the project's own, once the folder has been read) would be the
+    // one chosen, which the dialog asks to replace.
     const testing_support::TWhenWindowShows answer(
-        [](QWidget& Window) {
-            return qobject_cast<QFileDialog*>(&Window) &&
-                   Window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        },
+        [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
         [&](QWidget& Window) {
-            asked << Window.windowTitle();
-            Window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(renamed);
-            static_cast<QDialog&>(Window).accept();
+            auto& dialog = static_cast<QFileDialog&>(Window);
+            asked << dialog.windowTitle();
+            dialog.selectFile(renamed);
+            static_cast<QDialog&>(dialog).accept(); // the file dialog's own accept
+            // A dialog that stays is a failure of its own, and the case goes on without it.
+            if (dialog.isVisible()) {
+                asked << QStringLiteral("still shown with ") + dialog.selectedFiles().join(u',');
+                dialog.reject();
+            }
         });
     host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path +
                                           QStringLiteral("|SaveMode=SaveAs"));
