@@ -165,6 +165,7 @@ TEST(HostDocumentsChild, DISABLED_ImportsNamesNewSheetsAndShowsTheDialogs) {
         EXPECT_EQ(seen, QStringList{"Choose Document to Open"});
         EXPECT_TRUE(panel) << "the version control panel shows";
         EXPECT_EQ(firstType, "All Files (*)") << "the filter sets of System/FileFilters.Txt";
+        openAnswer.reset();
 
         // Save As of a sheet: another format gives the typed name its extension.
         seen.clear();

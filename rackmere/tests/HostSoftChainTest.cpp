@@ -148,28 +148,29 @@ TEST(HostSoftChainChild, DISABLED_TheBoardsFpgaStaysLinkedToTheProjectSavedUnder
     ASSERT_TRUE(QTest::qWaitFor([] { return hsc::LinkedFpga() != nullptr; }, host_driver::cBoardStepTimeout));
     ASSERT_EQ(hsc::LinkedFpga()->GetProject().Get(), project.Get());
 
-    // The user types the new name into the save dialog once it shows; it shows once.
+    // The user types the new name into the save dialog once it shows; it shows once. The
+    // dialog takes the file selected in its list (the project's own, once the folder has been
+    // read) over the name typed unless the name field has the focus, and leaves the field as it
+    // is while it has the focus: so the list's selection goes first, then the name is typed.
     QStringList asked;
-    // The name is chosen through the dialog, not only written into its name field: the field's
-    // text counts for the dialog only while the field has the focus, and otherwise the file
-    // selected in its list (the project's own, once the folder has been read) would be the
-    // one chosen, which the dialog asks to replace.
     const testing_support::TWhenWindowShows answer(
         [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
         [&](QWidget& Window) {
             auto& dialog = static_cast<QFileDialog&>(Window);
             asked << dialog.windowTitle();
             dialog.selectFile(renamed);
+            if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(renamed);
             static_cast<QDialog&>(dialog).accept(); // the file dialog's own accept
             // A dialog that stays is a failure of its own, and the case goes on without it.
             if (dialog.isVisible()) {
-                asked << QStringLiteral("still shown with ") + dialog.selectedFiles().join(u',');
+                asked << QStringLiteral("still shown, choosing ") + dialog.selectedFiles().join(u',');
                 dialog.reject();
             }
         });
     host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path +
                                           QStringLiteral("|SaveMode=SaveAs"));
-    EXPECT_EQ(asked, QStringList{QStringLiteral("Save [Instruments.PrjFpg] As...")});
+    EXPECT_EQ(asked.join(u'\n').toStdString(), "Save [Instruments.PrjFpg] As...");
     ASSERT_TRUE(QFileInfo::exists(renamed)) << "saved under the new name";
     EXPECT_EQ(project->DM_ProjectFullPath(), renamed);
 
