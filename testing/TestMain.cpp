@@ -6,7 +6,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <link.h>
 
@@ -143,6 +151,79 @@ class LabelCheck : public ::testing::EmptyTestEventListener {
     }
 };
 
+// A child scenario (one disabled case that a test runs by name in a process of its own) ends
+// with a failure that names the window when it waits in a modal window that its test does
+// not answer, instead of waiting until its parent kills it, with nothing said. A window
+// counts as unanswered when it stays the one in front, shown and enabled and under the same
+// title, far longer than any answer of a test takes (they come within a tenth of a second
+// of the window's showing, or of its getting ready); a window that shows progress is
+// working, not waiting.
+class UnansweredModalWatch {
+public:
+    UnansweredModalWatch() {
+        // A test of the watch itself waits less.
+        bool given = false;
+        const int seconds = qEnvironmentVariableIntValue("RACKMERE_UNANSWERED_MODAL_SECONDS", &given);
+        if (given && seconds > 0) FUnansweredSeconds = seconds;
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Check(); });
+        FTimer.start(1000);
+    }
+
+private:
+    int FUnansweredSeconds = 60;
+
+    static QString Named(QWidget* AWindow) {
+        return QStringLiteral("\"%1\" (class %2, object name \"%3\")")
+            .arg(AWindow->windowTitle(), QString::fromLatin1(AWindow->metaObject()->className()),
+                 AWindow->objectName());
+    }
+    static bool ShowsProgress(QWidget* AWindow) {
+        if (qobject_cast<QProgressDialog*>(AWindow)) return true;
+        for (QProgressBar* bar : AWindow->findChildren<QProgressBar*>())
+            if (bar->isVisible()) return true;
+        return false;
+    }
+    void Check() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || !modal->isEnabled() || ShowsProgress(modal)) {
+            FWindow = nullptr;
+            return;
+        }
+        if (modal != FWindow || modal->windowTitle() != FTitle) {
+            FWindow = modal;
+            FTitle = modal->windowTitle();
+            FSeconds = 0;
+            return;
+        }
+        if (++FSeconds < FUnansweredSeconds) return;
+        QStringList shown, typed;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) shown << Named(window);
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            if (edit->isVisible()) typed << edit->objectName() + QStringLiteral("=\"") + edit->text() + u'"';
+        const QString message =
+            QStringLiteral("The modal window %1 was not answered: the test waits in it "
+                           "(its text fields: %2; windows shown: %3)")
+                .arg(Named(modal), typed.join(QStringLiteral(", ")), shown.join(QStringLiteral(", ")));
+        // The case cannot go on: the modal loop it waits in does not end.
+        std::fprintf(stdout, "\n%s\n[  FAILED  ] %s.%s\n", qPrintable(message),
+                     ::testing::UnitTest::GetInstance()->current_test_suite()
+                         ? ::testing::UnitTest::GetInstance()->current_test_suite()->name()
+                         : "?",
+                     ::testing::UnitTest::GetInstance()->current_test_info()
+                         ? ::testing::UnitTest::GetInstance()->current_test_info()->name()
+                         : "?");
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+
+    QTimer FTimer;
+    QPointer<QWidget> FWindow;
+    QString FTitle;
+    int FSeconds = 0;
+};
+
 } // namespace
 
 // Generated test stubs, in this executable or in a fake module it loaded, report an
@@ -159,5 +240,7 @@ int main(int argc, char** argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new SettingsRootPerTest);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LabelCheck);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FakeModulesUnloaded);
+    std::unique_ptr<UnansweredModalWatch> modalWatch;
+    if (GTEST_FLAG_GET(also_run_disabled_tests)) modalWatch = std::make_unique<UnansweredModalWatch>();
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "testing/VirtualDisplay.h"
 
+#include <sys/socket.h>
+
 #include <vector>
 
 #include <QStandardPaths>
@@ -13,37 +15,67 @@
 
 namespace testing_support {
 
+namespace {
+
+// The process that accepted the connection: the X server that a client of that display name
+// reaches, whatever other servers or stale sockets lie about.
+qint64 ServerProcessOf(Display* ADisplay) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (getsockopt(ConnectionNumber(ADisplay), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return 0;
+    return peer.pid;
+}
+
+} // namespace
+
 TVirtualDisplay::TVirtualDisplay(const QString& AScreen) {
     FPrevious = qgetenv("DISPLAY");
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) return;
-    FProcess.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), AScreen});
-    QByteArray number;
-    while (!number.contains('\n') && FProcess.waitForReadyRead(10000))
-        number += FProcess.readAllStandardOutput();
-    if (!number.contains('\n')) return;
-    const QByteArray name = ":" + number.trimmed();
-    // The number is told once the server listens; a connection proves it before a program
-    // is sent there.
-    for (int i = 0; i < 50; ++i) {
-        if (Display* display = XOpenDisplay(name.constData())) {
-            XCloseDisplay(display);
-            Name = name;
-            qputenv("DISPLAY", Name);
-            return;
+    // A server started anew is another try: the number it picks is one whose sockets are free
+    // at that moment.
+    const char* problem = "took no connection";
+    for (int attempt = 0; attempt < 3 && Name.isEmpty(); ++attempt) {
+        if (attempt > 0) {
+            qWarning("The virtual display %s %s: %s", FTried.constData(), problem, qPrintable(Describe()));
+            FProcess.kill();
+            FProcess.waitForFinished(5000);
         }
-        if (FProcess.waitForFinished(100)) break;
+        // -noreset: an X server resets whenever its last client leaves, and closes then the
+        // connections it has accepted but not yet set up. Every question a test asks opens and
+        // closes a connection of its own, so a program that connects while the test polls
+        // would find its connection closed ("could not connect to display").
+        FProcess.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), AScreen});
+        QByteArray number;
+        while (!number.contains('\n') && FProcess.waitForReadyRead(10000))
+            number += FProcess.readAllStandardOutput();
+        if (!number.contains('\n')) break;
+        FTried = ":" + number.trimmed();
+        // The number is told once the server listens. The connection proves it, and that the
+        // server it reaches is the one started here: another server of that number elsewhere
+        // (another program's, or one behind a stale socket) is no display of this test.
+        Display* display = XOpenDisplay(FTried.constData());
+        problem = "took no connection";
+        if (!display) continue;
+        const bool own = ServerProcessOf(display) == FProcess.processId();
+        XCloseDisplay(display);
+        problem = "is another program's X server";
+        if (!own) continue;
+        Name = FTried;
+        qputenv("DISPLAY", Name);
     }
-    qWarning("The virtual display %s took no connection: %s", name.constData(), qPrintable(Describe()));
+    if (Name.isEmpty())
+        qWarning("The virtual display %s %s: %s", FTried.constData(), problem, qPrintable(Describe()));
 }
 
 QString TVirtualDisplay::Describe() {
     const QString errors = QString::fromLocal8Bit(FProcess.readAllStandardError()).trimmed();
     const QString state = FProcess.state() == QProcess::Running
-                              ? QStringLiteral("Xvfb %1 runs").arg(QString::fromLatin1(Name))
+                              ? QStringLiteral("Xvfb %1 runs").arg(QString::fromLatin1(FTried))
                               : QStringLiteral("Xvfb %1 ended (status %2)")
-                                    .arg(QString::fromLatin1(Name))
+                                    .arg(QString::fromLatin1(FTried))
                                     .arg(FProcess.exitCode());
     return errors.isEmpty() ? state : state + QStringLiteral("; it wrote: ") + errors;
 }

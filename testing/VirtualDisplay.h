@@ -14,8 +14,9 @@
 
 namespace testing_support {
 
-// An Xvfb of the test's own, and DISPLAY pointing at it while it lives. Name is empty when
-// Xvfb is not installed or did not start.
+// An Xvfb of the test's own, and DISPLAY pointing at it while it lives: the server that a
+// connection to Name reaches is that process, and it keeps its state until it goes (no reset
+// when its last client leaves). Name is empty when Xvfb is not installed or did not start.
 class TVirtualDisplay {
 public:
     // AScreen: the screen's size and depth in Xvfb's form, "WxHxD".
@@ -31,6 +32,8 @@ public:
 private:
     QProcess FProcess;
     QByteArray FPrevious;
+    // The display the server last told, also when it did not prove to be this test's own.
+    QByteArray FTried;
 };
 
 // Presses Ctrl+Pause (Ctrl+Break) on the display; false when the display cannot be opened

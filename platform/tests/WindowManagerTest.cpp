@@ -26,6 +26,8 @@ public:
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     }
     ~TAnnouncingClient() { xcb_disconnect(FConnection); }
+    // Still connected: every request so far reached the server.
+    bool Connected() const { return !xcb_connection_has_error(FConnection); }
 
     void Announce(bool OnItsOwnWindow) {
         Set(FRoot);
@@ -39,7 +41,8 @@ public:
 
 private:
     void Set(xcb_window_t On) {
-        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, On, FProperty, XCB_ATOM_WINDOW, 32, 1, &FWindow);
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, On, FProperty, XCB_ATOM_WINDOW, 32, 1,
+                            &FWindow);
     }
     // A round trip, so that the requests before it have reached the server.
     void Sync() { free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr)); }
@@ -55,12 +58,13 @@ private:
 TEST(WindowManager, AWindowManagerCountsOnlyWhenItsAnnouncementChecksOut) {
     testing_support::TVirtualDisplay display;
     if (display.Name.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
-    // Connected first: the server starts afresh whenever its last client leaves.
     TAnnouncingClient manager(display.Name);
+    ASSERT_TRUE(manager.Connected()) << display.Describe().toStdString();
     EXPECT_FALSE(X11WindowManagerRuns(display.Name)) << "a bare X server";
     manager.Announce(false);
     EXPECT_FALSE(X11WindowManagerRuns(display.Name)) << "the named window does not name itself";
     manager.Announce(true);
+    ASSERT_TRUE(manager.Connected()) << display.Describe().toStdString();
     EXPECT_TRUE(X11WindowManagerRuns(display.Name));
     manager.DestroyItsWindow();
     EXPECT_FALSE(X11WindowManagerRuns(display.Name)) << "a manager that has gone left the root's property";

@@ -28,6 +28,7 @@
 #include "testing/FakeScriptHost.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/Screenshot.h"
+#include "testing/WindowAnswers.h"
 
 using namespace quillrun;
 using namespace testing_support;
@@ -409,16 +410,15 @@ TEST_F(QuillrunRun, UnitFormsKeepTheRunAndSeeEachOther) {
     EXPECT_FALSE(Quillrun->Running());
 
     // fkModal: shown modally; the request returns when it closes.
-    QTimer::singleShot(50, [] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->windowTitle() == u"M"_qs) window->close();
-    });
     bool wasModal = false;
-    QTimer::singleShot(20, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->windowTitle() == u"M"_qs) wasModal = window->isModal();
-    });
+    const testing_support::TWhenWindowShows user(
+        [](QWidget& Window) { return Window.windowTitle() == u"M"_qs; },
+        [&](QWidget& Window) {
+            wasModal = Window.isModal();
+            Window.close();
+        });
     Face()->ExecuteScriptProcedure(Project, modal, QString(), QVariant(QVariantList()));
+    EXPECT_EQ(user.Shown, 1);
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(Quillrun->Running());
 }

@@ -51,6 +51,7 @@
 #include "testing/Screenshot.h"
 #include "testing/ScriptDebugDriver.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_day_test {
 
@@ -869,13 +870,14 @@ TEST(HostDayChild, DISABLED_PrintPreviewNeedsNoPrintQueue) {
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), DemoSheet(copy),
                                       folder + QStringLiteral("/pic_programmer.kicad_pcb")});
     std::vector<QStringList> lists;
-    QWidget* outputs = nullptr;
+    // The outputs list whose Preview button opened the preview now showing.
+    QPointer<QWidget> previewedFrom;
     host_driver::TModalWindowUser outputsUser("ProjectOutputForm", [&](QWidget& Form) {
-        outputs = &Form;
         lists.emplace_back();
         if (!host_driver::ChooseProjectOutput(Form, QStringLiteral("Schematic Prints"), lists.back()) ||
             lists.size() > 1)
             return host_driver::PressLater(Form, "Button_Close");
+        previewedFrom = &Form;
         return host_driver::PressLater(Form, "Button_Preview");
     });
     QImage shot;
@@ -888,9 +890,8 @@ TEST(HostDayChild, DISABLED_PrintPreviewNeedsNoPrintQueue) {
         const QImage picture =
             SaveScreenshot(Preview, QStringLiteral("day-print-preview-%1").arg(++previews));
         if (shot.isNull()) shot = picture;
-        QTimer::singleShot(300, [&] {
-            if (outputs) host_driver::PressLater(*outputs, "Button_Close");
-        });
+        // The outputs list that opened the preview closes once the preview has.
+        testing_support::PressOnceClosed(Preview, std::exchange(previewedFrom, nullptr), "Button_Close");
         return host_driver::PressLater(Preview, "Button_Close");
     });
     host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=OutputJobManagement"));
@@ -900,7 +901,6 @@ TEST(HostDayChild, DISABLED_PrintPreviewNeedsNoPrintQueue) {
     EXPECT_GT(host_driver::PlainlyGreenPixels(shot), 200) << "the sheet's wires are on the page";
 
     // The outputs list once more: each output once, as before the preview.
-    outputs = nullptr;
     host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=OutputJobManagement"));
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[1].join(u'|').toStdString(), lists[0].join(u'|').toStdString());

@@ -5,6 +5,8 @@
 // in its local history.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -23,12 +25,13 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/controls/containers/XPOutbar.h"
-#include "rtl/util/RT_ImageList.h"
 #include "rtl/idl/LocalHistoryInterfaces.h"
+#include "rtl/util/RT_ImageList.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostTestSupport.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 using namespace hosttest;
 
@@ -51,18 +54,17 @@ void AnswerTrue(TTestClient& Client, const QString& Module, const QString& Proce
         });
 }
 
-// Runs Check on the dialog once it shows, then closes it with Accept or Cancel.
-void WhenDialogShows(std::function<void(QFileDialog&)> Check, QStringList& Seen) {
-    QTimer::singleShot(100, [Check, &Seen] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            Seen << QStringLiteral("no dialog");
-            return;
-        }
-        Seen << dialog->windowTitle();
-        Check(*dialog);
-        dialog->reject();
-    });
+// Runs Check on the file dialog once it shows, then cancels it; the watch holds until it goes.
+std::unique_ptr<testing_support::TWhenWindowShows> WhenDialogShows(std::function<void(QFileDialog&)> Check,
+                                                                   QStringList& Seen) {
+    return std::make_unique<testing_support::TWhenWindowShows>(
+        [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
+        [Check, &Seen](QWidget& Window) {
+            auto& dialog = static_cast<QFileDialog&>(Window);
+            Seen << dialog.windowTitle();
+            Check(dialog);
+            dialog.reject();
+        });
 }
 
 // The saving run and the restart after it share a settings root and the copy of the demo
@@ -146,7 +148,7 @@ TEST(HostDocumentsChild, DISABLED_ImportsNamesNewSheetsAndShowsTheDialogs) {
         QStringList seen;
         bool panel = false;
         QString firstType;
-        WhenDialogShows(
+        auto openAnswer = WhenDialogShows(
             [&](QFileDialog& Dialog) {
                 panel = Dialog.findChild<QWidget*>("ExtensionFramePanel") != nullptr;
                 if (auto* types = Dialog.findChild<QComboBox*>("fileTypeCombo"))
@@ -163,11 +165,12 @@ TEST(HostDocumentsChild, DISABLED_ImportsNamesNewSheetsAndShowsTheDialogs) {
         EXPECT_EQ(seen, QStringList{"Choose Document to Open"});
         EXPECT_TRUE(panel) << "the version control panel shows";
         EXPECT_EQ(firstType, "All Files (*)") << "the filter sets of System/FileFilters.Txt";
+        openAnswer.reset();
 
         // Save As of a sheet: another format gives the typed name its extension.
         seen.clear();
         QString typed;
-        WhenDialogShows(
+        auto saveAnswer = WhenDialogShows(
             [&](QFileDialog& Dialog) {
                 auto* types = Dialog.findChild<QComboBox*>("fileTypeCombo");
                 if (!types || types->count() < 3) return;
@@ -271,7 +274,8 @@ TEST(HostDocumentsSaveChild, DISABLED_TheFilesPanelListsTheSavedProjectFirstAfte
     TXPOutbarGroup* projects = outbar->Groups(1);
     ASSERT_EQ(projects->Caption(), "Open a project");
     QStringList captions;
-    for (int i = 0; i < projects->ItemCount(); ++i) captions << projects->Items(i)->Caption();
+    for (int i = 0; i < projects->ItemCount(); ++i)
+        captions << projects->Items(i)->Caption();
     EXPECT_EQ(captions.value(0), "Board.PrjPcb") << captions.join(u'|').toStdString();
     EXPECT_TRUE(QFileInfo::exists(copy + "/Board/Backup/Board.~(1).PrjPcb"));
 }

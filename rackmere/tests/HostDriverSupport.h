@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -32,6 +34,7 @@
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
+#include "testing/VirtualDisplay.h"
 
 namespace host_driver {
 
@@ -376,7 +379,8 @@ inline TFpgaConfiguration ReadFpgaConfiguration() {
 // devices (RACKMERE_SIM_SOFT_DEVICES; none: only the board's own), reached by
 // the cables named (none: the default), offscreen and with a settings folder of its own, and
 // expects it to pass: the JTAG library reads the board configuration and finds its driver
-// modules once per process. With AOnXServer the child draws on a virtual X server of its own,
+// modules once per process. With AOnXServer the child draws on a virtual X server of its own
+// (testing_support::TVirtualDisplay),
 // as on a desktop: what the window shows there is what reached the screen, which offscreen
 // windows cannot tell.
 inline void RunChildScenario(const QString& ACase, const QString& AHardDevices,
@@ -398,21 +402,21 @@ inline void RunChildScenario(const QString& ACase, const QString& AHardDevices,
         env.insert(u"RACKMERE_SIM_HARD_DEVICES"_qs, AHardDevices);
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
+    QStringList arguments{u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter="_qs + ACase};
+    std::unique_ptr<testing_support::TVirtualDisplay> display;
+    if (AOnXServer) {
+        if (QStandardPaths::findExecutable(u"Xvfb"_qs).isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+        display = std::make_unique<testing_support::TVirtualDisplay>(u"1600x1000x24"_qs);
+        ASSERT_FALSE(display->Name.isEmpty()) << display->Describe().toStdString();
+        env.insert(u"DISPLAY"_qs, QString::fromLatin1(display->Name));
+        // The test main asks for offscreen windows; the command line's platform comes first.
+        arguments = QStringList{u"-platform"_qs, u"xcb"_qs} + arguments;
+    }
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList arguments{u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter="_qs + ACase};
-    if (AOnXServer) {
-        const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_qs);
-        if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
-        // The test main asks for offscreen windows; the command line's platform comes first.
-        child.start(xvfbRun,
-                    QStringList{u"-a"_qs, u"-s"_qs, u"-screen 0 1600x1000x24"_qs,
-                                QCoreApplication::applicationFilePath(), u"-platform"_qs, u"xcb"_qs} +
-                        arguments);
-    } else {
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-    }
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

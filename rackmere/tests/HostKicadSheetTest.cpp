@@ -28,6 +28,7 @@
 #include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_kicad_sheet_test {
 
@@ -241,12 +242,13 @@ TEST(HostKicadSheetChild, DISABLED_TheSchematicPrintsOfTheBoardProjectArePreview
     if (!QFileInfo::exists(path)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), path});
 
-    QWidget* outputs = nullptr;
+    // The outputs list whose Preview button opened the preview now showing.
+    QPointer<QWidget> previewedFrom;
     QStringList rows;
     host_driver::TModalWindowUser outputsUser("ProjectOutputForm", [&](QWidget& Form) {
-        outputs = &Form;
         if (!host_driver::ChooseProjectOutput(Form, QStringLiteral("Schematic Prints"), rows))
             return host_driver::PressLater(Form, "Button_Close");
+        previewedFrom = &Form;
         return host_driver::PressLater(Form, "Button_Preview");
     });
     QImage shot;
@@ -254,9 +256,8 @@ TEST(HostKicadSheetChild, DISABLED_TheSchematicPrintsOfTheBoardProjectArePreview
         Preview.resize(912, 622);
         QApplication::processEvents();
         shot = SaveScreenshot(Preview, QStringLiteral("kicad-print-preview"));
-        QTimer::singleShot(300, [&] {
-            if (outputs) host_driver::PressLater(*outputs, "Button_Close");
-        });
+        // The outputs list that opened the preview closes once the preview has.
+        testing_support::PressOnceClosed(Preview, std::exchange(previewedFrom, nullptr), "Button_Close");
         return host_driver::PressLater(Preview, "Button_Close");
     });
     host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=OutputJobManagement"));

@@ -19,6 +19,7 @@
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_soft_chain {
 
@@ -147,24 +148,29 @@ TEST(HostSoftChainChild, DISABLED_TheBoardsFpgaStaysLinkedToTheProjectSavedUnder
     ASSERT_TRUE(QTest::qWaitFor([] { return hsc::LinkedFpga() != nullptr; }, host_driver::cBoardStepTimeout));
     ASSERT_EQ(hsc::LinkedFpga()->GetProject().Get(), project.Get());
 
-    // The user types the new name into the save dialog.
-    QString asked;
-    QTimer answer;
-    answer.setInterval(100);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (!name || !dialog->isVisible()) return;
-        answer.stop();
-        asked = dialog->windowTitle();
-        name->setText(renamed);
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    answer.start();
+    // The user types the new name into the save dialog once it shows; it shows once. The
+    // dialog takes the file selected in its list (the project's own, once the folder has been
+    // read) over the name typed unless the name field has the focus, and leaves the field as it
+    // is while it has the focus: so the list's selection goes first, then the name is typed.
+    QStringList asked;
+    const testing_support::TWhenWindowShows answer(
+        [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
+        [&](QWidget& Window) {
+            auto& dialog = static_cast<QFileDialog&>(Window);
+            asked << dialog.windowTitle();
+            dialog.selectFile(renamed);
+            if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(renamed);
+            static_cast<QDialog&>(dialog).accept(); // the file dialog's own accept
+            // A dialog that stays is a failure of its own, and the case goes on without it.
+            if (dialog.isVisible()) {
+                asked << QStringLiteral("still shown, choosing ") + dialog.selectedFiles().join(u',');
+                dialog.reject();
+            }
+        });
     host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path +
                                           QStringLiteral("|SaveMode=SaveAs"));
-    answer.stop();
-    EXPECT_EQ(asked, "Save [Instruments.PrjFpg] As...");
+    EXPECT_EQ(asked.join(u'\n').toStdString(), "Save [Instruments.PrjFpg] As...");
     ASSERT_TRUE(QFileInfo::exists(renamed)) << "saved under the new name";
     EXPECT_EQ(project->DM_ProjectFullPath(), renamed);
 

@@ -25,6 +25,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_variant_management_test {
 
@@ -130,7 +131,7 @@ TEST(HostVariantManagementChild, DISABLED_TheVariantOptionsPreviewThroughTheEdit
     if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
 
-    QWidget* management = nullptr;
+    QPointer<QWidget> management;
     host_driver::TModalWindowUser manage("VariantManagementForm", [&](QWidget& Form) {
         management = &Form;
         host_driver::PressLater(Form, "Button_VariantDrawingStyle");
@@ -161,9 +162,7 @@ TEST(HostVariantManagementChild, DISABLED_TheVariantOptionsPreviewThroughTheEdit
         QApplication::processEvents();
         shot = SaveScreenshot(Form, QStringLiteral("variant-options"));
         // The management dialog is closed once this one is.
-        QTimer::singleShot(300, [&] {
-            if (management) host_driver::PressLater(*management, "Button_Cancel");
-        });
+        testing_support::PressOnceClosed(Form, management, "Button_Cancel");
         return QStringLiteral("Button_Cancel");
     });
     QByteArray answer;

@@ -18,6 +18,7 @@
 #include "testing/HostTestSupport.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 using hosttest::TEvents;
 using hosttest::TTestDocument;
@@ -91,27 +92,26 @@ TEST(HostWorkspaceSessionChild, DISABLED_RestoresTheFocusAndReopensARecentProjec
     // More than nine entries asked for: the dialog, with the recent projects focused; the
     // user picks Blinky and presses OK.
     QStringList seen;
-    QTimer::singleShot(50, [&] {
-        auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!form) {
-            ADD_FAILURE() << "no dialog shows";
-            return;
-        }
-        seen << form->windowTitle();
-        auto* grid = form->findChild<TXPTreeList*>("Grid_Recent");
-        if (grid && grid->FocusedNode()) {
-            TdxTreeListNode* group = grid->FocusedNode();
-            seen << grid->Values(group, 0);
-            for (int i = 0; i < grid->ChildCount(group); ++i) {
-                TdxTreeListNode* row = grid->Child(group, i);
-                seen << grid->Values(row, 0);
-                if (grid->Values(row, 0) == "Blinky.PrjFpg") grid->SetSelected(row, true);
+    const testing_support::TWhenWindowShows answer(
+        [](QWidget& Window) { return qobject_cast<QDialog*>(&Window) && Window.isModal(); },
+        [&](QWidget& Window) {
+            auto* form = static_cast<QDialog*>(&Window);
+            seen << form->windowTitle();
+            auto* grid = form->findChild<TXPTreeList*>("Grid_Recent");
+            if (grid && grid->FocusedNode()) {
+                TdxTreeListNode* group = grid->FocusedNode();
+                seen << grid->Values(group, 0);
+                for (int i = 0; i < grid->ChildCount(group); ++i) {
+                    TdxTreeListNode* row = grid->Child(group, i);
+                    seen << grid->Values(row, 0);
+                    if (grid->Values(row, 0) == "Blinky.PrjFpg") grid->SetSelected(row, true);
+                }
             }
-        }
-        SaveScreenshot(*form, QStringLiteral("workspace-recent-documents-host"));
-        if (auto* ok = form->findChild<QPushButton*>("Button_OK")) ok->click();
-    });
+            SaveScreenshot(*form, QStringLiteral("workspace-recent-documents-host"));
+            if (auto* ok = form->findChild<QPushButton*>("Button_OK")) ok->click();
+        });
     host.Send("Atlasdesk:OpenObject", "ObjectKind=RecentProject|Index=10");
+    EXPECT_EQ(answer.Shown, 1) << "the dialog shows";
     ASSERT_GE(seen.size(), 2);
     EXPECT_EQ(seen[0], "Recent Documents, Projects and Workspaces");
     EXPECT_EQ(seen[1], "Recent Projects");

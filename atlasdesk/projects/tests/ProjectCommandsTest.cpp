@@ -21,6 +21,7 @@
 #include "testing/FakeSchEditor.h"
 #include "testing/ProjectCompileDesign.h"
 #include "testing/Screenshot.h"
+#include "testing/WindowAnswers.h"
 
 using namespace atlasdesk;
 
@@ -398,20 +399,23 @@ TEST(ChooseFromPopupMenu, TheChosenEntrysIndexOrNoneWhenDismissed) {
     EXPECT_EQ(ChooseFromPopupMenu({}, QPoint(10, 10)), -1) << "no menu without items";
     for (int32_t choice : {1, -1}) {
         QStringList shown;
-        QTimer::singleShot(50, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            for (QAction* action : menu->actions())
-                shown << action->text();
-            if (choice < 0) {
-                QTest::keyClick(menu, Qt::Key_Escape);
-                return;
-            }
-            SaveScreenshot(*menu, QStringLiteral("ChooseFromPopupMenu"));
-            menu->setActiveAction(menu->actions().at(choice));
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
+        const testing_support::TWhenWindowShows user(
+            [](QWidget& Window) { return &Window == QApplication::activePopupWidget(); },
+            [&](QWidget& Window) {
+                auto* menu = qobject_cast<QMenu*>(&Window);
+                ASSERT_NE(menu, nullptr);
+                for (QAction* action : menu->actions())
+                    shown << action->text();
+                if (choice < 0) {
+                    QTest::keyClick(menu, Qt::Key_Escape);
+                    return;
+                }
+                SaveScreenshot(*menu, QStringLiteral("ChooseFromPopupMenu"));
+                menu->setActiveAction(menu->actions().at(choice));
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
         EXPECT_EQ(ChooseFromPopupMenu(items, QPoint(40, 40)), choice);
+        EXPECT_EQ(user.Shown, 1);
         EXPECT_EQ(shown, items);
     }
 }

@@ -22,6 +22,8 @@
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "testing/TestSupport.h"
+#include "testing/VirtualDisplay.h"
 
 using namespace rackmere;
 using namespace gui_fakes;
@@ -182,29 +184,24 @@ TEST(HostWindowOnDisplay, DISABLED_Scenario) {
 }
 
 TEST(HostWindow, MinimiseRestoreCloseAndExitOnXvfb) {
-    const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_qs);
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb xauth)";
+    if (QStandardPaths::findExecutable(u"Xvfb"_qs).isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
     for (const bool tray : {false, true}) {
+        const testing_support::TVirtualDisplay display(u"1024x768x24"_qs);
+        ASSERT_FALSE(display.Name.isEmpty()) << "the virtual display did not start";
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"RACKMERE_TEST_TRAY"_qs, tray ? u"1"_qs : u"0"_qs);
         env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
-        env.remove(u"DISPLAY"_qs);
+        env.insert(u"DISPLAY"_qs, QString::fromLatin1(display.Name));
         env.remove(u"WAYLAND_DISPLAY"_qs);
         QProcess child;
-        QString output;
-        // Two servers started at the same moment may pick the same display number: the
-        // loser's start fails, and a second try finds a free one.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(xvfbRun, {u"-a"_qs, u"-s"_qs, u"-screen 0 1024x768x24"_qs,
-                                  QCoreApplication::applicationFilePath(), u"-platform"_qs, u"xcb"_qs,
-                                  u"--gtest_also_run_disabled_tests"_qs,
-                                  u"--gtest_filter=HostWindowOnDisplay.DISABLED_Scenario"_qs});
-            ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
-            output = QString::fromLocal8Bit(child.readAll());
-            if (!output.contains(u"Xvfb failed to start"_qs)) break;
-        }
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"-platform"_qs, u"xcb"_qs, u"--gtest_also_run_disabled_tests"_qs,
+                     u"--gtest_filter=HostWindowOnDisplay.DISABLED_Scenario"_qs});
+        ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
+        const QString output = QString::fromLocal8Bit(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << (tray ? "tray" : "no tray") << "\n" << output.toStdString();
         EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
     }
