@@ -7,13 +7,15 @@
 // board, the ARM7 is linked to the project in the devices view and its download stage's button
 // writes the image into the processor. The processor's panel in the rack opens its debugger
 // panel, whose memory view, set to 8-bit cells, then shows the bytes "arm-none-eabi-objcopy -O
-// binary" takes from the same ELF file, as the processor's program memory holds them. Run in a
+// binary" takes from the same ELF file, as the processor's program memory holds them, and its
+// disassembly pane the instructions "arm-none-eabi-objdump -d" lists for that file. Run in a
 // child process, so that the host's modules are loaded by this run alone; it skips without the
 // cross compiler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include <QComboBox>
 #include <QDir>
@@ -35,8 +37,10 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/deviceforms/RT_DisassemblyView.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/DisassemblyListing.h"
 #include "testing/TestSupport.h"
 
 namespace host_embedded_compile {
@@ -332,6 +336,57 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
                                    << ")";
     EXPECT_EQ(shown.toHex().toStdString(), expected.toHex().toStdString())
         << "the memory view shows the image's bytes (" << captions.join(u',').toStdString() << ")";
+
+    // Its disassembly pane shows, address by address, the instructions
+    // "arm-none-eabi-objdump -d" gives for the same image, decoded by the installation's
+    // DisARM.so.
+    QProcess objdump;
+    objdump.start(QStringLiteral("arm-none-eabi-objdump"),
+                  {QStringLiteral("-d"), output + QStringLiteral("Arm7.elf")});
+    ASSERT_TRUE(objdump.waitForFinished(60000));
+    ASSERT_EQ(objdump.exitCode(), 0);
+    const std::vector<disassembly_listing::TPeerLine> listing =
+        disassembly_listing::ObjdumpLines(objdump.readAllStandardOutput().toStdString());
+    ASSERT_FALSE(listing.empty());
+    std::map<uint64_t, const disassembly_listing::TPeerLine*> byAddress;
+    for (const disassembly_listing::TPeerLine& line : listing)
+        byAddress[line.Address] = &line;
+    QWidget* paneFrame = debugger->findChild<QWidget*>(QStringLiteral("DisassemblerFrame"));
+    auto* pane = paneFrame ? paneFrame->findChild<TDisassemblyView*>() : nullptr;
+    ASSERT_TRUE(pane) << "the debugger panel has its disassembly pane";
+    // The image lies at the start of program memory, as the memory view showed.
+    const uint64_t base = listing.front().Address;
+    const uint64_t end = listing.back().Address + listing.back().Length;
+    int compared = 0;
+    QStringList mismatches;
+    pane->ScrollTo(0);
+    for (int page = 0; page < 200 && !pane->Lines().empty() && pane->Lines().front().Address < end - base;
+         ++page) {
+        for (const TDisassemblyLine& line : pane->Lines()) {
+            const auto peer = byAddress.find(line.Address + base);
+            if (peer == byAddress.end() || peer->second->Reduced) continue;
+            const std::string& peerText = peer->second->Text;
+            if (peerText.rfind(".word", 0) == 0) continue; // a literal pool: data to objdump
+            const QString ours = line.Text.mid(line.Text.indexOf(QLatin1String("  ")) + 2);
+            ++compared;
+            if (disassembly_listing::Normal(ours.toStdString(), false) !=
+                disassembly_listing::Normal(peerText, true))
+                mismatches << QStringLiteral("%1: %2 against %3")
+                                  .arg(line.Address, 0, 16)
+                                  .arg(ours, QString::fromStdString(peerText));
+        }
+        const uint64_t first = pane->Lines().front().Address;
+        pane->PageDown();
+        if (pane->Lines().empty() || pane->Lines().front().Address <= first) break;
+    }
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u'\n').toStdString();
+    EXPECT_GE(compared, 20) << "instructions of the image compared";
+    pane->ScrollTo(0);
+    QApplication::processEvents();
+    ASSERT_FALSE(pane->Lines().empty());
+    EXPECT_TRUE(pane->Lines().front().Text.startsWith(QLatin1String("00000000  ")))
+        << pane->Lines().front().Text.toStdString();
+    host_panels::Save(debugger->grab().toImage(), QStringLiteral("debug-disassembly"));
     QWidget* view = choice->window();
     view->resize(1000, 700);
     QApplication::processEvents();
