@@ -13,6 +13,8 @@
 #include "disassemblers/Mcs51Decoder.h"
 #elif DISASSEMBLER_FAMILY == 2
 #include "disassemblers/Core165xDecoder.h"
+#elif DISASSEMBLER_FAMILY == 3
+#include "disassemblers/Z80Decoder.h"
 #elif DISASSEMBLER_FAMILY == 5 || DISASSEMBLER_FAMILY == 8
 #include "disassemblers/CapstoneDecoder.h"
 #else
@@ -38,9 +40,7 @@ constexpr uint32_t cDataUnits = 4;
 constexpr int cDataDigits = 8;
 #endif
 
-#if DISASSEMBLER_FAMILY == 3
-const TOpcodesDecoder::TFamily cOpcodesFamily = TOpcodesDecoder::Z80;
-#elif DISASSEMBLER_FAMILY == 4
+#if DISASSEMBLER_FAMILY == 4
 const TOpcodesDecoder::TFamily cOpcodesFamily = TOpcodesDecoder::Mips1;
 #elif DISASSEMBLER_FAMILY == 6
 const TOpcodesDecoder::TFamily cOpcodesFamily = TOpcodesDecoder::MicroBlaze;
@@ -53,7 +53,7 @@ int32_t gReduced = 0;
 std::unique_ptr<TCapstoneDecoder> gArm, gThumb;
 #elif DISASSEMBLER_FAMILY == 5
 std::unique_ptr<TCapstoneDecoder> gDecoder;
-#elif DISASSEMBLER_FAMILY >= 3
+#elif DISASSEMBLER_FAMILY >= 4
 std::unique_ptr<TOpcodesDecoder> gDecoder;
 #endif
 
@@ -65,7 +65,7 @@ void MakeDecoders() {
     if (!gThumb) gThumb = std::make_unique<TCapstoneDecoder>(TCapstoneDecoder::Thumb);
 #elif DISASSEMBLER_FAMILY == 5
     if (!gDecoder) gDecoder = std::make_unique<TCapstoneDecoder>(TCapstoneDecoder::PowerPC);
-#elif DISASSEMBLER_FAMILY >= 3
+#elif DISASSEMBLER_FAMILY >= 4
     if (!gDecoder) gDecoder = std::make_unique<TOpcodesDecoder>(cOpcodesFamily);
 #endif
 }
@@ -76,6 +76,8 @@ TDecoded Decode(uint32_t Address, const TWordReader& Read) {
     return DecodeMcs51(Address, Read);
 #elif DISASSEMBLER_FAMILY == 2
     return DecodeCore165x(Address, Read);
+#elif DISASSEMBLER_FAMILY == 3
+    return DecodeZ80(Address, Read);
 #elif DISASSEMBLER_FAMILY == 8
     return (gReduced ? gThumb : gArm)->Decode(Address, Read);
 #else

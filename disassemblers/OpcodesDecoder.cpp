@@ -14,16 +14,14 @@ struct TFamilyInfo {
     bfd_architecture Arch;
     unsigned long Mach;
     bool Big;
-    bool ByteUnits; // one byte per read, else aligned 32-bit words
     const char* Name;
 };
 
 const TFamilyInfo& Info(TOpcodesDecoder::TFamily Family) {
     static const TFamilyInfo cInfo[] = {
-        {bfd_arch_microblaze, 0, true, false, "MicroBlaze"},
-        {bfd_arch_nios2, bfd_mach_nios2r1, false, false, "Nios II"},
-        {bfd_arch_z80, bfd_mach_z80, false, true, "Z80"},
-        {bfd_arch_mips, bfd_mach_mips3000, true, false, "MIPS I"},
+        {bfd_arch_microblaze, 0, true, "MicroBlaze"},
+        {bfd_arch_nios2, bfd_mach_nios2r1, false, "Nios II"},
+        {bfd_arch_mips, bfd_mach_mips3000, true, "MIPS I"},
     };
     return cInfo[Family];
 }
@@ -58,8 +56,8 @@ struct TOpcodesDecoder::TState {
         if (n > 0) self->Text.append(buffer, size_t(std::min<int>(n, sizeof buffer - 1)));
         return n;
     }
-    // Memory is what the loader reads: bytes one at a time, or the bytes of aligned words
-    // in the family's byte order.
+    // Memory is what the loader reads: the bytes of aligned 32-bit words in the family's
+    // byte order.
     static int ReadMemory(bfd_vma Address, bfd_byte* Buffer, unsigned int Length, disassemble_info* Info) {
         auto* self = static_cast<TState*>(Info->application_data);
         if (!self->Read || !*self->Read) return -1;
@@ -67,10 +65,6 @@ struct TOpcodesDecoder::TState {
         uint32_t word = 0;
         for (unsigned int i = 0; i < Length; ++i) {
             const uint64_t at = uint64_t(Address) + i;
-            if (self->Family.ByteUnits) {
-                Buffer[i] = bfd_byte((*self->Read)(uint32_t(at)) & 0xFF);
-                continue;
-            }
             const uint64_t aligned = at & ~uint64_t(3);
             if (aligned != cachedAt) {
                 word = (*self->Read)(uint32_t(aligned));

@@ -1,5 +1,5 @@
-// The families GNU opcodes decodes (MicroBlaze, Nios II, Z80 and the MIPS I core of the
-// MRW3000), with the texts `objdump` prints for the same bytes.
+// The families GNU opcodes decodes (MicroBlaze, Nios II and the MIPS I core of the MRW3000),
+// with the texts `objdump` prints for the same bytes.
 #pragma once
 
 #include <memory>
@@ -10,7 +10,7 @@ namespace disassemblers {
 
 class TOpcodesDecoder {
 public:
-    enum TFamily { MicroBlaze, Nios2, Z80, Mips1 };
+    enum TFamily { MicroBlaze, Nios2, Mips1 };
     explicit TOpcodesDecoder(TFamily AFamily);
     ~TOpcodesDecoder();
     TOpcodesDecoder(const TOpcodesDecoder&) = delete;

@@ -79,4 +79,76 @@ std::vector<TPeerLine> ObjdumpLines(const std::string& Listing) {
     return lines;
 }
 
+namespace {
+
+// One operand as a value (d52 writes 30h, 0x30 and labels X0030) or a name.
+std::string Mcs51Operand(std::string Text) {
+    for (char& c : Text)
+        c = char(std::tolower(uint8_t(c)));
+    Text = Replace(Text, std::regex("\\((i[xy])-0x([0-9a-f]+)\\)"), [](const std::smatch& m) {
+        return "(" + m[1].str() + "+" + std::to_string(256 - std::stoi(m[2].str(), nullptr, 16)) + ")";
+    });
+    return Replace(
+        Text, std::regex("\\b(?:x([0-9a-f]{4})|0x([0-9a-f]+)|([0-9][0-9a-f]*)h)\\b"),
+        [](const std::smatch& m) {
+            const std::string digits = m[1].matched ? m[1].str() : m[2].matched ? m[2].str() : m[3].str();
+            return std::to_string(std::stoul(digits, nullptr, 16));
+        });
+}
+
+std::vector<std::string> Split(const std::string& Text, char By) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(Text);
+    while (std::getline(in, part, By))
+        if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+} // namespace
+
+std::vector<TPeerLine> D52Lines(const std::string& Listing) {
+    static const std::regex cLine(
+        "^(?:\\w+:)?\\t([a-z]+)(?:\\t([^;\\t]*))?\\t+; ([0-9a-f]{4}) +((?:[0-9a-f]{2} ?)+)");
+    std::vector<TPeerLine> lines;
+    std::istringstream in(Listing);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, cLine)) continue;
+        std::string text = m[1].str();
+        if (m[2].matched && !m[2].str().empty()) text += "\t" + m[2].str();
+        lines.push_back({uint32_t(std::stoul(m[3].str(), nullptr, 16)),
+                         uint32_t(Split(m[4].str(), ' ').size()), text, false});
+    }
+    return lines;
+}
+
+TD52Match CompareD52Style(const std::string& Ours, const std::string& Peer) {
+    const auto split = [](const std::string& Text, std::string& Mnemonic) {
+        const size_t tab = Text.find_first_of("\t ");
+        Mnemonic = Text.substr(0, tab);
+        return Split(tab == std::string::npos ? std::string() : Text.substr(tab + 1), ',');
+    };
+    std::string oursMnemonic, peerMnemonic;
+    std::vector<std::string> ours = split(Ours, oursMnemonic), peer = split(Peer, peerMnemonic);
+    const auto trim = [](std::string Text) {
+        Text.erase(0, Text.find_first_not_of(" \t"));
+        Text.erase(Text.find_last_not_of(" \t") + 1);
+        return Text;
+    };
+    if (oursMnemonic != peerMnemonic || ours.size() != peer.size()) return TD52Match::Different;
+    TD52Match result = TD52Match::Same;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        const std::string a = Mcs51Operand(trim(ours[i])), b = Mcs51Operand(trim(peer[i]));
+        if (a == b) continue;
+        if (std::regex_match(b, std::regex("/?[a-z][a-z0-9]*(\\.\\d)?")) &&
+            std::regex_match(a, std::regex("/?[0-9a-z]+(\\.\\d)?"))) {
+            result = TD52Match::NamedByPeer;
+            continue;
+        }
+        return TD52Match::Different;
+    }
+    return result;
+}
+
 } // namespace disassembly_listing

@@ -30,4 +30,14 @@ struct TPeerLine {
 // The instruction lines of an objdump listing ("  addr:\tbytes \ttext"), in order.
 std::vector<TPeerLine> ObjdumpLines(const std::string& Listing);
 
+// The instruction lines of a d52 or dz80 listing (made with -d): "[label:]\tmnemonic
+// [\toperands]\t; address  bytes"; the text is the mnemonic, a tab and the operands.
+std::vector<TPeerLine> D52Lines(const std::string& Listing);
+
+// Our 8051 or Z80 text against d52's or dz80's: the mnemonics equal and every operand the
+// same value or name (an index's displacement signed or not), or one that the peer names
+// where ours gives its address (the registers of later 8051s, the standard bits).
+enum class TD52Match { Same, NamedByPeer, Different };
+TD52Match CompareD52Style(const std::string& Ours, const std::string& Peer);
+
 } // namespace disassembly_listing

@@ -1,6 +1,6 @@
 // Each family's decoder against a peer on the same bytes: GNU objdump for ARM, Thumb,
-// PowerPC and the MRW3000's MIPS I, d52 for the 8051, and the simulator's own core for the
-// MRW165, a few hundred instructions each.
+// PowerPC and the MRW3000's MIPS I, d52 for the 8051, dz80 for the Z80, and the simulator's
+// own core for the MRW165, a few hundred instructions each.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,15 +20,19 @@
 #include "disassemblers/Core165xDecoder.h"
 #include "disassemblers/Mcs51Decoder.h"
 #include "disassemblers/OpcodesDecoder.h"
+#include "disassemblers/Z80Decoder.h"
 #include "platform/WholeFile.h"
 #include "sim/SimMRW165.h"
 #include "testing/DisassemblyListing.h"
 #include "testing/TestSupport.h"
 
 using namespace disassemblers;
+using disassembly_listing::CompareD52Style;
+using disassembly_listing::D52Lines;
 using disassembly_listing::Normal;
 using disassembly_listing::ObjdumpLines;
 using disassembly_listing::Replace;
+using disassembly_listing::TD52Match;
 using disassembly_listing::TPeerLine;
 
 namespace {
@@ -274,29 +278,6 @@ QByteArray EveryMcs51Opcode() {
     return bytes;
 }
 
-// d52's spelling and ours of one operand: numbers as values (d52 writes 30h, 0x30 and
-// labels X0030), the rest by name.
-std::string Mcs51Operand(std::string Text) {
-    for (char& c : Text)
-        c = char(std::tolower(uint8_t(c)));
-    Text = Replace(
-        Text, std::regex("\\b(?:x([0-9a-f]{4})|0x([0-9a-f]+)|([0-9][0-9a-f]*)h)\\b"),
-        [](const std::smatch& m) {
-            const std::string digits = m[1].matched ? m[1].str() : m[2].matched ? m[2].str() : m[3].str();
-            return std::to_string(std::stoul(digits, nullptr, 16));
-        });
-    return Text;
-}
-
-std::vector<std::string> Split(const std::string& Text, char By) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(Text);
-    while (std::getline(in, part, By))
-        if (!part.empty()) parts.push_back(part);
-    return parts;
-}
-
 } // namespace
 
 TEST(DisassemblerPeers, Mcs51AgreesWithD52OnEveryOpcode) {
@@ -305,52 +286,71 @@ TEST(DisassemblerPeers, Mcs51AgreesWithD52OnEveryOpcode) {
     WriteBytes(dir + "/code.bin", bytes);
     RunPeer("d52", {"-b", "-d", "-n", "code"}, dir);
     QByteArray listing = ReadBytes(dir + "/code.d52");
-    // Lines "[label:]\tmnemonic[\toperands]\t; address   bytes".
-    static const std::regex cLine(
-        "^(?:\\w+:)?\\t([a-z]+)(?:\\t([^;\\t]*))?\\t+; ([0-9a-f]{4})   ((?:[0-9a-f]{2} )+)");
     const TWordReader read = Words(bytes, 1, false);
     int compared = 0, namedByPeer = 0;
     std::vector<std::string> mismatches;
     std::set<int> opcodes;
-    std::istringstream in(listing.toStdString());
-    for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_search(line, m, cLine)) continue;
-        const uint32_t address = uint32_t(std::stoul(m[3].str(), nullptr, 16));
-        const uint32_t length = uint32_t(m[4].length() / 3);
+    for (const TPeerLine& line : D52Lines(listing.toStdString())) {
         // d52 lists its fill past the image's end.
-        if (address >= uint32_t(bytes.size())) continue;
-        const TDecoded d = DecodeMcs51(address, read);
-        if (m[1].str() == "db") {
-            EXPECT_EQ(d.Length, 0u) << address;
+        if (line.Address >= uint32_t(bytes.size())) continue;
+        const TDecoded d = DecodeMcs51(line.Address, read);
+        if (line.Text.rfind("db", 0) == 0) {
+            EXPECT_EQ(d.Length, 0u) << line.Address;
             continue;
         }
         ++compared;
-        opcodes.insert(uint8_t(bytes[int(address)]));
-        const std::string mnemonic = d.Text.substr(0, d.Text.find('\t'));
-        const std::vector<std::string> ours =
-            Split(d.Text.find('\t') == std::string::npos ? "" : d.Text.substr(d.Text.find('\t') + 1), ',');
-        const std::vector<std::string> peer = Split(m[2].matched ? m[2].str() : "", ',');
-        bool same = mnemonic == m[1].str() && d.Length == length && ours.size() == peer.size();
-        for (size_t i = 0; same && i < ours.size(); ++i) {
-            const std::string a = Mcs51Operand(ours[i]), b = Mcs51Operand(peer[i]);
-            if (a == b) continue;
-            // d52 names the registers of later family members and the bits of the standard
-            // ones; ours gives those as addresses.
-            if (std::regex_match(b, std::regex("/?[a-z][a-z0-9]*(\\.\\d)?")) &&
-                std::regex_match(a, std::regex("/?[0-9a-z]+(\\.\\d)?"))) {
-                ++namedByPeer;
-                continue;
-            }
-            same = false;
-        }
-        if (!same) mismatches.push_back(line + "  ours: " + d.Text);
+        opcodes.insert(uint8_t(bytes[int(line.Address)]));
+        const TD52Match match = CompareD52Style(d.Text, line.Text);
+        if (match == TD52Match::NamedByPeer) ++namedByPeer;
+        if (match == TD52Match::Different || d.Length != line.Length)
+            mismatches.push_back(std::to_string(line.Address) + ": " + line.Text + "  ours: " + d.Text);
     }
     EXPECT_TRUE(mismatches.empty()) << Joined(mismatches);
     // All but 0xA5, which is no instruction, and NOP: d52 takes 0x00 bytes for empty memory.
     EXPECT_EQ(opcodes.size(), 254u);
     EXPECT_GE(compared, 3 * 254);
     EXPECT_LT(namedByPeer, compared / 4);
+}
+
+// Every opcode unprefixed and after each prefix (CB, ED, DD, FD, and DD CB with its
+// displacement), operands at random: where dz80 decodes, ours says the same; the forms it
+// leaves as data are the undocumented ones, which ours decodes as the core runs them.
+TEST(DisassemblerPeers, Z80AgreesWithDz80OnEveryOpcodeAndPrefix) {
+    const QString dir = testing_support::MakeTempDir();
+    const QByteArray operands = Noise(4 * 256 * 6, 80);
+    QByteArray bytes;
+    int next = 0;
+    for (int prefix : {-1, 0xCB, 0xED, 0xDD, 0xFD, 0xDDCB})
+        for (int op = 0; op < 256; ++op) {
+            if (prefix == 0xDDCB) {
+                bytes.append(char(0xDD)).append(char(0xCB)).append(operands[next++]).append(char(op));
+                continue;
+            }
+            if (prefix >= 0) bytes.append(char(prefix));
+            bytes.append(char(op));
+            for (int i = prefix >= 0 ? 2 : 1; i < 4; ++i)
+                bytes.append(operands[next++]);
+        }
+    WriteBytes(dir + "/code.bin", bytes);
+    RunPeer("dz80", {"-b", "-d", "-n", "code"}, dir);
+    const QByteArray listing = ReadBytes(dir + "/code.z80");
+    const TWordReader read = Words(bytes, 1, false);
+    int compared = 0, oursOnly = 0;
+    std::vector<std::string> mismatches;
+    for (const TPeerLine& line : D52Lines(listing.toStdString())) {
+        if (line.Address >= uint32_t(bytes.size())) continue;
+        const TDecoded d = DecodeZ80(line.Address, read);
+        if (line.Text.rfind("db", 0) == 0) {
+            oursOnly += d.Length > 0;
+            continue;
+        }
+        ++compared;
+        if (CompareD52Style(d.Text, line.Text) != TD52Match::Same || d.Length != line.Length)
+            mismatches.push_back(std::to_string(line.Address) + ": " + line.Text + "  ours: " + d.Text);
+    }
+    EXPECT_TRUE(mismatches.empty()) << Joined(mismatches);
+    EXPECT_GE(compared, 1000);
+    EXPECT_LT(oursOnly, compared / 10);
 }
 
 namespace {
@@ -432,12 +432,10 @@ TEST(DisassemblerPeers, FamiliesWithoutAnOpcodesDecoderSayWhy) {
     } cases[] = {
         {TOpcodesDecoder::MicroBlaze, QByteArray::fromHex("b60f0008"), "rtsd\tr15, 8"},
         {TOpcodesDecoder::Nios2, QByteArray::fromHex("3a2800f8"), "ret"},
-        {TOpcodesDecoder::Z80, QByteArray::fromHex("c9"), "ret"},
     };
     for (const auto& c : cases) {
         TOpcodesDecoder decoder(c.Family);
-        const TDecoded d = decoder.Decode(
-            0, Words(c.Bytes, c.Bytes.size() == 1 ? 1 : 4, c.Family == TOpcodesDecoder::Nios2));
+        const TDecoded d = decoder.Decode(0, Words(c.Bytes, 4, c.Family == TOpcodesDecoder::Nios2));
         if (d.Length == 0)
             EXPECT_NE(d.Reason.find("has no"), std::string::npos) << d.Reason;
         else
