@@ -286,7 +286,8 @@ TEST(InstalledDisassemblers, EveryFamilyShowsItsInstructionOrSaysWhyNot) {
         {"GenericARM7Device", {0x1E, 0xFF, 0x2F, 0xE1}, true, false, "bx\tlr", 0x104},
         {"LPC2100", {0x70, 0x47}, true, true, "bx\tlr", 0x102},
         {"LPC2100", {0xFF, 0xFF, 0xFF, 0xFF}, true, false, "", 0x104},
-        {"MRW80", {0xC9}, false, false, "", 0x101},
+        {"MRW80", {0xC9}, false, false, "ret", 0x101},
+        {"MRW80", {0xDD, 0x21, 0x34, 0x12}, false, false, "ld\tix,0x1234", 0x104},
         {"MICROBLAZE", {0xB6, 0x0F, 0x00, 0x08}, false, false, "", 0x104},
         {"NIOS2", {0x3A, 0x28, 0x00, 0xF8}, true, false, "", 0x104},
     };
