@@ -49,6 +49,9 @@ std::string Normal(std::string Text, bool Peer, bool Sixteen) {
     // An offset of 0, spelled or not; the reduced set's two-operand forms.
     Text = std::regex_replace(Text, std::regex(",0\\]"), "]");
     Text = std::regex_replace(Text, std::regex("^mov (r0,r0|r8,r8)$"), "nop");
+    // One register pushed or popped: GNU's name for the store and load of it.
+    Text = std::regex_replace(Text, std::regex("^str (r\\d+),\\[r13,4294967292\\]!$"), "push {$1}");
+    Text = std::regex_replace(Text, std::regex("^ldr (r\\d+),\\[r13\\],4$"), "pop {$1}");
     Text = std::regex_replace(Text, std::regex("^(ldm|stm)ia\\b"), "$1");
     // PowerPC's 16-bit immediates, signed or not; its branch hints.
     if (Sixteen) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,6 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
-#include "rtl/deviceforms/RT_DisassemblyView.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DisassemblyListing.h"
@@ -351,18 +351,34 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     std::map<uint64_t, const disassembly_listing::TPeerLine*> byAddress;
     for (const disassembly_listing::TPeerLine& line : listing)
         byAddress[line.Address] = &line;
+    // The pane is the driver module's own class: it is read through its "shownLines"
+    // property and moved with the keys a user presses (Home, Page Down).
     QWidget* paneFrame = debugger->findChild<QWidget*>(QStringLiteral("DisassemblerFrame"));
-    auto* pane = paneFrame ? paneFrame->findChild<TDisassemblyView*>() : nullptr;
+    auto* pane = paneFrame ? paneFrame->findChild<QAbstractScrollArea*>() : nullptr;
     ASSERT_TRUE(pane) << "the debugger panel has its disassembly pane";
+    struct TShown {
+        uint64_t Address;
+        QString Text;
+    };
+    const auto shownLines = [&] {
+        std::vector<TShown> lines;
+        for (const QString& line : pane->property("shownLines").toStringList()) {
+            const QStringList fields = line.split(u'\t');
+            if (fields.size() >= 3)
+                lines.push_back({fields[0].toULongLong(nullptr, 16), fields.mid(2).join(u'\t')});
+        }
+        return lines;
+    };
     // The image lies at the start of program memory, as the memory view showed.
     const uint64_t base = listing.front().Address;
     const uint64_t end = listing.back().Address + listing.back().Length;
     int compared = 0;
     QStringList mismatches;
-    pane->ScrollTo(0);
-    for (int page = 0; page < 200 && !pane->Lines().empty() && pane->Lines().front().Address < end - base;
-         ++page) {
-        for (const TDisassemblyLine& line : pane->Lines()) {
+    QTest::keyClick(pane, Qt::Key_Home);
+    for (int page = 0; page < 200; ++page) {
+        const std::vector<TShown> lines = shownLines();
+        if (lines.empty() || lines.front().Address >= end - base) break;
+        for (const TShown& line : lines) {
             const auto peer = byAddress.find(line.Address + base);
             if (peer == byAddress.end() || peer->second->Reduced) continue;
             const std::string& peerText = peer->second->Text;
@@ -375,17 +391,17 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
                                   .arg(line.Address, 0, 16)
                                   .arg(ours, QString::fromStdString(peerText));
         }
-        const uint64_t first = pane->Lines().front().Address;
-        pane->PageDown();
-        if (pane->Lines().empty() || pane->Lines().front().Address <= first) break;
+        QTest::keyClick(pane, Qt::Key_PageDown);
+        const std::vector<TShown> next = shownLines();
+        if (next.empty() || next.front().Address <= lines.front().Address) break;
     }
     EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u'\n').toStdString();
     EXPECT_GE(compared, 20) << "instructions of the image compared";
-    pane->ScrollTo(0);
+    QTest::keyClick(pane, Qt::Key_Home);
     QApplication::processEvents();
-    ASSERT_FALSE(pane->Lines().empty());
-    EXPECT_TRUE(pane->Lines().front().Text.startsWith(QLatin1String("00000000  ")))
-        << pane->Lines().front().Text.toStdString();
+    ASSERT_FALSE(shownLines().empty());
+    EXPECT_TRUE(shownLines().front().Text.startsWith(QLatin1String("00000000  ")))
+        << shownLines().front().Text.toStdString();
     host_panels::Save(debugger->grab().toImage(), QStringLiteral("debug-disassembly"));
     QWidget* view = choice->window();
     view->resize(1000, 700);
