@@ -43,7 +43,21 @@ TRawDisassembler::~TRawDisassembler() {
 }
 
 void TRawDisassembler::Disassemble(uint32_t Options, uint64_t& Address, QString& Text) {
-    if (!FDisassembleEntry) return;
+    if (!FDisassembleEntry) {
+        // A module that could not be loaded: the word as data, with the reason, so that a
+        // pane shows the memory and says what is missing.
+        if (FLoadError.isEmpty()) return;
+        const uint32_t address = uint32_t(Address);
+        const uint32_t units = DataUnits();
+        const uint32_t word = ReadInstructionWord(address, uint32_t(Address >> 32));
+        auto hex = [](uint32_t Value, int Digits) {
+            return QString::number(Value, 16).toUpper().rightJustified(Digits, QLatin1Char('0'));
+        };
+        Text = QStringLiteral("%1  .word\t0x%2\t; %3")
+                   .arg(hex(address, 8), hex(word, units == 1 ? 2 : int(units) * 2), FLoadError);
+        Address += units;
+        return;
+    }
     // The module works on 32-bit addresses.
     uint32_t address = uint32_t(Address);
     const char* text = FDisassembleEntry(Options, &address, &ReadCallback, this);
@@ -61,12 +75,28 @@ void TRawDisassembler::UnloadModule() {
 
 void TRawDisassembler::DoLoadModule() {
     if (FModuleHandle) return;
-    FModuleHandle = ::LoadLibrary(GetModulePath());
-    if (!FModuleHandle) return;
+    const QString path = GetModulePath();
+    FModuleHandle = ::LoadLibrary(path);
+    if (!FModuleHandle) {
+        // The loader's reason mostly names the file already.
+        QString reason = LastModuleError();
+        if (!reason.contains(path)) reason = path + QStringLiteral(": ") + reason;
+        FLoadError = QStringLiteral("the disassembler module cannot be loaded: ") + reason;
+        return;
+    }
     FInitEntry =
         reinterpret_cast<TInitDisassemblerProc>(GetProcAddress(FModuleHandle, cInitDisassemblerExport));
     FDisassembleEntry = reinterpret_cast<TDisassembleInstructionProc>(
         GetProcAddress(FModuleHandle, cDisassembleInstructionExport));
+    if (!FDisassembleEntry) {
+        FLoadError = QStringLiteral("the disassembler module %1 has no entry \"%2\"")
+                         .arg(path, QLatin1String(cDisassembleInstructionExport));
+        FreeLibrary(FModuleHandle);
+        FModuleHandle = nullptr;
+        FInitEntry = nullptr;
+        return;
+    }
+    FLoadError.clear();
     if (FInitEntry) FInitEntry();
 }
 

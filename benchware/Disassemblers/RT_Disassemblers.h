@@ -47,7 +47,8 @@ public:
     void SetLittleEndian(LongBool Value) override { DoSetLittleEndian(Value != 0); }
     void UnloadModule() override;
 
-    // A module that cannot be loaded leaves the disassembler without one; no error.
+    // A module that cannot be loaded leaves the disassembler without one; no error is
+    // raised, but every instruction then reads as data with the reason (LoadError).
     virtual void DoLoadModule();
     // The instruction word at the address given as two 32-bit halves.
     virtual uint32_t ReadInstructionWord(uint32_t AddressLow, uint32_t AddressHigh) = 0;
@@ -57,10 +58,15 @@ public:
     virtual void DoSetLittleEndian(bool Value) { FLittleEndian = Value; }
 
     bool ModuleLoaded() const { return FModuleHandle != nullptr; }
+    // Why the last load failed: the module file and the loader's reason; empty after a
+    // load that worked or before any.
+    const QString& LoadError() const { return FLoadError; }
     bool LittleEndian() const { return FLittleEndian; }
 
 protected:
     virtual QString ModuleFileName() const = 0;
+    // Address units one word of data takes where nothing decodes: the instruction word's.
+    virtual uint32_t DataUnits() const { return 4; }
     HMODULE ModuleHandle() const { return FModuleHandle; }
     // Count units (at most 4) from the reader, combined into one word: the first unit most
     // significant unless FirstLeast.
@@ -74,13 +80,14 @@ private:
     static uint32_t ReadCallback(uint32_t AddressLow, uint32_t AddressHigh, uint32_t Unused, void* Context);
 
     QString FModuleFolder;
+    QString FLoadError;
     HMODULE FModuleHandle = nullptr;
     TDisassembleInstructionProc FDisassembleEntry = nullptr;
     TInitDisassemblerProc FInitEntry = nullptr;
     InterfacePtr<IMemoryReader> FReader;
 };
 
-#define RACKMERE_RAW_DISASSEMBLER(Name)                                                                      \
+#define RACKMERE_RAW_DISASSEMBLER(Name, Units)                                                               \
     class Name : public TRawDisassembler {                                                                   \
     public:                                                                                                  \
         using TRawDisassembler::TRawDisassembler;                                                            \
@@ -88,14 +95,15 @@ private:
                                                                                                              \
     protected:                                                                                               \
         QString ModuleFileName() const override;                                                             \
+        uint32_t DataUnits() const override { return Units; }                                                \
     };
-RACKMERE_RAW_DISASSEMBLER(TRawDisassembler51)
-RACKMERE_RAW_DISASSEMBLER(TRawDisassembler165x)
-RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerZ80)
-RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerKvo)
-RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerPPC)
-RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerMB)
-RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerNIOS2)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassembler51, 1)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassembler165x, 1)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerZ80, 1)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerKvo, 4)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerPPC, 4)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerMB, 4)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerNIOS2, 4)
 #undef RACKMERE_RAW_DISASSEMBLER
 
 // 16-bit words in the reduced (Thumb) instruction set, 32-bit words otherwise; the module
@@ -111,6 +119,7 @@ public:
 
 protected:
     QString ModuleFileName() const override;
+    uint32_t DataUnits() const override { return FReducedInstructionSet ? 2 : 4; }
 
 private:
     TSetReducedInstructionSetProc FReducedEntry = nullptr;

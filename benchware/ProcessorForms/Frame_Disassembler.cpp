@@ -120,7 +120,8 @@ bool TDisassemblerFrame::IsBreakpoint(uint64_t Address) {
 }
 
 // A breakpoint's saved instruction is one word; in memory of narrower units it covers
-// the units of one word from the breakpoint's address on, in the device's byte order.
+// the units of one word from the breakpoint's address on, in the device's byte order
+// (one unit where the family's opcodes are units).
 void TDisassemblerFrame::ReadProgramMemory(uint32_t* Units, uint64_t Address, uint32_t Count) {
     if (!FDevice) throw Exception(QStringLiteral("No device"));
     InterfacePtr<IMemorySpace> program = FDevice->GetMemorySpace_Program();
@@ -130,7 +131,9 @@ void TDisassemblerFrame::ReadProgramMemory(uint32_t* Units, uint64_t Address, ui
         throw Exception(QStringLiteral("Program memory ends at %1").arg(size));
     program->ReadMemory(Units, int64_t(Address), int32_t(Count));
     const int32_t width = std::max(1, program->GetWidth());
-    const uint32_t perWord = width >= 32 ? 1u : uint32_t(32 / width);
+    // Cores whose opcodes are single units (the 8-bit families: a back step of one unit)
+    // plant a breakpoint of one unit and save that unit alone.
+    const uint32_t perWord = width >= 32 || FView->BackStep() == 1 ? 1u : uint32_t(32 / width);
     const bool little = FDevice->LittleEndian() != 0;
     const int32_t index = program->GetIndex();
     // A breakpoint up to one word before the range may still cover its first units.

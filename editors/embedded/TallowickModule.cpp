@@ -5,6 +5,10 @@
 // hardware qualifiers "__input" and "__output" parse as qualifiers and stay in the words
 // that each parameter's and variable's declaration reports. A file that cannot be read
 // gives no result.
+//
+// The devices view's "Debug" and "End Debug" on a processor linked to an embedded project
+// come here as "StartDebug" and "EndDebug"; the module has no source-level debugger of its
+// own, and says so with what the user can use instead, rather than dropping them.
 #include <dlfcn.h>
 
 #include <type_traits>
@@ -15,6 +19,8 @@
 
 #include <clang-c/Index.h>
 
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/idl/CrossInfoInterfaces.h"
 #include "rtl/idl/DebuggerInterfaces.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -251,6 +257,27 @@ class TTallowickModule : public TInterfacedExtends<TServerModule, IEmbeddedParse
 public:
     explicit TTallowickModule(const InterfacePtr<IClient>& AClient)
         : TInterfacedExtends(AClient, QStringLiteral("Tallowick")) {}
+
+    void RegisterCommands() override {
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("StartDebug"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                QString project;
+                Call.Parameters().GetState_ParameterAsString(QStringLiteral("Project"), project);
+                ShowError(
+                    QStringLiteral("Debugging %1 at its C lines is not available: this installation has no "
+                                   "source-level debugger for embedded projects. Download the program from "
+                                   "the devices view and open the processor's debugger panel (its panel's "
+                                   "debugger button in the Instrument Rack) to pause, step and follow the "
+                                   "program in its disassembly.")
+                        .arg(project.isEmpty() ? QStringLiteral("the project")
+                                               : QFileInfo(project).fileName()));
+            });
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("EndDebug"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
+                ShowError(QStringLiteral("No debug session of an embedded project "
+                                         "runs: there is none to end."));
+            });
+    }
 
     InterfacePtr<IModuleInfo> GetModuleInfo(const QString& FileName) override {
         if (FileName.isEmpty() || !QFileInfo(FileName).isFile()) return nullptr;

@@ -7,14 +7,17 @@
 // board, the ARM7 is linked to the project in the devices view and its download stage's button
 // writes the image into the processor. The processor's panel in the rack opens its debugger
 // panel, whose memory view, set to 8-bit cells, then shows the bytes "arm-none-eabi-objcopy -O
-// binary" takes from the same ELF file, as the processor's program memory holds them. Run in a
+// binary" takes from the same ELF file, as the processor's program memory holds them, and its
+// disassembly pane the instructions "arm-none-eabi-objdump -d" lists for that file. Run in a
 // child process, so that the host's modules are loaded by this run alone; it skips without the
 // cross compiler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -37,6 +40,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/DisassemblyListing.h"
 #include "testing/TestSupport.h"
 
 namespace host_embedded_compile {
@@ -332,6 +336,73 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
                                    << ")";
     EXPECT_EQ(shown.toHex().toStdString(), expected.toHex().toStdString())
         << "the memory view shows the image's bytes (" << captions.join(u',').toStdString() << ")";
+
+    // Its disassembly pane shows, address by address, the instructions
+    // "arm-none-eabi-objdump -d" gives for the same image, decoded by the installation's
+    // DisARM.so.
+    QProcess objdump;
+    objdump.start(QStringLiteral("arm-none-eabi-objdump"),
+                  {QStringLiteral("-d"), output + QStringLiteral("Arm7.elf")});
+    ASSERT_TRUE(objdump.waitForFinished(60000));
+    ASSERT_EQ(objdump.exitCode(), 0);
+    const std::vector<disassembly_listing::TPeerLine> listing =
+        disassembly_listing::ObjdumpLines(objdump.readAllStandardOutput().toStdString());
+    ASSERT_FALSE(listing.empty());
+    std::map<uint64_t, const disassembly_listing::TPeerLine*> byAddress;
+    for (const disassembly_listing::TPeerLine& line : listing)
+        byAddress[line.Address] = &line;
+    // The pane is the driver module's own class: it is read through its "shownLines"
+    // property and moved with the keys a user presses (Home, Page Down).
+    QWidget* paneFrame = debugger->findChild<QWidget*>(QStringLiteral("DisassemblerFrame"));
+    auto* pane = paneFrame ? paneFrame->findChild<QAbstractScrollArea*>() : nullptr;
+    ASSERT_TRUE(pane) << "the debugger panel has its disassembly pane";
+    struct TShown {
+        uint64_t Address;
+        QString Text;
+    };
+    const auto shownLines = [&] {
+        std::vector<TShown> lines;
+        for (const QString& line : pane->property("shownLines").toStringList()) {
+            const QStringList fields = line.split(u'\t');
+            if (fields.size() >= 3)
+                lines.push_back({fields[0].toULongLong(nullptr, 16), fields.mid(2).join(u'\t')});
+        }
+        return lines;
+    };
+    // The image lies at the start of program memory, as the memory view showed.
+    const uint64_t base = listing.front().Address;
+    const uint64_t end = listing.back().Address + listing.back().Length;
+    int compared = 0;
+    QStringList mismatches;
+    QTest::keyClick(pane, Qt::Key_Home);
+    for (int page = 0; page < 200; ++page) {
+        const std::vector<TShown> lines = shownLines();
+        if (lines.empty() || lines.front().Address >= end - base) break;
+        for (const TShown& line : lines) {
+            const auto peer = byAddress.find(line.Address + base);
+            if (peer == byAddress.end() || peer->second->Reduced) continue;
+            const std::string& peerText = peer->second->Text;
+            if (peerText.rfind(".word", 0) == 0) continue; // a literal pool: data to objdump
+            const QString ours = line.Text.mid(line.Text.indexOf(QLatin1String("  ")) + 2);
+            ++compared;
+            if (disassembly_listing::Normal(ours.toStdString(), false) !=
+                disassembly_listing::Normal(peerText, true))
+                mismatches << QStringLiteral("%1: %2 against %3")
+                                  .arg(line.Address, 0, 16)
+                                  .arg(ours, QString::fromStdString(peerText));
+        }
+        QTest::keyClick(pane, Qt::Key_PageDown);
+        const std::vector<TShown> next = shownLines();
+        if (next.empty() || next.front().Address <= lines.front().Address) break;
+    }
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u'\n').toStdString();
+    EXPECT_GE(compared, 20) << "instructions of the image compared";
+    QTest::keyClick(pane, Qt::Key_Home);
+    QApplication::processEvents();
+    ASSERT_FALSE(shownLines().empty());
+    EXPECT_TRUE(shownLines().front().Text.startsWith(QLatin1String("00000000  ")))
+        << shownLines().front().Text.toStdString();
+    host_panels::Save(debugger->grab().toImage(), QStringLiteral("debug-disassembly"));
     QWidget* view = choice->window();
     view->resize(1000, 700);
     QApplication::processEvents();

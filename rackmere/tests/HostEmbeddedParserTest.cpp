@@ -1,7 +1,8 @@
 // The embedded editor's module as the host starts it: mapped in the program's
 // ModuleMappings.Ini, started by name as server "Tallowick" by the host's own client, and
 // asked for its C parser, which parses a C source with hardware qualifiers; the compiler's
-// library is mapped only by the first parse. Run in a child process, so that the module is
+// library is mapped only by the first parse. Sent the devices view's "StartDebug" and
+// "EndDebug", it answers with why it cannot. Run in a child process, so that the module is
 // loaded there alone.
 #include <gtest/gtest.h>
 
@@ -70,6 +71,24 @@ TEST(HostEmbeddedParser, DISABLED_ChildParsesThroughTheMappedModule) {
         EXPECT_EQ(info->GetVariable(0)->GetDeclaration(), QStringLiteral("__input int"));
         EXPECT_EQ(info->GetVariable(1)->GetDeclaration(), QStringLiteral("__output int"));
         EXPECT_FALSE(parser->GetModuleInfo(folder + QStringLiteral("/missing.c")));
+
+        // "Debug" and "End Debug" of the devices view: the module says why it cannot.
+        host_driver::TShownDialogs dialogs;
+        for (const char* process : {"StartDebug", "EndDebug"}) {
+            QByteArray name(process),
+                parameters("Simulate=False|DeviceLink=ARM7|Project=/work/Arm7/Arm7.PrjEmb");
+            parameters.append(QByteArray(256, '\0'));
+            module->GetCommandLauncher()->LaunchCommand(name.data(), parameters.data(),
+                                                        int32_t(parameters.size()), nullptr);
+        }
+        ASSERT_EQ(dialogs.Shown.size(), 2) << dialogs.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(
+            dialogs.Shown[0].contains(QLatin1String("Debugging Arm7.PrjEmb at its C lines is not available")))
+            << dialogs.Shown[0].toStdString();
+        EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String("debugger panel")))
+            << dialogs.Shown[0].toStdString();
+        EXPECT_TRUE(dialogs.Shown[1].contains(QLatin1String("none to end")))
+            << dialogs.Shown[1].toStdString();
         client.reset();
         SetClient(nullptr);
     }

@@ -277,8 +277,18 @@ void TDisassemblyView::VerticalAction(int Action) {
         this, [this] { SetVerticalThumb(FThumb); }, Qt::QueuedConnection);
 }
 
+QStringList TDisassemblyView::ShownLines() const {
+    QStringList lines;
+    for (const TDisassemblyLine& line : FLines)
+        lines << QString::number(line.Address, 16) + u'\t' + QString::number(line.Size) + u'\t' + line.Text;
+    return lines;
+}
+
 void TDisassemblyView::keyPressEvent(QKeyEvent* Event) {
     switch (Event->key()) {
+    case Qt::Key_Home:
+        Top();
+        break;
     case Qt::Key_PageUp:
         PageUp();
         break;

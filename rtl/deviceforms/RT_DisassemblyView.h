@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 struct TDisassemblyLine {
     QString Text;
@@ -24,6 +25,9 @@ struct TDisassemblyLine {
 
 class TDisassemblyView : public QAbstractScrollArea {
     Q_OBJECT
+    // The lines shown, for readers to which this class is not their own (another module's
+    // copy of it): each "address<tab>size<tab>text", the address in hexadecimal.
+    Q_PROPERTY(QStringList shownLines READ ShownLines)
 public:
     using TGetStateEvent = std::function<void(uint32_t& ProgramCounter, bool& Running)>;
     // False when no line can be made (no disassembler): the view stays empty.
@@ -47,6 +51,7 @@ public:
     void Top();
 
     const std::vector<TDisassemblyLine>& Lines() const { return FLines; }
+    QStringList ShownLines() const;
     int32_t CursorLine() const { return FCursorLine; }
     int32_t LineHeight() const;
     int32_t VisibleLineCount() const;

@@ -163,17 +163,35 @@ TEST(RawDisassembler, EightBitFamilyIgnoresAddressBitsAbove23) {
     EXPECT_EQ(d.ReadInstructionWord(0xFF000004, 0), 0x22u);
 }
 
-TEST(RawDisassembler, MissingModuleAnswersEmptyTextWithoutError) {
-    const std::vector<uint32_t> units = {0x4E, 0x80, 0x00, 0x20};
-    InterfacePtr<IRawDisassembler> d = CreateRawDisassembler("ppc", Reader(units, 0), "/nonexistent/folder");
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->Raw_LoadModule(), S_OK);
-    uint64_t address = 0x1234567800000000ull;
-    QString text = "stale";
-    EXPECT_EQ(d->Raw_Disassemble(0, &address, &text), S_OK);
-    EXPECT_TRUE(text.isEmpty());
-    EXPECT_EQ(address, 0x1234567800000000ull);
-    EXPECT_EQ(d->Raw_UnloadModule(), S_OK);
+TEST(RawDisassembler, MissingModuleShowsTheWordsAsDataWithTheReason) {
+    // Loading raises nothing; each word then reads as data, and the text names the file.
+    const struct {
+        const char* Name;
+        std::vector<uint32_t> Units;
+        bool Reduced;
+        const char* Data;
+        uint64_t Next;
+    } cases[] = {
+        {"ppc", {0x4E, 0x80, 0x00, 0x20}, false, "00000000  .word\t0x4E800020\t; ", 4},
+        {"51", {0x22}, false, "00000000  .word\t0x22\t; ", 1},
+        {"arm", {0x70, 0x47}, true, "00000000  .word\t0x4770\t; ", 2},
+    };
+    for (const auto& c : cases) {
+        InterfacePtr<IRawDisassembler> d =
+            CreateRawDisassembler(c.Name, Reader(c.Units, 0), "/nonexistent/folder");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Raw_LoadModule(), S_OK);
+        d->SetReducedInstructionSet(c.Reduced ? -1 : 0);
+        d->SetLittleEndian(c.Reduced ? -1 : 0);
+        uint64_t address = 0;
+        QString text = "stale";
+        EXPECT_EQ(d->Raw_Disassemble(0, &address, &text), S_OK);
+        EXPECT_TRUE(text.startsWith(c.Data)) << text.toStdString();
+        EXPECT_TRUE(text.contains("/nonexistent/folder/Dis")) << text.toStdString();
+        EXPECT_TRUE(text.contains("cannot be loaded")) << text.toStdString();
+        EXPECT_EQ(address, c.Next) << c.Name;
+        EXPECT_EQ(d->Raw_UnloadModule(), S_OK);
+    }
 }
 
 TEST(RawDisassembler, ModuleIsInitialisedAndFreed) {
@@ -245,4 +263,52 @@ TEST_F(OneLine, UnknownNameAnswersEmptyTextAndIsCached) {
     EXPECT_EQ(Line("mb", {0x80, 0, 0, 0}, 0x10), "or r0, r0, r0");
     // The module is not left loaded.
     EXPECT_EQ(GetModuleHandle(testing_support::FakesDir() + "/DisMB.so"), nullptr);
+}
+
+// The installation's modules (System/), one word of each family through the loader: the
+// instruction, or where the system's libraries lack a family, the word as data with the
+// reason; either way the address moves past it.
+TEST(InstalledDisassemblers, EveryFamilyShowsItsInstructionOrSaysWhyNot) {
+    const struct {
+        const char* Name;
+        std::vector<uint32_t> Units;
+        bool LittleEndian, Reduced;
+        const char* Text; // empty: data with a reason is allowed
+        uint64_t Next;
+    } cases[] = {
+        {"MRW51", {0x22}, false, false, "ret", 0x101},
+        {"MRW51", {0x02, 0x12, 0x34}, false, false, "ljmp\t0x1234", 0x103},
+        {"MRW51", {0xA5}, false, false, ".byte\t0xA5\t; 0xA5 is no instruction of the 8051 family", 0x101},
+        {"MRW165", {0xC5A}, false, false, "movlw\t0x5A", 0x101},
+        {"MRW165", {0x02A}, false, false, "movwf\t0x0A", 0x101},
+        {"MRW3000", {0x03, 0xE0, 0x00, 0x08}, false, false, "jr\tra", 0x104},
+        {"PPC405", {0x4E, 0x80, 0x00, 0x20}, false, false, "blr", 0x104},
+        {"GenericARM7Device", {0x1E, 0xFF, 0x2F, 0xE1}, true, false, "bx\tlr", 0x104},
+        {"LPC2100", {0x70, 0x47}, true, true, "bx\tlr", 0x102},
+        {"LPC2100", {0xFF, 0xFF, 0xFF, 0xFF}, true, false, "", 0x104},
+        {"MRW80", {0xC9}, false, false, "ret", 0x101},
+        {"MRW80", {0xDD, 0x21, 0x34, 0x12}, false, false, "ld\tix,0x1234", 0x104},
+        {"MICROBLAZE", {0xB6, 0x0F, 0x00, 0x08}, false, false, "", 0x104},
+        {"NIOS2", {0x3A, 0x28, 0x00, 0xF8}, true, false, "", 0x104},
+    };
+    for (const auto& c : cases) {
+        InterfacePtr<IRawDisassembler> d =
+            CreateRawDisassembler(c.Name, Reader(c.Units, 0x100), testing_support::SystemDir());
+        ASSERT_TRUE(d) << c.Name;
+        ASSERT_EQ(d->Raw_LoadModule(), S_OK);
+        ASSERT_EQ(d->Raw_SetLittleEndian(c.LittleEndian ? -1 : 0), S_OK);
+        ASSERT_EQ(d->Raw_SetReducedInstructionSet(c.Reduced ? -1 : 0), S_OK);
+        uint64_t address = 0x100;
+        const QString text = Decode(d.Get(), address);
+        EXPECT_TRUE(text.startsWith("00000100  ")) << text.toStdString();
+        const QString instruction = StripFirstColumn(text);
+        if (*c.Text)
+            EXPECT_EQ(instruction, c.Text) << c.Name;
+        else
+            EXPECT_FALSE(instruction.isEmpty()) << c.Name;
+        // Data names its reason after the word.
+        if (instruction.startsWith('.')) EXPECT_TRUE(instruction.contains("; ")) << instruction.toStdString();
+        EXPECT_EQ(address, c.Next) << c.Name;
+        EXPECT_EQ(d->Raw_UnloadModule(), S_OK);
+    }
 }

@@ -1,16 +1,24 @@
 // The MRW51 and MRW52 drivers end to end on MRW51, MRW52 and MRW52 Wishbone cores of the
 // simulated board in TessaplexSim.so, reached through Chainwarden.so's soft-device channel
 // and the simulated cable: registers, the twelve memory spaces, run control and
-// breakpoints, the self-test on healthy and faulty cores, and the controller panel.
+// breakpoints, the self-test on healthy and faulty cores, the controller panel, and the
+// debugger's disassembly pane over a program sdcc compiled.
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "benchware/MRW51/Korvo_51_Object.h"
 #include "benchware/MRW51/Korvo_52_Object.h"
+#include "benchware/ProcessorForms/Frame_Disassembler.h"
 #include "benchware/ProcessorPanels/Form_51.h"
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/deviceforms/RT_DisassemblyView.h"
 #include "sim/SimMRW51.h"
+#include "testing/DisassemblyListing.h"
 
 using namespace benchware;
 using T51 = TKorvo_Base_51;
@@ -353,4 +361,125 @@ TEST_F(MRW51Board, PanelShowsTheLiveCore) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return text("Label_Edit_PC") == u"0x0000"_qs; }, 5000));
     EXPECT_TRUE(form->findChild<TInstrumentCheckBox*>(u"CheckBox_Reset"_qs)->Checked());
     form->hide();
+}
+
+namespace {
+
+// Runs a tool of the 8051 tool chain in Folder; false (with the reason) when it fails.
+bool RunTool(const QString& Program, const QStringList& Arguments, const QString& Folder) {
+    QProcess process;
+    process.setWorkingDirectory(Folder);
+    process.start(Program, Arguments);
+    const bool done = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+                      process.exitCode() == 0;
+    EXPECT_TRUE(done) << Program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return done;
+}
+
+} // namespace
+
+// A program sdcc compiles, downloaded into the MRW52's code memory: the debugger's
+// disassembly pane, over the installation's Dis51.so, shows it instruction by instruction
+// as d52 reads the same bytes; a breakpoint in main's loop is hit and marked, and a step
+// moves the pane's line on.
+TEST_F(MRW51Board, DisassemblyPaneShowsCompiledCodeAsD52ReadsItAndFollowsTheCore) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    for (const char* tool : {"sdcc", "makebin", "d52"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs sdcc and d52)";
+    const QString dir = testing_support::MakeTempDir();
+    testing_support::WriteFile(dir + u"/count.c"_qs, "volatile unsigned char count, step = 3;\n"
+                                                     "void main(void) {\n"
+                                                     "    for (;;) {\n"
+                                                     "        count += step;\n"
+                                                     "        if (count > 200) count = 0;\n"
+                                                     "    }\n"
+                                                     "}\n");
+    ASSERT_TRUE(RunTool(u"sdcc"_qs, {u"-mmcs51"_qs, u"count.c"_qs}, dir));
+    ASSERT_TRUE(RunTool(u"makebin"_qs, {u"count.ihx"_qs, u"count.bin"_qs}, dir));
+    const QByteArray image = testing_support::ReadFile(dir + u"/count.bin"_qs);
+    ASSERT_GT(image.size(), 16);
+    const QRegularExpressionMatch main =
+        QRegularExpression(u"C:\\s+0*([0-9A-F]+)\\s+_main\\b"_qs)
+            .match(QString::fromLatin1(testing_support::ReadFile(dir + u"/count.map"_qs)));
+    ASSERT_TRUE(main.hasMatch()) << "sdcc's map names main";
+    const uint32_t mainAddress = main.captured(1).toUInt(nullptr, 16);
+
+    T51& m52 = *M52->Driver;
+    IKorvoDevice& device = *M52->Device;
+    std::vector<uint32_t> units;
+    for (char byte : image)
+        units.push_back(uint8_t(byte));
+    Write(m52, 0, 0, units);
+    Set(m52, T51::eRegister_PC, mainAddress);
+
+    TDisassemblerFrame frame;
+    frame.ModuleFolder = testing_support::SystemDir();
+    frame.SetDevice(M52->Device.get());
+    ASSERT_TRUE(frame.HasDisassembler());
+    frame.resize(700, 40 * frame.View()->LineHeight());
+    frame.show();
+    TDisassemblyView& pane = *frame.View();
+    std::map<uint64_t, TDisassemblyLine> shown;
+    pane.ScrollTo(0);
+    for (int page = 0; page < 100 && !pane.Lines().empty(); ++page) {
+        for (const TDisassemblyLine& line : pane.Lines())
+            shown[line.Address] = line;
+        const uint64_t first = pane.Lines().front().Address;
+        if (pane.Lines().back().Address >= uint64_t(image.size())) break;
+        pane.PageDown();
+        if (pane.Lines().empty() || pane.Lines().front().Address <= first) break;
+    }
+
+    ASSERT_TRUE(RunTool(u"d52"_qs, {u"-b"_qs, u"-d"_qs, u"-n"_qs, u"count"_qs}, dir));
+    int compared = 0;
+    QStringList mismatches;
+    for (const disassembly_listing::TPeerLine& peer :
+         disassembly_listing::D52Lines(testing_support::ReadFile(dir + u"/count.d52"_qs).toStdString())) {
+        const auto it = shown.find(peer.Address);
+        if (peer.Address >= uint32_t(image.size()) || peer.Text.rfind("db", 0) == 0 || it == shown.end())
+            continue;
+        const QString ours = it->second.Text.mid(it->second.Text.indexOf(u"  "_qs) + 2);
+        ++compared;
+        if (disassembly_listing::CompareD52Style(ours.toStdString(), peer.Text) ==
+                disassembly_listing::TD52Match::Different ||
+            it->second.Size != peer.Length)
+            mismatches << QString::number(peer.Address, 16) + u": "_qs + ours + u" against "_qs +
+                              QString::fromStdString(peer.Text);
+    }
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u'\n').toStdString();
+    EXPECT_GE(compared, 20) << "instructions compared";
+
+    // A breakpoint in main's loop: the core stops there and the pane marks the line.
+    pane.ScrollTo(mainAddress);
+    ASSERT_GE(pane.Lines().size(), 3u);
+    const uint64_t loop = pane.Lines()[1].Address;
+    // The device's breakpoint list, as the debugger panel sets them.
+    const InterfacePtr<ISoftBreakpoint> breakpoint = device.AddSoftBreakpoint(0, int64_t(loop));
+    ASSERT_TRUE(breakpoint);
+    ASSERT_TRUE(breakpoint->Enable());
+    device.ContinueProcessor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device.ProcessorIsPaused() != 0; }, 5000));
+    EXPECT_EQ(Get(m52, T51::eRegister_PC), loop);
+    frame.UpdateDisplay(true);
+    ASSERT_FALSE(pane.Lines().empty());
+    const int32_t at = pane.CursorLine();
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(pane.Lines()[size_t(at)].Address, loop);
+    EXPECT_EQ(pane.MarkerImageOfLine(at), 11) << "the breakpoint at the program counter";
+    // The breakpoint never changes the text shown: the pane reads the byte it replaced.
+    for (const TDisassemblyLine& line : pane.Lines())
+        if (shown.count(line.Address) && line.Address < uint64_t(image.size()))
+            EXPECT_EQ(line.Text, shown[line.Address].Text) << line.Address;
+    instrument_test::SaveShot(frame, u"mrw51-disassembly"_qs);
+    EXPECT_TRUE(device.RemoveSoftBreakpoint(0, int64_t(loop)));
+    // A step: the pane's line follows the core to its next place (the simulated core
+    // runs a part of the instruction set, so where that is is the core's to say).
+    device.SingleStepProcessor();
+    frame.UpdateDisplay(false);
+    const uint32_t pc = Get(m52, T51::eRegister_PC);
+    EXPECT_NE(pc, loop);
+    ASSERT_GE(pane.CursorLine(), 0);
+    EXPECT_EQ(pane.Lines()[size_t(pane.CursorLine())].Address, pc);
+    device.PauseProcessor();
 }

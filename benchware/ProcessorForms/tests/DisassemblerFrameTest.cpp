@@ -1,4 +1,5 @@
-// The disassembler frame on a fake processor with the fake disassembler modules.
+// The disassembler frame on a fake processor with the fake disassembler modules, and with the
+// installation's ARM module where the words are real instructions.
 #include <gtest/gtest.h>
 
 #include <QLayout>
@@ -119,18 +120,19 @@ TEST(DisassemblerFrameTest, ReducedInstructionSetAndByteOrderComeFromTheDevice) 
     program.Set(0, {0x00, 0x00, 0xA0, 0xE1, 0x70, 0x47}); // little-endian words
     device.AddRegister(QStringLiteral("PC"), 32, 0);
     device.PCRegister = 0;
+    // The installation's ARM module decodes both sets.
     TDisassemblerFrame frame;
-    frame.ModuleFolder = testing_support::FakesDir();
+    frame.ModuleFolder = testing_support::SystemDir();
     frame.SetDevice(&device);
     ShowLines(frame, 2);
     frame.UpdateDisplay(true);
     ASSERT_EQ(Texts(frame).size(), 2);
-    EXPECT_EQ(Texts(frame)[0], QStringLiteral("00000000  mov r0, r0"));
+    EXPECT_EQ(Texts(frame)[0], QStringLiteral("00000000  mov    r0, r0"));
     device.Driver.Reduced = true;
     device.Registers[0]->Value = 4;
     frame.UpdateDisplay(true);
     ASSERT_FALSE(Texts(frame).isEmpty());
-    EXPECT_EQ(Texts(frame)[0], QStringLiteral("00000004  bx lr"));
+    EXPECT_EQ(Texts(frame)[0], QStringLiteral("00000004  bx    lr"));
     EXPECT_EQ(frame.View()->Lines()[0].Size, 2u);
 }
 
