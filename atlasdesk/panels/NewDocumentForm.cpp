@@ -304,8 +304,10 @@ void TNewDocumentForm::AddFixedItems() {
         openObject(templates, caption, ImageIndexForDocumentKind(QString::fromLatin1(kind)),
                    "ObjectKind=Project|OpenMode=NewFromTemplate");
     AddItem(templates, QStringLiteral("PCB Board Wizard..."),
-            ImageIndexForDocumentKind(QStringLiteral("PCB")),
-            [this] { SendProcess(QStringLiteral("Loomcraft:RunDocumentWizard"), QString(), 255); });
+            ImageIndexForDocumentKind(QStringLiteral("PCB")), [this] {
+                SendProcess(QStringLiteral("Atlasdesk:RunWizard"), QStringLiteral("Kind=PcbBoardWizard"),
+                            255);
+            });
 }
 
 std::vector<TNewDocumentForm::TRecentItem> TNewDocumentForm::RecentItems(const QStringList& Paths,
