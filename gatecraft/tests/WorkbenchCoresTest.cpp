@@ -17,18 +17,6 @@ using namespace gatecraft_testing;
 
 namespace {
 
-class TAnnouncedProject : public TInterfacedObject<IServerDocumentStub> {
-public:
-    TAnnouncedProject(QString AFileName, QString AKind)
-        : FFileName(std::move(AFileName))
-        , FKind(std::move(AKind)) {}
-    QString GetFileName() override { return FFileName; }
-    QString GetKind() override { return FKind; }
-
-private:
-    QString FFileName, FKind;
-};
-
 // The design services of the workbench's defaults, with a synthesizer that names the output
 // folder and the generator given.
 class TCoreServices : public TKorvoDesignServices {
@@ -63,10 +51,6 @@ protected:
         IForgeling* made = nullptr;
         EXPECT_EQ(get(&made), S_OK);
         return InterfacePtr<IForgeling>::Adopt(made);
-    }
-    void Announce(int32_t ACode, const QString& APath, const QString& AKind = QStringLiteral("FPGAPROJECT")) {
-        Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(new TDocumentNotification(
-            ACode, InterfacePtr<IServerDocument>(new TAnnouncedProject(APath, AKind)))));
     }
     QString Output() const { return Workspace->OutputLines.join(u'\n'); }
 

@@ -15,6 +15,7 @@
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
+#include "testing/ProgramSources.h"
 #include "testing/TestSupport.h"
 
 namespace host_doors {
@@ -76,26 +77,20 @@ QSet<QString> FormSenders() {
     static const QRegularExpression entry(QStringLiteral(
         R"re(\{\s*"[^"]*",\s*"([A-Za-z_]+)",\s*"|[Pp]rocess == QStringLiteral\("([A-Za-z_]+)"\))re"));
     QSet<QString> sent;
-    for (const char* folder :
-         {"atlasdesk", "gatecraft", "quillrun", "rackmere", "editors", "rtl", "benchware"}) {
-        QDirIterator files(QStringLiteral(RACKMERE_SOURCE_DIR "/") + QLatin1String(folder),
-                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            if (path.contains(QLatin1String("/tests/"))) continue;
-            const QString text = QString::fromUtf8(testing_support::ReadFile(path));
-            for (auto match = process.globalMatch(text); match.hasNext();)
+    testing_support::ForEachProgramSource(
+        QStringLiteral(RACKMERE_SOURCE_DIR),
+        {"atlasdesk", "gatecraft", "quillrun", "rackmere", "editors", "rtl", "benchware"},
+        [&](const QString& Path, const QString& Text) {
+            for (auto match = process.globalMatch(Text); match.hasNext();)
                 sent.insert(Key(match.next().captured(1)));
             // The devices view's menus are tables of caption, process and parameters, and the
             // processes its window runs, that it sends to its own module.
-            if (QLatin1String(folder) == QLatin1String("gatecraft"))
-                for (auto match = entry.globalMatch(text); match.hasNext();) {
+            if (Path.contains(QLatin1String("/gatecraft/")))
+                for (auto match = entry.globalMatch(Text); match.hasNext();) {
                     const QRegularExpressionMatch found = match.next();
                     sent.insert(Key(QStringLiteral("Gatecraft:") + found.captured(1) + found.captured(2)));
                 }
-        }
-    }
+        });
     return sent;
 }
 

@@ -12,6 +12,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/server/RT_AbsentModules.h"
 #include "testing/HostTestSupport.h"
+#include "testing/ProgramSources.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -43,21 +44,15 @@ std::vector<TAsked> NamesInTheSources() {
     };
     std::vector<TAsked> names;
     const QString root = QStringLiteral(RACKMERE_SOURCE_DIR);
-    for (const char* folder :
-         {"atlasdesk", "rtl", "gatecraft", "quillrun", "rackmere", "editors", "libraries", "benchware",
-          "chainwarden", "hardware", "loftcaster", "enable32", "platform"}) {
-        QDirIterator files(root + u'/' + QLatin1String(folder),
-                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            if (path.contains(QLatin1String("/tests/"))) continue;
-            const QString text = QString::fromUtf8(testing_support::ReadFile(path));
+    testing_support::ForEachProgramSource(
+        root,
+        {"atlasdesk", "rtl", "gatecraft", "quillrun", "rackmere", "editors", "libraries", "benchware",
+         "chainwarden", "hardware", "loftcaster", "enable32", "platform"},
+        [&](const QString& Path, const QString& Text) {
             for (const QRegularExpression& pattern : patterns)
-                for (const QRegularExpressionMatch& match : pattern.globalMatch(text))
-                    names.push_back({match.captured(1), path.mid(root.size() + 1)});
-        }
-    }
+                for (const QRegularExpressionMatch& match : pattern.globalMatch(Text))
+                    names.push_back({match.captured(1), Path.mid(root.size() + 1)});
+        });
     return names;
 }
 
