@@ -1,4 +1,4 @@
-// The fake HDL editor module as the program's installed "Pennant.DLL" while the object
+// The fake HDL editor module as the program's installed "Pennant.so" while the object
 // lives, so that the workspace's preference lookups find it; Set gives a preference a
 // value, and every preference set is forgotten afterwards, when the copy goes (the process
 // keeps the module loaded).
@@ -41,7 +41,7 @@ inline HMODULE InstallAndLoadFakeModule(const QString& Name, const QString& Inst
 class TFakePennantPreferences {
 public:
     TFakePennantPreferences() {
-        const QString installed = SpecialFolder_VarnoxSystem() + QStringLiteral("Pennant.DLL");
+        const QString installed = SpecialFolder_VarnoxSystem() + QStringLiteral("Pennant.so");
         FModule = InstallAndLoadFakeModule(QStringLiteral("Pennant"), installed);
         if (FModule)
             FSet = reinterpret_cast<void (*)(const char*, const char*)>(
@@ -50,7 +50,7 @@ public:
     ~TFakePennantPreferences() {
         for (const std::string& name : FNames)
             Set(name.c_str(), nullptr);
-        QFile::remove(SpecialFolder_VarnoxSystem() + QStringLiteral("Pennant.DLL"));
+        QFile::remove(SpecialFolder_VarnoxSystem() + QStringLiteral("Pennant.so"));
         QDir().rmdir(SpecialFolder_VarnoxSystem());
     }
     TFakePennantPreferences(const TFakePennantPreferences&) = delete;

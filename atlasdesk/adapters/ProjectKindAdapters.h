@@ -259,7 +259,8 @@ public:
     InterfacePtr<IHarnessDefinitionList> DM_GetHarnessDefinitionList() override;
     // The configuration's first board; empty without one.
     QString DM_GetTargetBoardName(const QString& ConfigurationName) override;
-    // The lite configuration file is written by the FPGA flow, which is not built: false.
+    // Fills the software-platform document of that path with the memories and peripherals of
+    // the processors whose embedded projects hold it; false when no project holds it.
     LongBool DM_GetLiteConfiguration(const QString& AFileName) override;
     bool DM_NeedsCompile() override;
 

@@ -25,6 +25,7 @@
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_Files.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -284,8 +285,15 @@ bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Ac
         }
     }
     if (!IsSpecialKindName(Kind)) return false;
+    // A document of a module this installation lacks says so when it is opened.
+    const auto sayMissing = [&](const QString& Module) {
+        const InterfacePtr<IClient> client = Client();
+        if (client && client->GetServerModuleByName(Module)) return;
+        ShowError(AbsentModuleMessage(Module, QStringLiteral("Opening %1").arg(QFileInfo(Path).fileName())));
+    };
     if (Is(Kind, "ULKO16_BIN_SCH") || Is(Kind, "OLD_ULKO_LIB")) {
-        if (Act) AskModule(QStringLiteral("UlkoImporter"), QStringLiteral("Import"), parameters());
+        if (Act && !AskModule(QStringLiteral("UlkoImporter"), QStringLiteral("Import"), parameters()))
+            sayMissing(QStringLiteral("UlkoImporter"));
         return true;
     }
     if (Is(Kind, "INTLIBRARY")) {
@@ -300,6 +308,8 @@ bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Ac
     if (Is(Kind, "Specctra_DSN")) {
         if (Act && AskModule(QStringLiteral("Tracegate"), QStringLiteral("CanImport"), parameters()))
             AskModule(QStringLiteral("Tracegate"), QStringLiteral("Import"), parameters());
+        else if (Act)
+            sayMissing(QStringLiteral("Tracegate"));
         return true;
     }
     if (Kind.startsWith(QStringLiteral("UNKNOWN"), Qt::CaseInsensitive)) {

@@ -25,6 +25,7 @@
 #include "rtl/controls/containers/XPWizard.h"
 #include "rtl/files/Rt_Files.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/PcbPrintInterfaces.h"
 
 namespace atlasdesk {

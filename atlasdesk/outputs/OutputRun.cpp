@@ -6,6 +6,7 @@
 
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/outputs/CamViewer.h"
 #include "atlasdesk/outputs/OutputStatus.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
@@ -194,16 +195,7 @@ int32_t GetCamOutputKind(const TOutputConfiguration& Output) {
 }
 
 void ImportIntoCamEditor(TOutputGroup&, const QString& Parameters) {
-    const InterfacePtr<IServerDocument> document =
-        CreateNewDocumentOfKind(QStringLiteral("GLIMMERIX"), false);
-    if (!document) return;
-    if (IProjectWorkspace* workspace = ProjectWorkspace())
-        if (TProject* project = workspace->FocusedProject()) MoveDocumentToProject(document, project);
-    // At least 1024 characters, and room for a longer list of files with its terminator.
-    QByteArray buffer = Parameters.toUtf8();
-    buffer.resize(std::max<qsizetype>(buffer.size() + 1, 1024), '\0');
-    SendProcessMessage(QStringLiteral("GLIMMERIX:FileImportDirectory"), buffer.data(), int32_t(buffer.size()),
-                       nullptr);
+    OpenCamImport(Parameters);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/outputs/CamViewer.h"
 #include "atlasdesk/panels/DocumentImages.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
@@ -303,8 +304,10 @@ void TNewDocumentForm::AddFixedItems() {
         openObject(templates, caption, ImageIndexForDocumentKind(QString::fromLatin1(kind)),
                    "ObjectKind=Project|OpenMode=NewFromTemplate");
     AddItem(templates, QStringLiteral("PCB Board Wizard..."),
-            ImageIndexForDocumentKind(QStringLiteral("PCB")),
-            [this] { SendProcess(QStringLiteral("Loomcraft:RunDocumentWizard"), QString(), 255); });
+            ImageIndexForDocumentKind(QStringLiteral("PCB")), [this] {
+                SendProcess(QStringLiteral("Atlasdesk:RunWizard"), QStringLiteral("Kind=PcbBoardWizard"),
+                            255);
+            });
 }
 
 std::vector<TNewDocumentForm::TRecentItem> TNewDocumentForm::RecentItems(const QStringList& Paths,
@@ -477,6 +480,11 @@ void TNewDocumentForm::DocumentOpened(const QString& Path) {
 }
 
 void TNewDocumentForm::NewDocumentOfKind(const QString& Kind) {
+    // A CAM document is the Gerber and drill viewer on the files the user picks.
+    if (SameText(Kind, QStringLiteral("GLIMMERIX"))) {
+        NewCamDocument();
+        return;
+    }
     TProject* target = FWorkspace ? FWorkspace->GetCurrentProject() : nullptr;
     QString kind = Kind;
     const bool board = SameText(Kind, QStringLiteral("DefaultPcb"));
@@ -643,8 +651,8 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
         bool OnProjectsOrDocuments = false;
     };
     std::vector<TEntriesOf> entries(size_t(Paths.size()));
-    for (const int kind : {TRecentDocumentsList::cKindRecentWorkspace, TRecentDocumentsList::cKindRecentProject,
-                           int(eRecentDocuments)})
+    for (const int kind : {TRecentDocumentsList::cKindRecentWorkspace,
+                           TRecentDocumentsList::cKindRecentProject, int(eRecentDocuments)})
         for (int n = 1; n <= list.Count(kind); ++n) {
             const QString& entry = list.GetRecentDocument(n, kind)->Path;
             const auto found = byKey.constFind(TNameKey{entry});

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "atlasdesk/dialogs/PcbBoardWizard.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -519,6 +520,8 @@ void Process_RunWizard(const InterfacePtr<IServerDocumentView>& Context, TProces
         if (IProjectToolsService* tools = ProjectToolsService()) tools->RunFpgaProjectWizard();
     } else if (SameText(kind, "FpgaProjectImporter") && R.Workspace) {
         if (IFpgaPcbService* fpga = FpgaPcbService()) fpga->RunFpgaProjectImporter();
+    } else if (SameText(kind, "PcbBoardWizard")) {
+        RunPcbBoardWizard(R.Workspace);
     }
 }
 

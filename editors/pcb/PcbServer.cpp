@@ -549,7 +549,9 @@ private:
 };
 
 // Walks the board's objects of the filter's kinds and layers, in kind order and in the
-// file's order within a kind.
+// file's order within a kind. An area keeps the objects whose bounding rectangle meets it
+// (edges included; objects without a place, such as nets and classes, pass); the method
+// keeps all objects, those of no component (free), or the components and what they own.
 class TBoardIterator : public TInterfacedObject<IPCB_BoardIteratorDefault> {
 public:
     explicit TBoardIterator(TPcbHandle ABoard)
@@ -567,14 +569,21 @@ public:
         FByV6Set = false;
         FLayers = nullptr;
     }
-    void AddFilter_Area(int32_t, int32_t, int32_t, int32_t) override {}
+    void AddFilter_Area(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override {
+        FArea = TPcbCoordRect{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+        FByArea = true;
+    }
     void SetState_FilterAll() override {
         FKinds = TObjectSet();
         for (int kind = eNoObject; kind <= eBoardOutlineObject; ++kind)
             FKinds.Include(TObjectId(kind));
         AddFilter_AllLayers();
+        FByArea = false;
+        FMethod = eProcessAll;
     }
-    void AddFilter_Method(int32_t) override {}
+    void AddFilter_Method(int32_t AMethod) override {
+        FMethod = AMethod >= eProcessAll && AMethod <= eProcessComponent ? AMethod : eProcessAll;
+    }
     InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
         FItems.clear();
         FNext = 0;
@@ -583,7 +592,7 @@ public:
         for (int kind = eNoObject; kind <= eBoardOutlineObject; ++kind) {
             if (kind == eBoardObject || !FKinds.Contains(TObjectId(kind))) continue;
             for (TPcbObject* o : board->Board->OfKind(uint8_t(kind)))
-                if (OnLayer(*o)) FItems.push_back(o->Handle);
+                if (OnLayer(*o) && ByMethod(*o) && InArea(o)) FItems.push_back(o->Handle);
         }
         return NextPCBObject();
     }
@@ -600,11 +609,28 @@ private:
         if (FByV6Set && (O.Layer > 0xFF || !FV6Layers.Contains(TV6_Layer(O.Layer)))) return false;
         return !FLayers || FLayers->Contains(O.Layer);
     }
+    bool ByMethod(const TPcbObject& O) const {
+        const bool ofComponent = O.Kind == eComponentObject || O.Owner;
+        if (FMethod == eProcessFree) return !ofComponent;
+        if (FMethod == eProcessComponent) return ofComponent;
+        return true;
+    }
+    bool InArea(TPcbObject* O) const {
+        if (!FByArea || (O->Layer == 0 && O->Kind != eComponentObject)) return true;
+        const InterfacePtr<IPCB_Primitive> primitive = PrimitiveOf(O);
+        if (!primitive) return false;
+        const TPcbCoordRect r = primitive->BoundingRectangle();
+        return std::min(r.left, r.right) <= FArea.right && std::max(r.left, r.right) >= FArea.left &&
+               std::min(r.bottom, r.top) <= FArea.top && std::max(r.bottom, r.top) >= FArea.bottom;
+    }
     TPcbHandle FBoard;
     TObjectSet FKinds;
     bool FByV6Set = false;
     TV6_LayerSet FV6Layers;
     InterfacePtr<IPCB_LayerSet> FLayers;
+    bool FByArea = false;
+    TPcbCoordRect FArea{};
+    int32_t FMethod = eProcessAll;
     std::vector<TPcbHandle> FItems;
     size_t FNext = 0;
 };

@@ -5,6 +5,7 @@
 #include "gatecraft/commands/WorkbenchCommandHelpers.h"
 #include "gatecraft/flows/ProcessFlowRunner.h"
 #include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/model/Finally.h"
 #include "gatecraft/model/KorvoWorkbench.h"
 #include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -112,10 +113,18 @@ void TFlowCommands::CompileSoftDeviceProgram(const InterfacePtr<IDeviceLink>& AL
     const InterfacePtr<IKorvoCore> core = ALink ? ALink->GetKorvoCore() : nullptr;
     const InterfacePtr<IProject> project = core ? core->GetEmbeddedProject() : nullptr;
     if (!project) return;
-    LongBool cancelled = 0;
-    project->DM_CompileEx(0, cancelled);
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    {
+        // The compile's own notifications would relink what this command refreshes next.
+        if (workbench) workbench->BeginIgnoreDocumentEvents();
+        TFinally ended([workbench] {
+            if (workbench) workbench->EndIgnoreDocumentEvents();
+        });
+        LongBool cancelled = 0;
+        project->DM_CompileEx(0, cancelled);
+    }
     InterfacePtr<IDeviceLink_Soft> soft;
-    if (IKorvoWorkbench_Internal* workbench = Workbench(); workbench && Supports(ALink, soft))
+    if (workbench && Supports(ALink, soft))
         if (const InterfacePtr<IDeviceLink_Hard> host = soft->GetHostDevice())
             RefreshLink(workbench, host, true);
 }

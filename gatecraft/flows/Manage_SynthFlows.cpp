@@ -8,6 +8,8 @@
 #include "gatecraft/model/KorvoDesignServices.h"
 #include "gatecraft/model/Manage_KorvoCores.h"
 #include "platform/StringList.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/processor/RT_EmbeddedMemory.h"
@@ -67,13 +69,30 @@ QString CoreOutputFile(const QString& BasePath, const QString& Prefix, const Int
     return BaseFolder(BasePath) + u'/' + (Prefix + Core->GetBaseComponentDesignator()).toLower() + extension;
 }
 
-// Runs the core generator on the component's generation string; 2 without core or generator.
-TFlowRunResult GenerateCore(const QString& Prefix, const InterfacePtr<IKorvoCore>& Core,
+// Runs the core generator on the component's generation string. A run that makes no
+// netlist fails with its reasons in the Messages panel and the run's summary: no core, no
+// output folder, no generator installed, or the generator's own errors; its warnings are
+// reported too.
+TFlowRunResult GenerateCore(TProcessFlowStage& Stage, const InterfacePtr<IProcessFlowRunner>& Runner,
+                            const QString& Prefix, const InterfacePtr<IKorvoCore>& Core,
                             const InterfacePtr<IKorvoDevice>& Device, const QString& OutputFile,
                             const QString& HexFile) {
-    if (!Core) return eFlowRun_Failure;
+    const QString stage = Stage.StageName();
+    const auto fail = [&](const QString& Reason) {
+        const QString text = stage + QStringLiteral(": ") + Reason;
+        Stage.ReportError(text);
+        if (Runner) Runner->AddError(QStringLiteral("Error"), text);
+        return eFlowRun_Failure;
+    };
+    if (!Core) return fail(QStringLiteral("the stage has no core to make"));
+    if (OutputFile.isEmpty())
+        return fail(QStringLiteral("no output folder is known for the netlist of %1")
+                        .arg(Core->GetBaseComponentDesignator()));
+    const QString netlist = QFileInfo(OutputFile).fileName();
     const InterfacePtr<IForgeling> generator = DesignServices().CoreGenerator();
-    if (!generator) return eFlowRun_Failure;
+    if (!generator)
+        return fail(QStringLiteral("the core generator %1 is not installed in %2, so %3 cannot be made")
+                        .arg(QString::fromLatin1(cForgelingFileName), SpecialFolder_VarnoxSystem(), netlist));
     QString parameters = QStringLiteral("ComponentName=") +
                          (Prefix + Core->GetBaseComponentDesignator()).toLower() +
                          QStringLiteral("|Filename=") + OutputFile + Core->Export_CoreGenParametersToString();
@@ -82,7 +101,20 @@ TFlowRunResult GenerateCore(const QString& Prefix, const InterfacePtr<IKorvoCore
         parameters += QStringLiteral("|Vendor=") + Device->GetVendorName();
         parameters += QStringLiteral("|DeviceFamily=") + Device->GetFamilyName();
     }
-    return generator->GenerateModule(parameters) ? eFlowRun_Success : eFlowRun_Failure;
+    const bool made = generator->GenerateModule(parameters);
+    QStringList errors;
+    for (const QString& message : GetForgelingMessages()) {
+        if (message.startsWith(QLatin1String("Warning: ")))
+            Stage.ReportWarning(stage + QStringLiteral(": ") + message.mid(9));
+        else
+            errors << message.mid(message.startsWith(QLatin1String("Error: ")) ? 7 : 0);
+    }
+    if (made && FileExistsAt(OutputFile)) return eFlowRun_Success;
+    if (made) errors << QStringLiteral("the core generator answered success but wrote no %1").arg(netlist);
+    if (errors.isEmpty()) errors << QStringLiteral("the core generator could not make %1").arg(netlist);
+    for (const QString& error : errors)
+        fail(error);
+    return eFlowRun_Failure;
 }
 
 } // namespace
@@ -605,8 +637,9 @@ TDateTime TFlowStage_SynthesizeMemory::OutputDate() {
     return FileDate(OutputFile());
 }
 
-TFlowRunResult TFlowStage_SynthesizeMemory::ExecuteStage(const InterfacePtr<IProcessFlowRunner>&) {
-    return GenerateCore(QStringLiteral("Memory_"), FMemoryCore, FDevice, OutputFile(), HexFile());
+TFlowRunResult TFlowStage_SynthesizeMemory::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    return GenerateCore(*this, Runner, QStringLiteral("Memory_"), FMemoryCore, FDevice, OutputFile(),
+                        HexFile());
 }
 
 TFlowStage_SynthesizeClocks::TFlowStage_SynthesizeClocks(const InterfacePtr<IKorvoCore>& ClockCore,
@@ -630,8 +663,9 @@ TDateTime TFlowStage_SynthesizeClocks::OutputDate() {
     return FileDate(OutputFile());
 }
 
-TFlowRunResult TFlowStage_SynthesizeClocks::ExecuteStage(const InterfacePtr<IProcessFlowRunner>&) {
-    return GenerateCore(QStringLiteral("Clock_"), FClockCore, FDevice, OutputFile(), QString());
+TFlowRunResult TFlowStage_SynthesizeClocks::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    return GenerateCore(*this, Runner, QStringLiteral("Clock_"), FClockCore, FDevice, OutputFile(),
+                        QString());
 }
 
 // ---- Compile category ----

@@ -680,8 +680,12 @@ void TKorvoWorkbench::HandleDocumentEvent(const InterfacePtr<IDocumentNotificati
     if (code != cDocumentOpening && code != cDocumentBeforeClose && code != cDocumentCompiled &&
         code != cDocumentNameChanging && code != cDocumentProjectChanged)
         return;
+    if (FIgnoreDocumentEvents > 0 || (code == cDocumentCompiled && FIgnoreCompileEvents > 0)) return;
     const InterfacePtr<IServerDocument> document = ANotification->GetServerDocument();
     if (!document) return;
+    // What the handling itself makes the workspace announce is not handled again.
+    ++FIgnoreDocumentEvents;
+    TFinally handled([this] { --FIgnoreDocumentEvents; });
     const QString kind = document->GetKind();
     const bool fpga = kind.compare(QStringLiteral("FPGAPROJECT"), Qt::CaseInsensitive) == 0;
     const bool embedded = kind.compare(QStringLiteral("EMBEDDEDPROJECT"), Qt::CaseInsensitive) == 0;

@@ -52,7 +52,11 @@ public:
     InterfacePtr<IDeviceLink> GetProcessorDeviceFromDeviceId(const QString& AnId) override;
     InterfacePtr<IProcessFlowRunner> ProcessFlowRunner() override;
     InterfacePtr<IKorvoWorkbenchPreferences> Preferences() override;
-    void SynthesizeCoresForProject(const InterfacePtr<IAbstractVHDLProject>&, const QString&) override {}
+    // Makes the memory and clock-manager cores of the project's configuration with the core
+    // generator, outside the device flows; each step and each core's result is said in the
+    // Output panel, a failure also in the Messages panel.
+    void SynthesizeCoresForProject(const InterfacePtr<IAbstractVHDLProject>& AProject,
+                                   const QString& AConfiguration) override;
     // The core of that designator in the project's link; nil when the project has no link.
     InterfacePtr<IKorvoCore> GetCoreFromDesignator(const QString& ADesignator,
                                                    const InterfacePtr<IProject>& AProject) override;
@@ -95,6 +99,14 @@ public:
     void SendKorvoNotification(const InterfacePtr<IKorvoNotification>& ANotification) override;
     void HandleKorvoWorkbenchNotification(const InterfacePtr<INotification>& ANotification) override;
     void NotifyPortChainsChanged(const InterfacePtr<IKorvoPort>& APort, TChannelSet AChannels) override;
+    void BeginIgnoreDocumentEvents() override { ++FIgnoreDocumentEvents; }
+    void EndIgnoreDocumentEvents() override {
+        if (FIgnoreDocumentEvents > 0) --FIgnoreDocumentEvents;
+    }
+    void BeginIgnoreCompileEvents() override { ++FIgnoreCompileEvents; }
+    void EndIgnoreCompileEvents() override {
+        if (FIgnoreCompileEvents > 0) --FIgnoreCompileEvents;
+    }
     void ReleaseSoftDevices() override;
     void CheckSoftDeviceResources(const InterfacePtr<IKorvoPort>& APort, bool ANotify) override;
     InterfacePtr<IKorvoPort_Internal> FindKorvoPort(const QString& AUniqueId) override;
@@ -217,6 +229,8 @@ private:
     bool FCheckUSBDriver = true;
     bool FWasLiveAtShutdown = true;
     int32_t FUpdateCount = 0;
+    int32_t FIgnoreDocumentEvents = 0;
+    int32_t FIgnoreCompileEvents = 0;
     std::unique_ptr<QTimer> FPollTimer;
     bool FPollDue = false;
     bool FConnected = false;

@@ -14,8 +14,10 @@
 #include "gatecraft/model/KorvoWorkbench.h"
 #include "gatecraft/model/ProjectLink.h"
 #include "platform/Modules.h"
+#include "rtl/binding/ClientServer.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_ModuleBinder.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/TestSupport.h"
@@ -47,8 +49,26 @@ public:
     InterfacePtr<IJtagPort> GetJTagPort(int32_t) override { return nullptr; }
 };
 
+// A project document as the workspace announces it: its file name and kind.
+class TAnnouncedDocument : public TInterfacedObject<IServerDocumentStub> {
+public:
+    TAnnouncedDocument(QString AFileName, QString AKind)
+        : FFileName(std::move(AFileName))
+        , FKind(std::move(AKind)) {}
+    QString GetFileName() override { return FFileName; }
+    QString GetKind() override { return FKind; }
+
+private:
+    QString FFileName, FKind;
+};
+
 class DesignFixture : public ::testing::Test {
 protected:
+    // The workspace's document notification of that code for the project at APath.
+    void Announce(int32_t ACode, const QString& APath, const QString& AKind = QStringLiteral("FPGAPROJECT")) {
+        Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(new TDocumentNotification(
+            ACode, InterfacePtr<IServerDocument>(new TAnnouncedDocument(APath, AKind)))));
+    }
     void SetUp() override {
         rt_device_testing::ForgetAllBindings();
         rt_device_testing::SetModuleFolderOverride(testing_support::FakesDir());

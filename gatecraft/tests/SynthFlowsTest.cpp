@@ -3,6 +3,8 @@
 #include "gatecraft/flows/Manage_SynthFlows.h"
 #include "gatecraft/model/Manage_KorvoCores.h"
 #include "gatecraft/tests/DesignFakes.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "testing/DeviceTestSupport.h"
 
 using namespace gatecraft;
 using namespace gatecraft_testing;
@@ -320,3 +322,33 @@ TEST_F(SynthFlows, AspAndGeneratedHDL) {
 }
 
 } // namespace
+
+// The stages over the installation's generator: a core is made, and one that cannot be made
+// fails with the generator's reason in the flow's messages, as does a missing generator.
+TEST_F(SynthFlows, ACoreThatCannotBeMadeSaysWhy) {
+    device_testing::TModuleFolder system(testing_support::SystemDir());
+    const InterfacePtr<IKorvoDevice> device(&Device);
+    const InterfacePtr<IKorvoCore> clocks =
+        CreateKorvoCore("KORVO_CORE=ClockManager|BaseComponentDesignator=CLK1|Clk_Count=1|ClkA_Operation=*2");
+    const InterfacePtr<IProcessFlow> clockStage = Stage(new TFlowStage_SynthesizeClocks(clocks, device));
+
+    Services.Forgeling = nullptr;
+    EXPECT_EQ(clockStage->Run(nullptr), eFlowRun_Failure);
+    ASSERT_FALSE(Workspace->OutputLines.isEmpty());
+    EXPECT_TRUE(Workspace->OutputLines.last().contains(
+        "Synthesize CLK1: the core generator Forgeling.so is not installed in"))
+        << qPrintable(Workspace->OutputLines.last());
+
+    Services.Forgeling = GetForgeling();
+    ASSERT_TRUE(Services.Forgeling) << "Forgeling.so of the installation";
+    EXPECT_EQ(clockStage->Run(nullptr), eFlowRun_Failure) << "no clock primitive of the vendor Ximble";
+    EXPECT_TRUE(Workspace->OutputLines.last().contains("Synthesize CLK1: No clock primitive of the device's "
+                                                       "vendor \"Ximble\""))
+        << qPrintable(Workspace->OutputLines.join(u'\n'));
+    EXPECT_EQ(StateOf(clockStage), eFlowState_Missing);
+
+    Device.Vendor = QStringLiteral("Xilinx");
+    EXPECT_EQ(clockStage->Run(nullptr), eFlowRun_Success) << qPrintable(Workspace->OutputLines.join(u'\n'));
+    EXPECT_TRUE(ReadFile(Path("out/clock_clk1.EDN")).startsWith("(edif clock_clk1"));
+    EXPECT_EQ(StateOf(clockStage), eFlowState_UpToDate);
+}

@@ -13,24 +13,8 @@ using namespace gatecraft_testing;
 
 namespace {
 
-class TAnnouncedDocument : public TInterfacedObject<IServerDocumentStub> {
-public:
-    TAnnouncedDocument(QString AFileName, QString AKind)
-        : FFileName(std::move(AFileName))
-        , FKind(std::move(AKind)) {}
-    QString GetFileName() override { return FFileName; }
-    QString GetKind() override { return FKind; }
-
-private:
-    QString FFileName, FKind;
-};
-
 class WorkbenchDocumentEvents : public DesignFixture {
 protected:
-    void Announce(int32_t ACode, const QString& APath, const QString& AKind = QStringLiteral("FPGAPROJECT")) {
-        Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(new TDocumentNotification(
-            ACode, InterfacePtr<IServerDocument>(new TAnnouncedDocument(APath, AKind)))));
-    }
     // A hard device of that name on the virtual port, linked to nothing.
     InterfacePtr<IDeviceLink_Hard> AddHard(const QString& AName) {
         const auto port = QueryInterfacePtr<IKorvoPort_Internal>(Workbench->GetKorvoPort(0).Get());

@@ -11,7 +11,9 @@
 #include "rackmere/client/HostLog.h"
 #include "rackmere/errors/ClientException.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace rackmere {
@@ -473,7 +475,15 @@ HRESULT TClient::SendMessageStatus(char* AProcess, char* AParameters, int32_t Ma
     SplitProcessName(QString::fromUtf8(AProcess ? AProcess : ""), serverName, processName);
     if (serverName.isEmpty()) return S_OK;
     const bool isClient = serverName.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0;
-    if (!isClient && !StartServer(serverName)) return S_OK;
+    if (!isClient && !StartServer(serverName)) {
+        // An entry that sends its work to a module this installation lacks says so.
+        const QString process = QStringLiteral("\"%1:%2\"").arg(serverName, processName);
+        if (const QString missing = AbsentModuleMessage(serverName, process); !missing.isEmpty()) {
+            HostLog_Write(missing);
+            ShowError(missing);
+        }
+        return S_OK;
+    }
 
     // A module's interfaces may fail anywhere on the way; the failure is the process's
     // status, never an exception out of the menu or window that sent it.

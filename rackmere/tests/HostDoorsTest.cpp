@@ -15,6 +15,7 @@
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
+#include "testing/ProgramSources.h"
 #include "testing/TestSupport.h"
 
 namespace host_doors {
@@ -24,10 +25,10 @@ struct TOtherDoor {
     const char* Where; // the form's button or menu, or why only scripts and peers send it
 };
 
-// Doors that are not menu files or page links: the forms' own buttons and menus, and the
-// processes that only scripts and other modules send, each with its reason.
-const TOtherDoor cOtherDoors[] = {
-    // Forms' buttons and menus.
+// Doors that are not menu files or page links: the forms' own buttons and menus, each of
+// whose processes a unit of the program must still send (FormSenders), and the processes that
+// only scripts and other modules send, each with its reason.
+const TOtherDoor cFormDoors[] = {
     {"Atlasdesk:ExportFileToSimetrix", "the schematic sheet's pop-up menu: Export To Simulator..."},
     {"Atlasdesk:SaveRecovery", "the host, when the session ends (SIGTERM or the desktop's logout)"},
     {"Inkhollow:RunReport", "the panels' and forms' Print and Report buttons (Messages, To-Do, Navigator, "
@@ -47,9 +48,9 @@ const TOtherDoor cOtherDoors[] = {
      "the Structure Editor and the synchronizers: a text document's cross probe"},
     {"Client:CustomizeResources",
      "the panels' Show buttons of the forms (Messages, To-Do, processor panels)"},
-    // Sent only by scripts and other modules.
-    {"Atlasdesk:Compare",
-     "the document pair chooser and its Compare door are another change's; scripts send it"},
+};
+
+const TOtherDoor cScriptDoors[] = {
     {"Atlasdesk:Difference", "the differences of a compare, sent by the comparator's own reports"},
     {"Atlasdesk:CurrentProjectVariant",
      "scripts choose the current variant by name; users choose it in Variants..."},
@@ -67,6 +68,30 @@ const TOtherDoor cOtherDoors[] = {
 
 QString Key(const QString& Process) {
     return Process.toLower();
+}
+
+// The "Server:Process" texts the program's own units send (their sources, not their tests),
+// by key: a form's button or menu is a door only while a unit still sends its process.
+QSet<QString> FormSenders() {
+    static const QRegularExpression process(QStringLiteral(R"re("([A-Za-z]+:[A-Za-z_]+)["|])re"));
+    static const QRegularExpression entry(QStringLiteral(
+        R"re(\{\s*"[^"]*",\s*"([A-Za-z_]+)",\s*"|[Pp]rocess == QStringLiteral\("([A-Za-z_]+)"\))re"));
+    QSet<QString> sent;
+    testing_support::ForEachProgramSource(
+        QStringLiteral(RACKMERE_SOURCE_DIR),
+        {"atlasdesk", "gatecraft", "quillrun", "rackmere", "editors", "rtl", "benchware"},
+        [&](const QString& Path, const QString& Text) {
+            for (auto match = process.globalMatch(Text); match.hasNext();)
+                sent.insert(Key(match.next().captured(1)));
+            // The devices view's menus are tables of caption, process and parameters, and the
+            // processes its window runs, that it sends to its own module.
+            if (Path.contains(QLatin1String("/gatecraft/")))
+                for (auto match = entry.globalMatch(Text); match.hasNext();) {
+                    const QRegularExpressionMatch found = match.next();
+                    sent.insert(Key(QStringLiteral("Gatecraft:") + found.captured(1) + found.captured(2)));
+                }
+        });
+    return sent;
 }
 
 // The processes of a menu's entries, its submenus' too.
@@ -136,14 +161,24 @@ TEST(HostDoorsChild, DISABLED_EveryProcessOfTheInstalledModulesHasADoor) {
     QSet<QString> registeredKeys;
     for (const QString& process : registered)
         registeredKeys.insert(host_doors::Key(process));
-    QStringList stale;
-    for (const host_doors::TOtherDoor& door : host_doors::cOtherDoors) {
-        const QString process = QLatin1String(door.Process);
-        // A listed door of a process that nothing registers is a list gone stale.
+    QStringList stale, unsent;
+    const QSet<QString> senders = host_doors::FormSenders();
+    ASSERT_GT(senders.size(), 20) << "the units' processes were not found in " RACKMERE_SOURCE_DIR;
+    const auto take = [&](const host_doors::TOtherDoor& Door, bool AForm) {
+        const QString process = QLatin1String(Door.Process);
+        // A listed door of a process that nothing registers is a list gone stale, and so is a
+        // form's door whose process no unit sends any more.
         if (!registeredKeys.contains(host_doors::Key(process))) stale << process;
+        if (AForm && !senders.contains(host_doors::Key(process))) unsent << process;
         doors.insert(host_doors::Key(process));
-    }
+    };
+    for (const host_doors::TOtherDoor& door : host_doors::cFormDoors)
+        take(door, true);
+    for (const host_doors::TOtherDoor& door : host_doors::cScriptDoors)
+        take(door, false);
     EXPECT_TRUE(stale.isEmpty()) << "listed but registered by no module: " << stale.join(u' ').toStdString();
+    EXPECT_TRUE(unsent.isEmpty()) << "listed as a form's door, but no unit sends it: "
+                                  << unsent.join(u' ').toStdString();
 
     QStringList closed;
     for (const QString& process : registered)

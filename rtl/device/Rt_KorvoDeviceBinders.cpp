@@ -144,8 +144,25 @@ bool InstallLatestVarnoxUSBJTAGDriver() {
 
 // ---- Forgeling ----
 
-InterfacePtr<IForgeling> GetForgeling() {
+namespace {
+
+TBoundModule& Forgeling() {
     static TBoundModule module(cForgelingFileName, TModuleSearch::SystemFolder);
-    if (!module.Handle()) return nullptr;
-    return CallInterfaceExport<IForgeling>(module.Export("GetForgeling"));
+    return module;
+}
+
+} // namespace
+
+InterfacePtr<IForgeling> GetForgeling() {
+    if (!Forgeling().Handle()) return nullptr;
+    return CallInterfaceExport<IForgeling>(Forgeling().Export("GetForgeling"));
+}
+
+QStringList GetForgelingMessages() {
+    QStringList messages;
+    if (!Forgeling().HandleIfLoaded()) return messages;
+    if (const auto proc =
+            reinterpret_cast<TForgeling_GetMessages>(Forgeling().Export("GetForgelingMessages")))
+        proc(&messages);
+    return messages;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <QString>
+#include <QStringList>
 
 #include "rtl/device/Rt_KorvoDeviceExports.h"
 
@@ -40,3 +41,6 @@ bool InstallLatestVarnoxUSBJTAGDriver();
 // ---- Forgeling ----
 // None when the module or its export is missing; a failing status is raised.
 InterfacePtr<IForgeling> GetForgeling();
+// What the generator's last run said, "Error: ..." and "Warning: ..." one an entry; empty
+// when the module is not loaded or keeps no messages.
+QStringList GetForgelingMessages();

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include <QStringList>
+
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 
 // The JTAG library Chainwarden: each answers a status, 0 for success.
@@ -42,3 +44,4 @@ using TPlugwright_MsiProc = uint32_t (*)(uint32_t Handle) noexcept;
 // The core generator Forgeling: status 0 for success.
 inline constexpr char cForgelingFileName[] = "Forgeling.so";
 using TForgeling_GetForgeling = HRESULT (*)(IForgeling** Generator) noexcept;
+using TForgeling_GetMessages = void (*)(QStringList* Messages) noexcept;

@@ -192,6 +192,8 @@ public:
     // No vendor tools: no build or download stage.
     InterfacePtr<IProcessFlow> FlowStage_Build() override { return nullptr; }
     InterfacePtr<IProcessFlow> FlowStage_Download() override { return nullptr; }
+    // The core netlists' extension of the drivers.
+    QString CoreGen_OutputExtension() override { return u".EDN"_qs; }
     const TDeviceRecord& Record() const { return FRecord; }
     int32_t GetDevicePinCount() override { return int32_t(FPins.size()); }
     InterfacePtr<IDevicePin> GetDevicePin(int32_t Index) override {
@@ -310,9 +312,9 @@ uint32_t HexValue(const TParameterList& AList, const char* AName) {
 }
 
 // A device description in JSON: {"families": [{"name", "strings": {key: value}}], "devices": [{"name",
-// "vendor", "library", "family", "package", "supports": [...], "pinGroup", "defaultStandard", "standards": [{"name",
-// "slews": [...], "drives": [...]}], "pins": [{"number", "bank", "io", "clock", "vref", "special", "diffId",
-// "polarity"}]}]}. The default standard comes first among the device's standards.
+// "vendor", "library", "family", "package", "supports": [...], "pinGroup", "defaultStandard", "standards":
+// [{"name", "slews": [...], "drives": [...]}], "pins": [{"number", "bank", "io", "clock", "vref", "special",
+// "diffId", "polarity"}]}]}. The default standard comes first among the device's standards.
 void LoadJsonDevices(const QByteArray& AText, TScript& AScript) {
     const QJsonObject root = QJsonDocument::fromJson(AText).object();
     for (const QJsonValue& familyValue : root.value(u"families"_qs).toArray()) {

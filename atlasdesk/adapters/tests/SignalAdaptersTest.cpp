@@ -163,8 +163,9 @@ TEST_F(SignalInterfaces, SignalObjectsAnswerAsObjectsOfTheirKindWithoutPlace) {
         TAbstractObject* Model;
         int32_t Kind;
     };
-    for (const TCase& c : {TCase{subNet.Get(), modelSubNet, eIdSubNet}, TCase{node.Get(), modelNode, modelNode->ObjectId},
-                           TCase{signal.Get(), modelSignal, eIdSignal}, TCase{link.Get(), nullptr, eIdSignalLink}}) {
+    for (const TCase& c :
+         {TCase{subNet.Get(), modelSubNet, eIdSubNet}, TCase{node.Get(), modelNode, modelNode->ObjectId},
+          TCase{signal.Get(), modelSignal, eIdSignal}, TCase{link.Get(), nullptr, eIdSignalLink}}) {
         SCOPED_TRACE(c.Kind);
         if (c.Model) {
             EXPECT_EQ(IdentityOf(c.Object), c.Model->SerialId());
@@ -175,7 +176,8 @@ TEST_F(SignalInterfaces, SignalObjectsAnswerAsObjectsOfTheirKindWithoutPlace) {
             EXPECT_EQ(c.Object->DM_LongDescriptorString(), c.Model->GetLongDescriptor());
             EXPECT_EQ(c.Object->DM_ShortDescriptorString(), c.Model->GetLongDescriptor());
         }
-        EXPECT_EQ(c.Object->DM_FullCrossProbeString(), "ObjectKind=" + GetObjectKindName(c.Kind) + "|PrimaryId=");
+        EXPECT_EQ(c.Object->DM_FullCrossProbeString(),
+                  "ObjectKind=" + GetObjectKindName(c.Kind) + "|PrimaryId=");
         EXPECT_EQ(c.Object->DM_LocationX(), -9999);
         EXPECT_EQ(c.Object->DM_LocationY(), -9999);
         EXPECT_EQ(c.Object->DM_LocationString(), QStringLiteral("Unknown"));
@@ -233,14 +235,15 @@ void WriteSignalList(const InterfacePtr<IDocument>& Document, const QString& Fil
 }
 
 QString PreferenceFolderModule() {
-    return SpecialFolder_VarnoxSystem() + QStringLiteral("Pennant.DLL");
+    return SpecialFolder_VarnoxSystem() + QStringLiteral("Pennant.so");
 }
 
 } // namespace
 
 TEST_F(SignalInterfaces, TheHDLNetlistGoesToTheWriterThePreferenceChooses) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("hdl"));
-    ASSERT_TRUE(Sheet.WriteHDLNetlist(folder + QStringLiteral("/top.net"))) << "the VHDL writer's own netlist";
+    ASSERT_TRUE(Sheet.WriteHDLNetlist(folder + QStringLiteral("/top.net")))
+        << "the VHDL writer's own netlist";
     EXPECT_TRUE(testing_support::ReadFile(folder + QStringLiteral("/top.VHD")).contains("Entity Top Is"));
 
     SetVHDLNetlistWriter(
@@ -265,7 +268,8 @@ TEST_F(SignalInterfaces, TheHDLNetlistGoesToTheWriterThePreferenceChooses) {
     // With the HDL editor's preference.
     // The editor's module is looked for in the program's System folder; the copy goes once
     // it is loaded (the process keeps it).
-    HMODULE pennant = testing_support::InstallAndLoadFakeModule(QStringLiteral("Pennant"), PreferenceFolderModule());
+    HMODULE pennant =
+        testing_support::InstallAndLoadFakeModule(QStringLiteral("Pennant"), PreferenceFolderModule());
     struct TRemoveCopy {
         ~TRemoveCopy() {
             QFile::remove(PreferenceFolderModule());

@@ -583,6 +583,18 @@ TEST(DocumentOpen, SpecialKindsAreNotOpenedAndDesktopFilesMustBeNoPrograms) {
         EXPECT_EQ(answers.Asked.size(), 2u) << "a folder is no file to open";
     }
     EXPECT_EQ(shellOpened, QStringList{data});
+    {
+        // A Specctra design file and an older tool's schematic need modules this installation
+        // lacks: the open says which and what it would do.
+        DialogAnswers answers(mrOk);
+        EXPECT_TRUE(HandleSpecialDocumentKind(folder + "/board.dsn", "Specctra_DSN", true));
+        EXPECT_TRUE(HandleSpecialDocumentKind(folder + "/old.sch", "ULKO16_BIN_SCH", true));
+        ASSERT_EQ(answers.Asked.size(), 2u);
+        EXPECT_TRUE(answers.Asked[0].Msg.startsWith("Opening board.dsn needs the module Tracegate"))
+            << answers.Asked[0].Msg.toStdString();
+        EXPECT_TRUE(answers.Asked[1].Msg.contains("needs the module UlkoImporter"))
+            << answers.Asked[1].Msg.toStdString();
+    }
     EXPECT_TRUE(HandleSpecialDocumentKind(data, "EDITSCRIPTINSTRUMENT", true));
     EXPECT_FALSE(HandleSpecialDocumentKind(data, "SCH", true));
     SetNavigationOpeners(previous);

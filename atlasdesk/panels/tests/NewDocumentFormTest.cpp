@@ -343,7 +343,7 @@ TEST_F(FilesPanel_, EachFixedItemRunsItsProcessWithItsParameterText) {
         {"Embedded Projects...", "ObjectKind=Project|OpenMode=NewFromTemplate", nullptr},
         {"More Documents...", "", nullptr},
         {"More Projects...", "ObjectKind=Project", nullptr},
-        {"PCB Board Wizard...", nullptr, "Loomcraft:RunDocumentWizard  255"},
+        {"PCB Board Wizard...", nullptr, "Atlasdesk:RunWizard Kind=PcbBoardWizard 255"},
         {"More Recent Documents...", nullptr, "Atlasdesk:OpenObject ObjectKind=RecentDocument 0"},
         {"More Recent Projects...", nullptr, "Atlasdesk:OpenObject ObjectKind=RecentProject 0"},
     };

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_VHDLSynthesis.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
@@ -13,6 +14,7 @@
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/korvo/Rt_XilinxFPGA.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/DeviceTestSupport.h"
 #include "testing/FakeKorvoDesign.h"
 #include "testing/FakeVendorTools.h"
 #include "testing/FakeWorkspace.h"
@@ -419,6 +421,59 @@ TEST_F(XilinxFlow, McsToSvfAndPromErase) {
 }
 
 } // namespace
+
+// A design with a memory core holding a program and a clock-manager core, as the flows make
+// it: the installation's core generator writes both cores, yosys reads them with the top's
+// Verilog into the design's netlist (the generator's memory inferred, the clock manager the
+// vendor's DCM_SP), and the vendor flow builds the netlist through to its bit file.
+TEST_F(XilinxFlow, ADesignWithAMemoryAndAClockCoreBuildsThroughTheFakes) {
+    const QString program = WriteFile(File("rom.hex"), ":0810000078563412EFBEADDE9C\n:00000001FF\n");
+    {
+        device_testing::TModuleFolder system(testing_support::SystemDir());
+        const InterfacePtr<IForgeling> generator = GetForgeling();
+        ASSERT_TRUE(generator) << "Forgeling.so in " << testing_support::SystemDir().toStdString();
+        ASSERT_TRUE(generator->GenerateModule(
+            QStringLiteral("ComponentName=memory_u_rom|Filename=%1|BusFormat=BusFormatParen"
+                           "|ModuleType=ROM_SinglePortBlock|EnablePin=False|ResetPin=False|ByteWrites=False"
+                           "|PreloadDonePin=False|ClockEdgeIsRising=True|Depth=256|Width=32|HexFilename=%2"
+                           "|Vendor=Xilinx|DeviceFamily=Spartan3")
+                .arg(File("memory_u_rom.EDN"), program)))
+            << GetForgelingMessages().join(u'\n').toStdString();
+        ASSERT_TRUE(generator->GenerateModule(
+            QStringLiteral("ComponentName=clock_clk1|Filename=%1|ModuleType=ClockManager|Clock_Count=1"
+                           "|Clock_InputFrequency=50|ClockA_Operation=*2|ClockB_Operation=>>0"
+                           "|ClockC_Operation=>>0|ClockD_Operation=>>0|Vendor=Xilinx|DeviceFamily=Spartan3")
+                .arg(File("clock_clk1.EDN"))))
+            << GetForgelingMessages().join(u'\n').toStdString();
+    }
+    WriteFile(File("top.v"), "module top(input clk, input [7:0] a, output [31:0] d, output locked);\n"
+                             "    wire fast;\n"
+                             "    clock_clk1 clocks(.CLKIN(clk), .RST(1'b0), .CLKA(fast), .LOCKED(locked));\n"
+                             "    memory_u_rom rom(.CLK(fast), .ADDR(a), .DOUT(d));\n"
+                             "endmodule\n");
+    QProcess yosys;
+    yosys.setWorkingDirectory(Design);
+    yosys.start(QStringLiteral("yosys"),
+                {QStringLiteral("-q"), QStringLiteral("-p"),
+                 QStringLiteral("read_verilog top.v memory_u_rom.v clock_clk1.v clock_clk1_primitives.v; "
+                                "synth -top top; write_edif top.edf")});
+    ASSERT_TRUE(yosys.waitForFinished(120000));
+    ASSERT_EQ(yosys.exitCode(), 0) << yosys.readAllStandardError().toStdString()
+                                   << yosys.readAllStandardOutput().toStdString();
+    const QString netlist = Text("top.edf");
+    EXPECT_TRUE(netlist.contains("memory_u_rom")) << "the memory core is part of the design";
+    EXPECT_TRUE(netlist.contains("DCM_SP")) << "the clock manager is the vendor's primitive";
+
+    const InterfacePtr<IProcessFlow> flow = Flow(QStringLiteral("TProcessFlow_XilinxFPGA"));
+    ASSERT_EQ(Run(flow), eFlowRun_Success) << AllMessages().toStdString();
+    EXPECT_EQ(Joined(Runner->Stages), "Build\n" + Joined(cFpgaStages));
+    // The build reads the netlist in the design's folder, where the cores' netlists are too.
+    EXPECT_TRUE(Text("NGDBuild.log").contains("arg:top.edf\narg:top.ngd\ncwd:" + Design))
+        << Text("NGDBuild.log").toStdString();
+    for (const char* core : {"memory_u_rom.EDN", "clock_clk1.EDN"})
+        EXPECT_TRUE(Text(QLatin1String(core)).startsWith(QStringLiteral("(edif "))) << core;
+    EXPECT_TRUE(QFile::exists(File("top.bit")));
+}
 
 // A design whose name holds a blank or a double quote reaches the tool as one argument
 // each: the quote adds no option of its own.

@@ -234,11 +234,11 @@ bool RunCaploaderTests() {
 
 InterfacePtr<IInterface> GetPennantPreferences() {
     if (!gPennant) {
-        gPennant = LoadedInstalledModule(QStringLiteral("Pennant.DLL"));
+        gPennant = LoadedInstalledModule(QStringLiteral("Pennant.so"));
         if (!gPennant)
             if (InterfacePtr<IClient> client = Client()) {
                 client->StartServer(QStringLiteral("PENNANT"));
-                gPennant = LoadedInstalledModule(QStringLiteral("Pennant.DLL"));
+                gPennant = LoadedInstalledModule(QStringLiteral("Pennant.so"));
             }
     }
     InterfacePtr<IInterface> result;
