@@ -388,11 +388,27 @@ void TSchSheetView::ZoomChanged() {
     update();
 }
 
+QString TSchSheetView::BannerText() const {
+    if (FSource && FSource()) return QString();
+    const QString reason = Problem ? Problem() : QString();
+    return QStringLiteral("The sheet cannot be shown: %1")
+        .arg(reason.isEmpty() ? QStringLiteral("its file could not be read.") : reason);
+}
+
 void TSchSheetView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(200, 200, 200));
-    if (TSchSheet* sheet = FSource ? FSource() : nullptr)
+    if (TSchSheet* sheet = FSource ? FSource() : nullptr) {
         TSchPainter::Paint(painter, *sheet, Transform(*sheet));
+        return;
+    }
+    const QString text = BannerText();
+    const QRect band(8, 8, width() - 16, 64);
+    painter.fillRect(band, QColor(255, 240, 200));
+    painter.setPen(QColor(160, 60, 0));
+    painter.drawRect(band.adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::black);
+    painter.drawText(band.adjusted(10, 6, -10, -6), Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
 
 void TSchSheetView::wheelEvent(QWheelEvent* AEvent) {
