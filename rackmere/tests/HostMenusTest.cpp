@@ -241,6 +241,13 @@ const struct {
     {"Projects: PicProgrammer.PrjPcb: Close Project Documents",
      "no document of the project is open by its turn"},
     {"Devices: *: Reset*", "resets the device or its processor over JTAG, which shows nothing on the screen"},
+    {"Devices: *: Pause",
+     "stops the processor over JTAG, which shows nothing on the screen; the menu's Pause and "
+     "Continue then follow its state"},
+    {"Devices: *: Single Step", "steps the processor over JTAG, which shows nothing on the screen"},
+    {"Devices: DevicePanel_2_6: Hide Instrument",
+     "Show Instrument took the processor's instrument out of the rack into its own window before its turn, "
+     "which the walk closed"},
     {"Devices: *: Instrument",
      "brings the device's instrument to the front of the rack, where it is already"},
     {"Devices: *: Update Firmware*", "the simulated board's firmware is up to date, so there is nothing to "
