@@ -13,6 +13,7 @@
 
 #include "editors/sch/SchContextMenu.h"
 #include "editors/sch/SchProcessorMenu.h"
+#include "rtl/controls/widgets/ProblemBanner.h"
 #include "rtl/idl/WorkspaceToolInterfaces.h"
 
 namespace sch_editor {
@@ -450,13 +451,7 @@ void TSchSheetView::paintEvent(QPaintEvent* AEvent) {
         TSchPainter::Paint(painter, *sheet, Transform(*sheet), true, QRectF(AEvent->rect()));
         return;
     }
-    const QString text = BannerText();
-    const QRect band(8, 8, width() - 16, 64);
-    painter.fillRect(band, QColor(255, 240, 200));
-    painter.setPen(QColor(160, 60, 0));
-    painter.drawRect(band.adjusted(0, 0, -1, -1));
-    painter.setPen(Qt::black);
-    painter.drawText(band.adjusted(10, 6, -10, -6), Qt::AlignVCenter | Qt::TextWordWrap, text);
+    DrawProblemBanner(painter, rect(), BannerText());
 }
 
 void TSchSheetView::wheelEvent(QWheelEvent* AEvent) {

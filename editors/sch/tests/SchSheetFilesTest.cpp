@@ -67,7 +67,7 @@ TEST(SchSheetFiles, AViewOfASheetThatCannotBeReadSaysWhy) {
         EXPECT_EQ(banner, QStringLiteral("The sheet cannot be shown: ") + reason);
         view.resize(640, 200);
         const QImage shot = view.grab().toImage();
-        EXPECT_NE(shot.pixelColor(20, 20), QColor(200, 200, 200)) << "the banner is drawn";
+        EXPECT_EQ(shot.pixelColor(20, 20), QColor(255, 240, 200)) << "the banner is drawn";
     }
     // A sheet that reads shows no banner.
     const QString good = testing_support::WriteFile(
