@@ -18,11 +18,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "rackmere/client/HostLog.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
 #include "testing/VirtualDisplay.h"
@@ -142,6 +144,56 @@ TEST(HostScriptStopChild, DISABLED_EachLanguagesEndlessScriptEndsByTheButtonTheM
         }
     }
     std::cout << labels.join(u'\n').toStdString() << "\n";
+}
+
+// Exit chosen while a script waits paused (its documents could not close under it): the script
+// ends first, then Exit goes on to close the workspace, as it does without a script.
+TEST(HostScriptStopChild, DISABLED_ExitEndsAPausedScriptThenClosesTheWorkspace) {
+    const QString project = WriteLoopsProject();
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun);
+    const InterfacePtr<IQuillrunDebugger> debugger = quillrun->GetDebugger();
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const int projectsBefore = workspace->DM_ProjectCount();
+    QStringList log;
+    const rackmere::THostLogListener previous =
+        rackmere::SetHostLogListener([&](const QString& ALine) { log << ALine; });
+    bool paused = false, exited = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!paused && ShownRunningBar()) {
+            paused = true;
+            debugger->Pause();
+        } else if (paused && !exited && debugger->GetState() == cDebuggerState_Paused) {
+            exited = true;
+            main->ActionExitExecute();
+        }
+    });
+    watch.start();
+    host.Send("Quillrun:RunScript",
+              QStringLiteral("ProjectName=%1|ProcName=%2").arg(project, ItemOf(cEndless[0])));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(u"The script has ended"_qs); }, 10000))
+        << log.join(u'\n').toStdString();
+    watch.stop();
+    rackmere::SetHostLogListener(previous);
+    EXPECT_TRUE(paused && exited);
+    EXPECT_TRUE(log.contains(u"A script runs: it is stopped first"_qs)) << log.join(u'\n').toStdString();
+    EXPECT_FALSE(log.contains(u"Exit cancelled"_qs)) << log.join(u'\n').toStdString();
+    EXPECT_LT(workspace->DM_ProjectCount(), projectsBefore)
+        << "the workspace closed its projects for the exit";
+    EXPECT_TRUE(dialogs.Shown.filter(u"cannot close"_qs).isEmpty())
+        << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostScriptStop, ExitEndsAPausedScriptThenClosesTheWorkspace) {
+    host_driver::RunChildScenario(
+        u"HostScriptStopChild.DISABLED_ExitEndsAPausedScriptThenClosesTheWorkspace"_qs, QString());
 }
 
 TEST(HostScriptStop, EachLanguagesEndlessScriptEndsByTheButtonTheMenuAndTheShortcut) {
