@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -20,12 +22,23 @@ namespace {
 
 // Temporary files are named ".<name>.<pid>.saving" so that the files of a dead writer can
 // be told apart from those of a save still running in another process. A long name is
-// shortened there, so that the temporary name still fits where the target's name fits.
+// shortened there, so that the temporary name still fits where the target's name fits, and
+// the temporary path where the target's path fits (PATH_MAX); empty when even one letter of
+// the name leaves the temporary path too long.
 QString TempPrefix(const QFileInfo& Target) {
     constexpr qsizetype cMaxNameBytes = 200; // of NAME_MAX (255), the rest for pid and suffix
+    // The folder, a slash, two dots, the widest process id (the system's limit, 2^22, has
+    // seven digits) and ".saving", and the final NUL. The same for every writer of the target,
+    // so that each finds the others' leftovers.
+    constexpr qsizetype cPidDigits = 7;
+    const qsizetype folderBytes = QFile::encodeName(Target.absolutePath()).size();
+    const qsizetype room = qsizetype(PATH_MAX) - folderBytes - 1 - 2 - cPidDigits - 7 - 1;
+    const qsizetype most = std::min(cMaxNameBytes, room);
+    if (most < 1) return {};
     QString name = Target.fileName();
-    while (QFile::encodeName(name).size() > cMaxNameBytes)
+    while (QFile::encodeName(name).size() > most)
         name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    if (name.isEmpty()) return {};
     return u'.' + name + u'.';
 }
 const QString TempSuffix = QStringLiteral(".saving");
@@ -185,6 +198,7 @@ QStringList StaleSaveFiles(const QString& Path) noexcept {
     try {
         const QFileInfo target(ResolvedTarget(Path));
         const QString prefix = TempPrefix(target);
+        if (prefix.isEmpty()) return stale;
         const QString folder = target.absolutePath();
         for (const QString& name : SaveTemporaryListings().In(folder)) {
             // Only this target's: the rest of the name after the prefix is the writer alone.
@@ -204,11 +218,39 @@ void RemoveStaleSaveFiles(const QString& Path) noexcept {
         QFile::remove(file);
 }
 
-TAtomicFile::TAtomicFile(const QString& Path)
-    : FTarget(ResolvedTarget(Path)) {
+bool IsReadOnlyTarget(const QString& Path) {
+    struct stat existing {};
+    const QByteArray name = QFile::encodeName(ResolvedTarget(Path));
+    if (::stat(name.constData(), &existing) != 0 || !S_ISREG(existing.st_mode)) return false;
+    // The permission bits alone, so that root (who may write anything) sees the same
+    // protection as the user who set it; and what this user may not write.
+    return (existing.st_mode & 0222) == 0 || (::access(name.constData(), W_OK) != 0 && errno == EACCES);
+}
+
+namespace {
+
+QString ReadOnlyRefusal(const QString& Target) {
+    return QStringLiteral("Cannot save %1: the file is read-only (protected against changes). Save it "
+                          "under another name, or make it writable first.")
+        .arg(Target);
+}
+
+} // namespace
+
+TAtomicFile::TAtomicFile(const QString& Path, TReplaceReadOnly ReplaceReadOnly)
+    : FTarget(ResolvedTarget(Path))
+    , FReplaceReadOnly(ReplaceReadOnly) {
     const QFileInfo target(FTarget);
+    if (!FReplaceReadOnly.Why && IsReadOnlyTarget(FTarget)) throw EAtomicSaveError(ReadOnlyRefusal(FTarget));
+    const QString prefix = TempPrefix(target);
+    if (prefix.isEmpty())
+        throw EAtomicSaveError(
+            QStringLiteral("Cannot save %1: its folder's path is too long for a temporary file beside it "
+                           "(at most %2 bytes in all)")
+                .arg(FTarget)
+                .arg(PATH_MAX - 1));
     RemoveStaleSaveFiles(FTarget);
-    FTemp = target.absolutePath() + u'/' + TempPrefix(target) + QString::number(getpid()) + TempSuffix;
+    FTemp = target.absolutePath() + u'/' + prefix + QString::number(getpid()) + TempSuffix;
     const QByteArray temp = QFile::encodeName(FTemp);
     // A leftover of this very process (an earlier save that was not cleaned) is replaced.
     ::unlink(temp.constData());
@@ -270,6 +312,10 @@ void TAtomicFile::Commit() {
     if (FHandle < 0)
         throw EAtomicSaveError(QStringLiteral("Cannot save %1: the save was closed").arg(FTarget));
     const QByteArray target = QFile::encodeName(FTarget);
+    if (!FReplaceReadOnly.Why && IsReadOnlyTarget(FTarget)) {
+        Cancel();
+        throw EAtomicSaveError(ReadOnlyRefusal(FTarget));
+    }
     struct stat existing {};
     if (::stat(target.constData(), &existing) == 0) {
         // Keep who may read and write the file; owner and group only where allowed.
@@ -302,7 +348,7 @@ void TAtomicFile::Commit() {
     }
 }
 
-void SaveFileAtomically(const QString& Path, const QByteArray& Data) {
+void SaveFileAtomically(const QString& Path, const QByteArray& Data, TReplaceReadOnly ReplaceReadOnly) {
     // A save's own temporary file (a document written under that name by the save that made
     // it) is written in place: that save renames it over its target, and a temporary file of
     // the temporary file would be left behind by a kill.
@@ -330,7 +376,7 @@ void SaveFileAtomically(const QString& Path, const QByteArray& Data) {
                 QStringLiteral("Cannot save %1: closing failed: %2").arg(Path, ErrorText(errno)));
         return;
     }
-    TAtomicFile file(Path);
+    TAtomicFile file(Path, ReplaceReadOnly);
     file.Write(Data);
     file.Commit();
 }

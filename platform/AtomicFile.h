@@ -12,11 +12,24 @@
 // A save that could not be completed; the target is left as it was.
 RACKMERE_DECLARE_EXCEPTION(EAtomicSaveError, EFileError)
 
+// A file the user made read-only (no write permission for anyone, or none for this user)
+// is protected: a save refuses to replace it and says so. A writer that must replace one
+// all the same (a file only this program keeps, whose permissions it does not own) gives
+// its reason here, where a reader of the code sees it.
+struct TReplaceReadOnly {
+    const char* Why = nullptr;
+};
+
+// Whether Path is such a protected file; false for a missing one.
+bool IsReadOnlyTarget(const QString& Path);
+
 class TAtomicFile {
 public:
     // Opens the temporary file beside Path (a link is followed, so the link stays and the
-    // file it names is replaced). Raises EAtomicSaveError when the folder is not writable.
-    explicit TAtomicFile(const QString& Path);
+    // file it names is replaced). Raises EAtomicSaveError, with the reason, when the folder
+    // is not writable, the path leaves no room for a temporary name, or the target is
+    // read-only and no ReplaceReadOnly reason is given.
+    explicit TAtomicFile(const QString& Path, TReplaceReadOnly ReplaceReadOnly = {});
     // An uncommitted save is cancelled: its temporary file is removed.
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
@@ -25,7 +38,8 @@ public:
     void Write(const char* Data, qint64 Size);
     void Write(const QByteArray& Data) { Write(Data.constData(), Data.size()); }
     // Flushes the data, gives it the target's permissions (or 0666 less the umask for a new
-    // file) and renames it over the target. Raises EAtomicSaveError and removes the
+    // file) and renames it over the target; a target made read-only meanwhile is refused
+    // as in the constructor. Raises EAtomicSaveError and removes the
     // temporary file when any step fails.
     void Commit();
     void Cancel() noexcept;
@@ -42,12 +56,13 @@ private:
 
     QString FTarget;
     QString FTemp;
+    TReplaceReadOnly FReplaceReadOnly;
     int FHandle = -1;
     bool FReleased = false;
 };
 
 // Writes Data to Path through TAtomicFile.
-void SaveFileAtomically(const QString& Path, const QByteArray& Data);
+void SaveFileAtomically(const QString& Path, const QByteArray& Data, TReplaceReadOnly ReplaceReadOnly = {});
 
 // True for the name of a save's temporary file (".<name>.<pid>.saving").
 bool IsAtomicSaveTemporaryName(const QString& Path);

@@ -134,22 +134,25 @@ bool AutoSaveDocument(const InterfacePtr<IServerDocument>& Document) {
     const QString target = RecoveryFileName(RecoveryFolder(), fileName);
     bool saved = false;
     // The document is itself again whatever the save did.
+    // The age the document keeps for its file stays its own: taking the file's present age
+    // would hide a save another instance made since it was read.
     struct TRestore {
         const InterfacePtr<IServerDocument>& Document;
         const QString& FileName;
         bool Modified;
+        TDateTime Date;
         ~TRestore() {
             try {
                 Document->SetFileName(FileName);
                 Document->SetModified(Modified);
-                Document->UpdateModifiedDate();
+                Document->SetFileModifiedDate(Date);
                 Document->ReleaseFileOwnership();
                 Document->AcquireFileOwnership();
             } catch (...) {
                 // Restoring is best effort: the save's own error is the one reported.
             }
         }
-    } restore{Document, fileName, modified};
+    } restore{Document, fileName, modified, Document->GetFileModifiedDate()};
     RecordAutoSaveVersion(fileName);
     Document->SetFileName(target);
     saved = SaveDocumentFile(Document, QStringLiteral("Binary"), eBackupMode_Versions,

@@ -1,10 +1,13 @@
 #include "atlasdesk/documents/DocumentSave.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +29,7 @@
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/AtomicFile.h"
+#include "platform/KnownFileContent.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_VFSAPI.h"
@@ -43,6 +47,27 @@ TBeforeOverwriteHook& BeforeOverwrite() {
 }
 
 bool gFailReplace = false;
+
+// The failures collected while saves are unattended; none is collected otherwise.
+int gUnattended = 0;
+QStringList gUnattendedFailures;
+
+// A save's failure: a box, or while saves are unattended a line for the log and the list.
+void SayFailure(const QString& Path, const QString& Text) {
+    if (gUnattended > 0) {
+        QString line = Text;
+        line.replace(QStringLiteral("\r\r"), QStringLiteral(": ")).replace(u'\r', u' ');
+        qWarning().noquote() << line;
+        gUnattendedFailures << (line.startsWith(Path) ? line : Path + QStringLiteral(": ") + line);
+        return;
+    }
+    ShowError(Text);
+}
+
+void SayUnableToSave(const QString& Path, const QString& Reason) {
+    SayFailure(Path, QStringLiteral("Unable to save file ") + Path +
+                         (Reason.isEmpty() ? QString() : QStringLiteral("\r\r") + Reason));
+}
 
 bool Same(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
@@ -71,19 +96,39 @@ std::optional<QByteArray> ContentDigest(const QString& Path) {
     return digest.result();
 }
 
-// Copies the file and answers the digest of what was copied; none when the copy failed.
-std::optional<QByteArray> CopyContent(const QString& From, const QString& To) {
+// Copies the file and answers the digest of what was copied; none, with the reason, when
+// the copy failed (a full disk says so).
+std::optional<QByteArray> CopyContent(const QString& From, const QString& To, QString& Reason) {
     QFile source(From), target(To);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!source.open(QIODevice::ReadOnly)) {
+        Reason = QStringLiteral("Its present content cannot be read: ") + source.errorString();
         return std::nullopt;
+    }
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Reason = QStringLiteral("Its present content cannot be copied beside it: ") + target.errorString();
+        return std::nullopt;
+    }
     QCryptographicHash digest(QCryptographicHash::Sha256);
+    const auto copyFailed = [&] {
+        Reason = QStringLiteral("Its present content cannot be copied beside it: ") + target.errorString();
+        return std::nullopt;
+    };
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
-        if (block.isEmpty() && source.error() != QFileDevice::NoError) return std::nullopt;
-        if (target.write(block) != block.size()) return std::nullopt;
+        if (block.isEmpty() && source.error() != QFileDevice::NoError) {
+            Reason = QStringLiteral("Its present content cannot be read: ") + source.errorString();
+            return std::nullopt;
+        }
+        if (target.write(block) != block.size()) return copyFailed();
         digest.addData(block);
     }
-    if (!target.flush()) return std::nullopt;
+    if (!target.flush()) return copyFailed();
+    // A full disk may show only when the data reaches it.
+    if (::fsync(target.handle()) != 0) {
+        Reason = QStringLiteral("Its present content cannot be copied beside it: ") +
+                 QString::fromLocal8Bit(strerror(errno));
+        return std::nullopt;
+    }
     return digest.result();
 }
 
@@ -116,9 +161,10 @@ bool KeepAsFirstBackup(const QString& Path, const QString& Folder) {
 }
 
 void ShowSaveFailed(const QString& Path, const QString& Reason) {
-    ShowError(
+    SayFailure(
+        Path,
         (InRecoverySave() ? QStringLiteral("File AutoSave Failed") : QStringLiteral("File Save Failed")) +
-        QStringLiteral("\r\r") + Path + (Reason.isEmpty() ? QString() : QStringLiteral("\r\r") + Reason));
+            QStringLiteral("\r\r") + Path + (Reason.isEmpty() ? QString() : QStringLiteral("\r\r") + Reason));
 }
 
 // Whether the file was changed on disk since the document read or last saved it (another
@@ -133,6 +179,19 @@ std::optional<TDateTime> StoredDate(const InterfacePtr<IServerDocument>& Documen
         // A document that cannot say is saved as before.
     }
     return std::nullopt;
+}
+
+bool ChangedOnDiskSinceRead(const std::optional<TDateTime>& Stored, const QString& Path);
+
+// By content where this instance knows what it read or wrote there: a file another instance
+// saved within the same tick of a coarse clock is still seen, and one merely touched is
+// not asked about. By age for a file read some other way.
+bool ChangedOnDiskSince(const std::optional<TDateTime>& Stored, const QString& Path) {
+    if (const std::optional<QByteArray> known = RememberedFileContent(Path)) {
+        const std::optional<QByteArray> now = FileContentDigest(Path);
+        return !now || *now != *known;
+    }
+    return ChangedOnDiskSinceRead(Stored, Path);
 }
 
 bool ChangedOnDiskSinceRead(const std::optional<TDateTime>& Stored, const QString& Path) {
@@ -236,6 +295,18 @@ TBeforeOverwriteHook SetBeforeOverwriteHook(TBeforeOverwriteHook Hook) {
     return std::exchange(BeforeOverwrite(), std::move(Hook));
 }
 
+TUnattendedSaves::TUnattendedSaves() {
+    if (gUnattended++ == 0) gUnattendedFailures.clear();
+}
+
+TUnattendedSaves::~TUnattendedSaves() {
+    if (--gUnattended == 0) gUnattendedFailures.clear();
+}
+
+QStringList TUnattendedSaves::TakeFailures() {
+    return std::exchange(gUnattendedFailures, QStringList());
+}
+
 void SetReplaceFailureForTests(bool Fail) {
     gFailReplace = Fail;
 }
@@ -261,8 +332,24 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     const QString path = Document->GetFileName();
     QString computer, user;
     if (IsFileLockedByOther(path, computer, user)) {
-        ShowFileLockedMessage(path, computer, user, WorkspacePreferences().FileOwnershipWarningLevelSave());
+        if (gUnattended > 0)
+            SayUnableToSave(path, QStringLiteral("%1 on %2 has it open").arg(user, computer));
+        else
+            ShowFileLockedMessage(path, computer, user,
+                                  WorkspacePreferences().FileOwnershipWarningLevelSave());
         return false;
+    }
+    // A file the user protected is not replaced: Save As keeps the edit under another name.
+    // A device sheet that the preferences let the user edit is the one exception.
+    TReplaceReadOnly replaceReadOnly;
+    if (IsReadOnlyTarget(path)) {
+        if (!CanOverwriteFile(path)) {
+            SayUnableToSave(path, QStringLiteral("It is read-only (protected against changes). Save it "
+                                                 "under another name with Save As, or make it writable "
+                                                 "first."));
+            return false;
+        }
+        replaceReadOnly.Why = "a device sheet the preferences allow editing";
     }
     TWorkspace* workspace = GetCurrentWorkspace();
     std::optional<TPanelHold> hold;
@@ -273,7 +360,7 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     const std::optional<TDateTime> storedDate = existed ? StoredDate(Document) : std::nullopt;
     // What another program or instance saved there would be lost unseen: asked first,
     // whatever the ownership warnings are set to.
-    if (existed && !InRecoverySave() && ChangedOnDiskSinceRead(storedDate, path) &&
+    if (existed && !InRecoverySave() && gUnattended == 0 && ChangedOnDiskSince(storedDate, path) &&
         !ConfirmNoYesWithCaption(QStringLiteral("Confirm Save"),
                                  path +
                                      QStringLiteral(" has been changed on disk since it was read (by another "
@@ -292,10 +379,9 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     // replaces it.
     std::optional<TAtomicFile> save;
     try {
-        save.emplace(path);
+        save.emplace(path, replaceReadOnly);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("Unable to save file ") + path + QStringLiteral("\r\r") +
-                  QString::fromUtf8(e.what()));
+        SayUnableToSave(path, QString::fromUtf8(e.what()));
         return false;
     }
     save->ReleaseHandle();
@@ -305,11 +391,11 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     // a same-size edit as untouched.
     std::optional<QByteArray> before;
     if (existed) {
-        before = CopyContent(path, save->TemporaryPath());
+        QString reason;
+        before = CopyContent(path, save->TemporaryPath(), reason);
         if (!before) {
             save->Cancel();
-            ShowError(QStringLiteral("Unable to save file ") + path +
-                      QStringLiteral("\r\rIts present content cannot be read or copied beside it."));
+            SayUnableToSave(path, reason);
             return false;
         }
     } else {
@@ -324,9 +410,7 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     } catch (const std::exception& e) {
         result = false;
         Document->SetFileName(path);
-        const QString reason = QString::fromUtf8(e.what());
-        ShowError(QStringLiteral("Unable to save file ") + path +
-                  (reason.isEmpty() ? QString() : QStringLiteral("\r\r") + reason));
+        SayUnableToSave(path, QString::fromUtf8(e.what()));
     }
     const bool modifiedAfter = Document->GetModified() != 0;
     Document->SetFileName(path);
@@ -342,8 +426,7 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     if (made && !after) {
         save->Cancel();
         Document->SetModified(-1);
-        ShowError(QStringLiteral("Unable to save file ") + path +
-                  QStringLiteral("\r\rWhat was written cannot be read back."));
+        SayUnableToSave(path, QStringLiteral("What was written cannot be read back."));
         return false;
     }
     // Written: the editor made the new file, or changed the bytes of the copy. A copy whose
@@ -353,8 +436,7 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
         // Nothing at the path: saying it was saved would lose the document.
         save->Cancel();
         Document->SetModified(-1);
-        ShowError(QStringLiteral("Unable to save file ") + path +
-                  QStringLiteral("\r\rThe editor reported the save done but wrote no file."));
+        SayUnableToSave(path, QStringLiteral("The editor reported the save done but wrote no file."));
         return false;
     }
     if (!written) {
@@ -394,6 +476,11 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
         }
         RefreshStoredDate(Document);
     }
+    // What is at the path now is what this instance knows of the file.
+    if (const std::optional<QByteArray>& known = written ? after : before; known)
+        RememberFileContent(path, *known);
+    else
+        RememberFileContent(path);
     Document->AcquireDataFileHandle();
     if (const InterfacePtr<IClient> client = Client())
         client->BroadcastNotification(
@@ -414,15 +501,15 @@ bool CheckNewDocumentPath(const InterfacePtr<IServerDocument>& Document, const Q
     if (Same(NewPath, current)) return true;
     const InterfacePtr<IClient> client = Client();
     if (client && client->GetDocumentByPath(NewPath)) {
-        ShowError(QStringLiteral("Sorry, a file is already open with that path."));
+        SayFailure(NewPath, QStringLiteral("Sorry, a file is already open with that path."));
         return false;
     }
     if (TWorkspace* workspace = GetCurrentWorkspace())
         for (TProject* project : workspace->ProjectList())
             if (!project->IsFreeDocumentsProject() && project->FindDocumentByPath(current) &&
                 project->FindDocumentByPath(NewPath)) {
-                ShowError(QStringLiteral("Project '") + project->GetProjectFileName() +
-                          QStringLiteral("' already contains a document with that path."));
+                SayFailure(NewPath, QStringLiteral("Project '") + project->GetProjectFileName() +
+                                        QStringLiteral("' already contains a document with that path."));
                 return false;
             }
     return true;

@@ -60,6 +60,19 @@ bool CanOverwriteFile(const QString& Path);
 using TBeforeOverwriteHook = std::function<void(const QString& Path)>;
 TBeforeOverwriteHook SetBeforeOverwriteHook(TBeforeOverwriteHook Hook);
 
+// While one lives (the saves made as the session ends), no save shows a box or asks: a
+// box would hold the shut-down until someone clicks. What fails is collected with its
+// reason for the log and the next start's recovery message.
+class TUnattendedSaves {
+public:
+    TUnattendedSaves();
+    ~TUnattendedSaves();
+    TUnattendedSaves(const TUnattendedSaves&) = delete;
+    TUnattendedSaves& operator=(const TUnattendedSaves&) = delete;
+    // The failures said so far, each "<path>: <reason>", and they are forgotten.
+    QStringList TakeFailures();
+};
+
 // Tests make the final replace of a save fail, to see what a failed save leaves.
 void SetReplaceFailureForTests(bool Fail);
 

@@ -75,11 +75,53 @@ QString SessionRecoveryListFile() {
     return folder + QStringLiteral("Session.Recovery");
 }
 
+QString SessionRecoveryFailuresFile() {
+    return QFileInfo(SessionRecoveryListFile()).absolutePath() + QStringLiteral("/Session.Failures");
+}
+
+namespace {
+
+// Kept for the next start's recovery message; a run without failures leaves none.
+void WriteFailures(const QStringList& Failures) {
+    const QString file = SessionRecoveryFailuresFile();
+    try {
+        if (Failures.isEmpty()) {
+            QFile::remove(file);
+            return;
+        }
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QStringList lines;
+        for (QString failure : Failures)
+            lines << failure.replace(u'\n', u' ').replace(u'\r', u' ');
+        SaveFileAtomically(file, (lines.join(u'\n') + u'\n').toUtf8());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("Recovery: the failures were not kept: ") + e.what();
+    }
+}
+
+} // namespace
+
+QStringList TakeSessionRecoveryFailures() {
+    const QString file = SessionRecoveryFailuresFile();
+    QStringList failures;
+    QByteArray bytes;
+    QString error;
+    if (!QFileInfo::exists(file)) return failures;
+    if (ReadWholeFile(file, bytes, error))
+        for (const QString& line : QString::fromUtf8(bytes).split(u'\n'))
+            if (!line.trimmed().isEmpty()) failures << line;
+    QFile::remove(file);
+    return failures;
+}
+
 QStringList SaveSessionRecovery() {
     QStringList failures;
     std::vector<TRecoveryEntry> saved;
     const InterfacePtr<IClient> client = Client();
     if (!client) return failures;
+    // The session is ending: a failure is said in the log and at the next start, never in a
+    // box that would hold the shut-down until someone clicks.
+    TUnattendedSaves unattended;
     for (int32_t i = 0; i < client->GetCount(); ++i) {
         const InterfacePtr<IServerModule> module = client->GetServerModule(i);
         for (int32_t j = 0; module && j < module->GetDocumentCount(); ++j) {
@@ -95,10 +137,14 @@ QStringList SaveSessionRecovery() {
                     continue;
                 }
                 const QString copy = RecoveryCopyOf(path);
-                if (SaveDocumentCopyAs(document, copy, QString()) && QFileInfo::exists(copy))
+                if (SaveDocumentCopyAs(document, copy, QString()) && QFileInfo::exists(copy)) {
                     saved.push_back({QFileInfo(path).absoluteFilePath(), copy});
-                else
-                    failures << QStringLiteral("%1: the recovery copy was not written.").arg(path);
+                } else {
+                    const QStringList reasons = unattended.TakeFailures();
+                    failures << QStringLiteral("%1: the recovery copy was not written%2")
+                                    .arg(path, reasons.isEmpty() ? QStringLiteral(".")
+                                                                 : QStringLiteral(": ") + reasons.join(u' '));
+                }
             } catch (...) {
                 failures << QStringLiteral("%1: %2").arg(path, ExceptionMessage(std::current_exception()));
             }
@@ -115,6 +161,7 @@ QStringList SaveSessionRecovery() {
         failures << QStringLiteral("%1: %2").arg(SessionRecoveryListFile(),
                                                  ExceptionMessage(std::current_exception()));
     }
+    WriteFailures(failures);
     return failures;
 }
 
@@ -202,6 +249,12 @@ QDialog* OfferSessionRecovery() {
     std::vector<TRecoveryEntry> entries = ReadSessionRecovery(&error);
     if (!error.isEmpty())
         AddWorkspaceMessage(QStringLiteral("[Warning]"), error, QStringLiteral("Recovery"), QString());
+    // What the end of the last session could not keep, said once.
+    for (const QString& failure : TakeSessionRecoveryFailures()) {
+        const QString text = QStringLiteral("When the last session ended, this was not kept: ") + failure;
+        qWarning().noquote() << text;
+        AddWorkspaceMessage(QStringLiteral("[Warning]"), text, QStringLiteral("Recovery"), QString());
+    }
     if (entries.empty()) {
         // A list whose copies are all gone offers nothing, now or later.
         if (error.isEmpty()) QFile::remove(SessionRecoveryListFile());
@@ -222,6 +275,19 @@ void Process_SaveRecovery(const InterfacePtr<IServerDocumentView>&, TProcessCall
         qWarning().noquote() << QStringLiteral("Recovery: ") + failure;
     Call.SetState_Parameter(QStringLiteral("Result"),
                             failures.isEmpty() ? QStringLiteral("True") : QStringLiteral("False"));
+    // The host logs the reasons; as much of them as its answer holds.
+    if (!failures.isEmpty()) {
+        QString reasons = failures.join(QStringLiteral("; "));
+        reasons.replace(u'|', u'/');
+        const qsizetype room = std::max<qsizetype>(0, Call.Capacity() - 64);
+        if (reasons.toUtf8().size() > room) {
+            while (!reasons.isEmpty() && reasons.toUtf8().size() > room - 3)
+                reasons.chop(1);
+            reasons += QStringLiteral("...");
+        }
+        if (!reasons.isEmpty() && reasons != QStringLiteral("..."))
+            Call.SetState_Parameter(QStringLiteral("Reasons"), reasons);
+    }
 }
 
 QString RecoveryQuestion(size_t Count) {

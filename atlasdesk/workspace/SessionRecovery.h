@@ -29,9 +29,14 @@ QString RecoveryCopyOf(const QString& Path);
 // The list of the last session's copies.
 QString SessionRecoveryListFile();
 
+// What the last session's end could not keep, each "<path>: <reason>" (kept beside the list
+// as "Session.Failures"); taken once: the file goes.
+QString SessionRecoveryFailuresFile();
+QStringList TakeSessionRecoveryFailures();
 // Copies every modified document of every server module, and writes the list; the documents
 // keep their names and modified flags. Answers the documents that could not be copied, each
-// with its reason. An empty run leaves no list.
+// with its reason (kept for the next start as well). No save shows a box or asks meanwhile.
+// An empty run leaves no list.
 QStringList SaveSessionRecovery();
 // The copies the list names that are still there, in the order saved. A list that cannot be
 // read gives its reason in Error and no entries.

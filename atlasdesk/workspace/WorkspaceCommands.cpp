@@ -240,7 +240,7 @@ QStringList CollectObjectPaths(const QString& Kind, const QString& Parameters, b
             if (!GetState_ParameterFromString(Parameters, QStringLiteral("Document%1").arg(n), value) ||
                 value.isEmpty())
                 break;
-            paths.Add(value.left(255));
+            paths.Add(value);
         }
     } else if (Is(Kind, "Document") || Is(Kind, "FocusedDocument")) {
         if (document) paths.Add(document->FullPath());

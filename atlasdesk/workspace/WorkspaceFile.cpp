@@ -27,6 +27,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
+#include "platform/KnownFileContent.h"
 #include "platform/StringList.h"
 #include "platform/WholeFile.h"
 #include "rtl/binding/ClientServer.h"
@@ -177,6 +178,8 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     DeleteStaleFileLock(Path);
     // A save of the workspace cut off by a kill left its unfinished copy: gone, and said.
     RemoveInterruptedSaves(Path);
+    // What was read is what a later save asks about when another instance has changed it.
+    RememberFileContent(Path, ContentDigestOf(*bytes));
     TMemIniFile ini(QString{});
     ReadWorkspaceIni(*bytes, ini);
     const QString unread = UnreadSettingsText(DecodeTextFileBytes(*bytes));
@@ -312,12 +315,18 @@ void TWorkspace::UpdateStoredFocus(const QString& Path) {
     QString computer, user;
     if (focus.isEmpty() || !QFileInfo(Path).isWritable() || IsFileLockedByOther(Path, computer, user)) return;
     TMemIniFile ini(QString{});
-    ReadWorkspaceIni(ReadWorkspaceBytes(Path), ini);
+    const QByteArray bytes = ReadWorkspaceBytes(Path);
+    ReadWorkspaceIni(bytes, ini);
     // A file of another version is not this workspace's to touch.
     if (ini.ReadString(cProjectGroup, QStringLiteral("Version"), QString()) != cVersion) return;
     if (ini.ReadString(cProjectGroup, cFocusedProject, QString()) == focus) return;
     ini.WriteString(cProjectGroup, cFocusedProject, focus);
-    SaveFileAtomically(Path, IniText(ini));
+    const QByteArray text = IniText(ini);
+    SaveFileAtomically(Path, text);
+    // The focus line is this instance's own change: a file that was as this instance knew it
+    // stays known; one another instance changed is still asked about at the next save.
+    if (RememberedFileContent(Path) == ContentDigestOf(bytes))
+        RememberFileContent(Path, ContentDigestOf(text));
 }
 
 void TWorkspace::BroadcastDocumentNotification(int32_t Code) {

@@ -12,7 +12,9 @@
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "platform/WholeFile.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/idl/RT_Quillrun.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
@@ -270,9 +272,27 @@ LongBool TTextDocument::SaveToFile(const QString&) {
 }
 
 bool TTextDocument::SaveFromEditor() {
+    // Through the workspace's one save, as File > Save: it asks before saving over a file
+    // another program or instance has changed, keeps the local-history version and the
+    // backup, refuses a read-only file (offering Save As) and says every failure itself.
+    const InterfacePtr<IClient> client = Client();
+    if (!client || !client->GetServerModuleByName(QStringLiteral("Atlasdesk"))) {
+        ShowError(QStringLiteral("%1 was not saved: the workspace module (Atlasdesk), which saves "
+                                 "documents, is not running")
+                      .arg(FFileName));
+        return false;
+    }
     try {
-        if (DoSafeFileSave(FKind)) return true;
-        ShowError(QStringLiteral("%1 was not saved: another program owns the file").arg(FFileName));
+        TParameterList parameters;
+        parameters.SetState_AddParameter(QStringLiteral("SaveMode"), QStringLiteral("Standard"));
+        parameters.SetState_AddParameter(QStringLiteral("ObjectKind"), QStringLiteral("DocumentList"));
+        parameters.SetState_AddParameter(QStringLiteral("Document1"), FFileName);
+        const int32_t capacity = int32_t(parameters.GetState_ToString().toUtf8().size()) + 256;
+        SendProcessMessage(QStringLiteral("Atlasdesk:SaveObject"), parameters, capacity,
+                           GetCount() > 0 ? GetView(0) : nullptr);
+        QString result;
+        parameters.GetState_ParameterAsString(QStringLiteral("Result"), result);
+        return result.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 && !GetModified();
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("%1 was not saved: %2").arg(FFileName, QString::fromUtf8(e.what())));
     }

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -19,6 +22,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Streams.h"
 #include "platform/StringList.h"
+#include "testing/FullDisk.h"
 #include "testing/KillDuringSave.h"
 #include "testing/TestSupport.h"
 
@@ -280,4 +284,67 @@ TEST(AtomicFile, LeftoversAreFoundAfterTheFolderWasListed) {
     const timespec times[2] = {folder.st_atim, folder.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(dir).constData(), times, 0), 0);
     EXPECT_EQ(StaleSaveFiles(documents[7]), QStringList());
+}
+
+// A file the user made read-only is not replaced unless the writer names why it must be;
+// a save that fails for a full disk says so; a target whose path fits PATH_MAX is saved
+// although a temporary name of the whole file name beside it would not fit.
+TEST(AtomicFile, ReadOnlyTargetsFullDisksAndLongPathsAreSaidWithTheirReason) {
+    const QString dir = MakeTempDir();
+    const QString path = WriteFile(dir + QStringLiteral("/protected.txt"), "old");
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    EXPECT_TRUE(IsReadOnlyTarget(path));
+    try {
+        SaveFileAtomically(path, "new");
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const EAtomicSaveError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("read-only"))) << e.what();
+    }
+    EXPECT_EQ(ReadFile(path), "old");
+    // Made read-only while the save was written: the commit refuses too.
+    const QString later = WriteFile(dir + QStringLiteral("/later.txt"), "old");
+    {
+        TAtomicFile file(later);
+        file.Write("new");
+        ASSERT_EQ(chmod(QFile::encodeName(later).constData(), 0444), 0);
+        EXPECT_THROW(file.Commit(), EAtomicSaveError);
+    }
+    EXPECT_EQ(ReadFile(later), "old");
+    EXPECT_TRUE(Leftovers(dir).isEmpty());
+    // A writer that must, says why, and keeps the file read-only.
+    SaveFileAtomically(path, "new", TReplaceReadOnly{"the test's own file"});
+    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_TRUE(IsReadOnlyTarget(path));
+
+    testing_support::TFullDisk disk;
+    if (disk.Folder().isEmpty()) {
+        GTEST_SKIP() << "no file system of its own can be mounted here (not root)";
+    }
+    const QString full = WriteFile(disk.Folder() + QStringLiteral("/full.txt"), "old");
+    disk.Fill();
+    try {
+        SaveFileAtomically(full, QByteArray(64 * 1024, 'n'));
+        ADD_FAILURE() << "a save on a full disk succeeded";
+    } catch (const EAtomicSaveError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLocal8Bit(strerror(ENOSPC))))
+            << e.what();
+    }
+    EXPECT_EQ(ReadFile(full), "old");
+    EXPECT_TRUE(Leftovers(disk.Folder()).isEmpty());
+
+    // Folders nested until a short name still fits PATH_MAX, and a temporary name of that
+    // whole name with its process id and suffix beside it would not.
+    QString deep = dir;
+    while (QFile::encodeName(deep).size() + 201 < PATH_MAX - 20) {
+        deep += QStringLiteral("/") + QString(200, u'd');
+        ASSERT_TRUE(QDir().mkdir(deep));
+    }
+    deep += u'/' + QString(PATH_MAX - 20 - QFile::encodeName(deep).size() - 1, u'e');
+    ASSERT_TRUE(QDir().mkdir(deep));
+    const QString target = deep + QStringLiteral("/twelve.chars");
+    ASSERT_LT(QFile::encodeName(target).size(), PATH_MAX);
+    ASSERT_GE(QFile::encodeName(deep + QStringLiteral("/.twelve.chars.1.saving")).size(), PATH_MAX - 1);
+    SaveFileAtomically(target, "long");
+    EXPECT_EQ(ReadFile(target), "long");
+    EXPECT_TRUE(Leftovers(deep).isEmpty());
 }

@@ -443,16 +443,20 @@ bool TCommandLineClient::CloseWorkspaceForExit() {
 void TCommandLineClient::SaveSessionRecovery() {
     if (!GetServerModuleByName(QStringLiteral("Atlasdesk"))) return;
     QByteArray process("Atlasdesk:SaveRecovery");
-    QByteArray parameters(256, '\0');
+    // Room for the reasons of what was left out.
+    QByteArray parameters(4096, '\0');
     ClearErrorInfo();
     const HRESULT status =
         SendMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
     QString result;
     GetState_ParameterFromString(QString::fromUtf8(parameters.constData()), QStringLiteral("Result"), result);
+    QString reasons;
+    GetState_ParameterFromString(QString::fromUtf8(parameters.constData()), QStringLiteral("Reasons"),
+                                 reasons);
     HostLog_Write(Failed(status) ? QStringLiteral("Recovery copies not saved: ") + TakeErrorInfo()
                   : result.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
                       ? QStringLiteral("Recovery copies saved")
-                      : QStringLiteral("Recovery copies saved, some documents left out"));
+                      : QStringLiteral("Recovery copies saved, some documents left out: ") + reasons);
 }
 
 TCommandLineClient::~TCommandLineClient() {

@@ -1,6 +1,7 @@
 // The host's log of module events: each line stamped "hh:nn:ss.zzz", written to standard
 // error and appended to Logs/Rackmere.log under the settings root, so that a person can
-// follow start-up and shut-down after the fact.
+// follow start-up and shut-down after the fact. The file is kept to a few megabytes: a
+// full one becomes Rackmere.log.1.
 #pragma once
 
 #include <functional>

@@ -1,17 +1,21 @@
 #include "rackmere/client/RunningInstance.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSocketNotifier>
@@ -26,17 +30,77 @@ namespace {
 
 // A request or an answer longer than this is not one of ours.
 constexpr qsizetype cMaxLine = 256 * 1024;
+// One hand-over names at most this many paths (a second start's command line); more are
+// sent in several requests.
+constexpr qsizetype cMaxPathsPerRequest = 64;
 // A peer that connects and says nothing is let go after this long.
 constexpr int cIdleConnectionMs = 5000;
+// Connections served at once; one more is closed at once, so that a flood cannot pile up
+// handles or memory.
+constexpr size_t cMaxConnections = 16;
+// Refused peers are counted, and said in the log at most this often.
+constexpr qint64 cRefusedLogIntervalMs = 60000;
 
-// The abstract socket's address: a leading zero byte, then the name.
-sockaddr_un InstanceAddress(const QString& SettingsRoot, socklen_t& Length) {
-    const QByteArray name = InstanceSocketName(SettingsRoot);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    Length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
-    return address;
+QString SystemError(int Error) {
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+// A folder for the socket that no other user can enter: the user's own runtime folder
+// (XDG_RUNTIME_DIR), else one under /tmp made for this user. Either must be a real folder
+// of this user open to nobody else; empty with Error otherwise.
+QString OwnPrivateFolder(const QString& Path, QString& Error) {
+    const QByteArray name = QFile::encodeName(Path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        Error = QStringLiteral("\"%1\" cannot be made: %2").arg(Path, SystemError(errno));
+        return {};
+    }
+    struct stat folder {};
+    if (::lstat(name.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+        Error = QStringLiteral("\"%1\" is not a folder").arg(Path);
+        return {};
+    }
+    if (folder.st_uid != ::geteuid() || (folder.st_mode & 077) != 0) {
+        Error = QStringLiteral("\"%1\" belongs to another user or is open to others").arg(Path);
+        return {};
+    }
+    return Path;
+}
+
+// The socket's name in Folder.
+QString SocketIn(const QString& Folder, const QString& SettingsRoot) {
+    const QString root = QDir::cleanPath(QFileInfo(SettingsRoot).absoluteFilePath());
+    const QByteArray digest =
+        QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return Folder + QStringLiteral("/instance-") + QString::fromLatin1(digest);
+}
+
+bool FitsSocketAddress(const QString& Path) {
+    return size_t(QFile::encodeName(Path).size()) < sizeof(sockaddr_un::sun_path);
+}
+
+// The socket's address; false with Error when its folder is not private or the path too long.
+bool InstanceAddress(const QString& SettingsRoot, sockaddr_un& Address, socklen_t& Length, QString& Error) {
+    const QString path = InstanceSocketPath(SettingsRoot, Error);
+    if (path.isEmpty()) return false;
+    const QByteArray name = QFile::encodeName(path);
+    Address = sockaddr_un{};
+    Address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof Address.sun_path) {
+        Error = QStringLiteral("the socket's path \"%1\" is too long").arg(path);
+        return false;
+    }
+    std::memcpy(Address.sun_path, name.constData(), size_t(name.size()));
+    Length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()) + 1);
+    return true;
+}
+
+// A path handed over is taken only when absolute and free of control characters (which
+// would otherwise write lines of their own into the log or name files nobody typed).
+bool IsAcceptablePath(const QString& Path) {
+    if (Path.isEmpty() || !Path.startsWith(u'/') || QFile::encodeName(Path).size() >= PATH_MAX) return false;
+    for (const QChar c : Path)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control) return false;
+    return true;
 }
 
 // Only a process of the same user may ask or answer: another user's process could take
@@ -97,8 +161,15 @@ std::optional<QByteArray> Ask(const QString& SettingsRoot, const QByteArray& Req
     }
     const auto closeHandle = qScopeGuard([handle] { ::close(handle); });
     socklen_t length = 0;
-    const sockaddr_un address = InstanceAddress(SettingsRoot, length);
-    if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    sockaddr_un address{};
+    if (!InstanceAddress(SettingsRoot, address, length, Error)) return std::nullopt;
+    // A full queue of connections waiting (another start asking, or a flood) is waited out
+    // within the time, not taken for no instance.
+    while (::connect(handle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        if ((errno == EAGAIN || errno == EINTR) && clock.elapsed() < TimeoutMs) {
+            ::poll(nullptr, 0, 5);
+            continue;
+        }
         Error = QStringLiteral("no instance answers (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
@@ -141,11 +212,20 @@ bool IsWorkspaceFile(const QString& Path) {
 
 } // namespace
 
-QByteArray InstanceSocketName(const QString& SettingsRoot) {
-    const QString root = QDir::cleanPath(QFileInfo(SettingsRoot).absoluteFilePath());
-    const QByteArray digest =
-        QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return "rackmere-instance-" + QByteArray::number(uint(::getuid())) + '-' + digest;
+QString InstanceSocketPath(const QString& SettingsRoot, QString& Error) {
+    // The user's own runtime folder where it is private and short enough for a socket's
+    // address; else a folder made for this user under /tmp.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isAbsolute() &&
+        FitsSocketAddress(SocketIn(runtime + QStringLiteral("/rackmere"), SettingsRoot))) {
+        QString ignored;
+        if (!OwnPrivateFolder(runtime, ignored).isEmpty()) {
+            const QString folder = OwnPrivateFolder(runtime + QStringLiteral("/rackmere"), Error);
+            return folder.isEmpty() ? QString() : SocketIn(folder, SettingsRoot);
+        }
+    }
+    const QString folder = OwnPrivateFolder(QStringLiteral("/tmp/rackmere-%1").arg(uint(::geteuid())), Error);
+    return folder.isEmpty() ? QString() : SocketIn(folder, SettingsRoot);
 }
 
 struct TInstanceServer::TConnection {
@@ -157,18 +237,57 @@ struct TInstanceServer::TConnection {
 
 TInstanceServer::TInstanceServer(const QString& SettingsRoot, THandlers Handlers)
     : FHandlers(std::move(Handlers)) {
-    FHandle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (FHandle < 0) return;
-    socklen_t length = 0;
-    const sockaddr_un address = InstanceAddress(SettingsRoot, length);
-    if (::bind(FHandle, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
-        ::listen(FHandle, 8) != 0) {
-        HostLog_Write(QStringLiteral("Other starts on these settings cannot reach this instance: %1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        ::close(FHandle);
+    const auto fail = [this](const QString& AWhy) {
+        FProblem = QStringLiteral("Other starts on these settings cannot reach this instance: %1").arg(AWhy);
+        HostLog_Write(FProblem);
+        if (FHandle >= 0) ::close(FHandle);
         FHandle = -1;
+    };
+    sockaddr_un address{};
+    socklen_t length = 0;
+    QString error;
+    if (!InstanceAddress(SettingsRoot, address, length, error)) {
+        fail(error);
         return;
     }
+    FHandle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (FHandle < 0) {
+        fail(SystemError(errno));
+        return;
+    }
+    if (::bind(FHandle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        if (errno != EADDRINUSE) {
+            fail(SystemError(errno));
+            return;
+        }
+        // A socket left by an instance that ended without removing it answers nobody; one
+        // that answers belongs to the instance running.
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool answered =
+            probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+        const int probeError = errno;
+        if (probe >= 0) ::close(probe);
+        if (answered) {
+            fail(QStringLiteral("another instance listens there"));
+            return;
+        }
+        if (probeError != ECONNREFUSED) {
+            fail(SystemError(probeError));
+            return;
+        }
+        ::unlink(address.sun_path);
+        if (::bind(FHandle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+            fail(SystemError(errno));
+            return;
+        }
+    }
+    if (::listen(FHandle, SOMAXCONN) != 0) {
+        fail(SystemError(errno));
+        return;
+    }
+    FSocketPath = QFile::decodeName(address.sun_path);
+    struct stat bound {};
+    if (::stat(address.sun_path, &bound) == 0) FSocketInode = bound.st_ino;
     FNotifier = std::make_unique<QSocketNotifier>(FHandle, QSocketNotifier::Read);
     QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Accept(); });
 }
@@ -178,27 +297,55 @@ TInstanceServer::~TInstanceServer() {
     for (const std::unique_ptr<TConnection>& connection : FConnections)
         ::close(connection->Handle);
     FConnections.clear();
-    if (FHandle >= 0) ::close(FHandle);
+    if (FHandle >= 0) {
+        ::close(FHandle);
+        // Only our own socket goes: a later instance may have bound the name since.
+        struct stat bound {};
+        const QByteArray name = QFile::encodeName(FSocketPath);
+        if (::stat(name.constData(), &bound) == 0 && bound.st_ino == FSocketInode) ::unlink(name.constData());
+    }
+    LogRefused(true);
+}
+
+void TInstanceServer::LogRefused(bool Now) {
+    if (FRefusedUnsaid == 0) return;
+    if (!Now && FRefusedClock.isValid() && FRefusedClock.elapsed() < cRefusedLogIntervalMs) return;
+    HostLog_Write(QStringLiteral("Refused %1 connection(s) to this instance from processes of other users%2")
+                      .arg(FRefusedUnsaid)
+                      .arg(FRefusedTotal > FRefusedUnsaid ? QStringLiteral(" (%1 in all)").arg(FRefusedTotal)
+                                                          : QString()));
+    FRefusedUnsaid = 0;
+    FRefusedClock.start();
 }
 
 void TInstanceServer::Accept() {
-    const int handle = ::accept4(FHandle, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (handle < 0) return;
-    if (!PeerIsThisUser(handle)) {
-        HostLog_Write(QStringLiteral("A process of another user tried to reach this instance: refused"));
-        ::close(handle);
-        return;
+    // Every connection waiting is taken now: one per wake-up would leave the owner's own
+    // asks behind a flood.
+    for (int taken = 0; taken < 256; ++taken) {
+        const int handle = ::accept4(FHandle, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (handle < 0) break;
+        if (!PeerIsThisUser(handle)) {
+            ::close(handle);
+            ++FRefusedUnsaid;
+            ++FRefusedTotal;
+            LogRefused(false);
+            continue;
+        }
+        if (FConnections.size() >= cMaxConnections) {
+            ::close(handle);
+            continue;
+        }
+        auto connection = std::make_unique<TConnection>();
+        TConnection* raw = connection.get();
+        raw->Handle = handle;
+        raw->Notifier = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
+        QObject::connect(raw->Notifier.get(), &QSocketNotifier::activated, [this, raw] { Read(*raw); });
+        raw->Idle = std::make_unique<QTimer>();
+        raw->Idle->setSingleShot(true);
+        QObject::connect(raw->Idle.get(), &QTimer::timeout, [this, raw] { Drop(*raw); });
+        raw->Idle->start(cIdleConnectionMs);
+        FConnections.push_back(std::move(connection));
     }
-    auto connection = std::make_unique<TConnection>();
-    TConnection* raw = connection.get();
-    raw->Handle = handle;
-    raw->Notifier = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
-    QObject::connect(raw->Notifier.get(), &QSocketNotifier::activated, [this, raw] { Read(*raw); });
-    raw->Idle = std::make_unique<QTimer>();
-    raw->Idle->setSingleShot(true);
-    QObject::connect(raw->Idle.get(), &QTimer::timeout, [this, raw] { Drop(*raw); });
-    raw->Idle->start(cIdleConnectionMs);
-    FConnections.push_back(std::move(connection));
 }
 
 void TInstanceServer::Read(TConnection& AConnection) {
@@ -221,8 +368,17 @@ void TInstanceServer::Read(TConnection& AConnection) {
         answer = QByteArray::number(qint64(::getpid())) + ' ' + workspace.toUtf8().toPercentEncoding("/");
     } else if (fields.value(0) == "open") {
         toOpen = DecodePaths(fields.mid(1));
-        open = true;
-        answer = "opened";
+        if (toOpen.size() > cMaxPathsPerRequest) {
+            answer = "refused: more than " + QByteArray::number(cMaxPathsPerRequest) + " paths";
+            toOpen.clear();
+        } else if (!std::all_of(toOpen.begin(), toOpen.end(), IsAcceptablePath)) {
+            answer = "refused: a path that is not absolute or holds control characters";
+            toOpen.clear();
+        } else {
+            open = true;
+            answer = "opened";
+        }
+        if (!open) HostLog_Write(QStringLiteral("A hand-over from another start was ") + QString::fromUtf8(answer));
     } else {
         answer = "unknown request";
     }
@@ -267,12 +423,24 @@ std::optional<TRunningInstance> AskRunningInstance(const QString& SettingsRoot, 
 
 bool HandToRunningInstance(const QString& SettingsRoot, const QStringList& Paths, QString& Error,
                            int TimeoutMs) {
-    const std::optional<QByteArray> answer = Ask(SettingsRoot, "open" + EncodePaths(Paths), TimeoutMs, Error);
-    if (!answer) return false;
-    if (*answer != "opened") {
-        Error = QStringLiteral("the instance answered \"%1\"").arg(QString::fromUtf8(*answer));
-        return false;
-    }
+    for (const QString& path : Paths)
+        if (!IsAcceptablePath(path)) {
+            Error = QStringLiteral("\"%1\" is not an absolute path free of control characters").arg(path);
+            return false;
+        }
+    // Nothing named asks for the window; many names go in several requests.
+    qsizetype from = 0;
+    do {
+        const QStringList part = Paths.mid(from, cMaxPathsPerRequest);
+        const std::optional<QByteArray> answer =
+            Ask(SettingsRoot, "open" + EncodePaths(part), TimeoutMs, Error);
+        if (!answer) return false;
+        if (*answer != "opened") {
+            Error = QStringLiteral("the instance answered \"%1\"").arg(QString::fromUtf8(*answer));
+            return false;
+        }
+        from += cMaxPathsPerRequest;
+    } while (from < Paths.size());
     return true;
 }
 

@@ -3,11 +3,15 @@
 // documents and projects of its command line instead of starting beside it. Two instances
 // on one workspace would save over each other's documents.
 //
-// The socket lives in the abstract namespace (no file to leave behind, no path-length
-// limit), named after the user and the settings root; both ends check that the peer runs
-// as the same user. Requests and answers are one line each:
+// The socket is a file in a folder only its user may enter (XDG_RUNTIME_DIR/rackmere, else
+// /tmp/rackmere-<uid>, mode 0700), named after the settings root: another user can neither
+// take the name first nor connect. Both ends still check that the peer runs as the same
+// user; refused peers are counted and logged at most once a minute. Requests and answers
+// are one line each:
 //   "workspace"              -> "<process id> <workspace path, percent-encoded>"
-//   "open <path> <path> ..." -> "opened" (paths absolute, percent-encoded; none: show the window)
+//   "open <path> <path> ..." -> "opened" (at most 64 paths, each absolute, percent-encoded and
+//                               free of control characters, else "refused: <why>"; none:
+//                               show the window)
 #pragma once
 
 #include <functional>
@@ -15,7 +19,10 @@
 #include <optional>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -38,22 +45,31 @@ public:
     TInstanceServer(const TInstanceServer&) = delete;
     TInstanceServer& operator=(const TInstanceServer&) = delete;
     bool Listening() const { return FHandle >= 0; }
+    // Why it does not listen, for the user; empty while it does.
+    const QString& Problem() const { return FProblem; }
 
 private:
     struct TConnection;
     void Accept();
+    void LogRefused(bool Now);
     void Read(TConnection& AConnection);
     void Drop(TConnection& AConnection);
 
     THandlers FHandlers;
     int FHandle = -1;
+    QString FProblem;
+    QString FSocketPath;
+    ino_t FSocketInode = 0;
+    qint64 FRefusedUnsaid = 0;
+    qint64 FRefusedTotal = 0;
+    QElapsedTimer FRefusedClock;
     std::unique_ptr<QSocketNotifier> FNotifier;
     std::vector<std::unique_ptr<TConnection>> FConnections;
 };
 
-// The name (in the abstract namespace, without its leading zero byte) that the instance of
-// SettingsRoot listens on, as the system lists it after an "@".
-QByteArray InstanceSocketName(const QString& SettingsRoot);
+// The socket's path that the instance of SettingsRoot listens on; empty, with Error, when
+// no folder private to this user can be had for it.
+QString InstanceSocketPath(const QString& SettingsRoot, QString& Error);
 
 // What the running instance answered about itself.
 struct TRunningInstance {

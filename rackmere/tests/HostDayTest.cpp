@@ -703,6 +703,31 @@ TEST(HostDay, TheSessionsEndKeepsAProjectJustAddedForTheNextStart) {
     EXPECT_TRUE(again.Terminate()) << again.Log().toStdString();
 }
 
+// A recovery copy that cannot be written (a read-only file already at its name) does not
+// hold the session's end behind a box: the program ends, its log says what was left out and
+// why, and the next start says it again.
+TEST(HostDay, ARecoveryCopyThatFailsAtTheSessionsEndIsLoggedAndSaidNextTime) {
+    const QString copy = DemoCopy();
+    if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString config = testing_support::MakeTempDir(QStringLiteral("config"));
+    const QString workspace = copy + QStringLiteral("/KicadDemo.DsnWrk");
+    const QString blocked =
+        testing_support::WriteFile(copy + QStringLiteral("/.~KicadDemo.DsnWrk"), "older\n");
+    ASSERT_TRUE(QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    {
+        TProgram program(config, {workspace, copy + QStringLiteral("/Board/Board.PrjPcb")});
+        ASSERT_TRUE(program.WaitFor("Start-up complete")) << program.Log().toStdString();
+        ASSERT_TRUE(program.Terminate()) << "ended without a click: " << program.Log().toStdString();
+        EXPECT_TRUE(program.Log().contains(QStringLiteral("some documents left out: ") + workspace))
+            << program.Log().toStdString();
+        EXPECT_TRUE(program.Log().contains(QStringLiteral("read-only"))) << program.Log().toStdString();
+    }
+    EXPECT_EQ(testing_support::ReadFile(blocked), "older\n");
+    TProgram again(config, {});
+    EXPECT_TRUE(again.WaitFor("When the last session ended, this was not kept")) << again.Log().toStdString();
+    EXPECT_TRUE(again.Terminate()) << again.Log().toStdString();
+}
+
 // Export To PDF on a machine without a print queue: the pages are laid out on Qt's own page
 // setup, and the PDF holds the sheets' text. A first export that fails (the PDF held by a
 // viewer) says why and leaves no output job behind; the export that works saves it.

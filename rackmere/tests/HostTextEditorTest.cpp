@@ -5,7 +5,11 @@
 // child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeView>
 
@@ -89,6 +93,32 @@ TEST(HostTextEditorChild, DISABLED_DocumentsOpenShowTheirPlaceAndSave) {
     EXPECT_TRUE(QDir(copy + QStringLiteral("/Blinky"))
                     .entryList({QStringLiteral("*.saving*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
+    // As every save does, the file as it was is kept as a local-history version.
+    QStringList versions;
+    for (QDirIterator it(copy + QStringLiteral("/Blinky/History"), {QStringLiteral("Blinky.~(*).vhd.Zip")},
+                         QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        versions << it.next();
+    EXPECT_EQ(versions.size(), 1) << versions.join(u'\n').toStdString();
+
+    // Another instance saves the file after this one (its stamp set back, so only the content
+    // tells): Ctrl+S asks before saving over it, and the answer No keeps the other's text.
+    const QDateTime stamp = QFileInfo(vhdPath).lastModified();
+    testing_support::WriteFile(vhdPath, "-- Theirs.\n");
+    {
+        QFile file(vhdPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    vhdl->insert(QStringLiteral("-- Mine.\n"));
+    dialogs.Shown.clear();
+    QTest::keyClick(vhdl, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(
+        dialogs.Shown.join(u'\n').contains(QStringLiteral("has been changed on disk since it was read")))
+        << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(testing_support::ReadFile(vhdPath), "-- Theirs.\n");
+    EXPECT_TRUE(document->GetModified()) << "the edit is still to save";
+    dialogs.Shown.clear();
 
     // "Open" in a document's menu opens that document, not a file chooser.
     const QStringList menu =

@@ -5,6 +5,7 @@
 // and the file holds what the user chose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -21,11 +22,13 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include "rackmere/client/RunningInstance.h"
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
@@ -120,18 +123,17 @@ QString Canonical(const QString& APath) {
     return QFileInfo(APath).canonicalFilePath();
 }
 
-// Connects, as a stranger would, to the socket the system lists under Name and asks it
-// which workspace it has: 0 when it ended the connection without an answer, 1 when it
-// answered, 2 when no such socket is listed or reached.
-int AnswerToAStranger(const QByteArray& AName) {
-    QFile table(QStringLiteral("/proc/net/unix"));
-    if (!table.open(QIODevice::ReadOnly) || !table.readAll().contains('@' + AName)) return 2;
+// Connects, as a stranger would, to the socket at Path and asks it which workspace it has:
+// 0 when it ended the connection without an answer, 1 when it answered, 2 when it cannot
+// be reached.
+int AnswerToAStranger(const QString& APath) {
     const int handle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, AName.constData(), size_t(AName.size()));
-    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(AName.size()));
-    if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    const QByteArray name = QFile::encodeName(APath);
+    std::memcpy(address.sun_path, name.constData(),
+                std::min(sizeof address.sun_path - 1, size_t(name.size())));
+    if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(handle);
         return 2;
     }
@@ -229,14 +231,13 @@ TEST(HostTwoInstances, ASecondStartOnTheWorkspaceIsAskedAndHandsItsDocumentsToTh
                 << first.Log().toStdString();
         }
     }
-    // A process of another user that finds the first's socket (the system lists it) and asks
-    // gets no answer, and the first says so.
+    // A process of another user cannot even reach the first's socket: it lies in a folder
+    // only this user may enter.
     if (::geteuid() == 0) {
-        const QByteArray name = rackmere::InstanceSocketName(settings);
-        EXPECT_EQ(testing_support::RunWithoutRoot(settings, [&] { return AnswerToAStranger(name); }), 0);
-        EXPECT_TRUE(first.AwaitLine(
-            QStringLiteral("A process of another user tried to reach this instance: refused"), 10000))
-            << first.Log().toStdString();
+        QString error;
+        const QString path = rackmere::InstanceSocketPath(settings, error);
+        ASSERT_TRUE(QFileInfo::exists(path)) << error.toStdString();
+        EXPECT_EQ(testing_support::RunWithoutRoot(settings, [&] { return AnswerToAStranger(path); }), 2);
     }
     // What was handed over opened in the first, with no complaint.
     EXPECT_FALSE(first.Log().contains(QStringLiteral("Opening \"%1\" failed").arg(notes)))
@@ -291,6 +292,34 @@ bool AddNoteAndSaveAll(host_driver::TWorkspaceHost& AHost, const QString& ANote)
     return SaveModified(AHost);
 }
 
+// The VHDL source of the demo's Blinky project, opened in the text editor as a cross-probe
+// opens it; its editor, or none.
+QString BlinkySource() {
+    return TwoInstancesFolder() + QStringLiteral("/demo/Blinky/Blinky.vhd");
+}
+
+QsciScintilla* OpenBlinkySource(host_driver::TWorkspaceHost& AHost) {
+    AHost.Send("TEXTEDIT:CrossProbeNotify",
+               QStringLiteral("TargetFilename=%1|Kind=Position|LineNumber=0|ColumnNumber=0|SelectionLength=0")
+                   .arg(BlinkySource()));
+    QsciScintilla* editor = nullptr;
+    QTest::qWaitFor(
+        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("Blinky.vhd"))) != nullptr; });
+    return editor;
+}
+
+// An edit at the top of the text and Ctrl+S, as the user types them.
+void EditAndPressCtrlS(QsciScintilla* AEditor, const QString& ALine) {
+    AEditor->setCursorPosition(0, 0);
+    AEditor->insert(ALine + u'\n');
+    QTest::keyClick(AEditor, Qt::Key_S, Qt::ControlModifier);
+}
+
+QString SavedWorkspace() {
+    return QString::fromUtf8(
+        testing_support::ReadFile(TwoInstancesFolder() + QStringLiteral("/demo/Demo.DsnWrk")));
+}
+
 QString SavedProject() {
     return QString::fromUtf8(
         testing_support::ReadFile(TwoInstancesFolder() + QStringLiteral("/demo/Board/Board.PrjPcb")));
@@ -298,17 +327,21 @@ QString SavedProject() {
 
 } // namespace
 
-// The first instance opens the workspace, waits while the other saves the project, then
-// saves its own edit of it: asked, No keeps the other's save and its own edit unsaved; a
-// second save, asked again, Yes writes its edit over (the user chose).
+// The first instance opens the workspace and the Blinky source, waits while the other saves
+// the project, the source (Ctrl+S) and the workspace (without the Blinky project), then saves
+// its own edit of each: asked, No keeps the other's save and its own edit unsaved; a second
+// save, asked again for each, Yes writes its edits over (the user chose).
 TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
     qputenv("RACKMERE_SETTINGS_ROOT",
             (TwoInstancesFolder() + QStringLiteral("/settings-first")).toLocal8Bit());
     host_driver::TWorkspaceHost host({TwoInstancesFolder() + QStringLiteral("/demo/Demo.DsnWrk")});
     ASSERT_TRUE(GetWorkspace());
+    QsciScintilla* source = OpenBlinkySource(host);
+    ASSERT_TRUE(source);
     Mark(QStringLiteral("first-open"));
     ASSERT_TRUE(AwaitMark(QStringLiteral("second-saved")));
     ASSERT_TRUE(SavedProject().contains(QStringLiteral("Second.Txt")));
+    ASSERT_FALSE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg")));
 
     {
         TBoxAnswer answer(QMessageBox::No, QStringLiteral("two-instances-save-over-the-other-asked"));
@@ -323,18 +356,47 @@ TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
     EXPECT_TRUE(kept.contains(QStringLiteral("Second.Txt"))) << "the other's save stays";
     EXPECT_FALSE(kept.contains(QStringLiteral("First.Txt")));
 
+    // The text editor's Ctrl+S over the other's save of the source (within the same second,
+    // perhaps: only the content tells): asked, No keeps the other's text.
+    {
+        TBoxAnswer answer(QMessageBox::No, QStringLiteral("two-instances-text-save-asked"));
+        EditAndPressCtrlS(source, QStringLiteral("-- First."));
+        ASSERT_EQ(answer.Texts.size(), 1);
+        EXPECT_TRUE(answer.Texts.first().contains(QStringLiteral("Blinky.vhd has been changed on disk")))
+            << answer.Texts.first().toStdString();
+    }
+    EXPECT_TRUE(testing_support::ReadFile(BlinkySource()).startsWith("-- Other.\n"));
+    // The workspace the other saved without the Blinky project: saving this one's asks.
+    {
+        TBoxAnswer answer(QMessageBox::No, QStringLiteral("two-instances-workspace-save-asked"));
+        EXPECT_TRUE(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=Workspace"))
+                        .endsWith("Result=False"));
+        ASSERT_EQ(answer.Texts.size(), 1);
+        EXPECT_TRUE(answer.Texts.first().contains(QStringLiteral("Demo.DsnWrk has been changed on disk")))
+            << answer.Texts.first().toStdString();
+    }
+    EXPECT_FALSE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg"))) << "the other's close stays";
+
     {
         TBoxAnswer answer(QMessageBox::Yes, QString());
         EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
                   "ObjectKind=All|Result=True");
-        EXPECT_EQ(answer.Texts.size(), 1) << "asked again: the file is still the other's";
+        // Asked again for each file that is still the other's: the source, the project and
+        // the workspace.
+        EXPECT_EQ(answer.Texts.size(), 3) << answer.Texts.join('\n').toStdString();
+        for (const char* name : {"Blinky.vhd", "Board.PrjPcb", "Demo.DsnWrk"})
+            EXPECT_EQ(answer.Texts.filter(QString::fromLatin1(name)).size(), 1) << name;
     }
     EXPECT_TRUE(SavedProject().contains(QStringLiteral("First.Txt"))) << "written over, as chosen";
+    const QByteArray written = testing_support::ReadFile(BlinkySource());
+    EXPECT_TRUE(written.startsWith("-- First.\n") && !written.contains("-- Other."))
+        << "written over, as chosen";
+    EXPECT_TRUE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg")));
 }
 
 // The other instance, with settings of its own, opens the same workspace after the first
-// and saves its edit of the project: nothing changed the file since it read it, so nothing
-// is asked.
+// and saves its edits of the project, the source and the workspace: nothing changed the
+// files since it read them, so nothing is asked.
 TEST(HostTwoInstancesChild, DISABLED_TheOtherSavesFirstUnasked) {
     qputenv("RACKMERE_SETTINGS_ROOT",
             (TwoInstancesFolder() + QStringLiteral("/settings-other")).toLocal8Bit());
@@ -344,6 +406,18 @@ TEST(HostTwoInstancesChild, DISABLED_TheOtherSavesFirstUnasked) {
     EXPECT_TRUE(AddNoteAndSaveAll(host, QStringLiteral("Second.Txt")));
     EXPECT_TRUE(answer.Texts.isEmpty()) << answer.Texts.join('\n').toStdString();
     EXPECT_TRUE(SavedProject().contains(QStringLiteral("Second.Txt")));
+    // The source edited and saved with Ctrl+S, unasked: nothing changed it since it was read.
+    QsciScintilla* source = OpenBlinkySource(host);
+    ASSERT_TRUE(source);
+    EditAndPressCtrlS(source, QStringLiteral("-- Other."));
+    EXPECT_TRUE(answer.Texts.isEmpty()) << answer.Texts.join('\n').toStdString();
+    EXPECT_TRUE(testing_support::ReadFile(BlinkySource()).startsWith("-- Other.\n"));
+    // The Blinky project closed (it is focused when the workspace opens) and the workspace saved.
+    EXPECT_EQ(host.Send("Atlasdesk:CloseObject", "ObjectKind=Project"), "Result=True");
+    EXPECT_TRUE(
+        host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=Workspace")).endsWith("Result=True"));
+    EXPECT_TRUE(answer.Texts.isEmpty()) << answer.Texts.join('\n').toStdString();
+    EXPECT_FALSE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg")));
     Mark(QStringLiteral("second-saved"));
 }
 

@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/Registry.h"
 #include "rackmere/client/RT_Hooks.h"
@@ -397,4 +399,37 @@ TEST(RackmereRun, ASecondInstanceOnTheSameSettingsIsToldTheFirstRuns) {
         QString::fromUtf8(secondLog).contains("Nobody can be asked here: this one starts beside it."));
     EXPECT_TRUE(QString::fromUtf8(secondLog).contains("RACKMERE_SETTINGS_ROOT"));
     EXPECT_FALSE(firstLog.contains("Another Rackmere")) << firstLog.toStdString();
+}
+
+// A first instance that cannot listen for later starts (here its runtime folder's "rackmere"
+// is a file) says so in its log and in a window, and runs on.
+TEST(RackmereRun, AnInstanceThatCannotListenSaysSoAndRunsOn) {
+    QTemporaryDir runtime(QStringLiteral("/tmp/rmrt-XXXXXX"));
+    ASSERT_TRUE(runtime.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    testing_support::WriteFile(runtime.path() + QStringLiteral("/rackmere"), "not a folder\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("RACKMERE_SETTINGS_ROOT"), testing_support::TestSettingsRoot());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(testing_support::HostExecutable(), {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    QByteArray log;
+    for (int i = 0; i < 300 && !log.contains("Start-up complete") && process.state() == QProcess::Running;
+         ++i) {
+        process.waitForReadyRead(100);
+        log += process.readAllStandardError();
+    }
+    EXPECT_TRUE(log.contains("Start-up complete")) << log.toStdString();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    EXPECT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    log += process.readAllStandardError();
+    EXPECT_TRUE(QString::fromUtf8(log).contains(
+        QStringLiteral(
+            "Other starts on these settings cannot reach this instance: \"%1/rackmere\" is not a folder")
+            .arg(runtime.path())))
+        << log.toStdString();
 }

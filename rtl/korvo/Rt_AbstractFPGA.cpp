@@ -1,5 +1,7 @@
 #include "rtl/korvo/Rt_AbstractFPGA.h"
 
+#include <QScopeGuard>
+
 #include <climits>
 
 #include <QFile>
@@ -221,6 +223,8 @@ QString TFlowStage_VendorProcess::Parameters() {
         const QString line = script[i].trimmed();
         if (!line.isEmpty()) parameters += u' ' + line;
     }
+    FReplacingCommandLine = true;
+    const auto done = qScopeGuard([this] { FReplacingCommandLine = false; });
     return ReplaceLine(parameters);
 }
 

@@ -78,6 +78,9 @@ public:
     // for an option value that is not valid for its kind.
     virtual QString Parameters();
     virtual QString ReplaceLine(const QString& ALine) { return ALine; }
+    // True while ReplaceLine fills in the tool's command line (not a command file's lines):
+    // names then go in as CommandArgument.
+    bool ReplacingCommandLine() const { return FReplacingCommandLine; }
     virtual QString GetStartupClock() { return QString(); }
     virtual QString GetUserID() { return QStringLiteral("0xFFFFFFFF"); }
     virtual QString DefaultOptionsFileName() { return QString(); }
@@ -148,6 +151,7 @@ private:
     TConsoleAppWrapper* FRunner = nullptr;
     uint32_t FLastExitCode = 0;
     bool FCrashed = false;
+    bool FReplacingCommandLine = false;
 };
 
 class TFlowStage_Download : public TProcessFlowStage {

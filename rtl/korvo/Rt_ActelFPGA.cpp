@@ -16,10 +16,10 @@
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/korvo/Rt_ConsoleAppWrapper.h"
+#include "rtl/korvo/RT_PathParts.h"
 #include "rtl/korvo/Rt_VendorReports.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
-#include "rtl/korvo/RT_PathParts.h"
 
 // The texts that make one Actel stage.
 struct TActelStageTexts {
@@ -277,7 +277,12 @@ QString TFlowStage_ACTEL_VendorProcess::ReplaceLine(const QString& ALine) {
         if (line.contains(QLatin1String(Placeholder), Qt::CaseInsensitive))
             ReplacePlaceholder(line, Placeholder, Value());
     };
-    replace(".ReplaceProjectName", [&] { return project; });
+    // A name on the command line is one argument; in the Tcl command file one word that
+    // runs nothing, whatever it holds.
+    const auto name = [this](const QString& Name) {
+        return ReplacingCommandLine() ? korvo_paths::CommandArgument(Name) : korvo_paths::TclText(Name);
+    };
+    replace(".ReplaceProjectName", [&] { return name(project); });
     replace(".ReplaceFamilyName", [&] { return DesignerFamilyName(); });
     replace(".ReplaceDieName", [&] { return driver ? driver->GetBaseName() : QString(); });
     replace(".ReplacePackageName", [&] { return driver ? driver->GetPackageName() : QString(); });
@@ -286,7 +291,9 @@ QString TFlowStage_ACTEL_VendorProcess::ReplaceLine(const QString& ALine) {
     replace(".ReplaceACTELDesignerDBExt", [] { return QStringLiteral(".adb"); });
     replace(".ReplaceSetupDesignState", [&] { return secondary; });
     replace(".ReplaceDeviceSelectionState", [&] { return primary; });
-    replace(".ReplaceTCLScriptName", [&] { return TclScriptName; });
+    replace(".ReplaceTCLScriptName", [&] {
+        return ReplacingCommandLine() ? korvo_paths::CommandArgument(TclScriptName) : TclScriptName;
+    });
     replace(".ReplaceInputExtension", [&] { return InputExt(); });
     replace(".ReplaceNetImportedState", [&] { return secondary; });
     replace(".ReplaceDesignCompiledState", [&] { return primary; });

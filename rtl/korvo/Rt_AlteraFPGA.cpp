@@ -59,7 +59,7 @@ QString BaseNameOf(const QString& Path) {
 }
 
 QString Quoted(const QString& Text) {
-    return u'"' + Text + u'"';
+    return korvo_paths::CommandArgument(Text);
 }
 
 void ComposeAlteraFlow(TProcessFlowCategory& Flow, IKorvoDriver* Driver, bool PLDFlow) {
@@ -115,8 +115,9 @@ QString Altera_ReplaceLine(const QString& ALine, TFPGAOptions& Options, IProject
     const QString values[][2] = {
         {QStringLiteral(".ReplaceDeviceFamilyName"), parameter("NameUsedByVendor", nullptr)},
         {QStringLiteral(".ReplaceDeviceName"), deviceName},
+        // One word of the Tcl command file, whatever the name holds.
         {QStringLiteral(".ReplaceProjectName"),
-         Project ? BaseNameOf(Project->DM_ProjectFullPath()) : QString()},
+         Project ? korvo_paths::TclText(BaseNameOf(Project->DM_ProjectFullPath())) : QString()},
         {QStringLiteral(".ReplaceLMF"), lmf},
         {QStringLiteral(".ReplaceUserID"), userId},
         {QStringLiteral(".ReplaceShortUserID"), userId},
@@ -307,8 +308,9 @@ bool TFlowStage_Altera_QuartusTan::UsesTimeQuest() {
 
 QString TFlowStage_Altera_QuartusTan::Parameters() {
     const QString design = DesignName();
-    return UsesTimeQuest() ? design + QStringLiteral(" --sdc=") + design + QStringLiteral("_sta.sdc")
-                           : design;
+    return UsesTimeQuest() ? Quoted(design) + u' ' +
+                                 Quoted(QStringLiteral("--sdc=") + design + QStringLiteral("_sta.sdc"))
+                           : Quoted(design);
 }
 
 LongBool TFlowStage_Altera_QuartusTan::CanRun() {

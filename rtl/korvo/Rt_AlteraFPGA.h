@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "rtl/korvo/Rt_AbstractFPGA.h"
+#include "rtl/korvo/RT_PathParts.h"
 
 class IProject;
 class TFPGAOptions;
@@ -96,7 +97,7 @@ protected:
 class TFlowStage_Altera_QuartusMap : public TFlowStage_Altera_Abstract {
 public:
     explicit TFlowStage_Altera_QuartusMap(IKorvoDriver* AKorvoDriver);
-    QString Parameters() override { return DesignName(); }
+    QString Parameters() override { return korvo_paths::CommandArgument(DesignName()); }
     LongBool UpdateFlowState() override;
 
 protected:
@@ -106,7 +107,7 @@ protected:
 class TFlowStage_Altera_QuartusFit : public TFlowStage_Altera_Abstract {
 public:
     explicit TFlowStage_Altera_QuartusFit(IKorvoDriver* AKorvoDriver);
-    QString Parameters() override { return DesignName(); }
+    QString Parameters() override { return korvo_paths::CommandArgument(DesignName()); }
 
 protected:
     TFlowRunResult ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) override;
@@ -133,13 +134,13 @@ private:
 class TFlowStage_Altera_QuartusAsm : public TFlowStage_Altera_Abstract {
 public:
     explicit TFlowStage_Altera_QuartusAsm(IKorvoDriver* AKorvoDriver);
-    QString Parameters() override { return DesignName(); }
+    QString Parameters() override { return korvo_paths::CommandArgument(DesignName()); }
 };
 
 class TFlowStage_Altera_QuartusSVF : public TFlowStage_Altera_Abstract {
 public:
     explicit TFlowStage_Altera_QuartusSVF(IKorvoDriver* AKorvoDriver);
-    QString Parameters() override { return DesignName(); }
+    QString Parameters() override { return korvo_paths::CommandArgument(DesignName()); }
     // The command line of Quartus_Cpf for the POF and SVF files at Speed.
     static QString ConversionParameters(const QString& Speed, const QString& Pof, const QString& Svf);
     QString SVFSpeed();

@@ -15,13 +15,13 @@
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
 #include "rtl/korvo/Rt_HighResTimer.h"
+#include "rtl/korvo/RT_PathParts.h"
 #include "rtl/korvo/Rt_SerialVectorFormat.h"
 #include "rtl/korvo/Rt_VendorReports.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/korvo/Rt_XilinxISFObject.h"
-#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/forms/RT_Forms.h"
-#include "rtl/korvo/RT_PathParts.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 
 // Linux file names keep their case, so the stages name each file as the tools on Linux
 // write it: extensions in lower case, except the SVF files, which the download stages read
@@ -34,7 +34,7 @@ using korvo_paths::FileNameOf;
 constexpr double cISE101 = 10.1;
 
 QString Quoted(const QString& Text) {
-    return Text.startsWith(u'"') ? Text : u'"' + Text + u'"';
+    return korvo_paths::CommandArgument(Text);
 }
 
 // The file name without folder and without its last extension.
@@ -175,15 +175,26 @@ QString TFlowStage_Xilinx_Abstract::ReplaceLine(const QString& ALine) {
     replace(".ReplaceDeviceName", [this] { return XilinxDeviceName(Driver()); });
     replace(".ReplaceDeviceBasename", [this] { return Driver() ? Driver()->GetBaseName() : QString(); });
     replace(".ReplaceCPLDDeviceName", [this] { return XilinxCPLDDeviceName(Driver()); });
-    replace(".ReplaceInputFile", [this] { return FileNameOf(InputFile()); });
-    replace(".ReplaceOutputFile", [this] { return FileNameOf(OutputFile()); });
-    replace(".ReplaceBaseName", [this] { return BaseNameOf(GetBasePath()); });
+    // On the command line a name is one argument whatever it holds; a command file's lines
+    // quote it themselves, so a name holding a double quote cannot go there whole.
+    const auto name = [this](const QString& Name) {
+        if (ReplacingCommandLine()) return Quoted(Name);
+        if (Name.contains(u'"'))
+            throw EVendorStageError(
+                QStringLiteral("\"%1\" holds a double quote, which the tool's command file cannot carry: "
+                               "rename the file or the project")
+                    .arg(Name));
+        return Name;
+    };
+    replace(".ReplaceInputFile", [&] { return name(FileNameOf(InputFile())); });
+    replace(".ReplaceOutputFile", [&] { return name(FileNameOf(OutputFile())); });
+    replace(".ReplaceBaseName", [&] { return name(BaseNameOf(GetBasePath())); });
     replace(".ReplaceConstraintParameters", [this] { return ConstraintParameters(); });
     const InterfacePtr<IProject> project = GetFlowProcessProject();
     replace(".ReplaceUserID",
             [&project] { return project ? project->DM_UserID() : QStringLiteral("FFFFFFFF"); });
     if (project)
-        replace(".ReplaceProjectName", [&project] { return BaseNameOf(project->DM_ProjectFullPath()); });
+        replace(".ReplaceProjectName", [&] { return name(BaseNameOf(project->DM_ProjectFullPath())); });
     return line;
 }
 

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 #include <fcntl.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,12 +28,14 @@
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/AtomicFile.h"
+#include "platform/KnownFileContent.h"
 #include "platform/Registry.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/DialogAnswers.h"
+#include "testing/FullDisk.h"
 #include "testing/KillDuringSave.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/TestSupport.h"
@@ -653,4 +659,152 @@ TEST_F(DocumentSave, ALinkStaysALinkAndItsBackupIsTheFileItNamed) {
     const QString backup = File("Top.~(1).Vhd");
     EXPECT_FALSE(QFileInfo(backup).isSymLink());
     EXPECT_EQ(ReadFile(backup), "old");
+}
+
+// Every way a document is saved (the standard save of menus, scripts and Ctrl+S, and the
+// save that keeps versions) against a file another instance saved since it was read (its
+// stamp set back, so only the content tells), a read-only file and a full disk: each asks
+// or refuses with its reason, and nothing is lost.
+TEST_F(DocumentSave, EverySaveAsksOrRefusesWithItsReasonAndLosesNothing) {
+    testing_support::TFullDisk disk;
+    using TSave = std::function<bool(const InterfacePtr<IServerDocument>&)>;
+    const struct {
+        const char* Name;
+        TSave Save;
+    } saves[] = {
+        {"standard",
+         [](const InterfacePtr<IServerDocument>& D) { return SaveDocumentStandard(D, "Binary"); }},
+        {"with versions",
+         [](const InterfacePtr<IServerDocument>& D) {
+             return SaveDocumentFile(D, "Binary", eBackupMode_Versions, 2, QString());
+         }},
+    };
+    enum TState { eChangedByAnother, eReadOnly, eFullDisk };
+    const struct {
+        const char* Name;
+        TState State;
+        int32_t Answer;
+        size_t Asked;
+        const char* Said; // in the question or the failure
+        const char* Left;
+    } cases[] = {
+        {"changed by another, kept", eChangedByAnother, mrNo, 1, "has been changed on disk", "theirs"},
+        {"changed by another, saved over", eChangedByAnother, mrYes, 1, "has been changed on disk", "mine"},
+        {"read-only", eReadOnly, mrOk, 1, "It is read-only", "read"},
+        {"full disk", eFullDisk, mrOk, 1, strerror(ENOSPC), "read"},
+    };
+    for (const auto& save : saves)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(save.Name) + ", " + c.Name);
+            if (c.State == eFullDisk && disk.Folder().isEmpty()) continue;
+            const QString folder = c.State == eFullDisk ? disk.Folder() : FFolder;
+            const QString path = WriteFile(
+                folder + QStringLiteral("/%1-%2.Vhd").arg(save.Name).arg(&c - cases).replace(u' ', u'_'),
+                "read");
+            TDocument document = MakeDocument(path, QByteArray(c.State == eFullDisk ? 300 * 1024 : 4, 'm'));
+            if (c.State != eFullDisk) document.Object->Text = "mine";
+            // As the document's load takes it.
+            RememberFileContent(path);
+            RefreshStoredDate(document.Interface);
+            document.Object->SetModified(-1);
+            const QDateTime stamp = QFileInfo(path).lastModified();
+            if (c.State == eChangedByAnother) {
+                WriteFile(path, "theirs");
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+            } else if (c.State == eReadOnly) {
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+            } else {
+                disk.Fill();
+            }
+            DialogAnswers answers(c.Answer);
+            const bool saved = save.Save(document.Interface);
+            EXPECT_EQ(saved, QByteArray(c.Left) == "mine");
+            ASSERT_EQ(answers.Asked.size(), c.Asked);
+            EXPECT_TRUE(answers.Asked[0].Msg.contains(QString::fromUtf8(c.Said)))
+                << answers.Asked[0].Msg.toStdString();
+            EXPECT_EQ(ReadFile(path), c.Left);
+            EXPECT_EQ(document.Object->GetModified() != 0, !saved) << "an edit not saved is still to save";
+            if (c.State == eFullDisk) QFile::remove(disk.Folder() + QStringLiteral("/.filler"));
+        }
+}
+
+// Saves as the session ends show no box: the failure is collected with its reason.
+TEST_F(DocumentSave, UnattendedSavesShowNoBoxAndCollectTheReason) {
+    const QString path = WriteFile(File("Protected.Vhd"), "read");
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    TDocument document = MakeDocument(path, "mine");
+    document.Object->SetModified(-1);
+    DialogAnswers answers(mrOk);
+    TUnattendedSaves unattended;
+    EXPECT_FALSE(SaveDocumentStandard(document.Interface, "Binary"));
+    EXPECT_TRUE(answers.Asked.empty());
+    const QStringList failures = unattended.TakeFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith(path)) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("read-only"))) << failures[0].toStdString();
+    EXPECT_EQ(ReadFile(path), "read");
+}
+
+// A project, read through its document's load as the program reads it, against another
+// instance's save since (its stamp set back: only the content tells), a read-only file and a
+// full disk: each save asks or refuses with its reason, and the file keeps what the other or
+// the user left there. (The workspace file's case runs in the program: HostTwoInstances.)
+TEST_F(DocumentSaveAs, AProjectAsksOrRefusesWithItsReason) {
+    testing_support::TFullDisk disk;
+    enum TState { eChangedByAnother, eReadOnly, eFullDisk };
+    const struct {
+        const char* Name;
+        TState State;
+        const char* Said;
+    } cases[] = {
+        {"changed by another", eChangedByAnother, "has been changed on disk"},
+        {"read-only", eReadOnly, "It is read-only"},
+        {"full disk", eFullDisk, strerror(ENOSPC)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.State == eFullDisk && disk.Folder().isEmpty()) continue;
+        const QString folder =
+            (c.State == eFullDisk ? disk.Folder() : FFolder) + QStringLiteral("/case%1").arg(&c - cases);
+        QDir().mkpath(folder);
+        const QString path = WriteFile(folder + "/Top.PrjFpg", "[Design]\r\nVersion=1.0\r\n");
+        TWorkspace workspace{nullptr};
+        SetCurrentWorkspace(&workspace);
+        InterfacePtr<IServerDocument> document = TServerDocument::Make<TProjectDocument>(
+            InterfacePtr<IServerModule>(), path, QStringLiteral("FPGAPROJECT"), int32_t(eIdProjectFPGA),
+            false);
+        struct TReset {
+            InterfacePtr<IServerDocument>& Document;
+            ~TReset() {
+                Document = nullptr; // the project leaves the workspace before the workspace goes
+                SetCurrentWorkspace(nullptr);
+            }
+        } reset{document};
+        ASSERT_TRUE(document->DoFileLoad());
+        document->SetModified(-1);
+        const QByteArray read = ReadFile(path);
+        const QDateTime stamp = QFileInfo(path).lastModified();
+        QByteArray left = read;
+        if (c.State == eChangedByAnother) {
+            left = read + "[Other]\r\nBy=the other instance\r\n";
+            WriteFile(path, left);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+        } else if (c.State == eReadOnly) {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        } else {
+            disk.Fill();
+        }
+        DialogAnswers answers(mrNo);
+        EXPECT_FALSE(SaveDocumentStandard(document, "Binary"));
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_TRUE(answers.Asked[0].Msg.contains(QString::fromUtf8(c.Said)))
+            << answers.Asked[0].Msg.toStdString();
+        EXPECT_EQ(ReadFile(path), left);
+        EXPECT_TRUE(document->GetModified()) << "still to save";
+        if (c.State == eFullDisk) QFile::remove(disk.Folder() + QStringLiteral("/.filler"));
+    }
 }

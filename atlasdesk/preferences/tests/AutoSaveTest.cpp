@@ -4,6 +4,7 @@
 // and the others are still saved, and the timer goes on.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,4 +184,33 @@ TEST(AutoSaveNames, RecoveryFolderWithOrWithoutTrailingSlash) {
     EXPECT_EQ(RecoveryFileName("/r", "/x/Doc.PcbDoc"), RecoveryFileName("/r/", "/x/Doc.PcbDoc"));
     EXPECT_TRUE(RecoveryFileName("/r", "/x/Doc.PcbDoc").startsWith("/r/Doc."));
     EXPECT_TRUE(RecoveryFileName("/r", "/x/README").startsWith("/r/README."));
+}
+
+// An auto-save between another instance's save and this one's does not hide the other's:
+// the document keeps the age it read, so the save still asks first.
+TEST_F(AutoSave, AnAutoSaveDoesNotHideAnotherInstancesSave) {
+    InterfacePtr<TModule> module(new TModule);
+    Client->Modules = {module};
+    const QString path = testing_support::WriteFile(Folder + "/Shared.Vhd", "read");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    TTextDocument* document = Add(*module, path, "mine", true);
+    // The age it read the file at.
+    document->SetFileModifiedDate(TDateTime::FromUnixMSecs(QFileInfo(path).lastModified().toMSecsSinceEpoch()));
+    testing_support::WriteFile(path, "theirs");
+    SetAutoSave(true, 60000);
+    Clock->Tick();
+    ASSERT_EQ(Read(RecoveryFileName(Recovery, path)), "mine");
+    testing_support::DialogAnswers answers(mrNo);
+    EXPECT_FALSE(
+        SaveDocumentStandard(InterfacePtr<IServerDocument>(static_cast<IServerDocumentImpl*>(document)),
+                             QStringLiteral("Binary")));
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_TRUE(answers.Asked[0].Msg.contains("has been changed on disk"))
+        << answers.Asked[0].Msg.toStdString();
+    EXPECT_EQ(Read(path), "theirs");
 }

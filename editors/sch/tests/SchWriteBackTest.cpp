@@ -131,7 +131,8 @@ TEST_F(SchWriteBack, AnAddedParameterBecomesAHiddenFieldAfterTheSymbolsLastOne) 
     // R7 has the field already; a part is no parameter: refused (with its reason), nothing written.
     EXPECT_FALSE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, tolerance, Part("R7"), Part("R7")));
     EXPECT_FALSE(Eco->DM_AddMemberToObject(eECO_ValidateAction, Part("R8"), Part("R7"), Part("R7")));
-    EXPECT_TRUE(Server->Errors.back().contains(QLatin1String("only parameters and footprints join a symbol")));
+    EXPECT_TRUE(
+        Server->Errors.back().contains(QLatin1String("only parameters and footprints join a symbol")));
     EXPECT_TRUE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, tolerance, Part("R8"), Part("R8")));
     EXPECT_EQ(File(), cSheet);
     ASSERT_TRUE(Eco->DM_AddMemberToObject(eECO_PerformAction, tolerance, Part("R8"), Part("R8")));
@@ -175,6 +176,23 @@ TEST_F(SchWriteBack, OtherChangesAndFailedWritesLeaveTheFileAsItWas) {
     QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(result, 0) << "1: the change reported success; 2: the file or the sheet changed";
     EXPECT_EQ(File(), cSheet);
+
+    // A sheet the user made read-only: refused, saying so, and the file as it was.
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const qsizetype errors = Server->Errors.size();
+    bool changed = true;
+    try {
+        changed = Eco->DM_ChangeObject(eECO_PerformAction, eModification_ChangeComponentDesignator,
+                                       Part("R7"), Part("R7", "R70"));
+    } catch (const std::exception& e) {
+        changed = false;
+        Server->Errors << QString::fromUtf8(e.what());
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(Server->Errors.mid(errors).join(u'\n').contains(QStringLiteral("read-only")))
+        << Server->Errors.mid(errors).join(u'\n').toStdString();
+    EXPECT_EQ(File(), cSheet);
+    QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace

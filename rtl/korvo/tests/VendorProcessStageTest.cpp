@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "rtl/binding/Rt_Dialogs.h"
@@ -10,6 +12,7 @@
 #include "rtl/korvo/Frame_FPGAOptions.h"
 #include "rtl/korvo/Rt_AbstractFPGA.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
+#include "rtl/korvo/RT_PathParts.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -270,3 +273,40 @@ TEST_F(VendorStage, EditPropertiesStoresIntoTheProjectConfirmedOrNot) {
 }
 
 } // namespace
+
+// Names put into a vendor tool's command line come out of its splitting as one argument each,
+// and names put into its Tcl command file are one word each for tclsh, bare or quoted:
+// blanks, quotes, "$", brackets and braces run or add nothing.
+TEST(VendorCommandLines, NamesStayWholeOnTheCommandLineAndInTclFiles) {
+    const QStringList names = {QStringLiteral("Blinky Two"),
+                               QStringLiteral("Bl\"x -o evil.out \"y"),
+                               QStringLiteral("\"quoted\""),
+                               QStringLiteral("a\"\"b"),
+                               QStringLiteral("$env(HOME) [exec id] {brace} ;semi\\back"),
+                               QStringLiteral("Über 100%")};
+    QString line = QStringLiteral("-first");
+    for (const QString& name : names)
+        line += u' ' + korvo_paths::CommandArgument(name);
+    line += QStringLiteral(" -last");
+    EXPECT_EQ(QProcess::splitCommand(line),
+              QStringList{QStringLiteral("-first")} + names + QStringList{"-last"});
+
+    if (QStandardPaths::findExecutable(QStringLiteral("tclsh")).isEmpty()) GTEST_SKIP() << "no tclsh";
+    // Each name bare (one word: the list it makes has one element) and inside quotes (printed
+    // as it is).
+    QString script;
+    for (const QString& name : names)
+        script += QStringLiteral("puts [llength [list %1]]\nputs \"%1\"\n").arg(korvo_paths::TclText(name));
+    const QString file = testing_support::WriteFile(
+        testing_support::MakeTempDir() + QStringLiteral("/names.tcl"), script.toUtf8());
+    QProcess tcl;
+    tcl.start(QStringLiteral("tclsh"), {file});
+    ASSERT_TRUE(tcl.waitForFinished(60000));
+    EXPECT_EQ(tcl.exitCode(), 0) << tcl.readAllStandardError().toStdString();
+    const QStringList printed = QString::fromUtf8(tcl.readAllStandardOutput()).split(u'\n');
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(printed.value(2 * i), QStringLiteral("1"));
+        EXPECT_EQ(printed.value(2 * i + 1), names[i]);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 
 #include "rtl/device/Rt_VHDLSynthesis.h"
@@ -418,3 +419,45 @@ TEST_F(XilinxFlow, McsToSvfAndPromErase) {
 }
 
 } // namespace
+
+// A design whose name holds a blank or a double quote reaches the tool as one argument
+// each: the quote adds no option of its own.
+TEST_F(XilinxFlow, NamesWithBlanksAndQuotesReachTheToolWhole) {
+    for (const QString base : {QStringLiteral("Blinky Two"), QStringLiteral("Bl\"x -o evil.out \"y")}) {
+        SCOPED_TRACE(base.toStdString());
+        WriteFile(File(base + QStringLiteral(".edf")), "(edif top)\n");
+        QFile::remove(File(QStringLiteral("NGDBuild.log")));
+        const InterfacePtr<IProcessFlow> flow =
+            CreateVendorStage(QStringLiteral("TProcessFlow_XilinxFPGA"), {}, &Driver);
+        flow->SetBasePath(File(base + QStringLiteral(".edf")));
+        flow->ProjectChanged(ProjectPath);
+        Flows.push_back(flow);
+        auto& build = Stage<TFlowStage_Xilinx_Build>(flow, QStringLiteral("Build"));
+        const QStringList arguments = QProcess::splitCommand(build.Parameters());
+        EXPECT_EQ(arguments.mid(arguments.size() - 2),
+                  QStringList({base + QStringLiteral(".edf"), base + QStringLiteral(".ngd")}))
+            << arguments.join(u'|').toStdString();
+        EXPECT_FALSE(arguments.contains(QStringLiteral("evil.out")));
+        ASSERT_EQ(build.Run(InterfacePtr<IProcessFlowRunner>(Runner)), eFlowRun_Success)
+            << AllMessages().toStdString();
+        const QString log = Text(QStringLiteral("NGDBuild.log"));
+        EXPECT_TRUE(log.contains("arg:" + base + ".edf\narg:" + base + ".ngd\n")) << log.toStdString();
+        EXPECT_TRUE(QFile::exists(File(base + QStringLiteral(".ngd"))));
+        EXPECT_FALSE(QFile::exists(File(QStringLiteral("evil.out"))));
+    }
+    // The programming tool's command file quotes names itself: one holding a quote is refused
+    // with its reason before the tool runs, never written broken.
+    const InterfacePtr<IProcessFlow> cpld =
+        CreateVendorStage(QStringLiteral("TProcessFlow_XilinxCPLD"), {}, &Driver);
+    cpld->SetBasePath(File(QStringLiteral("Bl\"x.edf")));
+    cpld->ProjectChanged(ProjectPath);
+    Flows.push_back(cpld);
+    try {
+        Stage<TFlowStage_Xilinx_GenerateSerialVectorFile>(cpld, QStringLiteral("SVF File Generation"))
+            .Parameters();
+        ADD_FAILURE() << "a command file was written with the quote in a quoted name";
+    } catch (const EVendorStageError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("holds a double quote")))
+            << e.Message().toStdString();
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/KnownFileContent.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
@@ -117,6 +118,8 @@ LongBool TServerDocument::DoFileLoad() {
     const bool lockFound = DeleteStaleFileLock(looked);
     RemoveInterruptedSaves(looked);
     FLoadedFileAge.reset();
+    // Taken before the load: a change made while it reads is seen at the next save.
+    if (!IsTemporarySaveName(looked)) RememberFileContent(looked);
     const LongBool result = LoadFromFile();
     // The age the load read with the file, else the host's answer for the name.
     if (FLoadedFileAge && FFileName == looked)
@@ -144,6 +147,9 @@ LongBool TServerDocument::DoFileSave(const QString& AKind) {
         throw;
     }
     UpdateModifiedDate();
+    // Written under its own name (an editor's own save): what is there now is this
+    // document's, and a later save asks only about what another changes after.
+    if (result && !IsTemporarySaveName(FFileName)) RememberFileContent(FFileName);
     if (const InterfacePtr<IClient> client = Client())
         if (const InterfacePtr<IDocumentPreviewManager> previews = client->GetDocumentPreviewManager())
             previews->SavePreview(InterfacePtr<IServerDocument>(static_cast<IServerDocumentImpl*>(this)));
