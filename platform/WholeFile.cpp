@@ -1,5 +1,6 @@
 #include "platform/WholeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QFile>
@@ -8,7 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error, int64_t& ModifiedMSecs) {
+namespace {
+
+// AHead: the most bytes wanted from the file's start, or -1 for the whole file (which then
+// must not be larger than cMaxWholeFileBytes).
+bool ReadRegularFile(const QString& Path, int64_t AHead, QByteArray& Bytes, QString& Error,
+                     int64_t& ModifiedMSecs) {
     Bytes.clear();
     Error.clear();
     ModifiedMSecs = 0;
@@ -27,15 +33,19 @@ bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error, int64
     } else if (ok && !S_ISREG(status.st_mode)) {
         ok = false;
         Error = QStringLiteral("Not a regular file");
-    } else if (ok && status.st_size > cMaxWholeFileBytes) {
+    } else if (ok && AHead < 0 && status.st_size > cMaxWholeFileBytes) {
         ok = false; // too large: said below
     }
-    if (ok && status.st_size > 0) Bytes.reserve(qsizetype(status.st_size) + 1);
+    const int64_t wanted = AHead < 0 ? int64_t(status.st_size) : std::min<int64_t>(AHead, status.st_size);
+    if (ok && wanted > 0) Bytes.reserve(qsizetype(wanted) + 1);
     if (ok) ModifiedMSecs = int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
     char chunk[16384];
     bool large = Error.isEmpty() && !ok;
     while (ok) {
-        const ssize_t n = ::read(handle, chunk, sizeof(chunk));
+        const size_t room =
+            AHead < 0 ? sizeof(chunk) : std::min<size_t>(sizeof(chunk), size_t(AHead - Bytes.size()));
+        if (room == 0) break;
+        const ssize_t n = ::read(handle, chunk, room);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ok = false;
@@ -57,6 +67,17 @@ bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error, int64
     if (!ok) Bytes.clear();
     ::close(handle);
     return ok;
+}
+
+} // namespace
+
+bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error, int64_t& ModifiedMSecs) {
+    return ReadRegularFile(Path, -1, Bytes, Error, ModifiedMSecs);
+}
+
+bool ReadFileHead(const QString& Path, int64_t MaxBytes, QByteArray& Bytes, QString& Error) {
+    int64_t modified = 0;
+    return ReadRegularFile(Path, std::max<int64_t>(MaxBytes, 0), Bytes, Error, modified);
 }
 
 bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error) {

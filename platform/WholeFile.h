@@ -17,3 +17,7 @@ inline constexpr int64_t cMaxWholeFileBytes = int64_t{512} << 20;
 // ModifiedMSecs: the time of the last change of the file read, in milliseconds since 1970.
 bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error, int64_t& ModifiedMSecs);
 bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error);
+
+// At most MaxBytes from the start of a regular file, for a look at what kind of file it is;
+// what is not a regular file is refused with a reason, as above, and never waited on.
+bool ReadFileHead(const QString& Path, int64_t MaxBytes, QByteArray& Bytes, QString& Error);

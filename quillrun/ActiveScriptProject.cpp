@@ -7,6 +7,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/DCScriptRegistry.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace quillrun {
 
@@ -166,8 +167,52 @@ QVariant TActiveScriptProject::RunPrepared() {
     return Running<QVariant>([this] { return TScripterProject::RunPrepared(); });
 }
 
+namespace {
+
+// Beside the run, in the Messages panel: a unit that does not compile, left out.
+void ReportLeftOut(const QString& UnitName, int32_t Line, int32_t Column, const QString& Message) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    if (!messages) return;
+    messages->AddMessage(
+        QStringLiteral("[Warning]"),
+        QStringLiteral("Left out of the run, its procedures with it: syntax error at Line: %1 "
+                       "Char: %2: %3")
+            .arg(Line)
+            .arg(Column)
+            .arg(Message),
+        QStringLiteral("Scripting"), UnitName, QString(), QString(), 0, false);
+}
+
+} // namespace
+
 LongBool TActiveScriptProject::Compile() {
-    return ReportingEngineFailure<LongBool>(*this, [this] { return TScripterProject::Compile(); });
+    return ReportingEngineFailure<LongBool>(*this, [this]() -> LongBool {
+        // Each unit runs in an engine of its own: with the run's unit known, one of the others
+        // that does not compile leaves only its own procedures out, and the run goes on.
+        TCustomScripter* start = FStartModule.isEmpty() ? nullptr : FindUnit(FStartModule, false);
+        if (!start) return TScripterProject::Compile();
+        for (auto it = FUnits.begin(); it != FUnits.end();) {
+            int32_t line = 0, column = 0;
+            QString message;
+            if ((*it)->CheckSyntax(line, column, false, message)) {
+                ++it;
+                continue;
+            }
+            if (it->get() == start) {
+                ReportSyntaxError(GetFileName(), start->ScriptName, std::max(line - 1, 0),
+                                  std::max(column - 1, 0), message);
+                return 0;
+            }
+            ReportLeftOut((*it)->ScriptName, line, column, message);
+            it = FUnits.erase(it);
+        }
+        for (const auto& linked : FLinkedProjects) {
+            InterfacePtr<IBasicScriptProject> basic;
+            if (linked && Supports(linked, basic) && !basic->Compile()) return 0;
+        }
+        return -1;
+    });
 }
 
 void TActiveScriptProject::Stop() {

@@ -1,6 +1,9 @@
 #include "quillrun/Debugger.h"
 
+#include <QApplication>
 #include <QEventLoop>
+
+#include "quillrun/Form_ScriptRunning.h"
 
 #include "quillrun/ScriptUtils.h"
 #include "quillrun/ServiceThread.h"
@@ -52,7 +55,10 @@ void TDebuggerUI::DebugStateChanged() {
 
 // ---- TDebugger
 
+TDebugger::TDebugger() = default;
+
 TDebugger::~TDebugger() {
+    FRunningBar.reset();
     ReleaseBreakKey();
     StopServiceThread();
 }
@@ -106,7 +112,26 @@ void TDebugger::SetState(uint8_t NewState) {
         }
     }
     if (old == cDebuggerState_Paused && FPauseLoop) FPauseLoop->quit();
+    UpdateRunningBar();
     FDebuggerUI.DebugStateChanged();
+}
+
+TScriptRunningBar* TDebugger::RunningBar() const {
+    return FRunningBar && FRunningBar->isVisible() ? FRunningBar.get() : nullptr;
+}
+
+void TDebugger::UpdateRunningBar() {
+    const bool running = FState == cDebuggerState_Running || FState == cDebuggerState_Paused;
+    if (!running) {
+        if (FRunningBar) FRunningBar->hide();
+        return;
+    }
+    // Only a program with windows shows one.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (!FRunningBar) FRunningBar = std::make_unique<TScriptRunningBar>([this] { Stop(); });
+    InterfacePtr<IBasicScriptProject> project;
+    const QString file = FProject && Supports(FProject, project) ? project->GetFileName() : QString();
+    FRunningBar->ShowFor(FRunningItem, file, FState == cDebuggerState_Paused);
 }
 
 void TDebugger::GetCallStack(const InterfacePtr<IInterface>& Receiver) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include <QPointer>
 
@@ -15,6 +16,8 @@
 class QEventLoop;
 
 namespace quillrun {
+
+class TScriptRunningBar;
 
 // Reaches the script editor through its debug interface.
 class TDebuggerUI {
@@ -31,7 +34,7 @@ public:
 
 class TDebugger : public TInterfacedObject<IPreparedRunImpl, IQuillrunDebuggerImpl> {
 public:
-    TDebugger() = default;
+    TDebugger();
     ~TDebugger() override;
 
     // Attaches (or, nil, detaches) the run's project and goes to state 1; a second project
@@ -57,18 +60,27 @@ public:
     void PauseLoop() override;
 
     TDebuggerUI& DebuggerUI() { return FDebuggerUI; }
+    // The window with the run's Stop, while a script runs or waits paused; nil otherwise.
+    TScriptRunningBar* RunningBar() const;
+    // What the run runs ("<module>>" and its procedure), which that window names beside the
+    // project's file; kept until the next run names its own.
+    void SetRunningItem(const QString& AItem) { FRunningItem = AItem; }
 
 private:
     InterfacePtr<IScriptDebugging> Debugging() const;
     // Gives the break key to the project's pause flag, or takes it back.
     void ArmBreakKey();
     void ReleaseBreakKey();
+    // Shows the run's Stop while a script runs or is paused, and hides it otherwise.
+    void UpdateRunningBar();
 
     TDebuggerUI FDebuggerUI;
     InterfacePtr<IInterface> FProject;
     uint8_t FState = cDebuggerState_Idle;
     QPointer<QEventLoop> FPauseLoop;
     bool FKeyArmed = false;
+    std::unique_ptr<TScriptRunningBar> FRunningBar;
+    QString FRunningItem;
 };
 
 } // namespace quillrun

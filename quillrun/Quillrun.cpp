@@ -291,6 +291,16 @@ void TQuillrun::AddModules(const InterfacePtr<IInterface>& Project, const QStrin
     }
 }
 
+namespace {
+
+// A kind that runs its whole file starts at its "Main" (the procedure the run dialog offers
+// for it): asked for by name, it is what the run does anyway.
+bool IsWholeFileEntry(const QString& ProcName) {
+    return ProcName.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 bool TQuillrun::PrepareProject(const InterfacePtr<IInterface>& Project, const QString& ProcName,
                                const QVariantList& Params) {
     const InterfacePtr<IBasicScriptProject> basic = Need<IBasicScriptProject>(Project, "IBasicScriptProject");
@@ -304,7 +314,7 @@ bool TQuillrun::PrepareProject(const InterfacePtr<IInterface>& Project, const QS
         if (!Params.isEmpty() && ProcName.isEmpty())
             ShowRunError(QStringLiteral(
                 "You have to specify startup procedure or function to pass parameters to it."));
-    } else if (!ProcName.isEmpty() || !Params.isEmpty()) {
+    } else if ((!ProcName.isEmpty() && !IsWholeFileEntry(ProcName)) || !Params.isEmpty()) {
         ShowRunError(
             QStringLiteral("The script engine for this project or file is not able to run script from "
                            "specific procedure or function and not able to use passed parameters."));
@@ -328,15 +338,19 @@ bool TQuillrun::StartRun(const QString& ProjectName, const QString& ModuleName, 
                 AddModules(linked, global, ModuleName);
                 link->AddLinkedProject(linked);
             }
+        // The run's unit is known before the project compiles: a kind whose units compile
+        // apart leaves out only the others that do not.
+        if (const InterfacePtr<IStartProcedure> start = Offered<IStartProcedure>(project))
+            start->SetStartProcedure(ModuleName, ProcName, QVariant(Params));
         if (!PrepareProject(project, ProcName, Params)) return false;
         FRunning = true;
         FRunningProjects.push_back(project);
         try {
-            if (const InterfacePtr<IStartProcedure> start = Offered<IStartProcedure>(project))
-                start->SetStartProcedure(ModuleName, ProcName, QVariant(Params));
             if (const InterfacePtr<IScriptDebugging> debugging = Offered<IScriptDebugging>(project))
                 debugging->SetBreakPoints(FBreakPoints);
             FDebugger->SetProject(project);
+            FDebugger->SetRunningItem(QFileInfo(ModuleName).fileName() +
+                                      (ProcName.isEmpty() ? QString() : u'>' + ProcName));
         } catch (...) {
             FinishRun(project);
             throw;

@@ -27,6 +27,7 @@
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/client/RunningInstance.h"
+#include "rackmere/client/RunningScript.h"
 #include "rackmere/errors/ClientException.h"
 #include "rackmere/errors/CrashHandler.h"
 #include "rackmere/forms/Main_Form.h"
@@ -59,11 +60,15 @@ void InstallTerminationHandlers(QApplication& app) {
         notifier->setEnabled(false);
         char byte;
         [[maybe_unused]] const ssize_t got = ::read(gSignalPipe[1], &byte, 1);
-        rackmere::HostLog_Write(QStringLiteral("Session ending: leaving the message loop"));
-        gSessionEnding = true;
-        // exit(), not quit(): quit asks every window to close first, and the main form
-        // only hides when closed.
-        QCoreApplication::exit(0);
+        const auto leave = [] {
+            rackmere::HostLog_Write(QStringLiteral("Session ending: leaving the message loop"));
+            gSessionEnding = true;
+            // exit(), not quit(): quit asks every window to close first, and the main form
+            // only hides when closed.
+            QCoreApplication::exit(0);
+        };
+        // A script running under the loop would go on running: it ends first.
+        if (!rackmere::EndRunningScriptThen(leave)) leave();
     });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;

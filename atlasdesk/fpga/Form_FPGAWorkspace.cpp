@@ -635,6 +635,16 @@ void TFPGAWorkspaceForm::RefreshLines() {
 }
 
 void TFPGAWorkspaceForm::SetStatus() {
+    // An empty map is no sign that anything is up to date: it says what it found none of.
+    IFPGAWorkspaceDocument& d = *Document;
+    if (d.GetFPGAProjectCount() + d.GetSchComponentCount() + d.GetPCBComponentCount() +
+            d.GetSoftDeviceCount() ==
+        0) {
+        Label_Status->setText(
+            QStringLiteral("Nothing to map: no FPGA project is open, and no sheet or board of "
+                           "the open PCB projects holds a component of an FPGA project."));
+        return;
+    }
     Label_Status->setText(Document->GetAllUpToDate()
                               ? QStringLiteral("All projects and components are up to date.")
                               : QStringLiteral("Some projects/components require updating.  Click on a "

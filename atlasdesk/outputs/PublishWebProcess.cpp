@@ -48,6 +48,7 @@ void Process_PublishToWeb(const InterfacePtr<IServerDocumentView>&, TProcessCall
 }
 
 void State_PublishToWeb(const TProcessRequest& Request, TProcessState& State) {
+    if (HiddenOnScriptProject(Request, State)) return;
     TProject* project = Request.Workspace ? Request.Workspace->GetCurrentProject() : nullptr;
     State.Visible = true;
     State.Enabled = project && !project->IsFreeDocumentsProject();

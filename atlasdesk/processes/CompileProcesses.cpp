@@ -189,6 +189,11 @@ void State_Compile(const TProcessRequest& R, TProcessState& S) {
     }
     S.Enabled = false;
     if (!R.Project) return;
+    // A script project's scripts compile as they run: there is no design to compile.
+    if (R.Project->ObjectId == eIdProjectScript) {
+        S.Visible = false;
+        return;
+    }
     const bool recompile = GetCompileMode(R.Parameters) == 2;
     const QString base = recompile ? QStringLiteral("&Recompile") : QStringLiteral("&Compile");
     const QString word = ProjectKindWord(*R.Project);
@@ -198,6 +203,7 @@ void State_Compile(const TProcessRequest& R, TProcessState& S) {
             S.Enabled = true;
             break;
         }
+    if (!S.Enabled) S.Reason = QStringLiteral("The project holds no document that compiles");
     if (EmbeddedBusy(R.Project)) S.Enabled = false;
     if (recompile && (R.Project->ObjectId == eIdProjectBoardLevel || R.Project->IsFreeDocumentsProject()))
         S.Visible = false;
@@ -252,6 +258,7 @@ void Process_Compare(const InterfacePtr<IServerDocumentView>& Context, TProcessC
 }
 
 void State_Compare(const TProcessRequest& R, TProcessState& S) {
+    if (HiddenOnScriptProject(R, S)) return;
     S.Enabled = false;
     const int32_t index = GetIndexParameter(R.Parameters);
     if (index > 0) S.Visible = false;
@@ -654,6 +661,10 @@ void State_GenerateReport(const TProcessRequest& R, TProcessState& S) {
     if (R.KindIsOneOf({"OutputSingle", "OutputBatch", "OutputSelected"})) {
         if (IDocumentProcesses* job = OutputJobOfContext(R))
             job->State(QStringLiteral("GenerateReport"), R.Parameters, S);
+        return;
+    }
+    if (HiddenOnScriptProject(R, S)) {
+        S.Reason = QStringLiteral("A script project holds no design to report on");
         return;
     }
     S.Visible = false;

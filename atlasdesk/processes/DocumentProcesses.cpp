@@ -370,7 +370,10 @@ void Process_ProjectSpecificProcess(const InterfacePtr<IServerDocumentView>& Con
         throw EParameterError(
             QStringLiteral("The focused project's kind is not one of \"%1\"").arg(R.Value("ProjectKind")));
     const QString process = R.Value("Server") + u':' + R.Value("Command");
-    const QString parameters = R.Parameters;
+    // The command acts on the project of the menu: a command of another module is told which.
+    QString parameters = R.Parameters;
+    if (R.Project && !R.Has("ProjectName"))
+        parameters += QStringLiteral("|ProjectName=") + R.Project->GetFullPath();
     QByteArray buffer = parameters.toUtf8();
     const int32_t capacity = std::max<int32_t>(Call.Capacity(), int32_t(buffer.size()) + 1);
     buffer.resize(capacity, '\0');

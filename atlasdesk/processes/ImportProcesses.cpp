@@ -64,6 +64,7 @@ void Process_ExportToPDF(const InterfacePtr<IServerDocumentView>&, TProcessCall&
 }
 
 void State_ExportToPDF(const TProcessRequest& R, TProcessState& S) {
+    if (HiddenOnScriptProject(R, S)) return;
     S.Enabled = S.Visible = false;
     if (!Client() || !R.Workspace) return;
     S.Visible = true;
@@ -98,6 +99,7 @@ void Process_ExportProjectToSimetrix(const InterfacePtr<IServerDocumentView>&, T
 }
 
 void State_ExportProjectToSimetrix(const TProcessRequest& R, TProcessState& S) {
+    if (HiddenOnScriptProject(R, S)) return;
     if (!OutputService()) {
         S.Enabled = S.Visible = false;
         return;

@@ -8,6 +8,7 @@
 #include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/WholeFile.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 
@@ -57,11 +58,12 @@ QString TLearningGuidesPage::PagePath() const {
 }
 
 QStringList TLearningGuidesPage::ReadLines(const QString& Name) const {
-    QFile file(FHelpFolder + Name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot read the learning guides file \"%1\": %2")
-                             .arg(file.fileName(), file.errorString()));
-    QString text = QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(FHelpFolder + Name, bytes, error))
+        throw EFileError(
+            QStringLiteral("Cannot read the learning guides file \"%1\": %2").arg(FHelpFolder + Name, error));
+    QString text = QString::fromUtf8(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(u'\n')) text.chop(1);
     return text.isEmpty() ? QStringList() : text.split(u'\n');
@@ -124,7 +126,11 @@ TLearningGuidesPage& ProgramLearningGuidesPage() {
 void Process_ShowLearningGuides(const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
     TLearningGuidesPage& page = ProgramLearningGuidesPage();
     page.Generate();
-    NavigateToDestination(page.PagePath());
+    // The page is written; a view that cannot show it says so, not nothing.
+    if (!NavigateToDestination(page.PagePath()) && !FindViewByAddress(page.PagePath()))
+        throw Exception(QStringLiteral("The learning guides page was written to \"%1\", but no view of "
+                                       "this program could show it. Open the file in a web browser.")
+                            .arg(page.PagePath()));
 }
 
 } // namespace atlasdesk

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "atlasdesk/documents/DocumentRoutines.h"
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/plugin/server/RT_CommandState.h"
@@ -31,6 +33,12 @@ void CopyStateText(const QString& Text, char* Buffer) {
 
 bool SameText(const QString& A, const char* B) {
     return A.compare(QLatin1String(B), Qt::CaseInsensitive) == 0;
+}
+
+bool HiddenOnScriptProject(const TProcessRequest& R, TProcessState& S) {
+    if (!R.Project || R.Project->ObjectId != eIdProjectScript) return false;
+    S.Visible = S.Enabled = false;
+    return true;
 }
 
 bool IsOutputKind(const QString& Kind) {

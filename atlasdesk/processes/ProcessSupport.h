@@ -41,6 +41,9 @@ struct TProcessRequest {
 
 bool SameText(const QString& A, const char* B);
 bool IsOutputKind(const QString& Kind);
+// A design's command (compare, reports, exports) on a script project, which holds no design:
+// hidden there, and true so that the state goes no further.
+bool HiddenOnScriptProject(const TProcessRequest& R, TProcessState& S);
 
 // The process entries of the output job or database link that the context view shows.
 IDocumentProcesses* OutputJobOfContext(const TProcessRequest& Request);

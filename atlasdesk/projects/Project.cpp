@@ -630,7 +630,9 @@ TScriptProject::TScriptProject()
     : TProject(eIdProjectScript) {}
 
 bool TScriptProject::SupportsAction(int32_t Action) {
-    return BoardActionSupported(Action);
+    // A script project holds scripts: of the project commands only its options apply, none
+    // of the design's (annotation, models, variants, libraries).
+    return Action == 0;
 }
 
 TFreeDocumentsProject::TFreeDocumentsProject()

@@ -303,17 +303,18 @@ bool TProjectCommands::RunLibrarySynch(TSourceDocument* Document) {
 bool TProjectCommands::RunPcbLibrarySynch(TSourceDocument* Document, bool ContextSensitive) {
     IProjectLibraries* libraries = ProjectLibraries();
     if (!libraries) return false;
-    // The footprints compared are a board's: say which document the command needs.
-    if (!Document) {
-        ErrorBox(QStringLiteral("Update From PCB Libraries needs a PCB document: open a board of the project "
-                                "and run it from there"));
-        return false;
-    }
-    if (Document->ObjectId != eIdDocumentPCB) {
-        ErrorBox(QStringLiteral("Update From PCB Libraries runs on a PCB document, and %1 is none: open a "
-                                "board of the project and run it from there")
-                     .arg(Document->FileName()));
-        return false;
+    // The footprints compared are a board's: run from the project's menu (or on another of its
+    // documents) it takes the project's board, and says so when the project has none.
+    if (!Document || Document->ObjectId != eIdDocumentPCB) {
+        TSourceDocument* board = FProject.GetPrimaryImplementationDocument();
+        if (!board || board->ObjectId != eIdDocumentPCB) {
+            ErrorBox(QStringLiteral("Update From PCB Libraries compares the footprints of a board, and the "
+                                    "project %1 holds no PCB document: add its board to the project")
+                         .arg(FProject.GetProjectFileName()));
+            return false;
+        }
+        Document = board;
+        ContextSensitive = false;
     }
     return libraries->RunPcbLibraryUpdate(FProject, Document, ContextSensitive);
 }

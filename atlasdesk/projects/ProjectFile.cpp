@@ -1144,9 +1144,18 @@ void TProject::LoadFromFile(const QString& Path) {
     // A workspace load has read the file as it found it, only where the host would find it on
     // the disk as the read finds it there.
     const bool readAhead = TakeStoredFileRead(fullPath, bytes, modified);
+    // An empty file opens as a new project, and says so: it lists no documents because it
+    // holds none, not because they could not be read.
+    const auto openEmpty = [&] {
+        AddWorkspaceMessage(QStringLiteral("[Warning]"),
+                            QStringLiteral("%1 is empty: it opens as a new project, with no documents.")
+                                .arg(StoredFileName(fullPath)),
+                            QStringLiteral("Project"), fullPath);
+        EnsureDefaults();
+    };
     if (QString error; !readAhead && !ReadWholeFile(fullPath, bytes, error, modified)) {
         if (GetFileSizeByName(Path) == 0) {
-            EnsureDefaults();
+            openEmpty();
             return;
         }
         throw EFileError(QStringLiteral("The project file %1 cannot be read: %2").arg(fullPath, error));
@@ -1154,7 +1163,7 @@ void TProject::LoadFromFile(const QString& Path) {
     // The status read with the bytes tells the file's age: the host is not asked again.
     if (readAhead || VFS_FileAgeIsStatusTime(fullPath)) FFileChangedAsRead = modified;
     if (bytes.isEmpty()) {
-        EnsureDefaults();
+        openEmpty();
         return;
     }
     BeginRefreshHold();

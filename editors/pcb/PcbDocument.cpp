@@ -37,6 +37,7 @@ TPcbBoard* TPcbDocument::Board() const {
 
 void TPcbDocument::CreateViews() {
     FView = new TPcbBoardView([this] { return Board(); });
+    FView->Problem = [this] { return FServer->ReadFailure(FFileName); };
     FView->resize(1100, 780);
     FView->setWindowTitle(QFileInfo(FFileName).fileName());
     TServerDocument::AddView(InterfacePtr<IServerDocumentView>(

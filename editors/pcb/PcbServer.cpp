@@ -41,6 +41,7 @@ QString Key(const QString& APath) {
 struct TFailedRead {
     qint64 Size = -1;
     QDateTime Modified;
+    QString Reason;
 };
 
 std::map<QString, TFailedRead>& FailedReads() {
@@ -905,6 +906,11 @@ InterfacePtr<IPCB_ComponentPainterView> TPcbServer::CreateComponentPainter() {
     return NewComponentPainter();
 }
 
+QString TPcbServer::ReadFailure(const QString& APath) const {
+    const auto failed = FailedReads().find(Key(APath));
+    return failed == FailedReads().end() ? QString() : failed->second.Reason;
+}
+
 TPcbBoard* TPcbServer::OpenBoard(const QString& APath) {
     const auto found = Boards().find(Key(APath));
     return found == Boards().end() ? nullptr : found->second.get();
@@ -924,7 +930,7 @@ TPcbBoard* TPcbServer::Board(const QString& APath) {
         Boards()[Key(APath)] = std::move(board);
         return read;
     } catch (const Exception& e) {
-        FailedReads()[Key(APath)] = TFailedRead{before.size(), before.lastModified()};
+        FailedReads()[Key(APath)] = TFailedRead{before.size(), before.lastModified(), e.Message()};
         Errors << e.Message();
         ReportError(e.Message());
         return nullptr;

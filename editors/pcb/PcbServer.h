@@ -60,6 +60,9 @@ public:
 
     // The open board of the path, or nil; no file is read.
     static TPcbBoard* OpenBoard(const QString& APath);
+    // Why the board's file could not be read the last time it was tried; empty when it was
+    // read or never tried.
+    QString ReadFailure(const QString& APath) const;
     // The board of the path, read from its file the first time (nil when it cannot be read:
     // the reason is in Errors and the workspace's message list).
     TPcbBoard* Board(const QString& APath);

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QWheelEvent>
 
+#include "rtl/controls/widgets/ProblemBanner.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 
 namespace pcb_editor {
@@ -302,11 +303,21 @@ void TPcbBoardView::Select(TPcbObject* AComponent) {
     update();
 }
 
+QString TPcbBoardView::BannerText() const {
+    if (FSource && FSource()) return QString();
+    const QString reason = Problem ? Problem() : QString();
+    return QStringLiteral("The board cannot be shown: %1")
+        .arg(reason.isEmpty() ? QStringLiteral("its file could not be read.") : reason);
+}
+
 void TPcbBoardView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), cBackground);
-    if (TPcbBoard* board = FSource ? FSource() : nullptr)
+    if (TPcbBoard* board = FSource ? FSource() : nullptr) {
         TPcbPainter::Paint(painter, *board, Transform(*board), State);
+        return;
+    }
+    DrawProblemBanner(painter, rect(), BannerText());
 }
 
 void TPcbBoardView::wheelEvent(QWheelEvent* AEvent) {

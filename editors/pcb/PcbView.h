@@ -65,6 +65,11 @@ public:
     void Select(TPcbObject* AComponent);
 
     TPcbPaintState State;
+    // Why there is no board to show (its file could not be read); the view says it in a
+    // banner across its top instead of showing an empty board.
+    std::function<QString()> Problem;
+    // The banner's text, empty while the board shows.
+    QString BannerText() const;
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;

@@ -47,6 +47,7 @@ void TSchDocument::CreateViews() {
     });
     FView->setObjectName(QStringLiteral("SchSheetView"));
     FView->SheetPath = FSheetPath;
+    FView->Problem = [this] { return FServer->ReadFailure(FSheetPath); };
     FView->resize(1100, 780);
     FView->setWindowTitle(QFileInfo(FFileName).fileName());
     TServerDocument::AddView(InterfacePtr<IServerDocumentView>(

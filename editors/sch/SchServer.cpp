@@ -27,8 +27,11 @@ TSchServer::~TSchServer() = default;
 
 bool IsSheetFile(const QString& APath) {
     if (APath.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return true;
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) && file.read(64).trimmed().startsWith("(kicad_sch");
+    // Through the guarded read: a pipe or device given a sheet's name is no sheet, and is
+    // never waited on.
+    QByteArray head;
+    QString error;
+    return ReadFileHead(APath, 64, head, error) && head.trimmed().startsWith("(kicad_sch");
 }
 
 namespace {
@@ -141,7 +144,7 @@ TSchLibrary* TSchServer::Library(const QString& APath) {
         FLibraries[key] = library;
         return library.Get();
     } catch (const Exception& e) {
-        FFailedReads[key] = TFailedRead{info.lastModified(), info.size()};
+        FFailedReads[key] = TFailedRead{info.lastModified(), info.size(), e.Message()};
         Errors << e.Message();
         Report(e.Message());
         return OpenLibrary(APath);
@@ -162,11 +165,16 @@ TSchSheet* TSchServer::Read(const QString& APath) {
         FSheets[QFileInfo(APath).absoluteFilePath()] = std::move(sheet);
         return read;
     } catch (const Exception& e) {
-        FFailedReads[key] = TFailedRead{info.lastModified(), info.size()};
+        FFailedReads[key] = TFailedRead{info.lastModified(), info.size(), e.Message()};
         Errors << e.Message();
         Report(e.Message());
         return nullptr;
     }
+}
+
+QString TSchServer::ReadFailure(const QString& APath) const {
+    const auto failed = FFailedReads.find(QFileInfo(APath).absoluteFilePath());
+    return failed == FFailedReads.end() ? QString() : failed->second.Reason;
 }
 
 InterfacePtr<ISch_Document> TSchServer::GetSchDocumentByPath(const QString& APath) {

@@ -102,6 +102,10 @@ public:
     InterfacePtr<IComponentPainterView> CreateComponentPainter() override;
     bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override;
 
+    // Why the file of the path could not be read the last time it was tried; empty when it
+    // was read or never tried.
+    QString ReadFailure(const QString& APath) const;
+
     // The symbol library of the path, read the first time and again once its file changed
     // (nil when it cannot be read: the reason in Errors and the messages, once until the
     // file changes).
@@ -144,6 +148,7 @@ private:
     struct TFailedRead {
         QDateTime Modified;
         qint64 Size = -1;
+        QString Reason;
     };
     std::map<QString, TFailedRead> FFailedReads;
     // Whether the file failed to read as it is now (and, if it changed, forgets the failure).

@@ -13,6 +13,7 @@
 
 #include "editors/sch/SchContextMenu.h"
 #include "editors/sch/SchProcessorMenu.h"
+#include "rtl/controls/widgets/ProblemBanner.h"
 #include "rtl/idl/WorkspaceToolInterfaces.h"
 
 namespace sch_editor {
@@ -436,11 +437,21 @@ void TSchSheetView::ZoomChanged() {
     update();
 }
 
+QString TSchSheetView::BannerText() const {
+    if (FSource && FSource()) return QString();
+    const QString reason = Problem ? Problem() : QString();
+    return QStringLiteral("The sheet cannot be shown: %1")
+        .arg(reason.isEmpty() ? QStringLiteral("its file could not be read.") : reason);
+}
+
 void TSchSheetView::paintEvent(QPaintEvent* AEvent) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(200, 200, 200));
-    if (TSchSheet* sheet = FSource ? FSource() : nullptr)
+    if (TSchSheet* sheet = FSource ? FSource() : nullptr) {
         TSchPainter::Paint(painter, *sheet, Transform(*sheet), true, QRectF(AEvent->rect()));
+        return;
+    }
+    DrawProblemBanner(painter, rect(), BannerText());
 }
 
 void TSchSheetView::wheelEvent(QWheelEvent* AEvent) {

@@ -46,6 +46,11 @@ public:
     void Select(ISch_GraphicalObject* AObject);
     // The sheet's file, which the pop-up menu's tools act on.
     QString SheetPath;
+    // Why there is no sheet to show (the file could not be read); the view says it in a
+    // banner across its top instead of showing an empty sheet.
+    std::function<QString()> Problem;
+    // The banner's text, empty while the sheet shows.
+    QString BannerText() const;
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;

@@ -237,6 +237,22 @@ void TDeviceActionCommands::SoftDeviceAction(const InterfacePtr<IDeviceLink>& AL
     case eKorvoAction_ProgramDownload:
         FFlows.DownloadSoftDeviceProgram(ALink);
         break;
+    case eKorvoAction_ProgramCompile:
+        // The program of the processor is its linked embedded project's.
+        if (const InterfacePtr<IProject> project = EmbeddedProjectOf(ALink)) {
+            if (!project->DM_Compile())
+                ShowError(
+                    QStringLiteral("The embedded project %1 did not compile: the Messages panel says why.")
+                        .arg(project->DM_ProjectFileName()),
+                    QStringLiteral("Compile Program"));
+        } else {
+            ShowError(QStringLiteral(
+                          "No embedded project is linked to this processor: make one the sub-project of "
+                          "its core in the FPGA project, and choose that FPGA project in the Project box "
+                          "under the FPGA."),
+                      QStringLiteral("Compile Program"));
+        }
+        break;
     case eKorvoAction_HideViewer:
         if (DeviceSupports(device, QStringLiteral("HideViewer")) && Target()) Target()->HideInstrument(ALink);
         break;
@@ -369,7 +385,14 @@ QString DebugEndParameters(const InterfacePtr<IDeviceLink>& ALink) {
 
 void TDeviceActionCommands::StartDebug(const InterfacePtr<IDeviceLink>& ALink) {
     const InterfacePtr<IProject> project = EmbeddedProjectOf(ALink);
-    if (!project) return;
+    if (!project) {
+        ShowError(
+            QStringLiteral("No embedded project is linked to this processor: make one the sub-project of "
+                           "its core in the FPGA project, and choose that FPGA project in the Project box "
+                           "under the FPGA."),
+            QStringLiteral("Start Debugging"));
+        return;
+    }
     SendProcessMessageToCurrentView(QStringLiteral("Tallowick:StartDebug"),
                                     DebugStartParameters(ALink, project));
     RefreshChainsOf(ALink, TChannelSet{eChannel_Hard, eChannel_Soft},
@@ -640,6 +663,18 @@ void TDeviceActionCommands::GetDeviceActionState(const QString& AParameters, TWo
             break;
         }
         if (action == eKorvoAction_CustomAction) CustomActionState(device, AParameters, AState);
+        // A processor's program comes from the embedded project linked to it: without one these
+        // have nothing to compile, download or debug, and say so.
+        const bool ofProgram = action == eKorvoAction_StartDebug || action == eKorvoAction_EndDebug ||
+                               action == eKorvoAction_ProgramCompile ||
+                               action == eKorvoAction_ProgramDownload;
+        if (ofProgram && AState.Enabled && !EmbeddedProjectOf(link)) {
+            AState.Enabled = false;
+            AState.Reason =
+                QStringLiteral("No embedded project is linked to this processor: make one the "
+                               "sub-project of its core in the FPGA project, and choose that FPGA "
+                               "project in the Project box under the FPGA");
+        }
         InRackState(link, AParameters, AState);
         break;
     }
@@ -670,11 +705,17 @@ void TDeviceActionCommands::GetDeviceActionState(const QString& AParameters, TWo
         if (!loaded) AState.Enabled = AState.Visible = false;
     }
     if (AState.Enabled && device && action != eKorvoAction_WriteToFlash) {
-        if (action == eKorvoAction_ProcessorContinue && device->ProcessorIsRunning()) AState.Enabled = false;
+        const auto refuse = [&AState](const char* AReason) {
+            AState.Enabled = false;
+            AState.Reason = QString::fromLatin1(AReason);
+        };
+        if (action == eKorvoAction_ProcessorContinue && device->ProcessorIsRunning())
+            refuse("The processor is running already");
         if ((action == eKorvoAction_ProcessorReset || action == eKorvoAction_ProcessorPause) &&
             device->ProcessorIsReset())
-            AState.Enabled = false;
-        if (action == eKorvoAction_ProcessorPause && device->ProcessorIsPaused()) AState.Enabled = false;
+            refuse("The processor is held in reset");
+        if (action == eKorvoAction_ProcessorPause && device->ProcessorIsPaused())
+            refuse("The processor is paused already");
     }
 }
 

@@ -242,8 +242,13 @@ TDeviceLinkPanel_Hard::TDeviceLinkPanel_Hard(TKorvoPortPanel* APortPanel,
     Panel_FlowControls = new QWidget(this);
     Panel_FlowControls->setObjectName(QStringLiteral("Panel_FlowControls"));
     Label_State = MakeLabel(this, QStringLiteral("Label_State"));
+    Label_Project = MakeLabel(this, QStringLiteral("Label_Project"));
+    Label_Project->setText(QStringLiteral("&Project:"));
+    Label_Project->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Combo_Project = new QComboBox(this);
     Combo_Project->setObjectName(QStringLiteral("Combo_Project"));
+    Combo_Project->setAccessibleName(QStringLiteral("Project"));
+    Label_Project->setBuddy(Combo_Project);
     Combo_Project->setMaxVisibleItems(20);
     connect(Combo_Project, &QComboBox::currentIndexChanged, this,
             [this](int AIndex) { ProjectChanged(AIndex); });
@@ -307,8 +312,12 @@ void TDeviceLinkPanel_Hard::Layout() {
     const int captionTop = Button_Picture->geometry().bottom() + 1 + 4;
     Label_Caption->setGeometry(8, captionTop, w - 16, 16);
     Label_State->setGeometry(8, captionTop + 16, w - 16, 16);
+    // The box and its label share the width the box had alone.
     const int comboWidth = std::min(w - 16, w >= 822 ? 806 : 326);
-    Combo_Project->setGeometry((w - comboWidth) / 2, captionTop + 32 + 4, comboWidth, 22);
+    const int labelWidth = std::min(56, comboWidth / 4);
+    const int left = (w - comboWidth) / 2;
+    Label_Project->setGeometry(left, captionTop + 32 + 4, labelWidth, 22);
+    Combo_Project->setGeometry(left + labelWidth, captionTop + 32 + 4, comboWidth - labelWidth, 22);
     UpdatePicture();
 }
 

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/forms/FlowControls.h"
+#include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/model/KorvoPort.h"
 #include "platform/Interfaces.h"
 
@@ -100,6 +100,8 @@ public:
     void ProjectChanged(int AIndex);
 
     QLabel* Label_State;
+    // The FPGA project and configuration the device is linked to, with its label.
+    QLabel* Label_Project;
     QComboBox* Combo_Project;
     // Where the flow-controls strip of the hard device sits.
     QWidget* Panel_FlowControls;

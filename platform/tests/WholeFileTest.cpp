@@ -65,3 +65,34 @@ TEST(WholeFile, OnlyRegularFilesOfAtMostTheLimitAreRead) {
         EXPECT_EQ(lines[0], QStringLiteral("kept"));
     }
 }
+
+// A look at a file's first bytes takes no more than asked, and refuses what is not a regular
+// file without waiting on it, as a whole read does.
+TEST(WholeFile, AHeadReadTakesTheFirstBytesOfRegularFilesOnly) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("filehead"));
+    const QString plain = testing_support::WriteFile(folder + QStringLiteral("/plain.txt"), "0123456789");
+    const QString pipe = folder + QStringLiteral("/pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString Path;
+        int64_t Max;
+        const char* Bytes; // nullptr: refused
+        const char* Error;
+    } cases[] = {
+        {plain, 4, "0123", ""},
+        {plain, 64, "0123456789", ""},
+        {plain, 0, "", ""},
+        {pipe, 64, nullptr, "Not a regular file"},
+        {QStringLiteral("/dev/zero"), 64, nullptr, "Not a regular file"},
+        {folder, 64, nullptr, "Is a directory"},
+        {folder + QStringLiteral("/missing.txt"), 64, nullptr, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        QByteArray bytes = "left over";
+        QString error;
+        EXPECT_EQ(ReadFileHead(c.Path, c.Max, bytes, error), c.Bytes != nullptr);
+        EXPECT_EQ(bytes, QByteArray(c.Bytes ? c.Bytes : ""));
+        EXPECT_EQ(error.toStdString(), c.Error);
+    }
+}

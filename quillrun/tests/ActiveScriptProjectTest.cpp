@@ -60,6 +60,31 @@ TEST_F(ActiveScriptProject, AProjectOfBothLanguagesRunsWithItsParameters) {
     EXPECT_EQ(Messages(), QStringList{u"js p K"_qs});
 }
 
+// A unit that does not compile leaves only its own procedures out: the others run, with its
+// error in the Messages panel; run itself, it says its syntax error and runs nothing.
+TEST_F(ActiveScriptProject, AUnitThatDoesNotCompileStopsOnlyItsOwnProcedures) {
+    const QString bad = Write(u"Bad.vbs"_qs, "Sub Main\n  If Then\nEnd Sub\n");
+    Workspace->Projects.clear();
+    Workspace->AddProject(Project, {UnitA, UnitB, bad});
+    CommandRunScript(Face(), u"ProcName=A>Main|Param1=ab|Param2=c"_qs);
+    EXPECT_EQ(Messages(), QStringList{u"vbs ab|c|abab"_qs}) << "no box for another unit's error";
+    const QStringList panel = Workspace->Messages().OfClass(u"[Warning]"_qs);
+    ASSERT_EQ(panel.size(), 1) << Workspace->Messages().Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(panel[0].contains(u"Left out of the run"_qs)) << panel[0].toStdString();
+    EXPECT_EQ(Workspace->Messages().Arguments.last().value(3), bad);
+    EXPECT_FALSE(Quillrun->Running());
+
+    Answers.Asked.clear();
+    Host.Client.Calls.clear();
+    CommandRunScript(Face(), u"ProcName=Bad>Main"_qs);
+    // Its own error, shown at its place in the editor, and nothing run.
+    EXPECT_EQ(Messages().size(), 1) << Messages().join(u'\n').toStdString();
+    ASSERT_EQ(Host.Client.Calls.filter(u"ShowErrorPosition"_qs).size(), 1)
+        << Host.Client.Calls.join(u'\n').toStdString();
+    EXPECT_TRUE(Host.Client.Calls.filter(u"ShowErrorPosition"_qs)[0].contains(bad));
+    EXPECT_FALSE(Quillrun->Running());
+}
+
 TEST_F(ActiveScriptProject, KindsAcceptTheirFilesOnly) {
     InterfacePtr<TVBScriptProject> project(new TVBScriptProject);
     EXPECT_TRUE(project->CanRunFile(u"/s/X.JS"_qs));

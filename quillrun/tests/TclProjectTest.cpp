@@ -100,6 +100,23 @@ TEST_F(TclProject, ParametersGetTheEngineMessageAndTheFileStillRuns) {
     EXPECT_EQ(Workspace->OutputLines, QStringList{u"ran"_qs});
 }
 
+// Main, where a whole file's run starts, asked for by name is no reason for the notice; any
+// other procedure is.
+TEST_F(TclProject, MainAskedForByNameRunsTheFileWithoutTheEngineMessage) {
+    const struct {
+        const char* Parameters;
+        bool Notice;
+    } cases[] = {{"|ProcName=Main", false}, {"|ProcName=main", false}, {"|ProcName=Other", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Parameters);
+        Answers.Asked.clear();
+        Workspace->OutputLines.clear();
+        RunFile(Write(u"Whole.tcl"_qs, "puts ran\n"), QString::fromLatin1(c.Parameters));
+        EXPECT_EQ(!Messages().isEmpty(), c.Notice) << Messages().join(u'\n').toStdString();
+        EXPECT_EQ(Workspace->OutputLines, QStringList{u"ran"_qs});
+    }
+}
+
 TEST_F(TclProject, AModuleMoreIsRefused) {
     ExpectOneModuleOnly<TTCLProject>(u".tcl"_qs, u"puts a"_qs);
 }

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "rackmere/client/HostLog.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
@@ -24,9 +25,17 @@ namespace {
 
 const QString cNoDevicesVisible = QStringLiteral("No devices visible.");
 
-// Puts the main window away: to the tray, or to the taskbar where there is no tray.
+// Whether an empty rack may put its window away by itself: only to a tray, whose icon
+// brings it back. A desktop without one may not show an iconified window anywhere (no
+// taskbar), and the user would be left without the program's window.
+bool MayPutAway(QWidget* AWindow) {
+    const auto* main = dynamic_cast<TMainForm*>(AWindow);
+    return AWindow && (!main || main->HasTray());
+}
+
+// Puts the main window away to the tray; without a tray it stays.
 void PutWindowAway(QWidget* AWindow) {
-    if (!AWindow) return;
+    if (!MayPutAway(AWindow)) return;
     if (auto* main = dynamic_cast<TMainForm*>(AWindow))
         main->PutAway();
     else
@@ -137,6 +146,7 @@ void TInstrumentHolderForm::AddInstrument(const InterfacePtr<IDeviceLink>& ALink
             if (const InterfacePtr<IInstrumentView> view = device->GetViewer()) {
                 AddRackPanel(Tiles, new TInstrumentPanel(this, view), ALink, Adding,
                              [this] { RefreshInstruments(); });
+                HostLog_Write(QStringLiteral("Rack shows the instrument of ") + device->GetDeviceName());
                 ApplyRememberedOrder();
                 RememberOrder();
                 RememberShown(ALink, true);
@@ -279,12 +289,12 @@ void TInstrumentHolderForm::AdjustMainWindow(bool AForce) {
     if (ContentHeight >= 64) return;
     const auto* main = dynamic_cast<TMainForm*>(window);
     const bool beingShown = main && main->ShowingMainWindow();
-    if (FirstEmpty && window->isVisible() && !beingShown) {
+    if (FirstEmpty && window->isVisible() && !beingShown && MayPutAway(window)) {
         Label_NoDevicesVisible->setText(CountDownText());
         FormResize();
         CloseEmptyTimer->start();
         FirstEmpty = false;
-    } else if (!FirstEmpty && !CloseEmptyTimer->isActive()) {
+    } else if ((!FirstEmpty || !MayPutAway(window)) && !CloseEmptyTimer->isActive()) {
         Label_NoDevicesVisible->setText(cNoDevicesVisible);
         FormResize();
     }

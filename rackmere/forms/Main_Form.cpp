@@ -15,6 +15,7 @@
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/client/RT_Hooks.h"
+#include "rackmere/client/RunningScript.h"
 #include "rackmere/forms/Form_About.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
@@ -130,6 +131,13 @@ TMainForm::TMainForm(QWidget* AOwner)
     ActionRunScript =
         makeAction("ActionRunScript", QStringLiteral("Run Script..."), &TMainForm::ActionRunScriptExecute);
     ActionRunScript->setVisible(false); // until the scripting module is there
+    // The running script's end, while one runs or waits paused; its shortcut is held by the
+    // scripting system's run window, which works in every window of the program.
+    ActionStopScript =
+        makeAction("ActionStopScript", QStringLiteral("Stop Script"), &TMainForm::ActionStopScriptExecute);
+    ActionStopScript->setShortcut(QKeySequence(QStringLiteral("Ctrl+F2")));
+    ActionStopScript->setShortcutContext(Qt::WidgetShortcut);
+    ActionStopScript->setVisible(false);
 
     const auto makePanelAction = [this](const char* AName, const QString& AViewName) {
         auto* action = new QAction(AViewName, this);
@@ -174,6 +182,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     MenuItemHome = item("MenuItemHome", ActionHome);
     MenuItemDevices = item("MenuItemDevices", ActionDevices);
     MenuItemRunScript = item("MenuItemRunScript", ActionRunScript);
+    MenuItemStopScript = item("MenuItemStopScript", ActionStopScript);
     MenuItemProjects = item("MenuItemProjects", ActionProjects);
     MenuItemFiles = item("MenuItemFiles", ActionFiles);
     MenuItemTasks = item("MenuItemTasks", ActionTasks);
@@ -322,6 +331,7 @@ bool TMainForm::FormCloseQuery() {
     if (!CoolTrayIcon) {
         // Without a tray nothing could bring a hidden window back: closing it ends the
         // program, as closing any other program's window does, unless the user cancels.
+        if (EndRunningScriptThen([this] { close(); })) return false;
         if (!CloseWorkspaceForExit()) return false;
         QCoreApplication::exit(0);
         return true;
@@ -331,6 +341,9 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::PutAway() {
+    if (isVisible() && !isMinimized())
+        HostLog_Write(CoolTrayIcon ? QStringLiteral("Rack window put away to the tray")
+                                   : QStringLiteral("Rack window minimised"));
     if (CoolTrayIcon) {
         if (isVisible()) hide();
         CoolTrayIcon->show();
@@ -402,6 +415,12 @@ void TMainForm::ActionRunScriptExecute() {
 void TMainForm::UpdateRunScriptAction() {
     const InterfacePtr<IClient> client = Client();
     ActionRunScript->setVisible(client && client->GetServerModuleByName(QStringLiteral("Quillrun")));
+    ActionStopScript->setVisible(ScriptRunsOrWaits());
+}
+
+void TMainForm::ActionStopScriptExecute() {
+    // Nothing to do once the script has ended by itself.
+    EndRunningScriptThen([] {});
 }
 
 void TMainForm::ShowPanelView(const QString& AViewName) {
@@ -429,6 +448,8 @@ TAboutForm* TMainForm::AboutForm() const {
 }
 
 void TMainForm::ActionExitExecute() {
+    // A running or paused script ends first: its documents could not close under it.
+    if (EndRunningScriptThen([this] { ActionExitExecute(); })) return;
     // Nothing the user has not saved goes without a question; a cancel keeps the program.
     if (!CloseWorkspaceForExit()) return;
     // Ends the message loop at once: the main form would refuse a request to close.

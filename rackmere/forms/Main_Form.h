@@ -59,6 +59,7 @@ public:
     // nothing; the entry shows while that module is loaded.
     void ActionRunScriptExecute();
     void UpdateRunScriptAction();
+    void ActionStopScriptExecute();
     // Whether a module makes documents of the home page's kind ("PICKATASK").
     static bool HomeAvailable();
     void ActionAboutExecute();
@@ -101,6 +102,7 @@ public:
     QAction* MenuItemHome;
     QAction* MenuItemDevices;
     QAction* MenuItemRunScript;
+    QAction* MenuItemStopScript;
     QAction* MenuItemProjects;
     QAction* MenuItemFiles;
     QAction* MenuItemTasks;
@@ -123,6 +125,7 @@ public:
     QAction* ActionDevices;
     QAction* ActionHome;
     QAction* ActionRunScript;
+    QAction* ActionStopScript;
     QAction* ActionAbout;
     QAction* ActionProjects;
     QAction* ActionFiles;

@@ -150,12 +150,8 @@ TEST(HostEnableBasicChild, DISABLED_AnEnableBasicScriptRunsFromRunScriptStopsAtA
     // workspace answered.
     const QStringList shown = {u"Information: total 12 of 3 parts, 3 each"_qs,
                                u"Information: projects open: True"_qs};
-    ASSERT_GE(dialogs.Shown.size(), 2);
-    EXPECT_EQ(dialogs.Shown.mid(dialogs.Shown.size() - 2), shown) << dialogs.Shown.join(u'\n').toStdString();
-    // Before them only the notice that the file runs from its start, not from the procedure.
-    for (const QString& other : dialogs.Shown.mid(0, dialogs.Shown.size() - 2))
-        EXPECT_TRUE(other.contains(u"not able to run script from specific procedure"_qs))
-            << other.toStdString();
+    // Main is where the file's run starts: no notice that the engine cannot start elsewhere.
+    EXPECT_EQ(dialogs.Shown, shown) << dialogs.Shown.join(u'\n').toStdString();
 
     // The twin in VBScript shows the same.
     dialogs.Shown.clear();

@@ -157,7 +157,8 @@ TEST(HostMenusChild, DISABLED_NewFpgaProjectFromTheProjectsPanelsMenuMakesAProje
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(tree->viewport(), &event);
     poll.stop();
-    EXPECT_EQ(submenu, (QStringList{QStringLiteral("PCB Project"), QStringLiteral("FPGA Project"), QString(),
+    EXPECT_EQ(submenu, (QStringList{QStringLiteral("PCB Project"), QStringLiteral("FPGA Project"),
+                                    QStringLiteral("Script Project"), QString(),
                                     QStringLiteral("FPGA Project Wizard..."),
                                     QStringLiteral("Embedded Project Wizard...")}));
     QTRY_COMPARE(host_menus::ProjectsOfExtension(tree, QStringLiteral(".PrjFpg")), before + 1);
@@ -240,6 +241,13 @@ const struct {
     {"Projects: PicProgrammer.PrjPcb: Close Project Documents",
      "no document of the project is open by its turn"},
     {"Devices: *: Reset*", "resets the device or its processor over JTAG, which shows nothing on the screen"},
+    {"Devices: *: Pause",
+     "stops the processor over JTAG, which shows nothing on the screen; the menu's Pause and "
+     "Continue then follow its state"},
+    {"Devices: *: Single Step", "steps the processor over JTAG, which shows nothing on the screen"},
+    {"Devices: DevicePanel_2_6: Hide Instrument",
+     "Show Instrument took the processor's instrument out of the rack into its own window before its turn, "
+     "which the walk closed"},
     {"Devices: *: Instrument",
      "brings the device's instrument to the front of the rack, where it is already"},
     {"Devices: *: Update Firmware*", "the simulated board's firmware is up to date, so there is nothing to "
@@ -262,6 +270,8 @@ const struct {
      "NavigatorFrame cases check what it sends"},
     {"Projects: Blinky.PrjFpg: Close Project Documents",
      "the menu acts on the project right-clicked, and none of its documents is open"},
+    {"Projects: Scripts.PrjScr: Close Project Documents",
+     "the menu acts on the project right-clicked, and none of its scripts is open"},
 };
 
 // Entries the walk does not choose, each with the reason.
@@ -659,15 +669,20 @@ void HidePanels() {
 TEST(HostMenusChild, DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
-    // The demo workspace with the KiCad board project opened into it.
+    // The demo workspace with the KiCad board project and a script project opened into it.
+    QDir(copy).mkpath(QStringLiteral("Scripts"));
+    testing_support::WriteFile(copy + QStringLiteral("/Scripts/Hello.vbs"),
+                               "Sub Main\r\n  ShowInfo \"hello\", \"Scripts\"\r\nEnd Sub\r\n");
+    const QString scripts =
+        host_driver::WriteScriptProject(copy + QStringLiteral("/Scripts/Scripts.PrjScr"), {u"Hello.vbs"_qs});
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk"),
-                                      copy + QStringLiteral("/PicProgrammer/PicProgrammer.PrjPcb")});
+                                      copy + QStringLiteral("/PicProgrammer/PicProgrammer.PrjPcb"), scripts});
     QTreeView* tree = host_panels::ShowProjectsTree();
     ASSERT_TRUE(tree);
     QStringList captions = host_panels::Captions(tree);
     // The KiCad board project, one of its sheets, its board and a text document; the
     // project is focused first, as a user who works on it has it.
-    QString board, sheet, pcb, text, fpga, category;
+    QString board, sheet, pcb, text, fpga, category, script;
     for (const QString& caption : captions) {
         const QString entry = caption.trimmed();
         if (entry == QLatin1String("PicProgrammer.PrjPcb")) board = entry;
@@ -677,14 +692,37 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) 
         if (pcb.isEmpty() && entry.endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive)) pcb = entry;
         if (text.isEmpty() && entry.endsWith(QLatin1String(".vhd"), Qt::CaseInsensitive)) text = entry;
         if (category.isEmpty() && entry.endsWith(QLatin1String("Documents"))) category = entry;
+        if (entry == QLatin1String("Scripts.PrjScr")) script = entry;
     }
     ASSERT_FALSE(board.isEmpty()) << captions.join(u'\n').toStdString();
     ASSERT_FALSE(sheet.isEmpty()) << captions.join(u'\n').toStdString();
     ASSERT_FALSE(pcb.isEmpty()) << captions.join(u'\n').toStdString();
     ASSERT_FALSE(text.isEmpty()) << captions.join(u'\n').toStdString();
+    ASSERT_FALSE(script.isEmpty()) << captions.join(u'\n').toStdString();
+    // A script project's menu offers what such a project does, and none of a design's commands.
+    {
+        host_panels::ClickRow(tree, script);
+        std::vector<host_menus::TShownEntry> entries;
+        ASSERT_TRUE(host_menus::ProjectsDoor(tree, script).Open([&](QMenu* AMenu) {
+            host_menus::CollectShown(AMenu, {}, entries);
+            return nullptr;
+        }));
+        QStringList shown;
+        for (const host_menus::TShownEntry& entry : entries)
+            shown << entry.Path.join(QStringLiteral(" > ")).remove(u'&');
+        const QString list = shown.join(u'\n');
+        for (const char* offered :
+             {"Run...", "Add New Script > VBScript Unit", "Add New Script > Tcl Script"})
+            EXPECT_TRUE(shown.contains(QLatin1String(offered))) << offered << "\n" << list.toStdString();
+        for (const char* design : {"Annotate", "Compare", "Model Manager", "Variants", "Reports",
+                                   "Export To PDF", "Update From PCB Libraries", "Compile"})
+            EXPECT_TRUE(shown.filter(QRegularExpression(u"^"_qs + QLatin1String(design))).isEmpty())
+                << design << "\n"
+                << list.toStdString();
+    }
     host_panels::ClickRow(tree, board);
     std::vector<host_menus::TMenuDoor> doors;
-    for (const QString& node : {sheet, pcb, text, category, fpga, board})
+    for (const QString& node : {sheet, pcb, text, category, fpga, script, board})
         if (!node.isEmpty()) doors.push_back(host_menus::ProjectsDoor(tree, node));
     doors.push_back(host_menus::ProjectsDoor(tree, QString()));
     // The tray's menu and the rack's.
@@ -814,6 +852,14 @@ TEST(HostMenusRun, EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy"),
         QString());
+}
+
+// The same walk with a processor among the soft devices, no embedded project linked to it: its
+// program's entries (compile, download, debug) say why they cannot act.
+TEST(HostMenusRun, EveryEntryOfTheDevicesViewsMenusWithAProcessorDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy"),
+        QString(), QStringLiteral("1"), QString(), QStringLiteral("COREMP7"));
 }
 
 namespace host_menus {

@@ -5,13 +5,20 @@
 // (it fails every notification), "Leaky" (it registers a notification handler and never
 // unregisters it), "Watch" (once start-up is complete it shows a panel view, opens a
 // document and starts a global script run, and records when the panel's window gives the
-// view back and when the scripting system lets go of the run). Every module appends what it
+// view back and when the scripting system lets go of the run), "ScriptLoop" (once start-up is
+// complete it runs what $RACKMERE_FAKE_SCRIPT names, as "<project>|<module>><procedure>",
+// through the scripting system's run process, twice, one run after the other, and records
+// where the running script's Stop button shows on the screen). Every module appends what it
 // receives to the file named by $RACKMERE_FAKE_LOG, one "<module>: <event>" line each.
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
-#include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -42,7 +49,8 @@ public:
 
 class TWatchedDocument : public TServerDocument {
 public:
-    TWatchedDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind, const QString& AFileName)
+    TWatchedDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
+                     const QString& AFileName)
         : TServerDocument(AModule, AKind, AFileName) {}
 
 protected:
@@ -77,11 +85,14 @@ public:
         else if (Supports(ANotification, view))
             Record(QStringLiteral("view %1").arg(view->GetCode()));
         InterfacePtr<IDocumentNotification> document;
-        if (Supports(ANotification, document) && FWatched &&
-            document->GetServerDocument().Get() == FWatched)
+        if (Supports(ANotification, document) && FWatched && document->GetServerDocument().Get() == FWatched)
             Record(QStringLiteral("document %1").arg(document->GetCode()));
-        if (view && view->GetCode() == cApplicationStartupComplete && OwnName().contains(QStringLiteral("Watch")))
+        if (view && view->GetCode() == cApplicationStartupComplete &&
+            OwnName().contains(QStringLiteral("Watch")))
             Watch();
+        if (view && view->GetCode() == cApplicationStartupComplete &&
+            OwnName().contains(QStringLiteral("ScriptLoop")))
+            QTimer::singleShot(0, [] { RunScriptsInTurn(); });
         if (OwnName().contains(QStringLiteral("Throwing")))
             throw Exception(QStringLiteral("refusing notifications"));
     }
@@ -95,11 +106,52 @@ protected:
         const InterfacePtr<IServerView> panel(new TWatchedPanelView);
         AddServerView(panel);
         FClient->AddServerView(panel);
-        FWatched = CreateDocumentShowOrHide(QStringLiteral("WATCHED"), QStringLiteral("Watched.txt"), false).Get();
+        FWatched =
+            CreateDocumentShowOrHide(QStringLiteral("WATCHED"), QStringLiteral("Watched.txt"), false).Get();
         const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
-        const bool started = quillrun && quillrun->GetGlobalScriptHost()->StartGlobalRun(
-                                             InterfacePtr<IInterface>(static_cast<INotificationHandlerImpl*>(new TScriptLink))) != 0;
+        const bool started =
+            quillrun && quillrun->GetGlobalScriptHost()->StartGlobalRun(InterfacePtr<IInterface>(
+                            static_cast<INotificationHandlerImpl*>(new TScriptLink))) != 0;
         Record(started ? QStringLiteral("script run started") : QStringLiteral("no script run"));
+    }
+
+    // Where the running script's Stop shows, in screen coordinates, once per run.
+    static void RecordStopButton(int ARun) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != QLatin1String("ScriptRunningBar") || !window->isVisible()) continue;
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->text().remove(u'&') == QLatin1String("Stop")) {
+                    const QPoint at = button->mapToGlobal(button->rect().center());
+                    Record(QStringLiteral("run %1 stop button at %2 %3").arg(ARun).arg(at.x()).arg(at.y()));
+                    return;
+                }
+        }
+    }
+
+    static void RunScriptsInTurn() {
+        const QStringList named = qEnvironmentVariable("RACKMERE_FAKE_SCRIPT").split(u'|');
+        if (named.size() != 2) {
+            Record(QStringLiteral("no script named"));
+            return;
+        }
+        for (int run = 1; run <= 2; ++run) {
+            QTimer seen;
+            seen.setInterval(20);
+            QObject::connect(&seen, &QTimer::timeout, [&seen, run] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (window->objectName() == QLatin1String("ScriptRunningBar") && window->isVisible()) {
+                        seen.stop();
+                        RecordStopButton(run);
+                    }
+            });
+            seen.start();
+            Record(QStringLiteral("run %1 started").arg(run));
+            TParameterList parameters;
+            parameters.SetState_AddParameter(QStringLiteral("ProjectName"), named[0]);
+            parameters.SetState_AddParameter(QStringLiteral("ProcName"), named[1]);
+            SendProcessMessage(QStringLiteral("Quillrun:RunScript"), parameters, 1024, nullptr);
+            Record(QStringLiteral("run %1 ended").arg(run));
+        }
     }
 
     void RegisterCommands() override {

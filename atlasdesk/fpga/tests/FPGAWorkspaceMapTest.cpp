@@ -124,7 +124,7 @@ struct TFpgaWorkspace {
     }
 };
 
-TEST(FPGAWorkspaceDocument, AnEmptyWorkspaceIsUpToDateAndItsMapShowsEmptyColumns) {
+TEST(FPGAWorkspaceDocument, AnEmptyWorkspaceIsUpToDateAndItsMapShowsEmptyColumnsAndSaysWhy) {
     TFpgaWorkspace w;
     InterfacePtr<IFPGAWorkspaceDocument> document = w.Open();
     EXPECT_EQ(document->GetFPGAProjectCount() + document->GetSchComponentCount() +
@@ -137,7 +137,9 @@ TEST(FPGAWorkspaceDocument, AnEmptyWorkspaceIsUpToDateAndItsMapShowsEmptyColumns
     for (QLabel* label : {form.Label_NoPCB, form.Label_NoSch, form.Label_NoFPGA, form.Label_NoDev})
         EXPECT_TRUE(label->isVisible()) << label->objectName().toStdString();
     EXPECT_EQ(form.Lines().size(), 0u);
-    EXPECT_EQ(form.Label_Status->text(), QStringLiteral("All projects and components are up to date."));
+    EXPECT_EQ(form.Label_Status->text(),
+              QStringLiteral("Nothing to map: no FPGA project is open, and no sheet or board of the open PCB "
+                             "projects holds a component of an FPGA project."));
 }
 
 TEST(FPGAWorkspaceDocument, ComponentsLinkToTheirProjectsConfigurationsAndUnusedProjectsComeLast) {

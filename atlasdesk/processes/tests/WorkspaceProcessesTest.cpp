@@ -553,7 +553,9 @@ TEST_F(ProcessTable, ProjectSpecificProcessChecksTheProjectKindInTheRunToo) {
     EXPECT_FALSE(State("ProjectSpecificProcess", parameters + "|DefaultEnabled=FALSE").Enabled);
     EXPECT_TRUE(State("ProjectSpecificProcess", parameters + "|DefaultEnabled=maybe").Visible);
     Run("ProjectSpecificProcess", parameters);
-    EXPECT_EQ(Client->Processes.join(u'|').toStdString(), ("FPGA:Run " + parameters).toStdString());
+    // The command is told the project it runs on.
+    EXPECT_EQ(Client->Processes.join(u'|').toStdString(),
+              ("FPGA:Run " + parameters + "|ProjectName=" + fpga->GetFullPath()).toStdString());
 }
 
 TEST_F(ProcessTable, ExploreToOpensOnlyAnExistingLocalFolder) {

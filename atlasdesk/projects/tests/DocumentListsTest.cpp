@@ -270,7 +270,9 @@ TEST_F(DocumentLists, ProjectKindsAnswerTheirSourceKindsAndCommands) {
         int32_t Kind;
         std::vector<int32_t> Refused;
     } kinds[] = {{eIdProjectBoardLevel, {27, 28}},
-                 {eIdProjectScript, {27, 28}},
+                 // A script project offers its options only, none of the design's commands.
+                 {eIdProjectScript, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                     15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28}},
                  {eIdProjectFreeDocuments, {2, 3, 4, 10, 11, 12, 13, 20, 21, 27, 28}},
                  {eIdProjectFPGA, {3, 4, 9, 10, 11, 12, 13, 19, 20, 21, 23, 25}}};
     for (const auto& kind : kinds) {

@@ -218,10 +218,13 @@ TEST_F(ProjectCommands, EveryRefusalShowsItsMessageAndLeavesTheVariantAsItWas) {
         {"No PCB Document Found", [&] { return TProjectCommands(design).RunComponentLinking(nullptr); }},
         {"This process can only be run on a PCB Document",
          [&] { return TProjectCommands(design).RunComponentLinking(top); }},
-        {"Update From PCB Libraries needs a PCB document: open a board of the project and run it from there",
+        {"Update From PCB Libraries compares the footprints of a board, and the project Design.PrjPcb holds "
+         "no "
+         "PCB document: add its board to the project",
          [&] { return TProjectCommands(design).RunPcbLibrarySynch(nullptr, false); }},
-        {"Update From PCB Libraries runs on a PCB document, and Top.SchDoc is none: open a board of the "
-         "project and run it from there",
+        {"Update From PCB Libraries compares the footprints of a board, and the project Design.PrjPcb holds "
+         "no "
+         "PCB document: add its board to the project",
          [&] { return TProjectCommands(design).RunPcbLibrarySynch(top, true); }},
         {"Annotate Preprocessing failed.",
          [&] {
@@ -239,6 +242,20 @@ TEST_F(ProjectCommands, EveryRefusalShowsItsMessageAndLeavesTheVariantAsItWas) {
     }
     EXPECT_EQ(Engines.Calls.filter("RunComparator"), QStringList()) << "no comparator ran";
     (void)second;
+}
+
+// Run from the project's menu, or on a sheet, Update From PCB Libraries takes the project's board.
+TEST_F(ProjectCommands, UpdateFromPcbLibrariesTakesTheProjectsBoard) {
+    TProject& project = ProjectWith(QStringLiteral("WithBoard"), {QStringLiteral("Board.txt")});
+    TSourceDocument* board = Document(project, QStringLiteral("Board.txt"));
+    board->ObjectId = eIdDocumentPCB;
+    ASSERT_EQ(project.GetPrimaryImplementationDocument(), board);
+    EXPECT_TRUE(TProjectCommands(project).RunPcbLibrarySynch(nullptr, true));
+    EXPECT_EQ(Engines.Calls.filter("RunPcbLibraryUpdate").size(), 1)
+        << Engines.Calls.join(u'\n').toStdString();
+    EXPECT_TRUE(Engines.Calls.filter("RunPcbLibraryUpdate")[0].contains("Board.txt False"))
+        << Engines.Calls.join(u'\n').toStdString();
+    EXPECT_TRUE(ErrorBoxes().isEmpty()) << ErrorBoxes().join(u'\n').toStdString();
 }
 
 TEST_F(ProjectCommands, LinkingNeedsACompiledDesign) {

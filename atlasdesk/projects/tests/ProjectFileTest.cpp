@@ -539,6 +539,18 @@ TEST_F(ProjectTest, AnEmptyOrMissingFileGivesTheDefaultsOnly) {
     }
 }
 
+// An empty project file opens as a new project and says so in the Messages panel: it lists no
+// documents because it holds none.
+TEST_F(ProjectTest, AnEmptyProjectFileSaysItOpensAsANewProject) {
+    const QString path = File("empty.PrjPcb", "");
+    auto project = Load(path);
+    EXPECT_TRUE(Paths(project->LogicalDocuments()).isEmpty());
+    EXPECT_EQ(Env.Workspace->Messages().OfClass("[Warning]"),
+              QStringList{"Class=[Warning]|Text=empty.PrjPcb is empty: it opens as a new project, with no "
+                          "documents. / "});
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
 // A project file that is there but cannot be read is an error, never an empty project.
 TEST_F(ProjectTest, AProjectFileThatCannotBeReadIsAnError) {
     const QString path = File("locked.PrjPcb", "[Design]\r\nVersion=1.0\r\n");

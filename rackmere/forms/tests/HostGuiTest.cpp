@@ -11,9 +11,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include "platform/Messages.h"
@@ -25,9 +25,9 @@
 #include "rackmere/forms/Form_Options.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/StartUpShadow.h"
-#include "rackmere/forms/WindowProgress.h"
 #include "rackmere/forms/tests/HostGuiFakes.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rackmere/forms/WindowProgress.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
@@ -254,40 +254,54 @@ TEST_F(HostGui, OrderByJtagIdSortsByPortThenIndex) {
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{-1, -1}, {0, 5}, {1, 1}, {1, 3}}));
 }
 
-TEST_F(HostGui, EmptyRackCountsDownOnceAndPutsTheWindowAway) {
-    for (const bool withTray : {true, false}) {
-        SCOPED_TRACE(withTray ? "tray" : "no tray");
-        const TTrayScope tray(withTray);
-        TMainForm& form = ShownForm();
-        TInstrumentHolderForm& rack = Rack();
-        EXPECT_FALSE(rack.CloseEmptyTimer->isActive()) << "not while the window is being shown";
-        form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
-        EXPECT_TRUE(rack.CloseEmptyTimer->isActive());
-        EXPECT_EQ(rack.CloseEmptyTimer->interval(), 1000);
-        const QString first = u"No devices visible.\r\nThis window will close in "_qs;
-        EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + u"5 seconds..."_qs);
-        if (withTray) SaveShot(&form, u"MainForm_EmptyRackCountdown"_qs);
-        const char* const after[] = {"4 seconds...", "3 seconds...", "2 seconds...", "1 second..."};
-        for (const char* text : after) {
-            rack.CloseEmptyTimerTimer();
-            EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + QString::fromLatin1(text));
-            EXPECT_TRUE(form.isVisible());
-        }
+TEST_F(HostGui, EmptyRackCountsDownOnceAndPutsTheWindowAwayToTheTray) {
+    const TTrayScope tray(true);
+    TMainForm& form = ShownForm();
+    TInstrumentHolderForm& rack = Rack();
+    EXPECT_FALSE(rack.CloseEmptyTimer->isActive()) << "not while the window is being shown";
+    form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
+    EXPECT_TRUE(rack.CloseEmptyTimer->isActive());
+    EXPECT_EQ(rack.CloseEmptyTimer->interval(), 1000);
+    const QString first = u"No devices visible.\r\nThis window will close in "_qs;
+    EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + u"5 seconds..."_qs);
+    SaveShot(&form, u"MainForm_EmptyRackCountdown"_qs);
+    const char* const after[] = {"4 seconds...", "3 seconds...", "2 seconds...", "1 second..."};
+    for (const char* text : after) {
         rack.CloseEmptyTimerTimer();
-        EXPECT_TRUE(PutAway(form)) << "to the tray, or to the taskbar without one";
-        EXPECT_FALSE(rack.CloseEmptyTimer->isActive());
-        EXPECT_EQ(rack.CountDown, 0);
-        // Refreshes while it is away leave it there.
-        form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(PutAway(form)) << "a refresh does not bring the window back";
-        form.ActionOpenExecute();
+        EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + QString::fromLatin1(text));
         EXPECT_TRUE(form.isVisible());
-        EXPECT_FALSE(form.isMinimized());
-        rack.LayoutInstruments();
-        EXPECT_EQ(rack.Label_NoDevicesVisible->text(), u"No devices visible."_qs);
-        EXPECT_FALSE(rack.CloseEmptyTimer->isActive());
     }
+    rack.CloseEmptyTimerTimer();
+    EXPECT_TRUE(PutAway(form)) << "to the tray";
+    EXPECT_FALSE(rack.CloseEmptyTimer->isActive());
+    EXPECT_EQ(rack.CountDown, 0);
+    // Refreshes while it is away leave it there.
+    form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(PutAway(form)) << "a refresh does not bring the window back";
+    form.ActionOpenExecute();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isMinimized());
+    rack.LayoutInstruments();
+    EXPECT_EQ(rack.Label_NoDevicesVisible->text(), u"No devices visible."_qs);
+    EXPECT_FALSE(rack.CloseEmptyTimer->isActive());
+}
+
+// Without a tray nothing would bring an iconified window back on a desktop without a
+// taskbar: the empty rack says so and stays, and so does the window of its last hidden tile.
+TEST_F(HostGui, WithoutATrayAnEmptyRackStaysShown) {
+    const TTrayScope tray(false);
+    TMainForm& form = ShownForm();
+    TInstrumentHolderForm& rack = Rack();
+    form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rack.CloseEmptyTimer->isActive()) << "no countdown";
+    EXPECT_EQ(rack.Label_NoDevicesVisible->text(), u"No devices visible."_qs);
+    rack.CloseEmptyTimerTimer();
+    form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isMinimized());
 }
 
 TEST_F(HostGui, AnEmptyRackFillsItsWindowAfterResizeToFit) {
@@ -469,7 +483,8 @@ TEST_F(HostGui, WithoutATrayProgressShowsInTheWindowThatStartedTheWork) {
         MainForm_ProgressState(-5);
         MainForm_ProgressState(-6);
         EXPECT_EQ(TWindowProgress::Current(), progress);
-        for (int i = 0; i < 103; ++i) MainForm_ProgressState(-7);
+        for (int i = 0; i < 103; ++i)
+            MainForm_ProgressState(-7);
         EXPECT_EQ(progress->Percent(), 100) << "a step past the end stays at the end";
         window.resize(500, 200);
         EXPECT_EQ(progress->geometry().bottom(), window.height() - 1) << "it keeps to the bottom edge";
