@@ -1,0 +1,214 @@
+#include "rtl/script/active/VbScriptTranslator.h"
+
+namespace vbs_front {
+
+const TVbTranslator::TBinaryOp* TVbTranslator::OperatorAt(int32_t level) const {
+    static const TBinaryOp ops[] = {
+        {0, true, "imp", "((not %1) or %2)"}, {1, true, "eqv", "(not (%1 xor %2))"},
+        {2, true, "xor", "(%1 xor %2)"},      {3, true, "or", "(%1 or %2)"},
+        {4, true, "and", "(%1 and %2)"},      {6, true, "is", "vbs_Is(%1, %2)"},
+        {6, false, "=", "(%1 %3 %2)"},        {6, false, "<>", "(%1 %3 %2)"},
+        {6, false, "<", "(%1 %3 %2)"},        {6, false, ">", "(%1 %3 %2)"},
+        {6, false, "<=", "(%1 %3 %2)"},       {6, false, ">=", "(%1 %3 %2)"},
+        {7, false, "&", "vbs_Cat(%1, %2)"},   {8, false, "+", "(%1 %3 %2)"},
+        {8, false, "-", "(%1 %3 %2)"},        {9, true, "mod", "(%1 mod %2)"},
+        {10, false, "\\", "(%1 div %2)"},     {11, false, "*", "(%1 %3 %2)"},
+        {11, false, "/", "(%1 %3 %2)"}};
+    for (const TBinaryOp& op : ops)
+        if (op.Level == level && (op.Word ? IsWord(op.Text) : IsSym(op.Text))) return &op;
+    return nullptr;
+}
+
+QString TVbTranslator::Level(int32_t level) {
+    if (level == cNotLevel) {
+        if (!IsWord("not")) return Level(level + 1);
+        Next();
+        return u"(not "_qs + Level(level) + u')';
+    }
+    if (level > cLastLevel) return Unary();
+    QString left = Level(level + 1);
+    while (const TBinaryOp* op = OperatorAt(level)) {
+        const QString written = Tok().Text;
+        Next();
+        const QString format = QString::fromLatin1(op->Format);
+        const QString right = Level(level + 1);
+        left = format.contains(u"%3"_qs) ? format.arg(left, right, written) : format.arg(left, right);
+    }
+    return left;
+}
+
+QString TVbTranslator::Unary() {
+    const TDepth depth(*this);
+    if (IsSym("-")) {
+        Next();
+        return u"(-"_qs + Unary() + u')';
+    }
+    if (IsSym("+")) {
+        Next();
+        return Unary();
+    }
+    return Power();
+}
+
+QString TVbTranslator::Power() {
+    QString l = Primary();
+    while (IsSym("^")) {
+        Next();
+        QString r;
+        if (IsSym("-")) {
+            Next();
+            r = u"(-"_qs + Primary() + u')';
+        } else {
+            r = Primary();
+        }
+        l = u"vbs_Pow("_qs + l + u", "_qs + r + u')';
+    }
+    return l;
+}
+
+QString TVbTranslator::Primary() {
+    const TDepth depth(*this);
+    const TToken t = Tok();
+    if (t.Kind == vtNumber) {
+        Next();
+        QString text = t.Text;
+        if (text.startsWith(u"&h"_qs, Qt::CaseInsensitive)) return u'$' + text.mid(2);
+        return text;
+    }
+    if (t.Kind == vtString) {
+        if (t.Unterminated) Fail(u"Unterminated string constant"_qs);
+        Next();
+        QString inner = t.Text.mid(1, t.Text.size() - 2);
+        inner.replace(u"\"\""_qs, u"\""_qs);
+        inner.replace(u'\'', u"''"_qs);
+        return u'\'' + inner + u'\'';
+    }
+    if (IsSym("#")) {
+        Next();
+        QString text;
+        while (!IsSym("#")) {
+            if (At(vtEol) || At(vtEnd)) Fail(u"Expected '#'"_qs);
+            if (!text.isEmpty() && Tok().Kind != vtSymbol && text.back().isLetterOrNumber()) text += u' ';
+            text += Tok().Text;
+            Next();
+        }
+        Next();
+        return u"vbs_DateLiteral('"_qs + text + u"')"_qs;
+    }
+    if (IsSym("(")) {
+        Next();
+        const QString e = Expression();
+        ExpectSym(")");
+        return u'(' + e + u')';
+    }
+    if (IsWord("true")) return Next(), u"True"_qs;
+    if (IsWord("false")) return Next(), u"False"_qs;
+    if (IsWord("nothing")) return Next(), u"vbs_Nothing()"_qs;
+    if (IsWord("empty")) return Next(), u"vbs_EmptyValue()"_qs;
+    if (IsWord("null")) return Next(), u"vbs_NullValue()"_qs;
+    if (IsWord("new")) Fail(u"Statement not supported: New"_qs);
+    if (At(vtIdent) || IsSym(".")) return Chain(nullptr, nullptr, false);
+    Fail(u"Expected expression"_qs);
+}
+
+QStringList TVbTranslator::Arguments() {
+    ExpectSym("(");
+    QStringList args;
+    if (IsSym(")")) {
+        Next();
+        return args;
+    }
+    for (;;) {
+        if (IsSym(",") || IsSym(")")) Fail(u"Expected expression"_qs);
+        args << Expression();
+        if (!IsSym(",")) break;
+        Next();
+    }
+    ExpectSym(")");
+    return args;
+}
+
+// A name with its arguments and members: "a", "a(1)", "obj.Items(2).Name", ".Caption".
+QString TVbTranslator::Chain(bool* simpleName, QString* firstName, bool statement) {
+    FParenEnd = 0;
+    QString text;
+    if (IsSym(".")) {
+        if (FWith.empty()) Fail(u"Invalid or unqualified reference"_qs);
+        text = FWith.back();
+    } else {
+        FNameSuffix = Tok().Suffix;
+        const QString name = ExpectName();
+        if (firstName) *firstName = name;
+        const bool hasArgs = IsSym("(");
+        if (hasArgs && statement) {
+            FParenPos = FPos;
+            FParenBase = Resolve(name, false, {});
+        }
+        const QStringList args = hasArgs ? Arguments() : QStringList();
+        if (hasArgs && statement) FParenEnd = FPos;
+        text = Resolve(name, hasArgs, args);
+        if (simpleName) *simpleName = !hasArgs && !IsSym(".");
+    }
+    // A member follows at once: ".Print .Value" passes ".Value" to ".Print".
+    while (IsSym(".") && (text == (FWith.empty() ? QString() : FWith.back()) || Adjacent())) {
+        Next();
+        if (!At(vtIdent) && !At(vtWord)) Fail(u"Expected identifier"_qs);
+        text += u'.' + Tok().Text;
+        Next();
+        if (IsSym("(")) {
+            if (statement) {
+                FParenPos = FPos;
+                FParenBase = text;
+            }
+            const QStringList args = Arguments();
+            if (statement) FParenEnd = FPos;
+            if (!args.isEmpty()) text += u'(' + args.join(u", "_qs) + u')';
+        }
+        if (simpleName) *simpleName = false;
+    }
+    return text;
+}
+
+QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringList& args) {
+    const QString lower = name.toLower();
+    const QString list = args.join(u", "_qs);
+    if (IsVariable(lower)) return hasArgs ? name + u'[' + list + u']' : name;
+    if (IsUserProc(lower)) {
+        if (args.isEmpty()) return name;
+        return name + u'(' + ByRefArguments(FProcs.at(lower), args).join(u", "_qs) + u')';
+    }
+    // A host object with arguments: its default property.
+    if (hasArgs && !args.isEmpty() && FIsNamedObject && FIsNamedObject(name))
+        return u"vbs_Default("_qs + name + u", "_qs + list + u')';
+    if (lower == u"err") return u"Err"_qs;
+    if (Builtins().count(lower)) return u"vbs_"_qs + name + u'(' + list + u')';
+    if (FBasic && BasicBuiltins().count(lower)) return u"enb_"_qs + name + u'(' + list + u')';
+    // A name with a type character is a variable, made at its first use.
+    if (FBasic && !hasArgs && FNameSuffix != 0) {
+        DeclareImplicit(name);
+        return name;
+    }
+    return args.isEmpty() ? name : name + u'(' + list + u')';
+}
+
+// A ByRef parameter needs a variable: a value that is none goes through a temporary.
+QStringList TVbTranslator::ByRefArguments(const TProcInfo& proc, QStringList args) {
+    for (qsizetype k = 0; k < args.size() && k < static_cast<qsizetype>(proc.Params.size()); ++k) {
+        if (!proc.Params[static_cast<size_t>(k)].second) continue;
+        const QString& a = args[k];
+        bool plain = !a.isEmpty() && (a[0].isLetter() || a[0] == u'_');
+        for (QChar c : a)
+            plain = plain && (c.isLetterOrNumber() || c == u'_');
+        // EnableBasic makes the variable that a name passed by reference names.
+        if (plain && FBasic && !IsUserProc(a.toLower()) && !Builtins().count(a.toLower()) &&
+            !BasicBuiltins().count(a.toLower()) && !(FIsNamedObject && FIsNamedObject(a)))
+            DeclareImplicit(a);
+        if (plain && IsVariable(a.toLower())) continue;
+        const QString temp = NewTemp();
+        FPre << temp + u" := "_qs + a + u';';
+        args[k] = temp;
+    }
+    return args;
+}
+
+} // namespace vbs_front
