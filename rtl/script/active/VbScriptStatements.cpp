@@ -1,5 +1,9 @@
 #include "rtl/script/active/VbScriptTranslator.h"
 
+#include <algorithm>
+
+#include <QRegularExpression>
+
 namespace vbs_front {
 
 // ---- statements
@@ -49,8 +53,26 @@ void TVbTranslator::Statement() {
         return AssignOrCall(line);
     }
     if (w == u"sub" || w == u"function") Fail(u"Syntax error: a procedure inside a procedure"_qs);
-    if (w == u"class" || w == u"property" || w == u"goto" || w == u"erase" || w == u"execute" ||
-        w == u"executeglobal" || w == u"randomize" || w == u"stop")
+    if (w == u"randomize") {
+        Next();
+        EmitSimple(line,
+                   AtStatementEnd() ? u"vbs_Randomize;"_qs : u"vbs_Randomize("_qs + Expression() + u");"_qs);
+        return;
+    }
+    if (w == u"erase") {
+        Next();
+        for (;;) {
+            const QString name = ExpectName();
+            if (!IsVariable(name.toLower())) Fail(u"Type mismatch: 'Erase'"_qs);
+            EmitSimple(line, name + u" := vbs_Erase("_qs + name + u");"_qs);
+            if (!IsSym(",")) break;
+            Next();
+        }
+        return;
+    }
+    // Stop breaks into a debugger; a run without one goes on.
+    if (w == u"stop") return Next();
+    if (w == u"class" || w == u"property" || w == u"goto" || w == u"execute" || w == u"executeglobal")
         Fail(QStringLiteral("Statement not supported: %1").arg(Tok().Text));
     if (At(vtIdent) || IsSym(".")) return AssignOrCall(line);
     Fail(u"Syntax error"_qs);
@@ -235,7 +257,7 @@ void TVbTranslator::AssignOrCall(int32_t line) {
 void TVbTranslator::If() {
     const int32_t line = Tok().Line;
     Next();
-    const QString cond = Expression();
+    const QString cond = Condition();
     ExpectWord("then");
     if (!At(vtEol) && !At(vtEnd)) {
         // The one-line form: statements up to the line's end, an Else part after them.
@@ -258,7 +280,7 @@ void TVbTranslator::If() {
         Block([&] { return IsWord("elseif") || IsWord("else") || (IsWord("end") && PeekWord(1, "if")); });
         if (IsWord("elseif")) {
             Next();
-            const QString c = Expression();
+            const QString c = Condition();
             ExpectWord("then");
             Emit(u"end else if "_qs + c + u" then begin"_qs);
             continue;
@@ -342,17 +364,21 @@ void TVbTranslator::Select() {
 void TVbTranslator::For() {
     const int32_t line = Tok().Line;
     Next();
+    BeginLoop('f');
     if (IsWord("each")) {
         Next();
         const QString var = ExpectName();
         DeclareImplicit(var);
         ExpectWord("in");
         const QString items = NewTemp(), index = NewTemp();
+        // What failed to give elements (under On Error Resume Next) gives none.
+        Emit(line, items + u" := vbs_EmptyValue();"_qs);
         EmitSimple(line, items + u" := vbs_Items("_qs + Expression() + u");"_qs);
-        Emit(line,
-             QStringLiteral("for %1 := 0 to vbs_UBound(%2) do begin %3 := %2[%1];").arg(index, items, var));
+        Emit(
+            line,
+            QStringLiteral("for %1 := 0 to vbs_LastIndex(%2) do begin %3 := %2[%1];").arg(index, items, var));
         LoopBody("next");
-        Emit(u"end;"_qs);
+        Emit(u"end;"_qs + EndLoop());
     } else {
         const QString var = ExpectName();
         DeclareImplicit(var);
@@ -360,20 +386,29 @@ void TVbTranslator::For() {
         const QString from = Expression();
         ExpectWord("to");
         const QString to = Expression();
-        if (IsWord("step")) {
-            Next();
-            const QString step = Expression();
+        static const QRegularExpression integer(QStringLiteral("^\\(?-?[0-9]+\\)?$"));
+        if (IsWord("step") || !integer.match(from).hasMatch()) {
+            // The start, end and step are taken once; the loop runs while the variable has
+            // not passed the end in the step's direction.
+            QString step = u"1"_qs;
+            if (IsWord("step")) {
+                Next();
+                step = Expression();
+            }
             const QString end = NewTemp(), by = NewTemp();
-            Emit(line, QStringLiteral("%1 := %2; %3 := %4; %5 := %6; while vbs_ForCond(%1, %3, %5) do begin")
-                           .arg(var, from, end, to, by, step));
+            Emit(line,
+                 QStringLiteral("%1 := vbs_ForValue(%2); %3 := vbs_ForValue(%4); %5 := vbs_ForValue(%6); "
+                                "while vbs_ForCond(%1, %3, %5) do begin")
+                     .arg(var, from, end, to, by, step));
             LoopBody("next");
-            Emit(QStringLiteral("%1 := %1 + %2; end;").arg(var, by));
+            Emit(QStringLiteral("%1 := %1 + %2; end;").arg(var, by) + EndLoop());
         } else {
-            // A DelphiScript for: its bound is taken once, and the variable ends one
-            // past it, or where Exit For left it, as in VBScript.
-            Emit(line, QStringLiteral("for %1 := %2 to %3 do begin").arg(var, from, to));
+            // A DelphiScript for from a whole number: its bound is taken once (the last
+            // whole number it reaches), and the variable ends one past it, or where Exit For
+            // left it, as in VBScript.
+            Emit(line, QStringLiteral("for %1 := %2 to vbs_ForBound(%3) do begin").arg(var, from, to));
             LoopBody("next");
-            Emit(u"end;"_qs);
+            Emit(u"end;"_qs + EndLoop());
         }
     }
     Next();
@@ -381,22 +416,34 @@ void TVbTranslator::For() {
 }
 
 void TVbTranslator::LoopBody(const char* closer) {
-    ++FLoops;
     Block([&] { return IsWord(closer); });
-    --FLoops;
     if (!IsWord(closer)) Fail(QStringLiteral("Expected '%1'").arg(QLatin1String(closer)));
+}
+
+void TVbTranslator::BeginLoop(char kind) {
+    FLoopStack.push_back({kind, ++FLoopIds, false});
+}
+
+QString TVbTranslator::EndLoop() {
+    const TLoop loop = FLoopStack.back();
+    FLoopStack.pop_back();
+    if (!loop.Jumped) return QString();
+    const QString label = QStringLiteral("__X%1").arg(loop.Id);
+    FLabelNames << label;
+    return u' ' + label + u": ;"_qs;
 }
 
 void TVbTranslator::Do() {
     const int32_t line = Tok().Line;
     Next();
+    BeginLoop('d');
     if (IsWord("while") || IsWord("until")) {
         const bool until = IsWord("until");
         Next();
-        const QString cond = Expression();
+        const QString cond = Condition();
         Emit(line, u"while "_qs + (until ? u"not "_qs + cond : cond) + u" do begin"_qs);
         LoopBody("loop");
-        Emit(u"end;"_qs);
+        Emit(u"end;"_qs + EndLoop());
         Next();
         return;
     }
@@ -407,20 +454,21 @@ void TVbTranslator::Do() {
     if (IsWord("while") || IsWord("until")) {
         const bool until = IsWord("until");
         Next();
-        const QString cond = Expression();
-        Emit(u"until "_qs + (until ? cond : u"not "_qs + cond) + u';');
+        const QString cond = Condition();
+        Emit(u"until "_qs + (until ? cond : u"not "_qs + cond) + u';' + EndLoop());
     } else {
-        Emit(u"until False;"_qs);
+        Emit(u"until False;"_qs + EndLoop());
     }
 }
 
 void TVbTranslator::While() {
     const int32_t line = Tok().Line;
     Next();
-    const QString cond = Expression();
+    BeginLoop('w');
+    const QString cond = Condition();
     Emit(line, u"while "_qs + cond + u" do begin"_qs);
     LoopBody("wend");
-    Emit(u"end;"_qs);
+    Emit(u"end;"_qs + EndLoop());
     Next();
 }
 
@@ -446,9 +494,19 @@ void TVbTranslator::Exit() {
         return;
     }
     if (IsWord("for") || IsWord("do")) {
-        if (FLoops == 0) Fail(u"Invalid 'Exit' statement"_qs);
+        // The innermost loop of the kind: break when it is the innermost loop of all, a
+        // jump past its end from a loop inside it.
+        const char kind = IsWord("for") ? 'f' : 'd';
+        auto loop = std::find_if(FLoopStack.rbegin(), FLoopStack.rend(),
+                                 [kind](const TLoop& l) { return l.Kind == kind; });
+        if (loop == FLoopStack.rend()) Fail(u"Invalid 'Exit' statement"_qs);
         Next();
-        Emit(u"break;"_qs);
+        if (loop == FLoopStack.rbegin()) {
+            Emit(u"break;"_qs);
+        } else {
+            loop->Jumped = true;
+            Emit(QStringLiteral("goto __X%1;").arg(loop->Id));
+        }
         return;
     }
     Fail(u"Expected 'Sub', 'Function', 'For' or 'Do'"_qs);

@@ -240,6 +240,17 @@ private:
     void For();
 
     void LoopBody(const char* closer);
+    // The loops being translated, innermost last: "f" For, "d" Do, "w" While; Exit For and
+    // Exit Do out of an inner loop jump past the loop's end, to the label EndLoop writes.
+    struct TLoop {
+        char Kind;
+        int32_t Id;
+        bool Jumped;
+    };
+    void BeginLoop(char kind);
+    QString EndLoop();
+    std::vector<TLoop> FLoopStack;
+    int32_t FLoopIds = 0;
 
     void Do();
 
@@ -259,6 +270,8 @@ private:
     // ---- expressions (each result fully parenthesised, so DelphiScript's precedence
     // never applies)
     QString Expression() { return Level(0); }
+    // A condition of If, Do and While: any non-zero number is true, Null false.
+    QString Condition() { return u"vbs_Cond("_qs + Expression() + u')'; }
 
     // The binary operators from the loosest to the tightest; a level's operators are left
     // associative. Format: %1 left, %2 right, %3 the operator as written.
@@ -277,6 +290,7 @@ private:
     QString Power();
 
     QString Primary();
+    QString NumberLiteral(const QString& text);
 
     QStringList Arguments();
 
@@ -346,7 +360,6 @@ private:
     std::vector<QString> FWith;
     int32_t FTemps = 0;
     int32_t FChunks = 0;
-    int32_t FLoops = 0;
     bool FChunkOpen = false;
 };
 

@@ -88,6 +88,11 @@ public:
     void SetOnLeaveProc(TProcHook hook);
     int32_t CurrentLineAt() const;
 
+    // Told of every failed call before it is raised or reported: the member's name, its
+    // result code, its exception information and the message the error carries on.
+    std::function<void(const QString& name, int32_t code, const TExcepInfo& info, const QString& message)>
+        OnCallError;
+
     // Where Write and Writeln without a file go; standard output when unset.
     std::function<void(const QString&)> Output;
     void WriteOutput(const QString& text);
