@@ -40,6 +40,11 @@ QString TVbTranslator::Translate() {
             Procedure();
             continue;
         }
+        if (!FBasic && IsWord("class")) {
+            CloseChunk();
+            ClassBlock();
+            continue;
+        }
         if (FBasic && IsWord("declare")) {
             CloseChunk();
             Declare();
@@ -297,12 +302,36 @@ bool TVbTranslator::PlainReference(size_t from, size_t to) const {
 }
 
 // ---- the first look: routines and global variables
+// The parameters from "(" at j: their names and whether each is ByRef.
+void TVbTranslator::PreScanParams(size_t j, TProcInfo& proc) const {
+    if (j >= FToks.size() || FToks[j].Text != u"("_qs) return;
+    ++j;
+    bool byRef = true;
+    while (j < FToks.size() && FToks[j].Text != u")"_qs && FToks[j].Kind != vtEol) {
+        const QString& p = FToks[j].Lower;
+        if (p == u"byval") {
+            byRef = false;
+        } else if (p == u"byref") {
+            byRef = true;
+        } else if (FBasic && (p == u"as" || p == u"optional")) {
+            if (p == u"as") ++j;
+        } else if (FToks[j].Kind == vtIdent) {
+            proc.Params.emplace_back(FToks[j].Text, byRef);
+            byRef = true;
+        }
+        ++j;
+    }
+}
+
 void TVbTranslator::PreScan() {
     int depth = 0;
+    TClassInfo* inClass = nullptr;
+    bool inMember = false;
     for (size_t i = 0; i < FToks.size(); ++i) {
         const TToken& t = FToks[i];
         const bool lineStart = i == 0 || FToks[i - 1].Kind == vtEol || FToks[i - 1].Kind == vtSep;
         if (!lineStart) continue;
+        if (!FBasic && depth == 0 && PreScanClass(i, inClass, inMember)) continue;
         size_t k = i;
         if (FToks[k].Lower == u"private" || FToks[k].Lower == u"public") ++k;
         if (k >= FToks.size()) break;
@@ -311,25 +340,7 @@ void TVbTranslator::PreScan() {
             TProcInfo proc;
             proc.Name = FToks[k + 1].Text;
             proc.IsFunction = w == u"function";
-            size_t j = k + 2;
-            if (j < FToks.size() && FToks[j].Text == u"("_qs) {
-                ++j;
-                bool byRef = true;
-                while (j < FToks.size() && FToks[j].Text != u")"_qs && FToks[j].Kind != vtEol) {
-                    const QString& p = FToks[j].Lower;
-                    if (p == u"byval") {
-                        byRef = false;
-                    } else if (p == u"byref") {
-                        byRef = true;
-                    } else if (FBasic && (p == u"as" || p == u"optional")) {
-                        if (p == u"as") ++j;
-                    } else if (FToks[j].Kind == vtIdent) {
-                        proc.Params.emplace_back(FToks[j].Text, byRef);
-                        byRef = true;
-                    }
-                    ++j;
-                }
-            }
+            PreScanParams(k + 2, proc);
             FProcs[proc.Name.toLower()] = proc;
             ++depth;
         } else if (w == u"end" && k + 1 < FToks.size() &&
@@ -487,7 +498,14 @@ void TVbTranslator::Procedure() {
     const int32_t line = Tok().Line;
     Next();
     const QString name = ExpectName();
-    const TProcInfo& proc = FProcs[name.toLower()];
+    RoutineBody(FProcs[name.toLower()], line, name.toLower(), isFunction, isFunction ? "function" : "sub",
+                nullptr);
+}
+
+// From the parameters of a routine's heading to its end ("End <endWord>"); the routine is
+// written as proc, self its name inside (assigning to it sets the result of a function).
+void TVbTranslator::RoutineBody(const TProcInfo& proc, int32_t line, const QString& self, bool isFunction,
+                                const char* endWord, const TClassInfo* cls) {
     if (IsSym("(")) {
         while (!IsSym(")") && !At(vtEol) && !At(vtEnd))
             Next();
@@ -497,8 +515,9 @@ void TVbTranslator::Procedure() {
     EndStatement();
     TScope scope;
     scope.IsProc = true;
-    scope.ProcLower = name.toLower();
+    scope.ProcLower = self;
     scope.IsFunction = isFunction;
+    scope.Class = cls;
     for (const auto& [param, byRef] : proc.Params)
         scope.Vars.emplace(param.toLower(), param);
     TScope* outer = FScope;
@@ -507,11 +526,13 @@ void TVbTranslator::Procedure() {
     BeginLabelScope();
     QString& headerLine = FOut[static_cast<size_t>(line - 1)];
     const qsizetype at = headerLine.size();
-    Block([&] { return IsWord("end") && (PeekWord(1, "sub") || PeekWord(1, "function")); });
-    if (At(vtEnd)) Fail(isFunction ? u"Expected 'End Function'"_qs : u"Expected 'End Sub'"_qs);
+    const QString expected =
+        QStringLiteral("Expected 'End %1'")
+            .arg(QString::fromLatin1(endWord).replace(0, 1, QChar::fromLatin1(endWord[0]).toUpper()));
+    Block([&] { return IsWord("end") && PeekWord(1, endWord); });
+    if (At(vtEnd)) Fail(expected);
     Next();
-    if (!IsWord(isFunction ? "function" : "sub"))
-        Fail(isFunction ? u"Expected 'Function'"_qs : u"Expected 'Sub'"_qs);
+    if (!IsWord(endWord)) Fail(expected);
     EndLabelScope(Tok().Line);
     Emit(u"end;"_qs);
     Next();

@@ -219,6 +219,9 @@ public:
         library->SetRunner(&TVbScriptRunner_Class, {}, {}, {});
         FProgram.AddNamedObject(u"VBScriptSystem"_qs, true, library);
         FProgram.AddNamedObject(u"Err"_qs, false, std::make_shared<TVbErrObject>());
+        // New: the objects of the unit's classes call its routines while the engine lives.
+        FProgram.AddNamedObject(u"__VbObjects"_qs, true,
+                                vbs_lib::MakeObjectFactory([alive = FAlive] { return *alive; }));
         // The executor reports the routines it enters and leaves while a debugger looks on.
         FProgram.SetOnEnterProc(
             [this](int32_t line, int32_t callerLine, const QString& name, const TScriptArray&) {
@@ -229,6 +232,10 @@ public:
             if (!FFrames->empty()) FFrames->pop_back();
         });
     }
+
+    ~TVbScriptEngine() override { *FAlive = nullptr; }
+    TVbScriptEngine(const TVbScriptEngine&) = delete;
+    TVbScriptEngine& operator=(const TVbScriptEngine&) = delete;
 
     bool AddNamedItem(const QString& name, bool globalMembers, TScriptObjectPtr object) override {
         if (!object) return false;
@@ -312,6 +319,8 @@ private:
     TAxScriptRunner& FRunner;
     TVbDialect FDialect;
     TDelphiRunner FProgram;
+    // The program while the engine lives, for objects that outlive it.
+    std::shared_ptr<TDelphiRunner*> FAlive = std::make_shared<TDelphiRunner*>(&FProgram);
     TScriptObjectPtr FDispatch;
     // The routines running now, outermost first; the line of each but the innermost is
     // where it called the next.

@@ -129,7 +129,10 @@ QString TVbTranslator::Primary() {
     if (IsWord("nothing")) return Next(), u"vbs_Nothing()"_qs;
     if (IsWord("empty")) return Next(), u"vbs_EmptyValue()"_qs;
     if (IsWord("null")) return Next(), u"vbs_NullValue()"_qs;
-    if (IsWord("new")) Fail(u"Statement not supported: New"_qs);
+    if (IsWord("new")) {
+        if (FBasic) Fail(u"Statement not supported: New"_qs);
+        return NewObject();
+    }
     if (At(vtIdent) || IsSym(".")) return Chain(nullptr, nullptr, false);
     Fail(u"Expected expression"_qs);
 }
@@ -175,7 +178,7 @@ QString TVbTranslator::Chain(bool* simpleName, QString* firstName, bool statemen
         }
         const QStringList args = hasArgs ? Arguments() : QStringList();
         if (hasArgs && statement) FParenEnd = FPos;
-        text = Resolve(name, hasArgs, args);
+        text = Resolve(name, hasArgs, args, statement);
         if (simpleName) *simpleName = !hasArgs && !IsSym(".");
         // The value a call answers indexed at once: "Split(s)(0)".
         while (!statement && hasArgs && IsSym("(") && Adjacent())
@@ -308,10 +311,22 @@ QString NamedConstant(const QString& lower) {
     return found == constants.end() ? QString() : found->second;
 }
 
-QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringList& args) {
+QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringList& args, bool target) {
     const QString lower = name.toLower();
     const QString list = args.join(u", "_qs);
-    if (IsVariable(lower)) return hasArgs ? name + u'[' + list + u']' : name;
+    // In a member of a class, Me and the class's own names before the unit's.
+    if (FScope->Class && !FScope->Declared(lower)) {
+        if (lower == u"me")
+            return hasArgs && !args.isEmpty() ? u"vbs_Default(__me, "_qs + list + u')' : u"__me"_qs;
+        if (FScope->Class->Has(lower))
+            return u"__me.__i_"_qs + lower + (hasArgs && !args.isEmpty() ? u'(' + list + u')' : QString());
+    }
+    if (IsVariable(lower)) {
+        if (!hasArgs) return name;
+        const bool isArray = FBasic || target || FScope->Arrays.count(lower) ||
+                             (!FScope->Declared(lower) && FGlobal->Arrays.count(lower));
+        return isArray ? name + u'[' + list + u']' : u"vbs_Index("_qs + name + u", "_qs + list + u')';
+    }
     if (IsUserProc(lower)) {
         if (args.isEmpty()) return name;
         return name + u'(' + ByRefArguments(FProcs.at(lower), args).join(u", "_qs) + u')';

@@ -413,6 +413,17 @@ bool IsGe(int32_t c) {
     return c >= 0;
 }
 
+// An element of an array by one whole-number index, as it lies.
+bool DirectIndex(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    if (count != 2) return false;
+    const TScriptValue& a = args[0]->Deref();
+    const int64_t* i = args[1]->Deref().IntegerPtr();
+    if (a.Kind() != TScriptValue::vkArray || !i || *i < 0 || *i >= static_cast<int64_t>(a.AsArray().size()))
+        return false;
+    result = a.AsArray()[static_cast<size_t>(*i)].Deref();
+    return true;
+}
+
 // The last index For Each reads: -1 for what holds no elements.
 int64_t LastIndex(TScriptValue a) {
     const TScriptValue& d = D(a);
@@ -711,7 +722,7 @@ void RegisterBasics() {
         if (TMethodInfo* m = Routine("Gt", &Comparison<&IsGt>)) m->SetDirect(&DirectComparison<&IsGt>);
         if (TMethodInfo* m = Routine("Le", &Comparison<&IsLe>)) m->SetDirect(&DirectComparison<&IsLe>);
         if (TMethodInfo* m = Routine("Ge", &Comparison<&IsGe>)) m->SetDirect(&DirectComparison<&IsGe>);
-        Variadic("Index", 2, 61, [](TScriptArgs args) {
+        Variadic("Index", 2, 61, [](TScriptArgs args) -> TScriptValue {
             // Last first: the indexes, then the array (or an object's default member).
             const TScriptValue& target = Arg(args, 0);
             if (target.Kind() == TScriptValue::vkObject && target.AsObject())
@@ -726,7 +737,7 @@ void RegisterBasics() {
                 at = &items[static_cast<size_t>(k)].Deref();
             }
             return *at;
-        });
+        })->SetDirect(&DirectIndex);
         Variadic("Erase", 1, 1, [](TScriptArgs args) {
             // The elements of a fixed array go back to Empty; the array keeps its size.
             const TScriptValue& a = Arg(args, 0);
@@ -962,6 +973,5 @@ void RegisterVbScriptLibrary() {
     std::call_once(once, [] {
         vbs_lib::RegisterBasics();
         vbs_lib::RegisterFunctions();
-        vbs_lib::RegisterRegExp();
     });
 }

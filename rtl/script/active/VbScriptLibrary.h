@@ -4,14 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QDate>
 #include <QString>
 
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/DCScriptMarshal.h"
+#include "rtl/script/DCScriptObject.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCScriptValue.h"
+
+class TDelphiRunner;
 
 namespace vbs_lib {
 
@@ -54,8 +58,18 @@ template <class F> TMethodInfo* Variadic(const char* name, size_t lo, size_t hi,
                                   }));
 }
 
+// A member's failure as the executor hands it to Err: the run-time error number as a
+// VBScript error code.
+TScriptResult MemberFailure(TExcepInfo* info, int64_t number);
+
+// A new RegExp object.
+TScriptObjectPtr MakeRegExp();
+// The maker of objects ("__vbnew(class, spec)"): RegExp, or an object of a class of the
+// unit described by spec, whose members call the routines of the program that program
+// answers (nullptr once the program is gone).
+TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program);
+
 void RegisterBasics();
 void RegisterFunctions();
-void RegisterRegExp();
 
 } // namespace vbs_lib

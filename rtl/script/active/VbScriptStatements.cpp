@@ -98,6 +98,7 @@ void TVbTranslator::Dim(int32_t line) {
         const QString name = ExpectName();
         FScope->Declare(name);
         const bool isArray = IsSym("(");
+        if (isArray) FScope->Arrays.insert(name.toLower());
         if (isArray) EmitSimple(line, name + u" := vbs_NewArray("_qs + Bounds().join(u", "_qs) + u");"_qs);
         if (FBasic) {
             const QString type = IsWord("as") ? SkipType() : QString();
@@ -127,6 +128,7 @@ void TVbTranslator::ReDim(int32_t line) {
     for (;;) {
         const QString name = ExpectName();
         DeclareImplicit(name);
+        FScope->Arrays.insert(name.toLower());
         if (!IsSym("(")) Fail(u"Expected '('"_qs);
         const QStringList bounds = Bounds();
         QString array = QStringLiteral("vbs_ReDim(%1, %2, %3)")
@@ -220,6 +222,8 @@ void TVbTranslator::AssignOrCall(int32_t line) {
             const QString lower = firstName.toLower();
             if (FScope->IsFunction && lower == FScope->ProcLower) {
                 target = u"Result"_qs;
+            } else if (FScope->Class && !FScope->Declared(lower) && FScope->Class->Has(lower)) {
+                target = u"__me.__i_"_qs + lower;
             } else {
                 DeclareImplicit(firstName);
                 target = firstName;
@@ -487,6 +491,12 @@ void TVbTranslator::With() {
 
 void TVbTranslator::Exit() {
     Next();
+    if (IsWord("property")) {
+        if (!FScope->Class || !FScope->IsProc) Fail(u"Invalid 'Exit' statement"_qs);
+        Next();
+        Emit(u"exit;"_qs);
+        return;
+    }
     if (IsWord("sub") || IsWord("function")) {
         if (!FScope->IsProc || FScope->IsFunction != IsWord("function")) Fail(u"Invalid 'Exit' statement"_qs);
         Next();

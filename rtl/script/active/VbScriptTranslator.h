@@ -46,11 +46,42 @@ struct TProcInfo {
     std::vector<std::pair<QString, bool>> Params;
 };
 
+// A class of the unit: its fields (lower name -> public, and the upper bound of a fixed
+// array field or -1) and its members by kind ("m" Sub, "u" Function, "g" Property Get,
+// "l" Let, "s" Set) and lower name, each made a routine of the unit taking the object
+// first ("__me").
+struct TClassInfo {
+    QString Name;
+    struct TField {
+        bool Public = true;
+        int64_t Upper = -1;
+    };
+    std::map<QString, TField> Fields;
+    std::map<QString, bool> Members; // "<kind>:<lower name>" -> public
+    QString Default;                 // lower name of the default member
+    bool Has(const QString& lower) const {
+        if (Fields.count(lower)) return true;
+        for (const char* kind : {"m:", "u:", "g:", "l:", "s:"})
+            if (Members.count(QLatin1String(kind) + lower)) return true;
+        return false;
+    }
+    QString RoutineName(char kind, const QString& lower) const {
+        return QStringLiteral("__c%1_%2_%3").arg(Name.toLower()).arg(QChar::fromLatin1(kind)).arg(lower);
+    }
+    // What the engine's objects of the class are made from (see TVbClassObject).
+    QString Spec() const;
+};
+
 struct TScope {
+    // In a member of a class: the class, whose members the member's names reach first.
+    const TClassInfo* Class = nullptr;
     bool IsProc = false;
     QString ProcLower;
     bool IsFunction = false;
     std::map<QString, QString> Vars; // lower -> as written
+    // The variables declared arrays (Dim with bounds, ReDim), lower case: their elements are
+    // read by index; other variables with arguments may hold an object (its default member).
+    std::set<QString> Arrays;
     QStringList VarOrder;
     // EnableBasic: the arrays declared of a record type, lower name -> the type's lower name.
     std::map<QString, QString> RecordArrays;
@@ -203,6 +234,15 @@ private:
 
     // ---- routines
     void Procedure();
+    void RoutineBody(const TProcInfo& proc, int32_t line, const QString& self, bool isFunction,
+                     const char* endWord, const TClassInfo* cls);
+    void PreScanParams(size_t j, TProcInfo& proc) const;
+
+    // ---- classes (VBScript)
+    bool PreScanClass(size_t i, TClassInfo*& inClass, bool& inMember);
+    void ClassBlock();
+    QString NewObject();
+    std::map<QString, TClassInfo> FClasses;
 
     // Statements until the terminator (not consumed).
     void Block(const std::function<bool()>& atEnd);
@@ -297,7 +337,7 @@ private:
     // A name with its arguments and members: "a", "a(1)", "obj.Items(2).Name", ".Caption".
     QString Chain(bool* simpleName, QString* firstName, bool statement);
 
-    QString Resolve(const QString& name, bool hasArgs, const QStringList& args);
+    QString Resolve(const QString& name, bool hasArgs, const QStringList& args, bool target = false);
 
     // Nested statements and expressions deeper than this are an error, so no text can
     // exhaust the stack.

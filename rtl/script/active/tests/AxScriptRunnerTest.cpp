@@ -259,7 +259,7 @@ TEST(VbScript, ConstructsOutsideTheSubsetAreErrorsWithTheirLine) {
         const char* Source;
         const char* Error;
     } cases[] = {
-        {"x = 1\nClass Foo\nEnd Class", "error 2:1 Statement not supported: Class"},
+        {"x = 1\nClass Foo\n Sub A\nEnd Class", "error 4:1 Syntax error"},
         {"x = 1\n\nOn Error GoTo Handler", "error 3:15 Statement not supported: On Error GoTo with a label"},
         {"If x Then\n y = 1\n", "error 2:1 Expected 'End If'"},
         {"x = (1 + \n", "error 1:9 Expected expression"},
@@ -267,7 +267,7 @@ TEST(VbScript, ConstructsOutsideTheSubsetAreErrorsWithTheirLine) {
         {"s = \"open", "error 1:5 Unterminated string constant"},
         {"Exit For", "error 1:6 Invalid 'Exit' statement"},
         {"x = 1 2", "error 1:7 Expected end of statement"},
-        {"Set o = New Thing", "error 1:9 Statement not supported: New"},
+        {"Set o = New Thing", "error 1:18 Class not defined: 'Thing'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Source);

@@ -317,6 +317,105 @@ Expect "Now is today", Int(Now) = Date, True
 Expect "Time is a fraction", Time >= 0 And Time < 1, True
 Expect "Date literal", Month(#2/3/2026#), 2
 
+' ---- classes
+Class Counter
+    Private FCount
+    Public Name
+    Private Items(2)
+
+    Private Sub Class_Initialize
+        FCount = 10
+        Name = "counter"
+    End Sub
+
+    Public Property Get Count
+        Count = FCount
+    End Property
+
+    Public Property Let Count(value)
+        If value < 0 Then Err.Raise 5
+        FCount = value
+    End Property
+
+    Public Property Get Item(i)
+        Item = Items(i)
+    End Property
+
+    Public Property Let Item(i, value)
+        Items(i) = value
+    End Property
+
+    Public Default Function Twice(x)
+        Twice = x * 2
+    End Function
+
+    Public Sub Bump(by)
+        FCount = FCount + by
+        If FCount > 100 Then Exit Sub
+        Touch
+    End Sub
+
+    Private Sub Touch
+        Name = Name & "!"
+    End Sub
+
+    Public Function Self()
+        Set Self = Me
+    End Function
+End Class
+
+Dim c, c2
+Set c = New Counter
+Expect "Class_Initialize", c.Count & " " & c.Name, "10 counter"
+c.Count = 3
+c.Bump 2
+Expect "Property Let, Sub and a private Sub", c.Count & " " & c.Name, "5 counter!"
+c.Item(1) = "one"
+Expect "Property Get and Let with an index", c.Item(1), "one"
+Expect "Default member", c(21), 42
+Expect "Me", c.Self() Is c, True
+Expect "TypeName of an object", IsObject(c), True
+Set c2 = New Counter
+Expect "objects apart", c2.Count, 10
+Set c2 = Nothing
+Expect "Set = Nothing", c2 Is Nothing, True
+On Error Resume Next
+x = c.FCount
+ExpectError "a private member from outside", 438
+c.Count = -1
+ExpectError "Err.Raise in a Property Let", 5
+Expect "the value after the failed Let", c.Count, 5
+On Error GoTo 0
+
+' ---- RegExp
+Dim re, matches, m
+Set re = New RegExp
+re.Pattern = "(\w+)@(\w+)\.com"
+re.Global = True
+re.IgnoreCase = True
+Expect "RegExp.Test", re.Test("mail ANN@example.com now"), True
+Set matches = re.Execute("ann@one.com, bob@two.com")
+Expect "Matches.Count", matches.Count, 2
+Expect "Match.Value", matches(1).Value, "bob@two.com"
+Expect "Match.FirstIndex and Length", matches(1).FirstIndex & " " & matches(1).Length, "13 11"
+Expect "SubMatches", matches(0).SubMatches(0) & " " & matches(0).SubMatches(1) & " " & matches(0).SubMatches.Count, "ann one 2"
+t = ""
+For Each m In matches
+    t = t & m.SubMatches(1) & ";"
+Next
+Expect "For Each over Matches", t, "one;two;"
+Expect "RegExp.Replace", re.Replace("ann@one.com", "$2:$1 [$&] $$"), "one:ann [ann@one.com] $"
+re.Global = False
+Expect "RegExp.Replace, not global", re.Replace("a@b.com a@b.com", "x"), "x a@b.com"
+re.Pattern = "^b"
+re.Multiline = True
+Expect "Multiline", re.Test("a" & vbLf & "b"), True
+re.Pattern = "("
+On Error Resume Next
+x = re.Test("x")
+ExpectError "a bad pattern", 5017
+On Error GoTo 0
+
 ' ---- the engine
 Expect "ScriptEngine", ScriptEngine & " " & ScriptEngineMajorVersion & "." & ScriptEngineMinorVersion, "VBScript 5.8"
 
