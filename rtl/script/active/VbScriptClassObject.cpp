@@ -3,6 +3,7 @@
 // "__i_<name>" (the class's own code) reaches every member.
 #include <memory>
 
+#include "rtl/script/active/VbScriptCompiler.h"
 #include "rtl/script/active/VbScriptLibrary.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 
@@ -198,17 +199,20 @@ private:
     std::vector<TScriptValue> FFields;
 };
 
-// "__vbnew(class, spec)", a routine of the engine's named object with global members.
+// "__vbnew(class, spec)" and Eval(expression), routines of the engine's named object with
+// global members.
 class TVbObjectFactory final : public TScriptObject {
 public:
     explicit TVbObjectFactory(std::function<TDelphiRunner*()> program)
         : FProgram(std::move(program)) {}
     int32_t GetIDOfName(const QString& name) override {
+        if (name.compare(u"eval"_qs, Qt::CaseInsensitive) == 0) return 2;
         return name.compare(u"__vbnew"_qs, Qt::CaseInsensitive) == 0 ? 1 : cUnknownDispID;
     }
-    bool IsMethod(int32_t dispId) override { return dispId == 1; }
+    bool IsMethod(int32_t dispId) override { return dispId == 1 || dispId == 2; }
     TScriptResult Invoke(int32_t dispId, uint16_t, std::vector<TScriptValue>& args, TScriptValue* result,
                          TExcepInfo* info) override {
+        if (dispId == 2) return Eval(args, result, info);
         if (dispId != 1) return DISP_E_MEMBERNOTFOUND;
         if (args.size() != 2) return MemberFailure(info, 450);
         const QString name = args[1].Deref().AsText();
@@ -231,6 +235,25 @@ public:
     }
 
 private:
+    // The expression in VBScript, evaluated with the unit's global variables.
+    TScriptResult Eval(std::vector<TScriptValue>& args, TScriptValue* result, TExcepInfo* info) {
+        if (args.size() != 1) return MemberFailure(info, 450);
+        TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
+        if (!runner) return MemberFailure(info, 424);
+        try {
+            const TScriptValue value = runner->Evaluate(TranslateVbExpression(ToText(args[0].Deref())));
+            if (result) *result = value;
+            return S_SCRIPT_OK;
+        } catch (const std::exception& e) {
+            if (info) {
+                const auto* ex = dynamic_cast<const Exception*>(&e);
+                info->Code = 0;
+                info->Description = ex ? ex->Message() : QString::fromUtf8(e.what());
+            }
+            return DISP_E_EXCEPTION;
+        }
+    }
+
     std::function<TDelphiRunner*()> FProgram;
     std::map<QString, std::shared_ptr<TVbClass>> FClasses;
 };

@@ -416,6 +416,11 @@ x = re.Test("x")
 ExpectError "a bad pattern", 5017
 On Error GoTo 0
 
+' ---- Eval
+evalBase = 5
+Expect "Eval", Eval("1 + 2 * 3"), 7
+Expect "Eval of a variable", Eval("evalBase * 2 & ""x"""), "10x"
+
 ' ---- the engine
 Expect "ScriptEngine", ScriptEngine & " " & ScriptEngineMajorVersion & "." & ScriptEngineMinorVersion, "VBScript 5.8"
 
