@@ -199,7 +199,32 @@ private:
     std::vector<TScriptValue> FFields;
 };
 
-// "__vbnew(class, spec)" and Eval(expression), routines of the engine's named object with
+// What GetRef answers: the unit's routine of the name, called as the object's default member.
+class TVbRoutineRef final : public TScriptObject {
+public:
+    TVbRoutineRef(QString name, std::function<TDelphiRunner*()> program)
+        : FName(std::move(name))
+        , FProgram(std::move(program)) {}
+    int32_t GetIDOfName(const QString& name) override { return name.isEmpty() ? 0 : cUnknownDispID; }
+    bool IsMethod(int32_t dispId) override { return dispId == 0; }
+    TScriptResult Invoke(int32_t dispId, uint16_t, std::vector<TScriptValue>& args, TScriptValue* result,
+                         TExcepInfo* info) override {
+        if (dispId != 0) return DISP_E_MEMBERNOTFOUND;
+        TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
+        const TScriptObjectPtr program = runner ? runner->GetDispatch() : nullptr;
+        if (!program) return MemberFailure(info, 424);
+        const int32_t id = program->GetIDOfName(FName);
+        if (id == cUnknownDispID) return MemberFailure(info, 5);
+        const TScriptResult code = program->Invoke(id, DISPATCH_METHOD, args, result, info);
+        return code == DISP_E_BADPARAMCOUNT ? MemberFailure(info, 450) : code;
+    }
+
+private:
+    QString FName;
+    std::function<TDelphiRunner*()> FProgram;
+};
+
+// "__vbnew(class, spec)", GetRef(name) and Eval(expression), routines of the engine's named object with
 // global members.
 class TVbObjectFactory final : public TScriptObject {
 public:
@@ -207,12 +232,25 @@ public:
         : FProgram(std::move(program)) {}
     int32_t GetIDOfName(const QString& name) override {
         if (name.compare(u"eval"_qs, Qt::CaseInsensitive) == 0) return 2;
+        if (name.compare(u"getref"_qs, Qt::CaseInsensitive) == 0) return 3;
         return name.compare(u"__vbnew"_qs, Qt::CaseInsensitive) == 0 ? 1 : cUnknownDispID;
     }
-    bool IsMethod(int32_t dispId) override { return dispId == 1 || dispId == 2; }
+    bool IsMethod(int32_t dispId) override { return dispId >= 1 && dispId <= 3; }
     TScriptResult Invoke(int32_t dispId, uint16_t, std::vector<TScriptValue>& args, TScriptValue* result,
                          TExcepInfo* info) override {
         if (dispId == 2) return Eval(args, result, info);
+        if (dispId == 3) {
+            if (args.size() != 1) return MemberFailure(info, 450);
+            TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
+            const TScriptObjectPtr program = runner ? runner->GetDispatch() : nullptr;
+            const QString name = ToText(args[0].Deref());
+            if (!program || name.startsWith(u"__"_qs) || program->GetIDOfName(name) == cUnknownDispID ||
+                !program->IsMethod(program->GetIDOfName(name)))
+                return MemberFailure(info, 5);
+            if (result)
+                *result = TScriptValue(TScriptObjectPtr(std::make_shared<TVbRoutineRef>(name, FProgram)));
+            return S_SCRIPT_OK;
+        }
         if (dispId != 1) return DISP_E_MEMBERNOTFOUND;
         if (args.size() != 2) return MemberFailure(info, 450);
         const QString name = args[1].Deref().AsText();

@@ -421,6 +421,17 @@ evalBase = 5
 Expect "Eval", Eval("1 + 2 * 3"), 7
 Expect "Eval of a variable", Eval("evalBase * 2 & ""x"""), "10x"
 
+' ---- GetRef
+Function AddTwo(a, b)
+    AddTwo = a + b
+End Function
+Set adder = GetRef("AddTwo")
+Expect "GetRef", adder(2, 3), 5
+On Error Resume Next
+Set adder = GetRef("NoSuchRoutine")
+ExpectError "GetRef of no routine", 5
+On Error GoTo 0
+
 ' ---- the engine
 Expect "ScriptEngine", ScriptEngine & " " & ScriptEngineMajorVersion & "." & ScriptEngineMinorVersion, "VBScript 5.8"
 
