@@ -79,6 +79,26 @@ public:
             if (FClass->Names[i].Upper >= 0 && FClass->Names[i].Upper < 0x100000)
                 FFields[i] = TScriptValue(TScriptArray(static_cast<size_t>(FClass->Names[i].Upper + 1)));
     }
+    // Class_Terminate runs when the last reference goes, on an object that takes the
+    // fields over (this one can no longer be referred to); its own end runs nothing more.
+    ~TVbClassObject() override {
+        if (FTerminated || !HasMember('m', u"class_terminate"_qs)) return;
+        TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
+        if (!runner || !runner->Program()) return;
+        auto last = std::make_shared<TVbClassObject>(FClass, FProgram);
+        last->FFields = std::move(FFields);
+        last->FTerminated = true;
+        last->Self = last;
+        std::vector<TScriptValue> none;
+        TExcepInfo info;
+        try {
+            last->Call('m', u"class_terminate"_qs, none, nullptr, &info);
+        } catch (const std::exception&) {
+            // An error in Class_Terminate ends only Class_Terminate, as the object is gone.
+        }
+    }
+    TVbClassObject(const TVbClassObject&) = delete;
+    TVbClassObject& operator=(const TVbClassObject&) = delete;
     std::weak_ptr<IScriptObject> Self;
 
     // Its numbers: the name's place, and cInternal added for the class's own code.
@@ -137,10 +157,13 @@ public:
         return Call(kind, entry->Lower, args, result, info);
     }
 
+    bool HasMember(char kind, const QString& lower) const {
+        const int32_t at = FClass->Find(lower);
+        return at >= 0 && FClass->Names[static_cast<size_t>(at)].Kinds.contains(QLatin1Char(kind));
+    }
     // The class's Class_Initialize, when it has one.
     void Initialize() {
-        const int32_t at = FClass->Find(u"class_initialize"_qs);
-        if (at < 0 || !FClass->Names[static_cast<size_t>(at)].Kinds.contains(u'm')) return;
+        if (!HasMember('m', u"class_initialize"_qs)) return;
         std::vector<TScriptValue> none;
         TExcepInfo info;
         if (Call('m', u"class_initialize"_qs, none, nullptr, &info) != S_SCRIPT_OK)
@@ -197,6 +220,7 @@ private:
     std::shared_ptr<TVbClass> FClass;
     std::function<TDelphiRunner*()> FProgram;
     std::vector<TScriptValue> FFields;
+    bool FTerminated = false;
 };
 
 // What GetRef answers: the unit's routine of the name, called as the object's default member.

@@ -420,6 +420,18 @@ TEST(VbScript, EveryRoutineCalledWithTooFewOrTooManyArgumentsIsError450) {
               "1\nerror 2:1 Wrong number of arguments or invalid property assignment: 'Abs'");
 }
 
+// Class_Terminate runs once the object's references are gone (the executor may hold the
+// last one to the end of the run), and sees the object's fields.
+TEST(VbScript, ClassTerminateRunsOnceTheObjectIsGone) {
+    const QStringList out =
+        RunVbs(u"Class T\n Public Name\n Private Sub Class_Terminate\n  Host.Print \"bye \" & Name\n "
+               u"End Sub\nEnd Class\nSet a = New T\na.Name = \"a\"\nSet b = a\nSet a = Nothing\n"
+               u"Host.Print \"kept\"\nSet b = Nothing\nHost.Print \"end\""_qs)
+            .split(u'\n');
+    EXPECT_EQ(out.count(u"bye a"_qs), 1) << out.join(u'|').toStdString();
+    EXPECT_EQ(out.indexOf(u"kept"_qs), 0) << out.join(u'|').toStdString();
+}
+
 // Scripts that loop as VBScript loops end: a For's bounds and steps are taken once, and
 // Exit Do leaves the Do from inside a For.
 TEST(VbScript, LoopsEndAsVbScriptEndsThem) {
