@@ -122,7 +122,8 @@ public:
     // raised to it rather than reported here (VBScript's On Error Resume Next is one).
     bool CallerHandlesErrors() const;
     THalCompiler* Compiler() const { return FCompiler.get(); }
-    // Failed calls raise even outside try blocks; errors of Invoke propagate.
+    // Failed calls raise even outside try blocks; errors of Invoke propagate, under the
+    // debugger too.
     bool UseExceptions = false;
     bool SilentRun = false;
     // Include folders for {$I name}.
