@@ -127,7 +127,7 @@ void TVbTranslator::Emit(int32_t line, const QString& given) {
         text = FPre.join(u' ') + u' ' + text;
         FPre.clear();
     }
-    QString& out = FOut[static_cast<size_t>(std::clamp(line, 1, static_cast<int32_t>(FOut.size())) - 1)];
+    QString& out = OutLine(line);
     if (!out.isEmpty()) out += u' ';
     out += text;
 }
@@ -524,7 +524,7 @@ void TVbTranslator::RoutineBody(const TProcInfo& proc, int32_t line, const QStri
     FScope = &scope;
     FScope->Declare(u"__onerr"_qs);
     BeginLabelScope();
-    QString& headerLine = FOut[static_cast<size_t>(line - 1)];
+    QString& headerLine = OutLine(line);
     const qsizetype at = headerLine.size();
     const QString expected =
         QStringLiteral("Expected 'End %1'")

@@ -3,6 +3,7 @@
 // expressions (VbScriptExpressions). Private to the front end.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -158,6 +159,11 @@ private:
     }
 
     // ---- output
+    // The output line of a unit's line; a line past the last (the tokenizer breaks lines at
+    // a lone carriage return too) is the last.
+    QString& OutLine(int32_t line) {
+        return FOut[static_cast<size_t>(std::clamp(line, 1, static_cast<int32_t>(FOut.size())) - 1)];
+    }
     void Emit(const QString& text) { Emit(Tok().Line, text); }
     void Emit(int32_t line, const QString& given);
     // A simple statement; after "On Error Resume Next" an error in it is caught into Err.
