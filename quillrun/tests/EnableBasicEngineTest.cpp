@@ -320,6 +320,36 @@ TEST_F(EnableBasicEngine, DialectStatementsRun) {
     }
 }
 
+// The library routines check their arguments (error 450, the run going on), For takes its
+// bounds and steps once, Exit Do leaves the Do from inside a For, and any non-zero number is
+// true, as in VBScript, whose front end EnableBasic shares.
+TEST_F(EnableBasicEngine, ScriptFaultsAreErrorsAndLoopsEnd) {
+    const struct {
+        const char* Text;
+        QStringList Printed;
+    } cases[] = {
+        {"On Error Resume Next\nx = Abs()\nPrint Err.Number\nx = Len()\nPrint Err.Number\n",
+         {u"450"_qs, u"450"_qs}},
+        {"n% = 0\nFor x = 1.5 To 1\n  n% = n% + 1\nNext\nPrint \"runs \" & n%\n", {u"runs 0"_qs}},
+        {"n% = 0\nDo\n  For i = 1 To 3\n    n% = n% + 1\n    Exit Do\n  Next\nLoop\nPrint n%\n", {u"1"_qs}},
+        {"If 1 Then Print \"one\"\nIf 0 Then Print \"zero\"\n", {u"one"_qs}},
+    };
+    Host.Client.EditScriptAvailable = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Answers.Asked.clear();
+        RunFile(Write(u"Faults.bas"_qs, c.Text));
+        EXPECT_EQ(Printed(), c.Printed);
+        EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    }
+    // Without On Error the call is the script's error with its line, and the program goes on.
+    Answers.Asked.clear();
+    RunFile(Write(u"Faults.bas"_qs, "Print 1\nx = Abs()\n"));
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_TRUE(Errors()[0].contains(u"Wrong number of arguments or invalid property assignment"_qs))
+        << Errors()[0].toStdString();
+}
+
 // Routines of shared libraries, found by the dynamic loader by their names: values and texts
 // go in, a number by reference comes back, and an alias names the routine to call.
 TEST_F(EnableBasicEngine, LibraryRoutinesAreCalled) {

@@ -40,11 +40,15 @@ int32_t TVBScriptParser::ScanVBIdentifier() {
     return kind;
 }
 
+// "&h1F" and "&o17", with the type character "&" (Long) behind the digits when it touches them.
 int32_t TVBScriptParser::ScanAmpersand() {
-    if ((FScanPos[1] | 0x20) != 'h') return ScanSymbol();
+    const char base = static_cast<char>(FScanPos[1] | 0x20);
+    const auto digit = [base](char c) { return base == 'h' ? IsHexDigit(c) : c >= '0' && c <= '7'; };
+    if ((base != 'h' && base != 'o') || !digit(static_cast<char>(FScanPos[2]))) return ScanSymbol();
     FScanPos += 2;
-    while (IsHexDigit(*FScanPos))
+    while (digit(static_cast<char>(*FScanPos)))
         ++FScanPos;
+    if (*FScanPos == '&') ++FScanPos;
     return tkInteger;
 }
 

@@ -71,8 +71,10 @@ void TBinProg::Run() {
             v.LastMessage = ExceptionText(e);
             v.OperandCursor = 0;
             // Under the debugger an error stops the run at its line, unless the script's own
-            // except block takes it, or that of a script that called into this one.
-            if (!FDebugMode || InExceptBlock() || (FRunner && FRunner->CallerHandlesErrors())) {
+            // except block takes it, or that of a script that called into this one, or the
+            // runner raises its errors to the code that called it.
+            if (!FDebugMode || InExceptBlock() ||
+                (FRunner && (FRunner->UseExceptions || FRunner->CallerHandlesErrors()))) {
                 if (!Unwind()) throw;
                 continue;
             }

@@ -464,6 +464,8 @@ QString TDelphiRunner::CallErrorMessage(int32_t code) {
 }
 
 void TDelphiRunner::ReportCallError(const QString& name, int32_t code, TExcepInfo& info) {
+    if (OnCallError)
+        OnCallError(name, code, info, info.Description.isEmpty() ? CallErrorMessage(code) : info.Description);
     auto raise = [&] {
         QString text = info.Source;
         if (!text.isEmpty()) text += u"\r\n"_qs;

@@ -88,6 +88,11 @@ public:
     void SetOnLeaveProc(TProcHook hook);
     int32_t CurrentLineAt() const;
 
+    // Told of every failed call before it is raised or reported: the member's name, its
+    // result code, its exception information and the message the error carries on.
+    std::function<void(const QString& name, int32_t code, const TExcepInfo& info, const QString& message)>
+        OnCallError;
+
     // Where Write and Writeln without a file go; standard output when unset.
     std::function<void(const QString&)> Output;
     void WriteOutput(const QString& text);
@@ -117,7 +122,8 @@ public:
     // raised to it rather than reported here (VBScript's On Error Resume Next is one).
     bool CallerHandlesErrors() const;
     THalCompiler* Compiler() const { return FCompiler.get(); }
-    // Failed calls raise even outside try blocks; errors of Invoke propagate.
+    // Failed calls raise even outside try blocks; errors of Invoke propagate, under the
+    // debugger too.
     bool UseExceptions = false;
     bool SilentRun = false;
     // Include folders for {$I name}.

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "platform/WholeFile.h"
 #include "rtl/script/active/AxRunExternal.h"
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/active/EncodedScript.h"
@@ -27,16 +28,16 @@ namespace {
 // runner it was given after StopAfter lines.
 class THost final : public TScriptObject {
 public:
-    enum : int32_t { idItem, idPrint, idValue, idTwice, idCount };
+    enum : int32_t { idItem, idPrint, idValue, idTwice, idCount, idFail };
     int32_t GetIDOfName(const QString& name) override {
-        static const char* const names[] = {"Item", "Print", "Value", "Twice", "Count"};
+        static const char* const names[] = {"Item", "Print", "Value", "Twice", "Count", "Fail"};
         if (name.isEmpty()) return idItem;
-        for (int32_t i = 0; i < 5; ++i)
+        for (int32_t i = 0; i < 6; ++i)
             if (name.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0) return i;
         return cUnknownDispID;
     }
     TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
-                         TScriptValue* result, TExcepInfo*) override {
+                         TScriptValue* result, TExcepInfo* info) override {
         TScriptValue value;
         switch (dispId) {
         case idItem:
@@ -59,6 +60,14 @@ public:
         case idCount:
             value = TScriptValue(static_cast<int64_t>(Items.size()));
             break;
+        case idFail:
+            // Fails with the code given, as an object of the host reports its errors.
+            if (args.size() != 1) return DISP_E_BADPARAMCOUNT;
+            if (info) {
+                info->Code = static_cast<int32_t>(args[0].Deref().AsInteger());
+                info->Description = u"the host failed"_qs;
+            }
+            return DISP_E_EXCEPTION;
         default:
             return DISP_E_MEMBERNOTFOUND;
         }
@@ -182,7 +191,7 @@ TEST(VbScript, ProgramsAndTheirOutput) {
          "100000)\n"
          "Host.Print Err.Description\nErr.Clear\nx = CInt(1e300)\nHost.Print Err.Description\n"
          "Host.Print (-9223372036854775807 - 1) \\ -1 = (-9223372036854775807 - 1)",
-         "Invalid procedure call or argument: 'Space'\nOut of memory\nOverflow\nTrue"},
+         "Invalid procedure call or argument\nOut of memory\nOverflow\nTrue"},
         // two dimensions
         {"Dim m(1, 2)\nm(1, 2) = 6\nHost.Print m(1, 2) & UBound(m)", "61"},
         // With
@@ -211,7 +220,7 @@ TEST(VbScript, ProgramsAndTheirOutput) {
         // String, a word the parser otherwise reserves
         {"s = String(3, \"z\")\nHost.Print s & String(2, 65) & String(1, 322) & Len(String(4, \"ab\"))\n"
          "On Error Resume Next\ns = String(2, \"\")\nHost.Print Err.Description",
-         "zzzAAB4\nInvalid procedure call or argument: 'String'"},
+         "zzzAAB4\nInvalid procedure call or argument"},
         // conversions and tests
         {"Host.Print CInt(2.5) & \" \" & CInt(3.5) & \" \" & CStr(12) & \" \" & Int(-2.5) & \" \" & "
          "Fix(-2.5) & "
@@ -250,7 +259,7 @@ TEST(VbScript, ConstructsOutsideTheSubsetAreErrorsWithTheirLine) {
         const char* Source;
         const char* Error;
     } cases[] = {
-        {"x = 1\nClass Foo\nEnd Class", "error 2:1 Statement not supported: Class"},
+        {"x = 1\nClass Foo\n Sub A\nEnd Class", "error 4:1 Syntax error"},
         {"x = 1\n\nOn Error GoTo Handler", "error 3:15 Statement not supported: On Error GoTo with a label"},
         {"If x Then\n y = 1\n", "error 2:1 Expected 'End If'"},
         {"x = (1 + \n", "error 1:9 Expected expression"},
@@ -258,7 +267,7 @@ TEST(VbScript, ConstructsOutsideTheSubsetAreErrorsWithTheirLine) {
         {"s = \"open", "error 1:5 Unterminated string constant"},
         {"Exit For", "error 1:6 Invalid 'Exit' statement"},
         {"x = 1 2", "error 1:7 Expected end of statement"},
-        {"Set o = New Thing", "error 1:9 Statement not supported: New"},
+        {"Set o = New Thing", "error 1:18 Class not defined: 'Thing'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Source);
@@ -270,6 +279,181 @@ TEST(VbScript, ConstructsOutsideTheSubsetAreErrorsWithTheirLine) {
     for (int i = 0; i < 5000; ++i)
         ifs += u"If x Then\n"_qs;
     EXPECT_TRUE(RunVbs(ifs).contains(u"Nesting too deep"_qs));
+}
+
+// The language tables: every check of the script passes, and it runs to its last line.
+TEST(VbScript, LanguageTablesFromTheReference) {
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(ReadWholeFile(QStringLiteral(VBS_CONFORMANCE_DIR "/VbLanguage.vbs"), bytes, error))
+        << error.toStdString();
+    const QStringList out = RunVbs(QString::fromUtf8(bytes)).split(u'\n');
+    ASSERT_FALSE(out.isEmpty());
+    EXPECT_TRUE(out.last().endsWith(u" checks, 0 failed"_qs)) << out.join(u'\n').toStdString();
+}
+
+// Every library routine checks how many arguments it was given: none and one too many are
+// run-time error 450, which On Error Resume Next takes, and the program runs on.
+TEST(VbScript, EveryRoutineCalledWithTooFewOrTooManyArgumentsIsError450) {
+    const struct {
+        const char* Name;
+        int Least;
+        int Most;
+    } routines[] = {
+        {"Abs", 1, 1},
+        {"Asc", 1, 1},
+        {"AscB", 1, 1},
+        {"AscW", 1, 1},
+        {"Atn", 1, 1},
+        {"CBool", 1, 1},
+        {"CByte", 1, 1},
+        {"CCur", 1, 1},
+        {"CDate", 1, 1},
+        {"CDbl", 1, 1},
+        {"Chr", 1, 1},
+        {"ChrB", 1, 1},
+        {"ChrW", 1, 1},
+        {"CInt", 1, 1},
+        {"CLng", 1, 1},
+        {"Cos", 1, 1},
+        {"CreateObject", 1, 2},
+        {"CSng", 1, 1},
+        {"CStr", 1, 1},
+        {"Date", 0, 0},
+        {"DateAdd", 3, 3},
+        {"DateDiff", 3, 5},
+        {"DatePart", 2, 4},
+        {"DateSerial", 3, 3},
+        {"DateValue", 1, 1},
+        {"Day", 1, 1},
+        {"Escape", 1, 1},
+        {"Exp", 1, 1},
+        {"Filter", 2, 4},
+        {"Fix", 1, 1},
+        {"FormatCurrency", 1, 5},
+        {"FormatDateTime", 1, 2},
+        {"FormatNumber", 1, 5},
+        {"FormatPercent", 1, 5},
+        {"GetLocale", 0, 0},
+        {"Hex", 1, 1},
+        {"Hour", 1, 1},
+        {"InStr", 2, 4},
+        {"InStrB", 2, 4},
+        {"InStrRev", 2, 4},
+        {"Int", 1, 1},
+        {"IsArray", 1, 1},
+        {"IsDate", 1, 1},
+        {"IsEmpty", 1, 1},
+        {"IsNull", 1, 1},
+        {"IsNumeric", 1, 1},
+        {"IsObject", 1, 1},
+        {"Join", 1, 2},
+        {"LBound", 1, 2},
+        {"LCase", 1, 1},
+        {"Left", 2, 2},
+        {"LeftB", 2, 2},
+        {"Len", 1, 1},
+        {"LenB", 1, 1},
+        {"Log", 1, 1},
+        {"LTrim", 1, 1},
+        {"Mid", 2, 3},
+        {"MidB", 2, 3},
+        {"Minute", 1, 1},
+        {"Month", 1, 1},
+        {"MonthName", 1, 2},
+        {"Now", 0, 0},
+        {"Oct", 1, 1},
+        {"Replace", 3, 6},
+        {"RGB", 3, 3},
+        {"Right", 2, 2},
+        {"RightB", 2, 2},
+        {"Rnd", 0, 1},
+        {"Round", 1, 2},
+        {"RTrim", 1, 1},
+        {"ScriptEngine", 0, 0},
+        {"ScriptEngineBuildVersion", 0, 0},
+        {"ScriptEngineMajorVersion", 0, 0},
+        {"ScriptEngineMinorVersion", 0, 0},
+        {"Second", 1, 1},
+        {"SetLocale", 0, 1},
+        {"Sgn", 1, 1},
+        {"Sin", 1, 1},
+        {"Space", 1, 1},
+        {"Split", 1, 4},
+        {"Sqr", 1, 1},
+        {"StrComp", 2, 3},
+        {"String", 2, 2},
+        {"StrReverse", 1, 1},
+        {"Tan", 1, 1},
+        {"Time", 0, 0},
+        {"Timer", 0, 0},
+        {"TimeSerial", 3, 3},
+        {"TimeValue", 1, 1},
+        {"Trim", 1, 1},
+        {"TypeName", 1, 1},
+        {"UBound", 1, 2},
+        {"UCase", 1, 1},
+        {"Unescape", 1, 1},
+        {"VarType", 1, 1},
+        {"Weekday", 1, 2},
+        {"WeekdayName", 1, 3},
+        {"Year", 1, 1},
+    };
+    QString script = u"On Error Resume Next\n"_qs;
+    QStringList expected;
+    for (const auto& r : routines) {
+        const QString name = QString::fromLatin1(r.Name);
+        QStringList calls;
+        if (r.Least > 0) calls << name + u"()"_qs;
+        QStringList args;
+        for (int i = 0; i <= r.Most; ++i)
+            args << u"1"_qs;
+        calls << name + u'(' + args.join(u", "_qs) + u')';
+        for (const QString& call : calls) {
+            script += u"Err.Clear\nx = "_qs + call + u"\nHost.Print \""_qs + call + u" \" & Err.Number\n"_qs;
+            expected << call + u" 450"_qs;
+        }
+    }
+    EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
+    // Without On Error the call is the script's run-time error, with its description and line.
+    EXPECT_EQ(RunVbs(u"Host.Print 1\nx = Abs()\nHost.Print 2"_qs).toStdString(),
+              "1\nerror 2:1 Wrong number of arguments or invalid property assignment: 'Abs'");
+}
+
+// Class_Terminate runs once the object's references are gone (the executor may hold the
+// last one to the end of the run), and sees the object's fields.
+TEST(VbScript, ClassTerminateRunsOnceTheObjectIsGone) {
+    const QStringList out =
+        RunVbs(u"Class T\n Public Name\n Private Sub Class_Terminate\n  Host.Print \"bye \" & Name\n "
+               u"End Sub\nEnd Class\nSet a = New T\na.Name = \"a\"\nSet b = a\nSet a = Nothing\n"
+               u"Host.Print \"kept\"\nSet b = Nothing\nHost.Print \"end\""_qs)
+            .split(u'\n');
+    EXPECT_EQ(out.count(u"bye a"_qs), 1) << out.join(u'|').toStdString();
+    EXPECT_EQ(out.indexOf(u"kept"_qs), 0) << out.join(u'|').toStdString();
+}
+
+// Scripts that loop as VBScript loops end: a For's bounds and steps are taken once, and
+// Exit Do leaves the Do from inside a For.
+TEST(VbScript, LoopsEndAsVbScriptEndsThem) {
+    const struct {
+        const char* Source;
+        const char* Output;
+    } cases[] = {
+        {"n = 0\nFor x = 1.5 To 1\n n = n + 1\nNext\nHost.Print n", "0"},
+        {"n = 0\nFor x = 1 To 0\n n = n + 1\nNext\nHost.Print n & \" \" & x", "0 1"},
+        {"s = \"\"\nFor x = 2 To 1 Step -0.5\n s = s & x & \";\"\nNext\nHost.Print s", "2;1.5;1;"},
+        {"n = 0\nDo\n For i = 1 To 5\n  For j = 1 To 5\n   If j = 2 Then Exit Do\n   n = n + 1\n  Next\n "
+         "Next\nLoop\nHost.Print n",
+         "1"},
+        {"n = 0\nDo While True\n For Each v In Array(1, 2)\n  n = n + v\n  Exit Do\n Next\nLoop\nHost.Print "
+         "n",
+         "1"},
+        {"n = 0\nFor i = 1 To 3\n While True\n  n = n + 1\n  Exit For\n Wend\nNext\nHost.Print n & i", "11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        EXPECT_EQ(RunVbs(QString::fromUtf8(c.Source)).toStdString(), c.Output);
+    }
 }
 
 // A JScript program's global variables and functions are one set, whatever reads them: its

@@ -1,0 +1,85 @@
+// A VBScript unit of a script project run in the running program: a class with a private
+// field, a property read and written and a default function, objects made with New,
+// RegExp with its matches and sub-matches, and the date functions. What the script shows
+// is checked whole. Run in a child process, so that the host's modules are loaded by this
+// run alone.
+#include <gtest/gtest.h>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
+#include "testing/TestSupport.h"
+
+namespace host_vbscript_project {
+
+const char* const cUnit = R"vbs(Class Order
+    Private FItems
+    Public Customer
+
+    Private Sub Class_Initialize
+        FItems = 0
+    End Sub
+
+    Public Property Get Items
+        Items = FItems
+    End Property
+
+    Public Property Let Items(n)
+        If n < 0 Then Err.Raise 5
+        FItems = n
+    End Property
+
+    Public Default Function Describe(prefix)
+        Describe = prefix & Customer & " x" & FItems
+    End Function
+End Class
+
+Sub Main
+    Dim order, re, m, due, text
+    Set order = New Order
+    order.Customer = "ann"
+    order.Items = 3
+    On Error Resume Next
+    order.Items = -1
+    text = order("order ") & " err " & Err.Number
+    On Error GoTo 0
+
+    Set re = New RegExp
+    re.Pattern = "(\d{4})-(\d\d)-(\d\d)"
+    re.Global = True
+    For Each m In re.Execute("due 2026-01-15, paid 2026-02-01")
+        text = text & "; " & m.SubMatches(2) & "." & m.SubMatches(1) & " at " & m.FirstIndex
+    Next
+
+    due = DateAdd("m", 1, DateSerial(2026, 1, 31))
+    text = text & "; " & FormatDateTime(due, vbLongDate) & " " & WeekdayName(Weekday(due)) & " " & _
+        DateDiff("d", DateSerial(2026, 1, 1), due) & " " & MonthName(Month(due), True)
+    ShowInfo text, "Orders"
+End Sub
+)vbs";
+
+} // namespace host_vbscript_project
+
+using namespace host_vbscript_project;
+
+TEST(HostVbScriptProjectChild, DISABLED_ClassesRegExpAndDatesRunInAScriptProject) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("vbsproject"));
+    testing_support::WriteFile(dir + QStringLiteral("/Orders.vbs"), cUnit);
+    const QString project = dir + QStringLiteral("/Orders.PrjScr");
+    testing_support::WriteFile(project,
+                               "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Orders.vbs\r\n");
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    ASSERT_TRUE(GetQuillrunInterface()) << "the host started the scripting module";
+
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Orders>Main"));
+    EXPECT_EQ(
+        dialogs.Shown.join(u'|').toStdString(),
+        "Orders: order ann x3 err 5; 15.01 at 4; 01.02 at 21; Saturday, February 28, 2026 Saturday 58 Feb");
+}
+
+TEST(HostVbScriptProjectRun, RackmereRunsAVbScriptUnitWithClassesRegExpAndDates) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostVbScriptProjectChild.DISABLED_ClassesRegExpAndDatesRunInAScriptProject"),
+        QString());
+}

@@ -1,0 +1,329 @@
+// The objects of a VBScript unit's classes: fields kept in the object, members calling the
+// unit's routines with the object first. Names from outside reach the public members;
+// "__i_<name>" (the class's own code) reaches every member.
+#include <memory>
+
+#include "rtl/script/active/VbScriptCompiler.h"
+#include "rtl/script/active/VbScriptLibrary.h"
+#include "rtl/script/delphi/DCDelphiRunner.h"
+
+namespace vbs_lib {
+
+namespace {
+
+// A class as the front end describes it (TClassInfo::Spec): "f+name:upper" a field (upper
+// the bound of a fixed array field, -1 none), "<kind>+name" a member ("m" Sub, "u"
+// Function, "g"/"l"/"s" Property Get/Let/Set), "d+name" the default member; "-" private.
+struct TVbClass {
+    QString Name;
+    struct TName {
+        QString Lower;
+        bool IsField = false;
+        bool Public = false;
+        int64_t Upper = -1;
+        QString Kinds; // the member kinds it has
+    };
+    std::vector<TName> Names;
+    int32_t Default = -1;
+
+    static std::shared_ptr<TVbClass> Read(const QString& name, const QString& spec) {
+        auto cls = std::make_shared<TVbClass>();
+        cls->Name = name;
+        QString defaultName;
+        for (const QString& part : spec.split(u';', Qt::SkipEmptyParts)) {
+            if (part.size() < 3) continue;
+            const QChar kind = part[0];
+            const bool isPublic = part[1] == u'+';
+            QString lower = part.mid(2);
+            if (kind == u'd') {
+                defaultName = lower;
+                continue;
+            }
+            int64_t upper = -1;
+            if (kind == u'f') {
+                upper = lower.section(u':', 1).toLongLong();
+                lower = lower.section(u':', 0, 0);
+            }
+            TName& entry = cls->Entry(lower);
+            if (kind == u'f') {
+                entry.IsField = true;
+                entry.Upper = upper;
+            } else {
+                entry.Kinds += kind;
+            }
+            entry.Public = entry.Public || isPublic;
+        }
+        if (!defaultName.isEmpty()) cls->Default = cls->Find(defaultName);
+        return cls;
+    }
+    TName& Entry(const QString& lower) {
+        const int32_t at = Find(lower);
+        if (at >= 0) return Names[static_cast<size_t>(at)];
+        Names.push_back({lower});
+        return Names.back();
+    }
+    int32_t Find(const QString& lower) const {
+        for (size_t i = 0; i < Names.size(); ++i)
+            if (Names[i].Lower == lower) return static_cast<int32_t>(i);
+        return -1;
+    }
+};
+
+class TVbClassObject final : public TScriptObject {
+public:
+    TVbClassObject(std::shared_ptr<TVbClass> cls, std::function<TDelphiRunner*()> program)
+        : FClass(std::move(cls))
+        , FProgram(std::move(program)) {
+        FFields.resize(FClass->Names.size());
+        for (size_t i = 0; i < FClass->Names.size(); ++i)
+            if (FClass->Names[i].Upper >= 0 && FClass->Names[i].Upper < 0x100000)
+                FFields[i] = TScriptValue(TScriptArray(static_cast<size_t>(FClass->Names[i].Upper + 1)));
+    }
+    // Class_Terminate runs when the last reference goes, on an object that takes the
+    // fields over (this one can no longer be referred to); its own end runs nothing more.
+    ~TVbClassObject() override {
+        if (FTerminated || !HasMember('m', u"class_terminate"_qs)) return;
+        TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
+        if (!runner || !runner->Program()) return;
+        auto last = std::make_shared<TVbClassObject>(FClass, FProgram);
+        last->FFields = std::move(FFields);
+        last->FTerminated = true;
+        last->Self = last;
+        std::vector<TScriptValue> none;
+        TExcepInfo info;
+        try {
+            last->Call('m', u"class_terminate"_qs, none, nullptr, &info);
+        } catch (const std::exception&) {
+            // An error in Class_Terminate ends only Class_Terminate, as the object is gone.
+        }
+    }
+    TVbClassObject(const TVbClassObject&) = delete;
+    TVbClassObject& operator=(const TVbClassObject&) = delete;
+    std::weak_ptr<IScriptObject> Self;
+
+    // Its numbers: the name's place, and cInternal added for the class's own code.
+    static constexpr int32_t cInternal = 0x10000;
+    int32_t GetIDOfName(const QString& name) override {
+        if (name.isEmpty()) return FClass->Default;
+        const bool internal = name.startsWith(u"__i_"_qs);
+        const int32_t at = FClass->Find((internal ? name.mid(4) : name).toLower());
+        if (at < 0 || (!internal && !FClass->Names[static_cast<size_t>(at)].Public)) return cUnknownDispID;
+        return internal ? at + cInternal : at;
+    }
+    bool IsMethod(int32_t dispId) override {
+        const TVbClass::TName* entry = EntryOf(dispId);
+        return entry && (entry->Kinds.contains(u'm') || entry->Kinds.contains(u'u'));
+    }
+    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                         TScriptValue* result, TExcepInfo* info) override {
+        const TVbClass::TName* entry = EntryOf(dispId);
+        if (!entry) return DISP_E_MEMBERNOTFOUND;
+        const size_t at = static_cast<size_t>(dispId % cInternal);
+        const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+        if (entry->IsField) {
+            // The value first, then the indexes last first.
+            TScriptValue* slot = &FFields[at];
+            for (size_t k = args.size(); k > (put ? 1u : 0u); --k) {
+                TScriptArray* items = slot->Deref().MutableArray();
+                const int64_t i = args[k - 1].Deref().Kind() == TScriptValue::vkInteger
+                                      ? args[k - 1].Deref().AsInteger()
+                                      : static_cast<int64_t>(args[k - 1].Deref().AsReal());
+                if (!items) return MemberFailure(info, 13);
+                if (i < 0 || i >= static_cast<int64_t>(items->size())) return MemberFailure(info, 9);
+                slot = &(*items)[static_cast<size_t>(i)];
+            }
+            if (put) {
+                if (args.empty()) return MemberFailure(info, 450);
+                slot->Deref() = args.front().Deref();
+            } else if (result) {
+                *result = slot->Deref();
+            }
+            return S_SCRIPT_OK;
+        }
+        char kind = 0;
+        if (put) {
+            const bool byRef = (flags & DISPATCH_PROPERTYPUTREF) != 0;
+            kind = entry->Kinds.contains(QLatin1Char(byRef ? 's' : 'l'))   ? (byRef ? 's' : 'l')
+                   : entry->Kinds.contains(QLatin1Char(byRef ? 'l' : 's')) ? (byRef ? 'l' : 's')
+                                                                           : 0;
+        } else {
+            for (const char k : {'g', 'u', 'm'})
+                if (entry->Kinds.contains(QLatin1Char(k))) {
+                    kind = k;
+                    break;
+                }
+        }
+        if (!kind) return MemberFailure(info, put ? 450 : 438);
+        return Call(kind, entry->Lower, args, result, info);
+    }
+
+    bool HasMember(char kind, const QString& lower) const {
+        const int32_t at = FClass->Find(lower);
+        return at >= 0 && FClass->Names[static_cast<size_t>(at)].Kinds.contains(QLatin1Char(kind));
+    }
+    // The class's Class_Initialize, when it has one.
+    void Initialize() {
+        if (!HasMember('m', u"class_initialize"_qs)) return;
+        std::vector<TScriptValue> none;
+        TExcepInfo info;
+        if (Call('m', u"class_initialize"_qs, none, nullptr, &info) != S_SCRIPT_OK)
+            throw EScriptError(info.Description);
+    }
+
+private:
+    const TVbClass::TName* EntryOf(int32_t dispId) const {
+        const int32_t at = dispId % cInternal;
+        if (dispId < 0 || at < 0 || at >= static_cast<int32_t>(FClass->Names.size())) return nullptr;
+        return &FClass->Names[static_cast<size_t>(at)];
+    }
+    TScriptResult Call(char kind, const QString& member, std::vector<TScriptValue>& args,
+                       TScriptValue* result, TExcepInfo* info) {
+        TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
+        const TScriptObjectPtr program = runner ? runner->GetDispatch() : nullptr;
+        const TScriptObjectPtr self = Self.lock();
+        if (!program || !self) return MemberFailure(info, 424);
+        const QString routine =
+            QStringLiteral("__c%1_%2_%3").arg(FClass->Name).arg(QChar::fromLatin1(kind)).arg(member);
+        const int32_t id = program->GetIDOfName(routine);
+        if (id == cUnknownDispID) return MemberFailure(info, 438);
+        // Arguments last first: the object is the routine's first parameter.
+        std::vector<TScriptValue> withSelf = args;
+        withSelf.emplace_back(self);
+        TScriptValue value;
+        // An error in the member is the caller's, raised where the member was called (and
+        // taken by the caller's On Error), not reported from inside.
+        const bool raising = runner->UseExceptions;
+        runner->UseExceptions = true;
+        TScriptResult code = S_SCRIPT_OK;
+        try {
+            code = program->Invoke(id, DISPATCH_METHOD, withSelf, &value, info);
+        } catch (const EScriptAbort&) {
+            runner->UseExceptions = raising;
+            throw;
+        } catch (const std::exception& e) {
+            runner->UseExceptions = raising;
+            if (info) {
+                const auto* ex = dynamic_cast<const Exception*>(&e);
+                info->Code = 0;
+                info->Description = ex ? ex->Message() : QString::fromUtf8(e.what());
+            }
+            return DISP_E_EXCEPTION;
+        }
+        runner->UseExceptions = raising;
+        if (code == DISP_E_BADPARAMCOUNT) return MemberFailure(info, 450);
+        // The routine's own name is no part of the script's message.
+        if (info) info->Source.clear();
+        if (code == S_SCRIPT_OK && result) *result = value;
+        return code;
+    }
+
+    std::shared_ptr<TVbClass> FClass;
+    std::function<TDelphiRunner*()> FProgram;
+    std::vector<TScriptValue> FFields;
+    bool FTerminated = false;
+};
+
+// What GetRef answers: the unit's routine of the name, called as the object's default member.
+class TVbRoutineRef final : public TScriptObject {
+public:
+    TVbRoutineRef(QString name, std::function<TDelphiRunner*()> program)
+        : FName(std::move(name))
+        , FProgram(std::move(program)) {}
+    int32_t GetIDOfName(const QString& name) override { return name.isEmpty() ? 0 : cUnknownDispID; }
+    bool IsMethod(int32_t dispId) override { return dispId == 0; }
+    TScriptResult Invoke(int32_t dispId, uint16_t, std::vector<TScriptValue>& args, TScriptValue* result,
+                         TExcepInfo* info) override {
+        if (dispId != 0) return DISP_E_MEMBERNOTFOUND;
+        TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
+        const TScriptObjectPtr program = runner ? runner->GetDispatch() : nullptr;
+        if (!program) return MemberFailure(info, 424);
+        const int32_t id = program->GetIDOfName(FName);
+        if (id == cUnknownDispID) return MemberFailure(info, 5);
+        const TScriptResult code = program->Invoke(id, DISPATCH_METHOD, args, result, info);
+        return code == DISP_E_BADPARAMCOUNT ? MemberFailure(info, 450) : code;
+    }
+
+private:
+    QString FName;
+    std::function<TDelphiRunner*()> FProgram;
+};
+
+// "__vbnew(class, spec)", GetRef(name) and Eval(expression), routines of the engine's named object with
+// global members.
+class TVbObjectFactory final : public TScriptObject {
+public:
+    explicit TVbObjectFactory(std::function<TDelphiRunner*()> program)
+        : FProgram(std::move(program)) {}
+    int32_t GetIDOfName(const QString& name) override {
+        if (name.compare(u"eval"_qs, Qt::CaseInsensitive) == 0) return 2;
+        if (name.compare(u"getref"_qs, Qt::CaseInsensitive) == 0) return 3;
+        return name.compare(u"__vbnew"_qs, Qt::CaseInsensitive) == 0 ? 1 : cUnknownDispID;
+    }
+    bool IsMethod(int32_t dispId) override { return dispId >= 1 && dispId <= 3; }
+    TScriptResult Invoke(int32_t dispId, uint16_t, std::vector<TScriptValue>& args, TScriptValue* result,
+                         TExcepInfo* info) override {
+        if (dispId == 2) return Eval(args, result, info);
+        if (dispId == 3) {
+            if (args.size() != 1) return MemberFailure(info, 450);
+            TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
+            const TScriptObjectPtr program = runner ? runner->GetDispatch() : nullptr;
+            const QString name = ToText(args[0].Deref());
+            if (!program || name.startsWith(u"__"_qs) || program->GetIDOfName(name) == cUnknownDispID ||
+                !program->IsMethod(program->GetIDOfName(name)))
+                return MemberFailure(info, 5);
+            if (result)
+                *result = TScriptValue(TScriptObjectPtr(std::make_shared<TVbRoutineRef>(name, FProgram)));
+            return S_SCRIPT_OK;
+        }
+        if (dispId != 1) return DISP_E_MEMBERNOTFOUND;
+        if (args.size() != 2) return MemberFailure(info, 450);
+        const QString name = args[1].Deref().AsText();
+        if (name == u"regexp") {
+            if (result) *result = TScriptValue(MakeRegExp());
+            return S_SCRIPT_OK;
+        }
+        auto& cls = FClasses[name];
+        if (!cls) cls = TVbClass::Read(name, args[0].Deref().AsText());
+        auto object = std::make_shared<TVbClassObject>(cls, FProgram);
+        object->Self = object;
+        try {
+            object->Initialize();
+        } catch (const std::exception& e) {
+            if (info) info->Description = QString::fromUtf8(e.what());
+            return DISP_E_EXCEPTION;
+        }
+        if (result) *result = TScriptValue(TScriptObjectPtr(object));
+        return S_SCRIPT_OK;
+    }
+
+private:
+    // The expression in VBScript, evaluated with the unit's global variables.
+    TScriptResult Eval(std::vector<TScriptValue>& args, TScriptValue* result, TExcepInfo* info) {
+        if (args.size() != 1) return MemberFailure(info, 450);
+        TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
+        if (!runner) return MemberFailure(info, 424);
+        try {
+            const TScriptValue value = runner->Evaluate(TranslateVbExpression(ToText(args[0].Deref())));
+            if (result) *result = value;
+            return S_SCRIPT_OK;
+        } catch (const std::exception& e) {
+            if (info) {
+                const auto* ex = dynamic_cast<const Exception*>(&e);
+                info->Code = 0;
+                info->Description = ex ? ex->Message() : QString::fromUtf8(e.what());
+            }
+            return DISP_E_EXCEPTION;
+        }
+    }
+
+    std::function<TDelphiRunner*()> FProgram;
+    std::map<QString, std::shared_ptr<TVbClass>> FClasses;
+};
+
+} // namespace
+
+TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program) {
+    return std::make_shared<TVbObjectFactory>(std::move(program));
+}
+
+} // namespace vbs_lib

@@ -1,0 +1,75 @@
+// The VBScript library's common ground: reading the arguments of a routine (last first, as
+// variadic routines get them), VBScript's coercions, and its run-time errors with their
+// numbers. Private to the VBScript engine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QDate>
+#include <QString>
+
+#include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/DCScriptMarshal.h"
+#include "rtl/script/DCScriptObject.h"
+#include "rtl/script/DCScriptRegistry.h"
+#include "rtl/script/DCScriptValue.h"
+
+class TDelphiRunner;
+
+namespace vbs_lib {
+
+// The description VBScript gives a run-time error number; empty for a number it has none for.
+QString ErrorDescription(int64_t number);
+// Raises the run-time error: its description, with ": '<name>'" when a routine is named, is
+// the error's message; the number waits for Err (TakeRaised).
+[[noreturn]] void Raise(int64_t number, const QString& name = {});
+// The number and description of the error last raised with this message (its last line),
+// taken once; false when the message is not the last raised.
+bool TakeRaised(const QString& message, int64_t& number, QString& description);
+// Records an error a host object or the executor reported, for TakeRaised.
+void NoteRaised(const QString& message, int64_t number, const QString& description);
+
+const TScriptValue& D(const TScriptValue& v);
+// Argument n (from 0) of a routine's arguments given last first; error 450 when it has
+// fewer.
+const TScriptValue& Arg(TScriptArgs args, size_t n);
+// Error 450 unless lo..hi arguments are given.
+void Need(TScriptArgs args, size_t lo, size_t hi, const char* name);
+
+int64_t RoundEven(double x);
+int64_t ToLong(const TScriptValue& v);
+double ToDouble(const TScriptValue& v);
+QString ToText(const TScriptValue& v);
+// Days since 30 December 1899 (the fraction the time); error 13 for a text no date reads.
+double ToDate(const TScriptValue& v);
+const QDateTime& DateBase();
+QDate DateOf(const TScriptValue& v);
+// A VBScript condition's truth: any non-zero number, Null as False; error 13 for a value
+// that is no number.
+bool Truth(const TScriptValue& v);
+
+// The routine "vbs_<name>" taking lo..hi arguments (error 450 otherwise).
+template <class F> TMethodInfo* Variadic(const char* name, size_t lo, size_t hi, F f) {
+    return RegisterLanguageMethod(&TVbScriptRunner_Class, u"vbs_"_qs + QLatin1String(name),
+                                  ScriptVariadic([f, lo, hi, name](TScriptable*, TClass, TScriptArgs args) {
+                                      Need(args, lo, hi, name);
+                                      return TScriptValue(f(args));
+                                  }));
+}
+
+// A member's failure as the executor hands it to Err: the run-time error number as a
+// VBScript error code.
+TScriptResult MemberFailure(TExcepInfo* info, int64_t number);
+
+// A new RegExp object.
+TScriptObjectPtr MakeRegExp();
+// The maker of objects ("__vbnew(class, spec)"): RegExp, or an object of a class of the
+// unit described by spec, whose members call the routines of the program that program
+// answers (nullptr once the program is gone).
+TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program);
+
+void RegisterBasics();
+void RegisterFunctions();
+
+} // namespace vbs_lib
