@@ -260,25 +260,25 @@ TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
     SKIP_WITHOUT_DEMOS();
     // clang-format off
     const std::map<QString, std::pair<QString, QString>> recorded = {
-        {"complex_hierarchy/complex_hierarchy.kicad_sch", {"5a5fae67ba53bb99", "9bfe2819546fabec"}},
+        {"complex_hierarchy/complex_hierarchy.kicad_sch", {"5a5fae67ba53bb99", "5eeb029a5fc7cc49"}},
         {"custom_pads_test/custom_pads_test.kicad_sch", {"fe971c7761bf6275", "6cc5a1d196f50836"}},
         {"ecc83/ecc83-pp.kicad_sch", {"8de3346acbda35fd", "14fad19012036c07"}},
         {"ecc83/ecc83-pp_v2.kicad_sch", {"4905d921d08ee7d6", "28203d0389b49dbc"}},
         {"electric/electric.kicad_sch", {"4f331327be8ae001", "46957c0bfe2fdaa9"}},
         {"flat_hierarchy/flat_hierarchy.kicad_sch", {"d13e47c7cda43576", "eef550d20e388d1c"}},
         {"interf_u/interf_u.kicad_sch", {"7f46be6744b412be", "adb769f06360facc"}},
-        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "f76743e60ef8c27d"}},
+        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "16ad9332ae5d3a28"}},
         {"pic_programmer/pic_programmer.kicad_sch", {"3c0662ab25957c82", "d404899c993e6e1b"}},
-        {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "ae341759dac0461f"}},
+        {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "a2ef29021dbab0c0"}},
         {"simulation/pspice/pspice.kicad_sch", {"73fddf229e617205", "3e997a5f28c58d44"}},
-        {"simulation/rectifier/rectifier.kicad_sch", {"fbbb01ae7c46c096", "8a48cff3f41b3878"}},
-        {"simulation/sallen_key/sallen_key.kicad_sch", {"b73ffb27de8559e0", "499a6244952790f1"}},
-        {"simulation/v_i_sources/v_i_sources.kicad_sch", {"a8e0d15c1f885f7f", "b2e204cf4b0c63c1"}},
-        {"sonde xilinx/sonde xilinx.kicad_sch", {"78afd895dd5ebab5", "5535d1a05a362f09"}},
+        {"simulation/rectifier/rectifier.kicad_sch", {"fbbb01ae7c46c096", "346157e01c85a645"}},
+        {"simulation/sallen_key/sallen_key.kicad_sch", {"b73ffb27de8559e0", "8b8b8527d6ff5aab"}},
+        {"simulation/v_i_sources/v_i_sources.kicad_sch", {"a8e0d15c1f885f7f", "ee7e05b0c1472a81"}},
+        {"sonde xilinx/sonde xilinx.kicad_sch", {"78afd895dd5ebab5", "6711f403f374ae97"}},
         {"stickhub/StickHub.kicad_sch", {"b782e182e8fb12ee", "1d0fc808d089aa27"}},
         {"test_pads_inside_pads/test_pads_inside_pads.kicad_sch", {"ccd4f86499c25789", "885145437b05cff5"}},
-        {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "07de79f80f98330b"}},
-        {"video/video.kicad_sch", {"665ebe01d3f99369", "2b9919ecf253ed47"}},
+        {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "e67b9b9ec38fe6b8"}},
+        {"video/video.kicad_sch", {"665ebe01d3f99369", "6a7e3518a47abd29"}},
     };
     // clang-format on
     const auto digest = [](const QByteArray& Bytes) {
@@ -349,23 +349,18 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
     EXPECT_GE(compared, qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 1 : 10);
 }
 
-// Each net compiled from a demo's sheets has the name its board gives it: KiCad's labels
-// (global ones and power symbols first, then local, hierarchical and sheet pins) name a net
-// before its pins, whichever sheet of the hierarchy they stand on. Named otherwise, and listed
-// here, are nets where KiCad chose between names of equal rank (two power symbols, or labels
-// that differ in case only, on one net; the pin of a net without labels). The complex
+// Each net compiled from a demo's sheets has the name its board gives it: KiCad's drivers
+// (global labels and power symbols first, then local labels, hierarchical labels, sheet pins,
+// pins) name a net, the one nearest the root sheet among equals, then the one whose name
+// sorts first, case kept. Named otherwise, and listed here, are the nets of hidden power pins
+// (VCC) that the board puts on another power net (+3.3V, +5V) with no symbol of the sheets
+// joining the two. The complex
 // hierarchy places a sheet twice: the compile names those channels' parts and nets after the
 // placement, the board after its own annotation, so it is left out.
 TEST_F(DemoDesigns_, TheCompiledNetsAreNamedAsTheBoardNamesThem) {
     SKIP_WITHOUT_DEMOS();
     const QStringList chosenOtherwise = {
-        "carte_test.kicad_sch: NetR7_1 (board: NetR10_2)",
-        "kit-dev-coldfire-xilinx_5213.kicad_sch: RXD_CAN (board: RxD_CAN)",
-        "kit-dev-coldfire-xilinx_5213.kicad_sch: TXD_CAN (board: TxD_CAN)",
         "kit-dev-coldfire-xilinx_5213.kicad_sch: VCC (board: +3.3V)",
-        "kit-dev-coldfire-xilinx_5213.kicad_sch: VRH (board: VCCA)",
-        "sonde xilinx.kicad_sch: NetJ1_8 (board: NetJ1_11)",
-        "video.kicad_sch: CLK10MHZ (board: CLK10MHz)",
         "video.kicad_sch: VCC (board: +5V)",
     };
     QStringList differ;
@@ -716,28 +711,31 @@ std::string OffGridMessages(TProject& Project) {
     return messages.join(u'\n').toStdString();
 }
 
-// KiCad's grid is 1.27 mm (50 mil) from the page's top left corner; an A4 page is 8268 mil
-// high, not a whole number of grid steps, so a point on it lies off a grid counted from the
-// bottom edge. Only what is off KiCad's grid is reported, and the message names the object.
-TEST_F(DemoDesigns_, OnlyObjectsOffTheSheetsGridAreReportedOffGrid) {
+// KiCad checks a sheet's connection points against its grid, counted from the page's top left
+// corner (an A4 page is 8268 mil high, not a whole number of grid steps): a symbol's pins; its
+// anchor and the labels may stand anywhere. The grid is the one the sheet's wires are drawn on
+// (50 mil without wires), and the message gives the pin's place as KiCad does (mils, Y down).
+TEST_F(DemoDesigns_, OnlyPinsOffTheSheetsGridAreReportedOffGrid) {
     struct TCase {
         const char* What;
         QByteArray Items;
         QStringList Messages;
     };
+    const QByteArray wireOn25 = "(wire (pts (xy 13.335 22.86) (xy 13.335 20.955)))\n";
+    const QByteArray wireOn50 = "(wire (pts (xy 12.7 22.86) (xy 12.7 20.32)))\n";
     const std::vector<TCase> cases = {
         {"a net label on the grid", "(label \"DATA-RB7\" (at 139.7 80.01 0))\n", {}},
         {"a part and its pins on the grid", Resistor("R1", 12.7, 25.4), {}},
         {"a part whose anchor is on the grid at the page's top left corner", Resistor("R1", 0, 2.54), {}},
-        {"a net label off the grid across",
-         "(label \"A\" (at 140 80.01 0))\n",
-         {"Off grid Net Label A at 5512,5118"}},
-        {"a net label off the grid down the page",
-         "(label \"B\" (at 139.7 81 0))\n",
-         {"Off grid Net Label B at 5500,5079"}},
+        {"net labels off the grid", "(label \"A\" (at 140 80.01 0))\n(label \"B\" (at 139.7 81 0))\n", {}},
         {"a part off the grid, and so its pins",
          Resistor("R2", 13, 25.4),
-         {"Off grid Pin R2-1 at 512,7368", "Off grid Pin R2-2 at 512,7168", "Off grid R2 at 512,7268"}},
+         {"Off grid Pin R2-1 at 512,900", "Off grid Pin R2-2 at 512,1100"}},
+        {"a part's pins on the 25 mil grid its sheet's wires are drawn on",
+         Resistor("R3", 13.335, 25.4) + wireOn25, {}},
+        {"a part's pins off the 50 mil grid its sheet's wires are drawn on",
+         Resistor("R4", 13.335, 25.4) + wireOn50,
+         {"Off grid Pin R4-1 at 525,900", "Off grid Pin R4-2 at 525,1100"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
