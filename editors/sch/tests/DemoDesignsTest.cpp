@@ -685,6 +685,70 @@ TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
         << "R9 and the child's R1 once per channel, joined through the entries";
 }
 
+// Nets named as KiCad names them: a label's name decoded from KiCad's escapes and with its case
+// as written; a global label before a local one, a local one before a hierarchical one, the
+// name that sorts first among equals, a pin's net by KiCad's name of it ("Net-(R10-Pad2)"
+// before "Net-(R7-Pad1)"); across the hierarchy the label nearest the root sheet.
+TEST_F(DemoDesigns_, EachNetIsNamedAsKicadNamesIt) {
+    // R1 at (10, 10) and R2 at (30, 10): their pins 2 end at (10, 12.54) and (30, 12.54),
+    // joined by a wire with a label on each end.
+    const auto joined = [](const char* First, const char* Second) {
+        return KicadSheet(Resistor("R1", 10, 10) + Resistor("R2", 30, 10) +
+                          "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n" + First + " (at 10 12.54 0))\n" + Second +
+                          " (at 30 12.54 0))\n");
+    };
+    struct TCase {
+        const char* What;
+        std::vector<std::pair<QString, QByteArray>> Sheets;
+        const char* Names; // the nets' names by their first pin, one a line
+    };
+    const QByteArray child =
+        KicadSheet(Resistor("R1", 50, 50) + "(hierarchical_label \"ALERT\" (shape output) (at 50 47.46 0))\n");
+    const QByteArray parent = Resistor("R9", 20, 50) +
+                              "(wire (pts (xy 20 47.46) (xy 40 47.46)))\n(label \"FAN_ALERT\" (at 20 47.46 0))\n"
+                              "(sheet (at 40 40) (size 20 20) (property \"Sheet name\" \"fan\" (id 0) (at 0 0 0))"
+                              " (property \"Sheet file\" \"child.kicad_sch\" (id 1) (at 0 0 0))"
+                              " (pin \"ALERT\" output (at 40 47.46 180)))\n";
+    const std::vector<TCase> cases = {
+        {"escapes decoded, case kept",
+         {{"a.kicad_sch", joined("(label \"D0{slash}TDI\"", "(label \"D0{slash}TDI\"")}},
+         "R1-1: NetR1_1\nR1-2: D0/TDI\nR2-1: NetR2_1"},
+        {"mixed case kept",
+         {{"a.kicad_sch", joined("(global_label \"+VBus\" (shape input)", "(global_label \"+VBus\" (shape input)")}},
+         "R1-1: NetR1_1\nR1-2: +VBus\nR2-1: NetR2_1"},
+        {"the local label whose name sorts first",
+         {{"a.kicad_sch", joined("(label \"b\"", "(label \"B\"")}},
+         "R1-1: NetR1_1\nR1-2: B\nR2-1: NetR2_1"},
+        {"a global label before a local one",
+         {{"a.kicad_sch", joined("(label \"A\"", "(global_label \"Z\" (shape input)")}},
+         "R1-1: NetR1_1\nR1-2: Z\nR2-1: NetR2_1"},
+        {"pins by KiCad's names of their nets",
+         {{"a.kicad_sch", KicadSheet(Resistor("R7", 10, 10) + Resistor("R10", 30, 10) +
+                                     "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
+         "R10-1: NetR10_1\nR10-2: NetR10_2\nR7-1: NetR7_1"},
+        {"the root sheet's label before the child's hierarchical one",
+         {{"top.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", child}},
+         "R1-1: FAN_ALERT\nR1-2: NetR1_2\nR9-2: NetR9_2"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_NE(CompileSheets(QString::number(&c - cases.data()), c.Sheets), QLatin1String("no compile"));
+        TDocumentFlattened* flattened = Project->FlattenedDocument();
+        ASSERT_NE(flattened, nullptr);
+        QStringList names;
+        for (int32_t i = 0; i < flattened->Nets.GetCount(); ++i) {
+            auto* net = static_cast<TNet*>(flattened->Nets.GetItem(i));
+            QStringList pins;
+            for (const TNetItem* item : net->AllNetItems)
+                if (item->ObjectId == eIdPin) pins << testing_support::NetItemText(*item);
+            pins.sort();
+            if (!pins.isEmpty()) names << pins.front() + QStringLiteral(": ") + net->GetFullNetName();
+        }
+        names.sort();
+        EXPECT_EQ(names.join(u'\n').toStdString(), c.Names);
+    }
+}
+
 TEST_F(DemoDesigns_, ASheetWhoseChildFileIsMissingCompilesTheRest) {
     const QByteArray parent =
         Resistor("R9", 20, 50) +
