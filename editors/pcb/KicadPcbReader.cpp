@@ -20,6 +20,12 @@ namespace pcb_editor {
 
 namespace {
 
+// KiCad's "Default" class is every net that no other class holds: a setting of the project,
+// no class its user made, and no sheet has one to compare it with.
+bool IsKicadDefaultClass(const QString& Name) {
+    return Name == QLatin1String("Default");
+}
+
 // Coordinates beyond this many millimetres do not fit the editor's 32-bit units.
 constexpr double cMaxMm = 5000;
 // The same range in board units: a coordinate, centre or radius of at most this fits in 32 bits.
@@ -71,6 +77,7 @@ public:
         const QJsonObject settings = QJsonDocument::fromJson(Json).object().value("net_settings").toObject();
         for (const QJsonValue& c : settings.value("classes").toArray()) {
             const QJsonObject cls = c.toObject();
+            if (IsKicadDefaultClass(cls.value("name").toString())) continue;
             TPcbObject& o = B.Add(eClassObject);
             o.Name = cls.value("name").toString();
             o.MemberKind = eClassMemberKind_Net;
@@ -461,6 +468,7 @@ private:
     }
 
     void ReadNetClass(uint32_t Item) {
+        if (IsKicadDefaultClass(D.Text(D.Item(Item, 1)))) return;
         TPcbObject& o = B.Add(eClassObject);
         o.Node = Item;
         o.Name = D.Text(D.Item(Item, 1));

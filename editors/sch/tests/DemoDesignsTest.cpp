@@ -694,27 +694,29 @@ TEST_F(DemoDesigns_, EachNetIsNamedAsKicadNamesIt) {
     // joined by a wire with a label on each end.
     const auto joined = [](const char* First, const char* Second) {
         return KicadSheet(Resistor("R1", 10, 10) + Resistor("R2", 30, 10) +
-                          "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n" + First + " (at 10 12.54 0))\n" + Second +
-                          " (at 30 12.54 0))\n");
+                          "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n" + First + " (at 10 12.54 0))\n" +
+                          Second + " (at 30 12.54 0))\n");
     };
     struct TCase {
         const char* What;
         std::vector<std::pair<QString, QByteArray>> Sheets;
         const char* Names; // the nets' names by their first pin, one a line
     };
-    const QByteArray child =
-        KicadSheet(Resistor("R1", 50, 50) + "(hierarchical_label \"ALERT\" (shape output) (at 50 47.46 0))\n");
-    const QByteArray parent = Resistor("R9", 20, 50) +
-                              "(wire (pts (xy 20 47.46) (xy 40 47.46)))\n(label \"FAN_ALERT\" (at 20 47.46 0))\n"
-                              "(sheet (at 40 40) (size 20 20) (property \"Sheet name\" \"fan\" (id 0) (at 0 0 0))"
-                              " (property \"Sheet file\" \"child.kicad_sch\" (id 1) (at 0 0 0))"
-                              " (pin \"ALERT\" output (at 40 47.46 180)))\n";
+    const QByteArray child = KicadSheet(Resistor("R1", 50, 50) +
+                                        "(hierarchical_label \"ALERT\" (shape output) (at 50 47.46 0))\n");
+    const QByteArray parent =
+        Resistor("R9", 20, 50) +
+        "(wire (pts (xy 20 47.46) (xy 40 47.46)))\n(label \"FAN_ALERT\" (at 20 47.46 0))\n"
+        "(sheet (at 40 40) (size 20 20) (property \"Sheet name\" \"fan\" (id 0) (at 0 0 0))"
+        " (property \"Sheet file\" \"child.kicad_sch\" (id 1) (at 0 0 0))"
+        " (pin \"ALERT\" output (at 40 47.46 180)))\n";
     const std::vector<TCase> cases = {
         {"escapes decoded, case kept",
          {{"a.kicad_sch", joined("(label \"D0{slash}TDI\"", "(label \"D0{slash}TDI\"")}},
          "R1-1: NetR1_1\nR1-2: D0/TDI\nR2-1: NetR2_1"},
         {"mixed case kept",
-         {{"a.kicad_sch", joined("(global_label \"+VBus\" (shape input)", "(global_label \"+VBus\" (shape input)")}},
+         {{"a.kicad_sch",
+           joined("(global_label \"+VBus\" (shape input)", "(global_label \"+VBus\" (shape input)")}},
          "R1-1: NetR1_1\nR1-2: +VBus\nR2-1: NetR2_1"},
         {"the local label whose name sorts first",
          {{"a.kicad_sch", joined("(label \"b\"", "(label \"B\"")}},
@@ -796,7 +798,8 @@ TEST_F(DemoDesigns_, OnlyPinsOffTheSheetsGridAreReportedOffGrid) {
          Resistor("R2", 13, 25.4),
          {"Off grid Pin R2-1 at 512,900", "Off grid Pin R2-2 at 512,1100"}},
         {"a part's pins on the 25 mil grid its sheet's wires are drawn on",
-         Resistor("R3", 13.335, 25.4) + wireOn25, {}},
+         Resistor("R3", 13.335, 25.4) + wireOn25,
+         {}},
         {"a part's pins off the 50 mil grid its sheet's wires are drawn on",
          Resistor("R4", 13.335, 25.4) + wireOn50,
          {"Off grid Pin R4-1 at 525,900", "Off grid Pin R4-2 at 525,1100"}},
@@ -808,6 +811,33 @@ TEST_F(DemoDesigns_, OnlyPinsOffTheSheetsGridAreReportedOffGrid) {
         ASSERT_NE(nets, QLatin1String("no compile"));
         EXPECT_EQ(OffGridMessages(*Project), c.Messages.join(u'\n').toStdString());
     }
+}
+
+// A pin-type conflict is reported once per net and pair of types, on a sheet as in the design
+// compiled from it.
+TEST_F(DemoDesigns_, APinTypeConflictIsReportedOncePerNetAndPair) {
+    const QByteArray library = R"((lib_symbols (symbol "lib:DRV" (symbol "DRV_1_1"
+    (pin output line (at 0 2.54 270) (length 1.27) (name "O") (number "1"))
+    (pin open_collector line (at 0 -2.54 90) (length 1.27) (name "OC") (number "2"))))))";
+    const auto drv = [](const char* Reference, double X) {
+        return QStringLiteral(
+                   "(symbol (lib_id \"lib:DRV\") (at %1 10 0) (property \"Reference\" \"%2\" (id 0) "
+                   "(at 0 0 0)))\n")
+            .arg(X)
+            .arg(QLatin1String(Reference))
+            .toUtf8();
+    };
+    // U1's output (at 10, 7.46) and U2's open collector (at 30, 12.54) on one wire.
+    const QByteArray sheet =
+        "(kicad_sch (version 20211123) (paper \"A4\")\n" + library + drv("U1", 10) + drv("U2", 30) +
+        "(wire (pts (xy 10 7.46) (xy 20 7.46)))\n(wire (pts (xy 20 7.46) (xy 30 12.54)))\n)\n";
+    ASSERT_NE(CompileSheets(QStringLiteral("types"), {{"a.kicad_sch", sheet}}), QLatin1String("no compile"));
+    QStringList messages;
+    TViolationManager* manager = Project->ViolationManager();
+    for (int32_t i = 0; i < manager->GetCount(); ++i)
+        if (TViolation* v = manager->GetViolation(i); v->ErrorKind == eError_DifferentConnectionCodesOnNet)
+            messages << v->GetDetailString();
+    EXPECT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
 }
 
 // The demos (the workspace's example among them) are drawn on KiCad's grid throughout.
