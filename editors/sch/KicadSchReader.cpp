@@ -103,7 +103,13 @@ public:
         if (D.Head(root) != "kicad_sch")
             D.Fail(root, QStringLiteral("the file is no KiCad schematic (kicad_sch)"));
         ReadPaper(D.Find(root, "paper"));
-        FSheet->Title = D.FindText(D.Find(root, "title_block"), "title");
+        const uint32_t titleBlock = D.Find(root, "title_block");
+        FSheet->Title = D.FindText(titleBlock, "title");
+        FSheet->Date = D.FindText(titleBlock, "date");
+        FSheet->Revision = D.FindText(titleBlock, "rev");
+        FSheet->Company = D.FindText(titleBlock, "company");
+        for (uint32_t c : D.Children(titleBlock))
+            if (D.Head(c) == "comment") FSheet->Comments << D.Text(D.Item(c, 2));
         if (const uint32_t symbols = D.Find(root, "lib_symbols"); symbols != cSExprNone)
             for (uint32_t s : D.Children(symbols))
                 if (D.Head(s) == "symbol") FLibrary.emplace(D.Utf8(D.Item(s, 1)), s);

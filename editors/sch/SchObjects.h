@@ -674,7 +674,9 @@ public:
     // KiCad's grids that all its wires' ends lie on (KiCad keeps its grid outside the file).
     int32_t GridSize = 50;
     QString PaperName = QStringLiteral("A4");
-    QString Title;
+    // The title block's fields as the file gives them.
+    QString Title, Date, Revision, Company;
+    QStringList Comments;
     int32_t ErrorKind = 63;
     QStringList ErrorStrings;
     InterfacePtr<TSchConnections> WireConnections{new TSchConnections};
