@@ -718,6 +718,11 @@ TEST_F(DemoDesigns_, EachNetIsNamedAsKicadNamesIt) {
          {{"a.kicad_sch",
            joined("(global_label \"+VBus\" (shape input)", "(global_label \"+VBus\" (shape input)")}},
          "R1-1: NetR1_1\nR1-2: +VBus\nR2-1: NetR2_1"},
+        {"labels of one name but for their case are two nets",
+         {{"a.kicad_sch",
+           KicadSheet(Resistor("R1", 10, 10) + Resistor("R2", 30, 10) +
+                      "(label \"Vdbg\" (at 10 12.54 0))\n(label \"VDBG\" (at 30 12.54 0))\n")}},
+         "R1-1: NetR1_1\nR1-2: Vdbg\nR2-1: NetR2_1\nR2-2: VDBG"},
         {"the local label whose name sorts first",
          {{"a.kicad_sch", joined("(label \"b\"", "(label \"B\"")}},
          "R1-1: NetR1_1\nR1-2: B\nR2-1: NetR2_1"},
