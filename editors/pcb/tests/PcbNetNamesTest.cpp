@@ -120,3 +120,21 @@ TEST(PcbNetNames, EachEscapedNameReadsAsPcbnewShowsItAndReadsSoAgainOnceWrittenB
 }
 
 } // namespace pcb_net_names_test
+
+namespace pcb_net_names_test {
+
+// A KiCad 6 board holds no differential pairs and its project's Default class is no class of
+// the board: the demo whose nets are named U1D+ and U1D- (and whose project lists Default)
+// reads with neither, so a compare with its sheets proposes neither.
+TEST(PcbNetNames, NoDifferentialPairOrDefaultClassIsMadeUpFromTheBoard) {
+    const QString path = QStringLiteral(RACKMERE_KICAD_DEMOS "/stickhub/StickHub.kicad_pcb");
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    std::unique_ptr<TPcbBoard> board = ReadKicadBoardFile(path);
+    ASSERT_NE(board->NetNamed(QStringLiteral("U1D+")), nullptr);
+    ASSERT_NE(board->NetNamed(QStringLiteral("U1D-")), nullptr);
+    EXPECT_TRUE(board->OfKind(eDifferentialPairObject).empty());
+    for (const TPcbObject* c : board->OfKind(eClassObject))
+        EXPECT_NE(c->Name.toStdString(), "Default");
+}
+
+} // namespace pcb_net_names_test
