@@ -267,7 +267,7 @@ TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
         {"electric/electric.kicad_sch", {"4f331327be8ae001", "46957c0bfe2fdaa9"}},
         {"flat_hierarchy/flat_hierarchy.kicad_sch", {"d13e47c7cda43576", "eef550d20e388d1c"}},
         {"interf_u/interf_u.kicad_sch", {"7f46be6744b412be", "adb769f06360facc"}},
-        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "16ad9332ae5d3a28"}},
+        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "15ad5ddc886d3066"}},
         {"pic_programmer/pic_programmer.kicad_sch", {"3c0662ab25957c82", "d404899c993e6e1b"}},
         {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "a2ef29021dbab0c0"}},
         {"simulation/pspice/pspice.kicad_sch", {"73fddf229e617205", "3e997a5f28c58d44"}},
@@ -278,7 +278,7 @@ TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
         {"stickhub/StickHub.kicad_sch", {"b782e182e8fb12ee", "1d0fc808d089aa27"}},
         {"test_pads_inside_pads/test_pads_inside_pads.kicad_sch", {"ccd4f86499c25789", "885145437b05cff5"}},
         {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "e67b9b9ec38fe6b8"}},
-        {"video/video.kicad_sch", {"665ebe01d3f99369", "6a7e3518a47abd29"}},
+        {"video/video.kicad_sch", {"665ebe01d3f99369", "2d906abede6f47b1"}},
     };
     // clang-format on
     const auto digest = [](const QByteArray& Bytes) {
@@ -352,17 +352,11 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
 // Each net compiled from a demo's sheets has the name its board gives it: KiCad's drivers
 // (global labels and power symbols first, then local labels, hierarchical labels, sheet pins,
 // pins) name a net, the one nearest the root sheet among equals, then the one whose name
-// sorts first, case kept. Named otherwise, and listed here, are the nets of hidden power pins
-// (VCC) that the board puts on another power net (+3.3V, +5V) with no symbol of the sheets
-// joining the two. The complex
-// hierarchy places a sheet twice: the compile names those channels' parts and nets after the
-// placement, the board after its own annotation, so it is left out.
+// sorts first, case kept; a net joined across sheets by its global names is named by all of
+// them. The complex hierarchy places a sheet twice: the compile names those channels' parts
+// and nets after the placement, the board after its own annotation, so it is left out.
 TEST_F(DemoDesigns_, TheCompiledNetsAreNamedAsTheBoardNamesThem) {
     SKIP_WITHOUT_DEMOS();
-    const QStringList chosenOtherwise = {
-        "kit-dev-coldfire-xilinx_5213.kicad_sch: VCC (board: +3.3V)",
-        "video.kicad_sch: VCC (board: +5V)",
-    };
     QStringList differ;
     int compared = 0;
     for (const QString& design : DemoDesigns()) {
@@ -392,7 +386,8 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreNamedAsTheBoardNamesThem) {
     EXPECT_GT(compared, qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 1 : 100);
     if (qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO")) return;
     differ.sort();
-    EXPECT_EQ(differ.join(u'\n').toStdString(), chosenOtherwise.join(u'\n').toStdString());
+    EXPECT_TRUE(differ.isEmpty()) << "named otherwise than on the board:\n"
+                                  << differ.join(u'\n').toStdString();
 }
 
 } // namespace
