@@ -840,6 +840,26 @@ TEST_F(DemoDesigns_, APinTypeConflictIsReportedOncePerNetAndPair) {
     EXPECT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
 }
 
+// Across the demos, each net's pin-type conflict of a pair of types is reported once (its
+// message names the net and both types).
+TEST_F(DemoDesigns_, NoDemoReportsAPinTypeConflictTwice) {
+    SKIP_WITHOUT_DEMOS();
+    for (const QString& design : DemoDesigns()) {
+        SCOPED_TRACE(design.toStdString());
+        ASSERT_NE(Compile(design), nullptr);
+        QStringList messages;
+        TViolationManager* manager = Project->ViolationManager();
+        for (int32_t i = 0; i < manager->GetCount(); ++i)
+            if (TViolation* v = manager->GetViolation(i);
+                v->ErrorKind == eError_DifferentConnectionCodesOnNet)
+                messages << v->GetDetailString().section(QStringLiteral(" objects ("), 0, 0);
+        const qsizetype all = messages.size();
+        messages.removeDuplicates();
+        EXPECT_EQ(messages.size(), all) << messages.join(u'\n').toStdString();
+        Drop();
+    }
+}
+
 // The demos (the workspace's example among them) are drawn on KiCad's grid throughout.
 TEST_F(DemoDesigns_, NoDemoHasAnythingOffGrid) {
     SKIP_WITHOUT_DEMOS();
