@@ -31,12 +31,6 @@ private:
     const TDocumentComparator_Abstract& FComparator;
 };
 
-void ClearWorkspaceMessages() {
-    if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
-        if (const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager())
-            messages->ClearMessages();
-}
-
 template <class T> std::vector<T*> PartsOf(TConnectiveList& List) {
     std::vector<T*> parts;
     parts.reserve(size_t(List.GetCount()));
@@ -112,7 +106,7 @@ void TDocumentComparator_Abstract::FreeIndexes() {
 bool TDocumentComparator_Abstract::CommonRun() {
     THourGlass hourGlass;
     TIndexesFreed indexes(*this);
-    ClearWorkspaceMessages();
+    // The compile's messages stay: a comparison is made of what it compiled.
     for (const auto& pair : FListPairs)
         if (!pair->Run()) return false;
     return true;

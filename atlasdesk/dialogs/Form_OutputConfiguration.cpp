@@ -10,6 +10,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/outputs/OutputPages.h"
+#include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/printing/Form_PageSetup.h"
 #include "atlasdesk/printing/Form_Printer.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
@@ -353,11 +354,15 @@ void TProjectOutputForm::GenerateOrPreview(bool Preview) {
         ShowBomReportManager(&FProject, output, false);
     } else if (output->HasCapability(eOutputCanGenerateOutputFiles) ||
                output->HasCapability(eOutputCanGenerateNetlist)) {
-        // The group offers no properties of its own to confirm a generation with, so no
-        // file is generated from here; a missing document is still reported.
-        if (!QFileInfo::exists(output->DocumentPath))
+        // The output's files, into the group's folder, as its output job writes them; the
+        // generator says why when it writes none.
+        if (!output->DocumentPath.isEmpty() && !QFileInfo::exists(output->DocumentPath))
             ShowError(QStringLiteral("Error: document path '") + output->DocumentPath +
                       QStringLiteral("' is not valid."));
+        else if (!output->Group || !output->Generator)
+            ShowError(output->Name + QStringLiteral(": no generator of this output is installed."));
+        else
+            RunOutputGroup(*output->Group, output);
     }
 }
 

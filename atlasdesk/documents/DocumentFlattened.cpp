@@ -248,6 +248,11 @@ void TDocumentFlattened::ConnectByScope(TFlattenMode Mode) {
         MergeEqualNames(named);
     }
     Nets.Pack();
+    // A KiCad net joined by its global names is named by all of its drivers, not by the
+    // part it was before.
+    if (NamesNetsAsKicad(this))
+        for (int32_t i = 0; i < Nets.GetCount(); ++i)
+            if (auto* net = static_cast<TNet*>(Nets.GetItem(i))) net->CalculateName();
 }
 
 void TDocumentFlattened::DropEmptyNets() {

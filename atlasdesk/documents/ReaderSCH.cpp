@@ -487,7 +487,7 @@ void TReaderSCH::ReadNetLabel(ISch_GraphicalObject* Object) {
     if (text.isEmpty()) return;
     const sch::TLocation at = Object->GetState_Location();
     TNetItem* label = NewItem(eIdNetLabel, Object);
-    label->Setup(at.X, at.Y, QString(), text, QString(), eElectricPassive, false);
+    label->Setup(at.X, at.Y, QString(), text, QString(), eElectricPassive, NamesNetsAsKicad(Document));
     RegisterItem(label, Object);
 }
 
@@ -519,7 +519,7 @@ void TReaderSCH::PlaceCuttingItem(int32_t Kind, ISch_GraphicalObject* Object, co
                                   int32_t Electrical) {
     const sch::TLocation at = Object->GetState_Location();
     TNetItem* item = NewItem(Kind, Object);
-    item->Setup(at.X, at.Y, QString(), Text, QString(), Electrical, false);
+    item->Setup(at.X, at.Y, QString(), Text, QString(), Electrical, NamesNetsAsKicad(Document));
     RegisterItem(item, Object);
     // Wires are cut where it sits, in both analysers.
     WireAnalyser.AddBreakPoint(PointOf(at));
@@ -550,7 +550,7 @@ void TReaderSCH::ReadPort(ISch_GraphicalObject* Object) {
                                                       : sch::ePortConnectedEnd_None);
     TNetItem* item = NewItem(eIdPort, Object);
     item->Setup(origin.X, origin.Y, QString(), name, harnessType, PortElectrical(port->GetState_IOType()),
-                false);
+                NamesNetsAsKicad(Document));
     item->OffsetX = far.X;
     item->OffsetY = far.Y;
     if (!CompilingAlone()) AddParametersOf(*item, Object);
@@ -584,7 +584,8 @@ void TReaderSCH::ReadDirectiveObject(ISch_GraphicalObject* Object) {
 void TReaderSCH::PlaceDirective(TNetItem* Directive) {
     for (int32_t i = 0; i < Directive->ParameterCount(); ++i)
         if (TParameter* parameter = Directive->Parameter(i)) {
-            if (parameter->Name.isEmpty()) ReportOnSheet("TViolation_NetParameterInvalidName", Document, Directive);
+            if (parameter->Name.isEmpty())
+                ReportOnSheet("TViolation_NetParameterInvalidName", Document, Directive);
             if (parameter->Value.isEmpty())
                 ReportOnSheet("TViolation_NetParameterInvalidValue", Document, Directive);
         }

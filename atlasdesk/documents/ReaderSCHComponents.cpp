@@ -108,7 +108,7 @@ void TReaderSCH::ReadComponent(ISch_Component* Component) {
         const sch::TLocation at = hiddenPower->GetState_Location();
         TNetItem* power = NewItem(eIdPowerObject, hiddenPower);
         power->Setup(at.X, at.Y, QString(), hiddenPower->GetState_Designator(), QString(), eElectricPower,
-                     false);
+                     NamesNetsAsKicad(Document));
         RegisterItem(power, hiddenPower);
         return;
     }

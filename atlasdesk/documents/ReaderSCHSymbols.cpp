@@ -116,8 +116,10 @@ void TReaderSCH::ReadSheetSymbol(ISch_GraphicalObject* Object) {
         break;
     }
     SymbolTypes[&symbol] = type;
-    symbol.IsDeviceSheet = type == sch::eSheetSymbolType_DeviceSheet || type == sch::eSheetSymbolType_DesignItem;
-    const bool keepCase = KeepsCase(symbol.SheetFileName);
+    symbol.IsDeviceSheet =
+        type == sch::eSheetSymbolType_DeviceSheet || type == sch::eSheetSymbolType_DesignItem;
+    // A KiCad sheet's names are case-sensitive, as KiCad's are.
+    const bool keepCase = NamesNetsAsKicad(Document) || KeepsCase(symbol.SheetFileName);
     SheetSymbols.Add(made.release());
     const sch::TLocation at = Object->GetState_Location();
     symbol.LocationX = at.X;

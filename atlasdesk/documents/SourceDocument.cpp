@@ -573,6 +573,9 @@ void TSourceDocument::CheckDuplicatePorts() {
 }
 
 void TSourceDocument::CheckConnectionCodes() {
+    // A KiCad sheet's pin types are checked once, on the sheet: its placements in the
+    // hierarchy hold the same pins and would report each conflict again.
+    if (IsPhysical && LogicalDocument && NamesNetsAsKicad(this)) return;
     const bool flattened = ObjectId == eIdDocumentFlattened;
     ForEachNet<5>(Nets, [flattened](TNet* Net) { Net->CheckConnectionCodes(flattened); });
 }

@@ -158,7 +158,8 @@ void TSpatialAnalyser::AddNetItem(TNetItem* Item) {
 
 void TSpatialAnalyser::AddHiddenPin(TNetItem* Pin, const QString& HiddenNetName) {
     if (!Pin || HiddenNetName.isEmpty() || !Document) return;
-    const QString key = HiddenNetName.trimmed().toUpper();
+    const QString key =
+        NamesNetsAsKicad(Document) ? HiddenNetName.trimmed() : HiddenNetName.trimmed().toUpper();
     auto at = std::lower_bound(HiddenNets.begin(), HiddenNets.end(), key,
                                [](TNet* Net, const QString& Key) { return Net->HiddenNetName < Key; });
     TNet* net = (at != HiddenNets.end() && (*at)->HiddenNetName == key) ? *at : nullptr;
@@ -538,14 +539,17 @@ void TSpatialAnalyser::MergeNetInto(TNet* From, TNet* Into) {
 }
 
 void TSpatialAnalyser::MergeByName(std::vector<TNetItem*>& List) {
+    const bool kicad = NamesNetsAsKicad(Document);
     for (size_t i = 0; i + 1 < List.size(); ++i) {
         TNetItem* p = List[i];
         TNetItem* q = List[i + 1];
         TNet* into = p->OwnerNetLogical;
         TNet* from = q->OwnerNetLogical;
         // The id checksums are sums of the texts as written, so they differ for names that
-        // differ in letter case only, which still name one net.
-        if (!into || from == into || CompareAsciiNoCase(p->Id, q->Id) != 0) continue;
+        // differ in letter case only, which still name one net (a KiCad sheet's names are
+        // case-sensitive: there they name two).
+        if (!into || from == into || (kicad ? p->Id != q->Id : CompareAsciiNoCase(p->Id, q->Id) != 0))
+            continue;
         if (from) MergeNetInto(from, into);
     }
 }
@@ -563,9 +567,15 @@ void TSpatialAnalyser::Finish(int32_t& CounterA, int32_t& CounterB) {
             if (item->ObjectId == eIdCrossSheet || item->ObjectId == eIdPort) FConnectors.push_back(item);
         }
     // Equal names keep the newest first, as the sorted lists of the model do.
+    // A KiCad sheet's names are case-sensitive: names equal as written stand side by side
+    // among those equal but for case.
+    const bool kicad = NamesNetsAsKicad(Document);
     for (std::vector<TNetItem*>* list : {&FLabels, &FConnectors}) {
         std::reverse(list->begin(), list->end());
-        std::stable_sort(list->begin(), list->end(), LabelOrder);
+        std::stable_sort(list->begin(), list->end(), [kicad](const TNetItem* A, const TNetItem* B) {
+            if (kicad && CompareAsciiNoCase(A->Id, B->Id) == 0 && A->Id != B->Id) return A->Id < B->Id;
+            return LabelOrder(A, B);
+        });
         MergeByName(*list);
     }
     std::vector<TNet*> kept;

@@ -7,6 +7,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelSchServer.h"
+#include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/ViolationKinds.h"
 
 namespace atlasdesk {
@@ -54,7 +55,11 @@ void CheckObjectLocation(TSourceDocument* Document, TConnective* Object, int32_t
         Document->SheetHeight > 0
             ? int32_t(std::clamp<int64_t>(int64_t(Document->SheetHeight) - Y, INT32_MIN, INT32_MAX))
             : Y;
-    if (Document->SCHObjectHandle && Supports(Document->SCHObjectHandle, schDocument) &&
+    // KiCad checks its sheets' connection points alone against their grid: the pins (a wire's
+    // ends are the wire's, not compiled as objects); its labels and symbols' anchors may
+    // stand between grid points.
+    const bool checked = !NamesNetsAsKicad(Document) || Object->ObjectId == eIdPin;
+    if (checked && Document->SCHObjectHandle && Supports(Document->SCHObjectHandle, schDocument) &&
         schDocument->GetState_SnapGridOn() && !IsLocationOnGrid(X, gridY, schDocument.Get()))
         SubmitViolationOfClass(QStringLiteral("TViolation_OffGridObject"), Document, {{Object}, {}, {}, {}});
     if (Document->SheetWidth <= 0 || Document->SheetHeight <= 0) return;

@@ -9,6 +9,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/Nets.h"
 
 namespace atlasdesk {
 
@@ -415,7 +416,12 @@ QString TConnective::GetContextMenuName() {
 
 QString TConnective::GetLocationString() {
     QString text = QStringLiteral("Unknown");
-    if (HasLocation()) text = QStringLiteral("%1,%2").arg(LocationX).arg(LocationY);
+    // A KiCad sheet's places as KiCad gives them: Y down from the sheet's top.
+    if (HasLocation())
+        text = QStringLiteral("%1,%2").arg(LocationX).arg(
+            NamesNetsAsKicad(OwnerDocument) && OwnerDocument->SheetHeight > 0
+                ? int64_t(OwnerDocument->SheetHeight) - LocationY
+                : int64_t(LocationY));
     if (OwnerDocument && DocumentHasKindClass(OwnerDocument->FullPath(), QStringLiteral("TextDocument")))
         text = QStringLiteral("Line:%1 Offset:%2").arg(LocationY).arg(LocationX);
     return text;

@@ -13,6 +13,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/util/RT_BusNames.h"
+#include "rtl/util/Rt_KicadNames.h"
 #include "rtl/util/RT_Numbers.h"
 #include "rtl/util/RT_Strings.h"
 #include "rtl/workspace/Rt_StrUtils.h"
@@ -543,14 +544,14 @@ void TNet::CalculateName() {
         return;
     }
     CalculatedName.clear();
+    if (NamesNetsAsKicad(OwnerDocument)) {
+        CalculateKicadName();
+        return;
+    }
     const TProject* project = OwnerDocument ? OwnerDocument->Project() : nullptr;
-    // A KiCad sheet's nets take the names its board records: a global label or power symbol
-    // before a local label, and any label (hierarchical ones and sheet pins too) before a name
-    // made from a pin.
-    const bool kicad = NamesNetsAsKicad(OwnerDocument);
-    const bool powerFirst = kicad || (project && project->PowerPortNamesTakePriority);
-    const bool ports = kicad || (project && project->AllowPortNetNames);
-    const bool entries = kicad || (project && project->AllowSheetEntryNetNames);
+    const bool powerFirst = project && project->PowerPortNamesTakePriority;
+    const bool ports = project && project->AllowPortNetNames;
+    const bool entries = project && project->AllowSheetEntryNetNames;
     const bool fpga = project && project->ObjectId == eIdProjectFPGA;
     // Named by sheet depth: an item of a higher sheet names the net before one of a lower
     // sheet, within each kind.
@@ -617,43 +618,133 @@ void TNet::CalculateName() {
     tryKind(!powerFirst, namers.Power);
     tryKind(ports, namers.Port);
     tryKind(fpga, namers.MarkedPort);
-    const auto nameFrom = [&](TNetItem& item) {
-        if ((IsBusElement || IsBusSection) && !item.BusPrefix.isEmpty()) {
-            CalculatedName = item.BusPrefix;
-            TakeRangeFromItem(item);
-        } else {
-            CalculatedName = item.Id;
-        }
-    };
     if (found) {
-        nameFrom(*found);
-        return;
-    }
-    if (kicad && namers.Entry) {
-        nameFrom(*namers.Entry);
+        NameFromItem(*found);
         return;
     }
     if (TNetItem* pin = namers.Pin) {
-        // Written in place into a text of its size: most nets of a large sheet are named so.
-        const QString designator = pin->GetPhysicalPartDesignator();
-        const QString& id = pin->Id;
-        QString name(3 + designator.size() + (id.isEmpty() ? 0 : 1 + id.size()), Qt::Uninitialized);
-        QChar* out = name.data();
-        for (const char c : {'N', 'e', 't'})
-            *out++ = QLatin1Char(c);
-        out = std::copy(designator.cbegin(), designator.cend(), out);
-        if (!id.isEmpty()) {
-            *out++ = u'_';
-            std::copy(id.cbegin(), id.cend(), out);
-        }
-        CalculatedName = std::move(name);
+        NameFromPin(*pin);
         return;
     }
     if (entries)
         if (TNetItem* entry = namers.Entry) {
-            nameFrom(*entry);
+            NameFromItem(*entry);
             return;
         }
+    NameFromIndex();
+}
+
+namespace {
+
+// KiCad's driver priorities: what names a net before what.
+enum TKicadDriver : int {
+    eKicadNone,
+    eKicadPin,
+    eKicadSheetPin,
+    eKicadHierLabel,
+    eKicadLocalLabel,
+    eKicadGlobal
+};
+
+// A hierarchical label's local name: the label the sheet reads beside its port (same sheet,
+// place and name).
+bool IsPortsLabel(const TNetItem& Label, const std::vector<TNetItem*>& Ports) {
+    for (const TNetItem* port : Ports)
+        if (port->OwnerDocument == Label.OwnerDocument && port->LocationX == Label.LocationX &&
+            port->LocationY == Label.LocationY && port->Id == Label.Id)
+            return true;
+    return false;
+}
+
+// The name KiCad compares a pin's net by ("Net-(R1-Pad2)").
+QString KicadPinNetName(const TNetItem& Pin) {
+    return QStringLiteral("Net-(") + Pin.GetPhysicalPartDesignator() + QStringLiteral("-Pad") + Pin.Id + u')';
+}
+
+} // namespace
+
+void TNet::CalculateKicadName() {
+    // KiCad names a net after its strongest driver: a global label or power symbol, then a
+    // local label, a hierarchical label, a sheet pin, a pin. Among labels of one strength the
+    // one on the sheet nearest the root names it, and among those the one whose name sorts
+    // first (case-sensitive, as KiCad writes the names); pins by KiCad's names of their nets.
+    std::vector<TNetItem*> ports;
+    for (const std::vector<TNetItem*>* items : {&AllNetItems, &RemovedNetItems})
+        for (TNetItem* item : *items)
+            if (item->ObjectId == eIdPort) ports.push_back(item);
+    TNetItem* best = nullptr;
+    int bestRank = eKicadNone, bestDepth = 0;
+    QString bestName;
+    const auto consider = [&](TNetItem* Item, bool Removed) {
+        int rank = eKicadNone;
+        switch (Item->ObjectId) {
+        case eIdPowerObject:
+            rank = eKicadGlobal;
+            break;
+        case eIdNetLabel:
+        case eIdCrossSheet:
+            if (!Removed) rank = IsPortsLabel(*Item, ports) ? eKicadHierLabel : eKicadLocalLabel;
+            break;
+        case eIdPort:
+            rank = eKicadHierLabel;
+            break;
+        case eIdSheetEntry:
+            rank = eKicadSheetPin;
+            break;
+        case eIdPin:
+            if (!Removed && !IsBusJoinerPin(*Item)) rank = eKicadPin;
+            break;
+        default:
+            break;
+        }
+        if (rank == eKicadNone || rank < bestRank) return;
+        // A global name is the design's, wherever it stands.
+        const int depth = rank == eKicadGlobal || !Item->OwnerDocument ? 0 : Item->OwnerDocument->IndentLevel;
+        if (rank == bestRank && depth > bestDepth) return;
+        QString name = rank == eKicadPin ? KicadPinNetName(*Item) : KicadNetName(Item->Id);
+        if (rank == bestRank && depth == bestDepth && !(name < bestName)) return;
+        best = Item, bestRank = rank, bestDepth = depth, bestName = std::move(name);
+    };
+    for (TNetItem* item : AllNetItems)
+        consider(item, false);
+    for (TNetItem* item : RemovedNetItems)
+        consider(item, true);
+    if (!best) {
+        NameFromIndex();
+        return;
+    }
+    if (bestRank == eKicadPin)
+        NameFromPin(*best);
+    else
+        NameFromItem(*best);
+}
+
+void TNet::NameFromItem(TNetItem& Item) {
+    if ((IsBusElement || IsBusSection) && !Item.BusPrefix.isEmpty()) {
+        CalculatedName = Item.BusPrefix;
+        TakeRangeFromItem(Item);
+    } else {
+        CalculatedName = Item.Id;
+    }
+}
+
+void TNet::NameFromPin(const TNetItem& Pin) {
+    // Written in place into a text of its size: most nets of a large sheet are named so.
+    const QString designator = Pin.GetPhysicalPartDesignator();
+    const QString& id = Pin.Id;
+    QString name(3 + designator.size() + (id.isEmpty() ? 0 : 1 + id.size()), Qt::Uninitialized);
+    QChar* out = name.data();
+    for (const char c : {'N', 'e', 't'})
+        *out++ = QLatin1Char(c);
+    out = std::copy(designator.cbegin(), designator.cend(), out);
+    if (!id.isEmpty()) {
+        *out++ = u'_';
+        std::copy(id.cbegin(), id.cend(), out);
+    }
+    CalculatedName = std::move(name);
+}
+
+void TNet::NameFromIndex() {
     // A number name only from an assigned index: "N000-1" names nothing.
     if (NetIndex_Flat < 0) {
         CalculatedName.clear();

@@ -220,6 +220,12 @@ public:
     void MergeItemBusData(TNetItem& Item);
     void TakeRangeFromItem(const TNetItem& Item);
     void CalculateName();
+    // A KiCad design's net named as KiCad names it (CalculateName of a KiCad sheet's net).
+    void CalculateKicadName();
+    // The name an item gives (a bus's prefix and range), a pin's ("NetR1_2"), the index's.
+    void NameFromItem(TNetItem& Item);
+    void NameFromPin(const TNetItem& Pin);
+    void NameFromIndex();
     void DetermineElectricalAndScope();
     // Items with an open range (D[..]) take the net's range; a net without a width changes
     // nothing.

@@ -914,11 +914,14 @@ void TNavigationFrame::CustomItem_reportClick() {
     } else if (FActiveList == Tree_Documents) {
         title = QStringLiteral("Documents for ") + FProject.GetProjectFileName();
     } else {
+        // The document the list shows: the one chosen in the documents' list, else the focused
+        // one, else the project the compile was made of.
         QString name = FProject.GetProjectFileName();
         if (!FFlattenedSelected) {
             TWorkspace* workspace = GetCurrentWorkspace();
-            TSourceDocument* focused = workspace ? workspace->GetFocusedDocument() : nullptr;
-            name = focused ? focused->FileName() : QString();
+            TSourceDocument* shown = FocusedDocumentOfList();
+            if (!shown) shown = workspace ? workspace->GetFocusedDocument() : nullptr;
+            if (shown) name = shown->FileName();
         }
         title =
             (FActiveList == Tree_Instances ? QStringLiteral("Instances in ") : QStringLiteral("Nets in ")) +

@@ -434,6 +434,10 @@ TOutputConfiguration* TProjectOutputs::GetSmartPdfPrints() {
     const bool made = composite->Category < cOutputGroupKindCount && !FGroups[size_t(composite->Category)];
     TOutputGroup* group = GetOutputGroup(composite->Category, false);
     if (!group) return nullptr;
+    // The project file's own "Composite" is the one: a second would list it twice.
+    for (int32_t i = 0; i < group->OutputerCount(); ++i)
+        if (TOutputConfiguration* held = group->Outputer(i); held->PredefinedOutput == composite)
+            return FSmartPdf = held;
     FSmartPdf = group->AddOutputConfiguration(QStringLiteral("PCB Prints"), *composite);
     FSmartPdf->IsDefault = false;
     FSmartPdf->DocumentPath.clear();

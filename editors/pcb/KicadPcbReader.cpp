@@ -20,6 +20,12 @@ namespace pcb_editor {
 
 namespace {
 
+// KiCad's "Default" class is every net that no other class holds: a setting of the project,
+// no class its user made, and no sheet has one to compare it with.
+bool IsKicadDefaultClass(const QString& Name) {
+    return Name == QLatin1String("Default");
+}
+
 // Coordinates beyond this many millimetres do not fit the editor's 32-bit units.
 constexpr double cMaxMm = 5000;
 // The same range in board units: a coordinate, centre or radius of at most this fits in 32 bits.
@@ -71,6 +77,7 @@ public:
         const QJsonObject settings = QJsonDocument::fromJson(Json).object().value("net_settings").toObject();
         for (const QJsonValue& c : settings.value("classes").toArray()) {
             const QJsonObject cls = c.toObject();
+            if (IsKicadDefaultClass(cls.value("name").toString())) continue;
             TPcbObject& o = B.Add(eClassObject);
             o.Name = cls.value("name").toString();
             o.MemberKind = eClassMemberKind_Net;
@@ -79,24 +86,6 @@ public:
             for (const QJsonValue& n : cls.value("nets").toArray())
                 if (FFileNetNames.count(n.toString()) && named.insert(n.toString()).second)
                     o.Members << WorkspaceNetName(n.toString());
-        }
-    }
-
-    // Pairs of nets that differ only by a trailing "_P"/"_N" or "+"/"-".
-    void FindDifferentialPairs() {
-        for (TPcbObject* net : B.OfKind(eNetObject)) {
-            for (const auto& [p, n] : {std::pair{"_P", "_N"}, std::pair{"+", "-"}}) {
-                if (!net->Name.endsWith(QLatin1String(p)) || net->Name.size() <= qsizetype(std::strlen(p)))
-                    continue;
-                const QString stem = net->Name.chopped(qsizetype(std::strlen(p)));
-                TPcbObject* negative = B.NetNamed(stem + QLatin1String(n));
-                if (!negative) continue;
-                TPcbObject& pair = B.Add(eDifferentialPairObject);
-                // The stem as the board names it, without the hierarchy's leading "/".
-                pair.Name = stem.startsWith(u'/') ? stem.mid(1) : stem;
-                pair.Positive = net;
-                pair.Negative = negative;
-            }
         }
     }
 
@@ -462,9 +451,24 @@ private:
                 if ((z.Layer = LayerIdOf(l))) break;
         z.Name = D.FindText(Item, "name");
         ReadPolygonPoints(z, D.Find(D.Find(Item, "polygon"), "pts"), nullptr);
+        // The fill of a zone on several layers has a piece per layer: the zone's are drawn.
+        for (uint32_t fill : D.Children(Item)) {
+            if (D.Head(fill) != "filled_polygon") continue;
+            const uint32_t layer = D.Find(fill, "layer");
+            if (layer != cSExprNone && LayerIdOf(D.Item(layer, 1)) != z.Layer) continue;
+            std::vector<QPointF>& piece = z.Fills.emplace_back();
+            for (uint32_t xy : D.Children(D.Find(fill, "pts")))
+                if (D.Head(xy) == "xy") {
+                    int32_t x = 0, y = 0;
+                    Point(xy, nullptr, x, y);
+                    piece.emplace_back(x, y);
+                }
+            if (piece.size() < 3) z.Fills.pop_back();
+        }
     }
 
     void ReadNetClass(uint32_t Item) {
+        if (IsKicadDefaultClass(D.Text(D.Item(Item, 1)))) return;
         TPcbObject& o = B.Add(eClassObject);
         o.Node = Item;
         o.Name = D.Text(D.Item(Item, 1));
@@ -559,7 +563,6 @@ std::unique_ptr<TPcbBoard> ReadKicadBoard(const QString& Path, const QByteArray&
         TBoardReader reader(*board->Tree, *board);
         reader.Read();
         if (!ProjectJson.isEmpty()) reader.ReadProjectClasses(ProjectJson);
-        reader.FindDifferentialPairs();
     } catch (const ESExprError& e) {
         throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(Path).fileName(), e.Message()));
     }

@@ -4,11 +4,12 @@
 //     rotation, side, locked, the schematic symbol's path as unique id), their pads
 //     (number, net, shape, size, drill, layers), texts and drawings;
 //   segments, arcs and vias -> tracks, arcs and vias with their nets;
-//   zones -> polygons with their net; board graphics -> tracks, arcs, polygons and texts
-//   marked as drawings, the edge layer's giving the board outline;
-//   nets -> nets; net classes (the board's own, or those of the project file beside it) ->
-//   net classes; nets named "<name>_P"/"<name>_N" or "<name>+"/"<name>-" -> differential
-//   pairs.
+//   zones -> polygons with their net and the fill KiCad stored on the zone's layer; board
+//   graphics -> tracks, arcs, polygons and texts marked as drawings, the edge layer's giving
+//   the board outline;
+//   nets -> nets, named as KiCad shows them (Rt_KicadNames); net classes (the board's own, or
+//   those of the project file beside it) -> net classes. A KiCad 6 board holds no
+//   differential pairs: none are made up from its nets' names.
 //
 // A file that cannot be read, is no board, breaks the grammar or holds a value out of
 // range raises EFileError with the file's name, line and column; nothing of it is kept.

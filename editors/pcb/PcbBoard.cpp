@@ -7,6 +7,7 @@
 
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/pcb/RT_PCBLayer.h"
+#include "rtl/util/Rt_KicadNames.h"
 
 namespace pcb_editor {
 
@@ -158,14 +159,9 @@ QString WorkspaceNetName(const QString& AFileName) {
         return QStringLiteral("Net") + m.captured(1) + u'_' + m.captured(2);
     QString name = AFileName;
     if (name.startsWith(u'/') && !name.section(u'/', -1).isEmpty()) name = name.section(u'/', -1);
-    // The characters the file writes as words in braces.
-    static const std::pair<const char*, const char*> escapes[] = {
-        {"{slash}", "/"},     {"{backslash}", "\\"}, {"{colon}", ":"}, {"{lt}", "<"},     {"{gt}", ">"},
-        {"{dblquote}", "\""}, {"{space}", " "},      {"{tab}", "\t"},  {"{return}", "\n"}};
-    if (name.contains(u'{'))
-        for (const auto& [word, character] : escapes)
-            name.replace(QLatin1String(word), QLatin1String(character));
-    return name;
+    // The characters the file writes as words in braces, decoded after the path is gone (an
+    // escaped slash is no sheet's).
+    return KicadShownName(name);
 }
 
 uint32_t KicadLayerId(const QString& AName) {

@@ -67,6 +67,9 @@ struct TPcbObject {
     // Polygons (zones, board graphics, a component's polygons), in order.
     std::vector<QPointF> Outline;
     bool Filled = false;
+    // A zone's copper as KiCad last filled it on the zone's layer (its filled_polygon
+    // pieces); none when the file holds no fill.
+    std::vector<std::vector<QPointF>> Fills;
     // Classes: their member kind (TClassMemberKind) and members by name; pairs: their nets.
     uint8_t MemberKind = 0;
     QStringList Members;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -52,6 +53,25 @@ QPainterPath PadPath(const TPcbObject& P) {
     return place.map(path);
 }
 
+// The points along an edge of the outline, from one end to the other.
+std::vector<QPointF> EdgePoints(const TPcbObject& O) {
+    if (O.Kind == eTrackObject) return {QPointF(O.X, O.Y), QPointF(O.X2, O.Y2)};
+    if (O.Kind == ePolyObject) {
+        std::vector<QPointF> points = O.Outline;
+        if (!points.empty()) points.push_back(points.front());
+        return points;
+    }
+    // An arc in steps of at most five degrees.
+    const double sweep = O.EndAngle - O.StartAngle;
+    const int steps = std::max(2, int(std::ceil(std::abs(sweep) / 5)));
+    std::vector<QPointF> points;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = (O.StartAngle + sweep * i / steps) * M_PI / 180;
+        points.emplace_back(O.CenterX + O.Radius * std::cos(a), O.CenterY + O.Radius * std::sin(a));
+    }
+    return points;
+}
+
 QColor Faded(QColor C, bool Dim) {
     if (Dim) C.setAlpha(60);
     return C;
@@ -90,6 +110,47 @@ QColor TPcbPainter::LayerColor(uint32_t ALayerId) {
     return QColor(0x70, 0x70, 0x90);
 }
 
+QPainterPath TPcbPainter::BoardOutline(const TPcbBoard& Board) {
+    // The edges of the board's edge layer, joined end to end into closed loops.
+    std::vector<std::vector<QPointF>> edges;
+    for (uint8_t kind : {uint8_t(eTrackObject), uint8_t(eArcObject), uint8_t(ePolyObject)})
+        for (const TPcbObject* o : Board.OfKind(kind))
+            if (o->Graphic && !o->Owner && o->Layer == eV6_Mechanical1)
+                if (std::vector<QPointF> points = EdgePoints(*o); points.size() >= 2)
+                    edges.push_back(std::move(points));
+    // Ends a twentieth of a millimetre apart meet.
+    const double near = cUnitsPerMm / 20;
+    const auto meet = [&](const QPointF& A, const QPointF& B) {
+        return std::abs(A.x() - B.x()) <= near && std::abs(A.y() - B.y()) <= near;
+    };
+    QPainterPath outline;
+    outline.setFillRule(Qt::OddEvenFill);
+    std::vector<bool> used(edges.size(), false);
+    for (size_t first = 0; first < edges.size(); ++first) {
+        if (used[first]) continue;
+        used[first] = true;
+        std::vector<QPointF> loop = edges[first];
+        for (bool grown = true; grown && !meet(loop.front(), loop.back());) {
+            grown = false;
+            for (size_t i = 0; i < edges.size() && !grown; ++i) {
+                if (used[i]) continue;
+                const std::vector<QPointF>& e = edges[i];
+                if (meet(loop.back(), e.front()))
+                    loop.insert(loop.end(), e.begin() + 1, e.end());
+                else if (meet(loop.back(), e.back()))
+                    loop.insert(loop.end(), e.rbegin() + 1, e.rend());
+                else
+                    continue;
+                used[i] = grown = true;
+            }
+        }
+        // An edge that closes no loop bounds nothing.
+        if (loop.size() >= 3 && meet(loop.front(), loop.back()))
+            outline.addPolygon(QPolygonF(QList<QPointF>(loop.begin(), loop.end())));
+    }
+    return outline;
+}
+
 QTransform TPcbPainter::FitBoard(const TPcbBoard& Board, const QRectF& Target) {
     int32_t l = 0, b = 0, r = 0, t = 0;
     Board.Bounds(l, b, r, t);
@@ -125,6 +186,8 @@ void TPcbPainter::Paint(QPainter& Painter, const TPcbBoard& Board, const QTransf
         return ink(Faded(TPcbPainter::LayerColor(O.Layer), dimming));
     };
     const QColor hole = State.ColorMode == 0 ? cHole : QColor(Qt::white);
+    // A zone the file holds no fill of shows its outline within the board's.
+    std::optional<QPainterPath> boardOutline;
 
     // Every drawn object, bottom layers first, in the file's order within a layer.
     std::vector<const TPcbObject*> objects;
@@ -149,12 +212,28 @@ void TPcbPainter::Paint(QPainter& Painter, const TPcbBoard& Board, const QTransf
                 Painter.setPen(QPen(c, std::max(o.Width, 1), Qt::SolidLine, Qt::RoundCap));
                 Painter.setBrush(Qt::NoBrush);
                 Painter.drawPolyline(polygon);
+            } else if (!o.Graphic && !o.Fills.empty()) {
+                // A zone's copper is its fill as KiCad made it, with its clearances.
+                QPainterPath copper;
+                copper.setFillRule(Qt::WindingFill);
+                for (const std::vector<QPointF>& piece : o.Fills)
+                    copper.addPolygon(QPolygonF(QList<QPointF>(piece.begin(), piece.end())));
+                Painter.setPen(Qt::NoPen);
+                Painter.setBrush(c);
+                Painter.drawPath(copper);
             } else {
                 QColor fill = c;
                 if (!o.Graphic) fill.setAlpha(std::min(fill.alpha(), 110)); // a zone shows what lies in it
                 Painter.setPen(Qt::NoPen);
                 Painter.setBrush(fill);
-                Painter.drawPolygon(polygon);
+                if (o.Graphic) {
+                    Painter.drawPolygon(polygon);
+                    break;
+                }
+                if (!boardOutline) boardOutline = BoardOutline(Board);
+                QPainterPath area;
+                area.addPolygon(polygon);
+                Painter.drawPath(boardOutline->isEmpty() ? area : area.intersected(*boardOutline));
             }
             break;
         }

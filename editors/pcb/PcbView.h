@@ -10,6 +10,7 @@
 #include <set>
 
 #include <QColor>
+#include <QPainterPath>
 #include <QTransform>
 #include <QWidget>
 
@@ -38,6 +39,9 @@ class TPcbPainter {
 public:
     // The layer's colour on the screen.
     static QColor LayerColor(uint32_t ALayerId);
+    // The board's outline as its edge layer draws it (its edges joined into closed loops, a
+    // cut-out a loop inside another); empty when the edges close no loop.
+    static QPainterPath BoardOutline(const TPcbBoard& Board);
     // The transform that fits the whole board into Target, centred, Y up.
     static QTransform FitBoard(const TPcbBoard& Board, const QRectF& Target);
     // Draws the board through Transform (board units to the painter's).

@@ -15,6 +15,7 @@
 #include "editors/pcb/KicadPcbReader.h"
 #include "platform/AtomicFile.h"
 #include "rtl/idl/PCBServerInterfaces.h"
+#include "rtl/util/Rt_KicadNames.h"
 
 namespace pcb_editor {
 
@@ -165,7 +166,7 @@ void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name) {
     if (Board.NetNamed(Name))
         throw EFileError(QStringLiteral("%1: a net is named %2 already").arg(FileName(Board), Name));
     const QString old = Net.FileName;
-    Net.FileName = Name;
+    Net.FileName = KicadNetName(Name);
     std::vector<TPcbBoard::TEdit> edits;
     const TSExprDocument& d = *Board.Tree;
     if (Net.Node != cSExprNone) edits.push_back(Replace(d, Net.Node, NetNode(Net)));
@@ -175,7 +176,7 @@ void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name) {
     for (const TPcbObject* zone : Board.OfKind(ePolyObject))
         if (zone->Net == &Net && zone->Node != cSExprNone)
             if (const uint32_t name = d.Find(zone->Node, "net_name"); name != cSExprNone)
-                edits.push_back(Replace(d, d.Item(name, 1), TSExprDocument::Quote(Name)));
+                edits.push_back(Replace(d, d.Item(name, 1), TSExprDocument::Quote(Net.FileName)));
     try {
         Commit(Board, std::move(edits));
     } catch (...) {
@@ -184,7 +185,7 @@ void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name) {
     }
     // The name index follows: the net is found by its new name only.
     Board.Remove(Net);
-    TPcbObject& renamed = Board.AddNet(Net.NetNumber, Name);
+    TPcbObject& renamed = Board.AddNet(Net.NetNumber, Net.FileName);
     renamed.Node = Net.Node;
     for (TPcbObject* kind : Board.OfKind(ePadObject))
         if (kind->Net == &Net) kind->Net = &renamed;
@@ -224,10 +225,10 @@ int32_t LastNetNumber(const TPcbBoard& Board) {
 TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name) {
     if (TPcbObject* known = Board.NetNamed(Name)) return *known;
     TPcbObject probe;
-    probe.FileName = Name;
+    probe.FileName = KicadNetName(Name);
     probe.NetNumber = LastNetNumber(Board) + 1;
     Commit(Board, {NetDeclaration(Board, probe)});
-    return Board.AddNet(probe.NetNumber, Name);
+    return Board.AddNet(probe.NetNumber, probe.FileName);
 }
 
 void WritePadNet(TPcbBoard& Board, TPcbObject& Pad, TPcbObject* Net) {

@@ -13,6 +13,7 @@
 #include "editors/sch/SchPinBlock.h"
 #include "editors/sch/SchUnits.h"
 #include "platform/WholeFile.h"
+#include "rtl/util/Rt_KicadNames.h"
 
 namespace sch_editor {
 
@@ -28,6 +29,9 @@ constexpr TPaper cPapers[] = {
     {"A0", 1189, 841},         {"A", 279.4, 215.9},  {"B", 431.8, 279.4},        {"C", 558.8, 431.8},
     {"D", 863.6, 558.8},       {"E", 1117.6, 863.6}, {"USLetter", 279.4, 215.9}, {"USLegal", 355.6, 215.9},
     {"USLedger", 431.8, 279.4}};
+
+// KiCad's schematic grids (mils), coarsest first.
+constexpr int32_t cKicadGrids[] = {100, 50, 25, 10, 5, 1};
 
 TPinElectrical ElectricalOf(QByteArrayView Type) {
     static const std::pair<const char*, TPinElectrical> types[] = {{"input", eElectricInput},
@@ -99,7 +103,13 @@ public:
         if (D.Head(root) != "kicad_sch")
             D.Fail(root, QStringLiteral("the file is no KiCad schematic (kicad_sch)"));
         ReadPaper(D.Find(root, "paper"));
-        FSheet->Title = D.FindText(D.Find(root, "title_block"), "title");
+        const uint32_t titleBlock = D.Find(root, "title_block");
+        FSheet->Title = D.FindText(titleBlock, "title");
+        FSheet->Date = D.FindText(titleBlock, "date");
+        FSheet->Revision = D.FindText(titleBlock, "rev");
+        FSheet->Company = D.FindText(titleBlock, "company");
+        for (uint32_t c : D.Children(titleBlock))
+            if (D.Head(c) == "comment") FSheet->Comments << D.Text(D.Item(c, 2));
         if (const uint32_t symbols = D.Find(root, "lib_symbols"); symbols != cSExprNone)
             for (uint32_t s : D.Children(symbols))
                 if (D.Head(s) == "symbol") FLibrary.emplace(D.Utf8(D.Item(s, 1)), s);
@@ -128,6 +138,14 @@ public:
             else if (head == "sheet")
                 ReadSheetSymbol(item);
         }
+        // A sheet without wires is on KiCad's default grid.
+        FSheet->GridSize = 50;
+        if (!FWireEndsOn.empty())
+            for (const int32_t grid : cKicadGrids)
+                if (FWireEndsOn[grid]) {
+                    FSheet->GridSize = grid;
+                    break;
+                }
     }
 
 private:
@@ -221,6 +239,12 @@ private:
         if (wire->Vertices.size() < 2) D.Fail(Item, QStringLiteral("a wire needs two points"));
         wire->Location = wire->Vertices.front();
         Box(wire, wire->Vertices);
+        // The grids each end lies on, measured from the sheet's top left corner.
+        for (const sch::TLocation& v : wire->Vertices)
+            for (const int32_t grid : cKicadGrids) {
+                const auto [slot, added] = FWireEndsOn.emplace(grid, true);
+                slot->second = slot->second && v.X % grid == 0 && (FSheet->Height - v.Y) % grid == 0;
+            }
     }
 
     TSchMark* Mark(uint32_t Item, int32_t Kind, const QString& Text) {
@@ -236,7 +260,7 @@ private:
     // A label naming its net, whose quoted text a pin swap may rewrite.
     void NamedMark(uint32_t Item, int32_t Kind) {
         const uint32_t text = D.Item(Item, 1);
-        TSchMark* mark = Mark(Item, Kind, D.Text(text));
+        TSchMark* mark = Mark(Item, Kind, KicadShownName(D.Text(text)));
         if (text != cSExprNone && D.Node(text).Kind == eSExprString) {
             mark->TextToken = {D.Node(text).Begin, D.Node(text).End};
             FSheet->Tokens.push_back(&mark->TextToken);
@@ -252,7 +276,7 @@ private:
     }
 
     void ReadPort(uint32_t Item) {
-        auto* port = FSheet->Add(new TSchPort(D.Text(D.Item(Item, 1))));
+        auto* port = FSheet->Add(new TSchPort(KicadShownName(D.Text(D.Item(Item, 1)))));
         // On its own sheet a hierarchical label names the net as a local label of its name
         // does: both join (the port alone would reach only the parent's entry).
         TSchMark* label = Mark(Item, sch::eNetLabel, port->Text);
@@ -382,8 +406,8 @@ private:
             const std::vector<uint32_t>& pins = body.PinNodes;
             if (pins.size() == 1 && D.Raw(D.Item(pins[0], 1)) == "power_in" && Hidden(pins[0])) {
                 const uint32_t pinAt = D.Find(pins[0], "at");
-                auto* object =
-                    FSheet->Add(new TSchMark(sch::ePowerObject, D.Text(D.Item(D.Find(pins[0], "name"), 1))));
+                auto* object = FSheet->Add(new TSchMark(
+                    sch::ePowerObject, KicadShownName(D.Text(D.Item(D.Find(pins[0], "name"), 1)))));
                 object->Location = frame.Place(Coord(pinAt, 1), Coord(pinAt, 2));
                 object->Orientation = frame.QuarterTurns;
                 object->SetBounds(object->Location.X - 30, object->Location.Y - 30, object->Location.X + 30,
@@ -526,7 +550,7 @@ private:
         pin->Shape = Pin.Shape;
         if (Pin.HiddenPower) {
             pin->Hidden = true;
-            pin->HiddenNetName = Pin.Name;
+            pin->HiddenNetName = KicadShownName(Pin.Name);
         }
         const int32_t length = Pin.Length;
         const sch::TLocation hot = Frame.Place(Pin.X, Pin.Y);
@@ -573,7 +597,7 @@ private:
             ReadField(nameNode, FSheet->Add(symbol, new TSchParameter(QString(), QString())));
         for (uint32_t c : D.Children(Item)) {
             if (D.Head(c) != "pin") continue;
-            auto* entry = FSheet->Add(symbol, new TSchSheetEntry(D.Text(D.Item(c, 1))));
+            auto* entry = FSheet->Add(symbol, new TSchSheetEntry(KicadShownName(D.Text(D.Item(c, 1)))));
             entry->IOType = PortIOOf(D.Raw(D.Item(c, 2)));
             const uint32_t pinAt = At(c);
             entry->Location = Point(pinAt);
@@ -587,6 +611,8 @@ private:
     TSchSheet* FSheet;
     TSheetFrame FFrame;
     std::map<QByteArray, uint32_t> FLibrary;
+    // Per grid (mils), whether every wire end read so far lies on it.
+    std::map<int32_t, bool> FWireEndsOn;
     std::map<std::tuple<uint32_t, int32_t, int32_t>, std::unique_ptr<TBody>> FBodies;
     const TSymbolUnits* FUnits;
 };

@@ -6,6 +6,7 @@
 #include "editors/sch/SchUnits.h"
 #include "editors/sch/SchWriteBack.h"
 #include "platform/AtomicFile.h"
+#include "rtl/util/Rt_KicadNames.h"
 #include "rtl/util/Rt_SExpression.h"
 
 namespace sch_editor {
@@ -54,7 +55,7 @@ public:
         if (auto* port = dynamic_cast<TSchPort*>(AObject)) {
             static const char* const shapes[] = {"passive", "output", "input", "bidirectional"};
             const int io = int(port->IOType);
-            return "(hierarchical_label " + Quoted(port->Text) + " (shape " +
+            return "(hierarchical_label " + Quoted(KicadNetName(port->Text)) + " (shape " +
                    (io >= 0 && io < 4 ? shapes[io] : "passive") + ") (at " + At(port->Location) + ' ' +
                    QByteArray::number(port->Orientation * 90) + ") " + font + " (justify " +
                    (port->Orientation == 2 ? "right" : "left") + ")) " + Uuid() + ')';
@@ -63,18 +64,19 @@ public:
             const QByteArray angle = QByteArray::number((mark->Orientation & 3) * 90);
             switch (mark->ObjectId) {
             case sch::eNetLabel:
-                return "(label " + Quoted(mark->Text) + " (at " + At(mark->Location) + ' ' + angle + ") " +
-                       font + " (justify left bottom)) " + Uuid() + ')';
+                return "(label " + Quoted(KicadNetName(mark->Text)) + " (at " + At(mark->Location) + ' ' +
+                       angle + ") " + font + " (justify left bottom)) " + Uuid() + ')';
             case sch::ePowerObject:
-                return "(global_label " + Quoted(mark->Text) + " (shape passive) (at " + At(mark->Location) +
-                       ' ' + angle + ") " + font + " (justify left)) " + Uuid() + ')';
+                return "(global_label " + Quoted(KicadNetName(mark->Text)) + " (shape passive) (at " +
+                       At(mark->Location) + ' ' + angle + ") " + font + " (justify left)) " + Uuid() + ')';
             case sch::eNoERC:
                 return "(no_connect (at " + At(mark->Location) + ") " + Uuid() + ')';
             case sch::eJunction:
-                return "(junction (at " + At(mark->Location) + ") (diameter 0) (color 0 0 0 0) " + Uuid() + ')';
+                return "(junction (at " + At(mark->Location) + ") (diameter 0) (color 0 0 0 0) " + Uuid() +
+                       ')';
             case sch::eLabel:
-                return "(text " + Quoted(mark->Text) + " (at " + At(mark->Location) + ' ' + angle + ") " + font +
-                       " (justify left bottom)) " + Uuid() + ')';
+                return "(text " + Quoted(mark->Text) + " (at " + At(mark->Location) + ' ' + angle + ") " +
+                       font + " (justify left bottom)) " + Uuid() + ')';
             default:
                 break;
             }
@@ -103,7 +105,8 @@ private:
         if (!Symbols.contains(libId)) Symbols << libId;
         // A unique id that is no UUID is kept as the symbol's uuid all the same: the id is
         // what links the part to its board component.
-        const QString uuid = C.UniqueId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : C.UniqueId;
+        const QString uuid =
+            C.UniqueId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : C.UniqueId;
         QByteArray out = "(symbol (lib_id " + Quoted(QString::fromUtf8(libId)) + ") (at " + At(C.Location) +
                          " 0) (unit " + QByteArray::number(std::max(1, C.CurrentPartId)) +
                          ")\n    (in_bom yes) (on_board yes)\n    (uuid " + Quoted(uuid) + ')';
@@ -138,8 +141,7 @@ QByteArray BytesWithAddedObjects(const TSchSheet& Sheet) {
     QByteArray bytes = Sheet.Bytes;
     // The objects go before the instance lists (or the end); the symbols into lib_symbols.
     const uint32_t instances = FindChild(d, "sheet_instances");
-    const uint32_t objectsAt =
-        instances != cSExprNone ? d.Node(instances).Begin : d.Node(d.Root()).End - 1;
+    const uint32_t objectsAt = instances != cSExprNone ? d.Node(instances).Begin : d.Node(d.Root()).End - 1;
     QByteArray library;
     const uint32_t libSymbols = FindChild(d, "lib_symbols");
     for (const QByteArray& libId : symbols) {

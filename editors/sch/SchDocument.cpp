@@ -816,7 +816,8 @@ bool TSchDocument::SwapPin(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin,
     if (Mode != eECO_PerformAction) return true;
     std::vector<TFieldEdit> edits;
     for (TSchMark* label : labels)
-        if (label->Text != name) edits.push_back(TFieldEdit{&label->TextToken, name, &label->Text});
+        if (label->Text != name)
+            edits.push_back(TFieldEdit{&label->TextToken, name, &label->Text, false, true});
     if (!edits.empty()) WriteFieldEdits(*sheet, std::move(edits));
     Redraw();
     return true;

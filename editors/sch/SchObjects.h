@@ -618,7 +618,7 @@ public:
     sch::TSheetStyle GetState_SheetStyle() override { return sch::eSheetA4; }
     sch::TSheetOrientation GetState_WorkspaceOrientation() override { return sch::eLandscape; }
     bool GetState_SnapGridOn() override { return true; }
-    int32_t GetState_SnapGridSize() override { return 50; }
+    int32_t GetState_SnapGridSize() override { return GridSize; }
     int32_t GetState_InternalTolerance() override { return 0; }
     int32_t GetState_ErrorKind() override { return ErrorKind; }
     void SetState_ErrorKind(int32_t Value) override { ErrorKind = Value; }
@@ -670,8 +670,13 @@ public:
     QString Path;
     QByteArray Bytes;
     int32_t Width = 11693, Height = 8268; // A4 landscape
+    // The grid the sheet is drawn on (mils), from its top left corner: the coarsest of
+    // KiCad's grids that all its wires' ends lie on (KiCad keeps its grid outside the file).
+    int32_t GridSize = 50;
     QString PaperName = QStringLiteral("A4");
-    QString Title;
+    // The title block's fields as the file gives them.
+    QString Title, Date, Revision, Company;
+    QStringList Comments;
     int32_t ErrorKind = 63;
     QStringList ErrorStrings;
     InterfacePtr<TSchConnections> WireConnections{new TSchConnections};

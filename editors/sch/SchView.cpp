@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -375,14 +376,59 @@ QTransform TSchPainter::FitSheet(const TSchSheet& Sheet, const QRectF& Target) {
     return QTransform(scale, 0, 0, -scale, dx, dy + h * scale);
 }
 
+void TSchPainter::PaintTitleBlock(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform) {
+    // KiCad's page frame: a border 10 mm inside the paper, the title block in its bottom right
+    // corner (110 mm by 32 mm, mils here): comments, company, title, then size, date and
+    // revision, then the file's name.
+    const int32_t margin = 394, width = 4331, row = 197;
+    const QRectF border =
+        Transform.mapRect(QRectF(margin, margin, Sheet.Width - 2 * margin, Sheet.Height - 2 * margin));
+    const QFileInfo file(Sheet.Path);
+    struct TRow {
+        QString Text;
+        int32_t Rows; // its height in rows
+    };
+    std::vector<TRow> rows;
+    for (const QString& comment : Sheet.Comments)
+        if (!comment.isEmpty()) rows.push_back({comment, 1});
+    rows.push_back({Sheet.Company, 1});
+    rows.push_back({QStringLiteral("Title: ") + Sheet.Title, 2});
+    rows.push_back(
+        {QStringLiteral("Size: %1    Date: %2    Rev: %3").arg(Sheet.PaperName, Sheet.Date, Sheet.Revision),
+         1});
+    rows.push_back({QStringLiteral("File: ") + file.fileName(), 1});
+    int32_t height = 0;
+    for (const TRow& r : rows)
+        height += r.Rows * row;
+    Painter.setPen(QPen(cBorder, 1));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(border);
+    const int32_t left = Sheet.Width - margin - width;
+    int32_t top = margin + height;
+    for (const TRow& r : rows) {
+        const QRectF box = Transform.mapRect(QRectF(left, top - r.Rows * row, width, r.Rows * row));
+        Painter.setPen(QPen(cBorder, 1));
+        Painter.drawRect(box);
+        if (!r.Text.isEmpty() && box.height() >= 4) {
+            QFont font = Painter.font();
+            font.setPixelSize(std::max(1, int(box.height() / r.Rows * 0.6)));
+            font.setBold(r.Rows > 1);
+            Painter.setFont(font);
+            Painter.setPen(cText);
+            Painter.drawText(box.adjusted(box.height() / r.Rows * 0.3, 0, 0, 0),
+                             Qt::AlignLeft | Qt::AlignVCenter, r.Text);
+        }
+        top -= r.Rows * row;
+    }
+}
+
 void TSchPainter::Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform, bool Marks,
                         const QRectF& Visible) {
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);
     const QRectF paper = Transform.mapRect(QRectF(0, 0, Sheet.Width, Sheet.Height));
     Painter.fillRect(paper, cPaper);
-    Painter.setPen(QPen(cBorder, 1));
-    Painter.drawRect(paper.adjusted(4, 4, -4, -4));
+    PaintTitleBlock(Painter, Sheet, Transform);
     TDrawing(Painter, Transform, Sheet, Marks, Visible).Children(Sheet.Children, false);
     Painter.restore();
 }

@@ -26,6 +26,9 @@ public:
     // its pins at the scale is drawn as its outline.
     static void Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform,
                       bool Marks = true, const QRectF& Visible = QRectF());
+    // The page's frame and its title block with the sheet's title, company, comments, date,
+    // revision, paper size and file name, as KiCad draws its default page.
+    static void PaintTitleBlock(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform);
 };
 
 class TSchSheetView : public QWidget {

@@ -9,6 +9,7 @@
 
 #include "editors/sch/SchLibrary.h"
 #include "platform/AtomicFile.h"
+#include "rtl/util/Rt_KicadNames.h"
 #include "rtl/util/Rt_SExpression.h"
 
 namespace sch_editor {
@@ -85,7 +86,9 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     uint32_t from = 0;
     for (const TFieldEdit& edit : Edits) {
         bytes.append(Sheet.Bytes.constData() + from, qsizetype(edit.Token->Begin - from));
-        quoted.push_back(edit.Number ? edit.Value.toUtf8() : TSExprDocument::Quote(edit.Value));
+        quoted.push_back(edit.Number    ? edit.Value.toUtf8()
+                         : edit.NetName ? TSExprDocument::Quote(KicadNetName(edit.Value))
+                                        : TSExprDocument::Quote(edit.Value));
         bytes += quoted.back();
         from = edit.Token->End;
     }

@@ -18,6 +18,8 @@ struct TFieldEdit {
     QString* Text;
     // A number (a symbol's unit) is written as it stands; a text is quoted.
     bool Number = false;
+    // A label's net name, written with KiCad's escapes (KicadNetName).
+    bool NetName = false;
 };
 
 // Raises EFileError when the file on disk is no longer the one the sheet was read from.

@@ -361,8 +361,9 @@ QStringList ReportedDifferences(host_driver::TWorkspaceHost& Host, const QString
 }
 
 // The differences "Compare" reports between the demo's sheets and its board, in a copy of the
-// demo whose C2 has the value 470uF on the board when ChangeValue is set.
-QStringList DemoDifferences(bool ChangeValue) {
+// demo whose C2 has the value 470uF on the board when ChangeValue is set; with RenameNets, two
+// nets are renamed on both, as KiCad writes the names: Pc/Data-Out (its "/" escaped) and Vpp_On.
+QStringList DemoDifferences(bool ChangeValue, bool RenameNets = false) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     EXPECT_FALSE(copy.isEmpty());
     const QString board = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_pcb");
@@ -375,6 +376,19 @@ QStringList DemoDifferences(bool ChangeValue) {
         c2Changed.replace("(fp_text value \"220uF\"", "(fp_text value \"470uF\"");
         bytes.replace(c2, c2Changed);
         testing_support::WriteFile(board, bytes);
+    }
+    if (RenameNets) {
+        QByteArray sheetBytes = testing_support::ReadFile(sheet),
+                   boardBytes = testing_support::ReadFile(board);
+        for (const auto& [from, to] :
+             {std::pair{"PC-DATA-OUT", "Pc{slash}Data-Out"}, std::pair{"VPP_ON", "Vpp_On"}}) {
+            EXPECT_TRUE(sheetBytes.contains(QByteArray("(label \"") + from + '"')) << from;
+            EXPECT_TRUE(boardBytes.contains(QByteArray("\"/") + from + '"')) << from;
+            sheetBytes.replace(QByteArray("(label \"") + from + '"', QByteArray("(label \"") + to + '"');
+            boardBytes.replace(QByteArray("\"/") + from + '"', QByteArray("\"/") + to + '"');
+        }
+        testing_support::WriteFile(sheet, sheetBytes);
+        testing_support::WriteFile(board, boardBytes);
     }
     host_driver::TModalWindowUser installer("InstallConfirmForm",
                                             [](QWidget&) { return QStringLiteral("Button_No"); });
@@ -394,6 +408,15 @@ bool DemoInWorkspace() {
 TEST(HostKicadBoardChild, DISABLED_TheUnchangedDemoComparesEqualWithItsBoard) {
     if (!DemoInWorkspace()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
     const QStringList differences = DemoDifferences(false);
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
+                                       << differences.join(u'\n').toStdString();
+}
+
+// Nets named with a "/" (escaped in the files) and in mixed case, alike on the sheet and the
+// board, are no difference: each side reads the names as KiCad shows them.
+TEST(HostKicadBoardChild, DISABLED_NetsNamedWithEscapesAndMixedCaseCompareEqual) {
+    if (!DemoInWorkspace()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
+    const QStringList differences = DemoDifferences(false, true);
     EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
                                        << differences.join(u'\n').toStdString();
 }
@@ -474,6 +497,12 @@ TEST(HostKicadBoardRun, AFootprintChosenOnTheSheetReplacesTheBoardsFootprintInTh
 TEST(HostKicadBoardRun, TheUnchangedDemoComparesEqualWithItsBoardInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadBoardChild.DISABLED_TheUnchangedDemoComparesEqualWithItsBoard"), QString());
+}
+
+TEST(HostKicadBoardRun, NetsNamedWithEscapesAndMixedCaseCompareEqualInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadBoardChild.DISABLED_NetsNamedWithEscapesAndMixedCaseCompareEqual"),
+        QString());
 }
 
 TEST(HostKicadBoardRun, AValueChangedOnTheBoardIsTheOneDifferenceInTheRunningProgram) {

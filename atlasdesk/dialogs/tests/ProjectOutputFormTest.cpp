@@ -4,6 +4,7 @@
 // a screenshot of the form.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -205,3 +206,31 @@ TEST_F(ProjectOutputForm, TheDefaultPrintsPageListsPrintsAndCopiesThePageSetupTo
     EXPECT_EQ(Board->PageOptions.Orientation, 1);
     EXPECT_NE(Project->ModifiedTime, 0);
 }
+
+namespace {
+
+// "Generate Output Files" runs the output's generator into the project's output folder, as
+// the output's job does: its files are written, and a run that writes none says why.
+TEST_F(ProjectOutputForm, GenerateOutputFilesWritesTheOutputsFiles) {
+    Scope.LoadRecordingGenerator();
+    outputs_testing::TGeneratorLog log;
+    Project->SetOutputPath(Folder + "/Out");
+    TOutputConfiguration* gerber =
+        Project->Outputs()
+            .GetOutputGroup(eOutputCategory_Fabrication, false)
+            ->AddOutputConfiguration("Board Files", *Scope.Manager.FindPredefinedOutput("Gerber"));
+    ASSERT_TRUE(gerber);
+    TProjectOutputForm form(*Project, {eOutputCategory_Fabrication});
+    form.FormFill();
+    QTreeWidget& grid = *form.MainGrid;
+    ASSERT_EQ(grid.topLevelItemCount(), 1);
+    ASSERT_GE(grid.topLevelItem(0)->childCount(), 1);
+    grid.setCurrentItem(grid.topLevelItem(0)->child(0));
+    EXPECT_EQ(form.Button_Generate->text(), "Generate Output Files");
+    ASSERT_TRUE(form.Button_Generate->isEnabled());
+    form.Button_Generate->click();
+    EXPECT_EQ(log.Calls().filter("Generate Gerber").size(), 1) << log.Calls().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Folder + "/Out/Gerber.txt")) << "the output's file";
+}
+
+} // namespace

@@ -422,6 +422,22 @@ TEST_F(ProjectOutputs, OutputGroupSectionsAsOtherFilesHoldThem) {
     EXPECT_EQ(project->Outputs().GetOutputGroup(2)->OutputerCount(), 1) << "made and filled on first use";
 }
 
+// A project file whose group holds its "Composite" (as saved with the outputs' own names) lists
+// it once after a load: the PDF prints' configuration is that one, not a second beside it.
+TEST_F(ProjectOutputs, AStoredCompositeIsThePdfPrintConfigurationAndListedOnce) {
+    Services.Add("Composite", "PCB", 2, {eOutputCanGenerateMetaPages});
+    const QString path =
+        File("Stored.PrjPcb", "[Design]\nVersion=1.0\n"
+                              "[OutputGroup1]\nOutputType1=Composite\nOutputName1=Composite Drawing\n");
+    const auto project = Load(path);
+    TOutputGroup* group = project->Outputs().GetOutputGroup(2);
+    ASSERT_EQ(group->OutputerCount(), 1);
+    EXPECT_EQ(group->Outputer(0)->Name, "Composite Drawing");
+    EXPECT_EQ(project->Outputs().GetSmartPdfPrints(), group->Outputer(0));
+    project->SaveToFile(path);
+    EXPECT_EQ(Load(path)->Outputs().GetOutputGroup(2)->OutputerCount(), 1) << "and once after a save";
+}
+
 class ProjectOutputsWithoutOutputJobs : public ProjectTest {};
 
 TEST_F(ProjectOutputsWithoutOutputJobs, KeepTheStoredGroupsAsTheyAre) {

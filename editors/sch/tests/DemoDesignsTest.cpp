@@ -260,25 +260,25 @@ TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
     SKIP_WITHOUT_DEMOS();
     // clang-format off
     const std::map<QString, std::pair<QString, QString>> recorded = {
-        {"complex_hierarchy/complex_hierarchy.kicad_sch", {"5a5fae67ba53bb99", "9bfe2819546fabec"}},
+        {"complex_hierarchy/complex_hierarchy.kicad_sch", {"5a5fae67ba53bb99", "5eeb029a5fc7cc49"}},
         {"custom_pads_test/custom_pads_test.kicad_sch", {"fe971c7761bf6275", "6cc5a1d196f50836"}},
         {"ecc83/ecc83-pp.kicad_sch", {"8de3346acbda35fd", "14fad19012036c07"}},
         {"ecc83/ecc83-pp_v2.kicad_sch", {"4905d921d08ee7d6", "28203d0389b49dbc"}},
         {"electric/electric.kicad_sch", {"4f331327be8ae001", "46957c0bfe2fdaa9"}},
         {"flat_hierarchy/flat_hierarchy.kicad_sch", {"d13e47c7cda43576", "eef550d20e388d1c"}},
         {"interf_u/interf_u.kicad_sch", {"7f46be6744b412be", "adb769f06360facc"}},
-        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "f76743e60ef8c27d"}},
+        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "15ad5ddc886d3066"}},
         {"pic_programmer/pic_programmer.kicad_sch", {"3c0662ab25957c82", "d404899c993e6e1b"}},
-        {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "ae341759dac0461f"}},
+        {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "a2ef29021dbab0c0"}},
         {"simulation/pspice/pspice.kicad_sch", {"73fddf229e617205", "3e997a5f28c58d44"}},
-        {"simulation/rectifier/rectifier.kicad_sch", {"fbbb01ae7c46c096", "8a48cff3f41b3878"}},
-        {"simulation/sallen_key/sallen_key.kicad_sch", {"b73ffb27de8559e0", "499a6244952790f1"}},
-        {"simulation/v_i_sources/v_i_sources.kicad_sch", {"a8e0d15c1f885f7f", "b2e204cf4b0c63c1"}},
-        {"sonde xilinx/sonde xilinx.kicad_sch", {"78afd895dd5ebab5", "5535d1a05a362f09"}},
+        {"simulation/rectifier/rectifier.kicad_sch", {"fbbb01ae7c46c096", "346157e01c85a645"}},
+        {"simulation/sallen_key/sallen_key.kicad_sch", {"b73ffb27de8559e0", "8b8b8527d6ff5aab"}},
+        {"simulation/v_i_sources/v_i_sources.kicad_sch", {"a8e0d15c1f885f7f", "ee7e05b0c1472a81"}},
+        {"sonde xilinx/sonde xilinx.kicad_sch", {"78afd895dd5ebab5", "6711f403f374ae97"}},
         {"stickhub/StickHub.kicad_sch", {"b782e182e8fb12ee", "1d0fc808d089aa27"}},
         {"test_pads_inside_pads/test_pads_inside_pads.kicad_sch", {"ccd4f86499c25789", "885145437b05cff5"}},
-        {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "07de79f80f98330b"}},
-        {"video/video.kicad_sch", {"665ebe01d3f99369", "2b9919ecf253ed47"}},
+        {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "e67b9b9ec38fe6b8"}},
+        {"video/video.kicad_sch", {"665ebe01d3f99369", "2d906abede6f47b1"}},
     };
     // clang-format on
     const auto digest = [](const QByteArray& Bytes) {
@@ -349,25 +349,14 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
     EXPECT_GE(compared, qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 1 : 10);
 }
 
-// Each net compiled from a demo's sheets has the name its board gives it: KiCad's labels
-// (global ones and power symbols first, then local, hierarchical and sheet pins) name a net
-// before its pins, whichever sheet of the hierarchy they stand on. Named otherwise, and listed
-// here, are nets where KiCad chose between names of equal rank (two power symbols, or labels
-// that differ in case only, on one net; the pin of a net without labels). The complex
-// hierarchy places a sheet twice: the compile names those channels' parts and nets after the
-// placement, the board after its own annotation, so it is left out.
+// Each net compiled from a demo's sheets has the name its board gives it: KiCad's drivers
+// (global labels and power symbols first, then local labels, hierarchical labels, sheet pins,
+// pins) name a net, the one nearest the root sheet among equals, then the one whose name
+// sorts first, case kept; a net joined across sheets by its global names is named by all of
+// them. The complex hierarchy places a sheet twice: the compile names those channels' parts
+// and nets after the placement, the board after its own annotation, so it is left out.
 TEST_F(DemoDesigns_, TheCompiledNetsAreNamedAsTheBoardNamesThem) {
     SKIP_WITHOUT_DEMOS();
-    const QStringList chosenOtherwise = {
-        "carte_test.kicad_sch: NetR7_1 (board: NetR10_2)",
-        "kit-dev-coldfire-xilinx_5213.kicad_sch: RXD_CAN (board: RxD_CAN)",
-        "kit-dev-coldfire-xilinx_5213.kicad_sch: TXD_CAN (board: TxD_CAN)",
-        "kit-dev-coldfire-xilinx_5213.kicad_sch: VCC (board: +3.3V)",
-        "kit-dev-coldfire-xilinx_5213.kicad_sch: VRH (board: VCCA)",
-        "sonde xilinx.kicad_sch: NetJ1_8 (board: NetJ1_11)",
-        "video.kicad_sch: CLK10MHZ (board: CLK10MHz)",
-        "video.kicad_sch: VCC (board: +5V)",
-    };
     QStringList differ;
     int compared = 0;
     for (const QString& design : DemoDesigns()) {
@@ -397,7 +386,8 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreNamedAsTheBoardNamesThem) {
     EXPECT_GT(compared, qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 1 : 100);
     if (qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO")) return;
     differ.sort();
-    EXPECT_EQ(differ.join(u'\n').toStdString(), chosenOtherwise.join(u'\n').toStdString());
+    EXPECT_TRUE(differ.isEmpty()) << "named otherwise than on the board:\n"
+                                  << differ.join(u'\n').toStdString();
 }
 
 } // namespace
@@ -690,6 +680,77 @@ TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
         << "R9 and the child's R1 once per channel, joined through the entries";
 }
 
+// Nets named as KiCad names them: a label's name decoded from KiCad's escapes and with its case
+// as written; a global label before a local one, a local one before a hierarchical one, the
+// name that sorts first among equals, a pin's net by KiCad's name of it ("Net-(R10-Pad2)"
+// before "Net-(R7-Pad1)"); across the hierarchy the label nearest the root sheet.
+TEST_F(DemoDesigns_, EachNetIsNamedAsKicadNamesIt) {
+    // R1 at (10, 10) and R2 at (30, 10): their pins 2 end at (10, 12.54) and (30, 12.54),
+    // joined by a wire with a label on each end.
+    const auto joined = [](const char* First, const char* Second) {
+        return KicadSheet(Resistor("R1", 10, 10) + Resistor("R2", 30, 10) +
+                          "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n" + First + " (at 10 12.54 0))\n" +
+                          Second + " (at 30 12.54 0))\n");
+    };
+    struct TCase {
+        const char* What;
+        std::vector<std::pair<QString, QByteArray>> Sheets;
+        const char* Names; // the nets' names by their first pin, one a line
+    };
+    const QByteArray child = KicadSheet(Resistor("R1", 50, 50) +
+                                        "(hierarchical_label \"ALERT\" (shape output) (at 50 47.46 0))\n");
+    const QByteArray parent =
+        Resistor("R9", 20, 50) +
+        "(wire (pts (xy 20 47.46) (xy 40 47.46)))\n(label \"FAN_ALERT\" (at 20 47.46 0))\n"
+        "(sheet (at 40 40) (size 20 20) (property \"Sheet name\" \"fan\" (id 0) (at 0 0 0))"
+        " (property \"Sheet file\" \"child.kicad_sch\" (id 1) (at 0 0 0))"
+        " (pin \"ALERT\" output (at 40 47.46 180)))\n";
+    const std::vector<TCase> cases = {
+        {"escapes decoded, case kept",
+         {{"a.kicad_sch", joined("(label \"D0{slash}TDI\"", "(label \"D0{slash}TDI\"")}},
+         "R1-1: NetR1_1\nR1-2: D0/TDI\nR2-1: NetR2_1"},
+        {"mixed case kept",
+         {{"a.kicad_sch",
+           joined("(global_label \"+VBus\" (shape input)", "(global_label \"+VBus\" (shape input)")}},
+         "R1-1: NetR1_1\nR1-2: +VBus\nR2-1: NetR2_1"},
+        {"labels of one name but for their case are two nets",
+         {{"a.kicad_sch",
+           KicadSheet(Resistor("R1", 10, 10) + Resistor("R2", 30, 10) +
+                      "(label \"Vdbg\" (at 10 12.54 0))\n(label \"VDBG\" (at 30 12.54 0))\n")}},
+         "R1-1: NetR1_1\nR1-2: Vdbg\nR2-1: NetR2_1\nR2-2: VDBG"},
+        {"the local label whose name sorts first",
+         {{"a.kicad_sch", joined("(label \"b\"", "(label \"B\"")}},
+         "R1-1: NetR1_1\nR1-2: B\nR2-1: NetR2_1"},
+        {"a global label before a local one",
+         {{"a.kicad_sch", joined("(label \"A\"", "(global_label \"Z\" (shape input)")}},
+         "R1-1: NetR1_1\nR1-2: Z\nR2-1: NetR2_1"},
+        {"pins by KiCad's names of their nets",
+         {{"a.kicad_sch", KicadSheet(Resistor("R7", 10, 10) + Resistor("R10", 30, 10) +
+                                     "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
+         "R10-1: NetR10_1\nR10-2: NetR10_2\nR7-1: NetR7_1"},
+        {"the root sheet's label before the child's hierarchical one",
+         {{"top.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", child}},
+         "R1-1: FAN_ALERT\nR1-2: NetR1_2\nR9-2: NetR9_2"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_NE(CompileSheets(QString::number(&c - cases.data()), c.Sheets), QLatin1String("no compile"));
+        TDocumentFlattened* flattened = Project->FlattenedDocument();
+        ASSERT_NE(flattened, nullptr);
+        QStringList names;
+        for (int32_t i = 0; i < flattened->Nets.GetCount(); ++i) {
+            auto* net = static_cast<TNet*>(flattened->Nets.GetItem(i));
+            QStringList pins;
+            for (const TNetItem* item : net->AllNetItems)
+                if (item->ObjectId == eIdPin) pins << testing_support::NetItemText(*item);
+            pins.sort();
+            if (!pins.isEmpty()) names << pins.front() + QStringLiteral(": ") + net->GetFullNetName();
+        }
+        names.sort();
+        EXPECT_EQ(names.join(u'\n').toStdString(), c.Names);
+    }
+}
+
 TEST_F(DemoDesigns_, ASheetWhoseChildFileIsMissingCompilesTheRest) {
     const QByteArray parent =
         Resistor("R9", 20, 50) +
@@ -716,28 +777,32 @@ std::string OffGridMessages(TProject& Project) {
     return messages.join(u'\n').toStdString();
 }
 
-// KiCad's grid is 1.27 mm (50 mil) from the page's top left corner; an A4 page is 8268 mil
-// high, not a whole number of grid steps, so a point on it lies off a grid counted from the
-// bottom edge. Only what is off KiCad's grid is reported, and the message names the object.
-TEST_F(DemoDesigns_, OnlyObjectsOffTheSheetsGridAreReportedOffGrid) {
+// KiCad checks a sheet's connection points against its grid, counted from the page's top left
+// corner (an A4 page is 8268 mil high, not a whole number of grid steps): a symbol's pins; its
+// anchor and the labels may stand anywhere. The grid is the one the sheet's wires are drawn on
+// (50 mil without wires), and the message gives the pin's place as KiCad does (mils, Y down).
+TEST_F(DemoDesigns_, OnlyPinsOffTheSheetsGridAreReportedOffGrid) {
     struct TCase {
         const char* What;
         QByteArray Items;
         QStringList Messages;
     };
+    const QByteArray wireOn25 = "(wire (pts (xy 13.335 22.86) (xy 13.335 20.955)))\n";
+    const QByteArray wireOn50 = "(wire (pts (xy 12.7 22.86) (xy 12.7 20.32)))\n";
     const std::vector<TCase> cases = {
         {"a net label on the grid", "(label \"DATA-RB7\" (at 139.7 80.01 0))\n", {}},
         {"a part and its pins on the grid", Resistor("R1", 12.7, 25.4), {}},
         {"a part whose anchor is on the grid at the page's top left corner", Resistor("R1", 0, 2.54), {}},
-        {"a net label off the grid across",
-         "(label \"A\" (at 140 80.01 0))\n",
-         {"Off grid Net Label A at 5512,5118"}},
-        {"a net label off the grid down the page",
-         "(label \"B\" (at 139.7 81 0))\n",
-         {"Off grid Net Label B at 5500,5079"}},
+        {"net labels off the grid", "(label \"A\" (at 140 80.01 0))\n(label \"B\" (at 139.7 81 0))\n", {}},
         {"a part off the grid, and so its pins",
          Resistor("R2", 13, 25.4),
-         {"Off grid Pin R2-1 at 512,7368", "Off grid Pin R2-2 at 512,7168", "Off grid R2 at 512,7268"}},
+         {"Off grid Pin R2-1 at 512,900", "Off grid Pin R2-2 at 512,1100"}},
+        {"a part's pins on the 25 mil grid its sheet's wires are drawn on",
+         Resistor("R3", 13.335, 25.4) + wireOn25,
+         {}},
+        {"a part's pins off the 50 mil grid its sheet's wires are drawn on",
+         Resistor("R4", 13.335, 25.4) + wireOn50,
+         {"Off grid Pin R4-1 at 525,900", "Off grid Pin R4-2 at 525,1100"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -745,6 +810,53 @@ TEST_F(DemoDesigns_, OnlyObjectsOffTheSheetsGridAreReportedOffGrid) {
             CompileSheets(QString::number(&c - cases.data()), {{"a.kicad_sch", KicadSheet(c.Items)}});
         ASSERT_NE(nets, QLatin1String("no compile"));
         EXPECT_EQ(OffGridMessages(*Project), c.Messages.join(u'\n').toStdString());
+    }
+}
+
+// A pin-type conflict is reported once per net and pair of types, on a sheet as in the design
+// compiled from it.
+TEST_F(DemoDesigns_, APinTypeConflictIsReportedOncePerNetAndPair) {
+    const QByteArray library = R"((lib_symbols (symbol "lib:DRV" (symbol "DRV_1_1"
+    (pin output line (at 0 2.54 270) (length 1.27) (name "O") (number "1"))
+    (pin open_collector line (at 0 -2.54 90) (length 1.27) (name "OC") (number "2"))))))";
+    const auto drv = [](const char* Reference, double X) {
+        return QStringLiteral(
+                   "(symbol (lib_id \"lib:DRV\") (at %1 10 0) (property \"Reference\" \"%2\" (id 0) "
+                   "(at 0 0 0)))\n")
+            .arg(X)
+            .arg(QLatin1String(Reference))
+            .toUtf8();
+    };
+    // U1's output (at 10, 7.46) and U2's open collector (at 30, 12.54) on one wire.
+    const QByteArray sheet =
+        "(kicad_sch (version 20211123) (paper \"A4\")\n" + library + drv("U1", 10) + drv("U2", 30) +
+        "(wire (pts (xy 10 7.46) (xy 20 7.46)))\n(wire (pts (xy 20 7.46) (xy 30 12.54)))\n)\n";
+    ASSERT_NE(CompileSheets(QStringLiteral("types"), {{"a.kicad_sch", sheet}}), QLatin1String("no compile"));
+    QStringList messages;
+    TViolationManager* manager = Project->ViolationManager();
+    for (int32_t i = 0; i < manager->GetCount(); ++i)
+        if (TViolation* v = manager->GetViolation(i); v->ErrorKind == eError_DifferentConnectionCodesOnNet)
+            messages << v->GetDetailString();
+    EXPECT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+}
+
+// Across the demos, each net's pin-type conflict of a pair of types is reported once (its
+// message names the net and both types).
+TEST_F(DemoDesigns_, NoDemoReportsAPinTypeConflictTwice) {
+    SKIP_WITHOUT_DEMOS();
+    for (const QString& design : DemoDesigns()) {
+        SCOPED_TRACE(design.toStdString());
+        ASSERT_NE(Compile(design), nullptr);
+        QStringList messages;
+        TViolationManager* manager = Project->ViolationManager();
+        for (int32_t i = 0; i < manager->GetCount(); ++i)
+            if (TViolation* v = manager->GetViolation(i);
+                v->ErrorKind == eError_DifferentConnectionCodesOnNet)
+                messages << v->GetDetailString().section(QStringLiteral(" objects ("), 0, 0);
+        const qsizetype all = messages.size();
+        messages.removeDuplicates();
+        EXPECT_EQ(messages.size(), all) << messages.join(u'\n').toStdString();
+        Drop();
     }
 }
 

@@ -90,7 +90,8 @@ TEST_F(SchPlacement, ALibrarySymbolLoadsWithThePartsBodyAndPinsAtTheOrigin) {
     EXPECT_EQ(component->GetState_LibraryIdentifier(), QStringLiteral("fpga"));
     EXPECT_EQ(component->GetState_SchDesignator()->GetState_Text(), QStringLiteral("U"));
     // The pins connect 2.54 mm (100 mil) left of the body, which starts at the anchor.
-    EXPECT_EQ(Pins(component.Get()), (std::map<QString, std::pair<int32_t, int32_t>>{{"A1", {-100, 0}}, {"B1", {-100, -100}}}));
+    EXPECT_EQ(Pins(component.Get()),
+              (std::map<QString, std::pair<int32_t, int32_t>>{{"A1", {-100, 0}}, {"B1", {-100, -100}}}));
     const sch::TCoordRect box = component->BoundingRectangle();
     EXPECT_EQ(std::vector<int32_t>({box.Left, box.Bottom, box.Right, box.Top}),
               std::vector<int32_t>({-100, -200, 400, 100}));
@@ -108,13 +109,13 @@ TEST_F(SchPlacement, ALibrarySymbolLoadsWithThePartsBodyAndPinsAtTheOrigin) {
     testing_support::WriteFile(Folder + QStringLiteral("/sym-lib-table"),
                                "(sym_lib_table\n  (lib (name \"fpga_lib\")(type \"KiCad\")"
                                "(uri \"${KIPRJMOD}/fpga.kicad_sym\")(options \"\")(descr \"\"))\n)\n");
-    EXPECT_TRUE(Server->LoadComponent(eLibIdentifierKind_Any, QStringLiteral("fpga_lib"), QStringLiteral("TPX200-FT64")))
+    EXPECT_TRUE(Server->LoadComponent(eLibIdentifierKind_Any, QStringLiteral("fpga_lib"),
+                                      QStringLiteral("TPX200-FT64")))
         << Server->Errors.join(u'\n').toStdString();
 
     // Failures name the library and give nil; a device in a library's place is not read.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Folder + QStringLiteral("/endless.kicad_sym")));
-    for (const auto& [library, name, message] :
-         std::vector<std::tuple<QString, QString, QString>>{
+    for (const auto& [library, name, message] : std::vector<std::tuple<QString, QString, QString>>{
              {Library, "XC9", "fpga.kicad_sym: the library has no symbol XC9"},
              {Library, "Derived", "fpga.kicad_sym: the symbol Derived extends another"},
              {Folder + "/none.kicad_sym", "TPX200-FT64", "none.kicad_sym: the library cannot be read"},
@@ -195,7 +196,8 @@ TEST_F(SchPlacement, PlacedObjectsAreWrittenByTheSaveAndReadBack) {
             labels << m->Text + QStringLiteral("@%1,%2").arg(m->Location.X).arg(m->Location.Y);
         if (auto* m = dynamic_cast<TSchMark*>(child.Get()); m && m->ObjectId == sch::eNoERC) ++noConnects;
         if (auto* p = dynamic_cast<TSchPort*>(child.Get()))
-            ports << p->Text + QStringLiteral(" %1 @%2,%3").arg(p->IOType).arg(p->Location.X).arg(p->Location.Y);
+            ports << p->Text +
+                         QStringLiteral(" %1 @%2,%3").arg(p->IOType).arg(p->Location.X).arg(p->Location.Y);
         if (dynamic_cast<TSchWire*>(child.Get())) ++wires;
     }
     ASSERT_EQ(parts.size(), 2u);
@@ -203,7 +205,8 @@ TEST_F(SchPlacement, PlacedObjectsAreWrittenByTheSaveAndReadBack) {
     EXPECT_EQ(parts[2]->UniqueId, QStringLiteral("ABCDEFGH"));
     EXPECT_EQ(parts[2]->Designator->GetState_Text(), QStringLiteral("U1"));
     EXPECT_EQ(parts[2]->GetState_SheetPartFileName(), QStringLiteral("../Blinky/Blinky.PrjFpg"));
-    EXPECT_EQ(Pins(parts[1]), (std::map<QString, std::pair<int32_t, int32_t>>{{"A1", {900, 3000}}, {"B1", {900, 2900}}}));
+    EXPECT_EQ(Pins(parts[1]),
+              (std::map<QString, std::pair<int32_t, int32_t>>{{"A1", {900, 3000}}, {"B1", {900, 2900}}}));
     EXPECT_EQ(Pins(parts[2]), (std::map<QString, std::pair<int32_t, int32_t>>{{"C3", {2400, 3000}}}));
     EXPECT_EQ(labels, QStringList{"CLK@700,3000"});
     EXPECT_EQ(ports, QStringList{QStringLiteral("CLK %1 @300,3000").arg(sch::ePortInput)});
@@ -316,8 +319,10 @@ TEST_F(SchPlacement, APinSwapRenamesTheLabelsThatConnectThePinAlone) {
         return InterfacePtr<IDMObject>(static_cast<INetStub*>(new TNet(Name)));
     };
     // A pin whose wire reaches another pin: its label cannot move alone.
-    EXPECT_FALSE(eco->DM_ChangeObject(eECO_CheckSupportForAction, eModification_SwapPin, pin("C3"), net("LED")));
-    EXPECT_TRUE(eco->DM_ChangeObject(eECO_CheckSupportForAction, eModification_SwapPin, pin("A1"), net("LED")));
+    EXPECT_FALSE(
+        eco->DM_ChangeObject(eECO_CheckSupportForAction, eModification_SwapPin, pin("C3"), net("LED")));
+    EXPECT_TRUE(
+        eco->DM_ChangeObject(eECO_CheckSupportForAction, eModification_SwapPin, pin("A1"), net("LED")));
     EXPECT_EQ(testing_support::ReadFile(Path), cBoardSheet);
 
     // The swap: A1 takes LED, B1 takes CLK; only the two labels' texts change.
@@ -329,8 +334,74 @@ TEST_F(SchPlacement, APinSwapRenamesTheLabelsThatConnectThePinAlone) {
     EXPECT_EQ(testing_support::ReadFile(Path), expected);
     QStringList names;
     for (const auto& child : Sheet->Children)
-        if (auto* m = dynamic_cast<TSchMark*>(child.Get()); m && m->ObjectId == sch::eNetLabel) names << m->Text;
+        if (auto* m = dynamic_cast<TSchMark*>(child.Get()); m && m->ObjectId == sch::eNetLabel)
+            names << m->Text;
     EXPECT_EQ(names, (QStringList{"LED", "CLK", "SHARED"})) << "the open sheet has them too";
+}
+
+} // namespace sch_placement_test
+
+namespace sch_placement_test {
+
+// Net names with KiCad's escapes: the labels, global and hierarchical labels and sheet pins of
+// a sheet read as KiCad shows them; labels placed with those names are saved as KiCad writes
+// them and read the same again.
+TEST_F(SchPlacement, NamesWithKicadsEscapesReadAsShownAndAreSavedEscaped) {
+    const struct {
+        const char* File;
+        const char* Shown;
+    } cases[] = {{"D0{slash}TDI", "D0/TDI"}, {"+VBus", "+VBus"},   {"A{colon}B{lt}C{gt}", "A:B<C>"},
+                 {"x{dblquote}y", "x\"y"},   {"p{brace}q", "p{q"}, {"~{RESET}", "~{RESET}"}};
+    QByteArray items;
+    for (const auto& c : cases)
+        for (const char* kind : {"label", "global_label", "hierarchical_label"})
+            items += QByteArray("  (") + kind + " \"" + c.File + "\" (shape input) (at 10 10 0))\n";
+    items += "  (sheet (at 100 50) (size 20 10)\n    (property \"Sheet name\" \"s\" (id 0) (at 100 49 0))\n"
+             "    (property \"Sheet file\" \"s.kicad_sch\" (id 1) (at 100 61 0))\n";
+    for (const auto& c : cases)
+        items += QByteArray("    (pin \"") + c.File + "\" input (at 100 55 180))\n";
+    items += "  )\n";
+    QByteArray file = cSheet;
+    file.insert(file.indexOf("  (sheet_instances"), items);
+    const QString names = Folder + QStringLiteral("/names.kicad_sch");
+    testing_support::WriteFile(names, file);
+    TSchServer reader;
+    auto* read = static_cast<TSchSheet*>(reader.GetSchDocumentByPath(names).Get());
+    ASSERT_NE(read, nullptr) << reader.Errors.join(u'\n').toStdString();
+    std::map<QString, QStringList> byKind;
+    for (const auto& child : read->Children) {
+        if (auto* m = dynamic_cast<TSchMark*>(child.Get()); m && !m->Implied && m->ObjectId != sch::eLabel)
+            byKind[m->ObjectId == sch::eNetLabel ? "label" : "global"] << m->Text;
+        if (auto* p = dynamic_cast<TSchPort*>(child.Get())) byKind["port"] << p->Text;
+        if (auto* s = dynamic_cast<TSchSheetSymbol*>(child.Get()))
+            for (const auto& entry : s->Children)
+                if (auto* e = dynamic_cast<TSchSheetEntry*>(entry.Get()))
+                    byKind["entry"] << e->GetState_Name();
+    }
+    QStringList shown;
+    for (const auto& c : cases)
+        shown << QString::fromUtf8(c.Shown);
+    for (const char* kind : {"label", "global", "port", "entry"})
+        EXPECT_EQ(byKind[kind].join(u'|').toStdString(), shown.join(u'|').toStdString()) << kind;
+
+    // Placed with the names shown, saved: the file holds them as KiCad writes them.
+    for (const QString& name : shown) {
+        InterfacePtr<ISch_GraphicalObject> label;
+        ASSERT_TRUE(Supports(Server->SchObjectFactory(sch::eNetLabel, 0), label));
+        label->SetState_Text(name);
+        label->SetState_Location(sch::TLocation{700, 3000});
+        Sheet->RegisterSchObjectInContainer(InterfacePtr<ISch_BasicContainer>(label.Get()));
+    }
+    ASSERT_TRUE(Save());
+    const QByteArray saved = testing_support::ReadFile(Path);
+    EXPECT_TRUE(saved.contains("(label \"D0{slash}TDI\"")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("(label \"p{brace}q\"")) << saved.toStdString();
+    TSchServer again;
+    QStringList readAgain;
+    for (const auto& child : static_cast<TSchSheet*>(again.GetSchDocumentByPath(Path).Get())->Children)
+        if (auto* m = dynamic_cast<TSchMark*>(child.Get()); m && m->ObjectId == sch::eNetLabel)
+            readAgain << m->Text;
+    EXPECT_EQ(readAgain.join(u'|').toStdString(), shown.join(u'|').toStdString());
 }
 
 } // namespace sch_placement_test

@@ -2,6 +2,7 @@
 // the wheel about the cursor, and a click selecting the object under it alone.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -94,6 +95,43 @@ TEST(SchView, APartRepaintedShowsWhatTheWholeShowsThere) {
                 << "part " << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The page's title block shows the file's title, company, date and revision where KiCad's
+// default page puts them, in the bottom right corner; the title drawn is the one read.
+TEST(SchView, TheTitleBlockShowsTheSheetsTitleInThePagesCorner) {
+    const auto drawn = [](const char* Title) {
+        const QByteArray text =
+            QByteArray("(kicad_sch (version 20211123) (generator eeschema) (paper \"A4\")\n"
+                       "  (title_block (title \"") +
+            Title +
+            "\") (date \"2026-12-31\") (rev \"B\") (company \"Workshop\")"
+            " (comment 1 \"first\"))\n  (lib_symbols))\n";
+        InterfacePtr<TSchSheet> sheet = ReadKicadSheet(QStringLiteral("board.kicad_sch"), text);
+        EXPECT_EQ(sheet->Company.toStdString(), "Workshop");
+        EXPECT_EQ(sheet->Revision.toStdString(), "B");
+        EXPECT_EQ(sheet->Comments, QStringList{"first"});
+        TSchSheetView view([&] { return sheet.Get(); });
+        view.resize(1100, 780);
+        return std::make_pair(view.grab().toImage(), TSchPainter::FitSheet(*sheet, QRectF(view.rect())));
+    };
+    const auto [titled, fit] = drawn("Main Board");
+    const QImage untitled = drawn("").first;
+    QDir().mkpath(testing_support::ScreenshotsDir());
+    titled.save(testing_support::ScreenshotsDir() + QStringLiteral("/kicad-sheet-title-block.png"));
+    // The title block: 110 mm wide, its bottom 10 mm above the paper's, in the right corner.
+    const QRect block = fit.mapRect(QRectF(11693 - 394 - 4331, 394, 4331, 1260)).toRect();
+    int differ = 0, differOutside = 0;
+    for (int y = 0; y < titled.height(); ++y)
+        for (int x = 0; x < titled.width(); ++x)
+            if (titled.pixel(x, y) != untitled.pixel(x, y)) ++(block.contains(x, y) ? differ : differOutside);
+    EXPECT_GT(differ, 20) << "the title is drawn in the block";
+    EXPECT_EQ(differOutside, 0);
+    EXPECT_GT(testing_support::PixelsNear(titled.copy(block), QColor(132, 0, 0)), 100) << "the block's frame";
 }
 
 } // namespace

@@ -1,0 +1,140 @@
+// Net names with KiCad's escapes: a board whose nets are named with each escape is read by
+// this editor as pcbnew shows the names to KiCad's user; the names written back by a change
+// order's rename read the same again, by this editor and by pcbnew.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbWriteBack.h"
+#include "rtl/idl/PCBServerInterfaces.h"
+#include "testing/TestSupport.h"
+
+namespace pcb_net_names_test {
+
+using namespace pcb_editor;
+
+// Net names as a board file holds them (after the sheet path KiCad puts before a local
+// label's name), each once.
+const char16_t* const cFileNames[] = {
+    u"D0{slash}TDI",
+    u"+VBus",
+    u"+Vdbg",
+    u"A{backslash}B",
+    u"C{colon}D{lt}E{gt}",
+    u"F{dblquote}G",
+    u"H{tab}I",
+    u"L{bar}M{quote}N",
+    u"Mixed{space}Case",
+    u"ab{dollar}{x}",
+    u"${slash}",
+    u"x{y}z",
+    u"p{q",
+    u"a{brace}b",
+    u"{slash}{slash}",
+};
+
+// The nets' names as pcbnew shows them, by net number; empty with Reason when pcbnew is
+// not there.
+std::map<int, QString> ShownByPcbnew(const QString& Board, QString& Reason) {
+    QProcess python;
+    const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+                                    ? QStringLiteral("/usr/bin/python3")
+                                    : QStringLiteral("python3");
+    python.start(interpreter, {QStringLiteral(RACKMERE_PCB_TESTS_DIR "/pcbnew_net_names.py"), Board});
+    std::map<int, QString> shown;
+    if (!python.waitForFinished(120000)) {
+        Reason = QStringLiteral("pcbnew did not answer");
+        return shown;
+    }
+    if (python.exitCode() == 3) {
+        Reason = QString::fromUtf8(python.readAllStandardError()).trimmed();
+        return shown;
+    }
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+        const QJsonArray item = QJsonDocument::fromJson(line).array();
+        if (item.size() == 2) shown[item[0].toInt()] = item[1].toString();
+    }
+    return shown;
+}
+
+// A board of one track on each net of the names.
+QByteArray BoardOf(const std::vector<QString>& FileNames) {
+    QByteArray nets, tracks;
+    for (size_t i = 0; i < FileNames.size(); ++i) {
+        nets += "  (net " + QByteArray::number(i + 1) + ' ' + TSExprDocument::Quote(FileNames[i]) + ")\n";
+        tracks += "  (segment (start 10 " + QByteArray::number(10 + i) + ") (end 20 " +
+                  QByteArray::number(10 + i) + ") (width 0.25) (layer \"F.Cu\") (net " +
+                  QByteArray::number(i + 1) + ") (tstamp 00000000-0000-0000-0000-0000000000" +
+                  QByteArray::number(10 + i) + "))\n";
+    }
+    return "(kicad_pcb (version 20211014) (generator pcbnew)\n  (general (thickness 1.6))\n"
+           "  (paper \"A4\")\n  (layers (0 \"F.Cu\" signal) (31 \"B.Cu\" signal) (44 \"Edge.Cuts\" user))\n"
+           "  (setup (pad_to_mask_clearance 0))\n  (net 0 \"\")\n" +
+           nets + tracks + ")\n";
+}
+
+TEST(PcbNetNames, EachEscapedNameReadsAsPcbnewShowsItAndReadsSoAgainOnceWrittenBack) {
+    std::vector<QString> fileNames;
+    for (const char16_t* name : cFileNames)
+        fileNames.push_back(u'/' + QString::fromUtf16(name));
+    const QString path = testing_support::MakeTempDir() + QStringLiteral("/names.kicad_pcb");
+    testing_support::WriteFile(path, BoardOf(fileNames));
+
+    QString reason;
+    const std::map<int, QString> shown = ShownByPcbnew(path, reason);
+    if (!reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+    ASSERT_EQ(shown.size(), fileNames.size());
+    std::unique_ptr<TPcbBoard> board = ReadKicadBoardFile(path);
+    for (size_t i = 0; i < fileNames.size(); ++i) {
+        SCOPED_TRACE(fileNames[i].toStdString());
+        const TPcbObject* net = board->NetNumbered(int32_t(i + 1));
+        ASSERT_NE(net, nullptr);
+        // pcbnew shows the sheet path too: the workspace's name is the label's.
+        EXPECT_EQ((u'/' + net->Name).toStdString(), shown.at(int(i + 1)).toStdString());
+    }
+
+    // Each net renamed by a change order: the file holds the new names as KiCad writes them.
+    std::vector<QString> renamed;
+    for (size_t i = 0; i < fileNames.size(); ++i) {
+        TPcbObject* net = board->NetNumbered(int32_t(i + 1));
+        renamed.push_back(net->Name + QStringLiteral("/2"));
+        WriteNetName(*board, *net, renamed.back());
+    }
+    const std::map<int, QString> shownAgain = ShownByPcbnew(path, reason);
+    ASSERT_EQ(shownAgain.size(), fileNames.size());
+    std::unique_ptr<TPcbBoard> again = ReadKicadBoardFile(path);
+    for (size_t i = 0; i < renamed.size(); ++i) {
+        SCOPED_TRACE(renamed[i].toStdString());
+        EXPECT_EQ(shownAgain.at(int(i + 1)).toStdString(), renamed[i].toStdString());
+        ASSERT_NE(again->NetNumbered(int32_t(i + 1)), nullptr);
+        EXPECT_EQ(again->NetNumbered(int32_t(i + 1))->Name.toStdString(), renamed[i].toStdString());
+        EXPECT_NE(again->NetNamed(renamed[i]), nullptr);
+    }
+}
+
+} // namespace pcb_net_names_test
+
+namespace pcb_net_names_test {
+
+// A KiCad 6 board holds no differential pairs and its project's Default class is no class of
+// the board: the demo whose nets are named U1D+ and U1D- (and whose project lists Default)
+// reads with neither, so a compare with its sheets proposes neither.
+TEST(PcbNetNames, NoDifferentialPairOrDefaultClassIsMadeUpFromTheBoard) {
+    const QString path = QStringLiteral(RACKMERE_KICAD_DEMOS "/stickhub/StickHub.kicad_pcb");
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    std::unique_ptr<TPcbBoard> board = ReadKicadBoardFile(path);
+    ASSERT_NE(board->NetNamed(QStringLiteral("U1D+")), nullptr);
+    ASSERT_NE(board->NetNamed(QStringLiteral("U1D-")), nullptr);
+    EXPECT_TRUE(board->OfKind(eDifferentialPairObject).empty());
+    for (const TPcbObject* c : board->OfKind(eClassObject))
+        EXPECT_NE(c->Name.toStdString(), "Default");
+}
+
+} // namespace pcb_net_names_test

@@ -1,0 +1,22 @@
+// KiCad's names as its files hold them and as its user reads them. KiCad writes characters
+// that its files or its hierarchy paths give a meaning of their own as words in braces
+// ("D0{slash}TDI" is the net D0/TDI); a name keeps its case as written (KiCad's names are
+// case-sensitive). The sheet and board readers decode with KicadShownName, the writers
+// encode with KicadNetName, so a name read and written back is the one KiCad shows.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The name as KiCad shows it: each {word} of KiCad's escapes becomes its character
+// ({slash} /, {backslash} \, {colon} :, {lt} <, {gt} >, {dblquote} ", {quote} ', {bar} |,
+// {space}, {dollar} $, {tab}, {return} a line end, {brace} {); a brace after $, ~,
+// ^ or _ (a variable, overbar, superscript or subscript) and an unknown word stay as
+// written, and an unclosed brace is shown closed, as KiCad shows it.
+QString KicadShownName(QStringView AFileName);
+
+// The name of a net or label as KiCad writes it: a / as {slash} (a / separates the sheets of
+// a net's path), a line end as {return}; the other characters stand as they are. A name
+// that would not read back as itself (a brace that reads as one of the words) has its
+// braces written as {brace}.
+QString KicadNetName(QStringView AShownName);
