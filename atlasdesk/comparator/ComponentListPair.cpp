@@ -198,11 +198,18 @@ void TListPair_Components::ReportObjectDifferences(TMatchedPair& Pair) {
     // A footprint given where there was none is no change to report.
     if (const QString footprint = r->GetFootprint(); !footprint.isEmpty() && footprint != t->GetFootprint())
         report(eDifferenceReport_Footprint);
-    if (r->ComponentKind != t->ComponentKind) report(eDifferenceReport_ComponentKind);
+    // A KiCad 6 board does not take a symbol's "in BOM" flag from the sheets: a part left out
+    // of the bill of materials is no other kind of part there.
+    const auto standard = [](int32_t Kind) {
+        return Kind == eComponentKind_Standard || Kind == eComponentKind_Standard_NoBOM;
+    };
+    const bool kicad = IsKicadBoard(ReferenceDocument()) || IsKicadBoard(TargetDocument());
+    if (r->ComponentKind != t->ComponentKind && !(kicad && standard(r->ComponentKind) && standard(t->ComponentKind)))
+        report(eDifferenceReport_ComponentKind);
     // A KiCad board records of a footprint's symbol only its designator, value and path: not
     // the symbol's library name, its library or its description (its "descr" is the
     // footprint's). No change order could write them into it, so they are not compared.
-    if (IsKicadBoard(ReferenceDocument()) || IsKicadBoard(TargetDocument())) return;
+    if (kicad) return;
     if (!SameText(r->DesignItemID, t->DesignItemID)) report(eDifferenceReport_DesignItemID);
     if (r->Description != t->Description) report(eDifferenceReport_Description);
     if (!(EmptyLibrary(r->SourceLibraryName) && EmptyLibrary(t->SourceLibraryName)) &&

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include <QFileInfo>
+
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ModelParameters.h"
@@ -17,6 +19,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/schematic/Rt_Schematic.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -237,12 +240,39 @@ void TReaderSCH::Reset() {
     FSheet = nullptr;
 }
 
+namespace {
+
+// Why the schematic editor did not read the document: its message about the file (the
+// editor posts one naming the document), or what the workspace knows.
+QString RefusalOf(TSourceDocument& Document, const char* Otherwise) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    for (int32_t i = messages ? messages->MessagesCount() - 1 : -1; i >= 0; --i)
+        if (const InterfacePtr<IMessageItem> item = messages->Messages(i);
+            item && (item->GetDocument() == Document.FullPath() ||
+                     item->GetText().startsWith(Document.FileName() + QStringLiteral(": "))))
+            return item->GetText();
+    return Document.FileName() + QStringLiteral(": ") + QLatin1String(Otherwise);
+}
+
+} // namespace
+
 void TReaderSCH::ReadDocument(bool PartsOnly) {
-    if (!Document || !Document->LoadDocument()) return;
+    if (!Document) return;
+    Document->ReadRefusal.clear();
+    if (!Document->LoadDocument()) {
+        if (QFileInfo(Document->FullPath()).isFile())
+            Document->ReadRefusal = RefusalOf(*Document, "the schematic editor could not open it");
+        return;
+    }
     InterfacePtr<ISch_ServerInterface> server = SchServer();
     if (!server) return;
     InterfacePtr<ISch_Sheet> sheet;
-    if (!Supports(server->GetSchDocumentByPath(Document->FullPath()), sheet)) return;
+    if (!Supports(server->GetSchDocumentByPath(Document->FullPath()), sheet)) {
+        if (QFileInfo(Document->FullPath()).isFile())
+            Document->ReadRefusal = RefusalOf(*Document, "the schematic editor could not read it");
+        return;
+    }
     SetStatusBarState(cStatusBar_Panel3,
                       QStringLiteral("Compiling ") + Document->FileName() + QStringLiteral("..."));
     ReadSheet(sheet.Get(), PartsOnly);

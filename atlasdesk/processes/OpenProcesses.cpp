@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "atlasdesk/projects/KicadProjects.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -302,6 +303,16 @@ void RunOpenDialog(const TProcessRequest& R, int32_t OpenMode) {
         // A plain file is looked for on disk; only a name inside a container asks the VFS.
         if (path.isEmpty() || !(VFS_IsVFSFileName(path) ? VfsFileExists(path) : QFileInfo::exists(path)))
             continue;
+        if (OpenMode == eOpenMode_Standard && IsKicadProjectFile(path)) {
+            // A KiCad project opens as the board project of its sheets and board.
+            QString error;
+            const QString project = BoardProjectOfKicadProject(path, error);
+            if (project.isEmpty())
+                ShowError(QStringLiteral("The KiCad project cannot be opened: ") + error, QStringLiteral("Error"));
+            else
+                OpenDocumentByPath(project, true);
+            continue;
+        }
         if (OpenMode == eOpenMode_Standard) {
             OpenDocumentByPath(path, true);
             continue;

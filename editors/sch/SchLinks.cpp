@@ -11,10 +11,15 @@ namespace sch_editor {
 namespace {
 
 TSchParameter* FieldOf(const TSchComponent& Component, const QString& Name) {
+    // A mandatory field's name is its own first: a field of the user's may share it.
+    static const char* const mandatory[] = {"Reference", "Value", "Footprint", "Datasheet"};
+    TSchParameter* first = nullptr;
     for (const auto& child : Component.Children)
-        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == Name)
-            return field;
-    return nullptr;
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == Name) {
+            if (field->FieldId >= 0 && Name == QLatin1String(mandatory[field->FieldId])) return field;
+            if (!first) first = field;
+        }
+    return first;
 }
 
 // Adds a hidden field after the symbol's last one, indented as that one is.

@@ -1,0 +1,229 @@
+// Change orders between the KiCad demo's sheets and board in the running program: a value
+// changed on a sheet (as KiCad writes it, in the property and the root's symbol_instances) is the
+// one row of "Compare" from the board, and executed, KiCad's own pcbnew module reads the new
+// value with every other footprint, pad net, track and zone as before; a footprint on the board
+// only (a fiducial) is not offered for removal; the board's earlier version is in its local
+// history; and the saves of the board and the sheet ask nothing and answer True. A sheet that
+// cannot be read stops the comparison with its name and reason, and the board stays as it was.
+// Run in child processes, so that the host's modules are loaded by each run alone.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+
+#include "rackmere/tests/HostKicadCompare.h"
+#include "rackmere/tests/HostKicadDemo.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/LocalHistoryInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/TestSupport.h"
+
+using namespace host_kicad_compare;
+
+namespace {
+
+// A fiducial placed on the board alone, as KiCad 6 writes one.
+const char* const cFiducial = R"(  (footprint "Fiducial:Fiducial_1mm_Mask2mm" (layer "F.Cu")
+    (at 20 20)
+    (attr smd board_only exclude_from_pos_files exclude_from_bom)
+    (fp_text reference "FID1" (at 0 -2) (layer "F.SilkS") (effects (font (size 1 1) (thickness 0.15))))
+    (fp_text value "Fiducial" (at 0 2) (layer "F.Fab") (effects (font (size 1 1) (thickness 0.15))))
+    (pad "" smd circle (at 0 0) (size 1 1) (layers "F.Cu" "F.Mask"))
+  )
+)";
+
+struct TDemo {
+    QString Copy, Board, Sheet;
+};
+
+// A copy of the demo workspace; empty paths when its KiCad design is not there.
+TDemo DemoCopy() {
+    TDemo demo;
+    demo.Copy = host_driver::CopyOfDemoWorkspace();
+    demo.Board = demo.Copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_pcb");
+    demo.Sheet = demo.Copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(demo.Board) || !QFileInfo::exists(demo.Sheet)) demo = TDemo{};
+    return demo;
+}
+
+// What pcbnew reads of the board (pcbnew_board_state.py); empty with a note when pcbnew is not
+// here.
+QString BoardState(const QString& Board) {
+    QString read, errors;
+    const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py", {Board}, read, errors);
+    if (status == 3) {
+        std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << errors.toStdString()
+                  << "): install Debian's kicad package to check the saved board with it\n";
+        return QString();
+    }
+    EXPECT_EQ(status, 0) << errors.toStdString();
+    return read;
+}
+
+} // namespace
+
+TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAskNothing) {
+    const TDemo demo = DemoCopy();
+    if (demo.Board.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
+    // C2 becomes 330uF on the sheet, in its property and in the root's record of it.
+    QByteArray sheet = testing_support::ReadFile(demo.Sheet);
+    const qsizetype c2 = sheet.indexOf("(property \"Reference\" \"C2\"");
+    ASSERT_GT(c2, 0);
+    const qsizetype value = sheet.indexOf("(property \"Value\" \"220uF\"", c2);
+    ASSERT_GT(value, c2);
+    sheet.replace(value, qsizetype(strlen("(property \"Value\" \"220uF\"")), "(property \"Value\" \"330uF\"");
+    const QByteArray record = "(reference \"C2\") (unit 1) (value \"220uF\")";
+    ASSERT_EQ(sheet.count(record), 1);
+    sheet.replace(record, "(reference \"C2\") (unit 1) (value \"330uF\")");
+    testing_support::WriteFile(demo.Sheet, sheet);
+    // A fiducial on the board alone.
+    QByteArray board = testing_support::ReadFile(demo.Board);
+    board.insert(board.lastIndexOf(')'), cFiducial);
+    testing_support::WriteFile(demo.Board, board);
+    const QString before = BoardState(demo.Board);
+    ASSERT_TRUE(before.isEmpty() || before.contains(QLatin1String("footprint FID1\tFiducial")))
+        << before.toStdString();
+
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({demo.Copy + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet, demo.Board});
+    const InterfacePtr<IClient> client = Client();
+    ASSERT_TRUE(client && client->GetDocumentByPath(demo.Board));
+    {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog"))) << user.Shown.join(u'\n').toStdString();
+        ASSERT_EQ(user.Rows.size(), 1) << user.Rows.join(u'\n').toStdString();
+        EXPECT_TRUE(user.Rows.front().contains(QLatin1String("330uF"))) << user.Rows.front().toStdString();
+    }
+    // The board's version before the order is in its local history.
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const InterfacePtr<ILocalHistoryManager> history = workspace->DM_LocalHistoryManager();
+    ASSERT_TRUE(history);
+    const InterfacePtr<IDocumentBackups> versions = history->GetDocumentHistory(demo.Board);
+    ASSERT_TRUE(versions);
+    EXPECT_GE(versions->GetBackupCount(), 1) << "a version kept before the order wrote the board";
+
+    // KiCad reads the new value, and the board otherwise as it was: the fiducial too.
+    const QString after = BoardState(demo.Board);
+    if (!before.isEmpty()) {
+        QString expected = before;
+        expected.replace(QStringLiteral("footprint C2\t220uF"), QStringLiteral("footprint C2\t330uF"));
+        EXPECT_NE(expected, before);
+        EXPECT_EQ(after.toStdString(), expected.toStdString());
+    }
+
+    // Saved through the workspace: nothing is asked about the files the order wrote, and both
+    // saves succeed.
+    for (const QString& path : {demo.Board, demo.Sheet}) {
+        TUser user;
+        const QByteArray answer = host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path);
+        EXPECT_TRUE(user.Shown.isEmpty()) << path.toStdString() << ": " << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(answer.contains("Result=True")) << path.toStdString() << ": " << answer.toStdString();
+    }
+    if (!before.isEmpty()) EXPECT_EQ(BoardState(demo.Board).toStdString(), after.toStdString());
+}
+
+TEST(HostKicadChangeOrderChild, DISABLED_ASheetThatCannotBeReadStopsTheChangeOrder) {
+    const TDemo demo = DemoCopy();
+    if (demo.Board.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
+    // The sockets sheet names a library copy it does not hold.
+    const QString sockets = demo.Copy + QStringLiteral("/PicProgrammer/pic_sockets.kicad_sch");
+    QByteArray sheet = testing_support::ReadFile(sockets);
+    const qsizetype libId = sheet.indexOf("(symbol (lib_id \"");
+    ASSERT_GT(libId, 0);
+    sheet.insert(libId + qsizetype(strlen("(symbol ")), "(lib_name \"NOWHERE_1\") ");
+    testing_support::WriteFile(sockets, sheet);
+    const QByteArray board = testing_support::ReadFile(demo.Board);
+
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({demo.Copy + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet, demo.Board});
+    ASSERT_TRUE(Client() && Client()->GetDocumentByPath(demo.Board));
+    for (int run = 0; run < 2; ++run) {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        EXPECT_FALSE(user.Shown.contains(QStringLiteral("ECO dialog"))) << user.Rows.join(u'\n').toStdString();
+        ASSERT_EQ(user.Shown.size(), 1) << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(user.Shown.front().contains(QLatin1String("could not be read")) &&
+                    user.Shown.front().contains(QLatin1String("pic_sockets.kicad_sch: line ")) &&
+                    user.Shown.front().contains(QLatin1String("\"NOWHERE_1\" is not among the sheet's lib_symbols")))
+            << "run " << run << ": " << user.Shown.front().toStdString();
+    }
+    EXPECT_EQ(testing_support::ReadFile(demo.Board), board) << "the board is as it was";
+}
+
+// Open Project on a KiCad project: the file dialog's choice of "flat_hierarchy.kicad_pro"
+// opens the board project of its sheets and board, which compiles; the Projects panel shows it.
+TEST(HostKicadChangeOrderChild, DISABLED_OpenProjectOnAKicadProjectOpensItsBoardProject) {
+    const QString demo = QStringLiteral("/usr/share/kicad/demos/flat_hierarchy");
+    if (!QFileInfo::exists(demo + QStringLiteral("/flat_hierarchy.kicad_pro")))
+        GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("kicadpro"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), demo + QStringLiteral("/."), folder}), 0);
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) {
+                chooser.stop();
+                dialog->setDirectory(folder);
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(QStringLiteral("flat_hierarchy.kicad_pro"));
+                dialog->accept();
+                return;
+            }
+    });
+    chooser.start(50);
+    TUser user;
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=Project"));
+    chooser.stop();
+    EXPECT_TRUE(user.Shown.isEmpty()) << user.Shown.join(u'\n').toStdString();
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    InterfacePtr<IProject> project;
+    for (int i = 0; i < workspace->DM_ProjectCount(); ++i)
+        if (workspace->DM_Projects(i)->DM_ProjectFileName() == QLatin1String("flat_hierarchy.PrjPcb"))
+            project = workspace->DM_Projects(i);
+    ASSERT_TRUE(project) << "the KiCad project opened as a board project";
+    QStringList documents;
+    for (int i = 0; i < project->DM_LogicalDocumentCount(); ++i)
+        documents << project->DM_LogicalDocuments(i)->DM_FileName();
+    documents.sort();
+    EXPECT_EQ(documents.join(u' ').toStdString(),
+              "flat_hierarchy.kicad_pcb flat_hierarchy.kicad_sch pic_programmer.kicad_sch pic_sockets.kicad_sch");
+    ASSERT_TRUE(project->DM_Compile());
+    if (rackmere::TServerViewPanelForm* projects = host_panels::ShowProjectsFromTrayMenu()) {
+        projects->resize(360, 420);
+        QApplication::processEvents();
+        SaveScreenshot(*projects, QStringLiteral("kicad-project-opened"));
+    }
+}
+
+TEST(HostKicadChangeOrderRun, OpenProjectOnAKicadProjectOpensItsBoardProjectInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_OpenProjectOnAKicadProjectOpensItsBoardProject"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAskNothingInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAskNothing"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, ASheetThatCannotBeReadStopsTheChangeOrderInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ASheetThatCannotBeReadStopsTheChangeOrder"), QString());
+}
