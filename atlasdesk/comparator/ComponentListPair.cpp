@@ -128,6 +128,10 @@ void TListPair_Components::MatchComponents(TComponentMatchMode Mode) {
         TFullComponent* q = nullptr;
         if (Mode != eComponentMatch_Designator && r->HasUniqueIdName())
             q = target->FindComponent(r->GetUniqueId());
+        // A component of several parts is the one the other side records by any part's id.
+        for (int32_t p = 0; !q && Mode != eComponentMatch_Designator && p < r->SubParts.GetCount(); ++p)
+            if (const TPart* part = r->SubPart(p); part && part->HasUniqueIdName())
+                q = target->FindComponent(part->GetUniqueId());
         if (!q && Mode != eComponentMatch_UniqueId) q = target->FindComponent(r->GetPhysicalDesignator());
         // A component matched to an earlier one, or left out, is refused: the first
         // reference component in list order wins a shared key.
@@ -204,7 +208,8 @@ void TListPair_Components::ReportObjectDifferences(TMatchedPair& Pair) {
         return Kind == eComponentKind_Standard || Kind == eComponentKind_Standard_NoBOM;
     };
     const bool kicad = IsKicadBoard(ReferenceDocument()) || IsKicadBoard(TargetDocument());
-    if (r->ComponentKind != t->ComponentKind && !(kicad && standard(r->ComponentKind) && standard(t->ComponentKind)))
+    if (r->ComponentKind != t->ComponentKind &&
+        !(kicad && standard(r->ComponentKind) && standard(t->ComponentKind)))
         report(eDifferenceReport_ComponentKind);
     // A KiCad board records of a footprint's symbol only its designator, value and path: not
     // the symbol's library name, its library or its description (its "descr" is the

@@ -614,7 +614,8 @@ void TReaderSCH::ReadDirectiveObject(ISch_GraphicalObject* Object) {
 void TReaderSCH::PlaceDirective(TNetItem* Directive) {
     for (int32_t i = 0; i < Directive->ParameterCount(); ++i)
         if (TParameter* parameter = Directive->Parameter(i)) {
-            if (parameter->Name.isEmpty()) ReportOnSheet("TViolation_NetParameterInvalidName", Document, Directive);
+            if (parameter->Name.isEmpty())
+                ReportOnSheet("TViolation_NetParameterInvalidName", Document, Directive);
             if (parameter->Value.isEmpty())
                 ReportOnSheet("TViolation_NetParameterInvalidValue", Document, Directive);
         }

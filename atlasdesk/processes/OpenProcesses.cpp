@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "atlasdesk/projects/KicadProjects.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -20,6 +19,7 @@
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/processes/ProcessSupport.h"
 #include "atlasdesk/processes/WorkspaceProcesses.h"
+#include "atlasdesk/projects/KicadProjects.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/services/MessagesService.h"
 #include "atlasdesk/workspace/Form_RecentDocuments.h"
@@ -308,7 +308,8 @@ void RunOpenDialog(const TProcessRequest& R, int32_t OpenMode) {
             QString error;
             const QString project = BoardProjectOfKicadProject(path, error);
             if (project.isEmpty())
-                ShowError(QStringLiteral("The KiCad project cannot be opened: ") + error, QStringLiteral("Error"));
+                ShowError(QStringLiteral("The KiCad project cannot be opened: ") + error,
+                          QStringLiteral("Error"));
             else
                 OpenDocumentByPath(project, true);
             continue;

@@ -59,7 +59,8 @@ QStringList KicadProjectDocuments(const QString& KicadProject) {
 
 QString BoardProjectOfKicadProject(const QString& KicadProject, QString& Error) {
     const QFileInfo project(KicadProject);
-    const QString path = project.absoluteDir().filePath(project.completeBaseName() + QStringLiteral(".PrjPcb"));
+    const QString path =
+        project.absoluteDir().filePath(project.completeBaseName() + QStringLiteral(".PrjPcb"));
     if (QFileInfo(path).isFile()) return path;
     const QStringList documents = KicadProjectDocuments(KicadProject);
     if (documents.isEmpty() || !documents.front().endsWith(QLatin1String(".kicad_sch"))) {
@@ -69,7 +70,8 @@ QString BoardProjectOfKicadProject(const QString& KicadProject, QString& Error) 
     }
     QByteArray text = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
     for (qsizetype i = 0; i < documents.size(); ++i)
-        text += QStringLiteral("\r\n[Document%1]\r\nDocumentPath=%2\r\n").arg(i + 1).arg(documents[i]).toUtf8();
+        text +=
+            QStringLiteral("\r\n[Document%1]\r\nDocumentPath=%2\r\n").arg(i + 1).arg(documents[i]).toUtf8();
     try {
         SaveFileAtomically(path, text);
     } catch (const std::exception& e) {

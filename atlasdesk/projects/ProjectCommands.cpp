@@ -486,8 +486,9 @@ void RefuseIncompleteCompile(TProject& Project) {
         if (!document->ReadRefusal.isEmpty()) refused << document->ReadRefusal;
     if (refused.isEmpty()) return;
     throw ECompareRefused{
-        QStringLiteral("Cannot compare with the compiled design of %1: %2 of its documents could not be read, "
-                       "so the design misses what they hold, and a change order would remove it.\n\n")
+        QStringLiteral(
+            "Cannot compare with the compiled design of %1: %2 of its documents could not be read, "
+            "so the design misses what they hold, and a change order would remove it.\n\n")
             .arg(Project.GetProjectFileName())
             .arg(refused.size()) +
         refused.join(u'\n') + QStringLiteral("\n\nMend the documents named and compare again.")};

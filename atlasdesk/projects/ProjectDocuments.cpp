@@ -382,8 +382,8 @@ bool TProject::AddDocumentsByDialog() {
     for (TSourceDocument* document : LogicalDocuments())
         kicad = kicad || document->FullPath().endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive) ||
                 document->FullPath().endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive);
-    const QString initial =
-        own.path() + u'/' + own.completeBaseName() + (kicad ? QStringLiteral(".kicad_sch") : QStringLiteral(".sch"));
+    const QString initial = own.path() + u'/' + own.completeBaseName() +
+                            (kicad ? QStringLiteral(".kicad_sch") : QStringLiteral(".sch"));
     if (!workspace->RunOpenDocumentDialog(QStringLiteral("Choose Documents to Add to Project [") +
                                               GetProjectFileName() + u']',
                                           true, initial, chosen, filter->second) ||

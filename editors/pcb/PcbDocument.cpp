@@ -46,7 +46,8 @@ QString TPcbDocument::SetFileName(const QString& AFileName) {
 
 LongBool TPcbDocument::SaveToFile(const QString&) {
     TPcbBoard* board = Board();
-    if (!board || !board->Tree) return Refuse(QStringLiteral("the board was not read from a file; it is not saved"));
+    if (!board || !board->Tree)
+        return Refuse(QStringLiteral("the board was not read from a file; it is not saved"));
     QByteArray bytes;
     QString error;
     if (!ReadWholeFile(board->Path, bytes, error))

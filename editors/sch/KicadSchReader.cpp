@@ -407,7 +407,7 @@ private:
         }
         const TSymbolInstance* instance = Instance(D.FindText(Item, "uuid"));
         const uint32_t unitNode = D.Find(Item, "unit");
-        const int32_t unit = unitNode != cSExprNone             ? Count(unitNode)
+        const int32_t unit = unitNode != cSExprNone           ? Count(unitNode)
                              : instance && instance->Unit > 0 ? instance->Unit
                                                               : 1;
         const uint32_t convertNode = D.Find(Item, "convert");
@@ -478,13 +478,18 @@ private:
                 component->Description = D.Text(D.Item(c, 2));
         if (power || reference.startsWith(u'#')) component->Kind = eComponentKind_Graphical;
         // A part left out of the bill of materials; KiCad's own flag on the placement.
-        else if (const uint32_t inBom = D.Find(Item, "in_bom"); inBom != cSExprNone && D.Raw(D.Item(inBom, 1)) == "no")
+        else if (const uint32_t inBom = D.Find(Item, "in_bom");
+                 inBom != cSExprNone && D.Raw(D.Item(inBom, 1)) == "no")
             component->Kind = eComponentKind_Standard_NoBOM;
         for (uint32_t c : D.Children(Item)) {
             if (D.Head(c) != "property") continue;
             component->FieldsEnd = {D.Node(c).End, D.Node(c).End};
             component->LastFieldStart = {D.Node(c).Begin, D.Node(c).Begin};
-            const int32_t id = c == fields[0] ? 0 : c == fields[1] ? 1 : c == fields[2] ? 2 : c == fields[3] ? 3 : -1;
+            const int32_t id = c == fields[0]   ? 0
+                               : c == fields[1] ? 1
+                               : c == fields[2] ? 2
+                               : c == fields[3] ? 3
+                                                : -1;
             if (id == 0) {
                 auto* designator = ReadField(c, FSheet->Add(component, new TSchDesignator(QString())));
                 designator->FieldId = 0;
@@ -681,7 +686,8 @@ TSymbolUnits SymbolInstanceUnits(const QByteArray& RootBytes) {
             instance.Footprint = d.FindText(path, "footprint");
             double unit = 0;
             try {
-                if (const uint32_t node = d.Find(path, "unit"); node != cSExprNone) unit = d.Number(d.Item(node, 1));
+                if (const uint32_t node = d.Find(path, "unit"); node != cSExprNone)
+                    unit = d.Number(d.Item(node, 1));
             } catch (const ESExprError&) {
                 unit = 0; // a unit that is no number records none
             }

@@ -785,7 +785,8 @@ TDateTime TSchDocument::GetFileModifiedDate() {
     if (TSchSheet* sheet = FServer->OpenSheet(FSheetPath);
         sheet && sheet->FileSize >= 0 && !IsAtomicSaveTemporaryName(FFileName)) {
         const QFileInfo info(FSheetPath);
-        if (info.size() == sheet->FileSize && info.lastModified() == sheet->FileModified) UpdateModifiedDate();
+        if (info.size() == sheet->FileSize && info.lastModified() == sheet->FileModified)
+            UpdateModifiedDate();
     }
     return TEditorDocument::GetFileModifiedDate();
 }

@@ -85,8 +85,10 @@ void SetComponentFieldValue(TSchComponent& Component, const QString& Name, const
             field->Sheet = Component.Sheet;
             field->Hidden = true;
             field->Location = Component.Location;
-            Component.Children.push_back(InterfacePtr<ISch_BasicContainer>(static_cast<ISch_BasicContainer*>(field)));
-            if (Component.Sheet) Component.Sheet->Live.insert(static_cast<IInterface*>(Component.Children.back().Get()));
+            Component.Children.push_back(
+                InterfacePtr<ISch_BasicContainer>(static_cast<ISch_BasicContainer*>(field)));
+            if (Component.Sheet)
+                Component.Sheet->Live.insert(static_cast<IInterface*>(Component.Children.back().Get()));
         }
         field->Text = Value;
         return;

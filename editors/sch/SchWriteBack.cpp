@@ -99,7 +99,8 @@ std::vector<TRecordEdit> RecordEditsOf(const TSchSheet& Sheet, const std::vector
         };
         for (const TFieldEdit& edit : Edits)
             if (const char* head = recordOf(edit.Token))
-                records.push_back({component->InstanceRoot, component->InstancePath, head, edit.Value, edit.Number});
+                records.push_back(
+                    {component->InstanceRoot, component->InstancePath, head, edit.Value, edit.Number});
     }
     return records;
 }
@@ -120,7 +121,8 @@ void WriteRecordEdits(TSchSheet& Sheet, const std::vector<TRecordEdit>& Records)
         if (open)
             bytes = open->Bytes;
         else if (!ReadWholeFile(root, bytes, error))
-            throw EFileError(QStringLiteral("%1: cannot be read (%2)").arg(QFileInfo(root).fileName(), error));
+            throw EFileError(
+                QStringLiteral("%1: cannot be read (%2)").arg(QFileInfo(root).fileName(), error));
         std::map<uint32_t, std::pair<uint32_t, QByteArray>> splices; // begin -> (end, text)
         try {
             const TSExprDocument d(bytes);
@@ -131,8 +133,9 @@ void WriteRecordEdits(TSchSheet& Sheet, const std::vector<TRecordEdit>& Records)
                     if (edit->Path != at) continue;
                     const uint32_t item = d.Item(d.Find(path, edit->Head), 1);
                     if (item == cSExprNone) continue;
-                    splices[d.Node(item).Begin] = {
-                        d.Node(item).End, edit->Number ? edit->Value.toUtf8() : TSExprDocument::Quote(edit->Value)};
+                    splices[d.Node(item).Begin] = {d.Node(item).End,
+                                                   edit->Number ? edit->Value.toUtf8()
+                                                                : TSExprDocument::Quote(edit->Value)};
                 }
             }
         } catch (const ESExprError& e) {

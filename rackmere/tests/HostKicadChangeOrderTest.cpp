@@ -92,13 +92,15 @@ TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAn
 
     host_driver::TModalWindowUser installer("InstallConfirmForm",
                                             [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({demo.Copy + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet, demo.Board});
+    host_driver::TWorkspaceHost host(
+        {demo.Copy + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet, demo.Board});
     const InterfacePtr<IClient> client = Client();
     ASSERT_TRUE(client && client->GetDocumentByPath(demo.Board));
     {
         TUser user;
         host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
-        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog"))) << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
         ASSERT_EQ(user.Rows.size(), 1) << user.Rows.join(u'\n').toStdString();
         EXPECT_TRUE(user.Rows.front().contains(QLatin1String("330uF"))) << user.Rows.front().toStdString();
     }
@@ -124,8 +126,10 @@ TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAn
     // saves succeed.
     for (const QString& path : {demo.Board, demo.Sheet}) {
         TUser user;
-        const QByteArray answer = host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path);
-        EXPECT_TRUE(user.Shown.isEmpty()) << path.toStdString() << ": " << user.Shown.join(u'\n').toStdString();
+        const QByteArray answer =
+            host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path);
+        EXPECT_TRUE(user.Shown.isEmpty())
+            << path.toStdString() << ": " << user.Shown.join(u'\n').toStdString();
         EXPECT_TRUE(answer.contains("Result=True")) << path.toStdString() << ": " << answer.toStdString();
     }
     if (!before.isEmpty()) EXPECT_EQ(BoardState(demo.Board).toStdString(), after.toStdString());
@@ -145,16 +149,19 @@ TEST(HostKicadChangeOrderChild, DISABLED_ASheetThatCannotBeReadStopsTheChangeOrd
 
     host_driver::TModalWindowUser installer("InstallConfirmForm",
                                             [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({demo.Copy + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet, demo.Board});
+    host_driver::TWorkspaceHost host(
+        {demo.Copy + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet, demo.Board});
     ASSERT_TRUE(Client() && Client()->GetDocumentByPath(demo.Board));
     for (int run = 0; run < 2; ++run) {
         TUser user;
         host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
-        EXPECT_FALSE(user.Shown.contains(QStringLiteral("ECO dialog"))) << user.Rows.join(u'\n').toStdString();
+        EXPECT_FALSE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Rows.join(u'\n').toStdString();
         ASSERT_EQ(user.Shown.size(), 1) << user.Shown.join(u'\n').toStdString();
-        EXPECT_TRUE(user.Shown.front().contains(QLatin1String("could not be read")) &&
-                    user.Shown.front().contains(QLatin1String("pic_sockets.kicad_sch: line ")) &&
-                    user.Shown.front().contains(QLatin1String("\"NOWHERE_1\" is not among the sheet's lib_symbols")))
+        EXPECT_TRUE(
+            user.Shown.front().contains(QLatin1String("could not be read")) &&
+            user.Shown.front().contains(QLatin1String("pic_sockets.kicad_sch: line ")) &&
+            user.Shown.front().contains(QLatin1String("\"NOWHERE_1\" is not among the sheet's lib_symbols")))
             << "run " << run << ": " << user.Shown.front().toStdString();
     }
     EXPECT_EQ(testing_support::ReadFile(demo.Board), board) << "the board is as it was";
@@ -167,7 +174,9 @@ TEST(HostKicadChangeOrderChild, DISABLED_OpenProjectOnAKicadProjectOpensItsBoard
     if (!QFileInfo::exists(demo + QStringLiteral("/flat_hierarchy.kicad_pro")))
         GTEST_SKIP() << "the KiCad demo designs are not installed";
     const QString folder = testing_support::MakeTempDir(QStringLiteral("kicadpro"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), demo + QStringLiteral("/."), folder}), 0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), demo + QStringLiteral("/."), folder}),
+        0);
     const QString copy = host_driver::CopyOfDemoWorkspace();
     host_driver::TModalWindowUser installer("InstallConfirmForm",
                                             [](QWidget&) { return QStringLiteral("Button_No"); });
@@ -200,8 +209,9 @@ TEST(HostKicadChangeOrderChild, DISABLED_OpenProjectOnAKicadProjectOpensItsBoard
     for (int i = 0; i < project->DM_LogicalDocumentCount(); ++i)
         documents << project->DM_LogicalDocuments(i)->DM_FileName();
     documents.sort();
-    EXPECT_EQ(documents.join(u' ').toStdString(),
-              "flat_hierarchy.kicad_pcb flat_hierarchy.kicad_sch pic_programmer.kicad_sch pic_sockets.kicad_sch");
+    EXPECT_EQ(
+        documents.join(u' ').toStdString(),
+        "flat_hierarchy.kicad_pcb flat_hierarchy.kicad_sch pic_programmer.kicad_sch pic_sockets.kicad_sch");
     ASSERT_TRUE(project->DM_Compile());
     if (rackmere::TServerViewPanelForm* projects = host_panels::ShowProjectsFromTrayMenu()) {
         projects->resize(360, 420);
@@ -225,5 +235,6 @@ TEST(HostKicadChangeOrderRun, AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAs
 
 TEST(HostKicadChangeOrderRun, ASheetThatCannotBeReadStopsTheChangeOrderInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ASheetThatCannotBeReadStopsTheChangeOrder"), QString());
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ASheetThatCannotBeReadStopsTheChangeOrder"),
+        QString());
 }

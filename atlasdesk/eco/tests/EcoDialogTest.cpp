@@ -238,16 +238,18 @@ TEST(EcoDialogRemovals, RemovingMoreThanAFewFootprintsAsksWithTheCountFirst) {
         int32_t Answer;
         bool Asked, Executed;
     };
-    for (const TCase& c : {TCase{5, mrNo, false, true}, TCase{6, mrNo, true, false}, TCase{131, mrYes, true, true}}) {
+    for (const TCase& c :
+         {TCase{5, mrNo, false, true}, TCase{6, mrNo, true, false}, TCase{131, mrYes, true, true}}) {
         SCOPED_TRACE(c.Removals);
         testing_support::TModelTestEnvironment env;
+        env.Workspace->MessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
         TProject project{eIdProjectBoardLevel};
         project.FullPath = QStringLiteral("/design/Board.PrjPcb");
         TDocumentPCB board{&project, QStringLiteral("/design/Board.kicad_pcb")};
-        std::vector<std::unique_ptr<TPart>> parts;
+        std::vector<std::unique_ptr<TFullComponent>> parts;
         TChangeManager manager(&project, &project);
         for (int i = 0; i < c.Removals; ++i) {
-            parts.push_back(std::make_unique<TPart>(&board, QStringLiteral("R%1").arg(i + 1)));
+            parts.push_back(std::make_unique<TFullComponent>(&board));
             manager.RemoveObjectModification(&board, parts.back().get());
         }
         ASSERT_EQ(manager.ModificationCount(), c.Removals);

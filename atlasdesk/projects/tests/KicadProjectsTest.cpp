@@ -17,13 +17,14 @@ QByteArray SheetNaming(std::initializer_list<const char*> Files) {
     QByteArray text = "(kicad_sch (version 20211123) (generator eeschema)\n";
     int n = 0;
     for (const char* file : Files)
-        text += QStringLiteral("  (sheet (at 10 %1) (size 20 10) (uuid 5a000000-0000-0000-0000-00000000000%2)\n"
-                               "    (property \"Sheet name\" \"S%2\" (id 0) (at 10 9 0))\n"
-                               "    (property \"Sheet file\" \"%3\" (id 1) (at 10 21 0)))\n")
-                    .arg(10 + 20 * n)
-                    .arg(n)
-                    .arg(QLatin1String(file))
-                    .toUtf8();
+        text +=
+            QStringLiteral("  (sheet (at 10 %1) (size 20 10) (uuid 5a000000-0000-0000-0000-00000000000%2)\n"
+                           "    (property \"Sheet name\" \"S%2\" (id 0) (at 10 9 0))\n"
+                           "    (property \"Sheet file\" \"%3\" (id 1) (at 10 21 0)))\n")
+                .arg(10 + 20 * n)
+                .arg(n)
+                .arg(QLatin1String(file))
+                .toUtf8();
     return text + ")\n";
 }
 
@@ -33,11 +34,12 @@ TEST(KicadProjects, TheHierarchyAndTheBoardAreTheProjectsDocuments) {
     // The amplifier placed twice, the supply in a sub-folder with a sheet of its own beside it,
     // and a sheet the hierarchy names that is not there.
     testing_support::WriteFile(folder + QStringLiteral("/amp.kicad_sch"),
-                               SheetNaming({"channel.kicad_sch", "channel.kicad_sch", "power/supply.kicad_sch",
-                                            "missing.kicad_sch"}));
+                               SheetNaming({"channel.kicad_sch", "channel.kicad_sch",
+                                            "power/supply.kicad_sch", "missing.kicad_sch"}));
     testing_support::WriteFile(folder + QStringLiteral("/channel.kicad_sch"), SheetNaming({}));
     QDir().mkpath(folder + QStringLiteral("/power"));
-    testing_support::WriteFile(folder + QStringLiteral("/power/supply.kicad_sch"), SheetNaming({"ldo.kicad_sch"}));
+    testing_support::WriteFile(folder + QStringLiteral("/power/supply.kicad_sch"),
+                               SheetNaming({"ldo.kicad_sch"}));
     testing_support::WriteFile(folder + QStringLiteral("/power/ldo.kicad_sch"), SheetNaming({}));
     testing_support::WriteFile(folder + QStringLiteral("/amp.kicad_pcb"), "(kicad_pcb (version 20211014))\n");
     EXPECT_TRUE(IsKicadProjectFile(pro));
@@ -51,7 +53,8 @@ TEST(KicadProjects, TheHierarchyAndTheBoardAreTheProjectsDocuments) {
     EXPECT_TRUE(text.startsWith(QLatin1String("[Design]\r\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("[Document4]\r\nDocumentPath=power/ldo.kicad_sch\r\n")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("[Document5]\r\nDocumentPath=amp.kicad_pcb\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("[Document5]\r\nDocumentPath=amp.kicad_pcb\r\n")))
+        << text.toStdString();
     // Opened again, the project made is the one opened, as the user may have changed it.
     testing_support::WriteFile(project, "[Design]\r\nVersion=1.0\r\n");
     EXPECT_EQ(BoardProjectOfKicadProject(pro, error), project);

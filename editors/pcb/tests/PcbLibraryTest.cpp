@@ -572,7 +572,8 @@ TEST(PcbLibraryPads, APadEditSavedThroughTheWorkspacesTemporaryFileReachesTheLib
             TServerDocument::Make<TPcbLibDocument>(nullptr, QStringLiteral("PCBLIB"), path, *server);
         const InterfacePtr<IPCB_Library> library = server->GetPCBLibraryByPath(folder);
         ASSERT_TRUE(library);
-        const InterfacePtr<IPCB_LibComponent> footprint = library->GetComponentByName(QStringLiteral("RV2X4"));
+        const InterfacePtr<IPCB_LibComponent> footprint =
+            library->GetComponentByName(QStringLiteral("RV2X4"));
         ASSERT_TRUE(footprint);
         PadNamed(*footprint, QStringLiteral("2"))->SetState_Name(QStringLiteral("W"));
         // As the workspace's save does it.
@@ -585,10 +586,11 @@ TEST(PcbLibraryPads, APadEditSavedThroughTheWorkspacesTemporaryFileReachesTheLib
         ASSERT_TRUE(saved) << server->Errors.join(u'\n').toStdString();
         EXPECT_TRUE(server->Errors.isEmpty()) << server->Errors.join(u'\n').toStdString();
         QString reason;
-        const QString pcbnew = pcb_board_changes_test::RunPcbnewScript("pcbnew_library_pads.py",
-                                                                       {folder, QStringLiteral("RV2X4")}, reason);
+        const QString pcbnew = pcb_board_changes_test::RunPcbnewScript(
+            "pcbnew_library_pads.py", {folder, QStringLiteral("RV2X4")}, reason);
         if (pcbnew.isEmpty() && !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
-        EXPECT_EQ(pcbnew.toStdString(), std::string(cPad1) + "\nW thru circle 10.16,2.54 2.032x2.032 1.27 0\n" + cPad3);
+        EXPECT_EQ(pcbnew.toStdString(),
+                  std::string(cPad1) + "\nW thru circle 10.16,2.54 2.032x2.032 1.27 0\n" + cPad3);
     }
 }
 

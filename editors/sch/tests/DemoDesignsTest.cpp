@@ -468,8 +468,9 @@ QString DemoDesigns_::CompileSheets(const QString& Name,
 namespace {
 
 // Each footprint KiCad placed from a demo's sheets records its symbol by the path of sheet
-// and symbol ids, "(path "/<sheet>/<symbol>")": the compiled component of that symbol has that
-// unique id, so the comparison matches them by id (a sheet placed twice, once per placement).
+// and symbol ids, "(path "/<sheet>/<symbol>")": the compiled component of that symbol answers to
+// that unique id, so the comparison matches them by id (a sheet placed twice, once per placement;
+// a part of several units by the id of the unit KiCad recorded).
 TEST_F(DemoDesigns_, EveryFootprintOfADemoBoardHasTheUniqueIdOfItsCompiledComponent) {
     SKIP_WITHOUT_DEMOS();
     int compared = 0;
@@ -487,17 +488,20 @@ TEST_F(DemoDesigns_, EveryFootprintOfADemoBoardHasTheUniqueIdOfItsCompiledCompon
                     paths.insert(QString(path).replace(u'/', u'\\'));
         TDocumentFlattened* flattened = Compile(design);
         ASSERT_NE(flattened, nullptr);
+        flattened->BuildComponentIndexes();
+        QStringList unmatched;
+        for (const QString& path : paths)
+            if (!flattened->FindComponent(path)) unmatched << path;
+        flattened->FreeComponentIndexes();
         std::set<QString> ids;
         for (int32_t i = 0; i < flattened->Components.GetCount(); ++i)
             ids.insert(static_cast<TFullComponent*>(flattened->Components.GetItem(i))->GetUniqueId());
-        QStringList unmatched;
-        for (const QString& path : paths)
-            if (!ids.count(path)) unmatched << path;
-        EXPECT_TRUE(unmatched.isEmpty()) << unmatched.size() << " of " << paths.size() << " footprints unmatched, "
-                                         << unmatched.mid(0, 5).join(u' ').toStdString() << "; compiled: "
-                                         << QStringList(ids.begin(), std::next(ids.begin(), std::min<size_t>(5, ids.size())))
-                                                .join(u' ')
-                                                .toStdString();
+        EXPECT_TRUE(unmatched.isEmpty())
+            << unmatched.size() << " of " << paths.size() << " footprints unmatched, "
+            << unmatched.mid(0, 5).join(u' ').toStdString() << "; compiled: "
+            << QStringList(ids.begin(), std::next(ids.begin(), std::min<size_t>(5, ids.size())))
+                   .join(u' ')
+                   .toStdString();
         compared += int(paths.size());
         Drop();
     }

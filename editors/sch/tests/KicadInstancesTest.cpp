@@ -16,16 +16,16 @@ namespace {
 QByteArray Copy(const char* Name, const char* Item, std::initializer_list<const char*> Pins) {
     QByteArray pins;
     for (const char* number : Pins)
-        pins += QByteArray("        (pin passive line (at 0 0 0) (length 1.27) (name \"~\") (number \"") + number +
-                "\"))\n";
+        pins += QByteArray("        (pin passive line (at 0 0 0) (length 1.27) (name \"~\") (number \"") +
+                number + "\"))\n";
     return QByteArray("    (symbol \"") + Name + "\" (in_bom yes) (on_board yes)\n" +
            "      (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n" + "      (symbol \"" + Item +
            "_1_1\"\n" + pins + "      ))\n";
 }
 
 QByteArray SheetOf(const QByteArray& Library, const QByteArray& Items) {
-    return "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n  (lib_symbols\n" + Library +
-           "  )\n" + Items + ")\n";
+    return "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n  (lib_symbols\n" +
+           Library + "  )\n" + Items + ")\n";
 }
 
 QByteArray Placed(const QByteArray& Names, const QByteArray& Fields = QByteArray(),
@@ -83,14 +83,15 @@ TEST(KicadInstances, APlacedSymbolShowsTheLibraryCopyKicadFindsForIt) {
          R"((lib_name "lib:R_3") (lib_id "lib:R"))", "1 2 3"},
         {"lib_name first, though lib_id names a copy too", original + Copy("R_1", "R_1", {"1", "2", "3"}),
          R"((lib_id "lib:R") (lib_name "R_1"))", "1 2 3"},
-        {"a lib_id escaping its slash", Copy("lib:A/B", "A/B", {"1", "2", "3"}), R"((lib_id "lib:A{slash}B"))",
-         "1 2 3"},
+        {"a lib_id escaping its slash", Copy("lib:A/B", "A/B", {"1", "2", "3"}),
+         R"((lib_id "lib:A{slash}B"))", "1 2 3"},
         {"a copy escaping its slash", Copy("lib:A{slash}B", "A{slash}B", {"1", "2", "3"}),
          R"((lib_id "lib:A/B"))", "1 2 3"},
     };
     for (const TCase& c : cases) {
         try {
-            const InterfacePtr<TSchSheet> sheet = ReadKicadSheet("t.kicad_sch", SheetOf(c.Library, Placed(c.Names)));
+            const InterfacePtr<TSchSheet> sheet =
+                ReadKicadSheet("t.kicad_sch", SheetOf(c.Library, Placed(c.Names)));
             TSchComponent* component = OnlyComponent(*sheet);
             ASSERT_NE(component, nullptr) << c.What;
             EXPECT_EQ(PinNumbers(*component).join(u' '), QLatin1String(c.Pins)) << c.What;
@@ -104,7 +105,8 @@ TEST(KicadInstances, APlacedSymbolShowsTheLibraryCopyKicadFindsForIt) {
         ReadKicadSheet("t.kicad_sch", SheetOf(original, Placed(R"((lib_name "X_9") (lib_id "lib:R"))")));
         ADD_FAILURE() << "read";
     } catch (const EFileError& e) {
-        EXPECT_TRUE(e.Message().contains(QLatin1String("\"X_9\" is not among the sheet's lib_symbols"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QLatin1String("\"X_9\" is not among the sheet's lib_symbols")))
+            << e.what();
     }
 }
 
@@ -117,14 +119,15 @@ TEST(KicadInstances, TheMandatoryFieldsAreTheirIdsNotTheirNames) {
     (property "Datasheet" "~" (id 3) (at 0 0 0))
     (property "Value" "GRM188R71H104KA93D" (id 4) (at 0 0 0))
 )";
-    const InterfacePtr<TSchSheet> sheet =
-        ReadKicadSheet("t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))", fields)));
+    const InterfacePtr<TSchSheet> sheet = ReadKicadSheet(
+        "t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))", fields)));
     TSchComponent* component = OnlyComponent(*sheet);
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(component->Comment->GetState_Text(), "100n");
     std::vector<std::pair<QString, int32_t>> values;
     for (const auto& child : component->Children)
-        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == QLatin1String("Value"))
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
+            field && field->Name == QLatin1String("Value"))
             values.emplace_back(field->Text, field->FieldId);
     EXPECT_EQ(values, (std::vector<std::pair<QString, int32_t>>{{"100n", 1}, {"GRM188R71H104KA93D", -1}}));
     EXPECT_EQ(Field(*component, QStringLiteral("Footprint")), "Capacitor_SMD:C_0603");
@@ -197,7 +200,8 @@ TEST(KicadInstances, TheRootsRecordGivesWhatTheSheetLeavesEmpty) {
 // property, and a fresh read shows them; a sheet placed twice keeps its records as they are.
 TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
     const QString folder = testing_support::MakeTempDir();
-    const QString rootPath = folder + QStringLiteral("/top.kicad_sch"), subPath = folder + QStringLiteral("/sub.kicad_sch");
+    const QString rootPath = folder + QStringLiteral("/top.kicad_sch"),
+                  subPath = folder + QStringLiteral("/sub.kicad_sch");
     testing_support::WriteFile(folder + QStringLiteral("/top.kicad_pro"), "{}\n");
     testing_support::WriteFile(rootPath, R"((kicad_sch (version 20211123) (generator eeschema)
   (paper "A4")
@@ -209,7 +213,8 @@ TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
       (reference "R1") (unit 1) (value "10k") (footprint "R:R_0603"))))
 )");
     testing_support::WriteFile(
-        subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "R1" (id 0) (at 0 0 0))
+        subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}),
+                         Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "R1" (id 0) (at 0 0 0))
     (property "Value" "10k" (id 1) (at 0 0 0))
     (property "Footprint" "R:R_0603" (id 2) (at 0 0 0))
 )")));
@@ -243,7 +248,8 @@ TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
 
 // The comment the workspace compiles is the value field as it is now, however it changed.
 TEST(KicadInstances, TheCommentFollowsTheValueField) {
-    const InterfacePtr<TSchSheet> sheet = ReadKicadSheet("t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))")));
+    const InterfacePtr<TSchSheet> sheet =
+        ReadKicadSheet("t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))")));
     TSchComponent* component = OnlyComponent(*sheet);
     ASSERT_TRUE(component && component->ValueField);
     EXPECT_EQ(component->GetState_SchComment()->GetState_Text(), "10k");
