@@ -106,11 +106,33 @@ void ConstraintCompile(benchmark::State& State) {
         double(records), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(ConstraintCompile)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// One port of Width bits with a pin for each bit listed ("TargetId=D[W-1..0]|FPGA_PINNUM=P1,...,PW"),
+// read and compiled. Goal: linear in the width (time per bit at 65,536 within 1.1x of 4,096).
+void WideBusWithPins(benchmark::State& State) {
+    const int width = int(State.range(0));
+    auto files = std::make_unique<TFiles>();
+    QByteArrayList pins;
+    for (int p = 1; p <= width; ++p)
+        pins << "P" + QByteArray::number(p);
+    Write(*files, QStringLiteral("Wide.Constraint"),
+          "Record=FileHeader|Id=JKW Constraints v1.0\n" +
+              Record("TargetKind=Port|TargetId=D[" + QByteArray::number(width - 1) +
+                     "..0]|FPGA_PINNUM=" + pins.join(',')));
+    for (auto _ : State) {
+        TProject project(eIdProjectFPGA);
+        project.ViolationManager()->ReportToMessages = false;
+        TDocumentConstraints document(&project, files->Paths.front());
+        project.AddLogicalDocument(&document);
+        document.Refresh();
+        benchmark::DoNotOptimize(document.GetConstraintGroupCount());
+        project.ViolationManager()->ClearViolations();
+    }
+    State.counters["per_bit"] = benchmark::Counter(
+        double(width), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(WideBusWithPins)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(ConstraintCompile)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

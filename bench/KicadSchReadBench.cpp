@@ -15,6 +15,10 @@
 //   pooled: 0.7 s, 299 MB (test, here 126 ms and 253 MB held); 1.7 s, 384 MB (fuzz)
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -29,6 +33,8 @@
 #include "atlasdesk/projects/Project.h"
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchServer.h"
+#include "editors/sch/SchView.h"
+#include "OffscreenApplication.h"
 #include "rtl/util/Rt_SExpression.h"
 #include "testing/KicadManyPinSheet.h"
 #include "testing/ModelTestEnvironment.h"
@@ -94,6 +100,11 @@ void ReadAndCompile(benchmark::State& State) {
     for (auto _ : State)
         for (const TDemoSheet& sheet : DemoSheets()) {
             InterfacePtr<sch_editor::TSchSheet> read = sch_editor::ReadKicadSheet(sheet.Path, sheet.Bytes);
+            // As the server keeps it when it reads the file: otherwise the compile takes the
+            // sheet for changed on disk and reads it a second time.
+            const QFileInfo info(sheet.Path);
+            read->FileSize = info.size();
+            read->FileModified = info.lastModified();
             module->Server->Adopt(sheet.Path, read);
             atlasdesk::TDocumentSCH document(&project, sheet.Path);
             document.ReadModel();
@@ -206,10 +217,35 @@ void ManyPlacementsOfABigSymbol(benchmark::State& State) {
     State.SetBytesProcessed(State.iterations() * bytes.size());
 }
 
+// The sheet of a 4,000-pin symbol placed 1,000 times drawn as the view draws it: the whole
+// sheet fitted into a window, and a window's worth of it at the view's largest zoom.
+// Goal: each in well under a second.
+void DrawManyPlacementsOfABigSymbol(benchmark::State& State) {
+    OffscreenApplication();
+    static const InterfacePtr<sch_editor::TSchSheet> sheet = sch_editor::ReadKicadSheet(
+        QStringLiteral("big.kicad_sch"), testing_support::KicadManyPinSheet(4000, 1000));
+    QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    const QRectF window(image.rect());
+    QTransform transform = sch_editor::TSchPainter::FitSheet(*sheet, window);
+    if (State.range(0) > 1) {
+        QTransform zoom;
+        zoom.translate(window.center().x(), window.center().y());
+        zoom.scale(double(State.range(0)), double(State.range(0)));
+        zoom.translate(-window.center().x(), -window.center().y());
+        transform = transform * zoom;
+    }
+    for (auto _ : State) {
+        QPainter painter(&image);
+        sch_editor::TSchPainter::Paint(painter, *sheet, transform, true, window);
+    }
+    State.counters["zoom"] = double(State.range(0));
+}
+
 BENCHMARK(TokenPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndCompile)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneSheetCopies)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(ManyPlacementsOfABigSymbol)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawManyPlacementsOfABigSymbol)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
 
 } // namespace

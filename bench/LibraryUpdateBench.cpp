@@ -6,7 +6,10 @@
 
 #include <chrono>
 
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -17,6 +20,7 @@
 #include "atlasdesk/projects/ProjectUpdateOptions.h"
 #include "DatabaseBenchFixture.h"
 #include "OffscreenApplication.h"
+#include "rtl/files/Rt_KicadLibraryTables.h"
 
 namespace {
 
@@ -150,3 +154,36 @@ BENCHMARK(BM_CompareWithLibrary)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_DatabaseUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+namespace {
+
+// A project whose footprint library table lists Entries libraries, each a folder that is
+// there: the nickname of the last folder and the folder of the last folder name, as a sheet's
+// footprint libraries are found. Goal: milliseconds at 4,000 entries, linear in the entries.
+void BM_FootprintLibraryTable(benchmark::State& state) {
+    const int entries = int(state.range(0));
+    QTemporaryDir project;
+    QByteArray table = "(fp_lib_table\n";
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray name = "Lib" + QByteArray::number(i);
+        QDir(project.path()).mkpath(QString::fromLatin1(name + ".pretty"));
+        table += "  (lib (name \"" + name + "\")(type \"KiCad\")(uri \"${KIPRJMOD}/" + name +
+                 ".pretty\")(options \"\")(descr \"\"))\n";
+    }
+    table += ")\n";
+    QFile file(project.filePath(QStringLiteral("fp-lib-table")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(table) != table.size()) std::abort();
+    file.close();
+    const QString last = QStringLiteral("Lib%1").arg(entries - 1);
+    const QString lastFolder = project.filePath(last + QStringLiteral(".pretty"));
+    for (auto _ : state) {
+        if (KicadFootprintLibraryNickname(lastFolder, project.path()) != last ||
+            KicadFootprintLibraryFolderNamed(last + QStringLiteral(".pretty"), project.path()).isEmpty())
+            state.SkipWithError("the last library was not found");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * entries);
+}
+
+} // namespace
+
+BENCHMARK(BM_FootprintLibraryTable)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include "platform/Modules.h"
@@ -169,9 +170,11 @@ QString ReadScriptFile(const QString& Path, const QString& Written, const char* 
 }
 
 // Appends Lines to Out, each directive followed by its file's lines; Including holds the
-// files being expanded, outermost first. Files that include others many times over grow
+// files being expanded, outermost first; Read the lines of each file read so far, so a file
+// included many times is read from disk once. Files that include others many times over grow
 // the text by their product, so the whole text is bounded.
-void Expand(const QStringList& Lines, QStringList& Including, QString& Out) {
+void Expand(const QStringList& Lines, QStringList& Including, QHash<QString, QStringList>& Read,
+            QString& Out) {
     static const QRegularExpression separators(QStringLiteral("[ \\t\"']+"));
     for (const QString& line : Lines) {
         if (Out.size() + line.size() + 2 > cMaxExpandedCharacters)
@@ -190,9 +193,13 @@ void Expand(const QStringList& Lines, QStringList& Including, QString& Out) {
         const QString file = ResolveInclude(words[1]);
         if (Including.contains(file))
             throw EEnableError(QStringLiteral("Include file \"%1\" includes itself").arg(file));
-        const QString text = ReadScriptFile(file, words[1], "Include file \"%1\" cannot be read (%2)");
+        auto read = Read.find(file);
+        if (read == Read.end())
+            read = Read.insert(
+                file, LinesOf(ReadScriptFile(file, words[1], "Include file \"%1\" cannot be read (%2)")));
+        const QStringList lines = *read;
         Including << file;
-        Expand(LinesOf(text), Including, Out);
+        Expand(lines, Including, Read, Out);
         Including.removeLast();
     }
 }
@@ -209,7 +216,8 @@ bool EnableEngineAvailable() {
 QString ExpandEnableIncludes(const QString& Text) {
     QString out;
     QStringList including;
-    Expand(LinesOf(Text), including, out);
+    QHash<QString, QStringList> read;
+    Expand(LinesOf(Text), including, read, out);
     return out;
 }
 

@@ -9,23 +9,59 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/model/ViolationKinds.h"
+#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/readers/Constraints.h"
 
 namespace atlasdesk {
 
 namespace {
 
-// Each parameter value that is a list becomes the entry of the element's step.
-void TakeListEntries(TNetItem& Copy, int32_t Step) {
-    if (!Copy.HasParameterList()) return;
-    TParametersList& parameters = *Copy.GetParameters();
+// The entries of each parameter value of an item that is a list, split once for all its
+// elements: splitting the whole list again for every element made a wide bus with its pins
+// listed cost the square of its width.
+struct TListEntries {
+    int32_t Parameter;
+    QStringList Entries;
+};
+
+std::vector<TListEntries> ListEntriesOf(TNetItem& Item) {
+    std::vector<TListEntries> lists;
+    if (!Item.HasParameterList()) return lists;
+    TParametersList& parameters = *Item.GetParameters();
     for (int32_t p = 0; p < parameters.GetCount(); ++p) {
         auto* parameter = static_cast<TParameter*>(parameters.GetItem(p));
         if (!parameter || !parameter->Value.contains(u',')) continue;
-        const QStringList entries = SplitConstraintValueList(parameter->Value);
-        if (entries.isEmpty()) continue;
-        parameter->Value = entries.value(std::min<qsizetype>(Step, entries.size() - 1));
+        QStringList entries = SplitConstraintValueList(parameter->Value);
+        if (!entries.isEmpty()) lists.push_back({p, std::move(entries)});
     }
+    return lists;
+}
+
+// Each parameter value that is a list becomes the entry of the element's step. A copy keeps
+// its source's parameters in their order.
+void TakeListEntries(TNetItem& Copy, const std::vector<TListEntries>& Lists, int64_t Step) {
+    if (Lists.empty() || !Copy.HasParameterList()) return;
+    TParametersList& parameters = *Copy.GetParameters();
+    for (const TListEntries& list : Lists) {
+        auto* parameter = static_cast<TParameter*>(parameters.GetItem(list.Parameter));
+        if (!parameter) continue;
+        parameter->Value = list.Entries.at(qsizetype(std::min<int64_t>(Step, list.Entries.size() - 1)));
+    }
+}
+
+// The element copies the bus net's items make: the steps of each ranged item (none for a bus
+// the expander leaves alone).
+int64_t ElementCopies(const TNet& BusNet) {
+    const int64_t width = BusNet.BusWidth;
+    if (width <= 0 || width > TNetItem::cMaxBusWidth) return 0;
+    int64_t copies = 0;
+    for (const TNetItem* item : BusNet.AllNetItems) {
+        if (!item || !item->GetIsBusSection() || !item->GetRangeDefinedByValue()) continue;
+        const int64_t first = item->BusRangeValue1, second = item->BusRangeValue2;
+        copies += std::min<int64_t>(width, std::abs(second - first) + 1);
+    }
+    return copies;
 }
 
 } // namespace
@@ -53,6 +89,7 @@ std::vector<std::unique_ptr<TNet>> TBusNetExpander::Expand() {
         const int64_t direction = second >= first ? 1 : -1;
         const int64_t steps = std::min<int64_t>(width, (second - first) * direction + 1);
         const QString prefix = item->BusPrefix.Text().trimmed().toUpper();
+        const std::vector<TListEntries> lists = ListEntriesOf(*item);
         for (int64_t k = 0; k < steps; ++k) {
             std::unique_ptr<TNetItem> copy = item->Clone(document);
             if (!copy) break;
@@ -61,7 +98,7 @@ std::vector<std::unique_ptr<TNet>> TBusNetExpander::Expand() {
             copy->Id = prefix + QString::number(first + k * direction);
             // The bus the copy comes from defines its prefix.
             copy->AnalyseBus(QStringList{prefix});
-            TakeListEntries(*copy, int32_t(k));
+            TakeListEntries(*copy, lists, k);
             TNetItem* element = copy.get();
             elements[size_t(k)]->AddNetItem(element);
             if (element->Part && element->ObjectId == eIdPin) {
@@ -84,14 +121,27 @@ std::vector<std::unique_ptr<TNet>> TBusNetExpander::Expand() {
 }
 
 void ExpandBusNets(TSourceDocument& Document, const std::vector<TNet*>& BusNets,
-                   std::vector<std::unique_ptr<TNet>>& SingleNets) {
+                   std::vector<std::unique_ptr<TNet>>& SingleNets, int64_t Budget) {
     for (const auto& net : SingleNets)
         net->Analyse();
     for (TNet* net : BusNets)
         if (net) net->Analyse();
     std::vector<TPart*> parts;
+    int64_t budget = Budget;
+    int64_t notExpanded = 0;
+    QString firstNotExpanded;
     for (TNet* net : BusNets) {
         if (Document.CheckUserAbort()) break;
+        if (!net) continue;
+        // Each bus is bounded by the widest bus; the document's buses together by the budget,
+        // so a few short records cannot ask for gigabytes.
+        const int64_t copies = ElementCopies(*net);
+        if (copies > budget) {
+            if (notExpanded++ == 0 && !net->AllNetItems.empty() && net->AllNetItems.front())
+                firstNotExpanded = net->AllNetItems.front()->Id;
+            continue;
+        }
+        budget -= copies;
         TBusNetExpander expander(net);
         std::vector<std::unique_ptr<TNet>> elements = expander.Expand();
         for (TPart* part : expander.Parts)
@@ -109,6 +159,17 @@ void ExpandBusNets(TSourceDocument& Document, const std::vector<TNet*>& BusNets,
     }
     for (TPart* part : parts)
         part->RebuildPinsForDisplayMode();
+    if (notExpanded > 0)
+        TViolation::Submit(CreateGenericViolation(
+            &Document,
+            QStringLiteral(
+                "The buses of %1 expand to more than %2 elements in all: %3 of them, the first %4, "
+                "are not expanded")
+                .arg(Document.FullPath())
+                .arg(Budget)
+                .arg(notExpanded)
+                .arg(firstNotExpanded),
+            eError_IllegalBusRangeValue));
 }
 
 } // namespace atlasdesk

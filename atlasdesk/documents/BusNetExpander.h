@@ -6,6 +6,7 @@
 // element (the last entry repeating for the rest).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,10 +32,15 @@ public:
     std::vector<std::unique_ptr<TNet>> Expand();
 };
 
+// The element copies the buses of one document may make in all: four buses of the widest
+// width. Past it a bus is not expanded, and the document says so once.
+inline constexpr int64_t cMaxBusElementCopies = int64_t(4) * 65536;
+
 // Refreshes every net from its items, then appends the element nets of every bus net to
 // SingleNets and rebuilds the pin lists of the parts that got element pins. Stops early
-// when the user interrupts the compile.
+// when the user interrupts the compile. Buses past the Budget of element copies are not
+// expanded, and one error on the document names it.
 void ExpandBusNets(TSourceDocument& Document, const std::vector<TNet*>& BusNets,
-                   std::vector<std::unique_ptr<TNet>>& SingleNets);
+                   std::vector<std::unique_ptr<TNet>>& SingleNets, int64_t Budget = cMaxBusElementCopies);
 
 } // namespace atlasdesk

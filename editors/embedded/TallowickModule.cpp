@@ -5,6 +5,9 @@
 // hardware qualifiers "__input" and "__output" parse as qualifiers and stay in the words
 // that each parameter's and variable's declaration reports. A file that cannot be read
 // gives no result.
+#include <dlfcn.h>
+
+#include <type_traits>
 #include <vector>
 
 #include <QFileInfo>
@@ -18,9 +21,87 @@
 
 namespace {
 
+// libclang is opened when the first file is parsed, not when the program loads the module: it
+// maps most of a compiler, which a session that never parses C need not carry.
+struct TLibclang {
+    decltype(&::clang_Cursor_getArgument) Cursor_getArgument = nullptr;
+    decltype(&::clang_Cursor_getNumArguments) Cursor_getNumArguments = nullptr;
+    decltype(&::clang_Cursor_getStorageClass) Cursor_getStorageClass = nullptr;
+    decltype(&::clang_Cursor_isAnonymous) Cursor_isAnonymous = nullptr;
+    decltype(&::clang_File_isEqual) File_isEqual = nullptr;
+    decltype(&::clang_createIndex) createIndex = nullptr;
+    decltype(&::clang_disposeIndex) disposeIndex = nullptr;
+    decltype(&::clang_disposeString) disposeString = nullptr;
+    decltype(&::clang_disposeTokens) disposeTokens = nullptr;
+    decltype(&::clang_disposeTranslationUnit) disposeTranslationUnit = nullptr;
+    decltype(&::clang_getCString) getCString = nullptr;
+    decltype(&::clang_getCursorExtent) getCursorExtent = nullptr;
+    decltype(&::clang_getCursorKind) getCursorKind = nullptr;
+    decltype(&::clang_getCursorLocation) getCursorLocation = nullptr;
+    decltype(&::clang_getCursorSpelling) getCursorSpelling = nullptr;
+    decltype(&::clang_getFile) getFile = nullptr;
+    decltype(&::clang_getSpellingLocation) getSpellingLocation = nullptr;
+    decltype(&::clang_getTokenLocation) getTokenLocation = nullptr;
+    decltype(&::clang_getTokenSpelling) getTokenSpelling = nullptr;
+    decltype(&::clang_getTranslationUnitCursor) getTranslationUnitCursor = nullptr;
+    decltype(&::clang_isCursorDefinition) isCursorDefinition = nullptr;
+    decltype(&::clang_parseTranslationUnit2) parseTranslationUnit2 = nullptr;
+    decltype(&::clang_toggleCrashRecovery) toggleCrashRecovery = nullptr;
+    decltype(&::clang_tokenize) tokenize = nullptr;
+    decltype(&::clang_visitChildren) visitChildren = nullptr;
+    // Why the parser cannot be used, or empty when every routine was found.
+    QString Problem;
+};
+
+const TLibclang& Clang() {
+    static const TLibclang clang = [] {
+        TLibclang table;
+        void* library = dlopen(TALLOWICK_LIBCLANG_FILE, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            table.Problem =
+                QStringLiteral("The C parser's library %1 cannot be loaded: %2")
+                    .arg(QLatin1String(TALLOWICK_LIBCLANG_FILE), QString::fromLocal8Bit(dlerror()));
+            return table;
+        }
+        const auto find = [&](auto& Routine, const char* Name) {
+            Routine = reinterpret_cast<std::remove_reference_t<decltype(Routine)>>(dlsym(library, Name));
+            if (!Routine && table.Problem.isEmpty())
+                table.Problem = QStringLiteral("The C parser's library %1 has no routine %2")
+                                    .arg(QLatin1String(TALLOWICK_LIBCLANG_FILE), QLatin1String(Name));
+        };
+        find(table.Cursor_getArgument, "clang_Cursor_getArgument");
+        find(table.Cursor_getNumArguments, "clang_Cursor_getNumArguments");
+        find(table.Cursor_getStorageClass, "clang_Cursor_getStorageClass");
+        find(table.Cursor_isAnonymous, "clang_Cursor_isAnonymous");
+        find(table.File_isEqual, "clang_File_isEqual");
+        find(table.createIndex, "clang_createIndex");
+        find(table.disposeIndex, "clang_disposeIndex");
+        find(table.disposeString, "clang_disposeString");
+        find(table.disposeTokens, "clang_disposeTokens");
+        find(table.disposeTranslationUnit, "clang_disposeTranslationUnit");
+        find(table.getCString, "clang_getCString");
+        find(table.getCursorExtent, "clang_getCursorExtent");
+        find(table.getCursorKind, "clang_getCursorKind");
+        find(table.getCursorLocation, "clang_getCursorLocation");
+        find(table.getCursorSpelling, "clang_getCursorSpelling");
+        find(table.getFile, "clang_getFile");
+        find(table.getSpellingLocation, "clang_getSpellingLocation");
+        find(table.getTokenLocation, "clang_getTokenLocation");
+        find(table.getTokenSpelling, "clang_getTokenSpelling");
+        find(table.getTranslationUnitCursor, "clang_getTranslationUnitCursor");
+        find(table.isCursorDefinition, "clang_isCursorDefinition");
+        find(table.parseTranslationUnit2, "clang_parseTranslationUnit2");
+        find(table.toggleCrashRecovery, "clang_toggleCrashRecovery");
+        find(table.tokenize, "clang_tokenize");
+        find(table.visitChildren, "clang_visitChildren");
+        return table;
+    }();
+    return clang;
+}
+
 QString Text(CXString Value) {
-    const QString text = QString::fromUtf8(clang_getCString(Value));
-    clang_disposeString(Value);
+    const QString text = QString::fromUtf8(Clang().getCString(Value));
+    Clang().disposeString(Value);
     return text;
 }
 
@@ -96,19 +177,19 @@ public:
     TParse(CXTranslationUnit AUnit, CXFile AFile)
         : FUnit(AUnit)
         , FFile(AFile) {
-        const CXSourceRange whole = clang_getCursorExtent(clang_getTranslationUnitCursor(AUnit));
+        const CXSourceRange whole = Clang().getCursorExtent(Clang().getTranslationUnitCursor(AUnit));
         CXToken* tokens = nullptr;
         unsigned count = 0;
-        clang_tokenize(AUnit, whole, &tokens, &count);
+        Clang().tokenize(AUnit, whole, &tokens, &count);
         // Preprocessor lines are no part of any declaration: their tokens are left out.
         unsigned lastLine = 0, directiveLine = 0;
         for (unsigned i = 0; i < count; ++i) {
             unsigned offset = 0, line = 0;
             CXFile file = nullptr;
-            clang_getSpellingLocation(clang_getTokenLocation(AUnit, tokens[i]), &file, &line, nullptr,
-                                      &offset);
-            if (!clang_File_isEqual(file, AFile)) continue;
-            const QString spelling = Text(clang_getTokenSpelling(AUnit, tokens[i]));
+            Clang().getSpellingLocation(Clang().getTokenLocation(AUnit, tokens[i]), &file, &line, nullptr,
+                                        &offset);
+            if (!Clang().File_isEqual(file, AFile)) continue;
+            const QString spelling = Text(Clang().getTokenSpelling(AUnit, tokens[i]));
             const bool firstOfLine = line != lastLine;
             lastLine = line;
             if (firstOfLine && spelling == u"#") directiveLine = line;
@@ -116,45 +197,45 @@ public:
             FTokens.Offsets.push_back(offset);
             FTokens.Spellings << spelling;
         }
-        clang_disposeTokens(AUnit, tokens, count);
+        Clang().disposeTokens(AUnit, tokens, count);
     }
 
     InterfacePtr<IModuleInfo> Run() {
         FModule = InterfacePtr<TModuleInfo>(new TModuleInfo);
-        clang_visitChildren(clang_getTranslationUnitCursor(FUnit), &TParse::VisitTop, this);
+        Clang().visitChildren(Clang().getTranslationUnitCursor(FUnit), &TParse::VisitTop, this);
         return InterfacePtr<IModuleInfo>(FModule.Get());
     }
 
 private:
     bool InFile(CXCursor Cursor) const {
         CXFile file = nullptr;
-        clang_getSpellingLocation(clang_getCursorLocation(Cursor), &file, nullptr, nullptr, nullptr);
-        return file && clang_File_isEqual(file, FFile);
+        Clang().getSpellingLocation(Clang().getCursorLocation(Cursor), &file, nullptr, nullptr, nullptr);
+        return file && Clang().File_isEqual(file, FFile);
     }
     InterfacePtr<ICSymbolInfo> Symbol(CXCursor Cursor) const {
         unsigned offset = 0;
-        clang_getSpellingLocation(clang_getCursorLocation(Cursor), nullptr, nullptr, nullptr, &offset);
+        Clang().getSpellingLocation(Clang().getCursorLocation(Cursor), nullptr, nullptr, nullptr, &offset);
         return InterfacePtr<ICSymbolInfo>(
-            new TSymbolInfo(Text(clang_getCursorSpelling(Cursor)), FTokens.DeclarationBefore(offset)));
+            new TSymbolInfo(Text(Clang().getCursorSpelling(Cursor)), FTokens.DeclarationBefore(offset)));
     }
 
     static CXChildVisitResult VisitTop(CXCursor Cursor, CXCursor, CXClientData Data) {
         auto& self = *static_cast<TParse*>(Data);
         if (!self.InFile(Cursor)) return CXChildVisit_Continue;
-        const CXCursorKind kind = clang_getCursorKind(Cursor);
-        if (kind == CXCursor_FunctionDecl && clang_isCursorDefinition(Cursor)) {
+        const CXCursorKind kind = Clang().getCursorKind(Cursor);
+        if (kind == CXCursor_FunctionDecl && Clang().isCursorDefinition(Cursor)) {
             auto routine = InterfacePtr<TRoutineInfo>(new TRoutineInfo);
-            routine->Name = Text(clang_getCursorSpelling(Cursor));
-            routine->IsStatic = clang_Cursor_getStorageClass(Cursor) == CX_SC_Static;
-            for (int i = 0, n = clang_Cursor_getNumArguments(Cursor); i < n; ++i)
-                routine->Parameters.push_back(self.Symbol(clang_Cursor_getArgument(Cursor, unsigned(i))));
+            routine->Name = Text(Clang().getCursorSpelling(Cursor));
+            routine->IsStatic = Clang().Cursor_getStorageClass(Cursor) == CX_SC_Static;
+            for (int i = 0, n = Clang().Cursor_getNumArguments(Cursor); i < n; ++i)
+                routine->Parameters.push_back(self.Symbol(Clang().Cursor_getArgument(Cursor, unsigned(i))));
             self.FModule->Routines.push_back(InterfacePtr<ICRoutineInfo>(routine.Get()));
         } else if (kind == CXCursor_VarDecl) {
             self.FModule->Variables.push_back(self.Symbol(Cursor));
         } else if (kind == CXCursor_TypedefDecl ||
                    ((kind == CXCursor_StructDecl || kind == CXCursor_UnionDecl ||
                      kind == CXCursor_EnumDecl) &&
-                    clang_isCursorDefinition(Cursor) && !clang_Cursor_isAnonymous(Cursor))) {
+                    Clang().isCursorDefinition(Cursor) && !Clang().Cursor_isAnonymous(Cursor))) {
             self.FModule->Types.push_back(self.Symbol(Cursor));
         }
         return CXChildVisit_Continue;
@@ -173,22 +254,28 @@ public:
 
     InterfacePtr<IModuleInfo> GetModuleInfo(const QString& FileName) override {
         if (FileName.isEmpty() || !QFileInfo(FileName).isFile()) return nullptr;
-        CXIndex index = clang_createIndex(0, 0);
+        if (!Clang().Problem.isEmpty()) {
+            // Said once; every parse then gives no result, as for a file that cannot be read.
+            static const bool said = (qWarning("%s", qPrintable(Clang().Problem)), true);
+            (void)said;
+            return nullptr;
+        }
+        CXIndex index = Clang().createIndex(0, 0);
         // The host has its own crash handling: the parser's signal handlers stay out of it.
-        clang_toggleCrashRecovery(0);
+        Clang().toggleCrashRecovery(0);
         // The hardware qualifiers mean nothing to a C compiler: they are taken as empty
         // qualifiers, and each declaration's words still show them.
         const char* arguments[] = {"-x", "c", "-std=gnu99", "-D__input=", "-D__output=", "-w"};
         const QByteArray path = QFile::encodeName(FileName);
         CXTranslationUnit unit = nullptr;
         InterfacePtr<IModuleInfo> result;
-        if (clang_parseTranslationUnit2(index, path.constData(), arguments, int(std::size(arguments)),
-                                        nullptr, 0, CXTranslationUnit_None, &unit) == CXError_Success &&
+        if (Clang().parseTranslationUnit2(index, path.constData(), arguments, int(std::size(arguments)),
+                                          nullptr, 0, CXTranslationUnit_None, &unit) == CXError_Success &&
             unit) {
-            if (CXFile file = clang_getFile(unit, path.constData())) result = TParse(unit, file).Run();
-            clang_disposeTranslationUnit(unit);
+            if (CXFile file = Clang().getFile(unit, path.constData())) result = TParse(unit, file).Run();
+            Clang().disposeTranslationUnit(unit);
         }
-        clang_disposeIndex(index);
+        Clang().disposeIndex(index);
         return result;
     }
 };

@@ -1,6 +1,7 @@
 #include "editors/report/ReportData.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
@@ -127,8 +128,18 @@ TReportTemplate ReadReportTemplate(const QString& FileName) {
     ini.SetText(DecodeTextFileBytes(bytes));
     const QString section = QStringLiteral("Report");
     result.Title = ini.ReadString(section, QStringLiteral("Title"), QString());
-    for (const QString& column : ini.ReadString(section, QStringLiteral("Columns"), QString()).split(u','))
-        if (!column.trimmed().isEmpty()) result.Columns << column.trimmed();
+    for (const QString& column : ini.ReadString(section, QStringLiteral("Columns"), QString()).split(u',')) {
+        if (column.trimmed().isEmpty()) continue;
+        // No report has more fields than this, so a longer list can show nothing more.
+        if (result.Columns.size() == cMaxReportFields) {
+            result.Problem =
+                QStringLiteral("The template %1 names more than %2 columns: the first %2 are shown")
+                    .arg(QFileInfo(FileName).fileName())
+                    .arg(cMaxReportFields);
+            break;
+        }
+        result.Columns << column.trimmed();
+    }
     result.GroupBy = ini.ReadString(section, QStringLiteral("GroupBy"), QString()).trimmed();
     result.Landscape = ini.ReadString(section, QStringLiteral("Orientation"), QString())
                            .trimmed()
@@ -175,16 +186,18 @@ TReport MakeReport(TReportData Data, const TReportTemplate& Template, const QStr
         report.Groups.push_back(std::move(all));
         return report;
     }
+    // Groups in the order their first row comes, found by their value: a scan of the groups
+    // per row made a large report cost the square of its groups.
+    const QString groupCaption = caption(group);
+    QHash<QString, size_t> groupOfValue;
     for (int32_t row = 0; row < report.RowCount(); ++row) {
-        const QString value = data.Rows[size_t(row)][group];
-        const QString heading = caption(group) + QStringLiteral(": ") + value;
-        auto found = std::find_if(report.Groups.begin(), report.Groups.end(),
-                                  [&](const TReportGroup& g) { return g.Caption == heading; });
-        if (found == report.Groups.end()) {
-            report.Groups.push_back({heading, {}});
-            found = report.Groups.end() - 1;
+        const QString& value = data.Rows[size_t(row)][group];
+        auto found = groupOfValue.find(value);
+        if (found == groupOfValue.end()) {
+            found = groupOfValue.insert(value, report.Groups.size());
+            report.Groups.push_back({groupCaption + QStringLiteral(": ") + value, {}});
         }
-        found->Rows.push_back(row);
+        report.Groups[*found].Rows.push_back(row);
     }
     return report;
 }

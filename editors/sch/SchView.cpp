@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <QWheelEvent>
 
 #include "editors/sch/SchContextMenu.h"
@@ -33,6 +34,9 @@ const QColor cCrossRef(0, 0, 160);
 const QColor cSheet(132, 0, 132);
 const QColor cSelected(255, 102, 0);
 const QColor cHighlighted(230, 0, 230);
+// Below this size in pixels a part is drawn as its outline.
+constexpr double cOutlineOnlyPixels = 6;
+constexpr double cMinTextPixels = 4;
 
 QPointF P(const sch::TLocation& L) {
     return QPointF(L.X, L.Y);
@@ -114,13 +118,15 @@ std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
 
 class TDrawing {
 public:
-    TDrawing(QPainter& APainter, const QTransform& ATransform, const TSchSheet& ASheet, bool AMarks)
+    TDrawing(QPainter& APainter, const QTransform& ATransform, const TSchSheet& ASheet, bool AMarks,
+             const QRectF& AVisible)
         : FPainter(APainter)
         , FTransform(ATransform)
         , FScale(std::hypot(ATransform.m11(), ATransform.m12()))
         , FSheet(ASheet)
         , FMarks(AMarks)
-        , FLit(AMarks ? LitWires(ASheet) : std::unordered_set<const void*>()) {}
+        , FLit(AMarks ? LitWires(ASheet) : std::unordered_set<const void*>())
+        , FVisible(AVisible) {}
 
     void Children(const std::vector<InterfacePtr<ISch_BasicContainer>>& AChildren, bool ASelected) {
         for (const auto& child : AChildren)
@@ -155,7 +161,8 @@ private:
               bool Vertical = false, Qt::Alignment Align = Qt::AlignLeft | Qt::AlignBottom) {
         if (AText.isEmpty()) return;
         const double pixels = Height * FScale;
-        if (pixels < 2) return;
+        // Smaller than this no text can be read: it is left out rather than drawn as a smudge.
+        if (pixels < cMinTextPixels) return;
         QFont font = FPainter.font();
         font.setPixelSize(std::max(1, int(std::lround(pixels))));
         FPainter.save();
@@ -173,12 +180,37 @@ private:
         FPainter.restore();
     }
 
+    // The object's box in the painter's units, grown by Margin mils for texts beside it.
+    QRectF Box(ISch_GraphicalObject& AObject, double MarginMils) const {
+        const sch::TCoordRect box = AObject.BoundingRectangle();
+        return FTransform
+            .mapRect(QRectF(QPointF(box.Left, box.Bottom), QPointF(box.Right, box.Top)).normalized())
+            .adjusted(-MarginMils * FScale, -MarginMils * FScale, MarginMils * FScale, MarginMils * FScale);
+    }
+    // An object whose box was never set (all zero) is drawn whole wherever it is.
+    static bool HasBox(ISch_GraphicalObject& AObject) {
+        const sch::TCoordRect box = AObject.BoundingRectangle();
+        return box.Left != 0 || box.Bottom != 0 || box.Right != 0 || box.Top != 0;
+    }
+    // Objects wholly outside what is shown are not drawn: a large sheet seen in part pays for
+    // that part. Boxes cover wires and drawings; texts lie about their anchor, a part's fields
+    // may stand well off its body.
+    bool Hidden(ISch_BasicContainer* AObject, ISch_GraphicalObject& ADrawn) const {
+        if (FVisible.isEmpty() || !HasBox(ADrawn)) return false;
+        const int32_t kind = AObject->GetState_ObjectId();
+        // A text runs from its anchor, about 40 mils a character at the largest size drawn.
+        const double margin = (kind == sch::eSchComponent || kind == sch::eSheetSymbol ? 600 : 250) +
+                              40.0 * double(AObject->GetState_DescriptionString().size());
+        return !Box(ADrawn, margin).intersects(FVisible);
+    }
+
     void Object(ISch_BasicContainer* AObject, bool AOwnerSelected) {
         InterfacePtr<ISch_GraphicalObject> drawn;
         if (!Supports(AObject, drawn)) return;
-        const bool highlighted =
-            FMarks && (FSheet.Highlighted.count(static_cast<const IInterface*>(AObject)) != 0 ||
-                       FLit.count(dynamic_cast<const TSchWire*>(AObject)) != 0);
+        if (Hidden(AObject, *drawn)) return;
+        const bool highlighted = FMarks && !FSheet.Highlighted.empty() &&
+                                 (FSheet.Highlighted.count(static_cast<const IInterface*>(AObject)) != 0 ||
+                                  (!FLit.empty() && FLit.count(dynamic_cast<const TSchWire*>(AObject)) != 0));
         const bool outer = FHighlight;
         FHighlight = FHighlight || highlighted;
         Draw(AObject, drawn, AOwnerSelected);
@@ -188,6 +220,9 @@ private:
     void Draw(ISch_BasicContainer* AObject, const InterfacePtr<ISch_GraphicalObject>& drawn,
               bool AOwnerSelected) {
         const bool selected = AOwnerSelected || drawn->GetState_Selection();
+        // Pins are most of a large sheet's objects: told by their kind, not by a chain of casts.
+        if (AObject->GetState_ObjectId() == sch::ePin)
+            if (auto* pin = dynamic_cast<TSchPin*>(AObject)) return Pin(*pin, selected);
         if (auto* wire = dynamic_cast<TSchWire*>(AObject)) {
             const bool bus = wire->ObjectId == sch::eBus;
             Pen(Colour(bus ? cBus : cWire, selected), bus ? 12 : FHighlight ? 14 : 6);
@@ -214,6 +249,15 @@ private:
             Line({at.X - 15, at.Y - 15}, {at.X + 15, at.Y + 15});
             Line({at.X - 15, at.Y + 15}, {at.X + 15, at.Y - 15});
         } else if (auto* component = dynamic_cast<TSchComponent*>(AObject)) {
+            // A part a few pixels wide shows nothing of its pins or texts: its outline stands
+            // for it, however many pins it has.
+            const QRectF box = Box(*drawn, 0);
+            if (HasBox(*drawn) && box.width() < cOutlineOnlyPixels && box.height() < cOutlineOnlyPixels) {
+                FPainter.setPen(Qt::NoPen);
+                FPainter.setBrush(Colour(cBody, selected));
+                FPainter.drawRect(box.adjusted(0, 0, 1, 1));
+                return;
+            }
             Children(component->Children, selected);
         } else if (auto* symbol = dynamic_cast<TSchSheetSymbol*>(AObject)) {
             Pen(Colour(cSheet, selected), 8);
@@ -297,6 +341,8 @@ private:
 
     void Pin(const TSchPin& APin, bool Selected) {
         if (APin.Hidden) return;
+        // A pin shorter than a pixel is lost in its body's outline.
+        if (APin.PinLength * FScale < 1) return;
         const sch::TLocation hot = HotSpot(APin);
         Pen(Colour(cPin, Selected), FHighlight ? 14 : 6);
         Line(APin.Location, hot);
@@ -313,6 +359,7 @@ private:
     // Selection and highlight are drawn on screen only, never on a printout.
     const bool FMarks;
     const std::unordered_set<const void*> FLit;
+    const QRectF FVisible;
     bool FHighlight = false;
 };
 
@@ -327,14 +374,15 @@ QTransform TSchPainter::FitSheet(const TSchSheet& Sheet, const QRectF& Target) {
     return QTransform(scale, 0, 0, -scale, dx, dy + h * scale);
 }
 
-void TSchPainter::Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform, bool Marks) {
+void TSchPainter::Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform, bool Marks,
+                        const QRectF& Visible) {
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);
     const QRectF paper = Transform.mapRect(QRectF(0, 0, Sheet.Width, Sheet.Height));
     Painter.fillRect(paper, cPaper);
     Painter.setPen(QPen(cBorder, 1));
     Painter.drawRect(paper.adjusted(4, 4, -4, -4));
-    TDrawing(Painter, Transform, Sheet, Marks).Children(Sheet.Children, false);
+    TDrawing(Painter, Transform, Sheet, Marks, Visible).Children(Sheet.Children, false);
     Painter.restore();
 }
 
@@ -388,11 +436,11 @@ void TSchSheetView::ZoomChanged() {
     update();
 }
 
-void TSchSheetView::paintEvent(QPaintEvent*) {
+void TSchSheetView::paintEvent(QPaintEvent* AEvent) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(200, 200, 200));
     if (TSchSheet* sheet = FSource ? FSource() : nullptr)
-        TSchPainter::Paint(painter, *sheet, Transform(*sheet));
+        TSchPainter::Paint(painter, *sheet, Transform(*sheet), true, QRectF(AEvent->rect()));
 }
 
 void TSchSheetView::wheelEvent(QWheelEvent* AEvent) {

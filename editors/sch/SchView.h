@@ -21,9 +21,11 @@ public:
     // The transform that fits the whole sheet into Target, centred, Y up.
     static QTransform FitSheet(const TSchSheet& Sheet, const QRectF& Target);
     // Draws the sheet through Transform (model units to the painter's); Marks draws the
-    // selection and a navigation's highlight, as the screen shows them.
+    // selection and a navigation's highlight, as the screen shows them. Only what lies in
+    // Visible (the painter's units; empty: everything) is drawn, and a part too small to show
+    // its pins at the scale is drawn as its outline.
     static void Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform,
-                      bool Marks = true);
+                      bool Marks = true, const QRectF& Visible = QRectF());
 };
 
 class TSchSheetView : public QWidget {

@@ -1,8 +1,12 @@
 // The embedded editor's module as the host starts it: mapped in the program's
 // ModuleMappings.Ini, started by name as server "Tallowick" by the host's own client, and
-// asked for its C parser, which parses a C source with hardware qualifiers. Run in a child
-// process, so that the module is loaded there alone.
+// asked for its C parser, which parses a C source with hardware qualifiers; the compiler's
+// library is mapped only by the first parse. Run in a child process, so that the module is
+// loaded there alone.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 #include <QFile>
 
@@ -13,6 +17,19 @@
 #include "rtl/idl/DebuggerInterfaces.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
+
+namespace {
+
+// Whether the process has the C compiler's library mapped.
+bool LibclangMapped() {
+    // A pseudo-file whose size reads as 0: read as a stream of lines.
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libclang") != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
 
 TEST(HostEmbeddedParser, DISABLED_ChildParsesThroughTheMappedModule) {
     const QString folder =
@@ -33,7 +50,9 @@ TEST(HostEmbeddedParser, DISABLED_ChildParsesThroughTheMappedModule) {
         EXPECT_EQ(module->GetModuleName(), QStringLiteral("Tallowick"));
         InterfacePtr<IEmbeddedParser> parser;
         ASSERT_TRUE(Supports(module, parser));
+        EXPECT_FALSE(LibclangMapped()) << "the started module maps the compiler before any parse";
         const InterfacePtr<IModuleInfo> info = parser->GetModuleInfo(source);
+        EXPECT_TRUE(LibclangMapped());
         ASSERT_TRUE(info);
         QStringList routines;
         for (int32_t i = 0; i < info->GetRoutineCount(); ++i) {

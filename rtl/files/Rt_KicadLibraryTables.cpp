@@ -1,7 +1,10 @@
 #include "rtl/files/Rt_KicadLibraryTables.h"
 
+#include <vector>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -35,40 +38,39 @@ QString ExpandUri(const QString& AUri, const QString& AProjectFolder) {
     return expanded + AUri.mid(from);
 }
 
-// Each KiCad library of the table with the folder its uri names, until Visit answers true; a
-// table that cannot be read has none.
-template <class TVisit>
-void ForEachTableLibrary(const QString& ATable, const QString& AProjectFolder, TVisit Visit) {
-    if (QFileInfo(ATable).size() > cMaxTableSize) return;
+// One table's KiCad libraries, in its order, with the folder each uri names (empty for a
+// library of another kind), and the first of each name: a lookup reads each table once,
+// however many libraries it walks.
+struct TTableLibraries {
+    std::vector<std::pair<QString, QString>> Libraries;
+    QHash<QString, QString> FirstFolder;
+};
+
+TTableLibraries ReadTable(const QString& ATable, const QString& AProjectFolder) {
+    TTableLibraries table;
+    if (QFileInfo(ATable).size() > cMaxTableSize) return table;
     QByteArray bytes;
     QString error;
-    if (!ReadWholeFile(ATable, bytes, error) || bytes.isEmpty()) return;
+    if (!ReadWholeFile(ATable, bytes, error) || bytes.isEmpty()) return table;
     try {
         const TSExprDocument d(bytes);
-        if (d.Head(d.Root()) != "fp_lib_table") return;
+        if (d.Head(d.Root()) != "fp_lib_table") return table;
         for (uint32_t lib : d.Children(d.Root())) {
             if (d.Head(lib) != "lib") continue;
             const QString type = d.FindText(lib, "type");
             const bool kicad =
                 type.isEmpty() || type.compare(QLatin1String("KiCad"), Qt::CaseInsensitive) == 0;
-            if (Visit(d.FindText(lib, "name"),
-                      kicad ? ExpandUri(d.FindText(lib, "uri"), AProjectFolder) : QString()))
-                return;
+            QString name = d.FindText(lib, "name");
+            QString folder = kicad ? ExpandUri(d.FindText(lib, "uri"), AProjectFolder) : QString();
+            table.Libraries.emplace_back(std::move(name), std::move(folder));
         }
+        for (const auto& [name, folder] : table.Libraries)
+            if (!table.FirstFolder.contains(name)) table.FirstFolder.insert(name, folder);
     } catch (const ESExprError&) {
         // A table that cannot be read names no library.
+        return {};
     }
-}
-
-// The folder the table gives the library, or empty.
-QString TableFolder(const QString& ATable, const QString& ALibrary, const QString& AProjectFolder) {
-    QString folder;
-    ForEachTableLibrary(ATable, AProjectFolder, [&](const QString& AName, const QString& AFolder) {
-        if (AName != ALibrary) return false;
-        folder = AFolder;
-        return true;
-    });
-    return folder;
+    return table;
 }
 
 // The project's table, then the user's.
@@ -80,9 +82,29 @@ QStringList FootprintTables(const QString& AProjectFolder) {
     return tables;
 }
 
+std::vector<TTableLibraries> ReadFootprintTables(const QString& AProjectFolder) {
+    std::vector<TTableLibraries> tables;
+    for (const QString& table : FootprintTables(AProjectFolder))
+        tables.push_back(ReadTable(table, AProjectFolder));
+    return tables;
+}
+
 bool PlainName(const QString& AName) {
     return !AName.isEmpty() && AName != QLatin1String(".") && AName != QLatin1String("..") &&
            !AName.contains(u'/') && !AName.contains(u'\\') && !AName.contains(QChar(0));
+}
+
+// The folder of the nickname: the first table naming it with a folder that is there, else
+// the installed library of that name.
+QString LibraryFolder(const std::vector<TTableLibraries>& ATables, const QString& ANickname) {
+    if (!PlainName(ANickname) || ANickname.startsWith(u'.')) return {};
+    for (const TTableLibraries& table : ATables)
+        if (const QString folder = table.FirstFolder.value(ANickname);
+            !folder.isEmpty() && QFileInfo(folder).isDir())
+            return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString installed =
+        QDir(InstalledFootprintFolder()).filePath(ANickname + QStringLiteral(".pretty"));
+    return QFileInfo(installed).isDir() ? QDir::cleanPath(installed) : QString();
 }
 
 } // namespace
@@ -94,13 +116,7 @@ QString InstalledFootprintFolder() {
 
 QString KicadFootprintLibraryFolder(const QString& ANickname, const QString& AProjectFolder) {
     if (!PlainName(ANickname) || ANickname.startsWith(u'.')) return {};
-    for (const QString& table : FootprintTables(AProjectFolder))
-        if (const QString folder = TableFolder(table, ANickname, AProjectFolder);
-            !folder.isEmpty() && QFileInfo(folder).isDir())
-            return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    const QString installed =
-        QDir(InstalledFootprintFolder()).filePath(ANickname + QStringLiteral(".pretty"));
-    return QFileInfo(installed).isDir() ? QDir::cleanPath(installed) : QString();
+    return LibraryFolder(ReadFootprintTables(AProjectFolder), ANickname);
 }
 
 QString KicadFootprintFile(const QString& ANickname, const QString& AName, const QString& AProjectFolder) {
@@ -119,39 +135,29 @@ QString KicadFootprintFile(const QString& ANickname, const QString& AName, const
 QString KicadFootprintLibraryNickname(const QString& AFolder, const QString& AProjectFolder) {
     const QString wanted = QFileInfo(AFolder).canonicalFilePath();
     if (wanted.isEmpty() || !QFileInfo(wanted).isDir()) return {};
-    QString nickname;
-    for (const QString& table : FootprintTables(AProjectFolder)) {
-        ForEachTableLibrary(table, AProjectFolder, [&](const QString& AName, const QString& AUriFolder) {
+    const std::vector<TTableLibraries> tables = ReadFootprintTables(AProjectFolder);
+    for (const TTableLibraries& table : tables)
+        for (const auto& [name, folder] : table.Libraries)
             // The nickname must lead back to this folder: a name the project's table shadows
             // in the user's table is the project's library.
-            if (AUriFolder.isEmpty() || QFileInfo(AUriFolder).canonicalFilePath() != wanted ||
-                QFileInfo(KicadFootprintLibraryFolder(AName, AProjectFolder)).canonicalFilePath() != wanted)
-                return false;
-            nickname = AName;
-            return true;
-        });
-        if (!nickname.isEmpty()) return nickname;
-    }
+            if (!folder.isEmpty() && QFileInfo(folder).canonicalFilePath() == wanted &&
+                QFileInfo(LibraryFolder(tables, name)).canonicalFilePath() == wanted)
+                return name;
     const QFileInfo installed(wanted);
     if (installed.suffix() == QLatin1String("pretty") &&
         QFileInfo(installed.absolutePath()).canonicalFilePath() ==
             QFileInfo(InstalledFootprintFolder()).canonicalFilePath() &&
-        QFileInfo(KicadFootprintLibraryFolder(installed.completeBaseName(), AProjectFolder))
-                .canonicalFilePath() == wanted)
+        QFileInfo(LibraryFolder(tables, installed.completeBaseName())).canonicalFilePath() == wanted)
         return installed.completeBaseName();
     return {};
 }
 
 QString KicadFootprintLibraryFolderNamed(const QString& AFolderName, const QString& AProjectFolder) {
     if (!PlainName(AFolderName)) return {};
-    QString found;
-    for (const QString& table : FootprintTables(AProjectFolder)) {
-        ForEachTableLibrary(table, AProjectFolder, [&](const QString& AName, const QString& AUriFolder) {
-            if (AUriFolder.isEmpty() || QFileInfo(AUriFolder).fileName() != AFolderName) return false;
-            found = KicadFootprintLibraryFolder(AName, AProjectFolder);
-            return !found.isEmpty();
-        });
-        if (!found.isEmpty()) return found;
-    }
-    return KicadFootprintLibraryFolder(QFileInfo(AFolderName).completeBaseName(), AProjectFolder);
+    const std::vector<TTableLibraries> tables = ReadFootprintTables(AProjectFolder);
+    for (const TTableLibraries& table : tables)
+        for (const auto& [name, folder] : table.Libraries)
+            if (!folder.isEmpty() && QFileInfo(folder).fileName() == AFolderName)
+                if (QString found = LibraryFolder(tables, name); !found.isEmpty()) return found;
+    return LibraryFolder(tables, QFileInfo(AFolderName).completeBaseName());
 }

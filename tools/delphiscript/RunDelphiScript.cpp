@@ -22,12 +22,15 @@
 // a bad command line or an unreadable file.
 #include <cstdio>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QStringList>
 
 #include <QFileInfo>
 
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/active/AxRunExternal.h"
 #include "rtl/script/active/AxScriptRunner.h"
@@ -101,6 +104,19 @@ int32_t AnswerOnConsole(TDialogRequest& request) {
     return mrNone;
 }
 
+// The script's text; false, with the reason on standard error, when it cannot be read (a
+// pipe or a device in its place is refused, not read without end).
+bool ReadScript(const QString& Path, QString& Text) {
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Path, bytes, error)) {
+        PrintError(QStringLiteral("Cannot read %1: %2").arg(Path, error));
+        return false;
+    }
+    Text = QString::fromUtf8(bytes);
+    return true;
+}
+
 int RunEngineScript(const QString& path) {
     RegisterActiveScripting();
     const TClass runnerClass = FindScriptRunnerByExtension(QFileInfo(path).suffix());
@@ -109,12 +125,8 @@ int RunEngineScript(const QString& path) {
             QStringLiteral("No Script Runner registered for %1 file type").arg(QFileInfo(path).suffix()));
         return 2;
     }
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        PrintError(QStringLiteral("Cannot read %1: %2").arg(path, source.errorString()));
-        return 2;
-    }
-    const QString text = QString::fromUtf8(source.readAll());
+    QString text;
+    if (!ReadScript(path, text)) return 2;
     bool failed = false;
     try {
         std::unique_ptr<TScriptRunner> runner = CreateScriptRunner(runnerClass, nullptr, path);
@@ -150,12 +162,7 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qInstallMessageHandler(&QtMessages);
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+int Run(QApplication& app) {
     SetDialogHook(&AnswerOnConsole);
     script_bindings::RegisterScriptCanvas();
     script_bindings::RegisterScriptBitmap();
@@ -204,12 +211,9 @@ int main(int argc, char** argv) {
             }
             runner.LoadCompiledCode(code);
         } else {
-            QFile source(args[0]);
-            if (!source.open(QIODevice::ReadOnly)) {
-                PrintError(QStringLiteral("Cannot read %1: %2").arg(args[0], source.errorString()));
-                return 2;
-            }
-            runner.Compile(QString::fromUtf8(source.readAll()), args[0]);
+            QString text;
+            if (!ReadScript(args[0], text)) return 2;
+            runner.Compile(text, args[0]);
             if (!saveTo.isEmpty()) {
                 QFile code(saveTo);
                 if (!code.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -245,4 +249,18 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    qInstallMessageHandler(&QtMessages);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The script's objects and files are gone with Run; the application's own teardown would
+    // only start the font machinery to close it again, a good part of a short script's time.
+    const int status = Run(app);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
 }

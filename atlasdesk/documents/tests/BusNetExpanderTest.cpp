@@ -7,6 +7,8 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/Project.h"
 #include "testing/ModelTestEnvironment.h"
 
 using namespace atlasdesk;
@@ -15,6 +17,9 @@ namespace {
 
 class BusNetExpander : public ::testing::Test {
 protected:
+    BusNetExpander() { FProject.ViolationManager()->ReportToMessages = false; }
+    ~BusNetExpander() override { FProject.ViolationManager()->ClearViolations(); }
+
     TNet& Net(std::initializer_list<std::pair<int32_t, const char*>> Items, const char* Value = nullptr) {
         FNets.push_back(std::make_unique<TNet>(&FSheet));
         for (const auto& [kind, id] : Items) {
@@ -27,11 +32,11 @@ protected:
         return *FNets.back();
     }
     // "id=pin id=pin" of each element net made from the nets, in order.
-    QStringList Expand() {
+    QStringList Expand(int64_t Budget = cMaxBusElementCopies) {
         std::vector<TNet*> buses;
         for (const auto& net : FNets)
             buses.push_back(net.get());
-        ExpandBusNets(FSheet, buses, FElements);
+        ExpandBusNets(FSheet, buses, FElements, Budget);
         QStringList elements;
         for (const auto& element : FElements) {
             QStringList items;
@@ -44,7 +49,9 @@ protected:
         return elements;
     }
 
-    TSourceDocument FSheet{nullptr, QStringLiteral("/design/Bus.SchDoc")};
+    // The project keeps what the expander reports.
+    TProject FProject{eIdProjectFPGA};
+    TSourceDocument FSheet{&FProject, QStringLiteral("/design/Bus.SchDoc")};
     std::vector<std::unique_ptr<TNet>> FNets;
     std::vector<std::unique_ptr<TNet>> FElements;
 };
@@ -74,6 +81,35 @@ TEST_F(BusNetExpander, NoElementNetsWithoutANumericRangeOrForARangeTooWide) {
     EXPECT_EQ(Expand(), QStringList());
     EXPECT_EQ(plain.AllNetItems.size(), 1u) << "the net itself stays";
     EXPECT_EQ(FSheet.OwnedNetItems.size(), 3u) << "no element copies";
+}
+
+TEST_F(BusNetExpander, AWideBusTakesEachElementsPinFromItsList) {
+    QStringList pins;
+    for (int k = 1; k <= 4096; ++k)
+        pins << QStringLiteral("P%1").arg(k);
+    Net({{eIdPort, "D[4095..0]"}}, pins.join(u',').toLatin1().constData());
+    const QStringList elements = Expand();
+    ASSERT_EQ(elements.size(), 4096);
+    EXPECT_EQ(elements.front(), QStringLiteral("D4095=P1"));
+    EXPECT_EQ(elements[1000], QStringLiteral("D3095=P1001"));
+    EXPECT_EQ(elements.back(), QStringLiteral("D0=P4096"));
+}
+
+TEST_F(BusNetExpander, BusesPastTheDocumentsBudgetAreNotExpandedAndTheDocumentSaysSoOnce) {
+    Net({{eIdNetLabel, "D[3..0]"}});                       // 4 copies
+    Net({{eIdNetLabel, "A[3..0]"}, {eIdPort, "A[0..3]"}}); // 8: past what is left
+    Net({{eIdNetLabel, "B[1..0]"}});                       // 2: fits
+    Net({{eIdNetLabel, "C[7..0]"}});                       // 8: past
+    EXPECT_EQ(Expand(6), QStringList({"D3", "D2", "D1", "D0", "B1", "B0"}));
+    TViolationManager& manager = *FProject.ViolationManager();
+    QStringList messages;
+    for (int32_t i = 0; i < manager.GetCount(); ++i)
+        if (manager.GetViolation(i)->ErrorKind == eError_IllegalBusRangeValue)
+            messages << manager.GetViolation(i)->GetDetailString();
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("/design/Bus.SchDoc"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("2 of them, the first A[3..0]")))
+        << messages[0].toStdString();
 }
 
 } // namespace

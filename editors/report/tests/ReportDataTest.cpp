@@ -118,6 +118,15 @@ TEST(ReportData, TheTemplateChoosesColumnsCaptionsAndGroups) {
     EXPECT_EQ(plain.Title, QStringLiteral("Board.DIF"));
     EXPECT_EQ(plain.Columns.size(), 1u);
     EXPECT_EQ(plain.TemplateProblem, missing.Problem);
+
+    // A template naming more columns than a report can have keeps the first ones and says so.
+    QStringList names;
+    for (int i = 0; i < 3 * inkhollow::cMaxReportFields; ++i)
+        names << QStringLiteral("F%1").arg(i);
+    const TReportTemplate wide = inkhollow::ReadReportTemplate(testing_support::WriteFile(
+        folder + QStringLiteral("/Wide.rtm"), "[Report]\nColumns=" + names.join(u',').toLatin1() + '\n'));
+    EXPECT_EQ(wide.Columns.size(), qsizetype(inkhollow::cMaxReportFields));
+    EXPECT_TRUE(wide.Problem.contains(QStringLiteral("Wide.rtm"))) << wide.Problem.toStdString();
 }
 
 TReport SampleReport() {

@@ -2,6 +2,7 @@
 // the wheel about the cursor, and a click selecting the object under it alone.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QWheelEvent>
 
 #include "editors/sch/KicadSchReader.h"
@@ -22,7 +23,8 @@ TEST(SchView, DrawsZoomsAndSelects) {
     view.resize(1100, 780);
     const QImage whole = SaveScreenshot(view, QStringLiteral("kicad-sheet-view"));
     EXPECT_GT(testing_support::PixelsNear(whole, QColor(0, 132, 0)), 500) << "the wires are drawn";
-    EXPECT_GT(testing_support::PixelsNear(whole, QColor(132, 0, 0)), 500) << "the symbols' bodies and pins are drawn";
+    EXPECT_GT(testing_support::PixelsNear(whole, QColor(132, 0, 0)), 500)
+        << "the symbols' bodies and pins are drawn";
 
     // A component picked by its place on the screen: it alone is selected and drawn so.
     TSchComponent* component = nullptr;
@@ -56,6 +58,42 @@ TEST(SchView, DrawsZoomsAndSelects) {
     EXPECT_EQ(view.ObjectAt(at), hit);
     SaveScreenshot(view, QStringLiteral("kicad-sheet-zoomed"));
     view.Select(nullptr);
+}
+
+// What is drawn of a part of the window, as a repaint of that part draws it, is what the
+// whole window shows there: nothing that reaches into it is left out.
+TEST(SchView, APartRepaintedShowsWhatTheWholeShowsThere) {
+    const QString demo = QStringLiteral(RACKMERE_KICAD_DEMOS "/pic_programmer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(demo)) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(demo);
+    const QSize size(1100, 780);
+    for (const double zoom : {1.0, 4.0}) {
+        SCOPED_TRACE(zoom);
+        QTransform transform = TSchPainter::FitSheet(*sheet, QRectF(QPointF(), size));
+        QTransform magnify;
+        magnify.translate(size.width() / 2.0, size.height() / 2.0);
+        magnify.scale(zoom, zoom);
+        magnify.translate(-size.width() / 2.0, -size.height() / 2.0);
+        transform = transform * magnify;
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::gray);
+        {
+            QPainter painter(&whole);
+            TSchPainter::Paint(painter, *sheet, transform);
+        }
+        for (const QRect part :
+             {QRect(0, 0, 300, 200), QRect(400, 250, 257, 181), QRect(900, 600, 200, 180)}) {
+            QImage partial(size, QImage::Format_ARGB32_Premultiplied);
+            partial.fill(Qt::gray);
+            {
+                QPainter painter(&partial);
+                painter.setClipRect(part);
+                TSchPainter::Paint(painter, *sheet, transform, true, QRectF(part));
+            }
+            EXPECT_EQ(partial.copy(part), whole.copy(part))
+                << "part " << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+        }
+    }
 }
 
 } // namespace

@@ -106,6 +106,61 @@ QStringList FreeNames(const QString& text) {
     return free;
 }
 
+// The names the text declares with "var" and "function" for its global code, each once; none
+// when the text uses "eval" or "with", whose names only the running code knows. The list
+// may hold a name declared deeper as well: run as the text's global code, such a name is one
+// variable all the same (see Wrapped).
+QStringList GlobalDeclarations(const QString& text) {
+    TStringList lines(text.split(u'\n'));
+    TJavaScriptParser parser;
+    parser.SetStrings(&lines);
+    QStringList names;
+    QString previous;
+    // In a "var" list: 1 before a name, 2 after it (an initialiser may follow), at the list's
+    // own bracket depth.
+    int list = 0, depth = 0, listDepth = 0;
+    for (int32_t kind = parser.NextToken(); kind != tkEof; kind = parser.NextToken()) {
+        if (kind == tkComment) continue;
+        const QString token = QString::fromUtf8(parser.TokenBytes());
+        if (token == u"eval"_qs || token == u"with"_qs) return {};
+        if (token == u"("_qs || token == u"["_qs || token == u"{"_qs) ++depth;
+        if (token == u")"_qs || token == u"]"_qs || token == u"}"_qs) {
+            if (--depth < listDepth) list = 0;
+        }
+        if (list == 1 && kind == tkIdentifier) {
+            if (!names.contains(token)) names << token;
+            list = 2;
+        } else if (list == 2 && depth == listDepth && token == u","_qs) {
+            list = 1;
+        } else if (list != 0 && depth == listDepth &&
+                   (token == u";"_qs || token == u"in"_qs || token == u"of"_qs)) {
+            list = 0;
+        }
+        if (token == u"var"_qs && previous != u"."_qs) {
+            list = 1;
+            listDepth = depth;
+        } else if (kind == tkIdentifier && previous == u"function"_qs && !names.contains(token)) {
+            names << token;
+        }
+        previous = token;
+    }
+    return names;
+}
+
+// The text run as a function called on the global object: its variables are then the
+// function's, which the engine reaches far faster than properties of the global object. Each
+// name becomes a property of the global object that reads and writes that variable, so the
+// host and every other script still find the script's globals there. All of it is put on the
+// text's first line, so lines keep their numbers.
+QString Wrapped(const QString& text, const QStringList& names) {
+    QString head = u"(function () { var "_qs + names.join(u", "_qs) + u"; "_qs;
+    for (const QString& name : names)
+        head += QStringLiteral("Object.defineProperty(this, '%1', { configurable: true, enumerable: true, "
+                               "get: function () { return %1; }, set: function (v) { %1 = v; } }); ")
+                    .arg(name);
+    return head + text + u"\n}).call(this)"_qs;
+}
+
 // What the proxies call. The marker answer (the bridge itself) tells the proxy that the
 // member is a method.
 class TJsBridge final : public QObject {
@@ -182,6 +237,7 @@ public:
         }
         FText = text;
         FFreeNames = FreeNames(text);
+        FDeclarations = GlobalDeclarations(text);
         return true;
     }
 
@@ -192,7 +248,14 @@ public:
             // the script's own declarations stay plain globals.
             for (const QString& name : FFreeNames)
                 if (HasGlobal(name)) FDefineGlobal.call({QJSValue(name)});
-            Run([&] { return FEngine.evaluate(FText, FScriptName); });
+            // A name the global object has already (the engine's own, the host's) stays its.
+            // Under the debugger the text runs as it stands: a watch and a step see its
+            // globals where the script wrote them.
+            QStringList own;
+            if (!FPauseHooks)
+                for (const QString& name : FDeclarations)
+                    if (!FEngine.globalObject().hasProperty(name)) own << name;
+            Run([&] { return FEngine.evaluate(own.isEmpty() ? FText : Wrapped(FText, own), FScriptName); });
         }
         return FDispatch;
     }
@@ -453,6 +516,8 @@ private:
     QJSValue FDefineGlobal;
     // The names the text uses that it does not declare itself.
     QStringList FFreeNames;
+    // The names the text's global code declares.
+    QStringList FDeclarations;
     std::shared_ptr<TJsDispatch> FDispatch;
     QString FText;
     QString FScriptName;

@@ -272,6 +272,33 @@ TEST(VbScript, ConstructsOutsideTheSubsetAreErrorsWithTheirLine) {
     EXPECT_TRUE(RunVbs(ifs).contains(u"Nesting too deep"_qs));
 }
 
+// A JScript program's global variables and functions are one set, whatever reads them: its
+// own functions, its global code and the host, which lists them and calls them by name.
+TEST(JScript, GlobalsAreSharedByTheScriptsCodeAndTheHost) {
+    auto run = MakeRun(u"js"_qs);
+    ASSERT_TRUE(run->Runner->Compile(
+        u"var count = 0, label = 'a' + 'b';\n"
+        "var list = [1, 2], n;\n"
+        "function Bump() { count += 1; n = count * 10; return count; }\n"
+        "function Read() { return label + ':' + count + ':' + n + ':' + list.length + ':' + typeof Late; }\n"
+        "for (var i = 0; i < 3; i++) count++;\n"
+        "function Late() { var count = 99; return count; }\n"
+        "Host.Print(Read() + ':' + this.count);\n"_qs,
+        QString()));
+    run->Runner->CallProcedure(QString(), {});
+    EXPECT_EQ(run->Host->Lines, QStringList({u"ab:3:undefined:2:function:3"_qs}));
+    EXPECT_EQ(run->Runner->CallProcedure(u"Bump"_qs, {}).Deref().AsText(), u"4"_qs);
+    EXPECT_EQ(run->Runner->CallProcedure(u"Read"_qs, {}).Deref().AsText(), u"ab:4:40:2:function"_qs);
+    EXPECT_EQ(run->Runner->CallProcedure(u"Late"_qs, {}).Deref().AsText(), u"99"_qs);
+    EXPECT_EQ(run->Runner->CallProcedure(u"Read"_qs, {}).Deref().AsText(), u"ab:4:40:2:function"_qs)
+        << "a function's own variable is not the global of its name";
+    QStringList names;
+    run->Runner->GetVariableNames(names);
+    for (const char* name : {"Bump", "Read", "Late"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << names.join(u',').toStdString();
+    EXPECT_TRUE(run->Errors.isEmpty()) << run->Errors.join(u'\n').toStdString();
+}
+
 // The same things asked of both languages.
 struct TLanguageCase {
     const char* Extension;
