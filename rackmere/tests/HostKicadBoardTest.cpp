@@ -78,11 +78,14 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
     const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
     if (!QFileInfo::exists(board) || !QFileInfo::exists(sheet))
         GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
-    // R1 becomes R101 on the sheet before the program starts.
+    // R1 becomes R101 on the sheet before the program starts, as KiCad writes it: in the
+    // symbol's property and in the root's record of its placement.
     QByteArray sheetBytes = testing_support::ReadFile(sheet);
     const QByteArray r1 = "(property \"Reference\" \"R1\"";
     ASSERT_EQ(sheetBytes.count(r1), 1);
     sheetBytes.replace(r1, "(property \"Reference\" \"R101\"");
+    ASSERT_EQ(sheetBytes.count("(reference \"R1\")"), 1);
+    sheetBytes.replace("(reference \"R1\")", "(reference \"R101\")");
     testing_support::WriteFile(sheet, sheetBytes);
     // On the board: the net /VPP_ON named /VPP_ENABLE, and R4's footprint gone.
     QByteArray boardBytes = testing_support::ReadFile(board);
@@ -354,6 +357,11 @@ TEST(HostKicadBoardChild, DISABLED_AFootprintChosenOnTheSheetReplacesTheBoardsFo
     ASSERT_GT(footprint, r1);
     const qsizetype value = footprint + qsizetype(strlen("(property \"Footprint\" "));
     sheetBytes.replace(value, sheetBytes.indexOf('"', value + 1) + 1 - value, "\"footprints:R_NEW\"");
+    // And in the root's record of R1's placement, which KiCad 6 reads the footprint from.
+    const qsizetype record = sheetBytes.indexOf("(reference \"R1\") (unit 1)");
+    ASSERT_GT(record, 0);
+    const qsizetype recorded = sheetBytes.indexOf("(footprint \"", record) + qsizetype(strlen("(footprint "));
+    sheetBytes.replace(recorded, sheetBytes.indexOf('"', recorded + 1) + 1 - recorded, "\"footprints:R_NEW\"");
     testing_support::WriteFile(demo.Sheet, sheetBytes);
     {
         host_driver::TModalWindowUser installer("InstallConfirmForm",

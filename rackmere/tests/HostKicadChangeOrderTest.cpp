@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "rackmere/tests/HostKicadCompare.h"
 #include "rackmere/tests/HostKicadDemo.h"
@@ -101,8 +102,10 @@ TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAn
         host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
         EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
             << user.Shown.join(u'\n').toStdString();
-        ASSERT_EQ(user.Rows.size(), 1) << user.Rows.join(u'\n').toStdString();
-        EXPECT_TRUE(user.Rows.front().contains(QLatin1String("330uF"))) << user.Rows.front().toStdString();
+        // The one change, under its group's row.
+        const QStringList changes = user.Rows.filter(QRegularExpression(QStringLiteral("^(Modify|Add|Remove) ")));
+        EXPECT_EQ(changes.join(u'\n').toStdString(), "Modify 220uF -> 330uF [C2]")
+            << user.Rows.join(u'\n').toStdString();
     }
     // The board's version before the order is in its local history.
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -189,7 +192,7 @@ TEST(HostKicadChangeOrderChild, DISABLED_OpenProjectOnAKicadProjectOpensItsBoard
                 dialog->setDirectory(folder);
                 if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                     name->setText(QStringLiteral("flat_hierarchy.kicad_pro"));
-                dialog->accept();
+                static_cast<QDialog*>(dialog)->accept();
                 return;
             }
     });

@@ -246,6 +246,25 @@ TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
     EXPECT_EQ(read->Comment->GetState_Text(), "4k7");
 }
 
+// A placement KiCad leaves out of the bill of materials is a part of no BOM; power symbols and
+// flags stay graphical, the rest standard.
+TEST(KicadInstances, APartOutOfTheBillOfMaterialsIsOfThatKind) {
+    struct TCase {
+        const char* Flags;
+        TComponentKind Kind;
+    };
+    for (const TCase& c : {TCase{"(in_bom no) (on_board yes)", eComponentKind_Standard_NoBOM},
+                           TCase{"(in_bom yes) (on_board yes)", eComponentKind_Standard},
+                           TCase{"", eComponentKind_Standard}}) {
+        const InterfacePtr<TSchSheet> sheet = ReadKicadSheet(
+            "t.kicad_sch",
+            SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(QByteArray(R"((lib_id "lib:R") )") + c.Flags)));
+        TSchComponent* component = OnlyComponent(*sheet);
+        ASSERT_NE(component, nullptr) << c.Flags;
+        EXPECT_EQ(component->GetState_ComponentKind(), c.Kind) << c.Flags;
+    }
+}
+
 // The comment the workspace compiles is the value field as it is now, however it changed.
 TEST(KicadInstances, TheCommentFollowsTheValueField) {
     const InterfacePtr<TSchSheet> sheet =
