@@ -361,7 +361,8 @@ TEST(HostKicadBoardChild, DISABLED_AFootprintChosenOnTheSheetReplacesTheBoardsFo
     const qsizetype record = sheetBytes.indexOf("(reference \"R1\") (unit 1)");
     ASSERT_GT(record, 0);
     const qsizetype recorded = sheetBytes.indexOf("(footprint \"", record) + qsizetype(strlen("(footprint "));
-    sheetBytes.replace(recorded, sheetBytes.indexOf('"', recorded + 1) + 1 - recorded, "\"footprints:R_NEW\"");
+    sheetBytes.replace(recorded, sheetBytes.indexOf('"', recorded + 1) + 1 - recorded,
+                       "\"footprints:R_NEW\"");
     testing_support::WriteFile(demo.Sheet, sheetBytes);
     {
         host_driver::TModalWindowUser installer("InstallConfirmForm",

@@ -103,7 +103,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAn
         EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
             << user.Shown.join(u'\n').toStdString();
         // The one change, under its group's row.
-        const QStringList changes = user.Rows.filter(QRegularExpression(QStringLiteral("^(Modify|Add|Remove) ")));
+        const QStringList changes =
+            user.Rows.filter(QRegularExpression(QStringLiteral("^(Modify|Add|Remove) ")));
         EXPECT_EQ(changes.join(u'\n').toStdString(), "Modify 220uF -> 330uF [C2]")
             << user.Rows.join(u'\n').toStdString();
     }

@@ -256,9 +256,9 @@ TEST(KicadInstances, APartOutOfTheBillOfMaterialsIsOfThatKind) {
     for (const TCase& c : {TCase{"(in_bom no) (on_board yes)", eComponentKind_Standard_NoBOM},
                            TCase{"(in_bom yes) (on_board yes)", eComponentKind_Standard},
                            TCase{"", eComponentKind_Standard}}) {
-        const InterfacePtr<TSchSheet> sheet = ReadKicadSheet(
-            "t.kicad_sch",
-            SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(QByteArray(R"((lib_id "lib:R") )") + c.Flags)));
+        const InterfacePtr<TSchSheet> sheet =
+            ReadKicadSheet("t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}),
+                                                  Placed(QByteArray(R"((lib_id "lib:R") )") + c.Flags)));
         TSchComponent* component = OnlyComponent(*sheet);
         ASSERT_NE(component, nullptr) << c.Flags;
         EXPECT_EQ(component->GetState_ComponentKind(), c.Kind) << c.Flags;
