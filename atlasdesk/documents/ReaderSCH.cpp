@@ -244,15 +244,19 @@ namespace {
 
 // Why the schematic editor did not read the document: its message about the file (the
 // editor posts one naming the document), or what the workspace knows.
-QString RefusalOf(TSourceDocument& Document, const char* Otherwise) {
+QString RefusalOf(TSourceDocument& Document) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
-    for (int32_t i = messages ? messages->MessagesCount() - 1 : -1; i >= 0; --i)
-        if (const InterfacePtr<IMessageItem> item = messages->Messages(i);
-            item && (item->GetDocument() == Document.FullPath() ||
-                     item->GetText().startsWith(Document.FileName() + QStringLiteral(": "))))
-            return item->GetText();
-    return Document.FileName() + QStringLiteral(": ") + QLatin1String(Otherwise);
+    try {
+        for (int32_t i = messages ? messages->MessagesCount() - 1 : -1; i >= 0; --i)
+            if (const InterfacePtr<IMessageItem> item = messages->Messages(i);
+                item && (item->GetDocument() == Document.FullPath() ||
+                         item->GetText().startsWith(Document.FileName() + QStringLiteral(": "))))
+                return item->GetText();
+    } catch (const std::exception&) {
+        // A message list that cannot be read leaves the workspace's own words.
+    }
+    return Document.FileName() + QStringLiteral(": the schematic editor could not read it");
 }
 
 } // namespace
@@ -262,7 +266,7 @@ void TReaderSCH::ReadDocument(bool PartsOnly) {
     Document->ReadRefusal.clear();
     if (!Document->LoadDocument()) {
         if (QFileInfo(Document->FullPath()).isFile())
-            Document->ReadRefusal = RefusalOf(*Document, "the schematic editor could not open it");
+            Document->ReadRefusal = Document->FileName() + QStringLiteral(": no editor could open it");
         return;
     }
     InterfacePtr<ISch_ServerInterface> server = SchServer();
@@ -270,7 +274,7 @@ void TReaderSCH::ReadDocument(bool PartsOnly) {
     InterfacePtr<ISch_Sheet> sheet;
     if (!Supports(server->GetSchDocumentByPath(Document->FullPath()), sheet)) {
         if (QFileInfo(Document->FullPath()).isFile())
-            Document->ReadRefusal = RefusalOf(*Document, "the schematic editor could not read it");
+            Document->ReadRefusal = RefusalOf(*Document);
         return;
     }
     SetStatusBarState(cStatusBar_Panel3,
