@@ -62,8 +62,11 @@ TListPair_Components::TListPair_Components(TListPairComparator* AComparator,
     FOwnReferences = std::make_unique<TConnectiveList>(
         AReferenceComponents ? AReferenceComponents->OwnerDocument : nullptr, CompareByDesignators, 1, 50,
         10);
-    FillSorted(ATargetComponents, *FOwnTargets);
-    FillSorted(AReferenceComponents, *FOwnReferences);
+    const bool targetBoard = IsKicadBoard(ATargetComponents ? ATargetComponents->OwnerDocument : nullptr);
+    const bool referenceBoard =
+        IsKicadBoard(AReferenceComponents ? AReferenceComponents->OwnerDocument : nullptr);
+    FillSorted(ATargetComponents, *FOwnTargets, referenceBoard && !targetBoard);
+    FillSorted(AReferenceComponents, *FOwnReferences, targetBoard && !referenceBoard);
     FTargetObjects = FOwnTargets.get();
     FReferenceObjects = FOwnReferences.get();
 }
@@ -75,14 +78,15 @@ TListPair_Components::~TListPair_Components() {
     FreeOwnIndexes();
 }
 
-void TListPair_Components::FillSorted(TConnectiveList* Source, TConnectiveList& Own) {
+void TListPair_Components::FillSorted(TConnectiveList* Source, TConnectiveList& Own,
+                                      bool WithoutFootprintLeftOut) {
     if (!Source) return;
     std::vector<TFullComponent*> components;
     components.reserve(size_t(Source->GetCount()));
     for (int32_t i = 0; i < Source->GetCount(); ++i) {
         TFullComponent* component = ComponentAt(*Source, i);
         if (!component) continue;
-        if (TakesPart(*component)) {
+        if (TakesPart(*component) && !(WithoutFootprintLeftOut && component->GetFootprint().isEmpty())) {
             components.push_back(component);
         } else {
             Mark(component);

@@ -265,16 +265,19 @@ void TReaderSCH::ReadDocument(bool PartsOnly) {
     if (!Document) return;
     Document->ReadRefusal.clear();
     if (!Document->LoadDocument()) {
+        // The schematic editor that refused it said why in the messages; without one, no
+        // editor could open it.
         if (QFileInfo(Document->FullPath()).isFile())
-            Document->ReadRefusal = Document->FileName() + QStringLiteral(": no editor could open it");
+            Document->ReadRefusal = SchServer()
+                                        ? RefusalOf(*Document)
+                                        : Document->FileName() + QStringLiteral(": no editor could open it");
         return;
     }
     InterfacePtr<ISch_ServerInterface> server = SchServer();
     if (!server) return;
     InterfacePtr<ISch_Sheet> sheet;
     if (!Supports(server->GetSchDocumentByPath(Document->FullPath()), sheet)) {
-        if (QFileInfo(Document->FullPath()).isFile())
-            Document->ReadRefusal = RefusalOf(*Document);
+        if (QFileInfo(Document->FullPath()).isFile()) Document->ReadRefusal = RefusalOf(*Document);
         return;
     }
     SetStatusBarState(cStatusBar_Panel3,
