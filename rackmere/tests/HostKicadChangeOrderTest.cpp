@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
+#include <set>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,6 +24,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/LocalHistoryInterfaces.h"
+#include "rtl/util/Rt_SExpression.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/TestSupport.h"
 
@@ -173,41 +176,55 @@ TEST(HostKicadChangeOrderChild, DISABLED_ASheetThatCannotBeReadStopsTheChangeOrd
 
 // Open Project on a KiCad project: the file dialog's choice of "flat_hierarchy.kicad_pro"
 // opens the board project of its sheets and board, which compiles; the Projects panel shows it.
-TEST(HostKicadChangeOrderChild, DISABLED_OpenProjectOnAKicadProjectOpensItsBoardProject) {
-    const QString demo = QStringLiteral("/usr/share/kicad/demos/flat_hierarchy");
-    if (!QFileInfo::exists(demo + QStringLiteral("/flat_hierarchy.kicad_pro")))
-        GTEST_SKIP() << "the KiCad demo designs are not installed";
-    const QString folder = testing_support::MakeTempDir(QStringLiteral("kicadpro"));
-    ASSERT_EQ(
-        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), demo + QStringLiteral("/."), folder}),
-        0);
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+// Opens the KiCad project through Open Project's file dialog, as a user chooses it; what else
+// was shown meanwhile (the chooser's timer runs before the user's, which would close the dialog).
+QStringList OpenKicadProject(host_driver::TWorkspaceHost& Host, const QString& Folder, const QString& Name) {
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) {
                 chooser.stop();
-                dialog->setDirectory(folder);
+                dialog->setDirectory(Folder);
                 if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(QStringLiteral("flat_hierarchy.kicad_pro"));
+                    name->setText(Name);
                 static_cast<QDialog*>(dialog)->accept();
                 return;
             }
     });
     chooser.start(50);
     TUser user;
-    host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=Project"));
-    chooser.stop();
-    EXPECT_TRUE(user.Shown.isEmpty()) << user.Shown.join(u'\n').toStdString();
+    Host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=Project"));
+    return user.Shown;
+}
+
+InterfacePtr<IProject> ProjectNamed(const QString& Name) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    ASSERT_TRUE(workspace);
-    InterfacePtr<IProject> project;
-    for (int i = 0; i < workspace->DM_ProjectCount(); ++i)
-        if (workspace->DM_Projects(i)->DM_ProjectFileName() == QLatin1String("flat_hierarchy.PrjPcb"))
-            project = workspace->DM_Projects(i);
+    for (int i = 0; workspace && i < workspace->DM_ProjectCount(); ++i)
+        if (workspace->DM_Projects(i)->DM_ProjectFileName() == Name) return workspace->DM_Projects(i);
+    return nullptr;
+}
+
+// A copy of a KiCad demo design's folder; empty when the demos are not installed.
+QString DemoFolderCopy(const char* Demo) {
+    const QString demo = QStringLiteral("/usr/share/kicad/demos/") + QLatin1String(Demo);
+    if (!QFileInfo(demo).isDir()) return QString();
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("kicadpro"));
+    return QProcess::execute(QStringLiteral("cp"),
+                             {QStringLiteral("-r"), demo + QStringLiteral("/."), folder}) == 0
+               ? folder
+               : QString();
+}
+
+TEST(HostKicadChangeOrderChild, DISABLED_OpenProjectOnAKicadProjectOpensItsBoardProject) {
+    const QString folder = DemoFolderCopy("flat_hierarchy");
+    if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    const QStringList shown = OpenKicadProject(host, folder, QStringLiteral("flat_hierarchy.kicad_pro"));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    const InterfacePtr<IProject> project = ProjectNamed(QStringLiteral("flat_hierarchy.PrjPcb"));
     ASSERT_TRUE(project) << "the KiCad project opened as a board project";
     QStringList documents;
     for (int i = 0; i < project->DM_LogicalDocumentCount(); ++i)
@@ -222,6 +239,103 @@ TEST(HostKicadChangeOrderChild, DISABLED_OpenProjectOnAKicadProjectOpensItsBoard
         QApplication::processEvents();
         SaveScreenshot(*projects, QStringLiteral("kicad-project-opened"));
     }
+}
+
+// The references of a KiCad root's records of placements, by symbol id, and those the sheets'
+// own properties hold.
+std::map<QString, QString> RecordedReferences(const QString& Root) {
+    std::map<QString, QString> references;
+    const TSExprDocument d(testing_support::ReadFile(Root));
+    for (uint32_t path : d.Children(d.Find(d.Root(), "symbol_instances")))
+        if (d.Head(path) == "path")
+            references[d.Text(d.Item(path, 1)).section(u'/', -1)] = d.FindText(path, "reference");
+    return references;
+}
+
+std::map<QString, QString> PropertyReferences(const QStringList& Sheets) {
+    std::map<QString, QString> references;
+    for (const QString& sheet : Sheets) {
+        const TSExprDocument d(testing_support::ReadFile(sheet));
+        for (uint32_t symbol : d.Children(d.Root()))
+            if (d.Head(symbol) == "symbol")
+                for (uint32_t c : d.Children(symbol))
+                    if (d.Head(c) == "property" && d.Text(d.Item(c, 1)) == QLatin1String("Reference"))
+                        references[d.FindText(symbol, "uuid")] = d.Text(d.Item(c, 2));
+    }
+    return references;
+}
+
+// A hierarchical KiCad design annotated in the running program: the part waiting for its
+// designator ("C?" in its property and in the root's record, as KiCad writes it) gets one, written
+// where KiCad 6 reads it (the root's record) as well as into the property; every record and
+// property agree; and the board KiCad's pcbnew reads after "Update PCB" has the designators the
+// program gave.
+TEST(HostKicadChangeOrderChild, DISABLED_AHierarchicalDesignAnnotatedIsReadSoByKicad) {
+    const QString folder = DemoFolderCopy("flat_hierarchy");
+    if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString root = folder + QStringLiteral("/flat_hierarchy.kicad_sch");
+    const QString sub = folder + QStringLiteral("/pic_programmer.kicad_sch");
+    const QStringList sheets{root, sub, folder + QStringLiteral("/pic_sockets.kicad_sch")};
+    QByteArray bytes = testing_support::ReadFile(sub);
+    ASSERT_EQ(bytes.count("(property \"Reference\" \"C1\""), 1);
+    bytes.replace("(property \"Reference\" \"C1\"", "(property \"Reference\" \"C?\"");
+    testing_support::WriteFile(sub, bytes);
+    bytes = testing_support::ReadFile(root);
+    ASSERT_EQ(bytes.count("(reference \"C1\")"), 1);
+    bytes.replace("(reference \"C1\")", "(reference \"C?\")");
+    testing_support::WriteFile(root, bytes);
+
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    OpenKicadProject(host, folder, QStringLiteral("flat_hierarchy.kicad_pro"));
+    const InterfacePtr<IProject> project = ProjectNamed(QStringLiteral("flat_hierarchy.PrjPcb"));
+    ASSERT_TRUE(project);
+    // The root sheet shown: the project's commands act on its project.
+    host.Client().OpenDocumentsNamed({root});
+    ASSERT_TRUE(GetWorkspace()->DM_FocusedProject());
+    EXPECT_EQ(GetWorkspace()->DM_FocusedProject()->DM_ProjectFileName().toStdString(),
+              "flat_hierarchy.PrjPcb");
+    {
+        TUser user;
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateQuiet"));
+    }
+    const std::map<QString, QString> recorded = RecordedReferences(root), own = PropertyReferences(sheets);
+    QStringList differ, unannotated;
+    for (const auto& [symbol, reference] : recorded) {
+        if (reference.endsWith(u'?')) unannotated << reference;
+        if (const auto found = own.find(symbol); found != own.end() && found->second != reference)
+            differ << reference + QStringLiteral(" (property ") + found->second + u')';
+    }
+    EXPECT_EQ(unannotated.join(u' ').toStdString(), "") << "every placement is annotated";
+    EXPECT_EQ(differ.join(u' ').toStdString(), "") << "the records and the properties agree";
+
+    // The board updated from the annotated sheets, as KiCad's reader has it.
+    const QString board = folder + QStringLiteral("/flat_hierarchy.kicad_pcb");
+    host.Client().OpenDocumentsNamed({board});
+    ASSERT_TRUE(Client() && Client()->GetDocumentByPath(board)) << "the board is open";
+    {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+    }
+    const QString state = BoardState(board);
+    if (state.isEmpty()) return;
+    std::set<QString> boardReferences;
+    for (const QString& line : state.split(u'\n'))
+        if (line.startsWith(QLatin1String("footprint ")))
+            boardReferences.insert(line.section(u'\t', 0, 0).mid(10));
+    QStringList missing;
+    for (const auto& [symbol, reference] : recorded)
+        if (!reference.startsWith(u'#') && !boardReferences.count(reference)) missing << reference;
+    EXPECT_EQ(missing.join(u' ').toStdString(), "")
+        << "each annotated part is on the board under its designator";
+}
+
+TEST(HostKicadChangeOrderRun, AHierarchicalDesignAnnotatedIsReadSoByKicadInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_AHierarchicalDesignAnnotatedIsReadSoByKicad"),
+        QString());
 }
 
 TEST(HostKicadChangeOrderRun, OpenProjectOnAKicadProjectOpensItsBoardProjectInTheRunningProgram) {
