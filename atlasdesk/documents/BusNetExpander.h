@@ -32,8 +32,9 @@ public:
     std::vector<std::unique_ptr<TNet>> Expand();
 };
 
-// The element copies the buses of one document may make in all: four buses of the widest
-// width. Past it a bus is not expanded, and the document says so once.
+// The element copies the buses of one document may make in all (a copy per ranged item and
+// bit): two buses of the widest width with two ranged items each. Past it a bus is not
+// expanded, and the document says so once.
 inline constexpr int64_t cMaxBusElementCopies = int64_t(4) * 65536;
 
 // Refreshes every net from its items, then appends the element nets of every bus net to

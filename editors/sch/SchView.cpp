@@ -36,7 +36,7 @@ const QColor cSelected(255, 102, 0);
 const QColor cHighlighted(230, 0, 230);
 // Below this size in pixels a part is drawn as its outline.
 constexpr double cOutlineOnlyPixels = 6;
-constexpr double cMinTextPixels = 4;
+constexpr double cMinTextPixels = 2;
 
 QPointF P(const sch::TLocation& L) {
     return QPointF(L.X, L.Y);
@@ -161,7 +161,7 @@ private:
               bool Vertical = false, Qt::Alignment Align = Qt::AlignLeft | Qt::AlignBottom) {
         if (AText.isEmpty()) return;
         const double pixels = Height * FScale;
-        // Smaller than this no text can be read: it is left out rather than drawn as a smudge.
+        // Below this a text is not even a smudge: it is left out.
         if (pixels < cMinTextPixels) return;
         QFont font = FPainter.font();
         font.setPixelSize(std::max(1, int(std::lround(pixels))));

@@ -122,6 +122,23 @@ TEST(ConstraintFileRanges, ARangeTooWideIsOneGroupAndOneMessage) {
         << messages[0].toStdString();
 }
 
+// A few short records of the widest buses cannot ask for gigabytes: past the document's
+// budget a bus is not expanded, and one message names the file.
+TEST(ConstraintFileRanges, WideBusesPastTheDocumentsBudgetAreOneMessage) {
+    TConstraintProject files;
+    QByteArray text = cHeader;
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        text += QByteArray("Record=Constraint|TargetKind=Port|TargetId=") + name + "[65535..0]\n";
+    TDocumentConstraints& document = files.Read(QStringLiteral("Wide.Constraint"), text);
+    // A group for each record, and one for each element of the two buses that fit.
+    EXPECT_EQ(document.GetConstraintGroupCount(), 5 + 2 * 65536);
+    const QStringList messages = files.Messages(eError_IllegalBusRangeValue);
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Wide.Constraint"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("3 of them, the first C[65535..0]")))
+        << messages[0].toStdString();
+}
+
 TEST(ConstraintFileReading, AnUnreadableFileIsEmptyAndReported) {
     TConstraintProject files;
     TDocumentConstraints document(&files.Project, files.Folder + QStringLiteral("/Missing.Constraint"));
