@@ -332,6 +332,45 @@ TEST(HostKicadChangeOrderChild, DISABLED_AHierarchicalDesignAnnotatedIsReadSoByK
         << "each annotated part is on the board under its designator";
 }
 
+// A hierarchical demo opened as its KiCad project, unchanged, compares with the board KiCad
+// made from it as KiCad's own check of the two does: no part, footprint, value or net differs
+// and nothing is asked; only the board's six mounting holes, footprints with no symbol that are
+// not marked as on the board only, are extra (and are left alone). Net classes are left out here.
+TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedHierarchicalDemoComparesEqualWithItsBoard) {
+    const QString folder = DemoFolderCopy("flat_hierarchy");
+    if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    OpenKicadProject(host, folder, QStringLiteral("flat_hierarchy.kicad_pro"));
+    host.Client().OpenDocumentsNamed({folder + QStringLiteral("/flat_hierarchy.kicad_pcb")});
+    const QString report = folder + QStringLiteral("/differences.txt");
+    TUser user;
+    host.Send("Atlasdesk:Compare", QStringLiteral("ReportFileName=") + report);
+    EXPECT_TRUE(user.Shown.isEmpty()) << user.Shown.join(u'\n').toStdString();
+    QStringList lines = QString::fromUtf8(testing_support::ReadFile(report))
+                            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (!lines.isEmpty()) lines.removeFirst(); // the fields' names
+    QStringList differences;
+    for (const QString& line : lines)
+        if (!line.contains(QLatin1String("|Extra Net Classes|")))
+            differences << line.section(u'|', 5, 5) + u' ' + line.section(u'|', 7, 7) + u' ' +
+                               line.section(u'|', 8, 8);
+    EXPECT_EQ(differences.join(u'\n').toStdString(),
+              "Extra Components [HOLE1] No Action\nExtra Components [HOLE2] No Action\n"
+              "Extra Components [HOLE3] No Action\nExtra Components [HOLE4] No Action\n"
+              "Extra Components [HOLE5] No Action\nExtra Components [HOLE6] No Action")
+        << lines.join(u'\n').toStdString();
+}
+
+TEST(HostKicadChangeOrderRun, TheUnchangedHierarchicalDemoComparesEqualWithItsBoardInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_TheUnchangedHierarchicalDemoComparesEqualWithItsBoard"),
+        QString());
+}
+
 TEST(HostKicadChangeOrderRun, AHierarchicalDesignAnnotatedIsReadSoByKicadInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadChangeOrderChild.DISABLED_AHierarchicalDesignAnnotatedIsReadSoByKicad"),
