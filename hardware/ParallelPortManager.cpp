@@ -284,7 +284,9 @@ void TPinferry::ScanParallelPorts(bool& Found) {
             port->TestDataRegister(passed);
             if (passed) FPorts.push_back(std::move(port));
         }
-    } else {
+    } else if (!FRoutines.Addresses || FRoutines.Addresses(nullptr, 0) != 0) {
+        // A computer with no parallel port at all has no driver to fail: nothing is shown
+        // while the program starts, and a cable that needs a port says so when asked for.
         ShowLoadFailedMessage();
     }
     Found = !FPorts.empty();

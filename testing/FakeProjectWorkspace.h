@@ -47,9 +47,10 @@ public:
     void RefreshAfterDocumentMove() override { ++Moves; }
     void BeginPanelUpdate() override { ++PanelUpdates; }
     void EndPanelUpdate() override { --PanelUpdates; }
-    bool RunOpenDocumentDialog(const QString& Title, bool, const QString&, QStringList& Paths,
+    bool RunOpenDocumentDialog(const QString& Title, bool, const QString& InitialFile, QStringList& Paths,
                                TFilterKind) override {
         DialogTitles << Title;
+        DialogInitialFiles << InitialFile;
         Paths = Chosen;
         return !Chosen.isEmpty();
     }
@@ -82,6 +83,8 @@ public:
     atlasdesk::TProject* Focused = nullptr;
     QString FocusedDocument;
     QStringList Chosen;
+    // The file each open dialog started on (its kind picks the dialog's filter).
+    QStringList DialogInitialFiles;
     QStringList DialogTitles;
     QStringList Refreshed;
     int Moves = 0;

@@ -271,9 +271,12 @@ public:
                     const QString& MessageCallBackParameters, int32_t ImageIndex, bool) override {
         Messages << QStringLiteral("Class=%1|Text=%2 / %3")
                         .arg(MessageClass, MessageText, MessageCallBackParameters);
-        Arguments << QStringList{MessageClass,           MessageText,
-                                 MessageSource,          MessageDocument,
-                                 MessageCallBackProcess, MessageCallBackParameters,
+        Arguments << QStringList{MessageClass,
+                                 MessageText,
+                                 MessageSource,
+                                 MessageDocument,
+                                 MessageCallBackProcess,
+                                 MessageCallBackParameters,
                                  QString::number(ImageIndex)};
     }
     // Every argument of each AddMessage, in order: class, text, source, document, call-back
@@ -281,6 +284,8 @@ public:
     QList<QStringList> Arguments;
     void BeginUpdate() override {}
     void EndUpdate() override {}
+    // It keeps its lines as texts, no message items: a reader of the list finds none.
+    int32_t MessagesCount() override { return 0; }
     void ClearMessages() override {
         ++Clears;
         Messages.clear();

@@ -62,8 +62,11 @@ TListPair_Components::TListPair_Components(TListPairComparator* AComparator,
     FOwnReferences = std::make_unique<TConnectiveList>(
         AReferenceComponents ? AReferenceComponents->OwnerDocument : nullptr, CompareByDesignators, 1, 50,
         10);
-    FillSorted(ATargetComponents, *FOwnTargets);
-    FillSorted(AReferenceComponents, *FOwnReferences);
+    const bool targetBoard = IsKicadBoard(ATargetComponents ? ATargetComponents->OwnerDocument : nullptr);
+    const bool referenceBoard =
+        IsKicadBoard(AReferenceComponents ? AReferenceComponents->OwnerDocument : nullptr);
+    FillSorted(ATargetComponents, *FOwnTargets, referenceBoard && !targetBoard);
+    FillSorted(AReferenceComponents, *FOwnReferences, targetBoard && !referenceBoard);
     FTargetObjects = FOwnTargets.get();
     FReferenceObjects = FOwnReferences.get();
 }
@@ -75,14 +78,15 @@ TListPair_Components::~TListPair_Components() {
     FreeOwnIndexes();
 }
 
-void TListPair_Components::FillSorted(TConnectiveList* Source, TConnectiveList& Own) {
+void TListPair_Components::FillSorted(TConnectiveList* Source, TConnectiveList& Own,
+                                      bool WithoutFootprintLeftOut) {
     if (!Source) return;
     std::vector<TFullComponent*> components;
     components.reserve(size_t(Source->GetCount()));
     for (int32_t i = 0; i < Source->GetCount(); ++i) {
         TFullComponent* component = ComponentAt(*Source, i);
         if (!component) continue;
-        if (TakesPart(*component)) {
+        if (TakesPart(*component) && !(WithoutFootprintLeftOut && component->GetFootprint().isEmpty())) {
             components.push_back(component);
         } else {
             Mark(component);
@@ -128,6 +132,10 @@ void TListPair_Components::MatchComponents(TComponentMatchMode Mode) {
         TFullComponent* q = nullptr;
         if (Mode != eComponentMatch_Designator && r->HasUniqueIdName())
             q = target->FindComponent(r->GetUniqueId());
+        // A component of several parts is the one the other side records by any part's id.
+        for (int32_t p = 0; !q && Mode != eComponentMatch_Designator && p < r->SubParts.GetCount(); ++p)
+            if (const TPart* part = r->SubPart(p); part && part->HasUniqueIdName())
+                q = target->FindComponent(part->GetUniqueId());
         if (!q && Mode != eComponentMatch_UniqueId) q = target->FindComponent(r->GetPhysicalDesignator());
         // A component matched to an earlier one, or left out, is refused: the first
         // reference component in list order wins a shared key.
@@ -198,11 +206,19 @@ void TListPair_Components::ReportObjectDifferences(TMatchedPair& Pair) {
     // A footprint given where there was none is no change to report.
     if (const QString footprint = r->GetFootprint(); !footprint.isEmpty() && footprint != t->GetFootprint())
         report(eDifferenceReport_Footprint);
-    if (r->ComponentKind != t->ComponentKind) report(eDifferenceReport_ComponentKind);
+    // A KiCad 6 board does not take a symbol's "in BOM" flag from the sheets: a part left out
+    // of the bill of materials is no other kind of part there.
+    const auto standard = [](int32_t Kind) {
+        return Kind == eComponentKind_Standard || Kind == eComponentKind_Standard_NoBOM;
+    };
+    const bool kicad = IsKicadBoard(ReferenceDocument()) || IsKicadBoard(TargetDocument());
+    if (r->ComponentKind != t->ComponentKind &&
+        !(kicad && standard(r->ComponentKind) && standard(t->ComponentKind)))
+        report(eDifferenceReport_ComponentKind);
     // A KiCad board records of a footprint's symbol only its designator, value and path: not
     // the symbol's library name, its library or its description (its "descr" is the
     // footprint's). No change order could write them into it, so they are not compared.
-    if (IsKicadBoard(ReferenceDocument()) || IsKicadBoard(TargetDocument())) return;
+    if (kicad) return;
     if (!SameText(r->DesignItemID, t->DesignItemID)) report(eDifferenceReport_DesignItemID);
     if (r->Description != t->Description) report(eDifferenceReport_Description);
     if (!(EmptyLibrary(r->SourceLibraryName) && EmptyLibrary(t->SourceLibraryName)) &&

@@ -56,7 +56,9 @@ public:
     static bool TakesPart(const TFullComponent& Component);
 
 private:
-    void FillSorted(TConnectiveList* Source, TConnectiveList& Own);
+    // WithoutFootprintLeftOut: the source is a design compared with a KiCad board, whose
+    // update places no footprint for a part that names none; such a part is left out.
+    void FillSorted(TConnectiveList* Source, TConnectiveList& Own, bool WithoutFootprintLeftOut);
     void FreeOwnIndexes();
     std::unique_ptr<TConnectiveList> FOwnTargets;
     std::unique_ptr<TConnectiveList> FOwnReferences;

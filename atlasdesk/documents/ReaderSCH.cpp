@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include <QFileInfo>
+
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ModelParameters.h"
@@ -17,6 +19,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/schematic/Rt_Schematic.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -237,12 +240,46 @@ void TReaderSCH::Reset() {
     FSheet = nullptr;
 }
 
+namespace {
+
+// Why the schematic editor did not read the document: its message about the file (the
+// editor posts one naming the document), or what the workspace knows.
+QString RefusalOf(TSourceDocument& Document) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    try {
+        for (int32_t i = messages ? messages->MessagesCount() - 1 : -1; i >= 0; --i)
+            if (const InterfacePtr<IMessageItem> item = messages->Messages(i);
+                item && (item->GetDocument() == Document.FullPath() ||
+                         item->GetText().startsWith(Document.FileName() + QStringLiteral(": "))))
+                return item->GetText();
+    } catch (const std::exception&) {
+        // A message list that cannot be read leaves the workspace's own words.
+    }
+    return Document.FileName() + QStringLiteral(": the schematic editor could not read it");
+}
+
+} // namespace
+
 void TReaderSCH::ReadDocument(bool PartsOnly) {
-    if (!Document || !Document->LoadDocument()) return;
+    if (!Document) return;
+    Document->ReadRefusal.clear();
+    if (!Document->LoadDocument()) {
+        // The schematic editor that refused it said why in the messages; without one, no
+        // editor could open it.
+        if (QFileInfo(Document->FullPath()).isFile())
+            Document->ReadRefusal = SchServer()
+                                        ? RefusalOf(*Document)
+                                        : Document->FileName() + QStringLiteral(": no editor could open it");
+        return;
+    }
     InterfacePtr<ISch_ServerInterface> server = SchServer();
     if (!server) return;
     InterfacePtr<ISch_Sheet> sheet;
-    if (!Supports(server->GetSchDocumentByPath(Document->FullPath()), sheet)) return;
+    if (!Supports(server->GetSchDocumentByPath(Document->FullPath()), sheet)) {
+        if (QFileInfo(Document->FullPath()).isFile()) Document->ReadRefusal = RefusalOf(*Document);
+        return;
+    }
     SetStatusBarState(cStatusBar_Panel3,
                       QStringLiteral("Compiling ") + Document->FileName() + QStringLiteral("..."));
     ReadSheet(sheet.Get(), PartsOnly);

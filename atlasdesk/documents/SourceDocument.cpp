@@ -295,6 +295,11 @@ void TSourceDocument::BuildComponentIndexes() {
         auto* component = At<TFullComponent>(Components, i);
         // The first component under a key answers it.
         InsertFirst(*FComponentIndexByUniqueId, component->GetUniqueId().toLower(), component);
+        // A component of several parts answers to each part's id too: a board placed from
+        // the sheets may record any of its units (KiCad records one of them).
+        for (int32_t p = 0; p < component->SubParts.GetCount(); ++p)
+            if (const TPart* part = component->SubPart(p); part && part->HasUniqueIdName())
+                InsertFirst(*FComponentIndexByUniqueId, part->GetUniqueId().toLower(), component);
         InsertFirst(*FComponentIndexByDesignator, component->GetPhysicalDesignator().toLower(), component);
     }
 }

@@ -228,6 +228,10 @@ public:
     virtual bool IsShown();
     // Opens the document in its editor; true when it is open then.
     virtual bool LoadDocument();
+    // Why the document's editor could not read it at its last compile ("file: line:column:
+    // reason"); empty when it was read. A comparison with a design that misses what such a
+    // document holds offers no change order.
+    QString ReadRefusal;
     virtual bool CanReload() { return true; }
     // Opens the document when needed, then compiles it afresh from the editor.
     virtual bool ReloadFromEditor();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <QFileInfo>
+
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
@@ -274,6 +277,12 @@ bool TChangeManager::ExecuteAll() {
     // A document whose editor cannot begin is reported; its changes are still offered and
     // it is still ended, as the editor answers each call by itself.
     OpenTargetDocuments();
+    // Each file the order may write keeps its present version in the document's local
+    // history first, so that an order executed in error can be undone from there.
+    if (const InterfacePtr<ILocalHistoryManager> history = WorkspaceLocalHistory())
+        for (TSourceDocument* document : documents)
+            if (QFileInfo(document->FullPath()).isFile())
+                history->CreateVersion(document->FullPath(), QString());
     for (TSourceDocument* document : documents) {
         try {
             document->BeginECO();

@@ -1,6 +1,7 @@
 #include "atlasdesk/eco/Form_ECO.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -390,8 +392,31 @@ void TChangeManagementForm::ValidateChangesClick() {
     RefreshRows();
 }
 
+// More footprints than this leaving a board in one order are first confirmed: an order from
+// a design that misses parts would otherwise empty the board.
+constexpr int32_t cFewFootprintRemovals = 5;
+
+bool TChangeManagementForm::ConfirmFootprintRemovals() {
+    std::map<QString, int32_t> byBoard;
+    for (int32_t i = 0; i < FManager.ModificationCount(); ++i) {
+        const TModification* m = FManager.Modification(i);
+        if (m->Enabled && m->Kind() == eModification_RemoveComponent && m->TargetDocument() &&
+            m->TargetDocument()->ObjectId == eIdDocumentPCB)
+            ++byBoard[m->TargetDocument()->FileName()];
+    }
+    for (const auto& [board, count] : byBoard)
+        if (count > cFewFootprintRemovals &&
+            !ConfirmNoYesWithCaption(
+                QStringLiteral("Remove %1 Footprints").arg(count),
+                QStringLiteral("The change order removes %1 footprints from %2.\n\nExecute it all the same?")
+                    .arg(count)
+                    .arg(board)))
+            return false;
+    return true;
+}
+
 void TChangeManagementForm::ExecuteChangesClick() {
-    if (FExecuted) return;
+    if (FExecuted || !ConfirmFootprintRemovals()) return;
     struct TDisableAfter {
         TChangeManagementForm& Form;
         ~TDisableAfter() {

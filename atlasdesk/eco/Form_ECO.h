@@ -73,6 +73,8 @@ public:
     // The commands.
     void ValidateChangesClick();
     void ExecuteChangesClick();
+    // Whether the user lets more than a few footprints leave a board (asked with the count).
+    bool ConfirmFootprintRemovals();
     void OnlyShowErrorsClick();
     void SetAllEnabled(bool Enabled);
     void SetSelectedEnabled(bool Enabled);

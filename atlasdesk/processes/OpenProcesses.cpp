@@ -19,6 +19,7 @@
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/processes/ProcessSupport.h"
 #include "atlasdesk/processes/WorkspaceProcesses.h"
+#include "atlasdesk/projects/KicadProjects.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/services/MessagesService.h"
 #include "atlasdesk/workspace/Form_RecentDocuments.h"
@@ -302,6 +303,17 @@ void RunOpenDialog(const TProcessRequest& R, int32_t OpenMode) {
         // A plain file is looked for on disk; only a name inside a container asks the VFS.
         if (path.isEmpty() || !(VFS_IsVFSFileName(path) ? VfsFileExists(path) : QFileInfo::exists(path)))
             continue;
+        if (OpenMode == eOpenMode_Standard && IsKicadProjectFile(path)) {
+            // A KiCad project opens as the board project of its sheets and board.
+            QString error;
+            const QString project = BoardProjectOfKicadProject(path, error);
+            if (project.isEmpty())
+                ShowError(QStringLiteral("The KiCad project cannot be opened: ") + error,
+                          QStringLiteral("Error"));
+            else
+                OpenDocumentByPath(project, true);
+            continue;
+        }
         if (OpenMode == eOpenMode_Standard) {
             OpenDocumentByPath(path, true);
             continue;

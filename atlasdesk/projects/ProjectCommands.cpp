@@ -479,9 +479,26 @@ void Refuse(const char* Message) {
     throw ECompareRefused{QString::fromLatin1(Message)};
 }
 
+// A compiled design misses what its documents that could not be read hold: compared, it
+// would have the other side's parts and nets removed. The comparison stops and names them.
+void RefuseIncompleteCompile(TProject& Project) {
+    QStringList refused;
+    for (TSourceDocument* document : Project.LogicalDocuments())
+        if (!document->ReadRefusal.isEmpty()) refused << document->ReadRefusal;
+    if (refused.isEmpty()) return;
+    throw ECompareRefused{
+        QStringLiteral(
+            "Cannot compare with the compiled design of %1: %2 of its documents could not be read, "
+            "so the design misses what they hold, and a change order would remove it.\n\n")
+            .arg(Project.GetProjectFileName())
+            .arg(refused.size()) +
+        refused.join(u'\n') + QStringLiteral("\n\nMend the documents named and compare again.")};
+}
+
 // The project's compiled design as a side of the comparison.
 TSourceDocument* CompiledDesignOf(TProject& Project) {
     Project.StartCompile(3, nullptr);
+    RefuseIncompleteCompile(Project);
     TSourceDocument* flattened = Project.FlattenedDocument();
     if (!flattened) Refuse("No top level document to compare with");
     return flattened;
@@ -507,8 +524,11 @@ void PrepareSides(TCompareSides& S) {
         S.ProjectB = S.DocumentB->Project();
         if (!BothOfKind(S.DocumentA, S.DocumentB, eIdDocumentSCHLIB) &&
             !BothOfKind(S.DocumentA, S.DocumentB, eIdDocumentPCBLIB)) {
-            for (TSourceDocument* document : {S.DocumentA, S.DocumentB})
+            for (TSourceDocument* document : {S.DocumentA, S.DocumentB}) {
                 ReadDocumentAgainInItsTree(*document);
+                if (!document->ReadRefusal.isEmpty())
+                    throw ECompareRefused{QStringLiteral("Cannot compare: ") + document->ReadRefusal};
+            }
         }
     } else if (S.DocumentA && S.ProjectB) {
         if (S.DocumentA->Project() == S.ProjectB && !S.ProjectB->IsImplementationDocument(S.DocumentA))

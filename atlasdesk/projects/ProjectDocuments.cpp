@@ -2,6 +2,7 @@
 // free-documents project, removing and renaming documents, and the implicit device sheets.
 #include <algorithm>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "atlasdesk/documents/DocumentClasses.h"
@@ -374,8 +375,15 @@ bool TProject::AddDocumentsByDialog() {
     IProjectWorkspace* workspace = ProjectWorkspace();
     if (!workspace) return false;
     QStringList chosen;
-    const QString initial = QFileInfo(GetFullPath()).path() + u'/' +
-                            QFileInfo(GetFullPath()).completeBaseName() + QStringLiteral(".sch");
+    // A KiCad project (one of KiCad documents, or beside a .kicad_pro) starts on the KiCad
+    // sheets' filter; any other on the schematics'.
+    const QFileInfo own(GetFullPath());
+    bool kicad = !own.absoluteDir().entryList({QStringLiteral("*.kicad_pro")}, QDir::Files).isEmpty();
+    for (TSourceDocument* document : LogicalDocuments())
+        kicad = kicad || document->FullPath().endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive) ||
+                document->FullPath().endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive);
+    const QString initial = own.path() + u'/' + own.completeBaseName() +
+                            (kicad ? QStringLiteral(".kicad_sch") : QStringLiteral(".sch"));
     if (!workspace->RunOpenDocumentDialog(QStringLiteral("Choose Documents to Add to Project [") +
                                               GetProjectFileName() + u']',
                                           true, initial, chosen, filter->second) ||

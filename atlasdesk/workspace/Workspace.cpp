@@ -5,6 +5,7 @@
 #include <map>
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 
@@ -638,7 +639,18 @@ bool TWorkspace::RunOpenDocumentDialog(const QString& Title, bool MultiSelect, c
                                        QStringList& Paths, TFilterKind FilterKind) {
     QString path = InitialFile;
     QStringList chosen;
-    if (!atlasdesk::RunOpenDocumentDialog(Title, MultiSelect, path, &chosen, 1, int32_t(FilterKind)))
+    // The dialog starts on the filter of the initial file's kind (a KiCad project's sheets),
+    // else on the first.
+    int32_t filter = 1;
+    const QString suffix = QFileInfo(InitialFile).suffix();
+    const QStringList lines = DocumentFilterManager().Lines(int32_t(FilterKind));
+    for (qsizetype i = 0; !suffix.isEmpty() && i < lines.size(); ++i)
+        if (lines[i].contains(QStringLiteral("*.") + suffix + u')', Qt::CaseInsensitive) ||
+            lines[i].contains(QStringLiteral("*.") + suffix + u';', Qt::CaseInsensitive)) {
+            filter = int32_t(i + 1);
+            break;
+        }
+    if (!atlasdesk::RunOpenDocumentDialog(Title, MultiSelect, path, &chosen, filter, int32_t(FilterKind)))
         return false;
     Paths = chosen;
     return !Paths.isEmpty();

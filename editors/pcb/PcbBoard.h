@@ -60,6 +60,8 @@ struct TPcbObject {
     // Components.
     QString Pattern, Comment, UniqueId, SheetName, SheetFile, Description;
     bool Bottom = false, Locked = false;
+    // KiCad's footprint attribute: on the board only (no symbol; a logo, a fiducial).
+    bool BoardOnly = false;
     TPcbObject* NameText = nullptr;
     TPcbObject* CommentText = nullptr;
     std::vector<TPcbObject*> Pads;

@@ -4,6 +4,8 @@
 
 #include "editors/pcb/PcbView.h"
 #include "editors/pcb/PcbWriteBack.h"
+#include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -13,7 +15,8 @@ namespace pcb_editor {
 TPcbDocument::TPcbDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
                            const QString& AFileName, TPcbServer& AServer)
     : TEditorDocument(AModule, AKind, AFileName)
-    , FServer(&AServer) {}
+    , FServer(&AServer)
+    , FBoardPath(AFileName) {}
 
 TPcbDocument::~TPcbDocument() {
     FServer->Close(FFileName);
@@ -32,7 +35,26 @@ public:
 } // namespace
 
 TPcbBoard* TPcbDocument::Board() const {
-    return FServer->Board(FFileName);
+    return FServer->Board(FBoardPath.isEmpty() ? FFileName : FBoardPath);
+}
+
+QString TPcbDocument::SetFileName(const QString& AFileName) {
+    const QString old = TEditorDocument::SetFileName(AFileName);
+    if (!IsAtomicSaveTemporaryName(AFileName)) FBoardPath = AFileName;
+    return old;
+}
+
+LongBool TPcbDocument::SaveToFile(const QString&) {
+    TPcbBoard* board = Board();
+    if (!board || !board->Tree)
+        return Refuse(QStringLiteral("the board was not read from a file; it is not saved"));
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(board->Path, bytes, error))
+        return Refuse(QStringLiteral("the board's file cannot be read (%1); it is not saved").arg(error));
+    if (bytes != EditedBytes(*board))
+        return Refuse(QStringLiteral("the file changed since it was read; it is left as it is"));
+    return -1;
 }
 
 void TPcbDocument::CreateViews() {
@@ -146,13 +168,20 @@ bool TPcbDocument::Write(const std::function<void()>& AWrite) {
 }
 
 bool TPcbDocument::Refuse(const QString& AReason) {
-    const QString error = QFileInfo(FFileName).fileName() + QStringLiteral(": ") + AReason;
+    const QString error = QFileInfo(FBoardPath).fileName() + QStringLiteral(": ") + AReason;
     FServer->Errors << error;
     ReportError(error);
     return false;
 }
 
 void TPcbDocument::DM_End() {
+    // The order wrote the file: its age is the document's own, so that a save does not take
+    // the order's write for another program's.
+    if (TPcbBoard* board = Board(); board && board->Tree && !board->Edits.empty()) {
+        QByteArray bytes;
+        QString error;
+        if (ReadWholeFile(board->Path, bytes, error) && bytes == EditedBytes(*board)) UpdateModifiedDate();
+    }
     Redraw();
 }
 

@@ -59,12 +59,21 @@ public:
 
     TPcbBoardView* View() const { return FView; }
 
+    QString SetFileName(const QString& AFileName) override;
+
 protected:
     void CreateViews() override;
     LongBool LoadFromFile() override;
+    // Every change is written into the board's file as it is made: the save has nothing to
+    // add and answers True while the file holds the board as this editor left it; a file
+    // changed meanwhile by another program is refused, not written over.
+    LongBool SaveToFile(const QString& AFormat) override;
 
 private:
     TPcbBoard* Board() const;
+    // The board's own file: a save into the workspace's temporary copy beside it still
+    // finds the board the document shows.
+    QString FBoardPath;
     // The board's object behind a design object (by the handle the workspace read, else by
     // its name), of the kind, or nil.
     TPcbObject* ObjectOf(const InterfacePtr<IDMObject>& AObject, uint8_t AKind) const;

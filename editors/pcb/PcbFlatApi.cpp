@@ -335,7 +335,9 @@ RACKMERE_EXPORT int32_t PcbApi_QueryComponentChannelOffset(uint8_t Mode, TPcbHan
 RACKMERE_EXPORT int32_t PcbApi_QueryComponentKind(uint8_t Mode, TPcbHandle Handle, int32_t* Value) {
     PCB_OBJECT(Handle);
     PCB_READ_ONLY(Mode);
-    Get(Value, 0);
+    // A footprint on the board only has no symbol: graphical, it is neither compared with
+    // the sheets nor removed for want of one.
+    Get(Value, o->BoardOnly ? int32_t(eComponentKind_Graphical) : int32_t(eComponentKind_Standard));
     return 0;
 }
 

@@ -213,7 +213,14 @@ void ChooseLibraryFootprint(const QString& AFolder, const QString& AName) {
 TPcbLibDocument::TPcbLibDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
                                  const QString& AFileName, TPcbServer& AServer)
     : TServerDocument(AModule, AKind, AFileName)
-    , FServer(&AServer) {}
+    , FServer(&AServer)
+    , FLibraryFolder(FootprintLibraryFolder(AFileName)) {}
+
+QString TPcbLibDocument::SetFileName(const QString& AFileName) {
+    const QString old = TServerDocument::SetFileName(AFileName);
+    if (!IsAtomicSaveTemporaryName(AFileName)) FLibraryFolder = FootprintLibraryFolder(AFileName);
+    return old;
+}
 
 TPcbLibDocument::~TPcbLibDocument() = default;
 
@@ -232,7 +239,7 @@ LongBool TPcbLibDocument::LoadFromFile() {
 }
 
 LongBool TPcbLibDocument::SaveToFile(const QString&) {
-    const QString folder = FootprintLibraryFolder(FFileName);
+    const QString folder = FLibraryFolder;
     const QString name = QFileInfo(folder).fileName();
     // What is not saved is said, in the messages and the server's errors.
     const auto refuse = [&](const QString& AReason) {

@@ -67,9 +67,15 @@ protected:
     LongBool LoadFromFile() override;
     LongBool SaveToFile(const QString& AFormat) override;
 
+public:
+    QString SetFileName(const QString& AFileName) override;
+
 private:
     InterfacePtr<TPcbServer> FServer;
     QStringList FSignature;
+    // The library folder of the document's own name: a save into the workspace's temporary
+    // copy beside the file still writes the library the document shows.
+    QString FLibraryFolder;
 };
 
 } // namespace pcb_editor

@@ -112,7 +112,7 @@ public:
             if (D.Head(c) == "comment") FSheet->Comments << D.Text(D.Item(c, 2));
         if (const uint32_t symbols = D.Find(root, "lib_symbols"); symbols != cSExprNone)
             for (uint32_t s : D.Children(symbols))
-                if (D.Head(s) == "symbol") FLibrary.emplace(D.Utf8(D.Item(s, 1)), s);
+                if (D.Head(s) == "symbol") FLibrary.emplace(LibraryKey(D.Utf8(D.Item(s, 1))), s);
         for (uint32_t item : D.Children(root)) {
             const QByteArrayView head = D.Head(item);
             if (head == "wire" || head == "bus")
@@ -367,13 +367,59 @@ private:
         return AField;
     }
 
+    // KiCad 6 reads "{slash}" in a library name as the "/" it stands for.
+    static QByteArray LibraryKey(QByteArray Name) { return Name.replace("{slash}", "/"); }
+
+    // The sheet's library copy a placed symbol shows, found as KiCad 6 finds it: by its
+    // lib_name where it has one (a symbol changed on the sheet keeps its own copy, "X_1"
+    // beside its library's "lib:X"), else by its lib_id. A lib_name written without the
+    // library's nickname, or with one its copy lacks, still finds that copy.
+    uint32_t LibrarySymbol(uint32_t Item) const {
+        const uint32_t nameNode = D.Find(Item, "lib_name");
+        const QByteArray libId = LibraryKey(D.Utf8(D.Item(D.Find(Item, "lib_id"), 1)));
+        QByteArrayList names;
+        if (nameNode != cSExprNone) {
+            const QByteArray name = LibraryKey(D.Utf8(D.Item(nameNode, 1)));
+            const qsizetype colon = libId.indexOf(':');
+            names << name;
+            if (!name.contains(':') && colon >= 0) names << libId.left(colon + 1) + name;
+            if (name.contains(':')) names << name.mid(name.indexOf(':') + 1);
+        }
+        // A placement that names its own copy shows that one or none (KiCad then draws it as
+        // missing), never its library's: their pins may differ.
+        if (nameNode == cSExprNone) names << libId;
+        for (const QByteArray& name : names)
+            if (const auto found = FLibrary.find(name); found != FLibrary.end()) return found->second;
+        D.Fail(Item, QStringLiteral("the symbol \"%1\" is not among the sheet's lib_symbols")
+                         .arg(QString::fromUtf8(names.front())));
+    }
+
+    // KiCad's id of a mandatory field (0 Reference, 1 Value, 2 Footprint, 3 Datasheet) that
+    // the property is, -1 for a field of the user's. The id decides; a property without one
+    // goes by its name.
+    int32_t MandatoryField(uint32_t Property) const {
+        if (const uint32_t id = D.Find(Property, "id"); id != cSExprNone) {
+            const QByteArrayView number = D.Raw(D.Item(id, 1));
+            for (int32_t i = 0; i < 4; ++i)
+                if (number == QByteArrayView(QByteArray::number(i))) return i;
+            return -1;
+        }
+        static const char* const names[] = {"Reference", "Value", "Footprint", "Datasheet"};
+        const QString name = D.Text(D.Item(Property, 1));
+        for (int32_t i = 0; i < 4; ++i)
+            if (name == QLatin1String(names[i])) return i;
+        return -1;
+    }
+
+    // What the root sheet records of the symbol (nothing without a record).
+    const TSymbolInstance* Instance(const QString& Uuid) const {
+        if (!FUnits || Uuid.isEmpty()) return nullptr;
+        const auto found = FUnits->find(Uuid);
+        return found == FUnits->end() ? nullptr : &found->second;
+    }
+
     void ReadSymbol(uint32_t Item) {
-        const QByteArray libId = D.Utf8(D.Item(D.Find(Item, "lib_id"), 1));
-        const auto found = FLibrary.find(libId);
-        if (found == FLibrary.end())
-            D.Fail(Item, QStringLiteral("the symbol \"%1\" is not among the sheet's lib_symbols")
-                             .arg(QString::fromUtf8(libId)));
-        const uint32_t library = found->second;
+        const uint32_t library = LibrarySymbol(Item);
         const uint32_t at = At(Item);
         TSymbolFrame frame;
         frame.Anchor = Point(at);
@@ -383,21 +429,38 @@ private:
             frame.MirrorX = axis == "x";
             frame.MirrorY = axis == "y";
         }
+        const TSymbolInstance* instance = Instance(D.FindText(Item, "uuid"));
         const uint32_t unitNode = D.Find(Item, "unit");
-        const int32_t unit =
-            unitNode == cSExprNone ? InstanceUnit(D.FindText(Item, "uuid")) : Count(unitNode);
+        const int32_t unit = unitNode != cSExprNone           ? Count(unitNode)
+                             : instance && instance->Unit > 0 ? instance->Unit
+                                                              : 1;
         const uint32_t convertNode = D.Find(Item, "convert");
         const int32_t style = convertNode == cSExprNone ? 1 : Count(convertNode);
 
         const TBody& body = Body(library, unit, style);
         const int32_t units = body.Units;
-        QString reference, value;
+        // The mandatory fields by their ids: a second field of the same name is the user's.
+        uint32_t fields[4] = {cSExprNone, cSExprNone, cSExprNone, cSExprNone};
         for (uint32_t c : D.Children(Item))
-            if (D.Head(c) == "property") {
-                const QString name = D.Text(D.Item(c, 1));
-                if (name == QLatin1String("Reference")) reference = D.Text(D.Item(c, 2));
-                if (name == QLatin1String("Value")) value = D.Text(D.Item(c, 2));
-            }
+            if (D.Head(c) == "property")
+                if (const int32_t id = MandatoryField(c); id >= 0 && fields[id] == cSExprNone) fields[id] = c;
+        // The texts the placement shows: the root's record of it where that holds one.
+        QString texts[3];
+        for (int32_t id = 0; id < 3; ++id)
+            if (fields[id] != cSExprNone) texts[id] = D.Text(D.Item(fields[id], 2));
+        // A sheet placed more than once shows its own reference (the compile names each
+        // placement's parts apart) and the first placement's value or footprint where the
+        // sheet has none.
+        if (instance) {
+            const QString* recorded[3] = {&instance->Reference, &instance->Value, &instance->Footprint};
+            for (int32_t id = 0; id < 3; ++id)
+                if (!recorded[id]->isEmpty() && (id > 0 || instance->Placements == 1) &&
+                    (texts[id].isEmpty() || FInstancesFirst))
+                    texts[id] = *recorded[id];
+        }
+        const QString reference = texts[0], value = texts[1];
+        // Written back there too: a sheet placed once has the one record.
+        const bool recorded = instance && instance->Placements == 1 && !instance->Root.isEmpty();
         const bool power = D.Find(library, "power") != cSExprNone;
 
         // A power symbol (or an older one, flagged by its "#" reference alone): its hidden
@@ -428,24 +491,41 @@ private:
         }
         component->CurrentDisplayMode = style - 1;
         component->UniqueId = D.FindText(Item, "uuid");
+        if (recorded) {
+            component->InstanceRoot = instance->Root;
+            component->InstancePath = instance->Path;
+        }
         // KiCad 6 keeps the description as the library symbol's property "ki_description".
         component->Description = D.FindText(library, "ki_description");
         for (uint32_t c : D.Children(library))
             if (D.Head(c) == "property" && D.Text(D.Item(c, 1)) == QLatin1String("ki_description"))
                 component->Description = D.Text(D.Item(c, 2));
         if (power || reference.startsWith(u'#')) component->Kind = eComponentKind_Graphical;
+        // A part left out of the bill of materials; KiCad's own flag on the placement.
+        else if (const uint32_t inBom = D.Find(Item, "in_bom");
+                 inBom != cSExprNone && D.Raw(D.Item(inBom, 1)) == "no")
+            component->Kind = eComponentKind_Standard_NoBOM;
         for (uint32_t c : D.Children(Item)) {
             if (D.Head(c) != "property") continue;
             component->FieldsEnd = {D.Node(c).End, D.Node(c).End};
             component->LastFieldStart = {D.Node(c).Begin, D.Node(c).Begin};
-            const QString field = D.Text(D.Item(c, 1));
-            if (field == QLatin1String("Reference")) {
+            const int32_t id = c == fields[0]   ? 0
+                               : c == fields[1] ? 1
+                               : c == fields[2] ? 2
+                               : c == fields[3] ? 3
+                                                : -1;
+            if (id == 0) {
                 auto* designator = ReadField(c, FSheet->Add(component, new TSchDesignator(QString())));
+                designator->FieldId = 0;
+                designator->Text = reference;
                 component->Designator = designator;
             } else {
                 auto* parameter =
                     ReadField(c, FSheet->Add(component, new TSchParameter(QString(), QString())));
-                if (field == QLatin1String("Value")) {
+                parameter->FieldId = id;
+                if (id == 1 || id == 2) parameter->Text = texts[id];
+                if (id == 1) {
+                    component->ValueField = parameter;
                     // The workspace knows a part's value as its comment too.
                     auto* comment =
                         FSheet->Add(component, new TSchParameter(QStringLiteral("Comment"), value));
@@ -504,13 +584,6 @@ private:
             }
         }
         return body;
-    }
-
-    // The unit the root sheet records for a symbol that names none (1 without a record).
-    int32_t InstanceUnit(const QString& Uuid) const {
-        if (!FUnits) return 1;
-        const auto found = FUnits->find(Uuid);
-        return found == FUnits->end() ? 1 : found->second;
     }
 
     bool Hidden(uint32_t Pin) const {
@@ -615,6 +688,9 @@ private:
     std::map<int32_t, bool> FWireEndsOn;
     std::map<std::tuple<uint32_t, int32_t, int32_t>, std::unique_ptr<TBody>> FBodies;
     const TSymbolUnits* FUnits;
+    // Whether the root's record wins over a symbol's own non-empty property, as in KiCad 6
+    // (every write of a recorded field writes the record too, SchWriteBack.h).
+    bool FInstancesFirst = true;
 };
 
 } // namespace
@@ -626,13 +702,22 @@ TSymbolUnits SymbolInstanceUnits(const QByteArray& RootBytes) {
         for (uint32_t path : d.Children(d.Find(d.Root(), "symbol_instances"))) {
             if (d.Head(path) != "path") continue;
             const QString symbol = d.Text(d.Item(path, 1)).section(u'/', -1);
+            if (symbol.isEmpty()) continue;
+            TSymbolInstance& instance = units[symbol];
+            // The first placement's record stands for a sheet placed more than once.
+            if (instance.Placements++ > 0) continue;
+            instance.Path = d.Text(d.Item(path, 1));
+            instance.Reference = d.FindText(path, "reference");
+            instance.Value = d.FindText(path, "value");
+            instance.Footprint = d.FindText(path, "footprint");
             double unit = 0;
             try {
-                unit = d.Number(d.Item(d.Find(path, "unit"), 1));
+                if (const uint32_t node = d.Find(path, "unit"); node != cSExprNone)
+                    unit = d.Number(d.Item(node, 1));
             } catch (const ESExprError&) {
-                continue; // a unit that is no number records nothing
+                unit = 0; // a unit that is no number records none
             }
-            if (!symbol.isEmpty() && unit >= 1 && unit <= 1000) units.emplace(symbol, int32_t(unit));
+            if (unit >= 1 && unit <= 1000 && unit == std::floor(unit)) instance.Unit = int32_t(unit);
         }
     } catch (const ESExprError&) {
         units.clear();

@@ -12,6 +12,7 @@
 #include "editors/sch/SchView.h"
 #include "editors/sch/SchWriteBack.h"
 #include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
 #include "rtl/files/Rt_KicadLibraryTables.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 #include "rtl/util/Rt_SExpression.h"
@@ -452,6 +453,7 @@ bool TSchDocument::RemoveField(TECO_Mode Mode, TSchComponent& Component, TSchPar
     if (begin > 0 && sheet.Bytes[begin - 1] == '\n') --begin;
     WriteSheetSplice(sheet, begin, end, QByteArray());
     sheet.Live.erase(static_cast<IInterface*>(static_cast<ISch_BasicContainer*>(&Field)));
+    if (Component.ValueField == &Field) Component.ValueField = nullptr;
     std::erase_if(Component.Children,
                   [&](const auto& C) { return C.Get() == static_cast<ISch_BasicContainer*>(&Field); });
     Redraw();
@@ -583,13 +585,11 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
             if (!designator || designator->Token.Begin == designator->Token.End) return false;
             edits.push_back(EditOf(designator, reference->DM_PhysicalDesignator()));
         } else {
-            // The comment is the value field's copy: the value field itself is written.
-            for (const auto& child : own->Children)
-                if (auto* parameter = dynamic_cast<TSchParameter*>(child.Get());
-                    parameter && parameter->Name == QLatin1String("Value") &&
-                    parameter->Token.End > parameter->Token.Begin)
-                    edits.push_back(EditOf(parameter, reference->DM_Comment()));
-            if (edits.empty()) return false;
+            // The comment is the value field's copy: the value field itself is written (the
+            // mandatory one, not a field of the user's of the same name).
+            TSchParameter* value = own->ValueField;
+            if (!value || value->Token.End <= value->Token.Begin) return false;
+            edits.push_back(EditOf(value, reference->DM_Comment()));
         }
         break;
     }
@@ -633,8 +633,7 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         if (auto* component = own ? dynamic_cast<TSchComponent*>(own->Owner) : nullptr;
             component && static_cast<ISch_Parameter*>(own) == component->Comment)
             for (const auto& child : component->Children)
-                if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
-                    field && field->Name == QLatin1String("Value"))
+                if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->FieldId == 1)
                     own = field;
         if (!own || own->Token.Begin == own->Token.End) return false;
         edits.push_back(EditOf(own, parameter->DM_NewValue()));
@@ -778,6 +777,19 @@ bool TSchDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>
     std::erase_if(sheet->Children, [&](const auto& C) { return C.Get() == kept.Get(); });
     Redraw();
     return true;
+}
+
+TDateTime TSchDocument::GetFileModifiedDate() {
+    // A file this editor wrote last (a change order, a root's record of a placement) is the
+    // document's own: its age is the one on disk, so that a save does not take the write for
+    // another program's.
+    if (TSchSheet* sheet = FServer->OpenSheet(FSheetPath);
+        sheet && sheet->FileSize >= 0 && !IsAtomicSaveTemporaryName(FFileName)) {
+        const QFileInfo info(FSheetPath);
+        if (info.size() == sheet->FileSize && info.lastModified() == sheet->FileModified)
+            UpdateModifiedDate();
+    }
+    return TEditorDocument::GetFileModifiedDate();
 }
 
 LongBool TSchDocument::SaveToFile(const QString&) {

@@ -57,6 +57,9 @@ protected:
     // Writes the objects joined to the sheet since it was read (SchAddedObjects.h).
     LongBool SaveToFile(const QString& AFormat) override;
 
+public:
+    TDateTime GetFileModifiedDate() override;
+
 private:
     // Marks the editor's object behind a design object of this sheet; false when it is not
     // on this sheet.

@@ -138,6 +138,12 @@ std::vector<InterfacePtr<TSchComponent>> LoadLibraryComponents(const QString& Pa
     return ReadLibrarySymbols(Path, QString(), 1, Bytes);
 }
 
+InterfacePtr<ISch_Parameter> TSchComponent::GetState_SchComment() {
+    if (auto* comment = dynamic_cast<TSchParameter*>(Comment); comment && ValueField)
+        comment->Text = ValueField->Text;
+    return Comment;
+}
+
 void TSchComponent::SetState_CurrentPartID(int32_t Value) {
     if (LibrarySymbol.isEmpty() || !Pending || Value == CurrentPartId) {
         CurrentPartId = Value;

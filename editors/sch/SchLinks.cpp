@@ -11,10 +11,15 @@ namespace sch_editor {
 namespace {
 
 TSchParameter* FieldOf(const TSchComponent& Component, const QString& Name) {
+    // A mandatory field's name is its own first: a field of the user's may share it.
+    static const char* const mandatory[] = {"Reference", "Value", "Footprint", "Datasheet"};
+    TSchParameter* first = nullptr;
     for (const auto& child : Component.Children)
-        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == Name)
-            return field;
-    return nullptr;
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == Name) {
+            if (field->FieldId >= 0 && Name == QLatin1String(mandatory[field->FieldId])) return field;
+            if (!first) first = field;
+        }
+    return first;
 }
 
 // Adds a hidden field after the symbol's last one, indented as that one is.
@@ -80,8 +85,10 @@ void SetComponentFieldValue(TSchComponent& Component, const QString& Name, const
             field->Sheet = Component.Sheet;
             field->Hidden = true;
             field->Location = Component.Location;
-            Component.Children.push_back(InterfacePtr<ISch_BasicContainer>(static_cast<ISch_BasicContainer*>(field)));
-            if (Component.Sheet) Component.Sheet->Live.insert(static_cast<IInterface*>(Component.Children.back().Get()));
+            Component.Children.push_back(
+                InterfacePtr<ISch_BasicContainer>(static_cast<ISch_BasicContainer*>(field)));
+            if (Component.Sheet)
+                Component.Sheet->Live.insert(static_cast<IInterface*>(Component.Children.back().Get()));
         }
         field->Text = Value;
         return;

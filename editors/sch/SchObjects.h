@@ -314,6 +314,9 @@ public:
     TFileToken Token;
     // The value as read, so that only a changed value is written.
     QString FileValue;
+    // KiCad's id of a mandatory field (0 Reference, 1 Value, 2 Footprint, 3 Datasheet); -1
+    // for the user's fields, whatever their names.
+    int32_t FieldId = -1;
     int32_t Orientation = 0;
     // The text's height in mils.
     int32_t TextHeight = 50;
@@ -455,7 +458,9 @@ public:
     void SetState_SheetPartFileName(const QString& AValue) override;
     void SetState_TargetFileName(const QString& AValue) override;
     InterfacePtr<ISch_Designator> GetState_SchDesignator() override { return Designator; }
-    InterfacePtr<ISch_Parameter> GetState_SchComment() override { return Comment; }
+    // The comment is the value field's copy: it shows the field as it is now, whatever
+    // changed it (a change order, a script, the sheet's own edit).
+    InterfacePtr<ISch_Parameter> GetState_SchComment() override;
     // A library symbol takes and gives up pins, which its library's save writes; a placed
     // symbol's pins come from its library (SchLibraryPins.h).
     void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override;
@@ -463,9 +468,16 @@ public:
     int32_t Parts;
     TComponentKind Kind = eComponentKind_Standard;
     QString UniqueId, LibraryIdentifier, Description;
+    // The root sheet's file and the sheet path of its record of this placement (KiCad 6's
+    // symbol_instances, which KiCad reads the reference, unit, value and footprint from);
+    // empty when no single record stands for it.
+    QString InstanceRoot, InstancePath;
     // Children of the component, set by whoever adds them.
     ISch_Designator* Designator = nullptr;
     ISch_Parameter* Comment = nullptr;
+    // The field the comment copies (KiCad's "Value", id 1), one of Children; none when the
+    // symbol has no such field.
+    TSchParameter* ValueField = nullptr;
     // Where a new field goes in the file: past the symbol's last field (empty for none), and
     // where that field starts (whose line's indent the new one takes).
     TFileToken FieldsEnd, LastFieldStart;

@@ -8,6 +8,7 @@
 #include "editors/sch/SchComponentPainter.h"
 #include "editors/sch/SchFootprintModels.h"
 #include "editors/sch/SchLibrary.h"
+#include "editors/sch/SchWriteBack.h"
 #include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfaces.h"
@@ -22,8 +23,13 @@ TSchRobot::TSchRobot() = default;
 TSchRobot::~TSchRobot() = default;
 TSchJunctionSettings::TSchJunctionSettings() = default;
 TSchJunctionSettings::~TSchJunctionSettings() = default;
-TSchServer::TSchServer() = default;
-TSchServer::~TSchServer() = default;
+TSchServer::TSchServer() {
+    // A root's records of placements are written through the root's open sheet.
+    SetOpenSheetFinder([this](const QString& Path) { return OpenSheet(Path); });
+}
+TSchServer::~TSchServer() {
+    SetOpenSheetFinder(nullptr);
+}
 
 bool IsSheetFile(const QString& APath) {
     if (APath.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return true;
@@ -36,12 +42,19 @@ bool IsSheetFile(const QString& APath) {
 
 namespace {
 
-void Report(const QString& AText) {
+// Posts the error to the workspace's messages, naming the document it is about. A file's
+// failure to read is posted once: the same message already there is not posted again.
+void Report(const QString& AText, const QString& ADocument = QString()) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
-    if (messages)
-        messages->AddMessage(QStringLiteral("[Error]"), AText, QStringLiteral("Schematic"), QString(),
-                             QString(), QString(), 0, false);
+    if (!messages) return;
+    if (!ADocument.isEmpty())
+        for (int32_t i = 0; i < messages->MessagesCount(); ++i)
+            if (const InterfacePtr<IMessageItem> item = messages->Messages(i);
+                item && item->GetText() == AText && item->GetDocument() == ADocument)
+                return;
+    messages->AddMessage(QStringLiteral("[Error]"), AText, QStringLiteral("Schematic"), ADocument, QString(),
+                         QString(), 0, false);
 }
 
 // The file of the library the folder's symbol library table ("sym-lib-table") lists under
@@ -96,6 +109,8 @@ TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
             if (info.size() <= cMaxSheetFileSize && ReadWholeFile(root, bytes, error) &&
                 bytes.contains("(symbol_instances"))
                 known.Units = SymbolInstanceUnits(bytes);
+            for (auto& [symbol, instance] : known.Units)
+                instance.Root = info.absoluteFilePath();
         }
         units.insert(known.Units.begin(), known.Units.end());
     }
@@ -146,7 +161,7 @@ TSchLibrary* TSchServer::Library(const QString& APath) {
     } catch (const Exception& e) {
         FFailedReads[key] = TFailedRead{info.lastModified(), info.size(), e.Message()};
         Errors << e.Message();
-        Report(e.Message());
+        Report(e.Message(), key);
         return OpenLibrary(APath);
     }
 }
@@ -154,7 +169,11 @@ TSchLibrary* TSchServer::Library(const QString& APath) {
 TSchSheet* TSchServer::Read(const QString& APath) {
     const QFileInfo info(APath);
     const QString key = info.absoluteFilePath();
-    if (FailedBefore(info)) return nullptr;
+    // Each compile that asks for the sheet learns why it is not read, not only the first.
+    if (FailedBefore(info)) {
+        Report(FFailedReads[key].Reason, key);
+        return nullptr;
+    }
     try {
         const TSymbolUnits units = RootSheetUnits(APath);
         InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(APath, &units);
@@ -167,7 +186,7 @@ TSchSheet* TSchServer::Read(const QString& APath) {
     } catch (const Exception& e) {
         FFailedReads[key] = TFailedRead{info.lastModified(), info.size(), e.Message()};
         Errors << e.Message();
-        Report(e.Message());
+        Report(e.Message(), key);
         return nullptr;
     }
 }

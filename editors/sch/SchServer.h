@@ -143,8 +143,8 @@ private:
         TSymbolUnits Units;
     };
     std::map<QString, TRootUnits> FRootUnits;
-    // Files that could not be read, as they were then: unchanged, they fail again without a
-    // second report, so one compile reports each damaged sheet once.
+    // Files that could not be read, as they were then, and why: unchanged, they fail again
+    // with the same message, which the message list holds once.
     struct TFailedRead {
         QDateTime Modified;
         qint64 Size = -1;

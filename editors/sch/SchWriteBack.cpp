@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include "editors/sch/SchLibrary.h"
 #include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
 #include "rtl/util/Rt_KicadNames.h"
 #include "rtl/util/Rt_SExpression.h"
 
@@ -51,7 +53,9 @@ void CheckUnitEdits(const TSchSheet& Sheet, const std::vector<TFieldEdit>& Edits
             std::upper_bound(items.begin(), items.end(), edit.Token->Begin,
                              [&](uint32_t At, uint32_t Item) { return At < d->Node(Item).Begin; });
         if (after == items.begin() || d->Head(*std::prev(after)) != "symbol") continue;
-        const QString libId = d->FindText(*std::prev(after), "lib_id");
+        // A symbol changed on the sheet shows its own copy (lib_name), as the reader has it.
+        const QString libName = d->FindText(*std::prev(after), "lib_name");
+        const QString libId = libName.isEmpty() ? d->FindText(*std::prev(after), "lib_id") : libName;
         for (uint32_t symbol : d->Children(d->Find(d->Root(), "lib_symbols"))) {
             if (d->Head(symbol) != "symbol" || d->Text(d->Item(symbol, 1)) != libId) continue;
             try {
@@ -65,7 +69,96 @@ void CheckUnitEdits(const TSchSheet& Sheet, const std::vector<TFieldEdit>& Edits
     }
 }
 
+TOpenSheetFinder& OpenSheetFinder() {
+    static TOpenSheetFinder finder;
+    return finder;
+}
+
+// A change of one item of a root's record of a placement.
+struct TRecordEdit {
+    QString Root, Path;
+    const char* Head; // "reference", "unit", "value", "footprint"
+    QString Value;
+    bool Number;
+};
+
+// The record items the edits change: those of the fields a root records.
+std::vector<TRecordEdit> RecordEditsOf(const TSchSheet& Sheet, const std::vector<TFieldEdit>& Edits) {
+    std::vector<TRecordEdit> records;
+    for (const auto& child : Sheet.Children) {
+        auto* component = dynamic_cast<TSchComponent*>(child.Get());
+        if (!component || component->InstancePath.isEmpty()) continue;
+        const auto recordOf = [&](const TFileToken* Token) -> const char* {
+            if (Token == &component->UnitToken) return "unit";
+            if (auto* designator = dynamic_cast<TSchDesignator*>(component->Designator);
+                designator && Token == &designator->Token)
+                return "reference";
+            for (const auto& field : component->Children)
+                if (auto* p = dynamic_cast<TSchParameter*>(field.Get()); p && Token == &p->Token)
+                    return p->FieldId == 1 ? "value" : p->FieldId == 2 ? "footprint" : nullptr;
+            return nullptr;
+        };
+        for (const TFieldEdit& edit : Edits)
+            if (const char* head = recordOf(edit.Token))
+                records.push_back(
+                    {component->InstanceRoot, component->InstancePath, head, edit.Value, edit.Number});
+    }
+    return records;
+}
+
+// Writes the record edits into their roots' files; the root open as a sheet (Sheet itself, or
+// another) is written through that sheet, so that it stays in step. A record the root no
+// longer holds is left: the root then is no longer the one the sheet was read with.
+void WriteRecordEdits(TSchSheet& Sheet, const std::vector<TRecordEdit>& Records) {
+    std::map<QString, std::vector<const TRecordEdit*>> byRoot;
+    for (const TRecordEdit& record : Records)
+        byRoot[record.Root].push_back(&record);
+    for (const auto& [root, edits] : byRoot) {
+        TSchSheet* open = QFileInfo(root) == QFileInfo(Sheet.Path) ? &Sheet
+                          : OpenSheetFinder()                      ? OpenSheetFinder()(root)
+                                                                   : nullptr;
+        QByteArray bytes;
+        QString error;
+        if (open)
+            bytes = open->Bytes;
+        else if (!ReadWholeFile(root, bytes, error))
+            throw EFileError(
+                QStringLiteral("%1: cannot be read (%2)").arg(QFileInfo(root).fileName(), error));
+        std::map<uint32_t, std::pair<uint32_t, QByteArray>> splices; // begin -> (end, text)
+        try {
+            const TSExprDocument d(bytes);
+            for (uint32_t path : d.Children(d.Find(d.Root(), "symbol_instances"))) {
+                if (d.Head(path) != "path") continue;
+                const QString at = d.Text(d.Item(path, 1));
+                for (const TRecordEdit* edit : edits) {
+                    if (edit->Path != at) continue;
+                    const uint32_t item = d.Item(d.Find(path, edit->Head), 1);
+                    if (item == cSExprNone) continue;
+                    splices[d.Node(item).Begin] = {d.Node(item).End,
+                                                   edit->Number ? edit->Value.toUtf8()
+                                                                : TSExprDocument::Quote(edit->Value)};
+                }
+            }
+        } catch (const ESExprError& e) {
+            throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(root).fileName(), e.Message()));
+        }
+        if (open) {
+            // The later splice first, so that the earlier one's place stands.
+            for (auto it = splices.rbegin(); it != splices.rend(); ++it)
+                WriteSheetSplice(*open, it->first, it->second.first, it->second.second);
+            continue;
+        }
+        for (auto it = splices.rbegin(); it != splices.rend(); ++it)
+            bytes.replace(qsizetype(it->first), qsizetype(it->second.first - it->first), it->second.second);
+        if (!splices.empty()) SaveFileAtomically(root, bytes);
+    }
+}
+
 } // namespace
+
+void SetOpenSheetFinder(TOpenSheetFinder Finder) {
+    OpenSheetFinder() = std::move(Finder);
+}
 
 void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     const QString name = QFileInfo(Sheet.Path).fileName();
@@ -79,6 +172,7 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     }
     CheckSheetUnchanged(Sheet);
     CheckUnitEdits(Sheet, Edits);
+    const std::vector<TRecordEdit> records = RecordEditsOf(Sheet, Edits);
 
     QByteArray bytes;
     bytes.reserve(Sheet.Bytes.size() + 64);
@@ -113,6 +207,7 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
         if (edit.Text) *edit.Text = edit.Value;
     Sheet.Bytes = bytes;
     NoteSheetWritten(Sheet);
+    WriteRecordEdits(Sheet, records);
 }
 
 void WriteSheetSplice(TSchSheet& Sheet, uint32_t Begin, uint32_t End, const QByteArray& Text) {

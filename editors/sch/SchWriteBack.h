@@ -4,6 +4,7 @@
 // nothing is written and the sheet keeps its values.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,15 @@ void CheckSheetUnchanged(const TSchSheet& Sheet);
 // for one changed on disk.
 void NoteSheetWritten(TSchSheet& Sheet);
 
-// Raises EFileError (the file as it was) or EAtomicSaveError.
+// Raises EFileError (the file as it was) or EAtomicSaveError. A symbol's reference, unit,
+// value or footprint that the root sheet records for its placement (KiCad 6 reads them from
+// there) is written into that record too.
 void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits);
+
+// The open sheet of a file, so that a write into another sheet's file (a root's records)
+// keeps that sheet in step with it; set by the editor's server, nil for a sheet not open.
+using TOpenSheetFinder = std::function<TSchSheet*(const QString& Path)>;
+void SetOpenSheetFinder(TOpenSheetFinder Finder);
 
 // Bytes [Begin, End) of the file become Text; the tokens after them move, those inside go
 // (they stand for nothing any longer). Raises as WriteFieldEdits does.

@@ -191,6 +191,7 @@ protected:
                     std::snprintf(buffer, size_t(capacity), "%s", text);
                     return int32_t(sizeof text - 1);
                 };
+                if (NoPortOnMachine) r.Addresses = [](uint16_t*, int32_t) noexcept { return int32_t(0); };
                 return true;
             },
             [](const TRingboltRoutines&) {
@@ -207,7 +208,21 @@ protected:
     QStringList Notices;
     bool TickDontShow = false;
     int Binds = 0;
+    bool NoPortOnMachine = false;
 };
+
+TEST_F(PinferryScan, AComputerWithoutAParallelPortShowsNoBox) {
+    NoPortOnMachine = true;
+    TPinferry manager = Make(false);
+    bool found = true;
+    manager.ScanParallelPorts(found);
+    EXPECT_FALSE(found);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Notices.isEmpty()) << Notices.join('\n').toStdString();
+    int32_t count = -1;
+    manager.GetPortCount(count);
+    EXPECT_EQ(count, 0);
+}
 
 TEST_F(PinferryScan, ListsWorkingPortsInLptOrder) {
     TPinferry manager = Make(true);

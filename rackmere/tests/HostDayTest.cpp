@@ -787,10 +787,13 @@ TEST(HostDayChild, DISABLED_TheDayOnTheKicadDesign) {
     const QString sockets = copy + QStringLiteral("/PicProgrammer/pic_sockets.kicad_sch");
     const QString board = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_pcb");
     if (!QFileInfo::exists(board)) GTEST_SKIP() << "the demo's board is not in the workspace";
+    // R1 renamed R101 as KiCad writes it: in its property and in the root's record of it.
     QByteArray sheetBytes = testing_support::ReadFile(sheet);
     const QByteArray r1 = "(property \"Reference\" \"R1\"";
     ASSERT_EQ(sheetBytes.count(r1), 1);
     sheetBytes.replace(r1, "(property \"Reference\" \"R101\"");
+    ASSERT_EQ(sheetBytes.count("(reference \"R1\")"), 1);
+    sheetBytes.replace("(reference \"R1\")", "(reference \"R101\")");
     testing_support::WriteFile(sheet, sheetBytes);
     const int parts = References(sheet).size() + References(sockets).size();
     ASSERT_GT(parts, 20);

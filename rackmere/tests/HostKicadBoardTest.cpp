@@ -25,6 +25,7 @@
 #include <QTreeView>
 
 #include "rackmere/tests/HostCrossProbe.h"
+#include "rackmere/tests/HostKicadCompare.h"
 #include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -65,94 +66,10 @@ InterfacePtr<IProject> DemoProject() {
     return nullptr;
 }
 
-// The footprint of the designator as the board file has it; empty when it has none.
-QByteArray FootprintOf(const QByteArray& Board, const char* Designator) {
-    const TSExprDocument tree(Board);
-    const QByteArray reference = QByteArray("(fp_text reference \"") + Designator + '"';
-    for (uint32_t item : tree.Children(tree.Root()))
-        if (tree.Head(item) == "footprint" && tree.Raw(item).contains(reference))
-            return QByteArray(tree.Raw(item).data(), tree.Raw(item).size());
-    return QByteArray();
-}
-
-// The rows below Parent and theirs: the action and affected object of each that has one.
-QStringList RowTexts(const QAbstractItemModel& Model, const QModelIndex& Parent) {
-    QStringList rows;
-    for (int r = 0; r < Model.rowCount(Parent); ++r) {
-        const QModelIndex row = Model.index(r, 0, Parent);
-        const QString action = Model.index(r, 2, Parent).data().toString().trimmed();
-        const QString object = Model.index(r, 3, Parent).data().toString().trimmed();
-        if (!action.isEmpty()) rows << action + u' ' + object;
-        rows << RowTexts(Model, row);
-    }
-    return rows;
-}
-
-// Answers Yes to the comparison's questions and executes the change order in its dialog,
-// as a user would; remembers what was shown and grabs the dialog once it executed.
-class TUser {
-public:
-    TUser() {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
-        FTimer.start(50);
-    }
-    QStringList Shown;
-    // The change order's rows as executed: action and affected object.
-    QStringList Rows;
-    QImage Executed;
-
-private:
-    void Step() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                Shown << box->text().simplified();
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->done(QMessageBox::Ok);
-                return;
-            }
-        if (QWidget* differences = host_driver::VisibleWindow("DifferenceManagementForm");
-            differences && !differences->property("userServed").toBool()) {
-            differences->setProperty("userServed", true);
-            Shown << QStringLiteral("Differences form");
-            host_driver::PressLater(*differences, "Button_CreateECO");
-            return;
-        }
-        QWidget* eco = host_driver::VisibleWindow("ChangeManagementForm");
-        if (!eco) {
-            // Any other window the comparison shows is named and closed.
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(window);
-                    dialog && dialog->isVisible() &&
-                    dialog->objectName() != QLatin1String("InstallConfirmForm")) {
-                    Shown << dialog->objectName() + QStringLiteral(": ") + dialog->windowTitle();
-                    SaveScreenshot(*dialog, QStringLiteral("kicad-compare-other"));
-                    QTimer::singleShot(0, dialog, &QDialog::reject);
-                    return;
-                }
-            return;
-        }
-        const int stage = eco->property("userStage").toInt();
-        eco->setProperty("userStage", stage + 1);
-        if (stage == 0) {
-            Shown << QStringLiteral("ECO dialog");
-            host_driver::PressLater(*eco, "Button_Execute");
-        } else if (stage == 1) {
-            if (auto* grid = eco->findChild<QAbstractItemView*>(QStringLiteral("Grid")))
-                Rows = RowTexts(*grid->model(), QModelIndex());
-            eco->resize(900, 500);
-            QApplication::processEvents();
-            Executed = SaveScreenshot(*eco, QStringLiteral("kicad-compare"));
-            host_driver::PressLater(*eco, "Button_Close");
-        }
-    }
-    QTimer FTimer;
-};
-
 } // namespace host_kicad_board_test
 
 using namespace host_kicad_board_test;
+using namespace host_kicad_compare;
 
 TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromItsSheet) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
@@ -161,11 +78,14 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
     const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
     if (!QFileInfo::exists(board) || !QFileInfo::exists(sheet))
         GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
-    // R1 becomes R101 on the sheet before the program starts.
+    // R1 becomes R101 on the sheet before the program starts, as KiCad writes it: in the
+    // symbol's property and in the root's record of its placement.
     QByteArray sheetBytes = testing_support::ReadFile(sheet);
     const QByteArray r1 = "(property \"Reference\" \"R1\"";
     ASSERT_EQ(sheetBytes.count(r1), 1);
     sheetBytes.replace(r1, "(property \"Reference\" \"R101\"");
+    ASSERT_EQ(sheetBytes.count("(reference \"R1\")"), 1);
+    sheetBytes.replace("(reference \"R1\")", "(reference \"R101\")");
     testing_support::WriteFile(sheet, sheetBytes);
     // On the board: the net /VPP_ON named /VPP_ENABLE, and R4's footprint gone.
     QByteArray boardBytes = testing_support::ReadFile(board);
@@ -460,6 +380,12 @@ TEST(HostKicadBoardChild, DISABLED_AFootprintChosenOnTheSheetReplacesTheBoardsFo
     ASSERT_GT(footprint, r1);
     const qsizetype value = footprint + qsizetype(strlen("(property \"Footprint\" "));
     sheetBytes.replace(value, sheetBytes.indexOf('"', value + 1) + 1 - value, "\"footprints:R_NEW\"");
+    // And in the root's record of R1's placement, which KiCad 6 reads the footprint from.
+    const qsizetype record = sheetBytes.indexOf("(reference \"R1\") (unit 1)");
+    ASSERT_GT(record, 0);
+    const qsizetype recorded = sheetBytes.indexOf("(footprint \"", record) + qsizetype(strlen("(footprint "));
+    sheetBytes.replace(recorded, sheetBytes.indexOf('"', recorded + 1) + 1 - recorded,
+                       "\"footprints:R_NEW\"");
     testing_support::WriteFile(demo.Sheet, sheetBytes);
     {
         host_driver::TModalWindowUser installer("InstallConfirmForm",

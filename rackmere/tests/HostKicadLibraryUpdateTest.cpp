@@ -171,9 +171,10 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
         "R1 True pic_programmer_schlib.kicad_sym Resistor\nR2 True pic_programmer_schlib.kicad_sym Resistor\n"
         "C1 False <Not Found> <Not Found>\nU1 False <Not Found> <Not Found>");
     // Each of the sheet's 21 resistors takes the library's value "R" and its empty
-    // footprint; only those tokens of the file change.
+    // footprint, in its properties and in the root's record of its placement (which KiCad 6
+    // reads them from); only those tokens of the file change.
     const QStringList changed = ChangedLines(before, afterLibrary);
-    EXPECT_EQ(changed.size(), 42) << changed.join(u'\n').toStdString();
+    EXPECT_EQ(changed.size(), 63) << changed.join(u'\n').toStdString();
     for (const QString& line : changed) {
         const QString was = line.section(QStringLiteral(" -> "), 0, 0),
                       now = line.section(QStringLiteral(" -> "), 1);
@@ -181,9 +182,12 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
                            now.startsWith(QLatin1String("(property \"Value\" \"R\" "));
         const bool footprint = was.startsWith(QLatin1String("(property \"Footprint\" \"Resistor_THT:")) &&
                                now.startsWith(QLatin1String("(property \"Footprint\" \"\" "));
-        EXPECT_TRUE(value || footprint) << line.toStdString();
-        // Past the value token, every byte of the line is as it was.
-        EXPECT_EQ(was.section(u'"', 4), now.section(u'"', 4)) << line.toStdString();
+        const bool record = was.startsWith(QLatin1String("(reference \"R")) &&
+                            now == was.section(QStringLiteral(" (value "), 0, 0) +
+                                       QStringLiteral(" (value \"R\") (footprint \"\")");
+        EXPECT_TRUE(value || footprint || record) << line.toStdString();
+        // Past the value token, every byte of a property's line is as it was.
+        if (!record) EXPECT_EQ(was.section(u'"', 4), now.section(u'"', 4)) << line.toStdString();
     }
     // Then the database's footprint on each resistor, and its tolerance as a new field.
     const QByteArray final = testing_support::ReadFile(sheet);

@@ -200,8 +200,12 @@ end;
     ASSERT_GE(at, 0);
     expected.replace(at, qsizetype(qstrlen("(property \"Reference\" \"R1\"")),
                      "(property \"Reference\" \"R101\"");
-    EXPECT_TRUE(testing_support::ReadFile(path) == expected) << "only the designator's token changed";
-    // As diff tells it: one line of the file changed, R1's reference.
+    // The root's record of R1's placement too, which KiCad 6 reads the reference from.
+    const qsizetype record = expected.indexOf("(reference \"R1\")");
+    ASSERT_GE(record, 0);
+    expected.replace(record, qsizetype(qstrlen("(reference \"R1\")")), "(reference \"R101\")");
+    EXPECT_TRUE(testing_support::ReadFile(path) == expected) << "only the designator's tokens changed";
+    // As diff tells it: two lines of the file changed, R1's reference and its record.
     QProcess diff;
     diff.start(QStringLiteral("diff"),
                {testing_support::WriteFile(
@@ -211,9 +215,11 @@ end;
     QStringList changed;
     for (const QString& line : QString::fromUtf8(diff.readAllStandardOutput()).split(u'\n'))
         if (line.startsWith(u'<') || line.startsWith(u'>')) changed << line.simplified();
-    ASSERT_EQ(changed.size(), 2) << changed.join(u'\n').toStdString();
+    ASSERT_EQ(changed.size(), 4) << changed.join(u'\n').toStdString();
     EXPECT_TRUE(changed[0].startsWith(QLatin1String("< (property \"Reference\" \"R1\"")) &&
-                changed[1].startsWith(QLatin1String("> (property \"Reference\" \"R101\"")))
+                changed[1].startsWith(QLatin1String("> (property \"Reference\" \"R101\"")) &&
+                changed[2].startsWith(QLatin1String("< (reference \"R1\") (unit 1)")) &&
+                changed[3].startsWith(QLatin1String("> (reference \"R101\") (unit 1)")))
         << changed.join(u'\n').toStdString();
     // A change the sheet cannot hold is refused.
     EXPECT_FALSE(eco->DM_ChangeObject(eECO_ValidateAction, eModification_AddRoom, r1, reference));

@@ -121,6 +121,26 @@ TEST_F(ComponentListPair, SharedDesignatorGoesToTheFirstAndLeftOutKindsAreNeverE
         << "the mechanical and graphical components take no part";
 }
 
+// KiCad's update places no footprint for a symbol that names none: compared with a KiCad
+// board, such a part of the sheets is no extra part to add; with another board it is.
+TEST_F(ComponentListPair, APartWithoutAFootprintIsNoExtraPartForAKicadBoard) {
+    TSourceDocument& kicad = Design.Pcb("Board.kicad_pcb");
+    for (TSourceDocument* board : {&kicad, &Pcb}) {
+        SCOPED_TRACE(board->FileName().toStdString());
+        TSourceDocument& sheet = Design.Sheet(QStringLiteral("Sheet%1.kicad_sch").arg(board == &Pcb));
+        Design.FullComponent(sheet, "R1", "", "R_0603");
+        Design.FullComponent(sheet, "TP1", "");
+        Design.FullComponent(*board, "R1", "", "R_0603");
+        TTestComparator comparator(sheet, *board);
+        TListPair_Components pair(&comparator, &sheet.Components, &board->Components);
+        testing_support::DialogAnswers answers(mrYes);
+        EXPECT_TRUE(pair.Run());
+        EXPECT_EQ(Matches(pair), QStringList{"R1=R1"});
+        EXPECT_EQ(comparator.Differences().join(u'|').toStdString(),
+                  board == &kicad ? "" : "1 Component TP1/-");
+    }
+}
+
 TEST_F(ComponentListPair, PropertyDifferences) {
     const struct {
         QString refFootprint, targetFootprint;

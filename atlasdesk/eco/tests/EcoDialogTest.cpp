@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/eco/Form_ECO.h"
@@ -16,6 +17,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
+#include "testing/DialogAnswers.h"
 #include "testing/EcoEditors.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/Screenshot.h"
@@ -226,6 +228,44 @@ TEST_F(EcoDialog, TheReportDataListsTheEnabledModificationsAndLiesBesideTheProje
     EXPECT_EQ(QString::fromUtf8(data.readAll()), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     data.close();
     QFile::remove(dataFile);
+}
+
+// An order that removes more than a few footprints from a board asks first, with the count;
+// No leaves everything as it was, Yes executes it. A few removals are not asked about.
+TEST(EcoDialogRemovals, RemovingMoreThanAFewFootprintsAsksWithTheCountFirst) {
+    struct TCase {
+        int Removals;
+        int32_t Answer;
+        bool Asked, Executed;
+    };
+    for (const TCase& c :
+         {TCase{5, mrNo, false, true}, TCase{6, mrNo, true, false}, TCase{131, mrYes, true, true}}) {
+        SCOPED_TRACE(c.Removals);
+        testing_support::TModelTestEnvironment env;
+        env.Workspace->MessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
+        TProject project{eIdProjectBoardLevel};
+        project.FullPath = QStringLiteral("/design/Board.PrjPcb");
+        TDocumentPCB board{&project, QStringLiteral("/design/Board.kicad_pcb")};
+        std::vector<std::unique_ptr<TFullComponent>> parts;
+        TChangeManager manager(&project, &project);
+        for (int i = 0; i < c.Removals; ++i) {
+            parts.push_back(std::make_unique<TFullComponent>(&board));
+            manager.RemoveObjectModification(&board, parts.back().get());
+        }
+        ASSERT_EQ(manager.ModificationCount(), c.Removals);
+        TChangeManagementForm form(manager);
+        form.FillGrid(false);
+        testing_support::DialogAnswers answers(c.Answer);
+        form.ExecuteChangesClick();
+        ASSERT_EQ(answers.Asked.size(), size_t(c.Asked));
+        if (c.Asked)
+            EXPECT_EQ(answers.Asked[0].Msg.toStdString(),
+                      QStringLiteral("The change order removes %1 footprints from Board.kicad_pcb.\n\n"
+                                     "Execute it all the same?")
+                          .arg(c.Removals)
+                          .toStdString());
+        EXPECT_EQ(manager.Executed, c.Executed);
+    }
 }
 
 TEST(EcoDialogReport, AManagerWithoutModificationsWritesOnlyTheFieldLine) {

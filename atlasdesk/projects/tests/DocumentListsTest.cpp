@@ -123,6 +123,23 @@ TEST_F(DocumentLists, AddingByDialogAsksOnceForDeviceSheets) {
     EXPECT_FALSE(free->AddDocumentsByDialog());
 }
 
+// A KiCad project's dialog starts on the KiCad sheets' filter (its initial file is a KiCad
+// sheet): a project of KiCad documents, or one beside a .kicad_pro; any other on the schematics'.
+TEST_F(DocumentLists, AddingByDialogStartsOnKicadFilesInAKicadProject) {
+    Workspace.Chosen = {};
+    auto plain = MakeProject(Folder + "/plain/p.PrjPcb");
+    plain->AddDocumentsByDialog();
+    auto beside = MakeProject(Folder + "/kicad/k.PrjPcb");
+    File("kicad/k.kicad_pro", "{}\n");
+    beside->AddDocumentsByDialog();
+    auto holding = MakeProject(Folder + "/holding/h.PrjPcb");
+    holding->AddSourceDocument(File("holding/top.kicad_sch"));
+    holding->AddDocumentsByDialog();
+    EXPECT_EQ(Workspace.DialogInitialFiles,
+              (QStringList{Folder + "/plain/p.sch", Folder + "/kicad/k.kicad_sch",
+                           Folder + "/holding/h.kicad_sch"}));
+}
+
 // Typed names of any kind: a file is added whatever its kind; what cannot be added is named
 // with its reason in one warning, and the rest still goes in.
 TEST_F(DocumentLists, AddingByDialogNamesWhatItCannotAdd) {

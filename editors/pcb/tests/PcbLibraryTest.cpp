@@ -16,6 +16,7 @@
 
 #include "editors/pcb/PcbLibrary.h"
 #include "editors/pcb/PcbServer.h"
+#include "platform/AtomicFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/TestSupport.h"
 
@@ -555,6 +556,42 @@ TEST(PcbLibraryPads, APadOfAPlacedFootprintIsNotEditedThere) {
             << e.ErrorText().toStdString();
     }
     EXPECT_EQ(pad->GetState_Name().toStdString(), "1");
+}
+
+// The workspace saves a document into a temporary file beside its own and renames that over
+// it: the library document, opened on its folder or on one of its footprint files, still
+// writes its own library, and KiCad's FootprintLoad reads the edited pad.
+TEST(PcbLibraryPads, APadEditSavedThroughTheWorkspacesTemporaryFileReachesTheLibrary) {
+    if (!QFileInfo::exists(DemoLibrary())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    for (const bool onFile : {false, true}) {
+        SCOPED_TRACE(onFile ? "opened on RV2X4.kicad_mod" : "opened on the folder");
+        const QString folder = CopyOfDemoLibrary();
+        const QString path = onFile ? folder + QStringLiteral("/RV2X4.kicad_mod") : folder;
+        InterfacePtr<TPcbServer> server(new TPcbServer);
+        const InterfacePtr<IServerDocument> document =
+            TServerDocument::Make<TPcbLibDocument>(nullptr, QStringLiteral("PCBLIB"), path, *server);
+        const InterfacePtr<IPCB_Library> library = server->GetPCBLibraryByPath(folder);
+        ASSERT_TRUE(library);
+        const InterfacePtr<IPCB_LibComponent> footprint =
+            library->GetComponentByName(QStringLiteral("RV2X4"));
+        ASSERT_TRUE(footprint);
+        PadNamed(*footprint, QStringLiteral("2"))->SetState_Name(QStringLiteral("W"));
+        // As the workspace's save does it.
+        TAtomicFile save(path);
+        save.ReleaseHandle();
+        document->SetFileName(save.TemporaryPath());
+        const bool saved = document->DoFileSave(QStringLiteral("PCBLIB")) != 0;
+        document->SetFileName(path);
+        save.Cancel();
+        ASSERT_TRUE(saved) << server->Errors.join(u'\n').toStdString();
+        EXPECT_TRUE(server->Errors.isEmpty()) << server->Errors.join(u'\n').toStdString();
+        QString reason;
+        const QString pcbnew = pcb_board_changes_test::RunPcbnewScript(
+            "pcbnew_library_pads.py", {folder, QStringLiteral("RV2X4")}, reason);
+        if (pcbnew.isEmpty() && !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+        EXPECT_EQ(pcbnew.toStdString(),
+                  std::string(cPad1) + "\nW thru circle 10.16,2.54 2.032x2.032 1.27 0\n" + cPad3);
+    }
 }
 
 } // namespace pcb_library_test

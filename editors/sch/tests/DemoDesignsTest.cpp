@@ -457,6 +457,47 @@ QString DemoDesigns_::CompileSheets(const QString& Name,
 
 namespace {
 
+// Each footprint KiCad placed from a demo's sheets records its symbol by the path of sheet
+// and symbol ids, "(path "/<sheet>/<symbol>")": the compiled component of that symbol answers to
+// that unique id, so the comparison matches them by id (a sheet placed twice, once per placement;
+// a part of several units by the id of the unit KiCad recorded).
+TEST_F(DemoDesigns_, EveryFootprintOfADemoBoardHasTheUniqueIdOfItsCompiledComponent) {
+    SKIP_WITHOUT_DEMOS();
+    int compared = 0;
+    for (const QString& design : DemoDesigns()) {
+        const QString board = QFileInfo(design).path() + u'/' + QFileInfo(design).completeBaseName() +
+                              QStringLiteral(".kicad_pcb");
+        QFile file(board);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        SCOPED_TRACE(design.toStdString());
+        std::set<QString> paths;
+        const TSExprDocument d(file.readAll());
+        for (uint32_t footprint : d.Children(d.Root()))
+            if (d.Head(footprint) == "footprint" && !d.Raw(footprint).contains("board_only"))
+                if (const QString path = d.FindText(footprint, "path"); !path.isEmpty())
+                    paths.insert(QString(path).replace(u'/', u'\\'));
+        TDocumentFlattened* flattened = Compile(design);
+        ASSERT_NE(flattened, nullptr);
+        flattened->BuildComponentIndexes();
+        QStringList unmatched;
+        for (const QString& path : paths)
+            if (!flattened->FindComponent(path)) unmatched << path;
+        flattened->FreeComponentIndexes();
+        std::set<QString> ids;
+        for (int32_t i = 0; i < flattened->Components.GetCount(); ++i)
+            ids.insert(static_cast<TFullComponent*>(flattened->Components.GetItem(i))->GetUniqueId());
+        EXPECT_TRUE(unmatched.isEmpty())
+            << unmatched.size() << " of " << paths.size() << " footprints unmatched, "
+            << unmatched.mid(0, 5).join(u' ').toStdString() << "; compiled: "
+            << QStringList(ids.begin(), std::next(ids.begin(), std::min<size_t>(5, ids.size())))
+                   .join(u' ')
+                   .toStdString();
+        compared += int(paths.size());
+        Drop();
+    }
+    EXPECT_GT(compared, qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 0 : 500);
+}
+
 TEST_F(DemoDesigns_, TheHierarchicalDemosCompileThroughTheirSheetSymbols) {
     SKIP_WITHOUT_DEMOS();
     const auto names = [](TDocumentFlattened& Flattened) {

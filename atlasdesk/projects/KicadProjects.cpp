@@ -1,0 +1,84 @@
+#include "atlasdesk/projects/KicadProjects.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
+#include "rtl/util/Rt_SExpression.h"
+
+namespace atlasdesk {
+
+namespace {
+
+// Sheet files larger than this are not looked into for their sheets.
+constexpr qint64 cMaxSheetBytes = qint64(512) << 20;
+
+// The files the sheet's sheet symbols name ("Sheet file", id 1), relative to its folder.
+QStringList ChildSheets(const QString& Path) {
+    QStringList children;
+    QByteArray bytes;
+    QString error;
+    if (QFileInfo(Path).size() > cMaxSheetBytes || !ReadWholeFile(Path, bytes, error)) return children;
+    try {
+        const TSExprDocument d(bytes);
+        for (uint32_t item : d.Children(d.Root())) {
+            if (d.Head(item) != "sheet") continue;
+            for (uint32_t c : d.Children(item))
+                if (d.Head(c) == "property" && (d.Raw(d.Item(d.Find(c, "id"), 1)) == "1" ||
+                                                d.Text(d.Item(c, 1)) == QLatin1String("Sheet file")))
+                    children << d.Text(d.Item(c, 2));
+        }
+    } catch (const ESExprError&) {
+        // A sheet that does not scan names no sheets here; its compile says what is wrong.
+    }
+    return children;
+}
+
+} // namespace
+
+bool IsKicadProjectFile(const QString& Path) {
+    return Path.endsWith(QLatin1String(".kicad_pro"), Qt::CaseInsensitive);
+}
+
+QStringList KicadProjectDocuments(const QString& KicadProject) {
+    const QFileInfo project(KicadProject);
+    const QDir folder = project.absoluteDir();
+    QStringList documents;
+    const QString root = project.completeBaseName() + QStringLiteral(".kicad_sch");
+    if (QFileInfo(folder.filePath(root)).isFile()) documents << root;
+    for (qsizetype i = 0; i < documents.size(); ++i)
+        for (const QString& child : ChildSheets(folder.filePath(documents[i]))) {
+            const QString name = QDir::cleanPath(QFileInfo(documents[i]).path() + u'/' + child);
+            if (!documents.contains(name) && QFileInfo(folder.filePath(name)).isFile()) documents << name;
+        }
+    const QString board = project.completeBaseName() + QStringLiteral(".kicad_pcb");
+    if (QFileInfo(folder.filePath(board)).isFile()) documents << board;
+    return documents;
+}
+
+QString BoardProjectOfKicadProject(const QString& KicadProject, QString& Error) {
+    const QFileInfo project(KicadProject);
+    const QString path =
+        project.absoluteDir().filePath(project.completeBaseName() + QStringLiteral(".PrjPcb"));
+    if (QFileInfo(path).isFile()) return path;
+    const QStringList documents = KicadProjectDocuments(KicadProject);
+    if (documents.isEmpty() || !documents.front().endsWith(QLatin1String(".kicad_sch"))) {
+        Error = QStringLiteral("%1 has no root sheet %2 beside it")
+                    .arg(project.fileName(), project.completeBaseName() + QStringLiteral(".kicad_sch"));
+        return QString();
+    }
+    QByteArray text = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
+    for (qsizetype i = 0; i < documents.size(); ++i)
+        text +=
+            QStringLiteral("\r\n[Document%1]\r\nDocumentPath=%2\r\n").arg(i + 1).arg(documents[i]).toUtf8();
+    try {
+        SaveFileAtomically(path, text);
+    } catch (const std::exception& e) {
+        Error = QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromUtf8(e.what()));
+        return QString();
+    }
+    return path;
+}
+
+} // namespace atlasdesk

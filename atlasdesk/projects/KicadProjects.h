@@ -1,0 +1,23 @@
+// A KiCad project (".kicad_pro") opened as a board project of the workspace: "<name>.PrjPcb"
+// beside it, made on its first opening with the root sheet "<name>.kicad_sch", every sheet
+// below it (the files its sheet symbols name, theirs in turn) and the board "<name>.kicad_pcb";
+// the editors find the project's library tables (sym-lib-table, fp-lib-table) beside them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace atlasdesk {
+
+bool IsKicadProjectFile(const QString& Path);
+
+// The documents of the KiCad project, by their names relative to its folder: the root sheet
+// and the sheets below it in the order they are first named, then the board; only those
+// that exist.
+QStringList KicadProjectDocuments(const QString& KicadProject);
+
+// The board project's path, made when it is not there yet; empty with the reason in Error
+// when the KiCad project has no root sheet or the project file cannot be written.
+QString BoardProjectOfKicadProject(const QString& KicadProject, QString& Error);
+
+} // namespace atlasdesk

@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Reads a board with KiCad's own pcbnew module and prints what a change order may touch, one
+line each, sorted: "footprint <reference>\t<value>\t<library id>", "pad <reference>-<number>\t<net>",
+"track <net>\t<start>\t<end>" and "zone <net>\t<layer>". Exit status 3 when the pcbnew module
+cannot be imported, 2 when the board cannot be read."""
+
+import sys
+
+try:
+    import pcbnew
+except ImportError as e:
+    print(f"pcbnew cannot be imported: {e}", file=sys.stderr)
+    sys.exit(3)
+
+
+def main(path):
+    try:
+        board = pcbnew.LoadBoard(path)
+    except Exception as e:  # pcbnew raises its parser's errors as plain exceptions
+        print(f"{path}: {e}", file=sys.stderr)
+        return 2
+    lines = []
+    for footprint in board.GetFootprints():
+        reference = footprint.GetReference()
+        lines.append(f"footprint {reference}\t{footprint.GetValue()}\t{footprint.GetFPID().GetUniStringLibId()}")
+        for pad in footprint.Pads():
+            lines.append(f"pad {reference}-{pad.GetNumber()}\t{pad.GetNetname()}")
+    for track in board.GetTracks():
+        lines.append(f"track {track.GetNetname()}\t{track.GetStart()}\t{track.GetEnd()}")
+    for zone in board.Zones():
+        lines.append(f"zone {zone.GetNetname()}\t{zone.GetLayerName()}")
+    for line in sorted(lines):
+        print(line)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))

@@ -1,0 +1,279 @@
+// How a placed symbol of a KiCad 6 sheet finds its library copy (lib_name, lib_id and the
+// "{slash}" escape), which of its properties are the mandatory fields (by their ids), and
+// what the root sheet's symbol_instances give it (reference, unit, value, footprint).
+#include <gtest/gtest.h>
+
+#include "editors/sch/KicadSchReader.h"
+#include "editors/sch/SchServer.h"
+#include "editors/sch/SchWriteBack.h"
+#include "testing/TestSupport.h"
+
+using namespace sch_editor;
+
+namespace {
+
+// A library copy named Name whose one unit has pins of the numbers given.
+QByteArray Copy(const char* Name, const char* Item, std::initializer_list<const char*> Pins) {
+    QByteArray pins;
+    for (const char* number : Pins)
+        pins += QByteArray("        (pin passive line (at 0 0 0) (length 1.27) (name \"~\") (number \"") +
+                number + "\"))\n";
+    return QByteArray("    (symbol \"") + Name + "\" (in_bom yes) (on_board yes)\n" +
+           "      (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n" + "      (symbol \"" + Item +
+           "_1_1\"\n" + pins + "      ))\n";
+}
+
+QByteArray SheetOf(const QByteArray& Library, const QByteArray& Items) {
+    return "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n  (lib_symbols\n" +
+           Library + "  )\n" + Items + ")\n";
+}
+
+QByteArray Placed(const QByteArray& Names, const QByteArray& Fields = QByteArray(),
+                  const char* Uuid = "00000000-0000-0000-0000-0000000000a1") {
+    return "  (symbol " + Names + " (at 50 50 0)\n    (uuid " + Uuid + ")\n" +
+           (Fields.isEmpty() ? QByteArray("    (property \"Reference\" \"R1\" (id 0) (at 0 0 0))\n"
+                                          "    (property \"Value\" \"10k\" (id 1) (at 0 0 0))\n")
+                             : Fields) +
+           "  )\n";
+}
+
+TSchComponent* OnlyComponent(TSchSheet& Sheet) {
+    TSchComponent* found = nullptr;
+    for (const auto& child : Sheet.Children)
+        if (auto* component = dynamic_cast<TSchComponent*>(child.Get())) {
+            EXPECT_EQ(found, nullptr) << "one component";
+            found = component;
+        }
+    return found;
+}
+
+QStringList PinNumbers(const TSchComponent& Component) {
+    QStringList numbers;
+    for (const auto& child : Component.Children)
+        if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) numbers << pin->Text;
+    return numbers;
+}
+
+QString Field(const TSchComponent& Component, const QString& Name) {
+    for (const auto& child : Component.Children)
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == Name)
+            return field->Text;
+    return QStringLiteral("<none>");
+}
+
+TEST(KicadInstances, APlacedSymbolShowsTheLibraryCopyKicadFindsForIt) {
+    // The library's "lib:R" has two pins; every changed copy has three, so the pins tell which
+    // copy was read.
+    const QByteArray original = Copy("lib:R", "R", {"1", "2"});
+    struct TCase {
+        const char* What;
+        QByteArray Library, Names;
+        const char* Pins;
+    };
+    const TCase cases[] = {
+        {"lib_id alone", original, R"((lib_id "lib:R"))", "1 2"},
+        {"a copy changed on the sheet, named without the nickname",
+         original + Copy("R_1", "R_1", {"1", "2", "3"}), R"((lib_name "R_1") (lib_id "lib:R"))", "1 2 3"},
+        {"a copy named with the nickname, as the 20211123 files have it",
+         original + Copy("lib:R_1", "R_1", {"1", "2", "3"}), R"((lib_name "lib:R_1") (lib_id "lib:R"))",
+         "1 2 3"},
+        {"lib_name without the nickname its copy has", original + Copy("lib:R_2", "R_2", {"1", "2", "3"}),
+         R"((lib_name "R_2") (lib_id "lib:R"))", "1 2 3"},
+        {"lib_name with a nickname its copy lacks", original + Copy("R_3", "R_3", {"1", "2", "3"}),
+         R"((lib_name "lib:R_3") (lib_id "lib:R"))", "1 2 3"},
+        {"lib_name first, though lib_id names a copy too", original + Copy("R_1", "R_1", {"1", "2", "3"}),
+         R"((lib_id "lib:R") (lib_name "R_1"))", "1 2 3"},
+        {"a lib_id escaping its slash", Copy("lib:A/B", "A/B", {"1", "2", "3"}),
+         R"((lib_id "lib:A{slash}B"))", "1 2 3"},
+        {"a copy escaping its slash", Copy("lib:A{slash}B", "A{slash}B", {"1", "2", "3"}),
+         R"((lib_id "lib:A/B"))", "1 2 3"},
+    };
+    for (const TCase& c : cases) {
+        try {
+            const InterfacePtr<TSchSheet> sheet =
+                ReadKicadSheet("t.kicad_sch", SheetOf(c.Library, Placed(c.Names)));
+            TSchComponent* component = OnlyComponent(*sheet);
+            ASSERT_NE(component, nullptr) << c.What;
+            EXPECT_EQ(PinNumbers(*component).join(u' '), QLatin1String(c.Pins)) << c.What;
+            EXPECT_EQ(component->Designator->GetState_Text(), "R1") << c.What;
+        } catch (const EFileError& e) {
+            ADD_FAILURE() << c.What << ": " << e.what();
+        }
+    }
+    // A copy that is nowhere refuses the sheet, naming what it looked for.
+    try {
+        ReadKicadSheet("t.kicad_sch", SheetOf(original, Placed(R"((lib_name "X_9") (lib_id "lib:R"))")));
+        ADD_FAILURE() << "read";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("\"X_9\" is not among the sheet's lib_symbols")))
+            << e.what();
+    }
+}
+
+TEST(KicadInstances, TheMandatoryFieldsAreTheirIdsNotTheirNames) {
+    // A second field named "Value" (a supplier's number, id 4) is the user's; the part's value
+    // is the field of id 1, and so its comment.
+    const QByteArray fields = R"(    (property "Reference" "C4" (id 0) (at 0 0 0))
+    (property "Value" "100n" (id 1) (at 0 0 0))
+    (property "Footprint" "Capacitor_SMD:C_0603" (id 2) (at 0 0 0))
+    (property "Datasheet" "~" (id 3) (at 0 0 0))
+    (property "Value" "GRM188R71H104KA93D" (id 4) (at 0 0 0))
+)";
+    const InterfacePtr<TSchSheet> sheet = ReadKicadSheet(
+        "t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))", fields)));
+    TSchComponent* component = OnlyComponent(*sheet);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->Comment->GetState_Text(), "100n");
+    std::vector<std::pair<QString, int32_t>> values;
+    for (const auto& child : component->Children)
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
+            field && field->Name == QLatin1String("Value"))
+            values.emplace_back(field->Text, field->FieldId);
+    EXPECT_EQ(values, (std::vector<std::pair<QString, int32_t>>{{"100n", 1}, {"GRM188R71H104KA93D", -1}}));
+    EXPECT_EQ(Field(*component, QStringLiteral("Footprint")), "Capacitor_SMD:C_0603");
+}
+
+TEST(KicadInstances, TheRootsRecordGivesWhatTheSheetLeavesEmpty) {
+    // The root records each placement by its sheet path; a sheet placed once takes its
+    // symbols' reference, unit, value and footprint from there where its own are empty, and a
+    // sheet placed twice keeps its own reference (the compile names the two placements apart).
+    const QByteArray root = R"((kicad_sch (version 20211123) (generator eeschema)
+  (symbol_instances
+    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
+      (reference "U10") (unit 2) (value "PT2043AT6") (footprint "Package_TO_SOT_SMD:SOT-23-6"))
+    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000b2"
+      (reference "FID1") (unit 1) (value "Fiducial") (footprint ""))
+    (path "/5a000000-0000-0000-0000-000000000003/00000000-0000-0000-0000-0000000000c3"
+      (reference "R101") (unit 1) (value "1k") (footprint ""))
+    (path "/5a000000-0000-0000-0000-000000000004/00000000-0000-0000-0000-0000000000c3"
+      (reference "R201") (unit 1) (value "2k") (footprint ""))))
+)";
+    const TSymbolUnits instances = SymbolInstanceUnits(root);
+    ASSERT_EQ(instances.size(), 3u);
+    EXPECT_EQ(instances.at("00000000-0000-0000-0000-0000000000c3").Placements, 2);
+    EXPECT_EQ(instances.at("00000000-0000-0000-0000-0000000000a1").Unit, 2);
+
+    const QByteArray library = Copy("lib:R", "R", {"1", "2"});
+    struct TCase {
+        const char* What;
+        const char* Uuid;
+        QByteArray Fields;
+        const char *Reference, *Value, *Footprint;
+    };
+    const TCase cases[] = {
+        {"an empty value and footprint, a reference of its own", "00000000-0000-0000-0000-0000000000a1",
+         R"(    (property "Reference" "U10" (id 0) (at 0 0 0))
+    (property "Value" "" (id 1) (at 0 0 0))
+    (property "Footprint" "" (id 2) (at 0 0 0))
+)",
+         "U10", "PT2043AT6", "Package_TO_SOT_SMD:SOT-23-6"},
+        {"a reference left empty", "00000000-0000-0000-0000-0000000000b2",
+         R"(    (property "Reference" "" (id 0) (at 0 0 0))
+    (property "Value" "" (id 1) (at 0 0 0))
+)",
+         "FID1", "Fiducial", "<none>"},
+        {"a sheet placed twice", "00000000-0000-0000-0000-0000000000c3",
+         R"(    (property "Reference" "R1" (id 0) (at 0 0 0))
+    (property "Value" "" (id 1) (at 0 0 0))
+)",
+         "R1", "1k", "<none>"},
+        {"no record", "00000000-0000-0000-0000-0000000000ff",
+         R"(    (property "Reference" "R7" (id 0) (at 0 0 0))
+    (property "Value" "" (id 1) (at 0 0 0))
+)",
+         "R7", "", "<none>"},
+    };
+    for (const TCase& c : cases) {
+        const InterfacePtr<TSchSheet> sheet = ReadKicadSheet(
+            "sub.kicad_sch", SheetOf(library, Placed(R"((lib_id "lib:R"))", c.Fields, c.Uuid)), &instances);
+        TSchComponent* component = OnlyComponent(*sheet);
+        ASSERT_NE(component, nullptr) << c.What;
+        EXPECT_EQ(component->Designator->GetState_Text(), c.Reference) << c.What;
+        EXPECT_EQ(Field(*component, QStringLiteral("Value")), c.Value) << c.What;
+        EXPECT_EQ(component->Comment->GetState_Text(), c.Value) << c.What;
+        EXPECT_EQ(Field(*component, QStringLiteral("Footprint")), c.Footprint) << c.What;
+    }
+}
+
+// A sub-sheet placed once, its resistor recorded by the root: annotation's writes of the
+// reference, unit and value reach the root's record (which KiCad reads) as well as the
+// property, and a fresh read shows them; a sheet placed twice keeps its records as they are.
+TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString rootPath = folder + QStringLiteral("/top.kicad_sch"),
+                  subPath = folder + QStringLiteral("/sub.kicad_sch");
+    testing_support::WriteFile(folder + QStringLiteral("/top.kicad_pro"), "{}\n");
+    testing_support::WriteFile(rootPath, R"((kicad_sch (version 20211123) (generator eeschema)
+  (paper "A4")
+  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    (property "Sheet name" "sub" (id 0) (at 10 9 0))
+    (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
+  (symbol_instances
+    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
+      (reference "R1") (unit 1) (value "10k") (footprint "R:R_0603"))))
+)");
+    testing_support::WriteFile(
+        subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}),
+                         Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "R1" (id 0) (at 0 0 0))
+    (property "Value" "10k" (id 1) (at 0 0 0))
+    (property "Footprint" "R:R_0603" (id 2) (at 0 0 0))
+)")));
+    InterfacePtr<TSchServer> server(new TSchServer);
+    auto* root = static_cast<TSchSheet*>(server->GetSchDocumentByPath(rootPath).Get());
+    auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
+    ASSERT_TRUE(root && sub) << server->Errors.join(u'\n').toStdString();
+    TSchComponent* r1 = OnlyComponent(*sub);
+    ASSERT_NE(r1, nullptr);
+    EXPECT_EQ(r1->InstancePath, "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1");
+    auto* designator = static_cast<TSchDesignator*>(r1->Designator);
+    WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("R17"), &designator->Text},
+                           TFieldEdit{&r1->ValueField->Token, QStringLiteral("4k7"), &r1->ValueField->Text}});
+    const QByteArray written = testing_support::ReadFile(rootPath);
+    EXPECT_TRUE(written.contains(R"((reference "R17") (unit 1) (value "4k7") (footprint "R:R_0603"))"))
+        << written.toStdString();
+    EXPECT_EQ(root->Bytes, written) << "the open root is in step with its file";
+    EXPECT_TRUE(testing_support::ReadFile(subPath).contains(R"((property "Reference" "R17")"));
+    // The open root takes further writes: its tokens moved with the record's.
+    WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("R2"), &designator->Text}});
+    EXPECT_TRUE(testing_support::ReadFile(rootPath).contains(R"((reference "R2") (unit 1) (value "4k7"))"));
+
+    InterfacePtr<TSchServer> fresh(new TSchServer);
+    auto* again = static_cast<TSchSheet*>(fresh->GetSchDocumentByPath(subPath).Get());
+    ASSERT_TRUE(again) << fresh->Errors.join(u'\n').toStdString();
+    TSchComponent* read = OnlyComponent(*again);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Designator->GetState_Text(), "R2");
+    EXPECT_EQ(read->Comment->GetState_Text(), "4k7");
+}
+
+// A placement KiCad leaves out of the bill of materials is a part of no BOM; power symbols and
+// flags stay graphical, the rest standard.
+TEST(KicadInstances, APartOutOfTheBillOfMaterialsIsOfThatKind) {
+    struct TCase {
+        const char* Flags;
+        TComponentKind Kind;
+    };
+    for (const TCase& c : {TCase{"(in_bom no) (on_board yes)", eComponentKind_Standard_NoBOM},
+                           TCase{"(in_bom yes) (on_board yes)", eComponentKind_Standard},
+                           TCase{"", eComponentKind_Standard}}) {
+        const InterfacePtr<TSchSheet> sheet =
+            ReadKicadSheet("t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}),
+                                                  Placed(QByteArray(R"((lib_id "lib:R") )") + c.Flags)));
+        TSchComponent* component = OnlyComponent(*sheet);
+        ASSERT_NE(component, nullptr) << c.Flags;
+        EXPECT_EQ(component->GetState_ComponentKind(), c.Kind) << c.Flags;
+    }
+}
+
+// The comment the workspace compiles is the value field as it is now, however it changed.
+TEST(KicadInstances, TheCommentFollowsTheValueField) {
+    const InterfacePtr<TSchSheet> sheet =
+        ReadKicadSheet("t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))")));
+    TSchComponent* component = OnlyComponent(*sheet);
+    ASSERT_TRUE(component && component->ValueField);
+    EXPECT_EQ(component->GetState_SchComment()->GetState_Text(), "10k");
+    component->ValueField->SetState_Text(QStringLiteral("22k"));
+    EXPECT_EQ(component->GetState_SchComment()->GetState_Text(), "22k");
+}
+
+} // namespace

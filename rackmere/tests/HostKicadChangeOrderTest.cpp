@@ -1,0 +1,397 @@
+// Change orders between the KiCad demo's sheets and board in the running program: a value
+// changed on a sheet (as KiCad writes it, in the property and the root's symbol_instances) is the
+// one row of "Compare" from the board, and executed, KiCad's own pcbnew module reads the new
+// value with every other footprint, pad net, track and zone as before; a footprint on the board
+// only (a fiducial) is not offered for removal; the board's earlier version is in its local
+// history; and the saves of the board and the sheet ask nothing and answer True. A sheet that
+// cannot be read stops the comparison with its name and reason, and the board stays as it was.
+// Run in child processes, so that the host's modules are loaded by each run alone.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <set>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "rackmere/tests/HostKicadCompare.h"
+#include "rackmere/tests/HostKicadDemo.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/LocalHistoryInterfaces.h"
+#include "rtl/util/Rt_SExpression.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/TestSupport.h"
+
+using namespace host_kicad_compare;
+
+namespace {
+
+// A fiducial placed on the board alone, as KiCad 6 writes one.
+const char* const cFiducial = R"(  (footprint "Fiducial:Fiducial_1mm_Mask2mm" (layer "F.Cu")
+    (at 20 20)
+    (attr smd board_only exclude_from_pos_files exclude_from_bom)
+    (fp_text reference "FID1" (at 0 -2) (layer "F.SilkS") (effects (font (size 1 1) (thickness 0.15))))
+    (fp_text value "Fiducial" (at 0 2) (layer "F.Fab") (effects (font (size 1 1) (thickness 0.15))))
+    (pad "" smd circle (at 0 0) (size 1 1) (layers "F.Cu" "F.Mask"))
+  )
+)";
+
+struct TDemo {
+    QString Copy, Board, Sheet;
+};
+
+// A copy of the demo workspace; empty paths when its KiCad design is not there.
+TDemo DemoCopy() {
+    TDemo demo;
+    demo.Copy = host_driver::CopyOfDemoWorkspace();
+    demo.Board = demo.Copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_pcb");
+    demo.Sheet = demo.Copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(demo.Board) || !QFileInfo::exists(demo.Sheet)) demo = TDemo{};
+    return demo;
+}
+
+// What pcbnew reads of the board (pcbnew_board_state.py); empty with a note when pcbnew is not
+// here.
+QString BoardState(const QString& Board) {
+    QString read, errors;
+    const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py", {Board}, read, errors);
+    if (status == 3) {
+        std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << errors.toStdString()
+                  << "): install Debian's kicad package to check the saved board with it\n";
+        return QString();
+    }
+    EXPECT_EQ(status, 0) << errors.toStdString();
+    return read;
+}
+
+} // namespace
+
+TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAskNothing) {
+    const TDemo demo = DemoCopy();
+    if (demo.Board.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
+    // C2 becomes 330uF on the sheet, in its property and in the root's record of it.
+    QByteArray sheet = testing_support::ReadFile(demo.Sheet);
+    const qsizetype c2 = sheet.indexOf("(property \"Reference\" \"C2\"");
+    ASSERT_GT(c2, 0);
+    const qsizetype value = sheet.indexOf("(property \"Value\" \"220uF\"", c2);
+    ASSERT_GT(value, c2);
+    sheet.replace(value, qsizetype(strlen("(property \"Value\" \"220uF\"")), "(property \"Value\" \"330uF\"");
+    const QByteArray record = "(reference \"C2\") (unit 1) (value \"220uF\")";
+    ASSERT_EQ(sheet.count(record), 1);
+    sheet.replace(record, "(reference \"C2\") (unit 1) (value \"330uF\")");
+    testing_support::WriteFile(demo.Sheet, sheet);
+    // A fiducial on the board alone.
+    QByteArray board = testing_support::ReadFile(demo.Board);
+    board.insert(board.lastIndexOf(')'), cFiducial);
+    testing_support::WriteFile(demo.Board, board);
+    const QString before = BoardState(demo.Board);
+    ASSERT_TRUE(before.isEmpty() || before.contains(QLatin1String("footprint FID1\tFiducial")))
+        << before.toStdString();
+
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host(
+        {demo.Copy + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet, demo.Board});
+    const InterfacePtr<IClient> client = Client();
+    ASSERT_TRUE(client && client->GetDocumentByPath(demo.Board));
+    {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
+        // The one change, under its group's row.
+        const QStringList changes =
+            user.Rows.filter(QRegularExpression(QStringLiteral("^(Modify|Add|Remove) ")));
+        EXPECT_EQ(changes.join(u'\n').toStdString(), "Modify 220uF -> 330uF [C2]")
+            << user.Rows.join(u'\n').toStdString();
+    }
+    // The board's version before the order is in its local history.
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const InterfacePtr<ILocalHistoryManager> history = workspace->DM_LocalHistoryManager();
+    ASSERT_TRUE(history);
+    const InterfacePtr<IDocumentBackups> versions = history->GetDocumentHistory(demo.Board);
+    ASSERT_TRUE(versions);
+    EXPECT_GE(versions->GetBackupCount(), 1) << "a version kept before the order wrote the board";
+
+    // KiCad reads the new value, and the board otherwise as it was: the fiducial too.
+    const QString after = BoardState(demo.Board);
+    if (!before.isEmpty()) {
+        QString expected = before;
+        expected.replace(QStringLiteral("footprint C2\t220uF"), QStringLiteral("footprint C2\t330uF"));
+        EXPECT_NE(expected, before);
+        EXPECT_EQ(after.toStdString(), expected.toStdString());
+    }
+
+    // Saved through the workspace: nothing is asked about the files the order wrote, and both
+    // saves succeed.
+    for (const QString& path : {demo.Board, demo.Sheet}) {
+        TUser user;
+        const QByteArray answer =
+            host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path);
+        EXPECT_TRUE(user.Shown.isEmpty())
+            << path.toStdString() << ": " << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(answer.contains("Result=True")) << path.toStdString() << ": " << answer.toStdString();
+    }
+    if (!before.isEmpty()) EXPECT_EQ(BoardState(demo.Board).toStdString(), after.toStdString());
+}
+
+TEST(HostKicadChangeOrderChild, DISABLED_ASheetThatCannotBeReadStopsTheChangeOrder) {
+    const TDemo demo = DemoCopy();
+    if (demo.Board.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
+    // The sockets sheet names a library copy it does not hold.
+    const QString sockets = demo.Copy + QStringLiteral("/PicProgrammer/pic_sockets.kicad_sch");
+    QByteArray sheet = testing_support::ReadFile(sockets);
+    const qsizetype libId = sheet.indexOf("(symbol (lib_id \"");
+    ASSERT_GT(libId, 0);
+    sheet.insert(libId + qsizetype(strlen("(symbol ")), "(lib_name \"NOWHERE_1\") ");
+    testing_support::WriteFile(sockets, sheet);
+    const QByteArray board = testing_support::ReadFile(demo.Board);
+
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host(
+        {demo.Copy + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet, demo.Board});
+    ASSERT_TRUE(Client() && Client()->GetDocumentByPath(demo.Board));
+    for (int run = 0; run < 2; ++run) {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        EXPECT_FALSE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Rows.join(u'\n').toStdString();
+        ASSERT_EQ(user.Shown.size(), 1) << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(
+            user.Shown.front().contains(QLatin1String("could not be read")) &&
+            user.Shown.front().contains(QLatin1String("pic_sockets.kicad_sch: line ")) &&
+            user.Shown.front().contains(QLatin1String("\"NOWHERE_1\" is not among the sheet's lib_symbols")))
+            << "run " << run << ": " << user.Shown.front().toStdString();
+    }
+    EXPECT_EQ(testing_support::ReadFile(demo.Board), board) << "the board is as it was";
+}
+
+// Open Project on a KiCad project: the file dialog's choice of "flat_hierarchy.kicad_pro"
+// opens the board project of its sheets and board, which compiles; the Projects panel shows it.
+// Opens the KiCad project through Open Project's file dialog, as a user chooses it; what else
+// was shown meanwhile (the chooser's timer runs before the user's, which would close the dialog).
+QStringList OpenKicadProject(host_driver::TWorkspaceHost& Host, const QString& Folder, const QString& Name) {
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) {
+                chooser.stop();
+                dialog->setDirectory(Folder);
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(Name);
+                static_cast<QDialog*>(dialog)->accept();
+                return;
+            }
+    });
+    chooser.start(50);
+    TUser user;
+    Host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=Project"));
+    return user.Shown;
+}
+
+InterfacePtr<IProject> ProjectNamed(const QString& Name) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    for (int i = 0; workspace && i < workspace->DM_ProjectCount(); ++i)
+        if (workspace->DM_Projects(i)->DM_ProjectFileName() == Name) return workspace->DM_Projects(i);
+    return nullptr;
+}
+
+// A copy of a KiCad demo design's folder; empty when the demos are not installed.
+QString DemoFolderCopy(const char* Demo) {
+    const QString demo = QStringLiteral("/usr/share/kicad/demos/") + QLatin1String(Demo);
+    if (!QFileInfo(demo).isDir()) return QString();
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("kicadpro"));
+    return QProcess::execute(QStringLiteral("cp"),
+                             {QStringLiteral("-r"), demo + QStringLiteral("/."), folder}) == 0
+               ? folder
+               : QString();
+}
+
+TEST(HostKicadChangeOrderChild, DISABLED_OpenProjectOnAKicadProjectOpensItsBoardProject) {
+    const QString folder = DemoFolderCopy("flat_hierarchy");
+    if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    const QStringList shown = OpenKicadProject(host, folder, QStringLiteral("flat_hierarchy.kicad_pro"));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    const InterfacePtr<IProject> project = ProjectNamed(QStringLiteral("flat_hierarchy.PrjPcb"));
+    ASSERT_TRUE(project) << "the KiCad project opened as a board project";
+    QStringList documents;
+    for (int i = 0; i < project->DM_LogicalDocumentCount(); ++i)
+        documents << project->DM_LogicalDocuments(i)->DM_FileName();
+    documents.sort();
+    EXPECT_EQ(
+        documents.join(u' ').toStdString(),
+        "flat_hierarchy.kicad_pcb flat_hierarchy.kicad_sch pic_programmer.kicad_sch pic_sockets.kicad_sch");
+    ASSERT_TRUE(project->DM_Compile());
+    if (rackmere::TServerViewPanelForm* projects = host_panels::ShowProjectsFromTrayMenu()) {
+        projects->resize(360, 420);
+        QApplication::processEvents();
+        SaveScreenshot(*projects, QStringLiteral("kicad-project-opened"));
+    }
+}
+
+// The references of a KiCad root's records of placements, by symbol id, and those the sheets'
+// own properties hold.
+std::map<QString, QString> RecordedReferences(const QString& Root) {
+    std::map<QString, QString> references;
+    const TSExprDocument d(testing_support::ReadFile(Root));
+    for (uint32_t path : d.Children(d.Find(d.Root(), "symbol_instances")))
+        if (d.Head(path) == "path")
+            references[d.Text(d.Item(path, 1)).section(u'/', -1)] = d.FindText(path, "reference");
+    return references;
+}
+
+std::map<QString, QString> PropertyReferences(const QStringList& Sheets) {
+    std::map<QString, QString> references;
+    for (const QString& sheet : Sheets) {
+        const TSExprDocument d(testing_support::ReadFile(sheet));
+        for (uint32_t symbol : d.Children(d.Root()))
+            if (d.Head(symbol) == "symbol")
+                for (uint32_t c : d.Children(symbol))
+                    if (d.Head(c) == "property" && d.Text(d.Item(c, 1)) == QLatin1String("Reference"))
+                        references[d.FindText(symbol, "uuid")] = d.Text(d.Item(c, 2));
+    }
+    return references;
+}
+
+// A hierarchical KiCad design annotated in the running program: the part waiting for its
+// designator ("C?" in its property and in the root's record, as KiCad writes it) gets one, written
+// where KiCad 6 reads it (the root's record) as well as into the property; every record and
+// property agree; and the board KiCad's pcbnew reads after "Update PCB" has the designators the
+// program gave.
+TEST(HostKicadChangeOrderChild, DISABLED_AHierarchicalDesignAnnotatedIsReadSoByKicad) {
+    const QString folder = DemoFolderCopy("flat_hierarchy");
+    if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString root = folder + QStringLiteral("/flat_hierarchy.kicad_sch");
+    const QString sub = folder + QStringLiteral("/pic_programmer.kicad_sch");
+    const QStringList sheets{root, sub, folder + QStringLiteral("/pic_sockets.kicad_sch")};
+    QByteArray bytes = testing_support::ReadFile(sub);
+    ASSERT_EQ(bytes.count("(property \"Reference\" \"C1\""), 1);
+    bytes.replace("(property \"Reference\" \"C1\"", "(property \"Reference\" \"C?\"");
+    testing_support::WriteFile(sub, bytes);
+    bytes = testing_support::ReadFile(root);
+    ASSERT_EQ(bytes.count("(reference \"C1\")"), 1);
+    bytes.replace("(reference \"C1\")", "(reference \"C?\")");
+    testing_support::WriteFile(root, bytes);
+
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    OpenKicadProject(host, folder, QStringLiteral("flat_hierarchy.kicad_pro"));
+    const InterfacePtr<IProject> project = ProjectNamed(QStringLiteral("flat_hierarchy.PrjPcb"));
+    ASSERT_TRUE(project);
+    // The root sheet shown: the project's commands act on its project.
+    host.Client().OpenDocumentsNamed({root});
+    ASSERT_TRUE(GetWorkspace()->DM_FocusedProject());
+    EXPECT_EQ(GetWorkspace()->DM_FocusedProject()->DM_ProjectFileName().toStdString(),
+              "flat_hierarchy.PrjPcb");
+    {
+        TUser user;
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateQuiet"));
+    }
+    const std::map<QString, QString> recorded = RecordedReferences(root), own = PropertyReferences(sheets);
+    QStringList differ, unannotated;
+    for (const auto& [symbol, reference] : recorded) {
+        if (reference.endsWith(u'?')) unannotated << reference;
+        if (const auto found = own.find(symbol); found != own.end() && found->second != reference)
+            differ << reference + QStringLiteral(" (property ") + found->second + u')';
+    }
+    EXPECT_EQ(unannotated.join(u' ').toStdString(), "") << "every placement is annotated";
+    EXPECT_EQ(differ.join(u' ').toStdString(), "") << "the records and the properties agree";
+
+    // The board updated from the annotated sheets, as KiCad's reader has it.
+    const QString board = folder + QStringLiteral("/flat_hierarchy.kicad_pcb");
+    host.Client().OpenDocumentsNamed({board});
+    ASSERT_TRUE(Client() && Client()->GetDocumentByPath(board)) << "the board is open";
+    {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+    }
+    const QString state = BoardState(board);
+    if (state.isEmpty()) return;
+    std::set<QString> boardReferences;
+    for (const QString& line : state.split(u'\n'))
+        if (line.startsWith(QLatin1String("footprint ")))
+            boardReferences.insert(line.section(u'\t', 0, 0).mid(10));
+    QStringList missing;
+    for (const auto& [symbol, reference] : recorded)
+        if (!reference.startsWith(u'#') && !boardReferences.count(reference)) missing << reference;
+    EXPECT_EQ(missing.join(u' ').toStdString(), "")
+        << "each annotated part is on the board under its designator";
+}
+
+// A hierarchical demo opened as its KiCad project, unchanged, compares with the board KiCad
+// made from it as KiCad's own check of the two does: no part, footprint, value or net differs
+// and nothing is asked; only the board's six mounting holes, footprints with no symbol that are
+// not marked as on the board only, are extra (and are left alone). Net classes are left out here.
+TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedHierarchicalDemoComparesEqualWithItsBoard) {
+    const QString folder = DemoFolderCopy("flat_hierarchy");
+    if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    OpenKicadProject(host, folder, QStringLiteral("flat_hierarchy.kicad_pro"));
+    host.Client().OpenDocumentsNamed({folder + QStringLiteral("/flat_hierarchy.kicad_pcb")});
+    const QString report = folder + QStringLiteral("/differences.txt");
+    TUser user;
+    host.Send("Atlasdesk:Compare", QStringLiteral("ReportFileName=") + report);
+    EXPECT_TRUE(user.Shown.isEmpty()) << user.Shown.join(u'\n').toStdString();
+    QStringList lines = QString::fromUtf8(testing_support::ReadFile(report))
+                            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (!lines.isEmpty()) lines.removeFirst(); // the fields' names
+    QStringList differences;
+    for (const QString& line : lines)
+        if (!line.contains(QLatin1String("|Extra Net Classes|")))
+            differences << line.section(u'|', 5, 5) + u' ' + line.section(u'|', 7, 7) + u' ' +
+                               line.section(u'|', 8, 8);
+    EXPECT_EQ(differences.join(u'\n').toStdString(),
+              "Extra Components [HOLE1] No Action\nExtra Components [HOLE2] No Action\n"
+              "Extra Components [HOLE3] No Action\nExtra Components [HOLE4] No Action\n"
+              "Extra Components [HOLE5] No Action\nExtra Components [HOLE6] No Action")
+        << lines.join(u'\n').toStdString();
+}
+
+TEST(HostKicadChangeOrderRun, TheUnchangedHierarchicalDemoComparesEqualWithItsBoardInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_TheUnchangedHierarchicalDemoComparesEqualWithItsBoard"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, AHierarchicalDesignAnnotatedIsReadSoByKicadInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_AHierarchicalDesignAnnotatedIsReadSoByKicad"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, OpenProjectOnAKicadProjectOpensItsBoardProjectInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_OpenProjectOnAKicadProjectOpensItsBoardProject"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAskNothingInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAskNothing"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, ASheetThatCannotBeReadStopsTheChangeOrderInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ASheetThatCannotBeReadStopsTheChangeOrder"),
+        QString());
+}
