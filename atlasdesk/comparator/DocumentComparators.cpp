@@ -31,6 +31,24 @@ private:
     const TDocumentComparator_Abstract& FComparator;
 };
 
+// A new comparison replaces the differences an earlier one listed; the compile's messages
+// stay, since a comparison is made of what it compiled.
+void ClearEarlierComparisons() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    if (!messages) return;
+    std::vector<int32_t> earlier;
+    for (int32_t i = 0; i < messages->MessagesCount(); ++i)
+        if (const InterfacePtr<IMessageItem> item = messages->Messages(i);
+            item && item->GetSource() == QLatin1String("Comparator"))
+            earlier.push_back(item->GetMsgIndex());
+    if (earlier.empty()) return;
+    messages->BeginUpdate();
+    for (const int32_t index : earlier)
+        messages->ClearMessageByIndex(index);
+    messages->EndUpdate();
+}
+
 template <class T> std::vector<T*> PartsOf(TConnectiveList& List) {
     std::vector<T*> parts;
     parts.reserve(size_t(List.GetCount()));
@@ -106,7 +124,7 @@ void TDocumentComparator_Abstract::FreeIndexes() {
 bool TDocumentComparator_Abstract::CommonRun() {
     THourGlass hourGlass;
     TIndexesFreed indexes(*this);
-    // The compile's messages stay: a comparison is made of what it compiled.
+    ClearEarlierComparisons();
     for (const auto& pair : FListPairs)
         if (!pair->Run()) return false;
     return true;

@@ -16,6 +16,8 @@
 #include "atlasdesk/readers/Constraints.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "platform/AtomicFile.h"
+#include "platform/KnownFileContent.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
@@ -601,8 +603,9 @@ void TPCBProjectGenerator::AddHeaderLabel() {
 bool TPCBProjectGenerator::WriteSheet() {
     if (SheetFileName.isEmpty()) return false;
     if (QFileInfo::exists(SheetFileName)) {
-        QFile file(SheetFileName);
-        const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QByteArray content;
+        QString error;
+        ReadWholeFile(SheetFileName, content, error);
         // A sheet drawn by hand is replaced only when the user says so.
         if (!IsGeneratedSheetFile(content) &&
             !ConfirmNoYesWithCaption(
@@ -614,6 +617,9 @@ bool TPCBProjectGenerator::WriteSheet() {
     }
     QDir().mkpath(QFileInfo(SheetFileName).path());
     SaveFileAtomically(SheetFileName, Drawn.ToKicad());
+    // The sheet's document is read and saved again next: what stands there now is this
+    // program's own write, not another program's change to ask about.
+    RememberFileContent(SheetFileName);
     return true;
 }
 
@@ -698,14 +704,13 @@ void TPCBProjectGenerator::UpdateSheetSymbol() {
     if (SymbolFileName.isEmpty()) return;
     QByteArray file;
     if (QFileInfo::exists(SymbolFileName)) {
-        QFile existing(SymbolFileName);
-        if (!existing.open(QIODevice::ReadOnly)) {
-            ShowError(
-                QStringLiteral("Cannot read the sheet %1.").arg(QDir::toNativeSeparators(SymbolFileName)),
-                QStringLiteral("Error"));
+        QString error;
+        if (!ReadWholeFile(SymbolFileName, file, error)) {
+            ShowError(QStringLiteral("Cannot read the sheet %1: %2")
+                          .arg(QDir::toNativeSeparators(SymbolFileName), error),
+                      QStringLiteral("Error"));
             return;
         }
-        file = existing.readAll();
     } else {
         file = TGeneratedSheet().ToKicad();
     }
@@ -741,6 +746,7 @@ void TPCBProjectGenerator::UpdateSheetSymbol() {
     }
     QDir().mkpath(QFileInfo(SymbolFileName).path());
     SaveFileAtomically(SymbolFileName, file);
+    RememberFileContent(SymbolFileName);
     if (PCBProject && !PCBProject->FindDocumentByPath(SymbolFileName))
         PCBProject->AddSourceDocument(SymbolFileName);
     if (const InterfacePtr<IClient> client = Client())

@@ -42,6 +42,8 @@ const TOtherDoor cFormDoors[] = {
     {"Gatecraft:RunDiagnostic", "the devices view's device menu: Run Diagnostics"},
     {"Gatecraft:FlowAction", "the devices view's flow strip and the hard device viewer's Download buttons"},
     {"Gatecraft:ShowDevicesView", "the rack's pop-up menu: Devices..."},
+    {"Tallowick:StartDebug", "the devices view's processor menu: Start Debugging"},
+    {"Tallowick:EndDebug", "the devices view's processor menu: End Debugging"},
     {"SCH:CrossReference", "the Navigator panel and the compile of a sheet's ports"},
     {"PENNANT:CrossProbe", "the Messages panel: an HDL message's cross probe"},
     {"TEXTEDIT:CrossProbeNotify",
