@@ -106,18 +106,19 @@ TEST(BreakKeyLanguages, CtrlBreakPausesALoopingUnitOfEachLanguageAndStopEndsIt) 
     struct TCase {
         const char* Unit;
         const char* Text;
-        // 0-based lines the pause may show (none for Tcl): on a loaded machine the key can
-        // come while the run is still at the assignment before the loop.
+        // 0-based lines the pause may show (none for Tcl): the key is pressed as soon as it is
+        // held, so it can come while the run is still at the assignment before the loop, or
+        // (JScript, VBScript) at the unit's global code that declares the routine.
         std::initializer_list<int> Lines;
     };
     const TCase cases[] = {
         {"/scripts/Busy.pas",
          "procedure Busy;\nvar I;\nbegin\n  I := 0;\n  while I >= 0 do\n    I := I + 1;\nend;\n",
          {3, 4, 5}},
-        {"/scripts/Busy.vbs", "Sub Busy\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n", {1, 2, 3, 4}},
+        {"/scripts/Busy.vbs", "Sub Busy\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n", {0, 1, 2, 3, 4}},
         {"/scripts/Busy.js",
          "function Busy() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n",
-         {1, 2, 3, 4}},
+         {0, 1, 2, 3, 4}},
         {"/scripts/Busy.tcl", "set i 0\nwhile 1 {\n  catch { incr i }\n}\n", {}},
     };
     for (const TCase& c : cases) {
