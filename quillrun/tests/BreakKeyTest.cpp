@@ -31,19 +31,27 @@ protected:
         Debugger->SetState(cDebuggerState_Idle);
     }
     // Runs the project under the debugger: its run polls the pause request like an
-    // executor between statements, for at most Limit, while another thread presses the key.
+    // executor between statements, for at most Limit, while another thread presses the key
+    // until the request is seen (a busy X server may take its time with one press).
     bool RunUntilPaused(const QByteArray& DisplayName, std::chrono::milliseconds Limit) {
-        bool seen = false;
+        std::atomic<bool> seen{false};
         Project->OnRun = [&](TFakeScriptProject& p) {
             Grabbed = BreakHotKeyGrabbed();
-            std::thread presser([&] { Sent = SendCtrlBreak(DisplayName); });
+            std::thread presser([&] {
+                while (!seen) {
+                    if (!SendCtrlBreak(DisplayName)) return;
+                    Sent = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
             const auto deadline = std::chrono::steady_clock::now() + Limit;
             while (!seen && std::chrono::steady_clock::now() < deadline) {
                 seen = p.PauseRequested();
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
+            seen = true;
             presser.join();
-            return QVariant(seen);
+            return QVariant(p.PauseRequested());
         };
         Debugger->SetProject(InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(Project.Get())));
         return Debugger->Run().toBool();
@@ -98,18 +106,19 @@ TEST(BreakKeyLanguages, CtrlBreakPausesALoopingUnitOfEachLanguageAndStopEndsIt) 
     struct TCase {
         const char* Unit;
         const char* Text;
-        // 0-based lines the pause may show (none for Tcl): on a loaded machine the key can
-        // come while the run is still at the assignment before the loop.
+        // 0-based lines the pause may show (none for Tcl): the key is pressed as soon as it is
+        // held, so it can come while the run is still at the assignment before the loop, or
+        // (JScript, VBScript) at the unit's global code that declares the routine.
         std::initializer_list<int> Lines;
     };
     const TCase cases[] = {
         {"/scripts/Busy.pas",
          "procedure Busy;\nvar I;\nbegin\n  I := 0;\n  while I >= 0 do\n    I := I + 1;\nend;\n",
          {3, 4, 5}},
-        {"/scripts/Busy.vbs", "Sub Busy\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n", {1, 2, 3, 4}},
+        {"/scripts/Busy.vbs", "Sub Busy\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n", {0, 1, 2, 3, 4}},
         {"/scripts/Busy.js",
          "function Busy() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n",
-         {1, 2, 3, 4}},
+         {0, 1, 2, 3, 4}},
         {"/scripts/Busy.tcl", "set i 0\nwhile 1 {\n  catch { incr i }\n}\n", {}},
     };
     for (const TCase& c : cases) {
@@ -131,18 +140,16 @@ TEST(BreakKeyLanguages, CtrlBreakPausesALoopingUnitOfEachLanguageAndStopEndsIt) 
         InterfacePtr<IPauseRequest> pauseRequest;
         ASSERT_TRUE(Supports(object, pauseRequest));
 
-        std::atomic<bool> done{false}, watchdog{false};
-        bool sent = false;
+        std::atomic<bool> done{false}, watchdog{false}, sent{false};
         std::thread presser([&] {
-            // A loaded machine may take seconds to get there; a key sent before the grab is lost.
-            for (int i = 0; i < 1000 && !BreakHotKeyGrabbed(); ++i)
+            // The key is pressed while it is held, until the run pauses: a key sent before
+            // the grab is lost, and a loaded machine may take seconds to get there. Never a
+            // hanging test: without the key the run is paused by hand after a minute.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!done && std::chrono::steady_clock::now() < deadline) {
+                if (BreakHotKeyGrabbed() && SendCtrlBreak(display.Name)) sent = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            // The run is under way by now: the key is held only while it runs.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            sent = SendCtrlBreak(display.Name);
-            // Never a hanging test: without the key the run is paused by hand after a while.
-            for (int i = 0; i < 500 && !done; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
             if (!done) {
                 watchdog = true;
                 static_cast<std::atomic<bool>*>(pauseRequest->PauseRequestFlag())->store(true);

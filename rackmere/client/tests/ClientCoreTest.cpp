@@ -345,8 +345,17 @@ TEST_F(ClientCore, TheEventLoopRunsTheIdlePassWhenItIsAboutToWait) {
     client->KnownModules = {QStringLiteral("Beta")};
     QByteArray process("Beta:Echo"), parameters("Value=idle");
     Launcher().PostMessage(process.data(), parameters.data(), parameters.size() + 1, nullptr);
+    // The loop waits between two looks, so it comes to wait (a loop that is never idle, its
+    // timer due at once on a busy machine, would never run the pass); it ends once the pass
+    // has run, or fails after half a minute.
     QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    QTimer look, deadline;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (events.Lines.contains(QStringLiteral("Beta Echo idle"))) loop.quit();
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    look.start(10);
+    deadline.start(30000);
     loop.exec();
     EXPECT_TRUE(events.Lines.contains(QStringLiteral("Beta Echo idle")));
     EXPECT_EQ(client->PostedMessageCount(), 0);

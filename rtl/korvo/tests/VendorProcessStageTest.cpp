@@ -209,7 +209,12 @@ TEST_F(VendorStage, FailuresOfTheTool) {
 TEST_F(VendorStage, StopEndsTheToolAndTheRunIsCancelled) {
     const testing_support::EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QStringLiteral("bitgen:hang"));
     const qsizetype outputBefore = Workspace->OutputLines.size();
-    QTimer::singleShot(500, [this] { Stage->Stop(); });
+    // Stopped once the tool has started (the hanging fake writes its pid file first).
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [this] {
+        if (QFile::exists(Design + QStringLiteral("/bitgen.pid"))) Stage->Stop();
+    });
+    poll.start(50);
     EXPECT_EQ(Run(), eFlowRun_Cancelled);
     for (qsizetype i = outputBefore; i < Workspace->OutputLines.size(); ++i)
         EXPECT_NE(Workspace->OutputLines[i], QStringLiteral("---------------------"));
