@@ -1,0 +1,95 @@
+// A script in the running program has the devices view's workbench make an FPGA project's
+// memory and clock-manager cores (SynthesizeCoresForProject): the installed core generator
+// writes them, yosys makes their netlists in the synthesizer's output folder, and the Output
+// panel says each step, the core the device cannot make among them. Run in a child process,
+// so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/TestSupport.h"
+
+namespace host_synthesize_cores {
+
+// An FPGA project on a Spartan-3 whose last compile placed a block RAM and two clock
+// managers, one of which asks for a frequency the device's clock manager cannot make.
+QString WriteCoreProject(const QString& Folder) {
+    const auto write = [&Folder](const char* Name, const QByteArray& Text) {
+        return testing_support::WriteFile(Folder + u'/' + QLatin1String(Name), Text);
+    };
+    write("Top.SchDoc", R"({"objects": []})");
+    write("Pins.Constraint", "Record=FileHeader|Id=JKW Constraints v1.0\n"
+                             "Record=Constraint|TargetKind=Part|TargetId=XC3S400\n");
+    write("Chip.PrjFpgStructure",
+          "Record=Configuration|Name=Board|DeviceName=XC3S400\n"
+          "Record=KORVO_CORE|KORVO_CORE=Memory_Data|ComponentDesignator=U_RAM|BaseComponentDesignator=U_RAM|"
+          "Memory_Type=RAM_SinglePortBlock|Memory_Depth=16|Memory_Width=8|DocumentName=top.schdoc\n"
+          "Record=KORVO_CORE|KORVO_CORE=ClockManager|ComponentDesignator=CLK1|BaseComponentDesignator=CLK1|"
+          "Clk_Count=1|Clk_InputFreq_MHz=50|ClkA_Operation=*2|DocumentName=top.schdoc\n"
+          "Record=KORVO_CORE|KORVO_CORE=ClockManager|ComponentDesignator=CLK2|BaseComponentDesignator=CLK2|"
+          "Clk_Count=1|Clk_InputFreq_MHz=50|ClkA_Operation=*99|DocumentName=top.schdoc\n");
+    return write("Chip.PrjFpg", "[Design]\r\nVersion=1.0\r\n"
+                                "[Document1]\r\nDocumentPath=Top.SchDoc\r\n"
+                                "[Document2]\r\nDocumentPath=Pins.Constraint\r\n"
+                                "[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
+                                "ConstraintFilePath1=Pins.Constraint\r\n");
+}
+
+QString OutputPanel() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    QStringList lines;
+    for (int32_t i = 0; workspace && i < workspace->DM_GetOutputLineCount(); ++i)
+        lines << workspace->DM_GetOutputLine(i);
+    return lines.join(u'\n');
+}
+
+} // namespace host_synthesize_cores
+
+using namespace host_synthesize_cores;
+
+TEST(HostSynthesizeCoresChild, DISABLED_AScriptMakesTheProjectsCores) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("cores"));
+    const QString project = WriteCoreProject(folder);
+    const QString script = testing_support::WriteFile(
+        folder + QStringLiteral("/MakeCores.pas"),
+        QStringLiteral("procedure Main;\nvar Project;\nbegin\n"
+                       "  Project := GetWorkspace.DM_GetProjectFromPath('%1');\n"
+                       "  GetKorvoWorkbench.SynthesizeCoresForProject(Project, 'Board');\nend;\n")
+            .arg(project)
+            .toUtf8());
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    ASSERT_TRUE(GetQuillrunInterface()) << "the host started the scripting module";
+    ASSERT_TRUE(host_driver::WorkspaceProject(project)) << "the project is open";
+
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    const QString said = OutputPanel();
+    const QString synthesis = folder + QStringLiteral("/Synthesis/Board/");
+    for (const QString& step :
+         {QStringLiteral("Synthesize Cores: the cores of Chip.PrjFpg, configuration \"Board\""),
+          QStringLiteral("Synthesize Cores: device XC3S400 (Xilinx, "),
+          QStringLiteral("Synthesize U_RAM: made ") + synthesis + QStringLiteral("memory_u_ram.EDN"),
+          QStringLiteral("Synthesize CLK1: made ") + synthesis + QStringLiteral("clock_clk1.EDN"),
+          QStringLiteral("Synthesize CLK2: failed"),
+          QStringLiteral("Synthesize Cores: 2 of 3 cores of Chip.PrjFpg made")})
+        EXPECT_TRUE(said.contains(step)) << step.toStdString() << "\nin the Output panel:\n"
+                                         << said.toStdString();
+
+    // yosys made the netlists of what the generator wrote.
+    EXPECT_TRUE(testing_support::ReadFile(synthesis + QStringLiteral("memory_u_ram.EDN"))
+                    .startsWith("(edif memory_u_ram"));
+    EXPECT_TRUE(testing_support::ReadFile(synthesis + QStringLiteral("clock_clk1.v")).contains("DCM_SP"));
+    EXPECT_FALSE(QFile::exists(synthesis + QStringLiteral("clock_clk2.EDN")));
+}
+
+TEST(HostSynthesizeCores, AScriptsSynthesizeCoresForProjectMakesTheCoresAndSaysEachStep) {
+    if (QStandardPaths::findExecutable(QStringLiteral("yosys")).isEmpty())
+        GTEST_SKIP() << "yosys is not installed";
+    host_driver::RunChildScenario(
+        QStringLiteral("HostSynthesizeCoresChild.DISABLED_AScriptMakesTheProjectsCores"), QString());
+}
