@@ -1,4 +1,4 @@
-// A Specctra design file opened in the running program: the installed router-interface
+// A Specctra design file opened in the running program (as File > Open opens it): the installed router-interface
 // module makes a KiCad board of it beside it, which opens in the PCB editor's view with its
 // tracks and pads drawn and which KiCad's pcbnew reads with the components of the board the
 // file was written from; a second open writes over nothing. Run in a child process, so that
@@ -49,7 +49,9 @@ TEST(HostSpecctraChild, DISABLED_ADesignFileOpensAsTheBoardMadeOfIt) {
     host_driver::TModalWindowUser installer("InstallConfirmForm",
                                             [](QWidget&) { return QStringLiteral("Button_No"); });
     host_driver::TShownDialogs dialogs;
-    host_driver::TWorkspaceHost host({design});
+    host_driver::TWorkspaceHost host(QStringList{});
+    // As File > Open opens the file the user picks.
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + design);
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     ASSERT_TRUE(QFileInfo::exists(board)) << "the board made of the design file, beside it";
     const InterfacePtr<IClient> client = Client();
@@ -84,7 +86,7 @@ TEST(HostSpecctraChild, DISABLED_ADesignFileOpensAsTheBoardMadeOfIt) {
 
     // Opened again, the design file makes a second board and leaves the first as it was.
     const QByteArray first = testing_support::ReadFile(board);
-    host.Client().OpenDocumentsNamed({design});
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + design);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/programmer (Specctra).kicad_pcb")));
     EXPECT_EQ(testing_support::ReadFile(board), first);
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();

@@ -23,9 +23,9 @@ QString WriteCoreProject(const QString& Folder) {
     };
     write("Top.SchDoc", R"({"objects": []})");
     write("Pins.Constraint", "Record=FileHeader|Id=JKW Constraints v1.0\n"
-                             "Record=Constraint|TargetKind=Part|TargetId=XC3S400\n");
+                             "Record=Constraint|TargetKind=Part|TargetId=XC3S400AN\n");
     write("Chip.PrjFpgStructure",
-          "Record=Configuration|Name=Board|DeviceName=XC3S400\n"
+          "Record=Configuration|Name=Board|DeviceName=XC3S400AN\n"
           "Record=KORVO_CORE|KORVO_CORE=Memory_Data|ComponentDesignator=U_RAM|BaseComponentDesignator=U_RAM|"
           "Memory_Type=RAM_SinglePortBlock|Memory_Depth=16|Memory_Width=8|DocumentName=top.schdoc\n"
           "Record=KORVO_CORE|KORVO_CORE=ClockManager|ComponentDesignator=CLK1|BaseComponentDesignator=CLK1|"
@@ -72,7 +72,7 @@ TEST(HostSynthesizeCoresChild, DISABLED_AScriptMakesTheProjectsCores) {
     const QString synthesis = folder + QStringLiteral("/Synthesis/Board/");
     for (const QString& step :
          {QStringLiteral("Synthesize Cores: the cores of Chip.PrjFpg, configuration \"Board\""),
-          QStringLiteral("Synthesize Cores: device XC3S400 (Xilinx, "),
+          QStringLiteral("Synthesize Cores: device XC3S400AN (Xilinx, "),
           QStringLiteral("Synthesize U_RAM: made ") + synthesis + QStringLiteral("memory_u_ram.EDN"),
           QStringLiteral("Synthesize CLK1: made ") + synthesis + QStringLiteral("clock_clk1.EDN"),
           QStringLiteral("Synthesize CLK2: failed"),

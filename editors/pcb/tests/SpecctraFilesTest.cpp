@@ -25,7 +25,8 @@ bool HavePcbnew() {
                              {QStringLiteral("-c"), QStringLiteral("import pcbnew")}) == 0;
 }
 
-// pcbnew over both boards: footprints, tracks, vias, and the share of the demo's numbered
+// pcbnew over both boards: footprints, tracks (a design file's wires are straight, so an arc
+// comes back as one), vias, and the share of the demo's numbered
 // pads found at their place (to 0.01 mm) on their net.
 const char* const cCompare = R"(import sys
 import pcbnew
@@ -36,7 +37,7 @@ def pads(x): return set((f.GetReference(), p.GetNumber(), round(p.GetPosition().
                          round(p.GetPosition().y / 10000), p.GetNetname())
                         for f in x.GetFootprints() for p in f.Pads() if p.GetNumber())
 print(refs(a) == refs(b), len(refs(b)))
-print(count(a, 'PCB_TRACK') == count(b, 'PCB_TRACK'), count(b, 'PCB_TRACK'))
+print(count(a, 'PCB_TRACK') + count(a, 'PCB_ARC') == count(b, 'PCB_TRACK'), count(b, 'PCB_TRACK'))
 print(count(a, 'PCB_VIA') == count(b, 'PCB_VIA'), count(b, 'PCB_VIA'))
 print(round(100 * len(pads(a) & pads(b)) / len(pads(a))))
 print(sum(1 for f in b.GetFootprints() if f.IsFlipped()) == sum(1 for f in a.GetFootprints() if f.IsFlipped()))
