@@ -1,8 +1,8 @@
 // A script in the running program has the devices view's workbench make an FPGA project's
 // memory and clock-manager cores (SynthesizeCoresForProject): the installed core generator
-// writes them, yosys makes their netlists in the synthesizer's output folder, and the Output
-// panel says each step, the core the device cannot make among them. Run in a child process,
-// so that the host's modules are loaded by this run alone.
+// writes the memory, yosys makes its netlist in the synthesizer's output folder, and the Output
+// panel says each step, the clock managers that no vendor's primitive makes among them. Run in a child
+// process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -70,21 +70,26 @@ TEST(HostSynthesizeCoresChild, DISABLED_AScriptMakesTheProjectsCores) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     const QString said = OutputPanel();
     const QString synthesis = folder + QStringLiteral("/Synthesis/Board/");
+    // No driver of this installation stands behind the device when no board is live: the cores
+    // are made for no vendor, so the memory is made and the clock managers say why they are not.
     for (const QString& step :
          {QStringLiteral("Synthesize Cores: the cores of Chip.PrjFpg, configuration \"Board\""),
-          QStringLiteral("Synthesize Cores: device XC3S400AN (Xilinx, "),
-          QStringLiteral("Synthesize U_RAM: made ") + synthesis + QStringLiteral("memory_u_ram.EDN"),
-          QStringLiteral("Synthesize CLK1: made ") + synthesis + QStringLiteral("clock_clk1.EDN"),
-          QStringLiteral("Synthesize CLK2: failed"),
-          QStringLiteral("Synthesize Cores: 2 of 3 cores of Chip.PrjFpg made")})
+          QStringLiteral(
+              "Synthesize Cores: no driver knows the device XC3S400AN: the cores are made for no vendor"),
+          QStringLiteral("Synthesize U_RAM: made ") + synthesis + QStringLiteral("memory_u_ram"),
+          QStringLiteral("Synthesize CLK1: No clock primitive of the device's vendor"),
+          QStringLiteral("Synthesize Cores: Synthesize CLK1: failed, nothing was made"),
+          QStringLiteral("Synthesize Cores: Synthesize CLK2: failed, nothing was made"),
+          QStringLiteral("Synthesize Cores: 1 of 3 cores of Chip.PrjFpg made")})
         EXPECT_TRUE(said.contains(step)) << step.toStdString() << "\nin the Output panel:\n"
                                          << said.toStdString();
 
-    // yosys made the netlists of what the generator wrote.
-    EXPECT_TRUE(testing_support::ReadFile(synthesis + QStringLiteral("memory_u_ram.EDN"))
+    // yosys made the memory's netlist of what the generator wrote, holding the memory.
+    EXPECT_TRUE(testing_support::ReadFile(synthesis + QStringLiteral("memory_u_ram"))
                     .startsWith("(edif memory_u_ram"));
-    EXPECT_TRUE(testing_support::ReadFile(synthesis + QStringLiteral("clock_clk1.v")).contains("DCM_SP"));
-    EXPECT_FALSE(QFile::exists(synthesis + QStringLiteral("clock_clk2.EDN")));
+    EXPECT_TRUE(
+        testing_support::ReadFile(synthesis + QStringLiteral("memory_u_ram.v")).contains("reg [7:0]"));
+    EXPECT_FALSE(QFile::exists(synthesis + QStringLiteral("clock_clk1")));
 }
 
 TEST(HostSynthesizeCores, AScriptsSynthesizeCoresForProjectMakesTheCoresAndSaysEachStep) {
