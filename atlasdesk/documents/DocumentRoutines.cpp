@@ -24,6 +24,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_Files.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -289,7 +290,14 @@ bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Ac
     const auto sayMissing = [&](const QString& Module) {
         const InterfacePtr<IClient> client = Client();
         if (client && client->GetServerModuleByName(Module)) return;
-        ShowError(AbsentModuleMessage(Module, QStringLiteral("Opening %1").arg(QFileInfo(Path).fileName())));
+        const QString what = QStringLiteral("Opening %1").arg(QFileInfo(Path).fileName());
+        const QString absent = AbsentModuleMessage(Module, what);
+        // A module of the installation that does not start is said as such.
+        ShowError(!absent.isEmpty()
+                      ? absent
+                      : QStringLiteral("%1 needs the module %2, which did not start: it is looked for in %3 "
+                                       "under the name ModuleMappings.Ini gives it.")
+                            .arg(what, Module, SpecialFolder_VarnoxSystem()));
     };
     if (Is(Kind, "ULKO16_BIN_SCH") || Is(Kind, "OLD_ULKO_LIB")) {
         if (Act && !AskModule(QStringLiteral("UlkoImporter"), QStringLiteral("Import"), parameters()))

@@ -24,6 +24,7 @@
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/pcb/RT_PCBProcs.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/schematic/Rt_Schematic.h"
 
@@ -312,9 +313,16 @@ void TLibrarySplitForm::Analyze() {
         Label_AnalyzeFile->clear();
         Progress_Analyze->setRange(0, int(FLibraries.size()));
         Progress_Analyze->setValue(0);
+        QStringList withoutModule;
         for (const auto& [path, library] : FLibraries) {
             Label_AnalyzeFile->setText(path);
             Label_AnalyzeFile->repaint();
+            // A 3D model library opens only in its own module: without it nothing of it is split.
+            if (library->DocumentKind.compare(cKind3DLib, Qt::CaseInsensitive) == 0 && !PCB3DServer()) {
+                withoutModule << QFileInfo(path).fileName();
+                Progress_Analyze->setValue(Progress_Analyze->value() + 1);
+                continue;
+            }
             OpenDocument(*library);
             if (library->Document) {
                 const QString& kind = library->DocumentKind;
@@ -328,6 +336,10 @@ void TLibrarySplitForm::Analyze() {
             Progress_Analyze->setValue(Progress_Analyze->value() + 1);
             Progress_Analyze->repaint();
         }
+        if (!withoutModule.isEmpty())
+            ShowError(AbsentModuleMessage(
+                QStringLiteral("PCB3D"),
+                QStringLiteral("Splitting %1").arg(withoutModule.join(QStringLiteral(", ")))));
     }
     FWorking = false;
     GoNext();

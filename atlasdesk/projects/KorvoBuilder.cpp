@@ -18,6 +18,7 @@
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/util/RT_BusNames.h"
 #include "rtl/util/Rt_Param.h"
@@ -760,6 +761,7 @@ void TKorvoBuilder::WriteCoreRecords() {
 }
 
 void TKorvoBuilder::SetInstrumentIds() {
+    bool saidNoConfigurator = false;
     for (size_t n = 0; n < FChainInstances.size(); ++n) {
         TPart& part = *FChainInstances[n].Part;
         if (!SameText(part.ConfiguratorName, QStringLiteral("DIGITAL_IO")) &&
@@ -767,7 +769,18 @@ void TKorvoBuilder::SetInstrumentIds() {
             continue;
         InterfacePtr<IConfiguratorManager> manager;
         SafecallCheck(GetConfiguratorManager(manager));
-        if (!manager) continue;
+        if (!manager) {
+            // Without the configurator the instrument keeps no id of its own: said once a compile.
+            if (!saidNoConfigurator)
+                AddWorkspaceMessage(QStringLiteral("[Warning]"),
+                                    AbsentModuleMessage(QStringLiteral("Tunewright"),
+                                                        QStringLiteral("The internal id of the instrument %1")
+                                                            .arg(part.GetPhysicalDesignator())),
+                                    QStringLiteral("Compiler"),
+                                    part.OwnerDocument ? part.OwnerDocument->FileName() : QString());
+            saidNoConfigurator = true;
+            continue;
+        }
         const InterfacePtr<IComponentConfigurator> configurator =
             manager->GetConfiguratorByName(part.ConfiguratorName);
         InterfacePtr<ISchComponentConfigurator> writer;

@@ -76,13 +76,16 @@ void TKorvoWorkbench::SynthesizeCoresForProject(const InterfacePtr<IAbstractVHDL
                 "for no vendor (clock managers need one)")
                 .arg(deviceName),
             false, file);
-    else if (!(device = manager->GetDevice(deviceName)))
+    else if (!(device = manager->GetDevice(deviceName)) || device->GetVendorName().isEmpty()) {
+        // A device no driver stands behind answers no vendor: the cores are made as for none.
+        if (device) manager->ReleaseDevice(device);
+        device = nullptr;
         Say(QStringLiteral(
                 "no driver knows the device %1: the cores are made for no vendor (clock managers need "
                 "one)")
                 .arg(deviceName),
             false, file);
-    else
+    } else
         Say(QStringLiteral("device %1 (%2, %3)")
                 .arg(deviceName, device->GetVendorName(), device->GetFamilyName()),
             false, file);

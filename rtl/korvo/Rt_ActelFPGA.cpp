@@ -19,6 +19,7 @@
 #include "rtl/korvo/RT_PathParts.h"
 #include "rtl/korvo/Rt_VendorReports.h"
 #include "rtl/korvo/RT_VendorTools.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 
 // The texts that make one Actel stage.
@@ -411,17 +412,24 @@ QString TFlowStage_ACTEL_MapDesign::MapReport() {
 
 bool TFlowStage_ACTEL_MapDesign::BeforeRun() {
     const TUpdateEDIFForACTELFlavor update = EDIFUpdaters().Find();
-    if (!update) return false;
     const QString folder = FolderOf(InputFile());
     const QString listFile = AddPathSeparator(folder) + ProjectName() + QStringLiteral("_EDIFFiles.txt");
     QFile file(listFile);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!update) return false; // nothing would be updated
         throw EVendorStageError(QStringLiteral("Cannot read the EDIF file list %1").arg(listFile));
+    }
     QStringList files;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
         if (!line.trimmed().isEmpty()) files << line.trimmed();
     const QString joined = files.join(u',');
     if (joined.isEmpty()) return false;
+    if (!update) {
+        // The netlists go on as they are: the map runs, without the memories' contents.
+        ReportWarning(AbsentModuleMessage(
+            cActelEDIFUpdaterFileName, QStringLiteral("Writing the memories' contents into %1").arg(joined)));
+        return false;
+    }
     const QByteArray folderText = folder.toUtf8(), filesText = joined.toUtf8(),
                      topText = (ProjectName() + InputExt()).toUtf8();
     return update(folderText.constData(), filesText.constData(), topText.constData());

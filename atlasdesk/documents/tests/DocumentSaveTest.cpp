@@ -584,13 +584,15 @@ TEST(DocumentOpen, SpecialKindsAreNotOpenedAndDesktopFilesMustBeNoPrograms) {
     }
     EXPECT_EQ(shellOpened, QStringList{data});
     {
-        // A Specctra design file and an older tool's schematic need modules this installation
-        // lacks: the open says which and what it would do.
+        // A Specctra design file whose module does not start, and an older tool's schematic
+        // whose module this installation lacks: the open says which and, for the absent one,
+        // what it would do.
         DialogAnswers answers(mrOk);
         EXPECT_TRUE(HandleSpecialDocumentKind(folder + "/board.dsn", "Specctra_DSN", true));
         EXPECT_TRUE(HandleSpecialDocumentKind(folder + "/old.sch", "ULKO16_BIN_SCH", true));
         ASSERT_EQ(answers.Asked.size(), 2u);
-        EXPECT_TRUE(answers.Asked[0].Msg.startsWith("Opening board.dsn needs the module Tracegate"))
+        EXPECT_TRUE(answers.Asked[0].Msg.startsWith(
+            "Opening board.dsn needs the module Tracegate, which did not start"))
             << answers.Asked[0].Msg.toStdString();
         EXPECT_TRUE(answers.Asked[1].Msg.contains("needs the module UlkoImporter"))
             << answers.Asked[1].Msg.toStdString();

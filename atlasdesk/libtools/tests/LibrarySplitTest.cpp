@@ -201,3 +201,23 @@ TEST_F(LibrarySplit, PcbLibrariesAloneHideTheRemovalOptions) {
     EXPECT_FALSE(WorkspacePreferences().FLibrarySplitRemoveModel);
     EXPECT_EQ(WorkspacePreferences().FLibrarySplitOverwriteFile, 1);
 }
+
+// A 3D model library splits only in its own module: without it the analysis says which module
+// is missing and lists nothing of it, and the other libraries are split as ever.
+TEST_F(LibrarySplit, AModelLibraryWithoutItsModuleIsSaid) {
+    FClient.Client->Serve(QStringLiteral("PCB3D"), nullptr);
+    const QString sch = Library(QStringLiteral("Res.SchLib"), {QStringLiteral("Name=R1")});
+    const QString models = Library(QStringLiteral("Bodies.PCB3DLib"), {QStringLiteral("Name=SOT23")});
+    testing_support::DialogAnswers answers(mrOk);
+    TLibrarySplitForm form;
+    form.AddLibraries({sch, models});
+    ASSERT_EQ(form.Libraries().size(), 2u);
+    RunToReview(form, 0);
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_TRUE(answers.Asked[0].Msg.startsWith(QStringLiteral(
+        "Splitting Bodies.PCB3DLib needs the module PCB3D, which this installation does not include.")))
+        << answers.Asked[0].Msg.toStdString();
+    const QStringList rows = Rows(form);
+    ASSERT_EQ(rows.size(), 1) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("R1 -> "))) << rows[0].toStdString();
+}

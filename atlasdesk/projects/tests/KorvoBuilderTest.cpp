@@ -397,4 +397,17 @@ TEST_F(KorvoBuilder, InstrumentsAreToldTheirChainPosition) {
         QStringList({"Tunewright: configure U1 InternalID=0", "Tunewright: configure U3 InternalID=2"}));
 }
 
+// Without the configurator module the compile says, once, what the instruments go without.
+TEST_F(KorvoBuilder, WithoutTheConfiguratorTheInstrumentsIdsAreSaidMissing) {
+    Compile({{cTop,
+              {Part("U1", {"KORVO_CORE=Instrument", "KORVO_JTAG_DEVICE=True", "KORVO_JTAG_ORDER=0"}, 0, {},
+                    "DIO", "DIGITAL_IO"),
+               Part("U3", {"KORVO_CORE=Instrument", "KORVO_JTAG_DEVICE=True", "KORVO_JTAG_ORDER=1"}, 200, {},
+                    "MEM", "MEMORY_INSTRUMENT")}}});
+    const QStringList warnings = Env.Workspace->Messages().OfClass("[Warning]").filter("Tunewright");
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains("The internal id of the instrument U1 needs the module Tunewright"))
+        << warnings[0].toStdString();
+}
+
 } // namespace korvo_builder_test

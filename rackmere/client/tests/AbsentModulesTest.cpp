@@ -1,8 +1,8 @@
 // Every module the code asks for by name, found in the code itself (the servers it starts,
 // asks for or sends processes to, the module files it binds, and the servers the installed
 // menus send their entries to): each is part of the installation or is one of the absent
-// modules the program names, whose message the host shows when an entry reaches it, and the
-// README's list of what the system does not include names each of those.
+// modules the program names, whose message the host shows when each process found for it is
+// sent, and the README's list of what the system does not include names each of those.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -18,8 +18,9 @@
 namespace {
 
 struct TAsked {
-    QString Name;  // a server name, or a module's file name
-    QString Where; // the first source file or menu that asks for it
+    QString Name;    // a server name, or a module's file name
+    QString Where;   // the first source file or menu that asks for it
+    QString Process; // the process it is sent, when it was found in a "Server:Process" text
 };
 
 // The names in the runtime's and the modules' sources (not their tests): what StartServer,
@@ -35,12 +36,13 @@ std::vector<TAsked> NamesInTheSources() {
             R"re(SpecialFolder_VarnoxSystem\(\)\s*\+\s*QStringLiteral\("([^"]+\.(?:so|dll|DLL|Dll))")re")),
         QRegularExpression(QStringLiteral(
             R"re(FileName(?:\[\])?\s*=\s*(?:QStringLiteral\()?"([^"]+\.(?:so|dll|DLL|Dll))")re")),
-        QRegularExpression(QStringLiteral(R"re((?:SendProcess\w*|RunProcess\w*|Process\w*)\s*[\(=,]\s*)re"
-                                          R"re((?:QStringLiteral\()?"([A-Za-z][A-Za-z0-9_]*):[A-Za-z])re")),
+        QRegularExpression(
+            QStringLiteral(R"re((?:SendProcess\w*|RunProcess\w*|Process\w*)\s*[\(=,]\s*)re"
+                           R"re((?:QStringLiteral\()?"([A-Za-z][A-Za-z0-9_]*):([A-Za-z]\w*))re")),
         QRegularExpression(QStringLiteral(
-            R"re(c\w*Process\w*(?:\[\])?\s*=\s*(?:QStringLiteral\()?"([A-Za-z][A-Za-z0-9_]*):)re")),
+            R"re(c\w*Process\w*(?:\[\])?\s*=\s*(?:QStringLiteral\()?"([A-Za-z][A-Za-z0-9_]*):(\w*))re")),
         QRegularExpression(QStringLiteral(
-            R"re(QStringLiteral\("([A-Za-z][A-Za-z0-9_]*):(?:Run|Show|File|Import|Export|Bubble)[A-Za-z]*"\))re")),
+            R"re(QStringLiteral\("([A-Za-z][A-Za-z0-9_]*):((?:Run|Show|File|Import|Export|Bubble)[A-Za-z]*)"\))re")),
     };
     std::vector<TAsked> names;
     const QString root = QStringLiteral(RACKMERE_SOURCE_DIR);
@@ -51,7 +53,7 @@ std::vector<TAsked> NamesInTheSources() {
         [&](const QString& Path, const QString& Text) {
             for (const QRegularExpression& pattern : patterns)
                 for (const QRegularExpressionMatch& match : pattern.globalMatch(Text))
-                    names.push_back({match.captured(1), Path.mid(root.size() + 1)});
+                    names.push_back({match.captured(1), Path.mid(root.size() + 1), match.captured(2)});
         });
     return names;
 }
@@ -59,15 +61,16 @@ std::vector<TAsked> NamesInTheSources() {
 // The servers the installed menus send their entries to ("Caption, Server:Process, ...").
 std::vector<TAsked> NamesInTheMenus() {
     std::vector<TAsked> names;
-    static const QRegularExpression process(QStringLiteral(R"re(,\s*([A-Za-z][A-Za-z0-9_]*):[A-Za-z])re"));
+    static const QRegularExpression process(
+        QStringLiteral(R"re(,\s*([A-Za-z][A-Za-z0-9_]*):([A-Za-z]\w*))re"));
     QDirIterator files(testing_support::SystemDir() + QStringLiteral("/Menus"), {QStringLiteral("*.txt")},
                        QDir::Files);
     while (files.hasNext()) {
         const QString path = files.next();
         const QString text = QString::fromUtf8(testing_support::ReadFile(path));
         for (const QRegularExpressionMatch& match : process.globalMatch(text))
-            names.push_back(
-                {match.captured(1), QStringLiteral("System/Menus/") + QFileInfo(path).fileName()});
+            names.push_back({match.captured(1), QStringLiteral("System/Menus/") + QFileInfo(path).fileName(),
+                             match.captured(2)});
     }
     return names;
 }
@@ -124,7 +127,7 @@ TEST(AbsentModules, EveryModuleTheCodeAsksForIsInstalledOrNamedWithWhatIsMissing
     EXPECT_TRUE(neither.isEmpty()) << "asked for, neither installed nor named as absent:\n"
                                    << neither.join(u'\n').toStdString();
     // The walk reaches the absent modules an entry sends its work to.
-    for (const char* reached : {"Brightkeel", "Tracegate", "PCB3D", "Tunewright", "Gleaner", "Ulkowriter"})
+    for (const char* reached : {"Brightkeel", "PCB3D", "Tunewright", "Gleaner", "Ulkowriter"})
         EXPECT_TRUE(absentSeen.contains(QLatin1String(reached))) << reached;
 
     // Each absent module is said in the README's list, with what it would do.
@@ -132,6 +135,39 @@ TEST(AbsentModules, EveryModuleTheCodeAsksForIsInstalledOrNamedWithWhatIsMissing
     ASSERT_FALSE(list.isEmpty()) << "README.md has no section \"What this system does not include\"";
     for (const TAbsentModule& module : AbsentModules())
         EXPECT_TRUE(list.contains(u'`' + module.Name + u'`')) << module.Name.toStdString();
+}
+
+// Every process the sources and the installed menus send to an absent module, sent as their
+// entries send it: the host shows, for each, which module it needs and what it would do.
+TEST(AbsentModules, EachProcessTheCodeSendsToAnAbsentModuleShowsItsMessage) {
+    std::vector<TAsked> asked = NamesInTheSources();
+    const std::vector<TAsked> menus = NamesInTheMenus();
+    asked.insert(asked.end(), menus.begin(), menus.end());
+    QStringList processes;
+    for (const TAsked& name : asked)
+        if (!name.Process.isEmpty() && !ServerInstalled(name.Name) && FindAbsentModule(name.Name))
+            processes << name.Name + u':' + name.Process;
+    processes.removeDuplicates();
+    ASSERT_FALSE(processes.isEmpty()) << "no process of an absent module was found";
+
+    hosttest::TEvents events;
+    hosttest::TLogCapture log;
+    hosttest::TTestClient client(events);
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&shown](TDialogRequest& Request) {
+        shown << Request.Msg;
+        return int32_t(mrOk);
+    });
+    for (const QString& process : processes) {
+        SCOPED_TRACE(process.toStdString());
+        shown.clear();
+        QByteArray name = process.toUtf8(), parameters("A=1");
+        EXPECT_EQ(client.ProcessLauncher()->Raw_SendMessage(name.data(), parameters.data(), 4, nullptr),
+                  S_OK);
+        const QString server = process.section(u':', 0, 0);
+        EXPECT_EQ(shown, QStringList{AbsentModuleMessage(server, u'"' + process + u'"')});
+    }
+    SetDialogHook(previous);
 }
 
 // The host says what is missing when an entry sends its process to an absent module, and

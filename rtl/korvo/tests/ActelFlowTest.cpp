@@ -411,6 +411,11 @@ TEST_F(ActelFlow, EDIFUpdaterIsTakenOnlyFromTheSystemFolder) {
     const InterfacePtr<IProcessFlow> flow = Flow(QStringLiteral("TProcessFlow_ACTEL_ProASICPlus"));
     ASSERT_EQ(Run(flow), eFlowRun_Success) << Output();
     EXPECT_FALSE(QFile::exists(File("Gleaner.log")));
+    // Without the installation's updater the map runs, and says what the netlists go without.
+    const QStringList warnings = Workspace->Messages().OfClass(QStringLiteral("ProcessFlowWarning"));
+    EXPECT_TRUE(warnings.join(u'\n').contains(
+        QStringLiteral("Writing the memories' contents into top.edf,core.edf needs the module Gleaner")))
+        << warnings.join(u'\n').toStdString();
 
     ASSERT_TRUE(QFile::copy(updater, System + u'/' + cActelEDIFUpdaterFileName));
     auto& map = Stage<TFlowStage_ACTEL_MapDesign>(flow, 1);

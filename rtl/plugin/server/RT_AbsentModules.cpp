@@ -10,9 +10,6 @@ const std::vector<TAbsentModule>& AbsentModules() {
         {QStringLiteral("PCB3D"),
          {},
          QStringLiteral("show a component's 3D model in the preview's 3D pane and split 3D model libraries")},
-        {QStringLiteral("Tracegate"),
-         {},
-         QStringLiteral("import and export Specctra design files (.dsn, .ses) for an outside router")},
         {QStringLiteral("Tunewright"),
          {QStringLiteral("Tunewright.DLL"), QStringLiteral("Tunewright.so")},
          QStringLiteral(

@@ -1,0 +1,127 @@
+// Specctra design files through the installed script: a KiCad demo board's design file,
+// written by KiCad's own exporter, is made into a board that KiCad reads back with the same
+// components, pads where the demo has them on the same nets, and the same wires and vias (a
+// board with parts on its back side among them); what is no design file is refused with its
+// reason, and a board beside the file is never written over.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include "editors/pcb/SpecctraFiles.h"
+#include "platform/Exception.h"
+#include "testing/TestSupport.h"
+
+namespace specctra_files_test {
+
+using namespace pcb_editor;
+
+QString Script() {
+    return testing_support::SystemDir() + QStringLiteral("/pcbnew_specctra.py");
+}
+
+bool HavePcbnew() {
+    return QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                             {QStringLiteral("-c"), QStringLiteral("import pcbnew")}) == 0;
+}
+
+// pcbnew over both boards: footprints, tracks (a design file's wires are straight, so an arc
+// comes back as one), vias, and the share of the demo's numbered
+// pads found at their place (to 0.01 mm) on their net.
+const char* const cCompare = R"(import sys
+import pcbnew
+a, b = pcbnew.LoadBoard(sys.argv[1]), pcbnew.LoadBoard(sys.argv[2])
+def refs(x): return sorted(f.GetReference() for f in x.GetFootprints())
+def count(x, kind): return sum(1 for t in x.GetTracks() if t.GetClass() == kind)
+def pads(x): return set((f.GetReference(), p.GetNumber(), round(p.GetPosition().x / 10000),
+                         round(p.GetPosition().y / 10000), p.GetNetname())
+                        for f in x.GetFootprints() for p in f.Pads() if p.GetNumber())
+print(refs(a) == refs(b), len(refs(b)))
+print(count(a, 'PCB_TRACK') + count(a, 'PCB_ARC') == count(b, 'PCB_TRACK'), count(b, 'PCB_TRACK'))
+print(count(a, 'PCB_VIA') == count(b, 'PCB_VIA'), count(b, 'PCB_VIA'))
+print(round(100 * len(pads(a) & pads(b)) / len(pads(a))))
+print(sum(1 for f in b.GetFootprints() if f.IsFlipped()) == sum(1 for f in a.GetFootprints() if f.IsFlipped()))
+)";
+
+TEST(SpecctraFiles, ADemoBoardsDesignFileIsMadeIntoTheSameBoard) {
+    if (!HavePcbnew()) GTEST_SKIP() << "KiCad's pcbnew Python module is not installed (Debian's kicad)";
+    for (const char* demo : {"pic_programmer/pic_programmer", "stickhub/StickHub"}) {
+        SCOPED_TRACE(demo);
+        const QString board = QStringLiteral(RACKMERE_KICAD_DEMOS "/%1.kicad_pcb").arg(QLatin1String(demo));
+        if (!QFileInfo::exists(board)) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+        const QString folder = testing_support::MakeTempDir(QStringLiteral("specctra"));
+        const QString design = folder + QStringLiteral("/routed.dsn");
+        ASSERT_NO_THROW(ExportSpecctraDesign(Script(), board, design));
+        ASSERT_TRUE(IsSpecctraDesignFile(design));
+        QString made;
+        try {
+            made = ImportSpecctraDesign(Script(), design);
+        } catch (const Exception& e) {
+            FAIL() << e.Message().toStdString();
+        }
+        EXPECT_EQ(made, folder + QStringLiteral("/routed.kicad_pcb"));
+        QProcess compare;
+        compare.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-c"), QLatin1String(cCompare), board, made});
+        ASSERT_TRUE(compare.waitForFinished(120000));
+        ASSERT_EQ(compare.exitCode(), 0) << compare.readAllStandardError().toStdString();
+        const QStringList lines = QString::fromUtf8(compare.readAllStandardOutput()).split(u'\n');
+        ASSERT_GE(lines.size(), 5);
+        EXPECT_TRUE(lines[0].startsWith(QLatin1String("True")))
+            << "the components: " << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QLatin1String("True"))) << "the tracks: " << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].startsWith(QLatin1String("True"))) << "the vias: " << lines[2].toStdString();
+        // Pads of one number twice in a footprint (mounting pads) are one pin of the file.
+        EXPECT_GE(lines[3].toInt(), 95) << "per cent of the pads in place on their nets";
+        EXPECT_EQ(lines[4].toStdString(), "True") << "the back side's parts";
+
+        // The board it came from is never written over: a second import goes beside it.
+        EXPECT_EQ(ImportedBoardPath(design), folder + QStringLiteral("/routed (Specctra).kicad_pcb"));
+    }
+}
+
+TEST(SpecctraFiles, WhatIsNoDesignFileIsRefusedWithItsReason) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("specctra bad"));
+    struct TCase {
+        const char* Name;
+        const char* Text;  // none: no file
+        bool ReadByPcbnew; // refused by the script, not before it
+        const char* Said;
+    };
+    const TCase cases[] = {
+        {"gone.dsn", nullptr, false, "is not there"},
+        {"notes.dsn", "(session routed\n", false, "is no Specctra design file"},
+        {"board.kicad_pcb", "(pcb x)\n", false, "is no Specctra design file"},
+        {"cut.dsn", "(pcb cut (structure (layer top", true, "the file ends inside a list"},
+        {"units.dsn", "(pcb u (unit furlong) (structure (layer top)))", true,
+         "the unit \"furlong\" is not known"},
+    };
+    const bool pcbnew = HavePcbnew();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.ReadByPcbnew && !pcbnew) continue;
+        const QString path = folder + u'/' + QLatin1String(c.Name);
+        if (c.Text) testing_support::WriteFile(path, c.Text);
+        try {
+            ImportSpecctraDesign(Script(), path);
+            ADD_FAILURE() << "a board was made";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Said))) << e.Message().toStdString();
+        }
+        if (path.endsWith(QLatin1String(".dsn"))) {
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path() + u'/' +
+                                           QFileInfo(path).completeBaseName() + QStringLiteral(".kicad_pcb")))
+                << "no board is left of it";
+        }
+    }
+    // A board that is no saved KiCad file has no design file written.
+    try {
+        ExportSpecctraDesign(Script(), folder + QStringLiteral("/Board.PcbDoc"),
+                             folder + QStringLiteral("/x.dsn"));
+        ADD_FAILURE() << "a design file was written";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("no saved KiCad board"))) << e.Message().toStdString();
+    }
+}
+
+} // namespace specctra_files_test
