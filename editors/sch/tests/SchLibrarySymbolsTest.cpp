@@ -243,7 +243,10 @@ TEST_F(SchLibrarySymbols, AGeneratedSymbolIsWrittenAsKiCadWritesOneAndReadsBackA
         if (auto* component = dynamic_cast<TSchComponent*>(child.Get());
             component && component->Designator &&
             component->Designator->GetState_Text() == QStringLiteral("U7"))
+        {
+            component->MakePins();
             placedPins = PinRows(*component);
+        }
     QStringList moved;
     for (const QString& row : pins) {
         QStringList parts = row.split(u' ');
