@@ -13,6 +13,10 @@
 //   the body's pins read once and shared: 1.1 s, 368 MB (test); 8.1 s, 575 MB (fuzz, read twice)
 //   a placement's pins in one block, compile marks made only when marked, the sheet's index
 //   pooled: 0.7 s, 299 MB (test, here 126 ms and 253 MB held); 1.7 s, 384 MB (fuzz)
+//   the placements share the body's pins until something reaches them: here 18 ms, 0.9 MB held
+// The 4,000-pin symbol placed 1,000 times (`OpenAndDrawManyPlacementsOfABigSymbol`), read and
+// drawn whole: 1.9 s of CPU and 1.0 GB resident before the placements shared their pins;
+// 0.32 s and 13 MB over the process's base after.
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
@@ -268,8 +272,8 @@ void OpenAndDrawManyPlacementsOfABigSymbol(benchmark::State& State) {
             sch_editor::ReadKicadSheet(QStringLiteral("big.kicad_sch"), bytes);
         QPainter painter(&image);
         const QRectF window(image.rect());
-        sch_editor::TSchPainter::Paint(painter, *sheet, sch_editor::TSchPainter::FitSheet(*sheet, window), true,
-                                       window);
+        sch_editor::TSchPainter::Paint(painter, *sheet, sch_editor::TSchPainter::FitSheet(*sheet, window),
+                                       true, window);
     }
     State.counters["rss_over_base_mb"] = (ResidentKb().second - base) / 1024;
     State.counters["file_kb"] = double(bytes.size()) / 1024;

@@ -267,11 +267,10 @@ private:
             // Pins not made yet are drawn from the body they share, as made ones are.
             component->EachBodyPin([&](const TSchBodyPin& ABody, const TSchPlacedPin& APlaced) {
                 if (ABody.HiddenPower) return;
+                const double margin = TextMargin(ABody.Number);
                 if (!FVisible.isEmpty() &&
-                    !FTransform
-                         .mapRect(QRectF(P(APlaced.Location), P(APlaced.Hot)).normalized())
-                         .adjusted(-TextMargin(ABody.Number), -TextMargin(ABody.Number), TextMargin(ABody.Number),
-                                   TextMargin(ABody.Number))
+                    !FTransform.mapRect(QRectF(P(APlaced.Location), P(APlaced.Hot)).normalized())
+                         .adjusted(-margin, -margin, margin, margin)
                          .intersects(FVisible))
                     return;
                 Pin(APlaced.Location, APlaced.Hot, APlaced.Orientation, ABody.Length, ABody.Number, selected);
@@ -368,8 +367,8 @@ private:
         Line(ABodyEnd, AHot);
         const bool vertical = AOrientation == sch::eRotate90 || AOrientation == sch::eRotate270;
         const sch::TLocation middle{(ABodyEnd.X + AHot.X) / 2, (ABodyEnd.Y + AHot.Y) / 2};
-        Text({middle.X + (vertical ? -10 : 0), middle.Y + (vertical ? 0 : 10)}, ANumber, Colour(cPin, Selected),
-             35, vertical, Qt::AlignHCenter | Qt::AlignBottom);
+        Text({middle.X + (vertical ? -10 : 0), middle.Y + (vertical ? 0 : 10)}, ANumber,
+             Colour(cPin, Selected), 35, vertical, Qt::AlignHCenter | Qt::AlignBottom);
     }
 
     QPainter& FPainter;

@@ -279,7 +279,8 @@ TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolShareTheBodysPinsUnt
         std::vector<TSchPin*> pins;
         const InterfacePtr<ISch_Iterator> iterator = component.SchIterator_Create();
         iterator->AddFilter_ObjectSet(sch::TSchObjectSet{sch::ePin});
-        for (InterfacePtr<ISch_BasicContainer> o = iterator->FirstSchObject(); o; o = iterator->NextSchObject())
+        for (InterfacePtr<ISch_BasicContainer> o = iterator->FirstSchObject(); o;
+             o = iterator->NextSchObject())
             pins.push_back(dynamic_cast<TSchPin*>(o.Get()));
         ASSERT_EQ(pins.size(), size_t(cPins)) << n;
         EXPECT_TRUE(component.PinsMade());
@@ -287,7 +288,8 @@ TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolShareTheBodysPinsUnt
         ASSERT_NE(pins.front()->Block, nullptr) << n;
         EXPECT_EQ(pins.front()->Block->Size(), size_t(cPins)) << n;
         EXPECT_TRUE(std::all_of(pins.begin(), pins.end(), [&](TSchPin* P) {
-            return P && P->Block == pins.front()->Block && sheet->Holds(reinterpret_cast<const void*>(P->I_ObjectAddress())) &&
+            return P && P->Block == pins.front()->Block &&
+                   sheet->Holds(reinterpret_cast<const void*>(P->I_ObjectAddress())) &&
                    P->Owner == static_cast<ISch_BasicContainer*>(&component);
         })) << n;
         const sch::TLocation anchor = Model(20 + n % 40 * 25, 20 + n / 40 * 25);
