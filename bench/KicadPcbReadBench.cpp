@@ -6,8 +6,12 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 #include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbView.h"
+#include "OffscreenApplication.h"
 #include "rtl/util/Rt_SExpression.h"
 
 namespace {
@@ -77,8 +81,39 @@ void Read(benchmark::State& State) {
     State.counters["pads"] = double(pads) / double(State.iterations());
 }
 
+// The generated board drawn as the view draws it into a window: whole (range 0 = 1) and zoomed
+// 16 times about its middle; with the window as the part to draw (range 1 = 1), or, as the view
+// drew before it culled, everything (range 1 = 0). Goal: the zoomed view costs what it shows.
+void Draw(benchmark::State& State) {
+    OffscreenApplication();
+    static const std::unique_ptr<pcb_editor::TPcbBoard> board =
+        pcb_editor::ReadKicadBoard(QStringLiteral("/bench/board.kicad_pcb"), Board(1));
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    const QRectF window(image.rect());
+    QTransform transform = pcb_editor::TPcbPainter::FitBoard(*board, window);
+    const double zoom = double(State.range(0));
+    QTransform around;
+    around.translate(window.center().x(), window.center().y());
+    around.scale(zoom, zoom);
+    around.translate(-window.center().x(), -window.center().y());
+    transform = transform * around;
+    const pcb_editor::TPcbPaintState state;
+    for (auto _ : State) {
+        QPainter painter(&image);
+        pcb_editor::TPcbPainter::Paint(painter, *board, transform, state, State.range(1) ? window : QRectF());
+    }
+    State.counters["zoom"] = zoom;
+}
+
 // 0: the largest demo board; 1: the generated board.
 BENCHMARK(TokenPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Draw)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({16, 0})
+    ->Args({16, 1})
+    ->ArgNames({"zoom", "culled"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

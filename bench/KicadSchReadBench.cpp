@@ -13,6 +13,10 @@
 //   the body's pins read once and shared: 1.1 s, 368 MB (test); 8.1 s, 575 MB (fuzz, read twice)
 //   a placement's pins in one block, compile marks made only when marked, the sheet's index
 //   pooled: 0.7 s, 299 MB (test, here 126 ms and 253 MB held); 1.7 s, 384 MB (fuzz)
+//   the placements share the body's pins until something reaches them: here 18 ms, 0.9 MB held
+// The 4,000-pin symbol placed 1,000 times (`OpenAndDrawManyPlacementsOfABigSymbol`), read and
+// drawn whole: 1.9 s of CPU and 1.0 GB resident before the placements shared their pins;
+// 0.32 s and 13 MB over the process's base after.
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
@@ -25,7 +29,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <string>
 
 #include <malloc.h>
 
@@ -241,11 +247,44 @@ void DrawManyPlacementsOfABigSymbol(benchmark::State& State) {
     State.counters["zoom"] = double(State.range(0));
 }
 
+// The process's resident memory now and at its highest (kB), as /proc/self/status gives them.
+std::pair<double, double> ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    double rss = 0, peak = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) rss = std::stod(line.substr(6));
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6));
+    }
+    return {rss, peak};
+}
+
+// The 4,000-pin symbol placed 1,000 times opened as the editor opens it (read from its bytes)
+// and drawn whole into a window, each time afresh: the CPU it takes, and how far the process's
+// resident memory rose above what it held before (`rss_over_base_mb`, from the high-water mark:
+// run this benchmark alone). Goal: under a second and under 100 MB.
+void OpenAndDrawManyPlacementsOfABigSymbol(benchmark::State& State) {
+    OffscreenApplication();
+    const QByteArray bytes = testing_support::KicadManyPinSheet(4000, 1000);
+    QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    const double base = ResidentKb().first;
+    for (auto _ : State) {
+        const InterfacePtr<sch_editor::TSchSheet> sheet =
+            sch_editor::ReadKicadSheet(QStringLiteral("big.kicad_sch"), bytes);
+        QPainter painter(&image);
+        const QRectF window(image.rect());
+        sch_editor::TSchPainter::Paint(painter, *sheet, sch_editor::TSchPainter::FitSheet(*sheet, window),
+                                       true, window);
+    }
+    State.counters["rss_over_base_mb"] = (ResidentKb().second - base) / 1024;
+    State.counters["file_kb"] = double(bytes.size()) / 1024;
+}
+
 BENCHMARK(TokenPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndCompile)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneSheetCopies)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(ManyPlacementsOfABigSymbol)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawManyPlacementsOfABigSymbol)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndDrawManyPlacementsOfABigSymbol)->Unit(benchmark::kMillisecond);
 
 } // namespace

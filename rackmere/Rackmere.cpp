@@ -273,19 +273,8 @@ int main(int argc, char** argv) {
             client->OpenDocumentsNamed(handedOverEarly);
             rackmere::HostLog_Write(QStringLiteral("Start-up complete"));
             // Without the link a later start runs beside this one unasked: the user is told.
-            if (instanceServer && !instanceServer->Listening()) {
-                auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Rackmere"),
-                                            instanceServer->Problem() +
-                                                QStringLiteral(".\n\nA later start on these settings "
-                                                               "will run beside this one instead of "
-                                                               "handing its documents here."),
-                                            QMessageBox::Ok);
-                box->setObjectName(QStringLiteral("InstanceLinkProblem"));
-                box->setAttribute(Qt::WA_DeleteOnClose);
-                box->setAttribute(Qt::WA_ShowWithoutActivating);
-                box->setWindowModality(Qt::NonModal);
-                box->show();
-            }
+            if (instanceServer && !instanceServer->Listening())
+                rackmere::ShowInstanceLinkProblem(*instanceServer);
             ReportModuleProblems(client->ModuleManager().MappedModuleProblems());
             // A session that crashed left its report: offer it now that the modules run.
             // It waits for the window to be idle and takes no clicks meant for the window.

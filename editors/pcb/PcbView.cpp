@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <QWheelEvent>
 
 #include "rtl/controls/widgets/ProblemBanner.h"
@@ -71,6 +72,9 @@ std::vector<QPointF> EdgePoints(const TPcbObject& O) {
     }
     return points;
 }
+
+// Below this height in pixels a text is not drawn: it could not be read.
+constexpr double cMinTextPixels = 2;
 
 QColor Faded(QColor C, bool Dim) {
     if (Dim) C.setAlpha(60);
@@ -163,8 +167,50 @@ QTransform TPcbPainter::FitBoard(const TPcbBoard& Board, const QRectF& Target) {
                       Target.center().y() + cy * scale);
 }
 
+QRectF TPcbPainter::DrawnBox(const TPcbObject& O) {
+    const double half = std::max(O.Width, 1) / 2.0;
+    switch (O.Kind) {
+    case ePolyObject: {
+        QRectF box;
+        const auto add = [&](const std::vector<QPointF>& Points) {
+            if (Points.empty()) return;
+            double l = Points[0].x(), r = l, b = Points[0].y(), t = b;
+            for (const QPointF& p : Points) {
+                l = std::min(l, p.x()), r = std::max(r, p.x());
+                b = std::min(b, p.y()), t = std::max(t, p.y());
+            }
+            box |= QRectF(QPointF(l, b), QPointF(r, t));
+        };
+        add(O.Outline);
+        for (const std::vector<QPointF>& piece : O.Fills)
+            add(piece);
+        return box.adjusted(-half, -half, half, half);
+    }
+    case eTrackObject:
+        return QRectF(QPointF(O.X, O.Y), QPointF(O.X2, O.Y2)).normalized().adjusted(-half, -half, half, half);
+    case eArcObject: {
+        const double r = O.Radius + half;
+        return QRectF(O.CenterX - r, O.CenterY - r, 2 * r, 2 * r);
+    }
+    case ePadObject:
+    case eViaObject: {
+        // Turned any way, a pad stays within the circle about its corners.
+        const double r = std::hypot(O.SizeX, O.SizeY) / 2.0 + 1;
+        return QRectF(O.X - r, O.Y - r, 2 * r, 2 * r);
+    }
+    case eTextObject: {
+        // Drawn centred in a box 80 heights wide, or as wide as its characters run; turned
+        // any way about its place.
+        const double r = O.Width * (std::max(40.0, double(O.Name.size())) + 2);
+        return QRectF(O.X - r, O.Y - r, 2 * r, 2 * r);
+    }
+    default:
+        return QRectF(O.X, O.Y, 0, 0);
+    }
+}
+
 void TPcbPainter::Paint(QPainter& Painter, const TPcbBoard& Board, const QTransform& Transform,
-                        const TPcbPaintState& State) {
+                        const TPcbPaintState& State, const QRectF& Visible) {
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);
     Painter.setTransform(Transform, true);
@@ -189,14 +235,25 @@ void TPcbPainter::Paint(QPainter& Painter, const TPcbBoard& Board, const QTransf
     // A zone the file holds no fill of shows its outline within the board's.
     std::optional<QPainterPath> boardOutline;
 
+    // What is shown, in board units (grown by a pixel for the antialiased edges); a large
+    // board seen in part pays for that part.
+    bool invertible = false;
+    const QTransform toBoard = Transform.inverted(&invertible);
+    const double scale = std::hypot(Transform.m11(), Transform.m12());
+    const QRectF shown =
+        Visible.isEmpty() || !invertible ? QRectF() : toBoard.mapRect(Visible.adjusted(-1, -1, 1, 1));
     // Every drawn object, bottom layers first, in the file's order within a layer.
     std::vector<const TPcbObject*> objects;
     for (uint8_t kind : {uint8_t(ePolyObject), uint8_t(eTrackObject), uint8_t(eArcObject),
                          uint8_t(ePadObject), uint8_t(eViaObject), uint8_t(eTextObject)})
-        for (const TPcbObject* o : Board.OfKind(kind))
-            if (!State.HiddenLayers.count(o->Layer) &&
-                !(o->Owner && State.HiddenComponents.count(o->Owner->Handle)))
-                objects.push_back(o);
+        for (const TPcbObject* o : Board.OfKind(kind)) {
+            if (State.HiddenLayers.count(o->Layer) ||
+                (o->Owner && State.HiddenComponents.count(o->Owner->Handle)))
+                continue;
+            if (kind == eTextObject && o->Width * scale < cMinTextPixels) continue;
+            if (!shown.isEmpty() && !DrawnBox(*o).intersects(shown)) continue;
+            objects.push_back(o);
+        }
     std::stable_sort(objects.begin(), objects.end(), [](const TPcbObject* A, const TPcbObject* B) {
         return PaintRank(A->Layer) < PaintRank(B->Layer);
     });
@@ -389,11 +446,11 @@ QString TPcbBoardView::BannerText() const {
         .arg(reason.isEmpty() ? QStringLiteral("its file could not be read.") : reason);
 }
 
-void TPcbBoardView::paintEvent(QPaintEvent*) {
+void TPcbBoardView::paintEvent(QPaintEvent* AEvent) {
     QPainter painter(this);
     painter.fillRect(rect(), cBackground);
     if (TPcbBoard* board = FSource ? FSource() : nullptr) {
-        TPcbPainter::Paint(painter, *board, Transform(*board), State);
+        TPcbPainter::Paint(painter, *board, Transform(*board), State, QRectF(AEvent->rect()));
         return;
     }
     DrawProblemBanner(painter, rect(), BannerText());

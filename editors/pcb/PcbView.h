@@ -44,9 +44,13 @@ public:
     static QPainterPath BoardOutline(const TPcbBoard& Board);
     // The transform that fits the whole board into Target, centred, Y up.
     static QTransform FitBoard(const TPcbBoard& Board, const QRectF& Target);
-    // Draws the board through Transform (board units to the painter's).
+    // Draws the board through Transform (board units to the painter's). Only what lies in
+    // Visible (the painter's units; empty: everything) is drawn, and texts only where they
+    // are large enough to be read.
     static void Paint(QPainter& Painter, const TPcbBoard& Board, const QTransform& Transform,
-                      const TPcbPaintState& State);
+                      const TPcbPaintState& State, const QRectF& Visible = QRectF());
+    // The box an object's drawing covers (board units), its width and a text's run included.
+    static QRectF DrawnBox(const TPcbObject& AObject);
 };
 
 class TPcbBoardView : public QWidget {

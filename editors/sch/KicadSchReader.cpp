@@ -10,7 +10,6 @@
 #include <QFileInfo>
 
 #include "editors/sch/SchLibraryPins.h"
-#include "editors/sch/SchPinBlock.h"
 #include "editors/sch/SchUnits.h"
 #include "platform/WholeFile.h"
 #include "rtl/util/Rt_KicadNames.h"
@@ -55,39 +54,11 @@ sch::TPortIO PortIOOf(QByteArrayView Shape) {
     return sch::ePortUnspecified;
 }
 
-// The direction of a quarter turn, counter-clockwise from +X.
-void Direction(int32_t QuarterTurns, int32_t& X, int32_t& Y) {
-    static const int32_t dx[] = {1, 0, -1, 0}, dy[] = {0, 1, 0, -1};
-    X = dx[QuarterTurns & 3];
-    Y = dy[QuarterTurns & 3];
-}
-
-sch::TRotationBy90 RotationOf(int32_t X, int32_t Y) {
-    if (X > 0) return sch::eRotate0;
-    if (Y > 0) return sch::eRotate90;
-    if (X < 0) return sch::eRotate180;
-    return sch::eRotate270;
-}
-
-// A library symbol's pin as its body gives it, read once and shared by every placement of
-// the body: a placement only turns it into the sheet's frame.
-struct TBodyPin {
-    QString Number, Name;
-    TPinElectrical Electrical = eElectricPassive;
-    bool HiddenPower = false; // a hidden power input, which joins the net of its name
-    double X = 0, Y = 0;      // the connection point in the body (mm)
-    int32_t QuarterTurns = 0; // the direction from the connection point to the body
-    int32_t Length = 0;       // mils
-    TPinShape Shape = ePinLine;
-};
-
-// What one unit and body style of a library symbol shows: its pins, read, and its drawings'
-// nodes (few, read per placement).
+// What one unit and body style of a library symbol shows: its pins, read once and shared by
+// every placement, and its drawings' nodes (few, read per placement).
 struct TBody {
-    std::vector<TBodyPin> Pins;
+    std::shared_ptr<std::vector<TSchBodyPin>> Pins = std::make_shared<std::vector<TSchBodyPin>>();
     std::vector<uint32_t> PinNodes, Drawings;
-    // Pins (their index) and drawings (-1 - their index) in the file's order.
-    std::vector<int32_t> Order;
     int32_t Units = 1;
 };
 
@@ -540,21 +511,19 @@ private:
             FSheet->Tokens.push_back(&component->LastFieldStart);
         }
         std::vector<sch::TLocation> extent{frame.Anchor};
-        extent.reserve(1 + 2 * body.Pins.size());
-        component->Children.reserve(component->Children.size() + body.Order.size());
-        // The placement's pins in one block; the maker's reference goes once they are placed.
-        const std::unique_ptr<TSchPinBlock, void (*)(TSchPinBlock*)> pins(
-            body.Pins.empty() ? nullptr : TSchPinBlock::Make(body.Pins.size()),
-            [](TSchPinBlock* Block) { Block->Release(); });
-        for (const int32_t item : body.Order) {
-            if (item >= 0) {
-                PlacePin(component, *pins, body.Pins[size_t(item)], frame, unit, extent);
-                continue;
-            }
-            ReadDrawing(component, body.Drawings[size_t(-1 - item)], sch::ePolyline, &frame, 0);
+        extent.reserve(1 + 2 * body.Pins->size());
+        component->Children.reserve(component->Children.size() + body.Drawings.size());
+        for (const uint32_t node : body.Drawings) {
+            ReadDrawing(component, node, sch::ePolyline, &frame, 0);
             auto* drawing = static_cast<TSchDrawing*>(component->Children.back().Get());
             extent.insert(extent.end(), drawing->Vertices.begin(), drawing->Vertices.end());
         }
+        // The placement keeps the body's pins, shared, until something reaches one of them.
+        component->BodyPins = TSchBodyPins{body.Pins, frame, units > 1 ? unit : 0};
+        component->EachBodyPin([&](const TSchBodyPin&, const TSchPlacedPin& APlaced) {
+            extent.push_back(APlaced.Hot);
+            extent.push_back(APlaced.Location);
+        });
         Box(component, extent);
     }
 
@@ -574,11 +543,9 @@ private:
             for (uint32_t c : D.Children(sub)) {
                 const QByteArrayView head = D.Head(c);
                 if (head == "pin") {
-                    body.Order.push_back(int32_t(body.Pins.size()));
                     body.PinNodes.push_back(c);
-                    body.Pins.push_back(ReadBodyPin(c));
+                    body.Pins->push_back(ReadBodyPin(c));
                 } else if (head == "polyline" || head == "rectangle" || head == "circle" || head == "arc") {
-                    body.Order.push_back(-1 - int32_t(body.Drawings.size()));
                     body.Drawings.push_back(c);
                 }
             }
@@ -592,10 +559,10 @@ private:
         return false;
     }
 
-    TBodyPin ReadBodyPin(uint32_t Pin) const {
+    TSchBodyPin ReadBodyPin(uint32_t Pin) const {
         const uint32_t at = D.Find(Pin, "at");
         if (at == cSExprNone) D.Fail(Pin, QStringLiteral("a pin has no (at x y angle)"));
-        TBodyPin pin;
+        TSchBodyPin pin;
         pin.Number = D.Text(D.Item(D.Find(Pin, "number"), 1));
         pin.Name = D.Text(D.Item(D.Find(Pin, "name"), 1));
         if (pin.Name == QLatin1String("~")) pin.Name.clear();
@@ -613,31 +580,6 @@ private:
         pin.Y = Coord(at, 2);
         pin.QuarterTurns = QuarterTurnsOf(Angle(at));
         return pin;
-    }
-
-    void PlacePin(TSchComponent* Component, TSchPinBlock& Block, const TBodyPin& Pin,
-                  const TSymbolFrame& Frame, int32_t Unit, std::vector<sch::TLocation>& Extent) {
-        auto* pin = FSheet->Add(Component, Block.Add(Pin.Number));
-        pin->PinName = Pin.Name;
-        pin->Electrical = Pin.Electrical;
-        pin->Shape = Pin.Shape;
-        if (Pin.HiddenPower) {
-            pin->Hidden = true;
-            pin->HiddenNetName = KicadShownName(Pin.Name);
-        }
-        const int32_t length = Pin.Length;
-        const sch::TLocation hot = Frame.Place(Pin.X, Pin.Y);
-        int32_t dx = 0, dy = 0;
-        Direction(Pin.QuarterTurns, dx, dy);
-        Frame.Turn(dx, dy);
-        // The model places a pin at its body end, pointing to its connection point.
-        pin->Location = sch::TLocation{hot.X + dx * length, hot.Y + dy * length};
-        pin->Orientation = RotationOf(-dx, -dy);
-        pin->PinLength = length;
-        pin->OwnerPartId = Component->Parts > 1 ? Unit : 0;
-        pin->SetBounds(hot.X, hot.Y, pin->Location.X, pin->Location.Y);
-        Extent.push_back(hot);
-        Extent.push_back(pin->Location);
     }
 
     void ReadSheetSymbol(uint32_t Item) {

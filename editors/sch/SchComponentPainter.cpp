@@ -140,6 +140,7 @@ struct TSegment {
 
 // The part's lines: body lines and drawings in their colours, pins in the pins' colour.
 std::vector<TSegment> Segments(TSchComponent& AComponent, int32_t APart) {
+    AComponent.MakePins();
     std::vector<TSegment> segments;
     const auto inPart = [APart](int32_t AOwnerPart) { return AOwnerPart == 0 || AOwnerPart == APart; };
     for (const auto& child : AComponent.Children) {

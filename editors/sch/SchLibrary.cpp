@@ -42,6 +42,8 @@ InterfacePtr<TSchComponent> ComponentOfLibrarySymbol(const QByteArray& Symbol, i
     if (!component)
         throw EFileError(QStringLiteral("the symbol %1 is no component").arg(QString::fromUtf8(libId)));
     InterfacePtr<TSchComponent> result(component);
+    // A library's symbol is edited pin by pin: its pins are its own.
+    component->MakePins();
     holder->Children.clear();
     SetSheetOf(component, nullptr);
     component->Owner = nullptr;

@@ -30,7 +30,7 @@ sch::TLocation PinConnectionPoint(const TSchPin& Pin) {
 std::vector<TSchMark*> PinOwnLabels(const TSchSheet& Sheet, const TSchPin& Pin) {
     std::vector<TSchWire*> wires;
     std::vector<TSchMark*> marks;
-    std::vector<const TSchPin*> pins;
+    std::vector<sch::TLocation> pins; // the other pins' connection points
     std::vector<TSchPort*> ports;
     for (const auto& child : Sheet.Children) {
         if (auto* wire = dynamic_cast<TSchWire*>(child.Get()); wire && wire->ObjectId == sch::eWire)
@@ -39,10 +39,13 @@ std::vector<TSchMark*> PinOwnLabels(const TSchSheet& Sheet, const TSchPin& Pin) 
             marks.push_back(mark);
         else if (auto* port = dynamic_cast<TSchPort*>(child.Get()))
             ports.push_back(port);
-        else if (auto* component = dynamic_cast<TSchComponent*>(child.Get()))
+        else if (auto* component = dynamic_cast<TSchComponent*>(child.Get())) {
             for (const auto& part : component->Children)
                 if (auto* other = dynamic_cast<const TSchPin*>(part.Get()); other && other != &Pin)
-                    pins.push_back(other);
+                    pins.push_back(PinConnectionPoint(*other));
+            component->EachBodyPin(
+                [&](const TSchBodyPin&, const TSchPlacedPin& APlaced) { pins.push_back(APlaced.Hot); });
+        }
     }
     // The wires joined to the pin, grown from its point until no wire is added.
     std::set<TPoint> points{Key(PinConnectionPoint(Pin))};
@@ -72,8 +75,8 @@ std::vector<TSchMark*> PinOwnLabels(const TSchSheet& Sheet, const TSchPin& Pin) 
                 if (OnSegment(wire->Vertices[i - 1], wire->Vertices[i], P)) return true;
         return false;
     };
-    for (const TSchPin* other : pins)
-        if (reached(PinConnectionPoint(*other))) return {};
+    for (const sch::TLocation& other : pins)
+        if (reached(other)) return {};
     for (const TSchPort* port : ports)
         if (reached(port->Location)) return {};
     std::vector<TSchMark*> labels;

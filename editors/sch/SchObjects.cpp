@@ -193,6 +193,14 @@ void TSchIterator::Collect(const std::vector<InterfacePtr<ISch_BasicContainer>>&
         if (passes) FObjects.push_back(object);
         // Objects nest a few levels at most (a sheet symbol's entries, a component's pins).
         if (Level < 8 && (FDepth == 2 || (FDepth == 1 && passes))) {
+            // A walk that passes no pins leaves a placement's pins unmade.
+            if (FKinds != 0 && !(FKinds & (uint64_t(1) << sch::ePin)) &&
+                object->GetState_ObjectId() == sch::eSchComponent)
+                if (auto* component = dynamic_cast<TSchComponent*>(object.Get());
+                    component && !component->PinsMade()) {
+                    Collect(component->Children, Level + 1);
+                    continue;
+                }
             InterfacePtr<ISch_Iterator> inner = object->SchIterator_Create();
             if (!inner) continue;
             auto* own = static_cast<TSchIterator*>(inner.Get());

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "editors/sch/SchUnits.h"
 #include "rtl/idl/SchServerInterfacesDefaults.h"
 
 namespace sch_editor {
@@ -410,6 +411,34 @@ public:
     TPinShape Shape = ePinLine;
 };
 
+// A library body's pin as the body gives it (millimetres, the body's frame), read once and
+// shared by every placement of the body.
+struct TSchBodyPin {
+    QString Number, Name;
+    TPinElectrical Electrical = eElectricPassive;
+    bool HiddenPower = false; // a hidden power input, which joins the net of its name
+    double X = 0, Y = 0;      // the connection point in the body
+    int32_t QuarterTurns = 0; // the direction from the connection point to the body
+    int32_t Length = 0;       // mils
+    TPinShape Shape = ePinLine;
+};
+
+// Where a body pin stands once placed: its body end (the model's pin location), its
+// connection point and the direction from the body end to that point.
+struct TSchPlacedPin {
+    sch::TLocation Location, Hot;
+    sch::TRotationBy90 Orientation = sch::eRotate0;
+};
+TSchPlacedPin PlaceBodyPin(const TSchBodyPin& APin, const TSymbolFrame& AFrame);
+
+// The pins of a placement while they are still its library body's: the body's pins, shared
+// by every placement, and where this placement puts them.
+struct TSchBodyPins {
+    std::shared_ptr<const std::vector<TSchBodyPin>> Pins; // none once made
+    TSymbolFrame Frame;
+    int32_t OwnerPartId = 0;
+};
+
 class TSchComponent : public TSchGraphicalT<ISch_ComponentDefault> {
 public:
     TSchComponent(const QString& ALibReference, int32_t AParts);
@@ -465,6 +494,27 @@ public:
     // symbol's pins come from its library (SchLibraryPins.h).
     void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override;
     void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override;
+    // A placement's pins are its body's, shared, until anything reaches one of them (an
+    // iterator, a move, a change order, a pin swap): then they are made, one object each,
+    // and are the placement's own from there on, so an edit of one changes no other
+    // placement. Reading and drawing a sheet need not make them.
+    void MakePins();
+    bool PinsMade() const { return !BodyPins.Pins; }
+    // Calls F(body pin, placed pin) for each pin not made yet.
+    template <class F> void EachBodyPin(F&& Visit) const {
+        if (BodyPins.Pins)
+            for (const TSchBodyPin& pin : *BodyPins.Pins)
+                Visit(pin, PlaceBodyPin(pin, BodyPins.Frame));
+    }
+    InterfacePtr<ISch_Iterator> SchIterator_Create() override {
+        MakePins();
+        return TSchGraphicalT::SchIterator_Create();
+    }
+    void MoveByXY(int32_t X, int32_t Y) override {
+        MakePins();
+        TSchGraphicalT::MoveByXY(X, Y);
+    }
+    TSchBodyPins BodyPins;
     int32_t Parts;
     TComponentKind Kind = eComponentKind_Standard;
     QString UniqueId, LibraryIdentifier, Description;

@@ -201,10 +201,13 @@ private:
         if (FVisible.isEmpty() || !HasBox(ADrawn)) return false;
         const int32_t kind = AObject->GetState_ObjectId();
         // A text runs from its anchor, about 40 mils a character at the largest size drawn.
-        const double margin = (kind == sch::eSchComponent || kind == sch::eSheetSymbol ? 600 : 250) +
-                              40.0 * double(AObject->GetState_DescriptionString().size());
+        const double margin = kind == sch::eSchComponent || kind == sch::eSheetSymbol
+                                  ? 600 + 40.0 * double(AObject->GetState_DescriptionString().size())
+                                  : TextMargin(AObject->GetState_DescriptionString()) / FScale;
         return !Box(ADrawn, margin).intersects(FVisible);
     }
+    // How far (painter's units) an object's text may stand off its box.
+    double TextMargin(const QString& AText) const { return (250 + 40.0 * double(AText.size())) * FScale; }
 
     void Object(ISch_BasicContainer* AObject, bool AOwnerSelected) {
         InterfacePtr<ISch_GraphicalObject> drawn;
@@ -261,6 +264,17 @@ private:
                 return;
             }
             Children(component->Children, selected);
+            // Pins not made yet are drawn from the body they share, as made ones are.
+            component->EachBodyPin([&](const TSchBodyPin& ABody, const TSchPlacedPin& APlaced) {
+                if (ABody.HiddenPower) return;
+                const double margin = TextMargin(ABody.Number);
+                if (!FVisible.isEmpty() &&
+                    !FTransform.mapRect(QRectF(P(APlaced.Location), P(APlaced.Hot)).normalized())
+                         .adjusted(-margin, -margin, margin, margin)
+                         .intersects(FVisible))
+                    return;
+                Pin(APlaced.Location, APlaced.Hot, APlaced.Orientation, ABody.Length, ABody.Number, selected);
+            });
         } else if (auto* symbol = dynamic_cast<TSchSheetSymbol*>(AObject)) {
             Pen(Colour(cSheet, selected), 8);
             const sch::TLocation top = symbol->Location;
@@ -343,14 +357,17 @@ private:
 
     void Pin(const TSchPin& APin, bool Selected) {
         if (APin.Hidden) return;
+        Pin(APin.Location, HotSpot(APin), APin.Orientation, APin.PinLength, APin.Text, Selected);
+    }
+    void Pin(const sch::TLocation& ABodyEnd, const sch::TLocation& AHot, sch::TRotationBy90 AOrientation,
+             int32_t ALength, const QString& ANumber, bool Selected) {
         // A pin shorter than a pixel is lost in its body's outline.
-        if (APin.PinLength * FScale < 1) return;
-        const sch::TLocation hot = HotSpot(APin);
+        if (ALength * FScale < 1) return;
         Pen(Colour(cPin, Selected), FHighlight ? 14 : 6);
-        Line(APin.Location, hot);
-        const bool vertical = APin.Orientation == sch::eRotate90 || APin.Orientation == sch::eRotate270;
-        const sch::TLocation middle{(APin.Location.X + hot.X) / 2, (APin.Location.Y + hot.Y) / 2};
-        Text({middle.X + (vertical ? -10 : 0), middle.Y + (vertical ? 0 : 10)}, APin.Text,
+        Line(ABodyEnd, AHot);
+        const bool vertical = AOrientation == sch::eRotate90 || AOrientation == sch::eRotate270;
+        const sch::TLocation middle{(ABodyEnd.X + AHot.X) / 2, (ABodyEnd.Y + AHot.Y) / 2};
+        Text({middle.X + (vertical ? -10 : 0), middle.Y + (vertical ? 0 : 10)}, ANumber,
              Colour(cPin, Selected), 35, vertical, Qt::AlignHCenter | Qt::AlignBottom);
     }
 

@@ -28,9 +28,11 @@ void CheckChildren(const sch_editor::TSchSheet& Sheet,
             fuzz::Check(is(Owner, sch::eSchComponent, static_cast<TSchComponent*>(nullptr)));
         else if (is(child.Get(), sch::eSheetEntry, static_cast<TSchSheetEntry*>(nullptr)))
             fuzz::Check(is(Owner, sch::eSheetSymbol, static_cast<TSchSheetSymbol*>(nullptr)));
-        else if (is(child.Get(), sch::eSchComponent, static_cast<TSchComponent*>(nullptr)))
+        else if (is(child.Get(), sch::eSchComponent, static_cast<TSchComponent*>(nullptr))) {
+            // The pins are made as anything that reaches them makes them.
+            static_cast<TSchComponent*>(child.Get())->MakePins();
             CheckChildren(Sheet, static_cast<TSchComponent*>(child.Get())->Children, child.Get(), Depth + 1);
-        else if (is(child.Get(), sch::eSheetSymbol, static_cast<TSchSheetSymbol*>(nullptr)))
+        } else if (is(child.Get(), sch::eSheetSymbol, static_cast<TSchSheetSymbol*>(nullptr)))
             CheckChildren(Sheet, static_cast<TSchSheetSymbol*>(child.Get())->Children, child.Get(),
                           Depth + 1);
         else

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -378,7 +379,8 @@ void TInstanceServer::Read(TConnection& AConnection) {
             open = true;
             answer = "opened";
         }
-        if (!open) HostLog_Write(QStringLiteral("A hand-over from another start was ") + QString::fromUtf8(answer));
+        if (!open)
+            HostLog_Write(QStringLiteral("A hand-over from another start was ") + QString::fromUtf8(answer));
     } else {
         answer = "unknown request";
     }
@@ -522,6 +524,20 @@ TSecondStart DecideSecondStart(const QString& SettingsRoot, qint64 OtherProcessI
                       .arg(process, paths.isEmpty() ? QStringLiteral("nothing to open, its window shown")
                                                     : paths.join(QStringLiteral(", "))));
     return eSecondStart_HandedOver;
+}
+
+QMessageBox* ShowInstanceLinkProblem(const TInstanceServer& AServer) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Rackmere"),
+                                AServer.Problem() + QStringLiteral(".\n\nA later start on these settings "
+                                                                   "will run beside this one instead of "
+                                                                   "handing its documents here."),
+                                QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("InstanceLinkProblem"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return box;
 }
 
 } // namespace rackmere

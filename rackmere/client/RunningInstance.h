@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+class QMessageBox;
 class QSocketNotifier;
 
 namespace rackmere {
@@ -66,6 +67,10 @@ private:
     std::unique_ptr<QSocketNotifier> FNotifier;
     std::vector<std::unique_ptr<TConnection>> FConnections;
 };
+
+// Tells the user, in a window that holds up nothing, that later starts cannot reach this
+// instance and why (the server's problem); answers the window, which closes itself.
+QMessageBox* ShowInstanceLinkProblem(const TInstanceServer& AServer);
 
 // The socket's path that the instance of SettingsRoot listens on; empty, with Error, when
 // no folder private to this user can be had for it.

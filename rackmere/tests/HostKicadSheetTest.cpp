@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include "rackmere/tests/HostCrossProbe.h"
 #include "rackmere/tests/HostPanelSupport.h"
@@ -25,6 +27,7 @@
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/ImagePixels.h"
+#include "testing/KicadManyPinSheet.h"
 #include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -53,9 +56,56 @@ QWidget* SheetView() {
     return nullptr;
 }
 
+// The process's resident memory (kB).
+double ResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
 } // namespace host_kicad_sheet_test
 
 using namespace host_kicad_sheet_test;
+
+// A small sheet that places a 4,000-pin symbol a thousand times opens in the running program
+// and is shown whole and zoomed in, without a pin object for each of its four million pins:
+// the process grows by a few megabytes, not by the gigabyte a copy of the pins per placement
+// took.
+TEST(HostKicadSheetChild, DISABLED_ASheetOfManyPlacementsOfABigSymbolOpensAndShows) {
+    const QString path = testing_support::MakeTempDir() + QStringLiteral("/ManyPins.kicad_sch");
+    testing_support::WriteFile(path, testing_support::KicadManyPinSheet(4000, 1000));
+    host_driver::TWorkspaceHost host({});
+    const double base = ResidentKb();
+    host.Client().OpenDocumentsNamed({path});
+    const InterfacePtr<IClient> client = Client();
+    ASSERT_TRUE(client);
+    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(path);
+    ASSERT_TRUE(document) << "the sheet is open";
+    QWidget* view = SheetView();
+    ASSERT_NE(view, nullptr);
+    view->resize(1100, 780);
+    QApplication::processEvents();
+    const QImage whole = SaveScreenshot(*view, QStringLiteral("kicad-many-pins-whole"));
+    // The parts' bodies and pins in the pins' colour.
+    EXPECT_GT(Pixels(whole, QColor(132, 0, 0)), 2000) << "the placements are drawn";
+    QWheelEvent wheel(QPointF(550, 390), view->mapToGlobal(QPointF(550, 390)), QPoint(), QPoint(0, 120 * 12),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_GT(view->property("Zoom").toDouble(), 10);
+    const QImage zoomed = SaveScreenshot(*view, QStringLiteral("kicad-many-pins-zoomed"));
+    EXPECT_GT(Pixels(zoomed, QColor(132, 0, 0)), 500) << "pins drawn where they are seen";
+    const double grownMb = (ResidentKb() - base) / 1024;
+    std::printf("resident memory grew %.1f MB opening and showing the sheet\n", grownMb);
+    EXPECT_LT(grownMb, 200) << "the placements' pins are not copied";
+}
+
+TEST(HostKicadSheetRun, ASheetOfManyPlacementsOfABigSymbolOpensAndShowsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadSheetChild.DISABLED_ASheetOfManyPlacementsOfABigSymbolOpensAndShows"),
+        QString());
+}
 
 TEST(HostKicadSheetChild, DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedByAChangeOrder) {
     const QString copy = host_driver::CopyOfDemoWorkspace();

@@ -175,15 +175,24 @@ QString TFlowStage_Xilinx_Abstract::ReplaceLine(const QString& ALine) {
     replace(".ReplaceDeviceName", [this] { return XilinxDeviceName(Driver()); });
     replace(".ReplaceDeviceBasename", [this] { return Driver() ? Driver()->GetBaseName() : QString(); });
     replace(".ReplaceCPLDDeviceName", [this] { return XilinxCPLDDeviceName(Driver()); });
-    // On the command line a name is one argument whatever it holds; a command file's lines
-    // quote it themselves, so a name holding a double quote cannot go there whole.
+    // On the command line a name is one argument whatever it holds. A command file's lines
+    // quote it themselves, and the tool's batch reader may take "$" and "[" in a quoted word
+    // for substitutions and a backslash for an escape: a name holding any of these, a quote
+    // or a line break cannot go there whole and is refused before the tool runs.
     const auto name = [this](const QString& Name) {
         if (ReplacingCommandLine()) return Quoted(Name);
-        if (Name.contains(u'"'))
-            throw EVendorStageError(
-                QStringLiteral("\"%1\" holds a double quote, which the tool's command file cannot carry: "
-                               "rename the file or the project")
-                    .arg(Name));
+        static const struct {
+            QChar Sign;
+            const char* Says;
+        } unsafe[] = {{u'"', "a double quote"}, {u'$', "a \"$\""},      {u'[', "a \"[\""},
+                      {u']', "a \"]\""},        {u'\\', "a backslash"}, {u'\n', "a line break"},
+                      {u'\r', "a line break"}};
+        for (const auto& [sign, says] : unsafe)
+            if (Name.contains(sign))
+                throw EVendorStageError(
+                    QStringLiteral("\"%1\" holds %2, which the tool's command file cannot carry: "
+                                   "rename the file or the project")
+                        .arg(Name, QLatin1String(says)));
         return Name;
     };
     replace(".ReplaceInputFile", [&] { return name(FileNameOf(InputFile())); });

@@ -398,4 +398,59 @@ TEST_F(KicadPcbWriteBack, ALayerHiddenFromTheViewsMenuIsNotDrawn) {
     EXPECT_EQ(layer->text().toStdString(), "bottom_layer") << "the layer's name as the user gave it";
 }
 
+// A part of a board drawn again (an expose, a scroll) shows there what the whole drawn at
+// once shows: what lies outside the part is left out, nothing inside it. Every demo board,
+// whole and zoomed in, with parts across its middle and its corners.
+TEST(KicadPcbPainter, APartRepaintedShowsWhatTheWholeShowsThere) {
+    const QStringList boards = DemoBoards();
+    if (boards.isEmpty()) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    const QSize size(800, 560);
+    for (const QString& path : boards) {
+        SCOPED_TRACE(path.toStdString());
+        const std::unique_ptr<TPcbBoard> board = ReadKicadBoardFile(path);
+        for (const double zoom : {1.0, 4.0}) {
+            QTransform transform = TPcbPainter::FitBoard(*board, QRectF(QPoint(0, 0), size));
+            QTransform around;
+            around.translate(size.width() / 2.0, size.height() / 2.0);
+            around.scale(zoom, zoom);
+            around.translate(-size.width() / 2.0, -size.height() / 2.0);
+            transform = transform * around;
+            const auto draw = [&](const QRect& Part) {
+                QImage image(size, QImage::Format_RGB32);
+                image.fill(Qt::black);
+                QPainter painter(&image);
+                if (!Part.isEmpty()) painter.setClipRect(Part);
+                TPcbPainter::Paint(painter, *board, transform, TPcbPaintState(), QRectF(Part));
+                return image;
+            };
+            const QImage whole = draw(QRect());
+            for (const QRect& part : {QRect(350, 230, 100, 100), QRect(0, 0, 160, 120),
+                                      QRect(700, 480, 100, 80), QRect(200, 0, 37, 560)}) {
+                const QImage shown = draw(part);
+                int differing = 0, drawn = 0;
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    for (int x = part.left(); x <= part.right(); ++x) {
+                        // The rasteriser blends edges a shade apart with a clip set: only what
+                        // is drawn otherwise counts.
+                        const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                        differing += std::abs(qRed(a) - qRed(b)) > 16 ||
+                                             std::abs(qGreen(a) - qGreen(b)) > 16 ||
+                                             std::abs(qBlue(a) - qBlue(b)) > 16
+                                         ? 1
+                                         : 0;
+                        drawn += whole.pixel(x, y) != qRgb(0, 0, 0) ? 1 : 0;
+                    }
+                EXPECT_EQ(differing, 0) << "zoom " << zoom << ", part at " << part.x() << "," << part.y()
+                                        << " of " << drawn << " drawn pixels";
+            }
+            if (zoom == 4.0 && path.endsWith(QLatin1String("pic_programmer.kicad_pcb"))) {
+                QDir().mkpath(testing_support::ScreenshotsDir());
+                QImage part = draw(QRect(300, 200, 200, 160));
+                part.save(testing_support::ScreenshotsDir() + QStringLiteral("/PcbPartRepainted.png"));
+                whole.save(testing_support::ScreenshotsDir() + QStringLiteral("/PcbWholeZoomed.png"));
+            }
+        }
+    }
+}
+
 } // namespace kicad_pcb_reader_test

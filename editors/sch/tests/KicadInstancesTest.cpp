@@ -42,6 +42,7 @@ TSchComponent* OnlyComponent(TSchSheet& Sheet) {
     for (const auto& child : Sheet.Children)
         if (auto* component = dynamic_cast<TSchComponent*>(child.Get())) {
             EXPECT_EQ(found, nullptr) << "one component";
+            component->MakePins();
             found = component;
         }
     return found;

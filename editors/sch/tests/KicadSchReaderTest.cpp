@@ -64,7 +64,11 @@ template <class T> std::vector<T*> All(TSchObjectT<ISch_SheetDefault>* Sheet) {
         [&](const auto& Children) {
             for (const auto& child : Children) {
                 if (auto* t = dynamic_cast<T*>(child.Get())) found.push_back(t);
-                if (auto* c = dynamic_cast<TSchComponent*>(child.Get())) walk(c->Children);
+                if (auto* c = dynamic_cast<TSchComponent*>(child.Get())) {
+                    // As every caller that reaches a pin does.
+                    if constexpr (!std::is_same_v<T, TSchComponent>) c->MakePins();
+                    walk(c->Children);
+                }
                 if (auto* s = dynamic_cast<TSchSheetSymbol*>(child.Get())) walk(s->Children);
             }
         };
@@ -247,9 +251,10 @@ TEST(KicadSchReader, BadFilesGiveOneLocatedErrorAndNoSheet) {
 }
 
 // A symbol of many pins placed many times: each placement's pins are the body's pins where
-// that placement puts them, and reading them costs what the pins themselves take, not a copy
-// of the body's texts per pin.
-TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolReadInBoundedTimeAndMemory) {
+// that placement puts them. Read, the placements share the body's pins (what is held grows
+// with the placements, not with their pins); a placement's pins are made, one object each,
+// when something reaches them, and are that placement's own.
+TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolShareTheBodysPinsUntilReached) {
     constexpr int cPins = 1000, cPlacements = 1000;
     const QByteArray text = testing_support::KicadManyPinSheet(cPins, cPlacements);
 
@@ -260,25 +265,32 @@ TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolReadInBoundedTimeAnd
     const size_t held = mallinfo2().uordblks + mallinfo2().hblkhd - before;
     // A hang guard with room for a slow build; the figure itself is the benchmark's.
     EXPECT_LT(seconds, 10.0);
-    // Each placed pin is an object of its own (the model's), made in its placement's block
-    // with no heap header of its own; beyond it only the sheet's index entry (a pooled node and
-    // its bucket) and its owner's reference, no texts and no compile marks of its own.
-    const size_t perPin = held / (size_t(cPins) * cPlacements);
-    EXPECT_LT(perPin, sizeof(TSchPin) + 48) << "bytes held per placed pin";
+    // The file's bytes, the body's pins once, and per placement its fields and drawings: no
+    // pin objects.
+    EXPECT_LT(held, size_t(text.size()) + cPins * 256 + cPlacements * 4096) << "bytes held";
 
     const auto components = All<TSchComponent>(sheet.Get());
     ASSERT_EQ(components.size(), size_t(cPlacements));
+    for (const TSchComponent* component : components)
+        EXPECT_FALSE(component->PinsMade());
     for (const int n : {0, 1, 2, 3, 517, cPlacements - 1}) {
-        const TSchComponent& component = *components[size_t(n)];
+        TSchComponent& component = *components[size_t(n)];
+        // Reached as the workspace reaches them: through the symbol's iterator.
         std::vector<TSchPin*> pins;
-        for (const auto& child : component.Children)
-            if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) pins.push_back(pin);
+        const InterfacePtr<ISch_Iterator> iterator = component.SchIterator_Create();
+        iterator->AddFilter_ObjectSet(sch::TSchObjectSet{sch::ePin});
+        for (InterfacePtr<ISch_BasicContainer> o = iterator->FirstSchObject(); o;
+             o = iterator->NextSchObject())
+            pins.push_back(dynamic_cast<TSchPin*>(o.Get()));
         ASSERT_EQ(pins.size(), size_t(cPins)) << n;
-        // One block holds the placement's pins, and only them.
+        EXPECT_TRUE(component.PinsMade());
+        // One block holds the placement's pins, and only them; the sheet answers their handles.
         ASSERT_NE(pins.front()->Block, nullptr) << n;
         EXPECT_EQ(pins.front()->Block->Size(), size_t(cPins)) << n;
         EXPECT_TRUE(std::all_of(pins.begin(), pins.end(), [&](TSchPin* P) {
-            return P->Block == pins.front()->Block;
+            return P && P->Block == pins.front()->Block &&
+                   sheet->Holds(reinterpret_cast<const void*>(P->I_ObjectAddress())) &&
+                   P->Owner == static_cast<ISch_BasicContainer*>(&component);
         })) << n;
         const sch::TLocation anchor = Model(20 + n % 40 * 25, 20 + n / 40 * 25);
         for (const int p : {1, 2, 999, 1000}) {
@@ -295,6 +307,40 @@ TEST(KicadSchReader, AThousandPlacementsOfAThousandPinSymbolReadInBoundedTimeAnd
             EXPECT_EQ(hot.Y - anchor.Y, y) << "placement " << n << " pin " << p;
         }
     }
+    // Only the placements reached made their pins.
+    EXPECT_FALSE(components[4]->PinsMade());
+}
+
+// What is done to a placement's pins (moved with it, marked by a compile, selected) is done to
+// that placement's alone: the others keep the body's pins where they place them.
+TEST(KicadSchReader, APlacementsPinsChangedLeaveTheOtherPlacementsPins) {
+    InterfacePtr<TSchSheet> sheet = ReadKicadSheet(
+        "pins.kicad_sch", Sheet(Symbol("lib:R", "R1", "20 20 0") + Symbol("lib:R", "R2", "40 20 0")));
+    const auto components = All<TSchComponent>(sheet.Get());
+    ASSERT_EQ(components.size(), 2u);
+    const auto pinsOf = [](TSchComponent& C) {
+        std::vector<TSchPin*> pins;
+        C.MakePins();
+        for (const auto& child : C.Children)
+            if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) pins.push_back(pin);
+        return pins;
+    };
+    const std::vector<TSchPin*> first = pinsOf(*components[0]);
+    ASSERT_EQ(first.size(), 2u);
+    const sch::TLocation was = first[0]->Location;
+    components[0]->MoveByXY(500, 0);
+    first[0]->SetState_ErrorKind(3);
+    first[0]->SetState_Selection(true);
+    EXPECT_EQ(first[0]->Location.X, was.X + 500);
+    // The other placement, reached only now, is where the file places it, unmarked.
+    EXPECT_FALSE(components[1]->PinsMade());
+    const std::vector<TSchPin*> second = pinsOf(*components[1]);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0]->Location.X - was.X, MilsOf(40) - MilsOf(20));
+    EXPECT_EQ(second[0]->Location.Y, was.Y);
+    EXPECT_EQ(second[0]->GetState_ErrorKind(), 63);
+    EXPECT_FALSE(second[0]->GetState_Selection());
+    EXPECT_EQ(second[0]->Text, first[0]->Text);
 }
 
 } // namespace
@@ -309,6 +355,7 @@ TEST(KicadSchReader, AHeldPinOutlivesItsSheetAndItsBlockGoesWithTheLastPin) {
     const auto components = All<TSchComponent>(sheet.Get());
     ASSERT_EQ(components.size(), 2u);
     std::vector<InterfacePtr<ISch_Pin>> held;
+    components[1]->MakePins();
     for (const auto& child : components[1]->Children)
         if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) held.emplace_back(pin);
     ASSERT_EQ(held.size(), 2u);

@@ -493,9 +493,11 @@ TEST_F(SchChangeOrders, ALibraryReferenceChangePlacesTheOtherSymbolOfTheLibrary)
     ASSERT_TRUE(reread);
     int pins = 0;
     for (const auto& child : reread->Children)
-        if (auto* c = dynamic_cast<TSchComponent*>(child.Get()); c && c->Text == QLatin1String("C"))
+        if (auto* c = dynamic_cast<TSchComponent*>(child.Get()); c && c->Text == QLatin1String("C")) {
+            c->MakePins();
             for (const auto& item : c->Children)
                 pins += dynamic_cast<TSchPin*>(item.Get()) ? 1 : 0;
+        }
     EXPECT_EQ(pins, 2);
 }
 

@@ -242,8 +242,10 @@ TEST_F(SchLibrarySymbols, AGeneratedSymbolIsWrittenAsKiCadWritesOneAndReadsBackA
     for (const auto& child : again->Children)
         if (auto* component = dynamic_cast<TSchComponent*>(child.Get());
             component && component->Designator &&
-            component->Designator->GetState_Text() == QStringLiteral("U7"))
+            component->Designator->GetState_Text() == QStringLiteral("U7")) {
+            component->MakePins();
             placedPins = PinRows(*component);
+        }
     QStringList moved;
     for (const QString& row : pins) {
         QStringList parts = row.split(u' ');

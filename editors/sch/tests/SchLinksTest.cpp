@@ -59,6 +59,7 @@ protected:
         throw std::invalid_argument("no component " + Designator.toStdString());
     }
     static TSchPin& Pin(TSchComponent& Component, const QString& Number) {
+        Component.MakePins();
         for (const auto& child : Component.Children)
             if (auto* pin = dynamic_cast<TSchPin*>(child.Get()); pin && pin->Text == Number) return *pin;
         throw std::invalid_argument("no pin " + Number.toStdString());

@@ -56,6 +56,7 @@ protected:
     // The pins of the component's current part by number, with where they connect.
     static std::map<QString, std::pair<int32_t, int32_t>> Pins(ISch_BasicContainer* Component) {
         std::map<QString, std::pair<int32_t, int32_t>> pins;
+        if (auto* component = dynamic_cast<TSchComponent*>(Component)) component->MakePins();
         VisitSchObject(Component, [&](auto& Object) {
             for (const auto& child : Object.Children)
                 if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) {
@@ -69,8 +70,10 @@ protected:
         TSchSheet* sheet = Server->OpenSheet(Path);
         for (const auto& child : sheet->Children)
             if (auto* c = dynamic_cast<TSchComponent*>(child.Get());
-                c && c->Designator && c->Designator->GetState_Text() == Designator)
+                c && c->Designator && c->Designator->GetState_Text() == Designator) {
+                c->MakePins();
                 return c;
+            }
         return nullptr;
     }
     bool Save() { return Document->DoFileSave(QStringLiteral("SCH")) != 0; }

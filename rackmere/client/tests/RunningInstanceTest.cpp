@@ -19,11 +19,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "rackmere/client/HostLog.h"
 #include "rackmere/client/RunningInstance.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 #include "testing/WithoutRoot.h"
 
@@ -101,6 +104,18 @@ TEST(RunningInstance, OneListenerPerSettingsRoot) {
         second.Problem(),
         QStringLiteral(
             "Other starts on these settings cannot reach this instance: another instance listens there"));
+    // The window the program shows for it: the reason and what follows from it, holding up
+    // nothing.
+    const QPointer<QMessageBox> box = rackmere::ShowInstanceLinkProblem(second);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_TRUE(box->text().startsWith(second.Problem() + u'.')) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(QStringLiteral("will run beside this one")));
+    SaveScreenshot(*box, QStringLiteral("InstanceLinkProblem"));
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(box) << "the window goes when closed";
     rackmere::TInstanceServer other(testing_support::MakeTempDir(QStringLiteral("other")), {});
     EXPECT_TRUE(other.Listening());
 }

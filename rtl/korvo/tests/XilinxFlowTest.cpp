@@ -500,19 +500,29 @@ TEST_F(XilinxFlow, NamesWithBlanksAndQuotesReachTheToolWhole) {
         EXPECT_TRUE(QFile::exists(File(base + QStringLiteral(".ngd"))));
         EXPECT_FALSE(QFile::exists(File(QStringLiteral("evil.out"))));
     }
-    // The programming tool's command file quotes names itself: one holding a quote is refused
-    // with its reason before the tool runs, never written broken.
-    const InterfacePtr<IProcessFlow> cpld =
-        CreateVendorStage(QStringLiteral("TProcessFlow_XilinxCPLD"), {}, &Driver);
-    cpld->SetBasePath(File(QStringLiteral("Bl\"x.edf")));
-    cpld->ProjectChanged(ProjectPath);
-    Flows.push_back(cpld);
-    try {
-        Stage<TFlowStage_Xilinx_GenerateSerialVectorFile>(cpld, QStringLiteral("SVF File Generation"))
-            .Parameters();
-        ADD_FAILURE() << "a command file was written with the quote in a quoted name";
-    } catch (const EVendorStageError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("holds a double quote")))
-            << e.Message().toStdString();
+    // The programming tool's command file quotes names itself: one holding a quote, or a sign
+    // its reader may substitute or escape by, is refused with its reason before the tool runs,
+    // never written broken; a blank goes there whole.
+    const struct {
+        const char* Name;
+        const char* Says; // empty: written
+    } cases[] = {{"Bl\"x", "holds a double quote"}, {"Bl$x", "holds a \"$\""},
+                 {"Bl[exec id]x", "holds a \"[\""}, {"Blx]", "holds a \"]\""},
+                 {"Bl\\x", "holds a backslash"},    {"Blinky Two", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const InterfacePtr<IProcessFlow> cpld =
+            CreateVendorStage(QStringLiteral("TProcessFlow_XilinxCPLD"), {}, &Driver);
+        cpld->SetBasePath(File(QString::fromUtf8(c.Name) + QStringLiteral(".edf")));
+        cpld->ProjectChanged(ProjectPath);
+        Flows.push_back(cpld);
+        auto& svf =
+            Stage<TFlowStage_Xilinx_GenerateSerialVectorFile>(cpld, QStringLiteral("SVF File Generation"));
+        try {
+            svf.Parameters();
+            EXPECT_EQ(*c.Says, 0) << "a command file was written with the name";
+        } catch (const EVendorStageError& e) {
+            EXPECT_TRUE(*c.Says && e.Message().contains(QLatin1String(c.Says))) << e.Message().toStdString();
+        }
     }
 }
