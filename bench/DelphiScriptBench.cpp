@@ -10,8 +10,10 @@
 // skipped with a note. The table at the end gives each time and the other interpreter's
 // time divided by ours.
 //
-// The integer and string loops also run in VBScript and JScript (in this process, on their
-// runners), with the ratio of VBScript to DelphiScript and of JScript to Python 3.
+// The integer and string loops and the recursive calls also run in VBScript and JScript
+// (in this process, on their runners), with the ratio of VBScript to DelphiScript and of
+// JScript to Python 3. The VBScript front end is measured on one long expression of "&"
+// and "+" (its cost should grow with the text, not with its square).
 //
 // The in-process DelphiScript runs are also Google benchmarks (run after the table).
 //
@@ -42,6 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/active/VbScriptCompiler.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCListing.h"
@@ -200,7 +203,16 @@ const TProgram cPrograms[] = {
      "io.write(fib(27))\n",
      cExpectedFib,
      // Fib(27) makes 2 Fib(28) - 1 calls.
-     635621},
+     635621,
+     "Function Fib(n)\n"
+     "  If n < 2 Then\n"
+     "    Fib = n\n"
+     "  Else\n"
+     "    Fib = Fib(n - 1) + Fib(n - 2)\n"
+     "  End If\n"
+     "End Function\n"
+     "Write Fib(27)\n",
+     "function Fib(n) {\n  return n < 2 ? n : Fib(n - 1) + Fib(n - 2);\n}\nWrite(Fib(27));\n"},
     {"array fill+sum",
      "var a: array[1..1000000] of Integer;\n"
      "    i, s: Integer;\n"
@@ -596,6 +608,17 @@ BENCHMARK_CAPTURE(BM_DelphiScript, RecursiveCalls, &cPrograms[2])->Unit(benchmar
 BENCHMARK_CAPTURE(BM_DelphiScript, ArrayFillSum, &cPrograms[3])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DelphiScript, BoundCalls, &cPrograms[4])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DelphiScript, RegisteredCalls, &cPrograms[5])->Unit(benchmark::kMillisecond);
+
+// One statement of n operators, "&" between texts and "+" between numbers, through the
+// VBScript front end: time per operator stays flat as n grows.
+void BM_VbScriptLongExpression(benchmark::State& state) {
+    const auto n = static_cast<qsizetype>(state.range(0));
+    QString source = u"x = \"a\""_qs + u" & \"a\""_qs.repeated(n) + u"\ny = 1"_qs + u" + 1"_qs.repeated(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TranslateVbScript(source, {}));
+    state.SetItemsProcessed(state.iterations() * 2 * n);
+}
+BENCHMARK(BM_VbScriptLongExpression)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // RunDelphiScript's start as a user's run of a file costs it: an empty script, one that calls
 // routines of the language, one that calls a routine of the first binding unit and one that

@@ -15,7 +15,8 @@ namespace {
 // the bound of a fixed array field, -1 none), "<kind>+name" a member ("m" Sub, "u"
 // Function, "g"/"l"/"s" Property Get/Let/Set), "d+name" the default member; "-" private.
 struct TVbClass {
-    QString Name;
+    QString Name;  // as the class is written, for TypeName
+    QString Lower; // in its routines' names
     struct TName {
         QString Lower;
         bool IsField = false;
@@ -29,6 +30,7 @@ struct TVbClass {
     static std::shared_ptr<TVbClass> Read(const QString& name, const QString& spec) {
         auto cls = std::make_shared<TVbClass>();
         cls->Name = name;
+        cls->Lower = name.toLower();
         QString defaultName;
         for (const QString& part : spec.split(u';', Qt::SkipEmptyParts)) {
             if (part.size() < 3) continue;
@@ -103,8 +105,10 @@ public:
 
     // Its numbers: the name's place, and cInternal added for the class's own code.
     static constexpr int32_t cInternal = 0x10000;
+    static constexpr int32_t cTypeNameId = 2 * cInternal;
     int32_t GetIDOfName(const QString& name) override {
         if (name.isEmpty()) return FClass->Default;
+        if (name == cTypeNameMember) return cTypeNameId;
         const bool internal = name.startsWith(u"__i_"_qs);
         const int32_t at = FClass->Find((internal ? name.mid(4) : name).toLower());
         if (at < 0 || (!internal && !FClass->Names[static_cast<size_t>(at)].Public)) return cUnknownDispID;
@@ -116,6 +120,10 @@ public:
     }
     TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                          TScriptValue* result, TExcepInfo* info) override {
+        if (dispId == cTypeNameId) {
+            if (result) *result = TScriptValue(FClass->Name);
+            return S_SCRIPT_OK;
+        }
         const TVbClass::TName* entry = EntryOf(dispId);
         if (!entry) return DISP_E_MEMBERNOTFOUND;
         const size_t at = static_cast<size_t>(dispId % cInternal);
@@ -183,7 +191,7 @@ private:
         const TScriptObjectPtr self = Self.lock();
         if (!program || !self) return MemberFailure(info, 424);
         const QString routine =
-            QStringLiteral("__c%1_%2_%3").arg(FClass->Name).arg(QChar::fromLatin1(kind)).arg(member);
+            QStringLiteral("__c%1_%2_%3").arg(FClass->Lower).arg(QChar::fromLatin1(kind)).arg(member);
         const int32_t id = program->GetIDOfName(routine);
         if (id == cUnknownDispID) return MemberFailure(info, 438);
         // Arguments last first: the object is the routine's first parameter.

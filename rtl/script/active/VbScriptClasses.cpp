@@ -157,7 +157,7 @@ QString TVbTranslator::NewObject() {
     if (lower == u"regexp") return u"__vbnew('regexp', '')"_qs;
     const auto cls = FClasses.find(lower);
     if (cls == FClasses.end()) Fail(QStringLiteral("Class not defined: '%1'").arg(name));
-    return QStringLiteral("__vbnew('%1', '%2')").arg(lower, cls->second.Spec());
+    return QStringLiteral("__vbnew('%1', '%2')").arg(cls->second.Name, cls->second.Spec());
 }
 
 } // namespace vbs_front

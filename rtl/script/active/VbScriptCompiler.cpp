@@ -323,10 +323,113 @@ void TVbTranslator::PreScanParams(size_t j, TProcInfo& proc) const {
     }
 }
 
+// Whether the routine's tokens from..to may write the variable named lower: assign it, make
+// it a loop's variable, ReDim or Erase it, or hand it alone to a call or a host object,
+// which may take it ByRef; Eval and Execute may do anything. A doubt is a write.
+bool TVbTranslator::MayWrite(size_t from, size_t to, const QString& lower) const {
+    static const std::set<QString> starters = {u"then"_qs,  u"else"_qs,    u"set"_qs,          u"call"_qs,
+                                               u"for"_qs,   u"each"_qs,    u"redim"_qs,        u"preserve"_qs,
+                                               u"erase"_qs, u"execute"_qs, u"executeglobal"_qs};
+    // The name before each open parenthesis, innermost last.
+    std::vector<QString> callees;
+    for (size_t i = std::max<size_t>(from, 1); i < to && i + 1 < FToks.size(); ++i) {
+        const TToken& t = FToks[i];
+        if (t.Kind == vtEol || t.Kind == vtSep) callees.clear();
+        if (t.Kind == vtSymbol && t.Text == u"("_qs) {
+            callees.push_back(FToks[i - 1].Kind == vtIdent ? FToks[i - 1].Lower : QString());
+            continue;
+        }
+        if (t.Kind == vtSymbol && t.Text == u")"_qs) {
+            if (!callees.empty()) callees.pop_back();
+            continue;
+        }
+        if (t.Lower == u"eval"_qs || t.Lower == u"execute"_qs || t.Lower == u"executeglobal"_qs) return true;
+        if (t.Kind != vtIdent || t.Lower != lower) continue;
+        const TToken& before = FToks[i - 1];
+        const TToken& after = FToks[i + 1];
+        if (before.Text == u"."_qs) continue; // a member of that name
+        if (before.Kind == vtEol || before.Kind == vtSep || before.Kind == vtIdent ||
+            starters.count(before.Lower))
+            return true;
+        if (before.Text == u","_qs && callees.empty()) return true;
+        const bool alone = after.Kind == vtEol || after.Kind == vtSep || after.Kind == vtEnd ||
+                           after.Text == u","_qs || after.Text == u")"_qs;
+        if (alone && (before.Text == u"("_qs || before.Text == u","_qs)) {
+            // The library's routines take their arguments as values.
+            const QString callee = callees.empty() ? QString() : callees.back();
+            if (callee.isEmpty() || !Builtins().count(callee) || FProcs.count(callee)) return true;
+        }
+    }
+    return false;
+}
+
+// A parameter that its routine never writes is taken by value, so a call hands it the value
+// as it is, with no variable made for it. Only where no variable the caller could pass may
+// change while the routine runs: the routine writes no variable but its own, and calls
+// only routines of the same kind and no members of the unit's objects.
+void TVbTranslator::PassUnwrittenByValue(const std::vector<TRoutineTokens>& routines) {
+    static const std::set<QString> starters = {u"then"_qs, u"else"_qs,  u"set"_qs,   u"for"_qs,
+                                               u"each"_qs, u"redim"_qs, u"erase"_qs, u"preserve"_qs};
+    std::map<QString, std::set<QString>> calls;
+    std::set<QString> keeps;
+    for (const TRoutineTokens& r : routines) {
+        std::set<QString> own{r.Lower};
+        for (const auto& [param, byRef] : FProcs[r.Lower].Params)
+            own.insert(param.toLower());
+        bool keep = true;
+        bool inDim = false;
+        int parens = 0;
+        for (size_t i = r.From + 1; i < r.To && i + 1 < FToks.size(); ++i) {
+            const TToken& t = FToks[i];
+            if (t.Kind == vtEol || t.Kind == vtSep) inDim = false;
+            if (t.Lower == u"dim"_qs) inDim = true;
+            parens += t.Text == u"("_qs ? 1 : t.Text == u")"_qs ? -1 : 0;
+            if (t.Kind != vtIdent) continue;
+            const TToken& before = FToks[i - 1];
+            if (inDim && parens == 0) {
+                own.insert(t.Lower);
+                continue;
+            }
+            if (before.Text == u"."_qs) continue;
+            if (FProcs.count(t.Lower)) calls[r.Lower].insert(t.Lower);
+            const bool member = FToks[i + 1].Text == u"."_qs;
+            if (member && !(FIsNamedObject && FIsNamedObject(t.Text))) keep = false;
+            const bool start =
+                before.Kind == vtEol || before.Kind == vtSep || starters.count(before.Lower) != 0;
+            if (start && !member && !own.count(t.Lower) && !FProcs.count(t.Lower) &&
+                !Builtins().count(t.Lower) && !(FIsNamedObject && FIsNamedObject(t.Text)))
+                keep = false;
+        }
+        if (keep) keeps.insert(r.Lower);
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto it = keeps.begin(); it != keeps.end();) {
+            const auto& callees = calls[*it];
+            const bool ok = std::all_of(callees.begin(), callees.end(),
+                                        [&](const QString& c) { return keeps.count(c) != 0; });
+            if (ok) {
+                ++it;
+            } else {
+                it = keeps.erase(it);
+                changed = true;
+            }
+        }
+    }
+    for (const TRoutineTokens& r : routines)
+        if (keeps.count(r.Lower))
+            for (auto& [param, byRef] : FProcs[r.Lower].Params)
+                if (byRef && !MayWrite(r.From, r.To, param.toLower())) byRef = false;
+}
+
 void TVbTranslator::PreScan() {
     int depth = 0;
     TClassInfo* inClass = nullptr;
     bool inMember = false;
+    // The routine being looked at, and where it starts; the routines looked at.
+    QString routine;
+    size_t routineFrom = 0;
+    std::vector<TRoutineTokens> routines;
     for (size_t i = 0; i < FToks.size(); ++i) {
         const TToken& t = FToks[i];
         const bool lineStart = i == 0 || FToks[i - 1].Kind == vtEol || FToks[i - 1].Kind == vtSep;
@@ -342,10 +445,16 @@ void TVbTranslator::PreScan() {
             proc.IsFunction = w == u"function";
             PreScanParams(k + 2, proc);
             FProcs[proc.Name.toLower()] = proc;
+            if (depth == 0) {
+                routine = proc.Name.toLower();
+                routineFrom = k;
+            }
             ++depth;
         } else if (w == u"end" && k + 1 < FToks.size() &&
                    (FToks[k + 1].Lower == u"sub" || FToks[k + 1].Lower == u"function")) {
             --depth;
+            if (depth == 0 && !routine.isEmpty()) routines.push_back({routine, routineFrom, i});
+            routine.clear();
         } else if (FBasic && w == u"declare" && depth == 0) {
             PreScanDeclare(k);
         } else if (FBasic && w == u"type" && depth == 0 && k == i && k + 1 < FToks.size() &&
@@ -382,6 +491,11 @@ void TVbTranslator::PreScan() {
             }
         }
     }
+    // A routine's body starts past its heading's line.
+    for (TRoutineTokens& r : routines)
+        while (r.From < r.To && FToks[r.From].Kind != vtEol)
+            ++r.From;
+    if (!FBasic) PassUnwrittenByValue(routines);
 }
 
 // "Declare Sub|Function name App (parameters) [As type]": a routine of the unit.

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <QRegularExpression>
+
 namespace vbs_front {
 
 const TVbTranslator::TBinaryOp* TVbTranslator::OperatorAt(int32_t level) const {
@@ -21,29 +23,53 @@ const TVbTranslator::TBinaryOp* TVbTranslator::OperatorAt(int32_t level) const {
     return nullptr;
 }
 
+// An operand of one of DelphiScript's operators: a text written in the script is handed
+// over at run time, since the compiler refuses an operator on a text it can see ("a" * 2
+// is VBScript's run-time error 13, not the script's syntax error).
+static QString Operand(const QString& e) {
+    static const QRegularExpression literal(QStringLiteral("^\\(*'([^']|'')*'\\)*$"));
+    return e.contains(u'\'') && literal.match(e).hasMatch() ? u"vbs_CStr("_qs + e + u')' : e;
+}
+
 QString TVbTranslator::Level(int32_t level) {
     if (level == cNotLevel) {
         if (!IsWord("not")) return Level(level + 1);
         Next();
-        return u"(not "_qs + Level(level) + u')';
+        return u"(not "_qs + Operand(Level(level)) + u')';
     }
     if (level > cLastLevel) return Unary();
+    const bool delphiOperator = level != cConcatLevel && level != cCompareLevel;
     QString left = Level(level + 1);
+    if (delphiOperator && OperatorAt(level)) left = Operand(left);
+    // A run of operators of one level is written once at its end, so a long run costs
+    // its length: a run of "&" is one call, an operator DelphiScript reads left to right
+    // at one precedence ("a + b - c") stands between its operands unnested, and only the
+    // others nest.
+    QStringList run{left};
     while (const TBinaryOp* op = OperatorAt(level)) {
         const QString written = Tok().Text;
         Next();
         const QString format = QString::fromLatin1(op->Format);
-        const QString right = Level(level + 1);
-        left = format.contains(u"%3"_qs) ? format.arg(left, right, written) : format.arg(left, right);
+        const QString right = delphiOperator ? Operand(Level(level + 1)) : Level(level + 1);
+        if (level == cConcatLevel)
+            run << right;
+        else if (format.startsWith(u"(%1 "_qs) && format.endsWith(u" %2)"_qs))
+            run << format.mid(4, format.size() - 8).replace(u"%3"_qs, written) << right;
+        else
+            run.front() = format.contains(u"%3"_qs) ? format.arg(run.front(), right, written)
+                                                    : format.arg(run.front(), right);
     }
-    return left;
+    if (run.size() == 1) return run.front();
+    if (level == cConcatLevel)
+        return (run.size() == 2 ? u"vbs_Cat("_qs : u"vbs_CatAll("_qs) + run.join(u", "_qs) + u')';
+    return u'(' + run.join(u' ') + u')';
 }
 
 QString TVbTranslator::Unary() {
     const TDepth depth(*this);
     if (IsSym("-")) {
         Next();
-        return u"(-"_qs + Unary() + u')';
+        return u"(-"_qs + Operand(Unary()) + u')';
     }
     if (IsSym("+")) {
         Next();
@@ -356,11 +382,14 @@ QStringList TVbTranslator::ByRefArguments(const TProcInfo& proc, QStringList arg
         bool plain = !a.isEmpty() && (a[0].isLetter() || a[0] == u'_');
         for (QChar c : a)
             plain = plain && (c.isLetterOrNumber() || c == u'_');
-        // EnableBasic makes the variable that a name passed by reference names.
-        if (plain && FBasic && !IsUserProc(a.toLower()) && !Builtins().count(a.toLower()) &&
-            !BasicBuiltins().count(a.toLower()) && !(FIsNamedObject && FIsNamedObject(a)))
+        // A name passed by reference is a variable, made here when it is new (True and
+        // False are values).
+        const QString lower = a.toLower();
+        if (plain && lower != u"true"_qs && lower != u"false"_qs && !IsUserProc(lower) &&
+            !Builtins().count(lower) && !BasicBuiltins().count(lower) &&
+            !(FIsNamedObject && FIsNamedObject(a)))
             DeclareImplicit(a);
-        if (plain && IsVariable(a.toLower())) continue;
+        if (plain && IsVariable(lower)) continue;
         const QString temp = NewTemp();
         FPre << temp + u" := "_qs + a + u';';
         args[k] = temp;

@@ -1,5 +1,6 @@
 #include "rtl/script/active/VbScriptLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -242,6 +243,32 @@ bool DirectCat(const TScriptValue* const* args, int32_t count, TScriptValue& res
     return true;
 }
 
+// A run of "&" ("a & b & c"), its parts given last first: Null only when every part is.
+TScriptValue CatAll(TScriptArgs args) {
+    if (std::all_of(args.begin(), args.end(), [](const TScriptValue& v) { return D(v).IsNull(); }))
+        return TScriptValue::Null();
+    QStringList parts;
+    parts.reserve(static_cast<qsizetype>(args.size()));
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        parts << ToText(*it);
+    return TScriptValue(parts.join(QString()));
+}
+
+bool DirectCatAll(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    qsizetype size = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const QString* part = args[i]->Deref().TextPtr();
+        if (!part) return false;
+        size += part->size();
+    }
+    QString text;
+    text.reserve(size);
+    for (int32_t i = 0; i < count; ++i)
+        text += *args[i]->Deref().TextPtr();
+    result = TScriptValue(std::move(text));
+    return true;
+}
+
 TScriptValue IDiv(TScriptValue a, TScriptValue b) {
     if (D(a).IsNull() || D(b).IsNull()) return TScriptValue::Null();
     const int64_t d = ToLong(b);
@@ -458,10 +485,19 @@ void CheckElementCount(TScriptArgs bounds) {
     }
 }
 
-int64_t UBound(TScriptValue a) {
-    const TScriptValue& d = D(a);
-    if (d.Kind() != TScriptValue::vkArray) Raise(13, u"UBound"_qs);
-    return static_cast<int64_t>(d.AsArray().size()) - 1;
+// UBound(array[, dimension]): an array of several dimensions holds the next dimension's
+// arrays as its elements.
+int64_t UBound(TScriptArgs args) {
+    const TScriptValue* d = &Arg(args, 0);
+    if (d->Kind() != TScriptValue::vkArray) Raise(13, u"UBound"_qs);
+    const int64_t dimension = args.size() == 2 ? ToLong(Arg(args, 1)) : 1;
+    if (dimension < 1) Raise(9, u"UBound"_qs);
+    for (int64_t k = 1; k < dimension; ++k) {
+        if (d->AsArray().empty() || D(d->AsArray().front()).Kind() != TScriptValue::vkArray)
+            Raise(9, u"UBound"_qs);
+        d = &D(d->AsArray().front());
+    }
+    return static_cast<int64_t>(d->AsArray().size()) - 1;
 }
 
 // The elements For Each walks: an array's, or an object's by its Count and its default
@@ -501,17 +537,19 @@ QString Mid(TScriptArgs args) {
     return s.mid(static_cast<qsizetype>(start - 1), static_cast<qsizetype>(n));
 }
 
-int64_t InStr(TScriptArgs args) {
+TScriptValue InStr(TScriptArgs args) {
     Need(args, 2, 4, "InStr");
     size_t k = 0;
     int64_t start = 1;
     if (args.size() >= 3) start = ToLong(Arg(args, k++));
+    if (Arg(args, k).IsNull() || Arg(args, k + 1).IsNull()) return TScriptValue::Null();
     const QString s = ToText(Arg(args, k++));
     const QString find = ToText(Arg(args, k++));
     const bool text = args.size() == 4 && ToLong(Arg(args, 3)) == 1;
     if (start < 1) Raise(5, u"InStr"_qs);
-    if (start > s.size() + 1) return 0;
-    return s.indexOf(find, start - 1, text ? Qt::CaseInsensitive : Qt::CaseSensitive) + 1;
+    if (start > s.size() + 1) return TScriptValue(int64_t{0});
+    return TScriptValue(
+        static_cast<int64_t>(s.indexOf(find, start - 1, text ? Qt::CaseInsensitive : Qt::CaseSensitive) + 1));
 }
 
 int64_t InStrRev(TScriptArgs args) {
@@ -528,12 +566,30 @@ int64_t InStrRev(TScriptArgs args) {
     return s.lastIndexOf(find, from, text ? Qt::CaseInsensitive : Qt::CaseSensitive) + 1;
 }
 
+// Replace(text, find, with[, start[, count[, compare]]]): the text from start on, with at
+// most count replacements (-1: all).
 QString Replace(TScriptArgs args) {
     Need(args, 3, 6, "Replace");
-    QString s = ToText(Arg(args, 0));
+    const QString whole = ToText(Arg(args, 0));
+    const QString find = ToText(Arg(args, 1));
+    const QString with = ToText(Arg(args, 2));
+    const int64_t start = args.size() >= 4 && !Arg(args, 3).IsEmpty() ? ToLong(Arg(args, 3)) : 1;
+    const int64_t count = args.size() >= 5 && !Arg(args, 4).IsEmpty() ? ToLong(Arg(args, 4)) : -1;
     const bool text = args.size() == 6 && ToLong(Arg(args, 5)) == 1;
-    return s.replace(ToText(Arg(args, 1)), ToText(Arg(args, 2)),
-                     text ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    if (start < 1 || count < -1) Raise(5, u"Replace"_qs);
+    const QString s = whole.mid(static_cast<qsizetype>(std::min<int64_t>(start - 1, whole.size())));
+    if (find.isEmpty() || count == 0) return s;
+    QString out;
+    qsizetype at = 0;
+    for (int64_t done = 0; count < 0 || done < count; ++done) {
+        const qsizetype next = s.indexOf(find, at, text ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        if (next < 0) break;
+        out += QStringView(s).mid(at, next - at);
+        out += with;
+        at = next + find.size();
+    }
+    out += QStringView(s).mid(at);
+    return out;
 }
 
 TScriptValue Split(TScriptArgs args) {
@@ -579,12 +635,13 @@ TScriptValue Radix(const TScriptValue& v, int base) {
     return TScriptValue(QString::number(n, base).toUpper());
 }
 
-int64_t StrComp(TScriptArgs args) {
+TScriptValue StrComp(TScriptArgs args) {
     Need(args, 2, 3, "StrComp");
+    if (Arg(args, 0).IsNull() || Arg(args, 1).IsNull()) return TScriptValue::Null();
     const bool text = args.size() == 3 && ToLong(Arg(args, 2)) == 1;
     const int c = QString::compare(ToText(Arg(args, 0)), ToText(Arg(args, 1)),
                                    text ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return TScriptValue(int64_t{c < 0 ? -1 : (c > 0 ? 1 : 0)});
 }
 
 QString TypeName(TScriptValue v) {
@@ -601,8 +658,17 @@ QString TypeName(TScriptValue v) {
         return u"Double"_qs;
     case TScriptValue::vkText:
         return u"String"_qs;
-    case TScriptValue::vkObject:
-        return D(v).AsObject() ? u"Object"_qs : u"Nothing"_qs;
+    case TScriptValue::vkObject: {
+        const TScriptObjectPtr object = D(v).AsObject();
+        if (!object) return u"Nothing"_qs;
+        const int32_t id = object->GetIDOfName(cTypeNameMember);
+        std::vector<TScriptValue> none;
+        TScriptValue name;
+        if (id != cUnknownDispID &&
+            object->Invoke(id, DISPATCH_PROPERTYGET, none, &name, nullptr) == S_SCRIPT_OK)
+            return name.Deref().AsText();
+        return u"Object"_qs;
+    }
     case TScriptValue::vkArray:
         return u"Variant()"_qs;
     default:
@@ -707,6 +773,7 @@ template <class R, class... A> TMethodInfo* Routine(const char* name, R (*f)(A..
 void RegisterBasics() {
     {
         if (TMethodInfo* m = Routine("Cat", &Cat)) m->SetDirect(&DirectCat);
+        Variadic("CatAll", 2, SIZE_MAX, &CatAll)->SetDirect(&DirectCatAll);
         if (TMethodInfo* m = Routine("Mod", &Mod)) m->SetDirect(&DirectMod);
         Routine("IDiv", &IDiv);
         Routine("Pow", &Pow);
@@ -751,7 +818,7 @@ void RegisterBasics() {
             };
             return cleared(a);
         });
-        Routine("UBound", &UBound);
+        Variadic("UBound", 1, 2, &UBound);
         Routine("Items", &Items);
         Variadic("Nothing", 0, 0, [](TScriptArgs) { return TScriptValue(TScriptObjectPtr()); });
         Variadic("CaseEq", 2, 2, [](TScriptArgs args) {
@@ -812,13 +879,15 @@ void RegisterBasics() {
         })->SetDirect(&DirectLen);
         Variadic("Left", 2, 2, [](TScriptArgs args) {
             Need(args, 2, 2, "Left");
-            return ToText(Arg(args, 0))
-                .left(static_cast<qsizetype>(std::max<int64_t>(ToLong(Arg(args, 1)), 0)));
+            const int64_t n = ToLong(Arg(args, 1));
+            if (n < 0) Raise(5, u"Left"_qs);
+            return ToText(Arg(args, 0)).left(static_cast<qsizetype>(std::min<int64_t>(n, INT32_MAX)));
         });
         Variadic("Right", 2, 2, [](TScriptArgs args) {
             Need(args, 2, 2, "Right");
-            return ToText(Arg(args, 0))
-                .right(static_cast<qsizetype>(std::max<int64_t>(ToLong(Arg(args, 1)), 0)));
+            const int64_t n = ToLong(Arg(args, 1));
+            if (n < 0) Raise(5, u"Right"_qs);
+            return ToText(Arg(args, 0)).right(static_cast<qsizetype>(std::min<int64_t>(n, INT32_MAX)));
         });
         Variadic("Mid", 2, 3, &Mid)->SetDirect(&DirectMid);
         Variadic("InStr", 2, 4, &InStr)->SetDirect(&DirectInStr);
@@ -871,7 +940,9 @@ void RegisterBasics() {
             return int64_t{s[0].unicode()};
         });
         Variadic("Chr", 1, 1, [](TScriptArgs args) {
-            return QString(QChar(static_cast<char16_t>(ToLong(Arg(args, 0)))));
+            const int64_t c = ToLong(Arg(args, 0));
+            if (c < 0 || c > 65535) Raise(5, u"Chr"_qs);
+            return QString(QChar(static_cast<char16_t>(c)));
         });
         Variadic("CStr", 1, 1, [](TScriptArgs args) {
             if (Arg(args, 0).IsNull()) Raise(94, u"CStr"_qs);
@@ -927,7 +998,10 @@ void RegisterBasics() {
             if (Arg(args, 0).IsNull()) return TScriptValue::Null();
             const double x = ToDouble(Arg(args, 0));
             if (args.size() == 1) return TScriptValue(RoundEven(x));
-            const double scale = std::pow(10.0, static_cast<double>(ToLong(Arg(args, 1))));
+            const int64_t places = ToLong(Arg(args, 1));
+            if (places < 0) Raise(5, u"Round"_qs);
+            if (places > 15) return TScriptValue(x);
+            const double scale = std::pow(10.0, static_cast<double>(places));
             return TScriptValue(std::nearbyint(x * scale) / scale);
         });
         Variadic("Hex", 1, 1, [](TScriptArgs args) { return Radix(Arg(args, 0), 16); });
@@ -962,7 +1036,17 @@ void RegisterBasics() {
         Variadic("Timer", 0, 0, [](TScriptArgs) {
             return static_cast<double>(QTime(0, 0).msecsTo(QTime::currentTime())) / 1000.0;
         });
-        Variadic("CreateObject", 1, 2, [](TScriptArgs args) { return CreateObject(args); });
+        // What Set assigns: an object, or Nothing.
+        Variadic("SetObject", 1, 1, [](TScriptArgs args) {
+            const TScriptValue& v = Arg(args, 0);
+            if (v.Kind() != TScriptValue::vkObject && !v.IsNull()) Raise(424);
+            return v;
+        });
+        Variadic("CreateObject", 1, 2, [](TScriptArgs args) {
+            TScriptValue object = CreateObject(args);
+            if (object.IsNull()) Raise(429, u"CreateObject"_qs);
+            return object;
+        });
     }
 }
 

@@ -62,6 +62,10 @@ template <class F> TMethodInfo* Variadic(const char* name, size_t lo, size_t hi,
 // VBScript error code.
 TScriptResult MemberFailure(TExcepInfo* info, int64_t number);
 
+// The hidden member that answers an object's TypeName, for the objects of the unit's
+// classes and the RegExp objects.
+inline const QString cTypeNameMember = QStringLiteral("__TypeName");
+
 // A new RegExp object.
 TScriptObjectPtr MakeRegExp();
 // The maker of objects ("__vbnew(class, spec)"): RegExp, or an object of a class of the

@@ -46,7 +46,10 @@ void TVbTranslator::Statement() {
     }
     if (w == u"set") {
         Next();
-        return AssignOrCall(line);
+        FSetting = true;
+        AssignOrCall(line);
+        FSetting = false;
+        return;
     }
     if (w == u"call") {
         Next();
@@ -218,6 +221,7 @@ void TVbTranslator::AssignOrCall(int32_t line) {
         QString value = Expression();
         // Records are values: the one assigned is a copy.
         if (!FTypes.empty() && PlainReference(from, FPos)) value = u"enb_Value("_qs + value + u')';
+        if (FSetting && !FBasic) value = u"vbs_SetObject("_qs + value + u')';
         if (simpleName) {
             const QString lower = firstName.toLower();
             if (FScope->IsFunction && lower == FScope->ProcLower) {

@@ -243,6 +243,13 @@ private:
     void RoutineBody(const TProcInfo& proc, int32_t line, const QString& self, bool isFunction,
                      const char* endWord, const TClassInfo* cls);
     void PreScanParams(size_t j, TProcInfo& proc) const;
+    bool MayWrite(size_t from, size_t to, const QString& lower) const;
+    struct TRoutineTokens {
+        QString Lower;
+        size_t From; // the word Sub or Function, then the end of its heading's line
+        size_t To;   // the word End of its end
+    };
+    void PassUnwrittenByValue(const std::vector<TRoutineTokens>& routines);
 
     // ---- classes (VBScript)
     bool PreScanClass(size_t i, TClassInfo*& inClass, bool& inMember);
@@ -328,6 +335,7 @@ private:
         const char* Format;
     };
     static constexpr int32_t cNotLevel = 5;
+    static constexpr int32_t cCompareLevel = 6;
     static constexpr int32_t cConcatLevel = 7;
     static constexpr int32_t cLastLevel = 11;
     const TBinaryOp* OperatorAt(int32_t level) const;
@@ -365,6 +373,8 @@ private:
         TVbTranslator& FT;
     };
     int32_t FDepth = 0;
+    // In a Set statement: the value assigned must be an object.
+    bool FSetting = false;
     bool FBasic;
     // The type character of the name Chain resolves now.
     char FNameSuffix = 0;

@@ -420,6 +420,48 @@ TEST(VbScript, EveryRoutineCalledWithTooFewOrTooManyArgumentsIsError450) {
               "1\nerror 2:1 Wrong number of arguments or invalid property assignment: 'Abs'");
 }
 
+// A long run of one operator is one expression, however long: 100,000 "&" and "+" compile
+// and give their sums. A text in arithmetic is a run-time error the script may take.
+TEST(VbScript, LongRunsOfOperatorsAndTextsInArithmetic) {
+    const QString source = u"x = \"a\""_qs + u" & \"a\""_qs.repeated(100000) + u"\ny = 1"_qs +
+                           u" + 1"_qs.repeated(100000) + u" - 2\nHost.Print Len(x) & \" \" & y"_qs;
+    EXPECT_EQ(RunVbs(source).toStdString(), "100001 99999");
+    EXPECT_EQ(RunVbs(u"On Error Resume Next\nx = \"a\" * 2\nHost.Print Err.Number\nx = -\"b\"\n"
+                     u"Host.Print Err.Number & \" \" & (\"3\" + 4)"_qs)
+                  .toStdString(),
+              "13\n13 7");
+}
+
+// A parameter its routine never writes is handed over as a value; one it writes, or one
+// whose variable the routine could change through another name, stays ByRef.
+TEST(VbScript, ParametersByReferenceOnlyWhereTheRoutineCanWriteThem) {
+    const struct {
+        const char* Source;
+        const char* Output;
+    } cases[] = {
+        {"Function Fib(n)\n If n < 2 Then Fib = n Else Fib = Fib(n - 1) + Fib(n - 2)\nEnd Function\n"
+         "Host.Print Fib(15)",
+         "610"},
+        {"Sub Bump(a)\n a = a + 1\nEnd Sub\nv = 1\nBump v\nBump v\nHost.Print v", "3"},
+        {"Sub Fill(a)\n ReDim a(2)\n a(2) = \"z\"\nEnd Sub\nFill v\nHost.Print v(2)", "z"},
+        {"Sub Inner(b)\n b = \"in\"\nEnd Sub\nSub Outer(a)\n Inner a\nEnd Sub\nOuter v\nHost.Print v", "in"},
+        {"Dim g\nSub Show(p)\n g = 5\n Host.Print p\nEnd Sub\ng = 1\nShow g", "5"},
+        {"Dim g\nSub SetG\n g = 7\nEnd Sub\nSub Show(p)\n SetG\n Host.Print p\nEnd Sub\ng = 1\nShow g", "7"},
+        {"Sub Loop1(i)\n For i = 1 To 3\n Next\nEnd Sub\nLoop1 k\nHost.Print k", "4"},
+        {"Function Twice(x)\n Twice = x * 2\nEnd Function\nv = 4\nHost.Print Twice(v) & \" \" & Twice(v + 1) "
+         "& \" \" & v",
+         "8 10 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        EXPECT_EQ(RunVbs(QString::fromUtf8(c.Source)).toStdString(), c.Output);
+    }
+    const QString translated = TranslateVbScript(
+        u"Function Twice(x)\n Twice = x * 2\nEnd Function\nSub Bump(a)\n a = a + 1\nEnd Sub"_qs);
+    EXPECT_TRUE(translated.contains(u"function Twice(x);"_qs)) << translated.toStdString();
+    EXPECT_TRUE(translated.contains(u"procedure Bump(var a);"_qs)) << translated.toStdString();
+}
+
 // Class_Terminate runs once the object's references are gone (the executor may hold the
 // last one to the end of the run), and sees the object's fields.
 TEST(VbScript, ClassTerminateRunsOnceTheObjectIsGone) {

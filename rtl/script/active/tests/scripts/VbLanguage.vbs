@@ -432,6 +432,173 @@ Set adder = GetRef("NoSuchRoutine")
 ExpectError "GetRef of no routine", 5
 On Error GoTo 0
 
+' ---- each statement kind once more, as a table: what it leaves
+Class Holder
+    Private FItem
+    Public Property Set Item(o)
+        Set FItem = o
+    End Property
+    Public Property Get Item
+        Set Item = FItem
+    End Property
+    Public Property Get Checked(v)
+        If v < 0 Then
+            Checked = "negative"
+            Exit Property
+        End If
+        Checked = "ok"
+    End Property
+End Class
+Public pubGlobal
+Private privGlobal
+pubGlobal = 1 : privGlobal = 2
+Expect "Public and Private at the top", pubGlobal + privGlobal, 3
+Dim m2(1, 2), h
+m2(1, 2) = "x"
+Expect "Dim of two dimensions", UBound(m2, 1) & UBound(m2, 2) & m2(1, 2), "12x"
+Set h = New Holder
+Set h.Item = New Holder
+Expect "Property Set and Get of an object", TypeName(h.Item), "Holder"
+Expect "Exit Property", h.Checked(-1) & " " & h.Checked(1), "negative ok"
+Sub AddTo(ByRef total, ByVal amount)
+    total = total + amount
+    amount = 0
+End Sub
+t = 1 : n = 5
+Call AddTo(t, n)
+AddTo t, n
+Expect "Call and a call without parentheses, ByRef and ByVal", t & " " & n, "11 5"
+Function ReadsOnly(a, b)
+    ReadsOnly = a & b
+End Function
+Expect "a function of values", ReadsOnly(1 + 1, "x"), "2x"
+t = 0
+While t < 3
+    t = t + 1
+Wend
+Expect "While ... Wend", t, 3
+Do Until t = 0
+    t = t - 1
+Loop
+Expect "Do Until ... Loop", t, 0
+Do
+    t = t + 2
+Loop Until t >= 5
+Expect "Do ... Loop Until", t, 6
+Do
+    t = t - 1
+Loop While t > 4
+Expect "Do ... Loop While", t, 4
+t = ""
+For Each item In Array("a", "b")
+    t = t & item
+Next
+Expect "For Each over an array", t, "ab"
+With h
+    Expect "With", TypeName(.Item), "Holder"
+End With
+Select Case "b"
+    Case "a": t = 1
+    Case "b", "c": t = 2
+End Select
+Expect "Select Case of texts", t, 2
+On Error Resume Next
+x = 1 / zero
+On Error GoTo 0
+Expect "On Error GoTo 0 clears Err", Err.Number, 0
+t = ""
+For i = 1 To 3: t = t & i: Next
+Expect "statements split by colons", t, "123"
+ReDim grow(0)
+For i = 1 To 3
+    ReDim Preserve grow(i)
+    grow(i) = i * i
+Next
+Expect "ReDim Preserve in a loop", Join(grow, ","), ",1,4,9"
+Dim kept(2)
+kept(1) = "k"
+Erase kept
+Expect "Erase keeps a fixed array's size", UBound(kept) & IsEmpty(kept(1)), "2True"
+Set h = Nothing
+Expect "Set = Nothing", h Is Nothing, True
+
+' ---- more documented cases and error numbers of the library
+Expect "Trim", "[" & Trim("  a b  ") & "]", "[a b]"
+Expect "LBound", LBound(Array(1, 2)), 0
+Expect "UBound of Array()", UBound(Array()), -1
+Expect "GetLocale", GetLocale(), 1033
+Expect "Timer", Timer >= 0 And Timer < 86400, True
+Expect "ScriptEngineBuildVersion", ScriptEngineBuildVersion > 0, True
+Expect "IsArray IsObject", IsArray(Array()) & IsArray(1) & IsObject(New RegExp) & IsObject(1), "TrueFalseTrueFalse"
+Expect "Join without a delimiter", Join(Array("a", "b")), "a b"
+Expect "Split of an empty text", UBound(Split("")), -1
+Expect "Replace from a start", Replace("abcabc", "b", "-", 3), "ca-c"
+Expect "Replace a count", Replace("aaa", "a", "b", 1, 2), "bba"
+Expect "Replace text compare", Replace("AbA", "a", "x", 1, -1, vbTextCompare), "xbx"
+Expect "StrComp of Null", StrComp(Null, "a"), Null
+Expect "Len of a number", Len(123), 3
+Expect "Round of a negative", Round(-2.5), -2
+Expect "CInt of a text", CInt("12"), 12
+Expect "CLng rounds to even", CLng(3.5), 4
+Expect "Sgn of 0", Sgn(0), 0
+Expect "Fix of a positive", Fix(2.7), CDbl(2)
+Expect "Hex of a fraction", Hex(10.5), "A"
+Expect "InStr of Null", InStr(Null, "a"), Null
+Expect "InStr of an empty text", InStr("abc", ""), 1
+Expect "Mid past the end", Mid("abc", 5), ""
+Expect "Left beyond the length", Left("ab", 5), "ab"
+Expect "Chr of 0", Len(Chr(0)), 1
+Expect "MonthName(2)", MonthName(2), "February"
+Expect "DateSerial with a month past the year", Month(DateSerial(2026, 13, 1)) & Year(DateSerial(2026, 13, 1)), "12027"
+On Error Resume Next
+x = Chr(-1)
+ExpectError "Chr(-1)", 5
+x = Left("a", -1)
+ExpectError "Left with a negative length", 5
+x = Space(-1)
+ExpectError "Space(-1)", 5
+x = Asc("")
+ExpectError "Asc of an empty text", 5
+x = String(-1, "a")
+ExpectError "String(-1)", 5
+x = UBound(1)
+ExpectError "UBound of a number", 13
+x = Join(1)
+ExpectError "Join of a number", 13
+x = Filter(1, "a")
+ExpectError "Filter of a number", 13
+x = CDate("no date")
+ExpectError "CDate of a text", 13
+x = MonthName(13)
+ExpectError "MonthName(13)", 5
+x = WeekdayName(8)
+ExpectError "WeekdayName(8)", 5
+x = InStr(0, "a", "a")
+ExpectError "InStr from 0", 5
+x = Sgn("x")
+ExpectError "Sgn of a text", 13
+x = CStr(Null)
+ExpectError "CStr(Null)", 94
+x = DateAdd("x", 1, Now)
+ExpectError "DateAdd of no interval", 5
+x = FormatNumber("x")
+ExpectError "FormatNumber of a text", 13
+Set x = CreateObject("No.Such.Thing")
+ExpectError "CreateObject of no class", 429
+x = Split("a", ",", -2)
+ExpectError "Split with a count below -1", 5
+x = Round(1.5, -1)
+ExpectError "Round to negative places", 5
+x = Array(1, 2)(-1)
+ExpectError "an index below the bounds", 9
+x = "a" * 2
+ExpectError "a text in arithmetic", 13
+Set x = 5
+ExpectError "Set of a number", 424
+x = h.Item
+ExpectError "a member of Nothing", 424
+On Error GoTo 0
+
 ' ---- the engine
 Expect "ScriptEngine", ScriptEngine & " " & ScriptEngineMajorVersion & "." & ScriptEngineMinorVersion, "VBScript 5.8"
 
