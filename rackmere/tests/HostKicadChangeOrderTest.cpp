@@ -362,6 +362,8 @@ QString UnchangedDemoDifferences(host_driver::TWorkspaceHost& Host, const char* 
 // are not marked as on the board only (mounting holes, a logo) are extra and left alone; where
 // a demo's board was not updated after its sheets changed (their footprint fields name other
 // footprints than the board holds, as pcbnew reads it), those footprints differ, and nothing else.
+// The complex hierarchy, whose sheet is placed twice, is not here: its channels' parts are named
+// after their placement, where the board has KiCad's annotation of each.
 TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirBoards) {
     if (!QFileInfo::exists(QStringLiteral("/usr/share/kicad/demos/flat_hierarchy")))
         GTEST_SKIP() << "the KiCad demo designs are not installed";
@@ -401,6 +403,11 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirB
              "Different Footprints|LEDV [D6]|LED_D3.0mm [D6]|No Action\n"
              "Different Footprints|POT_CMS [POT1]|Potentiometer_Bourns_3314G_Vertical [POT1]|No Action")},
         {"interf_u", "interf_u", QStringLiteral("Extra Components||[G1]|No Action")},
+        // The mounting holes' pins carry no-connect flags, whose nets KiCad 6 names
+        // "unconnected-(P5-Pad1)"; the board, from an earlier release, gives their pads none.
+        {"ecc83", "ecc83-pp",
+         QStringLiteral("Extra Nets|[NetP5_1]||No Action\nExtra Nets|[NetP6_1]||No Action\n"
+                        "Extra Nets|[NetP7_1]||No Action\nExtra Nets|[NetP8_1]||No Action")},
         {"stickhub", "StickHub", stickhub.mid(1)},
         {"kit-dev-coldfire-xilinx_5213", "kit-dev-coldfire-xilinx_5213", QString()},
         {"sonde xilinx", "sonde xilinx", QString()},
