@@ -60,8 +60,9 @@ struct TPcbObject {
     // Components.
     QString Pattern, Comment, UniqueId, SheetName, SheetFile, Description;
     bool Bottom = false, Locked = false;
-    // KiCad's footprint attribute: on the board only (no symbol; a logo, a fiducial).
-    bool BoardOnly = false;
+    // KiCad's footprint attributes: on the board only (no symbol; a logo, a fiducial), and
+    // left out of the placement files (a mounting hole, a fiducial placed by hand).
+    bool BoardOnly = false, ExcludeFromPosFiles = false;
     TPcbObject* NameText = nullptr;
     TPcbObject* CommentText = nullptr;
     std::vector<TPcbObject*> Pads;

@@ -49,8 +49,9 @@ QString DesignatorKey(const QString& Designator) {
 } // namespace
 
 QByteArray PlacementFileText(const TPcbBoard& ABoard) {
-    std::vector<const TPcbObject*> components(ABoard.OfKind(eComponentObject).begin(),
-                                              ABoard.OfKind(eComponentObject).end());
+    std::vector<const TPcbObject*> components;
+    for (const TPcbObject* c : ABoard.OfKind(eComponentObject))
+        if (!c->ExcludeFromPosFiles) components.push_back(c);
     // R2 before R10, as a designator list reads.
     std::stable_sort(components.begin(), components.end(), [](const TPcbObject* A, const TPcbObject* B) {
         return DesignatorKey(A->Name) < DesignatorKey(B->Name);

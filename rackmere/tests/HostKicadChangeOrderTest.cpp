@@ -139,7 +139,9 @@ TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAn
             << path.toStdString() << ": " << user.Shown.join(u'\n').toStdString();
         EXPECT_TRUE(answer.contains("Result=True")) << path.toStdString() << ": " << answer.toStdString();
     }
-    if (!before.isEmpty()) EXPECT_EQ(BoardState(demo.Board).toStdString(), after.toStdString());
+    if (!before.isEmpty()) {
+        EXPECT_EQ(BoardState(demo.Board).toStdString(), after.toStdString());
+    }
 }
 
 TEST(HostKicadChangeOrderChild, DISABLED_ASheetThatCannotBeReadStopsTheChangeOrder) {
@@ -332,42 +334,99 @@ TEST(HostKicadChangeOrderChild, DISABLED_AHierarchicalDesignAnnotatedIsReadSoByK
         << "each annotated part is on the board under its designator";
 }
 
-// A hierarchical demo opened as its KiCad project, unchanged, compares with the board KiCad
-// made from it as KiCad's own check of the two does: no part, footprint, value or net differs
-// and nothing is asked; only the board's six mounting holes, footprints with no symbol that are
-// not marked as on the board only, are extra (and are left alone). Net classes are left out here.
-TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedHierarchicalDemoComparesEqualWithItsBoard) {
-    const QString folder = DemoFolderCopy("flat_hierarchy");
-    if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
-    OpenKicadProject(host, folder, QStringLiteral("flat_hierarchy.kicad_pro"));
-    host.Client().OpenDocumentsNamed({folder + QStringLiteral("/flat_hierarchy.kicad_pcb")});
+// The differences "Compare" reports between a copy of a KiCad demo, opened as its project
+// (Demo/Project.kicad_pro), and its board, one a line: kind, the sheets' object, the board's and
+// the action, as the report file has them; net classes are left out. Nothing may be asked.
+QString UnchangedDemoDifferences(host_driver::TWorkspaceHost& Host, const char* Demo, const char* Project) {
+    const QString folder = DemoFolderCopy(Demo);
+    if (folder.isEmpty()) return QStringLiteral("(not installed)");
+    const QString name = QLatin1String(Project);
+    const QStringList opened = OpenKicadProject(Host, folder, name + QStringLiteral(".kicad_pro"));
+    EXPECT_TRUE(opened.isEmpty()) << Demo << ": " << opened.join(u'\n').toStdString();
+    Host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_pcb")});
     const QString report = folder + QStringLiteral("/differences.txt");
     TUser user;
-    host.Send("Atlasdesk:Compare", QStringLiteral("ReportFileName=") + report);
-    EXPECT_TRUE(user.Shown.isEmpty()) << user.Shown.join(u'\n').toStdString();
+    Host.Send("Atlasdesk:Compare", QStringLiteral("ReportFileName=") + report);
+    EXPECT_TRUE(user.Shown.isEmpty()) << Demo << ": " << user.Shown.join(u'\n').toStdString();
     QStringList lines = QString::fromUtf8(testing_support::ReadFile(report))
                             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     if (!lines.isEmpty()) lines.removeFirst(); // the fields' names
     QStringList differences;
     for (const QString& line : lines)
-        if (!line.contains(QLatin1String("|Extra Net Classes|")))
-            differences << line.section(u'|', 5, 5) + u' ' + line.section(u'|', 7, 7) + u' ' +
-                               line.section(u'|', 8, 8);
-    EXPECT_EQ(differences.join(u'\n').toStdString(),
-              "Extra Components [HOLE1] No Action\nExtra Components [HOLE2] No Action\n"
-              "Extra Components [HOLE3] No Action\nExtra Components [HOLE4] No Action\n"
-              "Extra Components [HOLE5] No Action\nExtra Components [HOLE6] No Action")
-        << lines.join(u'\n').toStdString();
+        if (!line.contains(QLatin1String("|Extra Net Classes|"))) differences << line.section(u'|', 5, 8);
+    return differences.join(u'\n');
 }
 
-TEST(HostKicadChangeOrderRun, TheUnchangedHierarchicalDemoComparesEqualWithItsBoardInTheRunningProgram) {
+// The KiCad demos opened as their projects, unchanged, compare with the boards KiCad made from
+// them as KiCad's own check of the two does: nothing is asked; footprints with no symbol that
+// are not marked as on the board only (mounting holes, a logo) are extra and left alone; where
+// a demo's board was not updated after its sheets changed (their footprint fields name other
+// footprints than the board holds, as pcbnew reads it), those footprints differ, and nothing else.
+// The complex hierarchy, whose sheet is placed twice, is not here: its channels' parts are named
+// after their placement, where the board has KiCad's annotation of each.
+TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirBoards) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/kicad/demos/flat_hierarchy")))
+        GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    QString stickhub;
+    for (const char* const row :
+         {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C10", "C11", "C12", "C13", "C28"})
+        stickhub += QStringLiteral("\nDifferent Footprints|1608_C [%1]|1005_C [%1]|No Action").arg(row);
+    for (int c = 14; c <= 21; ++c)
+        stickhub += QStringLiteral("\nDifferent Footprints|1608_C [C%1]|2012_C [C%1]|No Action").arg(c);
+    stickhub += QStringLiteral(
+        "\nDifferent Footprints|CP_Elec_6.3x7.7 [C38]|CP_Elec_6.3x11_Board_Edge_Mirrored [C38]|"
+        "No Action\nDifferent Footprints|PinHeader_1x02_P2.54mm_Vertical [JP1]|"
+        "JP-2_1.5x1.5 [JP1]|No Action");
+    for (const char* const logo : {"1|Creative_Commons_CC_Mask", "2|Creative_Commons_BY_Mask",
+                                   "3|Creative_Commons_NC_Mask", "4|Creative_Commons_SA_Mask"}) {
+        const QString pair = QLatin1String(logo);
+        stickhub += QStringLiteral("\nDifferent Footprints|Logo [LOGO%1]|%2 [LOGO%1]|No Action")
+                        .arg(pair.section(u'|', 0, 0), pair.section(u'|', 1, 1));
+    }
+    for (int r = 1; r <= 13; ++r)
+        stickhub += QStringLiteral("\nDifferent Footprints|1608_C [R%1]|1005_C [R%1]|No Action").arg(r);
+    struct TCase {
+        const char *Demo, *Project;
+        QString Differences;
+    };
+    const TCase cases[] = {
+        {"flat_hierarchy", "flat_hierarchy",
+         QStringLiteral("Extra Components||[HOLE1]|No Action\nExtra Components||[HOLE2]|No Action\n"
+                        "Extra Components||[HOLE3]|No Action\nExtra Components||[HOLE4]|No Action\n"
+                        "Extra Components||[HOLE5]|No Action\nExtra Components||[HOLE6]|No Action")},
+        {"video", "video",
+         QStringLiteral(
+             "Different Footprints|LEDV [D6]|LED_D3.0mm [D6]|No Action\n"
+             "Different Footprints|POT_CMS [POT1]|Potentiometer_Bourns_3314G_Vertical [POT1]|No Action")},
+        {"interf_u", "interf_u", QStringLiteral("Extra Components||[G1]|No Action")},
+        // The mounting holes' pins carry no-connect flags, whose nets KiCad 6 names
+        // "unconnected-(P5-Pad1)"; the board, from an earlier release, gives their pads none.
+        {"ecc83", "ecc83-pp",
+         QStringLiteral("Extra Nets|[NetP5_1]||No Action\nExtra Nets|[NetP6_1]||No Action\n"
+                        "Extra Nets|[NetP7_1]||No Action\nExtra Nets|[NetP8_1]||No Action")},
+        {"stickhub", "StickHub", stickhub.mid(1)},
+        {"kit-dev-coldfire-xilinx_5213", "kit-dev-coldfire-xilinx_5213", QString()},
+        {"sonde xilinx", "sonde xilinx", QString()},
+        {"test_xil_95108", "carte_test", QString()},
+    };
+    for (const TCase& c : cases) {
+        QStringList expected = c.Differences.split(u'\n', Qt::SkipEmptyParts),
+                    found =
+                        UnchangedDemoDifferences(host, c.Demo, c.Project).split(u'\n', Qt::SkipEmptyParts);
+        // The report's order is the comparison's, not the designators'.
+        expected.sort();
+        found.sort();
+        EXPECT_EQ(found.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << c.Demo;
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheUnchangedDemosCompareEqualWithTheirBoardsInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral(
-            "HostKicadChangeOrderChild.DISABLED_TheUnchangedHierarchicalDemoComparesEqualWithItsBoard"),
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheUnchangedDemosCompareEqualWithTheirBoards"),
         QString());
 }
 

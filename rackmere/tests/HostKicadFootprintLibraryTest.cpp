@@ -3,8 +3,9 @@
 // of the demo project, which is compiled, and the library document too; the installed PCB editor
 // module opens the library, the
 // workspace reads a part per footprint with a pin per pad, and neither a message box nor the
-// Messages panel says the document was not loaded. Run in a child process, so that the host's
-// modules are loaded by this run alone.
+// Messages panel says the document was not loaded; a pad edited through the PCB interfaces and
+// saved by "Save" of the library's menu in the Projects panel is read by KiCad's FootprintLoad.
+// Run in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -18,6 +19,8 @@
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_ServerModule.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -144,6 +147,76 @@ TEST(HostKicadFootprintLibraryChild, DISABLED_AFootprintLibraryInTheProjectCompi
     QDir().mkpath(testing_support::ScreenshotsDir());
     ASSERT_TRUE(
         picture.save(testing_support::ScreenshotsDir() + QStringLiteral("/footprint-library-compiled.png")));
+}
+
+// The footprint's pad of that number, through the PCB interfaces.
+InterfacePtr<IPCB_Pad> PadNumbered(IPCB_LibComponent& Footprint, const QString& Number) {
+    InterfacePtr<IPCB_AbstractIterator> members;
+    if (Supports(Footprint.GroupIterator_Create(), members))
+        for (InterfacePtr<IPCB_Primitive> m = members->FirstPCBObject(); m; m = members->NextPCBObject())
+            if (InterfacePtr<IPCB_Pad> pad; Supports(m, pad) && pad->GetState_Name() == Number) return pad;
+    return nullptr;
+}
+
+TEST(HostKicadFootprintLibraryChild, DISABLED_APadEditSavedFromTheProjectsPanelIsReadByKicad) {
+    const host_driver::TKicadDemoCopy demo = host_driver::CopyOfKicadDemo();
+    ASSERT_FALSE(demo.Workspace.isEmpty());
+    if (demo.Sheet.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString folder = demo.Folder + QStringLiteral("/libs/pic_programmer_fp.pretty");
+    const QString library = folder + QStringLiteral("/RV2X4.kicad_mod");
+    ASSERT_TRUE(QFileInfo::exists(library));
+
+    TBoxes boxes;
+    host_driver::TWorkspaceHost host({demo.Workspace + QStringLiteral("/KicadDemo.DsnWrk")});
+    const InterfacePtr<IProject> project = DemoProject();
+    ASSERT_TRUE(project);
+    project->DM_AddSourceDocument(library);
+    host.Send("Atlasdesk:Compile", QStringLiteral("ObjectKind=Document|DocumentPath=") + library);
+    QApplication::processEvents();
+
+    // Pad 2 renamed "W", as a script does it.
+    const InterfacePtr<IClient> client = Client();
+    ASSERT_TRUE(client);
+    if (!ServerOfModule<IPCB_ServerInterface>(client.Get(), QStringLiteral("PCB")))
+        client->StartServer(QStringLiteral("PCB"));
+    const InterfacePtr<IPCB_ServerInterface> server =
+        ServerOfModule<IPCB_ServerInterface>(client.Get(), QStringLiteral("PCB"));
+    ASSERT_TRUE(server) << "the PCB editor module runs";
+    const InterfacePtr<IPCB_Library> footprints = server->GetPCBLibraryByPath(folder);
+    ASSERT_TRUE(footprints);
+    const InterfacePtr<IPCB_LibComponent> footprint = footprints->GetComponentByName(QStringLiteral("RV2X4"));
+    ASSERT_TRUE(footprint);
+    const InterfacePtr<IPCB_Pad> pad = PadNumbered(*footprint, QStringLiteral("2"));
+    ASSERT_TRUE(pad);
+    pad->SetState_Name(QStringLiteral("W"));
+    ASSERT_TRUE(testing_support::ReadFile(library).contains("(pad \"2\" thru"))
+        << "nothing is written before the save";
+
+    // Saved as a user saves it: "Save" of the library's menu in the Projects panel.
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    const QModelIndex node = host_panels::NodeOf(tree, QStringLiteral("RV2X4.kicad_mod"));
+    ASSERT_TRUE(node.isValid()) << host_panels::Captions(tree).join(u'\n').toStdString();
+    bool chosen = false;
+    host_panels::ChooseFromMenu(tree, node, QStringLiteral("Save"), QString(), &chosen);
+    EXPECT_TRUE(chosen);
+    boxes.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(boxes.Shown.join(u'\n').toStdString(), "") << "the save asks and refuses nothing";
+
+    QString read, errors;
+    const int status = host_driver::RunPcbnewScript("pcbnew_library_pads.py",
+                                                    {folder, QStringLiteral("RV2X4")}, read, errors);
+    if (status == 3) GTEST_SKIP() << "KiCad's pcbnew module is not here: " << errors.toStdString();
+    ASSERT_EQ(status, 0) << errors.toStdString();
+    EXPECT_EQ(read.toStdString(), "1 thru circle 0,0 2.032x2.032 1.27 0\n"
+                                  "W thru circle 10.16,2.54 2.032x2.032 1.27 0\n"
+                                  "3 thru circle 0,5.08 2.032x2.032 1.27 0");
+}
+
+TEST(HostKicadFootprintLibraryRun, APadEditSavedFromTheProjectsPanelIsReadByKicadInTheRunningProgram) {
+    host_driver::RunChildScenario(QStringLiteral("HostKicadFootprintLibraryChild.DISABLED_"
+                                                 "APadEditSavedFromTheProjectsPanelIsReadByKicad"),
+                                  QString());
 }
 
 TEST(HostKicadFootprintLibraryRun, AFootprintLibraryInTheProjectCompilesInTheRunningProgram) {

@@ -3,11 +3,12 @@
 // Materials..." compiles the project and shows the Report Manager with the board's
 // components; a column dragged into "Grouped Columns" folds them into lines; with the CSV format
 // chosen, OK generates the bill of materials into the project's outputs, which python3's
-// csv reads back. Skips when the demo's sheets are not in the workspace (scripts/setup
-// copies them from kicad-demos). Run in a child process, so that the host's modules are
-// loaded by this run alone. With features in development on, the bill of materials lists the
-// manufacturer items the integrated-library module's design library finds in the project's
-// KiCad symbol library (its symbols' "Manufacturer" and "MPN" fields).
+// csv reads back; a part KiCad marks "(in_bom no)" is not listed, and a part whose value KiCad
+// keeps in the root sheet's record of its placement is listed with that value. Skips when the demo's sheets
+// are not in the workspace (scripts/setup copies them from kicad-demos). Run in a child process, so that the
+// host's modules are loaded by this run alone. With features in development on, the bill of materials lists
+// the manufacturer items the integrated-library module's design library finds in the project's KiCad symbol
+// library (its symbols' "Manufacturer" and "MPN" fields).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -83,6 +85,19 @@ TEST(HostReportManagerChild, DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterial
     ASSERT_FALSE(copy.isEmpty());
     const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
     if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    // As KiCad writes them: the connector J1 marked to be left out of the bill of materials,
+    // and C2's value kept only in the root's record of its placement (its property empty).
+    QByteArray bytes = testing_support::ReadFile(sheet);
+    const qsizetype j1 = bytes.indexOf("(property \"Reference\" \"J1\"");
+    const qsizetype j1Flags = bytes.lastIndexOf("(in_bom yes)", j1);
+    ASSERT_GT(j1Flags, 0);
+    bytes.replace(j1Flags, qsizetype(strlen("(in_bom yes)")), "(in_bom no)");
+    const qsizetype c2 = bytes.indexOf("(property \"Reference\" \"C2\"");
+    const qsizetype c2Value = bytes.indexOf("(property \"Value\" \"220uF\"", c2);
+    ASSERT_GT(c2Value, c2);
+    bytes.replace(c2Value, qsizetype(strlen("(property \"Value\" \"220uF\"")), "(property \"Value\" \"\"");
+    ASSERT_TRUE(bytes.contains("(reference \"C2\") (unit 1) (value \"220uF\")"));
+    testing_support::WriteFile(sheet, bytes);
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
 
     const std::unique_ptr<QMenu> menu = ProjectMenu(host);
@@ -91,7 +106,7 @@ TEST(HostReportManagerChild, DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterial
     ASSERT_TRUE(bom);
 
     QString caption, reportTitle, reportPdf;
-    QStringList columns, lines, groups, reportRows, reportBoxes;
+    QStringList columns, lines, groups, reportRows, reportBoxes, listed;
     host_driver::TModalWindowUser user("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
         caption = Dialog.windowTitle();
         Dialog.resize(1180, 660);
@@ -102,6 +117,9 @@ TEST(HostReportManagerChild, DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterial
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             columns << grid->model()->headerData(c, Qt::Horizontal).toString();
         lines = TopTexts(*grid->model());
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            listed << grid->model()->index(r, 2).data().toString() + u' ' +
+                          grid->model()->index(r, 0).data().toString();
         SaveScreenshot(Dialog, QStringLiteral("report-manager"));
         // "Report..." of the menu: the bill of materials in the report generator's window,
         // and its PDF.
@@ -134,6 +152,9 @@ TEST(HostReportManagerChild, DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterial
         << caption.toStdString();
     EXPECT_EQ(columns.join(u',').toStdString(), "Comment,Description,Designator,Footprint,LibRef,Quantity");
     EXPECT_GT(lines.size(), 20) << lines.join(u' ').toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("C2 220uF"))) << listed.join(u'|').toStdString();
+    EXPECT_TRUE(listed.filter(QRegularExpression(QStringLiteral("^J1 "))).isEmpty())
+        << listed.join(u'|').toStdString();
     EXPECT_LT(groups.size(), lines.size()) << "components of one comment share a line";
     EXPECT_GT(groups.size(), 5);
     EXPECT_TRUE(reportTitle.startsWith(

@@ -1,6 +1,7 @@
 // The board's pick-and-place file: made by the installed generator library from the demo board
 // and checked row by row against KiCad's own reading of the board; the file's text for boards
-// built here (quoting, sides, rotations, origin, order); and a project without a board.
+// built here (quoting, sides, rotations, origin, order, footprints left out of placement files);
+// and a project without a board.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -56,7 +57,8 @@ TEST(PcbPlacement, TheInstalledGeneratorWritesTheDemoBoardsPlacementAsPcbnewRead
     const QString output2 = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
     if (python.exitCode() == 3) GTEST_SKIP() << "KiCad's pcbnew module is not installed";
     EXPECT_EQ(python.exitCode(), 0) << output2.toStdString() << python.readAllStandardError().toStdString();
-    EXPECT_TRUE(output2.endsWith(QStringLiteral(" rows"))) << output2.toStdString();
+    // The six mounting holes and the jumper are marked to be left out of placement files.
+    EXPECT_EQ(output2.toStdString(), "56 rows, 7 left out");
 }
 
 TEST(PcbPlacement, TheFilesLinesQuoteSortAndPlaceEachComponentFromTheOrigin) {
@@ -67,11 +69,12 @@ TEST(PcbPlacement, TheFilesLinesQuoteSortAndPlaceEachComponentFromTheOrigin) {
         const char* Name;
         const char* Comment;
         double X, Y, Rotation;
-        bool Bottom;
+        bool Bottom, Excluded;
     } made[] = {
-        {"R10", "10k", 15, -25, -90, false},
-        {"R2", "4\"7, 1%", 10, -20, 0, true},
-        {"U1", "", 12.5, -21.25, 450, false},
+        {"R10", "10k", 15, -25, -90, false, false},
+        {"R2", "4\"7, 1%", 10, -20, 0, true, false},
+        {"U1", "", 12.5, -21.25, 450, false, false},
+        {"H1", "MountingHole", 0, 0, 0, false, true},
     };
     for (const TMade& m : made) {
         TPcbObject& c = board.Add(eComponentObject);
@@ -82,6 +85,7 @@ TEST(PcbPlacement, TheFilesLinesQuoteSortAndPlaceEachComponentFromTheOrigin) {
         c.Y = int32_t(m.Y * cUnitsPerMm);
         c.Rotation = m.Rotation;
         c.Bottom = m.Bottom;
+        c.ExcludeFromPosFiles = m.Excluded;
     }
     EXPECT_EQ(PlacementFileText(board).toStdString(),
               "\"Designator\",\"Comment\",\"Footprint\",\"Center-X(mm)\",\"Center-Y(mm)\",\"Rotation\","

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks a pick-and-place file against the board it was made of: the file read by Python's
-csv module, the board by KiCad's own pcbnew module. Every footprint must have one row with its
+csv module, the board by KiCad's own pcbnew module. Every footprint that KiCad does not leave
+out of its placement files (exclude_from_pos_files) must have one row, and no other, with its
 reference, value, footprint name, centre in millimetres from the board's auxiliary origin
 (Y up), rotation and side; prints "<rows> rows" and exits 0 when all match, else prints each
 difference and exits 1. Exit status 3 when pcbnew cannot be imported, 2 when a file cannot
@@ -18,8 +19,11 @@ except ImportError as e:
 
 def expected_rows(board):
     origin = board.GetDesignSettings().GetAuxOrigin()
-    rows = {}
+    rows, excluded = {}, set()
     for footprint in board.GetFootprints():
+        if footprint.GetAttributes() & pcbnew.FP_EXCLUDE_FROM_POS_FILES:
+            excluded.add(footprint.GetReference())
+            continue
         position = footprint.GetPosition()
         rotation = footprint.GetOrientationDegrees() % 360.0
         rows[footprint.GetReference()] = {
@@ -30,7 +34,7 @@ def expected_rows(board):
             "Rotation": rotation,
             "Layer": "BottomLayer" if footprint.IsFlipped() else "TopLayer",
         }
-    return rows
+    return rows, excluded
 
 
 def main(board_path, file_path):
@@ -41,7 +45,7 @@ def main(board_path, file_path):
     except Exception as e:  # pcbnew raises its parser's errors as plain exceptions
         print(f"{e}", file=sys.stderr)
         return 2
-    expected = expected_rows(board)
+    expected, excluded = expected_rows(board)
     problems = []
     seen = set()
     for row in read:
@@ -51,7 +55,8 @@ def main(board_path, file_path):
         seen.add(reference)
         want = expected.get(reference)
         if want is None:
-            problems.append(f"{reference}: not on the board")
+            problems.append(f"{reference}: " + ("left out of placement files" if reference in excluded
+                                                else "not on the board"))
             continue
         for key in ("Comment", "Footprint", "Layer"):
             if row[key] != want[key]:
@@ -65,7 +70,7 @@ def main(board_path, file_path):
     for problem in problems:
         print(problem)
     if not problems:
-        print(f"{len(read)} rows")
+        print(f"{len(read)} rows, {len(excluded)} left out")
     return 1 if problems else 0
 
 
