@@ -66,10 +66,6 @@ const TOtherDoor cScriptDoors[] = {
     {"Gatecraft:VisiblePorts", "the host's rack asks which cables show; no user action"},
     {"Quillrun:RunScriptFile", "other modules and scripts run a script file by name"},
     {"Quillrun:RunScriptText", "other modules and scripts run a script's text"},
-    {"Tallowick:StartDebug",
-     "the devices view's Debug on a processor linked to an embedded project sends it"},
-    {"Tallowick:EndDebug",
-     "the devices view's End Debug on a processor linked to an embedded project sends it"},
     {"Tracegate:CanImport", "the workspace asks it of a Specctra design file the user opens"},
     {"Tracegate:Import", "the workspace sends it to open a Specctra design file the user opens"},
 };
