@@ -242,8 +242,10 @@ private:
             if (D.Node(child).Kind == eSExprAtom && D.Raw(child) == "locked") c.Locked = true;
             if (head == "locked") c.Locked = true;
             if (head == "attr")
-                for (uint32_t flag : D.Children(child))
+                for (uint32_t flag : D.Children(child)) {
                     if (D.Raw(flag) == "board_only") c.BoardOnly = true;
+                    if (D.Raw(flag) == "exclude_from_pos_files") c.NotPlaced = true;
+                }
             if (head == "property") {
                 const QString name = D.Text(D.Item(child, 1));
                 if (name == QLatin1String("Sheetname"))

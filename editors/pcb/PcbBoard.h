@@ -62,6 +62,9 @@ struct TPcbObject {
     bool Bottom = false, Locked = false;
     // KiCad's footprint attribute: on the board only (no symbol; a logo, a fiducial).
     bool BoardOnly = false;
+    // KiCad's footprint attribute: left out of the pick-and-place file (nothing to mount: a
+    // mounting hole, a jumper of copper).
+    bool NotPlaced = false;
     TPcbObject* NameText = nullptr;
     TPcbObject* CommentText = nullptr;
     std::vector<TPcbObject*> Pads;

@@ -5,10 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "editors/pcb/PcbBoard.h"
 #include "editors/pcb/PcbServer.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exception.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 
 namespace pcb_editor {
@@ -49,8 +50,10 @@ QString DesignatorKey(const QString& Designator) {
 } // namespace
 
 QByteArray PlacementFileText(const TPcbBoard& ABoard) {
-    std::vector<const TPcbObject*> components(ABoard.OfKind(eComponentObject).begin(),
-                                              ABoard.OfKind(eComponentObject).end());
+    // What the assembly house mounts: a footprint KiCad keeps out of position files has no row.
+    std::vector<const TPcbObject*> components;
+    for (const TPcbObject* c : ABoard.OfKind(eComponentObject))
+        if (!c->NotPlaced) components.push_back(c);
     // R2 before R10, as a designator list reads.
     std::stable_sort(components.begin(), components.end(), [](const TPcbObject* A, const TPcbObject* B) {
         return DesignatorKey(A->Name) < DesignatorKey(B->Name);
@@ -87,10 +90,12 @@ WordBool TPcbPlacementGenerator::RunGenerator() {
                              : FFileName;
     const QString target = QDir(FFolder.isEmpty() ? QFileInfo(path).absolutePath() : FFolder).filePath(name);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(PlacementFileText(*board)) < 0 || !file.commit())
-        return Fail(QStringLiteral("%1 could not be written: %2")
-                        .arg(QDir::toNativeSeparators(target), file.errorString()));
+    try {
+        SaveFileAtomically(target, PlacementFileText(*board));
+    } catch (const Exception& e) {
+        return Fail(
+            QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(target), e.Message()));
+    }
     NotifyWritten(target);
     return -1;
 }

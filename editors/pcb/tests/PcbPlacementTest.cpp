@@ -56,9 +56,12 @@ TEST(PcbPlacement, TheInstalledGeneratorWritesTheDemoBoardsPlacementAsPcbnewRead
     const QString output2 = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
     if (python.exitCode() == 3) GTEST_SKIP() << "KiCad's pcbnew module is not installed";
     EXPECT_EQ(python.exitCode(), 0) << output2.toStdString() << python.readAllStandardError().toStdString();
-    EXPECT_TRUE(output2.endsWith(QStringLiteral(" rows"))) << output2.toStdString();
+    // 63 footprints, of which 7 (six one-pad connectors and a jumper) are kept out of position
+    // files.
+    EXPECT_EQ(output2.toStdString(), "56 rows");
 }
 
+// A footprint KiCad keeps out of position files (a mounting hole) has no line.
 TEST(PcbPlacement, TheFilesLinesQuoteSortAndPlaceEachComponentFromTheOrigin) {
     TPcbBoard board(QStringLiteral("/tmp/made.kicad_pcb"));
     board.XOrigin = int32_t(10 * cUnitsPerMm);
@@ -68,10 +71,12 @@ TEST(PcbPlacement, TheFilesLinesQuoteSortAndPlaceEachComponentFromTheOrigin) {
         const char* Comment;
         double X, Y, Rotation;
         bool Bottom;
+        bool NotPlaced = false;
     } made[] = {
         {"R10", "10k", 15, -25, -90, false},
         {"R2", "4\"7, 1%", 10, -20, 0, true},
         {"U1", "", 12.5, -21.25, 450, false},
+        {"H1", "MountingHole", 30, -30, 0, false, true},
     };
     for (const TMade& m : made) {
         TPcbObject& c = board.Add(eComponentObject);
@@ -82,6 +87,7 @@ TEST(PcbPlacement, TheFilesLinesQuoteSortAndPlaceEachComponentFromTheOrigin) {
         c.Y = int32_t(m.Y * cUnitsPerMm);
         c.Rotation = m.Rotation;
         c.Bottom = m.Bottom;
+        c.NotPlaced = m.NotPlaced;
     }
     EXPECT_EQ(PlacementFileText(board).toStdString(),
               "\"Designator\",\"Comment\",\"Footprint\",\"Center-X(mm)\",\"Center-Y(mm)\",\"Rotation\","

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks a pick-and-place file against the board it was made of: the file read by Python's
-csv module, the board by KiCad's own pcbnew module. Every footprint must have one row with its
+csv module, the board by KiCad's own pcbnew module. Every footprint but those KiCad keeps out
+of position files must have one row with its
 reference, value, footprint name, centre in millimetres from the board's auxiliary origin
 (Y up), rotation and side; prints "<rows> rows" and exits 0 when all match, else prints each
 difference and exits 1. Exit status 3 when pcbnew cannot be imported, 2 when a file cannot
@@ -20,6 +21,9 @@ def expected_rows(board):
     origin = board.GetDesignSettings().GetAuxOrigin()
     rows = {}
     for footprint in board.GetFootprints():
+        # KiCad leaves these out of its own position files: nothing is mounted there.
+        if footprint.GetAttributes() & pcbnew.FP_EXCLUDE_FROM_POS_FILES:
+            continue
         position = footprint.GetPosition()
         rotation = footprint.GetOrientationDegrees() % 360.0
         rows[footprint.GetReference()] = {
@@ -51,7 +55,7 @@ def main(board_path, file_path):
         seen.add(reference)
         want = expected.get(reference)
         if want is None:
-            problems.append(f"{reference}: not on the board")
+            problems.append(f"{reference}: a row of no footprint to place")
             continue
         for key in ("Comment", "Footprint", "Layer"):
             if row[key] != want[key]:
