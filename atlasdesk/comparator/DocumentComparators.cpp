@@ -138,10 +138,12 @@ TDocumentComparator_Logical::TDocumentComparator_Logical(TDifferenceManager& Man
     TSourceDocument* target = GetDocument2();
     if (!reference || !target) return;
     static_assert(std::tuple_size_v<decltype(FByKind)> == cLogicalListPairCount);
-    // A KiCad board has neither component classes nor rooms: the sheets' ones would be
+    // A KiCad board has neither component classes, channel classes nor rooms, and its net
+    // classes are the project's settings, which its sheets share: either side's ones would be
     // differences no change order could resolve.
     const auto held = [&](TLogicalListPair Kind) {
-        return !(Kind == eLogicalListPair_ComponentClasses || Kind == eLogicalListPair_Rooms) ||
+        return !(Kind == eLogicalListPair_ComponentClasses || Kind == eLogicalListPair_Rooms ||
+                 Kind == eLogicalListPair_NetClasses || Kind == eLogicalListPair_ChannelClasses) ||
                !(IsKicadBoard(reference) || IsKicadBoard(target));
     };
     FNotHeld = std::make_unique<TConnectiveList>(target);

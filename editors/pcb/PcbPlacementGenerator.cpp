@@ -5,10 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "editors/pcb/PcbBoard.h"
 #include "editors/pcb/PcbServer.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exception.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 
 namespace pcb_editor {
@@ -88,10 +89,12 @@ WordBool TPcbPlacementGenerator::RunGenerator() {
                              : FFileName;
     const QString target = QDir(FFolder.isEmpty() ? QFileInfo(path).absolutePath() : FFolder).filePath(name);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(PlacementFileText(*board)) < 0 || !file.commit())
-        return Fail(QStringLiteral("%1 could not be written: %2")
-                        .arg(QDir::toNativeSeparators(target), file.errorString()));
+    try {
+        SaveFileAtomically(target, PlacementFileText(*board));
+    } catch (const Exception& e) {
+        return Fail(
+            QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(target), e.Message()));
+    }
     NotifyWritten(target);
     return -1;
 }

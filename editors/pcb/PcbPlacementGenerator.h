@@ -13,7 +13,7 @@ namespace pcb_editor {
 class TPcbBoard;
 
 // The file's text for the board: a header line, then one line per component sorted by
-// designator; positions in millimetres from the board's placement origin, Y up.
+// designator (none for those KiCad keeps out of position files); positions in millimetres from the board's placement origin, Y up.
 QByteArray PlacementFileText(const TPcbBoard& ABoard);
 
 class TPcbPlacementGenerator : public TPcbFileGenerator {

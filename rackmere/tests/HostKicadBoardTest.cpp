@@ -280,10 +280,27 @@ QStringList ReportedDifferences(host_driver::TWorkspaceHost& Host, const QString
     return lines;
 }
 
+// The texts of the Messages panel's messages.
+QStringList MessageTexts() {
+    QStringList texts;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    for (int32_t i = 0; messages && i < messages->MessagesCount(); ++i)
+        texts << messages->Messages(i)->GetText();
+    return texts;
+}
+
+// What the compile of the demo's project put in the Messages panel, and what stands there after
+// the comparison.
+struct TDemoMessages {
+    QStringList Compiled, Compared;
+};
+
 // The differences "Compare" reports between the demo's sheets and its board, in a copy of the
 // demo whose C2 has the value 470uF on the board when ChangeValue is set; with RenameNets, two
 // nets are renamed on both, as KiCad writes the names: Pc/Data-Out (its "/" escaped) and Vpp_On.
-QStringList DemoDifferences(bool ChangeValue, bool RenameNets = false) {
+// With Messages, the project is compiled first and the Messages panel read before and after.
+QStringList DemoDifferences(bool ChangeValue, bool RenameNets = false, TDemoMessages* Messages = nullptr) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     EXPECT_FALSE(copy.isEmpty());
     const QString board = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_pcb");
@@ -313,8 +330,14 @@ QStringList DemoDifferences(bool ChangeValue, bool RenameNets = false) {
     host_driver::TModalWindowUser installer("InstallConfirmForm",
                                             [](QWidget&) { return QStringLiteral("Button_No"); });
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet, board});
-    EXPECT_TRUE(DemoProject());
-    return ReportedDifferences(host, copy);
+    const InterfacePtr<IProject> project = DemoProject();
+    EXPECT_TRUE(project);
+    if (!Messages || !project) return ReportedDifferences(host, copy);
+    EXPECT_TRUE(project->DM_Compile());
+    Messages->Compiled = MessageTexts();
+    const QStringList differences = ReportedDifferences(host, copy);
+    Messages->Compared = MessageTexts();
+    return differences;
 }
 
 bool DemoInWorkspace() {
@@ -333,12 +356,24 @@ TEST(HostKicadBoardChild, DISABLED_TheUnchangedDemoComparesEqualWithItsBoard) {
 }
 
 // Nets named with a "/" (escaped in the files) and in mixed case, alike on the sheet and the
-// board, are no difference: each side reads the names as KiCad shows them.
+// board, are no difference: each side reads the names as KiCad shows them. The compile of the
+// design, drawn on KiCad's grid, warns of nothing off the grid, and the comparison leaves the
+// compile's messages in the Messages panel.
 TEST(HostKicadBoardChild, DISABLED_NetsNamedWithEscapesAndMixedCaseCompareEqual) {
     if (!DemoInWorkspace()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
-    const QStringList differences = DemoDifferences(false, true);
+    TDemoMessages messages;
+    const QStringList differences = DemoDifferences(false, true, &messages);
     EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
                                        << differences.join(u'\n').toStdString();
+    // The demo's compile warns of other things (undriven nets, nets of two names).
+    EXPECT_FALSE(messages.Compiled.isEmpty()) << "the compile's messages are in the panel";
+    EXPECT_EQ(messages.Compiled.filter(QStringLiteral("Off grid")).join(u'\n').toStdString(), "");
+    QStringList once = messages.Compiled;
+    once.removeDuplicates();
+    EXPECT_EQ(once.size(), messages.Compiled.size()) << "each warning once";
+    for (const QString& message : messages.Compiled)
+        EXPECT_TRUE(messages.Compared.contains(message))
+            << "left by the comparison: " << message.toStdString();
 }
 
 // With one footprint's value changed on the board, that difference alone is reported.

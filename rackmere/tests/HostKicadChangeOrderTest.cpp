@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -452,5 +453,59 @@ TEST(HostKicadChangeOrderRun, AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAs
 TEST(HostKicadChangeOrderRun, ASheetThatCannotBeReadStopsTheChangeOrderInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadChangeOrderChild.DISABLED_ASheetThatCannotBeReadStopsTheChangeOrder"),
+        QString());
+}
+
+// Every KiCad demo with a board beside its sheets, opened as its KiCad project and left as KiCad
+// made it: "Compare" with its board asks nothing, reports no net class, channel class or
+// differential pair (KiCad keeps its net classes in the project, which sheets and board share,
+// and a board holds no pairs or channel classes), and proposes no change (what it still finds,
+// such as footprints on the board alone, is left alone).
+TEST(HostKicadChangeOrderChild, DISABLED_NoDemoComparedWithItsBoardProposesAChange) {
+    QStringList demos;
+    for (const QFileInfo& folder :
+         QDir(QStringLiteral("/usr/share/kicad/demos")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QFileInfo& pro : QDir(folder.filePath()).entryInfoList({QStringLiteral("*.kicad_pro")}))
+            if (QFileInfo::exists(pro.path() + u'/' + pro.completeBaseName() +
+                                  QStringLiteral(".kicad_pcb")) &&
+                QFileInfo::exists(pro.path() + u'/' + pro.completeBaseName() + QStringLiteral(".kicad_sch")))
+                demos << pro.filePath();
+    if (demos.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    QStringList wrong;
+    int equal = 0;
+    for (const QString& demo : demos) {
+        const QString folder = DemoFolderCopy(QFileInfo(demo).dir().dirName().toUtf8().constData());
+        const QString name = QFileInfo(demo).completeBaseName();
+        ASSERT_FALSE(folder.isEmpty()) << name.toStdString();
+        OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
+        host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_pcb")});
+        const QString report = folder + QStringLiteral("/differences.txt");
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("ReportFileName=") + report);
+        for (const QString& shown : user.Shown)
+            wrong << name + QStringLiteral(": shown ") + shown;
+        // No report is written when nothing differs; its first line names the fields.
+        QStringList lines = QString::fromUtf8(testing_support::ReadFile(report))
+                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (!lines.isEmpty()) lines.removeFirst();
+        equal += lines.isEmpty() ? 1 : 0;
+        for (const QString& line : lines) {
+            const QString kind = line.section(u'|', 5, 5), action = line.section(u'|', 8, 8);
+            if (kind.contains(QLatin1String("Class")) || kind.contains(QLatin1String("Differential")) ||
+                action != QLatin1String("No Action"))
+                wrong << name + QStringLiteral(": ") + kind + u' ' + line.section(u'|', 7, 7) + u' ' + action;
+        }
+    }
+    EXPECT_EQ(wrong.join(u'\n').toStdString(), "");
+    EXPECT_GE(equal, 5) << "of " << demos.size() << " demos, compared equal";
+}
+
+TEST(HostKicadChangeOrderRun, NoDemoComparedWithItsBoardProposesAChangeInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_NoDemoComparedWithItsBoardProposesAChange"),
         QString());
 }

@@ -15,8 +15,7 @@ constexpr TEscape cEscapes[] = {{u"dblquote", u'"'},   {u"quote", u'\''}, {u"lt"
 } // namespace
 
 QString KicadShownName(QStringView AFileName) {
-    // A name without braces reads as written (an unclosed brace of a longer one is shown
-    // closed).
+    // A name without braces reads as written, and so does a short one.
     if (AFileName.size() <= 2 || !AFileName.contains(u'{')) return AFileName.toString();
     QString shown;
     shown.reserve(AFileName.size());
@@ -36,16 +35,21 @@ QString KicadShownName(QStringView AFileName) {
         }
         const bool closed = end < AFileName.size();
         const QStringView word = AFileName.mid(i + 1, (closed ? end : AFileName.size()) - i - 1);
-        const bool markup = previous == u'$' || previous == u'~' || previous == u'^' || previous == u'_';
-        bool known = false;
-        if (closed && !markup)
+        if (previous == u'$' || previous == u'^' || previous == u'_') {
+            // A variable, superscript or subscript stays as written, braces and words within.
+            shown += u'{';
+            shown += word;
+            if (closed) shown += u'}';
+        } else {
+            bool known = false;
             for (const TEscape& e : cEscapes)
                 if (word == QStringView(e.Word)) {
                     shown += QChar(e.Character);
                     known = true;
                     break;
                 }
-        if (!known) shown += u'{' + KicadShownName(word) + u'}';
+            if (!known) shown += word.isEmpty() ? QString(u'{') : u'{' + KicadShownName(word) + u'}';
+        }
         i = closed ? end : AFileName.size();
         previous = u'}';
     }
@@ -70,8 +74,11 @@ QString KicadNetName(QStringView AShownName) {
         }
         return name;
     };
-    QString name = encode(false);
-    if (name.contains(u'{') && KicadShownName(name) != AShownName.toString().remove(u'\r'))
-        name = encode(true);
-    return name;
+    const QString shown = AShownName.toString().remove(u'\r');
+    const QString name = encode(false);
+    if (!name.contains(u'{') || KicadShownName(name) == shown) return name;
+    // Braces written as {brace} where that reads back; a name that reads back neither way (a
+    // slash within a variable's open brace) is written as it stands.
+    const QString braced = encode(true);
+    return KicadShownName(braced) == shown ? braced : name;
 }

@@ -10,9 +10,10 @@
 
 // The name as KiCad shows it: each {word} of KiCad's escapes becomes its character
 // ({slash} /, {backslash} \, {colon} :, {lt} <, {gt} >, {dblquote} ", {quote} ', {bar} |,
-// {space}, {dollar} $, {tab}, {return} a line end, {brace} {); a brace after $, ~,
-// ^ or _ (a variable, overbar, superscript or subscript) and an unknown word stay as
-// written, and an unclosed brace is shown closed, as KiCad shows it.
+// {space}, {dollar} $, {tab}, {return} a line end, {brace} {), also when its closing brace is
+// missing; empty braces show as one {, and an unknown word stays in braces (closed when its
+// closing brace is missing). A brace after $, ^ or _ (a variable, superscript or subscript)
+// stays as written with the words within it. A name of two characters or fewer reads as written.
 QString KicadShownName(QStringView AFileName);
 
 // The name of a net or label as KiCad writes it: a / as {slash} (a / separates the sheets of

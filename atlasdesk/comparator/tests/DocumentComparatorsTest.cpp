@@ -253,6 +253,22 @@ TEST_F(NetSynchronizer, ModeZeroAsksNothingAndAnswersWhetherNetsDiffer) {
     EXPECT_FALSE(SilentComparison) << "the flag is put back";
 }
 
+// A comparison is made of what the compile compiled: the compile's messages stay in the
+// message list beside what the comparison finds.
+TEST_F(NetSynchronizer, AComparisonLeavesTheCompilesMessages) {
+    const InterfacePtr<IMessagesManager> messages = Env.Workspace->MessagesManager;
+    messages->AddMessage(QStringLiteral("[Warning]"), QStringLiteral("Net N2 has no driving source"),
+                         QStringLiteral("Compiler"), QStringLiteral("Top.SchDoc"), QString(), QString(), 0,
+                         false);
+    BoardNet("GND");
+    testing_support::DialogAnswers boxes(mrOk);
+    TDocumentComparator_Synchronizer comparator(Manager);
+    EXPECT_TRUE(comparator.Compare());
+    EXPECT_GT(Manager.Count(), 0) << "the net's name differs";
+    ASSERT_EQ(messages->MessagesCount(), 1);
+    EXPECT_EQ(messages->Messages(0)->GetText().toStdString(), "Net N2 has no driving source");
+}
+
 TEST_F(NetSynchronizer, ModeOneExecutesTheChangeOrderOnTheBoardSilently) {
     BoardNet("GND");
     testing_support::DialogAnswers boxes(mrOk);

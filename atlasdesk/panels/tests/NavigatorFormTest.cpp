@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -102,7 +103,20 @@ public:
     }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return View; }
     InterfacePtr<IServerDocument> GetDocumentByPath(const QString&) override { return nullptr; }
+    // A report sent to the report generator: its title, read from the data file while it is
+    // there (the report window is titled "Report - " and that title).
+    void SendMessage(char* AProcess, char* AParameters, int32_t Capacity,
+                     const InterfacePtr<IServerDocumentView>& View) override {
+        TBroadcastingClient::SendMessage(AProcess, AParameters, Capacity, View);
+        const QString parameters = QString::fromUtf8(AParameters);
+        if (!parameters.contains(QLatin1String("DataFilePath="))) return;
+        QFile file(parameters.section(QStringLiteral("DataFilePath="), 1).section(u'|', 0, 0));
+        if (!file.open(QIODevice::ReadOnly)) return;
+        const QString fields = QString::fromUtf8(file.readLine()).trimmed();
+        ReportTitles << fields.section(QStringLiteral("Title="), 1);
+    }
     TNavigationFrame* Frame = nullptr;
+    QStringList ReportTitles;
     InterfacePtr<IServerDocumentView> View;
     QList<int32_t> Codes;
     QList<int32_t> Flags;
@@ -206,6 +220,19 @@ TEST_F(NavigatorFrame, ListsFillFollowNavigationsAndAClickNavigatesWithoutRebuil
     EXPECT_EQ(TopRows(Frame->Tree_Nodes).size(), 2) << "the port and the net label";
     Frame->show();
     EXPECT_FALSE(SaveScreenshot(*Frame, "panel-navigator-frame").isNull());
+}
+
+// The report of a list is titled with the document the list shows, the one chosen in the
+// documents' list, also with no document of the workspace focused.
+TEST_F(NavigatorFrame, AListsReportIsTitledWithTheDocumentItLists) {
+    ASSERT_EQ(Frame->Tree_Documents->TopCount(), 1);
+    Frame->Tree_Documents->SetFocusedNode(Frame->Tree_Documents->TopNodes(0));
+    for (TXPTreeList* list : {Frame->Tree_Instances, Frame->Tree_Nets}) {
+        ASSERT_GT(list->TopCount(), 0);
+        Frame->GridMouseDown(list, list->TopNodes(0));
+        Frame->CustomItem_reportClick();
+    }
+    EXPECT_EQ(FClient->ReportTitles.join(u'|').toStdString(), "Instances in Main.SchDoc|Nets in Main.SchDoc");
 }
 
 TEST_F(NavigatorFrame, RowsOfObjectsACompileFreedAreDroppedNeverRead) {

@@ -13,31 +13,12 @@
 #include "editors/pcb/KicadPcbReader.h"
 #include "editors/pcb/PcbWriteBack.h"
 #include "rtl/idl/PCBServerInterfaces.h"
+#include "testing/KicadNameCases.h"
 #include "testing/TestSupport.h"
 
 namespace pcb_net_names_test {
 
 using namespace pcb_editor;
-
-// Net names as a board file holds them (after the sheet path KiCad puts before a local
-// label's name), each once.
-const char16_t* const cFileNames[] = {
-    u"D0{slash}TDI",
-    u"+VBus",
-    u"+Vdbg",
-    u"A{backslash}B",
-    u"C{colon}D{lt}E{gt}",
-    u"F{dblquote}G",
-    u"H{tab}I",
-    u"L{bar}M{quote}N",
-    u"Mixed{space}Case",
-    u"ab{dollar}{x}",
-    u"${slash}",
-    u"x{y}z",
-    u"p{q",
-    u"a{brace}b",
-    u"{slash}{slash}",
-};
 
 // The nets' names as pcbnew shows them, by net number; empty with Reason when pcbnew is
 // not there.
@@ -81,9 +62,17 @@ QByteArray BoardOf(const std::vector<QString>& FileNames) {
 }
 
 TEST(PcbNetNames, EachEscapedNameReadsAsPcbnewShowsItAndReadsSoAgainOnceWrittenBack) {
+    // Each name after the sheet path KiCad puts before a local label's name; of names shown
+    // alike (A{backslash}B and A\B) the first, as two nets shown alike are no two names.
+    std::vector<testing_support::TKicadNameCase> cases;
     std::vector<QString> fileNames;
-    for (const char16_t* name : cFileNames)
-        fileNames.push_back(u'/' + QString::fromUtf16(name));
+    QStringList shownNames;
+    for (const testing_support::TKicadNameCase& c : testing_support::cKicadNameCases)
+        if (!shownNames.contains(QString::fromUtf16(c.Shown))) {
+            shownNames << QString::fromUtf16(c.Shown);
+            cases.push_back(c);
+            fileNames.push_back(u'/' + QString::fromUtf16(c.File));
+        }
     const QString path = testing_support::MakeTempDir() + QStringLiteral("/names.kicad_pcb");
     testing_support::WriteFile(path, BoardOf(fileNames));
 
@@ -96,8 +85,10 @@ TEST(PcbNetNames, EachEscapedNameReadsAsPcbnewShowsItAndReadsSoAgainOnceWrittenB
         SCOPED_TRACE(fileNames[i].toStdString());
         const TPcbObject* net = board->NetNumbered(int32_t(i + 1));
         ASSERT_NE(net, nullptr);
-        // pcbnew shows the sheet path too: the workspace's name is the label's.
+        // pcbnew shows the sheet path too: the workspace's name is the label's, and the one
+        // the sheets' reader shows of the same label.
         EXPECT_EQ((u'/' + net->Name).toStdString(), shown.at(int(i + 1)).toStdString());
+        EXPECT_EQ(net->Name.toStdString(), shownNames[qsizetype(i)].toStdString());
     }
 
     // Each net renamed by a change order: the file holds the new names as KiCad writes them.
@@ -106,6 +97,11 @@ TEST(PcbNetNames, EachEscapedNameReadsAsPcbnewShowsItAndReadsSoAgainOnceWrittenB
         TPcbObject* net = board->NetNumbered(int32_t(i + 1));
         renamed.push_back(net->Name + QStringLiteral("/2"));
         WriteNetName(*board, *net, renamed.back());
+    }
+    const QByteArray written = testing_support::ReadFile(path);
+    for (const testing_support::TKicadNameCase& c : cases) {
+        const QByteArray net = TSExprDocument::Quote(QString::fromUtf16(c.Written) + "{slash}2");
+        EXPECT_TRUE(written.contains(" " + net + ")")) << net.toStdString();
     }
     const std::map<int, QString> shownAgain = ShownByPcbnew(path, reason);
     ASSERT_EQ(shownAgain.size(), fileNames.size());

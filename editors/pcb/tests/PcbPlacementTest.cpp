@@ -61,6 +61,7 @@ TEST(PcbPlacement, TheInstalledGeneratorWritesTheDemoBoardsPlacementAsPcbnewRead
     EXPECT_EQ(output2.toStdString(), "56 rows, 7 left out");
 }
 
+// A footprint KiCad keeps out of position files (a mounting hole) has no line.
 TEST(PcbPlacement, TheFilesLinesQuoteSortAndPlaceEachComponentFromTheOrigin) {
     TPcbBoard board(QStringLiteral("/tmp/made.kicad_pcb"));
     board.XOrigin = int32_t(10 * cUnitsPerMm);

@@ -12,6 +12,8 @@
 #include "editors/sch/SchLibrary.h"
 #include "editors/sch/SchNets.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/util/Rt_SExpression.h"
+#include "testing/KicadNameCases.h"
 #include "testing/TestSupport.h"
 
 using namespace sch_editor;
@@ -347,22 +349,19 @@ TEST_F(SchPlacement, APinSwapRenamesTheLabelsThatConnectThePinAlone) {
 namespace sch_placement_test {
 
 // Net names with KiCad's escapes: the labels, global and hierarchical labels and sheet pins of
-// a sheet read as KiCad shows them; labels placed with those names are saved as KiCad writes
-// them and read the same again.
+// a sheet read as KiCad shows them (the names pcbnew shows of a board's nets so named); labels
+// placed with those names are saved as KiCad writes them and read the same again.
 TEST_F(SchPlacement, NamesWithKicadsEscapesReadAsShownAndAreSavedEscaped) {
-    const struct {
-        const char* File;
-        const char* Shown;
-    } cases[] = {{"D0{slash}TDI", "D0/TDI"}, {"+VBus", "+VBus"},   {"A{colon}B{lt}C{gt}", "A:B<C>"},
-                 {"x{dblquote}y", "x\"y"},   {"p{brace}q", "p{q"}, {"~{RESET}", "~{RESET}"}};
+    const auto& cases = testing_support::cKicadNameCases;
+    const auto quoted = [](const char16_t* Name) { return TSExprDocument::Quote(QString::fromUtf16(Name)); };
     QByteArray items;
     for (const auto& c : cases)
         for (const char* kind : {"label", "global_label", "hierarchical_label"})
-            items += QByteArray("  (") + kind + " \"" + c.File + "\" (shape input) (at 10 10 0))\n";
+            items += QByteArray("  (") + kind + ' ' + quoted(c.File) + " (shape input) (at 10 10 0))\n";
     items += "  (sheet (at 100 50) (size 20 10)\n    (property \"Sheet name\" \"s\" (id 0) (at 100 49 0))\n"
              "    (property \"Sheet file\" \"s.kicad_sch\" (id 1) (at 100 61 0))\n";
     for (const auto& c : cases)
-        items += QByteArray("    (pin \"") + c.File + "\" input (at 100 55 180))\n";
+        items += "    (pin " + quoted(c.File) + " input (at 100 55 180))\n";
     items += "  )\n";
     QByteArray file = cSheet;
     file.insert(file.indexOf("  (sheet_instances"), items);
@@ -383,7 +382,7 @@ TEST_F(SchPlacement, NamesWithKicadsEscapesReadAsShownAndAreSavedEscaped) {
     }
     QStringList shown;
     for (const auto& c : cases)
-        shown << QString::fromUtf8(c.Shown);
+        shown << QString::fromUtf16(c.Shown);
     for (const char* kind : {"label", "global", "port", "entry"})
         EXPECT_EQ(byKind[kind].join(u'|').toStdString(), shown.join(u'|').toStdString()) << kind;
 
@@ -397,8 +396,8 @@ TEST_F(SchPlacement, NamesWithKicadsEscapesReadAsShownAndAreSavedEscaped) {
     }
     ASSERT_TRUE(Save());
     const QByteArray saved = testing_support::ReadFile(Path);
-    EXPECT_TRUE(saved.contains("(label \"D0{slash}TDI\"")) << saved.toStdString();
-    EXPECT_TRUE(saved.contains("(label \"p{brace}q\"")) << saved.toStdString();
+    for (const auto& c : cases)
+        EXPECT_TRUE(saved.contains("(label " + quoted(c.Written))) << quoted(c.Written).toStdString();
     TSchServer again;
     QStringList readAgain;
     for (const auto& child : static_cast<TSchSheet*>(again.GetSchDocumentByPath(Path).Get())->Children)

@@ -2,43 +2,24 @@
 // text), and as the writers write the name shown back.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "rtl/util/Rt_KicadNames.h"
+#include "testing/KicadNameCases.h"
 
 namespace {
 
-struct TNameCase {
-    const char16_t* File;
-    const char16_t* Shown;
-    const char16_t* Written; // what KicadNetName makes of Shown
-};
-
-const TNameCase cNameCases[] = {
-    {u"D0{slash}TDI", u"D0/TDI", u"D0{slash}TDI"},
-    {u"+VBus", u"+VBus", u"+VBus"},
-    {u"+Vdbg", u"+Vdbg", u"+Vdbg"},
-    {u"A{backslash}B", u"A\\B", u"A\\B"},
-    {u"A\\B", u"A\\B", u"A\\B"},
-    {u"C{colon}D{lt}E{gt}", u"C:D<E>", u"C:D<E>"},
-    {u"F{dblquote}G{quote}H", u"F\"G'H", u"F\"G'H"},
-    {u"H{tab}I", u"H\tI", u"H\tI"},
-    {u"J{return}K", u"J\nK", u"J{return}K"},
-    {u"L{bar}M{space}O", u"L|M O", u"L|M O"},
-    {u"L{comma}M", u"L{comma}M", u"L{comma}M"},
-    {u"ab{dollar}{x}", u"ab${x}", u"ab${x}"},
-    {u"${slash}", u"${slash}", u"${slash}"},
-    {u"~{RESET}", u"~{RESET}", u"~{RESET}"},
-    {u"x{y}z", u"x{y}z", u"x{y}z"},
-    {u"p{q", u"p{q}", u"p{q}"},
-    {u"{brace}slash}", u"{slash}", u"{brace}slash}"},
-    {u"a{brace}b", u"a{b", u"a{brace}b"},
-    {u"{slash}{slash}", u"//", u"{slash}{slash}"},
-    {u"a{}b", u"a{}b", u"a{}b"},
-    {u"{}", u"{}", u"{}"},
-    {u"", u"", u""},
-};
+// Besides the table: names of two characters or fewer, which read as written (on a board they
+// follow the sheet path, so pcbnew reads them otherwise); a variable's open brace, after which
+// a slash could not be written to read back.
+const testing_support::TKicadNameCase cOthers[] = {
+    {u"", u"", u""}, {u"{}", u"{}", u"{}"}, {u"a{", u"a{", u"a{"}, {u"${slash", u"${slash", u"${slash"}};
 
 TEST(KicadNames, EachNameReadsAsKicadShowsItAndIsWrittenBackToReadTheSame) {
-    for (const TNameCase& c : cNameCases) {
+    std::vector<testing_support::TKicadNameCase> cases(std::begin(testing_support::cKicadNameCases),
+                                                       std::end(testing_support::cKicadNameCases));
+    cases.insert(cases.end(), std::begin(cOthers), std::end(cOthers));
+    for (const testing_support::TKicadNameCase& c : cases) {
         const QString file = QString::fromUtf16(c.File), shown = QString::fromUtf16(c.Shown);
         SCOPED_TRACE(file.toStdString());
         EXPECT_EQ(KicadShownName(file).toStdString(), shown.toStdString());
