@@ -85,7 +85,8 @@ TPcbObject& TPcbBoard::AddNet(int32_t ANumber, const QString& AFileName) {
     if (const auto taken = FNetsByName.find(net.Name); taken != FNetsByName.end()) {
         TPcbObject& first = *taken->second;
         const QString sheet = SheetOfNetName(AFileName), firstSheet = SheetOfNetName(first.FileName);
-        if (!sheet.isEmpty() && !firstSheet.isEmpty() && sheet != firstSheet) {
+        const bool channels = !sheet.isEmpty() && !firstSheet.isEmpty() && sheet != firstSheet;
+        if (channels) {
             // One label's net in two sheets: the placements of a sheet placed more than once,
             // which the workspace compiles as channels and names "<net>_<channel>".
             const QString shared = net.Name;
@@ -96,7 +97,7 @@ TPcbObject& TPcbBoard::AddNet(int32_t ANumber, const QString& AFileName) {
         }
         // Two file names of one workspace name otherwise: the first keeps it, the later ones
         // their own.
-        net.Name = sheet.isEmpty() || sheet == firstSheet ? AFileName : net.Name + u'_' + sheet;
+        net.Name = channels ? net.Name + u'_' + sheet : AFileName;
     } else if (FChannelNetNames.count(net.Name)) {
         if (const QString sheet = SheetOfNetName(AFileName); !sheet.isEmpty()) net.Name += u'_' + sheet;
     }
