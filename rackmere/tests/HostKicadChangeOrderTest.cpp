@@ -364,8 +364,8 @@ QString UnchangedDemoDifferences(host_driver::TWorkspaceHost& Host, const char* 
 // are not marked as on the board only (mounting holes, a logo) are extra and left alone; where
 // a demo's board was not updated after its sheets changed (their footprint fields name other
 // footprints than the board holds, as pcbnew reads it), those footprints differ, and nothing else.
-// The complex hierarchy, whose sheet is placed twice, is not here: its channels' parts are named
-// after their placement, where the board has KiCad's annotation of each.
+// The complex hierarchy places one sheet twice: each placement's parts and nets are named as
+// KiCad annotated them.
 TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirBoards) {
     if (!QFileInfo::exists(QStringLiteral("/usr/share/kicad/demos/flat_hierarchy")))
         GTEST_SKIP() << "the KiCad demo designs are not installed";
