@@ -1,5 +1,8 @@
 #include "atlasdesk/annotation/AnnotationService.h"
 
+#include <map>
+#include <optional>
+
 #include <QDebug>
 
 #include "atlasdesk/annotation/AnnotationManager.h"
@@ -10,6 +13,7 @@
 #include "atlasdesk/annotation/Manage_SheetNumber.h"
 #include "atlasdesk/annotation/SchematicAnnotator.h"
 #include "atlasdesk/model/Parts.h"
+#include "atlasdesk/projects/KicadProjects.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommandsAnnotation.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
@@ -72,9 +76,29 @@ std::vector<TPhysicalDesignatorRecord> TAnnotationService::PhysicalDesignators(T
                                                                                std::vector<TPart*> Parts) {
     const std::vector<TDesignatorRecord*> matched = Project.AnnotationManager().MatchDesignatorRecords(Parts);
     std::vector<TPhysicalDesignatorRecord> records(matched.size());
-    for (size_t i = 0; i < matched.size(); ++i)
-        if (const TDesignatorRecord* record = matched[i])
+    // KiCad's own designators of the placements of a sheet placed more than once, which the
+    // root sheet records, where the annotation file has no record of them.
+    std::optional<std::map<QString, QString>> kicad;
+    for (size_t i = 0; i < matched.size(); ++i) {
+        if (const TDesignatorRecord* record = matched[i]) {
             records[i] = {true, record->PhysicalDesignatorLocked, record->PhysicalDesignator};
+            continue;
+        }
+        TPart* part = Parts[i];
+        if (!part || part->AssignedDesignator == part->LogicalDesignator || !part->OwnerDocument ||
+            !part->OwnerDocument->FullPath().endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive))
+            continue;
+        if (!kicad) {
+            kicad.emplace();
+            for (TPart* p : Parts)
+                if (p && p->OwnerDocument && p->OwnerDocument->PhysicalInstanceUniqueIdPath.isEmpty()) {
+                    *kicad = KicadRecordedDesignators(p->OwnerDocument->FullPath());
+                    break;
+                }
+        }
+        if (const auto found = kicad->find(part->GetUniqueId().toLower()); found != kicad->end())
+            records[i] = {true, false, found->second};
+    }
     return records;
 }
 

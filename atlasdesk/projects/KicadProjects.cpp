@@ -37,6 +37,27 @@ QStringList ChildSheets(const QString& Path) {
 
 } // namespace
 
+std::map<QString, QString> KicadRecordedDesignators(const QString& RootSheet) {
+    std::map<QString, QString> designators;
+    QByteArray bytes;
+    QString error;
+    if (!RootSheet.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive) ||
+        QFileInfo(RootSheet).size() > cMaxSheetBytes || !ReadWholeFile(RootSheet, bytes, error))
+        return designators;
+    try {
+        const TSExprDocument d(bytes);
+        for (uint32_t path : d.Children(d.Find(d.Root(), "symbol_instances"))) {
+            if (d.Head(path) != "path") continue;
+            const QString reference = d.FindText(path, "reference");
+            if (!reference.isEmpty())
+                designators[d.Text(d.Item(path, 1)).replace(u'/', u'\\').toLower()] = reference;
+        }
+    } catch (const ESExprError&) {
+        // A sheet that does not scan records nothing here; its compile says what is wrong.
+    }
+    return designators;
+}
+
 bool IsKicadProjectFile(const QString& Path) {
     return Path.endsWith(QLatin1String(".kicad_pro"), Qt::CaseInsensitive);
 }

@@ -4,6 +4,8 @@
 // the editors find the project's library tables (sym-lib-table, fp-lib-table) beside them.
 #pragma once
 
+#include <map>
+
 #include <QString>
 #include <QStringList>
 
@@ -19,5 +21,12 @@ QStringList KicadProjectDocuments(const QString& KicadProject);
 // The board project's path, made when it is not there yet; empty with the reason in Error
 // when the KiCad project has no root sheet or the project file cannot be written.
 QString BoardProjectOfKicadProject(const QString& KicadProject, QString& Error);
+
+// The designators a KiCad root sheet records for each placement of a symbol (its
+// symbol_instances), by the placement's unique-id path as the compile gives it
+// ("\\<sheet uuid>\\<symbol uuid>"); none for a file that is not a KiCad sheet, cannot be read or
+// records none (a sub-sheet). KiCad annotates each placement of a sheet placed more than once
+// on its own, and its board takes those designators.
+std::map<QString, QString> KicadRecordedDesignators(const QString& RootSheet);
 
 } // namespace atlasdesk

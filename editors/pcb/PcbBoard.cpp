@@ -82,8 +82,25 @@ TPcbObject& TPcbBoard::AddNet(int32_t ANumber, const QString& AFileName) {
     net.FileName = AFileName;
     net.Name = WorkspaceNetName(AFileName);
     net.NetNumber = ANumber;
-    // Two file names of one workspace name: the first keeps it, the later ones their own.
-    if (FNetsByName.count(net.Name)) net.Name = AFileName;
+    if (const auto taken = FNetsByName.find(net.Name); taken != FNetsByName.end()) {
+        TPcbObject& first = *taken->second;
+        const QString sheet = SheetOfNetName(AFileName), firstSheet = SheetOfNetName(first.FileName);
+        const bool channels = !sheet.isEmpty() && !firstSheet.isEmpty() && sheet != firstSheet;
+        if (channels) {
+            // One label's net in two sheets: the placements of a sheet placed more than once,
+            // which the workspace compiles as channels and names "<net>_<channel>".
+            const QString shared = net.Name;
+            FNetsByName.erase(taken);
+            first.Name = shared + u'_' + firstSheet;
+            FNetsByName.emplace(first.Name, &first);
+            FChannelNetNames.insert(shared);
+        }
+        // Two file names of one workspace name otherwise: the first keeps it, the later ones
+        // their own.
+        net.Name = channels ? net.Name + u'_' + sheet : AFileName;
+    } else if (FChannelNetNames.count(net.Name)) {
+        if (const QString sheet = SheetOfNetName(AFileName); !sheet.isEmpty()) net.Name += u'_' + sheet;
+    }
     FNetsByName.emplace(net.Name, &net);
     FNetsByNumber[ANumber] = &net;
     return net;
@@ -150,6 +167,14 @@ void TPcbBoard::Bounds(int32_t& Left, int32_t& Bottom, int32_t& Right, int32_t& 
         }
     if (l > r) l = b = r = t = 0;
     Left = int32_t(l), Bottom = int32_t(b), Right = int32_t(r), Top = int32_t(t);
+}
+
+QString SheetOfNetName(const QString& AFileName) {
+    // "/<sheet>/.../<label>": the sheet the label stands on; none for a root label or a name
+    // the board's editor made.
+    if (!AFileName.startsWith(u'/') || AFileName.count(u'/') < 2 || AFileName.section(u'/', -1).isEmpty())
+        return QString();
+    return KicadShownName(AFileName.section(u'/', -2, -2));
 }
 
 QString WorkspaceNetName(const QString& AFileName) {

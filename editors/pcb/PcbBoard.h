@@ -154,6 +154,8 @@ private:
     std::deque<TPcbObject> FObjects;
     std::map<uint8_t, std::vector<TPcbObject*>> FByKind;
     std::map<QString, TPcbObject*> FNetsByName;
+    // Label names that stand in more than one sheet's placement (see AddNet).
+    std::set<QString> FChannelNetNames;
     std::map<int32_t, TPcbObject*> FNetsByNumber;
     TPcbObject* FSelf = nullptr;
 };
@@ -164,6 +166,9 @@ private:
 // "/sub/CLK" are "CLK"), so that a board and the design it was placed from name their
 // nets alike.
 QString WorkspaceNetName(const QString& AFileName);
+// The sheet a label's net name stands on ("amp" of "/top/amp/IN"); empty for a root label's
+// name or one the board's editor made.
+QString SheetOfNetName(const QString& AFileName);
 
 // The layer model's id of a KiCad layer by its canonical name (the one mapping of the
 // editor: copper layers in stack order, silk, mask, paste, mechanical); 0 for a name the

@@ -337,7 +337,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_AHierarchicalDesignAnnotatedIsReadSoByK
 
 // The differences "Compare" reports between a copy of a KiCad demo, opened as its project
 // (Demo/Project.kicad_pro), and its board, one a line: kind, the sheets' object, the board's and
-// the action, as the report file has them; net classes are left out. Nothing may be asked.
+// the action, as the report file has them; net and channel classes (which a KiCad 6 board does
+// not hold) are left out. Nothing may be asked.
 QString UnchangedDemoDifferences(host_driver::TWorkspaceHost& Host, const char* Demo, const char* Project) {
     const QString folder = DemoFolderCopy(Demo);
     if (folder.isEmpty()) return QStringLiteral("(not installed)");
@@ -354,7 +355,8 @@ QString UnchangedDemoDifferences(host_driver::TWorkspaceHost& Host, const char* 
     if (!lines.isEmpty()) lines.removeFirst(); // the fields' names
     QStringList differences;
     for (const QString& line : lines)
-        if (!line.contains(QLatin1String("|Extra Net Classes|"))) differences << line.section(u'|', 5, 8);
+        if (!line.contains(QLatin1String("|Extra Net Classes|")) &&
+            !line.contains(QLatin1String("|Extra Channel Classes|"))) differences << line.section(u'|', 5, 8);
     return differences.join(u'\n');
 }
 
@@ -363,8 +365,8 @@ QString UnchangedDemoDifferences(host_driver::TWorkspaceHost& Host, const char* 
 // are not marked as on the board only (mounting holes, a logo) are extra and left alone; where
 // a demo's board was not updated after its sheets changed (their footprint fields name other
 // footprints than the board holds, as pcbnew reads it), those footprints differ, and nothing else.
-// The complex hierarchy, whose sheet is placed twice, is not here: its channels' parts are named
-// after their placement, where the board has KiCad's annotation of each.
+// The complex hierarchy places one sheet twice: each placement's parts and nets are named as
+// KiCad annotated them.
 TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirBoards) {
     if (!QFileInfo::exists(QStringLiteral("/usr/share/kicad/demos/flat_hierarchy")))
         GTEST_SKIP() << "the KiCad demo designs are not installed";
@@ -399,6 +401,7 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirB
          QStringLiteral("Extra Components||[HOLE1]|No Action\nExtra Components||[HOLE2]|No Action\n"
                         "Extra Components||[HOLE3]|No Action\nExtra Components||[HOLE4]|No Action\n"
                         "Extra Components||[HOLE5]|No Action\nExtra Components||[HOLE6]|No Action")},
+        {"complex_hierarchy", "complex_hierarchy", QString()},
         {"video", "video",
          QStringLiteral(
              "Different Footprints|LEDV [D6]|LED_D3.0mm [D6]|No Action\n"

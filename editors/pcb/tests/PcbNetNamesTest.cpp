@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbBoard.h"
 #include "editors/pcb/PcbWriteBack.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "testing/KicadNameCases.h"
@@ -131,6 +132,34 @@ TEST(PcbNetNames, NoDifferentialPairOrDefaultClassIsMadeUpFromTheBoard) {
     EXPECT_TRUE(board->OfKind(eDifferentialPairObject).empty());
     for (const TPcbObject* c : board->OfKind(eClassObject))
         EXPECT_NE(c->Name.toStdString(), "Default");
+}
+
+// The workspace's names of a board's nets, as its compile names the design's: KiCad's pin
+// names as "NetR1_2"; a label's without its sheet path; one label in two placements of a sheet
+// (compiled as channels) by "<label>_<sheet>", the first of them too; otherwise, of two nets of
+// one name, the later keeps its file name.
+TEST(PcbNetNames, TheBoardsNetsAreNamedAsTheWorkspaceCompilesThem) {
+    struct TCase {
+        const char* Files;
+        const char* Names;
+    } cases[] = {
+        {"Net-(R1-Pad2)|unconnected-(U1-Pad6)|/CLK|/sub/DATA", "NetR1_2|NetU1_6|CLK|DATA"},
+        {"/amp_left/IN|/amp_right/IN|/amp_top/IN|/amp_left/OUT", "IN_amp_left|IN_amp_right|IN_amp_top|OUT"},
+        {"/CLK|/sub/CLK", "CLK|/sub/CLK"},
+        {"/a/sub/IN|/b/sub/IN", "IN|/b/sub/IN"},
+    };
+    for (const TCase& c : cases) {
+        TPcbBoard board(QStringLiteral("/tmp/names.kicad_pcb"));
+        QStringList names;
+        int32_t number = 0;
+        for (const QString& file : QString::fromLatin1(c.Files).split(u'|'))
+            board.AddNet(++number, file);
+        for (const TPcbObject* net : board.OfKind(eNetObject))
+            names << net->Name;
+        EXPECT_EQ(names.join(u'|').toStdString(), c.Names) << c.Files;
+        for (const QString& name : names)
+            EXPECT_TRUE(board.NetNamed(name)) << name.toStdString();
+    }
 }
 
 } // namespace pcb_net_names_test
