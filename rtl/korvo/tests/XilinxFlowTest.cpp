@@ -478,7 +478,7 @@ TEST_F(XilinxFlow, ADesignWithAMemoryAndAClockCoreBuildsThroughTheFakes) {
 // A design whose name holds a blank or a double quote reaches the tool as one argument
 // each: the quote adds no option of its own.
 TEST_F(XilinxFlow, NamesWithBlanksAndQuotesReachTheToolWhole) {
-    for (const QString base : {QStringLiteral("Blinky Two"), QStringLiteral("Bl\"x -o evil.out \"y")}) {
+    for (const QString& base : {QStringLiteral("Blinky Two"), QStringLiteral("Bl\"x -o evil.out \"y")}) {
         SCOPED_TRACE(base.toStdString());
         WriteFile(File(base + QStringLiteral(".edf")), "(edif top)\n");
         QFile::remove(File(QStringLiteral("NGDBuild.log")));
