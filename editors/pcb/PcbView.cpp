@@ -394,9 +394,10 @@ void TPcbBoardView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), cBackground);
     if (TPcbBoard* board = FSource ? FSource() : nullptr) {
         TPcbPainter::Paint(painter, *board, Transform(*board), State);
+        ShowProblemBanner(*this, painter, QString());
         return;
     }
-    DrawProblemBanner(painter, rect(), BannerText());
+    ShowProblemBanner(*this, painter, BannerText());
 }
 
 void TPcbBoardView::wheelEvent(QWheelEvent* AEvent) {
