@@ -139,7 +139,7 @@ QString Noticed(const std::vector<QPointer<QWidget>>& Views) {
 
 namespace hhl = host_home_links;
 
-TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageAndItsPagesActsOrSaysWhy) {
+TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
@@ -242,8 +242,7 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageAndItsPagesActsOrSaysWhy
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-TEST(HostHomeLinksRun, EveryLinkOfTheHomePageAndItsPagesActsOrSaysWhy) {
+TEST(HostHomeLinksRun, EveryLinkOfTheHomePageActsOrSaysWhy) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostHomeLinksChild.DISABLED_EveryLinkOfTheHomePageAndItsPagesActsOrSaysWhy"),
-        QString());
+        QStringLiteral("HostHomeLinksChild.DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy"), QString());
 }
