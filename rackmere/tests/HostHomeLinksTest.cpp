@@ -170,7 +170,10 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
     QStringList faults, greyed, walked;
     const auto show = [&](const QString& Address) {
         if (!window) return static_cast<QWidget*>(nullptr);
+        // The page's window is the one the user clicks in: the active one, whose view is current.
         window->show();
+        window->activateWindow();
+        QTest::qWaitForWindowActive(window, 2000);
         navigator->NavigateTo(Address);
         QTest::qWait(100);
         return window ? hhl::ShownScene(window) : nullptr;
