@@ -162,7 +162,16 @@ void TDesignatorAnnotationFrame::Setup(TProject& Project, const InterfacePtr<ISc
         // finds a component after annotation renamed it.
         if (!FComponent) FComponent = ComponentDrawnBy(FAnnotator, owner);
     }
-    if (!FComponent) return;
+    // Nothing to record an annotation against: the frame says why and takes no edit, rather
+    // than accept one that OK would drop.
+    setEnabled(FComponent != nullptr);
+    if (!FComponent) {
+        FCaptionText = QStringLiteral("&Annotation (not available: %1 is not a component of the compiled "
+                                      "project %2)")
+                           .arg(designator.isEmpty() ? QStringLiteral("the part") : designator,
+                                QFileInfo(Project.GetFullPath()).fileName());
+        return;
+    }
     FCaptionText = QStringLiteral("&Annotation (will be saved in ") +
                    QFileInfo(TAnnotationManager::GetAnnotationFileName(Project.GetFullPath())).fileName() +
                    u')';

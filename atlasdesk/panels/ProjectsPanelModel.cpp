@@ -955,6 +955,11 @@ void TProjectsTreeModel::FillProjectNode(TNode* Node, TProject* Project,
     if (logical.empty() && generated.empty()) {
         TNode* none = CategoryNode(Node, eCategoryNoDocuments, Project, QString(), QString());
         none->Image = 9;
+        // Said where the user looks: an empty project is told apart from one whose file is
+        // empty or of another kind.
+        if (!Project->ReadNote().isEmpty())
+            none->Texts[eColumnMain] = CategoryCaption(eCategoryNoDocuments, QString(), QString()) +
+                                       QStringLiteral(" (") + Project->ReadNote() + u')';
     }
 }
 

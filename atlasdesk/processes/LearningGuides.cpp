@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/WholeFile.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 
@@ -126,11 +128,13 @@ TLearningGuidesPage& ProgramLearningGuidesPage() {
 void Process_ShowLearningGuides(const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
     TLearningGuidesPage& page = ProgramLearningGuidesPage();
     page.Generate();
-    // The page is written; a view that cannot show it says so, not nothing.
-    if (!NavigateToDestination(page.PagePath()) && !FindViewByAddress(page.PagePath()))
-        throw Exception(QStringLiteral("The learning guides page was written to \"%1\", but no view of "
-                                       "this program could show it. Open the file in a web browser.")
-                            .arg(page.PagePath()));
+    // The page is written; shown as a local page, or else the user is told where it is.
+    const QString address = QUrl::fromLocalFile(page.PagePath()).toString();
+    if (NavigateToDestination(address) || FindViewByAddress(address) || FindViewByAddress(page.PagePath()))
+        return;
+    ShowWarning(QStringLiteral("The learning guides page was written to \"%1\", but no view of this program "
+                               "could show it. Open the file in a web browser.")
+                    .arg(page.PagePath()));
 }
 
 } // namespace atlasdesk

@@ -390,6 +390,13 @@ void OpenObjectRun(const TProcessRequest& R, TProcessCall& Call) {
                 NavigateToDestination(QStringLiteral("JKW://Home"));
             else if (TNewDocumentForm* files = ExistingFilesPanel(workspace))
                 files->NewDocumentOfKind(kind->GetName());
+        } else {
+            // A link or entry that names a panel no module offers is answered, not dropped.
+            ShowWarning(QStringLiteral("No module of the program registers control panel %1 for this link. "
+                                       "The devices and their connections show in the devices view: Devices... "
+                                       "in the rack's menu.")
+                            .arg(index),
+                        QStringLiteral("Open"));
         }
     } else if (R.KindIs("FocusedCategory")) {
         for (TSourceDocument* document : FocusedCategoryDocuments(workspace))

@@ -453,8 +453,12 @@ public:
     std::unique_ptr<TSourceDocument> ReleaseOwnership(TSourceDocument* Document);
     void TakeOwnership(std::unique_ptr<TSourceDocument> Document);
     bool OwnsDocument(const TSourceDocument* Document) const;
+    // Why the project lists no documents as it was opened (its file is empty, or no project
+    // file), for the Projects panel to say under it; empty when its file read as a project.
+    const QString& ReadNote() const { return FReadNote; }
 
 private:
+    QString FReadNote;
     // The file name of the full path it was taken from: each rebuild of the Projects panel
     // and of the project selector asks it of every project.
     mutable QString FFileNamePath, FFileName;

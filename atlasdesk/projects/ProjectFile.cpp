@@ -853,6 +853,7 @@ void TProject::SaveToFile(const QString& Path) {
                                 .arg(StoredFileName(Path)));
         FReadIncomplete = false;
     }
+    FReadNote.clear();
     ServerDocument->SetModified(0);
     // The file's sections and keys this project does not write stay as they were: the new
     // content is written into a copy of the old one.
@@ -1109,7 +1110,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
 
     const QString version = design.String(eDesignVersion, QString());
     if (version != cVersion) {
-        ShowError(QStringLiteral("Unrecognized Project File Version:") + version, QStringLiteral("Error"));
+        // A file of another kind has no version to name: it was said already what it is.
+        if (FReadNote.isEmpty())
+            ShowError(QStringLiteral("Unrecognized Project File Version:") + version,
+                      QStringLiteral("Error"));
         return;
     }
     // Most files have no comparison options: their first key's name is not made for them.
@@ -1127,6 +1131,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
 void TProject::LoadFromFile(const QString& Path) {
     FFileChangedAsRead.reset();
     FReadIncomplete = false;
+    FReadNote.clear();
     if (!Path.contains(u'/') && !Path.contains(u'\\')) {
         EnsureDefaults();
         return;
@@ -1147,9 +1152,9 @@ void TProject::LoadFromFile(const QString& Path) {
     // An empty file opens as a new project, and says so: it lists no documents because it
     // holds none, not because they could not be read.
     const auto openEmpty = [&] {
+        FReadNote = QStringLiteral("%1 is empty").arg(StoredFileName(fullPath));
         AddWorkspaceMessage(QStringLiteral("[Warning]"),
-                            QStringLiteral("%1 is empty: it opens as a new project, with no documents.")
-                                .arg(StoredFileName(fullPath)),
+                            FReadNote + QStringLiteral(": it opens as a new project, with no documents."),
                             QStringLiteral("Project"), fullPath);
         EnsureDefaults();
     };
@@ -1175,7 +1180,17 @@ void TProject::LoadFromFile(const QString& Path) {
         // after the cut are not in the project, and the file is not saved over without asking.
         const QString unread = UnreadSettingsText(text);
         FReadIncomplete = !unread.isEmpty();
-        if (FReadIncomplete)
+        // Nothing read before the cut: the file is another kind's (a picture, an archive)
+        // given a project's name, and is kept as it is.
+        if (FReadIncomplete && IsUnreadFromTheStart(text)) {
+            FReadNote = QStringLiteral("%1 is no project file").arg(StoredFileName(fullPath));
+            AddWorkspaceMessage(QStringLiteral("[Error]"),
+                                FReadNote +
+                                    QStringLiteral(": %1 holds no setting. It opens with no documents "
+                                                   "and is not saved over without asking.")
+                                        .arg(unread.section(QStringLiteral(" and what"), 0, 0)),
+                                QStringLiteral("Project"), fullPath);
+        } else if (FReadIncomplete)
             AddWorkspaceMessage(
                 QStringLiteral("[Error]"),
                 QStringLiteral("%1 could not be read whole: %2 were not read. It is not saved "

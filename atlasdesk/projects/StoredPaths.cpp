@@ -253,15 +253,37 @@ bool TakeStoredFileRead(const QString& Path, QByteArray& Bytes, int64_t& Modifie
     return true;
 }
 
-QString UnreadSettingsText(const QString& Text) {
-    const QStringList lines = Text.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
+namespace {
+
+// The number of the first line that does not read as a section or a setting; -1 when all do.
+qsizetype FirstUnreadLine(const QStringList& Lines) {
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        const QString line = Lines[i].trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
         if (line.startsWith(u'[') ? line.endsWith(u']') : line.contains(u'=')) continue;
-        return QStringLiteral("line %1 (\"%2\") and what follows it").arg(i + 1).arg(line.left(60));
+        return i;
     }
-    return QString();
+    return -1;
+}
+
+} // namespace
+
+QString UnreadSettingsText(const QString& Text) {
+    const QStringList lines = Text.split(u'\n');
+    const qsizetype i = FirstUnreadLine(lines);
+    if (i < 0) return QString();
+    return QStringLiteral("line %1 (\"%2\") and what follows it").arg(i + 1).arg(lines[i].trimmed().left(60));
+}
+
+bool IsUnreadFromTheStart(const QString& Text) {
+    const QStringList lines = Text.split(u'\n');
+    const qsizetype unread = FirstUnreadLine(lines);
+    if (unread < 0) return false;
+    for (qsizetype i = 0; i < unread; ++i) {
+        const QString line = lines[i].trimmed();
+        if (!line.isEmpty() && !line.startsWith(u';') && !line.startsWith(u'#')) return false;
+    }
+    return true;
 }
 
 bool ConfirmSaveOverUnreadFile(const QString& Path) {

@@ -41,6 +41,9 @@ QString MakeStoredPath(const QString& BaseFile, const QString& Path);
 // line that is none of these, as "line N ("text") and what follows it". A file cut off while
 // it was written ends in such a line.
 QString UnreadSettingsText(const QString& Text);
+// Whether the text's first line that is no blank or comment is unread already: nothing of the
+// text reads as settings.
+bool IsUnreadFromTheStart(const QString& Text);
 // Asks before a file that could not be read whole is saved over; false when the user keeps
 // the file as it is.
 bool ConfirmSaveOverUnreadFile(const QString& Path);

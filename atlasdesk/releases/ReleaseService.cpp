@@ -41,9 +41,18 @@ bool TReleaseService::CanWorkOn(const QString& Action, PAtlasProject Project) {
     return packager && packager->CanPackage(project.Get());
 }
 
-void TReleaseService::Run(const QString& Action, PAtlasProject) {
+void TReleaseService::Run(const QString& Action, PAtlasProject Project) {
     if (IsReleaseAction(Action)) return ShowReleaseManager();
-    if (TArchiver* packager = PackagerOf(Action)) packager->Execute();
+    TArchiver* packager = PackagerOf(Action);
+    if (!packager) return;
+    // The packager works on the focused project: the project the entry was chosen for (the
+    // one right-clicked, or chosen in the panel's project box) becomes the focused one first,
+    // so that the wizard starts from it and not from another.
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (workspace && Project && Project != workspace->GetFocusedProject() &&
+        workspace->CanFocusProject(Project))
+        workspace->SetFocusedProjectTo(Project);
+    packager->Execute();
 }
 
 namespace {

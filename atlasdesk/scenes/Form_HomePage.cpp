@@ -213,10 +213,16 @@ void THomePageLink::changeEvent(QEvent* Event) {
 
 void THomePageLink::Click() {
     if (!isEnabled()) return;
-    if (OnClick)
+    if (OnClick) {
         OnClick();
-    else if (!Target.isEmpty())
-        NavigateToDestination(Target);
+        return;
+    }
+    if (Target.isEmpty()) return;
+    // A page that no view shows, and none shown already, would leave the click unanswered.
+    if (!NavigateToDestination(Target) && !FindViewByAddress(Target))
+        ShowWarning(QStringLiteral("\"%1\" cannot be shown: no page of this program answers %2.")
+                        .arg(FCaption, Target),
+                    QStringLiteral("Home"));
 }
 
 void THomePageLink::mouseReleaseEvent(QMouseEvent* Event) {
@@ -546,10 +552,15 @@ void THomePageForm::ShowCentrePage(const QString& Address) {
 void THomePageForm::ApplySignInState(int32_t State) {
     if (FShuttingDown) return;
     InterfacePtr<IJKWVarnoxPortal> portal = Portal();
+    // A greyed link says why as its tool tip.
+    const QString offline =
+        QStringLiteral("Not connected to the portal: choose to connect in Preferences, Account Management");
     if (GetConnectChoice() != eConnect) {
         FSignIn->SetCaption(QStringLiteral("Sign In"));
         FSignIn->setEnabled(false);
+        FSignIn->setToolTip(offline);
         FForgottenPassword->setEnabled(false);
+        FForgottenPassword->setToolTip(offline);
         FCreateAccount->setEnabled(false);
         FUserName.clear();
         ShowCentrePage(FLocalHomePageFile);
@@ -564,7 +575,9 @@ void THomePageForm::ApplySignInState(int32_t State) {
     case eHomeSignIn_SignedIn:
         FSignIn->SetCaption(QStringLiteral("Sign Out"));
         FSignIn->setEnabled(true);
+        FSignIn->setToolTip(QString());
         FForgottenPassword->setEnabled(false);
+        FForgottenPassword->setToolTip(QStringLiteral("Signed in already"));
         FCreateAccount->setEnabled(false);
         FUserName = portal ? portal->FullName() : QString();
         ShowCentrePage(FRemoteHomePageAddress);
@@ -573,19 +586,25 @@ void THomePageForm::ApplySignInState(int32_t State) {
     case eHomeSignIn_Failed:
         FSignIn->SetCaption(QStringLiteral("Sign In"));
         FSignIn->setEnabled(true);
+        FSignIn->setToolTip(QString());
         FForgottenPassword->setEnabled(true);
+        FForgottenPassword->setToolTip(QString());
         FCreateAccount->setEnabled(true);
         if (State == eHomeSignIn_Failed) FUserName = portal ? portal->UserName() : QString();
         ShowCentrePage(FLocalHomePageFile);
         break;
     case eHomeSignIn_ResettingPassword:
         FSignIn->setEnabled(false);
+        FSignIn->setToolTip(QStringLiteral("The password is being reset"));
         FForgottenPassword->setEnabled(false);
+        FForgottenPassword->setToolTip(QStringLiteral("The password is being reset"));
         refresh = false;
         break;
     case eHomeSignIn_SigningIn:
         FSignIn->setEnabled(false);
+        FSignIn->setToolTip(QStringLiteral("Signing in"));
         FForgottenPassword->setEnabled(false);
+        FForgottenPassword->setToolTip(QStringLiteral("Signing in"));
         FCreateAccount->setEnabled(false);
         refresh = false;
         break;

@@ -451,9 +451,10 @@ void TPcbBoardView::paintEvent(QPaintEvent* AEvent) {
     painter.fillRect(rect(), cBackground);
     if (TPcbBoard* board = FSource ? FSource() : nullptr) {
         TPcbPainter::Paint(painter, *board, Transform(*board), State, QRectF(AEvent->rect()));
+        ShowProblemBanner(*this, painter, QString());
         return;
     }
-    DrawProblemBanner(painter, rect(), BannerText());
+    ShowProblemBanner(*this, painter, BannerText());
 }
 
 void TPcbBoardView::wheelEvent(QWheelEvent* AEvent) {

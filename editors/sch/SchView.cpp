@@ -512,9 +512,10 @@ void TSchSheetView::paintEvent(QPaintEvent* AEvent) {
     painter.fillRect(rect(), QColor(200, 200, 200));
     if (TSchSheet* sheet = FSource ? FSource() : nullptr) {
         TSchPainter::Paint(painter, *sheet, Transform(*sheet), true, QRectF(AEvent->rect()));
+        ShowProblemBanner(*this, painter, QString());
         return;
     }
-    DrawProblemBanner(painter, rect(), BannerText());
+    ShowProblemBanner(*this, painter, BannerText());
 }
 
 void TSchSheetView::wheelEvent(QWheelEvent* AEvent) {

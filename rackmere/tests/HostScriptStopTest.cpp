@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -294,6 +295,13 @@ TEST(HostScriptStop, InTheProgramAStopClickedEndsOneRunAndTheSessionsEndTheNext)
         EXPECT_GT(saved, leaving) << "the recovery save follows";
         EXPECT_TRUE(
             QString::fromUtf8(testing_support::ReadFile(fakeLog)).contains(QStringLiteral("run 2 ended")));
+        // The project left modified during the second run is kept beside it for the next start.
+        EXPECT_TRUE(QString::fromUtf8(testing_support::ReadFile(fakeLog))
+                        .contains(QStringLiteral("marked modified ") + project));
+        const QString copy =
+            QFileInfo(project).absolutePath() + QStringLiteral("/.~") + QFileInfo(project).fileName();
+        EXPECT_TRUE(testing_support::ReadFile(copy).contains(loop.File)) << copy.toStdString();
+        QFile::remove(copy);
     }
 }
 

@@ -224,8 +224,15 @@ TEST(HostSheetComponentDialogsChild, DISABLED_TheComponentsDialogsOpenOnTheKicad
 
     // Written with the saved project and its documents (the annotation file is one, open in the
     // text editor), and read back by a reader of its own.
-    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=ProjectAndDocuments")),
-              "ObjectKind=ProjectAndDocuments|Result=True");
+    // Save All of the workspace's menu saves the project the dialogs changed.
+    const InterfacePtr<IProject> changed = host_driver::WorkspaceProject(projectFile);
+    ASSERT_TRUE(changed);
+    const InterfacePtr<IClient> client = host.Client().ClientInterface();
+    const InterfacePtr<IServerDocument> projectDocument = client->GetDocumentByPath(projectFile);
+    ASSERT_TRUE(projectDocument);
+    EXPECT_TRUE(projectDocument->GetModified()) << "the dialogs changed the project";
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")), "ObjectKind=All|Result=True");
+    EXPECT_FALSE(projectDocument->GetModified()) << "Save All saved the project";
     const QString read = ReadIni(projectFile);
     const QString annotations = ReadIni(folder + QStringLiteral("/PicProgrammer.Annotation"));
     EXPECT_TRUE(annotations.contains(QStringLiteral("PHYS9"))) << annotations.toStdString();

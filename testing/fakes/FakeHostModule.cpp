@@ -8,7 +8,9 @@
 // view back and when the scripting system lets go of the run), "ScriptLoop" (once start-up is
 // complete it runs what $RACKMERE_FAKE_SCRIPT names, as "<project>|<module>><procedure>",
 // through the scripting system's run process, twice, one run after the other, and records
-// where the running script's Stop button shows on the screen). Every module appends what it
+// where the running script's Stop button shows on the screen; before the second run the
+// script's project is marked modified, as an edit would leave it, so that the session's end
+// has a recovery copy of it to keep). Every module appends what it
 // receives to the file named by $RACKMERE_FAKE_LOG, one "<module>: <event>" line each.
 
 #include <QAbstractButton>
@@ -17,6 +19,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
@@ -128,6 +131,17 @@ protected:
         }
     }
 
+    static void MarkModified(const QString& APath) {
+        const InterfacePtr<IClient> client = Client();
+        const InterfacePtr<IServerDocument> document = client ? client->GetDocumentByPath(APath) : nullptr;
+        if (!document) {
+            Record(QStringLiteral("no document ") + APath);
+            return;
+        }
+        document->SetModified(true);
+        Record(QStringLiteral("marked modified ") + APath);
+    }
+
     static void RunScriptsInTurn() {
         const QStringList named = qEnvironmentVariable("RACKMERE_FAKE_SCRIPT").split(u'|');
         if (named.size() != 2) {
@@ -145,6 +159,7 @@ protected:
                     }
             });
             seen.start();
+            if (run == 2) MarkModified(named[0]);
             Record(QStringLiteral("run %1 started").arg(run));
             TParameterList parameters;
             parameters.SetState_AddParameter(QStringLiteral("ProjectName"), named[0]);

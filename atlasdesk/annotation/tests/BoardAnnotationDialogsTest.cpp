@@ -495,6 +495,26 @@ TEST_F(DesignatorAnnotation, TheFieldsFollowTheFormatAndApplyRecordsOrRemovesThe
     EXPECT_EQ(frame.Component()->Parts(0)->Part()->GetPhysicalDesignator().toStdString(), "R1_S1");
 }
 
+// A designator of a sheet the compiled project does not hold: the annotation cannot be
+// recorded, so the frame takes no edit and its caption says why.
+TEST_F(DesignatorAnnotation, ADesignatorOutsideTheCompiledProjectIsGreyedWithItsReason) {
+    OpenAnnotationFile();
+    Annotator();
+    const InterfacePtr<TSheetDesignator> designator(new TSheetDesignator(QStringLiteral("U2")));
+    const InterfacePtr<TShownSheet> elsewhere(new TShownSheet(QStringLiteral("/nowhere/Elsewhere.SchDoc")));
+    designator->Document = elsewhere.Get();
+    designator->PhysicalDesignator = QStringLiteral("U2");
+    TDesignatorAnnotationForm form(*Project, InterfacePtr<ISch_Designator>(designator.Get()), QString());
+    TDesignatorAnnotationFrame& frame = *form.AnnotationFrame;
+    EXPECT_FALSE(frame.Component());
+    EXPECT_FALSE(frame.isEnabled());
+    EXPECT_FALSE(frame.Edit_LockedDesignator->isEnabled());
+    EXPECT_EQ(form.GroupBox_Annotation->title().toStdString(),
+              "&Annotation (not available: U2 is not a component of the compiled project P.PrjPcb)");
+    frame.Apply();
+    EXPECT_EQ(Project->AnnotationManager().DesignatorRecordCount(), 0);
+}
+
 TEST_F(DesignatorAnnotation, AScreenshotOfTheDialog) {
     const InterfacePtr<ISch_Designator> designator =
         R1Designator(QStringLiteral("$ComponentPrefix$ComponentIndex.$RoomName"));

@@ -377,20 +377,27 @@ TEST_F(ProjectTest, VariantAndConfigurationParametersOfOneNumberStayApart) {
 }
 
 TEST(UnreadSettingsText, NamesTheFirstLineThatIsNoSetting) {
+    // FromTheStart: nothing before the first unread line reads as settings (a file of another
+    // kind given a settings file's name).
     const struct {
         const char* Text;
         const char* Unread;
+        bool FromTheStart;
     } cases[] = {
-        {"[Design]\r\nVersion=1.0\r\n", ""},
-        {"", ""},
-        {"; a comment\n\n[Design]\nVersion=1.0", ""},
+        {"[Design]\r\nVersion=1.0\r\n", "", false},
+        {"", "", false},
+        {"; a comment\n\n[Design]\nVersion=1.0", "", false},
         {"[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPa",
-         "line 4 (\"DocumentPa\") and what follows it"},
-        {"[Design]\r\nVersion=1.0\r\n[Docum", "line 3 (\"[Docum\") and what follows it"},
+         "line 4 (\"DocumentPa\") and what follows it", false},
+        {"[Design]\r\nVersion=1.0\r\n[Docum", "line 3 (\"[Docum\") and what follows it", false},
+        {"PK\x03\x04 archive", "line 1 (\"PK\x03\x04 archive\") and what follows it", true},
+        {"; a comment\n\nnot a setting\n[Design]", "line 3 (\"not a setting\") and what follows it", true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(atlasdesk::UnreadSettingsText(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Unread))
             << c.Text;
+        EXPECT_EQ(atlasdesk::IsUnreadFromTheStart(QString::fromUtf8(c.Text)), c.FromTheStart) << c.Text;
+    }
 }
 
 // A project file cut off while it was written: what it holds is read, the Messages panel

@@ -34,6 +34,8 @@ TXPLabel::TXPLabel(QWidget* Parent)
 void TXPLabel::SetCaption(const QString& Value) {
     if (Value == FCaption) return;
     FCaption = Value;
+    // Drawn by the label itself: its caption is what a screen reader reads.
+    setAccessibleName(Value);
     AdjustSize();
     update();
 }

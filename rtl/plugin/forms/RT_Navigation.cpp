@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/output/Rt_PDF.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -16,7 +17,11 @@ TNavigationOpeners& Openers() {
     static TNavigationOpeners openers{
         [](const QString& What) {
             const QUrl url = QUrl::fromUserInput(What);
-            QDesktopServices::openUrl(url);
+            // A desktop without a program for the address opens nothing: the user learns why.
+            if (!QDesktopServices::openUrl(url))
+                ShowWarning(QStringLiteral("%1 could not be opened: this desktop has no program set up to "
+                                           "open it. Open it in a web browser.")
+                                .arg(url.toString()));
         },
         [](const QString& File, int32_t Page) { return OpenPDFFile(File, Page); }};
     return openers;

@@ -1,0 +1,138 @@
+// Files a new user meets that cannot be opened as they are, opened from the command line in the
+// running program: a sheet cut off, a board of binary bytes, a sheet nobody may read, an empty
+// and a foreign project file. Each says why where the user looks, in the window it opens in (a
+// banner across the sheet's or board's view, the project's row in the Projects panel), and the
+// Messages panel has the same reason beside it. Run in a child process, so that the host's
+// modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTreeView>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/TestSupport.h"
+#include "testing/WithoutRoot.h"
+
+namespace host_bad_files {
+
+struct TBadFile {
+    const char* Name;
+    QByteArray Bytes;
+    bool Unreadable;
+    // The view the file opens in; empty for a project, which shows in the Projects panel.
+    const char* View;
+    // What the window says, and what the Messages panel's line says.
+    const char* Shown;
+    const char* Said;
+};
+
+const QByteArray cGoodSheet = "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n)\n";
+
+const TBadFile cBadFiles[] = {
+    {"cut.kicad_sch", "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n  (symbol",
+     false, "SchSheetView", "The sheet cannot be shown: ", "cut.kicad_sch"},
+    {"binary.kicad_pcb", QByteArray("\x00\x01\x02\xff\xfe PK\x03\x04\x00\x00", 14), false, "PcbBoardView",
+     "The board cannot be shown: ", "binary.kicad_pcb"},
+    {"locked.kicad_sch", cGoodSheet, true, "SchSheetView", "The sheet cannot be shown: ", "locked.kicad_sch"},
+    {"Empty.PrjPcb", "", false, "", "Empty.PrjPcb is empty", "Empty.PrjPcb is empty"},
+    {"Foreign.PrjPcb", QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x10", 24), false, "",
+     "Foreign.PrjPcb is no project file", "Foreign.PrjPcb is no project file"},
+};
+
+// The shown view of that object name whose window names the file.
+QWidget* ViewOf(const char* Kind, const QString& FileName) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String(Kind) && widget->isVisible() &&
+            widget->window()->windowTitle().contains(FileName))
+            return widget;
+    return nullptr;
+}
+
+// The Messages panel's lines about the file: "class text".
+QStringList MessagesAbout(const QString& Path) {
+    QStringList said;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    const QString name = QFileInfo(Path).fileName();
+    for (int32_t i = 0; messages && i < messages->MessagesCount(); ++i) {
+        const InterfacePtr<IMessageItem> item = messages->Messages(i);
+        if (item && (item->GetDocument() == Path || item->GetText().contains(name)))
+            said << item->GetMsgClass() + u' ' + item->GetText();
+    }
+    return said;
+}
+
+TEST(HostBadFilesChild, DISABLED_EachBadFileSaysWhyInItsWindowAndInTheMessagesPanel) {
+    // A file of mode 000 is unreadable to a user; a test run as root gives up reading past it.
+    ASSERT_TRUE(geteuid() != 0 || testing_support::DropFileAccessOverride());
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("badfiles"));
+    QStringList paths;
+    for (const TBadFile& file : cBadFiles) {
+        const QString path = testing_support::WriteFile(folder + u'/' + QLatin1String(file.Name), file.Bytes);
+        if (file.Unreadable) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+        }
+        paths << path;
+    }
+    ASSERT_FALSE(QFile(paths[2]).open(QIODevice::ReadOnly)) << "the locked sheet cannot be read here";
+    // A box of the opening is recorded and answered as it shows.
+    host_driver::TShownDialogs dialogs;
+    host_driver::TWorkspaceHost host(paths);
+    std::cout << "Shown while opening: " << dialogs.Shown.join(u'\n').toStdString() << std::endl;
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    for (size_t i = 0; i < std::size(cBadFiles); ++i) {
+        const TBadFile& file = cBadFiles[i];
+        const QString path = paths[int(i)];
+        SCOPED_TRACE(file.Name);
+        QString shown;
+        if (file.View[0]) {
+            QWidget* view = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (view = ViewOf(file.View, QLatin1String(file.Name))) != nullptr; }, 20000));
+            view->window()->resize(900, 500);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+            const QImage shot = view->window()->grab().toImage();
+            host_panels::Save(shot, QStringLiteral("bad-file-") + QFileInfo(path).completeBaseName());
+            // The banner is drawn across the view's top, and the view gives its text.
+            const QPoint band = view->mapTo(view->window(), QPoint(20, 20));
+            EXPECT_EQ(shot.pixelColor(band * shot.devicePixelRatio()), QColor(255, 240, 200));
+            shown = view->accessibleDescription();
+        } else {
+            // The project's row in the Projects panel says it under the project.
+            const QStringList captions = host_panels::Captions(tree);
+            for (const QString& caption : captions)
+                if (caption.contains(QLatin1String(file.Shown))) shown = caption.trimmed();
+            EXPECT_FALSE(shown.isEmpty()) << captions.join(u'\n').toStdString();
+            host_panels::Save(tree->window()->grab().toImage(),
+                              QStringLiteral("bad-file-") + QFileInfo(path).completeBaseName());
+        }
+        EXPECT_TRUE(shown.contains(QLatin1String(file.Shown))) << shown.toStdString();
+        const QStringList said = MessagesAbout(path);
+        ASSERT_FALSE(said.isEmpty()) << "the Messages panel has its line";
+        EXPECT_TRUE(said.join(u'\n').contains(QLatin1String(file.Said))) << said.join(u'\n').toStdString();
+        // A view shows the reason the Messages panel has.
+        if (file.View[0]) {
+            const QString reason = shown.section(QStringLiteral(": "), 1);
+            EXPECT_TRUE(said.filter(reason).size() > 0) << reason.toStdString() << "\n"
+                                                        << said.join(u'\n').toStdString();
+        }
+        std::cout << file.Name << ": " << shown.toStdString() << "\n  " << said.join(u"\n  ").toStdString()
+                  << "\n";
+    }
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostBadFiles, EachBadFileSaysWhyInItsWindowAndInTheMessagesPanel) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostBadFilesChild.DISABLED_EachBadFileSaysWhyInItsWindowAndInTheMessagesPanel"),
+        QString());
+}
+
+} // namespace host_bad_files

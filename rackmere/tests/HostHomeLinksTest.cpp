@@ -1,0 +1,251 @@
+// Every link of the Home page clicked in the running program: each acts (another page, a
+// window, a dialog, a document or project opened, a line in the Messages panel) or says why it
+// cannot (a box, or greyed with its reason). The links are those the page shows, not a list
+// of the test's. Run in a child process, so that the host's modules are loaded by this run
+// alone.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace host_home_links {
+
+// The navigation document "Home" made: the module's document of the kind "PICKATASK".
+InterfacePtr<INavigator> HomeNavigator(const InterfacePtr<IClient>& Client) {
+    const InterfacePtr<IServerModule> module = Client->GetServerModuleByName(QStringLiteral("Atlasdesk"));
+    for (int32_t i = 0; module && i < module->GetDocumentCount(); ++i) {
+        const InterfacePtr<IServerDocument> document = module->GetDocuments(i);
+        InterfacePtr<INavigator> navigator;
+        if (document && document->GetKind().compare(QStringLiteral("PICKATASK"), Qt::CaseInsensitive) == 0 &&
+            Supports(document, navigator))
+            return navigator;
+    }
+    return nullptr;
+}
+
+// The scene a navigation window shows: its visible page form.
+QWidget* ShownScene(QWidget* Window) {
+    for (QWidget* widget : Window->findChildren<QWidget*>())
+        if (widget->isVisible() && widget->objectName().endsWith(QLatin1String("Form"))) return widget;
+    return nullptr;
+}
+
+QStringList Hrefs(const QString& Html) {
+    QStringList found;
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
+    for (auto match = href.globalMatch(Html); match.hasNext();)
+        found << match.next()
+                     .captured(1)
+                     .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                     .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return found;
+}
+
+// A link of a page: how it is named in the faults, and how it is clicked.
+struct TLink {
+    QString Name;
+    bool Enabled = true;
+    QString Reason;
+    std::function<void()> Click;
+};
+
+// The page's links as the user sees them: labels that show a hand over them, the anchors of
+// its labels and of its browser, and its buttons.
+std::vector<TLink> LinksOf(QWidget* Page) {
+    std::vector<TLink> links;
+    for (QWidget* widget : Page->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        const QPointer<QWidget> target(widget);
+        if (auto* browser = qobject_cast<QTextBrowser*>(widget)) {
+            for (const QString& href : Hrefs(browser->toHtml()))
+                links.push_back({QStringLiteral("page link ") + href, true, QString(), [target, href] {
+                                     if (target)
+                                         QMetaObject::invokeMethod(target, "anchorClicked",
+                                                                   Q_ARG(QUrl, QUrl(href)));
+                                 }});
+            continue;
+        }
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && label->textFormat() == Qt::RichText && label->text().contains(QLatin1String("<a "))) {
+            for (const QString& href : Hrefs(label->text()))
+                links.push_back({widget->objectName() + u' ' + href, true, QString(), [target, href] {
+                                     if (target)
+                                         QMetaObject::invokeMethod(target, "linkActivated",
+                                                                   Q_ARG(QString, href));
+                                 }});
+            continue;
+        }
+        QString caption = label ? label->text() : QString();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) caption = button->text();
+        caption.remove(QRegularExpression(QStringLiteral("<[^>]*>"))).remove(u'&');
+        const bool pointing =
+            widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
+        if (!pointing && !qobject_cast<QAbstractButton*>(widget)) continue;
+        if (caption.trimmed().isEmpty()) caption = widget->accessibleName();
+        if (caption.trimmed().isEmpty()) caption = widget->objectName();
+        links.push_back({caption.trimmed(), widget->isEnabled(), widget->toolTip(), [target] {
+                             if (target)
+                                 QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+                         }});
+    }
+    return links;
+}
+
+// What the user would notice: the windows shown and their titles, the page a navigation
+// window shows, the workspace's projects and documents, the Messages panel's lines.
+QString Noticed(const std::vector<QPointer<QWidget>>& Views) {
+    QStringList seen;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !qobject_cast<QMenu*>(window)) {
+            seen << QStringLiteral("window ") + window->windowTitle();
+            if (QWidget* scene = ShownScene(window)) {
+                seen << QStringLiteral("page ") + scene->objectName();
+                // What the page says (a caption that tells the state of a sign-in).
+                for (QLabel* label : scene->findChildren<QLabel*>())
+                    if (label->isVisible()) seen << QStringLiteral("text ") + label->text();
+            }
+        }
+    for (const QPointer<QWidget>& view : Views)
+        if (auto* browser = qobject_cast<QTextBrowser*>(view.data())) seen << browser->source().toString();
+    if (const InterfacePtr<IWorkspace> workspace = GetWorkspace()) {
+        seen << QStringLiteral("projects %1").arg(workspace->DM_ProjectCount());
+        for (int32_t i = 0; i < workspace->DM_ProjectCount(); ++i)
+            if (const InterfacePtr<IProject> project = workspace->DM_Projects(i))
+                seen << QStringLiteral("documents %1").arg(project->DM_LogicalDocumentCount());
+        if (const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager())
+            seen << QStringLiteral("messages %1").arg(messages->MessagesCount());
+    }
+    seen.sort();
+    return seen.join(u'\n');
+}
+
+} // namespace host_home_links
+
+namespace hhl = host_home_links;
+
+TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    const InterfacePtr<IClient> client = host.Client().ClientInterface();
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    main->show();
+    ASSERT_TRUE(main->PopupMenuPopup());
+    QAction* home = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Home"));
+    ASSERT_TRUE(home);
+    home->trigger();
+    QWidget* page = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("HomePageForm") && widget->isVisible())
+                    page = widget;
+            return page != nullptr;
+        },
+        10000));
+    const QPointer<QWidget> window(page->window());
+    window->resize(1200, 860);
+    const InterfacePtr<INavigator> navigator = hhl::HomeNavigator(client);
+    ASSERT_TRUE(navigator);
+
+    const QStringList pages{QStringLiteral("JKW://Home")};
+
+    QStringList faults, greyed, walked;
+    const auto show = [&](const QString& Address) {
+        if (!window) return static_cast<QWidget*>(nullptr);
+        // The page's window is the one the user clicks in: the active one, whose view is current.
+        window->show();
+        window->activateWindow();
+        QTest::qWaitForWindowActive(window, 2000);
+        navigator->NavigateTo(Address);
+        QTest::qWait(100);
+        return window ? hhl::ShownScene(window) : nullptr;
+    };
+    for (const QString& address : pages) {
+        QWidget* scene = show(address);
+        if (!scene) {
+            faults << address + QStringLiteral(": no page shows");
+            continue;
+        }
+        const QString sceneName = scene->objectName();
+        QString slug = address.mid(6).toLower();
+        host_panels::Save(window->grab().toImage(), QStringLiteral("home-links-") + slug.replace(u'/', u'-'));
+        const size_t count = hhl::LinksOf(scene).size();
+        for (size_t i = 0; i < count; ++i) {
+            scene = show(address);
+            std::vector<hhl::TLink> links = scene ? hhl::LinksOf(scene) : std::vector<hhl::TLink>();
+            if (i >= links.size()) break;
+            const hhl::TLink& link = links[i];
+            const QString name = address + QStringLiteral(": ") + link.Name;
+            if (!link.Enabled) {
+                if (link.Reason.isEmpty())
+                    faults << name + QStringLiteral(": greyed without a reason");
+                else
+                    greyed << name + QStringLiteral(" (") + link.Reason + u')';
+                continue;
+            }
+            // Boxes and dialogs are answered as they show, and count as what the link did.
+            QStringList said;
+            const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+                said << QStringLiteral("box ") + Request.Caption + QStringLiteral(": ") + Request.Msg;
+                return int32_t(mrCancel);
+            });
+            QTimer modal;
+            QObject::connect(&modal, &QTimer::timeout, [&] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    said << QStringLiteral("dialog ") + dialog->windowTitle();
+                    dialog->reject();
+                }
+            });
+            modal.start(50);
+            std::vector<QPointer<QWidget>> views;
+            for (QWidget* widget : scene->findChildren<QTextBrowser*>())
+                views.emplace_back(widget);
+            // Only the page's window is up, so that a link that shows another window is seen to.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != window && top->isVisible() && !qobject_cast<QMenu*>(top)) top->hide();
+            const QWidgetList before = QApplication::topLevelWidgets();
+            const QString noticed = hhl::Noticed(views);
+            std::cout << "Clicking " << name.toStdString() << std::endl;
+            link.Click();
+            QTest::qWait(300);
+            modal.stop();
+            SetDialogHook(previous);
+            const QString after = hhl::Noticed(views);
+            const bool acted = !said.isEmpty() || after != noticed;
+            std::cout << "  " << (said.isEmpty() ? QString() : said.join(u' ') + u' ').toStdString()
+                      << (after != noticed ? "(the screen changed)" : "") << std::endl;
+            walked << name;
+            if (!acted) faults << name + QStringLiteral(": clicked, nothing happened a user would notice");
+            // Windows the link opened go, so that the next link starts from the same screen.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && !before.contains(top) && !qobject_cast<QMenu*>(top)) top->close();
+            if (sceneName.isEmpty()) break;
+        }
+    }
+    std::cout << "Greyed links:\n" << greyed.join(u'\n').toStdString() << std::endl;
+    EXPECT_GT(walked.size(), 12) << walked.join(u'\n').toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST(HostHomeLinksRun, EveryLinkOfTheHomePageActsOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostHomeLinksChild.DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy"), QString());
+}
