@@ -238,11 +238,15 @@ QString AskDocumentKindOfFile(const QString& Path, TKnownPath* Known) {
         Known->ClientKind = kind = AskClientKindOfPath(Path);
     // The router and the importers know file formats the host does not; a server that is
     // missing or fails leaves the answer as it was.
-    try {
-        if (const InterfacePtr<IPCB_SpecctraDSNFile> router =
-                Remembered(&TKindMemory::Router, &TracegateServer))
-            if (router->IsValidSpecctraDSNFile(Path)) kind = QStringLiteral("Specctra_DSN");
-    } catch (const std::exception&) {}
+    // Only a design file's own suffix is put to the router, so that a start, a session save
+    // or a list of other documents never loads its module for nothing.
+    if (FileSuffix(Path).compare(QLatin1String("dsn"), Qt::CaseInsensitive) == 0) {
+        try {
+            if (const InterfacePtr<IPCB_SpecctraDSNFile> router =
+                    Remembered(&TKindMemory::Router, &TracegateServer))
+                if (router->IsValidSpecctraDSNFile(Path)) kind = QStringLiteral("Specctra_DSN");
+        } catch (const std::exception&) {}
+    }
     try {
         if (const InterfacePtr<IImporterManager_ServerInterface> importers =
                 Remembered(&TKindMemory::Importers, &GetImporterManager)) {
