@@ -255,6 +255,10 @@ TKorvoProcessorForm::TKorvoProcessorForm(const InterfacePtr<IKorvoDevice>& ADevi
     Timer_Polling = new QTimer(this);
     Timer_Polling->setObjectName(QStringLiteral("Timer_Polling"));
     Timer_Polling->setInterval(1000);
+    Timer_Follow = new QTimer(this);
+    Timer_Follow->setObjectName(QStringLiteral("Timer_Follow"));
+    Timer_Follow->setInterval(250);
+    connect(Timer_Follow, &QTimer::timeout, this, [this] { Timer_FollowTimer(); });
     Timer_CaptionUpdate = new QTimer(this);
     Timer_CaptionUpdate->setObjectName(QStringLiteral("Timer_CaptionUpdate"));
     Timer_CaptionUpdate->setInterval(100);
@@ -324,11 +328,13 @@ void TKorvoProcessorForm::showEvent(QShowEvent* Event) {
     if (FPollingWhenHidden) Timer_Polling->start();
     FPollingWhenHidden = false;
     FormShow();
+    Timer_Follow->start();
 }
 
 void TKorvoProcessorForm::hideEvent(QHideEvent* Event) {
     FPollingWhenHidden = Timer_Polling->isActive();
     Timer_Polling->stop();
+    Timer_Follow->stop();
     TServerPanelForm::hideEvent(Event);
 }
 
@@ -357,6 +363,8 @@ void TKorvoProcessorForm::FillRow(QTreeWidgetItem& Item, IProcessorRegister& Reg
 
 void TKorvoProcessorForm::ReadAndUpdateDisplay() {
     if (!FDevice) return;
+    if (const InterfacePtr<IProcessorRegister> pc = FDevice->GetProcessorRegister_PC())
+        FShownPC = pc->GetValue();
     FFilling = true;
     Grid_ProcessorRegisters->setUpdatesEnabled(false);
     const int32_t count = FDevice->ProcessorRegisterCount();
@@ -455,6 +463,15 @@ void TKorvoProcessorForm::Timer_PollingTimer() {
     if (!FDevice->ProcessorIsPaused()) return;
     Timer_Polling->stop();
     ReadAndUpdateDisplay();
+}
+
+void TKorvoProcessorForm::Timer_FollowTimer() {
+    if (!FDevice || Timer_Polling->isActive() || !FDevice->ProcessorIsPaused()) return;
+    const InterfacePtr<IProcessorRegister> pc = FDevice->GetProcessorRegister_PC();
+    if (!pc || pc->GetValue() == FShownPC) return;
+    ReadAndUpdateDisplay();
+    RefreshMemoryViews();
+    UpdateButtons();
 }
 
 void TKorvoProcessorForm::UpdateButtons() {

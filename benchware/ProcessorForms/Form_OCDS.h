@@ -66,6 +66,9 @@ public:
     void Button_SingleStepClick();
     void Button_DiagnosticClick();
     void Timer_PollingTimer();
+    // While shown, the panel follows a core that another debugger stopped or stepped: a
+    // paused core whose program counter moved since the display was read is shown again.
+    void Timer_FollowTimer();
     void Timer_CaptionUpdateTimer();
     void FormShow();
     bool CanEditColumn(int Column) const;
@@ -86,6 +89,7 @@ public:
     QWidget* Panel_DisassemblyHolder = nullptr;
     QWidget* Panel_MemorySpaces = nullptr;
     QTimer* Timer_Polling = nullptr;
+    QTimer* Timer_Follow = nullptr;
     QTimer* Timer_CaptionUpdate = nullptr;
     TDisassemblerFrame* DisassemblerFrame() const { return FDisassembler; }
     benchware::TMultiMemorySpaceEditors* MemoryViews() const { return FMemoryViews; }
@@ -104,5 +108,7 @@ private:
     benchware::TMultiMemorySpaceEditors* FMemoryViews = nullptr;
     bool FSetUpDone = false;
     bool FPollingWhenHidden = false;
+    // The program counter the display was last read at.
+    uint32_t FShownPC = 0;
     bool FFilling = false;
 };

@@ -211,6 +211,8 @@ private:
         FResult.ProgramFile = Output(QStringLiteral(".ihx"));
         QStringList link = core + layout.LinkArguments;
         if (startup) link << QStringLiteral("--no-std-crt0");
+        // The linker writes the debug file ("<project>.cdb") the debugger reads the lines from.
+        if (FRequest.Options.DebugInformation) link << QStringLiteral("--debug");
         link += objects;
         link += {QStringLiteral("-o"), FResult.ProgramFile};
         link += QProcess::splitCommand(FRequest.Options.LinkerArguments);
@@ -234,7 +236,7 @@ private:
         QDir folder(FRequest.OutputFolder);
         QStringList names =
             folder.entryList({FRequest.ProjectName + QStringLiteral("_system_*.hex")}, QDir::Files);
-        for (const char* suffix : {".elf", ".ihx", ".map"})
+        for (const char* suffix : {".elf", ".ihx", ".map", ".cdb"})
             names << FRequest.ProjectName + QLatin1String(suffix);
         for (const QString& name : names)
             if (folder.exists(name) && !folder.remove(name))

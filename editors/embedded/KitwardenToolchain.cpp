@@ -39,6 +39,21 @@ QString KindText(TCompilerMessageKind Kind) {
 
 } // namespace
 
+QString OutputFolderOf(IProject& AProject) {
+    const QString path = Forward(AProject.DM_ProjectFullPath());
+    const QString output = Forward(AProject.DM_GetOutputPath());
+    return output.isEmpty() || output == u"." ? QFileInfo(path).path() : output;
+}
+
+QString LinkedProgramOf(IProject& AProject) {
+    const TToolchainFamily* family =
+        FindToolchainFamily(ProjectOption(AProject, "EDE", "ToolchainName", QString()));
+    const bool sdcc = family && family->Compiler == eCompiler_Sdcc;
+    return OutputFolderOf(AProject) + u'/' +
+           QFileInfo(Forward(AProject.DM_ProjectFullPath())).completeBaseName() +
+           (sdcc ? QStringLiteral(".cdb") : QStringLiteral(".elf"));
+}
+
 TKitwardenToolchain::TKitwardenToolchain(IProject* AProject)
     : FProject(AProject) {}
 
@@ -61,9 +76,7 @@ TBuildRequest TKitwardenToolchain::Request() {
     const QString path = Forward(FProject->DM_ProjectFullPath());
     request.ProjectName = QFileInfo(path).completeBaseName();
     request.ProjectFolder = QFileInfo(path).path();
-    request.OutputFolder = Forward(FProject->DM_GetOutputPath());
-    if (request.OutputFolder.isEmpty() || request.OutputFolder == u".")
-        request.OutputFolder = request.ProjectFolder;
+    request.OutputFolder = OutputFolderOf(*FProject);
     request.ToolchainName =
         FToolchain.isEmpty() ? ProjectOption(*FProject, "EDE", "ToolchainName", QString()) : FToolchain;
     for (int32_t i = 0, n = FProject->DM_LogicalDocumentCount(); i < n; ++i)

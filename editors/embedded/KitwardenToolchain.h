@@ -13,6 +13,12 @@ namespace kitwarden {
 struct TBuildRequest;
 struct TBuildResult;
 
+// Where the project's builds put their outputs, and the file with the program's lines a build
+// makes there: the linked program ("<project>.elf") of a GNU cross compiler, the debug file
+// ("<project>.cdb") of sdcc.
+QString OutputFolderOf(IProject& AProject);
+QString LinkedProgramOf(IProject& AProject);
+
 class TKitwardenToolchain : public TInterfacedObject<IKitwardenImpl> {
 public:
     // The project owns its tool chain object and outlives it.

@@ -7,8 +7,8 @@
 // gives no result.
 //
 // The devices view's "Debug" and "End Debug" on a processor linked to an embedded project
-// come here as "StartDebug" and "EndDebug"; the module has no source-level debugger of its
-// own, and says so with what the user can use instead, rather than dropping them.
+// come here as "StartDebug" and "EndDebug": they start and end a session of the module's
+// source-level debugger (EmbeddedDebugger.h), which it offers as its IDebuggable.
 #include <dlfcn.h>
 
 #include <type_traits>
@@ -19,6 +19,7 @@
 
 #include <clang-c/Index.h>
 
+#include "editors/embedded/EmbeddedDebugger.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/idl/CrossInfoInterfaces.h"
@@ -253,30 +254,46 @@ private:
     InterfacePtr<TModuleInfo> FModule;
 };
 
-class TTallowickModule : public TInterfacedExtends<TServerModule, IEmbeddedParserImpl> {
+class TTallowickModule : public TInterfacedExtends<TServerModule, IEmbeddedParserImpl, IDebuggableImpl> {
 public:
     explicit TTallowickModule(const InterfacePtr<IClient>& AClient)
         : TInterfacedExtends(AClient, QStringLiteral("Tallowick")) {}
 
     void RegisterCommands() override {
         CommandLauncher()->RegisterCommand(
-            QStringLiteral("StartDebug"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
-                QString project;
+            QStringLiteral("StartDebug"),
+            [this](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                QString project, device;
                 Call.Parameters().GetState_ParameterAsString(QStringLiteral("Project"), project);
-                ShowError(
-                    QStringLiteral("Debugging %1 at its C lines is not available: this installation has no "
-                                   "source-level debugger for embedded projects. Download the program from "
-                                   "the devices view and open the processor's debugger panel (its panel's "
-                                   "debugger button in the Instrument Rack) to pause, step and follow the "
-                                   "program in its disassembly.")
-                        .arg(project.isEmpty() ? QStringLiteral("the project")
-                                               : QFileInfo(project).fileName()));
+                Call.Parameters().GetState_ParameterAsString(QStringLiteral("DeviceLink"), device);
+                FDebugger->StartSession(project, device);
             });
         CommandLauncher()->RegisterCommand(
-            QStringLiteral("EndDebug"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
-                ShowError(QStringLiteral("No debug session of an embedded project "
-                                         "runs: there is none to end."));
+            QStringLiteral("EndDebug"), [this](const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
+                if (!FDebugger->SessionRuns())
+                    ShowError(QStringLiteral("No debug session of an embedded project runs: there is none "
+                                             "to end."),
+                              QStringLiteral("End Debugging"));
+                FDebugger->EndSession();
             });
+        // The session's run control, for menus and scripts.
+        const std::pair<const char*, void (kitwarden::TEmbeddedDebugger::*)()> control[] = {
+            {"Run", &kitwarden::TEmbeddedDebugger::Execution_Run},
+            {"StepInto", &kitwarden::TEmbeddedDebugger::Execution_StepInto},
+            {"StepOver", &kitwarden::TEmbeddedDebugger::Execution_StepOver},
+            {"Pause", &kitwarden::TEmbeddedDebugger::Execution_Break},
+            {"Reset", &kitwarden::TEmbeddedDebugger::Execution_Reset},
+        };
+        for (const auto& [name, action] : control)
+            CommandLauncher()->RegisterCommand(
+                QLatin1String(name),
+                [this, action = action](const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
+                    (FDebugger.Get()->*action)();
+                });
+    }
+
+    InterfacePtr<IDebugger> GetDebugger() override {
+        return InterfacePtr<IDebugger>(static_cast<IDebuggerImpl*>(FDebugger.Get()));
     }
 
     InterfacePtr<IModuleInfo> GetModuleInfo(const QString& FileName) override {
@@ -305,6 +322,9 @@ public:
         Clang().disposeIndex(index);
         return result;
     }
+
+private:
+    InterfacePtr<kitwarden::TEmbeddedDebugger> FDebugger{new kitwarden::TEmbeddedDebugger};
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "editors/text/TextDocument.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <Qsci/qscilexer.h>
@@ -16,6 +18,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/device/RT_Debugger.h"
 #include "rtl/idl/RT_Quillrun.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
@@ -36,6 +39,25 @@ bool IsScriptFile(const QString& FileName) {
     for (const char* extension : {"pas", "vbs", "js", "tcl", "bas"})
         if (suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+// The sources of embedded projects: C, C++ and assembler.
+bool IsEmbeddedSourceFile(const QString& FileName) {
+    const QString suffix = QFileInfo(FileName).suffix();
+    for (const char* extension : {"c", "h", "cpp", "cc", "cxx", "hpp", "s", "asm"})
+        if (suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The embedded software debugger, its server started when Start; nil without it.
+InterfacePtr<IDebugger> EmbeddedDebugger(bool Start) {
+    try {
+        if (const InterfacePtr<IClient> client = Client(); client && Start)
+            client->StartServer(QStringLiteral("Tallowick"));
+        return GetEmbeddedDebugger();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 // The scripting system's breakpoints, when it runs.
@@ -145,6 +167,35 @@ void TTextEditorForm::ShowDebugMargin() {
             });
 }
 
+void TTextEditorForm::ShowDebugBar(const std::function<void(TDebugCommand)>& ARun) {
+    if (FDebugBar) return;
+    FDebugBar = new QToolBar(this);
+    FDebugBar->setObjectName(QStringLiteral("DebugBar"));
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, FDebugBar);
+    const struct {
+        TDebugCommand Command;
+        const char* Name;
+        const char* Caption;
+        Qt::Key Key;
+    } commands[] = {
+        {eDebug_Run, "Action_Run", "Run", Qt::Key_F9},
+        {eDebug_StepInto, "Action_StepInto", "Step Into", Qt::Key_F7},
+        {eDebug_StepOver, "Action_StepOver", "Step Over", Qt::Key_F8},
+        {eDebug_Pause, "Action_Pause", "Pause", Qt::Key_unknown},
+        {eDebug_Reset, "Action_Reset", "Reset", Qt::Key_unknown},
+    };
+    for (const auto& command : commands) {
+        QAction* action = FDebugBar->addAction(QLatin1String(command.Caption));
+        action->setObjectName(QLatin1String(command.Name));
+        if (command.Key != Qt::Key_unknown) {
+            action->setShortcut(QKeySequence(command.Key));
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
+        }
+        connect(action, &QAction::triggered, this, [ARun, c = command.Command] { ARun(c); });
+    }
+}
+
 void TTextEditorForm::SetBreakpointLines(const QList<int32_t>& ALines) {
     FEditor->markerDeleteAll(cBreakpointMarker);
     for (const int32_t line : ALines)
@@ -198,7 +249,25 @@ void TTextDocument::CreateViews() {
     QObject::connect(FForm->Editor(), &QsciScintilla::modificationChanged, FForm, [this](bool AModified) {
         if (!FLoading) SetModified(AModified ? -1 : 0);
     });
-    if (IsScript()) {
+    if (IsEmbeddedSource()) {
+        // The embedded debugger's breakpoints, lines counted from 1, and its run control.
+        FForm->ShowDebugMargin();
+        FForm->ShowDebugBar([this](TTextEditorForm::TDebugCommand ACommand) { RunDebugCommand(ACommand); });
+        FForm->OnMarginClick = [this](int32_t ALine) {
+            const InterfacePtr<IDebugger> debugger = EmbeddedDebugger(true);
+            if (!debugger) {
+                ShowError(QStringLiteral("No breakpoint can be set in %1: the embedded software debugger "
+                                         "(System/Tallowick.so) is not installed")
+                              .arg(QFileInfo(FFileName).fileName()));
+                return;
+            }
+            if (debugger->BreakPoint_Find(FFileName, ALine + 1))
+                debugger->BreakPoint_Remove(FFileName, ALine + 1);
+            else
+                debugger->BreakPoint_Add(FFileName, ALine + 1);
+            ReloadBreakpoints();
+        };
+    } else if (IsScript()) {
         FForm->ShowDebugMargin();
         // A click in the margin sets a breakpoint on the line, or clears the one there.
         FForm->OnMarginClick = [this](int32_t ALine) {
@@ -248,9 +317,50 @@ bool TTextDocument::IsScript() const {
     return IsScriptFile(FFileName);
 }
 
+bool TTextDocument::IsEmbeddedSource() const {
+    return IsEmbeddedSourceFile(FFileName);
+}
+
+void TTextDocument::RunDebugCommand(TTextEditorForm::TDebugCommand ACommand) {
+    const InterfacePtr<IDebugger> debugger = EmbeddedDebugger(true);
+    if (!debugger) {
+        ShowError(QStringLiteral("%1 cannot be debugged: the embedded software debugger "
+                                 "(System/Tallowick.so) is not installed")
+                      .arg(QFileInfo(FFileName).fileName()));
+        return;
+    }
+    // The debugger says itself why a command cannot run (no session, a running core).
+    switch (ACommand) {
+    case TTextEditorForm::eDebug_Run:
+        debugger->Execution_Run();
+        break;
+    case TTextEditorForm::eDebug_StepInto:
+        debugger->Execution_StepInto();
+        break;
+    case TTextEditorForm::eDebug_StepOver:
+        debugger->Execution_StepOver();
+        break;
+    case TTextEditorForm::eDebug_Pause:
+        debugger->Execution_Break();
+        break;
+    case TTextEditorForm::eDebug_Reset:
+        debugger->Execution_Reset();
+        break;
+    }
+}
+
 void TTextDocument::ReloadBreakpoints() {
-    if (!FForm || !IsScript()) return;
+    if (!FForm) return;
     QList<int32_t> lines;
+    if (IsEmbeddedSource()) {
+        // Only a debugger that runs has breakpoints: none is started for a load.
+        if (const InterfacePtr<IDebugger> debugger = EmbeddedDebugger(false))
+            for (int32_t i = 0, n = debugger->BreakPoint_CountForFile(FFileName); i < n; ++i)
+                lines << debugger->BreakPoint_AtForFile(FFileName, i)->GetLine() - 1;
+        FForm->SetBreakpointLines(lines);
+        return;
+    }
+    if (!IsScript()) return;
     if (const InterfacePtr<IBreakPoints> breakPoints = ScriptBreakPoints())
         if (const InterfacePtr<IBreakPointList> list = breakPoints->GetFileBreakPoints(FFileName))
             for (int32_t i = 0; i < list->GetCount(); ++i) {

@@ -13,6 +13,7 @@
 #include "rtl/plugin/server/RT_ServerDocument.h"
 
 class QsciScintilla;
+class QToolBar;
 
 namespace textedit {
 
@@ -40,6 +41,10 @@ public:
     QList<int32_t> BreakpointLines() const;
     int32_t ExecutionLine() const { return FExecutionLine; }
     std::function<void(int32_t Line)> OnMarginClick;
+    // Sources of embedded projects: a bar ("DebugBar") with the debugger's run control, with
+    // F9, F7 and F8 for the first three.
+    enum TDebugCommand { eDebug_Run, eDebug_StepInto, eDebug_StepOver, eDebug_Pause, eDebug_Reset };
+    void ShowDebugBar(const std::function<void(TDebugCommand)>& ARun);
 
     // Run by Ctrl+S.
     std::function<void()> OnSave;
@@ -51,6 +56,7 @@ private:
     void MoveMarker(int AMarker, int& ALine, int32_t ANewLine);
 
     QsciScintilla* FEditor;
+    QToolBar* FDebugBar = nullptr;
     int FMarkedLine = -1;
     int FExecutionLine = -1;
     int FErrorLine = -1;
@@ -68,7 +74,10 @@ public:
     bool SaveFromEditor();
     // A script of the scripting system: its editor shows the debug margin.
     bool IsScript() const;
-    // The margin's breakpoints read again from the scripting system (none without it).
+    // A source of an embedded project: its editor shows the embedded debugger's margin.
+    bool IsEmbeddedSource() const;
+    // The margin's breakpoints read again from the scripting system or the embedded
+    // debugger (none without it).
     void ReloadBreakpoints();
 
     // IServerDocument
@@ -100,6 +109,8 @@ protected:
     LongBool SaveToFile(const QString& AFormat) override;
 
 private:
+    void RunDebugCommand(TTextEditorForm::TDebugCommand ACommand);
+
     QPointer<TTextEditorForm> FForm;
     // Set while the text is put in by a load: the editor's change is not the user's.
     bool FLoading = false;

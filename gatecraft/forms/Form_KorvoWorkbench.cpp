@@ -104,6 +104,15 @@ const TMenuEntry cBoardMenu[] = {
 const TMenuEntry cHardMenu[] = {
     {"Instrument", "DeviceAction", "Target=HardDevice|Action=ShowViewer"},
     {nullptr},
+    // A processor on the hard chain runs the program of its embedded project, downloaded by
+    // its stage in the flow strip: these show for processors only.
+    {"Pause", "DeviceAction", "Target=HardDevice|Action=PauseProcessor"},
+    {"Continue", "DeviceAction", "Target=HardDevice|Action=ContinueProcessor"},
+    {"Reset", "DeviceAction", "Target=HardDevice|Action=ResetProcessor"},
+    {"Single Step", "DeviceAction", "Target=HardDevice|Action=SingleStepProcessor"},
+    {"Start Debugging", "DeviceAction", "Target=HardDevice|Action=StartDebug"},
+    {"End Debugging", "DeviceAction", "Target=HardDevice|Action=EndDebug"},
+    {nullptr},
     {"Download To Device", "DeviceAction", "Target=HardDevice|Action=DownloadToDevice"},
     {"Choose File And Download...", "DeviceAction", "Target=HardDevice|Action=ChooseAndDownload"},
     {"Reset Device", "DeviceAction", "Target=HardDevice|Action=ResetDevice"},

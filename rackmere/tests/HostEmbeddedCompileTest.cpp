@@ -8,7 +8,11 @@
 // writes the image into the processor. The processor's panel in the rack opens its debugger
 // panel, whose memory view, set to 8-bit cells, then shows the bytes "arm-none-eabi-objcopy -O
 // binary" takes from the same ELF file, as the processor's program memory holds them, and its
-// disassembly pane the instructions "arm-none-eabi-objdump -d" lists for that file. Run in a
+// disassembly pane the instructions "arm-none-eabi-objdump -d" lists for that file. "Start
+// Debugging" on the ARM7 then stops the core at main and a step moves the editor's mark to the
+// next line; a breakpoint set in the text editor's margin stops the core on its line in the
+// next session, each place the one arm-none-eabi-addr2line gives for the core's program
+// counter. Run in a
 // child process, so that the host's modules are loaded by this run alone; it skips without the
 // cross compiler.
 #include <gtest/gtest.h>
@@ -30,6 +34,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -402,12 +407,118 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     ASSERT_FALSE(shownLines().empty());
     EXPECT_TRUE(shownLines().front().Text.startsWith(QLatin1String("00000000  ")))
         << shownLines().front().Text.toStdString();
-    host_panels::Save(debugger->grab().toImage(), QStringLiteral("debug-disassembly"));
     QWidget* view = choice->window();
     view->resize(1000, 700);
     QApplication::processEvents();
     host_panels::Save(hec::SideBySide(view->grab().toImage(), debugger->grab().toImage()),
                       QStringLiteral("embedded-download"));
+
+    // "Start Debugging" on the ARM7, as its menu in the devices view sends it: the program is
+    // downloaded again, the core stops at main, and the text editor marks main's line.
+    const QStringList sourceLines = QString::fromUtf8(good).split(u'\n');
+    const auto lineOf = [&](const char* AText) {
+        for (int i = 0; i < sourceLines.size(); ++i)
+            if (sourceLines[i].contains(QLatin1String(AText))) return i + 1;
+        return -1;
+    };
+    const int mainLine = lineOf("int main(void)"), countLine = lineOf("count += "),
+              roundsLine = lineOf("rounds++");
+    ASSERT_GT(mainLine, 0);
+    ASSERT_GT(roundsLine, countLine);
+    const qsizetype shownBefore = dialogs.Shown.size();
+    // Markers of the editor's debug margin: 1 a breakpoint, 2 the stopped line.
+    const auto markedLine = [&](int AMarker) { return editor->markerFindNext(0, 1 << AMarker) + 1; };
+    const auto waitForStop = [&](int ALine) {
+        return QTest::qWaitFor([&] { return markedLine(2) == ALine; }, host_driver::cBoardStepTimeout);
+    };
+    // Where the core stopped, as addr2line reads the program's line table.
+    const auto peerLine = [&] {
+        QProcess addr2line;
+        addr2line.start(QStringLiteral("arm-none-eabi-addr2line"),
+                        {QStringLiteral("-e"), output + QStringLiteral("Arm7.elf"),
+                         QStringLiteral("0x%1").arg(core->GetProcessorRegister_PC()->GetValue(), 0, 16)});
+        if (!addr2line.waitForFinished(60000)) return QString();
+        // "<folder>/main.c:12 (discriminator 1)"
+        return QString::fromUtf8(addr2line.readAllStandardOutput())
+            .trimmed()
+            .section(u' ', 0, 0)
+            .section(u'/', -1);
+    };
+    host.Send("Gatecraft:DeviceAction",
+              QStringLiteral("Target=HardDevice|Action=StartDebug|Index=%1").arg(index + 1));
+    ASSERT_TRUE(waitForStop(mainLine)) << "stopped at line " << markedLine(2) << "; "
+                                       << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
+    EXPECT_TRUE(core->ProcessorIsPaused());
+    EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(mainLine).toStdString());
+    // The disassembly pane follows the core to main.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<TShown> lines = shownLines();
+            return std::any_of(lines.begin(), lines.end(), [&](const TShown& Line) {
+                return Line.Address == core->GetProcessorRegister_PC()->GetValue();
+            });
+        },
+        host_driver::cBoardStepTimeout));
+    QApplication::processEvents();
+    host_panels::Save(debugger->grab().toImage(), QStringLiteral("debug-disassembly"));
+
+    // A step over moves the editor's mark from main's line to the count's.
+    QWidget* editorWindow = editor->window();
+    const auto command = [&](const char* AName) {
+        QAction* action = editorWindow->findChild<QAction*>(QLatin1String(AName));
+        if (action) action->trigger();
+        return action != nullptr;
+    };
+    ASSERT_TRUE(command("Action_StepOver")) << "the editor offers the debugger's Step Over";
+    ASSERT_TRUE(waitForStop(countLine)) << "stopped at line " << markedLine(2) << "; "
+                                        << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
+    EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(countLine).toStdString());
+
+    // A breakpoint set in the editor's margin on the count's line is kept by the debugger;
+    // debugging again, the core stops at main, and Run stops it on the breakpoint's line.
+    QsciScintilla& text = *editor;
+    const int marginX = int(text.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)) + 6;
+    const long position = text.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, countLine - 1);
+    const int lineY = int(text.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position)) +
+                      text.textHeight(countLine - 1) / 2;
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(marginX, lineY));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return markedLine(1) == countLine; }, 10000))
+        << "the margin marks the breakpoint: " << markedLine(1);
+    host.Send("Gatecraft:DeviceAction",
+              QStringLiteral("Target=HardDevice|Action=EndDebug|Index=%1").arg(index + 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markedLine(2) == 0; }, 10000));
+    host.Send("Gatecraft:DeviceAction",
+              QStringLiteral("Target=HardDevice|Action=StartDebug|Index=%1").arg(index + 1));
+    ASSERT_TRUE(waitForStop(mainLine)) << "stopped at line " << markedLine(2);
+    ASSERT_TRUE(command("Action_Run")) << "the editor offers the debugger's Run";
+    ASSERT_TRUE(waitForStop(countLine)) << "stopped at line " << markedLine(2) << "; "
+                                        << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
+    EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(countLine).toStdString());
+    EXPECT_EQ(markedLine(1), countLine) << "the breakpoint stays marked";
+    // The debugger panel's registers follow the core.
+    auto* registers = debugger->findChild<QTreeWidget*>(QStringLiteral("Grid_ProcessorRegisters"));
+    ASSERT_TRUE(registers);
+    const QString pcName = core->GetProcessorRegister_PC()->GetName();
+    const auto shownPC = [&] {
+        for (int r = 0; r < registers->topLevelItemCount(); ++r)
+            if (registers->topLevelItem(r)->text(0) == pcName)
+                return registers->topLevelItem(r)->text(2).remove(u' ').toUInt(nullptr, 16);
+        return 0xFFFFFFFFu;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownPC() == core->GetProcessorRegister_PC()->GetValue(); },
+                                host_driver::cBoardStepTimeout))
+        << "the panel shows PC " << std::hex << shownPC();
+    editorWindow->resize(700, 560);
+    QApplication::processEvents();
+    host_panels::Save(hec::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
+                      QStringLiteral("debug-breakpoint"));
+
+    // End Debugging lets the program run on and clears the editor's mark.
+    host.Send("Gatecraft:DeviceAction",
+              QStringLiteral("Target=HardDevice|Action=EndDebug|Index=%1").arg(index + 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markedLine(2) == 0; }, 10000));
+    EXPECT_TRUE(core->ProcessorIsRunning());
+    EXPECT_EQ(dialogs.Shown.mid(shownBefore), QStringList());
     debugger->close();
     host.Send("Gatecraft:DeviceAction",
               QStringLiteral("Target=HardDevice|Action=HideViewer|Index=%1").arg(index + 1));

@@ -72,7 +72,8 @@ TEST(HostEmbeddedParser, DISABLED_ChildParsesThroughTheMappedModule) {
         EXPECT_EQ(info->GetVariable(1)->GetDeclaration(), QStringLiteral("__output int"));
         EXPECT_FALSE(parser->GetModuleInfo(folder + QStringLiteral("/missing.c")));
 
-        // "Debug" and "End Debug" of the devices view: the module says why it cannot.
+        // "Debug" and "End Debug" of the devices view: a project the workspace does not hold
+        // cannot be debugged, and without a session there is none to end; each says so.
         host_driver::TShownDialogs dialogs;
         for (const char* process : {"StartDebug", "EndDebug"}) {
             QByteArray name(process),
@@ -82,10 +83,8 @@ TEST(HostEmbeddedParser, DISABLED_ChildParsesThroughTheMappedModule) {
                                                         int32_t(parameters.size()), nullptr);
         }
         ASSERT_EQ(dialogs.Shown.size(), 2) << dialogs.Shown.join(u'\n').toStdString();
-        EXPECT_TRUE(
-            dialogs.Shown[0].contains(QLatin1String("Debugging Arm7.PrjEmb at its C lines is not available")))
-            << dialogs.Shown[0].toStdString();
-        EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String("debugger panel")))
+        EXPECT_TRUE(dialogs.Shown[0].contains(
+            QLatin1String("/work/Arm7/Arm7.PrjEmb cannot be debugged: it is not open in the workspace")))
             << dialogs.Shown[0].toStdString();
         EXPECT_TRUE(dialogs.Shown[1].contains(QLatin1String("none to end")))
             << dialogs.Shown[1].toStdString();

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "editors/embedded/EmbeddedBuild.h"
+#include "editors/embedded/LineTable.h"
 #include "editors/embedded/SdccLayout.h"
 #include "editors/embedded/tests/BuildTestSupport.h"
 #include "editors/embedded/ToolchainFamilies.h"
@@ -232,6 +233,17 @@ TEST_P(SdccBuild, TheImageHoldsWhatMakebinTakesFromTheProgram) {
     EXPECT_TRUE(expected.contains("blink"));
     EXPECT_TRUE(expected.contains(QByteArray("\x5A\xA5", 2)));
     EXPECT_TRUE(expected.contains('\x05'));
+
+    // The link's debug file gives the debugger main and its lines in the project's main.c.
+    const TLineTable lines =
+        TLineTable::FromSdccDebugFile(Folder + QStringLiteral("/Output/Blink.cdb"), Folder);
+    const TLineTable::TFunction* main = lines.FindFunction(QStringLiteral("main"));
+    ASSERT_TRUE(main);
+    QString file;
+    int32_t line = 0;
+    ASSERT_TRUE(lines.LineOf(main->Low, file, line));
+    EXPECT_EQ(file, Folder + QStringLiteral("/main.c"));
+    EXPECT_LE(main->High, uint64_t(expected.size())) << "main lies in the image";
 }
 
 TEST_P(SdccBuild, AnErrorIsMessagedOnItsLineAndLeavesNoImage) {
