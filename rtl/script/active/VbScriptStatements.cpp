@@ -529,6 +529,7 @@ void TVbTranslator::Exit() {
 void TVbTranslator::OnError() {
     Next();
     ExpectWord("error");
+    FScope->Declare(u"__onerr"_qs);
     // Each On Error also ends a handler of "On Error GoTo" that was in force.
     const QString noHandler = FScope->Declared(u"__onerrgo"_qs) ? u" __onerrgo := 0;"_qs : QString();
     if (IsWord("resume")) {
