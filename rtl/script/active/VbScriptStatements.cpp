@@ -42,6 +42,7 @@ void TVbTranslator::Statement() {
             return;
         }
         ExpectWord("explicit");
+        FExplicit = !FBasic;
         return;
     }
     if (w == u"set") {
@@ -229,6 +230,9 @@ void TVbTranslator::AssignOrCall(int32_t line) {
             } else if (FScope->Class && !FScope->Declared(lower) && FScope->Class->Has(lower)) {
                 target = u"__me.__i_"_qs + lower;
             } else {
+                // Under Option Explicit a variable no Dim declared is a run-time error.
+                if (FExplicit && !IsVariable(lower) && !IsUserProc(lower))
+                    value = QStringLiteral("vbs_Undefined(%1, %2)").arg(Quoted(firstName), value);
                 DeclareImplicit(firstName);
                 target = firstName;
             }

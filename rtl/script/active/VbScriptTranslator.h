@@ -375,6 +375,8 @@ private:
     int32_t FDepth = 0;
     // In a Set statement: the value assigned must be an object.
     bool FSetting = false;
+    bool FExplicit = false; // Option Explicit
+
     bool FBasic;
     // The type character of the name Chain resolves now.
     char FNameSuffix = 0;
