@@ -404,6 +404,7 @@ For Each m In matches
     t = t & m.SubMatches(1) & ";"
 Next
 Expect "For Each over Matches", t, "one;two;"
+Expect "TypeName of the RegExp objects", TypeName(re) & " " & TypeName(matches) & " " & TypeName(matches(0)) & " " & TypeName(matches(0).SubMatches), "IRegExp2 IMatchCollection2 IMatch2 ISubMatches"
 Expect "RegExp.Replace", re.Replace("ann@one.com", "$2:$1 [$&] $$"), "one:ann [ann@one.com] $"
 re.Global = False
 Expect "RegExp.Replace, not global", re.Replace("a@b.com a@b.com", "x"), "x a@b.com"
