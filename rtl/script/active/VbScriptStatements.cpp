@@ -67,8 +67,14 @@ void TVbTranslator::Statement() {
         Next();
         for (;;) {
             const QString name = ExpectName();
-            if (!IsVariable(name.toLower())) Fail(u"Type mismatch: 'Erase'"_qs);
-            EmitSimple(line, name + u" := vbs_Erase("_qs + name + u");"_qs);
+            const QString lower = name.toLower();
+            if (!IsVariable(lower)) Fail(u"Type mismatch: 'Erase'"_qs);
+            // A fixed array keeps its elements, emptied; a dynamic one has none left.
+            const TScope* owner = FScope->Declared(lower) ? FScope : FGlobal;
+            if (FBasic || owner->FixedArrays.count(lower))
+                EmitSimple(line, name + u" := vbs_Erase("_qs + name + u");"_qs);
+            else
+                EmitSimple(line, name + u" := vbs_NewArray(-1);"_qs);
             if (!IsSym(",")) break;
             Next();
         }
@@ -103,7 +109,11 @@ void TVbTranslator::Dim(int32_t line) {
         FScope->Declare(name);
         const bool isArray = IsSym("(");
         if (isArray) FScope->Arrays.insert(name.toLower());
-        if (isArray) EmitSimple(line, name + u" := vbs_NewArray("_qs + Bounds().join(u", "_qs) + u");"_qs);
+        if (isArray) {
+            const QStringList bounds = Bounds();
+            if (!bounds.isEmpty()) FScope->FixedArrays.insert(name.toLower());
+            EmitSimple(line, name + u" := vbs_NewArray("_qs + bounds.join(u", "_qs) + u");"_qs);
+        }
         if (FBasic) {
             const QString type = IsWord("as") ? SkipType() : QString();
             if (IsRecordType(type)) {

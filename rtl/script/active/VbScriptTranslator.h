@@ -83,6 +83,8 @@ struct TScope {
     // The variables declared arrays (Dim with bounds, ReDim), lower case: their elements are
     // read by index; other variables with arguments may hold an object (its default member).
     std::set<QString> Arrays;
+    // Those of them declared with their bounds (Dim a(2)): Erase keeps their elements.
+    std::set<QString> FixedArrays;
     QStringList VarOrder;
     // EnableBasic: the arrays declared of a record type, lower name -> the type's lower name.
     std::map<QString, QString> RecordArrays;

@@ -520,6 +520,13 @@ Dim kept(2)
 kept(1) = "k"
 Erase kept
 Expect "Erase keeps a fixed array's size", UBound(kept) & IsEmpty(kept(1)), "2True"
+ReDim gone(3)
+Erase gone
+t = 0
+For Each item In gone
+    t = t + 1
+Next
+Expect "Erase frees a dynamic array's elements", t & " " & IsArray(gone), "0 True"
 Set h = Nothing
 Expect "Set = Nothing", h Is Nothing, True
 
