@@ -636,7 +636,6 @@ void TVbTranslator::RoutineBody(const TProcInfo& proc, int32_t line, const QStri
         scope.Vars.emplace(param.toLower(), param);
     TScope* outer = FScope;
     FScope = &scope;
-    FScope->Declare(u"__onerr"_qs);
     BeginLabelScope();
     QString& headerLine = OutLine(line);
     const qsizetype at = headerLine.size();
@@ -656,7 +655,9 @@ void TVbTranslator::RoutineBody(const TProcInfo& proc, int32_t line, const QStri
         locals << v;
     QString header = Heading(proc);
     if (!locals.isEmpty()) header += u" var "_qs + locals.join(u", "_qs) + u';';
-    header += u" begin __onerr := False;"_qs;
+    header += u" begin"_qs;
+    // Only a routine with On Error keeps whether it is in force.
+    if (scope.Declared(u"__onerr"_qs)) header += u" __onerr := False;"_qs;
     // A record handed ByVal is the routine's own copy, as a record assigned is.
     if (FBasic && !FTypes.empty())
         for (const auto& [param, byRef] : proc.Params)

@@ -1036,6 +1036,9 @@ void RegisterBasics() {
         Variadic("Timer", 0, 0, [](TScriptArgs) {
             return static_cast<double>(QTime(0, 0).msecsTo(QTime::currentTime())) / 1000.0;
         });
+        // An assignment to a variable no Dim declared, under Option Explicit.
+        Variadic("Undefined", 2, 2,
+                 [](TScriptArgs args) -> TScriptValue { Raise(500, ToText(Arg(args, 0))); });
         // What Set assigns: an object, or Nothing.
         Variadic("SetObject", 1, 1, [](TScriptArgs args) {
             const TScriptValue& v = Arg(args, 0);

@@ -12,9 +12,13 @@ namespace vbs_lib {
 
 namespace {
 
+// The number of the hidden member that answers the object's TypeName.
+constexpr int32_t cTypeNameId = 0x7000;
+
 // A member by name: its number is its place in the list; "" is the first (the default).
 int32_t MemberId(const QString& name, std::initializer_list<const char*> names) {
     if (name.isEmpty()) return 0;
+    if (name == cTypeNameMember) return cTypeNameId;
     int32_t i = 0;
     for (const char* n : names) {
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return i;
@@ -26,11 +30,16 @@ int32_t MemberId(const QString& name, std::initializer_list<const char*> names) 
 // A read-only list: Count and Item(i), Item the default.
 class TVbList final : public TScriptObject {
 public:
-    explicit TVbList(std::vector<TScriptValue> items)
-        : FItems(std::move(items)) {}
+    TVbList(std::vector<TScriptValue> items, const char* typeName)
+        : FItems(std::move(items))
+        , FTypeName(typeName) {}
     int32_t GetIDOfName(const QString& name) override { return MemberId(name, {"Item", "Count"}); }
     TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                          TScriptValue* result, TExcepInfo* info) override {
+        if (dispId == cTypeNameId) {
+            if (result) *result = TScriptValue(QString::fromLatin1(FTypeName));
+            return S_SCRIPT_OK;
+        }
         if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return MemberFailure(info, 450);
         TScriptValue value;
         if (dispId == 1) {
@@ -51,6 +60,7 @@ public:
 
 private:
     std::vector<TScriptValue> FItems;
+    const char* FTypeName;
 };
 
 // One match: Value (the default), FirstIndex (from 0), Length and SubMatches.
@@ -65,13 +75,17 @@ public:
         // Groups the pattern has past the last one that took part are Empty too.
         for (int i = m.lastCapturedIndex() + 1; i <= m.regularExpression().captureCount(); ++i)
             groups.emplace_back();
-        FSubMatches = std::make_shared<TVbList>(std::move(groups));
+        FSubMatches = std::make_shared<TVbList>(std::move(groups), "ISubMatches");
     }
     int32_t GetIDOfName(const QString& name) override {
         return MemberId(name, {"Value", "FirstIndex", "Length", "SubMatches"});
     }
     TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                          TScriptValue* result, TExcepInfo* info) override {
+        if (dispId == cTypeNameId) {
+            if (result) *result = TScriptValue(QString::fromLatin1("IMatch2"));
+            return S_SCRIPT_OK;
+        }
         if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return MemberFailure(info, 450);
         TScriptValue value;
         switch (dispId) {
@@ -113,6 +127,10 @@ public:
     bool IsMethod(int32_t dispId) override { return dispId >= idTest; }
     TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                          TScriptValue* result, TExcepInfo* info) override {
+        if (dispId == cTypeNameId) {
+            if (result) *result = TScriptValue(QString::fromLatin1("IRegExp2"));
+            return S_SCRIPT_OK;
+        }
         const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
         TScriptValue value;
         try {
@@ -145,7 +163,8 @@ public:
                     std::vector<TScriptValue> matches;
                     for (const QRegularExpressionMatch& m : Matches(re, subject))
                         matches.emplace_back(TScriptObjectPtr(std::make_shared<TVbMatch>(m)));
-                    value = TScriptValue(TScriptObjectPtr(std::make_shared<TVbList>(std::move(matches))));
+                    value = TScriptValue(
+                        TScriptObjectPtr(std::make_shared<TVbList>(std::move(matches), "IMatchCollection2")));
                 } else {
                     value = TScriptValue(Replace(re, subject, ToText(args[0].Deref())));
                 }

@@ -42,6 +42,7 @@ void TVbTranslator::Statement() {
             return;
         }
         ExpectWord("explicit");
+        FExplicit = !FBasic;
         return;
     }
     if (w == u"set") {
@@ -66,8 +67,14 @@ void TVbTranslator::Statement() {
         Next();
         for (;;) {
             const QString name = ExpectName();
-            if (!IsVariable(name.toLower())) Fail(u"Type mismatch: 'Erase'"_qs);
-            EmitSimple(line, name + u" := vbs_Erase("_qs + name + u");"_qs);
+            const QString lower = name.toLower();
+            if (!IsVariable(lower)) Fail(u"Type mismatch: 'Erase'"_qs);
+            // A fixed array keeps its elements, emptied; a dynamic one has none left.
+            const TScope* owner = FScope->Declared(lower) ? FScope : FGlobal;
+            if (FBasic || owner->FixedArrays.count(lower))
+                EmitSimple(line, name + u" := vbs_Erase("_qs + name + u");"_qs);
+            else
+                EmitSimple(line, name + u" := vbs_NewArray(-1);"_qs);
             if (!IsSym(",")) break;
             Next();
         }
@@ -102,7 +109,11 @@ void TVbTranslator::Dim(int32_t line) {
         FScope->Declare(name);
         const bool isArray = IsSym("(");
         if (isArray) FScope->Arrays.insert(name.toLower());
-        if (isArray) EmitSimple(line, name + u" := vbs_NewArray("_qs + Bounds().join(u", "_qs) + u");"_qs);
+        if (isArray) {
+            const QStringList bounds = Bounds();
+            if (!bounds.isEmpty()) FScope->FixedArrays.insert(name.toLower());
+            EmitSimple(line, name + u" := vbs_NewArray("_qs + bounds.join(u", "_qs) + u");"_qs);
+        }
         if (FBasic) {
             const QString type = IsWord("as") ? SkipType() : QString();
             if (IsRecordType(type)) {
@@ -229,6 +240,9 @@ void TVbTranslator::AssignOrCall(int32_t line) {
             } else if (FScope->Class && !FScope->Declared(lower) && FScope->Class->Has(lower)) {
                 target = u"__me.__i_"_qs + lower;
             } else {
+                // Under Option Explicit a variable no Dim declared is a run-time error.
+                if (FExplicit && !IsVariable(lower) && !IsUserProc(lower))
+                    value = QStringLiteral("vbs_Undefined(%1, %2)").arg(Quoted(firstName), value);
                 DeclareImplicit(firstName);
                 target = firstName;
             }
@@ -529,6 +543,7 @@ void TVbTranslator::Exit() {
 void TVbTranslator::OnError() {
     Next();
     ExpectWord("error");
+    FScope->Declare(u"__onerr"_qs);
     // Each On Error also ends a handler of "On Error GoTo" that was in force.
     const QString noHandler = FScope->Declared(u"__onerrgo"_qs) ? u" __onerrgo := 0;"_qs : QString();
     if (IsWord("resume")) {

@@ -83,6 +83,8 @@ struct TScope {
     // The variables declared arrays (Dim with bounds, ReDim), lower case: their elements are
     // read by index; other variables with arguments may hold an object (its default member).
     std::set<QString> Arrays;
+    // Those of them declared with their bounds (Dim a(2)): Erase keeps their elements.
+    std::set<QString> FixedArrays;
     QStringList VarOrder;
     // EnableBasic: the arrays declared of a record type, lower name -> the type's lower name.
     std::map<QString, QString> RecordArrays;
@@ -375,6 +377,8 @@ private:
     int32_t FDepth = 0;
     // In a Set statement: the value assigned must be an object.
     bool FSetting = false;
+    bool FExplicit = false; // Option Explicit
+
     bool FBasic;
     // The type character of the name Chain resolves now.
     char FNameSuffix = 0;

@@ -243,6 +243,11 @@ TEST(VbScript, ProgramsAndTheirOutput) {
         {"For Each it In Host\n Host.Print it\nNext\nHost.Print Host.Count & Host(1)", "red\ngreen\n2green"},
         // host object: property read and write, method with a result
         {"Host.Value = \"v\" & Host.Twice(21)\nHost.Print Host.Value", "v42"},
+        // Option Explicit: assigning a variable no Dim declared is error 500
+        {"Option Explicit\nDim a\na = 1\nOn Error Resume Next\nb = 2\nHost.Print a & \" \" & Err.Number & \" "
+         "\" & "
+         "Err.Description",
+         "1 500 Variable is undefined"},
         // registered global routines
         {"Host.Print InSet(3, MkSet(1, 3, 5)) & \" \" & MkSetRange(1, 3)", "True 14"},
     };

@@ -404,6 +404,7 @@ For Each m In matches
     t = t & m.SubMatches(1) & ";"
 Next
 Expect "For Each over Matches", t, "one;two;"
+Expect "TypeName of the RegExp objects", TypeName(re) & " " & TypeName(matches) & " " & TypeName(matches(0)) & " " & TypeName(matches(0).SubMatches), "IRegExp2 IMatchCollection2 IMatch2 ISubMatches"
 Expect "RegExp.Replace", re.Replace("ann@one.com", "$2:$1 [$&] $$"), "one:ann [ann@one.com] $"
 re.Global = False
 Expect "RegExp.Replace, not global", re.Replace("a@b.com a@b.com", "x"), "x a@b.com"
@@ -519,6 +520,13 @@ Dim kept(2)
 kept(1) = "k"
 Erase kept
 Expect "Erase keeps a fixed array's size", UBound(kept) & IsEmpty(kept(1)), "2True"
+ReDim gone(3)
+Erase gone
+t = 0
+For Each item In gone
+    t = t + 1
+Next
+Expect "Erase frees a dynamic array's elements", t & " " & IsArray(gone), "0 True"
 Set h = Nothing
 Expect "Set = Nothing", h Is Nothing, True
 
