@@ -66,6 +66,12 @@ const TOtherDoor cScriptDoors[] = {
     {"Gatecraft:VisiblePorts", "the host's rack asks which cables show; no user action"},
     {"Quillrun:RunScriptFile", "other modules and scripts run a script file by name"},
     {"Quillrun:RunScriptText", "other modules and scripts run a script's text"},
+    // The text editor's debug bar reaches the session's debugger itself.
+    {"Tallowick:Run", "scripts run a debug session's core on; users press Run on the editor's debug bar"},
+    {"Tallowick:StepInto", "scripts step a debug session; users press Step Into on the editor's debug bar"},
+    {"Tallowick:StepOver", "scripts step a debug session; users press Step Over on the editor's debug bar"},
+    {"Tallowick:Pause", "scripts pause a debug session; users press Pause on the editor's debug bar"},
+    {"Tallowick:Reset", "scripts reset a debug session; users press Reset on the editor's debug bar"},
     {"Tracegate:CanImport", "the workspace asks it of a Specctra design file the user opens"},
     {"Tracegate:Import", "the workspace sends it to open a Specctra design file the user opens"},
 };
