@@ -32,16 +32,21 @@ struct TBadFile {
     const char* Said;
 };
 
+// The bytes of a literal that holds NULs, its closing one left out.
+template <size_t N> QByteArray Bytes(const char (&Literal)[N]) {
+    return QByteArray(Literal, qsizetype(N - 1));
+}
+
 const QByteArray cGoodSheet = "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n)\n";
 
 const TBadFile cBadFiles[] = {
     {"cut.kicad_sch", "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n  (symbol",
      false, "SchSheetView", "The sheet cannot be shown: ", "cut.kicad_sch"},
-    {"binary.kicad_pcb", QByteArray("\x00\x01\x02\xff\xfe PK\x03\x04\x00\x00", 14), false, "PcbBoardView",
+    {"binary.kicad_pcb", Bytes("\x00\x01\x02\xff\xfe PK\x03\x04\x00\x00"), false, "PcbBoardView",
      "The board cannot be shown: ", "binary.kicad_pcb"},
     {"locked.kicad_sch", cGoodSheet, true, "SchSheetView", "The sheet cannot be shown: ", "locked.kicad_sch"},
     {"Empty.PrjPcb", "", false, "", "Empty.PrjPcb is empty", "Empty.PrjPcb is empty"},
-    {"Foreign.PrjPcb", QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x10", 24), false, "",
+    {"Foreign.PrjPcb", Bytes("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x10"), false, "",
      "Foreign.PrjPcb is no project file", "Foreign.PrjPcb is no project file"},
 };
 

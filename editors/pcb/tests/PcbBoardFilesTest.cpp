@@ -19,7 +19,7 @@ TEST(PcbBoardFiles, AViewOfABoardThatCannotBeReadSaysWhy) {
         QByteArray Bytes;
     } cases[] = {
         {"truncated.kicad_pcb", "(kicad_pcb (version 20211014) (generator pcbnew)\n  (general\n"},
-        {"binary.kicad_pcb", QByteArray("\x00\x01\x02\xff\xfe PK\x03\x04", 12)},
+        {"binary.kicad_pcb", QByteArray("\x00\x01\x02\xff\xfe PK\x03\x04", 10)},
         {"empty.kicad_pcb", ""},
     };
     InterfacePtr<TPcbServer> server(new TPcbServer);

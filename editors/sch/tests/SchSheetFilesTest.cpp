@@ -49,7 +49,7 @@ TEST(SchSheetFiles, AViewOfASheetThatCannotBeReadSaysWhy) {
     } cases[] = {
         {"truncated.kicad_sch",
          "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n  (symbol"},
-        {"binary.kicad_sch", QByteArray("\x00\x01\x02\xff\xfe PK\x03\x04", 12)},
+        {"binary.kicad_sch", QByteArray("\x00\x01\x02\xff\xfe PK\x03\x04", 10)},
         {"empty.kicad_sch", ""},
     };
     InterfacePtr<sch_editor::TSchServer> server(new sch_editor::TSchServer);
