@@ -156,15 +156,22 @@ TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAn
     }
 }
 
-// The board saved from the workspace, then written by the PCB editor's module when a change
-// order runs, then saved from the workspace again: that write is the program's own, so the
-// save asks nothing. A change another program (a process of its own) makes after it is asked
-// about.
+// The sheet and the board saved from the workspace, then written by the modules of their
+// editors (the sheet's by its annotation, the board's by a change order), then saved from the
+// workspace again: those writes are the program's own, so the saves ask nothing. A change
+// another program (a process of its own) makes after them is asked about.
 TEST(HostKicadChangeOrderChild, DISABLED_TheProgramsOwnWriteIsNotAskedAboutAndAnotherProgramsIs) {
     const TDemo demo = DemoCopy();
     if (demo.Board.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
     ChangeC2On(demo);
     if (HasFatalFailure()) return;
+    // C1 waits for its designator, in its property and in the root's record.
+    QByteArray sheet = testing_support::ReadFile(demo.Sheet);
+    ASSERT_EQ(sheet.count("(property \"Reference\" \"C1\""), 1);
+    ASSERT_EQ(sheet.count("(reference \"C1\")"), 1);
+    sheet.replace("(property \"Reference\" \"C1\"", "(property \"Reference\" \"C?\"");
+    sheet.replace("(reference \"C1\")", "(reference \"C?\")");
+    testing_support::WriteFile(demo.Sheet, sheet);
     host_driver::TModalWindowUser installer("InstallConfirmForm",
                                             [](QWidget&) { return QStringLiteral("Button_No"); });
     host_driver::TWorkspaceHost host(
@@ -175,6 +182,13 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheProgramsOwnWriteIsNotAskedAboutAndAn
         EXPECT_TRUE(shown.isEmpty()) << "first save: " << shown.join(u'\n').toStdString();
         EXPECT_TRUE(saved) << path.toStdString();
     }
+    ASSERT_TRUE(GetWorkspace() && GetWorkspace()->DM_FocusedProject());
+    {
+        TUser user;
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateQuiet"));
+    }
+    ASSERT_FALSE(testing_support::ReadFile(demo.Sheet).contains("(reference \"C?\")"))
+        << "the annotation wrote the sheet";
     const QByteArray firstSaved = testing_support::ReadFile(demo.Board);
     {
         TUser user;
@@ -185,7 +199,7 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheProgramsOwnWriteIsNotAskedAboutAndAn
     ASSERT_NE(testing_support::ReadFile(demo.Board), firstSaved) << "the change order wrote the board";
     for (const QString& path : {demo.Board, demo.Sheet}) {
         const auto [shown, saved] = SaveThroughTheWorkspace(host, path);
-        EXPECT_TRUE(shown.isEmpty()) << "after the change order, " << path.toStdString() << ": "
+        EXPECT_TRUE(shown.isEmpty()) << "after the program's own writes, " << path.toStdString() << ": "
                                      << shown.join(u'\n').toStdString();
         EXPECT_TRUE(saved) << path.toStdString();
     }
