@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/KnownFileContent.h"
 
 namespace {
 
@@ -53,6 +56,22 @@ QString ResolvedTarget(const QString& Path) {
         info = QFileInfo(target);
     }
     return info.absoluteFilePath();
+}
+
+// The digest of what the open file holds, as FileContentDigest answers for it once it is at
+// its path; none when it cannot be read back.
+std::optional<QByteArray> DigestOfHandle(int Handle) {
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(Handle, block.data(), size_t(block.size()), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return digest.result();
+        digest.addData(QByteArrayView(block.constData(), got));
+        at += got;
+    }
 }
 
 bool ProcessIsRunning(pid_t Pid) {
@@ -254,7 +273,8 @@ TAtomicFile::TAtomicFile(const QString& Path, TReplaceReadOnly ReplaceReadOnly)
     const QByteArray temp = QFile::encodeName(FTemp);
     // A leftover of this very process (an earlier save that was not cleaned) is replaced.
     ::unlink(temp.constData());
-    FHandle = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Readable too: the commit reads back what it makes known as this process's content.
+    FHandle = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (FHandle < 0) {
         const int error = errno;
         throw EAtomicSaveError(QStringLiteral("Cannot save %1: %2 (a temporary file cannot be created in %3)")
@@ -326,6 +346,7 @@ void TAtomicFile::Commit() {
         }
     }
     if (::fsync(FHandle) != 0) Fail(QStringLiteral("flushing to disk"), errno);
+    const std::optional<QByteArray> written = DigestOfHandle(FHandle);
     if (::close(FHandle) != 0) {
         FHandle = -1;
         const int error = errno;
@@ -346,6 +367,12 @@ void TAtomicFile::Commit() {
         ::fsync(folder);
         ::close(folder);
     }
+    // This process's own write, whichever of its modules made it: a later save of the file
+    // asks only about what another program changes after.
+    if (written)
+        RememberFileContent(FTarget, *written);
+    else
+        ForgetFileContent(FTarget);
 }
 
 void SaveFileAtomically(const QString& Path, const QByteArray& Data, TReplaceReadOnly ReplaceReadOnly) {

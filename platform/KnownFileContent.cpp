@@ -1,5 +1,6 @@
 #include "platform/KnownFileContent.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -19,9 +20,39 @@ struct TKnown {
     std::unordered_map<QString, QByteArray> Digests;
 };
 
+// Never destroyed: modules may still save while the process exits, after this copy's
+// other statics are gone.
 TKnown& Known() {
-    static TKnown known;
+    static TKnown& known = *new TKnown;
     return known;
+}
+
+void RememberOwn(const QString& Key, const QByteArray& Digest) {
+    TKnown& known = Known();
+    const std::lock_guard<std::mutex> lock(known.Lock);
+    known.Digests.insert_or_assign(Key, Digest);
+}
+
+void ForgetOwn(const QString& Key) {
+    TKnown& known = Known();
+    const std::lock_guard<std::mutex> lock(known.Lock);
+    known.Digests.erase(Key);
+}
+
+std::optional<QByteArray> RecallOwn(const QString& Key) {
+    TKnown& known = Known();
+    const std::lock_guard<std::mutex> lock(known.Lock);
+    const auto found = known.Digests.find(Key);
+    if (found == known.Digests.end()) return std::nullopt;
+    return found->second;
+}
+
+constexpr TKnownFileContentStore cOwnStore{&RememberOwn, &ForgetOwn, &RecallOwn};
+std::atomic<const TKnownFileContentStore*> gStore{nullptr};
+
+const TKnownFileContentStore& Store() {
+    const TKnownFileContentStore* store = gStore.load(std::memory_order_acquire);
+    return store ? *store : cOwnStore;
 }
 
 } // namespace
@@ -51,21 +82,21 @@ void RememberFileContent(const QString& Path) {
 }
 
 void RememberFileContent(const QString& Path, const QByteArray& Digest) {
-    TKnown& known = Known();
-    const std::lock_guard<std::mutex> lock(known.Lock);
-    known.Digests.insert_or_assign(KeyOf(Path), Digest);
+    Store().Remember(KeyOf(Path), Digest);
 }
 
 void ForgetFileContent(const QString& Path) {
-    TKnown& known = Known();
-    const std::lock_guard<std::mutex> lock(known.Lock);
-    known.Digests.erase(KeyOf(Path));
+    Store().Forget(KeyOf(Path));
 }
 
 std::optional<QByteArray> RememberedFileContent(const QString& Path) {
-    TKnown& known = Known();
-    const std::lock_guard<std::mutex> lock(known.Lock);
-    const auto found = known.Digests.find(KeyOf(Path));
-    if (found == known.Digests.end()) return std::nullopt;
-    return found->second;
+    return Store().Recall(KeyOf(Path));
+}
+
+const TKnownFileContentStore* SetKnownFileContentStore(const TKnownFileContentStore* Store) noexcept {
+    return gStore.exchange(Store, std::memory_order_acq_rel);
+}
+
+const TKnownFileContentStore& OwnKnownFileContentStore() noexcept {
+    return cOwnStore;
 }

@@ -20,3 +20,17 @@ void RememberFileContent(const QString& Path, const QByteArray& Digest);
 void ForgetFileContent(const QString& Path);
 // What is kept for Path; none when nothing is.
 std::optional<QByteArray> RememberedFileContent(const QString& Path);
+
+// Where the routines above keep what they know, by the file's absolute path. Every module
+// has a copy of this library and with it a store of its own, which serves where no other is
+// set (a program without a host); a module's runtime sets the host's, so that a file one
+// module wrote is known as this process's own to every other.
+struct TKnownFileContentStore {
+    void (*Remember)(const QString& Key, const QByteArray& Digest);
+    void (*Forget)(const QString& Key);
+    std::optional<QByteArray> (*Recall)(const QString& Key);
+};
+// Sets the store (null: this copy's own); answers the one set before.
+const TKnownFileContentStore* SetKnownFileContentStore(const TKnownFileContentStore* Store) noexcept;
+// This copy's own store, whichever is set: the one a host serves its modules from.
+const TKnownFileContentStore& OwnKnownFileContentStore() noexcept;

@@ -16,7 +16,6 @@
 #include "atlasdesk/readers/Constraints.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "platform/AtomicFile.h"
-#include "platform/KnownFileContent.h"
 #include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -617,9 +616,6 @@ bool TPCBProjectGenerator::WriteSheet() {
     }
     QDir().mkpath(QFileInfo(SheetFileName).path());
     SaveFileAtomically(SheetFileName, Drawn.ToKicad());
-    // The sheet's document is read and saved again next: what stands there now is this
-    // program's own write, not another program's change to ask about.
-    RememberFileContent(SheetFileName);
     return true;
 }
 
@@ -746,7 +742,6 @@ void TPCBProjectGenerator::UpdateSheetSymbol() {
     }
     QDir().mkpath(QFileInfo(SymbolFileName).path());
     SaveFileAtomically(SymbolFileName, file);
-    RememberFileContent(SymbolFileName);
     if (PCBProject && !PCBProject->FindDocumentByPath(SymbolFileName))
         PCBProject->AddSourceDocument(SymbolFileName);
     if (const InterfacePtr<IClient> client = Client())

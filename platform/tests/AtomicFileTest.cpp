@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/KnownFileContent.h"
 #include "platform/Streams.h"
 #include "platform/StringList.h"
 #include "testing/FullDisk.h"
@@ -347,4 +349,54 @@ TEST(AtomicFile, ReadOnlyTargetsFullDisksAndLongPathsAreSaidWithTheirReason) {
     SaveFileAtomically(target, "long");
     EXPECT_EQ(ReadFile(target), "long");
     EXPECT_TRUE(Leftovers(deep).isEmpty());
+}
+
+// A committed save is what this process knows of the file (the one a link names), whether the
+// save wrote the bytes or another writer left them at the temporary path; a cancelled one
+// changes nothing known. A store set for the process (a host's)
+// is where that goes, and this library's own serves again once it is unset.
+TEST(AtomicFile, ACommittedSaveIsTheContentThisProcessKnows) {
+    const QString dir = MakeTempDir();
+    const QString path = WriteFile(dir + QStringLiteral("/known.txt"), "theirs");
+    const QString link = dir + QStringLiteral("/known-link.txt");
+    ASSERT_TRUE(QFile::link(path, link));
+    RememberFileContent(path);
+
+    SaveFileAtomically(link, "mine");
+    EXPECT_EQ(RememberedFileContent(path), ContentDigestOf("mine"));
+    {
+        TAtomicFile save(path);
+        save.ReleaseHandle();
+        WriteFile(save.TemporaryPath(), "left by the editor");
+        save.Commit();
+    }
+    EXPECT_EQ(RememberedFileContent(path), FileContentDigest(path));
+    EXPECT_EQ(RememberedFileContent(path), ContentDigestOf("left by the editor"));
+    {
+        TAtomicFile save(path);
+        save.Write("cancelled");
+    }
+    EXPECT_EQ(RememberedFileContent(path), ContentDigestOf("left by the editor"));
+
+    static std::map<QString, QByteArray> shared;
+    shared.clear();
+    static const TKnownFileContentStore cShared{
+        [](const QString& Key, const QByteArray& Digest) { shared[Key] = Digest; },
+        [](const QString& Key) { shared.erase(Key); },
+        [](const QString& Key) -> std::optional<QByteArray> {
+            const auto found = shared.find(Key);
+            return found == shared.end() ? std::nullopt : std::optional<QByteArray>(found->second);
+        }};
+    const TKnownFileContentStore* before = SetKnownFileContentStore(&cShared);
+    EXPECT_EQ(before, nullptr);
+    SaveFileAtomically(path, "through the host");
+    EXPECT_EQ(shared[path], ContentDigestOf("through the host"));
+    EXPECT_EQ(RememberedFileContent(path), ContentDigestOf("through the host"));
+    EXPECT_EQ(OwnKnownFileContentStore().Recall(path), ContentDigestOf("left by the editor"))
+        << "this library's own store is left alone while another is set";
+    ForgetFileContent(path);
+    EXPECT_EQ(shared.count(path), 0u);
+    SetKnownFileContentStore(before);
+    EXPECT_EQ(RememberedFileContent(path), ContentDigestOf("left by the editor"));
+    ForgetFileContent(path);
 }

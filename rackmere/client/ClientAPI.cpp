@@ -18,6 +18,7 @@
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rackmere/client/RT_ClientImplementation.h"
 #include "platform/AtomicFile.h"
+#include "platform/KnownFileContent.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/util/RT_Strings.h"
 
@@ -116,7 +117,10 @@ namespace {
     X(ClientAPI_BeginCursor)                                                                                 \
     X(ClientAPI_EndCursor)                                                                                   \
     X(ClientAPI_ShowHelpTopic)                                                                               \
-    X(ClientAPI_GetHelpIDForPL)
+    X(ClientAPI_GetHelpIDForPL)                                                                              \
+    X(ClientAPI_RememberFileContent)                                                                         \
+    X(ClientAPI_ForgetFileContent)                                                                           \
+    X(ClientAPI_GetRememberedFileContent)
 
 // The stubs of workstation functions that this host lacks: they return
 // without touching a result, as the host's ignored assertion leaves them.
@@ -385,6 +389,37 @@ void ClientAPI_ShowHelpTopic(const char*, const char*) {
 int32_t ClientAPI_GetHelpIDForPL(const char*, const char*, const char*) {
     NotImplemented("ClientAPI_GetHelpIDForPL");
     return 0;
+}
+
+// The host's own copy of the store is the process's: every module's runtime is set to it.
+void ClientAPI_RememberFileContent(const char* FileName, const char* Digest, int32_t DigestSize) {
+    if (!FileName || !Digest || DigestSize < 0) return;
+    try {
+        OwnKnownFileContentStore().Remember(Text(FileName), QByteArray(Digest, DigestSize));
+    } catch (const std::exception&) {
+        // Out of memory: the file is not known, so a later save asks by its age.
+    }
+}
+
+void ClientAPI_ForgetFileContent(const char* FileName) {
+    if (!FileName) return;
+    try {
+        OwnKnownFileContentStore().Forget(Text(FileName));
+    } catch (const std::exception&) {
+        // Out of memory for the key: nothing else can be done at an export.
+    }
+}
+
+int32_t ClientAPI_GetRememberedFileContent(const char* FileName, char* Buffer, int32_t Capacity) {
+    if (!FileName) return -1;
+    try {
+        const std::optional<QByteArray> digest = OwnKnownFileContentStore().Recall(Text(FileName));
+        if (!digest) return -1;
+        if (Buffer && Capacity >= digest->size()) std::memcpy(Buffer, digest->constData(), digest->size());
+        return int32_t(digest->size());
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 bool ClientAPI_ExistSpecific(const char* FileName) {

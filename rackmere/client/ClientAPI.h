@@ -9,12 +9,14 @@
 #pragma once
 
 #include "rtl/binding/Rt_ClientAPIProcs.h"
+#include "rtl/binding/Rt_KnownFileContentProcs.h"
 #include "rackmere/errors/ExceptionApi.h"
 #include "platform/Modules.h"
 
 #define RACKMERE_DECLARE_CLIENTAPI_EXPORT(Name, Result, Params) RACKMERE_EXPORT Result Name Params;
 RT_CLIENTAPI_PROCS(RACKMERE_DECLARE_CLIENTAPI_EXPORT)
 RT_CLIENTAPI_EXTRA_PROCS(RACKMERE_DECLARE_CLIENTAPI_EXPORT)
+RT_KNOWN_FILE_CONTENT_PROCS(RACKMERE_DECLARE_CLIENTAPI_EXPORT)
 #undef RACKMERE_DECLARE_CLIENTAPI_EXPORT
 
 namespace rackmere {

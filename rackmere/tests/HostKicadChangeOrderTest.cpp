@@ -73,11 +73,9 @@ QString BoardState(const QString& Board) {
 
 } // namespace
 
-TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAskNothing) {
-    const TDemo demo = DemoCopy();
-    if (demo.Board.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
-    // C2 becomes 330uF on the sheet, in its property and in the root's record of it.
-    QByteArray sheet = testing_support::ReadFile(demo.Sheet);
+// C2 becomes 330uF on the demo's sheet, in its property and in the root's record of it.
+void ChangeC2On(const TDemo& Demo) {
+    QByteArray sheet = testing_support::ReadFile(Demo.Sheet);
     const qsizetype c2 = sheet.indexOf("(property \"Reference\" \"C2\"");
     ASSERT_GT(c2, 0);
     const qsizetype value = sheet.indexOf("(property \"Value\" \"220uF\"", c2);
@@ -86,7 +84,23 @@ TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAn
     const QByteArray record = "(reference \"C2\") (unit 1) (value \"220uF\")";
     ASSERT_EQ(sheet.count(record), 1);
     sheet.replace(record, "(reference \"C2\") (unit 1) (value \"330uF\")");
-    testing_support::WriteFile(demo.Sheet, sheet);
+    testing_support::WriteFile(Demo.Sheet, sheet);
+}
+
+// Saves the document at Path through the workspace; what was asked meanwhile (each question
+// answered Yes) and whether the save answered True.
+std::pair<QStringList, bool> SaveThroughTheWorkspace(host_driver::TWorkspaceHost& Host, const QString& Path) {
+    TUser user;
+    const QByteArray answer =
+        Host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + Path);
+    return {user.Shown, answer.contains("Result=True")};
+}
+
+TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAskNothing) {
+    const TDemo demo = DemoCopy();
+    if (demo.Board.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
+    ChangeC2On(demo);
+    if (HasFatalFailure()) return;
     // A fiducial on the board alone.
     QByteArray board = testing_support::ReadFile(demo.Board);
     board.insert(board.lastIndexOf(')'), cFiducial);
@@ -133,16 +147,77 @@ TEST(HostKicadChangeOrderChild, DISABLED_AValueChangedOnTheSheetIsTheOneChangeAn
     // Saved through the workspace: nothing is asked about the files the order wrote, and both
     // saves succeed.
     for (const QString& path : {demo.Board, demo.Sheet}) {
-        TUser user;
-        const QByteArray answer =
-            host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path);
-        EXPECT_TRUE(user.Shown.isEmpty())
-            << path.toStdString() << ": " << user.Shown.join(u'\n').toStdString();
-        EXPECT_TRUE(answer.contains("Result=True")) << path.toStdString() << ": " << answer.toStdString();
+        const auto [shown, saved] = SaveThroughTheWorkspace(host, path);
+        EXPECT_TRUE(shown.isEmpty()) << path.toStdString() << ": " << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(saved) << path.toStdString();
     }
     if (!before.isEmpty()) {
         EXPECT_EQ(BoardState(demo.Board).toStdString(), after.toStdString());
     }
+}
+
+// The sheet and the board saved from the workspace, then written by the modules of their
+// editors (the sheet's by its annotation, the board's by a change order), then saved from the
+// workspace again: those writes are the program's own, so the saves ask nothing. A change
+// another program (a process of its own) makes after them is asked about.
+TEST(HostKicadChangeOrderChild, DISABLED_TheProgramsOwnWriteIsNotAskedAboutAndAnotherProgramsIs) {
+    const TDemo demo = DemoCopy();
+    if (demo.Board.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
+    ChangeC2On(demo);
+    if (HasFatalFailure()) return;
+    // C1 waits for its designator, in its property and in the root's record.
+    QByteArray sheet = testing_support::ReadFile(demo.Sheet);
+    ASSERT_EQ(sheet.count("(property \"Reference\" \"C1\""), 1);
+    ASSERT_EQ(sheet.count("(reference \"C1\")"), 1);
+    sheet.replace("(property \"Reference\" \"C1\"", "(property \"Reference\" \"C?\"");
+    sheet.replace("(reference \"C1\")", "(reference \"C?\")");
+    testing_support::WriteFile(demo.Sheet, sheet);
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host(
+        {demo.Copy + QStringLiteral("/KicadDemo.DsnWrk"), demo.Sheet, demo.Board});
+    ASSERT_TRUE(Client() && Client()->GetDocumentByPath(demo.Board));
+    for (const QString& path : {demo.Board, demo.Sheet}) {
+        const auto [shown, saved] = SaveThroughTheWorkspace(host, path);
+        EXPECT_TRUE(shown.isEmpty()) << "first save: " << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(saved) << path.toStdString();
+    }
+    ASSERT_TRUE(GetWorkspace() && GetWorkspace()->DM_FocusedProject());
+    {
+        TUser user;
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateQuiet"));
+    }
+    ASSERT_FALSE(testing_support::ReadFile(demo.Sheet).contains("(reference \"C?\")"))
+        << "the annotation wrote the sheet";
+    const QByteArray firstSaved = testing_support::ReadFile(demo.Board);
+    {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        ASSERT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
+    }
+    ASSERT_NE(testing_support::ReadFile(demo.Board), firstSaved) << "the change order wrote the board";
+    for (const QString& path : {demo.Board, demo.Sheet}) {
+        const auto [shown, saved] = SaveThroughTheWorkspace(host, path);
+        EXPECT_TRUE(shown.isEmpty()) << "after the program's own writes, " << path.toStdString() << ": "
+                                     << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(saved) << path.toStdString();
+    }
+
+    // Another program appends a line to the board.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sh"),
+                                {QStringLiteral("-c"), QStringLiteral("printf '\\n' >> \"$0\""), demo.Board}),
+              0);
+    const auto [shown, savedOver] = SaveThroughTheWorkspace(host, demo.Board);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.front().contains(QFileInfo(demo.Board).fileName() +
+                                       QStringLiteral(" has been changed on disk since it was read")))
+        << shown.front().toStdString();
+    // Answered Yes, the board's editor still writes only over the file it read: the other
+    // program's line stays, and the save does not say it succeeded.
+    EXPECT_FALSE(savedOver);
+    EXPECT_TRUE(testing_support::ReadFile(demo.Board).endsWith(")\n\n"))
+        << "the other program's line is kept";
 }
 
 TEST(HostKicadChangeOrderChild, DISABLED_ASheetThatCannotBeReadStopsTheChangeOrder) {
@@ -450,6 +525,13 @@ TEST(HostKicadChangeOrderRun, AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAs
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostKicadChangeOrderChild.DISABLED_AValueChangedOnTheSheetIsTheOneChangeAndTheSavesAskNothing"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, TheProgramsOwnWriteIsNotAskedAboutAndAnotherProgramsIsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_TheProgramsOwnWriteIsNotAskedAboutAndAnotherProgramsIs"),
         QString());
 }
 

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/KnownFileContent.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ApiBinding.h"
+#include "rtl/binding/Rt_KnownFileContentProcs.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/util/RT_Library.h"
 #include "rtl/util/RT_Strings.h"
@@ -68,11 +70,59 @@ QString ClientDocumentKind(const QString& Path) {
     return client ? client->GetDocumentKindFromDocumentPath(Path) : QString();
 }
 
+// What this copy of the runtime reads and writes is kept in the host's store, so that a
+// file another module wrote is this process's own to every module; without a host that
+// exports the store, this copy keeps its own.
+struct THostFileContentProcs {
+#define RT_FILE_CONTENT_SLOT(Name, Result, Params) Result(*Name) Params = nullptr;
+    RT_KNOWN_FILE_CONTENT_PROCS(RT_FILE_CONTENT_SLOT)
+#undef RT_FILE_CONTENT_SLOT
+};
+THostFileContentProcs gFileContentProcs;
+
+void RememberInHost(const QString& Key, const QByteArray& Digest) {
+    gFileContentProcs.ClientAPI_RememberFileContent(Utf8(Key).constData(), Digest.constData(),
+                                                    int32_t(Digest.size()));
+}
+
+void ForgetInHost(const QString& Key) {
+    gFileContentProcs.ClientAPI_ForgetFileContent(Utf8(Key).constData());
+}
+
+std::optional<QByteArray> RecallFromHost(const QString& Key) {
+    const QByteArray key = Utf8(Key);
+    QByteArray digest(64, '\0');
+    int32_t size = gFileContentProcs.ClientAPI_GetRememberedFileContent(key.constData(), digest.data(),
+                                                                        int32_t(digest.size()));
+    if (size > digest.size()) {
+        digest.resize(size);
+        size = gFileContentProcs.ClientAPI_GetRememberedFileContent(key.constData(), digest.data(), size);
+    }
+    if (size < 0 || size > digest.size()) return std::nullopt;
+    digest.truncate(size);
+    return digest;
+}
+
+constexpr TKnownFileContentStore cHostStore{&RememberInHost, &ForgetInHost, &RecallFromHost};
+
+void SetHostFileContentStore() {
+    HMODULE host = GetHostModuleHandle();
+    if (!host) return;
+#define RT_BIND_FILE_CONTENT(Name, Result, Params)                                                           \
+    gFileContentProcs.Name = reinterpret_cast<Result(*) Params>(GetProcAddress(host, #Name));
+    RT_KNOWN_FILE_CONTENT_PROCS(RT_BIND_FILE_CONTENT)
+#undef RT_BIND_FILE_CONTENT
+    if (gFileContentProcs.ClientAPI_RememberFileContent && gFileContentProcs.ClientAPI_ForgetFileContent &&
+        gFileContentProcs.ClientAPI_GetRememberedFileContent)
+        SetKnownFileContentStore(&cHostStore);
+}
+
 struct TClientApiInit {
     TClientApiInit() {
         SetAllClientApiProcedures();
         SetClientFromHost();
         SetDocumentKindFallback(&ClientDocumentKind);
+        SetHostFileContentStore();
     }
 } gClientApiInit;
 

@@ -59,7 +59,7 @@ TEST(ClientApiExports, APlugInBindsEveryExportTheHostHasAndGetsTheHostsClient) {
     EXPECT_EQ(unbound, lacks);
     for (const QString& name : bound)
         EXPECT_TRUE(rackmere::ClientApiExportNames().contains(name)) << name.toStdString();
-    EXPECT_EQ(rackmere::ClientApiExportNames().size(), 115);
+    EXPECT_EQ(rackmere::ClientApiExportNames().size(), 118);
 
     EXPECT_EQ(r.value("Client").value<quintptr>(),
               reinterpret_cast<quintptr>(client.ClientInterface().Get()));
