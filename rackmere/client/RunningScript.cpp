@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -40,7 +41,8 @@ bool EndRunningScriptThen(std::function<void()> AThen) {
     ScriptDebugger()->Stop();
     // The scripting system goes idle once the stopped run has been released, which it does
     // from the event loop after the run has returned.
-    auto* poll = new QTimer;
+    // Owned by the application, so that a quit before the poll's last pass frees it too.
+    auto* poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(10);
     auto since = std::make_shared<QElapsedTimer>();
     since->start();

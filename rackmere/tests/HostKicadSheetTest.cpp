@@ -33,6 +33,17 @@
 #include "testing/TestSupport.h"
 #include "testing/WindowAnswers.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOST_KICAD_SHEET_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HOST_KICAD_SHEET_ASAN)
+constexpr bool cAddressSanitized = true;
+#else
+constexpr bool cAddressSanitized = false;
+#endif
+
 namespace host_kicad_sheet_test {
 
 // The reference part of a change order: the designator the part is to take.
@@ -98,7 +109,11 @@ TEST(HostKicadSheetChild, DISABLED_ASheetOfManyPlacementsOfABigSymbolOpensAndSho
     EXPECT_GT(Pixels(zoomed, QColor(132, 0, 0)), 500) << "pins drawn where they are seen";
     const double grownMb = (ResidentKb() - base) / 1024;
     std::printf("resident memory grew %.1f MB opening and showing the sheet\n", grownMb);
-    EXPECT_LT(grownMb, 200) << "the placements' pins are not copied";
+    // The checked build's allocator keeps freed blocks and guard zones: its figure is not the
+    // program's own.
+    if (!cAddressSanitized) {
+        EXPECT_LT(grownMb, 200) << "the placements' pins are not copied";
+    }
 }
 
 TEST(HostKicadSheetRun, ASheetOfManyPlacementsOfABigSymbolOpensAndShowsInTheRunningProgram) {
