@@ -20,10 +20,10 @@ struct TKnown {
     std::unordered_map<QString, QByteArray> Digests;
 };
 
-// Never destroyed: modules may still save while the process exits, after this copy's
-// other statics are gone.
+// Destroyed with the copy of the runtime that holds it: a module's copy goes when the module
+// is unloaded, and a copy held only through a pointer would then be lost, not freed.
 TKnown& Known() {
-    static TKnown& known = *new TKnown;
+    static TKnown known;
     return known;
 }
 
