@@ -15,35 +15,45 @@ QString KeyOf(const QString& Path) {
     return QFileInfo(Path).absoluteFilePath();
 }
 
+// Set once the store below is gone: settings and caches still saved by other objects' exit
+// handlers after it then go unremembered (the process is ending) instead of reaching freed
+// memory. Constant-initialised, so it outlives every exit handler of this copy.
+std::atomic<bool> gKnownGone{false};
+
 struct TKnown {
+    ~TKnown() { gKnownGone.store(true, std::memory_order_release); }
     std::mutex Lock;
     std::unordered_map<QString, QByteArray> Digests;
 };
 
-// Destroyed with the copy of the runtime that holds it: a module's copy goes when the module
-// is unloaded, and a copy held only through a pointer would then be lost, not freed.
-TKnown& Known() {
+// Destroyed with the copy of the runtime that holds it (a module's copy when the module is
+// unloaded), so that its entries are freed, not lost; none once it is gone.
+TKnown* Known() {
+    if (gKnownGone.load(std::memory_order_acquire)) return nullptr;
     static TKnown known;
-    return known;
+    return &known;
 }
 
 void RememberOwn(const QString& Key, const QByteArray& Digest) {
-    TKnown& known = Known();
-    const std::lock_guard<std::mutex> lock(known.Lock);
-    known.Digests.insert_or_assign(Key, Digest);
+    TKnown* known = Known();
+    if (!known) return;
+    const std::lock_guard<std::mutex> lock(known->Lock);
+    known->Digests.insert_or_assign(Key, Digest);
 }
 
 void ForgetOwn(const QString& Key) {
-    TKnown& known = Known();
-    const std::lock_guard<std::mutex> lock(known.Lock);
-    known.Digests.erase(Key);
+    TKnown* known = Known();
+    if (!known) return;
+    const std::lock_guard<std::mutex> lock(known->Lock);
+    known->Digests.erase(Key);
 }
 
 std::optional<QByteArray> RecallOwn(const QString& Key) {
-    TKnown& known = Known();
-    const std::lock_guard<std::mutex> lock(known.Lock);
-    const auto found = known.Digests.find(Key);
-    if (found == known.Digests.end()) return std::nullopt;
+    TKnown* known = Known();
+    if (!known) return std::nullopt;
+    const std::lock_guard<std::mutex> lock(known->Lock);
+    const auto found = known->Digests.find(Key);
+    if (found == known->Digests.end()) return std::nullopt;
     return found->second;
 }
 
