@@ -77,14 +77,14 @@ TEST(HostEmbeddedParser, DISABLED_ChildParsesThroughTheMappedModule) {
         host_driver::TShownDialogs dialogs;
         for (const char* process : {"StartDebug", "EndDebug"}) {
             QByteArray name(process),
-                parameters("Simulate=False|DeviceLink=ARM7|Project=/work/Arm7/Arm7.PrjEmb");
+                parameters("Simulate=False|DeviceLink=ARM7|Project=/nonexistent/Arm7/Arm7.PrjEmb");
             parameters.append(QByteArray(256, '\0'));
             module->GetCommandLauncher()->LaunchCommand(name.data(), parameters.data(),
                                                         int32_t(parameters.size()), nullptr);
         }
         ASSERT_EQ(dialogs.Shown.size(), 2) << dialogs.Shown.join(u'\n').toStdString();
         EXPECT_TRUE(dialogs.Shown[0].contains(
-            QLatin1String("/work/Arm7/Arm7.PrjEmb cannot be debugged: it is not open in the workspace")))
+            QLatin1String("/nonexistent/Arm7/Arm7.PrjEmb cannot be debugged: it is not open in the workspace")))
             << dialogs.Shown[0].toStdString();
         EXPECT_TRUE(dialogs.Shown[1].contains(QLatin1String("none to end")))
             << dialogs.Shown[1].toStdString();

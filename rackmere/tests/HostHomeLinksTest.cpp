@@ -173,9 +173,10 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
         // The page's window is the one the user clicks in: the active one, whose view is current.
         window->show();
         window->activateWindow();
-        QTest::qWaitForWindowActive(window, 2000);
+        (void)QTest::qWaitForWindowActive(window, 2000);
         navigator->NavigateTo(Address);
-        QTest::qWait(100);
+        // The page shows once its scene is in the window.
+        (void)QTest::qWaitFor([&] { return !window || hhl::ShownScene(window); }, 5000);
         return window ? hhl::ShownScene(window) : nullptr;
     };
     for (const QString& address : pages) {
@@ -225,7 +226,9 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
             const QString noticed = hhl::Noticed(views);
             std::cout << "Clicking " << name.toStdString() << std::endl;
             link.Click();
-            QTest::qWait(300);
+            // A link acts by a box or a change the page shows; one that does neither is waited
+            // for as long as a loaded machine may take.
+            (void)QTest::qWaitFor([&] { return !said.isEmpty() || hhl::Noticed(views) != noticed; }, 5000);
             modal.stop();
             SetDialogHook(previous);
             const QString after = hhl::Noticed(views);
