@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoDeviceExports.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
@@ -184,7 +185,7 @@ void TInstrumentView::HandleNotification(const InterfacePtr<INotification>& ANot
 // Driver
 
 TKorvoDriver::TKorvoDriver()
-    : FOutputExtension(QStringLiteral(".EDN")) {}
+    : FOutputExtension(QString::fromLatin1(cCoreNetlistExtension)) {}
 
 TKorvoDriver::~TKorvoDriver() {
     if (FDeviceBitmapHandle) BitmapHandles().erase(FDeviceBitmapHandle);

@@ -12,6 +12,7 @@
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/korvo/Rt_AbstractFPGA.h"
 #include "rtl/plugin/processor/RT_EmbeddedMemory.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/util/Rt_Param.h"
@@ -61,12 +62,12 @@ QString BaseFolder(const QString& BasePath) {
 }
 
 // "<base folder>/<prefix><designator>" with the file name in lower case (the folder keeps
-// its case: file names are case-sensitive here) followed by the driver's extension.
+// its case: file names are case-sensitive here) followed by the target's extension.
 QString CoreOutputFile(const QString& BasePath, const QString& Prefix, const InterfacePtr<IKorvoCore>& Core,
-                       const InterfacePtr<IKorvoDevice>& Device) {
+                       const TCoreTarget& Target) {
     if (!Core || BasePath.isEmpty()) return QString();
-    const QString extension = Device ? Device->CoreGen_OutputExtension() : QString();
-    return BaseFolder(BasePath) + u'/' + (Prefix + Core->GetBaseComponentDesignator()).toLower() + extension;
+    return BaseFolder(BasePath) + u'/' + (Prefix + Core->GetBaseComponentDesignator()).toLower() +
+           Target.Extension;
 }
 
 // Runs the core generator on the component's generation string. A run that makes no
@@ -75,8 +76,7 @@ QString CoreOutputFile(const QString& BasePath, const QString& Prefix, const Int
 // reported too.
 TFlowRunResult GenerateCore(TProcessFlowStage& Stage, const InterfacePtr<IProcessFlowRunner>& Runner,
                             const QString& Prefix, const InterfacePtr<IKorvoCore>& Core,
-                            const InterfacePtr<IKorvoDevice>& Device, const QString& OutputFile,
-                            const QString& HexFile) {
+                            const TCoreTarget& Target, const QString& OutputFile, const QString& HexFile) {
     const QString stage = Stage.StageName();
     const auto fail = [&](const QString& Reason) {
         const QString text = stage + QStringLiteral(": ") + Reason;
@@ -97,9 +97,9 @@ TFlowRunResult GenerateCore(TProcessFlowStage& Stage, const InterfacePtr<IProces
                          (Prefix + Core->GetBaseComponentDesignator()).toLower() +
                          QStringLiteral("|Filename=") + OutputFile + Core->Export_CoreGenParametersToString();
     if (!HexFile.isEmpty()) parameters += QStringLiteral("|HexFilename=") + HexFile;
-    if (Device) {
-        parameters += QStringLiteral("|Vendor=") + Device->GetVendorName();
-        parameters += QStringLiteral("|DeviceFamily=") + Device->GetFamilyName();
+    if (!Target.Vendor.isEmpty()) {
+        parameters += QStringLiteral("|Vendor=") + Target.Vendor;
+        parameters += QStringLiteral("|DeviceFamily=") + Target.Family;
     }
     const bool made = generator->GenerateModule(parameters);
     QStringList errors;
@@ -118,6 +118,26 @@ TFlowRunResult GenerateCore(TProcessFlowStage& Stage, const InterfacePtr<IProces
 }
 
 } // namespace
+
+TCoreTarget CoreTargetOf(const InterfacePtr<IKorvoDevice>& Device, const QString& PartName) {
+    TCoreTarget target;
+    if (Device && !Device->GetVendorName().isEmpty()) {
+        target.Vendor = Device->GetVendorName();
+        target.Family = Device->GetFamilyName();
+        target.Extension = Device->CoreGen_OutputExtension();
+        return target;
+    }
+    TDeviceFamily family{};
+    if (PartName.isEmpty() || !FindDeviceFamilyOfPart(PartName, family)) {
+        if (Device) target.Extension = Device->CoreGen_OutputExtension();
+        return target;
+    }
+    target.Vendor = GetDeviceFamilyVendor(family);
+    target.Family = GetDeviceFamilyName(family);
+    target.Extension = QString::fromLatin1(cCoreNetlistExtension);
+    target.FromPartName = true;
+    return target;
+}
 
 InterfacePtr<IProject> LookUpProject(const QString& Path) {
     if (Path.isEmpty()) return nullptr;
@@ -622,7 +642,8 @@ QString TFlowStage_SynthesizeMemory::HexFile() {
 }
 
 QString TFlowStage_SynthesizeMemory::OutputFile() {
-    return CoreOutputFile(GetBasePath(), QStringLiteral("Memory_"), FMemoryCore, FDevice);
+    return CoreOutputFile(GetBasePath(), QStringLiteral("Memory_"), FMemoryCore,
+                          CoreTargetOf(FDevice, FPartName));
 }
 
 QString TFlowStage_SynthesizeMemory::OutputDescription() {
@@ -638,8 +659,8 @@ TDateTime TFlowStage_SynthesizeMemory::OutputDate() {
 }
 
 TFlowRunResult TFlowStage_SynthesizeMemory::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
-    return GenerateCore(*this, Runner, QStringLiteral("Memory_"), FMemoryCore, FDevice, OutputFile(),
-                        HexFile());
+    return GenerateCore(*this, Runner, QStringLiteral("Memory_"), FMemoryCore,
+                        CoreTargetOf(FDevice, FPartName), OutputFile(), HexFile());
 }
 
 TFlowStage_SynthesizeClocks::TFlowStage_SynthesizeClocks(const InterfacePtr<IKorvoCore>& ClockCore,
@@ -652,7 +673,8 @@ TFlowStage_SynthesizeClocks::TFlowStage_SynthesizeClocks(const InterfacePtr<IKor
     , FDevice(Device) {}
 
 QString TFlowStage_SynthesizeClocks::OutputFile() {
-    return CoreOutputFile(GetBasePath(), QStringLiteral("Clock_"), FClockCore, FDevice);
+    return CoreOutputFile(GetBasePath(), QStringLiteral("Clock_"), FClockCore,
+                          CoreTargetOf(FDevice, FPartName));
 }
 
 LongBool TFlowStage_SynthesizeClocks::OutputExists() {
@@ -664,8 +686,8 @@ TDateTime TFlowStage_SynthesizeClocks::OutputDate() {
 }
 
 TFlowRunResult TFlowStage_SynthesizeClocks::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
-    return GenerateCore(*this, Runner, QStringLiteral("Clock_"), FClockCore, FDevice, OutputFile(),
-                        QString());
+    return GenerateCore(*this, Runner, QStringLiteral("Clock_"), FClockCore, CoreTargetOf(FDevice, FPartName),
+                        OutputFile(), QString());
 }
 
 // ---- Compile category ----

@@ -29,6 +29,18 @@ QString ChangeFileExtension(const QString& Path, const QString& Ext);
 // The modification time of the file; 0 when it does not exist.
 TDateTime FileDate(const QString& Path);
 
+// What the generated cores are made for. A device's driver (a live board's, or an installed
+// driver's that offers the device) knows best; without one, the device library reads the
+// vendor and family from the project's part name, and the netlists take the drivers' own
+// extension.
+struct TCoreTarget {
+    QString Vendor; // empty: no vendor is known (memories are still made, clock managers not)
+    QString Family;
+    QString Extension; // of the netlists, with its "."
+    bool FromPartName = false;
+};
+TCoreTarget CoreTargetOf(const InterfacePtr<IKorvoDevice>& Device, const QString& PartName);
+
 class TFlowStage_CompileProject : public TProcessFlowStage {
 public:
     TFlowStage_CompileProject(const InterfacePtr<IProject>& Project, const QString& Name,
@@ -209,6 +221,8 @@ public:
     TDateTime OutputDate() override;
     QString HexFile();
     QString OutputFile();
+    // The part the core is made for when the device's driver names no vendor.
+    void SetTargetPart(const QString& PartName) { FPartName = PartName; }
 
 protected:
     TFlowRunResult ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) override;
@@ -218,6 +232,7 @@ private:
     InterfacePtr<IKorvoCore> FMemoryCore;
     InterfacePtr<IKorvoDevice> FDevice;
     QString FHexFileName;
+    QString FPartName;
 };
 
 class TFlowStage_SynthesizeClocks : public TProcessFlowStage {
@@ -230,6 +245,8 @@ public:
     LongBool OutputExists() override;
     TDateTime OutputDate() override;
     QString OutputFile();
+    // The part the core is made for when the device's driver names no vendor.
+    void SetTargetPart(const QString& PartName) { FPartName = PartName; }
 
 protected:
     TFlowRunResult ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) override;
@@ -237,6 +254,7 @@ protected:
 private:
     InterfacePtr<IKorvoCore> FClockCore;
     InterfacePtr<IKorvoDevice> FDevice;
+    QString FPartName;
 };
 
 class TFlowCategory_Compile : public TProcessFlowCategory {

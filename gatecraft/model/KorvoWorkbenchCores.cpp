@@ -64,6 +64,8 @@ void TKorvoWorkbench::SynthesizeCoresForProject(const InterfacePtr<IAbstractVHDL
         if (device && manager) manager->ReleaseDevice(device);
     });
     const QString deviceName = AProject->DM_GetTargetDeviceName(AConfiguration);
+    // Why no driver stands behind the device, when none does.
+    QString noDriver;
     if (deviceName.isEmpty())
         Say(QStringLiteral(
                 "the configuration \"%1\" names no target device: the cores are made for no vendor "
@@ -71,23 +73,24 @@ void TKorvoWorkbench::SynthesizeCoresForProject(const InterfacePtr<IAbstractVHDL
                 .arg(AConfiguration),
             false, file);
     else if (!manager)
-        Say(QStringLiteral(
-                "the JTAG library is not installed, so the device %1 is not known: the cores are made "
-                "for no vendor (clock managers need one)")
-                .arg(deviceName),
-            false, file);
+        noDriver = QStringLiteral("the JTAG library is not installed, so no driver knows the device %1")
+                       .arg(deviceName);
     else if (!(device = manager->GetDevice(deviceName)) || device->GetVendorName().isEmpty()) {
-        // A device no driver stands behind answers no vendor: the cores are made as for none.
         if (device) manager->ReleaseDevice(device);
         device = nullptr;
-        Say(QStringLiteral(
-                "no driver knows the device %1: the cores are made for no vendor (clock managers need "
-                "one)")
-                .arg(deviceName),
+        noDriver = QStringLiteral("no driver knows the device %1").arg(deviceName);
+    }
+    const TCoreTarget target = CoreTargetOf(device, deviceName);
+    if (device)
+        Say(QStringLiteral("device %1 (%2, %3)").arg(deviceName, target.Vendor, target.Family), false, file);
+    else if (target.FromPartName)
+        Say(QStringLiteral("%1; by its part name it is a %2 %3: the cores are made for that family")
+                .arg(noDriver, target.Vendor, target.Family),
             false, file);
-    } else
-        Say(QStringLiteral("device %1 (%2, %3)")
-                .arg(deviceName, device->GetVendorName(), device->GetFamilyName()),
+    else if (!noDriver.isEmpty())
+        Say(QStringLiteral("%1, nor does the device library know its part name: the cores are made for no "
+                           "vendor (clock managers need one)")
+                .arg(noDriver),
             false, file);
 
     link->ReloadCores();
@@ -124,10 +127,12 @@ void TKorvoWorkbench::SynthesizeCoresForProject(const InterfacePtr<IAbstractVHDL
     std::vector<std::pair<InterfacePtr<IProcessFlow>, std::function<QString()>>> stages;
     for (const InterfacePtr<IKorvoCore>& memory : memories) {
         auto* stage = new TFlowStage_SynthesizeMemory(memory->GetHexFilename(), device, memory);
+        stage->SetTargetPart(deviceName);
         stages.emplace_back(InterfacePtr<IProcessFlow>(stage), [stage] { return stage->OutputFile(); });
     }
     for (const InterfacePtr<IKorvoCore>& clock : clocks) {
         auto* stage = new TFlowStage_SynthesizeClocks(clock, device);
+        stage->SetTargetPart(deviceName);
         stages.emplace_back(InterfacePtr<IProcessFlow>(stage), [stage] { return stage->OutputFile(); });
     }
     int made = 0;

@@ -101,6 +101,37 @@ TEST_F(WorkbenchCoreSynthesis, AScriptsSynthesizeCoresForProjectMakesEachCoreAnd
     EXPECT_EQ(Workbench->GetProjectLinkCount(), 0) << "the project's own link is not the workbench's";
 }
 
+// Without a driver for the device, its part name gives the vendor and family the cores are
+// made for; a part name the device library does not know leaves the clock managers unmade.
+TEST_F(WorkbenchCoreSynthesis, WithoutADriverThePartNameGivesTheVendor) {
+    SetScript("Record=Device|Name=FPGA_X|IdCode=01414093|Vendor=Xilinx|Family=Spartan3|Supports=FPGA\n");
+    Services.Generator = InstalledGenerator();
+    ASSERT_TRUE(Services.Generator);
+    const QString path = InDesign(QStringLiteral("part.PrjFpg"));
+    testing_support::TFakeProject* project =
+        AddProject(path, {{"Board", "XC3S400AN"}, {"Other", "MYSTERY1"}});
+    WriteStructure(path, {"Record=KORVO_CORE|KORVO_CORE=ClockManager|ComponentDesignator=CLK1|"
+                          "BaseComponentDesignator=CLK1|Clk_Count=1|Clk_InputFreq_MHz=50|ClkA_Operation=*2"});
+    for (const char* configuration : {"Board", "Other"}) {
+        Synthesizer->OutputPath = InDesign(QStringLiteral("Synthesis/") + QLatin1String(configuration));
+        Workbench->SynthesizeCoresForProject(InterfacePtr<IAbstractVHDLProject>(project),
+                                             QLatin1String(configuration));
+    }
+    const QString said = Output();
+    EXPECT_TRUE(said.contains("no driver knows the device XC3S400AN; by its part name it is a Xilinx "
+                              "Spartan3AN: the cores are made for that family"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("Synthesize CLK1: made " + InDesign("Synthesis/Board/clock_clk1.EDN")))
+        << said.toStdString();
+    EXPECT_TRUE(testing_support::ReadFile(InDesign("Synthesis/Board/clock_clk1.v")).contains("DCM_SP"));
+    EXPECT_TRUE(said.contains("no driver knows the device MYSTERY1, nor does the device library know its "
+                              "part name: the cores are made for no vendor"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("1 of 1 cores of part.PrjFpg made")) << said.toStdString();
+    EXPECT_TRUE(said.contains("0 of 1 cores of part.PrjFpg made")) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(InDesign("Synthesis/Other/clock_clk1.v")));
+}
+
 TEST_F(WorkbenchCoreSynthesis, WhatSynthesizeCoresForProjectCannotDoIsSaid) {
     const QString path = InDesign(QStringLiteral("empty.PrjFpg"));
     testing_support::TFakeProject* project = AddProject(path, {{"Board", ""}});

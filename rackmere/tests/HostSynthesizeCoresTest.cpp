@@ -1,11 +1,14 @@
 // A script in the running program has the devices view's workbench make an FPGA project's
-// memory and clock-manager cores (SynthesizeCoresForProject): the installed core generator
-// writes the memory, yosys makes its netlist in the synthesizer's output folder, and the Output
-// panel says each step, the clock managers that no vendor's primitive makes among them. Run in a child
-// process, so that the host's modules are loaded by this run alone.
+// memory and clock-manager cores (SynthesizeCoresForProject). No board is live and no driver
+// offers the project's part, so the device library reads its vendor and family from the part
+// name: the installed core generator writes the memory and the clock manager for that
+// vendor, yosys makes their netlists in the synthesizer's output folder and reads the cores
+// back into a design, and the Output panel says each step, the clock the device cannot make
+// among them. Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -70,26 +73,49 @@ TEST(HostSynthesizeCoresChild, DISABLED_AScriptMakesTheProjectsCores) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     const QString said = OutputPanel();
     const QString synthesis = folder + QStringLiteral("/Synthesis/Board/");
-    // No driver of this installation stands behind the device when no board is live: the cores
-    // are made for no vendor, so the memory is made and the clock managers say why they are not.
     for (const QString& step :
          {QStringLiteral("Synthesize Cores: the cores of Chip.PrjFpg, configuration \"Board\""),
-          QStringLiteral(
-              "Synthesize Cores: no driver knows the device XC3S400AN: the cores are made for no vendor"),
-          QStringLiteral("Synthesize U_RAM: made ") + synthesis + QStringLiteral("memory_u_ram"),
-          QStringLiteral("Synthesize CLK1: No clock primitive of the device's vendor"),
-          QStringLiteral("Synthesize Cores: Synthesize CLK1: failed, nothing was made"),
+          QStringLiteral("Synthesize Cores: no driver knows the device XC3S400AN; by its part name it is a "
+                         "Xilinx Spartan3AN: the cores are made for that family"),
+          QStringLiteral("Synthesize Cores: Synthesize U_RAM: made ") + synthesis +
+              QStringLiteral("memory_u_ram.EDN"),
+          QStringLiteral("Synthesize Cores: Synthesize CLK1: made ") + synthesis +
+              QStringLiteral("clock_clk1.EDN"),
+          QStringLiteral("Synthesize CLK2: Clock A (*99/1) is beyond a DCM_SP's synthesizer"),
           QStringLiteral("Synthesize Cores: Synthesize CLK2: failed, nothing was made"),
-          QStringLiteral("Synthesize Cores: 1 of 3 cores of Chip.PrjFpg made")})
+          QStringLiteral("Synthesize Cores: 2 of 3 cores of Chip.PrjFpg made")})
         EXPECT_TRUE(said.contains(step)) << step.toStdString() << "\nin the Output panel:\n"
                                          << said.toStdString();
 
-    // yosys made the memory's netlist of what the generator wrote, holding the memory.
-    EXPECT_TRUE(testing_support::ReadFile(synthesis + QStringLiteral("memory_u_ram"))
-                    .startsWith("(edif memory_u_ram"));
-    EXPECT_TRUE(
-        testing_support::ReadFile(synthesis + QStringLiteral("memory_u_ram.v")).contains("reg [7:0]"));
-    EXPECT_FALSE(QFile::exists(synthesis + QStringLiteral("clock_clk1")));
+    // yosys made the netlists of what the generator wrote: the memory inferred, the clock
+    // manager the vendor's primitive; the clock the device cannot make has none.
+    for (const char* netlist : {"memory_u_ram.EDN", "clock_clk1.EDN"})
+        EXPECT_TRUE(testing_support::ReadFile(synthesis + QLatin1String(netlist)).startsWith("(edif "))
+            << netlist;
+    EXPECT_TRUE(testing_support::ReadFile(synthesis + QStringLiteral("clock_clk1.EDN")).contains("DCM_SP"));
+    EXPECT_FALSE(QFile::exists(synthesis + QStringLiteral("clock_clk2.EDN")));
+
+    // And yosys reads both cores back into a design that uses them.
+    testing_support::WriteFile(
+        synthesis + QStringLiteral("top.v"),
+        "module top(input clk, input [3:0] a, input [7:0] d, input we, "
+        "output [7:0] q, output locked);\n"
+        "    wire fast;\n"
+        "    clock_clk1 clocks(.CLKIN(clk), .RST(1'b0), .CLKA(fast), .LOCKED(locked));\n"
+        "    memory_u_ram ram(.CLK(fast), .ADDR(a), .DIN(d), .WE(we), .DOUT(q));\n"
+        "endmodule\n");
+    QProcess yosys;
+    yosys.setWorkingDirectory(synthesis);
+    yosys.start(QStringLiteral("yosys"),
+                {QStringLiteral("-q"), QStringLiteral("-p"),
+                 QStringLiteral("read_verilog top.v memory_u_ram.v clock_clk1.v clock_clk1_primitives.v; "
+                                "synth -top top; stat; write_edif top.edf")});
+    ASSERT_TRUE(yosys.waitForFinished(-1));
+    ASSERT_EQ(yosys.exitCode(), 0) << yosys.readAllStandardError().toStdString()
+                                   << yosys.readAllStandardOutput().toStdString();
+    const QByteArray design = testing_support::ReadFile(synthesis + QStringLiteral("top.edf"));
+    EXPECT_TRUE(design.contains("DCM_SP")) << "the clock manager is the vendor's primitive";
+    EXPECT_TRUE(design.contains("ram")) << "the memory is part of the design";
 }
 
 TEST(HostSynthesizeCores, AScriptsSynthesizeCoresForProjectMakesTheCoresAndSaysEachStep) {

@@ -43,5 +43,7 @@ using TPlugwright_MsiProc = uint32_t (*)(uint32_t Handle) noexcept;
 
 // The core generator Forgeling: status 0 for success.
 inline constexpr char cForgelingFileName[] = "Forgeling.so";
+// The extension of the cores' netlists a driver asks for unless it says otherwise.
+inline constexpr char cCoreNetlistExtension[] = ".EDN";
 using TForgeling_GetForgeling = HRESULT (*)(IForgeling** Generator) noexcept;
 using TForgeling_GetMessages = void (*)(QStringList* Messages) noexcept;

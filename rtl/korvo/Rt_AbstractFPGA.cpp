@@ -3,9 +3,12 @@
 #include <QScopeGuard>
 
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "platform/StringList.h"
@@ -512,6 +515,115 @@ TDeviceFamily GetDeviceFamilyFromName(const QString& Name) {
         if (Name.compare(QLatin1String(cDeviceFamilyNames[i]), Qt::CaseInsensitive) == 0)
             return TDeviceFamily(i);
     return eDeviceFamily_ProAsicPlus;
+}
+
+QString GetDeviceFamilyVendor(TDeviceFamily AFamily) {
+    if (AFamily < 0 || AFamily >= cDeviceFamilyCount) return QString();
+    if (AFamily <= eDeviceFamily_Fusion) return cFPGAVendor_Actel;
+    if (AFamily <= eDeviceFamily_ArriaGX) return cFPGAVendor_Altera;
+    if (AFamily <= eDeviceFamily_ispMACH4000Z) return cFPGAVendor_Lattice;
+    if (AFamily <= eDeviceFamily_XCF) return cFPGAVendor_Xilinx;
+    return AFamily == eDeviceFamily_BlueStreak ? cFPGAVendor_Sharp : cFPGAVendor_Amcc;
+}
+
+namespace {
+
+// The vendors' part-number prefixes, the more particular before the more general of one
+// stem (XC3S400AN before XC3S400A before XC3S400).
+struct TPartPattern {
+    const char* Pattern;
+    TDeviceFamily Family;
+};
+const TPartPattern cPartPatterns[] = {
+    // Xilinx
+    {"XA95\\d+XL", eDeviceFamily_XA9500XL},
+    {"XC95\\d+XV", eDeviceFamily_XC9500XV},
+    {"XC95\\d+XL", eDeviceFamily_XC9500XL},
+    {"XC95\\d+", eDeviceFamily_XC9500},
+    {"XA2C\\d", eDeviceFamily_XACoolRunner2},
+    {"XC2C\\d", eDeviceFamily_CoolRunner2},
+    {"XCR3\\d", eDeviceFamily_CoolRunnerXPLA3},
+    {"XA3SD\\d+A", eDeviceFamily_XASpartan3ADSP},
+    {"XC3SD\\d+A", eDeviceFamily_Spartan3ADSP},
+    {"XA3S\\d+A", eDeviceFamily_XASpartan3A},
+    {"XA3S\\d+E", eDeviceFamily_XASpartan3E},
+    {"XC3S\\d+AN", eDeviceFamily_Spartan3AN},
+    {"XC3S\\d+A", eDeviceFamily_Spartan3A},
+    {"XC3S\\d+E", eDeviceFamily_Spartan3E},
+    {"XC3S\\d+L", eDeviceFamily_Spartan3L},
+    {"XC3S\\d+", eDeviceFamily_Spartan3},
+    {"XC6S", eDeviceFamily_Spartan6},
+    {"XC2S\\d+E", eDeviceFamily_Spartan2E},
+    {"XC2S\\d+", eDeviceFamily_Spartan2},
+    {"XC2VP", eDeviceFamily_Virtex2P},
+    {"XC2V\\d", eDeviceFamily_Virtex2},
+    {"XC4V", eDeviceFamily_Virtex4},
+    {"XC5V", eDeviceFamily_Virtex5},
+    {"XC6V", eDeviceFamily_Virtex6},
+    {"XCV\\d+E", eDeviceFamily_VirtexE},
+    {"XCV\\d+", eDeviceFamily_Virtex},
+    {"XC17V", eDeviceFamily_XC17V00},
+    {"XC18V", eDeviceFamily_XC18V00},
+    {"XCF\\d", eDeviceFamily_XCF},
+    // Altera
+    {"EPM3\\d+A", eDeviceFamily_Max3000A},
+    {"EPM7\\d+AE", eDeviceFamily_Max7000AE},
+    {"EPM7\\d+B", eDeviceFamily_Max7000B},
+    {"EPM7\\d+S", eDeviceFamily_Max7000S},
+    {"EPM(240|570|1270|2210)", eDeviceFamily_Max2},
+    {"EP1C\\d", eDeviceFamily_Cyclone},
+    {"EP2C\\d", eDeviceFamily_Cyclone2},
+    {"EP3C\\d", eDeviceFamily_Cyclone3},
+    {"EP1SGX", eDeviceFamily_StratixGX},
+    {"EP1S\\d", eDeviceFamily_Stratix},
+    {"EP2SGX", eDeviceFamily_Stratix2GX},
+    {"EP2S\\d", eDeviceFamily_Stratix2},
+    {"EP3S", eDeviceFamily_Stratix3},
+    {"EP1AGX", eDeviceFamily_ArriaGX},
+    // Actel
+    {"APA\\d", eDeviceFamily_ProAsicPlus},
+    {"A3PE", eDeviceFamily_ProAsic3E},
+    {"A3P", eDeviceFamily_ProAsic3},
+    {"AGLE", eDeviceFamily_IGLOOE},
+    {"AGLN", eDeviceFamily_IGLOOnano},
+    {"AGLP", eDeviceFamily_IGLOOPLUS},
+    {"AGL", eDeviceFamily_IGLOO},
+    {"AFS", eDeviceFamily_Fusion},
+    // Lattice
+    {"LFE2M", eDeviceFamily_ECP2M},
+    {"LFE2", eDeviceFamily_ECP2},
+    {"LFECP", eDeviceFamily_ECP},
+    {"LFEC", eDeviceFamily_EC},
+    {"LFXP2", eDeviceFamily_XP2},
+    {"LFXP", eDeviceFamily_XP},
+    {"LCMXO", eDeviceFamily_MachXO},
+    {"LFSCM", eDeviceFamily_SCM},
+    {"LFSC", eDeviceFamily_SC},
+    {"LC5\\d+MX", eDeviceFamily_ispXPLD5000MX},
+    {"LC4\\d+B", eDeviceFamily_ispMACH4000B},
+    {"LC4\\d+C", eDeviceFamily_ispMACH4000C},
+    {"LC4\\d+V", eDeviceFamily_ispMACH4000V},
+    {"LC4\\d+Z", eDeviceFamily_ispMACH4000Z},
+};
+
+} // namespace
+
+bool FindDeviceFamilyOfPart(const QString& APartName, TDeviceFamily& AFamily) {
+    static const std::vector<std::pair<QRegularExpression, TDeviceFamily>> patterns = [] {
+        std::vector<std::pair<QRegularExpression, TDeviceFamily>> list;
+        for (const TPartPattern& part : cPartPatterns)
+            list.emplace_back(QRegularExpression(QStringLiteral("^") + QLatin1String(part.Pattern),
+                                                 QRegularExpression::CaseInsensitiveOption),
+                              part.Family);
+        return list;
+    }();
+    const QString name = APartName.trimmed();
+    for (const auto& [pattern, family] : patterns)
+        if (pattern.match(name).hasMatch()) {
+            AFamily = family;
+            return true;
+        }
+    return false;
 }
 
 namespace {

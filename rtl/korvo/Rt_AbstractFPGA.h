@@ -340,3 +340,9 @@ void SetDeviceFamilyParameterOverride(std::function<QString(const QString&, cons
 QString GetDeviceFamilyName(TDeviceFamily AFamily);
 // The first family whose name equals Name (ASCII case ignored); ordinal 0 when none does.
 TDeviceFamily GetDeviceFamilyFromName(const QString& Name);
+// The vendor of the family (cFPGAVendor_Xilinx ...); empty out of range.
+QString GetDeviceFamilyVendor(TDeviceFamily AFamily);
+// The family of a vendor's part, read from its part name as the vendors number their parts
+// ("XC3S400AN-4FGG400C" is a Spartan3AN, "EP2C35F672C6" a Cyclone2; case ignored); false
+// when no family's parts are named so. What a project knows of its device without a driver.
+bool FindDeviceFamilyOfPart(const QString& APartName, TDeviceFamily& AFamily);

@@ -192,6 +192,50 @@ TEST(DeviceFamilies, NamesAndOrdinals) {
     EXPECT_EQ(cFPGAVendor_Amcc, "AMCC");
 }
 
+// A project's part name gives its family and vendor without a driver; the more particular
+// name of a stem wins, and names no vendor numbers so are refused.
+TEST(DeviceFamilies, APartNameGivesItsFamilyAndVendor) {
+    const struct {
+        const char* Part;
+        TDeviceFamily Family;
+        const char* Vendor;
+    } parts[] = {
+        {"XC3S400AN", eDeviceFamily_Spartan3AN, "Xilinx"},
+        {"xc3s400an-4fgg400c", eDeviceFamily_Spartan3AN, "Xilinx"},
+        {"XC3S700A-4FG484C", eDeviceFamily_Spartan3A, "Xilinx"},
+        {"XC3SD1800A", eDeviceFamily_Spartan3ADSP, "Xilinx"},
+        {"XC3S500E-4PQ208C", eDeviceFamily_Spartan3E, "Xilinx"},
+        {"XC3S1500-4FG676C", eDeviceFamily_Spartan3, "Xilinx"},
+        {"XC2S300E-6PQ208C", eDeviceFamily_Spartan2E, "Xilinx"},
+        {"XC2VP30", eDeviceFamily_Virtex2P, "Xilinx"},
+        {"XC2V1000", eDeviceFamily_Virtex2, "Xilinx"},
+        {"XC95144XL-10TQ100C", eDeviceFamily_XC9500XL, "Xilinx"},
+        {"XC6SLX9", eDeviceFamily_Spartan6, "Xilinx"},
+        {"EP1C12Q240C6", eDeviceFamily_Cyclone, "Altera"},
+        {"EP2C35F672C6", eDeviceFamily_Cyclone2, "Altera"},
+        {"EP2SGX90", eDeviceFamily_Stratix2GX, "Altera"},
+        {"EPM7128SLC84", eDeviceFamily_Max7000S, "Altera"},
+        {"A3PE1500", eDeviceFamily_ProAsic3E, "Actel"},
+        {"AGLN250", eDeviceFamily_IGLOOnano, "Actel"},
+        {"LFECP20E", eDeviceFamily_ECP, "Lattice"},
+        {"LCMXO2280C", eDeviceFamily_MachXO, "Lattice"},
+    };
+    for (const auto& p : parts) {
+        TDeviceFamily family = eDeviceFamily_XCF;
+        ASSERT_TRUE(FindDeviceFamilyOfPart(QLatin1String(p.Part), family)) << p.Part;
+        EXPECT_EQ(family, p.Family) << p.Part;
+        EXPECT_EQ(GetDeviceFamilyVendor(family), QLatin1String(p.Vendor)) << p.Part;
+    }
+    for (const char* unknown : {"", "TESSAPLEX_FPGA", "XC", "MRW3000A", "Spartan3"}) {
+        TDeviceFamily family = eDeviceFamily_XCF;
+        EXPECT_FALSE(FindDeviceFamilyOfPart(QLatin1String(unknown), family)) << unknown;
+        EXPECT_EQ(family, eDeviceFamily_XCF) << "left as it was";
+    }
+    EXPECT_EQ(GetDeviceFamilyVendor(eDeviceFamily_BlueStreak), "Sharp");
+    EXPECT_EQ(GetDeviceFamilyVendor(eDeviceFamily_AMCC_PPC405), "AMCC");
+    EXPECT_TRUE(GetDeviceFamilyVendor(TDeviceFamily(cDeviceFamilyCount)).isEmpty());
+}
+
 class TTablePin : public TAbstractDevicePin {
 public:
     QString Bank, Diff, ClkDiff;
