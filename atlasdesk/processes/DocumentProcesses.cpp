@@ -30,6 +30,7 @@
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/TextDocumentInterfaces.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -273,9 +274,16 @@ void Process_RunTests(const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
     // Only the program's own loader: a library of that name in the current folder or on
     // the search path is never run.
     const QString path = TestLoaderPath();
-    if (!QFileInfo(path).isFile()) return;
+    if (!QFileInfo(path).isFile()) {
+        ShowAbsentModule(QFileInfo(path).fileName(), QStringLiteral("\"Atlasdesk:RunTests\""));
+        return;
+    }
     HMODULE module = LoadLibrary(path);
-    if (!module) return;
+    if (!module) {
+        ShowError(QStringLiteral("\"Atlasdesk:RunTests\": the test loader %1 cannot be loaded: %2")
+                      .arg(path, LastModuleError()));
+        return;
+    }
     using TRunTests = void (*)();
     if (auto run = reinterpret_cast<TRunTests>(GetProcAddress(module, "RunTests"))) run();
     FreeLibrary(module);

@@ -35,6 +35,7 @@
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 
 namespace atlasdesk {
 
@@ -639,7 +640,7 @@ void TReleaseDistributorWizardForm::RefreshSignInState() {
 void TReleaseDistributorWizardForm::SignIn() {
     const InterfacePtr<IJKWVarnoxPortal> portal = DistributorPortal();
     if (!portal) {
-        ShowError(QStringLiteral("Signing in is not available: no portal module is installed."));
+        ShowAbsentModule(QStringLiteral("VarnoxPortalCache"), QStringLiteral("Signing in to the portal"));
         return;
     }
     FSignInLabel->setText(QStringLiteral("Signing in ..."));

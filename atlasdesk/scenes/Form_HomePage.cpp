@@ -24,6 +24,7 @@
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/images/RT_Images.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/util/RT_Colors.h"
 #include "rtl/util/RT_ImageList.h"
 
@@ -647,9 +648,12 @@ void THomePageForm::UpdateTopCaption() {
 }
 
 void THomePageForm::Label_SignInClick() {
-    ApplySignInState(eHomeSignIn_SigningIn);
     InterfacePtr<IJKWVarnoxPortal> portal = Portal();
-    if (!portal) return;
+    if (!portal) {
+        ShowAbsentModule(QStringLiteral("VarnoxPortalCache"), QStringLiteral("Signing in to the portal"));
+        return;
+    }
+    ApplySignInState(eHomeSignIn_SigningIn);
     if (portal->LoggedIn())
         portal->Logout();
     else
@@ -658,7 +662,11 @@ void THomePageForm::Label_SignInClick() {
 
 void THomePageForm::Label_ForgottenPasswordClick() {
     InterfacePtr<IJKWVarnoxPortal> portal = Portal();
-    if (!portal) return;
+    if (!portal) {
+        ShowAbsentModule(QStringLiteral("VarnoxPortalCache"),
+                         QStringLiteral("Resetting the portal password"));
+        return;
+    }
     portal->Logout();
     portal->ResetPassWord();
 }

@@ -8,6 +8,7 @@
 #include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/scriptbindings/Rt_VendorFlowBindings.h"
 
@@ -83,13 +84,17 @@ private:
     InterfacePtr<IConfiguratorManager> FManager;
 };
 
-// Nil without the configurator module; its failing status is the script's error.
+// Nil without the configurator module, and the Output panel says which module is missing;
+// its failing status is the script's error.
 InterfacePtr<IConfiguratorManager> GetConfiguratorManager_W() {
     InterfacePtr<IConfiguratorManager> manager;
     if (const HRESULT status = ::GetConfiguratorManager(manager); status != S_OK)
         throw EScriptError(QStringLiteral("The configurator module failed with status 0x%1")
                                .arg(QString::number(static_cast<uint32_t>(status), 16).toUpper()));
-    if (!manager) return nullptr;
+    if (!manager) {
+        SayAbsentModuleToScript(QStringLiteral("Tunewright"), QStringLiteral("GetConfiguratorManager"));
+        return nullptr;
+    }
     return InterfacePtr<IConfiguratorManager>(new TScriptConfiguratorManager(std::move(manager)));
 }
 
@@ -247,7 +252,8 @@ void Register_RT_ComponentConfigurator_imp() {
     BindConfiguratorMethods();
 
     BindUnitConstants(lists.Add(QStringLiteral("RT_ComponentConfigurator_imp.Constants")));
-    BindIntfProperty<IComponentConfigurator>("ConfiguratorName", "GetState_ConfiguratorName", "", "WideString");
+    BindIntfProperty<IComponentConfigurator>("ConfiguratorName", "GetState_ConfiguratorName", "",
+                                             "WideString");
     BindIntfProperty<IConfiguratorManager>("Count", "GetCount", "", "Integer");
     BindIntfProperty<IConfiguratorManager>("Names", "GetNames", "", "WideString");
 }

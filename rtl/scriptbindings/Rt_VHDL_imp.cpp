@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "rtl/device/Rt_VHDL.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 RACKMERE_IDL_SCRIPT_STEPS(VHDLInterfaces)
@@ -46,6 +47,27 @@ void BindUnitField(const char* name, QString TVHDLLibraryUnit::*column) {
         QStringLiteral("string"));
 }
 
+// A tool of the simulation chain; nil without its module, and the Output panel says which
+// module is missing.
+template <class I, InterfacePtr<I> (*Tool)()>
+InterfacePtr<I> SaidTool(const char* Module, const char* Routine) {
+    InterfacePtr<I> tool = Tool();
+    if (!tool) SayAbsentModuleToScript(QLatin1String(Module), QLatin1String(Routine));
+    return tool;
+}
+InterfacePtr<IAnalyzer> Analyzer() {
+    return SaidTool<IAnalyzer, &::VHDLAnalyzer>("Analyzer", "VHDLAnalyzer");
+}
+InterfacePtr<IElaborator> Elaborator() {
+    return SaidTool<IElaborator, &::VHDLElaborator>("Elaborator", "VHDLElaborator");
+}
+InterfacePtr<IGenerator> Generator() {
+    return SaidTool<IGenerator, &::VHDLGenerator>("Generator", "VHDLGenerator");
+}
+InterfacePtr<ISimulator> Simulator() {
+    return SaidTool<ISimulator, &::VHDLSimulator>("Simulator", "VHDLSimulator");
+}
+
 } // namespace
 
 void Register_Rt_VHDL_imp() {
@@ -55,10 +77,10 @@ void Register_Rt_VHDL_imp() {
     ScriptTypes_VHDLInterfaces();
     lists.Add(QStringLiteral("Rt_VHDL_imp.Records"));
 
-    BindRoutine("VHDLAnalyzer", ScriptRoutine(&::VHDLAnalyzer));
-    BindRoutine("VHDLElaborator", ScriptRoutine(&::VHDLElaborator));
-    BindRoutine("VHDLGenerator", ScriptRoutine(&::VHDLGenerator));
-    BindRoutine("VHDLSimulator", ScriptRoutine(&::VHDLSimulator));
+    BindRoutine("VHDLAnalyzer", ScriptRoutine(&Analyzer));
+    BindRoutine("VHDLElaborator", ScriptRoutine(&Elaborator));
+    BindRoutine("VHDLGenerator", ScriptRoutine(&Generator));
+    BindRoutine("VHDLSimulator", ScriptRoutine(&Simulator));
     BindRoutine("UnloadVHDLAnalyzer", ScriptRoutine(&::UnloadVHDLAnalyzer));
     BindRoutine("UnloadVHDLElaborator", ScriptRoutine(&::UnloadVHDLElaborator));
     BindRoutine("UnloadVHDLGenerator", ScriptRoutine(&::UnloadVHDLGenerator));

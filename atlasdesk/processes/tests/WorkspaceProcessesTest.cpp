@@ -28,6 +28,7 @@
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
@@ -603,7 +604,16 @@ TEST_F(ProcessTable, RunTestsLoadsTheLoaderOnlyFromTheProgramsSystemFolder) {
     const QString planted =
         testing_support::WriteFile(QDir::temp().filePath("Caploader.so"), "not a library");
     QDir::setCurrent(QDir::tempPath());
-    EXPECT_NO_THROW(Run("RunTests", QString()));
+    {
+        // The installation has no test loader: the process says which module it needs.
+        testing_support::DialogAnswers answers(mrOk);
+        EXPECT_NO_THROW(Run("RunTests", QString()));
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_EQ(answers.Asked[0].Msg, AbsentModuleMessage(QStringLiteral("Caploader.so"),
+                                                            QStringLiteral("\"Atlasdesk:RunTests\"")));
+        EXPECT_TRUE(answers.Asked[0].Msg.startsWith("\"Atlasdesk:RunTests\" needs the module Caploader"))
+            << answers.Asked[0].Msg.toStdString();
+    }
     QDir::setCurrent(here);
     QFile::remove(planted);
 }

@@ -13,6 +13,7 @@
 #include "rtl/controls/containers/XPWizard.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/options/OptionsManager.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModalFormHook.h"
 #include "testing/RecordingHostServices.h"
@@ -186,7 +187,10 @@ TEST_F(LedgerkeepDistribution, WithoutAPortalSigningInSaysThatNoneIsInstalled) {
     SetClient(Client.Get());
     EXPECT_EQ(seen, (QStringList{"You are not signed in.", "You are not signed in.", "Next disabled"}));
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].Msg, "Signing in is not available: no portal module is installed.");
+    EXPECT_EQ(asked[0].Msg, AbsentModuleMessage(QStringLiteral("VarnoxPortalCache"),
+                                                QStringLiteral("Signing in to the portal")));
+    EXPECT_TRUE(asked[0].Msg.startsWith("Signing in to the portal needs the module VarnoxPortalCache"))
+        << asked[0].Msg.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/PagesClient.h"
 #include "testing/TestSupport.h"
@@ -130,6 +131,25 @@ TEST_F(THomePageTest, SignInStateFollowsTheConnectChoiceAndThePortal) {
     signIn->Click();
     EXPECT_EQ(Events, QStringList({"Portal Login '' '' 0"}));
     EXPECT_EQ(page->findChild<QLabel*>("Label_TopCaption")->text(), "Signing in...");
+}
+
+// Without the portal module the account links say which module is missing and what it would
+// do, and the page stays signed out instead of waiting for a sign-in that never comes.
+TEST_F(THomePageTest, WithoutThePortalModuleTheAccountLinksSayWhatIsMissing) {
+    FClient->Portal = nullptr;
+    SetConnectChoice(eConnect);
+    const auto page = ShowPage();
+    Events.clear();
+    page->findChild<THomePageLink*>("Label_SignIn")->Click();
+    page->findChild<THomePageLink*>("Label_ForgottenPassword")->Click();
+    ASSERT_EQ(Events.size(), 2) << Events.join(u'\n').toStdString();
+    EXPECT_TRUE(Events[0].endsWith(
+        AbsentModuleMessage(QStringLiteral("VarnoxPortalCache"), QStringLiteral("Signing in to the portal"))))
+        << Events[0].toStdString();
+    EXPECT_TRUE(Events[0].contains("needs the module VarnoxPortalCache")) << Events[0].toStdString();
+    EXPECT_TRUE(Events[1].contains("Resetting the portal password needs the module VarnoxPortalCache"))
+        << Events[1].toStdString();
+    EXPECT_EQ(page->findChild<QLabel*>("Label_TopCaption")->text(), "Not signed in");
 }
 
 TEST_F(THomePageTest, NineRecentRowsFromTheWorkspacesOpenObjectState) {

@@ -126,8 +126,13 @@ TEST(AbsentModules, EveryModuleTheCodeAsksForIsInstalledOrNamedWithWhatIsMissing
     neither.removeDuplicates();
     EXPECT_TRUE(neither.isEmpty()) << "asked for, neither installed nor named as absent:\n"
                                    << neither.join(u'\n').toStdString();
-    // The walk reaches the absent modules an entry sends its work to.
-    for (const char* reached : {"Brightkeel", "PCB3D", "Tunewright", "Gleaner", "Ulkowriter"})
+    // The walk reaches the absent modules an entry sends its work to, and those the code binds
+    // by file: the portal, the test loader, the simulation chain's tools and the configurator
+    // (their entries' messages: the home page's, the RunTests process's and the scripts'
+    // routines' tests).
+    for (const char* reached :
+         {"Brightkeel", "PCB3D", "Tunewright", "Gleaner", "Ulkowriter", "VarnoxPortalCache", "Caploader",
+          "Analyzer", "Elaborator", "Generator", "Simulator"})
         EXPECT_TRUE(absentSeen.contains(QLatin1String(reached))) << reached;
 
     // Each absent module is said in the README's list, with what it would do.

@@ -1,5 +1,11 @@
 #include "rtl/plugin/server/RT_AbsentModules.h"
 
+#include <QtGlobal>
+
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
+
 const std::vector<TAbsentModule>& AbsentModules() {
     static const std::vector<TAbsentModule> modules = {
         {QStringLiteral("Brightkeel"),
@@ -92,4 +98,23 @@ QString AbsentModuleMessage(const QString& NameOrFile, const QString& What) {
                        : QStringLiteral("%1 needs the module %2, which this installation does not include.")
                              .arg(What, module->Name);
     return missing + QStringLiteral(" It would ") + module->Does + u'.';
+}
+
+bool ShowAbsentModule(const QString& NameOrFile, const QString& What) {
+    const QString message = AbsentModuleMessage(NameOrFile, What);
+    if (message.isEmpty()) return false;
+    qWarning("%s", qPrintable(message));
+    ShowError(message);
+    return true;
+}
+
+void SayAbsentModuleToScript(const QString& NameOrFile, const QString& Routine) {
+    const QString message = AbsentModuleMessage(NameOrFile, QStringLiteral("The script's %1").arg(Routine));
+    if (message.isEmpty()) return;
+    const QString line = message + QStringLiteral(" The script gets nil.");
+    qWarning("%s", qPrintable(line));
+    if (const InterfacePtr<IWorkspace> workspace = GetWorkspace()) {
+        QByteArray text = line.toUtf8();
+        workspace->DM_AddOutputLine(text.data(), false);
+    }
 }

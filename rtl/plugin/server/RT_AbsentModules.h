@@ -24,3 +24,9 @@ const TAbsentModule* FindAbsentModule(const QString& NameOrFile);
 // include. It would <Does>." (without What: "The module <Name> is not part of this
 // installation. ..."); empty for a name that is not listed.
 QString AbsentModuleMessage(const QString& NameOrFile, const QString& What = QString());
+// Tells the user that an entry reached an absent module: the box of the runtime's dialog
+// routines and the log. False, and nothing said, for a name that is not listed.
+bool ShowAbsentModule(const QString& NameOrFile, const QString& What);
+// For a script's routine that answers nil without the module, as the scripts' routines are
+// documented to: the script runs on, and the Output panel (and the log) say what was missing.
+void SayAbsentModuleToScript(const QString& NameOrFile, const QString& Routine);

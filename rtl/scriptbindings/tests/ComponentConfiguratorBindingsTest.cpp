@@ -3,9 +3,12 @@
 // methods, and the unit's names.
 #include <gtest/gtest.h>
 
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/FakeWorkspace.h"
 #include "testing/TestSupport.h"
 
 using namespace script_bindings;
@@ -44,8 +47,26 @@ TEST_F(ComponentConfiguratorBindings, ControlledInstrumentsInAnyLetterCase) {
               u"True"_qs);
 }
 
-TEST_F(ComponentConfiguratorBindings, NoManagerWithoutTheConfiguratorModule) {
+// Scripts that test the manager for nil run on; the Output panel says which module is
+// missing, and so do the simulation chain's routines.
+TEST_F(ComponentConfiguratorBindings, NoManagerWithoutTheConfiguratorModuleAndTheOutputPanelSaysWhy) {
+    const InterfacePtr<testing_support::TFakeWorkspace> workspace(new testing_support::TFakeWorkspace);
+    rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(workspace));
     EXPECT_EQ(Written(u"GetConfiguratorManager = nil"_qs), u"True"_qs);
+    EXPECT_EQ(Written(u"(VHDLAnalyzer = nil) and (VHDLSimulator = nil)"_qs), u"True"_qs);
+    rt_workspace_testing::SetWorkspaceOverride(nullptr);
+    ASSERT_EQ(workspace->OutputLines.size(), 3) << workspace->OutputLines.join(u'\n').toStdString();
+    EXPECT_EQ(workspace->OutputLines[0],
+              AbsentModuleMessage(u"Tunewright"_qs, u"The script's GetConfiguratorManager"_qs) +
+                  u" The script gets nil."_qs);
+    EXPECT_TRUE(workspace->OutputLines[0].startsWith(
+        u"The script's GetConfiguratorManager needs the module Tunewright, which this installation does not "
+        "include. It would configure"_qs))
+        << workspace->OutputLines[0].toStdString();
+    EXPECT_TRUE(
+        workspace->OutputLines[1].startsWith(u"The script's VHDLAnalyzer needs the module Analyzer"_qs));
+    EXPECT_TRUE(
+        workspace->OutputLines[2].startsWith(u"The script's VHDLSimulator needs the module Simulator"_qs));
 }
 
 // The stand-in module knows "KorvoProcessor" (a device configurator), "CoreHolder" (child
@@ -74,7 +95,8 @@ TEST_F(ComponentConfiguratorBindings, ConfiguratorMethodsReachTheModulesRoles) {
         // The manager's names, through the methods and the properties.
         {"GetConfiguratorManager.GetCount = GetConfiguratorManager.Count", "True"},
         {"GetConfiguratorManager.Count", "6"},
-        {"GetConfiguratorManager.GetNames(0) + ' ' + GetConfiguratorManager.Names[5]", "KorvoProcessor GENERIC_COUNTER"},
+        {"GetConfiguratorManager.GetNames(0) + ' ' + GetConfiguratorManager.Names[5]",
+         "KorvoProcessor GENERIC_COUNTER"},
         {"GetConfiguratorManager.GetNames(6)",
          "error: Call failed with status 0x8000FFFF: No configurator 6: the module holds 6"},
         // A configurator that generates from its parameters: the defaults fill what a
@@ -112,11 +134,12 @@ begin
 end.)"_qs);
     EXPECT_EQ(run.Error, QString());
     EXPECT_EQ(run.Output.split(u" | "_qs),
-              (QStringList{u"EScriptStatusError\r\nCall failed with status 0x8000FFFF: Width must be a number from 1 "
-                           "to 64, not 99"_qs,
-                           u"Counter of 4 bits, counting up"_qs,
-                           u"EScriptStatusError\r\nCall failed with status 0x8000FFFF: The counter has no parameter "
-                           "Colour"_qs}));
+              (QStringList{
+                  u"EScriptStatusError\r\nCall failed with status 0x8000FFFF: Width must be a number from 1 "
+                  "to 64, not 99"_qs,
+                  u"Counter of 4 bits, counting up"_qs,
+                  u"EScriptStatusError\r\nCall failed with status 0x8000FFFF: The counter has no parameter "
+                  "Colour"_qs}));
     rt_plugin_testing::SetTunewrightModule(QString());
 }
 
@@ -137,7 +160,8 @@ end.)")
     EXPECT_EQ(run.Error, QString());
     EXPECT_EQ(run.Output, QStringLiteral("True True %1/counter12.h").arg(dir));
     EXPECT_TRUE(testing_support::ReadFile(dir + u"/counter.vhd"_qs).contains("downto 0"));
-    EXPECT_EQ(testing_support::ReadFile(dir + u"/counter12.h"_qs), "#define COUNTER_WIDTH 12\n#define COUNTER_UP 0\n");
+    EXPECT_EQ(testing_support::ReadFile(dir + u"/counter12.h"_qs),
+              "#define COUNTER_WIDTH 12\n#define COUNTER_UP 0\n");
     rt_plugin_testing::SetTunewrightModule(QString());
 }
 
