@@ -7,6 +7,8 @@
 
 #include "atlasdesk/bom/ExchangeRatesFile.h"
 #include "platform/DateTime.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/portal/PortalCache.h"
 #include "rtl/util/RT_ImageList.h"
 
@@ -136,9 +138,14 @@ TExchangeRates TExchangeRateTable::Rates() {
     const QString own = QStringLiteral("Prices are in their own currencies: ");
     const QString file = GetExchangeRatesFile();
     if (file.isEmpty()) {
-        rates.Note =
-            own + QStringLiteral("there are no exchange rates. Sign in to get them, or set a rates file in "
-                                 "Preferences > Account Management > Exchange Rates.");
+        // Without the portal's cache module, signing in brings no rates: the note says why.
+        const QString portal = InstalledModulePath(QStringLiteral("VarnoxPortalCache.so")).isEmpty()
+                                   ? AbsentModuleMessage(QStringLiteral("VarnoxPortalCache"),
+                                                         QStringLiteral("Reading them from the portal")) +
+                                         QStringLiteral(" Set a rates file in ")
+                                   : QStringLiteral("Sign in to get them, or set a rates file in ");
+        rates.Note = own + QStringLiteral("there are no exchange rates. ") + portal +
+                     QStringLiteral("Preferences > Account Management > Exchange Rates.");
         return rates;
     }
     try {

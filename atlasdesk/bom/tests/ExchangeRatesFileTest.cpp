@@ -92,6 +92,9 @@ TEST(ExchangeRatesFile, WithoutPortalRatesTheBillOfMaterialsUsesTheFileOrSaysPri
     EXPECT_TRUE(rates.Records.empty());
     EXPECT_TRUE(rates.Note.startsWith(QStringLiteral("Prices are in their own currencies")))
         << rates.Note.toStdString();
+    // The tests' portal cache is installed: a sign-in would bring the rates (without it the
+    // note names the missing module instead).
+    EXPECT_TRUE(rates.Note.contains(QStringLiteral("Sign in to get them"))) << rates.Note.toStdString();
     EXPECT_TRUE(std::isnan(table.ConvertCurrency(QStringLiteral("USD"), QStringLiteral("EUR"), 1)));
 
     const QString file =
