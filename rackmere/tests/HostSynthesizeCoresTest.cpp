@@ -7,10 +7,13 @@
 // among them. Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -116,6 +119,18 @@ TEST(HostSynthesizeCoresChild, DISABLED_AScriptMakesTheProjectsCores) {
     const QByteArray design = testing_support::ReadFile(synthesis + QStringLiteral("top.edf"));
     EXPECT_TRUE(design.contains("DCM_SP")) << "the clock manager is the vendor's primitive";
     EXPECT_TRUE(design.contains("ram")) << "the memory is part of the design";
+
+    // The Output panel as the user opens it from the rack's menu shows the same steps.
+    rackmere::TServerViewPanelForm* output = host_panels::ShowFromRackMenu(QStringLiteral("Output"));
+    ASSERT_TRUE(output);
+    auto* memo = output->findChild<QPlainTextEdit*>(QStringLiteral("OutputMemo"));
+    ASSERT_TRUE(memo);
+    EXPECT_TRUE(memo->toPlainText().contains(QLatin1String("by its part name it is a Xilinx Spartan3AN")))
+        << memo->toPlainText().toStdString();
+    EXPECT_TRUE(memo->toPlainText().contains(QLatin1String("2 of 3 cores of Chip.PrjFpg made")));
+    output->resize(1100, 260);
+    QApplication::processEvents();
+    host_panels::Save(output->grab().toImage(), QStringLiteral("synthesize-cores-output"));
 }
 
 TEST(HostSynthesizeCores, AScriptsSynthesizeCoresForProjectMakesTheCoresAndSaysEachStep) {
