@@ -205,16 +205,19 @@ TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoar
               (Folder + QStringLiteral("/libs/pic_programmer_fp.pretty/RV2X4.kicad_mod")).toStdString());
     int32_t left = 0, bottom = 0, right = 0, top = 0;
     Board->Bounds(left, bottom, right, top);
-    WriteComponentAdded(*Board,
-                        {QStringLiteral("RV9"),
-                         QStringLiteral("47k"),
-                         QStringLiteral("footprints:RV2X4"),
-                         QStringLiteral("\\00000000-0000-0000-0000-00004804a5e2\\1234"),
-                         {{QStringLiteral("1"), QStringLiteral("VPP")},
-                          {QStringLiteral("2"), QStringLiteral("NEW_NET")},
-                          {QStringLiteral("3"), QStringLiteral("GND")}}},
-                        *footprint);
+    // The net the board lacks is a sub-sheet's local label's, which KiCad names by its sheet.
+    TNewComponent added{QStringLiteral("RV9"),
+                        QStringLiteral("47k"),
+                        QStringLiteral("footprints:RV2X4"),
+                        QStringLiteral("\\00000000-0000-0000-0000-00004804a5e2\\1234"),
+                        {{QStringLiteral("1"), QStringLiteral("VPP")},
+                         {QStringLiteral("2"), QStringLiteral("NEW_NET")},
+                         {QStringLiteral("3"), QStringLiteral("GND")}},
+                        {}};
+    added.NetFileNames = {{QStringLiteral("NEW_NET"), QStringLiteral("/sub/NEW_NET")}};
+    WriteComponentAdded(*Board, added, *footprint);
     const QByteArray written = testing_support::ReadFile(Path);
+    EXPECT_TRUE(written.contains(" \"/sub/NEW_NET\")")) << "declared under KiCad's name";
     const QByteArray block = Inserted(written);
     EXPECT_TRUE(block.contains("(path \"/00000000-0000-0000-0000-00004804a5e2/1234\")"))
         << block.toStdString();
