@@ -599,11 +599,12 @@ TEST(HostKicadChangeOrderChild, DISABLED_ALocalNetOfARepeatedSheetIsAddedUnderKi
     for (const TCase& c : {TCase{false, "complex_hierarchy", ""}, TCase{true, "top", "/main"}}) {
         SCOPED_TRACE(c.Project);
         const QString project = QLatin1String(c.Project), prefix = QLatin1String(c.Prefix);
-        QString unchanged = DemoFolderCopy("complex_hierarchy"),
-                changed = DemoFolderCopy("complex_hierarchy");
+        const QString unchanged = DemoFolderCopy("complex_hierarchy"),
+                      changed = DemoFolderCopy("complex_hierarchy");
         ASSERT_FALSE(unchanged.isEmpty() || changed.isEmpty());
-        if (c.SheetSymbolsOnlyRoot)
+        if (c.SheetSymbolsOnlyRoot) {
             ASSERT_TRUE(MakeRootOfSheetSymbolsOnly(unchanged) && MakeRootOfSheetSymbolsOnly(changed));
+        }
         const QString board = changed + u'/' + project + QStringLiteral(".kicad_pcb");
         const QString before = BoardState(board);
         if (c.SheetSymbolsOnlyRoot && !before.isEmpty()) {

@@ -259,8 +259,8 @@ TEST_F(PcbComponentAdded, AFootprintOnlyTheBoardHoldsIsCopiedWithoutItsNets) {
     const std::optional<TFoundFootprint> footprint = FindFootprint(*Board, id);
     ASSERT_TRUE(footprint);
     EXPECT_EQ(footprint->Source.toStdString(), Path.toStdString());
-    WriteComponentAdded(*Board, {QStringLiteral("R99"), QStringLiteral("1k"), id, QStringLiteral("\\9")},
-                        *footprint);
+    WriteComponentAdded(
+        *Board, {QStringLiteral("R99"), QStringLiteral("1k"), id, QStringLiteral("\\9"), {}, {}}, *footprint);
     const QByteArray block = Inserted(testing_support::ReadFile(Path));
     EXPECT_FALSE(block.contains("(net ")) << block.toStdString();
     EXPECT_FALSE(block.contains("Sheetfile")) << block.toStdString();
@@ -286,11 +286,11 @@ TEST_F(PcbComponentAdded, WhatCannotBeFoundOrReadWritesNothing) {
         EXPECT_FALSE(FindFootprint(*Board, QLatin1String(id))) << id;
     // A broken library file, a designator the board has: an error, the file as it was.
     const std::vector<std::pair<TNewComponent, TFoundFootprint>> cases = {
-        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString()},
+        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString(), {}, {}},
          {"(footprint \"y\" (pad \"1\"", QStringLiteral("/lib/y.kicad_mod")}},
-        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString()},
+        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString(), {}, {}},
          {"(kicad_sch (version 1))", QStringLiteral("/lib/y.kicad_mod")}},
-        {{QStringLiteral("R1"), QString(), QStringLiteral("footprints:RV2X4"), QString()},
+        {{QStringLiteral("R1"), QString(), QStringLiteral("footprints:RV2X4"), QString(), {}, {}},
          *FindFootprint(*Board, QStringLiteral("footprints:RV2X4"))},
     };
     for (const auto& [component, footprint] : cases) {
@@ -664,7 +664,8 @@ TEST_F(PcbComponentAdded, AFootprintOfAnOlderLibraryIsAddedInKicad6Syntax) {
                          QStringLiteral("10k"),
                          QStringLiteral("footprints:R_OLD"),
                          QStringLiteral("\\77"),
-                         {{QStringLiteral("1"), QStringLiteral("VPP")}}},
+                         {{QStringLiteral("1"), QStringLiteral("VPP")}},
+                         {}},
                         *footprint);
     const QByteArray block = Inserted(testing_support::ReadFile(Path));
     EXPECT_FALSE(block.contains("(angle ")) << block.toStdString();
