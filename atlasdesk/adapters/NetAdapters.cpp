@@ -2,6 +2,7 @@
 
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/model/BusStructure.h"
+#include "atlasdesk/model/KicadNetNames.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "platform/Exception.h"
@@ -306,6 +307,9 @@ QString TNetAdapter::DM_NetNumber() {
 }
 QString TNetAdapter::DM_FullNetName() {
     return Net().GetFullNetName();
+}
+QString TNetAdapter::DM_KicadNetName() {
+    return KicadBoardNetName(Net());
 }
 QString TNetAdapter::DM_BusRange1() {
     return Net().BusRange1;

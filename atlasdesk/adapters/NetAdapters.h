@@ -3,6 +3,7 @@
 #pragma once
 
 #include "atlasdesk/adapters/ConnectiveAdapter.h"
+#include "rtl/idl/KicadNetInterfaces.h"
 
 namespace atlasdesk {
 
@@ -70,9 +71,10 @@ private:
     TNetItem& Item();
 };
 
-class TNetAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<INetImpl>> {
+class TNetAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<INetImpl>, IKicadNetImpl> {
 public:
     explicit TNetAdapter(TNet* AObject);
+    QString DM_KicadNetName() override;
     InterfacePtr<INetItem> DM_AllNetItems(int32_t Index) override;
     InterfacePtr<INetItem> DM_RemovedNetItems(int32_t Index) override;
     InterfacePtr<INetItem> DM_Directives(int32_t Index) override;

@@ -10,7 +10,9 @@
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/projects/Project.h"
 
+#include "atlasdesk/model/KicadNetNames.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/util/RT_BusNames.h"
 #include "rtl/util/Rt_KicadNames.h"
@@ -663,17 +665,25 @@ QString KicadPinNetName(const TNetItem& Pin) {
 
 } // namespace
 
-void TNet::CalculateKicadName() {
+namespace {
+
+// The item KiCad names a net after, and its kind of driver.
+struct TKicadDriverChoice {
+    TNetItem* Item = nullptr;
+    int Rank = eKicadNone;
+};
+
+TKicadDriverChoice ChooseKicadDriver(const TNet& Net) {
     // KiCad names a net after its strongest driver: a global label or power symbol, then a
     // local label, a hierarchical label, a sheet pin, a pin. Among labels of one strength the
     // one on the sheet nearest the root names it, and among those the one whose name sorts
     // first (case-sensitive, as KiCad writes the names); pins by KiCad's names of their nets.
     std::vector<TNetItem*> ports;
-    for (const std::vector<TNetItem*>* items : {&AllNetItems, &RemovedNetItems})
+    for (const std::vector<TNetItem*>* items : {&Net.AllNetItems, &Net.RemovedNetItems})
         for (TNetItem* item : *items)
             if (item->ObjectId == eIdPort) ports.push_back(item);
-    TNetItem* best = nullptr;
-    int bestRank = eKicadNone, bestDepth = 0;
+    TKicadDriverChoice best;
+    int bestDepth = 0;
     QString bestName;
     const auto consider = [&](TNetItem* Item, bool Removed) {
         int rank = eKicadNone;
@@ -697,26 +707,82 @@ void TNet::CalculateKicadName() {
         default:
             break;
         }
-        if (rank == eKicadNone || rank < bestRank) return;
+        if (rank == eKicadNone || rank < best.Rank) return;
         // A global name is the design's, wherever it stands.
         const int depth = rank == eKicadGlobal || !Item->OwnerDocument ? 0 : Item->OwnerDocument->IndentLevel;
-        if (rank == bestRank && depth > bestDepth) return;
+        if (rank == best.Rank && depth > bestDepth) return;
         QString name = rank == eKicadPin ? KicadPinNetName(*Item) : KicadNetName(Item->Id);
-        if (rank == bestRank && depth == bestDepth && !(name < bestName)) return;
-        best = Item, bestRank = rank, bestDepth = depth, bestName = std::move(name);
+        if (rank == best.Rank && depth == bestDepth && !(name < bestName)) return;
+        best.Item = Item;
+        best.Rank = rank;
+        bestDepth = depth;
+        bestName = std::move(name);
     };
-    for (TNetItem* item : AllNetItems)
+    for (TNetItem* item : Net.AllNetItems)
         consider(item, false);
-    for (TNetItem* item : RemovedNetItems)
+    for (TNetItem* item : Net.RemovedNetItems)
         consider(item, true);
-    if (!best) {
+    return best;
+}
+
+// The label's text as its sheet has it: a placement of a sheet placed more than once names
+// its copies of the sheet's labels as channels ("<label>_<sheet>"); the sheet's own item at the
+// same place keeps the label's text.
+QString KicadLabelText(const TNetItem& Item) {
+    const TSourceDocument* copy = Item.OwnerDocument;
+    const TSourceDocument* sheet = copy && copy->IsPhysical ? copy->LogicalDocument : nullptr;
+    if (!sheet || sheet == copy) return Item.Id;
+    for (int32_t i = 0; i < sheet->Nets.GetCount(); ++i)
+        if (const auto* net = static_cast<const TNet*>(sheet->Nets.GetItem(i)))
+            for (const TNetItem* own : net->AllNetItems)
+                if (own->ObjectId == Item.ObjectId && own->LocationX == Item.LocationX &&
+                    own->LocationY == Item.LocationY)
+                    return own->Id;
+    return Item.Id;
+}
+
+} // namespace
+
+void TNet::CalculateKicadName() {
+    const TKicadDriverChoice best = ChooseKicadDriver(*this);
+    if (!best.Item) {
         NameFromIndex();
         return;
     }
-    if (bestRank == eKicadPin)
-        NameFromPin(*best);
+    if (best.Rank == eKicadPin)
+        NameFromPin(*best.Item);
     else
-        NameFromItem(*best);
+        NameFromItem(*best.Item);
+}
+
+QString KicadBoardNetName(const TNet& Net) {
+    if (!NamesNetsAsKicad(Net.OwnerDocument)) return QString();
+    const TKicadDriverChoice best = ChooseKicadDriver(Net);
+    if (!best.Item) return QString();
+    if (best.Rank == eKicadPin) return KicadPinNetName(*best.Item);
+    if (best.Rank == eKicadGlobal) return KicadNetName(best.Item->Id);
+    // A local name stands behind the path of sheet names from the root to the sheet the
+    // driver stands on ("/12Vext" on the root, "/ampli_ht_vertical/PIEZO_IN" below it).
+    QString path = QStringLiteral("/");
+    QStringList sheets;
+    // A placement's copy names its parent; a sheet of the design itself, the one sheet symbol
+    // that places it. A channel's copy may carry a channel's name: the symbol's own is KiCad's.
+    const TSourceDocument* level = best.Item->OwnerDocument;
+    for (int32_t depth = 0; level && depth < 256; ++depth) {
+        const auto* symbol = level->ParentSheetSymbols.empty() ||
+                                     (!level->PhysicalDocumentParent && level->ParentSheetSymbols.size() > 1)
+                                 ? nullptr
+                                 : static_cast<const TSheetSymbol*>(level->ParentSheetSymbols.front());
+        const TSourceDocument* parent = level->PhysicalDocumentParent ? level->PhysicalDocumentParent
+                                        : symbol                      ? symbol->OwnerDocument
+                                                                      : nullptr;
+        if (!parent) break;
+        sheets.prepend(KicadNetName(symbol ? symbol->LogicalDesignator : level->PhysicalInstanceName));
+        level = parent;
+    }
+    for (const QString& sheet : sheets)
+        path += sheet + u'/';
+    return path + KicadNetName(KicadLabelText(*best.Item));
 }
 
 void TNet::NameFromItem(TNetItem& Item) {

@@ -58,6 +58,15 @@ std::map<QString, QString> KicadRecordedDesignators(const QString& RootSheet) {
     return designators;
 }
 
+QString KicadProjectRootSheet(const QString& Sheet) {
+    const QDir folder = QFileInfo(Sheet).absoluteDir();
+    for (const QFileInfo& project : folder.entryInfoList({QStringLiteral("*.kicad_pro")}, QDir::Files))
+        if (const QFileInfo root(folder.filePath(project.completeBaseName() + QStringLiteral(".kicad_sch")));
+            root.isFile())
+            return root.absoluteFilePath();
+    return QString();
+}
+
 bool IsKicadProjectFile(const QString& Path) {
     return Path.endsWith(QLatin1String(".kicad_pro"), Qt::CaseInsensitive);
 }

@@ -29,4 +29,8 @@ QString BoardProjectOfKicadProject(const QString& KicadProject, QString& Error);
 // on its own, and its board takes those designators.
 std::map<QString, QString> KicadRecordedDesignators(const QString& RootSheet);
 
+// The root sheet of the KiCad project in the sheet's folder ("<name>.kicad_sch" beside
+// "<name>.kicad_pro"); empty when the folder holds no project or its root sheet is missing.
+QString KicadProjectRootSheet(const QString& Sheet);
+
 } // namespace atlasdesk

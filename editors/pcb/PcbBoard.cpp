@@ -106,6 +106,14 @@ TPcbObject& TPcbBoard::AddNet(int32_t ANumber, const QString& AFileName) {
     return net;
 }
 
+void TPcbBoard::NameWrittenNet(TPcbObject& ANet, const QString& AName) {
+    if (AName.isEmpty() || ANet.Name == AName || FNetsByName.count(AName)) return;
+    if (const auto own = FNetsByName.find(ANet.Name); own != FNetsByName.end() && own->second == &ANet)
+        FNetsByName.erase(own);
+    ANet.Name = AName;
+    FNetsByName.emplace(AName, &ANet);
+}
+
 TPcbObject* TPcbBoard::NetNamed(const QString& AName) const {
     const auto found = FNetsByName.find(AName);
     return found == FNetsByName.end() ? nullptr : found->second;

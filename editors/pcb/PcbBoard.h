@@ -116,6 +116,10 @@ public:
     const std::vector<TPcbObject*>& OfKind(uint8_t Kind) const;
     // A net of the file's number and name (the workspace's name made from it).
     TPcbObject& AddNet(int32_t ANumber, const QString& AFileName);
+    // A net this editor wrote under KiCad's name, known by the workspace's name it was written
+    // for: a channel's net ("<label>_<sheet>") before its other placements' nets are written.
+    // Nothing changes when another net has that name.
+    void NameWrittenNet(TPcbObject& ANet, const QString& AName);
     // The net of the name, or nil.
     TPcbObject* NetNamed(const QString& AName) const;
     TPcbObject* NetNumbered(int32_t ANumber) const;

@@ -6,6 +6,7 @@
 #include "editors/pcb/PcbWriteBack.h"
 #include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
+#include "rtl/idl/KicadNetInterfaces.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -200,9 +201,15 @@ QString FootprintOf(IPart& APart) {
     return own;
 }
 
+// The name KiCad gives the compiled net, where its sheets give one (empty otherwise).
+QString KicadFileNameOf(INet& ANet) {
+    InterfacePtr<IKicadNet> kicad;
+    return Supports(&ANet, kicad) ? kicad->DM_KicadNetName() : QString();
+}
+
 // The nets of the part's pins (those of its sub-parts for a component of several), by pin
-// number: the compiled design's names of them.
-std::map<QString, QString> PinNetsOf(IPart& APart) {
+// number: the compiled design's names of them, and KiCad's names of those nets into FileNames.
+std::map<QString, QString> PinNetsOf(IPart& APart, std::map<QString, QString>& FileNames) {
     std::map<QString, QString> nets;
     const auto add = [&](IPart& Part) {
         for (int32_t i = 0; i < Part.DM_PinCount(); ++i) {
@@ -211,7 +218,9 @@ std::map<QString, QString> PinNetsOf(IPart& APart) {
             const InterfacePtr<INet> net =
                 pin->DM_OwnerNetPhysical() ? pin->DM_OwnerNetPhysical() : pin->DM_OwnerNetLogical();
             const QString name = net ? net->DM_NetName() : QString();
-            if (!name.isEmpty()) nets.emplace(pin->DM_PinNumber(), name);
+            if (name.isEmpty()) continue;
+            nets.emplace(pin->DM_PinNumber(), name);
+            if (!FileNames.count(name)) FileNames.emplace(name, KicadFileNameOf(*net));
         }
     };
     InterfacePtr<IComponent> component;
@@ -272,7 +281,19 @@ bool TPcbDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& R
     if (Supports(ReferenceObject, net)) {
         if (net->DM_NetName().isEmpty()) return false;
         if (Mode != eECO_PerformAction) return true;
-        return Write([&] { WriteNewNet(*board, net->DM_NetName()); });
+        return Write([&] {
+            TPcbObject& made = WriteNewNet(*board, net->DM_NetName(), KicadFileNameOf(*net));
+            // The pads of its pins that stand on no net join it: the comparison reports a new
+            // net's pins with the net, not as pins to add to it.
+            for (int32_t i = 0; i < net->DM_PinCount(); ++i) {
+                const InterfacePtr<INetItem> pin = net->DM_Pins(i);
+                TPcbObject* component =
+                    pin ? board->ComponentNamed(pin->DM_PhysicalPartDesignator()) : nullptr;
+                if (!component) continue;
+                for (TPcbObject* pad : component->Pads)
+                    if (!pad->Net && pad->Name == pin->DM_PinNumber()) WritePadNet(*board, *pad, &made);
+            }
+        });
     }
     // Components: their footprints from the libraries (or the board), placed beside the board.
     InterfacePtr<IPart> part;
@@ -282,8 +303,9 @@ bool TPcbDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& R
                       UnheldChange(eModification_Unknown));
     }
     if (Mode == eECO_CheckSupportForAction) return true;
-    TNewComponent added{part->DM_PhysicalDesignator(), part->DM_Comment(), FootprintOf(*part), QString(),
-                        PinNetsOf(*part)};
+    TNewComponent added{
+        part->DM_PhysicalDesignator(), part->DM_Comment(), FootprintOf(*part), QString(), {}, {}};
+    added.PadNets = PinNetsOf(*part, added.NetFileNames);
     const QString path = part->DM_UniqueIdPath(), name = part->DM_UniqueIdName();
     added.UniqueId = path.isEmpty() && name.isEmpty() ? part->DM_UniqueId() : path + u'\\' + name;
     if (added.Designator.isEmpty() || board->ComponentNamed(added.Designator)) return false;
@@ -374,7 +396,8 @@ bool TPcbDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         InterfacePtr<INet> reference;
         if (!net || !Supports(ReferenceObject, reference) || reference->DM_NetName().isEmpty()) return false;
         if (Mode != eECO_PerformAction) return true;
-        return Write([&] { WriteNetName(*net->Board, *net, reference->DM_NetName()); });
+        return Write(
+            [&] { WriteNetName(*net->Board, *net, reference->DM_NetName(), KicadFileNameOf(*reference)); });
     }
     case eModification_ChangeComponentFootPrint:
     case eModification_ChangePhysicalFootPrint:

@@ -162,11 +162,11 @@ void WriteComponentText(TPcbBoard& Board, TPcbObject& Component, bool Designator
     if (text) text->Name = Value;
 }
 
-void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name) {
+void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name, const QString& AFileName) {
     if (Board.NetNamed(Name))
         throw EFileError(QStringLiteral("%1: a net is named %2 already").arg(FileName(Board), Name));
     const QString old = Net.FileName;
-    Net.FileName = KicadNetName(Name);
+    Net.FileName = AFileName.isEmpty() ? KicadNetName(Name) : AFileName;
     std::vector<TPcbBoard::TEdit> edits;
     const TSExprDocument& d = *Board.Tree;
     if (Net.Node != cSExprNone) edits.push_back(Replace(d, Net.Node, NetNode(Net)));
@@ -186,6 +186,7 @@ void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name) {
     // The name index follows: the net is found by its new name only.
     Board.Remove(Net);
     TPcbObject& renamed = Board.AddNet(Net.NetNumber, Net.FileName);
+    Board.NameWrittenNet(renamed, Name);
     renamed.Node = Net.Node;
     for (TPcbObject* kind : Board.OfKind(ePadObject))
         if (kind->Net == &Net) kind->Net = &renamed;
@@ -222,13 +223,15 @@ int32_t LastNetNumber(const TPcbBoard& Board) {
 
 } // namespace
 
-TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name) {
+TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name, const QString& FileName) {
     if (TPcbObject* known = Board.NetNamed(Name)) return *known;
     TPcbObject probe;
-    probe.FileName = KicadNetName(Name);
+    probe.FileName = FileName.isEmpty() ? KicadNetName(Name) : FileName;
     probe.NetNumber = LastNetNumber(Board) + 1;
     Commit(Board, {NetDeclaration(Board, probe)});
-    return Board.AddNet(probe.NetNumber, probe.FileName);
+    TPcbObject& made = Board.AddNet(probe.NetNumber, probe.FileName);
+    Board.NameWrittenNet(made, Name);
+    return made;
 }
 
 void WritePadNet(TPcbBoard& Board, TPcbObject& Pad, TPcbObject* Net) {
@@ -529,10 +532,15 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     std::deque<TPcbObject> newNets;
     const auto netOf = [&](const QString& AName) -> const TPcbObject& {
         if (const TPcbObject* known = Board.NetNamed(AName)) return *known;
+        const auto given = Component.NetFileNames.find(AName);
+        const QString fileName = given != Component.NetFileNames.end() && !given->second.isEmpty()
+                                     ? given->second
+                                     : KicadNetName(AName);
         for (const TPcbObject& made : newNets)
-            if (made.FileName == AName) return made;
+            if (made.FileName == fileName) return made;
         TPcbObject& made = newNets.emplace_back();
-        made.FileName = AName;
+        made.Name = AName;
+        made.FileName = fileName;
         made.NetNumber = LastNetNumber(Board) + int32_t(newNets.size());
         return made;
     };
@@ -579,7 +587,7 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     edits.push_back({where, where, "\n  " + footprint + (after == cSExprNone ? "\n" : "")});
     Commit(Board, std::move(edits));
     for (const TPcbObject& net : newNets)
-        Board.AddNet(net.NetNumber, net.FileName);
+        Board.NameWrittenNet(Board.AddNet(net.NetNumber, net.FileName), net.Name);
 }
 
 void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QString& LibraryId,

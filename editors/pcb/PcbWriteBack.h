@@ -14,10 +14,14 @@ namespace pcb_editor {
 
 // The component takes the designator (Designator true) or value.
 void WriteComponentText(TPcbBoard& Board, TPcbObject& Component, bool Designator, const QString& Value);
-// The net takes the name, in its declaration and wherever a pad or zone names it.
-void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name);
-// A net of the name, declared after the file's last net; the new net.
-TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name);
+// The net takes the workspace's name, written as FileName (KiCad's name of it; empty: the name
+// as a file writes it), in its declaration and wherever a pad or zone names it.
+void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name,
+                  const QString& FileName = QString());
+// A net of the workspace's name, declared after the file's last net under FileName (the name
+// KiCad gives it, which the sheets know; empty: the name as a file writes it); the new net, or
+// the net of that name the board has.
+TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name, const QString& FileName = QString());
 // The pad joins the net (nil: no net).
 void WritePadNet(TPcbBoard& Board, TPcbObject& Pad, TPcbObject* Net);
 // The component's footprint goes from the file and the board.
@@ -30,6 +34,9 @@ void WriteComponentRemoved(TPcbBoard& Board, TPcbObject& Component);
 struct TNewComponent {
     QString Designator, Comment, LibraryId, UniqueId;
     std::map<QString, QString> PadNets;
+    // The names KiCad gives those nets (by the workspace's name) where the sheets give one; a
+    // net the board lacks is declared under it.
+    std::map<QString, QString> NetFileNames;
 };
 // The component's footprint, taken from its library (or a copy of one on the board, its
 // pads' nets left behind), goes into the file after the board's last footprint, on the top

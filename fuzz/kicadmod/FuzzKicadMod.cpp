@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                                           QStringLiteral("Lib:Part"),
                                           QStringLiteral("\\a\\b"),
                                           {{QStringLiteral("1"), QStringLiteral("GND")},
-                                           {QStringLiteral("2"), QStringLiteral("NEW")}}},
+                                           {QStringLiteral("2"), QStringLiteral("NEW")}},
+                                          {}},
                             *found);
         ReadAgain(board->Path, {QStringLiteral("R1"), QStringLiteral("U9")});
     } catch (const EFileError& e) {

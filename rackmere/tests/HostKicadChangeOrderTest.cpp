@@ -410,29 +410,35 @@ TEST(HostKicadChangeOrderChild, DISABLED_AHierarchicalDesignAnnotatedIsReadSoByK
         << "each annotated part is on the board under its designator";
 }
 
-// The differences "Compare" reports between a copy of a KiCad demo, opened as its project
-// (Demo/Project.kicad_pro), and its board, one a line: kind, the sheets' object, the board's and
-// the action, as the report file has them; net and channel classes (which a KiCad 6 board does
-// not hold) are left out. Nothing may be asked.
-QString UnchangedDemoDifferences(host_driver::TWorkspaceHost& Host, const char* Demo, const char* Project) {
-    const QString folder = DemoFolderCopy(Demo);
-    if (folder.isEmpty()) return QStringLiteral("(not installed)");
-    const QString name = QLatin1String(Project);
-    const QStringList opened = OpenKicadProject(Host, folder, name + QStringLiteral(".kicad_pro"));
-    EXPECT_TRUE(opened.isEmpty()) << Demo << ": " << opened.join(u'\n').toStdString();
-    Host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_pcb")});
-    const QString report = folder + QStringLiteral("/differences.txt");
+// The differences "Compare" reports between a KiCad design in Folder, opened as its project
+// (Project.kicad_pro), and its board, one a line: kind, the sheets' object, the board's and the
+// action, as the report file has them; net and channel classes (which a KiCad 6 board does not
+// hold) are left out. Nothing may be asked.
+QString DesignDifferences(host_driver::TWorkspaceHost& Host, const QString& Folder, const QString& Project) {
+    const std::string design = QFileInfo(Folder).fileName().toStdString();
+    const QStringList opened = OpenKicadProject(Host, Folder, Project + QStringLiteral(".kicad_pro"));
+    EXPECT_TRUE(opened.isEmpty()) << design << ": " << opened.join(u'\n').toStdString();
+    Host.Client().OpenDocumentsNamed({Folder + u'/' + Project + QStringLiteral(".kicad_pcb")});
+    const QString report = Folder + QStringLiteral("/differences.txt");
     TUser user;
     Host.Send("Atlasdesk:Compare", QStringLiteral("ReportFileName=") + report);
-    EXPECT_TRUE(user.Shown.isEmpty()) << Demo << ": " << user.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(user.Shown.isEmpty()) << design << ": " << user.Shown.join(u'\n').toStdString();
     QStringList lines = QString::fromUtf8(testing_support::ReadFile(report))
                             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     if (!lines.isEmpty()) lines.removeFirst(); // the fields' names
     QStringList differences;
     for (const QString& line : lines)
         if (!line.contains(QLatin1String("|Extra Net Classes|")) &&
-            !line.contains(QLatin1String("|Extra Channel Classes|"))) differences << line.section(u'|', 5, 8);
+            !line.contains(QLatin1String("|Extra Channel Classes|")))
+            differences << line.section(u'|', 5, 8);
     return differences.join(u'\n');
+}
+
+// The same of a copy of a KiCad demo (Demo/Project.kicad_pro).
+QString UnchangedDemoDifferences(host_driver::TWorkspaceHost& Host, const char* Demo, const char* Project) {
+    const QString folder = DemoFolderCopy(Demo);
+    if (folder.isEmpty()) return QStringLiteral("(not installed)");
+    return DesignDifferences(Host, folder, QLatin1String(Project));
 }
 
 // The KiCad demos opened as their projects, unchanged, compare with the boards KiCad made from
@@ -501,6 +507,162 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirB
         found.sort();
         EXPECT_EQ(found.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << c.Demo;
     }
+}
+
+// The complex demo made over into a design whose root holds sheet symbols alone, in KiCad 6's
+// own format: the demo's root becomes the sheet "main" of a new root "top.kicad_sch", which now
+// holds every placement's record (each path behind the new sheet's id) and the pages; the old
+// root keeps none, as KiCad keeps them in the root alone; the board "top.kicad_pcb" is the demo's
+// with each footprint's path and each local net's name behind the new sheet's, as KiCad's update
+// would write them. False, with a failure, where the demo is not as expected.
+bool MakeRootOfSheetSymbolsOnly(const QString& Folder) {
+    const QByteArray sheetId = "4d2f6a1e-7b3c-4e8a-9c1d-2a5b6c7d8e9f";
+    const QString old = Folder + QStringLiteral("/complex_hierarchy.kicad_sch");
+    QByteArray main = testing_support::ReadFile(old);
+    QByteArray pages, records;
+    {
+        const TSExprDocument d(main);
+        const uint32_t sheets = d.Find(d.Root(), "sheet_instances"),
+                       symbols = d.Find(d.Root(), "symbol_instances");
+        EXPECT_TRUE(sheets != cSExprNone && symbols != cSExprNone) << "the demo's root records placements";
+        if (sheets == cSExprNone || symbols == cSExprNone) return false;
+        pages = QByteArray(d.Raw(sheets).data(), d.Raw(sheets).size());
+        records = QByteArray(d.Raw(symbols).data(), d.Raw(symbols).size());
+        // The later block first, so that the earlier one's place stands.
+        for (uint32_t block : {symbols, sheets})
+            main.remove(qsizetype(d.Node(block).Begin), qsizetype(d.Node(block).End - d.Node(block).Begin));
+    }
+    testing_support::WriteFile(old, main);
+    // The pages: the new root's, the old root's below it, then the old root's sheets.
+    QByteArray renumbered =
+        "(sheet_instances\n    (path \"/\" (page \"1\"))\n    (path \"/" + sheetId + "\" (page \"2\"))";
+    {
+        const TSExprDocument d(pages);
+        for (uint32_t path : d.Children(d.Root()))
+            if (d.Head(path) == "path" && d.Text(d.Item(path, 1)) != QLatin1String("/"))
+                renumbered += "\n    (path \"/" + sheetId + d.Text(d.Item(path, 1)).toUtf8() + "\" (page \"" +
+                              QByteArray::number(d.FindText(path, "page").toInt() + 1) + "\"))";
+    }
+    pages = renumbered + "\n  )";
+    records.replace("(path \"/", "(path \"/" + sheetId + "/");
+    const QByteArray top =
+        "(kicad_sch (version 20211123) (generator eeschema)\n\n"
+        "  (uuid 9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d)\n\n"
+        "  (paper \"A4\")\n\n"
+        "  (lib_symbols\n  )\n\n"
+        "  (sheet (at 101.6 76.2) (size 50.8 25.4)\n"
+        "    (stroke (width 0) (type solid) (color 0 0 0 0))\n"
+        "    (fill (color 0 0 0 0.0000))\n"
+        "    (uuid " +
+        sheetId +
+        ")\n"
+        "    (property \"Sheet name\" \"main\" (id 0) (at 101.6 75.4375 0)\n"
+        "      (effects (font (size 1.524 1.524)) (justify left bottom))\n    )\n"
+        "    (property \"Sheet file\" \"complex_hierarchy.kicad_sch\" (id 1) (at 101.6 102.1801 0)\n"
+        "      (effects (font (size 1.524 1.524)) (justify left top))\n    )\n  )\n\n  " +
+        pages + "\n\n  " + records + "\n)\n";
+    testing_support::WriteFile(Folder + QStringLiteral("/top.kicad_sch"), top);
+    QByteArray board = testing_support::ReadFile(Folder + QStringLiteral("/complex_hierarchy.kicad_pcb"));
+    board.replace("(path \"/", "(path \"/" + sheetId + "/");
+    static const QRegularExpression localNet(QStringLiteral("\\((net \\d+|net_name) \"/"));
+    QString text = QString::fromUtf8(board);
+    text.replace(localNet, QStringLiteral("(\\1 \"/main/"));
+    testing_support::WriteFile(Folder + QStringLiteral("/top.kicad_pcb"), text.toUtf8());
+    EXPECT_TRUE(QFile::rename(Folder + QStringLiteral("/complex_hierarchy.kicad_pro"),
+                              Folder + QStringLiteral("/top.kicad_pro")));
+    QFile::remove(Folder + QStringLiteral("/complex_hierarchy.kicad_pcb"));
+    return true;
+}
+
+// The pads' nets as pcbnew reads them ("pad <ref>-<number>\t<net>" lines of BoardState).
+QStringList PadNets(const QString& State) {
+    return State.split(u'\n').filter(QRegularExpression(QStringLiteral("^pad ")));
+}
+
+// On the complex demo's sheet placed twice, and on the same design below a root that holds
+// sheet symbols alone: the unchanged design compares with no difference (every placement's part
+// takes its designator from the root's records, wherever the root is); a local label's nets,
+// taken from the board (their declarations and the pads on them), come back from "Update PCB"
+// under the names KiCad gave them ("/ampli_ht_vertical/PIEZO_IN", "/main/ampli_ht_vertical/..."),
+// as pcbnew reads the pads, each pad on its net as before.
+TEST(HostKicadChangeOrderChild, DISABLED_ALocalNetOfARepeatedSheetIsAddedUnderKicadsName) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/kicad/demos/complex_hierarchy")))
+        GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    struct TCase {
+        bool SheetSymbolsOnlyRoot;
+        const char *Project, *Prefix;
+    };
+    for (const TCase& c : {TCase{false, "complex_hierarchy", ""}, TCase{true, "top", "/main"}}) {
+        SCOPED_TRACE(c.Project);
+        const QString project = QLatin1String(c.Project), prefix = QLatin1String(c.Prefix);
+        const QString unchanged = DemoFolderCopy("complex_hierarchy"),
+                      changed = DemoFolderCopy("complex_hierarchy");
+        ASSERT_FALSE(unchanged.isEmpty() || changed.isEmpty());
+        if (c.SheetSymbolsOnlyRoot) {
+            ASSERT_TRUE(MakeRootOfSheetSymbolsOnly(unchanged) && MakeRootOfSheetSymbolsOnly(changed));
+        }
+        const QString board = changed + u'/' + project + QStringLiteral(".kicad_pcb");
+        const QString before = BoardState(board);
+        if (c.SheetSymbolsOnlyRoot && !before.isEmpty()) {
+            // KiCad's reader takes the made board: the demo's pads, on the nets behind "/main".
+            QString demo = BoardState(
+                QStringLiteral("/usr/share/kicad/demos/complex_hierarchy/complex_hierarchy.kicad_pcb"));
+            demo.replace(QStringLiteral("\t/"), QStringLiteral("\t/main/"));
+            EXPECT_EQ(PadNets(before).join(u'\n').toStdString(), PadNets(demo).join(u'\n').toStdString());
+        }
+        EXPECT_EQ(DesignDifferences(host, unchanged, project).toStdString(), "");
+
+        // The local label PIEZO_IN's nets leave the board: their declarations and the pads'
+        // places on them; the tracks stay, on no net.
+        QByteArray bytes = testing_support::ReadFile(board);
+        for (const char* sheet : {"ampli_ht_vertical", "ampli_ht_horizontal"}) {
+            const QByteArray name = prefix.toUtf8() + '/' + sheet + "/PIEZO_IN";
+            const QRegularExpression declaration(
+                QStringLiteral("\\n  \\(net (\\d+) \"%1\"\\)")
+                    .arg(QRegularExpression::escape(QString::fromUtf8(name))));
+            const QRegularExpressionMatch m = declaration.match(QString::fromUtf8(bytes));
+            ASSERT_TRUE(m.hasMatch()) << name.toStdString();
+            const QByteArray number = m.captured(1).toUtf8();
+            bytes.replace(m.captured(0).toUtf8(), QByteArray());
+            const QByteArray padNet = "(net " + number + " \"" + name + "\") ";
+            ASSERT_EQ(bytes.count(padNet), 2) << name.toStdString();
+            bytes.replace(padNet, QByteArray());
+            bytes.replace("(net " + number + ")", "(net 0)");
+        }
+        testing_support::WriteFile(board, bytes);
+        ASSERT_TRUE(OpenKicadProject(host, changed, project + QStringLiteral(".kicad_pro")).isEmpty());
+        host.Client().OpenDocumentsNamed({board});
+        ASSERT_TRUE(Client() && Client()->GetDocumentByPath(board));
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        ASSERT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
+        EXPECT_EQ(
+            user.Rows
+                .filter(QRegularExpression(QStringLiteral("^Add PIEZO_IN_ampli_ht_(vertical|horizontal)$")))
+                .size(),
+            2)
+            << user.Rows.join(u'\n').toStdString();
+        const QString after = BoardState(board);
+        if (before.isEmpty()) continue;
+        EXPECT_EQ(PadNets(after).join(u'\n').toStdString(), PadNets(before).join(u'\n').toStdString())
+            << user.Rows.join(u'\n').toStdString() << "\n"
+            << QString::fromUtf8(testing_support::ReadFile(board))
+                   .split(u'\n')
+                   .filter(QStringLiteral("PIEZO_IN"))
+                   .join(u'\n')
+                   .toStdString();
+    }
+}
+
+TEST(HostKicadChangeOrderRun, ALocalNetOfARepeatedSheetIsAddedUnderKicadsNameInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ALocalNetOfARepeatedSheetIsAddedUnderKicadsName"),
+        QString());
 }
 
 TEST(HostKicadChangeOrderRun, TheUnchangedDemosCompareEqualWithTheirBoardsInTheRunningProgram) {

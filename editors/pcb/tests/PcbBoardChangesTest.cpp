@@ -205,16 +205,19 @@ TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoar
               (Folder + QStringLiteral("/libs/pic_programmer_fp.pretty/RV2X4.kicad_mod")).toStdString());
     int32_t left = 0, bottom = 0, right = 0, top = 0;
     Board->Bounds(left, bottom, right, top);
-    WriteComponentAdded(*Board,
-                        {QStringLiteral("RV9"),
-                         QStringLiteral("47k"),
-                         QStringLiteral("footprints:RV2X4"),
-                         QStringLiteral("\\00000000-0000-0000-0000-00004804a5e2\\1234"),
-                         {{QStringLiteral("1"), QStringLiteral("VPP")},
-                          {QStringLiteral("2"), QStringLiteral("NEW_NET")},
-                          {QStringLiteral("3"), QStringLiteral("GND")}}},
-                        *footprint);
+    // The net the board lacks is a sub-sheet's local label's, which KiCad names by its sheet.
+    TNewComponent added{QStringLiteral("RV9"),
+                        QStringLiteral("47k"),
+                        QStringLiteral("footprints:RV2X4"),
+                        QStringLiteral("\\00000000-0000-0000-0000-00004804a5e2\\1234"),
+                        {{QStringLiteral("1"), QStringLiteral("VPP")},
+                         {QStringLiteral("2"), QStringLiteral("NEW_NET")},
+                         {QStringLiteral("3"), QStringLiteral("GND")}},
+                        {}};
+    added.NetFileNames = {{QStringLiteral("NEW_NET"), QStringLiteral("/sub/NEW_NET")}};
+    WriteComponentAdded(*Board, added, *footprint);
     const QByteArray written = testing_support::ReadFile(Path);
+    EXPECT_TRUE(written.contains(" \"/sub/NEW_NET\")")) << "declared under KiCad's name";
     const QByteArray block = Inserted(written);
     EXPECT_TRUE(block.contains("(path \"/00000000-0000-0000-0000-00004804a5e2/1234\")"))
         << block.toStdString();
@@ -256,8 +259,8 @@ TEST_F(PcbComponentAdded, AFootprintOnlyTheBoardHoldsIsCopiedWithoutItsNets) {
     const std::optional<TFoundFootprint> footprint = FindFootprint(*Board, id);
     ASSERT_TRUE(footprint);
     EXPECT_EQ(footprint->Source.toStdString(), Path.toStdString());
-    WriteComponentAdded(*Board, {QStringLiteral("R99"), QStringLiteral("1k"), id, QStringLiteral("\\9")},
-                        *footprint);
+    WriteComponentAdded(
+        *Board, {QStringLiteral("R99"), QStringLiteral("1k"), id, QStringLiteral("\\9"), {}, {}}, *footprint);
     const QByteArray block = Inserted(testing_support::ReadFile(Path));
     EXPECT_FALSE(block.contains("(net ")) << block.toStdString();
     EXPECT_FALSE(block.contains("Sheetfile")) << block.toStdString();
@@ -283,11 +286,11 @@ TEST_F(PcbComponentAdded, WhatCannotBeFoundOrReadWritesNothing) {
         EXPECT_FALSE(FindFootprint(*Board, QLatin1String(id))) << id;
     // A broken library file, a designator the board has: an error, the file as it was.
     const std::vector<std::pair<TNewComponent, TFoundFootprint>> cases = {
-        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString()},
+        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString(), {}, {}},
          {"(footprint \"y\" (pad \"1\"", QStringLiteral("/lib/y.kicad_mod")}},
-        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString()},
+        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString(), {}, {}},
          {"(kicad_sch (version 1))", QStringLiteral("/lib/y.kicad_mod")}},
-        {{QStringLiteral("R1"), QString(), QStringLiteral("footprints:RV2X4"), QString()},
+        {{QStringLiteral("R1"), QString(), QStringLiteral("footprints:RV2X4"), QString(), {}, {}},
          *FindFootprint(*Board, QStringLiteral("footprints:RV2X4"))},
     };
     for (const auto& [component, footprint] : cases) {
@@ -661,7 +664,8 @@ TEST_F(PcbComponentAdded, AFootprintOfAnOlderLibraryIsAddedInKicad6Syntax) {
                          QStringLiteral("10k"),
                          QStringLiteral("footprints:R_OLD"),
                          QStringLiteral("\\77"),
-                         {{QStringLiteral("1"), QStringLiteral("VPP")}}},
+                         {{QStringLiteral("1"), QStringLiteral("VPP")}},
+                         {}},
                         *footprint);
     const QByteArray block = Inserted(testing_support::ReadFile(Path));
     EXPECT_FALSE(block.contains("(angle ")) << block.toStdString();
