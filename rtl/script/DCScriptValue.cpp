@@ -10,7 +10,7 @@ TScriptValue::TScriptValue(TScriptObjectPtr v) {
     if (v)
         FData = std::move(v);
     else
-        FData = TNull{};
+        FData = TNull{true};
 }
 
 TScriptValue TScriptValue::Ref(std::shared_ptr<TScriptValue> target) {

@@ -26,8 +26,11 @@ using TScriptArray = std::vector<TScriptValue>;
 class TScriptValue {
 public:
     enum TKind : int32_t { vkEmpty, vkNull, vkBoolean, vkInteger, vkReal, vkText, vkObject, vkArray, vkRef };
+    // Null; an object reference to no object ("Nothing" to VBScript) is a Null that knows it
+    // was one, so that every other reader keeps taking it as Null.
     struct TNull {
-        bool operator==(const TNull&) const = default;
+        bool Nothing = false;
+        bool operator==(const TNull&) const { return true; }
     };
 
     TScriptValue() = default;
@@ -73,12 +76,22 @@ public:
         v.FData = TNull{};
         return v;
     }
+    // The reference to no object: Null to every reader but those that ask IsNothing.
+    static TScriptValue Nothing() {
+        TScriptValue v;
+        v.FData = TNull{true};
+        return v;
+    }
     // A value that stands for the variable target: writes through it reach the variable.
     static TScriptValue Ref(std::shared_ptr<TScriptValue> target);
 
     TKind Kind() const { return static_cast<TKind>(FData.index()); }
     bool IsEmpty() const { return Kind() == vkEmpty; }
     bool IsNull() const { return Kind() == vkNull; }
+    bool IsNothing() const {
+        const TNull* n = std::get_if<TNull>(&FData);
+        return n && n->Nothing;
+    }
     bool IsRef() const { return Kind() == vkRef; }
     // Owns nothing: Empty, Null, a boolean, an integer or a real.
     bool IsPlain() const { return Kind() <= vkReal; }
@@ -136,9 +149,11 @@ private:
     void SetPlain(const TScriptValue& other) {
         // Read before building: other may be this very value.
         switch (other.Kind()) {
-        case vkNull:
-            ::new (&FData) TData(std::in_place_index<vkNull>);
+        case vkNull: {
+            const TNull n = *std::get_if<TNull>(&other.FData);
+            ::new (&FData) TData(std::in_place_index<vkNull>, n);
             break;
+        }
         case vkBoolean: {
             const bool b = *std::get_if<bool>(&other.FData);
             ::new (&FData) TData(std::in_place_index<vkBoolean>, b);

@@ -371,7 +371,23 @@ QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringL
         DeclareImplicit(name);
         return name;
     }
+    if (!(FIsNamedObject && FIsNamedObject(name))) {
+        if (IsOuter(lower)) return u"__vbouter."_qs + name + (args.isEmpty() ? QString() : u'(' + list + u')');
+        if (!FBasic && !hasArgs && !target && FOutside.IsHostName && !FOutside.IsHostName(name))
+            return NeverAssigned(name);
+    }
     return args.isEmpty() ? name : name + u'(' + list + u')';
+}
+
+QString TVbTranslator::NeverAssigned(const QString& name) {
+    if (FExplicit) return QStringLiteral("vbs_Undefined(%1, 0)").arg(Quoted(name));
+    FScope->NeverAssigned.emplace(name.toLower(), name);
+    return name;
+}
+
+void TVbTranslator::DeclareNeverAssigned(TScope& scope, TScope* global) {
+    for (const auto& [lower, name] : scope.NeverAssigned)
+        if (!scope.Declared(lower) && !global->Declared(lower) && !IsUserProc(lower)) global->Declare(name);
 }
 
 // A ByRef parameter needs a variable: a value that is none goes through a temporary.

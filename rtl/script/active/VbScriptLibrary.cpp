@@ -485,11 +485,23 @@ void CheckElementCount(TScriptArgs bounds) {
     }
 }
 
+// The dynamic array not dimensioned yet ("Dim a()", or erased): one array value, shared, so
+// that its bounds are told from those of an array of no elements ("Array()"), which has some.
+const TScriptValue& Undimensioned() {
+    static const TScriptValue* const none = new TScriptValue(TScriptArray{});
+    return *none;
+}
+
+bool IsUndimensioned(const TScriptValue& v) {
+    return v.Kind() == TScriptValue::vkArray && &v.AsArray() == &Undimensioned().AsArray();
+}
+
 // UBound(array[, dimension]): an array of several dimensions holds the next dimension's
-// arrays as its elements.
+// arrays as its elements; an array not dimensioned has no bounds (error 9).
 int64_t UBound(TScriptArgs args) {
     const TScriptValue* d = &Arg(args, 0);
     if (d->Kind() != TScriptValue::vkArray) Raise(13, u"UBound"_qs);
+    if (IsUndimensioned(*d)) Raise(9, u"UBound"_qs);
     const int64_t dimension = args.size() == 2 ? ToLong(Arg(args, 1)) : 1;
     if (dimension < 1) Raise(9, u"UBound"_qs);
     for (int64_t k = 1; k < dimension; ++k) {
@@ -649,7 +661,7 @@ QString TypeName(TScriptValue v) {
     case TScriptValue::vkEmpty:
         return u"Empty"_qs;
     case TScriptValue::vkNull:
-        return u"Null"_qs;
+        return D(v).IsNothing() ? u"Nothing"_qs : u"Null"_qs;
     case TScriptValue::vkBoolean:
         return u"Boolean"_qs;
     case TScriptValue::vkInteger:
@@ -681,7 +693,7 @@ int64_t VarType(TScriptValue v) {
     case TScriptValue::vkEmpty:
         return 0;
     case TScriptValue::vkNull:
-        return 1;
+        return D(v).IsNothing() ? 9 : 1;
     case TScriptValue::vkBoolean:
         return 11;
     case TScriptValue::vkInteger:
@@ -820,7 +832,7 @@ void RegisterBasics() {
         });
         Variadic("UBound", 1, 2, &UBound);
         Routine("Items", &Items);
-        Variadic("Nothing", 0, 0, [](TScriptArgs) { return TScriptValue(TScriptObjectPtr()); });
+        Variadic("Nothing", 0, 0, [](TScriptArgs) { return TScriptValue::Nothing(); });
         Variadic("CaseEq", 2, 2, [](TScriptArgs args) {
             // Select Case compares values of different kinds as unequal, never as an error.
             const TScriptValue& a = Arg(args, 0);
@@ -851,7 +863,7 @@ void RegisterBasics() {
         Variadic("NullValue", 0, 0, [](TScriptArgs) { return TScriptValue::Null(); });
         Variadic("NewArray", 0, 60, [](TScriptArgs args) {
             CheckElementCount(args);
-            return args.empty() ? TScriptValue(TScriptArray{}) : MakeArray(args, args.size() - 1, nullptr);
+            return args.empty() ? Undimensioned() : MakeArray(args, args.size() - 1, nullptr);
         });
         Variadic("ReDim", 3, 62, [](TScriptArgs args) {
             // Last first: the bounds, then Preserve, then the array.
@@ -870,6 +882,8 @@ void RegisterBasics() {
         });
         Variadic("LBound", 1, 2, [](TScriptArgs args) {
             Need(args, 1, 2, "LBound");
+            if (Arg(args, 0).Kind() != TScriptValue::vkArray) Raise(13, u"LBound"_qs);
+            if (IsUndimensioned(Arg(args, 0))) Raise(9, u"LBound"_qs);
             return int64_t{0};
         });
         Variadic("Len", 1, 1, [](TScriptArgs args) {
@@ -1008,11 +1022,14 @@ void RegisterBasics() {
         Variadic("Oct", 1, 1, [](TScriptArgs args) { return Radix(Arg(args, 0), 8); });
         Variadic("IsNumeric", 1, 1, [](TScriptArgs args) { return IsNumeric(Arg(args, 0)); });
         Variadic("IsEmpty", 1, 1, [](TScriptArgs args) { return Arg(args, 0).IsEmpty(); });
-        Variadic("IsNull", 1, 1, [](TScriptArgs args) { return Arg(args, 0).IsNull(); });
+        Variadic("IsNull", 1, 1,
+                 [](TScriptArgs args) { return Arg(args, 0).IsNull() && !Arg(args, 0).IsNothing(); });
         Variadic("IsArray", 1, 1,
                  [](TScriptArgs args) { return Arg(args, 0).Kind() == TScriptValue::vkArray; });
         Variadic("IsObject", 1, 1,
-                 [](TScriptArgs args) { return Arg(args, 0).Kind() == TScriptValue::vkObject; });
+                 [](TScriptArgs args) {
+                     return Arg(args, 0).Kind() == TScriptValue::vkObject || Arg(args, 0).IsNothing();
+                 });
         Variadic("IsDate", 1, 1, [](TScriptArgs args) {
             try {
                 ToDate(Arg(args, 0));

@@ -68,10 +68,20 @@ inline const QString cTypeNameMember = QStringLiteral("__TypeName");
 
 // A new RegExp object.
 TScriptObjectPtr MakeRegExp();
+
+// What the maker of objects asks of the engine.
+struct TVbFactoryHooks {
+    // Runs the text of Execute (global false) or ExecuteGlobal for the program that asked;
+    // a failure is the call's, its number noted for Err.
+    std::function<TScriptResult(const QString& text, bool global, TExcepInfo* info)> Execute;
+    // A class that a text of ExecuteGlobal declared: its spec and the program of its routines.
+    std::function<bool(const QString& lower, QString& spec, std::function<TDelphiRunner*()>& program)> FindClass;
+};
 // The maker of objects ("__vbnew(class, spec)"): RegExp, or an object of a class of the
-// unit described by spec, whose members call the routines of the program that program
-// answers (nullptr once the program is gone).
-TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program);
+// unit described by spec ("?": one that ExecuteGlobal declared), whose members call the
+// routines of the program that program answers (nullptr once the program is gone); with
+// Eval, GetRef and "__vbexecute(text, global)".
+TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program, TVbFactoryHooks hooks = {});
 
 void RegisterBasics();
 void RegisterFunctions();

@@ -85,6 +85,8 @@ struct TScope {
     std::set<QString> Arrays;
     // Those of them declared with their bounds (Dim a(2)): Erase keeps their elements.
     std::set<QString> FixedArrays;
+    // The names read that nothing had declared or assigned yet: lower -> as written.
+    std::map<QString, QString> NeverAssigned;
     QStringList VarOrder;
     // EnableBasic: the arrays declared of a record type, lower name -> the type's lower name.
     std::map<QString, QString> RecordArrays;
@@ -98,9 +100,10 @@ struct TScope {
 class TVbTranslator {
 public:
     TVbTranslator(const QString& source, std::function<bool(const QString&)> isNamedObject,
-                  TVbDialect dialect)
+                  TVbDialect dialect, TVbOutside outside = {})
         : FBasic(dialect == TVbDialect::EnableBasic)
-        , FIsNamedObject(std::move(isNamedObject)) {
+        , FIsNamedObject(std::move(isNamedObject))
+        , FOutside(std::move(outside)) {
         QStringList lines = source.split(u'\n');
         for (QString& line : lines)
             if (line.endsWith(u'\r')) line.chop(1);
@@ -235,6 +238,19 @@ private:
     QString Heading(const TProcInfo& proc) const;
 
     bool IsUserProc(const QString& lower) const { return FProcs.count(lower) != 0; }
+    // In a piece of Execute: a name the piece has not made its own that the unit or routine
+    // running it has.
+    bool IsOuter(const QString& lower) const {
+        return FOutside.IsOuterName && !IsVariable(lower) && !IsUserProc(lower) && FOutside.IsOuterName(lower);
+    }
+    // A variable as the piece reaches it: its own, or the running unit's.
+    QString VariableRef(const QString& name) const {
+        return IsOuter(name.toLower()) ? u"__vbouter."_qs + name : name;
+    }
+    // A name read that nothing declares, assigns or answers: Empty, a variable made where
+    // the translation ends (the routine's, when the routine assigns it later, else the unit's).
+    QString NeverAssigned(const QString& name);
+    void DeclareNeverAssigned(TScope& scope, TScope* global);
     bool IsVariable(const QString& lower) const {
         return FScope->Declared(lower) || (FScope != FGlobal && FGlobal->Declared(lower));
     }
@@ -383,6 +399,7 @@ private:
     // The type character of the name Chain resolves now.
     char FNameSuffix = 0;
     std::function<bool(const QString&)> FIsNamedObject;
+    TVbOutside FOutside;
     // Statements that must run before the one being written (values for ByRef
     // parameters given no variable).
     QStringList FPre;

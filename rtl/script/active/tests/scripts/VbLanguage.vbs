@@ -607,6 +607,109 @@ x = h.Item
 ExpectError "a member of Nothing", 424
 On Error GoTo 0
 
+' ---- Nothing apart from Null and Empty
+Dim heldNothing
+Set heldNothing = Nothing
+Expect "IsObject(Nothing)", IsObject(Nothing), True
+Expect "IsNull(Nothing)", IsNull(Nothing), False
+Expect "IsEmpty(Nothing)", IsEmpty(Nothing), False
+Expect "TypeName(Nothing)", TypeName(Nothing), "Nothing"
+Expect "VarType(Nothing)", VarType(Nothing), 9
+Expect "a variable Set to Nothing", IsObject(heldNothing) & " " & IsNull(heldNothing) & " " & TypeName(heldNothing) & " " & (heldNothing Is Nothing), "True False Nothing True"
+Expect "Null and Empty are not Nothing", TypeName(Null) & " " & IsObject(Null) & " " & IsObject(Empty), "Null False False"
+Function GivesNothing()
+    Set GivesNothing = Nothing
+End Function
+Expect "Nothing through a Function and a parameter", TypeName(GivesNothing()) & " " & (GivesNothing() Is Nothing), "Nothing True"
+
+' ---- a name never declared nor assigned is Empty
+Expect "a name never assigned", IsEmpty(neverNamedAnywhere), True
+Expect "a name never assigned in arithmetic", neverNamedElsewhere + 1, 1
+Expect "a name never assigned in a text", "[" & neverNamedInText & "]", "[]"
+Function ReadsANameNeverAssigned()
+    ReadsANameNeverAssigned = TypeName(notAssignedInHere)
+End Function
+Expect "a name never assigned in a routine", ReadsANameNeverAssigned(), "Empty"
+Function CountsOnItsOwn()
+    If IsEmpty(ownCount) Then ownCount = 0
+    ownCount = ownCount + 1
+    CountsOnItsOwn = ownCount
+End Function
+Expect "a name read then assigned in a routine is the routine's", CountsOnItsOwn() & CountsOnItsOwn(), "11"
+Function ReadsAGlobalAssignedLater()
+    ReadsAGlobalAssignedLater = assignedAfterTheRoutine
+End Function
+assignedAfterTheRoutine = 7
+Expect "a routine reads a global the unit assigns after it", ReadsAGlobalAssignedLater(), 7
+
+' ---- arrays without bounds
+ReDim erased(2)
+Erase erased
+Dim neverDimensioned()
+On Error Resume Next
+x = UBound(erased)
+ExpectError "UBound of an erased dynamic array", 9
+x = LBound(erased)
+ExpectError "LBound of an erased dynamic array", 9
+x = UBound(neverDimensioned)
+ExpectError "UBound of a dynamic array never dimensioned", 9
+x = erased(0)
+ExpectError "an element of an erased dynamic array", 9
+On Error GoTo 0
+Expect "an array without bounds is an array", IsArray(erased) & " " & IsArray(neverDimensioned), "True True"
+ReDim Preserve neverDimensioned(1)
+neverDimensioned(1) = "b"
+Expect "ReDim of an array without bounds", UBound(neverDimensioned) & neverDimensioned(1), "1b"
+Expect "Array() has bounds", UBound(Array()) & " " & LBound(Array()), "-1 0"
+
+' ---- Execute and ExecuteGlobal
+Dim sharedCount
+sharedCount = 1
+Execute "sharedCount = sharedCount + 1"
+Expect "Execute at the unit's level", sharedCount, 2
+Sub ExecuteInARoutine(byRefArg)
+    Dim localCount
+    localCount = 10
+    Execute "localCount = localCount * 2 : sharedCount = sharedCount + localCount : byRefArg = ""set"""
+    Expect "Execute reaches the routine's variables", localCount, 20
+End Sub
+Dim argumentOut
+ExecuteInARoutine argumentOut
+Expect "Execute writes the unit's variables", sharedCount, 22
+Expect "Execute writes a parameter by reference", argumentOut, "set"
+Execute "Dim ownOfThePiece : ownOfThePiece = 5 : sharedCount = ownOfThePiece"
+Expect "Execute's own variable", sharedCount, 5
+ExecuteGlobal "Function TwiceOf(n)" & vbCrLf & "    TwiceOf = n * 2" & vbCrLf & "End Function"
+Expect "ExecuteGlobal defines a Function", TwiceOf(21), 42
+ExecuteGlobal "Dim madeGlobal" & vbCrLf & "madeGlobal = ""g"""
+Expect "ExecuteGlobal defines a variable", madeGlobal, "g"
+ExecuteGlobal "Sub AddToShared(n)" & vbCrLf & "    sharedCount = sharedCount + n" & vbCrLf & "End Sub"
+AddToShared 10
+Expect "ExecuteGlobal defines a Sub", sharedCount, 15
+Execute "AddToShared TwiceOf(1)"
+Expect "a piece calls what an earlier piece defined", sharedCount, 17
+ExecuteGlobal "Class MadeByText" & vbCrLf & "    Public Name" & vbCrLf & "    Private Sub Class_Initialize()" & vbCrLf & "        Name = ""made""" & vbCrLf & "    End Sub" & vbCrLf & "End Class"
+Set madeObject = New MadeByText
+Expect "ExecuteGlobal defines a Class", TypeName(madeObject) & " " & madeObject.Name, "MadeByText made"
+Dim expression
+expression = "sharedCount * 2"
+Execute "sharedCount = " & expression
+Expect "Execute of a text made at run time", sharedCount, 34
+On Error Resume Next
+Execute "x = "
+ExpectError "a compile error in Execute", 1023
+Execute "x = 1 2"
+ExpectError "Expected end of statement in Execute", 1025
+ExecuteGlobal "s = ""open"
+ExpectError "Unterminated string constant in ExecuteGlobal", 1033
+Execute "x = 1 / 0"
+ExpectError "a run-time error in Execute", 11
+Execute "Err.Raise 1234"
+ExpectError "Err.Raise in Execute", 1234
+Set x = New NoSuchClass
+ExpectError "New of a class not defined", 506
+On Error GoTo 0
+
 ' ---- the engine
 Expect "ScriptEngine", ScriptEngine & " " & ScriptEngineMajorVersion & "." & ScriptEngineMinorVersion, "VBScript 5.8"
 
