@@ -267,9 +267,10 @@ public:
         if (name.compare(u"eval"_qs, Qt::CaseInsensitive) == 0) return 2;
         if (name.compare(u"getref"_qs, Qt::CaseInsensitive) == 0) return 3;
         if (name.compare(u"__vbexecute"_qs, Qt::CaseInsensitive) == 0) return 4;
+        if (name.compare(u"__vbname"_qs, Qt::CaseInsensitive) == 0) return 5;
         return name.compare(u"__vbnew"_qs, Qt::CaseInsensitive) == 0 ? 1 : cUnknownDispID;
     }
-    bool IsMethod(int32_t dispId) override { return dispId >= 1 && dispId <= 4; }
+    bool IsMethod(int32_t dispId) override { return dispId >= 1 && dispId <= 5; }
     TScriptResult Invoke(int32_t dispId, uint16_t, std::vector<TScriptValue>& args, TScriptValue* result,
                          TExcepInfo* info) override {
         if (dispId == 2) return Eval(args, result, info);
@@ -292,6 +293,7 @@ public:
                 *result = TScriptValue(TScriptObjectPtr(std::make_shared<TVbRoutineRef>(name, FProgram)));
             return S_SCRIPT_OK;
         }
+        if (dispId == 5) return Name(args, result, info);
         if (dispId != 1) return DISP_E_MEMBERNOTFOUND;
         if (args.size() != 2) return MemberFailure(info, 450);
         const QString name = args[1].Deref().AsText();
@@ -328,6 +330,31 @@ public:
     }
 
 private:
+    // A name the unit read without declaring or assigning it, looked up when read: a named
+    // item (perhaps added after the unit was read), a host object's global member, else
+    // Empty, or error 500 under Option Explicit (last first: explicit, then the name).
+    TScriptResult Name(std::vector<TScriptValue>& args, TScriptValue* result, TExcepInfo* info) {
+        if (args.size() != 2) return MemberFailure(info, 450);
+        const QString name = ToText(args[1].Deref());
+        if (TDelphiRunner* runner = FProgram ? FProgram() : nullptr) {
+            if (TScriptObjectPtr named = runner->NamedObject(name)) {
+                if (result) *result = TScriptValue(std::move(named));
+                return S_SCRIPT_OK;
+            }
+            const QStringList globals = runner->GlobalObjects();
+            for (qsizetype i = globals.size() - 1; i >= 0; --i) {
+                const TScriptObjectPtr object = runner->NamedObject(globals[i]);
+                const int32_t id = object ? object->GetIDOfName(name) : cUnknownDispID;
+                if (id == cUnknownDispID) continue;
+                std::vector<TScriptValue> none;
+                return object->Invoke(id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, none, result, info);
+            }
+        }
+        if (args[0].Deref().AsBoolean()) return MemberFailure(info, 500);
+        if (result) *result = TScriptValue();
+        return S_SCRIPT_OK;
+    }
+
     // The expression in VBScript, evaluated with the unit's global variables.
     TScriptResult Eval(std::vector<TScriptValue>& args, TScriptValue* result, TExcepInfo* info) {
         if (args.size() != 1) return MemberFailure(info, 450);

@@ -26,6 +26,9 @@ QString InitialValueOf(const QString& lowerType, char suffix) {
 }
 
 QString TVbTranslator::Translate() {
+    for (const TToken& t : FToks)
+        if (t.Text.contains(QChar(cMarkBegin)) || t.Text.contains(QChar(cMarkEnd)))
+            throw EVbCompileError(u"Invalid character"_qs, std::max(t.Line, 1), std::max(t.Col, 1));
     PreScan();
     TScope global;
     FScope = &global;
@@ -63,7 +66,7 @@ QString TVbTranslator::Translate() {
         EndStatement();
     }
     CloseChunk();
-    DeclareNeverAssigned(global, &global);
+    WriteNeverAssigned(global);
     if (FOutside.Classes)
         for (const auto& [lower, cls] : FClasses)
             (*FOutside.Classes)[lower] = cls.Spec();
@@ -654,7 +657,7 @@ void TVbTranslator::RoutineBody(const TProcInfo& proc, int32_t line, const QStri
     Emit(u"end;"_qs);
     Next();
     EndStatement();
-    DeclareNeverAssigned(scope, FGlobal);
+    SettleNeverAssigned(scope);
     QStringList locals;
     for (const QString& v : scope.VarOrder)
         locals << v;

@@ -17,6 +17,10 @@ namespace vbs_front {
 
 enum TVbTok { vtEnd, vtEol, vtSep, vtIdent, vtWord, vtNumber, vtString, vtSymbol };
 
+// The marks of names never assigned in the translated text (Unicode noncharacters).
+constexpr char16_t cMarkBegin = 0xFDD0;
+constexpr char16_t cMarkEnd = 0xFDD1;
+
 struct TToken {
     TVbTok Kind = vtEnd;
     QString Text;
@@ -85,8 +89,8 @@ struct TScope {
     std::set<QString> Arrays;
     // Those of them declared with their bounds (Dim a(2)): Erase keeps their elements.
     std::set<QString> FixedArrays;
-    // The names read that nothing had declared or assigned yet: lower -> as written.
-    std::map<QString, QString> NeverAssigned;
+    // The names read that nothing had declared or assigned yet (TVbTranslator::FNeverAssigned).
+    std::vector<size_t> NeverAssigned;
     QStringList VarOrder;
     // EnableBasic: the arrays declared of a record type, lower name -> the type's lower name.
     std::map<QString, QString> RecordArrays;
@@ -247,10 +251,24 @@ private:
     QString VariableRef(const QString& name) const {
         return IsOuter(name.toLower()) ? u"__vbouter."_qs + name : name;
     }
-    // A name read that nothing declares, assigns or answers: Empty, a variable made where
-    // the translation ends (the routine's, when the routine assigns it later, else the unit's).
+    // A name read that nothing has declared or assigned so far, nor a host object answers
+    // now: a mark in the text, settled where the translation ends. The variable it is when
+    // its routine or the unit declares or assigns it after all; otherwise it is looked up
+    // when read ("__vbname(name, explicit)": a named item added since, a host object's
+    // global member, else Empty, or error 500 under Option Explicit).
     QString NeverAssigned(const QString& name);
-    void DeclareNeverAssigned(TScope& scope, TScope* global);
+    // The name a text that is one mark stands for; empty for another text.
+    QString MarkedName(const QString& text) const;
+    // At a routine's end: which of its marks are its own variables.
+    void SettleNeverAssigned(const TScope& scope);
+    // At the unit's end: every mark written out.
+    void WriteNeverAssigned(const TScope& global);
+    struct TNeverAssigned {
+        QString Name;
+        bool Explicit;
+        bool Local;
+    };
+    std::vector<TNeverAssigned> FNeverAssigned;
     bool IsVariable(const QString& lower) const {
         return FScope->Declared(lower) || (FScope != FGlobal && FGlobal->Declared(lower));
     }
