@@ -672,6 +672,10 @@ Sub ExecuteInARoutine(byRefArg)
     localCount = 10
     Execute "localCount = localCount * 2 : sharedCount = sharedCount + localCount : byRefArg = ""set"""
     Expect "Execute reaches the routine's variables", localCount, 20
+    Dim localObject
+    Set localObject = New RegExp
+    Execute "localObject.Pattern = ""a+"" : localObject.Global = Not localObject.Global"
+    Expect "Execute reaches an object in the routine's variable", localObject.Pattern & " " & localObject.Global, "a+ True"
 End Sub
 Dim argumentOut
 ExecuteInARoutine argumentOut
