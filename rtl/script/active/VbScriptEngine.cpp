@@ -520,9 +520,9 @@ private:
 
     // Runs the text of Execute (in the routine running, or at the unit's level when none
     // runs) or ExecuteGlobal as a program of its own that reaches the names of the one that
-    // ran it. A piece that declared variables, routines or classes at the unit's level is
-    // kept: the unit and the pieces after it reach them. Its compile error is VBScript's
-    // number; its run-time error is the Execute's.
+    // ran it. A piece that declared what outlives it is kept: the unit and the pieces after
+    // it reach that. Its compile error is VBScript's number; its run-time error is the
+    // Execute's.
     TScriptResult RunPiece(TDelphiRunner& outer, const QString& text, bool global, TExcepInfo* info) {
         if (FPieceDepth >= cMaxPieceDepth) return vbs_lib::MemberFailure(info, 28);
         TBinProg* running = outer.Program();
@@ -585,11 +585,14 @@ private:
         --FPieceDepth;
         piece->Outer->EndRoutine();
 
+        // Variables a piece made inside a routine end with it, as the routine's own would;
+        // its routines and classes, and what a piece at the unit's level made, stay.
         bool declares = !classes.empty();
         if (const THalCompiler* compiler = program.Compiler())
             for (const TIdentListItem* ident : compiler->Tables().Idents.Items())
                 declares = declares || (!ident->FullName.isEmpty() && !IsHiddenName(ident->FullName) &&
-                                        !ident->FullName.contains(u'.'));
+                                        !ident->FullName.contains(u'.') &&
+                                        (routine.isEmpty() || ident->Kind != ikVariable));
         if (declares) {
             for (const auto& [lower, spec] : classes)
                 FPieceClasses[lower] = {spec, piece->Alive};
