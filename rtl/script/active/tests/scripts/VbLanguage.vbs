@@ -687,6 +687,15 @@ ExecuteGlobal "Function TwiceOf(n)" & vbCrLf & "    TwiceOf = n * 2" & vbCrLf & 
 Expect "ExecuteGlobal defines a Function", TwiceOf(21), 42
 ExecuteGlobal "Dim madeGlobal" & vbCrLf & "madeGlobal = ""g"""
 Expect "ExecuteGlobal defines a variable", madeGlobal, "g"
+ExecuteGlobal "Function NamedAlone()" & vbCrLf & "    NamedAlone = ""alone""" & vbCrLf & "End Function"
+Expect "a Function of ExecuteGlobal called by its name alone", "" & NamedAlone, "alone"
+ExecuteGlobal "onlyThePieceAssigns = 3"
+Expect "a variable only ExecuteGlobal assigns", onlyThePieceAssigns, 3
+Sub MakesALocalByExecute()
+    Execute "madeInTheRoutine = 1"
+End Sub
+MakesALocalByExecute
+Expect "a variable Execute makes in a routine ends with it", IsEmpty(madeInTheRoutine), True
 ExecuteGlobal "Sub AddToShared(n)" & vbCrLf & "    sharedCount = sharedCount + n" & vbCrLf & "End Sub"
 AddToShared 10
 Expect "ExecuteGlobal defines a Sub", sharedCount, 15
