@@ -204,6 +204,7 @@ QString ToText(const TScriptValue& v) {
     const TScriptValue& d = D(v);
     if (d.IsEmpty() || d.IsNull()) return QString();
     if (d.Kind() == TScriptValue::vkBoolean) return d.AsBoolean() ? u"True"_qs : u"False"_qs;
+    if (d.IsDate()) return DateShown(d.AsReal());
     return d.AsText();
 }
 
@@ -667,7 +668,7 @@ QString TypeName(TScriptValue v) {
     case TScriptValue::vkInteger:
         return D(v).AsInteger() >= INT16_MIN && D(v).AsInteger() <= INT16_MAX ? u"Integer"_qs : u"Long"_qs;
     case TScriptValue::vkReal:
-        return u"Double"_qs;
+        return D(v).IsDate() ? u"Date"_qs : u"Double"_qs;
     case TScriptValue::vkText:
         return u"String"_qs;
     case TScriptValue::vkObject: {
@@ -699,7 +700,7 @@ int64_t VarType(TScriptValue v) {
     case TScriptValue::vkInteger:
         return D(v).AsInteger() >= INT16_MIN && D(v).AsInteger() <= INT16_MAX ? 2 : 3;
     case TScriptValue::vkReal:
-        return 5;
+        return D(v).IsDate() ? 7 : 5;
     case TScriptValue::vkText:
         return 8;
     case TScriptValue::vkObject:
@@ -873,7 +874,7 @@ void RegisterBasics() {
             CheckElementCount(args.first(args.size() - 2));
             return MakeArray(args.first(args.size() - 2), args.size() - 3, preserve ? &old : nullptr);
         });
-        Variadic("DateLiteral", 1, 1, [](TScriptArgs args) { return ToDate(Arg(args, 0)); });
+        Variadic("DateLiteral", 1, 1, [](TScriptArgs args) { return TScriptValue::Date(ToDate(Arg(args, 0))); });
         Variadic("Array", 0, SIZE_MAX, [](TScriptArgs args) {
             TScriptArray items;
             for (size_t i = 0; i < args.size(); ++i)
@@ -979,7 +980,7 @@ void RegisterBasics() {
         });
         Variadic("CDate", 1, 1, [](TScriptArgs args) {
             if (Arg(args, 0).IsNull()) Raise(94, u"CDate"_qs);
-            return ToDate(Arg(args, 0));
+            return TScriptValue::Date(ToDate(Arg(args, 0)));
         });
         // Null in, Null out: the numeric functions of one number.
         const auto numeric = [](const char* name, double (*f)(double)) {
@@ -1031,6 +1032,7 @@ void RegisterBasics() {
                      return Arg(args, 0).Kind() == TScriptValue::vkObject || Arg(args, 0).IsNothing();
                  });
         Variadic("IsDate", 1, 1, [](TScriptArgs args) {
+            if (Arg(args, 0).IsDate()) return true;
             try {
                 ToDate(Arg(args, 0));
                 return Arg(args, 0).Kind() != TScriptValue::vkEmpty;
@@ -1048,7 +1050,7 @@ void RegisterBasics() {
             const QDate date = QDate(static_cast<int>(ToLong(Arg(args, 0))), 1, 1)
                                    .addMonths(static_cast<int>(ToLong(Arg(args, 1)) - 1))
                                    .addDays(ToLong(Arg(args, 2)) - 1);
-            return static_cast<double>(DateBase().date().daysTo(date));
+            return TScriptValue::Date(static_cast<double>(DateBase().date().daysTo(date)));
         });
         Variadic("Timer", 0, 0, [](TScriptArgs) {
             return static_cast<double>(QTime(0, 0).msecsTo(QTime::currentTime())) / 1000.0;

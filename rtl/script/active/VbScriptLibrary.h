@@ -44,6 +44,9 @@ QString ToText(const TScriptValue& v);
 // Days since 30 December 1899 (the fraction the time); error 13 for a text no date reads.
 double ToDate(const TScriptValue& v);
 const QDateTime& DateBase();
+// A date as VBScript shows it as text (CStr, "&"): the short US form, "M/D/YYYY h:mm:ss AM",
+// the day alone at midnight, the time alone on day 0.
+QString DateShown(double days);
 QDate DateOf(const TScriptValue& v);
 // A VBScript condition's truth: any non-zero number, Null as False; error 13 for a value
 // that is no number.

@@ -607,6 +607,23 @@ x = h.Item
 ExpectError "a member of Nothing", 424
 On Error GoTo 0
 
+' ---- the Date subtype
+Expect "VarType(Now)", VarType(Now), 7
+Expect "TypeName(Date)", TypeName(Date), "Date"
+Expect "IsDate of a date", IsDate(Now), True
+Expect "a date plus or minus a number is a date", TypeName(Date + 1) & " " & TypeName(DateSerial(2026, 1, 15) - 1), "Date Date"
+Expect "two dates apart are a Double", TypeName(DateSerial(2026, 1, 15) - DateSerial(2026, 1, 1)) & " " & (DateSerial(2026, 1, 15) - DateSerial(2026, 1, 1)), "Double 14"
+Expect "the date functions give dates", VarType(CDate("3/4/2026")) & VarType(DateAdd("d", 1, Now)) & VarType(DateValue("3/4/2026")) & VarType(TimeValue("10:00")) & VarType(Time) & VarType(TimeSerial(1, 2, 3)) & VarType(#2/3/2026#), "7777777"
+Expect "a date as text", CStr(DateSerial(2026, 1, 15)), "1/15/2026"
+Expect "a date and time as text", CStr(DateSerial(2026, 1, 15) + TimeSerial(13, 30, 15)), "1/15/2026 1:30:15 PM"
+Expect "a time as text", "" & TimeSerial(9, 5, 0), "9:05:00 AM"
+Expect "day 0 as text", CStr(CDate(0)), "12:00:00 AM"
+Expect "a date literal as text", TypeName(#2/3/2026#) & " " & #2/3/2026#, "Date 2/3/2026"
+Expect "a date after a day added", CStr(DateSerial(2026, 12, 31) + 1), "1/1/2027"
+ExpectValue "a date in arithmetic is its number", CDbl(DateSerial(1900, 1, 1)), 2
+Expect "dates compare", DateSerial(2026, 1, 2) > DateSerial(2026, 1, 1), True
+Expect "a date equals its day number", DateSerial(1900, 1, 1) = 2, True
+
 ' ---- Nothing apart from Null and Empty
 Dim heldNothing
 Set heldNothing = Nothing
