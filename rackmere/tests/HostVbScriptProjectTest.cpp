@@ -1,7 +1,8 @@
 // A VBScript unit of a script project run in the running program: a class with a private
 // field, a property read and written and a default function, objects made with New,
 // RegExp with its matches and sub-matches, the date functions, a Function that ExecuteGlobal
-// makes and Execute calls with the routine's variables, and Nothing apart from Empty. What
+// makes and Execute calls with the routine's variables, Nothing apart from Empty and the Date
+// subtype. What
 // the script shows is checked whole. Run in a child process, so that the host's modules are loaded by this
 // run alone.
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ Sub Main
     Execute "text = text & ""; "" & Doubled(order.Items)"
     Set order = Nothing
     text = text & " " & TypeName(order) & " " & IsObject(order) & " " & IsNull(order) & " " & IsEmpty(neverSet)
+    text = text & "; " & TypeName(due) & " " & TypeName(due - DateSerial(2026, 1, 1)) & " " & (due + 1)
     ShowInfo text, "Orders"
 End Sub
 )vbs";
@@ -82,7 +84,7 @@ TEST(HostVbScriptProjectChild, DISABLED_ClassesRegExpAndDatesRunInAScriptProject
     EXPECT_EQ(
         dialogs.Shown.join(u'|').toStdString(),
         "Orders: order ann x3 err 5; 15.01 at 4; 01.02 at 21; Saturday, February 28, 2026 Saturday 58 Feb; 6 "
-        "Nothing True False True");
+        "Nothing True False True; Date Double 3/1/2026");
 }
 
 TEST(HostVbScriptProjectRun, RackmereRunsAVbScriptUnitWithClassesRegExpAndDates) {
