@@ -2,9 +2,8 @@
 // field, a property read and written and a default function, objects made with New,
 // RegExp with its matches and sub-matches, the date functions, a Function that ExecuteGlobal
 // makes and Execute calls with the routine's variables, Nothing apart from Empty and the Date
-// subtype. What
-// the script shows is checked whole. Run in a child process, so that the host's modules are loaded by this
-// run alone.
+// subtype. What the script shows is checked whole. Run in a child process, so that the
+// host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
