@@ -1,8 +1,9 @@
 // A VBScript unit of a script project run in the running program: a class with a private
 // field, a property read and written and a default function, objects made with New,
-// RegExp with its matches and sub-matches, and the date functions. What the script shows
-// is checked whole. Run in a child process, so that the host's modules are loaded by this
-// run alone.
+// RegExp with its matches and sub-matches, the date functions, a Function that ExecuteGlobal
+// makes and Execute calls with the routine's variables, Nothing apart from Empty and the Date
+// subtype. What the script shows is checked whole. Run in a child process, so that the
+// host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
@@ -54,6 +55,12 @@ Sub Main
     due = DateAdd("m", 1, DateSerial(2026, 1, 31))
     text = text & "; " & FormatDateTime(due, vbLongDate) & " " & WeekdayName(Weekday(due)) & " " & _
         DateDiff("d", DateSerial(2026, 1, 1), due) & " " & MonthName(Month(due), True)
+
+    ExecuteGlobal "Function Doubled(n)" & vbCrLf & "    Doubled = n * 2" & vbCrLf & "End Function"
+    Execute "text = text & ""; "" & Doubled(order.Items)"
+    Set order = Nothing
+    text = text & " " & TypeName(order) & " " & IsObject(order) & " " & IsNull(order) & " " & IsEmpty(neverSet)
+    text = text & "; " & TypeName(due) & " " & TypeName(due - DateSerial(2026, 1, 1)) & " " & (due + 1)
     ShowInfo text, "Orders"
 End Sub
 )vbs";
@@ -75,7 +82,8 @@ TEST(HostVbScriptProjectChild, DISABLED_ClassesRegExpAndDatesRunInAScriptProject
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Orders>Main"));
     EXPECT_EQ(
         dialogs.Shown.join(u'|').toStdString(),
-        "Orders: order ann x3 err 5; 15.01 at 4; 01.02 at 21; Saturday, February 28, 2026 Saturday 58 Feb");
+        "Orders: order ann x3 err 5; 15.01 at 4; 01.02 at 21; Saturday, February 28, 2026 Saturday 58 Feb; 6 "
+        "Nothing True False True; Date Double 3/1/2026");
 }
 
 TEST(HostVbScriptProjectRun, RackmereRunsAVbScriptUnitWithClassesRegExpAndDates) {

@@ -10,7 +10,7 @@ TScriptValue::TScriptValue(TScriptObjectPtr v) {
     if (v)
         FData = std::move(v);
     else
-        FData = TNull{};
+        FData = TNull{true};
 }
 
 TScriptValue TScriptValue::Ref(std::shared_ptr<TScriptValue> target) {
@@ -86,7 +86,7 @@ bool TScriptValue::AsBoolean() const {
     case vkInteger:
         return std::get<int64_t>(v.FData) != 0;
     case vkReal:
-        return std::get<double>(v.FData) != 0;
+        return v.RealOf() != 0;
     case vkText: {
         // Read as text: "False" and "0" are false, never the code of the first character.
         const QString t = std::get<QString>(v.FData).trimmed();
@@ -112,7 +112,7 @@ int64_t TScriptValue::AsInteger() const {
     case vkInteger:
         return std::get<int64_t>(v.FData);
     case vkReal:
-        return RoundToInteger(v, std::get<double>(v.FData));
+        return RoundToInteger(v, v.RealOf());
     case vkText: {
         int64_t n = 0;
         if (TextToInteger(std::get<QString>(v.FData), n)) return n;
@@ -136,7 +136,7 @@ double TScriptValue::AsReal() const {
     case vkInteger:
         return static_cast<double>(std::get<int64_t>(v.FData));
     case vkReal:
-        return std::get<double>(v.FData);
+        return v.RealOf();
     case vkText: {
         bool ok = false;
         const double d = std::get<QString>(v.FData).trimmed().toDouble(&ok);
@@ -160,7 +160,7 @@ QString TScriptValue::AsText() const {
     case vkInteger:
         return QString::number(std::get<int64_t>(v.FData));
     case vkReal:
-        return QString::number(std::get<double>(v.FData), 'g', 15);
+        return QString::number(v.RealOf(), 'g', 15);
     case vkText:
         return std::get<QString>(v.FData);
     default:
@@ -192,6 +192,7 @@ bool TScriptValue::operator==(const TScriptValue& other) const {
     const TScriptValue& b = other.Deref();
     if (a.Kind() != b.Kind()) return false;
     if (a.Kind() == vkArray) return a.AsArray() == b.AsArray();
+    if (a.Kind() == vkReal) return a.RealOf() == b.RealOf();
     return a.FData == b.FData;
 }
 

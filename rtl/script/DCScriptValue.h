@@ -26,8 +26,17 @@ using TScriptArray = std::vector<TScriptValue>;
 class TScriptValue {
 public:
     enum TKind : int32_t { vkEmpty, vkNull, vkBoolean, vkInteger, vkReal, vkText, vkObject, vkArray, vkRef };
+    // A date (VBScript's Date subtype): days since 30 December 1899, the fraction the time.
+    // It is a real to every reader but those that ask IsDate.
+    struct TDate {
+        double Days = 0;
+        bool operator==(const TDate&) const = default;
+    };
+    // Null; an object reference to no object ("Nothing" to VBScript) is a Null that knows it
+    // was one, so that every other reader keeps taking it as Null.
     struct TNull {
-        bool operator==(const TNull&) const = default;
+        bool Nothing = false;
+        bool operator==(const TNull&) const { return true; }
     };
 
     TScriptValue() = default;
@@ -73,12 +82,31 @@ public:
         v.FData = TNull{};
         return v;
     }
+    static TScriptValue Date(double days) {
+        TScriptValue v;
+        v.FData = TDate{days};
+        return v;
+    }
+    // The reference to no object: Null to every reader but those that ask IsNothing.
+    static TScriptValue Nothing() {
+        TScriptValue v;
+        v.FData = TNull{true};
+        return v;
+    }
     // A value that stands for the variable target: writes through it reach the variable.
     static TScriptValue Ref(std::shared_ptr<TScriptValue> target);
 
-    TKind Kind() const { return static_cast<TKind>(FData.index()); }
+    TKind Kind() const {
+        const size_t i = FData.index();
+        return static_cast<TKind>(i == cDateIndex ? size_t{vkReal} : i);
+    }
+    bool IsDate() const { return FData.index() == cDateIndex; }
     bool IsEmpty() const { return Kind() == vkEmpty; }
     bool IsNull() const { return Kind() == vkNull; }
+    bool IsNothing() const {
+        const TNull* n = std::get_if<TNull>(&FData);
+        return n && n->Nothing;
+    }
     bool IsRef() const { return Kind() == vkRef; }
     // Owns nothing: Empty, Null, a boolean, an integer or a real.
     bool IsPlain() const { return Kind() <= vkReal; }
@@ -129,16 +157,21 @@ public:
 
 private:
     using TData = std::variant<std::monostate, TNull, bool, int64_t, double, QString, TScriptObjectPtr,
-                               std::shared_ptr<TScriptArray>, std::shared_ptr<TScriptValue>>;
+                               std::shared_ptr<TScriptArray>, std::shared_ptr<TScriptValue>, TDate>;
+    static constexpr size_t cDateIndex = 9;
+    // A real's value, plain or a date.
+    double RealOf() const { return IsDate() ? std::get_if<TDate>(&FData)->Days : *std::get_if<double>(&FData); }
     const TScriptValue& DerefChain() const;
     // Both this and other are plain: the held value has no destructor to run, so the
     // storage is built anew over it.
     void SetPlain(const TScriptValue& other) {
         // Read before building: other may be this very value.
         switch (other.Kind()) {
-        case vkNull:
-            ::new (&FData) TData(std::in_place_index<vkNull>);
+        case vkNull: {
+            const TNull n = *std::get_if<TNull>(&other.FData);
+            ::new (&FData) TData(std::in_place_index<vkNull>, n);
             break;
+        }
         case vkBoolean: {
             const bool b = *std::get_if<bool>(&other.FData);
             ::new (&FData) TData(std::in_place_index<vkBoolean>, b);
@@ -150,8 +183,11 @@ private:
             break;
         }
         case vkReal: {
-            const double d = *std::get_if<double>(&other.FData);
-            ::new (&FData) TData(std::in_place_index<vkReal>, d);
+            const double d = other.RealOf();
+            if (other.IsDate())
+                ::new (&FData) TData(std::in_place_index<cDateIndex>, TDate{d});
+            else
+                ::new (&FData) TData(std::in_place_index<vkReal>, d);
             break;
         }
         default:

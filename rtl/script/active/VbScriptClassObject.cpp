@@ -260,17 +260,27 @@ private:
 // global members.
 class TVbObjectFactory final : public TScriptObject {
 public:
-    explicit TVbObjectFactory(std::function<TDelphiRunner*()> program)
-        : FProgram(std::move(program)) {}
+    TVbObjectFactory(std::function<TDelphiRunner*()> program, TVbFactoryHooks hooks)
+        : FProgram(std::move(program))
+        , FHooks(std::move(hooks)) {}
     int32_t GetIDOfName(const QString& name) override {
         if (name.compare(u"eval"_qs, Qt::CaseInsensitive) == 0) return 2;
         if (name.compare(u"getref"_qs, Qt::CaseInsensitive) == 0) return 3;
+        if (name.compare(u"__vbexecute"_qs, Qt::CaseInsensitive) == 0) return 4;
+        if (name.compare(u"__vbname"_qs, Qt::CaseInsensitive) == 0) return 5;
         return name.compare(u"__vbnew"_qs, Qt::CaseInsensitive) == 0 ? 1 : cUnknownDispID;
     }
-    bool IsMethod(int32_t dispId) override { return dispId >= 1 && dispId <= 3; }
+    bool IsMethod(int32_t dispId) override { return dispId >= 1 && dispId <= 5; }
     TScriptResult Invoke(int32_t dispId, uint16_t, std::vector<TScriptValue>& args, TScriptValue* result,
                          TExcepInfo* info) override {
         if (dispId == 2) return Eval(args, result, info);
+        if (dispId == 4) {
+            // Last first: whether global, then the text.
+            if (args.size() != 2) return MemberFailure(info, 450);
+            if (!FHooks.Execute) return MemberFailure(info, 5);
+            if (args[1].Deref().IsNull()) return MemberFailure(info, 94);
+            return FHooks.Execute(ToText(args[1].Deref()), args[0].Deref().AsBoolean(), info);
+        }
         if (dispId == 3) {
             if (args.size() != 1) return MemberFailure(info, 450);
             TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
@@ -283,6 +293,7 @@ public:
                 *result = TScriptValue(TScriptObjectPtr(std::make_shared<TVbRoutineRef>(name, FProgram)));
             return S_SCRIPT_OK;
         }
+        if (dispId == 5) return Name(args, result, info);
         if (dispId != 1) return DISP_E_MEMBERNOTFOUND;
         if (args.size() != 2) return MemberFailure(info, 450);
         const QString name = args[1].Deref().AsText();
@@ -290,9 +301,23 @@ public:
             if (result) *result = TScriptValue(MakeRegExp());
             return S_SCRIPT_OK;
         }
-        auto& cls = FClasses[name];
-        if (!cls) cls = TVbClass::Read(name, args[0].Deref().AsText());
-        auto object = std::make_shared<TVbClassObject>(cls, FProgram);
+        std::function<TDelphiRunner*()> program = FProgram;
+        QString spec = args[0].Deref().AsText();
+        std::shared_ptr<TVbClass> cls;
+        if (spec == u"?") {
+            // A class the unit did not declare: one ExecuteGlobal declared since, or none.
+            if (!FHooks.FindClass || !FHooks.FindClass(name.toLower(), spec, program)) {
+                const TScriptResult failed = MemberFailure(info, 506);
+                if (info) info->Description = QStringLiteral("Class not defined: '%1'").arg(name);
+                return failed;
+            }
+            cls = TVbClass::Read(name, spec);
+        } else {
+            auto& known = FClasses[name];
+            if (!known) known = TVbClass::Read(name, spec);
+            cls = known;
+        }
+        auto object = std::make_shared<TVbClassObject>(cls, program);
         object->Self = object;
         try {
             object->Initialize();
@@ -305,6 +330,31 @@ public:
     }
 
 private:
+    // A name the unit read without declaring or assigning it, looked up when read: a named
+    // item (perhaps added after the unit was read), a host object's global member, else
+    // Empty, or error 500 under Option Explicit (last first: explicit, then the name).
+    TScriptResult Name(std::vector<TScriptValue>& args, TScriptValue* result, TExcepInfo* info) {
+        if (args.size() != 2) return MemberFailure(info, 450);
+        const QString name = ToText(args[1].Deref());
+        if (TDelphiRunner* runner = FProgram ? FProgram() : nullptr) {
+            if (TScriptObjectPtr named = runner->NamedObject(name)) {
+                if (result) *result = TScriptValue(std::move(named));
+                return S_SCRIPT_OK;
+            }
+            const QStringList globals = runner->GlobalObjects();
+            for (qsizetype i = globals.size() - 1; i >= 0; --i) {
+                const TScriptObjectPtr object = runner->NamedObject(globals[i]);
+                const int32_t id = object ? object->GetIDOfName(name) : cUnknownDispID;
+                if (id == cUnknownDispID) continue;
+                std::vector<TScriptValue> none;
+                return object->Invoke(id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, none, result, info);
+            }
+        }
+        if (args[0].Deref().AsBoolean()) return MemberFailure(info, 500);
+        if (result) *result = TScriptValue();
+        return S_SCRIPT_OK;
+    }
+
     // The expression in VBScript, evaluated with the unit's global variables.
     TScriptResult Eval(std::vector<TScriptValue>& args, TScriptValue* result, TExcepInfo* info) {
         if (args.size() != 1) return MemberFailure(info, 450);
@@ -325,13 +375,14 @@ private:
     }
 
     std::function<TDelphiRunner*()> FProgram;
+    TVbFactoryHooks FHooks;
     std::map<QString, std::shared_ptr<TVbClass>> FClasses;
 };
 
 } // namespace
 
-TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program) {
-    return std::make_shared<TVbObjectFactory>(std::move(program));
+TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program, TVbFactoryHooks hooks) {
+    return std::make_shared<TVbObjectFactory>(std::move(program), std::move(hooks));
 }
 
 } // namespace vbs_lib

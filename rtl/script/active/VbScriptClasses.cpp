@@ -156,7 +156,9 @@ QString TVbTranslator::NewObject() {
     const QString lower = name.toLower();
     if (lower == u"regexp") return u"__vbnew('regexp', '')"_qs;
     const auto cls = FClasses.find(lower);
-    if (cls == FClasses.end()) Fail(QStringLiteral("Class not defined: '%1'").arg(name));
+    // A class of no spec here may come from ExecuteGlobal before the object is made; the
+    // maker tells (error 506 when none did).
+    if (cls == FClasses.end()) return QStringLiteral("__vbnew('%1', '?')").arg(name);
     return QStringLiteral("__vbnew('%1', '%2')").arg(cls->second.Name, cls->second.Spec());
 }
 

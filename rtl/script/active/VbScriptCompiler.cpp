@@ -26,12 +26,15 @@ QString InitialValueOf(const QString& lowerType, char suffix) {
 }
 
 QString TVbTranslator::Translate() {
+    for (const TToken& t : FToks)
+        if (t.Text.contains(QChar(cMarkBegin)) || t.Text.contains(QChar(cMarkEnd)))
+            throw EVbCompileError(u"Invalid character"_qs, std::max(t.Line, 1), std::max(t.Col, 1));
     PreScan();
     TScope global;
     FScope = &global;
     FGlobal = &global;
     for (const auto& [lower, name] : FGlobalDims)
-        global.Declare(name);
+        if (!IsOuter(lower)) global.Declare(name);
     while (!At(vtEnd)) {
         if (SkipSeparators()) continue;
         if (IsWord("sub") || IsWord("function") ||
@@ -63,6 +66,10 @@ QString TVbTranslator::Translate() {
         EndStatement();
     }
     CloseChunk();
+    WriteNeverAssigned(global);
+    if (FOutside.Classes)
+        for (const auto& [lower, cls] : FClasses)
+            (*FOutside.Classes)[lower] = cls.Spec();
     // Declarations first: the globals and the routines, so that a routine may call one
     // written after it.
     QString head;
@@ -601,7 +608,7 @@ QString TVbTranslator::Heading(const TProcInfo& proc) const {
 
 void TVbTranslator::DeclareImplicit(const QString& name) {
     const QString lower = name.toLower();
-    if (IsVariable(lower) || IsUserProc(lower)) return;
+    if (IsVariable(lower) || IsUserProc(lower) || IsOuter(lower)) return;
     FScope->Declare(name);
 }
 
@@ -650,6 +657,7 @@ void TVbTranslator::RoutineBody(const TProcInfo& proc, int32_t line, const QStri
     Emit(u"end;"_qs);
     Next();
     EndStatement();
+    SettleNeverAssigned(scope);
     QStringList locals;
     for (const QString& v : scope.VarOrder)
         locals << v;
@@ -681,8 +689,8 @@ void TVbTranslator::Block(const std::function<bool()>& atEnd) {
 } // namespace vbs_front
 
 QString TranslateVbScript(const QString& source, const std::function<bool(const QString&)>& isNamedObject,
-                          TVbDialect dialect) {
-    vbs_front::TVbTranslator translator(source, isNamedObject, dialect);
+                          TVbDialect dialect, const TVbOutside& outside) {
+    vbs_front::TVbTranslator translator(source, isNamedObject, dialect, outside);
     return translator.Translate();
 }
 

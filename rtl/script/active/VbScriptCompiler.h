@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 
 #include <QString>
 
@@ -49,11 +50,25 @@ public:
 
 enum class TVbDialect { VBScript, EnableBasic };
 
+// What a VBScript unit reaches outside itself beyond the host objects' names.
+struct TVbOutside {
+    // Whether a global member of a host object (or of the engine's library) has the name. Given,
+    // a name the unit neither declares nor assigns nor finds so reads as Empty (Option
+    // Explicit: error 500); not given, such a name is looked up when the unit runs.
+    std::function<bool(const QString&)> IsHostName;
+    // The text of Execute or ExecuteGlobal: whether the routine or unit running it has a
+    // variable or routine of the name. The piece reads, writes and calls such a name there,
+    // through the named object "__vbouter", and declares it nowhere itself.
+    std::function<bool(const QString&)> IsOuterName;
+    // When given, filled with the classes the text declares: lower name -> their spec.
+    std::map<QString, QString>* Classes = nullptr;
+};
+
 // Raises EVbCompileError. isNamedObject tells the names of host objects, whose
 // arguments index their default property.
 QString TranslateVbScript(const QString& source,
                           const std::function<bool(const QString&)>& isNamedObject = {},
-                          TVbDialect dialect = TVbDialect::VBScript);
+                          TVbDialect dialect = TVbDialect::VBScript, const TVbOutside& outside = {});
 // One VBScript expression as a DelphiScript expression (a watch of the debugger); raises
 // EVbCompileError.
 QString TranslateVbExpression(const QString& expression,

@@ -200,6 +200,157 @@ bool IsHiddenName(const QString& name) {
     return name.startsWith(u"__"_qs);
 }
 
+// VBScript's numbers of its compile errors, by the front end's messages.
+int64_t CompileErrorNumber(const QString& message) {
+    static const std::pair<const char*, int64_t> numbers[] = {
+        {"Expected '('", 1005},
+        {"Expected ')'", 1006},
+        {"Expected identifier", 1010},
+        {"Expected '='", 1011},
+        {"Expected 'to'", 1013},
+        {"Expected 'End", 1014},
+        {"Expected 'then'", 1017},
+        {"Expected 'wend'", 1018},
+        {"Expected 'loop'", 1019},
+        {"Expected 'next'", 1020},
+        {"Expected expression", 1023},
+        {"Expected end of statement", 1025},
+        {"Unterminated string constant", 1033},
+        {"Invalid 'Exit' statement", 1039},
+        {"Cannot use parentheses when calling a Sub", 1044},
+        {"Expected 'in'", 1046},
+    };
+    for (const auto& [text, number] : numbers)
+        if (message.startsWith(QLatin1String(text), Qt::CaseInsensitive)) return number;
+    return 1002; // Syntax error
+}
+
+// The names a piece of Execute reaches in the program running it: the variables of the
+// routine that ran Execute (while that run lasts), then the program's variables and routines.
+class TVbOuterScope final : public TScriptObject {
+public:
+    // others: the programs of earlier pieces that declared names, the latest first.
+    TVbOuterScope(TDelphiRunner& program, QString routine, std::vector<TScriptObjectPtr> others)
+        : FProgram(&program)
+        , FRoutine(std::move(routine))
+        , FOthers(std::move(others)) {}
+    // The routine's run is over: its variables are no longer reached.
+    void EndRoutine() { FRoutine.clear(); }
+    void Detach() { FProgram = nullptr; }
+
+    int32_t GetIDOfName(const QString& name) override {
+        if (!FProgram || name.isEmpty() || name.startsWith(u"__"_qs)) return cUnknownDispID;
+        const QString lower = name.toLower();
+        if (const auto known = FIds.find(lower); known != FIds.end()) return known->second;
+        return FIds[lower] = Find(name);
+    }
+    int32_t Find(const QString& name) {
+        if (const THalCompiler* compiler = FProgram->Compiler(); compiler && !FRoutine.isEmpty())
+            if (const TIdentListItem* local = compiler->Tables().Idents.Find(FRoutine + u'.' + name);
+                local && local->Kind == ikVariable)
+                return Entry({local, FRoutine, nullptr, cUnknownDispID});
+        // Named objects and constants the piece reaches itself.
+        if (FProgram->HasNamedObject(name)) return cUnknownDispID;
+        std::vector<TScriptObjectPtr> programs{FProgram->GetDispatch()};
+        programs.insert(programs.end(), FOthers.begin(), FOthers.end());
+        for (const TScriptObjectPtr& dispatch : programs) {
+            const int32_t id = dispatch ? dispatch->GetIDOfName(name) : cUnknownDispID;
+            if (id != cUnknownDispID && id > 0 && id < cFirstConstantId) return Entry({nullptr, QString(), dispatch, id});
+        }
+        return cUnknownDispID;
+    }
+    bool IsMethod(int32_t dispId) override {
+        const TEntry* e = At(dispId);
+        return e && e->Object && e->Object->IsMethod(e->Id);
+    }
+    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                         TScriptValue* result, TExcepInfo* info) override {
+        const TEntry* e = At(dispId);
+        if (!e || !FProgram) return DISP_E_MEMBERNOTFOUND;
+        if (e->Object) return e->Object->Invoke(e->Id, flags, args, result, info);
+        TBinProg* program = FProgram->Program();
+        TScriptValue* slot = program && FRoutine == e->Routine && program->CurrentRoutine() == FRoutine
+                                 ? program->OperandAddr(e->Local->Slot)
+                                 : nullptr;
+        if (!slot) return vbs_lib::MemberFailure(info, 500);
+        const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+        // Indexes come last first; a put's value is the first argument.
+        const size_t indexes = put ? args.size() - std::min<size_t>(args.size(), 1) : args.size();
+        TScriptValue* at = &slot->Deref();
+        for (size_t k = args.size(); k > args.size() - indexes; --k) {
+            TScriptArray* items = at->Deref().MutableArray();
+            const int64_t i = vbs_lib::ToLong(args[k - 1]);
+            if (!items || i < 0 || i >= static_cast<int64_t>(items->size())) return vbs_lib::MemberFailure(info, 9);
+            at = &(*items)[static_cast<size_t>(i)];
+        }
+        if (put) {
+            if (args.empty()) return DISP_E_BADPARAMCOUNT;
+            at->Deref() = args.front().Deref();
+        } else if (result) {
+            *result = at->Deref();
+        }
+        return S_SCRIPT_OK;
+    }
+
+private:
+    // A program's dispatch numbers its constants from here.
+    static constexpr int32_t cFirstConstantId = 65000;
+    struct TEntry {
+        const TIdentListItem* Local;
+        QString Routine;
+        TScriptObjectPtr Object;
+        int32_t Id;
+    };
+    int32_t Entry(TEntry e) {
+        FEntries.push_back(std::move(e));
+        return static_cast<int32_t>(FEntries.size());
+    }
+    const TEntry* At(int32_t dispId) const {
+        return dispId >= 1 && dispId <= static_cast<int32_t>(FEntries.size()) ? &FEntries[static_cast<size_t>(dispId - 1)]
+                                                                            : nullptr;
+    }
+    TDelphiRunner* FProgram;
+    QString FRoutine;
+    std::vector<TScriptObjectPtr> FOthers;
+    std::vector<TEntry> FEntries;
+    std::map<QString, int32_t> FIds;
+};
+
+// What a piece of Execute asks of the unit's pause hooks: only whether to stop, so that the
+// debugger's Stop ends an endless piece too; the piece's lines are not the unit's, so it
+// neither steps nor breaks.
+class TPieceHooks final : public TAbstractDebugObject {
+public:
+    explicit TPieceHooks(TAbstractDebugObject* unit)
+        : FUnit(unit) {}
+    bool IsStepping() override { return false; }
+    void SetStepping(bool) override {}
+    bool IsStopRequested() override { return FUnit && FUnit->IsStopRequested(); }
+    void Pause(bool) override {}
+    bool IsBreakpoint(TDCScripter*, int32_t) override { return false; }
+    void SetCurrentScripter(TDCScripter*) override {}
+    void StepOutReached() override {}
+
+private:
+    TAbstractDebugObject* FUnit;
+};
+
+// Whether a global member of one of the program's host objects (or of the library) has the name.
+bool AnswersGlobally(const TDelphiRunner& program, const QString& name) {
+    for (const QString& global : program.GlobalObjects())
+        if (const TScriptObjectPtr object = program.NamedObject(global);
+            object && object->GetIDOfName(name) != cUnknownDispID)
+            return true;
+    return false;
+}
+
+// The text of message's last line.
+QString LastLine(const std::exception& e) {
+    if (const auto* placed = dynamic_cast<const ECompilerError*>(&e)) return placed->Text().section(u"\r\n"_qs, -1);
+    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message().section(u"\r\n"_qs, -1);
+    return QString::fromUtf8(e.what()).section(u"\r\n"_qs, -1);
+}
+
 class TVbScriptEngine final : public TActiveScriptEngine {
 public:
     TVbScriptEngine(TAxScriptRunner& runner, TVbDialect dialect)
@@ -213,15 +364,7 @@ public:
             (void)charNo;
             FRunner.DoError(info, 1, lineNo, handled);
         };
-        FProgram.OnCallError = [](const QString&, int32_t code, const TExcepInfo& info,
-                                  const QString& message) { NoteCallError(code, info, message); };
-        auto library = std::make_shared<TDCompWrapper>(nullptr, &TVbScriptRunner_Class, false);
-        library->SetRunner(&TVbScriptRunner_Class, {}, {}, {});
-        FProgram.AddNamedObject(u"VBScriptSystem"_qs, true, library);
-        FProgram.AddNamedObject(u"Err"_qs, false, std::make_shared<TVbErrObject>());
-        // New: the objects of the unit's classes call its routines while the engine lives.
-        FProgram.AddNamedObject(u"__VbObjects"_qs, true,
-                                vbs_lib::MakeObjectFactory([alive = FAlive] { return *alive; }));
+        AddLibrary(FProgram, [alive = FAlive] { return *alive; });
         // The executor reports the routines it enters and leaves while a debugger looks on.
         FProgram.SetOnEnterProc(
             [this](int32_t line, int32_t callerLine, const QString& name, const TScriptArray&) {
@@ -233,22 +376,32 @@ public:
         });
     }
 
-    ~TVbScriptEngine() override { *FAlive = nullptr; }
+    ~TVbScriptEngine() override {
+        *FAlive = nullptr;
+        FPieces.clear();
+    }
     TVbScriptEngine(const TVbScriptEngine&) = delete;
     TVbScriptEngine& operator=(const TVbScriptEngine&) = delete;
 
     bool AddNamedItem(const QString& name, bool globalMembers, TScriptObjectPtr object) override {
         if (!object) return false;
+        FItems.push_back({name, globalMembers, object});
         FProgram.AddNamedObject(name, globalMembers, std::move(object));
         return true;
     }
-    void RemoveNamedItem(const QString& name) override { FProgram.RemoveNamedObject(name); }
+    void RemoveNamedItem(const QString& name) override {
+        std::erase_if(FItems, [&](const TItem& item) { return item.Name.compare(name, Qt::CaseInsensitive) == 0; });
+        FProgram.RemoveNamedObject(name);
+    }
 
     bool ParseText(const QString& text, const QString& scriptName) override {
         QString translated;
         try {
+            TVbOutside outside;
+            if (FDialect == TVbDialect::VBScript)
+                outside.IsHostName = [this](const QString& name) { return AnswersGlobally(FProgram, name); };
             translated = TranslateVbScript(
-                text, [this](const QString& name) { return FProgram.HasNamedObject(name); }, FDialect);
+                text, [this](const QString& name) { return FProgram.HasNamedObject(name); }, FDialect, outside);
         } catch (const EVbCompileError& e) {
             TExcepInfo info;
             info.Source = u"VBScript compilation error"_qs;
@@ -288,10 +441,17 @@ public:
         return names;
     }
 
-    void Close() override { FProgram.Stop(); }
-    void Interrupt() override { FProgram.Stop(); }
+    void Close() override { Interrupt(); }
+    void Interrupt() override {
+        FProgram.Stop();
+        for (TDelphiRunner* piece : FRunning)
+            piece->Stop();
+    }
     // The executor asks the hooks at each line; the translated text keeps the unit's lines.
-    void SetPauseHooks(TAbstractDebugObject* hooks) override { FProgram.SetDebugObject(hooks); }
+    void SetPauseHooks(TAbstractDebugObject* hooks) override {
+        FProgram.SetDebugObject(hooks);
+        FPieceHooks = TPieceHooks(hooks);
+    }
     int32_t CurrentLine() override { return FProgram.GetCurrentLine(); }
     void PrepareStep(bool over) override {
         if (!FProgram.Program()) return; // nothing compiled, nothing to step
@@ -316,8 +476,140 @@ public:
     TDelphiRunner& Program() { return FProgram; }
 
 private:
+    // The library, Err and the maker of objects (New, Eval, GetRef, Execute) of a program:
+    // the unit's, or a piece's that Execute runs.
+    void AddLibrary(TDelphiRunner& program, std::function<TDelphiRunner*()> self) {
+        program.OnCallError = [](const QString&, int32_t code, const TExcepInfo& info, const QString& message) {
+            NoteCallError(code, info, message);
+        };
+        auto library = std::make_shared<TDCompWrapper>(nullptr, &TVbScriptRunner_Class, false);
+        library->SetRunner(&TVbScriptRunner_Class, {}, {}, {});
+        program.AddNamedObject(u"VBScriptSystem"_qs, true, library);
+        program.AddNamedObject(u"Err"_qs, false, FErr);
+        // The objects of the unit's classes call its routines while the program lives.
+        vbs_lib::TVbFactoryHooks hooks;
+        hooks.Execute = [alive = FAlive, engine = this, self](const QString& text, bool global, TExcepInfo* info) {
+            TDelphiRunner* running = self();
+            if (!*alive || !running) return vbs_lib::MemberFailure(info, 424);
+            return engine->RunPiece(*running, text, global, info);
+        };
+        hooks.FindClass = [alive = FAlive, engine = this](const QString& lower, QString& spec,
+                                                          std::function<TDelphiRunner*()>& owner) {
+            if (!*alive) return false;
+            const auto found = engine->FPieceClasses.find(lower);
+            if (found == engine->FPieceClasses.end()) return false;
+            spec = found->second.first;
+            owner = [program = found->second.second] { return *program; };
+            return true;
+        };
+        program.AddNamedObject(u"__VbObjects"_qs, true, vbs_lib::MakeObjectFactory(std::move(self), hooks));
+    }
+
+    // A piece of Execute: its program and what it reaches of the one that ran it.
+    struct TPiece {
+        std::unique_ptr<TDelphiRunner> Program;
+        std::shared_ptr<TVbOuterScope> Outer;
+        std::shared_ptr<TDelphiRunner*> Alive;
+        ~TPiece() {
+            if (Alive) *Alive = nullptr;
+            if (Outer) Outer->Detach();
+        }
+    };
+    // Execute inside Execute goes this deep at most.
+    static constexpr int32_t cMaxPieceDepth = 64;
+
+    // Runs the text of Execute (in the routine running, or at the unit's level when none
+    // runs) or ExecuteGlobal as a program of its own that reaches the names of the one that
+    // ran it. A piece that declared what outlives it is kept: the unit and the pieces after
+    // it reach that. Its compile error is VBScript's number; its run-time error is the
+    // Execute's.
+    TScriptResult RunPiece(TDelphiRunner& outer, const QString& text, bool global, TExcepInfo* info) {
+        if (FPieceDepth >= cMaxPieceDepth) return vbs_lib::MemberFailure(info, 28);
+        TBinProg* running = outer.Program();
+        QString routine = running ? running->CurrentRoutine() : QString();
+        if (global || routine.startsWith(u"__vbmain"_qs)) routine.clear();
+        auto piece = std::make_unique<TPiece>();
+        piece->Program = std::make_unique<TDelphiRunner>(nullptr, u"VBScript"_qs);
+        TDelphiRunner& program = *piece->Program;
+        piece->Alive = std::make_shared<TDelphiRunner*>(&program);
+        program.SetDebugObject(&FPieceHooks);
+        AddLibrary(program, [alive = piece->Alive] { return *alive; });
+        for (const TItem& item : FItems)
+            program.AddNamedObject(item.Name, item.Global, item.Object);
+        std::vector<TScriptObjectPtr> others;
+        for (auto it = FPieces.rbegin(); it != FPieces.rend(); ++it)
+            others.push_back((*it)->Program->GetDispatch());
+        piece->Outer = std::make_shared<TVbOuterScope>(outer, routine, std::move(others));
+        program.AddNamedObject(u"__vbouter"_qs, false, piece->Outer);
+
+        std::map<QString, QString> classes;
+        TVbOutside outside;
+        outside.IsHostName = [&program](const QString& name) { return AnswersGlobally(program, name); };
+        outside.IsOuterName = [scope = piece->Outer](const QString& name) {
+            return scope->GetIDOfName(name) != cUnknownDispID;
+        };
+        outside.Classes = &classes;
+        const auto fail = [info](int64_t number, const QString& description) {
+            if (info) {
+                info->Code = number == 0 ? 0 : static_cast<int32_t>(0x800a0000u | static_cast<uint32_t>(number));
+                info->Description = description;
+            }
+            return DISP_E_EXCEPTION;
+        };
+        try {
+            const QString translated = TranslateVbScript(
+                text, [&program](const QString& name) { return program.HasNamedObject(name); }, FDialect, outside);
+            program.Compile(translated, u"Execute"_qs);
+        } catch (const EVbCompileError& e) {
+            return fail(CompileErrorNumber(e.Message()), e.Message());
+        } catch (const std::exception& e) {
+            // What the executor refuses of a text VBScript reads (a division by a zero it
+            // sees) fails as it would when run: Err reads the number from the message.
+            return fail(0, LastLine(e));
+        }
+
+        TScriptResult code = S_SCRIPT_OK;
+        ++FPieceDepth;
+        FRunning.push_back(&program);
+        try {
+            program.RunMain();
+        } catch (const std::exception& e) {
+            // The number was noted where the error was raised; Err reads it by the message.
+            if (info) {
+                info->Code = 0;
+                info->Description = LastLine(e);
+            }
+            code = DISP_E_EXCEPTION;
+        }
+        FRunning.pop_back();
+        --FPieceDepth;
+        piece->Outer->EndRoutine();
+
+        // Variables a piece made inside a routine end with it, as the routine's own would;
+        // its routines and classes, and what a piece at the unit's level made, stay.
+        bool declares = !classes.empty();
+        if (const THalCompiler* compiler = program.Compiler())
+            for (const TIdentListItem* ident : compiler->Tables().Idents.Items())
+                declares = declares || (!ident->FullName.isEmpty() && !IsHiddenName(ident->FullName) &&
+                                        !ident->FullName.contains(u'.') &&
+                                        (routine.isEmpty() || ident->Kind != ikVariable));
+        if (declares) {
+            for (const auto& [lower, spec] : classes)
+                FPieceClasses[lower] = {spec, piece->Alive};
+            const QString name = QStringLiteral("__vbpiece%1").arg(FPieces.size() + 1);
+            const TScriptObjectPtr dispatch = program.GetDispatch();
+            FProgram.AddNamedObject(name, true, dispatch);
+            for (const auto& kept : FPieces)
+                kept->Program->AddNamedObject(name, true, dispatch);
+            FItems.push_back({name, true, dispatch});
+            FPieces.push_back(std::move(piece));
+        }
+        return code;
+    }
+
     TAxScriptRunner& FRunner;
     TVbDialect FDialect;
+    std::shared_ptr<TVbErrObject> FErr = std::make_shared<TVbErrObject>();
     TDelphiRunner FProgram;
     // The program while the engine lives, for objects that outlive it.
     std::shared_ptr<TDelphiRunner*> FAlive = std::make_shared<TDelphiRunner*>(&FProgram);
@@ -325,6 +617,19 @@ private:
     // The routines running now, outermost first; the line of each but the innermost is
     // where it called the next.
     std::shared_ptr<std::vector<TAxFrame>> FFrames = std::make_shared<std::vector<TAxFrame>>();
+    // The host's named items, and the pieces kept, for the pieces to come.
+    struct TItem {
+        QString Name;
+        bool Global;
+        TScriptObjectPtr Object;
+    };
+    std::vector<TItem> FItems;
+    std::vector<std::unique_ptr<TPiece>> FPieces;
+    // The classes the pieces declared: lower name -> their spec and program.
+    std::map<QString, std::pair<QString, std::shared_ptr<TDelphiRunner*>>> FPieceClasses;
+    std::vector<TDelphiRunner*> FRunning;
+    int32_t FPieceDepth = 0;
+    TPieceHooks FPieceHooks{nullptr};
 };
 
 } // namespace

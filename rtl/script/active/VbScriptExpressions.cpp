@@ -371,13 +371,65 @@ QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringL
         DeclareImplicit(name);
         return name;
     }
+    if (!(FIsNamedObject && FIsNamedObject(name))) {
+        if (IsOuter(lower)) return u"__vbouter."_qs + name + (args.isEmpty() ? QString() : u'(' + list + u')');
+        if (!FBasic && !hasArgs && !target && FOutside.IsHostName && !FOutside.IsHostName(name))
+            return NeverAssigned(name);
+    }
     return args.isEmpty() ? name : name + u'(' + list + u')';
+}
+
+// The mark of a name never assigned: characters no script holds (Translate refuses them).
+static QString NeverAssignedMark(size_t i) {
+    return QChar(cMarkBegin) + QString::number(i) + QChar(cMarkEnd);
+}
+
+QString TVbTranslator::NeverAssigned(const QString& name) {
+    FScope->NeverAssigned.push_back(FNeverAssigned.size());
+    FNeverAssigned.push_back({name, FExplicit, false});
+    return NeverAssignedMark(FNeverAssigned.size() - 1);
+}
+
+QString TVbTranslator::MarkedName(const QString& text) const {
+    if (text.size() < 3 || text.front() != QChar(cMarkBegin) || text.back() != QChar(cMarkEnd)) return QString();
+    bool ok = false;
+    const qulonglong i = QStringView(text).mid(1, text.size() - 2).toULongLong(&ok);
+    return ok && i < FNeverAssigned.size() ? FNeverAssigned[i].Name : QString();
+}
+
+void TVbTranslator::SettleNeverAssigned(const TScope& scope) {
+    for (const size_t i : scope.NeverAssigned)
+        FNeverAssigned[i].Local = scope.Declared(FNeverAssigned[i].Name.toLower());
+}
+
+void TVbTranslator::WriteNeverAssigned(const TScope& global) {
+    if (FNeverAssigned.empty()) return;
+    SettleNeverAssigned(global);
+    static const QRegularExpression mark(QStringLiteral("%1(\\d+)%2").arg(QChar(cMarkBegin)).arg(QChar(cMarkEnd)));
+    for (QString& line : FOut) {
+        if (!line.contains(QChar(cMarkBegin))) continue;
+        QString out;
+        qsizetype at = 0;
+        for (auto it = mark.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const TNeverAssigned& n = FNeverAssigned[m.captured(1).toULongLong()];
+            out += QStringView(line).mid(at, m.capturedStart() - at);
+            out += n.Local || global.Declared(n.Name.toLower())
+                       ? n.Name
+                       : QStringLiteral("__vbname(%1, %2)").arg(Quoted(n.Name), n.Explicit ? u"True"_qs : u"False"_qs);
+            at = m.capturedEnd();
+        }
+        out += QStringView(line).mid(at);
+        line = out;
+    }
 }
 
 // A ByRef parameter needs a variable: a value that is none goes through a temporary.
 QStringList TVbTranslator::ByRefArguments(const TProcInfo& proc, QStringList args) {
     for (qsizetype k = 0; k < args.size() && k < static_cast<qsizetype>(proc.Params.size()); ++k) {
         if (!proc.Params[static_cast<size_t>(k)].second) continue;
+        // A name never assigned before is the variable the call may write.
+        if (const QString marked = MarkedName(args[k]); !marked.isEmpty()) args[k] = marked;
         const QString& a = args[k];
         bool plain = !a.isEmpty() && (a[0].isLetter() || a[0] == u'_');
         for (QChar c : a)

@@ -338,15 +338,19 @@ int64_t RangeArg(TScriptArgs args, size_t n, int64_t lo, int64_t hi, int64_t err
 
 } // namespace
 
+QString DateShown(double days) {
+    return DateText(PartsOf(days), 0);
+}
+
 void RegisterFunctions() {
     // dates and times
     Variadic("Now", 0, 0, [](TScriptArgs) {
         const QDateTime now = QDateTime::currentDateTime();
-        return SerialOf(now.date(), QTime(0, 0).secsTo(now.time()));
+        return TScriptValue::Date(SerialOf(now.date(), QTime(0, 0).secsTo(now.time())));
     });
-    Variadic("Date", 0, 0, [](TScriptArgs) { return SerialOf(QDate::currentDate(), 0); });
+    Variadic("Date", 0, 0, [](TScriptArgs) { return TScriptValue::Date(SerialOf(QDate::currentDate(), 0)); });
     Variadic("Time", 0, 0, [](TScriptArgs) {
-        return static_cast<double>(QTime(0, 0).secsTo(QTime::currentTime())) / 86400.0;
+        return TScriptValue::Date(static_cast<double>(QTime(0, 0).secsTo(QTime::currentTime())) / 86400.0);
     });
     Variadic("Hour", 1, 1, [](TScriptArgs args) {
         return Arg(args, 0).IsNull() ? TScriptValue::Null()
@@ -375,17 +379,18 @@ void RegisterFunctions() {
         const int64_t seconds =
             ToLong(Arg(args, 0)) * 3600 + ToLong(Arg(args, 1)) * 60 + ToLong(Arg(args, 2));
         if (seconds <= -86400LL * 3000000 || seconds >= 86400LL * 3000000) Raise(6, u"TimeSerial"_qs);
-        return static_cast<double>(seconds) / 86400.0;
+        return TScriptValue::Date(static_cast<double>(seconds) / 86400.0);
     });
     Variadic("TimeValue", 1, 1, [](TScriptArgs args) {
         if (Arg(args, 0).Kind() == TScriptValue::vkText) {
             const double t = TimeOfText(Arg(args, 0).AsText());
-            if (t >= 0) return t;
+            if (t >= 0) return TScriptValue::Date(t);
         }
-        return static_cast<double>(DateArg(args, 0).Seconds) / 86400.0;
+        return TScriptValue::Date(static_cast<double>(DateArg(args, 0).Seconds) / 86400.0);
     });
-    Variadic("DateValue", 1, 1, [](TScriptArgs args) { return SerialOf(DateArg(args, 0).Day, 0); });
-    Variadic("DateAdd", 3, 3, &DateAdd);
+    Variadic("DateValue", 1, 1,
+             [](TScriptArgs args) { return TScriptValue::Date(SerialOf(DateArg(args, 0).Day, 0)); });
+    Variadic("DateAdd", 3, 3, [](TScriptArgs args) { return TScriptValue::Date(DateAdd(args)); });
     Variadic("DateDiff", 3, 5, &DateDiff);
     Variadic("DatePart", 2, 4, &DatePart);
     Variadic("FormatDateTime", 1, 2,

@@ -204,6 +204,7 @@ QString ToText(const TScriptValue& v) {
     const TScriptValue& d = D(v);
     if (d.IsEmpty() || d.IsNull()) return QString();
     if (d.Kind() == TScriptValue::vkBoolean) return d.AsBoolean() ? u"True"_qs : u"False"_qs;
+    if (d.IsDate()) return DateShown(d.AsReal());
     return d.AsText();
 }
 
@@ -485,11 +486,23 @@ void CheckElementCount(TScriptArgs bounds) {
     }
 }
 
+// The dynamic array not dimensioned yet ("Dim a()", or erased): one array value, shared, so
+// that its bounds are told from those of an array of no elements ("Array()"), which has some.
+const TScriptValue& Undimensioned() {
+    static const TScriptValue* const none = new TScriptValue(TScriptArray{});
+    return *none;
+}
+
+bool IsUndimensioned(const TScriptValue& v) {
+    return v.Kind() == TScriptValue::vkArray && &v.AsArray() == &Undimensioned().AsArray();
+}
+
 // UBound(array[, dimension]): an array of several dimensions holds the next dimension's
-// arrays as its elements.
+// arrays as its elements; an array not dimensioned has no bounds (error 9).
 int64_t UBound(TScriptArgs args) {
     const TScriptValue* d = &Arg(args, 0);
     if (d->Kind() != TScriptValue::vkArray) Raise(13, u"UBound"_qs);
+    if (IsUndimensioned(*d)) Raise(9, u"UBound"_qs);
     const int64_t dimension = args.size() == 2 ? ToLong(Arg(args, 1)) : 1;
     if (dimension < 1) Raise(9, u"UBound"_qs);
     for (int64_t k = 1; k < dimension; ++k) {
@@ -649,13 +662,13 @@ QString TypeName(TScriptValue v) {
     case TScriptValue::vkEmpty:
         return u"Empty"_qs;
     case TScriptValue::vkNull:
-        return u"Null"_qs;
+        return D(v).IsNothing() ? u"Nothing"_qs : u"Null"_qs;
     case TScriptValue::vkBoolean:
         return u"Boolean"_qs;
     case TScriptValue::vkInteger:
         return D(v).AsInteger() >= INT16_MIN && D(v).AsInteger() <= INT16_MAX ? u"Integer"_qs : u"Long"_qs;
     case TScriptValue::vkReal:
-        return u"Double"_qs;
+        return D(v).IsDate() ? u"Date"_qs : u"Double"_qs;
     case TScriptValue::vkText:
         return u"String"_qs;
     case TScriptValue::vkObject: {
@@ -681,13 +694,13 @@ int64_t VarType(TScriptValue v) {
     case TScriptValue::vkEmpty:
         return 0;
     case TScriptValue::vkNull:
-        return 1;
+        return D(v).IsNothing() ? 9 : 1;
     case TScriptValue::vkBoolean:
         return 11;
     case TScriptValue::vkInteger:
         return D(v).AsInteger() >= INT16_MIN && D(v).AsInteger() <= INT16_MAX ? 2 : 3;
     case TScriptValue::vkReal:
-        return 5;
+        return D(v).IsDate() ? 7 : 5;
     case TScriptValue::vkText:
         return 8;
     case TScriptValue::vkObject:
@@ -820,7 +833,7 @@ void RegisterBasics() {
         });
         Variadic("UBound", 1, 2, &UBound);
         Routine("Items", &Items);
-        Variadic("Nothing", 0, 0, [](TScriptArgs) { return TScriptValue(TScriptObjectPtr()); });
+        Variadic("Nothing", 0, 0, [](TScriptArgs) { return TScriptValue::Nothing(); });
         Variadic("CaseEq", 2, 2, [](TScriptArgs args) {
             // Select Case compares values of different kinds as unequal, never as an error.
             const TScriptValue& a = Arg(args, 0);
@@ -851,7 +864,7 @@ void RegisterBasics() {
         Variadic("NullValue", 0, 0, [](TScriptArgs) { return TScriptValue::Null(); });
         Variadic("NewArray", 0, 60, [](TScriptArgs args) {
             CheckElementCount(args);
-            return args.empty() ? TScriptValue(TScriptArray{}) : MakeArray(args, args.size() - 1, nullptr);
+            return args.empty() ? Undimensioned() : MakeArray(args, args.size() - 1, nullptr);
         });
         Variadic("ReDim", 3, 62, [](TScriptArgs args) {
             // Last first: the bounds, then Preserve, then the array.
@@ -861,7 +874,7 @@ void RegisterBasics() {
             CheckElementCount(args.first(args.size() - 2));
             return MakeArray(args.first(args.size() - 2), args.size() - 3, preserve ? &old : nullptr);
         });
-        Variadic("DateLiteral", 1, 1, [](TScriptArgs args) { return ToDate(Arg(args, 0)); });
+        Variadic("DateLiteral", 1, 1, [](TScriptArgs args) { return TScriptValue::Date(ToDate(Arg(args, 0))); });
         Variadic("Array", 0, SIZE_MAX, [](TScriptArgs args) {
             TScriptArray items;
             for (size_t i = 0; i < args.size(); ++i)
@@ -870,6 +883,8 @@ void RegisterBasics() {
         });
         Variadic("LBound", 1, 2, [](TScriptArgs args) {
             Need(args, 1, 2, "LBound");
+            if (Arg(args, 0).Kind() != TScriptValue::vkArray) Raise(13, u"LBound"_qs);
+            if (IsUndimensioned(Arg(args, 0))) Raise(9, u"LBound"_qs);
             return int64_t{0};
         });
         Variadic("Len", 1, 1, [](TScriptArgs args) {
@@ -965,7 +980,7 @@ void RegisterBasics() {
         });
         Variadic("CDate", 1, 1, [](TScriptArgs args) {
             if (Arg(args, 0).IsNull()) Raise(94, u"CDate"_qs);
-            return ToDate(Arg(args, 0));
+            return TScriptValue::Date(ToDate(Arg(args, 0)));
         });
         // Null in, Null out: the numeric functions of one number.
         const auto numeric = [](const char* name, double (*f)(double)) {
@@ -1008,12 +1023,16 @@ void RegisterBasics() {
         Variadic("Oct", 1, 1, [](TScriptArgs args) { return Radix(Arg(args, 0), 8); });
         Variadic("IsNumeric", 1, 1, [](TScriptArgs args) { return IsNumeric(Arg(args, 0)); });
         Variadic("IsEmpty", 1, 1, [](TScriptArgs args) { return Arg(args, 0).IsEmpty(); });
-        Variadic("IsNull", 1, 1, [](TScriptArgs args) { return Arg(args, 0).IsNull(); });
+        Variadic("IsNull", 1, 1,
+                 [](TScriptArgs args) { return Arg(args, 0).IsNull() && !Arg(args, 0).IsNothing(); });
         Variadic("IsArray", 1, 1,
                  [](TScriptArgs args) { return Arg(args, 0).Kind() == TScriptValue::vkArray; });
         Variadic("IsObject", 1, 1,
-                 [](TScriptArgs args) { return Arg(args, 0).Kind() == TScriptValue::vkObject; });
+                 [](TScriptArgs args) {
+                     return Arg(args, 0).Kind() == TScriptValue::vkObject || Arg(args, 0).IsNothing();
+                 });
         Variadic("IsDate", 1, 1, [](TScriptArgs args) {
+            if (Arg(args, 0).IsDate()) return true;
             try {
                 ToDate(Arg(args, 0));
                 return Arg(args, 0).Kind() != TScriptValue::vkEmpty;
@@ -1031,7 +1050,7 @@ void RegisterBasics() {
             const QDate date = QDate(static_cast<int>(ToLong(Arg(args, 0))), 1, 1)
                                    .addMonths(static_cast<int>(ToLong(Arg(args, 1)) - 1))
                                    .addDays(ToLong(Arg(args, 2)) - 1);
-            return static_cast<double>(DateBase().date().daysTo(date));
+            return TScriptValue::Date(static_cast<double>(DateBase().date().daysTo(date)));
         });
         Variadic("Timer", 0, 0, [](TScriptArgs) {
             return static_cast<double>(QTime(0, 0).msecsTo(QTime::currentTime())) / 1000.0;

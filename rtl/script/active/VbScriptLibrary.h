@@ -44,6 +44,9 @@ QString ToText(const TScriptValue& v);
 // Days since 30 December 1899 (the fraction the time); error 13 for a text no date reads.
 double ToDate(const TScriptValue& v);
 const QDateTime& DateBase();
+// A date as VBScript shows it as text (CStr, "&"): the short US form, "M/D/YYYY h:mm:ss AM",
+// the day alone at midnight, the time alone on day 0.
+QString DateShown(double days);
 QDate DateOf(const TScriptValue& v);
 // A VBScript condition's truth: any non-zero number, Null as False; error 13 for a value
 // that is no number.
@@ -68,10 +71,20 @@ inline const QString cTypeNameMember = QStringLiteral("__TypeName");
 
 // A new RegExp object.
 TScriptObjectPtr MakeRegExp();
+
+// What the maker of objects asks of the engine.
+struct TVbFactoryHooks {
+    // Runs the text of Execute (global false) or ExecuteGlobal for the program that asked;
+    // a failure is the call's, its number noted for Err.
+    std::function<TScriptResult(const QString& text, bool global, TExcepInfo* info)> Execute;
+    // A class that a text of ExecuteGlobal declared: its spec and the program of its routines.
+    std::function<bool(const QString& lower, QString& spec, std::function<TDelphiRunner*()>& program)> FindClass;
+};
 // The maker of objects ("__vbnew(class, spec)"): RegExp, or an object of a class of the
-// unit described by spec, whose members call the routines of the program that program
-// answers (nullptr once the program is gone).
-TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program);
+// unit described by spec ("?": one that ExecuteGlobal declared), whose members call the
+// routines of the program that program answers (nullptr once the program is gone); with
+// Eval, GetRef and "__vbexecute(text, global)".
+TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program, TVbFactoryHooks hooks = {});
 
 void RegisterBasics();
 void RegisterFunctions();

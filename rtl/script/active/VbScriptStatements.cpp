@@ -74,7 +74,7 @@ void TVbTranslator::Statement() {
             if (FBasic || owner->FixedArrays.count(lower))
                 EmitSimple(line, name + u" := vbs_Erase("_qs + name + u");"_qs);
             else
-                EmitSimple(line, name + u" := vbs_NewArray(-1);"_qs);
+                EmitSimple(line, name + u" := vbs_NewArray();"_qs);
             if (!IsSym(",")) break;
             Next();
         }
@@ -82,6 +82,14 @@ void TVbTranslator::Statement() {
     }
     // Stop breaks into a debugger; a run without one goes on.
     if (w == u"stop") return Next();
+    // The text runs where it stands: Execute's in the routine running it, ExecuteGlobal's
+    // at the unit's level.
+    if (!FBasic && (w == u"execute" || w == u"executeglobal")) {
+        Next();
+        EmitSimple(line, QStringLiteral("__vbexecute(%1, %2);")
+                             .arg(Expression(), w == u"executeglobal" ? u"True"_qs : u"False"_qs));
+        return;
+    }
     if (w == u"class" || w == u"property" || w == u"goto" || w == u"execute" || w == u"executeglobal")
         Fail(QStringLiteral("Statement not supported: %1").arg(Tok().Text));
     if (At(vtIdent) || IsSym(".")) return AssignOrCall(line);
@@ -106,13 +114,14 @@ void TVbTranslator::Dim(int32_t line) {
     for (;;) {
         const char suffix = Tok().Suffix;
         const QString name = ExpectName();
-        FScope->Declare(name);
+        // A piece of ExecuteGlobal declaring a name the unit has declares that one.
+        if (FScope->IsProc || !IsOuter(name.toLower())) FScope->Declare(name);
         const bool isArray = IsSym("(");
         if (isArray) FScope->Arrays.insert(name.toLower());
         if (isArray) {
             const QStringList bounds = Bounds();
             if (!bounds.isEmpty()) FScope->FixedArrays.insert(name.toLower());
-            EmitSimple(line, name + u" := vbs_NewArray("_qs + bounds.join(u", "_qs) + u");"_qs);
+            EmitSimple(line, VariableRef(name) + u" := vbs_NewArray("_qs + bounds.join(u", "_qs) + u");"_qs);
         }
         if (FBasic) {
             const QString type = IsWord("as") ? SkipType() : QString();
@@ -146,11 +155,11 @@ void TVbTranslator::ReDim(int32_t line) {
         if (!IsSym("(")) Fail(u"Expected '('"_qs);
         const QStringList bounds = Bounds();
         QString array = QStringLiteral("vbs_ReDim(%1, %2, %3)")
-                            .arg(name, preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs));
+                            .arg(VariableRef(name), preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs));
         // The new elements of an array of records are records too.
         if (const QString type = RecordArrayType(name.toLower()); !type.isEmpty())
             array = u"enb_RecordArray("_qs + array + u", "_qs + RecordInit(type) + u')';
-        EmitSimple(line, name + u" := "_qs + array + u';');
+        EmitSimple(line, VariableRef(name) + u" := "_qs + array + u';');
         if (!IsSym(",")) break;
         Next();
     }
@@ -241,10 +250,10 @@ void TVbTranslator::AssignOrCall(int32_t line) {
                 target = u"__me.__i_"_qs + lower;
             } else {
                 // Under Option Explicit a variable no Dim declared is a run-time error.
-                if (FExplicit && !IsVariable(lower) && !IsUserProc(lower))
+                if (FExplicit && !IsVariable(lower) && !IsUserProc(lower) && !IsOuter(lower))
                     value = QStringLiteral("vbs_Undefined(%1, %2)").arg(Quoted(firstName), value);
                 DeclareImplicit(firstName);
-                target = firstName;
+                target = VariableRef(firstName);
             }
         }
         EmitSimple(line, target + u" := "_qs + value + u';');

@@ -17,6 +17,10 @@ namespace vbs_front {
 
 enum TVbTok { vtEnd, vtEol, vtSep, vtIdent, vtWord, vtNumber, vtString, vtSymbol };
 
+// The marks of names never assigned in the translated text (Unicode noncharacters).
+constexpr char16_t cMarkBegin = 0xFDD0;
+constexpr char16_t cMarkEnd = 0xFDD1;
+
 struct TToken {
     TVbTok Kind = vtEnd;
     QString Text;
@@ -85,6 +89,8 @@ struct TScope {
     std::set<QString> Arrays;
     // Those of them declared with their bounds (Dim a(2)): Erase keeps their elements.
     std::set<QString> FixedArrays;
+    // The names read that nothing had declared or assigned yet (TVbTranslator::FNeverAssigned).
+    std::vector<size_t> NeverAssigned;
     QStringList VarOrder;
     // EnableBasic: the arrays declared of a record type, lower name -> the type's lower name.
     std::map<QString, QString> RecordArrays;
@@ -98,9 +104,10 @@ struct TScope {
 class TVbTranslator {
 public:
     TVbTranslator(const QString& source, std::function<bool(const QString&)> isNamedObject,
-                  TVbDialect dialect)
+                  TVbDialect dialect, TVbOutside outside = {})
         : FBasic(dialect == TVbDialect::EnableBasic)
-        , FIsNamedObject(std::move(isNamedObject)) {
+        , FIsNamedObject(std::move(isNamedObject))
+        , FOutside(std::move(outside)) {
         QStringList lines = source.split(u'\n');
         for (QString& line : lines)
             if (line.endsWith(u'\r')) line.chop(1);
@@ -235,6 +242,33 @@ private:
     QString Heading(const TProcInfo& proc) const;
 
     bool IsUserProc(const QString& lower) const { return FProcs.count(lower) != 0; }
+    // In a piece of Execute: a name the piece has not made its own that the unit or routine
+    // running it has.
+    bool IsOuter(const QString& lower) const {
+        return FOutside.IsOuterName && !IsVariable(lower) && !IsUserProc(lower) && FOutside.IsOuterName(lower);
+    }
+    // A variable as the piece reaches it: its own, or the running unit's.
+    QString VariableRef(const QString& name) const {
+        return IsOuter(name.toLower()) ? u"__vbouter."_qs + name : name;
+    }
+    // A name read that nothing has declared or assigned so far, nor a host object answers
+    // now: a mark in the text, settled where the translation ends. The variable it is when
+    // its routine or the unit declares or assigns it after all; otherwise it is looked up
+    // when read ("__vbname(name, explicit)": a named item added since, a host object's
+    // global member, else Empty, or error 500 under Option Explicit).
+    QString NeverAssigned(const QString& name);
+    // The name a text that is one mark stands for; empty for another text.
+    QString MarkedName(const QString& text) const;
+    // At a routine's end: which of its marks are its own variables.
+    void SettleNeverAssigned(const TScope& scope);
+    // At the unit's end: every mark written out.
+    void WriteNeverAssigned(const TScope& global);
+    struct TNeverAssigned {
+        QString Name;
+        bool Explicit;
+        bool Local;
+    };
+    std::vector<TNeverAssigned> FNeverAssigned;
     bool IsVariable(const QString& lower) const {
         return FScope->Declared(lower) || (FScope != FGlobal && FGlobal->Declared(lower));
     }
@@ -383,6 +417,7 @@ private:
     // The type character of the name Chain resolves now.
     char FNameSuffix = 0;
     std::function<bool(const QString&)> FIsNamedObject;
+    TVbOutside FOutside;
     // Statements that must run before the one being written (values for ByRef
     // parameters given no variable).
     QStringList FPre;

@@ -160,6 +160,12 @@ bool LikeMatch(const QString& text, const QString& pattern) {
     return p == pattern.size();
 }
 
+// A date plus or minus a number stays a date; the difference of two dates is a number.
+static TScriptValue DateKept(int32_t code, const TScriptValue& a, const TScriptValue& b, TScriptValue result) {
+    if ((!a.IsDate() && !b.IsDate()) || (code == opSub && a.IsDate() && b.IsDate())) return result;
+    return TScriptValue::Date(result.AsReal());
+}
+
 TScriptValue VariantBinary(int32_t code, const TScriptValue& left, const TScriptValue& right) {
     const TScriptValue& a = left.Deref();
     const TScriptValue& b = right.Deref();
@@ -170,8 +176,9 @@ TScriptValue VariantBinary(int32_t code, const TScriptValue& left, const TScript
         if ((a.Kind() == TScriptValue::vkText || a.IsEmpty()) &&
             (b.Kind() == TScriptValue::vkText || b.IsEmpty()) && !(a.IsEmpty() && b.IsEmpty()))
             return TScriptValue(a.AsText() + b.AsText());
-        return Arith(code, NumberOf(a), NumberOf(b));
+        return DateKept(code, a, b, Arith(code, NumberOf(a), NumberOf(b)));
     case opSub:
+        return DateKept(code, a, b, Arith(code, NumberOf(a), NumberOf(b)));
     case opMul:
         return Arith(code, NumberOf(a), NumberOf(b));
     case opDivide: {

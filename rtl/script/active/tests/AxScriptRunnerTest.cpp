@@ -248,6 +248,11 @@ TEST(VbScript, ProgramsAndTheirOutput) {
          "\" & "
          "Err.Description",
          "1 500 Variable is undefined"},
+        // Option Explicit: reading a name no Dim declared is error 500 too, in a routine as well
+        {"Option Explicit\nDim a, x\nSub Reads\n x = neverDeclared\nEnd Sub\nOn Error Resume Next\n"
+         "x = a + neverDeclared\nHost.Print Err.Number & \" \" & Err.Description & \" \" & IsEmpty(x)\n"
+         "Err.Clear\nReads\nHost.Print Err.Number",
+         "500 Variable is undefined True\n500"},
         // registered global routines
         {"Host.Print InSet(3, MkSet(1, 3, 5)) & \" \" & MkSetRange(1, 3)", "True 14"},
     };
@@ -272,7 +277,6 @@ TEST(VbScript, ConstructsOutsideTheSubsetAreErrorsWithTheirLine) {
         {"s = \"open", "error 1:5 Unterminated string constant"},
         {"Exit For", "error 1:6 Invalid 'Exit' statement"},
         {"x = 1 2", "error 1:7 Expected end of statement"},
-        {"Set o = New Thing", "error 1:18 Class not defined: 'Thing'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Source);

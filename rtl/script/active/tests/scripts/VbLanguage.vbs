@@ -607,6 +607,139 @@ x = h.Item
 ExpectError "a member of Nothing", 424
 On Error GoTo 0
 
+' ---- the Date subtype
+Expect "VarType(Now)", VarType(Now), 7
+Expect "TypeName(Date)", TypeName(Date), "Date"
+Expect "IsDate of a date", IsDate(Now), True
+Expect "a date plus or minus a number is a date", TypeName(Date + 1) & " " & TypeName(DateSerial(2026, 1, 15) - 1), "Date Date"
+Expect "two dates apart are a Double", TypeName(DateSerial(2026, 1, 15) - DateSerial(2026, 1, 1)) & " " & (DateSerial(2026, 1, 15) - DateSerial(2026, 1, 1)), "Double 14"
+Expect "the date functions give dates", VarType(CDate("3/4/2026")) & VarType(DateAdd("d", 1, Now)) & VarType(DateValue("3/4/2026")) & VarType(TimeValue("10:00")) & VarType(Time) & VarType(TimeSerial(1, 2, 3)) & VarType(#2/3/2026#), "7777777"
+Expect "a date as text", CStr(DateSerial(2026, 1, 15)), "1/15/2026"
+Expect "a date and time as text", CStr(DateSerial(2026, 1, 15) + TimeSerial(13, 30, 15)), "1/15/2026 1:30:15 PM"
+Expect "a time as text", "" & TimeSerial(9, 5, 0), "9:05:00 AM"
+Expect "day 0 as text", CStr(CDate(0)), "12:00:00 AM"
+Expect "a date literal as text", TypeName(#2/3/2026#) & " " & #2/3/2026#, "Date 2/3/2026"
+Expect "a date after a day added", CStr(DateSerial(2026, 12, 31) + 1), "1/1/2027"
+ExpectValue "a date in arithmetic is its number", CDbl(DateSerial(1900, 1, 1)), 2
+Expect "dates compare", DateSerial(2026, 1, 2) > DateSerial(2026, 1, 1), True
+Expect "a date equals its day number", DateSerial(1900, 1, 1) = 2, True
+
+' ---- Nothing apart from Null and Empty
+Dim heldNothing
+Set heldNothing = Nothing
+Expect "IsObject(Nothing)", IsObject(Nothing), True
+Expect "IsNull(Nothing)", IsNull(Nothing), False
+Expect "IsEmpty(Nothing)", IsEmpty(Nothing), False
+Expect "TypeName(Nothing)", TypeName(Nothing), "Nothing"
+Expect "VarType(Nothing)", VarType(Nothing), 9
+Expect "a variable Set to Nothing", IsObject(heldNothing) & " " & IsNull(heldNothing) & " " & TypeName(heldNothing) & " " & (heldNothing Is Nothing), "True False Nothing True"
+Expect "Null and Empty are not Nothing", TypeName(Null) & " " & IsObject(Null) & " " & IsObject(Empty), "Null False False"
+Function GivesNothing()
+    Set GivesNothing = Nothing
+End Function
+Expect "Nothing through a Function and a parameter", TypeName(GivesNothing()) & " " & (GivesNothing() Is Nothing), "Nothing True"
+
+' ---- a name never declared nor assigned is Empty
+Expect "a name never assigned", IsEmpty(neverNamedAnywhere), True
+Expect "a name never assigned in arithmetic", neverNamedElsewhere + 1, 1
+Expect "a name never assigned in a text", "[" & neverNamedInText & "]", "[]"
+Function ReadsANameNeverAssigned()
+    ReadsANameNeverAssigned = TypeName(notAssignedInHere)
+End Function
+Expect "a name never assigned in a routine", ReadsANameNeverAssigned(), "Empty"
+Function CountsOnItsOwn()
+    If IsEmpty(ownCount) Then ownCount = 0
+    ownCount = ownCount + 1
+    CountsOnItsOwn = ownCount
+End Function
+Expect "a name read then assigned in a routine is the routine's", CountsOnItsOwn() & CountsOnItsOwn(), "11"
+Function ReadsAGlobalAssignedLater()
+    ReadsAGlobalAssignedLater = assignedAfterTheRoutine
+End Function
+assignedAfterTheRoutine = 7
+Expect "a routine reads a global the unit assigns after it", ReadsAGlobalAssignedLater(), 7
+
+' ---- arrays without bounds
+ReDim erased(2)
+Erase erased
+Dim neverDimensioned()
+On Error Resume Next
+x = UBound(erased)
+ExpectError "UBound of an erased dynamic array", 9
+x = LBound(erased)
+ExpectError "LBound of an erased dynamic array", 9
+x = UBound(neverDimensioned)
+ExpectError "UBound of a dynamic array never dimensioned", 9
+x = erased(0)
+ExpectError "an element of an erased dynamic array", 9
+On Error GoTo 0
+Expect "an array without bounds is an array", IsArray(erased) & " " & IsArray(neverDimensioned), "True True"
+ReDim Preserve neverDimensioned(1)
+neverDimensioned(1) = "b"
+Expect "ReDim of an array without bounds", UBound(neverDimensioned) & neverDimensioned(1), "1b"
+Expect "Array() has bounds", UBound(Array()) & " " & LBound(Array()), "-1 0"
+
+' ---- Execute and ExecuteGlobal
+Dim sharedCount
+sharedCount = 1
+Execute "sharedCount = sharedCount + 1"
+Expect "Execute at the unit's level", sharedCount, 2
+Sub ExecuteInARoutine(byRefArg)
+    Dim localCount
+    localCount = 10
+    Execute "localCount = localCount * 2 : sharedCount = sharedCount + localCount : byRefArg = ""set"""
+    Expect "Execute reaches the routine's variables", localCount, 20
+    Dim localObject
+    Set localObject = New RegExp
+    Execute "localObject.Pattern = ""a+"" : localObject.Global = Not localObject.Global"
+    Expect "Execute reaches an object in the routine's variable", localObject.Pattern & " " & localObject.Global, "a+ True"
+End Sub
+Dim argumentOut
+ExecuteInARoutine argumentOut
+Expect "Execute writes the unit's variables", sharedCount, 22
+Expect "Execute writes a parameter by reference", argumentOut, "set"
+Execute "Dim ownOfThePiece : ownOfThePiece = 5 : sharedCount = ownOfThePiece"
+Expect "Execute's own variable", sharedCount, 5
+ExecuteGlobal "Function TwiceOf(n)" & vbCrLf & "    TwiceOf = n * 2" & vbCrLf & "End Function"
+Expect "ExecuteGlobal defines a Function", TwiceOf(21), 42
+ExecuteGlobal "Dim madeGlobal" & vbCrLf & "madeGlobal = ""g"""
+Expect "ExecuteGlobal defines a variable", madeGlobal, "g"
+ExecuteGlobal "Function NamedAlone()" & vbCrLf & "    NamedAlone = ""alone""" & vbCrLf & "End Function"
+Expect "a Function of ExecuteGlobal called by its name alone", "" & NamedAlone, "alone"
+ExecuteGlobal "onlyThePieceAssigns = 3"
+Expect "a variable only ExecuteGlobal assigns", onlyThePieceAssigns, 3
+Sub MakesALocalByExecute()
+    Execute "madeInTheRoutine = 1"
+End Sub
+MakesALocalByExecute
+Expect "a variable Execute makes in a routine ends with it", IsEmpty(madeInTheRoutine), True
+ExecuteGlobal "Sub AddToShared(n)" & vbCrLf & "    sharedCount = sharedCount + n" & vbCrLf & "End Sub"
+AddToShared 10
+Expect "ExecuteGlobal defines a Sub", sharedCount, 15
+Execute "AddToShared TwiceOf(1)"
+Expect "a piece calls what an earlier piece defined", sharedCount, 17
+ExecuteGlobal "Class MadeByText" & vbCrLf & "    Public Name" & vbCrLf & "    Private Sub Class_Initialize()" & vbCrLf & "        Name = ""made""" & vbCrLf & "    End Sub" & vbCrLf & "End Class"
+Set madeObject = New MadeByText
+Expect "ExecuteGlobal defines a Class", TypeName(madeObject) & " " & madeObject.Name, "MadeByText made"
+Dim expression
+expression = "sharedCount * 2"
+Execute "sharedCount = " & expression
+Expect "Execute of a text made at run time", sharedCount, 34
+On Error Resume Next
+Execute "x = "
+ExpectError "a compile error in Execute", 1023
+Execute "x = 1 2"
+ExpectError "Expected end of statement in Execute", 1025
+ExecuteGlobal "s = ""open"
+ExpectError "Unterminated string constant in ExecuteGlobal", 1033
+Execute "x = 1 / 0"
+ExpectError "a run-time error in Execute", 11
+Execute "Err.Raise 1234"
+ExpectError "Err.Raise in Execute", 1234
+Set x = New NoSuchClass
+ExpectError "New of a class not defined", 506
+On Error GoTo 0
+
 ' ---- the engine
 Expect "ScriptEngine", ScriptEngine & " " & ScriptEngineMajorVersion & "." & ScriptEngineMinorVersion, "VBScript 5.8"
 

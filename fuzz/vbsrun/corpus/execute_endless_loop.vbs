@@ -1,0 +1,2 @@
+x = 0
+Execute "Do" & vbCrLf & "x = x + 1" & vbCrLf & "Loop"
