@@ -10,11 +10,10 @@
 // binary" takes from the same ELF file, as the processor's program memory holds them, and its
 // disassembly pane the instructions "arm-none-eabi-objdump -d" lists for that file. "Start
 // Debugging" on the ARM7 then stops the core at main and a step moves the editor's mark to the
-// next line; a breakpoint set in the text editor's margin stops the core on its line in the
-// next session, each place the one arm-none-eabi-addr2line gives for the core's program
-// counter. Run in a
-// child process, so that the host's modules are loaded by this run alone; it skips without the
-// cross compiler.
+// next line; two breakpoints set in the text editor's margin stop the core on their lines in the
+// next session, round the loop again and again with a step between, each place the one
+// arm-none-eabi-addr2line gives for the core's program counter. Run in a child process, so that
+// the host's modules are loaded by this run alone; it skips without the cross compiler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -474,16 +473,30 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
                                         << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
     EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(countLine).toStdString());
 
-    // A breakpoint set in the editor's margin on the count's line is kept by the debugger;
-    // debugging again, the core stops at main, and Run stops it on the breakpoint's line.
+    // Breakpoints set in the editor's margin on the count's and the rounds' lines are kept by
+    // the debugger; debugging again, the core stops at main, and Run stops it on the first.
     QsciScintilla& text = *editor;
-    const int marginX = int(text.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)) + 6;
-    const long position = text.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, countLine - 1);
-    const int lineY = int(text.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position)) +
-                      text.textHeight(countLine - 1) / 2;
-    QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(marginX, lineY));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return markedLine(1) == countLine; }, 10000))
-        << "the margin marks the breakpoint: " << markedLine(1);
+    const auto clickMargin = [&](int ALine) {
+        const int marginX = int(text.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)) + 6;
+        const long position = text.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, ALine - 1);
+        const int lineY = int(text.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position)) +
+                          text.textHeight(ALine - 1) / 2;
+        QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(marginX, lineY));
+    };
+    const auto breakpointLines = [&] {
+        QList<int> lines;
+        for (int at = editor->markerFindNext(0, 1 << 1); at >= 0; at = editor->markerFindNext(at + 1, 1 << 1))
+            lines << at + 1;
+        return lines;
+    };
+    clickMargin(countLine);
+    clickMargin(roundsLine);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return breakpointLines() == QList<int>{countLine, roundsLine};
+        },
+        10000))
+        << "the margin marks both breakpoints";
     host.Send("Gatecraft:DeviceAction",
               QStringLiteral("Target=HardDevice|Action=EndDebug|Index=%1").arg(index + 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return markedLine(2) == 0; }, 10000));
@@ -494,7 +507,7 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     ASSERT_TRUE(waitForStop(countLine)) << "stopped at line " << markedLine(2) << "; "
                                         << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
     EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(countLine).toStdString());
-    EXPECT_EQ(markedLine(1), countLine) << "the breakpoint stays marked";
+    EXPECT_EQ(breakpointLines(), (QList<int>{countLine, roundsLine})) << "the breakpoints stay marked";
     // The debugger panel's registers follow the core.
     auto* registers = debugger->findChild<QTreeWidget*>(QStringLiteral("Grid_ProcessorRegisters"));
     ASSERT_TRUE(registers);
@@ -512,6 +525,23 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     QApplication::processEvents();
     host_panels::Save(hec::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
                       QStringLiteral("debug-breakpoint"));
+
+    // Round the loop, resumed from each stop: Run to the rounds' breakpoint, a step to the
+    // loop's head, Run back to the count's breakpoint, each stop the line addr2line gives for
+    // the core's PC.
+    const int loopLine = lineOf("for (;;)");
+    ASSERT_GT(loopLine, mainLine);
+    const std::pair<const char*, int> round[] = {
+        {"Action_Run", roundsLine}, {"Action_StepOver", loopLine}, {"Action_Run", countLine}};
+    for (int pass = 0; pass < 3; ++pass)
+        for (const auto& [action, line] : round) {
+            SCOPED_TRACE(
+                QStringLiteral("pass %1, %2 to line %3").arg(pass).arg(action).arg(line).toStdString());
+            ASSERT_TRUE(command(action));
+            ASSERT_TRUE(waitForStop(line)) << "stopped at line " << markedLine(2) << "; "
+                                           << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
+            EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(line).toStdString());
+        }
 
     // End Debugging lets the program run on and clears the editor's mark.
     host.Send("Gatecraft:DeviceAction",
