@@ -146,7 +146,7 @@ void TDeviceActionCommands::DeviceAction(const QString& AParameters) {
     if (action == eKorvoAction_ProcessorMenu) return;
     InterfacePtr<IDeviceLink> link;
     if (NamedProcessor(Workbench(), AParameters, link, target)) {
-        if (!link) return;
+        if (!link || !IsPortKind(PortOf(link), eKorvoPortKind_JTag)) return;
     } else if (target == eKorvoActionTarget_SoftDevice || target == eKorvoActionTarget_HardDevice ||
                target == eKorvoActionTarget_BoardDevice) {
         int32_t index = -1;
