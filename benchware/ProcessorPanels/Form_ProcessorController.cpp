@@ -362,7 +362,7 @@ QString TProcessorControllerForm::ProcessorAction(const char* AAction) const {
 void TProcessorControllerForm::UpdateProgramButtons() {
     for (const auto& [button, action] :
          {std::pair{Button_Download, "DownloadProgram"}, std::pair{Button_Debug, "StartDebug"}}) {
-        QString reason;
+        QString reason = QStringLiteral("The panel is attached to no processor");
         const bool can = FKorvoDevice && ProcessCanRun(cDeviceAction, ProcessorAction(action), reason);
         button->setEnabled(can);
         button->setToolTip(can ? QString() : reason);

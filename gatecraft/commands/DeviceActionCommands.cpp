@@ -59,6 +59,10 @@ void ProcessorProgramState(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction 
         AState.Enabled = false;
         AState.Reason = AReason;
     };
+    InterfacePtr<IDeviceLink_Hard> hard;
+    if (!project && Supports(ALink, hard))
+        return refuse(QStringLiteral("No embedded project is linked to this processor: choose one in the "
+                                     "Project box under it in the devices view"));
     if (!project) return refuse(cNoEmbeddedProject);
     if (AAction != eKorvoAction_StartDebug && AAction != eKorvoAction_EndDebug) return;
     const InterfacePtr<IEmbeddedDebugger> debugger = StartEmbeddedDebugger();
