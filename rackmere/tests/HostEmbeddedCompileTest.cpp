@@ -659,9 +659,20 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
                                            << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
             EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(line).toStdString());
         }
-    QApplication::processEvents();
-    host_panels::Save(hec::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
-                      QStringLiteral("debug-breakpoint-rounds"));
+    // The program counted as its source says, once per round: count += banner[count % 12] and
+    // rounds++, from 100 and 0 as the start-up code leaves them.
+    uint32_t count = 100;
+    const QByteArray banner("Arm7 counter");
+    for (int pass = 0; pass < 3; ++pass)
+        count += uint32_t(uchar(banner[int(count % uint32_t(banner.size()))]));
+    std::vector<uint32_t> counters(8, 0);
+    core->GetMemorySpace_Program()->ReadMemory(counters.data(), 0x8000, 8);
+    const auto word = [&](int AAt) {
+        return counters[size_t(AAt)] | counters[size_t(AAt) + 1] << 8 | counters[size_t(AAt) + 2] << 16 |
+               counters[size_t(AAt) + 3] << 24;
+    };
+    EXPECT_EQ(word(0), count) << "count";
+    EXPECT_EQ(word(4), 3u) << "rounds";
 
     // End Debugging lets the program run on and clears the editor's mark.
     host.Send("Gatecraft:DeviceAction",
