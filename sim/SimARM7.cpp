@@ -473,6 +473,17 @@ TSimARM7::TOutcome TSimARM7::ExecuteArm(uint32_t instr, uint32_t pc, TExec exec)
             if (instr & 0x00200000) result += R(int((instr >> 12) & 0xF));
             R(int((instr >> 16) & 0xF)) = result;
             if (instr & 0x00100000) SetNZ(result);
+        } else {
+            // UMULL, UMLAL, SMULL, SMLAL: RdHi:RdLo := Rm * Rs (+ RdHi:RdLo).
+            const int lo = int((instr >> 12) & 0xF), hi = int((instr >> 16) & 0xF);
+            uint64_t result = (instr & 0x00400000) ? uint64_t(int64_t(int32_t(rm)) * int64_t(int32_t(rs)))
+                                                   : uint64_t(rm) * uint64_t(rs);
+            if (instr & 0x00200000) result += uint64_t(R(hi)) << 32 | R(lo);
+            R(lo) = uint32_t(result);
+            R(hi) = uint32_t(result >> 32);
+            if (instr & 0x00100000)
+                FCpsr = (FCpsr & 0x3FFFFFFF) | (uint32_t(result >> 32) & 0x80000000) |
+                        (result == 0 ? 0x40000000 : 0);
         }
         out.Swallow = (instr & 0x00200000) || longForm ? 2 : 1;
         finish();

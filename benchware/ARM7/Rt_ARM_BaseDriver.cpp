@@ -838,7 +838,7 @@ void TARM_BaseDriver::StepArm() {
     int nops = 0;
     if (multiply == 0x00000090)
         nops = 3;
-    else if (multiply == 0x00200090 || multiply == 0x00C00090 || (instr & 0x0FC000F0) == 0x00800090)
+    else if (multiply == 0x00200090 || (instr & 0x0F8000F0) == 0x00800090) // MLA and the long forms
         nops = 4;
     ClockInstruction(instr, false, false);
     for (int i = 0; i < nops; ++i)

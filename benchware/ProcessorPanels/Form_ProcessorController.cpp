@@ -12,6 +12,7 @@
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/harddevice/Rt_HardDeviceViewer_PinsPanel.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 
 namespace benchware {
 
@@ -29,6 +30,11 @@ QString& DisassemblerFolder() {
     static QString folder;
     return folder;
 }
+
+// Three rows of buttons: run control, the debugger panel, and the program's download and debug.
+constexpr int cPanelHeight = 132;
+
+const QString cDeviceAction = QStringLiteral("Gatecraft:DeviceAction");
 
 bool IsStatus(const QString& Status, const char* Name) {
     return Status.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
@@ -61,10 +67,10 @@ TProcessorControllerForm::TProcessorControllerForm(const TProcessorControllerLoo
     setObjectName(QLatin1String(FLook.ObjectName));
     setWindowFlag(Qt::Tool);
     setWindowTitle(QLatin1String(FLook.Caption));
-    resize(cRackInstrumentWidth, 108);
+    resize(cRackInstrumentWidth, cPanelHeight);
     Panel_Main = new TInstrumentBackgroundPanel(this);
     Panel_Main->setObjectName(QStringLiteral("Panel_Main"));
-    Panel_Main->setGeometry(0, 0, cRackInstrumentWidth, 108);
+    Panel_Main->setGeometry(0, 0, cRackInstrumentWidth, cPanelHeight);
     Panel_Main->SetTitle(QLatin1String(FLook.Title));
     Panel_Main->SetPortID(-1);
 
@@ -95,6 +101,12 @@ TProcessorControllerForm::TProcessorControllerForm(const TProcessorControllerLoo
     connect(Button_Continue, &QToolButton::clicked, this, [this] { Button_ContinueClick(); });
     connect(Button_Step, &QToolButton::clicked, this, [this] { Button_StepClick(); });
     connect(Button_KorvoDebugger, &QToolButton::clicked, this, [this] { Button_KorvoDebuggerClick(); });
+    Button_Download = PlaceInstrumentButton(Panel_Main, "Button_Download", QStringLiteral("Download"),
+                                            QRect(10, 102, 76, 22));
+    Button_Debug =
+        PlaceInstrumentButton(Panel_Main, "Button_Debug", QStringLiteral("Debug"), QRect(90, 102, 76, 22));
+    connect(Button_Download, &QToolButton::clicked, this, [this] { Button_DownloadClick(); });
+    connect(Button_Debug, &QToolButton::clicked, this, [this] { Button_DebugClick(); });
 
     if (FLook.Polling) {
         CheckBox_Polling = MakeLamp(Panel_Main, "CheckBox_Polling", QRect(140, 76, 80, 18), icsGreen);
@@ -204,6 +216,7 @@ void TProcessorControllerForm::ClearValues() {
 }
 
 void TProcessorControllerForm::RefreshProcessorStatus() {
+    UpdateProgramButtons();
     if (FLook.ReportRefreshFailures)
         Reported([this] { Refresh(); });
     else
@@ -259,10 +272,9 @@ void TProcessorControllerForm::ShowInstruction(uint32_t Address) {
     // A core without a disassembler shows the word alone.
     QString text;
     if (FLook.Disassembler)
-        TOneLineDisassembler::DisassembleOneInstruction(QLatin1String(FLook.Disassembler),
-                                                        std::span<const uint32_t>(units, 4), text,
-                                                        FLook.LittleEndianInstruction,
-                                                        false, Address, DisassemblerFolder());
+        TOneLineDisassembler::DisassembleOneInstruction(
+            QLatin1String(FLook.Disassembler), std::span<const uint32_t>(units, 4), text,
+            FLook.LittleEndianInstruction, false, Address, DisassemblerFolder());
     Label_Edit_Instruction->setText(QStringLiteral("0x") +
                                     QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0')).toUpper());
     Label_Edit_Assembler->setText(text);
@@ -340,6 +352,34 @@ void TProcessorControllerForm::Button_KorvoDebuggerClick() {
     parameters.append('\0');
     SendProcessMessage(QStringLiteral("Client:CustomizeResources"), parameters.data(),
                        int32_t(parameters.size()), nullptr);
+}
+
+QString TProcessorControllerForm::ProcessorAction(const char* AAction) const {
+    return QStringLiteral("Action=%1|DeviceLink=%2")
+        .arg(QLatin1String(AAction), FKorvoDevice ? FKorvoDevice->GetUniqueId() : QString());
+}
+
+void TProcessorControllerForm::UpdateProgramButtons() {
+    for (const auto& [button, action] :
+         {std::pair{Button_Download, "DownloadProgram"}, std::pair{Button_Debug, "StartDebug"}}) {
+        QString reason = QStringLiteral("The panel is attached to no processor");
+        const bool can = FKorvoDevice && ProcessCanRun(cDeviceAction, ProcessorAction(action), reason);
+        button->setEnabled(can);
+        button->setToolTip(can ? QString() : reason);
+    }
+}
+
+void TProcessorControllerForm::Button_DownloadClick() {
+    if (FKorvoDevice)
+        Reported(
+            [this] { SendProcessMessageToCurrentView(cDeviceAction, ProcessorAction("DownloadProgram")); });
+    UpdateProgramButtons();
+}
+
+void TProcessorControllerForm::Button_DebugClick() {
+    if (FKorvoDevice)
+        Reported([this] { SendProcessMessageToCurrentView(cDeviceAction, ProcessorAction("StartDebug")); });
+    UpdateProgramButtons();
 }
 
 std::unique_ptr<TInstrumentForm> WithJTagIndexCaption(std::unique_ptr<TProcessorControllerForm> Form,

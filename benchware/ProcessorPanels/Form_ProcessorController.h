@@ -2,7 +2,10 @@
 // in the Instrument Rack: reset, pause, continue and step the core, the Running and Reset
 // lamps, the PC and SP, and either the instruction at the PC with its disassembly (32-bit
 // cores) or a status register and the accumulator (8-bit cores); a button opens the host's
-// debugger panel. The members differ only in what TProcessorControllerLook says.
+// debugger panel, and Download and Debug run the devices view's "Download Program" and "Start
+// Debugging" of the processor, greyed with the devices view's reason where those cannot run
+// (no embedded project linked, a session running). The members differ only in what
+// TProcessorControllerLook says.
 //
 // A device call that fails behind a button, or during a refresh of a 32-bit panel, is
 // shown to the user; the 8-bit panels' refresh shows what it could read.
@@ -79,6 +82,11 @@ public:
     void Button_ContinueClick();
     void Button_StepClick();
     void Button_KorvoDebuggerClick();
+    void Button_DownloadClick();
+    void Button_DebugClick();
+    // Greys Download and Debug, with the reason as their tool tip, as the devices view's state
+    // of the two says.
+    void UpdateProgramButtons();
     void Button_ShowPinsPanelClick();
     THardDevicePinsPanel* PinsPanel() const { return FPinsPanel; }
 
@@ -99,6 +107,8 @@ public:
     TInstrumentButton* Button_Continue;
     TInstrumentButton* Button_Step;
     TInstrumentButton* Button_KorvoDebugger;
+    TInstrumentButton* Button_Download;
+    TInstrumentButton* Button_Debug;
     TInstrumentLabel* Label_Edit_PC;
     TInstrumentLabel* Label_Edit_SP;
     // 32-bit panels.
@@ -121,6 +131,8 @@ protected:
     template <class F> void Reported(F&& Action);
 
 private:
+    // The devices view's action on this panel's processor, named by its unique id.
+    QString ProcessorAction(const char* AAction) const;
     void ShowInstruction(uint32_t Address);
     void ShowNamedRegisters();
 

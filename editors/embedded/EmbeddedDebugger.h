@@ -42,6 +42,20 @@ public:
     bool SessionRuns() const { return !FDeviceId.isEmpty(); }
     bool SessionRuns(const QString& AProjectPath, const QString& ADeviceId) const;
 
+    // Whether this session runs: of the device by its unique id, of the project by its path, or
+    // both (an empty text matches any). A simulated session never runs here.
+    bool Session_DeviceIsRunning(const QString& ADeviceID) override { return SessionRuns({}, ADeviceID); }
+    bool Session_ProjectIsRunning(const QString& AProjectSource) override {
+        return SessionRuns(AProjectSource, {});
+    }
+    bool Session_IsRunning(const QString& AProjectSource, const QString& ADeviceID,
+                           bool AIsSimulation) override {
+        return !AIsSimulation && SessionRuns(AProjectSource, ADeviceID);
+    }
+    bool Session_IsDebugging(const QString& AProjectSource) override {
+        return SessionRuns(AProjectSource, {});
+    }
+
     TDebuggerState State() override;
     QString CurrentSourceFullPath() override;
     void Session_End() override { EndSession(); }
@@ -56,6 +70,9 @@ public:
     InterfacePtr<IBreakpoint> BreakPoint_Add(const QString& aFileName, int32_t aLine) override;
     void BreakPoint_Remove(const QString& aFileName, int32_t aLine) override;
     bool CodePoint_IsCodePoint(const QString& aFileName, int32_t aLine) override;
+
+protected:
+    bool DebugsEmbeddedSessions() const override { return true; }
 
 private:
     // The session's processor, looked up by its id: nil once it has left the board.

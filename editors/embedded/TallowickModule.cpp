@@ -293,7 +293,7 @@ public:
     }
 
     InterfacePtr<IDebugger> GetDebugger() override {
-        return InterfacePtr<IDebugger>(static_cast<IDebuggerImpl*>(FDebugger.Get()));
+        return InterfacePtr<IDebugger>(static_cast<IDebugger*>(FDebugger.Get()));
     }
 
     InterfacePtr<IModuleInfo> GetModuleInfo(const QString& FileName) override {

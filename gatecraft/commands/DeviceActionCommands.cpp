@@ -12,6 +12,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/device/RT_Debugger.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
@@ -40,6 +41,44 @@ InterfacePtr<IProject> EmbeddedProjectOf(const InterfacePtr<IDeviceLink>& ALink)
     return Supports(project, embedded) ? project : nullptr;
 }
 
+const QString cNoEmbeddedProject =
+    QStringLiteral("No embedded project is linked to this processor: make one the sub-project of its core "
+                   "in the FPGA project, and choose that FPGA project in the Project box under the FPGA");
+
+// A processor's program comes from the embedded project linked to it: without one there is
+// nothing to compile, download or debug. With one, Start Debugging is off while a session of
+// this processor runs and End Debugging while none does; neither is on without the embedded
+// debugger.
+void ProcessorProgramState(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction AAction,
+                           TWorkbenchCommandState& AState) {
+    const bool ofProgram = AAction == eKorvoAction_StartDebug || AAction == eKorvoAction_EndDebug ||
+                           AAction == eKorvoAction_ProgramCompile || AAction == eKorvoAction_ProgramDownload;
+    if (!ofProgram || !AState.Enabled) return;
+    const InterfacePtr<IProject> project = EmbeddedProjectOf(ALink);
+    const auto refuse = [&AState](const QString& AReason) {
+        AState.Enabled = false;
+        AState.Reason = AReason;
+    };
+    InterfacePtr<IDeviceLink_Hard> hard;
+    if (!project && Supports(ALink, hard))
+        return refuse(QStringLiteral("No embedded project is linked to this processor: choose one in the "
+                                     "Project box under it in the devices view"));
+    if (!project) return refuse(cNoEmbeddedProject);
+    if (AAction != eKorvoAction_StartDebug && AAction != eKorvoAction_EndDebug) return;
+    const InterfacePtr<IEmbeddedDebugger> debugger = StartEmbeddedDebugger();
+    if (!debugger)
+        return refuse(QStringLiteral("The embedded debugger (System/Tallowick.so) is not installed or did "
+                                     "not start: the Messages panel says why"));
+    const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
+    const QString id = device ? device->GetUniqueId() : QString();
+    if (AAction == eKorvoAction_StartDebug &&
+        (debugger->Session_IsRunning(project->DM_ProjectFullPath(), id, false) ||
+         debugger->Session_IsRunning(project->DM_ProjectFullPath(), QString(), true)))
+        refuse(QStringLiteral("A debugging session of this processor runs already: End Debugging ends it"));
+    if (AAction == eKorvoAction_EndDebug && !id.isEmpty() && !debugger->Session_DeviceIsRunning(id))
+        refuse(QStringLiteral("No debugging session of this processor runs: Start Debugging starts one"));
+}
+
 // The state of a soft device's custom action "ActionParameter" is the driver's own; without
 // a number there is no action to run.
 void CustomActionState(const InterfacePtr<IKorvoDevice>& ADevice, const QString& AParameters,
@@ -60,6 +99,20 @@ void CustomActionState(const InterfacePtr<IKorvoDevice>& ADevice, const QString&
     AState.Visible = visible != 0;
     caption[sizeof caption - 1] = 0;
     if (caption[0]) AState.Caption = QString::fromUtf8(caption);
+}
+
+// A caller that names its processor by unique id ("DeviceLink", as the processor's panel in the
+// rack does) means that device wherever it is shown; the target is the chain it sits on. False
+// when the parameters name none; ALink is then nil when the named one is not on the board.
+bool NamedProcessor(IKorvoWorkbench_Internal* AWorkbench, const QString& AParameters,
+                    InterfacePtr<IDeviceLink>& ALink, TKorvoActionTarget& ATarget) {
+    bool named = false;
+    const QString id = Value(AParameters, QStringLiteral("DeviceLink"), &named);
+    if (!named) return false;
+    ALink = AWorkbench && !id.isEmpty() ? AWorkbench->GetProcessorDeviceFromDeviceId(id) : nullptr;
+    InterfacePtr<IDeviceLink_Hard> hard;
+    ATarget = Supports(ALink, hard) ? eKorvoActionTarget_HardDevice : eKorvoActionTarget_SoftDevice;
+    return true;
 }
 
 // "NewProject" counts only with a Boolean value: True or False in any case, or a number.
@@ -92,12 +145,14 @@ QObject* TDeviceActionCommands::GetMessageWindowHandle() const {
 void TDeviceActionCommands::DeviceAction(const QString& AParameters) {
     const QByteArray text = AParameters.toUtf8();
     const TKorvoAction action = GetKorvoActionFromParameters(text.constData());
-    const TKorvoActionTarget target = GetKorvoActionTargetFromParameters(text.constData());
+    TKorvoActionTarget target = GetKorvoActionTargetFromParameters(text.constData());
     const QString actionParameter = GetKorvoActionParameterFromParameters(text.constData());
     if (action == eKorvoAction_ProcessorMenu) return;
     InterfacePtr<IDeviceLink> link;
-    if (target == eKorvoActionTarget_SoftDevice || target == eKorvoActionTarget_HardDevice ||
-        target == eKorvoActionTarget_BoardDevice) {
+    if (NamedProcessor(Workbench(), AParameters, link, target)) {
+        if (!link || !IsPortKind(PortOf(link), eKorvoPortKind_JTag)) return;
+    } else if (target == eKorvoActionTarget_SoftDevice || target == eKorvoActionTarget_HardDevice ||
+               target == eKorvoActionTarget_BoardDevice) {
         int32_t index = -1;
         if (!GetIndexFromParameters(AParameters, index)) index = -1;
         link = FindLink(target, index);
@@ -229,29 +284,28 @@ void TDeviceActionCommands::SharedDeviceAction(const InterfacePtr<IDeviceLink>& 
     }
 }
 
+void TDeviceActionCommands::CompileProgram(const InterfacePtr<IDeviceLink>& ALink) {
+    // The program of the processor is its linked embedded project's.
+    if (const InterfacePtr<IProject> project = EmbeddedProjectOf(ALink)) {
+        if (!project->DM_Compile())
+            ShowError(QStringLiteral("The embedded project %1 did not compile: the Messages panel says why.")
+                          .arg(project->DM_ProjectFileName()),
+                      QStringLiteral("Compile Program"));
+    } else {
+        ShowError(cNoEmbeddedProject + u'.', QStringLiteral("Compile Program"));
+    }
+}
+
 void TDeviceActionCommands::SoftDeviceAction(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction AAction,
                                              const QString& AText) {
     if (!ALink || !ALink->GetKorvoCore() || !ALink->GetKorvoDevice()) return;
     const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
     switch (AAction) {
     case eKorvoAction_ProgramDownload:
-        FFlows.DownloadSoftDeviceProgram(ALink);
+        FFlows.DownloadProcessorProgram(ALink);
         break;
     case eKorvoAction_ProgramCompile:
-        // The program of the processor is its linked embedded project's.
-        if (const InterfacePtr<IProject> project = EmbeddedProjectOf(ALink)) {
-            if (!project->DM_Compile())
-                ShowError(
-                    QStringLiteral("The embedded project %1 did not compile: the Messages panel says why.")
-                        .arg(project->DM_ProjectFileName()),
-                    QStringLiteral("Compile Program"));
-        } else {
-            ShowError(QStringLiteral(
-                          "No embedded project is linked to this processor: make one the sub-project of "
-                          "its core in the FPGA project, and choose that FPGA project in the Project box "
-                          "under the FPGA."),
-                      QStringLiteral("Compile Program"));
-        }
+        CompileProgram(ALink);
         break;
     case eKorvoAction_HideViewer:
         if (DeviceSupports(device, QStringLiteral("HideViewer")) && Target()) Target()->HideInstrument(ALink);
@@ -274,12 +328,20 @@ void TDeviceActionCommands::HardDeviceAction(const InterfacePtr<IDeviceLink>& AL
         return;
     }
     if (!ALink->GetJTAGDevice()) return;
+    // A processor on the hard chain runs the program of the embedded project linked to it.
+    const bool program = EmbeddedProjectOf(ALink) != nullptr;
     switch (AAction) {
     case eKorvoAction_ProgramCompile:
-        FFlows.RunHardDeviceFlowAction(ALink, true, false, false);
+        if (program)
+            CompileProgram(ALink);
+        else
+            FFlows.RunHardDeviceFlowAction(ALink, true, false, false);
         break;
     case eKorvoAction_ProgramDownload:
-        FFlows.RunHardDeviceFlowAction(ALink, false, true, false);
+        if (program)
+            FFlows.DownloadProcessorProgram(ALink);
+        else
+            FFlows.RunHardDeviceFlowAction(ALink, false, true, false);
         break;
     case eKorvoAction_DeviceDownload: {
         InterfacePtr<IDeviceLink_Hard> hard;
@@ -386,11 +448,7 @@ QString DebugEndParameters(const InterfacePtr<IDeviceLink>& ALink) {
 void TDeviceActionCommands::StartDebug(const InterfacePtr<IDeviceLink>& ALink) {
     const InterfacePtr<IProject> project = EmbeddedProjectOf(ALink);
     if (!project) {
-        ShowError(
-            QStringLiteral("No embedded project is linked to this processor: make one the sub-project of "
-                           "its core in the FPGA project, and choose that FPGA project in the Project box "
-                           "under the FPGA."),
-            QStringLiteral("Start Debugging"));
+        ShowError(cNoEmbeddedProject + u'.', QStringLiteral("Start Debugging"));
         return;
     }
     SendProcessMessageToCurrentView(QStringLiteral("Tallowick:StartDebug"),
@@ -545,6 +603,8 @@ void TDeviceActionCommands::HardDeviceActionState(const InterfacePtr<IDeviceLink
         else if (!DeviceSupports(device, AParameters) &&
                  !DeviceSupports(device, GetKorvoActionShortName(AAction)))
             AState.Enabled = AState.Visible = false;
+        else
+            ProcessorProgramState(ALink, AAction, AState);
         return;
     }
     if (generic) {
@@ -628,11 +688,14 @@ void TDeviceActionCommands::InRackState(const InterfacePtr<IDeviceLink>& ALink, 
 void TDeviceActionCommands::GetDeviceActionState(const QString& AParameters, TWorkbenchCommandState& AState) {
     const QByteArray text = AParameters.toUtf8();
     const TKorvoAction action = GetKorvoActionFromParameters(text.constData());
-    const TKorvoActionTarget target = GetKorvoActionTargetFromParameters(text.constData());
+    TKorvoActionTarget target = GetKorvoActionTargetFromParameters(text.constData());
     IKorvoWorkbench_Internal* workbench = Workbench();
-    int32_t index = -1;
-    if (!GetIndexFromParameters(AParameters, index)) index = -1;
-    const InterfacePtr<IDeviceLink> link = FindLink(target, index);
+    InterfacePtr<IDeviceLink> link;
+    if (!NamedProcessor(workbench, AParameters, link, target)) {
+        int32_t index = -1;
+        if (!GetIndexFromParameters(AParameters, index)) index = -1;
+        link = FindLink(target, index);
+    }
     if (action != eKorvoAction_ShowAboutDialog)
         AState.Enabled =
             workbench && workbench->GetIsConnected() && link && IsPortKind(PortOf(link), eKorvoPortKind_JTag);
@@ -663,18 +726,7 @@ void TDeviceActionCommands::GetDeviceActionState(const QString& AParameters, TWo
             break;
         }
         if (action == eKorvoAction_CustomAction) CustomActionState(device, AParameters, AState);
-        // A processor's program comes from the embedded project linked to it: without one these
-        // have nothing to compile, download or debug, and say so.
-        const bool ofProgram = action == eKorvoAction_StartDebug || action == eKorvoAction_EndDebug ||
-                               action == eKorvoAction_ProgramCompile ||
-                               action == eKorvoAction_ProgramDownload;
-        if (ofProgram && AState.Enabled && !EmbeddedProjectOf(link)) {
-            AState.Enabled = false;
-            AState.Reason =
-                QStringLiteral("No embedded project is linked to this processor: make one the "
-                               "sub-project of its core in the FPGA project, and choose that FPGA "
-                               "project in the Project box under the FPGA");
-        }
+        ProcessorProgramState(link, action, AState);
         InRackState(link, AParameters, AState);
         break;
     }

@@ -36,6 +36,8 @@ public:
                            const QString& AText);
 
 private:
+    // Compiles the embedded project linked to the processor, or says why it cannot.
+    void CompileProgram(const InterfacePtr<IDeviceLink>& ALink);
     void StartDebug(const InterfacePtr<IDeviceLink>& ALink);
     void EndDebug(const InterfacePtr<IDeviceLink>& ALink);
     void WriteToFlash(const InterfacePtr<IDeviceLink>& ALink);

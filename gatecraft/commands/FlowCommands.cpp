@@ -129,7 +129,7 @@ void TFlowCommands::CompileSoftDeviceProgram(const InterfacePtr<IDeviceLink>& AL
             RefreshLink(workbench, host, true);
 }
 
-void TFlowCommands::DownloadSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink) {
+void TFlowCommands::DownloadProcessorProgram(const InterfacePtr<IDeviceLink>& ALink) {
     if (!ALink) return;
     IKorvoWorkbench_Internal* workbench = Workbench();
     // A processor of an embedded project downloads through its stage, whose state then

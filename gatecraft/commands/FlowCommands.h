@@ -24,7 +24,7 @@ public:
                                  bool ARebuild);
     // Compiles the embedded project of the soft link's core, then refreshes its host.
     void CompileSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink);
-    void DownloadSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink);
+    void DownloadProcessorProgram(const InterfacePtr<IDeviceLink>& ALink);
 };
 
 } // namespace gatecraft

@@ -1,9 +1,11 @@
 #include "gatecraft/commands/WorkbenchCommands.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gatecraft/model/KorvoWorkbench.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace gatecraft {
@@ -28,8 +30,15 @@ TCommandStateProc StateProc(TGroup& AGroup,
         Enabled = state.Enabled ? -1 : 0;
         Checked = state.Checked ? -1 : 0;
         Visible = state.Visible ? -1 : 0;
-        if (Caption && !state.Caption.isEmpty()) {
-            const QByteArray text = state.Caption.toUtf8().left(cCaptionCapacity - 1);
+        // An entry that is off says why after its caption.
+        const QString caption = CommandStateCaption(state.Caption, state.Enabled ? QString() : state.Reason);
+        if (Caption && !caption.isEmpty()) {
+            QByteArray text = caption.toUtf8();
+            // Cut at a character's start, so that no half a character ends the text.
+            qsizetype size = std::min<qsizetype>(text.size(), cCaptionCapacity - 1);
+            while (size > 0 && size < text.size() && (uchar(text[size]) & 0xC0) == 0x80)
+                --size;
+            text.truncate(size);
             std::memcpy(Caption, text.constData(), size_t(text.size()) + 1);
         }
     };

@@ -104,14 +104,16 @@ const TMenuEntry cBoardMenu[] = {
 const TMenuEntry cHardMenu[] = {
     {"Instrument", "DeviceAction", "Target=HardDevice|Action=ShowViewer"},
     {nullptr},
-    // A processor on the hard chain runs the program of its embedded project, downloaded by
-    // its stage in the flow strip: these show for processors only.
+    // A processor on the hard chain runs the program of its embedded project, compiled and
+    // downloaded here or by its stages in the flow strip: these show for processors only.
     {"Pause", "DeviceAction", "Target=HardDevice|Action=PauseProcessor"},
     {"Continue", "DeviceAction", "Target=HardDevice|Action=ContinueProcessor"},
     {"Reset", "DeviceAction", "Target=HardDevice|Action=ResetProcessor"},
     {"Single Step", "DeviceAction", "Target=HardDevice|Action=SingleStepProcessor"},
     {"Start Debugging", "DeviceAction", "Target=HardDevice|Action=StartDebug"},
     {"End Debugging", "DeviceAction", "Target=HardDevice|Action=EndDebug"},
+    {"Compile Program", "DeviceAction", "Target=HardDevice|Action=CompileProgram"},
+    {"Download Program", "DeviceAction", "Target=HardDevice|Action=DownloadProgram"},
     {nullptr},
     {"Download To Device", "DeviceAction", "Target=HardDevice|Action=DownloadToDevice"},
     {"Choose File And Download...", "DeviceAction", "Target=HardDevice|Action=ChooseAndDownload"},
@@ -241,7 +243,7 @@ void TKorvoWorkbenchForm::RunWorkbenchCommand(TKorvoWorkbenchForm* AForm, TComma
         if (AForm) commands.Flows.CompileSoftDeviceProgram(AForm->GetFocusedSoftDevice());
         break;
     case eCommand_DownloadSoftDeviceProgram:
-        if (AForm) commands.Flows.DownloadSoftDeviceProgram(AForm->GetFocusedSoftDevice());
+        if (AForm) commands.Flows.DownloadProcessorProgram(AForm->GetFocusedSoftDevice());
         break;
     case eCommand_AddHardDeviceCopyToVirtualPort:
         if (AForm) commands.Configuration.AddHardDeviceCopyToVirtualPort(AForm->DraggedDevice());

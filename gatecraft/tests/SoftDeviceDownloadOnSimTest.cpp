@@ -130,7 +130,7 @@ TEST_F(SoftDeviceDownloadOnSim, TheStageWritesTheProgramAndStaysDoneUntilItsFile
     Services.HexMemories->Add(QStringLiteral("ROM1"), 0, 0x400, hex);
     device->PauseProcessor();
     const std::vector<uint32_t> before = Read(*device, 0, 32);
-    InstalledCommands->Flows.DownloadSoftDeviceProgram(InterfacePtr<IDeviceLink>(soft.Get()));
+    InstalledCommands->Flows.DownloadProcessorProgram(InterfacePtr<IDeviceLink>(soft.Get()));
     EXPECT_EQ(stage->LastRunResult(), eFlowRun_Failure);
     EXPECT_EQ(Read(*device, 0, 32), before);
 
@@ -141,7 +141,7 @@ TEST_F(SoftDeviceDownloadOnSim, TheStageWritesTheProgramAndStaysDoneUntilItsFile
     SetFileTime(hex, compiled);
     device->ContinueProcessor();
     ASSERT_TRUE(device->ProcessorIsRunning());
-    InstalledCommands->Flows.DownloadSoftDeviceProgram(InterfacePtr<IDeviceLink>(soft.Get()));
+    InstalledCommands->Flows.DownloadProcessorProgram(InterfacePtr<IDeviceLink>(soft.Get()));
     EXPECT_EQ(Services.Runs, 2);
     EXPECT_EQ(stage->LastRunResult(), eFlowRun_Success);
     EXPECT_TRUE(device->ProcessorIsRunning()) << "a running core runs again";

@@ -4,17 +4,19 @@
 // project's menu says which package to install while the compiler is hidden from the service,
 // puts a deliberate error into the Messages panel, whose double click shows the line in the text
 // editor, and, mended, links the program into the configured memories; live on the simulated
-// board, the ARM7 is linked to the project in the devices view and its download stage's button
-// writes the image into the processor. The processor's panel in the rack opens its debugger
+// board, the ARM7's panel in the rack greys its Download and Debug buttons with the reason while
+// no project is linked; linked in the devices view, the panel's Download and the download
+// stage's button write the image into the processor. The processor's panel opens its debugger
 // panel, whose memory view, set to 8-bit cells, then shows the bytes "arm-none-eabi-objcopy -O
 // binary" takes from the same ELF file, as the processor's program memory holds them, and its
-// disassembly pane the instructions "arm-none-eabi-objdump -d" lists for that file. "Start
-// Debugging" on the ARM7 then stops the core at main and a step moves the editor's mark to the
-// next line; a breakpoint set in the text editor's margin stops the core on its line in the
-// next session, each place the one arm-none-eabi-addr2line gives for the core's program
-// counter. Run in a
-// child process, so that the host's modules are loaded by this run alone; it skips without the
-// cross compiler.
+// disassembly pane the instructions "arm-none-eabi-objdump -d" lists for that file. The panel's
+// Debug, as "Start Debugging" does, then stops the core at main (the devices view's menu greys
+// End Debugging while no session runs and Start Debugging while one does, each with its reason,
+// as the panel greys Debug) and a step moves the editor's mark to the
+// next line; two breakpoints set in the text editor's margin stop the core on their lines in the
+// next session, round the loop again and again with a step between, each place the one
+// arm-none-eabi-addr2line gives for the core's program counter. Run in a child process, so that
+// the host's modules are loaded by this run alone; it skips without the cross compiler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +25,10 @@
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -77,6 +81,20 @@ QImage SideBySide(const QImage& Left, const QImage& Right) {
     QPainter painter(&picture);
     painter.drawImage(0, 0, Left);
     painter.drawImage(Left.width(), 0, Right);
+    return picture;
+}
+
+// The picture with lines of text below it, for what a picture cannot show (a tool tip).
+QImage WithLines(const QImage& APicture, const QStringList& ALines) {
+    const int lineHeight = 18;
+    QImage picture(APicture.width(), APicture.height() + lineHeight * int(ALines.size()) + 6,
+                   QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, APicture);
+    for (int i = 0; i < ALines.size(); ++i)
+        painter.drawText(QRect(6, APicture.height() + 3 + i * lineHeight, APicture.width() - 12, lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, ALines[i]);
     return picture;
 }
 
@@ -133,6 +151,35 @@ QByteArray GridBytes(QTableView* Grid, qsizetype Count, QString& Problem) {
                       .arg(first.join(u' '));
     }
     return bytes;
+}
+
+// An entry of a device's menu in the devices view: whether it is on, and why not when off.
+struct TEntry {
+    bool Enabled = false;
+    QString Reason;
+};
+
+// The entries of the menu a right click on a device's picture in the devices view shows, by
+// caption, for the device whose menu has Probe; empty while no device shows one.
+std::map<QString, TEntry> DeviceMenuWith(QWidget* AView, const QString& AProbe) {
+    std::map<QString, TEntry> entries;
+    for (QWidget* panel : AView->findChildren<QWidget*>()) {
+        auto* picture = panel->objectName().startsWith(QLatin1String("DevicePanel_"))
+                            ? panel->findChild<QPushButton*>(QStringLiteral("Button_Picture"))
+                            : nullptr;
+        if (!picture || !picture->isVisible()) continue;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), picture->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(picture, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) continue;
+        std::map<QString, TEntry> found;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                found[action->text().remove(u'&')] = {action->isEnabled(), action->toolTip()};
+        menu->close();
+        if (found.count(AProbe)) return found;
+    }
+    return entries;
 }
 
 const char* const cBrokenLine = "        count += (uint32_t)banner[count % (sizeof banner - 1)]";
@@ -249,6 +296,39 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     ASSERT_TRUE(link);
     const InterfacePtr<IKorvoDevice> core = link->GetKorvoDevice();
     ASSERT_TRUE(core);
+
+    // "Instrument" on the ARM7 opens its panel in the rack: with no embedded project linked,
+    // its Download and Debug buttons are greyed and say why.
+    host.Send("Gatecraft:DeviceAction",
+              QStringLiteral("Target=HardDevice|Action=ShowViewer|Index=%1").arg(index + 1));
+    QWidget* rack = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (rack = host_driver::ShownWindowWith(QStringLiteral("Instrument Rack - Hard Devices"),
+                                                        "Label_Edit_PC"));
+        },
+        host_driver::cBoardStepTimeout))
+        << dialogs.Shown.join(u'\n').toStdString();
+    auto* panelDownload = rack->findChild<QWidget*>(QStringLiteral("Button_Download"));
+    auto* panelDebug = rack->findChild<QWidget*>(QStringLiteral("Button_Debug"));
+    ASSERT_TRUE(panelDownload && panelDebug) << "the processor panel has Download and Debug";
+    const auto greyedFor = [](QWidget* AButton, const char* AReason) {
+        return !AButton->isEnabled() && AButton->toolTip().contains(QLatin1String(AReason));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return greyedFor(panelDownload, "No embedded project is linked") &&
+                   greyedFor(panelDebug, "No embedded project is linked");
+        },
+        host_driver::cBoardStepTimeout))
+        << panelDownload->toolTip().toStdString() << " / " << panelDebug->toolTip().toStdString();
+    rack->resize(740, 200);
+    QApplication::processEvents();
+    host_panels::Save(
+        hec::WithLines(rack->grab().toImage(), {QStringLiteral("Download: ") + panelDownload->toolTip(),
+                                                QStringLiteral("Debug: ") + panelDebug->toolTip()}),
+        QStringLiteral("processor-panel-no-project"));
+
     form->ActionDevices->trigger();
     QComboBox* choice = nullptr;
     QStringList offered;
@@ -287,6 +367,15 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
         return QTest::qWaitFor([&] { return stage->LastRunResult() == eFlowRun_Success; },
                                host_driver::cBoardStepTimeout);
     };
+    // Linked, the panel's Download sends the image as the device's Download Program does.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panelDownload->isEnabled() && panelDebug->isEnabled(); },
+                                host_driver::cBoardStepTimeout))
+        << panelDownload->toolTip().toStdString() << " / " << panelDebug->toolTip().toStdString();
+    stage->ClearLastRunResult();
+    QTest::mouseClick(panelDownload, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->LastRunResult() == eFlowRun_Success; },
+                                host_driver::cBoardStepTimeout))
+        << dialogs.Shown.join(u'\n').toStdString();
     ASSERT_TRUE(download()) << dialogs.Shown.join(u'\n').toStdString();
     core->PauseProcessor();
     ASSERT_TRUE(
@@ -300,18 +389,8 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     EXPECT_EQ(read.toHex().toStdString(), expected.toHex().toStdString())
         << "the processor holds the image's bytes";
 
-    // The user's way to see them: "Instrument" on the ARM7 opens its panel in the rack, and
-    // the panel's debugger button the processor's debugger panel with its memory view.
-    host.Send("Gatecraft:DeviceAction",
-              QStringLiteral("Target=HardDevice|Action=ShowViewer|Index=%1").arg(index + 1));
-    QWidget* rack = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return (rack = host_driver::ShownWindowWith(QStringLiteral("Instrument Rack - Hard Devices"),
-                                                        "Label_Edit_PC"));
-        },
-        host_driver::cBoardStepTimeout))
-        << dialogs.Shown.join(u'\n').toStdString();
+    // The user's way to see them: the processor panel's debugger button opens the processor's
+    // debugger panel with its memory view.
     ASSERT_NO_FATAL_FAILURE(host_driver::ClickButton(rack, "Button_KorvoDebugger"));
     QWidget* debugger = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -444,11 +523,48 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
             .section(u' ', 0, 0)
             .section(u'/', -1);
     };
-    host.Send("Gatecraft:DeviceAction",
-              QStringLiteral("Target=HardDevice|Action=StartDebug|Index=%1").arg(index + 1));
+    // No session runs: the devices view's menu of the ARM7 offers Start Debugging and greys End
+    // Debugging with its reason.
+    const auto debugEntries = [&](bool ASession) {
+        std::map<QString, hec::TEntry> entries;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                entries = hec::DeviceMenuWith(view, QStringLiteral("Start Debugging"));
+                return entries.count(QStringLiteral("End Debugging")) &&
+                       entries[QStringLiteral("Start Debugging")].Enabled == !ASession &&
+                       entries[QStringLiteral("End Debugging")].Enabled == ASession;
+            },
+            host_driver::cBoardStepTimeout);
+        EXPECT_TRUE(settled) << "Start Debugging " << entries[QStringLiteral("Start Debugging")].Enabled
+                             << ", End Debugging " << entries[QStringLiteral("End Debugging")].Enabled;
+        return entries;
+    };
+    {
+        auto entries = debugEntries(false);
+        EXPECT_TRUE(entries[QStringLiteral("End Debugging")].Reason.contains(
+            QLatin1String("No debugging session of this processor runs")))
+            << entries[QStringLiteral("End Debugging")].Reason.toStdString();
+        EXPECT_TRUE(entries[QStringLiteral("Download Program")].Enabled) << "the ARM7's menu downloads too";
+    }
+    // The panel's Debug starts the session as the menu's Start Debugging does.
+    ASSERT_TRUE(panelDebug->isEnabled()) << panelDebug->toolTip().toStdString();
+    QTest::mouseClick(panelDebug, Qt::LeftButton);
     ASSERT_TRUE(waitForStop(mainLine)) << "stopped at line " << markedLine(2) << "; "
                                        << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
     EXPECT_TRUE(core->ProcessorIsPaused());
+    {
+        auto entries = debugEntries(true);
+        EXPECT_TRUE(entries[QStringLiteral("Start Debugging")].Reason.contains(
+            QLatin1String("A debugging session of this processor runs already")))
+            << entries[QStringLiteral("Start Debugging")].Reason.toStdString();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return greyedFor(panelDebug, "runs already"); },
+                                host_driver::cBoardStepTimeout))
+        << panelDebug->toolTip().toStdString();
+    QApplication::processEvents();
+    host_panels::Save(
+        hec::WithLines(rack->grab().toImage(), {QStringLiteral("Debug: ") + panelDebug->toolTip()}),
+        QStringLiteral("processor-panel-debugging"));
     EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(mainLine).toStdString());
     // The disassembly pane follows the core to main.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -474,16 +590,30 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
                                         << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
     EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(countLine).toStdString());
 
-    // A breakpoint set in the editor's margin on the count's line is kept by the debugger;
-    // debugging again, the core stops at main, and Run stops it on the breakpoint's line.
+    // Breakpoints set in the editor's margin on the count's and the rounds' lines are kept by
+    // the debugger; debugging again, the core stops at main, and Run stops it on the first.
     QsciScintilla& text = *editor;
-    const int marginX = int(text.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)) + 6;
-    const long position = text.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, countLine - 1);
-    const int lineY = int(text.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position)) +
-                      text.textHeight(countLine - 1) / 2;
-    QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(marginX, lineY));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return markedLine(1) == countLine; }, 10000))
-        << "the margin marks the breakpoint: " << markedLine(1);
+    const auto clickMargin = [&](int ALine) {
+        const int marginX = int(text.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)) + 6;
+        const long position = text.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, ALine - 1);
+        const int lineY = int(text.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position)) +
+                          text.textHeight(ALine - 1) / 2;
+        QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(marginX, lineY));
+    };
+    const auto breakpointLines = [&] {
+        QList<int> lines;
+        for (int at = editor->markerFindNext(0, 1 << 1); at >= 0; at = editor->markerFindNext(at + 1, 1 << 1))
+            lines << at + 1;
+        return lines;
+    };
+    clickMargin(countLine);
+    clickMargin(roundsLine);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return breakpointLines() == QList<int>{countLine, roundsLine};
+        },
+        10000))
+        << "the margin marks both breakpoints";
     host.Send("Gatecraft:DeviceAction",
               QStringLiteral("Target=HardDevice|Action=EndDebug|Index=%1").arg(index + 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return markedLine(2) == 0; }, 10000));
@@ -494,7 +624,7 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     ASSERT_TRUE(waitForStop(countLine)) << "stopped at line " << markedLine(2) << "; "
                                         << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
     EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(countLine).toStdString());
-    EXPECT_EQ(markedLine(1), countLine) << "the breakpoint stays marked";
+    EXPECT_EQ(breakpointLines(), (QList<int>{countLine, roundsLine})) << "the breakpoints stay marked";
     // The debugger panel's registers follow the core.
     auto* registers = debugger->findChild<QTreeWidget*>(QStringLiteral("Grid_ProcessorRegisters"));
     ASSERT_TRUE(registers);
@@ -513,11 +643,45 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     host_panels::Save(hec::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
                       QStringLiteral("debug-breakpoint"));
 
+    // Round the loop, resumed from each stop: Run to the rounds' breakpoint, a step to the
+    // loop's head, Run back to the count's breakpoint, each stop the line addr2line gives for
+    // the core's PC.
+    const int loopLine = lineOf("for (;;)");
+    ASSERT_GT(loopLine, mainLine);
+    const std::pair<const char*, int> round[] = {
+        {"Action_Run", roundsLine}, {"Action_StepOver", loopLine}, {"Action_Run", countLine}};
+    for (int pass = 0; pass < 3; ++pass)
+        for (const auto& [action, line] : round) {
+            SCOPED_TRACE(
+                QStringLiteral("pass %1, %2 to line %3").arg(pass).arg(action).arg(line).toStdString());
+            ASSERT_TRUE(command(action));
+            ASSERT_TRUE(waitForStop(line)) << "stopped at line " << markedLine(2) << "; "
+                                           << dialogs.Shown.mid(shownBefore).join(u'\n').toStdString();
+            EXPECT_EQ(peerLine().toStdString(), QStringLiteral("main.c:%1").arg(line).toStdString());
+        }
+    // The program counted as its source says, once per round: count += banner[count % 12] and
+    // rounds++, from 100 and 0 as the start-up code leaves them.
+    uint32_t count = 100;
+    const QByteArray banner("Arm7 counter");
+    for (int pass = 0; pass < 3; ++pass)
+        count += uint32_t(uchar(banner[int(count % uint32_t(banner.size()))]));
+    std::vector<uint32_t> counters(8, 0);
+    core->GetMemorySpace_Program()->ReadMemory(counters.data(), 0x8000, 8);
+    const auto word = [&](int AAt) {
+        return counters[size_t(AAt)] | counters[size_t(AAt) + 1] << 8 | counters[size_t(AAt) + 2] << 16 |
+               counters[size_t(AAt) + 3] << 24;
+    };
+    EXPECT_EQ(word(0), count) << "count";
+    EXPECT_EQ(word(4), 3u) << "rounds";
+
     // End Debugging lets the program run on and clears the editor's mark.
     host.Send("Gatecraft:DeviceAction",
               QStringLiteral("Target=HardDevice|Action=EndDebug|Index=%1").arg(index + 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return markedLine(2) == 0; }, 10000));
     EXPECT_TRUE(core->ProcessorIsRunning());
+    debugEntries(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panelDebug->isEnabled(); }, host_driver::cBoardStepTimeout))
+        << panelDebug->toolTip().toStdString();
     EXPECT_EQ(dialogs.Shown.mid(shownBefore), QStringList());
     debugger->close();
     host.Send("Gatecraft:DeviceAction",

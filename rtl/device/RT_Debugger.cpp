@@ -326,6 +326,12 @@ InterfacePtr<IDebugger> GetEmbeddedDebugger() {
     return debuggable->GetDebugger();
 }
 
+InterfacePtr<IEmbeddedDebugger> StartEmbeddedDebugger() {
+    const InterfacePtr<IClient> client = Client();
+    if (!client || !client->StartServer(u"Tallowick"_qs)) return nullptr;
+    return QueryInterfacePtr<IEmbeddedDebugger>(GetEmbeddedDebugger().Get());
+}
+
 InterfacePtr<IEmbeddedDebugConsole> GetEmbeddedDebugConsole() {
     return QueryInterfacePtr<IEmbeddedDebugConsole>(GetEmbeddedDebugger().Get());
 }

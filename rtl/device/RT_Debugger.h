@@ -89,8 +89,10 @@ private:
 inline constexpr TGUID cDebuggerClassTypeId = TGUID::Parse("{7365C858-7793-4359-80D6-1B0B6F0B4924}");
 
 // Keeps breakpoints (in the order added; a file and line match ignoring ASCII case of the
-// file) and watches (by expression, ignoring case), and tells the attached monitors.
-class TDebugger : public TInterfacedObject<IDebuggerImpl> {
+// file) and watches (by expression, ignoring case), and tells the attached monitors. It answers
+// IEmbeddedDebugger only when a subclass debugs sessions of embedded programs
+// (DebugsEmbeddedSessions); the base runs none.
+class TDebugger : public TInterfacedObject<IEmbeddedDebuggerImpl> {
 public:
     TDebugger();
     ~TDebugger() override;
@@ -116,6 +118,12 @@ public:
     void Execution_Reset() override {}
     bool Execution_GetExectionPoint(QString&, int32_t&) override { return false; }
     void Execution_ShowExecutionPoint() override {}
+
+    // Sessions of embedded programs: the base class runs none.
+    bool Session_DeviceIsRunning(const QString&) override { return false; }
+    bool Session_ProjectIsRunning(const QString&) override { return false; }
+    bool Session_IsRunning(const QString&, const QString&, bool) override { return false; }
+    bool Session_IsDebugging(const QString&) override { return false; }
 
     // Monitors are held without references.
     void View_AttachStatusMonitor(const InterfacePtr<IDebugStatusMonitor>& aMonitor) override;
@@ -169,8 +177,10 @@ protected:
             *obj = static_cast<IDebugger*>(this);
             return true;
         }
+        if (iid == IEmbeddedDebugger::IID && !DebugsEmbeddedSessions()) return false;
         return TInterfacedObject::GetInterface(iid, obj);
     }
+    virtual bool DebugsEmbeddedSessions() const { return false; }
     // Status monitors are told by subclasses when their state changes.
     const std::vector<IDebugStatusMonitor*>& StatusMonitors() const { return FStatusMonitors; }
 
@@ -195,4 +205,7 @@ private:
 // The debugger of the embedded-software server module "Tallowick"; none without a client,
 // that module or its debugger.
 InterfacePtr<IDebugger> GetEmbeddedDebugger();
+// The same debugger's sessions, the module started first when it is installed and not yet
+// loaded; none without a client, that module or its sessions.
+InterfacePtr<IEmbeddedDebugger> StartEmbeddedDebugger();
 InterfacePtr<IEmbeddedDebugConsole> GetEmbeddedDebugConsole();

@@ -246,6 +246,100 @@ TEST_F(ARM7Board, SoftAndHardBreakpointsStopTheRunningProgramAndStepsFollowIt) {
     EXPECT_EQ(arm.GetProcessorRegisterValue(CPSR) & 0x1F, 0x1Fu);
 }
 
+namespace {
+
+// The demo counter's main as arm-none-eabi-gcc -O2 -mcpu=arm7tdmi -marm builds it: the count's
+// line (0xB8..0xD8) takes count % 12 with a long multiply and loads a banner byte, the rounds'
+// line (0xDC..0xE4) loads, adds and stores; count lies at 0x8000, rounds at 0x8004.
+constexpr uint32_t cMain = 0xA4, cCountLine = 0xB8, cRoundsLine = 0xDC, cBanner = 0xFC;
+constexpr uint32_t cCount = 0x8000, cRounds = 0x8004;
+constexpr std::initializer_list<uint32_t> cMainWords = {
+    0xE52DE004, 0xE59F103C, 0xE59F403C, 0xE59F003C, 0xE59FE03C, 0xE5912000, 0xE083529E, 0xE1A031A3,
+    0xE0833083, 0xE0422103, 0xE591C000, 0xE7D43002, 0xE083300C, 0xE5813000, 0xE5903000, 0xE2833001,
+    0xE5803000, 0xEAFFFFF2, cCount,     cBanner,    cRounds,    0xAAAAAAAB};
+constexpr char cBannerText[] = "Arm7 counter";
+
+uint32_t WordAt(TARM_BaseDriver& Arm, uint32_t Address) {
+    const std::vector<uint32_t> bytes = ReadMem(Arm, Address, 4);
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+}
+
+} // namespace
+
+// The debugger's way through a program, as its session does it with two breakpoints: run to
+// one, step off it (its word put back, one step, the breakpoint written again) and run to the
+// other, round after round; and a round stepped instruction by instruction. Every stop is the
+// breakpoint's address and the counters in memory are the program's own.
+TEST_F(ARM7Board, BreakpointsInACompiledLoopStopTheCoreOnThemRoundAfterRound) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    auto core = Attach(LittleCore);
+    TARM_BaseDriver& arm = *core->Driver;
+    IKorvoDevice& device = *core->Device;
+    arm.PauseProcessor();
+    WriteMem(arm, cMain, Program(cMainWords, true));
+    std::vector<uint32_t> banner(cBannerText, cBannerText + sizeof cBannerText);
+    banner.resize(16, 0);
+    WriteMem(arm, cBanner, banner);
+    WriteMem(arm, cCount, Program({100, 0}, true));
+    // As the start-up code leaves them: the stack at the top of the RAM, R3 past the zeroed data.
+    arm.SetProcessorRegisterValue(13, sim::TSimARM7::RamSize);
+    arm.SetProcessorRegisterValue(3, cRounds + 4);
+    arm.SetProcessorRegisterValue(LC, cMain);
+
+    const auto place = [&](uint32_t Address) {
+        const InterfacePtr<ISoftBreakpoint> point = device.AddSoftBreakpoint(0, Address);
+        return point && point->Enable();
+    };
+    const auto stepOff = [&] {
+        const uint32_t at = arm.GetProcessorRegisterValue(LC);
+        const bool placed = device.GetSoftBreakpointAtAddress(0, at) != nullptr;
+        if (placed) device.RemoveSoftBreakpoint(0, at);
+        arm.SingleStepProcessor();
+        return !placed || place(at);
+    };
+    const auto runToStop = [&] {
+        arm.ContinueProcessor();
+        for (int i = 0; i < 64; ++i)
+            if (arm.ProcessorIsPaused()) return arm.GetProcessorRegisterValue(LC);
+        return 0xFFFFFFFFu;
+    };
+    uint32_t count = 100, rounds = 0;
+    const auto counted = [&] {
+        EXPECT_EQ(WordAt(arm, cCount), count);
+        EXPECT_EQ(WordAt(arm, cRounds), rounds);
+    };
+    ASSERT_TRUE(place(cCountLine));
+    ASSERT_TRUE(place(cRoundsLine));
+    ASSERT_EQ(runToStop(), cCountLine);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        counted();
+        ASSERT_TRUE(stepOff());
+        ASSERT_EQ(runToStop(), cRoundsLine);
+        count += uint32_t(cBannerText[count % (sizeof cBannerText - 1)]);
+        counted();
+        // A step from the breakpoint, then on round the loop to the first one.
+        ASSERT_TRUE(stepOff());
+        EXPECT_EQ(arm.GetProcessorRegisterValue(LC), cRoundsLine + 4);
+        ASSERT_EQ(runToStop(), cCountLine);
+        ++rounds;
+    }
+
+    // A round in single steps, lifted off each breakpoint it passes.
+    counted();
+    for (uint32_t expected = cCountLine + 4; expected <= cCountLine + 0x30; expected += 4) {
+        ASSERT_TRUE(stepOff());
+        ASSERT_EQ(arm.GetProcessorRegisterValue(LC), expected);
+    }
+    ASSERT_TRUE(stepOff());
+    EXPECT_EQ(arm.GetProcessorRegisterValue(LC), cCountLine);
+    count += uint32_t(cBannerText[count % (sizeof cBannerText - 1)]);
+    ++rounds;
+    counted();
+    EXPECT_EQ(arm.GetProcessorRegisterValue(13), sim::TSimARM7::RamSize - 4) << "main's one push";
+    EXPECT_EQ(arm.GetProcessorRegisterValue(CPSR) & 0x1F, 0x13u) << "no exception was taken";
+}
+
 TEST_F(ARM7Board, ThumbStateIsEnteredSteppedCaughtAndLeft) {
     RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto core = Attach(LittleCore);

@@ -259,8 +259,12 @@ TEST(ProcessorPanelsWithoutDevice, ShowBlankFieldsAndIgnoreTheButtons) {
         auto& panel = static_cast<TProcessorControllerForm&>(*form);
         panel.RefreshProcessorStatus();
         EXPECT_EQ(Text(*form, "Label_Edit_PC"), "");
+        // With no processor there is no program to download or debug.
+        EXPECT_FALSE(panel.Button_Download->isEnabled());
+        EXPECT_FALSE(panel.Button_Debug->isEnabled());
         for (TInstrumentButton* button : {panel.Button_Step, panel.Button_Reset, panel.Button_Pause,
-                                          panel.Button_Continue, panel.Button_KorvoDebugger})
+                                          panel.Button_Continue, panel.Button_KorvoDebugger,
+                                          panel.Button_Download, panel.Button_Debug})
             button->click();
     }
 }

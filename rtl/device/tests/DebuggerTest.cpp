@@ -135,3 +135,22 @@ TEST(Debugger, TheBaseClassIsDisabledWithoutCodePoints) {
     int32_t line = 7;
     EXPECT_FALSE(debugger->Execution_GetExectionPoint(file, line));
 }
+
+// Only a debugger of embedded sessions answers their interface; one that does is the same object.
+TEST(Debugger, OnlyADebuggerOfEmbeddedSessionsAnswersTheirInterface) {
+    struct TEmbedded : TDebugger {
+        bool Session_DeviceIsRunning(const QString& ADeviceID) override { return ADeviceID == u"P1"_qs; }
+
+    protected:
+        bool DebugsEmbeddedSessions() const override { return true; }
+    };
+    InterfacePtr<IDebugger> plain(new TDebugger);
+    EXPECT_FALSE(QueryInterfacePtr<IEmbeddedDebugger>(plain.Get()));
+    InterfacePtr<IDebugger> embedded(new TEmbedded);
+    const InterfacePtr<IEmbeddedDebugger> sessions = QueryInterfacePtr<IEmbeddedDebugger>(embedded.Get());
+    ASSERT_TRUE(sessions);
+    EXPECT_EQ(static_cast<IDebugger*>(sessions.Get()), embedded.Get());
+    EXPECT_TRUE(sessions->Session_DeviceIsRunning(u"P1"_qs));
+    EXPECT_FALSE(sessions->Session_DeviceIsRunning(u"P2"_qs));
+    EXPECT_FALSE(sessions->Session_IsRunning(u"a.PrjEmb"_qs, QString(), false));
+}

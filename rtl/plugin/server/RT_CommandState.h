@@ -17,3 +17,8 @@ inline void SplitCommandStateCaption(const QString& Text, QString& Caption, QStr
     Caption = lineBreak < 0 ? Text : Text.left(lineBreak);
     Reason = lineBreak < 0 ? QString() : Text.mid(lineBreak + 1).trimmed();
 }
+
+// Whether the process can run now, as its server's state says, for a button of a module's own
+// form that runs it: false with the reason when it cannot (the server's, else what is missing).
+// A process its server hides cannot run either.
+bool ProcessCanRun(const QString& Process, const QString& Parameters, QString& Reason);
