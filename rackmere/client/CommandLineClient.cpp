@@ -525,6 +525,11 @@ void TCommandLineClient::OpenDocumentsNamed(const QStringList& Paths) {
             HostLog_Write(QStringLiteral("Cannot open \"%1\": there is no such file").arg(named));
             continue;
         }
+        // A file whose suffix the host has no kind for goes to the workspace as File > Open
+        // gives it: the workspace knows the formats of other modules (a router's design
+        // file) and opens the rest as the host would, as text.
+        if (GetDocumentKindFromDocumentFileName(path, false).isEmpty() && OpenThroughWorkspace(path))
+            continue;
         const QString kind = GetDocumentKindFromDocumentPath(path);
         if (kind.isEmpty()) {
             HostLog_Write(QStringLiteral("Cannot open \"%1\": its kind of document is not known").arg(named));
@@ -538,6 +543,19 @@ void TCommandLineClient::OpenDocumentsNamed(const QStringList& Paths) {
                 QStringLiteral("Opening \"%1\" failed: %2").arg(named, QString::fromUtf8(e.what())));
         }
     }
+}
+
+bool TCommandLineClient::OpenThroughWorkspace(const QString& Path) {
+    // A name holding the parameter separator cannot travel in a parameter string.
+    if (Path.contains(u'|') || !GetServerModuleByName(QStringLiteral("Atlasdesk"))) return false;
+    QByteArray process("Atlasdesk:OpenObject");
+    QByteArray parameters = (QStringLiteral("ObjectKind=Document|FileName=") + Path).toUtf8();
+    parameters.resize(parameters.size() + 1024, '\0');
+    ClearErrorInfo();
+    const HRESULT status =
+        SendMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+    if (Failed(status)) HostLog_Write(QStringLiteral("Opening \"%1\" failed: %2").arg(Path, TakeErrorInfo()));
+    return true;
 }
 
 void TCommandLineClient::HandleApplicationIdle() {
