@@ -77,13 +77,14 @@ public:
 
 bool gNamedMenuShown = false;
 
-// The menu's entries run through the client: registered when the server's module is
-// loaded (or the client itself), states from the process launchers.
+// The menu's entries run through the client: registered when the server's module runs or
+// starts (a module of the installation started on demand, as the router's), or for the
+// client itself; states from the process launchers.
 TNamedMenuHost ClientMenuHost(TClient& Client) {
     TNamedMenuHost host;
     host.IsRegistered = [&Client](const QString& Server) {
         return Server.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0 ||
-               Client.GetServerModuleByName(Server) != nullptr;
+               Client.GetServerModuleByName(Server) != nullptr || Client.StartServer(Server);
     };
     host.State = [&Client](const QString& Process, const QString& Parameters, bool& Enabled, bool& Checked,
                            bool& Visible, QString& Reason) {
@@ -889,7 +890,9 @@ bool TCommandLineClient::GetState_AccessFeaturesInDevelopment() {
 QString WhyProcessCannotRun(TClient& Client, const QString& Process) {
     const QString server = Process.section(u':', 0, 0), name = Process.section(u':', 1);
     if (server.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0) return QString();
-    const InterfacePtr<IServerModule> module = Client.GetServerModuleByName(server);
+    // A module of the installation that is started on demand is started to be asked.
+    InterfacePtr<IServerModule> module = Client.GetServerModuleByName(server);
+    if (!module && Client.StartServer(server)) module = Client.GetServerModuleByName(server);
     if (!module) return QStringLiteral("No module of the installation runs \"%1\".").arg(Process);
     // A launcher of another make cannot be asked; the process is then taken as there.
     const InterfacePtr<ICommandLauncher> launcher = module->GetCommandLauncher();
