@@ -529,7 +529,9 @@ void TCommandLineClient::OpenDocumentsNamed(const QStringList& Paths) {
         // A file whose suffix the host has no kind for goes to the workspace as File > Open
         // gives it: the workspace knows the formats of other modules (a router's design
         // file) and opens the rest as the host would, as text.
-        if (GetDocumentKindFromDocumentFileName(path, false).isEmpty() && OpenThroughWorkspace(path))
+        if (GetDocumentKindFromDocumentFileName(path, false)
+                .startsWith(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) &&
+            OpenThroughWorkspace(path))
             continue;
         const QString kind = GetDocumentKindFromDocumentPath(path);
         if (kind.isEmpty()) {

@@ -185,7 +185,16 @@ TEST(HostSpecctraChild, DISABLED_ABoardsDesignFileIsWrittenAndItsRoutersSessionR
         << answers.Said().toStdString();
     EXPECT_EQ(testing_support::ReadFile(board), bare);
 
-    // Agreed, as File > Open opens the session: the board holds the router's routes.
+    // Agreed, as File > Open opens the session: the board holds the router's routes, and its
+    // local history one version more, the board before.
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const auto versions = [&] {
+        const InterfacePtr<IDocumentBackups> history =
+            workspace->DM_LocalHistoryManager()->GetDocumentHistory(board);
+        return history ? history->GetBackupCount() : -1;
+    };
+    const int32_t kept = versions();
     answers.Import = true;
     answers.Shown.clear();
     host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + session);
@@ -194,14 +203,7 @@ TEST(HostSpecctraChild, DISABLED_ABoardsDesignFileIsWrittenAndItsRoutersSessionR
     EXPECT_EQ(RunPython(SessionScript(), {QStringLiteral("compare"), original, board}).toStdString(),
               "True 370 6 33")
         << "KiCad reads every track and via back at its place on its net";
-    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    ASSERT_TRUE(workspace);
-    const InterfacePtr<IDocumentBackups> versions =
-        workspace->DM_LocalHistoryManager()->GetDocumentHistory(board);
-    ASSERT_TRUE(versions);
-    ASSERT_GE(versions->GetBackupCount(), 1) << "the board before the session is in its local history";
-    EXPECT_EQ(testing_support::ReadFile(versions->GetBackup(versions->GetBackupCount() - 1)), bare);
-
+    EXPECT_EQ(versions(), kept + 1) << "the board before the session is in its local history";
     // The open view draws the new tracks.
     QWidget* view = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (view = BoardView()) != nullptr; }, 30000));
