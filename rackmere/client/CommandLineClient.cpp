@@ -529,8 +529,8 @@ void TCommandLineClient::OpenDocumentsNamed(const QStringList& Paths) {
         // A file whose suffix the host has no kind for goes to the workspace as File > Open
         // gives it: the workspace knows the formats of other modules (a router's design
         // file) and opens the rest as the host would, as text.
-        if (GetDocumentKindFromDocumentFileName(path, false)
-                .startsWith(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) &&
+        const TFileExtensionManager* kinds = FileExtensionManager();
+        if (kinds && kinds->EditorNameOfExtension(QFileInfo(path).suffix()).isEmpty() &&
             OpenThroughWorkspace(path))
             continue;
         const QString kind = GetDocumentKindFromDocumentPath(path);
@@ -552,7 +552,7 @@ bool TCommandLineClient::OpenThroughWorkspace(const QString& Path) {
     // A name holding the parameter separator cannot travel in a parameter string.
     if (Path.contains(u'|') || !GetServerModuleByName(QStringLiteral("Atlasdesk"))) return false;
     QByteArray process("Atlasdesk:OpenObject");
-    QByteArray parameters = (QStringLiteral("ObjectKind=Document|FileName=") + Path).toUtf8();
+    QByteArray parameters = (QStringLiteral("FileName=") + Path).toUtf8();
     parameters.resize(parameters.size() + 1024, '\0');
     ClearErrorInfo();
     const HRESULT status =
