@@ -169,6 +169,11 @@ TEST(HostSpecctraChild, DISABLED_ABoardsDesignFileIsWrittenAndItsRoutersSessionR
     ASSERT_TRUE(client);
     ASSERT_TRUE(client->GetDocumentByPath(board));
     const QByteArray bare = testing_support::ReadFile(board);
+    QWidget* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = BoardView()) != nullptr; }, 30000));
+    view->resize(1100, 780);
+    QApplication::processEvents();
+    const QImage before = view->grab().toImage();
 
     // A cut-off session and a declined one leave the board as it was.
     const QString cut = testing_support::WriteFile(demo.Folder + QStringLiteral("/cut.ses"),
@@ -204,12 +209,14 @@ TEST(HostSpecctraChild, DISABLED_ABoardsDesignFileIsWrittenAndItsRoutersSessionR
               "True 370 6 33")
         << "KiCad reads every track and via back at its place on its net";
     EXPECT_EQ(versions(), kept + 1) << "the board before the session is in its local history";
-    // The open view draws the new tracks.
-    QWidget* view = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = BoardView()) != nullptr; }, 30000));
-    view->resize(1100, 780);
+    // The open view is read again and draws the new tracks.
     QApplication::processEvents();
     const QImage routed = SaveScreenshot(*view, QStringLiteral("specctra-session-routed"));
+    int changed = 0;
+    for (int y = 0; y < routed.height() && routed.size() == before.size(); y += 2)
+        for (int x = 0; x < routed.width(); x += 2)
+            changed += routed.pixelColor(x, y) != before.pixelColor(x, y);
+    EXPECT_GT(changed, 2000) << "the view shows the tracks the board did not have";
     EXPECT_GT(Drawn(routed), 2000) << "tracks and pads are drawn";
 }
 
