@@ -3,7 +3,8 @@
 // beside it, which opens in the PCB editor's view with its tracks and pads drawn and which
 // KiCad's pcbnew reads with the components of the board the file was written from; a second
 // open writes over nothing. A project's board: "Export > Specctra Design" of its node in the
-// Projects panel writes its design file beside it, which KiCad reads back; the router's session
+// Projects panel, and of the board's view, writes its design file beside it, which KiCad reads
+// back; the router's session
 // file opened offers to route the board, and once agreed the board holds the session's tracks
 // and vias on their nets (KiCad reads them), its former version in the local history, the open
 // view drawing them; a cut-off session or one declined leaves the board as it was. Run in
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -112,6 +115,12 @@ QString SessionScript() {
     return QStringLiteral(RACKMERE_EXAMPLES_DIR "/../editors/pcb/tests/pcbnew_session.py");
 }
 
+// Whether the file is there and a Specctra design file.
+bool IsWrittenDesignFile(const QString& Path) {
+    const QByteArray text = testing_support::ReadFile(Path);
+    return text.trimmed().startsWith("(pcb");
+}
+
 bool HavePcbnewAndDemos() {
     return QProcess::execute(QStringLiteral("/usr/bin/python3"),
                              {QStringLiteral("-c"), QStringLiteral("import pcbnew")}) == 0 &&
@@ -174,6 +183,19 @@ TEST(HostSpecctraChild, DISABLED_ABoardsDesignFileIsWrittenAndItsRoutersSessionR
     view->resize(1100, 780);
     QApplication::processEvents();
     const QImage before = view->grab().toImage();
+    // The board's view has the entry too, on a right click.
+    ASSERT_TRUE(QFile::remove(design));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), view->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(view, &click);
+    QAction* entry = nullptr;
+    for (QMenu* menu : view->findChildren<QMenu*>())
+        if (QAction* found = menu->findChild<QAction*>(QStringLiteral("Action_ExportSpecctraDesign")))
+            entry = found;
+    ASSERT_TRUE(entry) << "Export > Specctra Design in the view's menu";
+    for (QMenu* menu : view->findChildren<QMenu*>())
+        menu->close();
+    entry->trigger();
+    EXPECT_TRUE(IsWrittenDesignFile(design)) << answers.Said().toStdString();
 
     // A cut-off session and a declined one leave the board as it was.
     const QString cut = testing_support::WriteFile(demo.Folder + QStringLiteral("/cut.ses"),
