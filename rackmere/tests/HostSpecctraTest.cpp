@@ -4,11 +4,11 @@
 // KiCad's pcbnew reads with the components of the board the file was written from; a second
 // open writes over nothing. A project's board: "Export > Specctra Design" of its node in the
 // Projects panel, and of the board's view, writes its design file beside it, which KiCad reads
-// back; the router's session
-// file opened offers to route the board, and once agreed the board holds the session's tracks
-// and vias on their nets (KiCad reads them), its former version in the local history, the open
-// view drawing them; a cut-off session or one declined leaves the board as it was. Run in
-// child processes, so that the host's modules are loaded by each run alone.
+// back; the router's session file opened offers to route the board, and once agreed the board
+// holds the session's tracks and vias on their nets (KiCad reads them), its former version in
+// the local history, the open view drawing them; a cut-off session or one declined leaves the
+// board as it was. Run in child processes, so that the host's modules are loaded by each run
+// alone.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
