@@ -172,6 +172,14 @@ TEST(HostSpecctraChild, DISABLED_ABoardsDesignFileIsWrittenAndItsRoutersSessionR
                   .toStdString(),
               "63 0");
 
+    // What is no saved KiCad board gets no design file, and the box says why.
+    const QByteArray written = testing_support::ReadFile(design);
+    answers.Shown.clear();
+    host.Send("Tracegate:ExportDesign", QStringLiteral("FileName=") + demo.Sheet);
+    EXPECT_TRUE(answers.Said().contains(QLatin1String("is no saved KiCad board")))
+        << answers.Said().toStdString();
+    EXPECT_EQ(testing_support::ReadFile(design), written) << "the board's design file stays";
+
     // The board is open when the session comes back.
     host.Client().OpenDocumentsNamed({board});
     const InterfacePtr<IClient> client = Client();
