@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
@@ -238,9 +238,12 @@ QString AskDocumentKindOfFile(const QString& Path, TKnownPath* Known) {
         Known->ClientKind = kind = AskClientKindOfPath(Path);
     // The router and the importers know file formats the host does not; a server that is
     // missing or fails leaves the answer as it was.
-    // Only a design file's own suffix is put to the router, so that a start, a session save
-    // or a list of other documents never loads its module for nothing.
-    if (FileSuffix(Path).compare(QLatin1String("dsn"), Qt::CaseInsensitive) == 0) {
+    // Only the suffixes of the router's own files (its design file, its session) are put to
+    // it, so that a start, a session save or a list of other documents never loads its module
+    // for nothing.
+    if (const QStringView suffix = FileSuffix(Path);
+        suffix.compare(QLatin1String("dsn"), Qt::CaseInsensitive) == 0 ||
+        suffix.compare(QLatin1String("ses"), Qt::CaseInsensitive) == 0) {
         try {
             if (const InterfacePtr<IPCB_SpecctraDSNFile> router =
                     Remembered(&TKindMemory::Router, &TracegateServer))
@@ -266,7 +269,8 @@ QString AskDocumentKindOfFile(const QString& Path, TKnownPath* Known) {
         kind = QStringLiteral("DDB");
     else if (ext == Suffix3("DBC"))
         kind = QStringLiteral("ORCAD7_CIS");
-    else if (std::find(std::begin(netlistSuffixes), std::end(netlistSuffixes), ext) != std::end(netlistSuffixes) &&
+    else if (std::find(std::begin(netlistSuffixes), std::end(netlistSuffixes), ext) !=
+                 std::end(netlistSuffixes) &&
              IsUlkoNetlistFile(Path))
         kind = QStringLiteral("ULKO16_NETLIST");
     return kind;

@@ -68,6 +68,17 @@ void TPcbDocument::CreateViews() {
 }
 
 LongBool TPcbDocument::LoadFromFile() {
+    // A board held already is read again when its file no longer holds what it was read
+    // as (another module wrote it: a router's session imported).
+    const QString path = FBoardPath.isEmpty() ? FFileName : FBoardPath;
+    if (TPcbBoard* held = TPcbServer::OpenBoard(path); held && held->Tree) {
+        QByteArray bytes;
+        QString error;
+        if (ReadWholeFile(path, bytes, error) && bytes != EditedBytes(*held)) {
+            FServer->Reload(path);
+            Redraw();
+        }
+    }
     return Board() ? -1 : 0;
 }
 

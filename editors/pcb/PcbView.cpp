@@ -12,8 +12,12 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 
+#include "platform/Exception.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/widgets/ProblemBanner.h"
 #include "rtl/idl/PCBServerInterfaces.h"
+#include "rtl/util/Rt_Param.h"
 
 namespace pcb_editor {
 
@@ -411,6 +415,24 @@ QMenu* TPcbBoardView::LayersMenu() {
 
 void TPcbBoardView::contextMenuEvent(QContextMenuEvent* AEvent) {
     QMenu* menu = LayersMenu();
+    // The board's files for outside tools, as the board's menu in the Projects panel has them.
+    if (TPcbBoard* board = FSource ? FSource() : nullptr) {
+        menu->addSeparator();
+        QAction* design =
+            menu->addMenu(QStringLiteral("Export"))->addAction(QStringLiteral("Specctra Design"));
+        design->setObjectName(QStringLiteral("Action_ExportSpecctraDesign"));
+        const QString path = board->Path;
+        QObject::connect(design, &QAction::triggered, this, [path] {
+            TParameterList parameters;
+            parameters.SetState_SetParameter(QStringLiteral("FileName"), path);
+            try {
+                SendProcessMessage(QStringLiteral("Tracegate:ExportDesign"), parameters, 4096, nullptr);
+            } catch (const std::exception& e) {
+                ShowError(QStringLiteral("The Specctra design file of %1 was not written: %2")
+                              .arg(path, QString::fromUtf8(e.what())));
+            }
+        });
+    }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(AEvent->globalPos());
 }

@@ -1,7 +1,8 @@
-// Specctra design files of KiCad boards, for an outside router: a board's design file is
-// written by KiCad's own exporter, and a design file is made into a KiCad 6 board (its
-// layers, outline, components with their pads, nets, wires and vias), both through the
-// script pcbnew_specctra.py beside the module.
+// Specctra files of KiCad boards, for an outside router: a board's design file is written by
+// KiCad's own exporter, a design file is made into a KiCad 6 board (its layers, outline,
+// components with their pads, nets, wires and vias), and the router's session file routes a
+// board (its wires and vias in place of the board's tracks and vias), all through the script
+// pcbnew_specctra.py beside the module.
 #pragma once
 
 #include <QString>
@@ -21,7 +22,34 @@ QString ImportedBoardPath(const QString& DesignFile);
 // Exception that says why when the file is no design file or the board cannot be made.
 QString ImportSpecctraDesign(const QString& Script, const QString& DesignFile);
 
-// Writes the KiCad board's design file; raises an Exception that says why it cannot.
+// Writes the KiCad board's design file in one step (never half a file); raises an Exception
+// that says why it cannot: the board is no saved KiCad board, pcbnew is missing, the folder
+// cannot be written, or a file of that name is there that is no Specctra design file.
 void ExportSpecctraDesign(const QString& Script, const QString& Board, const QString& DesignFile);
+
+// The design file written beside the board for a router: "<board name>.dsn".
+QString DesignFileBeside(const QString& Board);
+
+// Whether the file is a Specctra session file (a router's result): a ".ses" file whose first
+// word is "(session" (any case).
+bool IsSpecctraSessionFile(const QString& Path);
+
+// The name (without folder or suffix) of the design the session was routed from: that of its
+// base_design, else the session file's own.
+QString SessionDesignName(const QString& SessionFile);
+
+// A board routed as a session says, not yet saved: the bytes of the KiCad board file and what
+// changed.
+struct TRoutedBoard {
+    QByteArray Bytes;
+    int Tracks = 0, Vias = 0;               // the session's, now on the board
+    int RemovedTracks = 0, RemovedVias = 0; // the board's, replaced
+    int OtherWires = 0;                     // the session's wires of shapes other than paths, left out
+};
+
+// The board at Board with the session's wires and vias in place of its tracks and vias, each
+// on its net; the board's file is not touched. Raises an Exception that says why not: the file
+// is no session, is cut off, names a net, layer or via the board lacks, or pcbnew is missing.
+TRoutedBoard RouteBoardBySession(const QString& Script, const QString& SessionFile, const QString& Board);
 
 } // namespace pcb_editor

@@ -1,15 +1,23 @@
-// The router-interface module "Tracegate": Specctra design files over KiCad's pcbnew module.
+// The router-interface module "Tracegate": Specctra files over KiCad's pcbnew module.
 // Opening a design file makes a KiCad board of it beside it and opens that board; a board's
-// design file is written for an outside router.
+// design file is written beside it for an outside router ("ExportDesign", the board's
+// Export menu); opening the router's session file routes the project's board as it says,
+// once the user agrees, keeping the board's present version in its local history.
+#include <QDir>
 #include <QFileInfo>
 
 #include "editors/pcb/SpecctraFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Modules.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
+#include "rtl/idl/LocalHistoryInterfaces.h"
 #include "rtl/idl/PCBServerInterfacesImpl.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace pcb_editor {
 
@@ -26,23 +34,75 @@ QString FileNameOf(const TProcessCall& Call) {
     return file;
 }
 
+QString Shown(const QString& Path) {
+    return QDir::toNativeSeparators(Path);
+}
+
+// The KiCad boards of the workspace's focused project.
+QStringList ProjectBoards() {
+    QStringList boards;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr;
+    for (int32_t i = 0, n = project ? project->DM_LogicalDocumentCount() : 0; i < n; ++i)
+        if (const InterfacePtr<IDocument> document = project->DM_LogicalDocuments(i))
+            if (document->DM_FullPath().endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive))
+                boards << document->DM_FullPath();
+    return boards;
+}
+
+// The board a session routes: the focused project's board of the design's name, else its only
+// board, else the board of that name beside the session file.
+QString BoardOfSession(const QString& Session) {
+    const QString name = SessionDesignName(Session);
+    const QStringList boards = ProjectBoards();
+    for (const QString& board : boards)
+        if (QFileInfo(board).completeBaseName().compare(name, Qt::CaseInsensitive) == 0) return board;
+    if (boards.size() == 1) return boards.first();
+    const QString beside = QFileInfo(Session).absolutePath() + u'/' + name + QStringLiteral(".kicad_pcb");
+    if (QFileInfo(beside).isFile()) return beside;
+    throw Exception(QStringLiteral("No board to route with %1: the focused project holds no KiCad board "
+                                   "named %2, and no %2.kicad_pcb is beside the session file.")
+                        .arg(Shown(Session), name));
+}
+
+// The board the user means: the one named, else the focused document (the Projects panel's
+// node the menu was shown for), else the current view's.
+QString BoardOfRequest(const QString& Named) {
+    if (!Named.isEmpty()) return Named;
+    if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
+        if (const InterfacePtr<IDocument> document = workspace->DM_FocusedDocument())
+            return document->DM_FullPath();
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocumentView> view = client ? client->GetCurrentView() : nullptr;
+    const InterfacePtr<IServerDocument> document = view ? view->GetOwnerDocument() : nullptr;
+    if (!document) throw Exception(QStringLiteral("No board is chosen to write a Specctra design file of."));
+    return document->GetFileName();
+}
+
 class TTracegateModule : public TInterfacedExtends<TServerModule, IPCB_SpecctraDSNFileImpl> {
 public:
     explicit TTracegateModule(const InterfacePtr<IClient>& AClient)
         : TInterfacedExtends(AClient, QStringLiteral("Tracegate")) {}
 
-    bool IsValidSpecctraDSNFile(const QString& AFileName) override { return IsSpecctraDesignFile(AFileName); }
+    // The router's files both: its design file and its session (the routes it found).
+    bool IsValidSpecctraDSNFile(const QString& AFileName) override {
+        return IsSpecctraDesignFile(AFileName) || IsSpecctraSessionFile(AFileName);
+    }
 
     void ImportFile(const QString& AFilePath) override {
+        if (IsSpecctraSessionFile(AFilePath)) {
+            ImportSession(AFilePath);
+            return;
+        }
         const QString board = ImportSpecctraDesign(Script(), AFilePath);
-        const InterfacePtr<IClient> client = GetClient();
-        const InterfacePtr<IServerDocument> document =
-            client ? client->OpenDocument(QStringLiteral("PCB"), board) : nullptr;
-        if (!document)
-            throw Exception(QStringLiteral("The board %1 made of %2 cannot be opened: the PCB editor module "
-                                           "is not running.")
-                                .arg(board, AFilePath));
-        client->ShowDocument(document);
+        ShowBoard(board, AFilePath);
+    }
+
+    // Writes the board's design file beside it; answers its path.
+    QString ExportBeside(const QString& ABoard) {
+        const QString design = DesignFileBeside(ABoard);
+        ExportSpecctraDesign(Script(), ABoard, design);
+        return design;
     }
 
     bool ExportBoard(const InterfacePtr<IPCB_Board>& ABoard, const QString& AFileName) override {
@@ -50,6 +110,61 @@ public:
             throw Exception(QStringLiteral("No board was given to write as a Specctra design file."));
         ExportSpecctraDesign(Script(), ABoard->GetState_FileName(), AFileName);
         return true;
+    }
+
+private:
+    void ShowBoard(const QString& ABoard, const QString& AFrom) {
+        const InterfacePtr<IClient> client = GetClient();
+        const InterfacePtr<IServerDocument> document =
+            client ? client->OpenDocument(QStringLiteral("PCB"), ABoard) : nullptr;
+        if (!document)
+            throw Exception(QStringLiteral("The board %1 made of %2 cannot be opened: the PCB editor module "
+                                           "is not running.")
+                                .arg(ABoard, AFrom));
+        client->ShowDocument(document);
+    }
+
+    // The session is read and checked against the board before the user is asked; the board
+    // changes only once the user agrees and its present version is in its local history.
+    void ImportSession(const QString& ASession) {
+        const QString board = BoardOfSession(ASession);
+        const TRoutedBoard routed = RouteBoardBySession(Script(), ASession, board);
+        QString question =
+            QStringLiteral("Import the router's session %1 into the board %2?\n\n%3 tracks and "
+                           "%4 vias of the session take the place of the board's %5 tracks "
+                           "and %6 vias; the board's present version is kept in its local "
+                           "history.")
+                .arg(Shown(ASession), Shown(board))
+                .arg(routed.Tracks)
+                .arg(routed.Vias)
+                .arg(routed.RemovedTracks)
+                .arg(routed.RemovedVias);
+        if (routed.OtherWires)
+            question += QStringLiteral("\n\n%1 wires of the session are no paths (arcs) and are left out.")
+                            .arg(routed.OtherWires);
+        if (!ConfirmNoYesWithCaption(QStringLiteral("Import Specctra Session"), question)) return;
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        const InterfacePtr<ILocalHistoryManager> history =
+            workspace ? workspace->DM_LocalHistoryManager() : nullptr;
+        if (!history || history->CreateVersion(board, QString()) < 0)
+            throw Exception(QStringLiteral("The session %1 was not imported: no local history version of %2 "
+                                           "could be kept, so the board is left as it is.")
+                                .arg(Shown(ASession), Shown(board)));
+        try {
+            SaveFileAtomically(board, routed.Bytes);
+        } catch (const Exception& e) {
+            throw Exception(QStringLiteral("The session %1 was not imported: %2 cannot be written: %3")
+                                .arg(Shown(ASession), Shown(board), e.Message()));
+        }
+        // An open board is read again from its file; a closed one opens.
+        const InterfacePtr<IClient> client = GetClient();
+        if (const InterfacePtr<IServerDocument> open = client ? client->GetDocumentByPath(board) : nullptr)
+            open->DoFileLoad();
+        ShowBoard(board, ASession);
+        ShowInfo(QStringLiteral("The board %1 is routed as the session %2 says: %3 tracks and %4 vias.")
+                     .arg(Shown(board), Shown(ASession))
+                     .arg(routed.Tracks)
+                     .arg(routed.Vias));
     }
 
 protected:
@@ -73,6 +188,25 @@ protected:
                 }
                 Call.SetState_Parameter(QStringLiteral("Result"),
                                         done ? QStringLiteral("True") : QStringLiteral("False"));
+            });
+        // The board's "Export > Specctra Design": the board named, else the one chosen.
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("ExportDesign"),
+            [this](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                QString written;
+                try {
+                    const QString board = BoardOfRequest(FileNameOf(Call));
+                    written = ExportBeside(board);
+                    ShowInfo(QStringLiteral("The Specctra design file %1 of the board %2 is written for a "
+                                            "router; open the router's session file (.ses) to bring its "
+                                            "routes into the board.")
+                                 .arg(Shown(written), Shown(board)));
+                } catch (const Exception& e) {
+                    ShowError(e.Message());
+                }
+                Call.SetState_Parameter(QStringLiteral("Result"),
+                                        written.isEmpty() ? QStringLiteral("False") : QStringLiteral("True"));
+                Call.SetState_Parameter(QStringLiteral("FileName"), written);
             });
     }
 };

@@ -6,8 +6,12 @@
                                         copper layers and outline, its components with their
                                         pads (from the file's images and padstacks), its nets
                                         and its routed wires and vias.
+  pcbnew_specctra.py session SES BOARD OUT
+                                        writes to OUT the KiCad board BOARD routed as the
+                                        router's session file SES says: its tracks and vias
+                                        replaced with the session's wires and vias.
 Prints one "<what>\t<count>" line for what it made. Exit status 3 when pcbnew cannot be
-imported, 2 when a file cannot be read or written or is no design file."""
+imported, 2 when a file cannot be read or written or is no design or session file."""
 
 import math
 import os
@@ -67,8 +71,8 @@ def tokens(text):
         i = j
 
 
-def parse(text):
-    """The file as nested lists of atoms."""
+def parse(text, root="pcb", what="Specctra design file"):
+    """The file as nested lists of atoms, its one top list named root."""
     stack = [[]]
     for token in tokens(text):
         if token == "(":
@@ -85,8 +89,8 @@ def parse(text):
     if len(stack) != 1:
         raise DesignFileError("the file ends inside a list")
     top = [item for item in stack[0] if isinstance(item, list)]
-    if len(top) != 1 or not top[0] or str(top[0][0]).lower() != "pcb":
-        raise DesignFileError("it is no Specctra design file (it does not start with \"(pcb\")")
+    if len(top) != 1 or not top[0] or str(top[0][0]).lower() != root:
+        raise DesignFileError(f"it is no {what} (it does not start with \"({root}\")")
     return top[0]
 
 
@@ -358,13 +362,167 @@ def import_design(dsn_path, board_path):
     return made
 
 
+def copper_names(board):
+    """The board's copper layers by every name a design file of it may give them: the user's
+    name, KiCad's own, and either with its spaces as underscores."""
+    names = {}
+    for layer in board.GetEnabledLayers().CuStack():
+        for name in (board.GetLayerName(layer), board.GetStandardLayerName(layer)):
+            names.setdefault(name, layer)
+            names.setdefault(name.replace(" ", "_"), layer)
+    return names
+
+
+class SessionVia:
+    """A via padstack of the session: its diameter, hole and the copper it spans."""
+
+    def __init__(self, diameter, drill, layers):
+        self.diameter, self.drill, self.layers = diameter, drill, layers
+
+
+def session_vias(routes, scale, layers, board):
+    """The session's via padstacks (its library_out), and a reader of a padstack's name for
+    those it names but does not describe (a design file's own "Via[0-1]_800:400_um")."""
+    vias = {}
+    for stack in children(child(routes, "library_out") or [], "padstack"):
+        if len(stack) < 2:
+            continue
+        diameter, spanned = 0, []
+        for shape in children(stack, "shape"):
+            form = shape[1] if len(shape) > 1 and isinstance(shape[1], list) else []
+            if len(form) < 3 or str(form[1]) not in layers:
+                continue
+            spanned.append(layers[str(form[1])])
+            if str(form[0]).lower() == "circle":
+                diameter = max(diameter, int(round(number(form[2]) * scale)))
+        vias[str(stack[1])] = (diameter, spanned)
+
+    settings = board.GetDesignSettings()
+
+    def find(name):
+        diameter, spanned = vias.get(name, (0, []))
+        named = re.search(r"_(\d+(?:\.\d+)?):(\d+(?:\.\d+)?)_(um|mm|mil)$", name)
+        if named:
+            unit = NM_PER_UNIT[named.group(3)]
+            diameter = diameter or int(round(float(named.group(1)) * unit))
+            drill = int(round(float(named.group(2)) * unit))
+        elif name in vias:
+            drill = settings.GetCurrentViaDrill()
+        else:
+            raise DesignFileError(f"the via padstack \"{name}\" is described nowhere in it")
+        if not diameter:
+            raise DesignFileError(f"the via padstack \"{name}\" has no round copper")
+        if drill <= 0 or drill >= diameter:
+            raise DesignFileError(f"the via padstack \"{name}\" has a hole as large as its copper")
+        if not spanned:
+            spanned = [pcbnew.F_Cu, pcbnew.B_Cu]
+        order = list(board.GetEnabledLayers().CuStack())
+        spanned.sort(key=lambda layer: order.index(layer) if layer in order else len(order))
+        return SessionVia(diameter, drill, (spanned[0], spanned[-1]))
+
+    return find
+
+
+def import_session(ses_path, board_path, out_path):
+    if os.path.getsize(ses_path) > MAX_BYTES:
+        raise DesignFileError(f"it is larger than {MAX_BYTES >> 20} MB")
+    with open(ses_path, encoding="utf-8", errors="replace") as f:
+        session = parse(f.read(), "session", "Specctra session file")
+    routes = child(session, "routes")
+    if routes is None:
+        raise DesignFileError("it holds no routes")
+    resolution = child(routes, "resolution") or child(session, "resolution")
+    if not resolution or len(resolution) < 3:
+        raise DesignFileError("its routes give no resolution")
+    unit = NM_PER_UNIT.get(str(resolution[1]).lower())
+    if unit is None:
+        raise DesignFileError(f"the unit \"{resolution[1]}\" is not known")
+    per_unit = number(resolution[2])
+    if per_unit <= 0:
+        raise DesignFileError(f"the resolution {resolution[2]} is no positive number")
+    scale = unit / per_unit
+
+    def point(x, y):
+        # The file's y grows upwards, the board's downwards.
+        return pcbnew.wxPoint(int(round(number(x) * scale)), int(round(-number(y) * scale)))
+
+    board = pcbnew.LoadBoard(board_path)
+    layers = copper_names(board)
+    via_of = session_vias(routes, scale, layers, board)
+
+    # Everything is read and checked before the board changes: a bad file leaves no half.
+    tracks, vias, other_shapes = [], [], 0
+    for net_node in children(child(routes, "network_out") or [], "net"):
+        if len(net_node) < 2:
+            continue
+        name = str(net_node[1])
+        net = board.FindNet(name)
+        if net is None:
+            raise DesignFileError(f"the net \"{name}\" is not on the board {board_path}")
+        for wire in children(net_node, "wire"):
+            path = child(wire, "path")
+            if path is None:
+                other_shapes += 1
+                continue
+            if len(path) < 7 or (len(path) - 3) % 2:
+                raise DesignFileError(f"a wire of the net \"{name}\" has no whole path")
+            if str(path[1]) not in layers:
+                raise DesignFileError(f"a wire of the net \"{name}\" is on the layer \"{path[1]}\", "
+                                      "which the board has no copper of")
+            width = int(round(number(path[2]) * scale))
+            if width <= 0:
+                raise DesignFileError(f"a wire of the net \"{name}\" has no width")
+            values = path[3:]
+            points = [point(values[i], values[i + 1]) for i in range(0, len(values), 2)]
+            for start, end in zip(points, points[1:]):
+                if start != end:
+                    tracks.append((layers[str(path[1])], width, start, end, net))
+        for via_node in children(net_node, "via"):
+            if len(via_node) < 4 or isinstance(via_node[1], list):
+                raise DesignFileError(f"a via of the net \"{name}\" has no padstack and place")
+            vias.append((via_of(str(via_node[1])), point(via_node[2], via_node[3]), net))
+
+    # A session holds the whole routing: what the board had is replaced, as the router saw it.
+    removed = {"PCB_VIA": 0, "PCB_TRACK": 0, "PCB_ARC": 0}
+    for item in list(board.GetTracks()):
+        removed[item.GetClass()] = removed.get(item.GetClass(), 0) + 1
+        board.Delete(item)
+    for layer, width, start, end, net in tracks:
+        track = pcbnew.PCB_TRACK(board)
+        track.SetLayer(layer)
+        track.SetWidth(width)
+        track.SetStart(start)
+        track.SetEnd(end)
+        track.SetNet(net)
+        board.Add(track)
+    for stack, position, net in vias:
+        via = pcbnew.PCB_VIA(board)
+        through = stack.layers == (pcbnew.F_Cu, pcbnew.B_Cu)
+        via.SetViaType(pcbnew.VIATYPE_THROUGH if through else pcbnew.VIATYPE_BLIND_BURIED)
+        via.SetPosition(position)
+        via.SetWidth(stack.diameter)
+        via.SetDrill(stack.drill)
+        via.SetLayerPair(*stack.layers)
+        via.SetNet(net)
+        board.Add(via)
+    if not pcbnew.SaveBoard(out_path, board):
+        raise OSError(f"the board cannot be written to {out_path}")
+    return {"tracks": len(tracks), "vias": len(vias),
+            "removed tracks": removed["PCB_TRACK"] + removed["PCB_ARC"], "removed vias": removed["PCB_VIA"],
+            "wires of other shapes": other_shapes}
+
+
 def main(arguments):
-    if len(arguments) != 3 or arguments[0] not in ("export", "import"):
+    if not ((len(arguments) == 3 and arguments[0] in ("export", "import")) or
+            (len(arguments) == 4 and arguments[0] == "session")):
         print(__doc__, file=sys.stderr)
         return 2
-    what, source, target = arguments
+    what, source, target = arguments[:3]
     try:
-        if what == "export":
+        if what == "session":
+            for name, count in import_session(source, target, arguments[3]).items():
+                print(f"{name}\t{count}")
+        elif what == "export":
             board = pcbnew.LoadBoard(source)
             if not pcbnew.ExportSpecctraDSN(board, target):
                 raise OSError(f"pcbnew wrote no design file to {target}")

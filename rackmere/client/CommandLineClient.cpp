@@ -77,13 +77,14 @@ public:
 
 bool gNamedMenuShown = false;
 
-// The menu's entries run through the client: registered when the server's module is
-// loaded (or the client itself), states from the process launchers.
+// The menu's entries run through the client: registered when the server's module runs or
+// starts (a module of the installation started on demand, as the router's), or for the
+// client itself; states from the process launchers.
 TNamedMenuHost ClientMenuHost(TClient& Client) {
     TNamedMenuHost host;
     host.IsRegistered = [&Client](const QString& Server) {
         return Server.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0 ||
-               Client.GetServerModuleByName(Server) != nullptr;
+               Client.GetServerModuleByName(Server) != nullptr || Client.StartServer(Server);
     };
     host.State = [&Client](const QString& Process, const QString& Parameters, bool& Enabled, bool& Checked,
                            bool& Visible, QString& Reason) {
@@ -525,6 +526,13 @@ void TCommandLineClient::OpenDocumentsNamed(const QStringList& Paths) {
             HostLog_Write(QStringLiteral("Cannot open \"%1\": there is no such file").arg(named));
             continue;
         }
+        // A file whose suffix the host has no kind for goes to the workspace as File > Open
+        // gives it: the workspace knows the formats of other modules (a router's design
+        // file) and opens the rest as the host would, as text.
+        const TFileExtensionManager* kinds = FileExtensionManager();
+        if (kinds && kinds->EditorNameOfExtension(QFileInfo(path).suffix()).isEmpty() &&
+            OpenThroughWorkspace(path))
+            continue;
         const QString kind = GetDocumentKindFromDocumentPath(path);
         if (kind.isEmpty()) {
             HostLog_Write(QStringLiteral("Cannot open \"%1\": its kind of document is not known").arg(named));
@@ -538,6 +546,19 @@ void TCommandLineClient::OpenDocumentsNamed(const QStringList& Paths) {
                 QStringLiteral("Opening \"%1\" failed: %2").arg(named, QString::fromUtf8(e.what())));
         }
     }
+}
+
+bool TCommandLineClient::OpenThroughWorkspace(const QString& Path) {
+    // A name holding the parameter separator cannot travel in a parameter string.
+    if (Path.contains(u'|') || !GetServerModuleByName(QStringLiteral("Atlasdesk"))) return false;
+    QByteArray process("Atlasdesk:OpenObject");
+    QByteArray parameters = (QStringLiteral("FileName=") + Path).toUtf8();
+    parameters.resize(parameters.size() + 1024, '\0');
+    ClearErrorInfo();
+    const HRESULT status =
+        SendMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+    if (Failed(status)) HostLog_Write(QStringLiteral("Opening \"%1\" failed: %2").arg(Path, TakeErrorInfo()));
+    return true;
 }
 
 void TCommandLineClient::HandleApplicationIdle() {
@@ -871,7 +892,9 @@ bool TCommandLineClient::GetState_AccessFeaturesInDevelopment() {
 QString WhyProcessCannotRun(TClient& Client, const QString& Process) {
     const QString server = Process.section(u':', 0, 0), name = Process.section(u':', 1);
     if (server.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0) return QString();
-    const InterfacePtr<IServerModule> module = Client.GetServerModuleByName(server);
+    // A module of the installation that is started on demand is started to be asked.
+    InterfacePtr<IServerModule> module = Client.GetServerModuleByName(server);
+    if (!module && Client.StartServer(server)) module = Client.GetServerModuleByName(server);
     if (!module) return QStringLiteral("No module of the installation runs \"%1\".").arg(Process);
     // A launcher of another make cannot be asked; the process is then taken as there.
     const InterfacePtr<ICommandLauncher> launcher = module->GetCommandLauncher();

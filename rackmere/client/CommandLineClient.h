@@ -62,6 +62,9 @@ public:
     // Opens the documents named on the command line (a workspace is read into the
     // workspace); a file that is missing or of no known kind is logged and skipped.
     void OpenDocumentsNamed(const QStringList& Paths);
+    // Opens the file as the workspace's File > Open does; false when no workspace is there to
+    // ask (or the name cannot be passed to it).
+    bool OpenThroughWorkspace(const QString& Path);
     // Before the program ends at the user's word: the workspace asks about every modified
     // document, project and the workspace itself (Save, Discard, Cancel) and closes them.
     // False when the user cancelled; a workspace that fails to close asks whether to end
