@@ -11,6 +11,7 @@
 
 #include "benchware/MRW51/Korvo_51_Object.h"
 #include "benchware/MRW51/Korvo_52_Object.h"
+#include "benchware/ProcessorForms/Form_OCDS.h"
 #include "benchware/ProcessorForms/Frame_Disassembler.h"
 #include "benchware/ProcessorPanels/Form_51.h"
 #include "benchware/tests/InstrumentBench.h"
@@ -482,4 +483,24 @@ TEST_F(MRW51Board, DisassemblyPaneShowsCompiledCodeAsD52ReadsItAndFollowsTheCore
     ASSERT_GE(pane.CursorLine(), 0);
     EXPECT_EQ(pane.Lines()[size_t(pane.CursorLine())].Address, pc);
     device.PauseProcessor();
+}
+
+// The MRW52's debugger panel opens over all its memory spaces: those of the MRW51's
+// internal and external program memories, which the MRW52 has not, are empty, not a read
+// that fails and takes the panel with it.
+TEST_F(MRW51Board, TheMrw52sDebuggerPanelOpensOverItsMemorySpaces) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    EXPECT_EQ(M52->Driver->GetMemorySpaceSize(10), 0);
+    EXPECT_EQ(M52->Driver->GetMemorySpaceSize(11), 0);
+    EXPECT_EQ(M52->Driver->GetMemorySpaceSize(0), 0x10000);
+    try {
+        auto form =
+            std::make_unique<TKorvoProcessorForm>(InterfacePtr<IKorvoDevice>(M52->Device.get()), QString());
+        form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form->findChild<QWidget*>(u"DisassemblerFrame"_qs))
+            << "the panel has its disassembly pane";
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the panel raised: " << e.what();
+    }
 }
