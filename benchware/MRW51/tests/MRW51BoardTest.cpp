@@ -469,13 +469,14 @@ TEST_F(MRW51Board, DisassemblyPaneShowsCompiledCodeAsD52ReadsItAndFollowsTheCore
     EXPECT_EQ(pane.Lines()[size_t(at)].Address, loop);
     EXPECT_EQ(pane.MarkerImageOfLine(at), 11) << "the breakpoint at the program counter";
     // The breakpoint never changes the text shown: the pane reads the byte it replaced.
-    for (const TDisassemblyLine& line : pane.Lines())
+    for (const TDisassemblyLine& line : pane.Lines()) {
         if (shown.count(line.Address) && line.Address < uint64_t(image.size()))
             EXPECT_EQ(line.Text, shown[line.Address].Text) << line.Address;
+    }
     instrument_test::SaveShot(frame, u"mrw51-disassembly"_qs);
     EXPECT_TRUE(device.RemoveSoftBreakpoint(0, int64_t(loop)));
-    // A step: the pane's line follows the core to its next place (the simulated core
-    // runs a part of the instruction set, so where that is is the core's to say).
+    // A step: the pane's line follows the core to its next place, wherever the instruction
+    // takes it.
     device.SingleStepProcessor();
     frame.UpdateDisplay(false);
     const uint32_t pc = Get(m52, T51::eRegister_PC);
