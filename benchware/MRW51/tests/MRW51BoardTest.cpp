@@ -470,8 +470,9 @@ TEST_F(MRW51Board, DisassemblyPaneShowsCompiledCodeAsD52ReadsItAndFollowsTheCore
     EXPECT_EQ(pane.MarkerImageOfLine(at), 11) << "the breakpoint at the program counter";
     // The breakpoint never changes the text shown: the pane reads the byte it replaced.
     for (const TDisassemblyLine& line : pane.Lines()) {
-        if (shown.count(line.Address) && line.Address < uint64_t(image.size()))
+        if (shown.count(line.Address) && line.Address < uint64_t(image.size())) {
             EXPECT_EQ(line.Text, shown[line.Address].Text) << line.Address;
+        }
     }
     instrument_test::SaveShot(frame, u"mrw51-disassembly"_qs);
     EXPECT_TRUE(device.RemoveSoftBreakpoint(0, int64_t(loop)));
