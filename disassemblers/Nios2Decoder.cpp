@@ -38,20 +38,20 @@ struct TIType {
 };
 
 constexpr TIType cITypes[] = {
-    {0x03, "ldbu", "mem", true},      {0x04, "addi", "bai", true},    {0x05, "stb", "mem", true},
-    {0x06, "br", "br", true},         {0x07, "ldb", "mem", true},     {0x08, "cmpgei", "bai", true},
-    {0x0B, "ldhu", "mem", true},      {0x0C, "andi", "bai", false},   {0x0D, "sth", "mem", true},
-    {0x0E, "bge", "abr", true},       {0x0F, "ldh", "mem", true},     {0x10, "cmplti", "bai", true},
-    {0x13, "initda", "cache", true},  {0x14, "ori", "bai", false},    {0x15, "stw", "mem", true},
-    {0x16, "blt", "abr", true},       {0x17, "ldw", "mem", true},     {0x18, "cmpnei", "bai", true},
-    {0x1B, "flushda", "cache", true}, {0x1C, "xori", "bai", false},   {0x1E, "bne", "abr", true},
-    {0x20, "cmpeqi", "bai", true},    {0x23, "ldbuio", "mem", true},  {0x24, "muli", "bai", true},
-    {0x25, "stbio", "mem", true},     {0x26, "beq", "abr", true},     {0x27, "ldbio", "mem", true},
-    {0x28, "cmpgeui", "bai", false},  {0x2B, "ldhuio", "mem", true},  {0x2C, "andhi", "bai", false},
-    {0x2D, "sthio", "mem", true},     {0x2E, "bgeu", "abr", true},    {0x2F, "ldhio", "mem", true},
-    {0x30, "cmpltui", "bai", false},  {0x33, "initd", "cache", true}, {0x34, "orhi", "bai", false},
-    {0x35, "stwio", "mem", true},     {0x36, "bltu", "abr", true},    {0x37, "ldwio", "mem", true},
-    {0x3B, "flushd", "cache", true},  {0x3C, "xorhi", "bai", false},
+    {0x03, "ldbu", "mem", true},      {0x04, "addi", "bai", true},     {0x05, "stb", "mem", true},
+    {0x06, "br", "br", true},         {0x07, "ldb", "mem", true},      {0x08, "cmpgei", "bai", true},
+    {0x0B, "ldhu", "mem", true},      {0x0C, "andi", "bai", false},    {0x0D, "sth", "mem", true},
+    {0x0E, "bge", "abr", true},       {0x0F, "ldh", "mem", true},      {0x10, "cmplti", "bai", true},
+    {0x13, "initda", "cache", true},  {0x14, "ori", "bai", false},     {0x15, "stw", "mem", true},
+    {0x16, "blt", "abr", true},       {0x17, "ldw", "mem", true},      {0x18, "cmpnei", "bai", true},
+    {0x1B, "flushda", "cache", true}, {0x1C, "xori", "bai", false},    {0x1E, "bne", "abr", true},
+    {0x20, "cmpeqi", "bai", true},    {0x23, "ldbuio", "mem", true},   {0x24, "muli", "bai", true},
+    {0x25, "stbio", "mem", true},     {0x26, "beq", "abr", true},      {0x27, "ldbio", "mem", true},
+    {0x28, "cmpgeui", "bai", false},  {0x2B, "ldhuio", "mem", true},   {0x2C, "andhi", "bai", false},
+    {0x2D, "sthio", "mem", true},     {0x2E, "bgeu", "abr", true},     {0x2F, "ldhio", "mem", true},
+    {0x30, "cmpltui", "bai", false},  {0x33, "initd", "cache", true},  {0x34, "orhi", "bai", false},
+    {0x35, "stwio", "mem", true},     {0x36, "bltu", "abr", true},     {0x37, "ldwio", "mem", true},
+    {0x38, "rdprs", "bai", true},     {0x3B, "flushd", "cache", true}, {0x3C, "xorhi", "bai", false},
 };
 
 // R-type operations by extended opcode: "cab" rC,rA,rB; "ca" rC,rA; "cai" rC,rA,imm5;
@@ -63,17 +63,17 @@ struct TRType {
 };
 
 constexpr TRType cRTypes[] = {
-    {0x01, "eret", "-"},      {0x02, "roli", "cai"},    {0x03, "rol", "cab"},    {0x04, "flushp", "-"},
-    {0x05, "ret", "-"},       {0x06, "nor", "cab"},     {0x07, "mulxuu", "cab"}, {0x08, "cmpge", "cab"},
-    {0x09, "bret", "-"},      {0x0B, "ror", "cab"},     {0x0C, "flushi", "a"},   {0x0D, "jmp", "a"},
-    {0x0E, "and", "cab"},     {0x10, "cmplt", "cab"},   {0x12, "slli", "cai"},   {0x13, "sll", "cab"},
-    {0x16, "or", "cab"},      {0x17, "mulxsu", "cab"},  {0x18, "cmpne", "cab"},  {0x1A, "srli", "cai"},
-    {0x1B, "srl", "cab"},     {0x1C, "nextpc", "c"},    {0x1D, "callr", "a"},    {0x1E, "xor", "cab"},
-    {0x1F, "mulxss", "cab"},  {0x20, "cmpeq", "cab"},   {0x24, "divu", "cab"},   {0x25, "div", "cab"},
-    {0x26, "rdctl", "ctl-r"}, {0x27, "mul", "cab"},     {0x28, "cmpgeu", "cab"}, {0x29, "initi", "a"},
-    {0x2D, "trap", "i"},      {0x2E, "wrctl", "r-ctl"}, {0x30, "cmpltu", "cab"}, {0x31, "add", "cab"},
-    {0x34, "break", "i"},     {0x36, "sync", "-"},      {0x39, "sub", "cab"},    {0x3A, "srai", "cai"},
-    {0x3B, "sra", "cab"},
+    {0x01, "eret", "-"},   {0x02, "roli", "cai"},    {0x03, "rol", "cab"},     {0x04, "flushp", "-"},
+    {0x05, "ret", "-"},    {0x06, "nor", "cab"},     {0x07, "mulxuu", "cab"},  {0x08, "cmpge", "cab"},
+    {0x09, "bret", "-"},   {0x0B, "ror", "cab"},     {0x0C, "flushi", "a"},    {0x0D, "jmp", "a"},
+    {0x0E, "and", "cab"},  {0x10, "cmplt", "cab"},   {0x12, "slli", "cai"},    {0x13, "sll", "cab"},
+    {0x14, "wrprs", "ca"}, {0x16, "or", "cab"},      {0x17, "mulxsu", "cab"},  {0x18, "cmpne", "cab"},
+    {0x1A, "srli", "cai"}, {0x1B, "srl", "cab"},     {0x1C, "nextpc", "c"},    {0x1D, "callr", "a"},
+    {0x1E, "xor", "cab"},  {0x1F, "mulxss", "cab"},  {0x20, "cmpeq", "cab"},   {0x24, "divu", "cab"},
+    {0x25, "div", "cab"},  {0x26, "rdctl", "ctl-r"}, {0x27, "mul", "cab"},     {0x28, "cmpgeu", "cab"},
+    {0x29, "initi", "a"},  {0x2D, "trap", "i"},      {0x2E, "wrctl", "r-ctl"}, {0x30, "cmpltu", "cab"},
+    {0x31, "add", "cab"},  {0x34, "break", "i"},     {0x36, "sync", "-"},      {0x39, "sub", "cab"},
+    {0x3A, "srai", "cai"}, {0x3B, "sra", "cab"},
 };
 
 TDecoded Text(std::string Mnemonic, const std::string& Operands) {
@@ -103,6 +103,7 @@ TDecoded DecodeNios2(uint32_t Address, const TWordReader& Read) {
             const std::string form = r.Form;
             std::string operands;
             if (form == "cab") operands = Register(c) + "," + Register(a) + "," + Register(b);
+            if (form == "ca") operands = Register(c) + "," + Register(a);
             if (form == "cai") operands = Register(c) + "," + Register(a) + "," + std::to_string(imm5);
             if (form == "a") operands = Register(a);
             if (form == "c") operands = Register(c);

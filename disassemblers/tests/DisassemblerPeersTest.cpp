@@ -486,6 +486,8 @@ TEST(DisassemblerPeers, Nios2TableReadsTheFamilysFields) {
         {0x100, RType(3, 0, 0, 0x2E, 0), "wrctl\tstatus,r3"},
         {0x100, RType(31, 0, 0, 0x0D), "jmp\tra"},
         {0x100, RType(0, 0, 29, 0x2D, 0), "trap"},
+        {0x100, IType(3, 2, 8, 0x38), "rdprs\tr2,r3,8"},
+        {0x100, RType(3, 0, 2, 0x14), "wrprs\tr2,r3"},
     };
     for (const auto& c : cases) {
         const TDecoded d = DecodeNios2(c.Address, [&](uint32_t) { return c.Word; });
