@@ -218,6 +218,11 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
     // The pane follows the core to main.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return shownLines().count(pc()) == 1; }, host_driver::cBoardStepTimeout));
+    QWidget* editorWindow = editor->window();
+    editorWindow->resize(700, 560);
+    QApplication::processEvents();
+    host_panels::Save(hscd::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
+                      QStringLiteral("mrw52-debug-disassembly"));
     const QString peerFolder = testing_support::MakeTempDir();
     ASSERT_TRUE(hscd::RunTool(QStringLiteral("makebin"),
                               {output + QStringLiteral("/Counter51.ihx"), QStringLiteral("counter.bin")},
@@ -264,7 +269,7 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
     }
     EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u'\n').toStdString();
     EXPECT_GE(compared, 40) << "instructions of the program compared";
-    // Back at the core's place for the picture.
+    // Home goes back to the program's start.
     QTest::keyClick(pane, Qt::Key_Home);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -272,11 +277,6 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
             return !lines.empty() && lines.begin()->first == 0;
         },
         10000));
-    QWidget* editorWindow = editor->window();
-    editorWindow->resize(700, 560);
-    QApplication::processEvents();
-    host_panels::Save(hscd::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
-                      QStringLiteral("mrw52-debug-disassembly"));
 
     // Step Over goes over the call to the rounds' line.
     const auto command = [&](const char* AName) {
