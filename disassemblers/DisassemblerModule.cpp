@@ -15,6 +15,8 @@
 #include "disassemblers/Core165xDecoder.h"
 #elif DISASSEMBLER_FAMILY == 3
 #include "disassemblers/Z80Decoder.h"
+#elif DISASSEMBLER_FAMILY == 7
+#include "disassemblers/Nios2Decoder.h"
 #elif DISASSEMBLER_FAMILY == 5 || DISASSEMBLER_FAMILY == 8
 #include "disassemblers/CapstoneDecoder.h"
 #else
@@ -44,8 +46,6 @@ constexpr int cDataDigits = 8;
 const TOpcodesDecoder::TFamily cOpcodesFamily = TOpcodesDecoder::Mips1;
 #elif DISASSEMBLER_FAMILY == 6
 const TOpcodesDecoder::TFamily cOpcodesFamily = TOpcodesDecoder::MicroBlaze;
-#elif DISASSEMBLER_FAMILY == 7
-const TOpcodesDecoder::TFamily cOpcodesFamily = TOpcodesDecoder::Nios2;
 #endif
 
 #if DISASSEMBLER_FAMILY == 8
@@ -53,7 +53,7 @@ int32_t gReduced = 0;
 std::unique_ptr<TCapstoneDecoder> gArm, gThumb;
 #elif DISASSEMBLER_FAMILY == 5
 std::unique_ptr<TCapstoneDecoder> gDecoder;
-#elif DISASSEMBLER_FAMILY >= 4
+#elif DISASSEMBLER_FAMILY == 4 || DISASSEMBLER_FAMILY == 6
 std::unique_ptr<TOpcodesDecoder> gDecoder;
 #endif
 
@@ -65,7 +65,7 @@ void MakeDecoders() {
     if (!gThumb) gThumb = std::make_unique<TCapstoneDecoder>(TCapstoneDecoder::Thumb);
 #elif DISASSEMBLER_FAMILY == 5
     if (!gDecoder) gDecoder = std::make_unique<TCapstoneDecoder>(TCapstoneDecoder::PowerPC);
-#elif DISASSEMBLER_FAMILY >= 4
+#elif DISASSEMBLER_FAMILY == 4 || DISASSEMBLER_FAMILY == 6
     if (!gDecoder) gDecoder = std::make_unique<TOpcodesDecoder>(cOpcodesFamily);
 #endif
 }
@@ -78,6 +78,8 @@ TDecoded Decode(uint32_t Address, const TWordReader& Read) {
     return DecodeCore165x(Address, Read);
 #elif DISASSEMBLER_FAMILY == 3
     return DecodeZ80(Address, Read);
+#elif DISASSEMBLER_FAMILY == 7
+    return DecodeNios2(Address, Read);
 #elif DISASSEMBLER_FAMILY == 8
     return (gReduced ? gThumb : gArm)->Decode(Address, Read);
 #else

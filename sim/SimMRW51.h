@@ -10,15 +10,18 @@
 // first byte highest; 4 the memory port mode, from DPTR on, 8-bit units: 12/10 read and
 // write internal program memory, 4/2 external program memory, 5/3 external data.
 //
-// Instructions (substituted or in a program): NOP, MOV A,direct, MOV direct,#v, MOV
-// A,Rn, MOV Rn,#v, MOV C,bit, SETB bit, CLR bit, MOV A,@R0, MOV @R0,A, LJMP, SJMP, INC A,
-// INC direct, MOV A,#v. The parity flag is not computed. In a program 0xA5 is the
-// breakpoint. The stuck register knob and the memory knob both number the internal RAM
-// and SFRs by their direct address (0x80 and up: SFRs); the memory knob numbers external
-// data from 0x10000 on.
+// Instructions (substituted or in a program): the whole 8051 instruction set, so that a
+// program a C compiler made runs as on the chip (calls and returns on the stack in internal
+// RAM, MOVX to external data with P2 as the page of @Ri, MOVC from the program memory the
+// core runs from). The parity flag is not computed, and there are no interrupts, timers or
+// ports beyond their bytes. In a program 0xA5 is the breakpoint; substituted, it does
+// nothing, and a substituted jump, call or return sets the program counter. The stuck register knob and the
+// memory knob both number the internal RAM and SFRs by their direct address (0x80 and up: SFRs); the memory
+// knob numbers external data from 0x10000 on.
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "sim/SimKorvo8Core.h"
 
@@ -38,6 +41,7 @@ public:
     uint16_t Pc() const { return FPc; }
     uint8_t ExternalProgram(uint16_t address) const { return FExternalProgram[address]; }
     uint8_t InternalProgram(uint16_t address) const { return FInternalProgram[address]; }
+    uint8_t ExternalData(uint16_t address) const;
 
 protected:
     void ExecuteSubstituted() override;
@@ -52,6 +56,16 @@ private:
     void Execute(uint8_t b0, uint8_t b1, uint8_t b2, bool inProgram);
     uint8_t Direct(uint8_t address) const;
     void SetDirect(uint8_t address, uint8_t value);
+    // Internal RAM through @Ri and the stack: all 256 bytes, never the SFRs.
+    uint8_t Indirect(uint8_t address) const;
+    void SetIndirect(uint8_t address, uint8_t value);
+    void SetExternalData(uint16_t address, uint8_t value);
+    void Push(uint8_t value);
+    uint8_t Pop();
+    void SetFlag(uint8_t mask, bool value);
+    // ADD/ADDC and SUBB into A, with CY, AC and OV.
+    void Add(uint8_t value, bool withCarry);
+    void Subtract(uint8_t value);
     bool Bit(uint8_t bit) const;
     void SetBit(uint8_t bit, bool value);
     uint8_t RegisterAddress(int n) const { return uint8_t(((Sfr(0xD0) >> 3) & 3) * 8 + n); }

@@ -23,8 +23,19 @@ public:
     uint32_t GetTestedMemorySpaces() override { return 0x33F; }
     uint32_t GetPortReadMode(int32_t ASpace) override;
     uint32_t GetPortWriteMode(int32_t ASpace) override;
+    // The program memory is the external one, space 0: the spaces of the MRW51's internal
+    // and external program memories hold nothing here, whatever ROMSIZE says, so that a
+    // memory view shows them empty rather than failing to read them.
+    int64_t GetMemorySpaceSize(int32_t Space) override {
+        return Space == cSpace_InternalProgram || Space == cSpace_ExternalProgram
+                   ? 0
+                   : TKorvo_Base_51::GetMemorySpaceSize(Space);
+    }
 
 protected:
+    static constexpr int32_t cSpace_InternalProgram = 10;
+    static constexpr int32_t cSpace_ExternalProgram = 11;
+
     explicit TKorvo_MRW52(uint8_t AProcessorKind)
         : TKorvo_Base_51(AProcessorKind) {}
 };

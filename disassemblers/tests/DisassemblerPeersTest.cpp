@@ -19,10 +19,12 @@
 #include "disassemblers/CapstoneDecoder.h"
 #include "disassemblers/Core165xDecoder.h"
 #include "disassemblers/Mcs51Decoder.h"
+#include "disassemblers/Nios2Decoder.h"
 #include "disassemblers/OpcodesDecoder.h"
 #include "disassemblers/Z80Decoder.h"
 #include "platform/WholeFile.h"
 #include "sim/SimMRW165.h"
+#include "sim/SimNios2.h"
 #include "testing/DisassemblyListing.h"
 #include "testing/TestSupport.h"
 
@@ -441,4 +443,62 @@ TEST(DisassemblerPeers, FamiliesWithoutAnOpcodesDecoderSayWhy) {
         else
             EXPECT_EQ(d.Text, c.Text);
     }
+}
+
+namespace {
+
+// Nios II words from their fields: I-type A, B, IMM16, OP; R-type A, B, C, OPX, IMM5; J-type.
+constexpr uint32_t IType(uint32_t A, uint32_t B, uint32_t Imm, uint32_t Op) {
+    return A << 27 | B << 22 | (Imm & 0xFFFF) << 6 | Op;
+}
+constexpr uint32_t RType(uint32_t A, uint32_t B, uint32_t C, uint32_t Opx, uint32_t Imm5 = 0) {
+    return A << 27 | B << 22 | C << 17 | Opx << 11 | Imm5 << 6 | 0x3A;
+}
+
+} // namespace
+
+// Debian 12's binutils-multiarch has no Nios II target, so no objdump peer: the words are
+// built from the family's field layout, and the simulated core's own words (its monitor's
+// entry, its break) are read as the core runs them.
+TEST(DisassemblerPeers, Nios2TableReadsTheFamilysFields) {
+    const struct {
+        uint32_t Address, Word;
+        const char* Text;
+    } cases[] = {
+        {0x100, sim::TSimNios2::MonitorEntryWord, "nop"},
+        {0x100, sim::TSimNios2::BreakWord, "break"},
+        {0x100, 0xF800283Au, "ret"},
+        {0x100, IType(27, 27, uint32_t(-8), 0x04), "addi\tsp,sp,-8"},
+        {0x100, IType(0, 2, 5, 0x04), "movi\tr2,5"},
+        {0x100, IType(0, 3, 0x1234, 0x34), "movhi\tr3,4660"},
+        {0x100, IType(4, 4, 0xFF00, 0x14), "ori\tr4,r4,65280"},
+        {0x100, IType(27, 31, 4, 0x15), "stw\tra,4(sp)"},
+        {0x100, IType(2, 3, uint32_t(-4), 0x17), "ldw\tr3,-4(r2)"},
+        {0x100, IType(0, 0, uint32_t(-4), 0x06), "br\t0x100"},
+        {0x100, IType(2, 3, 8, 0x26), "beq\tr2,r3,0x10c"},
+        {0x10000000, 0x40u << 6 | 0x00, "call\t0x10000100"},
+        {0x100, 0x40u << 6 | 0x01, "jmpi\t0x100"},
+        {0x100, RType(2, 3, 4, 0x31), "add\tr4,r2,r3"},
+        {0x100, RType(5, 0, 6, 0x31), "mov\tr6,r5"},
+        {0x100, RType(2, 3, 4, 0x39), "sub\tr4,r2,r3"},
+        {0x100, RType(2, 0, 4, 0x12, 3), "slli\tr4,r2,3"},
+        {0x100, RType(0, 0, 2, 0x26, 1), "rdctl\tr2,estatus"},
+        {0x100, RType(3, 0, 0, 0x2E, 0), "wrctl\tstatus,r3"},
+        {0x100, RType(31, 0, 0, 0x0D), "jmp\tra"},
+        {0x100, RType(0, 0, 29, 0x2D, 0), "trap"},
+        {0x100, IType(3, 2, 8, 0x38), "rdprs\tr2,r3,8"},
+        {0x100, RType(3, 0, 2, 0x14), "wrprs\tr2,r3"},
+    };
+    for (const auto& c : cases) {
+        const TDecoded d = DecodeNios2(c.Address, [&](uint32_t) { return c.Word; });
+        EXPECT_EQ(d.Text, c.Text) << std::hex << c.Word;
+        EXPECT_EQ(d.Length, d.Text.empty() ? 0u : 4u);
+    }
+    // Words of no operation, and a word off its alignment, say why.
+    for (const uint32_t word : {0x0000003Du, RType(0, 0, 0, 0x3F)}) {
+        const TDecoded d = DecodeNios2(0x100, [&](uint32_t) { return word; });
+        EXPECT_EQ(d.Length, 0u);
+        EXPECT_NE(d.Reason.find("has no"), std::string::npos) << d.Reason;
+    }
+    EXPECT_EQ(DecodeNios2(0x102, [](uint32_t) { return 0u; }).Length, 0u);
 }

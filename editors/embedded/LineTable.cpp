@@ -122,16 +122,20 @@ TLineTable TLineTable::FromSdccDebugFile(const QString& APath, const QString& AS
             const QString file =
                 QDir::isAbsolutePath(fields[1]) ? fields[1] : ASourceFolder + u'/' + fields[1];
             table.FRows.push_back({address, line, table.FileIndex(QDir::cleanPath(file)), true, false});
-        } else if (fields[0] == u"G") {
-            starts[fields[1]] = address;
-        } else if (fields[0] == u"XG") {
-            ends[fields[1]] = address;
+        } else if (fields[0] == u"G" || fields[0] == u"XG") {
+            (fields[0] == u"G" ? starts : ends)[fields[1]] = address;
+        } else if (fields[0].startsWith(u'F') || fields[0].startsWith(QLatin1String("XF"))) {
+            // A static function: "F<module>$<name>$..." and its end "XF<module>$<name>$...",
+            // kept apart from the globals by its module.
+            const bool end = fields[0].startsWith(u'X');
+            (end ? ends : starts)[fields[0].mid(end ? 2 : 1) + u'$' + fields[1]] = address;
         }
     }
-    // A global with an end is a function; its end record gives its last instruction's address.
-    for (const auto& [name, end] : ends)
-        if (const auto start = starts.find(name); start != starts.end() && end >= start->second) {
-            table.FFunctions.push_back({name, start->second, end + 1});
+    // A global or static with an end is a function; its end record gives its last
+    // instruction's address.
+    for (const auto& [key, end] : ends)
+        if (const auto start = starts.find(key); start != starts.end() && end >= start->second) {
+            table.FFunctions.push_back({key.section(u'$', -1), start->second, end + 1});
             table.FRows.push_back({end + 1, 0, 0, false, true});
         }
     if (std::none_of(table.FRows.begin(), table.FRows.end(), [](const TRow& R) { return !R.End; }))

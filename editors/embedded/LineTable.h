@@ -1,6 +1,7 @@
 // Where a linked program's instructions come from: the line table and the functions of the
 // DWARF debug information in its ELF file, read with libdw, or of the debug file sdcc writes
-// beside the programs it links (".cdb": its "L:C$" line and "L:G$"/"L:XG$" function records).
+// beside the programs it links (".cdb": its "L:C$" line records, and "L:G$"/"L:XG$" and
+// "L:F"/"L:XF" function records of the global and the static functions).
 // The source-level debugger maps the program counter to a C line and a C line to the
 // addresses where its statements begin.
 //

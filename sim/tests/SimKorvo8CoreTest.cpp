@@ -4,6 +4,12 @@
 // the program executor and the fault knobs.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "platform/WholeFile.h"
+#include "testing/TestSupport.h"
+
 #include "sim/SimMRW165.h"
 #include "sim/SimMRW51.h"
 #include "sim/SimMRW80.h"
@@ -135,6 +141,136 @@ TEST(SimKorvo8Core, MRW51BanksBitsAndProgramMemories) {
     EXPECT_EQ(bench.Core->InternalProgram(0), 0x11);
     EXPECT_EQ(bench.Core->ExternalProgram(0), 0x22);
     EXPECT_EQ(bench.Port(0x44, 12, 1, 8)[0], 0x11u);
+}
+
+namespace {
+
+// A program of the 8051's C compiler that stores what it computes in external data at
+// 0x100; the results the same C gives on this machine, where the types have the 8051's
+// sizes. It ends on the breakpoint instruction.
+const char cMcs51Program[] = R"(
+__xdata __at(0x0100) unsigned char bytes[8];
+__xdata __at(0x0110) unsigned int words[6];
+__xdata __at(0x0120) long longs[2];
+volatile unsigned char x = 200, y = 7;
+volatile int s = -1234, t = 56;
+volatile long big = 1234567L;
+__code const unsigned char table[] = {3, 1, 4, 1, 5, 9, 2, 6};
+unsigned char seen[8];
+static unsigned int product(unsigned int a, unsigned char b) { return a * b; }
+static unsigned char digits(unsigned int v) {
+    unsigned char n = 0;
+    do { v /= 10; ++n; } while (v);
+    return n;
+}
+void main(void) {
+    unsigned char i, sum = 0;
+    unsigned int p = 1;
+    for (i = 0; i < sizeof table; ++i) {
+        sum += table[i];
+        seen[i] = table[i] ^ 0x5A;
+        p = product(p, table[i] + 1);
+    }
+    bytes[0] = sum;
+    bytes[1] = x / y;
+    bytes[2] = x % y;
+    bytes[3] = (unsigned char)(x << 1 | x >> 7);
+    bytes[4] = s < t;
+    bytes[5] = digits(p);
+    bytes[6] = seen[5] + seen[7];
+    bytes[7] = (x > y) ? x - y : y - x;
+    words[0] = p;
+    words[1] = s / t;
+    words[2] = s % t;
+    words[3] = (unsigned int)(s * t);
+    words[4] = (unsigned int)x * y;
+    words[5] = 0xFFFF - (unsigned int)s;
+    longs[0] = big * 3 + s;
+    longs[1] = big / t;
+    __asm .db 0xA5 __endasm;
+}
+)";
+
+} // namespace
+
+// A C program compiled for the 8051 runs on the simulated MRW52 from its start-up code to
+// the breakpoint and leaves the results the same C computes here: the instruction set as a
+// compiler uses it (calls, the stack, MOVC, MOVX, multiply and divide, the library's long
+// arithmetic). Skips without sdcc.
+TEST(SimKorvo8Core, MRW52RunsACompiledProgramToItsResults) {
+    for (const char* tool : {"sdcc", "makebin"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs sdcc)";
+    const QString dir = testing_support::MakeTempDir();
+    testing_support::WriteFile(dir + QStringLiteral("/calc.c"), cMcs51Program);
+    for (const QStringList& command :
+         {QStringList{"sdcc", "-mmcs51", "calc.c"}, QStringList{"makebin", "calc.ihx", "calc.bin"}}) {
+        QProcess tool;
+        tool.setWorkingDirectory(dir);
+        tool.start(command[0], command.mid(1));
+        ASSERT_TRUE(tool.waitForFinished(120000) && tool.exitCode() == 0)
+            << command.join(u' ').toStdString() << ": " << tool.readAllStandardError().toStdString();
+    }
+    QByteArray image;
+    QString error;
+    ASSERT_TRUE(ReadWholeFile(dir + QStringLiteral("/calc.bin"), image, error)) << error.toStdString();
+
+    TKorvo8CoreBench<TSimMRW51> bench(TSimMRW51::MRW52);
+    bench.Halt();
+    bench.Substitute(0x43, 0x758200, 24); // DPTR = 0: the port's start
+    bench.Substitute(0x43, 0x758300, 24);
+    std::vector<uint32_t> units;
+    for (char byte : image)
+        units.push_back(uint8_t(byte));
+    bench.Port(0x44, 2, int(units.size()), 8, units);
+    bench.Substitute(0x43, 0x020000, 24); // LJMP 0
+    bench.Write(0x40, 0x10, 8);           // run
+    for (int i = 0; i < 200000 && !bench.Core->Halted(); ++i)
+        bench.Ir(TSimSoftDevice::InstructionAddress);
+    ASSERT_TRUE(bench.Core->Halted()) << "the program reaches its end; PC " << bench.Core->Pc();
+    EXPECT_EQ(bench.Core->ExternalProgram(bench.Core->Pc()), 0xA5);
+
+    // The same computation in the 8051's sizes: char 8, int 16, long 32 bits.
+    const uint8_t x = 200, y = 7, table[] = {3, 1, 4, 1, 5, 9, 2, 6};
+    const int16_t s = -1234, t = 56;
+    const int32_t big = 1234567;
+    uint8_t sum = 0, seen[8];
+    uint16_t p = 1;
+    for (int i = 0; i < 8; ++i) {
+        sum = uint8_t(sum + table[i]);
+        seen[i] = table[i] ^ 0x5A;
+        p = uint16_t(p * uint8_t(table[i] + 1));
+    }
+    uint8_t digits = 0;
+    for (uint16_t v = p; ++digits, v /= 10;) {}
+    const uint8_t bytes[] = {sum,
+                             uint8_t(x / y),
+                             uint8_t(x % y),
+                             uint8_t(x << 1 | x >> 7),
+                             uint8_t(s < t),
+                             digits,
+                             uint8_t(seen[5] + seen[7]),
+                             uint8_t(x - y)};
+    const uint16_t words[] = {p,
+                              uint16_t(int16_t(s / t)),
+                              uint16_t(int16_t(s % t)),
+                              uint16_t(s * t),
+                              uint16_t(x * y),
+                              uint16_t(0xFFFF - uint16_t(s))};
+    const int32_t longs[] = {big * 3 + s, big / t};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(bench.Core->ExternalData(uint16_t(0x100 + i)), bytes[i]) << "byte " << i;
+    for (int i = 0; i < 6; ++i) // little-endian, as sdcc stores them
+        EXPECT_EQ(bench.Core->ExternalData(uint16_t(0x110 + 2 * i)) |
+                      bench.Core->ExternalData(uint16_t(0x111 + 2 * i)) << 8,
+                  words[i])
+            << "word " << i;
+    for (int i = 0; i < 2; ++i) {
+        uint32_t value = 0;
+        for (int b = 3; b >= 0; --b)
+            value = value << 8 | bench.Core->ExternalData(uint16_t(0x120 + 4 * i + b));
+        EXPECT_EQ(int32_t(value), longs[i]) << "long " << i;
+    }
 }
 
 TEST(SimKorvo8Core, TheCoresSitOnTheSoftChainByName) {

@@ -3,20 +3,28 @@
 // writer's target program erasing, programming and verifying the core's flash (directly
 // and through the flash memory utility), the board's parallel flash through its dialog, and
 // the self-test on a healthy core and on one with a stuck RAM bit.
+#include <map>
+
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "benchware/BoardController/Form_ParallelFlash.h"
 #include "benchware/FlashUtility/Form_FlashMemoryUtility.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
 #include "benchware/MRW3000/RemoteExecuteDriver_MRW_3000.h"
+#include "benchware/ProcessorForms/Frame_Disassembler.h"
 #include "benchware/RemoteExecute/tests/RemoteExecuteTestSupport.h"
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/deviceforms/RT_DisassemblyView.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "sim/SimMRW3000.h"
+#include "testing/DisassemblyListing.h"
 
 using namespace benchware;
 using remote_execute_test::ChunkOf;
@@ -160,6 +168,64 @@ TEST_F(MRW3000Board, TheWriterErasesProgramsAndVerifiesThroughItsTargetProgram) 
     // The writer resets the core and runs it: only the PC differs.
     after[TKorvo_MRW3000::cRegister_PC] = registers[TKorvo_MRW3000::cRegister_PC];
     EXPECT_EQ(after, registers);
+}
+
+// The flash writer's target program downloaded as any other program: the debugger's
+// disassembly pane, over the installation's DisKvo.so, shows its words as objdump of
+// binutils-multiarch reads the same bytes as MIPS I, big-endian (its zero words too).
+TEST_F(MRW3000Board, TheTargetProgramsImageShowsInTheDisassemblyPaneAsObjdumpReadsIt) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    if (QStandardPaths::findExecutable(u"objdump"_qs).isEmpty())
+        GTEST_SKIP() << "objdump is not installed (scripts/setup installs binutils-multiarch)";
+    const TProgramImage image =
+        LoadProgramImageFile(testing_support::SystemDir() + u"/Templates/MIPS_VARNOX_MRW3000.hex"_qs);
+    ASSERT_FALSE(image.IsEmpty());
+    const QByteArray bytes = image.ReadSpan(0);
+    const uint32_t low = uint32_t(image.LowAddress());
+    std::vector<uint32_t> units;
+    for (char byte : bytes)
+        units.push_back(uint8_t(byte));
+    WriteUser(low, units);
+
+    TDisassemblerFrame frame;
+    frame.ModuleFolder = testing_support::SystemDir();
+    frame.SetDevice(Core->Device.get());
+    ASSERT_TRUE(frame.HasDisassembler()) << "DisKvo.so loads from " << frame.ModuleFolder.toStdString();
+    frame.resize(700, 40 * frame.View()->LineHeight());
+    frame.show();
+    TDisassemblyView& pane = *frame.View();
+    std::map<uint64_t, QString> shown;
+    pane.ScrollTo(low);
+    for (int page = 0; page < 10 && !pane.Lines().empty(); ++page) {
+        for (const TDisassemblyLine& line : pane.Lines())
+            shown[line.Address] = line.Text.mid(line.Text.indexOf(u"  "_qs) + 2).simplified();
+        if (pane.Lines().back().Address >= image.HighAddress()) break;
+        pane.PageDown();
+    }
+
+    const QString binary = WriteFile(u"target.bin"_qs, bytes);
+    QProcess objdump;
+    objdump.start(u"objdump"_qs, {u"-D"_qs, u"-z"_qs, u"-b"_qs, u"binary"_qs, u"-m"_qs, u"mips:3000"_qs,
+                                  u"-EB"_qs, u"--adjust-vma=0x%1"_qs.arg(low, 0, 16), binary});
+    ASSERT_TRUE(objdump.waitForFinished(60000));
+    ASSERT_EQ(objdump.exitCode(), 0) << objdump.readAllStandardError().toStdString();
+    int compared = 0;
+    QStringList mismatches;
+    for (const disassembly_listing::TPeerLine& peer :
+         disassembly_listing::ObjdumpLines(objdump.readAllStandardOutput().toStdString())) {
+        const auto ours = shown.find(peer.Address);
+        const QString text = QString::fromStdString(peer.Text).simplified();
+        if (ours == shown.end()) {
+            mismatches << u"%1: the pane shows no line for %2"_qs.arg(peer.Address, 0, 16).arg(text);
+            continue;
+        }
+        ++compared;
+        if (ours->second != text)
+            mismatches << u"%1: %2 against %3"_qs.arg(peer.Address, 0, 16).arg(ours->second, text);
+    }
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u'\n').toStdString();
+    EXPECT_EQ(compared, bytes.size() / 4) << "every word of the image compared";
+    instrument_test::SaveShot(frame, u"mrw3000-target-disassembly"_qs);
 }
 
 TEST_F(MRW3000Board, TheFlashMemoryUtilityProgramsTheCoresFlash) {

@@ -11,6 +11,7 @@
 
 #include "benchware/MRW51/Korvo_51_Object.h"
 #include "benchware/MRW51/Korvo_52_Object.h"
+#include "benchware/ProcessorForms/Form_OCDS.h"
 #include "benchware/ProcessorForms/Frame_Disassembler.h"
 #include "benchware/ProcessorPanels/Form_51.h"
 #include "benchware/tests/InstrumentBench.h"
@@ -468,13 +469,15 @@ TEST_F(MRW51Board, DisassemblyPaneShowsCompiledCodeAsD52ReadsItAndFollowsTheCore
     EXPECT_EQ(pane.Lines()[size_t(at)].Address, loop);
     EXPECT_EQ(pane.MarkerImageOfLine(at), 11) << "the breakpoint at the program counter";
     // The breakpoint never changes the text shown: the pane reads the byte it replaced.
-    for (const TDisassemblyLine& line : pane.Lines())
-        if (shown.count(line.Address) && line.Address < uint64_t(image.size()))
+    for (const TDisassemblyLine& line : pane.Lines()) {
+        if (shown.count(line.Address) && line.Address < uint64_t(image.size())) {
             EXPECT_EQ(line.Text, shown[line.Address].Text) << line.Address;
+        }
+    }
     instrument_test::SaveShot(frame, u"mrw51-disassembly"_qs);
     EXPECT_TRUE(device.RemoveSoftBreakpoint(0, int64_t(loop)));
-    // A step: the pane's line follows the core to its next place (the simulated core
-    // runs a part of the instruction set, so where that is is the core's to say).
+    // A step: the pane's line follows the core to its next place, wherever the instruction
+    // takes it.
     device.SingleStepProcessor();
     frame.UpdateDisplay(false);
     const uint32_t pc = Get(m52, T51::eRegister_PC);
@@ -482,4 +485,24 @@ TEST_F(MRW51Board, DisassemblyPaneShowsCompiledCodeAsD52ReadsItAndFollowsTheCore
     ASSERT_GE(pane.CursorLine(), 0);
     EXPECT_EQ(pane.Lines()[size_t(pane.CursorLine())].Address, pc);
     device.PauseProcessor();
+}
+
+// The MRW52's debugger panel opens over all its memory spaces: those of the MRW51's
+// internal and external program memories, which the MRW52 has not, are empty, not a read
+// that fails and takes the panel with it.
+TEST_F(MRW51Board, TheMrw52sDebuggerPanelOpensOverItsMemorySpaces) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    EXPECT_EQ(M52->Driver->GetMemorySpaceSize(10), 0);
+    EXPECT_EQ(M52->Driver->GetMemorySpaceSize(11), 0);
+    EXPECT_EQ(M52->Driver->GetMemorySpaceSize(0), 0x10000);
+    try {
+        auto form =
+            std::make_unique<TKorvoProcessorForm>(InterfacePtr<IKorvoDevice>(M52->Device.get()), QString());
+        form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form->findChild<QWidget*>(u"DisassemblerFrame"_qs))
+            << "the panel has its disassembly pane";
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the panel raised: " << e.what();
+    }
 }

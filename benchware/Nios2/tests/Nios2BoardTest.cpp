@@ -3,14 +3,19 @@
 // cable: registers by their save slots, memory split into bytes and monitor blocks, the
 // monitor loaded once and again after a reconfiguration, breakpoints, run control, the
 // driver-table group and the panel on the live core.
+#include <map>
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "benchware/Nios2/Korvo_Nios2_Object.h"
+#include "benchware/ProcessorForms/Frame_Disassembler.h"
 #include "benchware/ProcessorPanels/Form_NIOS2.h"
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/deviceforms/RT_DisassemblyView.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "sim/SimNios2.h"
 
 using namespace benchware;
@@ -288,6 +293,80 @@ TEST_F(Nios2Board, ThePanelShowsTheStoppedCoreAndItsButtonsDriveIt) {
     form->RefreshProcessorStatus();
     EXPECT_TRUE(form->CheckBox_Running->Checked());
     TProcessorControllerForm::SetDisassemblerFolder(QString());
+}
+
+// The monitor's image downloaded as any other program: the debugger's disassembly pane, over
+// the installation's DisNIOS2.so, shows its words as the core runs them. Debian 12's
+// binutils-multiarch has no Nios II target, so objdump is no peer here: the words are
+// checked against the simulated core's own reading of them (its monitor entry word a nop,
+// its break word the break the core stops at), the data words as the decoder reads them.
+TEST_F(Nios2Board, TheMonitorsImageShowsInTheDisassemblyPaneAsTheCoreRunsIt) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    const TProgramImage image = LoadProgramImageFile(Monitor());
+    ASSERT_FALSE(image.IsEmpty());
+    const QByteArray bytes = image.ReadSpan(0);
+    const uint32_t low = uint32_t(image.LowAddress());
+    std::vector<uint32_t> units;
+    for (char byte : bytes)
+        units.push_back(uint8_t(byte));
+    Driver().PauseProcessor();
+    ASSERT_TRUE(WaitPaused());
+    ASSERT_TRUE(Driver().WriteMemory(0, units.data(), low, int32_t(units.size())));
+
+    TDisassemblerFrame frame;
+    frame.ModuleFolder = testing_support::SystemDir();
+    frame.SetDevice(Core->Device.get());
+    ASSERT_TRUE(frame.HasDisassembler()) << "DisNIOS2.so loads from " << frame.ModuleFolder.toStdString();
+    frame.resize(700, 40 * frame.View()->LineHeight());
+    frame.show();
+    TDisassemblyView& pane = *frame.View();
+    std::map<uint64_t, QString> shown;
+    pane.ScrollTo(low);
+    for (int page = 0; page < 10 && !pane.Lines().empty(); ++page) {
+        for (const TDisassemblyLine& line : pane.Lines())
+            shown[line.Address] = line.Text.mid(line.Text.indexOf(u"  "_qs) + 2).simplified();
+        if (pane.Lines().back().Address >= image.HighAddress()) break;
+        pane.PageDown();
+    }
+    const auto word = [&](uint32_t At) {
+        const auto i = qsizetype(At - low);
+        return uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8 |
+               uint32_t(uint8_t(bytes[i + 2])) << 16 | uint32_t(uint8_t(bytes[i + 3])) << 24;
+    };
+    int instructions = 0, breaks = 0;
+    for (uint32_t at = low; at + 4 <= uint32_t(image.HighAddress()); at += 4) {
+        ASSERT_TRUE(shown.count(at)) << "the pane shows " << std::hex << at;
+        const QString& text = shown[at];
+        EXPECT_FALSE(text.isEmpty()) << std::hex << at;
+        if (word(at) == sim::TSimNios2::MonitorEntryWord) {
+            EXPECT_EQ(text, u"nop"_qs) << std::hex << at;
+            ++instructions;
+        } else if (word(at) == sim::TSimNios2::BreakWord) {
+            EXPECT_EQ(text, u"break"_qs) << std::hex << at;
+            ++breaks;
+        }
+    }
+    EXPECT_EQ(word(low), sim::TSimNios2::MonitorEntryWord) << "the image starts with its entry";
+    EXPECT_GE(instructions, 3);
+    EXPECT_EQ(breaks, 1);
+    // The simulated core's own power-up program, the loop that counts r2 up.
+    pane.ScrollTo(sim::TSimNios2::LoopAddress);
+    ASSERT_GE(pane.Lines().size(), 2u);
+    EXPECT_EQ(pane.Lines()[0].Text.simplified(), u"00000100 addi r2,r2,1"_qs);
+    EXPECT_EQ(pane.Lines()[1].Text.simplified(), u"00000104 br 0x100"_qs);
+    // A word no Nios II operation has is shown as data with the reason, not as an empty line.
+    const uint32_t unknownAt = 0x1000;
+    std::vector<uint32_t> unknown = {0x3D, 0x00, 0x00, 0x00}; // opcode 0x3D: none
+    ASSERT_TRUE(Driver().WriteMemory(0, unknown.data(), unknownAt, 4));
+    frame.UpdateDisplay(true);
+    pane.ScrollTo(unknownAt);
+    ASSERT_FALSE(pane.Lines().empty());
+    EXPECT_EQ(pane.Lines().front().Address, unknownAt);
+    EXPECT_TRUE(pane.Lines().front().Text.contains(u".word"_qs)) << pane.Lines().front().Text.toStdString();
+    EXPECT_TRUE(pane.Lines().front().Text.contains(u"has no operation"_qs))
+        << pane.Lines().front().Text.toStdString();
+    pane.ScrollTo(low);
+    instrument_test::SaveShot(frame, u"nios2-monitor-disassembly"_qs);
 }
 
 TEST(Nios2Drivers, TheGroupMakesTheThreeCoresAndNothingBeyond) {

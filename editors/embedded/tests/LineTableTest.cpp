@@ -174,6 +174,11 @@ TEST(LineTable, SdccsDebugFileGivesTheLinesItsListingShows) {
     EXPECT_GE(checked, 4) << "lines of the listing compared";
     const TLineTable::TFunction* main = table.FindFunction(QStringLiteral("main"));
     ASSERT_TRUE(main);
+    // The static function is one too, apart from main.
+    const TLineTable::TFunction* twice = table.FindFunction(QStringLiteral("twice"));
+    ASSERT_TRUE(twice);
+    EXPECT_TRUE(twice->High <= main->Low || twice->Low >= main->High);
+    EXPECT_EQ(table.FunctionAt(twice->Low), twice);
     QString file;
     int32_t line = 0;
     ASSERT_TRUE(table.LineOf(main->High - 1, file, line));
