@@ -16,8 +16,8 @@ namespace pcb_editor {
 TPcbDocument::TPcbDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
                            const QString& AFileName, TPcbServer& AServer)
     : TEditorDocument(AModule, AKind, AFileName)
-    , FServer(&AServer)
-    , FBoardPath(AFileName) {}
+    , FBoardPath(AFileName)
+    , FServer(&AServer) {}
 
 TPcbDocument::~TPcbDocument() {
     FServer->Close(FFileName);
