@@ -268,18 +268,28 @@ public:
         if (name.compare(u"getref"_qs, Qt::CaseInsensitive) == 0) return 3;
         if (name.compare(u"__vbexecute"_qs, Qt::CaseInsensitive) == 0) return 4;
         if (name.compare(u"__vbname"_qs, Qt::CaseInsensitive) == 0) return 5;
+        if (name.compare(u"__vbscope"_qs, Qt::CaseInsensitive) == 0) return 6;
         return name.compare(u"__vbnew"_qs, Qt::CaseInsensitive) == 0 ? 1 : cUnknownDispID;
     }
-    bool IsMethod(int32_t dispId) override { return dispId >= 1 && dispId <= 5; }
+    bool IsMethod(int32_t dispId) override { return dispId >= 1 && dispId <= 6; }
     TScriptResult Invoke(int32_t dispId, uint16_t, std::vector<TScriptValue>& args, TScriptValue* result,
                          TExcepInfo* info) override {
         if (dispId == 2) return Eval(args, result, info);
         if (dispId == 4) {
-            // Last first: whether global, then the text.
-            if (args.size() != 2) return MemberFailure(info, 450);
+            // Last first: the routine's scope (when given), whether global, then the text.
+            if (args.size() != 2 && args.size() != 3) return MemberFailure(info, 450);
             if (!FHooks.Execute) return MemberFailure(info, 5);
-            if (args[1].Deref().IsNull()) return MemberFailure(info, 94);
-            return FHooks.Execute(ToText(args[1].Deref()), args[0].Deref().AsBoolean(), info);
+            const size_t n = args.size();
+            if (args[n - 1].Deref().IsNull()) return MemberFailure(info, 94);
+            TScriptObjectPtr scope = n == 3 && args[0].Deref().Kind() == TScriptValue::vkObject
+                                         ? args[0].Deref().AsObject()
+                                         : nullptr;
+            return FHooks.Execute(ToText(args[n - 1].Deref()), args[n - 2].Deref().AsBoolean(), std::move(scope),
+                                  info);
+        }
+        if (dispId == 6) {
+            if (result) *result = TScriptValue(TScriptObjectPtr(std::make_shared<TVbRoutineScope>()));
+            return S_SCRIPT_OK;
         }
         if (dispId == 3) {
             if (args.size() != 1) return MemberFailure(info, 450);
@@ -330,12 +340,22 @@ public:
     }
 
 private:
-    // A name the unit read without declaring or assigning it, looked up when read: a named
-    // item (perhaps added after the unit was read), a host object's global member, else
-    // Empty, or error 500 under Option Explicit (last first: explicit, then the name).
+    // A name the unit read without declaring or assigning it, looked up when read: a
+    // variable that a piece of Execute made in the routine's run, a named item (perhaps
+    // added after the unit was read), a host object's global member, else the variable
+    // that passing the name ByRef made, else Empty, or error 500 under Option Explicit
+    // (last first: that variable, the routine's scope, explicit, then the name; the first
+    // two when given).
     TScriptResult Name(std::vector<TScriptValue>& args, TScriptValue* result, TExcepInfo* info) {
-        if (args.size() != 2) return MemberFailure(info, 450);
-        const QString name = ToText(args[1].Deref());
+        const size_t n = args.size();
+        if (n < 2 || n > 4) return MemberFailure(info, 450);
+        const QString name = ToText(args[n - 1].Deref());
+        if (n >= 3 && args[n - 3].Deref().Kind() == TScriptValue::vkObject)
+            if (const TScriptObjectPtr scope = args[n - 3].Deref().AsObject()) {
+                const int32_t id = scope->GetIDOfName(name);
+                std::vector<TScriptValue> none;
+                if (id != cUnknownDispID) return scope->Invoke(id, DISPATCH_PROPERTYGET, none, result, info);
+            }
         if (TDelphiRunner* runner = FProgram ? FProgram() : nullptr) {
             if (TScriptObjectPtr named = runner->NamedObject(name)) {
                 if (result) *result = TScriptValue(std::move(named));
@@ -350,7 +370,11 @@ private:
                 return object->Invoke(id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, none, result, info);
             }
         }
-        if (args[0].Deref().AsBoolean()) return MemberFailure(info, 500);
+        if (n == 4) {
+            if (result) *result = args[0].Deref();
+            return S_SCRIPT_OK;
+        }
+        if (args[n - 2].Deref().AsBoolean()) return MemberFailure(info, 500);
         if (result) *result = TScriptValue();
         return S_SCRIPT_OK;
     }
@@ -380,6 +404,28 @@ private:
 };
 
 } // namespace
+
+int32_t TVbRoutineScope::GetIDOfName(const QString& name) {
+    if (name.isEmpty() || name.startsWith(u"__"_qs)) return cUnknownDispID;
+    for (size_t k = FPieces.size(); k > 0; --k) {
+        const TScriptObjectPtr& names = FPieces[k - 1].Names;
+        const int32_t id = names ? names->GetIDOfName(name) : cUnknownDispID;
+        // Only the piece's variables: its constants and named items are numbered apart.
+        if (id <= 0 || id >= 65000 || names->IsMethod(id)) continue;
+        for (size_t e = 0; e < FEntries.size(); ++e)
+            if (FEntries[e] == std::pair{k - 1, id}) return static_cast<int32_t>(e + 1);
+        FEntries.emplace_back(k - 1, id);
+        return static_cast<int32_t>(FEntries.size());
+    }
+    return cUnknownDispID;
+}
+
+TScriptResult TVbRoutineScope::Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                                      TScriptValue* result, TExcepInfo* info) {
+    if (dispId < 1 || dispId > static_cast<int32_t>(FEntries.size())) return DISP_E_MEMBERNOTFOUND;
+    const auto& [piece, id] = FEntries[static_cast<size_t>(dispId - 1)];
+    return FPieces[piece].Names->Invoke(id, flags, args, result, info);
+}
 
 TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program, TVbFactoryHooks hooks) {
     return std::make_shared<TVbObjectFactory>(std::move(program), std::move(hooks));

@@ -606,10 +606,12 @@ QString TVbTranslator::Heading(const TProcInfo& proc) const {
     return text + u';';
 }
 
-void TVbTranslator::DeclareImplicit(const QString& name) {
+void TVbTranslator::DeclareImplicit(const QString& name, bool byRef) {
     const QString lower = name.toLower();
+    if (!byRef) (FScope->Declared(lower) ? FScope : FGlobal)->ByRefOnly.erase(lower);
     if (IsVariable(lower) || IsUserProc(lower) || IsOuter(lower)) return;
     FScope->Declare(name);
+    if (byRef) FScope->ByRefOnly.insert(lower);
 }
 
 // ---- routines
@@ -666,6 +668,8 @@ void TVbTranslator::RoutineBody(const TProcInfo& proc, int32_t line, const QStri
     header += u" begin"_qs;
     // Only a routine with On Error keeps whether it is in force.
     if (scope.Declared(u"__onerr"_qs)) header += u" __onerr := False;"_qs;
+    // Only a routine that runs Execute keeps the variables its pieces make, for this run.
+    if (scope.Declared(u"__vbdyn"_qs)) header += u" __vbdyn := __vbscope(0);"_qs;
     // A record handed ByVal is the routine's own copy, as a record assigned is.
     if (FBasic && !FTypes.empty())
         for (const auto& [param, byRef] : proc.Params)

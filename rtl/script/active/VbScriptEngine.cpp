@@ -225,17 +225,25 @@ int64_t CompileErrorNumber(const QString& message) {
     return 1002; // Syntax error
 }
 
-// The names a piece of Execute reaches in the program running it: the variables of the
-// routine that ran Execute (while that run lasts), then the program's variables and routines.
+// The names a piece of Execute reaches in the program running it, as the routine's own text
+// would (while the piece runs): the variables of the routine that ran Execute, those that
+// earlier pieces made in the same run of it, in a member of a class Me and the class's
+// members, then the program's variables and routines.
 class TVbOuterScope final : public TScriptObject {
 public:
-    // others: the programs of earlier pieces that declared names, the latest first.
-    TVbOuterScope(TDelphiRunner& program, QString routine, std::vector<TScriptObjectPtr> others)
+    // others: the programs of earlier pieces that declared names, the latest first;
+    // dynamic: the routine's TVbRoutineScope, or nullptr.
+    TVbOuterScope(TDelphiRunner& program, QString routine, TScriptObjectPtr dynamic,
+                  std::vector<TScriptObjectPtr> others)
         : FProgram(&program)
         , FRoutine(std::move(routine))
+        , FDynamic(std::move(dynamic))
         , FOthers(std::move(others)) {}
     // The routine's run is over: its variables are no longer reached.
-    void EndRoutine() { FRoutine.clear(); }
+    void EndRoutine() {
+        FRoutine.clear();
+        FDynamic.reset();
+    }
     void Detach() { FProgram = nullptr; }
 
     int32_t GetIDOfName(const QString& name) override {
@@ -245,10 +253,32 @@ public:
         return FIds[lower] = Find(name);
     }
     int32_t Find(const QString& name) {
-        if (const THalCompiler* compiler = FProgram->Compiler(); compiler && !FRoutine.isEmpty())
-            if (const TIdentListItem* local = compiler->Tables().Idents.Find(FRoutine + u'.' + name);
-                local && local->Kind == ikVariable)
-                return Entry({local, FRoutine, nullptr, cUnknownDispID});
+        const THalCompiler* compiler = FProgram->Compiler();
+        const auto local = [&](const QString& variable) -> const TIdentListItem* {
+            if (!compiler || FRoutine.isEmpty()) return nullptr;
+            const TIdentListItem* ident = compiler->Tables().Idents.Find(FRoutine + u'.' + variable);
+            return ident && ident->Kind == ikVariable ? ident : nullptr;
+        };
+        if (const TIdentListItem* variable = local(name)) return Entry({variable, FRoutine, nullptr, cUnknownDispID});
+        // A Function's (or Property Get's) own name is its value.
+        const QString lower = name.toLower();
+        if (FRoutine.compare(name, Qt::CaseInsensitive) == 0 ||
+            (FRoutine.startsWith(u"__c"_qs) &&
+             (FRoutine.endsWith(u"_u_"_qs + lower) || FRoutine.endsWith(u"_g_"_qs + lower))))
+            if (const TIdentListItem* value = local(u"Result"_qs))
+                return Entry({value, FRoutine, nullptr, cUnknownDispID});
+        if (FDynamic)
+            if (const int32_t id = FDynamic->GetIDOfName(name); id != cUnknownDispID)
+                return Entry({nullptr, QString(), FDynamic, id});
+        // A member of a class: its object is the routine's first parameter.
+        if (const TIdentListItem* me = local(u"__me"_qs)) {
+            if (name.compare(u"me"_qs, Qt::CaseInsensitive) == 0)
+                return Entry({me, FRoutine, nullptr, cUnknownDispID});
+            if (const TScriptValue* self = Slot(me); self && self->Deref().Kind() == TScriptValue::vkObject)
+                if (const TScriptObjectPtr object = self->Deref().AsObject())
+                    if (const int32_t id = object->GetIDOfName(u"__i_"_qs + name); id != cUnknownDispID)
+                        return Entry({me, FRoutine, nullptr, id});
+        }
         // Named objects and constants the piece reaches itself.
         if (FProgram->HasNamedObject(name)) return cUnknownDispID;
         std::vector<TScriptObjectPtr> programs{FProgram->GetDispatch()};
@@ -261,6 +291,10 @@ public:
     }
     bool IsMethod(int32_t dispId) override {
         const TEntry* e = At(dispId);
+        if (e && e->Local && e->Id != cUnknownDispID) {
+            const TScriptObjectPtr object = MeOf(*e);
+            return object && object->IsMethod(e->Id);
+        }
         return e && e->Object && e->Object->IsMethod(e->Id);
     }
     TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
@@ -268,10 +302,13 @@ public:
         const TEntry* e = At(dispId);
         if (!e || !FProgram) return DISP_E_MEMBERNOTFOUND;
         if (e->Object) return e->Object->Invoke(e->Id, flags, args, result, info);
-        TBinProg* program = FProgram->Program();
-        TScriptValue* slot = program && FRoutine == e->Routine && program->CurrentRoutine() == FRoutine
-                                 ? program->OperandAddr(e->Local->Slot)
-                                 : nullptr;
+        // A member of Me, as the class's own code reaches it.
+        if (e->Id != cUnknownDispID) {
+            const TScriptObjectPtr object = MeOf(*e);
+            if (!object) return vbs_lib::MemberFailure(info, 424);
+            return object->Invoke(e->Id, flags, args, result, info);
+        }
+        TScriptValue* slot = FRoutine == e->Routine ? Slot(e->Local) : nullptr;
         if (!slot) return vbs_lib::MemberFailure(info, 500);
         const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
         // Indexes come last first; a put's value is the first argument.
@@ -295,12 +332,25 @@ public:
 private:
     // A program's dispatch numbers its constants from here.
     static constexpr int32_t cFirstConstantId = 65000;
+    // A variable of the routine (Local), a member of another object's (Object and Id), or a
+    // member of Me (Local the routine's "__me" and Id).
     struct TEntry {
         const TIdentListItem* Local;
         QString Routine;
         TScriptObjectPtr Object;
         int32_t Id;
     };
+    // The slot of the routine's variable while the routine runs.
+    TScriptValue* Slot(const TIdentListItem* local) const {
+        TBinProg* program = FProgram ? FProgram->Program() : nullptr;
+        return program && local && !FRoutine.isEmpty() && program->CurrentRoutine() == FRoutine
+                   ? program->OperandAddr(local->Slot)
+                   : nullptr;
+    }
+    TScriptObjectPtr MeOf(const TEntry& e) const {
+        const TScriptValue* self = FRoutine == e.Routine ? Slot(e.Local) : nullptr;
+        return self && self->Deref().Kind() == TScriptValue::vkObject ? self->Deref().AsObject() : nullptr;
+    }
     int32_t Entry(TEntry e) {
         FEntries.push_back(std::move(e));
         return static_cast<int32_t>(FEntries.size());
@@ -311,6 +361,7 @@ private:
     }
     TDelphiRunner* FProgram;
     QString FRoutine;
+    TScriptObjectPtr FDynamic;
     std::vector<TScriptObjectPtr> FOthers;
     std::vector<TEntry> FEntries;
     std::map<QString, int32_t> FIds;
@@ -378,6 +429,9 @@ public:
 
     ~TVbScriptEngine() override {
         *FAlive = nullptr;
+        // The pieces that runs of routines still hold end with the engine.
+        for (const std::weak_ptr<vbs_lib::TVbRoutineScope>& held : FScopes)
+            if (const auto scope = held.lock()) scope->Clear();
         FPieces.clear();
     }
     TVbScriptEngine(const TVbScriptEngine&) = delete;
@@ -488,10 +542,12 @@ private:
         program.AddNamedObject(u"Err"_qs, false, FErr);
         // The objects of the unit's classes call its routines while the program lives.
         vbs_lib::TVbFactoryHooks hooks;
-        hooks.Execute = [alive = FAlive, engine = this, self](const QString& text, bool global, TExcepInfo* info) {
+        hooks.Execute = [alive = FAlive, engine = this, self](const QString& text, bool global,
+                                                               TScriptObjectPtr scope, TExcepInfo* info) {
             TDelphiRunner* running = self();
             if (!*alive || !running) return vbs_lib::MemberFailure(info, 424);
-            return engine->RunPiece(*running, text, global, info);
+            return engine->RunPiece(*running, text, global,
+                                    std::dynamic_pointer_cast<vbs_lib::TVbRoutineScope>(std::move(scope)), info);
         };
         hooks.FindClass = [alive = FAlive, engine = this](const QString& lower, QString& spec,
                                                           std::function<TDelphiRunner*()>& owner) {
@@ -521,13 +577,15 @@ private:
     // Runs the text of Execute (in the routine running, or at the unit's level when none
     // runs) or ExecuteGlobal as a program of its own that reaches the names of the one that
     // ran it. A piece that declared what outlives it is kept: the unit and the pieces after
-    // it reach that. Its compile error is VBScript's number; its run-time error is the
-    // Execute's.
-    TScriptResult RunPiece(TDelphiRunner& outer, const QString& text, bool global, TExcepInfo* info) {
+    // it reach that; the variables a piece made in a routine's run go with scope, that
+    // run's. Its compile error is VBScript's number; its run-time error is the Execute's.
+    TScriptResult RunPiece(TDelphiRunner& outer, const QString& text, bool global,
+                           std::shared_ptr<vbs_lib::TVbRoutineScope> scope, TExcepInfo* info) {
         if (FPieceDepth >= cMaxPieceDepth) return vbs_lib::MemberFailure(info, 28);
         TBinProg* running = outer.Program();
         QString routine = running ? running->CurrentRoutine() : QString();
         if (global || routine.startsWith(u"__vbmain"_qs)) routine.clear();
+        if (routine.isEmpty()) scope.reset();
         auto piece = std::make_unique<TPiece>();
         piece->Program = std::make_unique<TDelphiRunner>(nullptr, u"VBScript"_qs);
         TDelphiRunner& program = *piece->Program;
@@ -539,7 +597,7 @@ private:
         std::vector<TScriptObjectPtr> others;
         for (auto it = FPieces.rbegin(); it != FPieces.rend(); ++it)
             others.push_back((*it)->Program->GetDispatch());
-        piece->Outer = std::make_shared<TVbOuterScope>(outer, routine, std::move(others));
+        piece->Outer = std::make_shared<TVbOuterScope>(outer, routine, scope, std::move(others));
         program.AddNamedObject(u"__vbouter"_qs, false, piece->Outer);
 
         std::map<QString, QString> classes;
@@ -585,15 +643,26 @@ private:
         --FPieceDepth;
         piece->Outer->EndRoutine();
 
-        // Variables a piece made inside a routine end with it, as the routine's own would;
-        // its routines and classes, and what a piece at the unit's level made, stay.
+        // Variables a piece made inside a routine end with the routine's run, as the
+        // routine's own would; its routines and classes, and what a piece at the unit's
+        // level made, stay.
         bool declares = !classes.empty();
+        bool variables = false;
         if (const THalCompiler* compiler = program.Compiler())
-            for (const TIdentListItem* ident : compiler->Tables().Idents.Items())
-                declares = declares || (!ident->FullName.isEmpty() && !IsHiddenName(ident->FullName) &&
-                                        !ident->FullName.contains(u'.') &&
-                                        (routine.isEmpty() || ident->Kind != ikVariable));
-        if (declares) {
+            for (const TIdentListItem* ident : compiler->Tables().Idents.Items()) {
+                if (ident->FullName.isEmpty() || IsHiddenName(ident->FullName) || ident->FullName.contains(u'.'))
+                    continue;
+                declares = declares || routine.isEmpty() || ident->Kind != ikVariable;
+                variables = variables || ident->Kind == ikVariable;
+            }
+        if (!declares && variables && scope) {
+            const TScriptObjectPtr names = program.GetDispatch();
+            std::erase_if(FScopes, [](const std::weak_ptr<vbs_lib::TVbRoutineScope>& s) { return s.expired(); });
+            if (std::none_of(FScopes.begin(), FScopes.end(),
+                             [&](const std::weak_ptr<vbs_lib::TVbRoutineScope>& s) { return s.lock() == scope; }))
+                FScopes.push_back(scope);
+            scope->Add(names, std::shared_ptr<TPiece>(std::move(piece)));
+        } else if (declares) {
             for (const auto& [lower, spec] : classes)
                 FPieceClasses[lower] = {spec, piece->Alive};
             const QString name = QStringLiteral("__vbpiece%1").arg(FPieces.size() + 1);
@@ -628,6 +697,8 @@ private:
     // The classes the pieces declared: lower name -> their spec and program.
     std::map<QString, std::pair<QString, std::shared_ptr<TDelphiRunner*>>> FPieceClasses;
     std::vector<TDelphiRunner*> FRunning;
+    // The scopes of routines' runs that hold pieces, for the engine's end.
+    std::vector<std::weak_ptr<vbs_lib::TVbRoutineScope>> FScopes;
     int32_t FPieceDepth = 0;
     TPieceHooks FPieceHooks{nullptr};
 };

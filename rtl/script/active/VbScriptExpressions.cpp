@@ -347,6 +347,8 @@ QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringL
         if (FScope->Class->Has(lower))
             return u"__me.__i_"_qs + lower + (hasArgs && !args.isEmpty() ? u'(' + list + u')' : QString());
     }
+    // A variable only a ByRef argument made: what holds the name when read is settled then.
+    if (!hasArgs && !target && IsByRefOnly(lower)) return NeverAssigned(name);
     if (IsVariable(lower)) {
         if (!hasArgs) return name;
         const bool isArray = FBasic || target || FScope->Arrays.count(lower) ||
@@ -398,8 +400,13 @@ QString TVbTranslator::MarkedName(const QString& text) const {
 }
 
 void TVbTranslator::SettleNeverAssigned(const TScope& scope) {
-    for (const size_t i : scope.NeverAssigned)
-        FNeverAssigned[i].Local = scope.Declared(FNeverAssigned[i].Name.toLower());
+    for (const size_t i : scope.NeverAssigned) {
+        TNeverAssigned& n = FNeverAssigned[i];
+        const QString lower = n.Name.toLower();
+        n.Local = scope.Declared(lower);
+        n.Bound = n.Local && scope.ByRefOnly.count(lower) != 0;
+        n.Dynamic = scope.IsProc && scope.Declared(u"__vbdyn"_qs);
+    }
 }
 
 void TVbTranslator::WriteNeverAssigned(const TScope& global) {
@@ -414,9 +421,19 @@ void TVbTranslator::WriteNeverAssigned(const TScope& global) {
             const QRegularExpressionMatch m = it.next();
             const TNeverAssigned& n = FNeverAssigned[m.captured(1).toULongLong()];
             out += QStringView(line).mid(at, m.capturedStart() - at);
-            out += n.Local || global.Declared(n.Name.toLower())
-                       ? n.Name
-                       : QStringLiteral("__vbname(%1, %2)").arg(Quoted(n.Name), n.Explicit ? u"True"_qs : u"False"_qs);
+            const QString lower = n.Name.toLower();
+            const bool variable = n.Local || global.Declared(lower);
+            const bool bound = n.Local ? n.Bound : global.ByRefOnly.count(lower) != 0;
+            if (variable && !bound) {
+                out += n.Name;
+            } else {
+                // The name, Option Explicit, the routine's scope of pieces, and the variable
+                // a ByRef argument made.
+                QStringList args{Quoted(n.Name), n.Explicit && !bound ? u"True"_qs : u"False"_qs};
+                if (n.Dynamic || bound) args << (n.Dynamic ? u"__vbdyn"_qs : u"0"_qs);
+                if (bound) args << n.Name;
+                out += u"__vbname("_qs + args.join(u", "_qs) + u')';
+            }
             at = m.capturedEnd();
         }
         out += QStringView(line).mid(at);
@@ -428,8 +445,18 @@ void TVbTranslator::WriteNeverAssigned(const TScope& global) {
 QStringList TVbTranslator::ByRefArguments(const TProcInfo& proc, QStringList args) {
     for (qsizetype k = 0; k < args.size() && k < static_cast<qsizetype>(proc.Params.size()); ++k) {
         if (!proc.Params[static_cast<size_t>(k)].second) continue;
-        // A name never assigned before is the variable the call may write.
-        if (const QString marked = MarkedName(args[k]); !marked.isEmpty()) args[k] = marked;
+        // A name never assigned before is the variable the call may write, unless the name
+        // holds something else when the call runs (a Function of ExecuteGlobal is called and
+        // its value passed).
+        if (const QString marked = MarkedName(args[k]); !marked.isEmpty()) {
+            DeclareImplicit(marked, true);
+            if (IsVariable(marked.toLower())) {
+                FPre << marked + u" := "_qs + NeverAssigned(marked) + u';';
+                args[k] = marked;
+                continue;
+            }
+            args[k] = marked;
+        }
         const QString& a = args[k];
         bool plain = !a.isEmpty() && (a[0].isLetter() || a[0] == u'_');
         for (QChar c : a)

@@ -1031,11 +1031,13 @@ void RegisterBasics() {
                  [](TScriptArgs args) {
                      return Arg(args, 0).Kind() == TScriptValue::vkObject || Arg(args, 0).IsNothing();
                  });
+        // A date, or a text that reads as one; a number is no date.
         Variadic("IsDate", 1, 1, [](TScriptArgs args) {
             if (Arg(args, 0).IsDate()) return true;
+            if (Arg(args, 0).Kind() != TScriptValue::vkText) return false;
             try {
                 ToDate(Arg(args, 0));
-                return Arg(args, 0).Kind() != TScriptValue::vkEmpty;
+                return true;
             } catch (const EScriptError&) {
                 return false;
             }

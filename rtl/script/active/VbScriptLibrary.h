@@ -72,18 +72,49 @@ inline const QString cTypeNameMember = QStringLiteral("__TypeName");
 // A new RegExp object.
 TScriptObjectPtr MakeRegExp();
 
+// The variables that the pieces of Execute made in one run of a routine, which the routine's
+// hidden variable "__vbdyn" holds: they last as long as that run, and its later statements
+// and pieces reach them. Its names are the pieces' variables, the latest piece's first.
+class TVbRoutineScope final : public TScriptObject {
+public:
+    // A piece's program as the host sees it, and what keeps that program.
+    void Add(TScriptObjectPtr names, std::shared_ptr<void> keep) {
+        FPieces.push_back({std::move(names), std::move(keep)});
+    }
+    // The pieces end now (their engine ends before the run that holds this).
+    void Clear() {
+        FEntries.clear();
+        FPieces.clear();
+    }
+    int32_t GetIDOfName(const QString& name) override;
+    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args, TScriptValue* result,
+                         TExcepInfo* info) override;
+
+private:
+    struct TPiece {
+        TScriptObjectPtr Names;
+        std::shared_ptr<void> Keep;
+    };
+    std::vector<TPiece> FPieces;
+    // Per number: the piece and its member's number.
+    std::vector<std::pair<size_t, int32_t>> FEntries;
+};
+
 // What the maker of objects asks of the engine.
 struct TVbFactoryHooks {
     // Runs the text of Execute (global false) or ExecuteGlobal for the program that asked;
-    // a failure is the call's, its number noted for Err.
-    std::function<TScriptResult(const QString& text, bool global, TExcepInfo* info)> Execute;
+    // scope: the TVbRoutineScope of the routine's run that runs Execute, else nullptr. A
+    // failure is the call's, its number noted for Err.
+    std::function<TScriptResult(const QString& text, bool global, TScriptObjectPtr scope, TExcepInfo* info)>
+        Execute;
     // A class that a text of ExecuteGlobal declared: its spec and the program of its routines.
     std::function<bool(const QString& lower, QString& spec, std::function<TDelphiRunner*()>& program)> FindClass;
 };
 // The maker of objects ("__vbnew(class, spec)"): RegExp, or an object of a class of the
 // unit described by spec ("?": one that ExecuteGlobal declared), whose members call the
 // routines of the program that program answers (nullptr once the program is gone); with
-// Eval, GetRef and "__vbexecute(text, global)".
+// Eval, GetRef, "__vbexecute(text, global[, scope])", "__vbscope(0)" (a new TVbRoutineScope)
+// and "__vbname(name, explicit[, scope[, variable]])".
 TScriptObjectPtr MakeObjectFactory(std::function<TDelphiRunner*()> program, TVbFactoryHooks hooks = {});
 
 void RegisterBasics();

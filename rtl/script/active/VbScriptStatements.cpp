@@ -84,10 +84,16 @@ void TVbTranslator::Statement() {
     if (w == u"stop") return Next();
     // The text runs where it stands: Execute's in the routine running it, ExecuteGlobal's
     // at the unit's level.
+    // Execute in a routine hands over the routine's own scope of the variables its pieces make.
     if (!FBasic && (w == u"execute" || w == u"executeglobal")) {
         Next();
-        EmitSimple(line, QStringLiteral("__vbexecute(%1, %2);")
-                             .arg(Expression(), w == u"executeglobal" ? u"True"_qs : u"False"_qs));
+        const bool global = w == u"executeglobal";
+        if (!global && FScope->IsProc) {
+            FScope->Declare(u"__vbdyn"_qs);
+            EmitSimple(line, QStringLiteral("__vbexecute(%1, False, __vbdyn);").arg(Expression()));
+        } else {
+            EmitSimple(line, QStringLiteral("__vbexecute(%1, %2);").arg(Expression(), global ? u"True"_qs : u"False"_qs));
+        }
         return;
     }
     if (w == u"class" || w == u"property" || w == u"goto" || w == u"execute" || w == u"executeglobal")
@@ -116,6 +122,7 @@ void TVbTranslator::Dim(int32_t line) {
         const QString name = ExpectName();
         // A piece of ExecuteGlobal declaring a name the unit has declares that one.
         if (FScope->IsProc || !IsOuter(name.toLower())) FScope->Declare(name);
+        FScope->ByRefOnly.erase(name.toLower());
         const bool isArray = IsSym("(");
         if (isArray) FScope->Arrays.insert(name.toLower());
         if (isArray) {

@@ -91,6 +91,9 @@ struct TScope {
     std::set<QString> FixedArrays;
     // The names read that nothing had declared or assigned yet (TVbTranslator::FNeverAssigned).
     std::vector<size_t> NeverAssigned;
+    // The variables that only passing them ByRef made (lower case): what else holds the name
+    // when the unit runs (a Function of ExecuteGlobal) comes first.
+    std::set<QString> ByRefOnly;
     QStringList VarOrder;
     // EnableBasic: the arrays declared of a record type, lower name -> the type's lower name.
     std::map<QString, QString> RecordArrays;
@@ -267,12 +270,23 @@ private:
         QString Name;
         bool Explicit;
         bool Local;
+        // A variable of its routine that only a ByRef argument made.
+        bool Bound = false;
+        // Its routine runs Execute: the variables its pieces made ("__vbdyn") come first.
+        bool Dynamic = false;
     };
     std::vector<TNeverAssigned> FNeverAssigned;
     bool IsVariable(const QString& lower) const {
         return FScope->Declared(lower) || (FScope != FGlobal && FGlobal->Declared(lower));
     }
-    void DeclareImplicit(const QString& name);
+    // byRef: made by passing the name ByRef (TScope::ByRefOnly); anything else that makes the
+    // name a variable makes it one for good.
+    void DeclareImplicit(const QString& name, bool byRef = false);
+    // Whether the variable of the name was made only by passing it ByRef.
+    bool IsByRefOnly(const QString& lower) const {
+        const TScope* owner = FScope->Declared(lower) ? FScope : FGlobal->Declared(lower) ? FGlobal : nullptr;
+        return owner && owner->ByRefOnly.count(lower) != 0;
+    }
 
     // ---- routines
     void Procedure();

@@ -611,6 +611,8 @@ On Error GoTo 0
 Expect "VarType(Now)", VarType(Now), 7
 Expect "TypeName(Date)", TypeName(Date), "Date"
 Expect "IsDate of a date", IsDate(Now), True
+Expect "IsDate of numbers, Empty, Null and a Boolean", IsDate(5) & IsDate(45000.5) & IsDate(CDbl(1)) & IsDate(Empty) & IsDate(Null) & IsDate(True), "FalseFalseFalseFalseFalseFalse"
+Expect "IsDate of a date made from a number, and of a date text", IsDate(CDate(45000)) & IsDate("March 4, 2026"), "TrueTrue"
 Expect "a date plus or minus a number is a date", TypeName(Date + 1) & " " & TypeName(DateSerial(2026, 1, 15) - 1), "Date Date"
 Expect "two dates apart are a Double", TypeName(DateSerial(2026, 1, 15) - DateSerial(2026, 1, 1)) & " " & (DateSerial(2026, 1, 15) - DateSerial(2026, 1, 1)), "Double 14"
 Expect "the date functions give dates", VarType(CDate("3/4/2026")) & VarType(DateAdd("d", 1, Now)) & VarType(DateValue("3/4/2026")) & VarType(TimeValue("10:00")) & VarType(Time) & VarType(TimeSerial(1, 2, 3)) & VarType(#2/3/2026#), "7777777"
@@ -713,6 +715,51 @@ Sub MakesALocalByExecute()
 End Sub
 MakesALocalByExecute
 Expect "a variable Execute makes in a routine ends with it", IsEmpty(madeInTheRoutine), True
+Function KeepsWhatExecuteMakes(start)
+    Execute "keptInTheRun = start : Dim keptDimmed : keptDimmed = ""d"""
+    Expect "a variable Execute made, read by the routine's later statements", keptInTheRun & keptDimmed, start & "d"
+    Execute "keptInTheRun = keptInTheRun + 1"
+    Execute "keptInTheRun = keptInTheRun * 10"
+    Expect "later Executes of the routine reach it", keptInTheRun, (start + 1) * 10
+    If start < 2 Then Expect "each run of the routine has its own", KeepsWhatExecuteMakes(start + 1) & " " & keptInTheRun, "30 20"
+    KeepsWhatExecuteMakes = keptInTheRun
+End Function
+Expect "the routine's value from what Execute made", KeepsWhatExecuteMakes(1), 20
+Expect "gone once the routine returns", IsEmpty(keptInTheRun) & " " & IsEmpty(keptDimmed), "True True"
+Class ExecutesInItsMembers
+    Public Shown
+    Private hidden
+    Private Sub Class_Initialize()
+        hidden = 3
+    End Sub
+    Private Function Doubled(n)
+        Doubled = n * 2
+    End Function
+    Public Property Get Hidden3()
+        Hidden3 = hidden
+    End Property
+    Public Sub Work()
+        Execute "Shown = Doubled(hidden) : hidden = hidden + 1 : Me.Shown = Me.Shown & "":"" & Me.Hidden3 & TypeName(Me)"
+    End Sub
+    Public Function Through(text)
+        Execute "Through = Eval(text)"
+    End Function
+End Class
+Set executing = New ExecutesInItsMembers
+executing.Work
+Expect "Execute in a class's routine reaches Me, its fields and members", executing.Shown, "6:4ExecutesInItsMembers"
+Expect "Execute in a class's routine sets the Function's value", executing.Through("1 + 1"), 2
+Sub TakesItsArgument(ByRef given, ByVal copied)
+    Expect "a Function of ExecuteGlobal named alone as an argument is called", given & " " & copied, "alone alone"
+    given = "written"
+End Sub
+TakesItsArgument NamedAlone, NamedAlone
+Expect "and stays a Function", "" & NamedAlone, "alone"
+Sub WritesItsArgument(a)
+    a = "made"
+End Sub
+WritesItsArgument neverBeforeNamed
+Expect "a name that is nothing passed ByRef is still a new variable", neverBeforeNamed, "made"
 ExecuteGlobal "Sub AddToShared(n)" & vbCrLf & "    sharedCount = sharedCount + n" & vbCrLf & "End Sub"
 AddToShared 10
 Expect "ExecuteGlobal defines a Sub", sharedCount, 15
