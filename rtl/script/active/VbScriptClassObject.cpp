@@ -61,8 +61,9 @@ struct TVbClass {
     TName& Entry(const QString& lower) {
         const int32_t at = Find(lower);
         if (at >= 0) return Names[static_cast<size_t>(at)];
-        Names.push_back({lower});
-        return Names.back();
+        TName& added = Names.emplace_back();
+        added.Lower = lower;
+        return added;
     }
     int32_t Find(const QString& lower) const {
         for (size_t i = 0; i < Names.size(); ++i)

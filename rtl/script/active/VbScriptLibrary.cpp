@@ -742,6 +742,11 @@ double ToDate(const TScriptValue& v) {
         const QDateTime at = QDateTime::fromString(text, QLatin1String(format));
         if (at.isValid()) return static_cast<double>(DateBase().msecsTo(at)) / 86400000.0;
     }
+    // A time alone is that time on day 0, as CDate("10:45 PM") is.
+    for (const char* format : {"h:mm:ss AP", "h:mm AP", "H:mm:ss", "H:mm"}) {
+        const QTime at = QTime::fromString(text, QLatin1String(format));
+        if (at.isValid()) return static_cast<double>(at.msecsSinceStartOfDay()) / 86400000.0;
+    }
     Raise(13, text);
 }
 

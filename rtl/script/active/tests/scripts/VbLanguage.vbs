@@ -613,6 +613,7 @@ Expect "TypeName(Date)", TypeName(Date), "Date"
 Expect "IsDate of a date", IsDate(Now), True
 Expect "IsDate of numbers, Empty, Null and a Boolean", IsDate(5) & IsDate(45000.5) & IsDate(CDbl(1)) & IsDate(Empty) & IsDate(Null) & IsDate(True), "FalseFalseFalseFalseFalseFalse"
 Expect "IsDate of a date made from a number, and of a date text", IsDate(CDate(45000)) & IsDate("March 4, 2026"), "TrueTrue"
+Expect "IsDate and CDate of a time alone", IsDate("10:45 PM") & IsDate("23:59:30") & " " & CDbl(CDate("6:00 AM")) & " " & Hour(CDate("10:45 PM")), "TrueTrue 0.25 22"
 Expect "a date plus or minus a number is a date", TypeName(Date + 1) & " " & TypeName(DateSerial(2026, 1, 15) - 1), "Date Date"
 Expect "two dates apart are a Double", TypeName(DateSerial(2026, 1, 15) - DateSerial(2026, 1, 1)) & " " & (DateSerial(2026, 1, 15) - DateSerial(2026, 1, 1)), "Double 14"
 Expect "the date functions give dates", VarType(CDate("3/4/2026")) & VarType(DateAdd("d", 1, Now)) & VarType(DateValue("3/4/2026")) & VarType(TimeValue("10:00")) & VarType(Time) & VarType(TimeSerial(1, 2, 3)) & VarType(#2/3/2026#), "7777777"
