@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "rtl/controls/widgets/XPLabels.h"
@@ -14,6 +15,23 @@ std::function<void(QWidget* Container, const QString& Target)> ItemEnterHook;
 std::function<void(QWidget* Container)> ItemLeaveHook;
 
 namespace {
+
+// The glyph beside a link's caption: pointing at it and clicking it is clicking the link.
+class TTargetGlyph : public QLabel {
+public:
+    explicit TTargetGlyph(QWidget* Parent)
+        : QLabel(Parent) {
+        setCursor(Qt::PointingHandCursor);
+    }
+    std::function<void()> OnClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* Event) override {
+        QLabel::mouseReleaseEvent(Event);
+        if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) && OnClick)
+            OnClick();
+    }
+};
 
 // A 16 x 16 picture on the transparent key colour: a round badge with an arrow or an "i".
 QImage MakeBadge(const QColor& Fill, bool Arrow) {
@@ -52,7 +70,7 @@ const QImage& InfoGlyph() {
 TJKWTargetItem::TJKWTargetItem(TJKWContainerPanel* Container)
     : FContainer(Container)
     , FLabel(new TXPLabel(Container))
-    , FImage(new QLabel(Container))
+    , FImage(new TTargetGlyph(Container))
     , FBevel(new QFrame(Container)) {
     FLabel->EllipsisPosition = epPathEllipsis;
     FLabel->setCursor(Qt::PointingHandCursor);
@@ -62,6 +80,7 @@ TJKWTargetItem::TJKWTargetItem(TJKWContainerPanel* Container)
     FLabel->OnClick = [this] {
         if (TJKWStripedPanelsHolder* holder = FContainer->OwnerHolder()) holder->NavigateTo(Target);
     };
+    static_cast<TTargetGlyph*>(FImage)->OnClick = FLabel->OnClick;
     FLabel->OnMouseEnter = [this] {
         if (ItemEnterHook) ItemEnterHook(FContainer, Target);
     };
