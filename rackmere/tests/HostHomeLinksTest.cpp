@@ -7,7 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -165,9 +168,21 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
     const InterfacePtr<INavigator> navigator = hhl::HomeNavigator(client);
     ASSERT_TRUE(navigator);
 
-    const QStringList pages{QStringLiteral("JKW://Home")};
+    // The pages walked are the Home page and every page one of their links shows, found as
+    // the walk goes: a link that brings a page of a scene not yet walked adds its address.
+    QStringList pages{QStringLiteral("JKW://Home")}, scenesQueued{QStringLiteral("HomePageForm")};
+    const auto currentAddress = [&] {
+        InterfacePtr<INavigateAttributes> attributes;
+        return Supports(navigator, attributes) ? attributes->GetAddress() : QString();
+    };
 
     QStringList faults, greyed, walked;
+    // Boxes and dialogs are answered as they show, and count as what the link did.
+    QStringList said;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        said << QStringLiteral("box ") + Request.Caption + QStringLiteral(": ") + Request.Msg;
+        return int32_t(mrCancel);
+    });
     const auto show = [&](const QString& Address) {
         if (!window) return static_cast<QWidget*>(nullptr);
         // The page's window is the one the user clicks in: the active one, whose view is current.
@@ -179,7 +194,8 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
         (void)QTest::qWaitFor([&] { return !window || hhl::ShownScene(window); }, 5000);
         return window ? hhl::ShownScene(window) : nullptr;
     };
-    for (const QString& address : pages) {
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QString address = pages[p];
         QWidget* scene = show(address);
         if (!scene) {
             faults << address + QStringLiteral(": no page shows");
@@ -191,6 +207,7 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
         const size_t count = hhl::LinksOf(scene).size();
         for (size_t i = 0; i < count; ++i) {
             scene = show(address);
+            said.clear();
             std::vector<hhl::TLink> links = scene ? hhl::LinksOf(scene) : std::vector<hhl::TLink>();
             if (i >= links.size()) break;
             const hhl::TLink& link = links[i];
@@ -202,12 +219,6 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
                     greyed << name + QStringLiteral(" (") + link.Reason + u')';
                 continue;
             }
-            // Boxes and dialogs are answered as they show, and count as what the link did.
-            QStringList said;
-            const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
-                said << QStringLiteral("box ") + Request.Caption + QStringLiteral(": ") + Request.Msg;
-                return int32_t(mrCancel);
-            });
             QTimer modal;
             QObject::connect(&modal, &QTimer::timeout, [&] {
                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -230,20 +241,30 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
             // for as long as a loaded machine may take.
             (void)QTest::qWaitFor([&] { return !said.isEmpty() || hhl::Noticed(views) != noticed; }, 5000);
             modal.stop();
-            SetDialogHook(previous);
             const QString after = hhl::Noticed(views);
             const bool acted = !said.isEmpty() || after != noticed;
             std::cout << "  " << (said.isEmpty() ? QString() : said.join(u' ') + u' ').toStdString()
                       << (after != noticed ? "(the screen changed)" : "") << std::endl;
             walked << name;
             if (!acted) faults << name + QStringLiteral(": clicked, nothing happened a user would notice");
+            if (QWidget* reached = window ? hhl::ShownScene(window) : nullptr;
+                reached && !scenesQueued.contains(reached->objectName())) {
+                const QString target = currentAddress();
+                if (target.startsWith(QLatin1String("JKW://"), Qt::CaseInsensitive)) {
+                    scenesQueued << reached->objectName();
+                    pages << target;
+                }
+            }
             // Windows the link opened go, so that the next link starts from the same screen.
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && !before.contains(top) && !qobject_cast<QMenu*>(top)) top->close();
             if (sceneName.isEmpty()) break;
         }
     }
+    SetDialogHook(previous);
+    std::cout << "Pages walked:\n" << pages.join(u'\n').toStdString() << std::endl;
     std::cout << "Greyed links:\n" << greyed.join(u'\n').toStdString() << std::endl;
+    EXPECT_GT(pages.size(), 4) << pages.join(u'\n').toStdString();
     EXPECT_GT(walked.size(), 12) << walked.join(u'\n').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
@@ -251,4 +272,90 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
 TEST(HostHomeLinksRun, EveryLinkOfTheHomePageActsOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostHomeLinksChild.DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy"), QString());
+}
+
+// The Help and Information page's search, as a user runs it: words typed in its Search box
+// and Enter give a page of results from what the program ships (the README's section, the
+// menu's entry); "Set search options" leaves the menus out, kept for the next search.
+TEST(HostHomeLinksChild, DISABLED_TheHelpPagesSearchFindsWhatTheProgramShips) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    const InterfacePtr<INavigator> navigator = hhl::HomeNavigator(host.Client().ClientInterface());
+    ASSERT_TRUE(navigator);
+    navigator->NavigateTo(QStringLiteral("JKW://HelpAndInformation"));
+    QWidget* page = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("HelpAndInformationForm") && widget->isVisible())
+                    page = widget;
+            return page != nullptr;
+        },
+        10000));
+    QWidget* window = page->window();
+    window->resize(1000, 760);
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, 2000);
+    QStringList said;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        said << Request.Msg;
+        return int32_t(mrOk);
+    });
+    // The results shown: the browser of the page the window shows now.
+    const auto search = [&](const QString& Words) {
+        auto* box = page ? page->findChild<QComboBox*>(QStringLiteral("Edit_HelpSearch")) : nullptr;
+        if (!box || !box->lineEdit()) return QString();
+        box->lineEdit()->setText(Words);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QTextBrowser* shown = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (QTextBrowser* browser : window->findChildren<QTextBrowser*>())
+                    if (browser->isVisible() &&
+                        browser->toPlainText().contains(QLatin1String("Search results for")))
+                        shown = browser;
+                return shown != nullptr || !said.isEmpty();
+            },
+            10000);
+        return shown ? shown->toHtml() : QString();
+    };
+    const QString found = search(QStringLiteral("project packager"));
+    host_panels::Save(window->grab().toImage(), QStringLiteral("help-search-results"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(found.contains(QLatin1String("Workspaces"))) << "the README's section";
+    EXPECT_TRUE(found.contains(QLatin1String("Project Packager..."))) << "the menu's entry";
+    EXPECT_TRUE(found.contains(QLatin1String("href=\"JKW://HelpAndInformation\"")));
+
+    // The options: the menus left out, kept in the settings.
+    navigator->NavigateTo(QStringLiteral("JKW://HelpAndInformation"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (page = hhl::ShownScene(window)) != nullptr &&
+                   page->objectName() == QLatin1String("HelpAndInformationForm");
+        },
+        10000));
+    bool set = false;
+    host_driver::TModalWindowUser user("HelpSearchOptionsForm", [&](QWidget& Form) {
+        if (auto* menus = Form.findChild<QCheckBox*>(QStringLiteral("CheckBox_Menus"))) {
+            menus->setChecked(false);
+            set = true;
+        }
+        return QStringLiteral("Button_OK");
+    });
+    auto* options = page->findChild<QWidget*>(QStringLiteral("Label_SearchOptions"));
+    ASSERT_TRUE(options);
+    QTest::mouseClick(options, Qt::LeftButton, {}, options->rect().center());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return user.Shown == 1 && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(set);
+    const QString again = search(QStringLiteral("project packager"));
+    EXPECT_TRUE(again.contains(QLatin1String("Workspaces")));
+    EXPECT_FALSE(again.contains(QLatin1String("Menu entries"))) << "the menus were left out";
+    SetDialogHook(previous);
+}
+
+TEST(HostHomeLinksRun, TheHelpPagesSearchFindsWhatTheProgramShips) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostHomeLinksChild.DISABLED_TheHelpPagesSearchFindsWhatTheProgramShips"), QString());
 }
