@@ -469,6 +469,12 @@ InterfacePtr<IServerDocument> CreateNewDocumentOfKind(const QString& Kind, bool 
     if (!module) return nullptr;
     const QString panelName = windowKind->GetNewWindowCaption() + u'.' + windowKind->GetNewWindowExtension();
     const bool controlPanel = workspace && workspace->IsControlPanelDocument(panelName);
+    // A control panel is one window of its kind: the one open is shown, not made again.
+    if (controlPanel)
+        if (const InterfacePtr<IServerDocument> open = client->GetDocumentByPath(panelName)) {
+            client->ShowDocument(open);
+            return open;
+        }
     const QString name = controlPanel ? panelName : GetNewDocumentName(Kind, CheckFreeDocuments);
     const InterfacePtr<IServerDocument> document = module->CreateDocument(Kind, name);
     if (!document) return nullptr;
