@@ -16,13 +16,12 @@ std::function<void(QWidget* Container)> ItemLeaveHook;
 
 namespace {
 
-// The glyph beside a link's caption: pointing at it and clicking it is clicking the link.
+// The glyph beside a link's caption: pointing at it and clicking it is clicking the link (it
+// shows the hand only while it has a picture).
 class TTargetGlyph : public QLabel {
 public:
     explicit TTargetGlyph(QWidget* Parent)
-        : QLabel(Parent) {
-        setCursor(Qt::PointingHandCursor);
-    }
+        : QLabel(Parent) {}
     std::function<void()> OnClick;
 
 protected:
@@ -105,6 +104,7 @@ void TJKWTargetItem::SetCaption(const QString& Value) {
     if (Value == FCaption) return;
     FCaption = Value;
     FLabel->SetCaption(Value);
+    FImage->setAccessibleName(Value);
     FContainer->ArrangeItems();
 }
 
@@ -128,6 +128,7 @@ void TJKWTargetItem::SetGlyph(const QImage& Value) {
     if (Value.isNull()) {
         FImage->setPixmap(QPixmap());
         FImage->resize(0, 0);
+        FImage->unsetCursor();
     } else {
         // The bottom-left pixel's colour is transparent.
         QImage face = Value.convertToFormat(QImage::Format_ARGB32);
@@ -137,6 +138,7 @@ void TJKWTargetItem::SetGlyph(const QImage& Value) {
                 if ((face.pixel(x, y) & 0xFFFFFF) == key) face.setPixel(x, y, 0);
         FImage->setPixmap(QPixmap::fromImage(face));
         FImage->resize(face.size());
+        FImage->setCursor(Qt::PointingHandCursor);
     }
     FContainer->ArrangeItems();
 }
