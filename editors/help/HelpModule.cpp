@@ -1,15 +1,12 @@
 #include "editors/help/HelpModule.h"
 
 #include <QDir>
-#include <QFile>
-#include <QUrl>
 
 #include "editors/help/Form_HelpSearchOptions.h"
+#include "editors/help/Form_HelpSearchResults.h"
 #include "editors/help/HelpSearch.h"
-#include "platform/AtomicFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/plugin/forms/RT_Navigation.h"
 
 namespace brightkeel {
 
@@ -25,6 +22,8 @@ QString ProgramFolder() {
 
 THelpModule::THelpModule(const InterfacePtr<IClient>& AClient)
     : TServerModule(AClient, QStringLiteral("Brightkeel")) {}
+
+THelpModule::~THelpModule() = default;
 
 void THelpModule::RegisterCommands() {
     CommandLauncher()->RegisterCommand(
@@ -55,24 +54,8 @@ void THelpModule::ShowResults(const QString& Query) {
     const THelpSearchOptions options = THelpSearchOptions::Load();
     QStringList unread;
     const std::vector<THelpSearchHit> hits = SearchInstallation(Query, options, ProgramFolder(), unread);
-    const QString html = HelpSearchResultsPage(Query, options, hits, unread);
-    // Each search its own page: the navigation window does not reload the address it shows.
-    const QString folder =
-        QDir(SpecialFolder_VarnoxLocalApplicationData()).filePath(QStringLiteral("HelpSearch"));
-    QDir().mkpath(folder);
-    const QString previous = QDir(folder).filePath(QStringLiteral("Search Results %1.html").arg(FSearches));
-    const QString page = QDir(folder).filePath(QStringLiteral("Search Results %1.html").arg(++FSearches));
-    SaveFileAtomically(page, html.toUtf8());
-    const QString address = QUrl::fromLocalFile(page).toString();
-    if (NavigateToDestination(address) || FindViewByAddress(address) || FindViewByAddress(page)) {
-        QFile::remove(previous);
-        return;
-    }
-    ShowWarning(
-        QStringLiteral("The search results were written to \"%1\", but no view of this program could show "
-                       "them. Open the file in a web browser.")
-            .arg(page),
-        cTitle);
+    if (!FResults) FResults = std::make_unique<THelpSearchResultsForm>();
+    FResults->ShowPage(HelpSearchResultsPage(Query, options, hits, unread));
 }
 
 } // namespace brightkeel

@@ -1,23 +1,28 @@
 // The help module: the server module "Brightkeel" of the installation. Its process
 // "BubbleHelp" is what the Help and Information page's search sends: "Query=<words>" searches
 // what the program ships (its pages, the README, its menus) and shows the results as a page
-// of the navigation window; "Options=True" sets which of them are searched.
+// in a window of links; "Options=True" sets which of them are searched.
 #pragma once
+
+#include <memory>
 
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace brightkeel {
 
+class THelpSearchResultsForm;
+
 class THelpModule : public TServerModule {
 public:
     explicit THelpModule(const InterfacePtr<IClient>& AClient);
+    ~THelpModule() override;
 
 protected:
     void RegisterCommands() override;
 
 private:
     void ShowResults(const QString& Query);
-    int FSearches = 0; // numbers the results pages, so each search shows its own
+    std::unique_ptr<THelpSearchResultsForm> FResults; // one window, shown again by each search
 };
 
 } // namespace brightkeel
