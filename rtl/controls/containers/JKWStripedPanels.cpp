@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "rtl/controls/widgets/XPLabels.h"
 
@@ -27,8 +28,9 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* Event) override {
         QLabel::mouseReleaseEvent(Event);
+        // After the click's events: the page the link goes to may replace the one holding this.
         if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) && OnClick)
-            OnClick();
+            QTimer::singleShot(0, this, [this] { OnClick(); });
     }
 };
 
