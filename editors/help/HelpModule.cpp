@@ -44,6 +44,18 @@ void THelpModule::RegisterCommands() {
                 ShowError(QString::fromUtf8(e.what()), cTitle);
             }
         });
+    // The help of the focused window: no compiled help comes with the program, so the user is
+    // told so and where the program's help is.
+    CommandLauncher()->RegisterCommand(
+        QStringLiteral("ShowDynamicHelp"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+            QString address;
+            Call.Parameters().GetState_ParameterAsString(QStringLiteral("Address"), address);
+            ShowInfo(QStringLiteral("No help file for this window is installed with this program (%1).\n\n"
+                                    "Search the program's pages, its README and its menus with Search on the "
+                                    "Help and Information page (Home > Help and Information).")
+                         .arg(address.isEmpty() ? QStringLiteral("no topic named") : address),
+                     cTitle);
+        });
 }
 
 void THelpModule::ShowResults(const QString& Query) {

@@ -1,7 +1,8 @@
 // The help module: the server module "Brightkeel" of the installation. Its process
 // "BubbleHelp" is what the Help and Information page's search sends: "Query=<words>" searches
 // what the program ships (its pages, the README, its menus) and shows the results as a page
-// in a window of links; "Options=True" sets which of them are searched.
+// in a window of links; "Options=True" sets which of them are searched. "ShowDynamicHelp" (the
+// help of the focused window) says that no help file comes with the program, and where its help is.
 #pragma once
 
 #include <memory>

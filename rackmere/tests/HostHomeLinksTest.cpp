@@ -140,6 +140,10 @@ QString Noticed(const std::vector<QPointer<QWidget>>& Views) {
                 // What the page says (a caption that tells the state of a sign-in).
                 for (QLabel* label : scene->findChildren<QLabel*>())
                     if (label->isVisible()) seen << QStringLiteral("text ") + label->text();
+                // How its panels stand (one collapsed by its header's button is lower).
+                for (QWidget* panel : scene->findChildren<QWidget*>())
+                    if (panel->isVisible() && panel->objectName().startsWith(QLatin1String("Panel_")))
+                        seen << QStringLiteral("panel %1 %2").arg(panel->objectName()).arg(panel->height());
             }
         }
     for (const QPointer<QWidget>& view : Views)
@@ -273,7 +277,9 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
             // scene's (a scene form is named after its scene).
             if (window)
                 for (QWidget* reached : window->findChildren<QWidget*>())
+                    // The HTML view shows a document, not a scene of its own.
                     if (reached->isVisible() && !hhl::SceneOf(reached).isEmpty() &&
+                        hhl::SceneOf(reached) != QLatin1String("HTMLView") &&
                         !scenesQueued.contains(reached->objectName())) {
                         scenesQueued << reached->objectName();
                         pages << (link.Target.startsWith(QLatin1String("JKW://"))

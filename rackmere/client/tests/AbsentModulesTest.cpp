@@ -127,7 +127,7 @@ TEST(AbsentModules, EveryModuleTheCodeAsksForIsInstalledOrNamedWithWhatIsMissing
     EXPECT_TRUE(neither.isEmpty()) << "asked for, neither installed nor named as absent:\n"
                                    << neither.join(u'\n').toStdString();
     // The walk reaches the absent modules an entry sends its work to.
-    for (const char* reached : {"Brightkeel", "PCB3D", "Tunewright", "Gleaner", "Ulkowriter"})
+    for (const char* reached : {"PCB3D", "Tunewright", "Gleaner", "Ulkowriter"})
         EXPECT_TRUE(absentSeen.contains(QLatin1String(reached))) << reached;
 
     // Each absent module is said in the README's list, with what it would do.
@@ -144,11 +144,16 @@ TEST(AbsentModules, EachProcessTheCodeSendsToAnAbsentModuleShowsItsMessage) {
     const std::vector<TAsked> menus = NamesInTheMenus();
     asked.insert(asked.end(), menus.begin(), menus.end());
     QStringList processes;
-    for (const TAsked& name : asked)
-        if (!name.Process.isEmpty() && !ServerInstalled(name.Name) && FindAbsentModule(name.Name))
+    int sent = 0;
+    for (const TAsked& name : asked) {
+        if (name.Process.isEmpty()) continue;
+        ++sent;
+        if (!ServerInstalled(name.Name) && FindAbsentModule(name.Name))
             processes << name.Name + u':' + name.Process;
+    }
     processes.removeDuplicates();
-    ASSERT_FALSE(processes.isEmpty()) << "no process of an absent module was found";
+    // Every process may reach an installed module; the scan itself must have found the sends.
+    ASSERT_GT(sent, 20) << "the processes the sources and menus send were not found";
 
     hosttest::TEvents events;
     hosttest::TLogCapture log;
@@ -181,17 +186,16 @@ TEST(AbsentModules, TheHostSaysWhichModuleAProcessNeedsAndWhatItWouldDo) {
         shown << Request.Msg;
         return int32_t(mrOk);
     });
-    for (const char* process : {"Brightkeel:BubbleHelp", "Brightkeel:ShowDynamicHelp", "Nowhere:Echo"}) {
+    for (const char* process : {"PCB3D:ShowModel", "PCB3D:SplitLibrary", "Nowhere:Echo"}) {
         QByteArray name(process), parameters("A=1");
         EXPECT_EQ(client.ProcessLauncher()->Raw_SendMessage(name.data(), parameters.data(), 4, nullptr),
                   S_OK);
     }
     SetDialogHook(previous);
     ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
-    EXPECT_EQ(shown[0],
-              AbsentModuleMessage(QStringLiteral("Brightkeel"), QStringLiteral("\"Brightkeel:BubbleHelp\"")));
-    EXPECT_TRUE(shown[0].contains(QLatin1String("It would search the help"))) << shown[0].toStdString();
-    EXPECT_TRUE(
-        shown[1].startsWith(QLatin1String("\"Brightkeel:ShowDynamicHelp\" needs the module Brightkeel")))
+    EXPECT_EQ(shown[0], AbsentModuleMessage(QStringLiteral("PCB3D"), QStringLiteral("\"PCB3D:ShowModel\"")));
+    EXPECT_TRUE(shown[0].contains(QLatin1String("It would show a component's 3D model")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QLatin1String("\"PCB3D:SplitLibrary\" needs the module PCB3D")))
         << shown[1].toStdString();
 }
