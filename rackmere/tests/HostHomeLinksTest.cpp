@@ -120,10 +120,12 @@ std::vector<TLink> LinksOf(QWidget* Page) {
         if (caption.trimmed().isEmpty())
             caption = QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" in ") +
                       widget->parentWidget()->objectName();
-        links.push_back({caption.trimmed(), widget->isEnabled(), widget->toolTip(), [target] {
+        links.push_back({caption.trimmed(), widget->isEnabled(), widget->toolTip(),
+                         [target] {
                              if (target)
                                  QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-                         }});
+                         },
+                         QString()});
     }
     return links;
 }
