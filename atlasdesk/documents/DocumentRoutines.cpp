@@ -468,7 +468,14 @@ InterfacePtr<IServerDocument> CreateNewDocumentOfKind(const QString& Kind, bool 
     const InterfacePtr<IServerModule> module = client->GetServerModuleByName(server);
     if (!module) return nullptr;
     const QString panelName = windowKind->GetNewWindowCaption() + u'.' + windowKind->GetNewWindowExtension();
-    const bool controlPanel = workspace && workspace->IsControlPanelDocument(panelName);
+    const bool controlPanel = windowKind->IsOfWindowKindClass(QStringLiteral("ControlPanel")) ||
+                              (workspace && workspace->IsControlPanelDocument(panelName));
+    // A control panel is one window of its kind: the one open is shown, not made again.
+    if (controlPanel)
+        if (const InterfacePtr<IServerDocument> open = client->GetDocumentByPath(panelName)) {
+            client->ShowDocument(open);
+            return open;
+        }
     const QString name = controlPanel ? panelName : GetNewDocumentName(Kind, CheckFreeDocuments);
     const InterfacePtr<IServerDocument> document = module->CreateDocument(Kind, name);
     if (!document) return nullptr;

@@ -127,7 +127,15 @@ TLearningGuidesPage& ProgramLearningGuidesPage() {
 
 void Process_ShowLearningGuides(const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
     TLearningGuidesPage& page = ProgramLearningGuidesPage();
-    page.Generate();
+    // A page that cannot be made is said where the user clicked, not only in the log.
+    try {
+        page.Generate();
+    } catch (const std::exception& e) {
+        ShowWarning(
+            QStringLiteral("The learning guides page cannot be made: %1").arg(QString::fromUtf8(e.what())),
+            QStringLiteral("Learning Guides"));
+        return;
+    }
     // The page is written; shown as a local page, or else the user is told where it is.
     const QString address = QUrl::fromLocalFile(page.PagePath()).toString();
     if (NavigateToDestination(address) || FindViewByAddress(address) || FindViewByAddress(page.PagePath()))

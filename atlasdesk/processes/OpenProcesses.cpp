@@ -390,13 +390,18 @@ void OpenObjectRun(const TProcessRequest& R, TProcessCall& Call) {
                 NavigateToDestination(QStringLiteral("JKW://Home"));
             else if (TNewDocumentForm* files = ExistingFilesPanel(workspace))
                 files->NewDocumentOfKind(kind->GetName());
+            else if (!CreateNewDocumentOfKind(kind->GetName(), true))
+                ShowWarning(QStringLiteral("\"%1\" cannot be opened: its module did not start.")
+                                .arg(kind->GetNewWindowCaption()),
+                            QStringLiteral("Open"));
         } else {
             // A link or entry that names a panel no module offers is answered, not dropped.
-            ShowWarning(QStringLiteral("No module of the program registers control panel %1 for this link. "
-                                       "The devices and their connections show in the devices view: Devices... "
-                                       "in the rack's menu.")
-                            .arg(index),
-                        QStringLiteral("Open"));
+            ShowWarning(
+                QStringLiteral("No module of the program registers control panel %1 for this link. "
+                               "The devices and their connections show in the devices view: Devices... "
+                               "in the rack's menu.")
+                    .arg(index),
+                QStringLiteral("Open"));
         }
     } else if (R.KindIs("FocusedCategory")) {
         for (TSourceDocument* document : FocusedCategoryDocuments(workspace))

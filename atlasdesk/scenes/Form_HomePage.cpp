@@ -218,12 +218,7 @@ void THomePageLink::Click() {
         OnClick();
         return;
     }
-    if (Target.isEmpty()) return;
-    // A page that no view shows, and none shown already, would leave the click unanswered.
-    if (!NavigateToDestination(Target) && !FindViewByAddress(Target))
-        ShowWarning(QStringLiteral("\"%1\" cannot be shown: no page of this program answers %2.")
-                        .arg(FCaption, Target),
-                    QStringLiteral("Home"));
+    NavigateLinkOrSayWhy(FCaption, Target, QStringLiteral("Home"));
 }
 
 void THomePageLink::mouseReleaseEvent(QMouseEvent* Event) {

@@ -26,6 +26,7 @@
 #include "atlasdesk/scenes/Form_NewProject.h"
 #include "atlasdesk/scenes/HTMLProvider.h"
 #include "atlasdesk/scenes/JKWProcessProvider.h"
+#include "atlasdesk/scenes/SceneForm.h"
 #include "atlasdesk/scenes/SceneProvider.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
@@ -61,8 +62,11 @@ void BindClientRuntime() {
 void StartForms() {
     gOwnPluginUI = !PluginUIInitialized();
     if (gOwnPluginUI) InitializePluginUI();
-    // A link of a striped panel that no window around it takes is navigated as any other.
-    NavigateHook = [](TJKWStripedPanelsHolder*, const QString& Target) { NavigateToDestination(Target); };
+    // A link of a striped panel that no window around it takes is navigated as any other, and
+    // says why when it shows nothing.
+    NavigateHook = [](TJKWStripedPanelsHolder* Holder, const QString& Target) {
+        NavigateHolderLinkOrSayWhy(Holder, Target);
+    };
 }
 
 void StopForms() {

@@ -9,8 +9,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include "atlasdesk/scenes/NavigationDecision.h"
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -21,6 +23,7 @@
 #include "rtl/files/Rt_Files.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/forms/RT_FormUtils.h"
+#include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/util/RT_Colors.h"
 
 namespace atlasdesk {
@@ -341,6 +344,43 @@ void ShadeTopGradient(TXPExtPanel* Panel, TColor Background) {
 
 void TNotificationHandler::HandleNotification(const InterfacePtr<INotification>& Notification) {
     if (FForm) FForm->HandleNotification(Notification);
+}
+
+void NavigateLinkOrSayWhy(const QString& Caption, const QString& Target, const QString& Title) {
+    if (Target.isEmpty()) return;
+    const InterfacePtr<INavigationSystem> navigation = NavigationSystemOfClient();
+    const QString expanded = navigation ? navigation->ValidatedTarget(Target) : Target;
+    // A target without a protocol is a file of the installation (a help document): one that
+    // is not there is named, rather than handed to a viewer that shows nothing.
+    const QString file = expanded.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)
+                             ? QUrl(expanded).toLocalFile()
+                         : expanded.contains(QLatin1String("://")) ? QString()
+                                                                   : expanded;
+    if (!file.isEmpty() && !QFileInfo(file).isFile()) {
+        ShowWarning(QStringLiteral("\"%1\" cannot be shown: its file is not installed with this program.\n\n"
+                                   "Missing file: %2")
+                        .arg(Caption, QDir::toNativeSeparators(file)),
+                    Title);
+        return;
+    }
+    // A page that no view shows, and none shown already, would leave the click unanswered.
+    if (!NavigateToDestination(Target) && !FindViewByAddress(expanded) && !FindViewByAddress(Target))
+        ShowWarning(QStringLiteral("\"%1\" cannot be shown: no page of this program answers %2.")
+                        .arg(Caption, Target),
+                    Title);
+}
+
+void NavigateHolderLinkOrSayWhy(TJKWStripedPanelsHolder* Holder, const QString& Target) {
+    QString caption = Target, title;
+    if (Holder) {
+        title = Holder->window()->windowTitle();
+        for (int i = 0; auto* panel = Holder->Panels(i); ++i)
+            if (auto* links = dynamic_cast<TJKWContainedStripedPanel*>(panel))
+                for (int k = 0; k < links->Links()->Count(); ++k)
+                    if (links->Links()->Items(k)->Target == Target)
+                        caption = links->Links()->Items(k)->Caption();
+    }
+    NavigateLinkOrSayWhy(caption, Target, title);
 }
 
 } // namespace atlasdesk

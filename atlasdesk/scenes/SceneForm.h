@@ -119,6 +119,14 @@ void FitPanelToLinks(TJKWContainedStripedPanel* Panel);
 // The top band's gradient: from the background scaled by 0.9 to the background.
 void ShadeTopGradient(TXPExtPanel* Panel, TColor Background);
 
+// A link of a scene clicked: its target navigated, or the user told why it shows nothing (a
+// file it names that is not installed, a page no view of the program answers). Title is the
+// box's caption; Caption names the link in the message.
+void NavigateLinkOrSayWhy(const QString& Caption, const QString& Target, const QString& Title);
+// The same for a link of a striped panel: named by its item's caption, the box captioned by
+// the holder's window.
+void NavigateHolderLinkOrSayWhy(TJKWStripedPanelsHolder* Holder, const QString& Target);
+
 // Hands every client notification to its scene; an exception there becomes the call's
 // error result.
 class TNotificationHandler : public TInterfacedObject<INotificationHandlerImpl> {

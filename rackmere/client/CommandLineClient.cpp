@@ -250,16 +250,26 @@ public:
     InterfacePtr<IServerPanelInfo> GetPanelInfoByName(const QString&) override { return nullptr; }
 };
 
-// A server record known only by its name: what a window kind of the file-kind table
-// names as its server.
+// A server record known by its name: a server the file-kind table names, with the window
+// kinds the table gives it, in the table's order.
 class TNamedServerRecord : public TClientServerRecord {
 public:
     explicit TNamedServerRecord(const QString& AName)
         : FName(AName) {}
     QString GetName() override { return FName; }
     QString GetDescription() override { return FName; }
+    int32_t GetWindowKindCount() override { return int32_t(Kinds().size()); }
+    InterfacePtr<IServerWindowKind> GetWindowKind(int32_t Index) override;
+    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& AName) override;
 
 private:
+    std::vector<const TWindowKindRecord*> Kinds() const {
+        std::vector<const TWindowKindRecord*> kinds;
+        if (const TFileExtensionManager* table = FileExtensionManager())
+            for (const TWindowKindRecord& kind : table->WindowKinds())
+                if (kind.ServerName.compare(FName, Qt::CaseInsensitive) == 0) kinds.push_back(&kind);
+        return kinds;
+    }
     QString FName;
 };
 
@@ -295,6 +305,29 @@ public:
 private:
     TWindowKindRecord FKind;
 };
+
+InterfacePtr<IServerWindowKind> TNamedServerRecord::GetWindowKind(int32_t Index) {
+    const std::vector<const TWindowKindRecord*> kinds = Kinds();
+    if (Index < 0 || size_t(Index) >= kinds.size()) return nullptr;
+    return InterfacePtr<IServerWindowKind>(new TTableWindowKind(*kinds[size_t(Index)]));
+}
+
+InterfacePtr<IServerWindowKind> TNamedServerRecord::GetWindowKindByName(const QString& AName) {
+    for (const TWindowKindRecord* kind : Kinds())
+        if (kind->Name.compare(AName, Qt::CaseInsensitive) == 0)
+            return InterfacePtr<IServerWindowKind>(new TTableWindowKind(*kind));
+    return nullptr;
+}
+
+// The servers of the file-kind table's window kinds, each once, in the order they first
+// appear there.
+QStringList WindowKindServers() {
+    QStringList servers;
+    if (const TFileExtensionManager* table = FileExtensionManager())
+        for (const TWindowKindRecord& kind : table->WindowKinds())
+            if (!servers.contains(kind.ServerName, Qt::CaseInsensitive)) servers << kind.ServerName;
+    return servers;
+}
 
 } // namespace
 
@@ -623,6 +656,17 @@ InterfacePtr<ICommandLauncher> TCommandLineClient::GetCommandLauncher() {
 
 InterfacePtr<IGUIManager> TCommandLineClient::GetGUIManager() {
     return InterfacePtr<IGUIManager>(new TDummyGuiManager);
+}
+
+int32_t TCommandLineClient::GetServerRecordCount() {
+    return 1 + int32_t(WindowKindServers().size());
+}
+
+InterfacePtr<IServerRecord> TCommandLineClient::GetServerRecord(int32_t Index) {
+    if (Index == 0) return InterfacePtr<IServerRecord>(new TClientServerRecord);
+    const QStringList servers = WindowKindServers();
+    if (Index < 0 || Index > servers.size()) return nullptr;
+    return InterfacePtr<IServerRecord>(new TNamedServerRecord(servers[Index - 1]));
 }
 
 InterfacePtr<IServerRecord> TCommandLineClient::GetServerRecordByName(const QString& AModuleName) {

@@ -84,6 +84,10 @@ public:
     // The host's own processes ("Client:"): "SetupPreferences" runs the preferences dialog
     // with the running modules' pages, open at the page of "Server" and "PageName".
     InterfacePtr<ICommandLauncher> GetCommandLauncher() override;
+    // The host's own record ("Client"), then one per server of System/FileExtensions.Txt's
+    // window kinds, each listing its kinds: what menus and links that offer kinds walk.
+    int32_t GetServerRecordCount() override;
+    InterfacePtr<IServerRecord> GetServerRecord(int32_t Index) override;
     InterfacePtr<IServerRecord> GetServerRecordByName(const QString& AModuleName) override;
     // The window kinds of System/FileExtensions.Txt.
     InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& AWindowKindName) override;

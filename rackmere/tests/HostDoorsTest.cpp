@@ -29,6 +29,8 @@ struct TOtherDoor {
 // whose processes a unit of the program must still send (FormSenders), and the processes that
 // only scripts and other modules send, each with its reason.
 const TOtherDoor cFormDoors[] = {
+    {"Brightkeel:BubbleHelp", "the Help and Information page: Search and Set search options"},
+    {"Brightkeel:ShowDynamicHelp", "F1 in a plug-in's window: the help of the focused window"},
     {"Atlasdesk:ExportFileToSimetrix", "the schematic sheet's pop-up menu: Export To Simulator..."},
     {"Atlasdesk:SaveRecovery", "the host, when the session ends (SIGTERM or the desktop's logout)"},
     {"Inkhollow:RunReport", "the panels' and forms' Print and Report buttons (Messages, To-Do, Navigator, "

@@ -7,7 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -39,10 +42,20 @@ InterfacePtr<INavigator> HomeNavigator(const InterfacePtr<IClient>& Client) {
     return nullptr;
 }
 
+// The scene a form stands for, by the form's name ("PCB_DesignForm", "WizardForm_NewProject");
+// empty for a widget that is no scene's form.
+QString SceneOf(const QWidget* Widget) {
+    const QString name = Widget->objectName();
+    // The navigation window's own form holds the scenes; it is none.
+    if (name == QLatin1String("MainWizardForm")) return QString();
+    if (name.startsWith(QLatin1String("WizardForm_"))) return name.mid(11);
+    return name.endsWith(QLatin1String("Form")) ? name.chopped(4) : QString();
+}
+
 // The scene a navigation window shows: its visible page form.
 QWidget* ShownScene(QWidget* Window) {
     for (QWidget* widget : Window->findChildren<QWidget*>())
-        if (widget->isVisible() && widget->objectName().endsWith(QLatin1String("Form"))) return widget;
+        if (widget->isVisible() && !SceneOf(widget).isEmpty()) return widget;
     return nullptr;
 }
 
@@ -63,6 +76,7 @@ struct TLink {
     bool Enabled = true;
     QString Reason;
     std::function<void()> Click;
+    QString Target; // the address it names, when the page shows it
 };
 
 // The page's links as the user sees them: labels that show a hand over them, the anchors of
@@ -74,21 +88,25 @@ std::vector<TLink> LinksOf(QWidget* Page) {
         const QPointer<QWidget> target(widget);
         if (auto* browser = qobject_cast<QTextBrowser*>(widget)) {
             for (const QString& href : Hrefs(browser->toHtml()))
-                links.push_back({QStringLiteral("page link ") + href, true, QString(), [target, href] {
+                links.push_back({QStringLiteral("page link ") + href, true, QString(),
+                                 [target, href] {
                                      if (target)
                                          QMetaObject::invokeMethod(target, "anchorClicked",
                                                                    Q_ARG(QUrl, QUrl(href)));
-                                 }});
+                                 },
+                                 href});
             continue;
         }
         auto* label = qobject_cast<QLabel*>(widget);
         if (label && label->textFormat() == Qt::RichText && label->text().contains(QLatin1String("<a "))) {
             for (const QString& href : Hrefs(label->text()))
-                links.push_back({widget->objectName() + u' ' + href, true, QString(), [target, href] {
+                links.push_back({widget->objectName() + u' ' + href, true, QString(),
+                                 [target, href] {
                                      if (target)
                                          QMetaObject::invokeMethod(target, "linkActivated",
                                                                    Q_ARG(QString, href));
-                                 }});
+                                 },
+                                 href});
             continue;
         }
         QString caption = label ? label->text() : QString();
@@ -99,10 +117,15 @@ std::vector<TLink> LinksOf(QWidget* Page) {
         if (!pointing && !qobject_cast<QAbstractButton*>(widget)) continue;
         if (caption.trimmed().isEmpty()) caption = widget->accessibleName();
         if (caption.trimmed().isEmpty()) caption = widget->objectName();
-        links.push_back({caption.trimmed(), widget->isEnabled(), widget->toolTip(), [target] {
+        if (caption.trimmed().isEmpty())
+            caption = QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" in ") +
+                      widget->parentWidget()->objectName();
+        links.push_back({caption.trimmed(), widget->isEnabled(), widget->toolTip(),
+                         [target] {
                              if (target)
                                  QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-                         }});
+                         },
+                         QString()});
     }
     return links;
 }
@@ -119,6 +142,10 @@ QString Noticed(const std::vector<QPointer<QWidget>>& Views) {
                 // What the page says (a caption that tells the state of a sign-in).
                 for (QLabel* label : scene->findChildren<QLabel*>())
                     if (label->isVisible()) seen << QStringLiteral("text ") + label->text();
+                // How its panels stand (one collapsed by its header's button is lower).
+                for (QWidget* panel : scene->findChildren<QWidget*>())
+                    if (panel->isVisible() && panel->objectName().startsWith(QLatin1String("Panel_")))
+                        seen << QStringLiteral("panel %1 %2").arg(panel->objectName()).arg(panel->height());
             }
         }
     for (const QPointer<QWidget>& view : Views)
@@ -135,6 +162,28 @@ QString Noticed(const std::vector<QPointer<QWidget>>& Views) {
     return seen.join(u'\n');
 }
 
+// The Home page opened as the user does, by "Home" in the rack's pop-up menu; nil when it
+// does not show.
+QWidget* OpenHomePage() {
+    rackmere::TMainForm* main = rackmere::MainForm();
+    if (!main) return nullptr;
+    main->show();
+    if (!main->PopupMenuPopup()) return nullptr;
+    QAction* home = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Home"));
+    if (!home) return nullptr;
+    home->trigger();
+    QWidget* page = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("HomePageForm") && widget->isVisible())
+                    page = widget;
+            return page != nullptr;
+        },
+        10000);
+    return page;
+}
+
 } // namespace host_home_links
 
 namespace hhl = host_home_links;
@@ -144,30 +193,24 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
     ASSERT_FALSE(copy.isEmpty());
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
     const InterfacePtr<IClient> client = host.Client().ClientInterface();
-    rackmere::TMainForm* main = rackmere::MainForm();
-    ASSERT_TRUE(main);
-    main->show();
-    ASSERT_TRUE(main->PopupMenuPopup());
-    QAction* home = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Home"));
-    ASSERT_TRUE(home);
-    home->trigger();
-    QWidget* page = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* widget : QApplication::allWidgets())
-                if (widget->objectName() == QLatin1String("HomePageForm") && widget->isVisible())
-                    page = widget;
-            return page != nullptr;
-        },
-        10000));
+    QWidget* page = hhl::OpenHomePage();
+    ASSERT_TRUE(page);
     const QPointer<QWidget> window(page->window());
     window->resize(1200, 860);
     const InterfacePtr<INavigator> navigator = hhl::HomeNavigator(client);
     ASSERT_TRUE(navigator);
 
-    const QStringList pages{QStringLiteral("JKW://Home")};
+    // The pages walked are the Home page and every page one of their links shows, found as
+    // the walk goes: a link that brings a page of a scene not yet walked adds its address.
+    QStringList pages{QStringLiteral("JKW://Home")}, scenesQueued{QStringLiteral("HomePageForm")};
 
     QStringList faults, greyed, walked;
+    // Boxes and dialogs are answered as they show, and count as what the link did.
+    QStringList said;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        said << QStringLiteral("box ") + Request.Caption + QStringLiteral(": ") + Request.Msg;
+        return int32_t(mrCancel);
+    });
     const auto show = [&](const QString& Address) {
         if (!window) return static_cast<QWidget*>(nullptr);
         // The page's window is the one the user clicks in: the active one, whose view is current.
@@ -179,7 +222,8 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
         (void)QTest::qWaitFor([&] { return !window || hhl::ShownScene(window); }, 5000);
         return window ? hhl::ShownScene(window) : nullptr;
     };
-    for (const QString& address : pages) {
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QString address = pages[p];
         QWidget* scene = show(address);
         if (!scene) {
             faults << address + QStringLiteral(": no page shows");
@@ -191,6 +235,7 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
         const size_t count = hhl::LinksOf(scene).size();
         for (size_t i = 0; i < count; ++i) {
             scene = show(address);
+            said.clear();
             std::vector<hhl::TLink> links = scene ? hhl::LinksOf(scene) : std::vector<hhl::TLink>();
             if (i >= links.size()) break;
             const hhl::TLink& link = links[i];
@@ -202,12 +247,6 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
                     greyed << name + QStringLiteral(" (") + link.Reason + u')';
                 continue;
             }
-            // Boxes and dialogs are answered as they show, and count as what the link did.
-            QStringList said;
-            const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
-                said << QStringLiteral("box ") + Request.Caption + QStringLiteral(": ") + Request.Msg;
-                return int32_t(mrCancel);
-            });
             QTimer modal;
             QObject::connect(&modal, &QTimer::timeout, [&] {
                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -230,20 +269,35 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
             // for as long as a loaded machine may take.
             (void)QTest::qWaitFor([&] { return !said.isEmpty() || hhl::Noticed(views) != noticed; }, 5000);
             modal.stop();
-            SetDialogHook(previous);
             const QString after = hhl::Noticed(views);
             const bool acted = !said.isEmpty() || after != noticed;
             std::cout << "  " << (said.isEmpty() ? QString() : said.join(u' ') + u' ').toStdString()
                       << (after != noticed ? "(the screen changed)" : "") << std::endl;
             walked << name;
             if (!acted) faults << name + QStringLiteral(": clicked, nothing happened a user would notice");
+            // A page the link brought: its address is the link's own when it names one, else the
+            // scene's (a scene form is named after its scene).
+            if (window)
+                for (QWidget* reached : window->findChildren<QWidget*>())
+                    // The HTML view shows a document, not a scene of its own.
+                    if (reached->isVisible() && !hhl::SceneOf(reached).isEmpty() &&
+                        hhl::SceneOf(reached) != QLatin1String("HTMLView") &&
+                        !scenesQueued.contains(reached->objectName())) {
+                        scenesQueued << reached->objectName();
+                        pages << (link.Target.startsWith(QLatin1String("JKW://"))
+                                      ? link.Target
+                                      : QStringLiteral("JKW://") + hhl::SceneOf(reached));
+                    }
             // Windows the link opened go, so that the next link starts from the same screen.
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && !before.contains(top) && !qobject_cast<QMenu*>(top)) top->close();
             if (sceneName.isEmpty()) break;
         }
     }
+    SetDialogHook(previous);
+    std::cout << "Pages walked:\n" << pages.join(u'\n').toStdString() << std::endl;
     std::cout << "Greyed links:\n" << greyed.join(u'\n').toStdString() << std::endl;
+    EXPECT_GT(pages.size(), 4) << pages.join(u'\n').toStdString();
     EXPECT_GT(walked.size(), 12) << walked.join(u'\n').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
@@ -251,4 +305,145 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
 TEST(HostHomeLinksRun, EveryLinkOfTheHomePageActsOrSaysWhy) {
     host_driver::RunChildScenario(
         QStringLiteral("HostHomeLinksChild.DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy"), QString());
+}
+
+// The Help and Information page's search, as a user runs it: words typed in its Search box
+// and Enter give a window of results from what the program ships (the README's section, the
+// menu's entry); "Set search options" leaves the menus out, kept for the next search.
+TEST(HostHomeLinksChild, DISABLED_TheHelpPagesSearchFindsWhatTheProgramShips) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    ASSERT_TRUE(hhl::OpenHomePage());
+    const InterfacePtr<INavigator> navigator = hhl::HomeNavigator(host.Client().ClientInterface());
+    ASSERT_TRUE(navigator);
+    navigator->NavigateTo(QStringLiteral("JKW://HelpAndInformation"));
+    QWidget* page = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("HelpAndInformationForm") && widget->isVisible())
+                    page = widget;
+            return page != nullptr;
+        },
+        10000));
+    QWidget* window = page->window();
+    window->resize(1000, 760);
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, 2000);
+    QStringList said;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        said << Request.Msg;
+        return int32_t(mrOk);
+    });
+    // The results shown: the page of the results window, once it is another than Before.
+    const auto search = [&](const QString& Words, const QString& Before) {
+        auto* box = page ? page->findChild<QComboBox*>(QStringLiteral("Edit_HelpSearch")) : nullptr;
+        if (!box || !box->lineEdit()) return QString();
+        box->lineEdit()->setText(Words);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QString shown;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->objectName() == QLatin1String("HelpSearchResultsForm"))
+                        for (QTextBrowser* browser : top->findChildren<QTextBrowser*>())
+                            if (browser->toHtml() != Before) shown = browser->toHtml();
+                return !shown.isEmpty() || !said.isEmpty();
+            },
+            10000);
+        return shown;
+    };
+    const QString found = search(QStringLiteral("project packager"), QString());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == QLatin1String("HelpSearchResultsForm"))
+            host_panels::Save(top->grab().toImage(), QStringLiteral("help-search-results"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(found.contains(QLatin1String("Workspaces"))) << "the README's section";
+    EXPECT_TRUE(found.contains(QLatin1String("Project Packager..."))) << "the menu's entry";
+    EXPECT_TRUE(found.contains(QLatin1String("href=\"JKW://HelpAndInformation\"")));
+
+    // The options, from the page that searched: the menus left out, kept in the settings.
+    ASSERT_TRUE(page && page->isVisible());
+    bool set = false;
+    host_driver::TModalWindowUser user("HelpSearchOptionsForm", [&](QWidget& Form) {
+        if (auto* menus = Form.findChild<QCheckBox*>(QStringLiteral("CheckBox_Menus"))) {
+            menus->setChecked(false);
+            set = true;
+        }
+        return QStringLiteral("Button_OK");
+    });
+    auto* options = page->findChild<QWidget*>(QStringLiteral("Label_SearchOptions"));
+    ASSERT_TRUE(options);
+    QTest::mouseClick(options, Qt::LeftButton, {}, options->rect().center());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return user.Shown == 1 && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(set);
+    const QString again = search(QStringLiteral("project packager"), found);
+    EXPECT_TRUE(again.contains(QLatin1String("Workspaces")));
+    EXPECT_FALSE(again.contains(QLatin1String("Menu entries"))) << "the menus were left out";
+    SetDialogHook(previous);
+}
+
+TEST(HostHomeLinksRun, TheHelpPagesSearchFindsWhatTheProgramShips) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostHomeLinksChild.DISABLED_TheHelpPagesSearchFindsWhatTheProgramShips"), QString());
+}
+
+// "Device Management and Connections" on the Home page, clicked as the user does: the devices
+// view opens in its window (the first control panel of the host's server records).
+TEST(HostHomeLinksChild, DISABLED_TheDeviceManagementLinkOpensTheDevicesView) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    const InterfacePtr<IClient> client = host.Client().ClientInterface();
+    ASSERT_TRUE(hhl::OpenHomePage());
+    QWidget* link = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* label = qobject_cast<QLabel*>(widget);
+                    label && label->isVisible() && label->text().contains(QLatin1String("Device Management")))
+                    link = label;
+            return link != nullptr;
+        },
+        10000));
+    link->window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(link->window(), 2000);
+    QStringList said;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        said << Request.Msg;
+        return int32_t(mrOk);
+    });
+    // The link's anchor in the task links' label, as a click on it activates it.
+    QString href;
+    for (const QString& anchor : hhl::Hrefs(static_cast<QLabel*>(link)->text()))
+        if (anchor.contains(QLatin1String("ObjectKind=ControlPanel"))) href = anchor;
+    ASSERT_FALSE(href.isEmpty());
+    QMetaObject::invokeMethod(link, "linkActivated", Q_ARG(QString, href));
+    QWidget* devices = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() &&
+                    (window->windowTitle() == QLatin1String("Devices") ||
+                     window->findChild<QWidget*>(QStringLiteral("KorvoWorkbenchForm"))))
+                    devices = window;
+            return devices != nullptr || !said.isEmpty();
+        },
+        20000));
+    SetDialogHook(previous);
+    EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+    ASSERT_TRUE(devices) << "no devices view shows";
+    EXPECT_EQ(devices->windowTitle().toStdString(), "Devices");
+    devices->resize(1000, 700);
+    host_panels::Save(devices->grab().toImage(), QStringLiteral("home-device-management-link"));
+    const InterfacePtr<IServerDocument> document =
+        client->GetDocumentByPath(QStringLiteral("Devices.Gatecraft"));
+    EXPECT_TRUE(document) << "the devices view's one document, not a new one";
+}
+
+TEST(HostHomeLinksRun, TheDeviceManagementLinkOpensTheDevicesView) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostHomeLinksChild.DISABLED_TheDeviceManagementLinkOpensTheDevicesView"), QString());
 }

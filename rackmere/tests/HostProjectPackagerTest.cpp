@@ -5,7 +5,9 @@
 // so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -90,5 +92,62 @@ TEST(HostProjectPackagerChild, DISABLED_TheWizardPackagesTheFocusedProjectIntoAZ
 TEST(HostProjectPackagerRun, TheWizardPackagesTheFocusedProjectIntoAZipFile) {
     host_driver::RunChildScenario(
         QStringLiteral("HostProjectPackagerChild.DISABLED_TheWizardPackagesTheFocusedProjectIntoAZipFile"),
+        QString());
+}
+
+// The user's way to the packager: the free documents focused (a document opened outside the
+// projects), the board project chosen in the Projects panel's project box, then "Project
+// Packager..." from the Projects panel's workspace menu. Its default is the chosen project.
+TEST(HostProjectPackagerChild, DISABLED_ItsDefaultIsTheProjectChosenInTheProjectsPanel) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString board = copy + QStringLiteral("/Board/Board.PrjPcb");
+    const QString loose = copy + QStringLiteral("/Notes.txt");
+    ASSERT_FALSE(
+        testing_support::WriteFile(loose, QByteArrayLiteral("a note outside the projects\n")).isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk"), loose});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const InterfacePtr<IProject> freeDocuments = workspace->DM_FreeDocumentsProject();
+    ASSERT_TRUE(freeDocuments);
+    freeDocuments->DM_SetAsCurrentProject();
+    ASSERT_TRUE(workspace->DM_FocusedProject());
+    ASSERT_NE(workspace->DM_FocusedProject()->DM_ProjectFullPath(), board);
+
+    QComboBox* box = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("ProjectList")) box = qobject_cast<QComboBox*>(widget);
+    ASSERT_TRUE(box) << "the Projects panel's project box";
+    const int row = box->findText(QStringLiteral("Board.PrjPcb"), Qt::MatchContains);
+    ASSERT_GE(row, 0);
+    // Chosen as the user does: the box's row set and activated.
+    box->setCurrentIndex(row);
+    emit box->activated(row);
+    ASSERT_TRUE(workspace->DM_FocusedProject());
+    ASSERT_EQ(workspace->DM_FocusedProject()->DM_ProjectFullPath(), board);
+
+    QByteArray answer;
+    QString error;
+    const std::unique_ptr<QMenu> menu =
+        host_driver::ProjectNodeMenu(host, answer, error, "MNAtlasdeskMenu_Workspace");
+    ASSERT_TRUE(menu) << error.toStdString();
+    QString target;
+    {
+        host_driver::TModalWindowUser user("WizardArchiver", [&](QWidget& Wizard) {
+            if (auto* radio = Wizard.findChild<QRadioButton*>(QStringLiteral("RadioButton_Project")))
+                target = radio->isChecked() ? radio->text() : QStringLiteral("(not chosen) ") + radio->text();
+            Wizard.resize(720, 560);
+            SaveScreenshot(Wizard, QStringLiteral("project-packager-chosen-project"));
+            return QStringLiteral("Cancel");
+        });
+        ASSERT_TRUE(host_driver::TriggerEntry(*menu, QStringLiteral("Project Packager...")));
+        EXPECT_EQ(user.Shown, 1);
+    }
+    EXPECT_EQ(target, "Package focused &project (Board.PrjPcb)");
+}
+
+TEST(HostProjectPackagerRun, ItsDefaultIsTheProjectChosenInTheProjectsPanel) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectPackagerChild.DISABLED_ItsDefaultIsTheProjectChosenInTheProjectsPanel"),
         QString());
 }

@@ -360,12 +360,13 @@ private:
     QTimer FTimer;
 };
 
-// The Projects panel's project menu as the host builds it from System/Menus, its
-// entries running their processes through the host; Answer takes each process's answer.
-// Nil (Error says why) when the menu cannot be read.
-inline std::unique_ptr<QMenu> ProjectNodeMenu(TWorkspaceHost& Host, QByteArray& Answer, QString& Error) {
+// The Projects panel's project menu (or its workspace menu, "MNAtlasdeskMenu_Workspace") as
+// the host builds it from System/Menus, its entries running their processes through the host;
+// Answer takes each process's answer. Nil (Error says why) when the menu cannot be read.
+inline std::unique_ptr<QMenu> ProjectNodeMenu(TWorkspaceHost& Host, QByteArray& Answer, QString& Error,
+                                              const char* Menu = "MNAtlasdeskMenu_PopupProject") {
     std::vector<TNamedMenuEntry> entries;
-    if (!ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, Error,
+    if (!ReadNamedMenu(QLatin1String(Menu), entries, Error,
                        testing_support::SystemDir() + QStringLiteral("/Menus/")))
         return nullptr;
     TNamedMenuHost menuHost;

@@ -130,9 +130,8 @@ TEST(AbsentModules, EveryModuleTheCodeAsksForIsInstalledOrNamedWithWhatIsMissing
     // by file: the portal, the test loader, the simulation chain's tools and the configurator
     // (their entries' messages: the home page's, the RunTests process's and the scripts'
     // routines' tests).
-    for (const char* reached :
-         {"Brightkeel", "PCB3D", "Tunewright", "Gleaner", "Ulkowriter", "VarnoxPortalCache", "Caploader",
-          "Analyzer", "Elaborator", "Generator", "Simulator"})
+    for (const char* reached : {"PCB3D", "Tunewright", "Gleaner", "Ulkowriter", "VarnoxPortalCache", "Caploader",
+                                "Analyzer", "Elaborator", "Generator", "Simulator"})
         EXPECT_TRUE(absentSeen.contains(QLatin1String(reached))) << reached;
 
     // Each absent module is said in the README's list, with what it would do.
@@ -149,11 +148,16 @@ TEST(AbsentModules, EachProcessTheCodeSendsToAnAbsentModuleShowsItsMessage) {
     const std::vector<TAsked> menus = NamesInTheMenus();
     asked.insert(asked.end(), menus.begin(), menus.end());
     QStringList processes;
-    for (const TAsked& name : asked)
-        if (!name.Process.isEmpty() && !ServerInstalled(name.Name) && FindAbsentModule(name.Name))
+    int sent = 0;
+    for (const TAsked& name : asked) {
+        if (name.Process.isEmpty()) continue;
+        ++sent;
+        if (!ServerInstalled(name.Name) && FindAbsentModule(name.Name))
             processes << name.Name + u':' + name.Process;
+    }
     processes.removeDuplicates();
-    ASSERT_FALSE(processes.isEmpty()) << "no process of an absent module was found";
+    // Every process may reach an installed module; the scan itself must have found the sends.
+    ASSERT_GT(sent, 20) << "the processes the sources and menus send were not found";
 
     hosttest::TEvents events;
     hosttest::TLogCapture log;
@@ -186,17 +190,16 @@ TEST(AbsentModules, TheHostSaysWhichModuleAProcessNeedsAndWhatItWouldDo) {
         shown << Request.Msg;
         return int32_t(mrOk);
     });
-    for (const char* process : {"Brightkeel:BubbleHelp", "Brightkeel:ShowDynamicHelp", "Nowhere:Echo"}) {
+    for (const char* process : {"PCB3D:ShowModel", "PCB3D:SplitLibrary", "Nowhere:Echo"}) {
         QByteArray name(process), parameters("A=1");
         EXPECT_EQ(client.ProcessLauncher()->Raw_SendMessage(name.data(), parameters.data(), 4, nullptr),
                   S_OK);
     }
     SetDialogHook(previous);
     ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
-    EXPECT_EQ(shown[0],
-              AbsentModuleMessage(QStringLiteral("Brightkeel"), QStringLiteral("\"Brightkeel:BubbleHelp\"")));
-    EXPECT_TRUE(shown[0].contains(QLatin1String("It would search the help"))) << shown[0].toStdString();
-    EXPECT_TRUE(
-        shown[1].startsWith(QLatin1String("\"Brightkeel:ShowDynamicHelp\" needs the module Brightkeel")))
+    EXPECT_EQ(shown[0], AbsentModuleMessage(QStringLiteral("PCB3D"), QStringLiteral("\"PCB3D:ShowModel\"")));
+    EXPECT_TRUE(shown[0].contains(QLatin1String("It would show a component's 3D model")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QLatin1String("\"PCB3D:SplitLibrary\" needs the module PCB3D")))
         << shown[1].toStdString();
 }

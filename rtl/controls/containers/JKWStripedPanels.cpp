@@ -5,7 +5,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "rtl/controls/widgets/XPLabels.h"
 
@@ -14,6 +16,23 @@ std::function<void(QWidget* Container, const QString& Target)> ItemEnterHook;
 std::function<void(QWidget* Container)> ItemLeaveHook;
 
 namespace {
+
+// The glyph beside a link's caption: pointing at it and clicking it is clicking the link (it
+// shows the hand only while it has a picture).
+class TTargetGlyph : public QLabel {
+public:
+    explicit TTargetGlyph(QWidget* Parent)
+        : QLabel(Parent) {}
+    std::function<void()> OnClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* Event) override {
+        QLabel::mouseReleaseEvent(Event);
+        // After the click's events: the page the link goes to may replace the one holding this.
+        if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) && OnClick)
+            QTimer::singleShot(0, this, [this] { OnClick(); });
+    }
+};
 
 // A 16 x 16 picture on the transparent key colour: a round badge with an arrow or an "i".
 QImage MakeBadge(const QColor& Fill, bool Arrow) {
@@ -52,7 +71,7 @@ const QImage& InfoGlyph() {
 TJKWTargetItem::TJKWTargetItem(TJKWContainerPanel* Container)
     : FContainer(Container)
     , FLabel(new TXPLabel(Container))
-    , FImage(new QLabel(Container))
+    , FImage(new TTargetGlyph(Container))
     , FBevel(new QFrame(Container)) {
     FLabel->EllipsisPosition = epPathEllipsis;
     FLabel->setCursor(Qt::PointingHandCursor);
@@ -62,6 +81,7 @@ TJKWTargetItem::TJKWTargetItem(TJKWContainerPanel* Container)
     FLabel->OnClick = [this] {
         if (TJKWStripedPanelsHolder* holder = FContainer->OwnerHolder()) holder->NavigateTo(Target);
     };
+    static_cast<TTargetGlyph*>(FImage)->OnClick = FLabel->OnClick;
     FLabel->OnMouseEnter = [this] {
         if (ItemEnterHook) ItemEnterHook(FContainer, Target);
     };
@@ -86,6 +106,7 @@ void TJKWTargetItem::SetCaption(const QString& Value) {
     if (Value == FCaption) return;
     FCaption = Value;
     FLabel->SetCaption(Value);
+    FImage->setAccessibleName(Value);
     FContainer->ArrangeItems();
 }
 
@@ -109,6 +130,7 @@ void TJKWTargetItem::SetGlyph(const QImage& Value) {
     if (Value.isNull()) {
         FImage->setPixmap(QPixmap());
         FImage->resize(0, 0);
+        FImage->unsetCursor();
     } else {
         // The bottom-left pixel's colour is transparent.
         QImage face = Value.convertToFormat(QImage::Format_ARGB32);
@@ -118,6 +140,7 @@ void TJKWTargetItem::SetGlyph(const QImage& Value) {
                 if ((face.pixel(x, y) & 0xFFFFFF) == key) face.setPixel(x, y, 0);
         FImage->setPixmap(QPixmap::fromImage(face));
         FImage->resize(face.size());
+        FImage->setCursor(Qt::PointingHandCursor);
     }
     FContainer->ArrangeItems();
 }

@@ -8,11 +8,6 @@
 
 const std::vector<TAbsentModule>& AbsentModules() {
     static const std::vector<TAbsentModule> modules = {
-        {QStringLiteral("Brightkeel"),
-         {},
-         QStringLiteral(
-             "search the help, show the dynamic help of the focused window and the bubble help of the "
-             "information panel")},
         {QStringLiteral("PCB3D"),
          {},
          QStringLiteral("show a component's 3D model in the preview's 3D pane and split 3D model libraries")},

@@ -100,3 +100,20 @@ TEST_F(JKWLinksTest, ClickingACaptionNavigates) {
 }
 
 } // namespace
+
+// The glyph beside a caption points and clicks as its caption does; without a picture it is
+// nothing to click.
+TEST_F(JKWLinksTest, ClickingAGlyphNavigatesAsItsCaptionDoes) {
+    TJKWTargetItem* item = AddItem("Run", 0, "script:run");
+    EXPECT_FALSE(item->Image()->testAttribute(Qt::WA_SetCursor)) << "no picture, no hand";
+    item->SetGlyphKind(tgkInfo);
+    EXPECT_EQ(item->Image()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(item->Image()->accessibleName(), "Run");
+    QStringList taken;
+    holder.OnNavigate = [&](TJKWStripedPanelsHolder*, const QString& target) { taken << target; };
+    QTest::mouseClick(item->Image(), Qt::LeftButton, {}, item->Image()->rect().center());
+    // After the click's events, as the page it leads to may replace the one holding it.
+    EXPECT_TRUE(taken.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !taken.isEmpty(); }, 5000));
+    EXPECT_EQ(taken, QStringList({"script:run"}));
+}
