@@ -15,7 +15,8 @@
 // JScript to Python 3. The VBScript front end is measured on one long expression of "&"
 // and "+" (its cost should grow with the text, not with its square).
 //
-// The in-process DelphiScript runs are also Google benchmarks (run after the table).
+// The in-process DelphiScript runs, and the VBScript loop programs, are also Google
+// benchmarks (run after the table).
 //
 // With --callgrind the table is followed by a second one: the instructions each language
 // executes per iteration of each program, counted by callgrind (valgrind) on a child
@@ -45,6 +46,7 @@
 
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/active/VbScriptCompiler.h"
+#include "rtl/script/active/VbScriptEngine.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCListing.h"
@@ -609,6 +611,35 @@ BENCHMARK_CAPTURE(BM_DelphiScript, ArrayFillSum, &cPrograms[3])->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_DelphiScript, BoundCalls, &cPrograms[4])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DelphiScript, RegisteredCalls, &cPrograms[5])->Unit(benchmark::kMillisecond);
 
+// The same loop programs in VBScript, each iteration on a runner of its own (the global code
+// runs once per runner), compiled off the clock: with --benchmark_enable_random_interleaving
+// the ratio to the DelphiScript runs above is taken in one run of the program.
+void BM_VbScript(benchmark::State& state, const TProgram* program) {
+    RegisterActiveScripting();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString output;
+        std::unique_ptr<TScriptRunner> runner =
+            CreateScriptRunner(FindScriptRunnerByExtension(u"vbs"_qs), nullptr, u"bench"_qs);
+        runner->AddNamedObject(u"vcl"_qs, true, NullWrapper());
+        runner->AddNamedObject(u"Output"_qs, true, std::make_shared<TBenchOutput>(output));
+        if (!runner->Compile(QString::fromUtf8(program->VBScript), QString())) {
+            state.SkipWithError("the VBScript program does not compile");
+            return;
+        }
+        state.ResumeTiming();
+        runner->CallProcedure(QString(), {});
+        if (output != QString::fromUtf8(program->Expected)) {
+            state.SkipWithError("the VBScript program printed another result");
+            return;
+        }
+    }
+}
+
+BENCHMARK_CAPTURE(BM_VbScript, IntegerLoop, &cPrograms[0])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VbScript, StringLoop, &cPrograms[1])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VbScript, RecursiveCalls, &cPrograms[2])->Unit(benchmark::kMillisecond);
+
 // One statement of n operators, "&" between texts and "+" between numbers, through the
 // VBScript front end: time per operator stays flat as n grows.
 void BM_VbScriptLongExpression(benchmark::State& state) {
@@ -691,6 +722,27 @@ int main(int argc, char** argv) {
                       arguments.contains(u"--scaled"_qs));
     if (const qsizetype at = arguments.indexOf(u"--listing"_qs); at > 0 && at + 1 < arguments.size())
         return PrintListing(arguments[at + 1].toInt());
+    if (const qsizetype at = arguments.indexOf(u"--ds-file"_qs); at > 0 && at + 1 < arguments.size()) {
+        QFile f(arguments[at + 1]); f.open(QIODevice::ReadOnly);
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString out; runner.Output = [&](const QString& t) { out += t; };
+        QString text = QString::fromUtf8(f.readAll());
+        if (arguments[at + 1].endsWith(u".vbs"_qs) || arguments[at + 1].endsWith(u".vpas"_qs)) {
+            RegisterVbScriptLibrary();
+            auto library = std::make_shared<TDCompWrapper>(nullptr, &TVbScriptRunner_Class, false);
+            library->SetRunner(&TVbScriptRunner_Class, {}, {}, {});
+            runner.AddNamedObject(u"VBScriptSystem"_qs, true, library);
+            if (arguments[at + 1].endsWith(u".vbs"_qs)) text = TranslateVbScript(text);
+        }
+        runner.Compile(text, QString());
+        std::printf("%s", ImageListing(runner.Program()->Image()).toUtf8().constData());
+        for (int k = 0; k < 5; ++k) { out.clear(); const auto t0 = TClock::now(); runner.RunMain(); std::printf("run %.1f ms: %s\n", Seconds(TClock::now() - t0) * 1e3, out.toUtf8().constData()); }
+        return 0;
+    }
+    if (const qsizetype at = arguments.indexOf(u"--vbs-text"_qs); at > 0 && at + 1 < arguments.size()) {
+        std::printf("%s", TranslateVbScript(QString::fromUtf8(cPrograms[arguments[at + 1].toInt()].VBScript)).toUtf8().constData());
+        return 0;
+    }
     const bool callgrind = arguments.contains(u"--callgrind"_qs);
     // --no-table: the Google benchmarks alone (to compare whole processes run after run).
     const bool table = !arguments.contains(u"--no-table"_qs);

@@ -429,6 +429,45 @@ bool TBinProg::RunFast() {
                : sub == bcNotEqual ? !ScriptEqual(a, b)
                                    : Compare(sub, a, b);
     };
+    // t := f(a, b); u := g(t); if not u then goto at call: a condition of a comparison
+    // routine and a truth routine, both with direct forms and named the way the sites found
+    // them last. On two integers or two texts it runs in place, as the routines would (t and
+    // u take the Boolean), and answers whether the test holds; anything else is two calls
+    // (false, nothing changed).
+    auto inPlaceCondition = [&](int32_t call, const TScriptValue& x, const TScriptValue& y,
+                                bool& holds) __attribute__((always_inline)) {
+        if (FCallSites.empty() || !v.WithStack.empty()) return false;
+        const TCallSiteCache& first = FCallSites[static_cast<size_t>(call)];
+        const TCallSiteCache& second = FCallSites[static_cast<size_t>(call) + 3];
+        auto ready = [&](const TCallSiteCache& site) {
+            return site.Valid && site.Routine && site.Routine->HasDirect() && !site.IsNamed &&
+                   !site.Routine->HasSelf() && site.Generation == FRunner->NamesGeneration();
+        };
+        if (!ready(first) || !ready(second) || second.Routine->InPlace() != TMethodInfo::ipTruth) return false;
+        const TMethodInfo::TInPlace form = first.Routine->InPlace();
+        if (form == TMethodInfo::ipNone || form == TMethodInfo::ipTruth) return false;
+        TScriptValue* t = RF_SLOT(okFrame, ops[call].A);
+        TScriptValue* u = RF_SLOT(okFrame, ops[call + 3].A);
+        if (!t || !u) return false;
+        int32_t c;
+        if (const int64_t *i = x.IntegerPtr(), *j = y.IntegerPtr(); i && j) {
+            c = *i < *j ? -1 : (*i > *j ? 1 : 0);
+        } else if (const QString *s = x.TextPtr(), *w = y.TextPtr(); s && w) {
+            const int d = QString::compare(*s, *w, Qt::CaseSensitive);
+            c = d < 0 ? -1 : (d > 0 ? 1 : 0);
+        } else {
+            return false;
+        }
+        holds = form == TMethodInfo::ipEqual      ? c == 0
+                : form == TMethodInfo::ipNotEqual ? c != 0
+                : form == TMethodInfo::ipLess     ? c < 0
+                : form == TMethodInfo::ipGreater  ? c > 0
+                : form == TMethodInfo::ipLessEq   ? c <= 0
+                                                  : c >= 0;
+        *t = TScriptValue(holds);
+        *u = TScriptValue(holds);
+        return true;
+    };
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
     // own, so the processor predicts each one's successor apart.
     static const void* const cHandlers[fhCount] = {
@@ -443,6 +482,7 @@ bool TBinProg::RunFast() {
         &&indexGetFused,  &&indexPutFused, &&pushAddImm,    &&pushEmptyAddImm,
         &&popArithMove,   &&sumOfIndex,    &&loopSumOfPair, &&loopIndexPut,
         &&loopSumOfIndex, &&callArgImm,    &&moveReturn,    &&popCallArgImm,
+        &&callCompareJump, &&argsCompareJump,
     };
     // A dispatch jumps to the address kept in the record, not looked up by its handler.
     if (__builtin_expect(!FLabelsSet, 0)) {
@@ -1200,6 +1240,58 @@ bool TBinProg::RunFast() {
         PopBack(v.ObjectStack);
         ++pc;
         RACKMERE_DISPATCH();
+
+    callCompareJump : {
+        // t := f(a, b); u := g(t); if not u then goto, with a and b where they lie.
+        const TFastOp& op = ops[pc];
+        const int32_t* fields = FCallFields.data() + op.Extra;
+        const TScriptValue* a = RF_SLOT(okFrame, fields[1]);
+        const TScriptValue* b = RF_SLOT(okFrame, fields[2]);
+        bool r;
+        if (!a || !b || !inPlaceCondition(pc, a->Deref(), b->Deref(), r)) goto callByName;
+        pc += 6;
+        if (r) {
+            ++pc;
+            RACKMERE_DISPATCH();
+        }
+        if (RF_JUMP_STOPS(ops[pc].B)) return false;
+        RACKMERE_DISPATCH();
+    }
+
+    argsCompareJump : {
+        // The same condition after the two records that fill its arguments (a reference
+        // to a variable, an integer or a constant), whose slots are not read again: the
+        // values are read where the records would take them from.
+        const TFastOp* r = ops + pc;
+        const TScriptValue* x[2];
+        TScriptValue immediate[2];
+        for (int32_t k = 0; k < 2; ++k) {
+            const TFastOp& fill = r[k];
+            if (fill.Op == bcMakeRef) {
+                const TScriptValue* target =
+                    fill.PB ? FGlobalData + (fill.B - cGlobalBase) : RF_SLOT(fill.KindB, fill.B);
+                x[k] = target ? &target->Deref() : nullptr;
+            } else if (fill.Op == bcLoadInt) {
+                immediate[k].SetInteger(fill.B);
+                x[k] = &immediate[k];
+            } else {
+                x[k] = &constants[fill.B];
+            }
+        }
+        bool taken;
+        if (!x[0] || !x[1] || !inPlaceCondition(pc + 2, *x[0], *x[1], taken)) {
+            if (r[0].Op == bcMakeRef) goto makeRef;
+            if (r[0].Op == bcLoadInt) goto loadInt;
+            goto loadConst;
+        }
+        pc += 8;
+        if (taken) {
+            ++pc;
+            RACKMERE_DISPATCH();
+        }
+        if (RF_JUMP_STOPS(ops[pc].B)) return false;
+        RACKMERE_DISPATCH();
+    }
 
     callByName : {
         // A call site whose routine has a direct form: the arguments are read where

@@ -512,6 +512,8 @@ private:
         fhCallArgImm,
         fhMoveReturn,
         fhPopCallArgImm,
+        fhCallCompareJump,
+        fhArgsCompareJump,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
