@@ -46,7 +46,6 @@
 
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/active/VbScriptCompiler.h"
-#include "rtl/script/active/VbScriptEngine.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCListing.h"
@@ -722,27 +721,6 @@ int main(int argc, char** argv) {
                       arguments.contains(u"--scaled"_qs));
     if (const qsizetype at = arguments.indexOf(u"--listing"_qs); at > 0 && at + 1 < arguments.size())
         return PrintListing(arguments[at + 1].toInt());
-    if (const qsizetype at = arguments.indexOf(u"--ds-file"_qs); at > 0 && at + 1 < arguments.size()) {
-        QFile f(arguments[at + 1]); f.open(QIODevice::ReadOnly);
-        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-        QString out; runner.Output = [&](const QString& t) { out += t; };
-        QString text = QString::fromUtf8(f.readAll());
-        if (arguments[at + 1].endsWith(u".vbs"_qs) || arguments[at + 1].endsWith(u".vpas"_qs)) {
-            RegisterVbScriptLibrary();
-            auto library = std::make_shared<TDCompWrapper>(nullptr, &TVbScriptRunner_Class, false);
-            library->SetRunner(&TVbScriptRunner_Class, {}, {}, {});
-            runner.AddNamedObject(u"VBScriptSystem"_qs, true, library);
-            if (arguments[at + 1].endsWith(u".vbs"_qs)) text = TranslateVbScript(text);
-        }
-        runner.Compile(text, QString());
-        std::printf("%s", ImageListing(runner.Program()->Image()).toUtf8().constData());
-        for (int k = 0; k < 5; ++k) { out.clear(); const auto t0 = TClock::now(); runner.RunMain(); std::printf("run %.1f ms: %s\n", Seconds(TClock::now() - t0) * 1e3, out.toUtf8().constData()); }
-        return 0;
-    }
-    if (const qsizetype at = arguments.indexOf(u"--vbs-text"_qs); at > 0 && at + 1 < arguments.size()) {
-        std::printf("%s", TranslateVbScript(QString::fromUtf8(cPrograms[arguments[at + 1].toInt()].VBScript)).toUtf8().constData());
-        return 0;
-    }
     const bool callgrind = arguments.contains(u"--callgrind"_qs);
     // --no-table: the Google benchmarks alone (to compare whole processes run after run).
     const bool table = !arguments.contains(u"--no-table"_qs);

@@ -100,7 +100,16 @@ public:
     // made of it runs without a call: a comparison of two integers or of two texts (by their
     // characters; the result a Boolean), or the truth of one integer or Boolean (not zero).
     // The routine itself still decides for every other value.
-    enum TInPlace : uint8_t { ipNone, ipEqual, ipNotEqual, ipLess, ipGreater, ipLessEq, ipGreaterEq, ipTruth };
+    enum TInPlace : uint8_t {
+        ipNone,
+        ipEqual,
+        ipNotEqual,
+        ipLess,
+        ipGreater,
+        ipLessEq,
+        ipGreaterEq,
+        ipTruth
+    };
     TInPlace InPlace() const { return FInPlace; }
     void SetInPlace(TInPlace form) { FInPlace = form; }
 

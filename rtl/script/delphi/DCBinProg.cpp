@@ -434,8 +434,8 @@ bool TBinProg::RunFast() {
     // them last. On two integers or two texts it runs in place, as the routines would (t and
     // u take the Boolean), and answers whether the test holds; anything else is two calls
     // (false, nothing changed).
-    auto inPlaceCondition = [&](int32_t call, const TScriptValue& x, const TScriptValue& y,
-                                bool& holds) __attribute__((always_inline)) {
+    auto inPlaceCondition = [&](int32_t call, const int64_t* i, const QString* s, const int64_t* j,
+                                const QString* w, bool& holds) __attribute__((always_inline)) {
         if (FCallSites.empty() || !v.WithStack.empty()) return false;
         const TCallSiteCache& first = FCallSites[static_cast<size_t>(call)];
         const TCallSiteCache& second = FCallSites[static_cast<size_t>(call) + 3];
@@ -443,16 +443,18 @@ bool TBinProg::RunFast() {
             return site.Valid && site.Routine && site.Routine->HasDirect() && !site.IsNamed &&
                    !site.Routine->HasSelf() && site.Generation == FRunner->NamesGeneration();
         };
-        if (!ready(first) || !ready(second) || second.Routine->InPlace() != TMethodInfo::ipTruth) return false;
+        if (!ready(first) || !ready(second) || second.Routine->InPlace() != TMethodInfo::ipTruth)
+            return false;
         const TMethodInfo::TInPlace form = first.Routine->InPlace();
         if (form == TMethodInfo::ipNone || form == TMethodInfo::ipTruth) return false;
-        TScriptValue* t = RF_SLOT(okFrame, ops[call].A);
-        TScriptValue* u = RF_SLOT(okFrame, ops[call + 3].A);
-        if (!t || !u) return false;
+        const bool keep = !ops[call].DeadTemps;
+        TScriptValue* t = keep ? RF_SLOT(okFrame, ops[call].A) : nullptr;
+        TScriptValue* u = keep ? RF_SLOT(okFrame, ops[call + 3].A) : nullptr;
+        if (keep && (!t || !u)) return false;
         int32_t c;
-        if (const int64_t *i = x.IntegerPtr(), *j = y.IntegerPtr(); i && j) {
+        if (i && j) {
             c = *i < *j ? -1 : (*i > *j ? 1 : 0);
-        } else if (const QString *s = x.TextPtr(), *w = y.TextPtr(); s && w) {
+        } else if (s && w) {
             const int d = QString::compare(*s, *w, Qt::CaseSensitive);
             c = d < 0 ? -1 : (d > 0 ? 1 : 0);
         } else {
@@ -464,8 +466,14 @@ bool TBinProg::RunFast() {
                 : form == TMethodInfo::ipGreater  ? c > 0
                 : form == TMethodInfo::ipLessEq   ? c <= 0
                                                   : c >= 0;
-        *t = TScriptValue(holds);
-        *u = TScriptValue(holds);
+        if (keep) {
+            for (TScriptValue* d : {t, u}) {
+                if (d->IsPlain())
+                    ::new (d) TScriptValue(holds);
+                else
+                    *d = TScriptValue(holds);
+            }
+        }
         return true;
     };
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
@@ -482,7 +490,7 @@ bool TBinProg::RunFast() {
         &&indexGetFused,  &&indexPutFused, &&pushAddImm,    &&pushEmptyAddImm,
         &&popArithMove,   &&sumOfIndex,    &&loopSumOfPair, &&loopIndexPut,
         &&loopSumOfIndex, &&callArgImm,    &&moveReturn,    &&popCallArgImm,
-        &&callCompareJump, &&argsCompareJump,
+        &&condCall,       &&condArgs,
     };
     // A dispatch jumps to the address kept in the record, not looked up by its handler.
     if (__builtin_expect(!FLabelsSet, 0)) {
@@ -1241,14 +1249,18 @@ bool TBinProg::RunFast() {
         ++pc;
         RACKMERE_DISPATCH();
 
-    callCompareJump : {
+    condCall : {
         // t := f(a, b); u := g(t); if not u then goto, with a and b where they lie.
         const TFastOp& op = ops[pc];
         const int32_t* fields = FCallFields.data() + op.Extra;
         const TScriptValue* a = RF_SLOT(okFrame, fields[1]);
         const TScriptValue* b = RF_SLOT(okFrame, fields[2]);
         bool r;
-        if (!a || !b || !inPlaceCondition(pc, a->Deref(), b->Deref(), r)) goto callByName;
+        if (!a || !b) goto callByName;
+        const TScriptValue& x = a->Deref();
+        const TScriptValue& y = b->Deref();
+        if (!inPlaceCondition(pc, x.IntegerPtr(), x.TextPtr(), y.IntegerPtr(), y.TextPtr(), r))
+            goto callByName;
         pc += 6;
         if (r) {
             ++pc;
@@ -1258,28 +1270,31 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    argsCompareJump : {
+    condArgs : {
         // The same condition after the two records that fill its arguments (a reference
         // to a variable, an integer or a constant), whose slots are not read again: the
         // values are read where the records would take them from.
         const TFastOp* r = ops + pc;
-        const TScriptValue* x[2];
-        TScriptValue immediate[2];
+        const int64_t* n[2] = {nullptr, nullptr};
+        const QString* text[2] = {nullptr, nullptr};
+        int64_t immediate[2];
         for (int32_t k = 0; k < 2; ++k) {
             const TFastOp& fill = r[k];
+            const TScriptValue* x = nullptr;
             if (fill.Op == bcMakeRef) {
                 const TScriptValue* target =
                     fill.PB ? FGlobalData + (fill.B - cGlobalBase) : RF_SLOT(fill.KindB, fill.B);
-                x[k] = target ? &target->Deref() : nullptr;
+                if (target) x = &target->Deref();
             } else if (fill.Op == bcLoadInt) {
-                immediate[k].SetInteger(fill.B);
-                x[k] = &immediate[k];
+                immediate[k] = fill.B;
+                n[k] = &immediate[k];
             } else {
-                x[k] = &constants[fill.B];
+                x = &constants[fill.B];
             }
+            if (x) n[k] = x->IntegerPtr(), text[k] = x->TextPtr();
         }
         bool taken;
-        if (!x[0] || !x[1] || !inPlaceCondition(pc + 2, *x[0], *x[1], taken)) {
+        if (!inPlaceCondition(pc + 2, n[0], text[0], n[1], text[1], taken)) {
             if (r[0].Op == bcMakeRef) goto makeRef;
             if (r[0].Op == bcLoadInt) goto loadInt;
             goto loadConst;

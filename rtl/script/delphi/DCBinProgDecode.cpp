@@ -522,13 +522,18 @@ void TBinProg::FuseDeadTemps() {
         const int32_t* first = FCallFields.data() + op.Extra;
         const int32_t* second = FCallFields.data() + truth.Extra;
         if (first[0] == k + 2 && second[0] == k + 5 && second[1] == r[0].OperandA &&
-            r[6].OperandA == r[3].OperandA && local(r[0].OperandA) && local(r[3].OperandA))
-            FOps[static_cast<size_t>(k)].Handler = fhCallCompareJump;
+            r[6].OperandA == r[3].OperandA && local(r[0].OperandA) && local(r[3].OperandA)) {
+            TFastOp& call = FOps[static_cast<size_t>(k)];
+            call.Handler = fhCondCall;
+            // Results read by nothing after the jump need not be kept.
+            call.DeadTemps =
+                SlotDeadFrom(facts, k + 7, r[0].OperandA) && SlotDeadFrom(facts, k + 7, r[3].OperandA);
+        }
     }
     // The two records before such a condition that fill its arguments, with slots of the
     // frame that are not read again: one record for all.
     for (int32_t k = 2; k + 7 <= FCount; ++k) {
-        if (FOps[static_cast<size_t>(k)].Handler != fhCallCompareJump) continue;
+        if (FOps[static_cast<size_t>(k)].Handler != fhCondCall) continue;
         const int32_t* fields = FCallFields.data() + FOps[static_cast<size_t>(k)].Extra;
         const int32_t t = FCode[k].OperandA, u = FCode[k + 3].OperandA;
         auto fills = [&](int32_t at, int32_t slot) {
@@ -542,7 +547,7 @@ void TBinProg::FuseDeadTemps() {
                    slot != t && slot != u && SlotDeadFrom(facts, k + 7, slot);
         };
         if (fields[1] != fields[2] && fills(k - 2, fields[1]) && fills(k - 1, fields[2]))
-            FOps[static_cast<size_t>(k - 2)].Handler = fhArgsCompareJump;
+            FOps[static_cast<size_t>(k - 2)].Handler = fhCondArgs;
     }
     // t := y; [i := c[x]]; t := t op i; d := t with t and i not read again: d := y op c[x].
     for (int32_t k = 0; k + 7 <= FCount; ++k) {
