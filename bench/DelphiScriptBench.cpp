@@ -15,7 +15,8 @@
 // JScript to Python 3. The VBScript front end is measured on one long expression of "&"
 // and "+" (its cost should grow with the text, not with its square).
 //
-// The in-process DelphiScript runs are also Google benchmarks (run after the table).
+// The in-process DelphiScript runs, and the VBScript loop programs, are also Google
+// benchmarks (run after the table).
 //
 // With --callgrind the table is followed by a second one: the instructions each language
 // executes per iteration of each program, counted by callgrind (valgrind) on a child
@@ -608,6 +609,35 @@ BENCHMARK_CAPTURE(BM_DelphiScript, RecursiveCalls, &cPrograms[2])->Unit(benchmar
 BENCHMARK_CAPTURE(BM_DelphiScript, ArrayFillSum, &cPrograms[3])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DelphiScript, BoundCalls, &cPrograms[4])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DelphiScript, RegisteredCalls, &cPrograms[5])->Unit(benchmark::kMillisecond);
+
+// The same loop programs in VBScript, each iteration on a runner of its own (the global code
+// runs once per runner), compiled off the clock: with --benchmark_enable_random_interleaving
+// the ratio to the DelphiScript runs above is taken in one run of the program.
+void BM_VbScript(benchmark::State& state, const TProgram* program) {
+    RegisterActiveScripting();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString output;
+        std::unique_ptr<TScriptRunner> runner =
+            CreateScriptRunner(FindScriptRunnerByExtension(u"vbs"_qs), nullptr, u"bench"_qs);
+        runner->AddNamedObject(u"vcl"_qs, true, NullWrapper());
+        runner->AddNamedObject(u"Output"_qs, true, std::make_shared<TBenchOutput>(output));
+        if (!runner->Compile(QString::fromUtf8(program->VBScript), QString())) {
+            state.SkipWithError("the VBScript program does not compile");
+            return;
+        }
+        state.ResumeTiming();
+        runner->CallProcedure(QString(), {});
+        if (output != QString::fromUtf8(program->Expected)) {
+            state.SkipWithError("the VBScript program printed another result");
+            return;
+        }
+    }
+}
+
+BENCHMARK_CAPTURE(BM_VbScript, IntegerLoop, &cPrograms[0])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VbScript, StringLoop, &cPrograms[1])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VbScript, RecursiveCalls, &cPrograms[2])->Unit(benchmark::kMillisecond);
 
 // One statement of n operators, "&" between texts and "+" between numbers, through the
 // VBScript front end: time per operator stays flat as n grows.

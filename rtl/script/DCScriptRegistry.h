@@ -96,6 +96,22 @@ public:
     bool CallDirect(const TScriptValue* const* args, int32_t count, TScriptValue& result) const {
         return FDirect ? FDirect(args, count, result) : FDirectCall(FDirectTarget, args, count, result);
     }
+    // What the routine is on the values an interpreter can take in place, so that a condition
+    // made of it runs without a call: a comparison of two integers or of two texts (by their
+    // characters; the result a Boolean), or the truth of one integer or Boolean (not zero).
+    // The routine itself still decides for every other value.
+    enum TInPlace : uint8_t {
+        ipNone,
+        ipEqual,
+        ipNotEqual,
+        ipLess,
+        ipGreater,
+        ipLessEq,
+        ipGreaterEq,
+        ipTruth
+    };
+    TInPlace InPlace() const { return FInPlace; }
+    void SetInPlace(TInPlace form) { FInPlace = form; }
 
 private:
     QString FName;
@@ -109,6 +125,7 @@ private:
     TDirectRoutine FDirect = nullptr;
     TDirectCall FDirectCall = nullptr;
     void (*FDirectTarget)() = nullptr;
+    TInPlace FInPlace = ipNone;
 };
 
 class TIntfMethodInfo : public TMethodInfo {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <tuple>
 
 #include <QDateTime>
 
@@ -797,16 +798,26 @@ void RegisterBasics() {
         Routine("Pow", &Pow);
         Routine("Is", &Is);
         if (TMethodInfo* m = Routine("ForCond", &ForCond)) m->SetDirect(&DirectForCond);
-        if (TMethodInfo* m = Routine("Cond", &Cond)) m->SetDirect(&DirectCond);
+        if (TMethodInfo* m = Routine("Cond", &Cond)) {
+            m->SetDirect(&DirectCond);
+            m->SetInPlace(TMethodInfo::ipTruth);
+        }
         Routine("ForValue", &ForValue);
         Routine("ForBound", &ForBound);
         Routine("LastIndex", &LastIndex);
-        if (TMethodInfo* m = Routine("Eq", &Comparison<&IsEq>)) m->SetDirect(&DirectComparison<&IsEq>);
-        if (TMethodInfo* m = Routine("Ne", &Comparison<&IsNe>)) m->SetDirect(&DirectComparison<&IsNe>);
-        if (TMethodInfo* m = Routine("Lt", &Comparison<&IsLt>)) m->SetDirect(&DirectComparison<&IsLt>);
-        if (TMethodInfo* m = Routine("Gt", &Comparison<&IsGt>)) m->SetDirect(&DirectComparison<&IsGt>);
-        if (TMethodInfo* m = Routine("Le", &Comparison<&IsLe>)) m->SetDirect(&DirectComparison<&IsLe>);
-        if (TMethodInfo* m = Routine("Ge", &Comparison<&IsGe>)) m->SetDirect(&DirectComparison<&IsGe>);
+        // On two integers or two texts a comparison is its direct form's, which the
+        // executor may take in place in a condition.
+        for (const auto& [name, routine, direct, form] :
+             {std::tuple{"Eq", &Comparison<&IsEq>, &DirectComparison<&IsEq>, TMethodInfo::ipEqual},
+              {"Ne", &Comparison<&IsNe>, &DirectComparison<&IsNe>, TMethodInfo::ipNotEqual},
+              {"Lt", &Comparison<&IsLt>, &DirectComparison<&IsLt>, TMethodInfo::ipLess},
+              {"Gt", &Comparison<&IsGt>, &DirectComparison<&IsGt>, TMethodInfo::ipGreater},
+              {"Le", &Comparison<&IsLe>, &DirectComparison<&IsLe>, TMethodInfo::ipLessEq},
+              {"Ge", &Comparison<&IsGe>, &DirectComparison<&IsGe>, TMethodInfo::ipGreaterEq}})
+            if (TMethodInfo* m = Routine(name, routine)) {
+                m->SetDirect(direct);
+                m->SetInPlace(form);
+            }
         Variadic("Index", 2, 61, [](TScriptArgs args) -> TScriptValue {
             // Last first: the indexes, then the array (or an object's default member).
             const TScriptValue& target = Arg(args, 0);

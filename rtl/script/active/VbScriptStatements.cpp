@@ -443,8 +443,10 @@ void TVbTranslator::For() {
         } else {
             // A DelphiScript for from a whole number: its bound is taken once (the last
             // whole number it reaches), and the variable ends one past it, or where Exit For
-            // left it, as in VBScript.
-            Emit(line, QStringLiteral("for %1 := %2 to vbs_ForBound(%3) do begin").arg(var, from, to));
+            // left it, as in VBScript. A whole number written as the bound is that bound, and
+            // stays a constant for the executor.
+            const QString bound = integer.match(to).hasMatch() ? to : u"vbs_ForBound("_qs + to + u')';
+            Emit(line, QStringLiteral("for %1 := %2 to %3 do begin").arg(var, from, bound));
             LoopBody("next");
             Emit(u"end;"_qs + EndLoop());
         }

@@ -429,6 +429,53 @@ bool TBinProg::RunFast() {
                : sub == bcNotEqual ? !ScriptEqual(a, b)
                                    : Compare(sub, a, b);
     };
+    // t := f(a, b); u := g(t); if not u then goto at call: a condition of a comparison
+    // routine and a truth routine, both with direct forms and named the way the sites found
+    // them last. On two integers or two texts it runs in place, as the routines would (t and
+    // u take the Boolean), and answers whether the test holds; anything else is two calls
+    // (false, nothing changed).
+    auto inPlaceCondition = [&](int32_t call, const int64_t* i, const QString* s, const int64_t* j,
+                                const QString* w, bool& holds) __attribute__((always_inline)) {
+        if (FCallSites.empty() || !v.WithStack.empty()) return false;
+        const TCallSiteCache& first = FCallSites[static_cast<size_t>(call)];
+        const TCallSiteCache& second = FCallSites[static_cast<size_t>(call) + 3];
+        auto ready = [&](const TCallSiteCache& site) {
+            return site.Valid && site.Routine && site.Routine->HasDirect() && !site.IsNamed &&
+                   !site.Routine->HasSelf() && site.Generation == FRunner->NamesGeneration();
+        };
+        if (!ready(first) || !ready(second) || second.Routine->InPlace() != TMethodInfo::ipTruth)
+            return false;
+        const TMethodInfo::TInPlace form = first.Routine->InPlace();
+        if (form == TMethodInfo::ipNone || form == TMethodInfo::ipTruth) return false;
+        const bool keep = !ops[call].DeadTemps;
+        TScriptValue* t = keep ? RF_SLOT(okFrame, ops[call].A) : nullptr;
+        TScriptValue* u = keep ? RF_SLOT(okFrame, ops[call + 3].A) : nullptr;
+        if (keep && (!t || !u)) return false;
+        int32_t c;
+        if (i && j) {
+            c = *i < *j ? -1 : (*i > *j ? 1 : 0);
+        } else if (s && w) {
+            const int d = QString::compare(*s, *w, Qt::CaseSensitive);
+            c = d < 0 ? -1 : (d > 0 ? 1 : 0);
+        } else {
+            return false;
+        }
+        holds = form == TMethodInfo::ipEqual      ? c == 0
+                : form == TMethodInfo::ipNotEqual ? c != 0
+                : form == TMethodInfo::ipLess     ? c < 0
+                : form == TMethodInfo::ipGreater  ? c > 0
+                : form == TMethodInfo::ipLessEq   ? c <= 0
+                                                  : c >= 0;
+        if (keep) {
+            for (TScriptValue* d : {t, u}) {
+                if (d->IsPlain())
+                    ::new (d) TScriptValue(holds);
+                else
+                    *d = TScriptValue(holds);
+            }
+        }
+        return true;
+    };
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
     // own, so the processor predicts each one's successor apart.
     static const void* const cHandlers[fhCount] = {
@@ -443,6 +490,7 @@ bool TBinProg::RunFast() {
         &&indexGetFused,  &&indexPutFused, &&pushAddImm,    &&pushEmptyAddImm,
         &&popArithMove,   &&sumOfIndex,    &&loopSumOfPair, &&loopIndexPut,
         &&loopSumOfIndex, &&callArgImm,    &&moveReturn,    &&popCallArgImm,
+        &&condCall,       &&condArgs,
     };
     // A dispatch jumps to the address kept in the record, not looked up by its handler.
     if (__builtin_expect(!FLabelsSet, 0)) {
@@ -1200,6 +1248,65 @@ bool TBinProg::RunFast() {
         PopBack(v.ObjectStack);
         ++pc;
         RACKMERE_DISPATCH();
+
+    condCall : {
+        // t := f(a, b); u := g(t); if not u then goto, with a and b where they lie.
+        const TFastOp& op = ops[pc];
+        const int32_t* fields = FCallFields.data() + op.Extra;
+        const TScriptValue* a = RF_SLOT(okFrame, fields[1]);
+        const TScriptValue* b = RF_SLOT(okFrame, fields[2]);
+        bool r;
+        if (!a || !b) goto callByName;
+        const TScriptValue& x = a->Deref();
+        const TScriptValue& y = b->Deref();
+        if (!inPlaceCondition(pc, x.IntegerPtr(), x.TextPtr(), y.IntegerPtr(), y.TextPtr(), r))
+            goto callByName;
+        pc += 6;
+        if (r) {
+            ++pc;
+            RACKMERE_DISPATCH();
+        }
+        if (RF_JUMP_STOPS(ops[pc].B)) return false;
+        RACKMERE_DISPATCH();
+    }
+
+    condArgs : {
+        // The same condition after the two records that fill its arguments (a reference
+        // to a variable, an integer or a constant), whose slots are not read again: the
+        // values are read where the records would take them from.
+        const TFastOp* r = ops + pc;
+        const int64_t* n[2] = {nullptr, nullptr};
+        const QString* text[2] = {nullptr, nullptr};
+        int64_t immediate[2];
+        for (int32_t k = 0; k < 2; ++k) {
+            const TFastOp& fill = r[k];
+            const TScriptValue* x = nullptr;
+            if (fill.Op == bcMakeRef) {
+                const TScriptValue* target =
+                    fill.PB ? FGlobalData + (fill.B - cGlobalBase) : RF_SLOT(fill.KindB, fill.B);
+                if (target) x = &target->Deref();
+            } else if (fill.Op == bcLoadInt) {
+                immediate[k] = fill.B;
+                n[k] = &immediate[k];
+            } else {
+                x = &constants[fill.B];
+            }
+            if (x) n[k] = x->IntegerPtr(), text[k] = x->TextPtr();
+        }
+        bool taken;
+        if (!inPlaceCondition(pc + 2, n[0], text[0], n[1], text[1], taken)) {
+            if (r[0].Op == bcMakeRef) goto makeRef;
+            if (r[0].Op == bcLoadInt) goto loadInt;
+            goto loadConst;
+        }
+        pc += 8;
+        if (taken) {
+            ++pc;
+            RACKMERE_DISPATCH();
+        }
+        if (RF_JUMP_STOPS(ops[pc].B)) return false;
+        RACKMERE_DISPATCH();
+    }
 
     callByName : {
         // A call site whose routine has a direct form: the arguments are read where

@@ -171,7 +171,16 @@ public:
     // size, and the spare ones past the capacity, are Empty and stay so).
     __attribute__((always_inline)) bool CutPlainTop(int32_t count) {
         TScriptValue* const low = FSlots + (FSize - count);
-        if (__builtin_expect(count > cPlainRun, 0)) return CutPlainRun(low, count);
+        if (__builtin_expect(count > cPlainRun, 0)) {
+            // Two runs, the second ending before the spare slots do.
+            if (count > 2 * cPlainRun) return CutPlainRun(low, count);
+            if (!RunIsPlain(low) || !RunIsPlain(low + cPlainRun)) return false;
+#pragma GCC unroll 16
+            for (int32_t k = 0; k < 2 * cPlainRun; ++k)
+                ::new (low + k) TScriptValue;
+            FSize -= count;
+            return true;
+        }
         if (!RunIsPlain(low)) return false;
 #pragma GCC unroll 8
         for (int32_t k = 0; k < cPlainRun; ++k)
@@ -512,6 +521,8 @@ private:
         fhCallArgImm,
         fhMoveReturn,
         fhPopCallArgImm,
+        fhCondCall,
+        fhCondArgs,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);

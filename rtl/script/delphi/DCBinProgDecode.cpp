@@ -508,6 +508,47 @@ void TBinProg::FuseDeadTemps() {
         if (FCode[k].Opcode == bcPop && op.Handler == fhPop && next == fhCallArgImm)
             op.Handler = fhPopCallArgImm;
     }
+    // t := f(a, b); u := g(t); if not u then goto: the condition of a front end whose
+    // comparisons and truth are routines (which routines the sites decide when they run).
+    for (int32_t k = 0; k + 7 <= FCount; ++k) {
+        const TInstruction* r = FCode + k;
+        const TFastOp& op = FOps[static_cast<size_t>(k)];
+        const TFastOp& truth = FOps[static_cast<size_t>(k + 3)];
+        if (r[0].Opcode != bcCallByName || r[0].OperandB != 2 || op.Extra < 0 || op.Handler != fhCallByName ||
+            r[2].Opcode != bcPopObject || r[3].Opcode != bcCallByName || r[3].OperandB != 1 ||
+            truth.Extra < 0 || truth.Handler != fhCallByName || r[5].Opcode != bcPopObject ||
+            r[6].Opcode != bcJumpIfNot)
+            continue;
+        const int32_t* first = FCallFields.data() + op.Extra;
+        const int32_t* second = FCallFields.data() + truth.Extra;
+        if (first[0] == k + 2 && second[0] == k + 5 && second[1] == r[0].OperandA &&
+            r[6].OperandA == r[3].OperandA && local(r[0].OperandA) && local(r[3].OperandA)) {
+            TFastOp& call = FOps[static_cast<size_t>(k)];
+            call.Handler = fhCondCall;
+            // Results read by nothing after the jump need not be kept.
+            call.DeadTemps =
+                SlotDeadFrom(facts, k + 7, r[0].OperandA) && SlotDeadFrom(facts, k + 7, r[3].OperandA);
+        }
+    }
+    // The two records before such a condition that fill its arguments, with slots of the
+    // frame that are not read again: one record for all.
+    for (int32_t k = 2; k + 7 <= FCount; ++k) {
+        if (FOps[static_cast<size_t>(k)].Handler != fhCondCall) continue;
+        const int32_t* fields = FCallFields.data() + FOps[static_cast<size_t>(k)].Extra;
+        const int32_t t = FCode[k].OperandA, u = FCode[k + 3].OperandA;
+        auto fills = [&](int32_t at, int32_t slot) {
+            const TInstruction& r = FCode[at];
+            const TFastOp& op = FOps[static_cast<size_t>(at)];
+            const bool known = (r.Opcode == bcMakeRef && op.Handler == fhMakeRef && op.KindB != okNone) ||
+                               (r.Opcode == bcLoadInt && op.Handler == fhLoadInt) ||
+                               (r.Opcode == bcLoadConst && op.Handler == fhLoadConst && r.OperandB >= 0 &&
+                                static_cast<size_t>(r.OperandB) < FImage.Constants.size());
+            return known && op.Op == r.Opcode && r.OperandA == slot && op.KindA == okFrame && local(slot) &&
+                   slot != t && slot != u && SlotDeadFrom(facts, k + 7, slot);
+        };
+        if (fields[1] != fields[2] && fills(k - 2, fields[1]) && fills(k - 1, fields[2]))
+            FOps[static_cast<size_t>(k - 2)].Handler = fhCondArgs;
+    }
     // t := y; [i := c[x]]; t := t op i; d := t with t and i not read again: d := y op c[x].
     for (int32_t k = 0; k + 7 <= FCount; ++k) {
         const TInstruction* r = FCode + k;

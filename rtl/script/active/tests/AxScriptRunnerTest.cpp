@@ -208,6 +208,18 @@ TEST(VbScript, ProgramsAndTheirOutput) {
         {"Host.Print (\"abc\" < \"abd\") & \" \" & (\"B\" < \"a\") & \" \" & (\"a\" = \"A\") & \" \" & "
          "StrComp(\"a\", \"A\", 1) & \" \" & StrComp(\"a\", \"b\")",
          "True True False 0 -1"},
+        // one condition site of each comparison, its operands changing kind pass by pass:
+        // integers and texts (which the executor may take in place once the site is known)
+        // give what the comparison routines give, Null makes every test false
+        {"r = \"\"\nFor Each p In Array(Array(1, 2), Array(2, 1), Array(\"a\", \"b\"), Array(\"b\", \"B\"), "
+         "Array(Null, 1), Array(1.5, 1), Array(\"10\", 9), Array(Empty, 0), Array(True, -1), "
+         "Array(\"\", Empty), Array(3, 3), Array(\"x\", \"x\"), Array(1, Null))\n"
+         " a = p(0) : b = p(1)\n"
+         " If a < b Then r = r & 1 Else r = r & 0\n If a = b Then r = r & 1 Else r = r & 0\n"
+         " If a > b Then r = r & 1 Else r = r & 0\n If a <= b Then r = r & 1 Else r = r & 0\n"
+         " If a >= b Then r = r & 1 Else r = r & 0\n If a <> b Then r = r & 1 Else r = r & 0\n"
+         " r = r & \" \"\nNext\nHost.Print r",
+         "100101 001011 100101 001011 000000 001011 001011 010110 010110 010110 010110 010110 000000 "},
         // a text routine whose result is its own argument
         {"s = \"\"\nFor i = 1 To 30\n  s = s & Chr(64 + i)\n  If Len(s) > 5 Then s = Mid(s, 3, 5)\nNext\n"
          "Host.Print s & \" \" & Mid(s & s, 2, 3)",
