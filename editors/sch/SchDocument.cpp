@@ -573,6 +573,9 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     std::vector<TFieldEdit> edits;
     TSchComponent* unitOwner = nullptr; // the symbol whose unit the edits change, and to what
     int32_t unitAfterWrite = 0;
+    // The root's record of one placement that takes a designator and unit (0: the unit stays).
+    QString placementRoot, placementPath, placementDesignator;
+    int32_t placementUnit = 0;
     switch (Kind) {
     case eModification_ChangeComponentDesignator:
     case eModification_ChangeComponentComment: {
@@ -602,11 +605,30 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         auto* own = static_cast<TSchComponent*>(component.Get());
         auto* designator = static_cast<TSchDesignator*>(own->Designator);
         if (!designator || designator->Token.Begin == designator->Token.End) return false;
+        // A part of one placement of a sheet placed more than once names the placement's sheet
+        // path ("\<sheet uuid>"): the root's record of that placement takes its designator and
+        // unit, and the symbol's own fields only for the first placement, as KiCad keeps them.
+        if (const QString placement = part->DM_UniqueIdPath(); placement.startsWith(u'\\')) {
+            const TSymbolUnits units = FServer->RootSheetUnits(FFileName);
+            const auto found = units.find(own->UniqueId);
+            if (found != units.end() && found->second.Placements > 1 && !found->second.Root.isEmpty()) {
+                placementRoot = found->second.Root;
+                placementPath = QString(placement).replace(u'\\', u'/') + u'/' + own->UniqueId;
+                placementDesignator = part->DM_NewDesignator();
+                placementUnit = part->DM_NewPartId() != part->DM_PartID() ? part->DM_NewPartId() : 0;
+                if (placementUnit < 0) return false;
+                if (placementPath.compare(found->second.Path, Qt::CaseInsensitive) != 0) break;
+            }
+        }
         edits.push_back(EditOf(designator, part->DM_NewDesignator()));
         if (part->DM_NewPartId() != part->DM_PartID()) {
-            if (part->DM_NewPartId() < 1 || own->UnitToken.Begin == own->UnitToken.End) return false;
-            edits.push_back(
-                TFieldEdit{&own->UnitToken, QString::number(part->DM_NewPartId()), &own->UnitText, true});
+            // A symbol of a sheet placed more than once may name no unit of its own (the
+            // records hold them), and then takes its first placement's from there.
+            const bool ownUnit = own->UnitToken.Begin != own->UnitToken.End;
+            if (part->DM_NewPartId() < 1 || (!ownUnit && placementPath.isEmpty())) return false;
+            if (ownUnit)
+                edits.push_back(
+                    TFieldEdit{&own->UnitToken, QString::number(part->DM_NewPartId()), &own->UnitText, true});
             unitOwner = own;
             unitAfterWrite = part->DM_NewPartId();
         }
@@ -674,7 +696,9 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         return Refuse(UnheldChange(Kind));
     }
     if (Mode != eECO_PerformAction) return true;
-    WriteFieldEdits(*sheet, std::move(edits));
+    if (!edits.empty()) WriteFieldEdits(*sheet, std::move(edits));
+    if (!placementPath.isEmpty())
+        WritePlacementRecord(*sheet, placementRoot, placementPath, placementDesignator, placementUnit);
     AddFootprintModels(*sheet);
     if (unitOwner) unitOwner->CurrentPartId = unitAfterWrite;
     if (FView) FView->update();
