@@ -38,7 +38,8 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits);
 // The root's record of one placement of a symbol (its sheet path with the symbol's id,
 // "/<sheet uuid>/.../<symbol uuid>") takes the reference and, when Unit > 0, the unit: a sheet
 // placed more than once keeps each placement's designator there alone. Raises EFileError when
-// the root holds no such record (nothing written), or as WriteFieldEdits does.
+// the root's record lacks them (nothing written when the record is missing), or as
+// WriteFieldEdits does.
 void WritePlacementRecord(TSchSheet& Sheet, const QString& Root, const QString& Path,
                           const QString& Reference, int32_t Unit);
 

@@ -789,6 +789,10 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
         host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
         EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
             << user.Shown.join(u'\n').toStdString();
+        // The executed order: each placement's footprint takes its designator.
+        if (!user.Executed.isNull())
+            EXPECT_TRUE(user.Executed.save(testing_support::ScreenshotsDir() +
+                                           QStringLiteral("/kicad-repeated-sheet-update.png")));
     }
     QString read, errors;
     const int status = host_driver::RunPcbnewScript("pcbnew_footprint_paths.py", {board}, read, errors);

@@ -247,6 +247,55 @@ TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
     EXPECT_EQ(read->Comment->GetState_Text(), "4k7");
 }
 
+// A sub-sheet placed twice: the designator and unit of one placement go into the root's record
+// of that placement alone (the other record and the sheet itself stay as they are), through the
+// open root; a placement the root holds no record of is refused, nothing written.
+TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString rootPath = folder + QStringLiteral("/top.kicad_sch"),
+                  subPath = folder + QStringLiteral("/sub.kicad_sch");
+    testing_support::WriteFile(folder + QStringLiteral("/top.kicad_pro"), "{}\n");
+    testing_support::WriteFile(rootPath, R"((kicad_sch (version 20211123) (generator eeschema)
+  (paper "A4")
+  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    (property "Sheet name" "a" (id 0) (at 10 9 0))
+    (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
+  (sheet (at 40 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000002)
+    (property "Sheet name" "b" (id 0) (at 40 9 0))
+    (property "Sheet file" "sub.kicad_sch" (id 1) (at 40 21 0)))
+  (symbol_instances
+    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
+      (reference "R1") (unit 1) (value "10k") (footprint ""))
+    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
+      (reference "R2") (unit 1) (value "10k") (footprint ""))))
+)");
+    testing_support::WriteFile(subPath,
+                               SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))")));
+    const QByteArray subBefore = testing_support::ReadFile(subPath);
+    InterfacePtr<TSchServer> server(new TSchServer);
+    auto* root = static_cast<TSchSheet*>(server->GetSchDocumentByPath(rootPath).Get());
+    auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
+    ASSERT_TRUE(root && sub) << server->Errors.join(u'\n').toStdString();
+    EXPECT_TRUE(OnlyComponent(*sub)->InstancePath.isEmpty()) << "no single record stands for it";
+
+    WritePlacementRecord(
+        *sub, rootPath,
+        QStringLiteral("/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"),
+        QStringLiteral("R9"), 2);
+    const QByteArray written = testing_support::ReadFile(rootPath);
+    EXPECT_TRUE(written.contains(R"((reference "R1") (unit 1) (value "10k"))")) << written.toStdString();
+    EXPECT_TRUE(written.contains(R"((reference "R9") (unit 2) (value "10k"))")) << written.toStdString();
+    EXPECT_EQ(root->Bytes, written) << "the open root is in step with its file";
+    EXPECT_EQ(testing_support::ReadFile(subPath), subBefore);
+
+    EXPECT_THROW(WritePlacementRecord(*sub, rootPath,
+                                      QStringLiteral("/5a000000-0000-0000-0000-000000000003/"
+                                                     "00000000-0000-0000-0000-0000000000a1"),
+                                      QStringLiteral("R5"), 0),
+                 EFileError);
+    EXPECT_EQ(testing_support::ReadFile(rootPath), written);
+}
+
 // A placement KiCad leaves out of the bill of materials is a part of no BOM; power symbols and
 // flags stay graphical, the rest standard.
 TEST(KicadInstances, APartOutOfTheBillOfMaterialsIsOfThatKind) {
