@@ -764,13 +764,13 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
                                    : record.Path.startsWith(horizontal) ? 2
                                                                         : 0]
                 << m.captured(2).toInt();
-    for (const auto& [prefix, levels] : numbers)
-        for (const auto& [level, own] : levels)
-            for (const auto& [later, theirs] : levels)
-                if (level == 1 && later == 2)
-                    EXPECT_LT(*std::max_element(own.begin(), own.end()),
-                              *std::min_element(theirs.begin(), theirs.end()))
-                        << prefix.toStdString() << " of sheet " << level << " before sheet " << later;
+    for (const auto& [prefix, levels] : numbers) {
+        const auto first = levels.find(1), second = levels.find(2);
+        if (first == levels.end() || second == levels.end()) continue;
+        EXPECT_LT(*std::max_element(first->second.begin(), first->second.end()),
+                  *std::min_element(second->second.begin(), second->second.end()))
+            << prefix.toStdString() << ": the vertical placement's numbers before the horizontal's";
+    }
 
     // The amplifier's own properties: the first placement's (the vertical one's) designators.
     std::map<QString, QString> own = PropertyReferences({sub});
@@ -790,12 +790,14 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
         EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
             << user.Shown.join(u'\n').toStdString();
         // The executed order: each placement's footprint takes its designator.
-        if (!user.Executed.isNull())
+        if (!user.Executed.isNull()) {
             EXPECT_TRUE(user.Executed.save(testing_support::ScreenshotsDir() +
                                            QStringLiteral("/kicad-repeated-sheet-update.png")));
+        }
     }
     QString read, errors;
-    const int status = host_driver::RunPcbnewScript("pcbnew_footprint_paths.py", {board}, read, errors);
+    const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py",
+                                                    {board, QStringLiteral("--paths")}, read, errors);
     if (status == 3) {
         std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << errors.toStdString() << ")\n";
         return;

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Reads a board with KiCad's own pcbnew module and prints what a change order may touch, one
 line each, sorted: "footprint <reference>\t<value>\t<library id>", "pad <reference>-<number>\t<net>",
-"track <net>\t<start>\t<end>" and "zone <net>\t<layer>". Exit status 3 when the pcbnew module
-cannot be imported, 2 when the board cannot be read."""
+"track <net>\t<start>\t<end>" and "zone <net>\t<layer>"; with "--paths" after the board, only
+each footprint's sheet path (the "/<sheet uuid>/.../<symbol uuid>" that ties it to its symbol's
+placement) and reference, "<path>\t<reference>". Exit status 3 when the pcbnew module cannot be
+imported, 2 when the board cannot be read."""
 
 import sys
 
@@ -13,12 +15,16 @@ except ImportError as e:
     sys.exit(3)
 
 
-def main(path):
+def main(path, paths=False):
     try:
         board = pcbnew.LoadBoard(path)
     except Exception as e:  # pcbnew raises its parser's errors as plain exceptions
         print(f"{path}: {e}", file=sys.stderr)
         return 2
+    if paths:
+        for line in sorted(f"{f.GetPath().AsString()}\t{f.GetReference()}" for f in board.GetFootprints()):
+            print(line)
+        return 0
     lines = []
     for footprint in board.GetFootprints():
         reference = footprint.GetReference()
@@ -35,4 +41,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2:] == ["--paths"]))

@@ -3,6 +3,8 @@
 // what the root sheet's symbol_instances give it (reference, unit, value, footprint).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchServer.h"
 #include "editors/sch/SchWriteBack.h"
@@ -35,6 +37,17 @@ QByteArray Placed(const QByteArray& Names, const QByteArray& Fields = QByteArray
                                           "    (property \"Value\" \"10k\" (id 1) (at 0 0 0))\n")
                              : Fields) +
            "  )\n";
+}
+
+// A KiCad project "top" in a new folder whose root sheet holds the items given (its sheets and
+// records): the root's path and that of the sub-sheet beside it ("sub.kicad_sch", not written).
+std::pair<QString, QString> KicadProjectFiles(const QByteArray& RootItems) {
+    const QString folder = testing_support::MakeTempDir();
+    testing_support::WriteFile(folder + QStringLiteral("/top.kicad_pro"), "{}\n");
+    testing_support::WriteFile(folder + QStringLiteral("/top.kicad_sch"),
+                               "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n" +
+                                   RootItems);
+    return {folder + QStringLiteral("/top.kicad_sch"), folder + QStringLiteral("/sub.kicad_sch")};
 }
 
 TSchComponent* OnlyComponent(TSchSheet& Sheet) {
@@ -200,13 +213,8 @@ TEST(KicadInstances, TheRootsRecordGivesWhatTheSheetLeavesEmpty) {
 // reference, unit and value reach the root's record (which KiCad reads) as well as the
 // property, and a fresh read shows them; a sheet placed twice keeps its records as they are.
 TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
-    const QString folder = testing_support::MakeTempDir();
-    const QString rootPath = folder + QStringLiteral("/top.kicad_sch"),
-                  subPath = folder + QStringLiteral("/sub.kicad_sch");
-    testing_support::WriteFile(folder + QStringLiteral("/top.kicad_pro"), "{}\n");
-    testing_support::WriteFile(rootPath, R"((kicad_sch (version 20211123) (generator eeschema)
-  (paper "A4")
-  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
     (property "Sheet name" "sub" (id 0) (at 10 9 0))
     (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
   (symbol_instances
@@ -251,13 +259,8 @@ TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
 // of that placement alone (the other record and the sheet itself stay as they are), through the
 // open root; a placement the root holds no record of is refused, nothing written.
 TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
-    const QString folder = testing_support::MakeTempDir();
-    const QString rootPath = folder + QStringLiteral("/top.kicad_sch"),
-                  subPath = folder + QStringLiteral("/sub.kicad_sch");
-    testing_support::WriteFile(folder + QStringLiteral("/top.kicad_pro"), "{}\n");
-    testing_support::WriteFile(rootPath, R"((kicad_sch (version 20211123) (generator eeschema)
-  (paper "A4")
-  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
     (property "Sheet name" "a" (id 0) (at 10 9 0))
     (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
   (sheet (at 40 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000002)
