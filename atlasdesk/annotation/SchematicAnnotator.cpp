@@ -89,6 +89,9 @@ void ReadPlacementParts(TSourceDocument& Sheet) {
             if (!part) continue;
             std::unique_ptr<TPart> placed = part->Clone(&Sheet);
             placed->UniqueIdPath = QString(sheetPath).replace(u'/', u'\\');
+            // Each placement keeps its units, as KiCad annotates: the sheet's symbols are read
+            // once for all placements, so a unit cannot differ from one placement to another.
+            placed->PartIdLocked = true;
             if (const auto found = byPath.find((sheetPath + u'/' + part->UniqueIdName).toLower());
                 found != byPath.end()) {
                 if (!found->second->Reference.isEmpty()) placed->LogicalDesignator = found->second->Reference;

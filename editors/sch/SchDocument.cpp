@@ -573,9 +573,8 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     std::vector<TFieldEdit> edits;
     TSchComponent* unitOwner = nullptr; // the symbol whose unit the edits change, and to what
     int32_t unitAfterWrite = 0;
-    // The root's record of one placement that takes a designator and unit (0: the unit stays).
+    // The root's record of one placement that takes a designator.
     QString placementRoot, placementPath, placementDesignator;
-    int32_t placementUnit = 0;
     switch (Kind) {
     case eModification_ChangeComponentDesignator:
     case eModification_ChangeComponentComment: {
@@ -615,20 +614,21 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
                 placementRoot = found->second.Root;
                 placementPath = QString(placement).replace(u'\\', u'/') + u'/' + own->UniqueId;
                 placementDesignator = part->DM_NewDesignator();
-                placementUnit = part->DM_NewPartId() != part->DM_PartID() ? part->DM_NewPartId() : 0;
-                if (placementUnit < 0) return false;
+                // The sheet's symbols are read once for all its placements (the first one's units):
+                // a unit of one placement alone cannot change.
+                if (part->DM_NewPartId() != part->DM_PartID())
+                    return Mode != eECO_CheckSupportForAction &&
+                           Refuse(QStringLiteral("%1 is placed more than once; the unit of one placement "
+                                                 "of %2 does not change")
+                                      .arg(QFileInfo(FFileName).fileName(), part->DM_NewDesignator()));
                 if (placementPath.compare(found->second.Path, Qt::CaseInsensitive) != 0) break;
             }
         }
         edits.push_back(EditOf(designator, part->DM_NewDesignator()));
         if (part->DM_NewPartId() != part->DM_PartID()) {
-            // A symbol of a sheet placed more than once may name no unit of its own (the
-            // records hold them), and then takes its first placement's from there.
-            const bool ownUnit = own->UnitToken.Begin != own->UnitToken.End;
-            if (part->DM_NewPartId() < 1 || (!ownUnit && placementPath.isEmpty())) return false;
-            if (ownUnit)
-                edits.push_back(
-                    TFieldEdit{&own->UnitToken, QString::number(part->DM_NewPartId()), &own->UnitText, true});
+            if (part->DM_NewPartId() < 1 || own->UnitToken.Begin == own->UnitToken.End) return false;
+            edits.push_back(
+                TFieldEdit{&own->UnitToken, QString::number(part->DM_NewPartId()), &own->UnitText, true});
             unitOwner = own;
             unitAfterWrite = part->DM_NewPartId();
         }
@@ -698,7 +698,7 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     if (Mode != eECO_PerformAction) return true;
     if (!edits.empty()) WriteFieldEdits(*sheet, std::move(edits));
     if (!placementPath.isEmpty())
-        WritePlacementRecord(*sheet, placementRoot, placementPath, placementDesignator, placementUnit);
+        WritePlacementRecord(*sheet, placementRoot, placementPath, placementDesignator, 0);
     AddFootprintModels(*sheet);
     if (unitOwner) unitOwner->CurrentPartId = unitAfterWrite;
     if (FView) FView->update();

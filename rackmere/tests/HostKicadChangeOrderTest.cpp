@@ -676,6 +676,37 @@ std::vector<TRecord> PartRecords(const QString& Root) {
     return records;
 }
 
+// The footprints and pads pcbnew reads of the board by their sheet paths (pcbnew_board_state.py
+// --paths); empty with a note when pcbnew is not here.
+QString FootprintsByPath(const QString& Board) {
+    QString read, errors;
+    const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py",
+                                                    {Board, QStringLiteral("--paths")}, read, errors);
+    if (status == 3) {
+        std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << errors.toStdString() << ")\n";
+        return QString();
+    }
+    EXPECT_EQ(status, 0) << errors.toStdString();
+    return read;
+}
+
+// The pads on each net of FootprintsByPath's lines, each net as the sorted list of its pads
+// ("<path>:<number>"), the nets sorted: what connects, whatever the nets are named.
+QStringList PadGroups(const QString& State) {
+    std::map<QString, QStringList> pads;
+    for (const QString& line : State.split(u'\n'))
+        if (line.startsWith(QLatin1String("pad ")) && !line.section(u'\t', 2).isEmpty())
+            pads[line.section(u'\t', 2)]
+                << line.section(u'\t', 0, 0).mid(4) + u':' + line.section(u'\t', 1, 1);
+    QStringList groups;
+    for (auto& [net, members] : pads) {
+        members.sort();
+        groups << members.join(u' ');
+    }
+    groups.sort();
+    return groups;
+}
+
 // The complex demo, whose amplifier sheet is placed twice, reset and annotated in the running
 // program: the reset reaches every placement's record in the root ("R?"), and annotation gives
 // each placement of each part its own designator there (a package's units sharing one), the
@@ -700,6 +731,7 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
 
     const std::vector<TRecord> before = PartRecords(root);
     ASSERT_GT(before.size(), 60u);
+    const QString boardBefore = FootprintsByPath(board);
     {
         TUser user;
         host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateReset"));
@@ -795,20 +827,15 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
                                            QStringLiteral("/kicad-repeated-sheet-update.png")));
         }
     }
-    QString read, errors;
-    const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py",
-                                                    {board, QStringLiteral("--paths")}, read, errors);
-    if (status == 3) {
-        std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << errors.toStdString() << ")\n";
-        return;
-    }
-    ASSERT_EQ(status, 0) << errors.toStdString();
+    const QString read = FootprintsByPath(board);
+    if (read.isEmpty()) return;
     // Every footprint of the demo's board stands for a placement (none is on the board alone).
-    const QStringList footprints = read.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList footprints =
+        read.split(u'\n').filter(QRegularExpression(QStringLiteral("^footprint ")));
     EXPECT_EQ(footprints.size(), 68) << "no footprint was added or removed";
     QStringList mismatched;
     for (const QString& line : footprints) {
-        const QString path = line.section(u'\t', 0, 0), reference = line.section(u'\t', 1, 1);
+        const QString path = line.section(u'\t', 0, 0).mid(10), reference = line.section(u'\t', 1, 1);
         const auto found = designatorOf.find(path);
         if (found == designatorOf.end())
             mismatched << path + QStringLiteral(": ") + reference + QStringLiteral(" has no placement");
@@ -816,6 +843,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
             mismatched << path + QStringLiteral(": ") + reference + QStringLiteral(" for ") + found->second;
     }
     EXPECT_EQ(mismatched.join(u'\n').toStdString(), "");
+    // The pads connect as before, whatever their nets are called now.
+    EXPECT_EQ(PadGroups(read).join(u'\n').toStdString(), PadGroups(boardBefore).join(u'\n').toStdString());
 }
 
 TEST(HostKicadChangeOrderRun, ARepeatedSheetAnnotatedGivesEachPlacementItsOwnDesignatorInTheRunningProgram) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Reads a board with KiCad's own pcbnew module and prints what a change order may touch, one
 line each, sorted: "footprint <reference>\t<value>\t<library id>", "pad <reference>-<number>\t<net>",
-"track <net>\t<start>\t<end>" and "zone <net>\t<layer>"; with "--paths" after the board, only
-each footprint's sheet path (the "/<sheet uuid>/.../<symbol uuid>" that ties it to its symbol's
-placement) and reference, "<path>\t<reference>". Exit status 3 when the pcbnew module cannot be
-imported, 2 when the board cannot be read."""
+"track <net>\t<start>\t<end>" and "zone <net>\t<layer>"; with "--paths" after the board, the
+footprints and pads by each footprint's sheet path (the "/<sheet uuid>/.../<symbol uuid>" that
+ties it to its symbol's placement): "footprint <path>\t<reference>" and
+"pad <path>\t<number>\t<net>". Exit status 3 when the pcbnew module cannot be imported, 2 when
+the board cannot be read."""
 
 import sys
 
@@ -22,7 +23,13 @@ def main(path, paths=False):
         print(f"{path}: {e}", file=sys.stderr)
         return 2
     if paths:
-        for line in sorted(f"{f.GetPath().AsString()}\t{f.GetReference()}" for f in board.GetFootprints()):
+        lines = []
+        for footprint in board.GetFootprints():
+            path = footprint.GetPath().AsString()
+            lines.append(f"footprint {path}\t{footprint.GetReference()}")
+            for pad in footprint.Pads():
+                lines.append(f"pad {path}\t{pad.GetNumber()}\t{pad.GetNetname()}")
+        for line in sorted(lines):
             print(line)
         return 0
     lines = []
