@@ -22,25 +22,19 @@ def main(path, paths=False):
     except Exception as e:  # pcbnew raises its parser's errors as plain exceptions
         print(f"{path}: {e}", file=sys.stderr)
         return 2
-    if paths:
-        lines = []
-        for footprint in board.GetFootprints():
-            path = footprint.GetPath().AsString()
-            lines.append(f"footprint {path}\t{footprint.GetReference()}")
-            for pad in footprint.Pads():
-                lines.append(f"pad {path}\t{pad.GetNumber()}\t{pad.GetNetname()}")
-        for line in sorted(lines):
-            print(line)
-        return 0
     lines = []
     for footprint in board.GetFootprints():
-        reference = footprint.GetReference()
-        lines.append(f"footprint {reference}\t{footprint.GetValue()}\t{footprint.GetFPID().GetUniStringLibId()}")
+        if paths:
+            key, separator = footprint.GetPath().AsString(), "\t"
+            lines.append(f"footprint {key}\t{footprint.GetReference()}")
+        else:
+            key, separator = footprint.GetReference(), "-"
+            lines.append(f"footprint {key}\t{footprint.GetValue()}\t{footprint.GetFPID().GetUniStringLibId()}")
         for pad in footprint.Pads():
-            lines.append(f"pad {reference}-{pad.GetNumber()}\t{pad.GetNetname()}")
-    for track in board.GetTracks():
+            lines.append(f"pad {key}{separator}{pad.GetNumber()}\t{pad.GetNetname()}")
+    for track in [] if paths else board.GetTracks():
         lines.append(f"track {track.GetNetname()}\t{track.GetStart()}\t{track.GetEnd()}")
-    for zone in board.Zones():
+    for zone in [] if paths else board.Zones():
         lines.append(f"zone {zone.GetNetname()}\t{zone.GetLayerName()}")
     for line in sorted(lines):
         print(line)
