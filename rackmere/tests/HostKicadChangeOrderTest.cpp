@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTreeWidget>
 
 #include "rackmere/tests/HostKicadCompare.h"
 #include "rackmere/tests/HostKicadDemo.h"
@@ -732,6 +733,31 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
     const std::vector<TRecord> before = PartRecords(root);
     ASSERT_GT(before.size(), 60u);
     const QString boardBefore = FootprintsByPath(board);
+    {
+        // The annotate dialog lists the amplifier's parts once for each placement, each with the
+        // designator that placement has.
+        QStringList listed;
+        host_driver::TModalWindowUser dialog("AnnotationPropertiesForm", [&listed](QWidget& Form) {
+            if (auto* grid = Form.findChild<QTreeWidget*>(QStringLiteral("Grid_ChangeList")))
+                for (int r = 0; r < grid->topLevelItemCount(); ++r)
+                    if (grid->topLevelItem(r)->text(6) == QLatin1String("ampli_ht.kicad_sch"))
+                        listed << grid->topLevelItem(r)->text(1);
+            Form.resize(1000, 700);
+            QApplication::processEvents();
+            SaveScreenshot(Form, QStringLiteral("kicad-repeated-sheet-annotate"));
+            return QStringLiteral("Button_Close");
+        });
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Annotate"));
+        EXPECT_EQ(dialog.Shown, 1);
+        QStringList recorded;
+        for (const TRecord& record : before)
+            if (record.Path.startsWith(vertical) || record.Path.startsWith(horizontal))
+                recorded << record.Reference;
+        listed.sort();
+        recorded.sort();
+        EXPECT_EQ(listed.join(u' ').toStdString(), recorded.join(u' ').toStdString());
+        EXPECT_EQ(listed.size(), 60);
+    }
     {
         TUser user;
         host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateReset"));
