@@ -420,8 +420,7 @@ void TAnnotationPropertiesForm::LoadSheetGrid() {
 void TAnnotationPropertiesForm::LoadParameterGrid() {
     QStringList names;
     for (TSourceDocument* sheet : FSheets)
-        for (int32_t i = 0; i < sheet->Parts.GetCount(); ++i) {
-            auto* part = static_cast<TPart*>(sheet->Parts.GetItem(i));
+        for (TPart* part : schematic_annotation::AnnotationParts(*sheet)) {
             if (!part->HasParameterList()) continue;
             for (int32_t p = 0; p < part->ParameterCount(); ++p) {
                 const QString name = part->Parameter(p)->Name;
@@ -457,8 +456,7 @@ void TAnnotationPropertiesForm::LoadChangeList() {
     TImageList* images = MainImageList();
     for (TSourceDocument* sheet : FSheets) {
         if (!sheet->AnnotationOptions().Enabled) continue;
-        for (int32_t i = 0; i < sheet->Parts.GetCount(); ++i) {
-            auto* part = static_cast<TPart*>(sheet->Parts.GetItem(i));
+        for (TPart* part : schematic_annotation::AnnotationParts(*sheet)) {
             if (!schematic_annotation::IsPartInScope(*part)) continue;
             auto* row = new QTreeWidgetItem(Grid_ChangeList);
             row->setFlags((row->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
@@ -680,7 +678,9 @@ void TAnnotationPropertiesForm::SetParameterChecks(int Column, bool Checked, boo
 
 bool RunAnnotateDialog(TProject& Project, TSourceDocument* Document, bool BackAnnotateOnShow) {
     TAnnotationPropertiesForm form(Project, Document, BackAnnotateOnShow);
-    return form.Execute();
+    const bool executed = form.Execute();
+    schematic_annotation::ReleasePlacementParts();
+    return executed;
 }
 
 } // namespace atlasdesk

@@ -15,6 +15,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/projects/KicadProjects.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "platform/StringList.h"
@@ -48,18 +49,66 @@ bool ParameterOf(const TPart& Part, const QString& Name, QString& Value) {
     return false;
 }
 
-std::vector<TPart*> PartsOf(TSourceDocument& Sheet) {
-    std::vector<TPart*> parts;
-    parts.reserve(size_t(Sheet.Parts.GetCount()));
-    for (int32_t i = 0; i < Sheet.Parts.GetCount(); ++i)
-        if (auto* part = static_cast<TPart*>(Sheet.Parts.GetItem(i))) parts.push_back(part);
+// The parts of each placement of the KiCad sheets placed more than once that the last reading
+// for annotation found, by sheet; none for other sheets.
+std::map<const TSourceDocument*, std::vector<std::unique_ptr<TPart>>>& PlacementParts() {
+    static std::map<const TSourceDocument*, std::vector<std::unique_ptr<TPart>>> parts;
     return parts;
+}
+
+// A part for each placement of each part of a KiCad sheet that its root's records place more
+// than once (KiCad numbers each placement apart), placement after placement in the order of
+// their pages, each with that placement's sheet path (as the compile writes it, "\<sheet uuid>")
+// and the reference and unit recorded for it; nothing for a sheet placed once.
+void ReadPlacementParts(TSourceDocument& Sheet) {
+    PlacementParts().erase(&Sheet);
+    if (!Sheet.FullPath().endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return;
+    const TKicadPlacements placements = KicadPlacementRecords(KicadProjectRootSheet(Sheet.FullPath()));
+    std::map<QString, const TKicadPlacementRecord*> byPath;
+    for (const TKicadPlacementRecord& record : placements.Records)
+        byPath.emplace(record.Path.toLower(), &record);
+    std::map<QString, std::vector<QString>> sheetPathsOf; // symbol id -> its placements' sheet paths
+    for (const TKicadPlacementRecord& record : placements.Records)
+        sheetPathsOf[record.Path.section(u'/', -1).toLower()].push_back(record.Path.section(u'/', 0, -2));
+    QStringList sheetPaths;
+    for (int32_t i = 0; i < Sheet.Parts.GetCount(); ++i)
+        if (auto* part = static_cast<TPart*>(Sheet.Parts.GetItem(i)))
+            if (const auto found = sheetPathsOf.find(part->UniqueIdName.toLower());
+                found != sheetPathsOf.end())
+                for (const QString& path : found->second)
+                    if (!sheetPaths.contains(path, Qt::CaseInsensitive)) sheetPaths << path;
+    if (sheetPaths.size() < 2) return;
+    std::stable_sort(sheetPaths.begin(), sheetPaths.end(), [&](const QString& A, const QString& B) {
+        return placements.Pages.count(A) &&
+               (!placements.Pages.count(B) || placements.Pages.at(A) < placements.Pages.at(B));
+    });
+    std::vector<std::unique_ptr<TPart>>& parts = PlacementParts()[&Sheet];
+    for (const QString& sheetPath : sheetPaths)
+        for (int32_t i = 0; i < Sheet.Parts.GetCount(); ++i) {
+            auto* part = static_cast<TPart*>(Sheet.Parts.GetItem(i));
+            if (!part) continue;
+            std::unique_ptr<TPart> placed = part->Clone(&Sheet);
+            placed->UniqueIdPath = QString(sheetPath).replace(u'/', u'\\');
+            // Each placement keeps its units, as KiCad annotates: the sheet's symbols are read
+            // once for all placements, so a unit cannot differ from one placement to another.
+            placed->PartIdLocked = true;
+            if (const auto found = byPath.find((sheetPath + u'/' + part->UniqueIdName).toLower());
+                found != byPath.end()) {
+                if (!found->second->Reference.isEmpty()) placed->LogicalDesignator = found->second->Reference;
+                if (found->second->Unit > 0) placed->PartID = found->second->Unit;
+            }
+            parts.push_back(std::move(placed));
+        }
+}
+
+std::vector<TPart*> PartsOf(TSourceDocument& Sheet) {
+    return AnnotationParts(Sheet);
 }
 
 template <class Each> void ForEachPart(const std::vector<TSourceDocument*>& Sheets, Each&& Do) {
     for (TSourceDocument* sheet : Sheets)
-        for (int32_t i = 0; i < sheet->Parts.GetCount(); ++i)
-            if (auto* part = static_cast<TPart*>(sheet->Parts.GetItem(i))) Do(*sheet, *part);
+        for (TPart* part : AnnotationParts(*sheet))
+            Do(*sheet, *part);
 }
 
 int32_t StartIndexOf(TSourceDocument& Sheet) {
@@ -68,6 +117,23 @@ int32_t StartIndexOf(TSourceDocument& Sheet) {
 }
 
 } // namespace
+
+std::vector<TPart*> AnnotationParts(TSourceDocument& Sheet) {
+    std::vector<TPart*> parts;
+    if (const auto placed = PlacementParts().find(&Sheet); placed != PlacementParts().end()) {
+        for (const std::unique_ptr<TPart>& part : placed->second)
+            parts.push_back(part.get());
+        return parts;
+    }
+    parts.reserve(size_t(Sheet.Parts.GetCount()));
+    for (int32_t i = 0; i < Sheet.Parts.GetCount(); ++i)
+        if (auto* part = static_cast<TPart*>(Sheet.Parts.GetItem(i))) parts.push_back(part);
+    return parts;
+}
+
+void ReleasePlacementParts() {
+    PlacementParts().clear();
+}
 
 // ---------------------------------------------------------------- TPartGroup
 
@@ -312,7 +378,19 @@ TAnnotator::TAnnotator(const TAnnotateOptions& Options, const std::vector<TSourc
     , FSheets(Sheets) {}
 
 std::vector<TPart*> TAnnotator::SortedParts(TSourceDocument& Sheet) const {
-    return SortForAnnotation(&Sheet, PartsOf(Sheet), FOptions.SortOrder, false);
+    // Each placement of a sheet placed more than once is ordered on its own, one after another.
+    const std::vector<TPart*> parts = PartsOf(Sheet);
+    std::vector<TPart*> sorted;
+    sorted.reserve(parts.size());
+    for (size_t from = 0, to = 0; from < parts.size(); from = to) {
+        while (to < parts.size() && parts[to]->UniqueIdPath == parts[from]->UniqueIdPath)
+            ++to;
+        const std::vector<TPart*> placement =
+            SortForAnnotation(&Sheet, {parts.begin() + qsizetype(from), parts.begin() + qsizetype(to)},
+                              FOptions.SortOrder, false);
+        sorted.insert(sorted.end(), placement.begin(), placement.end());
+    }
+    return sorted;
 }
 
 void TAnnotator::Annotate() {
@@ -583,6 +661,7 @@ void ReadForAnnotation(TSourceDocument& Sheet) {
     Sheet.ClearModel();
     Sheet.ReadModel();
     Sheet.CompileModel();
+    ReadPlacementParts(Sheet);
 }
 
 bool PrepareSheetsForAnnotation(TProject& Project, TSourceDocument* Document) {
@@ -608,6 +687,7 @@ bool AnnotateQuietly(TProject& Project, TSourceDocument* Document, int32_t Reset
         RunResetDuplicates(sheets, Project);
     if (Annotate) RunAnnotate(sheets, Project);
     ApplyDesignatorChanges(sheets, Project, false);
+    ReleasePlacementParts();
     return true;
 }
 

@@ -114,6 +114,12 @@ bool SplitWasIsRecord(const QString& Line, QString& Was, QString& Is, bool Strip
 // A line of back annotation in the workspace's message list ("[Back Annotate Error]").
 void AddBackAnnotateMessage(const QString& Text, const QString& Document);
 bool IsSheetAnnotatable(TSourceDocument& Sheet);
+// The parts annotation numbers on the sheet: its own, or, for a KiCad sheet placed more than
+// once, a part for each placement of each of them (read by ReadForAnnotation, each with its
+// placement's sheet path as its unique-id path), placement after placement.
+std::vector<TPart*> AnnotationParts(TSourceDocument& Sheet);
+// Frees the placements' parts once an annotation is done with them.
+void ReleasePlacementParts();
 bool IsPartInScope(const TPart& Part);
 bool PartNeedsAnnotation(const TPart& Part);
 QString GetDesignatorPrefix(const TPart& Part);

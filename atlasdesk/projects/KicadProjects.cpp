@@ -39,23 +39,45 @@ QStringList ChildSheets(const QString& Path) {
 
 std::map<QString, QString> KicadRecordedDesignators(const QString& RootSheet) {
     std::map<QString, QString> designators;
+    for (const TKicadPlacementRecord& record : KicadPlacementRecords(RootSheet).Records)
+        if (!record.Reference.isEmpty())
+            designators[QString(record.Path).replace(u'/', u'\\').toLower()] = record.Reference;
+    return designators;
+}
+
+TKicadPlacements KicadPlacementRecords(const QString& RootSheet) {
+    TKicadPlacements placements;
     QByteArray bytes;
     QString error;
     if (!RootSheet.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive) ||
         QFileInfo(RootSheet).size() > cMaxSheetBytes || !ReadWholeFile(RootSheet, bytes, error))
-        return designators;
+        return placements;
     try {
         const TSExprDocument d(bytes);
         for (uint32_t path : d.Children(d.Find(d.Root(), "symbol_instances"))) {
             if (d.Head(path) != "path") continue;
-            const QString reference = d.FindText(path, "reference");
-            if (!reference.isEmpty())
-                designators[d.Text(d.Item(path, 1)).replace(u'/', u'\\').toLower()] = reference;
+            TKicadPlacementRecord& record = placements.Records.emplace_back();
+            record.Path = d.Text(d.Item(path, 1));
+            record.Reference = d.FindText(path, "reference");
+            // A unit that is no whole number in range records none.
+            if (const uint32_t node = d.Find(path, "unit");
+                node != cSExprNone && d.Item(node, 1) != cSExprNone) {
+                const int number = QString::fromUtf8(d.Raw(d.Item(node, 1))).toInt();
+                record.Unit = number >= 1 && number <= 1000 ? number : 0;
+            }
         }
+        for (uint32_t path : d.Children(d.Find(d.Root(), "sheet_instances")))
+            if (d.Head(path) == "path") {
+                bool number = false;
+                const int page = d.FindText(path, "page").toInt(&number);
+                placements.Pages[d.Text(d.Item(path, 1))] =
+                    number ? page : int32_t(placements.Pages.size()) + 1;
+            }
     } catch (const ESExprError&) {
         // A sheet that does not scan records nothing here; its compile says what is wrong.
+        placements = TKicadPlacements();
     }
-    return designators;
+    return placements;
 }
 
 QString KicadProjectRootSheet(const QString& Sheet) {

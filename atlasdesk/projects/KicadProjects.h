@@ -4,7 +4,9 @@
 // the editors find the project's library tables (sym-lib-table, fp-lib-table) beside them.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,20 @@ QString BoardProjectOfKicadProject(const QString& KicadProject, QString& Error);
 // records none (a sub-sheet). KiCad annotates each placement of a sheet placed more than once
 // on its own, and its board takes those designators.
 std::map<QString, QString> KicadRecordedDesignators(const QString& RootSheet);
+
+// A KiCad root sheet's record of one placement of a symbol (symbol_instances): the sheet path
+// as KiCad writes it ("/<sheet uuid>/.../<symbol uuid>"), the reference and the unit (0: none).
+struct TKicadPlacementRecord {
+    QString Path, Reference;
+    int32_t Unit = 0;
+};
+// The root's records in the file's order, and the page of each sheet path it numbers
+// (sheet_instances, "/<sheet uuid>" without the trailing symbol); empty as KicadRecordedDesignators.
+struct TKicadPlacements {
+    std::vector<TKicadPlacementRecord> Records;
+    std::map<QString, int32_t> Pages;
+};
+TKicadPlacements KicadPlacementRecords(const QString& RootSheet);
 
 // The root sheet of the KiCad project in the sheet's folder ("<name>.kicad_sch" beside
 // "<name>.kicad_pro"); empty when the folder holds no project or its root sheet is missing.

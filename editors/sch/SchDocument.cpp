@@ -573,6 +573,8 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     std::vector<TFieldEdit> edits;
     TSchComponent* unitOwner = nullptr; // the symbol whose unit the edits change, and to what
     int32_t unitAfterWrite = 0;
+    // The root's record of one placement that takes a designator.
+    QString placementRoot, placementPath, placementDesignator;
     switch (Kind) {
     case eModification_ChangeComponentDesignator:
     case eModification_ChangeComponentComment: {
@@ -602,6 +604,26 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         auto* own = static_cast<TSchComponent*>(component.Get());
         auto* designator = static_cast<TSchDesignator*>(own->Designator);
         if (!designator || designator->Token.Begin == designator->Token.End) return false;
+        // A part of one placement of a sheet placed more than once names the placement's sheet
+        // path ("\<sheet uuid>"): the root's record of that placement takes its designator and
+        // unit, and the symbol's own fields only for the first placement, as KiCad keeps them.
+        if (const QString placement = part->DM_UniqueIdPath(); placement.startsWith(u'\\')) {
+            const TSymbolUnits units = FServer->RootSheetUnits(FFileName);
+            const auto found = units.find(own->UniqueId);
+            if (found != units.end() && found->second.Placements > 1 && !found->second.Root.isEmpty()) {
+                placementRoot = found->second.Root;
+                placementPath = QString(placement).replace(u'\\', u'/') + u'/' + own->UniqueId;
+                placementDesignator = part->DM_NewDesignator();
+                // The sheet's symbols are read once for all its placements (the first one's units):
+                // a unit of one placement alone cannot change.
+                if (part->DM_NewPartId() != part->DM_PartID())
+                    return Mode != eECO_CheckSupportForAction &&
+                           Refuse(QStringLiteral("%1 is placed more than once; the unit of one placement "
+                                                 "of %2 does not change")
+                                      .arg(QFileInfo(FFileName).fileName(), part->DM_NewDesignator()));
+                if (placementPath.compare(found->second.Path, Qt::CaseInsensitive) != 0) break;
+            }
+        }
         edits.push_back(EditOf(designator, part->DM_NewDesignator()));
         if (part->DM_NewPartId() != part->DM_PartID()) {
             if (part->DM_NewPartId() < 1 || own->UnitToken.Begin == own->UnitToken.End) return false;
@@ -674,7 +696,9 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         return Refuse(UnheldChange(Kind));
     }
     if (Mode != eECO_PerformAction) return true;
-    WriteFieldEdits(*sheet, std::move(edits));
+    if (!edits.empty()) WriteFieldEdits(*sheet, std::move(edits));
+    if (!placementPath.isEmpty())
+        WritePlacementRecord(*sheet, placementRoot, placementPath, placementDesignator, 0);
     AddFootprintModels(*sheet);
     if (unitOwner) unitOwner->CurrentPartId = unitAfterWrite;
     if (FView) FView->update();

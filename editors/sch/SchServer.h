@@ -131,12 +131,13 @@ public:
     // What went wrong reading files, one located message each, in order.
     QStringList Errors;
 
-private:
-    TSchSheet* Read(const QString& APath);
     // The units the root sheets beside a sheet record for the hierarchy: the roots of the
     // KiCad projects in its folder, or without a project file every sheet there that
     // records placements.
     TSymbolUnits RootSheetUnits(const QString& APath);
+
+private:
+    TSchSheet* Read(const QString& APath);
     struct TRootUnits {
         QDateTime Modified;
         qint64 Size = -1;

@@ -108,8 +108,10 @@ std::vector<TRecordEdit> RecordEditsOf(const TSchSheet& Sheet, const std::vector
 
 // Writes the record edits into their roots' files; the root open as a sheet (Sheet itself, or
 // another) is written through that sheet, so that it stays in step. A record the root no
-// longer holds is left: the root then is no longer the one the sheet was read with.
-void WriteRecordEdits(TSchSheet& Sheet, const std::vector<TRecordEdit>& Records) {
+// longer holds is left: the root then is no longer the one the sheet was read with. How many
+// record items were written.
+size_t WriteRecordEdits(TSchSheet& Sheet, const std::vector<TRecordEdit>& Records) {
+    size_t written = 0;
     std::map<QString, std::vector<const TRecordEdit*>> byRoot;
     for (const TRecordEdit& record : Records)
         byRoot[record.Root].push_back(&record);
@@ -142,6 +144,7 @@ void WriteRecordEdits(TSchSheet& Sheet, const std::vector<TRecordEdit>& Records)
         } catch (const ESExprError& e) {
             throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(root).fileName(), e.Message()));
         }
+        written += splices.size();
         if (open) {
             // The later splice first, so that the earlier one's place stands.
             for (auto it = splices.rbegin(); it != splices.rend(); ++it)
@@ -152,6 +155,7 @@ void WriteRecordEdits(TSchSheet& Sheet, const std::vector<TRecordEdit>& Records)
             bytes.replace(qsizetype(it->first), qsizetype(it->second.first - it->first), it->second.second);
         if (!splices.empty()) SaveFileAtomically(root, bytes);
     }
+    return written;
 }
 
 } // namespace
@@ -208,6 +212,16 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     Sheet.Bytes = bytes;
     NoteSheetWritten(Sheet);
     WriteRecordEdits(Sheet, records);
+}
+
+void WritePlacementRecord(TSchSheet& Sheet, const QString& Root, const QString& Path,
+                          const QString& Reference, int32_t Unit) {
+    std::vector<TRecordEdit> records{{Root, Path, "reference", Reference, false}};
+    if (Unit > 0) records.push_back({Root, Path, "unit", QString::number(Unit), true});
+    if (WriteRecordEdits(Sheet, records) < records.size())
+        throw EFileError(
+            QStringLiteral("%1: holds no record of the placement %2, whose designator is not written")
+                .arg(QFileInfo(Root).fileName(), Path));
 }
 
 void WriteSheetSplice(TSchSheet& Sheet, uint32_t Begin, uint32_t End, const QByteArray& Text) {

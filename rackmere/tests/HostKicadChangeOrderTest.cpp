@@ -8,9 +8,11 @@
 // Run in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <QDir>
 #include <QFileDialog>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTreeWidget>
 
 #include "rackmere/tests/HostKicadCompare.h"
 #include "rackmere/tests/HostKicadDemo.h"
@@ -657,6 +660,224 @@ TEST(HostKicadChangeOrderChild, DISABLED_ALocalNetOfARepeatedSheetIsAddedUnderKi
                    .join(u'\n')
                    .toStdString();
     }
+}
+
+// The root's records of placements other than power and flag symbols' ("#..."), in the file's
+// order: sheet path with the symbol's id, reference and unit.
+struct TRecord {
+    QString Path, Reference, Unit;
+};
+std::vector<TRecord> PartRecords(const QString& Root) {
+    std::vector<TRecord> records;
+    const TSExprDocument d(testing_support::ReadFile(Root));
+    for (uint32_t path : d.Children(d.Find(d.Root(), "symbol_instances")))
+        if (d.Head(path) == "path" && !d.FindText(path, "reference").startsWith(u'#'))
+            records.push_back({d.Text(d.Item(path, 1)), d.FindText(path, "reference"),
+                               QString::fromUtf8(d.Raw(d.Item(d.Find(path, "unit"), 1)))});
+    return records;
+}
+
+// The footprints and pads pcbnew reads of the board by their sheet paths (pcbnew_board_state.py
+// --paths); empty with a note when pcbnew is not here.
+QString FootprintsByPath(const QString& Board) {
+    QString read, errors;
+    const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py",
+                                                    {Board, QStringLiteral("--paths")}, read, errors);
+    if (status == 3) {
+        std::cout << "[ SKIPPED ] KiCad's pcbnew module is not here (" << errors.toStdString() << ")\n";
+        return QString();
+    }
+    EXPECT_EQ(status, 0) << errors.toStdString();
+    return read;
+}
+
+// The pads on each net of FootprintsByPath's lines, each net as the sorted list of its pads
+// ("<path>:<number>"), the nets sorted: what connects, whatever the nets are named.
+QStringList PadGroups(const QString& State) {
+    std::map<QString, QStringList> pads;
+    for (const QString& line : State.split(u'\n'))
+        if (line.startsWith(QLatin1String("pad ")) && !line.section(u'\t', 2).isEmpty())
+            pads[line.section(u'\t', 2)]
+                << line.section(u'\t', 0, 0).mid(4) + u':' + line.section(u'\t', 1, 1);
+    QStringList groups;
+    for (auto& [net, members] : pads) {
+        members.sort();
+        groups << members.join(u' ');
+    }
+    groups.sort();
+    return groups;
+}
+
+// The complex demo, whose amplifier sheet is placed twice, reset and annotated in the running
+// program: the reset reaches every placement's record in the root ("R?"), and annotation gives
+// each placement of each part its own designator there (a package's units sharing one), the
+// placements numbered one after the other in the order of their pages; the sheet's own Reference properties
+// hold the first placement's, as KiCad keeps them; the saves ask nothing; and after "Update PCB", KiCad's
+// pcbnew reads every footprint, matched by its sheet path, under its placement's designator.
+TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlacementItsOwnDesignator) {
+    const QString folder = DemoFolderCopy("complex_hierarchy");
+    if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString root = folder + QStringLiteral("/complex_hierarchy.kicad_sch"),
+                  sub = folder + QStringLiteral("/ampli_ht.kicad_sch"),
+                  board = folder + QStringLiteral("/complex_hierarchy.kicad_pcb");
+    const QString vertical = QStringLiteral("/00000000-0000-0000-0000-00004b3a1333/"),
+                  horizontal = QStringLiteral("/00000000-0000-0000-0000-00004b3a13a4/");
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    ASSERT_TRUE(OpenKicadProject(host, folder, QStringLiteral("complex_hierarchy.kicad_pro")).isEmpty());
+    host.Client().OpenDocumentsNamed({root});
+    ASSERT_TRUE(GetWorkspace()->DM_FocusedProject());
+
+    const std::vector<TRecord> before = PartRecords(root);
+    ASSERT_GT(before.size(), 60u);
+    const QString boardBefore = FootprintsByPath(board);
+    {
+        // The annotate dialog lists the amplifier's parts once for each placement, each with the
+        // designator that placement has.
+        QStringList listed;
+        host_driver::TModalWindowUser dialog("AnnotationPropertiesForm", [&listed](QWidget& Form) {
+            if (auto* grid = Form.findChild<QTreeWidget*>(QStringLiteral("Grid_ChangeList")))
+                for (int r = 0; r < grid->topLevelItemCount(); ++r)
+                    if (grid->topLevelItem(r)->text(6) == QLatin1String("ampli_ht.kicad_sch"))
+                        listed << grid->topLevelItem(r)->text(1);
+            Form.resize(1000, 700);
+            QApplication::processEvents();
+            SaveScreenshot(Form, QStringLiteral("kicad-repeated-sheet-annotate"));
+            return QStringLiteral("Button_Close");
+        });
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Annotate"));
+        EXPECT_EQ(dialog.Shown, 1);
+        QStringList recorded;
+        for (const TRecord& record : before)
+            if (record.Path.startsWith(vertical) || record.Path.startsWith(horizontal))
+                recorded << record.Reference;
+        listed.sort();
+        recorded.sort();
+        EXPECT_EQ(listed.join(u' ').toStdString(), recorded.join(u' ').toStdString());
+        EXPECT_EQ(listed.size(), 60);
+    }
+    {
+        TUser user;
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateReset"));
+        ASSERT_EQ(user.Shown.size(), 1) << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(user.Shown[0].startsWith(QLatin1String("There are "))) << user.Shown[0].toStdString();
+    }
+    QStringList kept;
+    for (const TRecord& record : PartRecords(root))
+        if (!record.Reference.endsWith(u'?')) kept << record.Path + u' ' + record.Reference;
+    EXPECT_EQ(kept.join(u'\n').toStdString(), "") << "every placement's record is reset";
+    {
+        TUser user;
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateQuiet"));
+        // Only the count is confirmed: every change applies.
+        ASSERT_EQ(user.Shown.size(), 1) << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(user.Shown[0].startsWith(QLatin1String("There are "))) << user.Shown[0].toStdString();
+    }
+    for (const QString& sheet : {root, sub}) {
+        const auto [asked, saved] = SaveThroughTheWorkspace(host, sheet);
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+        EXPECT_TRUE(saved) << sheet.toStdString();
+    }
+
+    const std::vector<TRecord> after = PartRecords(root);
+    ASSERT_EQ(after.size(), before.size()) << "the root keeps one record per placement";
+    std::map<QString, QString> designatorOf;           // path -> reference
+    std::map<QString, QString> holder;                 // reference and unit -> path
+    std::map<QString, std::set<QString>> placementsOf; // symbol id -> its placements' references
+    std::multiset<QString> records;                    // symbol ids, one per record
+    QStringList wrong;
+    for (const TRecord& record : after) {
+        designatorOf[record.Path] = record.Reference;
+        if (record.Reference.contains(u'?')) wrong << record.Path + QStringLiteral(" unannotated");
+        const QString key = record.Reference + u'(' + record.Unit + u')';
+        if (const auto [at, added] = holder.emplace(key, record.Path); !added)
+            wrong << key + QStringLiteral(" at ") + at->second + QStringLiteral(" and ") + record.Path;
+        placementsOf[record.Path.section(u'/', -1)].insert(record.Reference);
+        records.insert(record.Path.section(u'/', -1));
+    }
+    EXPECT_EQ(wrong.join(u'\n').toStdString(), "") << "each placement has its own designator";
+    // The demo's own numbering is not the program's: the board has designators to take.
+    int renumbered = 0;
+    for (const TRecord& record : before)
+        renumbered += designatorOf[record.Path] != record.Reference ? 1 : 0;
+    EXPECT_GT(renumbered, 10) << "of " << before.size() << " placements renumbered";
+    int twice = 0, apart = 0;
+    for (const auto& [symbol, references] : placementsOf)
+        if (records.count(symbol) == 2) {
+            ++twice;
+            apart += references.size() == 2 ? 1 : 0;
+        }
+    EXPECT_EQ(twice, 30) << "the amplifier's parts, each recorded for both placements";
+    EXPECT_EQ(apart, twice) << "each placement of the amplifier's parts has its own designator";
+
+    // Numbered placement by placement, in the order of their pages: every number of the vertical
+    // amplifier (page 2) below those of the horizontal one (page 3), for every prefix.
+    std::map<QString, std::map<int, QList<int>>> numbers; // prefix -> level -> numbers
+    static const QRegularExpression designator(QStringLiteral("^([A-Z]+)(\\d+)$"));
+    for (const TRecord& record : after)
+        if (const QRegularExpressionMatch m = designator.match(record.Reference); m.hasMatch())
+            numbers[m.captured(1)][record.Path.startsWith(vertical)     ? 1
+                                   : record.Path.startsWith(horizontal) ? 2
+                                                                        : 0]
+                << m.captured(2).toInt();
+    for (const auto& [prefix, levels] : numbers) {
+        const auto first = levels.find(1), second = levels.find(2);
+        if (first == levels.end() || second == levels.end()) continue;
+        EXPECT_LT(*std::max_element(first->second.begin(), first->second.end()),
+                  *std::min_element(second->second.begin(), second->second.end()))
+            << prefix.toStdString() << ": the vertical placement's numbers before the horizontal's";
+    }
+
+    // The amplifier's own properties: the first placement's (the vertical one's) designators.
+    std::map<QString, QString> own = PropertyReferences({sub});
+    QStringList differ;
+    for (const auto& [symbol, reference] : own)
+        if (!reference.startsWith(u'#') && designatorOf.count(vertical + symbol) &&
+            designatorOf[vertical + symbol] != reference)
+            differ << reference + QStringLiteral(" for ") + designatorOf[vertical + symbol];
+    EXPECT_EQ(differ.join(u' ').toStdString(), "");
+
+    // The board updated from the annotated sheets, as KiCad's reader has it.
+    host.Client().OpenDocumentsNamed({board});
+    ASSERT_TRUE(Client() && Client()->GetDocumentByPath(board)) << "the board is open";
+    {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
+        // The executed order: each placement's footprint takes its designator.
+        if (!user.Executed.isNull()) {
+            EXPECT_TRUE(user.Executed.save(testing_support::ScreenshotsDir() +
+                                           QStringLiteral("/kicad-repeated-sheet-update.png")));
+        }
+    }
+    const QString read = FootprintsByPath(board);
+    if (read.isEmpty()) return;
+    // Every footprint of the demo's board stands for a placement (none is on the board alone).
+    const QStringList footprints =
+        read.split(u'\n').filter(QRegularExpression(QStringLiteral("^footprint ")));
+    EXPECT_EQ(footprints.size(), 68) << "no footprint was added or removed";
+    QStringList mismatched;
+    for (const QString& line : footprints) {
+        const QString path = line.section(u'\t', 0, 0).mid(10), reference = line.section(u'\t', 1, 1);
+        const auto found = designatorOf.find(path);
+        if (found == designatorOf.end())
+            mismatched << path + QStringLiteral(": ") + reference + QStringLiteral(" has no placement");
+        else if (found->second != reference)
+            mismatched << path + QStringLiteral(": ") + reference + QStringLiteral(" for ") + found->second;
+    }
+    EXPECT_EQ(mismatched.join(u'\n').toStdString(), "");
+    // The pads connect as before, whatever their nets are called now.
+    EXPECT_EQ(PadGroups(read).join(u'\n').toStdString(), PadGroups(boardBefore).join(u'\n').toStdString());
+}
+
+TEST(HostKicadChangeOrderRun, ARepeatedSheetAnnotatedGivesEachPlacementItsOwnDesignatorInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_ARepeatedSheetAnnotatedGivesEachPlacementItsOwnDesignator"),
+        QString());
 }
 
 TEST(HostKicadChangeOrderRun, ALocalNetOfARepeatedSheetIsAddedUnderKicadsNameInTheRunningProgram) {

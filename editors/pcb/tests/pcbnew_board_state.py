@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Reads a board with KiCad's own pcbnew module and prints what a change order may touch, one
 line each, sorted: "footprint <reference>\t<value>\t<library id>", "pad <reference>-<number>\t<net>",
-"track <net>\t<start>\t<end>" and "zone <net>\t<layer>". Exit status 3 when the pcbnew module
-cannot be imported, 2 when the board cannot be read."""
+"track <net>\t<start>\t<end>" and "zone <net>\t<layer>"; with "--paths" after the board, the
+footprints and pads by each footprint's sheet path (the "/<sheet uuid>/.../<symbol uuid>" that
+ties it to its symbol's placement): "footprint <path>\t<reference>" and
+"pad <path>\t<number>\t<net>". Exit status 3 when the pcbnew module cannot be imported, 2 when
+the board cannot be read."""
 
 import sys
 
@@ -13,7 +16,7 @@ except ImportError as e:
     sys.exit(3)
 
 
-def main(path):
+def main(path, paths=False):
     try:
         board = pcbnew.LoadBoard(path)
     except Exception as e:  # pcbnew raises its parser's errors as plain exceptions
@@ -21,13 +24,17 @@ def main(path):
         return 2
     lines = []
     for footprint in board.GetFootprints():
-        reference = footprint.GetReference()
-        lines.append(f"footprint {reference}\t{footprint.GetValue()}\t{footprint.GetFPID().GetUniStringLibId()}")
+        if paths:
+            key, separator = footprint.GetPath().AsString(), "\t"
+            lines.append(f"footprint {key}\t{footprint.GetReference()}")
+        else:
+            key, separator = footprint.GetReference(), "-"
+            lines.append(f"footprint {key}\t{footprint.GetValue()}\t{footprint.GetFPID().GetUniStringLibId()}")
         for pad in footprint.Pads():
-            lines.append(f"pad {reference}-{pad.GetNumber()}\t{pad.GetNetname()}")
-    for track in board.GetTracks():
+            lines.append(f"pad {key}{separator}{pad.GetNumber()}\t{pad.GetNetname()}")
+    for track in [] if paths else board.GetTracks():
         lines.append(f"track {track.GetNetname()}\t{track.GetStart()}\t{track.GetEnd()}")
-    for zone in board.Zones():
+    for zone in [] if paths else board.Zones():
         lines.append(f"zone {zone.GetNetname()}\t{zone.GetLayerName()}")
     for line in sorted(lines):
         print(line)
@@ -35,4 +42,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2:] == ["--paths"]))

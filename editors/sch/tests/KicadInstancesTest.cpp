@@ -3,6 +3,8 @@
 // what the root sheet's symbol_instances give it (reference, unit, value, footprint).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchServer.h"
 #include "editors/sch/SchWriteBack.h"
@@ -35,6 +37,17 @@ QByteArray Placed(const QByteArray& Names, const QByteArray& Fields = QByteArray
                                           "    (property \"Value\" \"10k\" (id 1) (at 0 0 0))\n")
                              : Fields) +
            "  )\n";
+}
+
+// A KiCad project "top" in a new folder whose root sheet holds the items given (its sheets and
+// records): the root's path and that of the sub-sheet beside it ("sub.kicad_sch", not written).
+std::pair<QString, QString> KicadProjectFiles(const QByteArray& RootItems) {
+    const QString folder = testing_support::MakeTempDir();
+    testing_support::WriteFile(folder + QStringLiteral("/top.kicad_pro"), "{}\n");
+    testing_support::WriteFile(folder + QStringLiteral("/top.kicad_sch"),
+                               "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n" +
+                                   RootItems);
+    return {folder + QStringLiteral("/top.kicad_sch"), folder + QStringLiteral("/sub.kicad_sch")};
 }
 
 TSchComponent* OnlyComponent(TSchSheet& Sheet) {
@@ -200,13 +213,8 @@ TEST(KicadInstances, TheRootsRecordGivesWhatTheSheetLeavesEmpty) {
 // reference, unit and value reach the root's record (which KiCad reads) as well as the
 // property, and a fresh read shows them; a sheet placed twice keeps its records as they are.
 TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
-    const QString folder = testing_support::MakeTempDir();
-    const QString rootPath = folder + QStringLiteral("/top.kicad_sch"),
-                  subPath = folder + QStringLiteral("/sub.kicad_sch");
-    testing_support::WriteFile(folder + QStringLiteral("/top.kicad_pro"), "{}\n");
-    testing_support::WriteFile(rootPath, R"((kicad_sch (version 20211123) (generator eeschema)
-  (paper "A4")
-  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
     (property "Sheet name" "sub" (id 0) (at 10 9 0))
     (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
   (symbol_instances
@@ -245,6 +253,50 @@ TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Designator->GetState_Text(), "R2");
     EXPECT_EQ(read->Comment->GetState_Text(), "4k7");
+}
+
+// A sub-sheet placed twice: the designator and unit of one placement go into the root's record
+// of that placement alone (the other record and the sheet itself stay as they are), through the
+// open root; a placement the root holds no record of is refused, nothing written.
+TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    (property "Sheet name" "a" (id 0) (at 10 9 0))
+    (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
+  (sheet (at 40 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000002)
+    (property "Sheet name" "b" (id 0) (at 40 9 0))
+    (property "Sheet file" "sub.kicad_sch" (id 1) (at 40 21 0)))
+  (symbol_instances
+    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
+      (reference "R1") (unit 1) (value "10k") (footprint ""))
+    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
+      (reference "R2") (unit 1) (value "10k") (footprint ""))))
+)");
+    testing_support::WriteFile(subPath,
+                               SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))")));
+    const QByteArray subBefore = testing_support::ReadFile(subPath);
+    InterfacePtr<TSchServer> server(new TSchServer);
+    auto* root = static_cast<TSchSheet*>(server->GetSchDocumentByPath(rootPath).Get());
+    auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
+    ASSERT_TRUE(root && sub) << server->Errors.join(u'\n').toStdString();
+    EXPECT_TRUE(OnlyComponent(*sub)->InstancePath.isEmpty()) << "no single record stands for it";
+
+    WritePlacementRecord(
+        *sub, rootPath,
+        QStringLiteral("/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"),
+        QStringLiteral("R9"), 2);
+    const QByteArray written = testing_support::ReadFile(rootPath);
+    EXPECT_TRUE(written.contains(R"((reference "R1") (unit 1) (value "10k"))")) << written.toStdString();
+    EXPECT_TRUE(written.contains(R"((reference "R9") (unit 2) (value "10k"))")) << written.toStdString();
+    EXPECT_EQ(root->Bytes, written) << "the open root is in step with its file";
+    EXPECT_EQ(testing_support::ReadFile(subPath), subBefore);
+
+    EXPECT_THROW(WritePlacementRecord(*sub, rootPath,
+                                      QStringLiteral("/5a000000-0000-0000-0000-000000000003/"
+                                                     "00000000-0000-0000-0000-0000000000a1"),
+                                      QStringLiteral("R5"), 0),
+                 EFileError);
+    EXPECT_EQ(testing_support::ReadFile(rootPath), written);
 }
 
 // A placement KiCad leaves out of the bill of materials is a part of no BOM; power symbols and
