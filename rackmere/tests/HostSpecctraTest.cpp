@@ -52,9 +52,12 @@ bool WriteDesignFile(const QString& Board, const QString& Design) {
                 Board, Design}) == 0;
 }
 
-QWidget* BoardView() {
+// The shown view of a board, of the board of that file name when one is given.
+QWidget* BoardView(const QString& FileName = QString()) {
     for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String("PcbBoardView") && widget->isVisible()) return widget;
+        if (widget->objectName() == QLatin1String("PcbBoardView") && widget->isVisible() &&
+            (FileName.isEmpty() || widget->windowTitle() == FileName))
+            return widget;
     return nullptr;
 }
 
@@ -278,7 +281,7 @@ TEST(HostSpecctraChild, DISABLED_ABoardsDesignFileIsWrittenAndItsRoutersSessionR
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const InterfacePtr<IServerDocument> open = client->GetDocumentByPath(stick);
-            return open && (stickView = BoardView()) != nullptr;
+            return open && (stickView = BoardView(QStringLiteral("StickHub.kicad_pcb"))) != nullptr;
         },
         30000));
     stickView->resize(1100, 780);
