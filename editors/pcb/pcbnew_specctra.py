@@ -5,7 +5,7 @@
   pcbnew_specctra.py import DSN BOARD   makes a KiCad 6 board of a Specctra design file: its
                                         copper layers and outline, its components with their
                                         pads (from the file's images and padstacks), its nets
-                                        and its routed wires and vias.
+                                        and its routed wires (straight and arcs) and vias.
   pcbnew_specctra.py session SES BOARD OUT
                                         writes to OUT the KiCad board BOARD routed as the
                                         router's session file SES says: its tracks and vias
@@ -323,14 +323,28 @@ def import_design(dsn_path, board_path):
     made["footprints"] = footprints
     made["nets"] = len([k for k in nets if isinstance(k, str)])
 
-    tracks = vias = 0
+    tracks = arcs = vias = 0
     wiring = child(design.root, "wiring") or []
     for wire in children(wiring, "wire"):
+        net_entry = child(wire, "net")
+        net = nets.get(str(net_entry[1])) if net_entry and len(net_entry) > 1 else None
+        qarc = child(wire, "qarc")
+        if qarc and len(qarc) == 9 and str(qarc[1]) in layer_ids:
+            start, mid, end = arc_through(str(net_entry[1]) if net else "", design.scale, qarc[3:])
+            arc = pcbnew.PCB_ARC(board)
+            arc.SetLayer(layer_ids[str(qarc[1])])
+            arc.SetWidth(design.length(qarc[2]))
+            arc.SetStart(start)
+            arc.SetMid(mid)
+            arc.SetEnd(end)
+            if net:
+                arc.SetNet(net)
+            board.Add(arc)
+            arcs += 1
+            continue
         path = child(wire, "path")
         if not path or len(path) < 7 or str(path[1]) not in layer_ids:
             continue
-        net_entry = child(wire, "net")
-        net = nets.get(str(net_entry[1])) if net_entry and len(net_entry) > 1 else None
         width = design.length(path[2])
         values = path[3:]
         points = [design.point(values[i], values[i + 1]) for i in range(0, len(values) - 1, 2)]
@@ -359,6 +373,7 @@ def import_design(dsn_path, board_path):
         board.Add(via)
         vias += 1
     made["tracks"] = tracks
+    made["arcs"] = arcs
     made["vias"] = vias
     if not pcbnew.SaveBoard(board_path, board):
         raise OSError(f"the board cannot be written to {board_path}")

@@ -1,10 +1,12 @@
 // Specctra files through the installed script: a KiCad demo board's design file, written by
 // KiCad's own exporter, is made into a board that KiCad reads back with the same components,
 // pads where the demo has them on the same nets, and the same wires and vias (a board with
-// parts on its back side among them); a router's session of the demo's routes puts them back
-// on the demo board stripped of its tracks; what is no design or session file, or a session
-// that does not fit the board, is refused with its reason, and no board or other program's
-// file is ever written over.
+// parts on its back side among them), a design file's arcs the board's arcs; a router's session
+// of the demo's routes (arcs among them) and placement puts them back on the demo board
+// stripped of its tracks with footprints out of place, counting its pin swaps without making
+// them; a session of placement alone keeps the routing; what is no design or session file, or
+// a session that does not fit the board, is refused with its reason, and no board or other
+// program's file is ever written over.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -26,6 +28,16 @@ QString Script() {
 bool HavePcbnew() {
     return QProcess::execute(QStringLiteral("/usr/bin/python3"),
                              {QStringLiteral("-c"), QStringLiteral("import pcbnew")}) == 0;
+}
+
+// Runs the Python code with pcbnew over the arguments; its last line of output.
+QString RunPcbnewCode(const char* Code, const QStringList& Arguments) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral("-c"), QString::fromUtf8(Code)} + Arguments);
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed().section(u'\n', -1);
 }
 
 // pcbnew over both boards: footprints, tracks (a design file's wires are straight, so an arc
@@ -83,6 +95,35 @@ TEST(SpecctraFiles, ADemoBoardsDesignFileIsMadeIntoTheSameBoard) {
     }
 }
 
+// KiCad's exporter writes an arc as a straight wire; another router's design file may hold
+// quarter arcs, which become the board's arcs on their layer, width and net.
+TEST(SpecctraFiles, ADesignFilesArcsAreTheBoardsArcs) {
+    if (!HavePcbnew()) GTEST_SKIP() << "KiCad's pcbnew Python module is not installed (Debian's kicad)";
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("design arcs"));
+    const QString design = testing_support::WriteFile(
+        folder + QStringLiteral("/arcs.dsn"),
+        "(pcb arcs (resolution um 10) (unit um)\n"
+        "  (structure (layer F.Cu (type signal)) (layer B.Cu (type signal))\n"
+        "    (boundary (rect pcb 0 0 10000 -10000)))\n"
+        "  (network (net N1))\n"
+        "  (wiring (wire (qarc B.Cu 250 1000 -2000 2000 -1000 1000 -1000) (net N1) (type route))))\n");
+    QString made;
+    try {
+        made = ImportSpecctraDesign(Script(), design);
+    } catch (const Exception& e) {
+        FAIL() << e.Message().toStdString();
+    }
+    // From below its centre to its right, the short way round: its middle at 45 degrees.
+    EXPECT_EQ(RunPcbnewCode("import sys, pcbnew\n"
+                            "b = pcbnew.LoadBoard(sys.argv[1])\n"
+                            "a = b.GetTracks()[0]\n"
+                            "print(len(b.GetTracks()), a.GetClass(), a.GetStart(), a.GetMid(), a.GetEnd(), "
+                            "a.GetWidth(), a.GetNetname(), b.GetLayerName(a.GetLayer()))\n",
+                            {made})
+                  .toStdString(),
+              "1 PCB_ARC (1000000, 2000000) (1707107, 1707107) (2000000, 1000000) 250000 N1 B.Cu");
+}
+
 TEST(SpecctraFiles, WhatIsNoDesignFileIsRefusedWithItsReason) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("specctra bad"));
     struct TCase {
@@ -132,16 +173,6 @@ QString RunSessionScript(const QStringList& Arguments) {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  QStringList{QStringLiteral(RACKMERE_PCB_TESTS_DIR "/pcbnew_session.py")} + Arguments);
-    if (!python.waitForFinished(120000) || python.exitCode() != 0)
-        return QStringLiteral("failed: ") + QString::fromUtf8(python.readAllStandardError());
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed().section(u'\n', -1);
-}
-
-// Runs the Python code with pcbnew over the arguments; its last line of output.
-QString RunPcbnewCode(const char* Code, const QStringList& Arguments) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QStringLiteral("-c"), QString::fromUtf8(Code)} + Arguments);
     if (!python.waitForFinished(120000) || python.exitCode() != 0)
         return QStringLiteral("failed: ") + QString::fromUtf8(python.readAllStandardError());
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed().section(u'\n', -1);
