@@ -1,8 +1,9 @@
 // Specctra files of KiCad boards, for an outside router: a board's design file is written by
 // KiCad's own exporter, a design file is made into a KiCad 6 board (its layers, outline,
 // components with their pads, nets, wires and vias), and the router's session file routes a
-// board (its wires and vias in place of the board's tracks and vias), all through the script
-// pcbnew_specctra.py beside the module.
+// board (its wires, arcs among them, and vias in place of the board's tracks and vias, its
+// footprints placed as the router placed them), all through the script pcbnew_specctra.py
+// beside the module.
 #pragma once
 
 #include <QString>
