@@ -330,16 +330,8 @@ def import_design(dsn_path, board_path):
         net = nets.get(str(net_entry[1])) if net_entry and len(net_entry) > 1 else None
         qarc = child(wire, "qarc")
         if qarc and len(qarc) == 9 and str(qarc[1]) in layer_ids:
-            start, mid, end = arc_through(str(net_entry[1]) if net else "", design.scale, qarc[3:])
-            arc = pcbnew.PCB_ARC(board)
-            arc.SetLayer(layer_ids[str(qarc[1])])
-            arc.SetWidth(design.length(qarc[2]))
-            arc.SetStart(start)
-            arc.SetMid(mid)
-            arc.SetEnd(end)
-            if net:
-                arc.SetNet(net)
-            board.Add(arc)
+            add_arc(board, layer_ids[str(qarc[1])], design.length(qarc[2]),
+                    arc_through(str(net_entry[1]) if net else "", design.scale, qarc[3:]), net)
             arcs += 1
             continue
         path = child(wire, "path")
@@ -487,6 +479,19 @@ def arc_through(name, scale, values):
             point(ex, ey))
 
 
+def add_arc(board, layer, width, points, net):
+    start, mid, end = points
+    arc = pcbnew.PCB_ARC(board)
+    arc.SetLayer(layer)
+    arc.SetWidth(width)
+    arc.SetStart(start)
+    arc.SetMid(mid)
+    arc.SetEnd(end)
+    if net:
+        arc.SetNet(net)
+    board.Add(arc)
+
+
 def read_routes(routes, board, board_path, layers):
     """The session's tracks, arcs and vias, each with its net, and the count of its wires of
     other shapes; raises on the first that does not fit the board."""
@@ -617,15 +622,8 @@ def import_session(ses_path, board_path, out_path):
         track.SetEnd(end)
         track.SetNet(net)
         board.Add(track)
-    for layer, width, (start, mid, end), net in arcs:
-        arc = pcbnew.PCB_ARC(board)
-        arc.SetLayer(layer)
-        arc.SetWidth(width)
-        arc.SetStart(start)
-        arc.SetMid(mid)
-        arc.SetEnd(end)
-        arc.SetNet(net)
-        board.Add(arc)
+    for layer, width, points, net in arcs:
+        add_arc(board, layer, width, points, net)
     for stack, position, net in vias:
         via = pcbnew.PCB_VIA(board)
         through = stack.layers == (pcbnew.F_Cu, pcbnew.B_Cu)
