@@ -161,16 +161,24 @@ TRoutedBoard RouteBoardBySession(const QString& Script, const QString& SessionFi
         throw Exception(QStringLiteral("The session %1 was not imported: %2").arg(shown, run.Error));
     TRoutedBoard routed;
     routed.Bytes = ReadMade(made, QStringLiteral("The board routed by %1").arg(shown));
-    const std::pair<const char*, int*> counts[] = {{"tracks", &routed.Tracks},
+    int routes = 0;
+    const std::pair<const char*, int*> counts[] = {{"routes", &routes},
+                                                   {"tracks", &routed.Tracks},
+                                                   {"arcs", &routed.Arcs},
                                                    {"vias", &routed.Vias},
                                                    {"removed tracks", &routed.RemovedTracks},
                                                    {"removed vias", &routed.RemovedVias},
-                                                   {"wires of other shapes", &routed.OtherWires}};
+                                                   {"wires of other shapes", &routed.OtherWires},
+                                                   {"moved footprints", &routed.MovedFootprints},
+                                                   {"turned footprints", &routed.TurnedFootprints},
+                                                   {"flipped footprints", &routed.FlippedFootprints},
+                                                   {"pin swaps", &routed.PinSwaps}};
     for (const QString& line : run.Output.split(u'\n')) {
         const QString name = line.section(u'\t', 0, 0), value = line.section(u'\t', 1);
         for (const auto& [what, count] : counts)
             if (name == QLatin1String(what)) *count = value.toInt();
     }
+    routed.Routes = routes != 0;
     return routed;
 }
 

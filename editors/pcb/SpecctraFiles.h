@@ -1,8 +1,9 @@
 // Specctra files of KiCad boards, for an outside router: a board's design file is written by
 // KiCad's own exporter, a design file is made into a KiCad 6 board (its layers, outline,
 // components with their pads, nets, wires and vias), and the router's session file routes a
-// board (its wires and vias in place of the board's tracks and vias), all through the script
-// pcbnew_specctra.py beside the module.
+// board (its wires, arcs among them, and vias in place of the board's tracks and vias, its
+// footprints placed as the router placed them), all through the script pcbnew_specctra.py
+// beside the module.
 #pragma once
 
 #include <QString>
@@ -42,14 +43,19 @@ QString SessionDesignName(const QString& SessionFile);
 // changed.
 struct TRoutedBoard {
     QByteArray Bytes;
-    int Tracks = 0, Vias = 0;               // the session's, now on the board
-    int RemovedTracks = 0, RemovedVias = 0; // the board's, replaced
-    int OtherWires = 0;                     // the session's wires of shapes other than paths, left out
+    bool Routes = false;                    // the session holds routes (else placement alone)
+    int Tracks = 0, Arcs = 0, Vias = 0;     // the session's, now on the board
+    int RemovedTracks = 0, RemovedVias = 0; // the board's (arcs among its tracks), replaced
+    int OtherWires = 0;                     // the session's wires of shapes other than paths and arcs, left out
+    int MovedFootprints = 0, TurnedFootprints = 0, FlippedFootprints = 0; // by the session's placement
+    int PinSwaps = 0; // the session's, not made: they change the schematic's nets too
 };
 
-// The board at Board with the session's wires and vias in place of its tracks and vias, each
-// on its net; the board's file is not touched. Raises an Exception that says why not: the file
-// is no session, is cut off, names a net, layer or via the board lacks, or pcbnew is missing.
+// The board at Board with the session's wires (straight and arcs) and vias in place of its
+// tracks and vias, each on its net, and its footprints placed as the session's placement says
+// (matched by reference); the board's file is not touched. Raises an Exception that says why
+// not: the file is no session, is cut off, names a net, layer, via or component the board
+// lacks, has an arc that is none, or pcbnew is missing.
 TRoutedBoard RouteBoardBySession(const QString& Script, const QString& SessionFile, const QString& Board);
 
 } // namespace pcb_editor

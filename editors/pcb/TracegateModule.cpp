@@ -50,16 +50,54 @@ QStringList ProjectBoards() {
     return boards;
 }
 
-// The board a session routes: the focused project's board of the design's name, else its only
-// board, else the board of that name beside the session file.
+// "370 tracks and 6 vias", "1105 tracks, 180 arcs and 87 vias".
+QString RoutedItems(const TRoutedBoard& Routed) {
+    if (!Routed.Routes) return QStringLiteral("its routing stays as it was");
+    if (!Routed.Arcs) return QStringLiteral("%1 tracks and %2 vias").arg(Routed.Tracks).arg(Routed.Vias);
+    return QStringLiteral("%1 tracks, %2 arcs and %3 vias").arg(Routed.Tracks).arg(Routed.Arcs).arg(Routed.Vias);
+}
+
+// What importing the session changes on the board, and what of it is left out and why.
+QString SessionChanges(const TRoutedBoard& Routed) {
+    QStringList said;
+    if (Routed.Routes)
+        said << QStringLiteral("%1 of the session take the place of the board's %2 tracks and %3 vias.")
+                    .arg(RoutedItems(Routed))
+                    .arg(Routed.RemovedTracks)
+                    .arg(Routed.RemovedVias);
+    else
+        said << QStringLiteral("The session holds no routes: the board's tracks and vias stay as they are.");
+    if (Routed.MovedFootprints || Routed.TurnedFootprints || Routed.FlippedFootprints)
+        said << QStringLiteral("The router's placement moves %1 footprints, turns %2 and puts %3 on the other "
+                               "side of the board.")
+                    .arg(Routed.MovedFootprints)
+                    .arg(Routed.TurnedFootprints)
+                    .arg(Routed.FlippedFootprints);
+    if (Routed.OtherWires)
+        said << QStringLiteral("%1 wires of the session are of shapes other than paths and arcs and are left out.")
+                    .arg(Routed.OtherWires);
+    // A pin swap trades nets between pins: made on the board alone, the schematic would
+    // no longer say what the board holds.
+    if (Routed.PinSwaps)
+        said << QStringLiteral("The session's %1 pin swaps are not applied: swapping pins changes the nets of "
+                               "the schematic as well, which the board alone cannot keep in step. Swap the "
+                               "pins in the schematic and update the board from it.")
+                    .arg(Routed.PinSwaps);
+    said << QStringLiteral("The board's present version is kept in its local history.");
+    return said.join(QStringLiteral("\n\n"));
+}
+
+// The board a session routes: the focused project's board of the design's name, else the
+// board of that name beside the session file, else the project's only board (a design file
+// renamed on its way to the router).
 QString BoardOfSession(const QString& Session) {
     const QString name = SessionDesignName(Session);
     const QStringList boards = ProjectBoards();
     for (const QString& board : boards)
         if (QFileInfo(board).completeBaseName().compare(name, Qt::CaseInsensitive) == 0) return board;
-    if (boards.size() == 1) return boards.first();
     const QString beside = QFileInfo(Session).absolutePath() + u'/' + name + QStringLiteral(".kicad_pcb");
     if (QFileInfo(beside).isFile()) return beside;
+    if (boards.size() == 1) return boards.first();
     throw Exception(QStringLiteral("No board to route with %1: the focused project holds no KiCad board "
                                    "named %2, and no %2.kicad_pcb is beside the session file.")
                         .arg(Shown(Session), name));
@@ -129,19 +167,9 @@ private:
     void ImportSession(const QString& ASession) {
         const QString board = BoardOfSession(ASession);
         const TRoutedBoard routed = RouteBoardBySession(Script(), ASession, board);
-        QString question =
-            QStringLiteral("Import the router's session %1 into the board %2?\n\n%3 tracks and "
-                           "%4 vias of the session take the place of the board's %5 tracks "
-                           "and %6 vias; the board's present version is kept in its local "
-                           "history.")
-                .arg(Shown(ASession), Shown(board))
-                .arg(routed.Tracks)
-                .arg(routed.Vias)
-                .arg(routed.RemovedTracks)
-                .arg(routed.RemovedVias);
-        if (routed.OtherWires)
-            question += QStringLiteral("\n\n%1 wires of the session are no paths (arcs) and are left out.")
-                            .arg(routed.OtherWires);
+        const QString question =
+            QStringLiteral("Import the router's session %1 into the board %2?\n\n%3")
+                .arg(Shown(ASession), Shown(board), SessionChanges(routed));
         if (!ConfirmNoYesWithCaption(QStringLiteral("Import Specctra Session"), question)) return;
         const InterfacePtr<IWorkspace> workspace = GetWorkspace();
         const InterfacePtr<ILocalHistoryManager> history =
@@ -161,10 +189,9 @@ private:
         if (const InterfacePtr<IServerDocument> open = client ? client->GetDocumentByPath(board) : nullptr)
             open->DoFileLoad();
         ShowBoard(board, ASession);
-        ShowInfo(QStringLiteral("The board %1 is routed as the session %2 says: %3 tracks and %4 vias.")
-                     .arg(Shown(board), Shown(ASession))
-                     .arg(routed.Tracks)
-                     .arg(routed.Vias));
+        ShowInfo(QStringLiteral("The board %1 is %2 as the session %3 says: %4.")
+                     .arg(Shown(board), routed.Routes ? QStringLiteral("routed") : QStringLiteral("placed"),
+                          Shown(ASession), RoutedItems(routed)));
     }
 
 protected:

@@ -5,11 +5,14 @@
   pcbnew_specctra.py import DSN BOARD   makes a KiCad 6 board of a Specctra design file: its
                                         copper layers and outline, its components with their
                                         pads (from the file's images and padstacks), its nets
-                                        and its routed wires and vias.
+                                        and its routed wires (straight and arcs) and vias.
   pcbnew_specctra.py session SES BOARD OUT
                                         writes to OUT the KiCad board BOARD routed as the
                                         router's session file SES says: its tracks and vias
-                                        replaced with the session's wires and vias.
+                                        replaced with the session's wires (straight and
+                                        arcs) and vias, its footprints placed as the
+                                        session's placement says; pin swaps are counted,
+                                        not made (they change the schematic's nets too).
 Prints one "<what>\t<count>" line for what it made. Exit status 3 when pcbnew cannot be
 imported, 2 when a file cannot be read or written or is no design or session file."""
 
@@ -320,14 +323,20 @@ def import_design(dsn_path, board_path):
     made["footprints"] = footprints
     made["nets"] = len([k for k in nets if isinstance(k, str)])
 
-    tracks = vias = 0
+    tracks = arcs = vias = 0
     wiring = child(design.root, "wiring") or []
     for wire in children(wiring, "wire"):
+        net_entry = child(wire, "net")
+        net = nets.get(str(net_entry[1])) if net_entry and len(net_entry) > 1 else None
+        qarc = child(wire, "qarc")
+        if qarc and len(qarc) == 9 and str(qarc[1]) in layer_ids:
+            add_arc(board, layer_ids[str(qarc[1])], design.length(qarc[2]),
+                    arc_through(str(net_entry[1]) if net else "", design.scale, qarc[3:]), net)
+            arcs += 1
+            continue
         path = child(wire, "path")
         if not path or len(path) < 7 or str(path[1]) not in layer_ids:
             continue
-        net_entry = child(wire, "net")
-        net = nets.get(str(net_entry[1])) if net_entry and len(net_entry) > 1 else None
         width = design.length(path[2])
         values = path[3:]
         points = [design.point(values[i], values[i + 1]) for i in range(0, len(values) - 1, 2)]
@@ -356,6 +365,7 @@ def import_design(dsn_path, board_path):
         board.Add(via)
         vias += 1
     made["tracks"] = tracks
+    made["arcs"] = arcs
     made["vias"] = vias
     if not pcbnew.SaveBoard(board_path, board):
         raise OSError(f"the board cannot be written to {board_path}")
@@ -423,35 +433,72 @@ def session_vias(routes, scale, layers, board):
     return find
 
 
-def import_session(ses_path, board_path, out_path):
-    if os.path.getsize(ses_path) > MAX_BYTES:
-        raise DesignFileError(f"it is larger than {MAX_BYTES >> 20} MB")
-    with open(ses_path, encoding="utf-8", errors="replace") as f:
-        session = parse(f.read(), "session", "Specctra session file")
-    routes = child(session, "routes")
-    if routes is None:
-        raise DesignFileError("it holds no routes")
-    resolution = child(routes, "resolution") or child(session, "resolution")
+def session_scale(node, *fallbacks):
+    """Nanometres per unit of a session's section: its own resolution, else the first of the
+    fallbacks' (the routes' or the session's)."""
+    for where in (node,) + fallbacks:
+        resolution = child(where, "resolution") if where is not None else None
+        if resolution is not None:
+            break
     if not resolution or len(resolution) < 3:
-        raise DesignFileError("its routes give no resolution")
+        raise DesignFileError(f"its {node[0]} give no resolution" if node[0] == "routes"
+                              else f"its {node[0]} gives no resolution")
     unit = NM_PER_UNIT.get(str(resolution[1]).lower())
     if unit is None:
         raise DesignFileError(f"the unit \"{resolution[1]}\" is not known")
     per_unit = number(resolution[2])
     if per_unit <= 0:
         raise DesignFileError(f"the resolution {resolution[2]} is no positive number")
-    scale = unit / per_unit
+    return unit / per_unit
 
+
+def point_of(scale):
     def point(x, y):
         # The file's y grows upwards, the board's downwards.
         return pcbnew.wxPoint(int(round(number(x) * scale)), int(round(-number(y) * scale)))
+    return point
 
-    board = pcbnew.LoadBoard(board_path)
-    layers = copper_names(board)
+
+def arc_through(name, scale, values):
+    """A qarc's start, mid and end on the board: the arc about its centre from its start to its
+    end the shorter way round (a quarter circle, as a router writes them); a half circle turns
+    counterclockwise as the file sees it."""
+    sx, sy, ex, ey, cx, cy = (number(v) for v in values)
+    r0, r1 = math.hypot(sx - cx, sy - cy), math.hypot(ex - cx, ey - cy)
+    if (sx, sy) == (ex, ey):
+        raise DesignFileError(f"an arc of the net \"{name}\" ends where it starts")
+    if min(r0, r1) == 0 or abs(r0 - r1) > max(0.01 * max(r0, r1), 1000.0 / scale):
+        raise DesignFileError(f"an arc of the net \"{name}\" is no arc about its centre")
+    a0, a1 = math.atan2(sy - cy, sx - cx), math.atan2(ey - cy, ex - cx)
+    sweep = math.remainder(a1 - a0, 2 * math.pi)
+    if sweep <= -math.pi + 1e-12:
+        sweep = math.pi
+    middle, radius = a0 + sweep / 2, (r0 + r1) / 2
+    point = point_of(scale)
+    return (point(sx, sy), point(cx + radius * math.cos(middle), cy + radius * math.sin(middle)),
+            point(ex, ey))
+
+
+def add_arc(board, layer, width, points, net):
+    start, mid, end = points
+    arc = pcbnew.PCB_ARC(board)
+    arc.SetLayer(layer)
+    arc.SetWidth(width)
+    arc.SetStart(start)
+    arc.SetMid(mid)
+    arc.SetEnd(end)
+    if net:
+        arc.SetNet(net)
+    board.Add(arc)
+
+
+def read_routes(routes, board, board_path, layers):
+    """The session's tracks, arcs and vias, each with its net, and the count of its wires of
+    other shapes; raises on the first that does not fit the board."""
+    scale = session_scale(routes)
+    point = point_of(scale)
     via_of = session_vias(routes, scale, layers, board)
-
-    # Everything is read and checked before the board changes: a bad file leaves no half.
-    tracks, vias, other_shapes = [], [], 0
+    tracks, arcs, vias, other_shapes = [], [], [], 0
     for net_node in children(child(routes, "network_out") or [], "net"):
         if len(net_node) < 2:
             continue
@@ -460,33 +507,113 @@ def import_session(ses_path, board_path, out_path):
         if net is None:
             raise DesignFileError(f"the net \"{name}\" is not on the board {board_path}")
         for wire in children(net_node, "wire"):
-            path = child(wire, "path")
-            if path is None:
+            path, qarc = child(wire, "path"), child(wire, "qarc")
+            shape = path or qarc
+            if shape is None:
                 other_shapes += 1
                 continue
-            if len(path) < 7 or (len(path) - 3) % 2:
+            if path and (len(path) < 7 or (len(path) - 3) % 2):
                 raise DesignFileError(f"a wire of the net \"{name}\" has no whole path")
-            if str(path[1]) not in layers:
-                raise DesignFileError(f"a wire of the net \"{name}\" is on the layer \"{path[1]}\", "
+            if qarc and len(qarc) != 9:
+                raise DesignFileError(f"an arc of the net \"{name}\" has no start, end and centre")
+            if str(shape[1]) not in layers:
+                raise DesignFileError(f"a wire of the net \"{name}\" is on the layer \"{shape[1]}\", "
                                       "which the board has no copper of")
-            width = int(round(number(path[2]) * scale))
+            width = int(round(number(shape[2]) * scale))
             if width <= 0:
                 raise DesignFileError(f"a wire of the net \"{name}\" has no width")
+            layer = layers[str(shape[1])]
+            if qarc:
+                arcs.append((layer, width, arc_through(name, scale, qarc[3:]), net))
+                continue
             values = path[3:]
             points = [point(values[i], values[i + 1]) for i in range(0, len(values), 2)]
             for start, end in zip(points, points[1:]):
                 if start != end:
-                    tracks.append((layers[str(path[1])], width, start, end, net))
+                    tracks.append((layer, width, start, end, net))
         for via_node in children(net_node, "via"):
             if len(via_node) < 4 or isinstance(via_node[1], list):
                 raise DesignFileError(f"a via of the net \"{name}\" has no padstack and place")
             vias.append((via_of(str(via_node[1])), point(via_node[2], via_node[3]), net))
+    return tracks, arcs, vias, other_shapes
 
-    # A session holds the whole routing: what the board had is replaced, as the router saw it.
+
+def read_placement(placement, board, board_path, *fallbacks):
+    """The footprints the session places: each with its place, its rotation as the board gives
+    it, and whether it goes on the back. A place without a point leaves its component where it
+    is."""
+    point = point_of(session_scale(placement, *fallbacks))
+    places = []
+    for component in children(placement, "component"):
+        for place in children(component, "place"):
+            atoms = [a for a in place[1:] if not isinstance(a, list)]
+            if len(atoms) == 1:
+                continue
+            reference = str(atoms[0]) if atoms else "?"
+            if len(atoms) < 5:
+                raise DesignFileError(f"the place of the component \"{reference}\" gives no point, side "
+                                      "and rotation")
+            footprint = board.FindFootprintByReference(reference)
+            if footprint is None:
+                raise DesignFileError(f"the component \"{reference}\" is not on the board {board_path}")
+            side = str(atoms[3]).lower()
+            if side not in ("front", "back"):
+                raise DesignFileError(f"the component \"{reference}\" is placed on the side \"{atoms[3]}\", "
+                                      "which is neither front nor back")
+            rotation = number(atoms[4])
+            # The file mirrors a back side's image left to right, the board top to bottom: the
+            # same but for a half turn.
+            places.append((footprint, point(atoms[1], atoms[2]), rotation - 180.0 if side == "back" else rotation,
+                           side == "back"))
+    return places
+
+
+def pin_swaps(was_is):
+    """The number of the session's pin swaps; each names the pins whose nets traded places."""
+    swaps = 0
+    for pins in children(was_is, "pins"):
+        if len([p for p in pins[1:] if not isinstance(p, list)]) < 2:
+            raise DesignFileError("a pin swap of its was_is names fewer than two pins")
+        swaps += 1
+    return swaps
+
+
+def import_session(ses_path, board_path, out_path):
+    if os.path.getsize(ses_path) > MAX_BYTES:
+        raise DesignFileError(f"it is larger than {MAX_BYTES >> 20} MB")
+    with open(ses_path, encoding="utf-8", errors="replace") as f:
+        session = parse(f.read(), "session", "Specctra session file")
+    routes, placement, was_is = child(session, "routes"), child(session, "placement"), child(session, "was_is")
+    if routes is None and placement is None:
+        raise DesignFileError("it holds no routes and no placement")
+
+    board = pcbnew.LoadBoard(board_path)
+    layers = copper_names(board)
+
+    # Everything is read and checked before the board changes: a bad file leaves no half.
+    tracks, arcs, vias, other_shapes = read_routes(routes, board, board_path, layers) if routes else ([], [], [], 0)
+    places = read_placement(placement, board, board_path, routes, session) if placement else []
+    swaps = pin_swaps(was_is) if was_is else 0
+
+    moved = turned = flipped = 0
+    for footprint, position, rotation, back in places:
+        if footprint.IsFlipped() != back:
+            footprint.Flip(footprint.GetPosition(), False)
+            flipped += 1
+        elif abs(math.remainder(footprint.GetOrientationDegrees() - rotation, 360.0)) > 1e-6:
+            turned += 1
+        if footprint.GetPosition() != position:
+            footprint.SetPosition(position)
+            moved += 1
+        footprint.SetOrientationDegrees(rotation)
+
+    # A session's routes are the whole routing: what the board had is replaced, as the router
+    # saw it. A session of placement alone leaves the board's routing as it is.
     removed = {"PCB_VIA": 0, "PCB_TRACK": 0, "PCB_ARC": 0}
-    for item in list(board.GetTracks()):
-        removed[item.GetClass()] = removed.get(item.GetClass(), 0) + 1
-        board.Delete(item)
+    if routes is not None:
+        for item in list(board.GetTracks()):
+            removed[item.GetClass()] = removed.get(item.GetClass(), 0) + 1
+            board.Delete(item)
     for layer, width, start, end, net in tracks:
         track = pcbnew.PCB_TRACK(board)
         track.SetLayer(layer)
@@ -495,6 +622,8 @@ def import_session(ses_path, board_path, out_path):
         track.SetEnd(end)
         track.SetNet(net)
         board.Add(track)
+    for layer, width, points, net in arcs:
+        add_arc(board, layer, width, points, net)
     for stack, position, net in vias:
         via = pcbnew.PCB_VIA(board)
         through = stack.layers == (pcbnew.F_Cu, pcbnew.B_Cu)
@@ -507,9 +636,10 @@ def import_session(ses_path, board_path, out_path):
         board.Add(via)
     if not pcbnew.SaveBoard(out_path, board):
         raise OSError(f"the board cannot be written to {out_path}")
-    return {"tracks": len(tracks), "vias": len(vias),
+    return {"routes": 1 if routes is not None else 0, "tracks": len(tracks), "arcs": len(arcs), "vias": len(vias),
             "removed tracks": removed["PCB_TRACK"] + removed["PCB_ARC"], "removed vias": removed["PCB_VIA"],
-            "wires of other shapes": other_shapes}
+            "wires of other shapes": other_shapes, "moved footprints": moved, "turned footprints": turned,
+            "flipped footprints": flipped, "pin swaps": swaps}
 
 
 def main(arguments):

@@ -5,9 +5,10 @@
 // open writes over nothing. A project's board: "Export > Specctra Design" of its node in the
 // Projects panel, and of the board's view, writes its design file beside it, which KiCad reads
 // back; the router's session file opened offers to route the board, and once agreed the board
-// holds the session's tracks and vias on their nets (KiCad reads them), its former version in
-// the local history, the open view drawing them; a cut-off session or one declined leaves the
-// board as it was. Run in child processes, so that the host's modules are loaded by each run
+// holds the session's tracks and vias on their nets and its footprints where the router placed
+// them (KiCad reads them), the box having said that its pin swaps are not made, its former
+// version in the local history, the open view drawing them; a board with arcs gets them back
+// from its session; a cut-off session or one declined leaves the board as it was. Run in child processes, so that the host's modules are loaded by each run
 // alone.
 #include <gtest/gtest.h>
 
@@ -36,6 +37,10 @@ QString DemoBoard() {
     return QStringLiteral("/usr/share/kicad/demos/pic_programmer/pic_programmer.kicad_pcb");
 }
 
+QString StickHub() {
+    return QStringLiteral("/usr/share/kicad/demos/stickhub/StickHub.kicad_pcb");
+}
+
 // pcbnew's own export of the demo board, as an outside router gets it.
 bool WriteDesignFile(const QString& Board, const QString& Design) {
     return QProcess::execute(
@@ -47,9 +52,12 @@ bool WriteDesignFile(const QString& Board, const QString& Design) {
                 Board, Design}) == 0;
 }
 
-QWidget* BoardView() {
+// The shown view of a board, of the board of that file name when one is given.
+QWidget* BoardView(const QString& FileName = QString()) {
     for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String("PcbBoardView") && widget->isVisible()) return widget;
+        if (widget->objectName() == QLatin1String("PcbBoardView") && widget->isVisible() &&
+            (FileName.isEmpty() || widget->windowTitle() == FileName))
+            return widget;
     return nullptr;
 }
 
@@ -216,8 +224,11 @@ TEST(HostSpecctraChild, DISABLED_ABoardsDesignFileIsWrittenAndItsRoutersSessionR
         << "a bad session is refused before the user is asked";
     answers.Import = false;
     host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + session);
-    EXPECT_TRUE(answers.Said().contains(QLatin1String("370 tracks and 6 vias of the session")))
-        << answers.Said().toStdString();
+    for (const char* said : {"370 tracks and 6 vias of the session",
+                             "The router's placement moves 13 footprints, turns 8 and puts 6 on the other side",
+                             "The session's 2 pin swaps are not applied: swapping pins changes the nets of the "
+                             "schematic as well"})
+        EXPECT_TRUE(answers.Said().contains(QLatin1String(said))) << answers.Said().toStdString();
     EXPECT_EQ(testing_support::ReadFile(board), bare);
 
     // Agreed, as File > Open opens the session: the board holds the router's routes, and its
@@ -236,8 +247,9 @@ TEST(HostSpecctraChild, DISABLED_ABoardsDesignFileIsWrittenAndItsRoutersSessionR
     EXPECT_TRUE(answers.Said().contains(QLatin1String("is routed as the session")))
         << answers.Said().toStdString();
     EXPECT_EQ(RunPython(SessionScript(), {QStringLiteral("compare"), original, board}).toStdString(),
-              "True 370 6 33")
-        << "KiCad reads every track and via back at its place on its net";
+              "True 370 0 6 33 True")
+        << "KiCad reads every track and via back at its place on its net, and every footprint where "
+           "the router placed it";
     EXPECT_EQ(versions(), kept + 1) << "the board before the session is in its local history";
     // The open view is read again and draws the new tracks.
     QApplication::processEvents();
@@ -248,6 +260,33 @@ TEST(HostSpecctraChild, DISABLED_ABoardsDesignFileIsWrittenAndItsRoutersSessionR
             changed += routed.pixelColor(x, y) != before.pixelColor(x, y);
     EXPECT_GT(changed, 2000) << "the view shows the tracks the board did not have";
     EXPECT_GT(Drawn(routed), 2000) << "tracks and pads are drawn";
+
+    // A board with arcs beside its session, outside the project: the session's arcs are the
+    // board's arcs again.
+    const QString stickFolder = testing_support::MakeTempDir(QStringLiteral("arcs"));
+    const QString stickOriginal = stickFolder + QStringLiteral("/original.kicad_pcb");
+    ASSERT_TRUE(QFile::copy(StickHub(), stickOriginal));
+    const QString stick = stickFolder + QStringLiteral("/StickHub.kicad_pcb");
+    const QString stickSession = stickFolder + QStringLiteral("/StickHub.ses");
+    ASSERT_EQ(RunPython(SessionScript(), {QStringLiteral("make"), stickOriginal, stickSession, stick}), QString());
+    answers.Shown.clear();
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + stickSession);
+    EXPECT_TRUE(answers.Said().contains(QLatin1String("1105 tracks, 180 arcs and 87 vias of the session")))
+        << answers.Said().toStdString();
+    EXPECT_TRUE(answers.Said().contains(QLatin1String("is routed as the session"))) << answers.Said().toStdString();
+    EXPECT_EQ(RunPython(SessionScript(), {QStringLiteral("compare"), stickOriginal, stick}).toStdString(),
+              "True 1105 180 87 45 True")
+        << "KiCad reads the arcs back at their places";
+    QWidget* stickView = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const InterfacePtr<IServerDocument> open = client->GetDocumentByPath(stick);
+            return open && (stickView = BoardView(QStringLiteral("StickHub.kicad_pcb"))) != nullptr;
+        },
+        30000));
+    stickView->resize(1100, 780);
+    QApplication::processEvents();
+    EXPECT_GT(Drawn(SaveScreenshot(*stickView, QStringLiteral("specctra-session-arcs"))), 2000);
 }
 
 TEST(HostSpecctra, ABoardsDesignFileIsWrittenAndItsRoutersSessionRoutesIt) {
