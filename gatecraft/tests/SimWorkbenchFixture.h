@@ -104,6 +104,21 @@ public:
     QStringList BoardFirmware; // board id=firmware version, as the soft-design notifications tell
     QStringList Views;
 
+    void ClearRecords() {
+        Broadcast.clear();
+        ChainsData.clear();
+        BoardFirmware.clear();
+        Views.clear();
+    }
+    // The client lives as long as the process: each test starts with no records and none of
+    // an earlier test's hooks.
+    void Reset() {
+        ClearRecords();
+        Navigation = nullptr;
+        OnOpenDocument = nullptr;
+        OnShowDocument = nullptr;
+    }
+
 private:
     InterfacePtr<IOptionsManager> FOptions{new TOptionsManager};
 };
@@ -235,6 +250,7 @@ protected:
         std::make_unique<TInstalledWorkbenchCommands>();
     void Start(int ABoards, const QString& AModuleFolder = testing_support::SystemDir()) {
         qputenv(sim::SimBoardsVariable, QByteArray::number(ABoards));
+        Client->Reset();
         rt_device_testing::ForgetAllBindings();
         rt_device_testing::SetModuleFolderOverride(AModuleFolder);
         FSimulator = LoadLibrary(testing_support::SystemDir() + u'/' + sim::TessaplexSimModuleName);
@@ -265,6 +281,7 @@ protected:
         SetGatecraftModule(nullptr);
         FModuleRef = nullptr;
         SetClient(nullptr);
+        Client->Reset();
         rt_device_testing::SetModuleFolderOverride(QString());
         if (FSimulator) FreeLibrary(FSimulator);
     }
@@ -294,10 +311,7 @@ protected:
         return ports;
     }
     void ClearRecords() {
-        Client->Broadcast.clear();
-        Client->ChainsData.clear();
-        Client->BoardFirmware.clear();
-        Client->Views.clear();
+        Client->ClearRecords();
         Module->Received.clear();
     }
 
