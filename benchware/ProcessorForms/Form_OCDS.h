@@ -1,7 +1,8 @@
 // The debugger panel of one processor device: its registers (shown and edited in hex,
 // binary and signed decimal), the code around the program counter, its memory views, and
 // the buttons that reset, pause, continue and step it. While the processor runs, a timer
-// polls it once a second and refreshes the panel when it has stopped.
+// polls it once a second and refreshes the panel when it has stopped; a debugger that stops
+// the processor says so (cKorvoProcessorStopped), and the panel reads it again at once.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include <QString>
 
+#include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
 
@@ -99,8 +101,11 @@ protected:
     void hideEvent(QHideEvent* Event) override;
 
 private:
+    class TStopListener;
+
     void FillRow(QTreeWidgetItem& Item, IProcessorRegister& Register);
     void RefreshMemoryViews();
+    void ProcessorStopped(const InterfacePtr<INotification>& ANotification);
 
     InterfacePtr<IKorvoDevice> FDevice;
     QString FProject;
@@ -111,4 +116,7 @@ private:
     // The program counter the display was last read at.
     uint32_t FShownPC = 0;
     bool FFilling = false;
+    // Registered with the client while the panel lives; detached before it goes.
+    TStopListener* FStopListenerObject = nullptr;
+    InterfacePtr<INotificationHandler> FStopListener;
 };

@@ -308,6 +308,7 @@ void TEmbeddedDebugger::Stopped() {
     }
     ShowStop();
     TellStateChanged();
+    TellProcessorStopped();
 }
 
 void TEmbeddedDebugger::Execution_Run() {
@@ -406,6 +407,14 @@ void TEmbeddedDebugger::ShowStop() {
 
 void TEmbeddedDebugger::HideStop() {
     if (const InterfacePtr<IScriptEditorDebug> editor = EditorDebug()) editor->HideExecutionPoint();
+}
+
+void TEmbeddedDebugger::TellProcessorStopped() {
+    const InterfacePtr<IClient> client = Client();
+    IKorvoDevice* device = Device();
+    if (!client || !device) return;
+    client->BroadcastNotification(InterfacePtr<INotification>(static_cast<IKorvoNotificationWithInterface*>(
+        new TKorvoNotificationWithInterface(cKorvoProcessorStopped, InterfacePtr<IInterface>(device)))));
 }
 
 void TEmbeddedDebugger::TellStateChanged() {
