@@ -310,7 +310,8 @@ TKorvoProcessorForm::~TKorvoProcessorForm() {
     if (!FStopListenerObject) return;
     FStopListenerObject->Detach();
     try {
-        if (const InterfacePtr<IClient> client = Client()) client->UnregisterNotificationHandler(FStopListener);
+        if (const InterfacePtr<IClient> client = Client())
+            client->UnregisterNotificationHandler(FStopListener);
     } catch (const std::exception& e) {
         // Nothing leaves a destructor; the listener is detached, so a late call is harmless.
         qWarning("debugger panel: unregistering failed: %s", e.what());

@@ -68,8 +68,9 @@ public:
     void Button_SingleStepClick();
     void Button_DiagnosticClick();
     void Timer_PollingTimer();
-    // While shown, the panel follows a core that another debugger stopped or stepped: a
-    // paused core whose program counter moved since the display was read is shown again.
+    // While shown, the panel follows a core stopped or stepped by one that does not say so (a
+    // breakpoint hit after the rack panel's Continue): a paused core whose program counter
+    // moved since the display was read is shown again.
     void Timer_FollowTimer();
     void Timer_CaptionUpdateTimer();
     void FormShow();

@@ -410,11 +410,7 @@ void TEmbeddedDebugger::HideStop() {
 }
 
 void TEmbeddedDebugger::TellProcessorStopped() {
-    const InterfacePtr<IClient> client = Client();
-    IKorvoDevice* device = Device();
-    if (!client || !device) return;
-    client->BroadcastNotification(InterfacePtr<INotification>(static_cast<IKorvoNotificationWithInterface*>(
-        new TKorvoNotificationWithInterface(cKorvoProcessorStopped, InterfacePtr<IInterface>(device)))));
+    if (IKorvoDevice* device = Device()) BroadcastProcessorStopped(*device);
 }
 
 void TEmbeddedDebugger::TellStateChanged() {

@@ -118,6 +118,14 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
         },
         host_driver::cBoardStepTimeout))
         << "the soft core is linked to the embedded project";
+    // The structure shipped is the one the FPGA project's compile writes from its sheet.
+    const QString fpga = copy + QStringLiteral("/Counter51Fpga/Counter51Fpga.PrjFpg");
+    const InterfacePtr<IProject> fpgaProject = GetWorkspace()->DM_GetProjectFromPath(fpga);
+    ASSERT_TRUE(fpgaProject);
+    const QByteArray shippedStructure = testing_support::ReadFile(fpga + QStringLiteral("Structure"));
+    ASSERT_TRUE(fpgaProject->DM_Compile());
+    EXPECT_EQ(testing_support::ReadFile(fpga + QStringLiteral("Structure")).toStdString(),
+              shippedStructure.toStdString());
     const InterfacePtr<IKorvoDevice> core = link->GetKorvoDevice();
     ASSERT_TRUE(core);
     ASSERT_TRUE(core->GetProcessorRegister_PC());
