@@ -697,6 +697,9 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     }
     ASSERT_EQ(shownCounts.size(), 2u);
     EXPECT_NE(shownCounts[0], shownCounts[1]) << "the count changed between the two stops";
+    QApplication::processEvents();
+    host_panels::Save(hec::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
+                      QStringLiteral("debug-breakpoint-again"));
 
     // End Debugging lets the program run on and clears the editor's mark.
     host.Send("Gatecraft:DeviceAction",
