@@ -15,7 +15,9 @@
 // as the panel greys Debug) and a step moves the editor's mark to the
 // next line; two breakpoints set in the text editor's margin stop the core on their lines in the
 // next session, round the loop again and again with a step between, each place the one
-// arm-none-eabi-addr2line gives for the core's program counter. Run in a child process, so that
+// arm-none-eabi-addr2line gives for the core's program counter; two stops in a row at the same
+// breakpoint show the count the core's memory holds at each in the debugger panel's registers.
+// Run in a child process, so that
 // the host's modules are loaded by this run alone; it skips without the cross compiler.
 #include <gtest/gtest.h>
 
