@@ -17,8 +17,8 @@
 // next session, round the loop again and again with a step between, each place the one
 // arm-none-eabi-addr2line gives for the core's program counter; two stops in a row at the same
 // breakpoint show the count the core's memory holds at each in the debugger panel's registers.
-// Run in a child process, so that
-// the host's modules are loaded by this run alone; it skips without the cross compiler.
+// Run in a child process, so that the host's modules are loaded by this run alone; it skips
+// without the cross compiler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
