@@ -19,9 +19,11 @@
 #include "benchware/MemoryInstrument/Frame_MultiMemorySpaceEditors.h"
 #include "benchware/ProcessorForms/Frame_Disassembler.h"
 #include "platform/Color.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/deviceforms/Options_MemorySpace.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
+#include "rtl/idl/KorvoNotificationInterfaces.h"
 
 namespace {
 
@@ -163,6 +165,20 @@ uint32_t ParseRegisterSigned(const QString& Text, uint32_t Current) {
 std::function<QString(IKorvoDevice& Device)> TKorvoProcessorForm::CoreDesignatorLookup;
 QString TKorvoProcessorForm::DisassemblerModuleFolder;
 
+// Hands the client's notifications to the panel until the panel detaches it.
+class TKorvoProcessorForm::TStopListener : public TInterfacedObject<INotificationHandlerImpl> {
+public:
+    explicit TStopListener(TKorvoProcessorForm* AForm)
+        : FForm(AForm) {}
+    void Detach() { FForm = nullptr; }
+    void HandleNotification(const InterfacePtr<INotification>& ANotification) override {
+        if (FForm) FForm->ProcessorStopped(ANotification);
+    }
+
+private:
+    TKorvoProcessorForm* FForm;
+};
+
 TKorvoProcessorForm::TKorvoProcessorForm(const InterfacePtr<IKorvoDevice>& ADevice, const QString& AProject)
     : TServerPanelForm(nullptr)
     , FDevice(ADevice)
@@ -282,10 +298,41 @@ TKorvoProcessorForm::TKorvoProcessorForm(const InterfacePtr<IKorvoDevice>& ADevi
     Loaded();
     Timer_CaptionUpdate->start();
     UpdateCaption();
+    if (const InterfacePtr<IClient> client = Client()) {
+        FStopListenerObject = new TStopListener(this);
+        FStopListener = InterfacePtr<INotificationHandler>(FStopListenerObject);
+        client->RegisterNotificationHandler(FStopListener);
+    }
 }
 
 TKorvoProcessorForm::~TKorvoProcessorForm() {
     Timer_Polling->stop();
+    if (!FStopListenerObject) return;
+    FStopListenerObject->Detach();
+    try {
+        if (const InterfacePtr<IClient> client = Client())
+            client->UnregisterNotificationHandler(FStopListener);
+    } catch (const std::exception& e) {
+        // Nothing leaves a destructor; the listener is detached, so a late call is harmless.
+        qWarning("debugger panel: unregistering failed: %s", e.what());
+    }
+}
+
+void TKorvoProcessorForm::ProcessorStopped(const InterfacePtr<INotification>& ANotification) {
+    InterfacePtr<IKorvoNotificationWithInterface> stop;
+    if (!FDevice || !Supports(ANotification, stop) || stop->GetCode() != cKorvoProcessorStopped) return;
+    const InterfacePtr<IKorvoDevice> device = QueryInterfacePtr<IKorvoDevice>(stop->GetData().Get());
+    // A hidden panel reads its processor again when it is shown.
+    if (device.Get() != FDevice.Get() || !isVisible()) return;
+    Timer_Polling->stop();
+    try {
+        ReadAndUpdateDisplay();
+        RefreshMemoryViews();
+    } catch (const std::exception& e) {
+        // The debugger that stopped the core goes on; the panel says why it shows old values.
+        ShowError(QStringLiteral("The debugger panel of %1 could not read the processor: %2")
+                      .arg(windowTitle(), QString::fromUtf8(e.what())));
+    }
 }
 
 void TKorvoProcessorForm::UpdateCaption() {

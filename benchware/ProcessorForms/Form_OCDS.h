@@ -1,7 +1,8 @@
 // The debugger panel of one processor device: its registers (shown and edited in hex,
 // binary and signed decimal), the code around the program counter, its memory views, and
 // the buttons that reset, pause, continue and step it. While the processor runs, a timer
-// polls it once a second and refreshes the panel when it has stopped.
+// polls it once a second and refreshes the panel when it has stopped; a debugger that stops
+// the processor says so (cKorvoProcessorStopped), and the panel reads it again at once.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include <QString>
 
+#include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
 
@@ -66,8 +68,9 @@ public:
     void Button_SingleStepClick();
     void Button_DiagnosticClick();
     void Timer_PollingTimer();
-    // While shown, the panel follows a core that another debugger stopped or stepped: a
-    // paused core whose program counter moved since the display was read is shown again.
+    // While shown, the panel follows a core stopped or stepped by one that does not say so (a
+    // breakpoint hit after the rack panel's Continue): a paused core whose program counter
+    // moved since the display was read is shown again.
     void Timer_FollowTimer();
     void Timer_CaptionUpdateTimer();
     void FormShow();
@@ -99,8 +102,11 @@ protected:
     void hideEvent(QHideEvent* Event) override;
 
 private:
+    class TStopListener;
+
     void FillRow(QTreeWidgetItem& Item, IProcessorRegister& Register);
     void RefreshMemoryViews();
+    void ProcessorStopped(const InterfacePtr<INotification>& ANotification);
 
     InterfacePtr<IKorvoDevice> FDevice;
     QString FProject;
@@ -111,4 +117,7 @@ private:
     // The program counter the display was last read at.
     uint32_t FShownPC = 0;
     bool FFilling = false;
+    // Registered with the client while the panel lives; detached before it goes.
+    TStopListener* FStopListenerObject = nullptr;
+    InterfacePtr<INotificationHandler> FStopListener;
 };

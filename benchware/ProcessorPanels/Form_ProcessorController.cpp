@@ -11,6 +11,7 @@
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/harddevice/Rt_HardDeviceViewer_PinsPanel.h"
 #include "rtl/plugin/server/RT_CommandState.h"
 
@@ -318,12 +319,21 @@ void TProcessorControllerForm::CheckBox_PollingClick() {
         Timer_Polling->stop();
 }
 
+// The processor's debugger panel reads it again after each stop.
 void TProcessorControllerForm::Button_ResetClick() {
-    if (FKorvoDevice) Reported([this] { FKorvoDevice->ResetProcessor(); });
+    if (FKorvoDevice)
+        Reported([this] {
+            FKorvoDevice->ResetProcessor();
+            BroadcastProcessorStopped(*FKorvoDevice);
+        });
 }
 
 void TProcessorControllerForm::Button_PauseClick() {
-    if (FKorvoDevice) Reported([this] { FKorvoDevice->PauseProcessor(); });
+    if (FKorvoDevice)
+        Reported([this] {
+            FKorvoDevice->PauseProcessor();
+            BroadcastProcessorStopped(*FKorvoDevice);
+        });
 }
 
 void TProcessorControllerForm::Button_ContinueClick() {
@@ -338,7 +348,10 @@ void TProcessorControllerForm::Button_StepClick() {
     if (!FKorvoDevice) return;
     CheckBox_Running->SetChecked(true);
     CheckBox_Running->repaint();
-    Reported([this] { FKorvoDevice->SingleStepProcessor(); });
+    Reported([this] {
+        FKorvoDevice->SingleStepProcessor();
+        BroadcastProcessorStopped(*FKorvoDevice);
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     CheckBox_Running->SetChecked(false);
     CheckBox_Running->repaint();

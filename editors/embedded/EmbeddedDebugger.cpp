@@ -308,6 +308,7 @@ void TEmbeddedDebugger::Stopped() {
     }
     ShowStop();
     TellStateChanged();
+    TellProcessorStopped();
 }
 
 void TEmbeddedDebugger::Execution_Run() {
@@ -406,6 +407,10 @@ void TEmbeddedDebugger::ShowStop() {
 
 void TEmbeddedDebugger::HideStop() {
     if (const InterfacePtr<IScriptEditorDebug> editor = EditorDebug()) editor->HideExecutionPoint();
+}
+
+void TEmbeddedDebugger::TellProcessorStopped() {
+    if (IKorvoDevice* device = Device()) BroadcastProcessorStopped(*device);
 }
 
 void TEmbeddedDebugger::TellStateChanged() {

@@ -94,6 +94,9 @@ private:
     void Stopped();
     void Step(bool AOver);
     void TellStateChanged();
+    // The processor's views (its debugger panel) read it again at every stop, also one at the
+    // address of the last.
+    void TellProcessorStopped();
     void ShowStop();
     void HideStop();
     // Runs the action; an exception is said to the user with the caption.

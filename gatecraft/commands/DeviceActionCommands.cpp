@@ -242,17 +242,21 @@ void TDeviceActionCommands::SharedDeviceAction(const InterfacePtr<IDeviceLink>& 
         if (Target()) (Target()->*AShow)(ALink);
     };
     switch (AAction) {
+    // The processor's debugger panel reads it again after each stop.
     case eKorvoAction_ProcessorPause:
         ADevice->PauseProcessor();
+        BroadcastProcessorStopped(*ADevice);
         break;
     case eKorvoAction_ProcessorContinue:
         ADevice->ContinueProcessor();
         break;
     case eKorvoAction_ProcessorReset:
         ADevice->ResetProcessor();
+        BroadcastProcessorStopped(*ADevice);
         break;
     case eKorvoAction_ProcessorSingleStep:
         ADevice->SingleStepProcessor();
+        BroadcastProcessorStopped(*ADevice);
         break;
     case eKorvoAction_StartDebug:
         StartDebug(ALink);

@@ -15,8 +15,10 @@
 // as the panel greys Debug) and a step moves the editor's mark to the
 // next line; two breakpoints set in the text editor's margin stop the core on their lines in the
 // next session, round the loop again and again with a step between, each place the one
-// arm-none-eabi-addr2line gives for the core's program counter. Run in a child process, so that
-// the host's modules are loaded by this run alone; it skips without the cross compiler.
+// arm-none-eabi-addr2line gives for the core's program counter; two stops in a row at the same
+// breakpoint show the count the core's memory holds at each in the debugger panel's registers.
+// Run in a child process, so that the host's modules are loaded by this run alone; it skips
+// without the cross compiler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -628,13 +630,15 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     // The debugger panel's registers follow the core.
     auto* registers = debugger->findChild<QTreeWidget*>(QStringLiteral("Grid_ProcessorRegisters"));
     ASSERT_TRUE(registers);
-    const QString pcName = core->GetProcessorRegister_PC()->GetName();
-    const auto shownPC = [&] {
+    // A register's value as the panel's grid shows it in hex.
+    const auto shownRegister = [&](const QString& AName) {
         for (int r = 0; r < registers->topLevelItemCount(); ++r)
-            if (registers->topLevelItem(r)->text(0) == pcName)
+            if (registers->topLevelItem(r)->text(0).compare(AName, Qt::CaseInsensitive) == 0)
                 return registers->topLevelItem(r)->text(2).remove(u' ').toUInt(nullptr, 16);
         return 0xFFFFFFFFu;
     };
+    const QString pcName = core->GetProcessorRegister_PC()->GetName();
+    const auto shownPC = [&] { return shownRegister(pcName); };
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownPC() == core->GetProcessorRegister_PC()->GetValue(); },
                                 host_driver::cBoardStepTimeout))
         << "the panel shows PC " << std::hex << shownPC();
@@ -673,6 +677,31 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     };
     EXPECT_EQ(word(0), count) << "count";
     EXPECT_EQ(word(4), 3u) << "rounds";
+
+    // With the count's breakpoint cleared, Run stops at the rounds' breakpoint round after
+    // round, at the same address each time: the count's store just before leaves the new count
+    // in r3, and the panel shows it at every stop, as the core's memory holds it.
+    clickMargin(countLine);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return breakpointLines() == QList<int>{roundsLine}; }, 10000))
+        << "the margin clears the count's breakpoint";
+    std::vector<uint32_t> shownCounts;
+    for (int stop = 0; stop < 2; ++stop) {
+        SCOPED_TRACE(QStringLiteral("stop %1 at the rounds' breakpoint").arg(stop).toStdString());
+        ASSERT_TRUE(command("Action_Run"));
+        ASSERT_TRUE(waitForStop(roundsLine)) << "stopped at line " << markedLine(2);
+        core->GetMemorySpace_Program()->ReadMemory(counters.data(), 0x8000, 8);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownRegister(QStringLiteral("r3")) == word(0); },
+                                    host_driver::cBoardStepTimeout))
+            << "the panel shows r3 " << std::hex << shownRegister(QStringLiteral("r3")) << ", the count is "
+            << word(0);
+        shownCounts.push_back(shownRegister(QStringLiteral("r3")));
+        EXPECT_EQ(shownPC(), core->GetProcessorRegister_PC()->GetValue());
+    }
+    ASSERT_EQ(shownCounts.size(), 2u);
+    EXPECT_NE(shownCounts[0], shownCounts[1]) << "the count changed between the two stops";
+    QApplication::processEvents();
+    host_panels::Save(hec::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
+                      QStringLiteral("debug-breakpoint-again"));
 
     // End Debugging lets the program run on and clears the editor's mark.
     host.Send("Gatecraft:DeviceAction",

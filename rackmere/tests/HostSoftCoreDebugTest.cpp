@@ -1,9 +1,10 @@
 // Debugging a C program on a soft processor in the running program: Rackmere opens a copy of
-// the demo's 8051 project (Counter51/Counter51.PrjEmb, built with sdcc through the
-// installation's System/Kitwarden.so), goes live on a simulated board whose soft chain holds
-// an MRW52 core, and the demo's FPGA project places that core with the embedded project as
-// its sub-project. "Start Debugging" from the soft core's menu builds the program, downloads
-// it, stops the core at main and marks the line in the text editor; the debugger panel's
+// the demo's workspace Counter51.DsnWrk: the 8051 project (Counter51/Counter51.PrjEmb, built
+// with sdcc through the installation's System/Kitwarden.so) and the FPGA project
+// Counter51Fpga, which places an MRW52 core with the embedded project as its sub-project. It
+// goes live on a simulated board whose soft chain holds that core. "Start Debugging" from the
+// soft core's menu builds the program, downloads it, stops the core at main and marks the line
+// in the text editor; the debugger panel's
 // disassembly pane shows the program as d52 reads the same bytes; Step Over moves the mark
 // over a call, and a breakpoint set in the editor's margin inside the called function is hit,
 // twice. Every stop's line is the one sdcc's own listing (".rst") gives for the core's
@@ -83,15 +84,17 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
     ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW52"));
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
-    const QString counter = copy + QStringLiteral("/Counter51/Counter51.PrjEmb");
     const QString source = copy + QStringLiteral("/Counter51/main.c");
     const QString output = copy + QStringLiteral("/Counter51/Output");
-    host_driver::TWorkspaceHost host({counter});
+    // The demo's workspace of the core: its FPGA project places the MRW52 after the board's
+    // soft devices, with the embedded project as the core's sub-project.
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Counter51.DsnWrk")});
     host_driver::TShownDialogs dialogs;
     rackmere::TMainForm* form = rackmere::MainForm();
     QTreeView* tree = host_panels::ShowProjectsTree();
     ASSERT_TRUE(tree);
     ASSERT_TRUE(host_panels::NodeOf(tree, QStringLiteral("Counter51.PrjEmb")).isValid());
+    ASSERT_TRUE(host_panels::NodeOf(tree, QStringLiteral("Counter51Fpga.PrjFpg")).isValid());
 
     // Live on the board: the MRW52's place on the soft chain.
     host_driver::GoLive(form, dialogs.Shown);
@@ -105,28 +108,6 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
         },
         host_driver::cBoardStepTimeout));
 
-    // The FPGA project targets the board's FPGA; its design holds an instrument for each soft
-    // device before the core, and the core names the embedded project.
-    const QString blinky = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
-    QFile project(blinky);
-    ASSERT_TRUE(project.open(QIODevice::Append));
-    project.write("\r\n[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
-                  "ConstraintFilePath1=Blinky.Constraint\r\n");
-    project.close();
-    QString structure;
-    const rackmere::TDeviceLinks chain = rackmere::SoftDeviceLinks();
-    for (int32_t i = 0; i < index; ++i)
-        structure += QStringLiteral("Record=KORVO_CORE|KORVO_CORE=Instrument|ComponentDesignator=I%1|"
-                                    "LibraryReference=%2|KORVO_JTAG_INDEX=%1|DocumentName=blinky.vhd\n")
-                         .arg(i)
-                         .arg(chain[size_t(i)]->GetDeviceName());
-    structure += QStringLiteral("Record=KORVO_CORE|KORVO_CORE=Processor_OCDS|ComponentDesignator=U1|"
-                                "LibraryReference=%2|KORVO_JTAG_INDEX=%1|"
-                                "SubProjectPath=../Counter51/Counter51.PrjEmb|DocumentName=blinky.vhd\n")
-                     .arg(index)
-                     .arg(chain[size_t(index)]->GetDeviceName());
-    testing_support::WriteFile(copy + QStringLiteral("/Blinky/Blinky.PrjFpgStructure"), structure.toUtf8());
-    host.Client().OpenDocumentsNamed({blinky});
     InterfacePtr<IDeviceLink> link;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -137,6 +118,14 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
         },
         host_driver::cBoardStepTimeout))
         << "the soft core is linked to the embedded project";
+    // The structure shipped is the one the FPGA project's compile writes from its sheet.
+    const QString fpga = copy + QStringLiteral("/Counter51Fpga/Counter51Fpga.PrjFpg");
+    const InterfacePtr<IProject> fpgaProject = GetWorkspace()->DM_GetProjectFromPath(fpga);
+    ASSERT_TRUE(fpgaProject);
+    const QByteArray shippedStructure = testing_support::ReadFile(fpga + QStringLiteral("Structure"));
+    ASSERT_TRUE(fpgaProject->DM_Compile());
+    EXPECT_EQ(testing_support::ReadFile(fpga + QStringLiteral("Structure")).toStdString(),
+              shippedStructure.toStdString());
     const InterfacePtr<IKorvoDevice> core = link->GetKorvoDevice();
     ASSERT_TRUE(core);
     ASSERT_TRUE(core->GetProcessorRegister_PC());

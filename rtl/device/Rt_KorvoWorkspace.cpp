@@ -45,6 +45,13 @@ TKorvoNotificationWithObject::TKorvoNotificationWithObject(int32_t ACode, void* 
     : TInterfacedExtends(ACode)
     , FData(AData) {}
 
+void BroadcastProcessorStopped(IKorvoDevice& ADevice) {
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return;
+    client->BroadcastNotification(InterfacePtr<INotification>(static_cast<IKorvoNotificationWithInterface*>(
+        new TKorvoNotificationWithInterface(cKorvoProcessorStopped, InterfacePtr<IInterface>(&ADevice)))));
+}
+
 TKorvoNotificationWithInterface::TKorvoNotificationWithInterface(int32_t ACode,
                                                                  const InterfacePtr<IInterface>& AData)
     : TInterfacedExtends(ACode)

@@ -29,6 +29,10 @@ void SetKorvoWorkbenchOverride(const InterfacePtr<IKorvoWorkbench>& AWorkbench);
 // The client's current view when it is the devices view, else none.
 InterfacePtr<IKorvoDevicesView> GetCurrentDevicesView();
 
+// Tells every view of the processor that it stopped (cKorvoProcessorStopped, the device as
+// the data); nothing without a client.
+void BroadcastProcessorStopped(IKorvoDevice& ADevice);
+
 // A devices-view notification with a code (cKorvoBeginUpdate ...).
 class TKorvoNotification : public TInterfacedExtends<TNotificationWithCode, IKorvoNotificationImpl> {
 public:
