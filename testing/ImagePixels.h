@@ -1,11 +1,14 @@
 // Pixels of a picture near a colour, for tests that check what a painter drew (lines and
-// texts are drawn smoothed, so their pixels only come near their colour).
+// texts are drawn smoothed, so their pixels only come near their colour); and two pictures
+// side by side, for screenshots of two windows at one moment.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 
 namespace testing_support {
 
@@ -20,6 +23,15 @@ inline int PixelsNear(const QImage& Image, const QColor& Colour, int Tolerance =
                 ++n;
         }
     return n;
+}
+
+inline QImage SideBySide(const QImage& Left, const QImage& Right) {
+    QImage picture(Left.width() + Right.width(), std::max(Left.height(), Right.height()), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, Left);
+    painter.drawImage(Left.width(), 0, Right);
+    return picture;
 }
 
 } // namespace testing_support

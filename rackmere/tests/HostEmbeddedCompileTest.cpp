@@ -52,6 +52,7 @@
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DisassemblyListing.h"
+#include "testing/ImagePixels.h"
 #include "testing/TestSupport.h"
 
 namespace host_embedded_compile {
@@ -74,16 +75,6 @@ QStringList MessageRows(QTreeView* Tree) {
     for (int r = 0; r < Tree->model()->rowCount(); ++r)
         rows << Tree->model()->index(r, 3).data().toString();
     return rows;
-}
-
-QImage SideBySide(const QImage& Left, const QImage& Right) {
-    QImage picture(Left.width() + Right.width(), std::max(Left.height(), Right.height()),
-                   QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.drawImage(0, 0, Left);
-    painter.drawImage(Left.width(), 0, Right);
-    return picture;
 }
 
 // The picture with lines of text below it, for what a picture cannot show (a tool tip).
@@ -242,7 +233,7 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     EXPECT_TRUE(rows.contains(QStringLiteral("Build of Arm7 failed")));
     EXPECT_FALSE(QFile::exists(image)) << "a failed build leaves no image";
     QApplication::processEvents();
-    host_panels::Save(hec::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
+    host_panels::Save(testing_support::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
                       QStringLiteral("embedded-compile-error"));
     messages->setCurrentIndex(messages->model()->index(errorRow, 0));
     host_panels::DoubleClick(messages, messages->model()->index(errorRow, 0));
@@ -276,7 +267,7 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     projects->resize(300, 420);
     tree->expandAll();
     QApplication::processEvents();
-    host_panels::Save(hec::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
+    host_panels::Save(testing_support::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
                       QStringLiteral("embedded-compile"));
 
     // The bytes the image must put into the processor.
@@ -491,7 +482,7 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     QWidget* view = choice->window();
     view->resize(1000, 700);
     QApplication::processEvents();
-    host_panels::Save(hec::SideBySide(view->grab().toImage(), debugger->grab().toImage()),
+    host_panels::Save(testing_support::SideBySide(view->grab().toImage(), debugger->grab().toImage()),
                       QStringLiteral("embedded-download"));
 
     // "Start Debugging" on the ARM7, as its menu in the devices view sends it: the program is
@@ -644,7 +635,7 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
         << "the panel shows PC " << std::hex << shownPC();
     editorWindow->resize(700, 560);
     QApplication::processEvents();
-    host_panels::Save(hec::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
+    host_panels::Save(testing_support::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
                       QStringLiteral("debug-breakpoint"));
 
     // Round the loop, resumed from each stop: Run to the rounds' breakpoint, a step to the
@@ -700,7 +691,7 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     ASSERT_EQ(shownCounts.size(), 2u);
     EXPECT_NE(shownCounts[0], shownCounts[1]) << "the count changed between the two stops";
     QApplication::processEvents();
-    host_panels::Save(hec::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
+    host_panels::Save(testing_support::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
                       QStringLiteral("debug-breakpoint-again"));
 
     // End Debugging lets the program run on and clears the editor's mark.

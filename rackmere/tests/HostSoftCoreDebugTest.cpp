@@ -34,6 +34,7 @@
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DisassemblyListing.h"
+#include "testing/ImagePixels.h"
 #include "testing/TestSupport.h"
 
 namespace host_soft_core_debug {
@@ -64,16 +65,6 @@ bool RunTool(const QString& AProgram, const QStringList& AArguments, const QStri
     const bool done = process.waitForFinished(60000) && process.exitCode() == 0;
     EXPECT_TRUE(done) << AProgram.toStdString() << ": " << process.readAllStandardError().toStdString();
     return done;
-}
-
-QImage SideBySide(const QImage& Left, const QImage& Right) {
-    QImage picture(Left.width() + Right.width(), std::max(Left.height(), Right.height()),
-                   QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.drawImage(0, 0, Left);
-    painter.drawImage(Left.width(), 0, Right);
-    return picture;
 }
 
 } // namespace host_soft_core_debug
@@ -210,7 +201,7 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
     QWidget* editorWindow = editor->window();
     editorWindow->resize(700, 560);
     QApplication::processEvents();
-    host_panels::Save(hscd::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
+    host_panels::Save(testing_support::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
                       QStringLiteral("mrw52-debug-disassembly"));
     const QString peerFolder = testing_support::MakeTempDir();
     ASSERT_TRUE(hscd::RunTool(QStringLiteral("makebin"),
@@ -298,7 +289,7 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return shownLines().count(pc()) == 1; }, host_driver::cBoardStepTimeout));
     QApplication::processEvents();
-    host_panels::Save(hscd::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
+    host_panels::Save(testing_support::SideBySide(editorWindow->grab().toImage(), debugger->grab().toImage()),
                       QStringLiteral("mrw52-debug-breakpoint"));
 
     // End Debugging lets the program run on and clears the editor's mark.
