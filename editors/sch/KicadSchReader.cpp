@@ -454,6 +454,12 @@ private:
         component->LibraryIdentifier = libName.section(u':', 0, 0);
         component->Location = frame.Anchor;
         component->CurrentPartId = unit;
+        // Another part of it is built from the sheet's copy, which its placements share.
+        if (units > 1) {
+            QByteArray& copy = FSheetSymbols[library];
+            if (copy.isEmpty()) copy = D.Raw(library).toByteArray();
+            component->SheetSymbol = copy;
+        }
         if (unitNode != cSExprNone && D.Item(unitNode, 1) != cSExprNone) {
             const uint32_t number = D.Item(unitNode, 1);
             component->UnitToken = {D.Node(number).Begin, D.Node(number).End};
@@ -629,6 +635,7 @@ private:
     // Per grid (mils), whether every wire end read so far lies on it.
     std::map<int32_t, bool> FWireEndsOn;
     std::map<std::tuple<uint32_t, int32_t, int32_t>, std::unique_ptr<TBody>> FBodies;
+    std::map<uint32_t, QByteArray> FSheetSymbols;
     const TSymbolUnits* FUnits;
     // Whether the root's record wins over a symbol's own non-empty property, as in KiCad 6
     // (every write of a recorded field writes the record too, SchWriteBack.h).

@@ -626,7 +626,9 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         }
         edits.push_back(EditOf(designator, part->DM_NewDesignator()));
         if (part->DM_NewPartId() != part->DM_PartID()) {
-            if (part->DM_NewPartId() < 1 || own->UnitToken.Begin == own->UnitToken.End) return false;
+            if (part->DM_NewPartId() < 1 || part->DM_NewPartId() > own->Parts ||
+                own->UnitToken.Begin == own->UnitToken.End)
+                return false;
             edits.push_back(
                 TFieldEdit{&own->UnitToken, QString::number(part->DM_NewPartId()), &own->UnitText, true});
             unitOwner = own;
@@ -700,7 +702,8 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     if (!placementPath.isEmpty())
         WritePlacementRecord(*sheet, placementRoot, placementPath, placementDesignator, 0);
     AddFootprintModels(*sheet);
-    if (unitOwner) unitOwner->CurrentPartId = unitAfterWrite;
+    // The symbol shows the written unit's body and pins.
+    if (unitOwner) unitOwner->SetState_CurrentPartID(unitAfterWrite);
     if (FView) FView->update();
     return true;
 }

@@ -16,10 +16,12 @@ namespace {
 // A sheet of this size holds the symbol at its top left corner; the body is moved to 0,0.
 constexpr char cHolderPaper[] = "(paper \"User\" 1000 1000)";
 
-QByteArray HolderSheet(const TSExprDocument& D, uint32_t Symbol, const QByteArray& LibId, int32_t Part) {
+// Placement: how the holder places the symbol ("(at 0 0 <angle>)", its mirror and body style).
+QByteArray HolderSheet(const TSExprDocument& D, uint32_t Symbol, const QByteArray& LibId, int32_t Part,
+                       const QByteArray& Placement) {
     QByteArray out = QByteArray("(kicad_sch (version 20211123) (generator rackmere) ") + cHolderPaper +
                      "\n(lib_symbols " + D.Raw(Symbol).toByteArray() + ")\n(symbol (lib_id " +
-                     TSExprDocument::Quote(QString::fromUtf8(LibId)) + ") (at 0 0 0) (unit " +
+                     TSExprDocument::Quote(QString::fromUtf8(LibId)) + ") " + Placement + " (unit " +
                      QByteArray::number(Part) + ") (uuid 00000000-0000-0000-0000-000000000000)\n";
     // The library's fields become the placed symbol's, as a placement copies them; the
     // library's own keys ("ki_keywords", "ki_fp_filters", ...) stay in the library.
@@ -29,13 +31,13 @@ QByteArray HolderSheet(const TSExprDocument& D, uint32_t Symbol, const QByteArra
     return out + "))\n";
 }
 
-} // namespace
-
-InterfacePtr<TSchComponent> ComponentOfLibrarySymbol(const QByteArray& Symbol, int32_t Part) {
+// The component of Symbol's part Part placed as Placement says, anchored at 0,0, its pins made.
+InterfacePtr<TSchComponent> ComponentOfSymbol(const QByteArray& Symbol, int32_t Part,
+                                              const QByteArray& Placement) {
     const TSExprDocument d(Symbol);
     const QByteArray libId = d.Utf8(d.Item(d.Root(), 1));
     InterfacePtr<TSchSheet> holder =
-        ReadKicadSheet(QStringLiteral("library symbol"), HolderSheet(d, d.Root(), libId, Part));
+        ReadKicadSheet(QStringLiteral("library symbol"), HolderSheet(d, d.Root(), libId, Part, Placement));
     TSchComponent* component = nullptr;
     for (const auto& child : holder->Children)
         if ((component = dynamic_cast<TSchComponent*>(child.Get()))) break;
@@ -48,6 +50,9 @@ InterfacePtr<TSchComponent> ComponentOfLibrarySymbol(const QByteArray& Symbol, i
     SetSheetOf(component, nullptr);
     component->Owner = nullptr;
     component->MoveByXY(-component->Location.X, -component->Location.Y);
+    // The holder's copy of the symbol is no sheet's: whoever keeps the component says where
+    // another part comes from.
+    component->SheetSymbol.clear();
     // The file's tokens were the holder's: a component of no file has none.
     component->FieldsEnd = component->LastFieldStart = TFileToken{};
     VisitSchObject(component, [](auto& Object) {
@@ -56,6 +61,14 @@ InterfacePtr<TSchComponent> ComponentOfLibrarySymbol(const QByteArray& Symbol, i
             if (auto* field = dynamic_cast<TSchDesignator*>(child.Get())) field->Token = TFileToken{};
         }
     });
+    return result;
+}
+
+} // namespace
+
+InterfacePtr<TSchComponent> ComponentOfLibrarySymbol(const QByteArray& Symbol, int32_t Part) {
+    InterfacePtr<TSchComponent> result = ComponentOfSymbol(Symbol, Part, "(at 0 0 0)");
+    TSchComponent* component = result.Get();
     component->LibrarySymbol = Symbol;
     component->Pending = true;
     return result;
@@ -147,15 +160,31 @@ InterfacePtr<ISch_Parameter> TSchComponent::GetState_SchComment() {
 }
 
 void TSchComponent::SetState_CurrentPartID(int32_t Value) {
-    if (LibrarySymbol.isEmpty() || !Pending || Value == CurrentPartId) {
+    const bool fromLibrary = !LibrarySymbol.isEmpty() && Pending;
+    if ((!fromLibrary && SheetSymbol.isEmpty()) || Value == CurrentPartId) {
         CurrentPartId = Value;
         return;
     }
     if (Value < 1 || Value > Parts)
         throw Exception(QStringLiteral("%1 has no part %2 (it has %3)").arg(Text).arg(Value).arg(Parts));
-    // The part's body and pins take the place of the last part's; the fields stay.
-    InterfacePtr<TSchComponent> part = ComponentOfLibrarySymbol(LibrarySymbol, Value);
+    // A symbol read from a sheet takes the part from the sheet's copy of its symbol, turned and
+    // mirrored as it is placed, in its body style.
+    InterfacePtr<TSchComponent> part;
+    if (fromLibrary) {
+        part = ComponentOfLibrarySymbol(LibrarySymbol, Value);
+    } else {
+        const TSymbolFrame& frame = BodyPins.Frame;
+        QByteArray placement = "(at 0 0 " + QByteArray::number(90 * frame.QuarterTurns) + ')';
+        if (frame.MirrorX || frame.MirrorY) placement += frame.MirrorX ? " (mirror x)" : " (mirror y)";
+        if (CurrentDisplayMode > 0)
+            placement += " (convert " + QByteArray::number(CurrentDisplayMode + 1) + ')';
+        part = ComponentOfSymbol(SheetSymbol, Value, placement);
+    }
     part->MoveByXY(Location.X, Location.Y);
+    // The part's body and pins take the place of the last part's (the shared ones among
+    // them, not made yet, with them); the fields stay.
+    BodyPins.Pins.reset();
+    BodyPins.OwnerPartId = Value;
     std::vector<InterfacePtr<ISch_BasicContainer>> kept;
     for (const auto& child : Children)
         if (dynamic_cast<TSchParameter*>(child.Get()) || dynamic_cast<TSchDesignator*>(child.Get()))

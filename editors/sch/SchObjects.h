@@ -474,8 +474,8 @@ public:
     void SetState_Location(const sch::TLocation& ALocation) override {
         MoveByXY(ALocation.X - Location.X, ALocation.Y - Location.Y);
     }
-    // A symbol loaded from its library shows the part's body and pins (SchLibrary.h); one
-    // read from a sheet keeps the part the sheet placed.
+    // The symbol shows the part's body and pins: one loaded from its library takes them from
+    // there (SchLibrary.h), one read from a sheet from the sheet's lib_symbols.
     void SetState_CurrentPartID(int32_t Value) override;
     // A symbol made for a library (SchLibrarySymbols.h) takes its name and description; one
     // read from a file or placed on a sheet keeps them.
@@ -540,6 +540,8 @@ public:
     // A symbol loaded from a library (SchLibrary.h): the library's symbol as the sheet's
     // lib_symbols hold it, named "<library>:<name>"; empty for one read from a sheet.
     QByteArray LibrarySymbol;
+    // A symbol of several parts read from a sheet: the sheet's lib_symbols entry it shows.
+    QByteArray SheetSymbol;
     // Not yet in the sheet's file: its fields change in the model only, and the sheet's
     // save writes it whole (SchAddedObjects.h).
     bool Pending = false;

@@ -1,13 +1,14 @@
 // Change orders on a sheet: a designator, a comment or a parameter value is written into
-// the file with only its token changed; checks and validations write nothing; a change the
-// sheet cannot hold is refused; a file changed on disk, or a folder that cannot be
-// written, leaves the file and the sheet as they were.
+// the file with only its token changed; another unit shows that unit's body and pins; checks and validations
+// write nothing; a change the sheet cannot hold is refused; a file changed on disk, or a folder that cannot
+// be written, leaves the file and the sheet as they were.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
 #include "editors/sch/SchDocument.h"
+#include "editors/sch/SchNets.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "testing/TestSupport.h"
 #include "testing/WithoutRoot.h"
@@ -123,6 +124,147 @@ TEST_F(SchWriteBack, OnlyTheChangedTokensAreWritten) {
     // What was written reads back as written.
     TSchServer fresh;
     EXPECT_NE(fresh.GetSchDocumentByPath(Path), nullptr) << fresh.Errors.join(u'\n').toStdString();
+}
+
+// KiCad's dual op-amp as its demo sheet's lib_symbols hold it: unit 1 has pins 1-3, unit 2
+// pins 5-7, both the supply pins 4 and 8. U1 stands as placed, U2 turned and mirrored.
+const QByteArray cOpAmpSheet =
+    "(kicad_sch (version 20211123) (generator eeschema)\n"
+    "  (paper \"A4\")\n"
+    "  (lib_symbols\n"
+    "    (symbol \"complex_hierarchy_schlib:LM358N\" (in_bom yes) (on_board yes)\n"
+    "      (property \"Reference\" \"U\" (id 0) (at -1.27 5.08 0))\n"
+    "      (property \"Value\" \"LM358N\" (id 1) (at -1.27 -6.35 0))\n"
+    "      (symbol \"LM358N_0_1\"\n"
+    "        (polyline (pts (xy -5.08 5.08) (xy 5.08 0) (xy -5.08 -5.08) (xy -5.08 5.08))\n"
+    "          (stroke (width 0.1524) (type default) (color 0 0 0 0)) (fill (type background)))\n"
+    "        (pin power_in line (at -2.54 -10.16 90) (length 6.35) (name \"V-\") (number \"4\"))\n"
+    "        (pin power_in line (at -2.54 10.16 270) (length 6.35) (name \"V+\") (number \"8\")))\n"
+    "      (symbol \"LM358N_1_1\"\n"
+    "        (pin output line (at 12.7 0 180) (length 7.62) (name \"~\") (number \"1\"))\n"
+    "        (pin input line (at -12.7 -2.54 0) (length 7.62) (name \"-\") (number \"2\"))\n"
+    "        (pin input line (at -12.7 2.54 0) (length 7.62) (name \"+\") (number \"3\")))\n"
+    "      (symbol \"LM358N_2_1\"\n"
+    "        (pin input line (at -12.7 2.54 0) (length 7.62) (name \"+\") (number \"5\"))\n"
+    "        (pin input line (at -12.7 -2.54 0) (length 7.62) (name \"-\") (number \"6\"))\n"
+    "        (pin output line (at 12.7 0 180) (length 7.62) (name \"~\") (number \"7\")))))\n"
+    "  (symbol (lib_id \"complex_hierarchy_schlib:LM358N\") (at 123.19 60.96 0) (unit 1)\n"
+    "    (in_bom yes) (on_board yes) (uuid 00000000-0000-0000-0000-00004b3a135c)\n"
+    "    (property \"Reference\" \"U1\" (id 0) (at 124.46 55.88 0))\n"
+    "    (property \"Value\" \"LM358N\" (id 1) (at 127 66.04 0)))\n"
+    "  (symbol (lib_id \"complex_hierarchy_schlib:LM358N\") (at 50.8 50.8 90) (mirror x) (unit 1)\n"
+    "    (in_bom yes) (on_board yes) (uuid 00000000-0000-0000-0000-00004b3a1368)\n"
+    "    (property \"Reference\" \"U2\" (id 0) (at 52 50 0))\n"
+    "    (property \"Value\" \"LM358N\" (id 1) (at 52 52 0)))\n"
+    ")\n";
+
+// An annotation's part: the unit it is and the one it becomes.
+class TUnitPart : public TInterfacedObject<IPartStub> {
+public:
+    TUnitPart(void* AHandle, const QString& ADesignator, int32_t AUnit, int32_t ANewUnit)
+        : Handle(AHandle)
+        , Designator(ADesignator)
+        , Unit(AUnit)
+        , NewUnit(ANewUnit) {}
+    void* DM_SCHObjectHandle() override { return Handle; }
+    QString DM_PhysicalDesignator() override { return Designator; }
+    QString DM_NewDesignator() override { return Designator; }
+    int32_t DM_PartID() override { return Unit; }
+    int32_t DM_NewPartId() override { return NewUnit; }
+    QString DM_UniqueIdPath() override { return QString(); }
+    void* Handle;
+    QString Designator;
+    int32_t Unit, NewUnit;
+};
+
+// The pins by number, where each connects, from the component's anchor.
+using TPinPoints = std::map<QString, std::pair<int32_t, int32_t>>;
+TPinPoints PinPoints(TSchComponent& Component) {
+    Component.MakePins();
+    TPinPoints pins;
+    for (const auto& child : Component.Children)
+        if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) {
+            const sch::TLocation p = PinConnectionPoint(*pin);
+            pins[pin->Text] = {p.X - Component.Location.X, p.Y - Component.Location.Y};
+        }
+    return pins;
+}
+
+TEST_F(SchWriteBack, AnotherUnitShowsThatUnitsBodyAndPins) {
+    // This test's own sheet, read by a server of its own.
+    Eco = InterfacePtr<IECO>();
+    Document = InterfacePtr<IServerDocument>();
+    testing_support::WriteFile(Path, cOpAmpSheet);
+    Server = InterfacePtr<TSchServer>(new TSchServer);
+    Sheet = static_cast<TSchSheet*>(Server->GetSchDocumentByPath(Path).Get());
+    ASSERT_NE(Sheet, nullptr) << Server->Errors.join(u'\n').toStdString();
+    Document = TServerDocument::Make<TSchDocument>(nullptr, QStringLiteral("SCH"), Path, *Server);
+    ASSERT_TRUE(Supports(Document, Eco));
+    TSchComponent* u1 = Component("U1");
+    ASSERT_NE(u1, nullptr);
+    EXPECT_EQ(PinPoints(*u1), (TPinPoints{{"1", {500, 0}},
+                                          {"2", {-500, -100}},
+                                          {"3", {-500, 100}},
+                                          {"4", {-100, -400}},
+                                          {"8", {-100, 400}}}));
+    std::vector<InterfacePtr<ISch_BasicContainer>> unit1 = u1->Children;
+    const auto order = [&](TSchComponent* C, const QString& Designator, int32_t Unit, int32_t NewUnit) {
+        return InterfacePtr<IDMObject>(static_cast<IPartStub*>(new TUnitPart(
+            static_cast<IInterface*>(static_cast<ISch_BasicContainer*>(C)), Designator, Unit, NewUnit)));
+    };
+    EXPECT_FALSE(Eco->DM_ChangeObject(eECO_CheckSupportForAction, eModification_AnnotateComponent,
+                                      order(u1, "U1", 1, 3), nullptr))
+        << "the symbol has two units";
+    ASSERT_TRUE(Eco->DM_ChangeObject(eECO_PerformAction, eModification_AnnotateComponent,
+                                     order(u1, "U1", 1, 2), nullptr));
+    QByteArray expected = cOpAmpSheet;
+    expected.replace(expected.indexOf("(unit 1)"), 8, "(unit 2)");
+    EXPECT_EQ(File(), expected);
+
+    // The loaded sheet shows unit 2 at once: its pins where the library puts them, the supply
+    // pins kept, the fields and designator as they were, the old unit's pins gone from the sheet.
+    ASSERT_EQ(Component("U1"), u1);
+    EXPECT_EQ(u1->GetState_CurrentPartID(), 2);
+    const TPinPoints unit2{
+        {"4", {-100, -400}}, {"5", {-500, 100}}, {"6", {-500, -100}}, {"7", {500, 0}}, {"8", {-100, 400}}};
+    EXPECT_EQ(PinPoints(*u1), unit2);
+    ASSERT_NE(u1->ValueField, nullptr);
+    EXPECT_EQ(u1->ValueField->Text, QStringLiteral("LM358N"));
+    for (const auto& child : u1->Children) {
+        EXPECT_EQ(Sheet->Live.count(static_cast<IInterface*>(child.Get())), 1u);
+        if (auto* pin = dynamic_cast<TSchPin*>(child.Get())) {
+            EXPECT_EQ(pin->Owner, static_cast<ISch_BasicContainer*>(u1));
+            EXPECT_EQ(pin->OwnerPartId, 2);
+        }
+    }
+    for (const auto& old : unit1)
+        if (dynamic_cast<TSchPin*>(old.Get()) || dynamic_cast<TSchDrawing*>(old.Get())) {
+            EXPECT_EQ(Sheet->Live.count(static_cast<IInterface*>(old.Get())), 0u);
+        }
+
+    // Set through the editor's interface, on a symbol turned and mirrored: the pins of the
+    // sheet read with that unit written.
+    TSchComponent* u2 = Component("U2");
+    ASSERT_NE(u2, nullptr);
+    u2->SetState_CurrentPartID(2);
+    EXPECT_EQ(u2->GetState_CurrentPartID(), 2);
+    QByteArray bothUnit2 = expected;
+    bothUnit2.replace(bothUnit2.indexOf("(unit 1)"), 8, "(unit 2)");
+    const QString again = Folder + QStringLiteral("/again.kicad_sch");
+    testing_support::WriteFile(again, bothUnit2);
+    TSchServer fresh;
+    auto* reread = static_cast<TSchSheet*>(fresh.GetSchDocumentByPath(again).Get());
+    ASSERT_NE(reread, nullptr) << fresh.Errors.join(u'\n').toStdString();
+    std::map<QString, TPinPoints> read;
+    for (const auto& child : reread->Children)
+        if (auto* c = dynamic_cast<TSchComponent*>(child.Get()))
+            read[c->Designator->GetState_Text()] = PinPoints(*c);
+    EXPECT_EQ(read["U1"], unit2) << "the written sheet reads back with the same pins";
+    EXPECT_EQ(read["U2"], PinPoints(*u2));
+    EXPECT_EQ(
+        PinPoints(*u2),
+        (TPinPoints{
+            {"4", {400, 100}}, {"5", {-100, 500}}, {"6", {100, 500}}, {"7", {0, -500}}, {"8", {-400, 100}}}));
 }
 
 TEST_F(SchWriteBack, AnAddedParameterBecomesAHiddenFieldAfterTheSymbolsLastOne) {
