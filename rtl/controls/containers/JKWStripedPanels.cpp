@@ -78,10 +78,16 @@ TJKWTargetItem::TJKWTargetItem(TJKWContainerPanel* Container)
     FLabel->HotTrack.TrackFontColor = true;
     FLabel->HotTrack.HotFontColor = 0x00FF0000; // blue
     FLabel->HotTrack.TrackFontStyle = true;
+    // After the click's events, as the glyph's: the page the link goes to may replace the one
+    // holding the caption.
     FLabel->OnClick = [this] {
+        QTimer::singleShot(0, FLabel, [this] {
+            if (TJKWStripedPanelsHolder* holder = FContainer->OwnerHolder()) holder->NavigateTo(Target);
+        });
+    };
+    static_cast<TTargetGlyph*>(FImage)->OnClick = [this] {
         if (TJKWStripedPanelsHolder* holder = FContainer->OwnerHolder()) holder->NavigateTo(Target);
     };
-    static_cast<TTargetGlyph*>(FImage)->OnClick = FLabel->OnClick;
     FLabel->OnMouseEnter = [this] {
         if (ItemEnterHook) ItemEnterHook(FContainer, Target);
     };

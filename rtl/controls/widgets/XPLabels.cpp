@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QUrl>
 
 #include "rtl/controls/base/XPBitmapUtils.h"
@@ -173,8 +174,11 @@ void TXPLabel::leaveEvent(QEvent* Event) {
 
 void TXPLabel::mouseReleaseEvent(QMouseEvent* Event) {
     if (Event->button() != Qt::LeftButton || !rect().contains(Event->position().toPoint())) return;
+    // A click may take the label away with its page (a link that navigates): nothing of it
+    // is read once it is gone.
+    const QPointer<TXPLabel> alive(this);
     if (OnClick) OnClick();
-    if (LinkStyle != xlsCustom) FollowLink();
+    if (alive && LinkStyle != xlsCustom) FollowLink();
 }
 
 void TXPLabel::FollowLink() {

@@ -96,6 +96,9 @@ TEST_F(JKWLinksTest, ClickingACaptionNavigates) {
     QStringList taken;
     holder.OnNavigate = [&](TJKWStripedPanelsHolder*, const QString& target) { taken << target; };
     QTest::mouseClick(item->Label(), Qt::LeftButton);
+    // After the click's events, as the page it leads to may replace the one holding it.
+    EXPECT_TRUE(taken.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !taken.isEmpty(); }, 5000));
     EXPECT_EQ(taken, QStringList({"script:run"}));
 }
 

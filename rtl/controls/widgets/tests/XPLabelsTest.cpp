@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTest>
 
 #include "rtl/controls/widgets/XPLabels.h"
@@ -46,6 +47,24 @@ TEST(XPLabel, LinksGoToTheHooksOnlyWithAnAddress) {
     label.LinkStyle = xlsNavigate;
     QTest::mouseClick(&label, Qt::LeftButton);
     EXPECT_EQ(navigated.size(), 1);
+}
+
+// A click whose handler takes the label away (its page replaced) reads nothing of it after.
+TEST(XPLabel, AClickThatRemovesTheLabelLeavesItAlone) {
+    QWidget page;
+    auto* label = new TXPLabel(&page);
+    label->SetCaption("Next page");
+    label->LinkStyle = xlsNavigate;
+    label->LinkAddress = "scene:Next";
+    page.show();
+    QStringList navigated;
+    LinkNavigateHook = [&](const QString& address) { navigated << address; };
+    label->OnClick = [label] { delete label; };
+    const QPointer<QWidget> alive(label);
+    QTest::mouseClick(label, Qt::LeftButton);
+    LinkNavigateHook = nullptr;
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(navigated.isEmpty()) << "the label's link goes with it";
 }
 
 TEST(XPLabel, HotTrackingRestoresTheNormalLook) {
