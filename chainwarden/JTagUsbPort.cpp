@@ -124,35 +124,10 @@ private:
 // ---------------------------------------------------------------------------------------
 // Simulated cables
 
-// The simulator is held from an enumeration until the cables are released, as a cable is
-// plugged in, so that boards come up afresh, from the configuration of the moment, when
-// the cables are next enumerated; the parallel port's simulated ports are held the same way.
 class TSimUsbBus : public TUsbDeviceBus {
 public:
-    explicit TSimUsbBus(QString Folder)
-        : FFolder(std::move(Folder)) {}
-    ~TSimUsbBus() override { Forget(); }
-    int32_t Enumerate() override {
-        if (!FModule) Bind();
-        return FListed = FModule ? FCount() : 0;
-    }
-    int32_t Open(int32_t Index) override { return Index >= 0 && Index < FListed ? 0 : UsbErrorCannotOpen; }
-    void Close(int32_t) override {}
-    void Forget() override {
-        FListed = 0;
-        if (FModule) FreeLibrary(FModule);
-        FModule = nullptr;
-    }
-    int32_t Bulk(int32_t Index, bool Out, uint8_t* Data, int32_t& Length) override {
-        if (!FModule || Index < 0 || Index >= FListed) return UsbErrorCannotOpen;
-        return Out ? FWrite(Index, Data, Length) : FRead(Index, Data, &Length);
-    }
-    QString ProductName(int32_t) override { return QStringLiteral("Tessaplex USB JTAG"); }
-    QString SerialNumber(int32_t Index) override { return QStringLiteral("5100.%1").arg(Index + 1); }
-
-private:
-    void Bind() {
-        const QString path = FFolder + '/' + QString::fromLatin1(sim::TessaplexSimModuleName);
+    explicit TSimUsbBus(const QString& Folder) {
+        const QString path = Folder + '/' + QString::fromLatin1(sim::TessaplexSimModuleName);
         FModule = LoadLibrary(path);
         if (!FModule) {
             qWarning("Simulated boards are configured, but %s cannot be loaded: %s", qPrintable(path),
@@ -162,13 +137,19 @@ private:
         FCount = reinterpret_cast<TTessaplexSim_UsbCount>(GetProcAddress(FModule, "TessaplexSim_UsbCount"));
         FWrite = reinterpret_cast<TTessaplexSim_UsbWrite>(GetProcAddress(FModule, "TessaplexSim_UsbWrite"));
         FRead = reinterpret_cast<TTessaplexSim_UsbRead>(GetProcAddress(FModule, "TessaplexSim_UsbRead"));
-        if (!FCount || !FWrite || !FRead) {
-            qWarning("%s lacks the simulator's exports.", qPrintable(path));
-            Forget();
-        }
+        if (!FCount || !FWrite || !FRead) FModule = nullptr;
     }
+    int32_t Enumerate() override { return FListed = FModule ? FCount() : 0; }
+    int32_t Open(int32_t Index) override { return Index >= 0 && Index < FListed ? 0 : UsbErrorCannotOpen; }
+    void Close(int32_t) override {}
+    void Forget() override { FListed = 0; }
+    int32_t Bulk(int32_t Index, bool Out, uint8_t* Data, int32_t& Length) override {
+        return Out ? FWrite(Index, Data, Length) : FRead(Index, Data, &Length);
+    }
+    QString ProductName(int32_t) override { return QStringLiteral("Tessaplex USB JTAG"); }
+    QString SerialNumber(int32_t Index) override { return QStringLiteral("5100.%1").arg(Index + 1); }
 
-    QString FFolder;
+private:
     HMODULE FModule = nullptr;
     TTessaplexSim_UsbCount FCount = nullptr;
     TTessaplexSim_UsbWrite FWrite = nullptr;
@@ -212,10 +193,8 @@ void TUsbJtagManager::CloseDevice() {
     FOpenIndex = -1;
 }
 
-// A fresh enumeration replaces the last list; the bus itself is kept, so that a rescan
-// reaches the same cables.
 int32_t TUsbJtagManager::CountCables() {
-    CloseDevice();
+    ReleaseCables();
     FCount = std::max(0, FBus->Enumerate());
     return FCount;
 }

@@ -59,7 +59,7 @@ public:
     // Opens and configures cable Index of the list; answers 0 or an error code.
     virtual int32_t Open(int32_t Index) = 0;
     virtual void Close(int32_t Index) = 0;
-    // Drops the list and lets go of the bus until the next enumeration.
+    // Drops the list.
     virtual void Forget() = 0;
     // One bulk transfer on the open cable Index, OUT or IN; Length in the capacity, out
     // the bytes moved. Answers 0 or an error code.

@@ -64,13 +64,8 @@ bool TRingboltLibrary::LoadIODriver() noexcept {
     });
 }
 
-// The ports are given back: claimed ports go to other programs, the simulated boards are
-// let go, and the next load finds the ports as they are then.
 bool TRingboltLibrary::UnLoadIODriver() noexcept {
-    return ExportInvoke(false, [&] {
-        FIO.reset();
-        return true;
-    });
+    return true;
 }
 
 bool TRingboltLibrary::ActivateIo() noexcept {

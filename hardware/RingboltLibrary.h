@@ -1,7 +1,6 @@
 // What Ringbolt.so's exports do, one method per export, over a port I/O layer made at the
-// first call after a load and freed by the unload. Every method is an exception barrier: a
-// fault inside answers the export's failure value and reaches the safecall hook, never the
-// caller.
+// first call. Every method is an exception barrier: a fault inside answers the export's
+// failure value and reaches the safecall hook, never the caller.
 #pragma once
 
 #include <cstdint>

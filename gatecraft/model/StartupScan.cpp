@@ -7,16 +7,12 @@
 
 namespace gatecraft {
 
-void ReleaseJTagPortsAndAccess() {
-    // The JTAG library lets go of the parallel ports before their manager frees them.
-    if (GetModuleHandle(QString::fromLatin1(cChainwardenFileName))) ReleaseJtagPorts();
-    if (GetModuleHandle(QString::fromLatin1(cPinferryFileName)))
-        if (const InterfacePtr<IPinferry> manager = GetPinferryManager()) manager->ReleaseParallelPorts();
-}
-
 void ReleaseJTagHardware() {
     try {
-        ReleaseJTagPortsAndAccess();
+        // The JTAG library lets go of the parallel ports before their manager frees them.
+        if (GetModuleHandle(QString::fromLatin1(cChainwardenFileName))) ReleaseJtagPorts();
+        if (GetModuleHandle(QString::fromLatin1(cPinferryFileName)))
+            if (const InterfacePtr<IPinferry> manager = GetPinferryManager()) manager->ReleaseParallelPorts();
     } catch (const std::exception&) {
         // Shutting down: nothing left to tell.
     }

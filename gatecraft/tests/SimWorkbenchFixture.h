@@ -104,21 +104,6 @@ public:
     QStringList BoardFirmware; // board id=firmware version, as the soft-design notifications tell
     QStringList Views;
 
-    void ClearRecords() {
-        Broadcast.clear();
-        ChainsData.clear();
-        BoardFirmware.clear();
-        Views.clear();
-    }
-    // The client lives as long as the process: each test starts with no records and none of
-    // an earlier test's hooks.
-    void Reset() {
-        ClearRecords();
-        Navigation = nullptr;
-        OnOpenDocument = nullptr;
-        OnShowDocument = nullptr;
-    }
-
 private:
     InterfacePtr<IOptionsManager> FOptions{new TOptionsManager};
 };
@@ -250,7 +235,6 @@ protected:
         std::make_unique<TInstalledWorkbenchCommands>();
     void Start(int ABoards, const QString& AModuleFolder = testing_support::SystemDir()) {
         qputenv(sim::SimBoardsVariable, QByteArray::number(ABoards));
-        Client->Reset();
         rt_device_testing::ForgetAllBindings();
         rt_device_testing::SetModuleFolderOverride(AModuleFolder);
         FSimulator = LoadLibrary(testing_support::SystemDir() + u'/' + sim::TessaplexSimModuleName);
@@ -281,7 +265,6 @@ protected:
         SetGatecraftModule(nullptr);
         FModuleRef = nullptr;
         SetClient(nullptr);
-        Client->Reset();
         rt_device_testing::SetModuleFolderOverride(QString());
         if (FSimulator) FreeLibrary(FSimulator);
     }
@@ -311,7 +294,10 @@ protected:
         return ports;
     }
     void ClearRecords() {
-        Client->ClearRecords();
+        Client->Broadcast.clear();
+        Client->ChainsData.clear();
+        Client->BoardFirmware.clear();
+        Client->Views.clear();
         Module->Received.clear();
     }
 

@@ -130,35 +130,6 @@ TEST(RingboltLibrary, TheFirstFailedLoadOffersToSetUpAccessOnceAndTheOptionStops
     SetDialogHook(previous);
 }
 
-// Unloading gives the ports back (another program, or another instance going live, may claim
-// them), and the next load finds the ports afresh.
-TEST(RingboltLibrary, UnloadingGivesThePortsBackAndTheNextLoadFindsThemAfresh) {
-    const TPortFolders ports(true);
-    ports.Fix();
-    int made = 0;
-    int held = 0;
-    struct TCountedPortIO : TPpdevPortIO {
-        TCountedPortIO(const TPortFolders& APorts, int& AHeld)
-            : TPpdevPortIO(APorts.Proc, APorts.Dev)
-            , Held(AHeld) {
-            ++Held;
-        }
-        ~TCountedPortIO() override { --Held; }
-        int& Held;
-    };
-    TRingboltLibrary library([&] {
-        ++made;
-        return std::make_unique<TCountedPortIO>(ports, held);
-    });
-    ASSERT_TRUE(library.LoadIODriver());
-    EXPECT_EQ(held, 1);
-    EXPECT_TRUE(library.UnLoadIODriver());
-    EXPECT_EQ(held, 0) << "the ports are given back";
-    ASSERT_TRUE(library.LoadIODriver());
-    EXPECT_EQ(made, 2) << "found afresh";
-    EXPECT_EQ(held, 1);
-}
-
 TEST(RingboltLibrary, GivingUpAccessAsksOnTopOfEverythingAndAlwaysAnswersZero) {
     for (const int32_t answer : {int32_t(mrYes), int32_t(mrNo)}) {
         std::vector<TDialogRequest> asked;
