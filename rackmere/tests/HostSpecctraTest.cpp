@@ -12,13 +12,14 @@
 // alone.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 
 #include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostPanelSupport.h"
@@ -30,6 +31,7 @@
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_specctra_test {
 
@@ -80,20 +82,18 @@ public:
             Shown << Request.Caption + QStringLiteral(": ") + Request.Msg;
             return int32_t(IsImport(Request.Caption) ? (Import ? mrYes : mrNo) : mrOk);
         })) {
-        QObject::connect(&FWatch, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                    Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
-                    QAbstractButton* button = IsImport(box->windowTitle())
-                                                  ? box->button(Import ? QMessageBox::Yes : QMessageBox::No)
-                                                  : nullptr;
-                    if (button)
-                        button->click();
-                    else
-                        box->done(QMessageBox::Ok);
-                }
-        });
-        FWatch.start(100);
+        FWatch = std::make_unique<testing_support::TWhenWindowShows>(
+            [](QWidget& Window) { return qobject_cast<QMessageBox*>(&Window) != nullptr; },
+            [this](QWidget& Window) {
+                auto* box = static_cast<QMessageBox*>(&Window);
+                Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+                QAbstractButton* button =
+                    IsImport(box->windowTitle()) ? box->button(Import ? QMessageBox::Yes : QMessageBox::No) : nullptr;
+                if (button)
+                    button->click();
+                else
+                    box->done(QMessageBox::Ok);
+            });
     }
     ~TAnswers() { SetDialogHook(FPrevious); }
     TAnswers(const TAnswers&) = delete;
@@ -107,7 +107,7 @@ private:
         return Caption == QLatin1String("Import Specctra Session");
     }
     TDialogHook FPrevious;
-    QTimer FWatch;
+    std::unique_ptr<testing_support::TWhenWindowShows> FWatch;
 };
 
 // The pcbnew scripts: the installed one, and the tests' own session script.
