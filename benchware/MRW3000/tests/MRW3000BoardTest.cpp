@@ -20,6 +20,7 @@
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
+#include "benchware/tests/DisassemblyPaneLines.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
 #include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
@@ -195,13 +196,8 @@ TEST_F(MRW3000Board, TheTargetProgramsImageShowsInTheDisassemblyPaneAsObjdumpRea
     frame.show();
     TDisassemblyView& pane = *frame.View();
     std::map<uint64_t, QString> shown;
-    pane.ScrollTo(low);
-    for (int page = 0; page < 10 && !pane.Lines().empty(); ++page) {
-        for (const TDisassemblyLine& line : pane.Lines())
-            shown[line.Address] = line.Text.mid(line.Text.indexOf(u"  "_qs) + 2).simplified();
-        if (pane.Lines().back().Address >= image.HighAddress()) break;
-        pane.PageDown();
-    }
+    for (const auto& [at, line] : pane_test::PaneLines(pane, low, image.HighAddress(), 10))
+        shown[at] = pane_test::InstructionOf(line);
 
     const QString binary = WriteFile(u"target.bin"_qs, bytes);
     QProcess objdump;

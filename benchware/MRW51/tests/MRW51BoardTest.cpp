@@ -17,6 +17,7 @@
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "benchware/tests/DisassemblyPaneLines.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
 #include "sim/SimMRW51.h"
 #include "testing/DisassemblyListing.h"
@@ -421,16 +422,7 @@ TEST_F(MRW51Board, DisassemblyPaneShowsCompiledCodeAsD52ReadsItAndFollowsTheCore
     frame.resize(700, 40 * frame.View()->LineHeight());
     frame.show();
     TDisassemblyView& pane = *frame.View();
-    std::map<uint64_t, TDisassemblyLine> shown;
-    pane.ScrollTo(0);
-    for (int page = 0; page < 100 && !pane.Lines().empty(); ++page) {
-        for (const TDisassemblyLine& line : pane.Lines())
-            shown[line.Address] = line;
-        const uint64_t first = pane.Lines().front().Address;
-        if (pane.Lines().back().Address >= uint64_t(image.size())) break;
-        pane.PageDown();
-        if (pane.Lines().empty() || pane.Lines().front().Address <= first) break;
-    }
+    std::map<uint64_t, TDisassemblyLine> shown = pane_test::PaneLines(pane, 0, uint64_t(image.size()));
 
     ASSERT_TRUE(RunTool(u"d52"_qs, {u"-b"_qs, u"-d"_qs, u"-n"_qs, u"count"_qs}, dir));
     int compared = 0;

@@ -14,6 +14,7 @@
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "benchware/tests/DisassemblyPaneLines.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
 #include "rtl/files/Rt_ProgramImage.h"
 #include "sim/SimNios2.h"
@@ -321,13 +322,8 @@ TEST_F(Nios2Board, TheMonitorsImageShowsInTheDisassemblyPaneAsTheCoreRunsIt) {
     frame.show();
     TDisassemblyView& pane = *frame.View();
     std::map<uint64_t, QString> shown;
-    pane.ScrollTo(low);
-    for (int page = 0; page < 10 && !pane.Lines().empty(); ++page) {
-        for (const TDisassemblyLine& line : pane.Lines())
-            shown[line.Address] = line.Text.mid(line.Text.indexOf(u"  "_qs) + 2).simplified();
-        if (pane.Lines().back().Address >= image.HighAddress()) break;
-        pane.PageDown();
-    }
+    for (const auto& [at, line] : pane_test::PaneLines(pane, low, image.HighAddress(), 10))
+        shown[at] = pane_test::InstructionOf(line);
     const auto word = [&](uint32_t At) {
         const auto i = qsizetype(At - low);
         return uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8 |
