@@ -89,13 +89,7 @@ std::vector<TPhysicalDesignatorRecord> TAnnotationService::PhysicalDesignators(T
             !part->OwnerDocument->FullPath().endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive))
             continue;
         if (!kicad) {
-            // The root: the top of the placements above the part's sheet, which no other sheet
-            // places (it may hold sheet symbols alone); else the KiCad project's own root.
-            const TSourceDocument* root = part->OwnerDocument;
-            while (root->PhysicalDocumentParent)
-                root = root->PhysicalDocumentParent;
-            kicad = KicadRecordedDesignators(root->FullPath());
-            if (kicad->empty()) kicad = KicadRecordedDesignators(KicadProjectRootSheet(root->FullPath()));
+            kicad = KicadRecordedDesignators(schematic_annotation::KicadRootSheetOf(*part->OwnerDocument));
         }
         if (const auto found = kicad->find(part->GetUniqueId().toLower()); found != kicad->end())
             records[i] = {true, false, found->second};

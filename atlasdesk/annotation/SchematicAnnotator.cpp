@@ -19,6 +19,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "platform/StringList.h"
+#include "rtl/util/Rt_KicadHierarchy.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/workspace/Rt_StrUtils.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -56,32 +57,22 @@ std::map<const TSourceDocument*, std::vector<std::unique_ptr<TPart>>>& Placement
     return parts;
 }
 
-// A part for each placement of each part of a KiCad sheet that its root's records place more
-// than once (KiCad numbers each placement apart), placement after placement in the order of
-// their pages, each with that placement's sheet path (as the compile writes it, "\<sheet uuid>")
-// and the reference and unit recorded for it; nothing for a sheet placed once.
+// A part for each placement of each part of a KiCad sheet that its root places more than once
+// (KiCad numbers each placement apart), placement after placement in the order of their
+// pages, each with that placement's sheet path (as the compile writes it, "\\<sheet uuid>") and
+// the reference and unit the root records for it; nothing for a sheet placed once. A part the
+// root has no record of yet (placed on the sheet since KiCad saved it) has a part per
+// placement too.
 void ReadPlacementParts(TSourceDocument& Sheet) {
     PlacementParts().erase(&Sheet);
     if (!Sheet.FullPath().endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return;
-    const TKicadPlacements placements = KicadPlacementRecords(KicadProjectRootSheet(Sheet.FullPath()));
+    const QString root = KicadRootSheetOf(Sheet);
+    const QStringList sheetPaths = KicadSheetPlacements(root, Sheet.FullPath());
+    if (sheetPaths.size() < 2) return;
+    const TKicadPlacements placements = KicadPlacementRecords(root);
     std::map<QString, const TKicadPlacementRecord*> byPath;
     for (const TKicadPlacementRecord& record : placements.Records)
         byPath.emplace(record.Path.toLower(), &record);
-    std::map<QString, std::vector<QString>> sheetPathsOf; // symbol id -> its placements' sheet paths
-    for (const TKicadPlacementRecord& record : placements.Records)
-        sheetPathsOf[record.Path.section(u'/', -1).toLower()].push_back(record.Path.section(u'/', 0, -2));
-    QStringList sheetPaths;
-    for (int32_t i = 0; i < Sheet.Parts.GetCount(); ++i)
-        if (auto* part = static_cast<TPart*>(Sheet.Parts.GetItem(i)))
-            if (const auto found = sheetPathsOf.find(part->UniqueIdName.toLower());
-                found != sheetPathsOf.end())
-                for (const QString& path : found->second)
-                    if (!sheetPaths.contains(path, Qt::CaseInsensitive)) sheetPaths << path;
-    if (sheetPaths.size() < 2) return;
-    std::stable_sort(sheetPaths.begin(), sheetPaths.end(), [&](const QString& A, const QString& B) {
-        return placements.Pages.count(A) &&
-               (!placements.Pages.count(B) || placements.Pages.at(A) < placements.Pages.at(B));
-    });
     std::vector<std::unique_ptr<TPart>>& parts = PlacementParts()[&Sheet];
     for (const QString& sheetPath : sheetPaths)
         for (int32_t i = 0; i < Sheet.Parts.GetCount(); ++i) {
@@ -133,6 +124,16 @@ std::vector<TPart*> AnnotationParts(TSourceDocument& Sheet) {
 
 void ReleasePlacementParts() {
     PlacementParts().clear();
+}
+
+QString KicadRootSheetOf(const TSourceDocument& Sheet) {
+    const TSourceDocument* top = &Sheet;
+    while (top->PhysicalDocumentParent)
+        top = top->PhysicalDocumentParent;
+    if (top != &Sheet && !KicadSheetPlacements(top->FullPath(), Sheet.FullPath()).isEmpty())
+        return top->FullPath();
+    const QString above = KicadRootSheetAbove(Sheet.FullPath());
+    return above.isEmpty() ? Sheet.FullPath() : above;
 }
 
 // ---------------------------------------------------------------- TPartGroup

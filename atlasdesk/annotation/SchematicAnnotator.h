@@ -120,6 +120,10 @@ bool IsSheetAnnotatable(TSourceDocument& Sheet);
 std::vector<TPart*> AnnotationParts(TSourceDocument& Sheet);
 // Frees the placements' parts once an annotation is done with them.
 void ReleasePlacementParts();
+// The KiCad root sheet above the sheet: the top of the compile's hierarchy above it where that
+// places it (it may hold sheet symbols alone), else the root its folder gives
+// (KicadRootSheetAbove); the sheet itself when none places it (it is its own root).
+QString KicadRootSheetOf(const TSourceDocument& Sheet);
 bool IsPartInScope(const TPart& Part);
 bool PartNeedsAnnotation(const TPart& Part);
 QString GetDesignatorPrefix(const TPart& Part);

@@ -5,37 +5,13 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
+#include "rtl/util/Rt_KicadHierarchy.h"
 #include "rtl/util/Rt_SExpression.h"
 
 namespace atlasdesk {
 
-namespace {
-
-// Sheet files larger than this are not looked into for their sheets.
+// Sheet files larger than this are not looked into for their records.
 constexpr qint64 cMaxSheetBytes = qint64(512) << 20;
-
-// The files the sheet's sheet symbols name ("Sheet file", id 1), relative to its folder.
-QStringList ChildSheets(const QString& Path) {
-    QStringList children;
-    QByteArray bytes;
-    QString error;
-    if (QFileInfo(Path).size() > cMaxSheetBytes || !ReadWholeFile(Path, bytes, error)) return children;
-    try {
-        const TSExprDocument d(bytes);
-        for (uint32_t item : d.Children(d.Root())) {
-            if (d.Head(item) != "sheet") continue;
-            for (uint32_t c : d.Children(item))
-                if (d.Head(c) == "property" && (d.Raw(d.Item(d.Find(c, "id"), 1)) == "1" ||
-                                                d.Text(d.Item(c, 1)) == QLatin1String("Sheet file")))
-                    children << d.Text(d.Item(c, 2));
-        }
-    } catch (const ESExprError&) {
-        // A sheet that does not scan names no sheets here; its compile says what is wrong.
-    }
-    return children;
-}
-
-} // namespace
 
 std::map<QString, QString> KicadRecordedDesignators(const QString& RootSheet) {
     std::map<QString, QString> designators;
@@ -80,15 +56,6 @@ TKicadPlacements KicadPlacementRecords(const QString& RootSheet) {
     return placements;
 }
 
-QString KicadProjectRootSheet(const QString& Sheet) {
-    const QDir folder = QFileInfo(Sheet).absoluteDir();
-    for (const QFileInfo& project : folder.entryInfoList({QStringLiteral("*.kicad_pro")}, QDir::Files))
-        if (const QFileInfo root(folder.filePath(project.completeBaseName() + QStringLiteral(".kicad_sch")));
-            root.isFile())
-            return root.absoluteFilePath();
-    return QString();
-}
-
 bool IsKicadProjectFile(const QString& Path) {
     return Path.endsWith(QLatin1String(".kicad_pro"), Qt::CaseInsensitive);
 }
@@ -100,8 +67,8 @@ QStringList KicadProjectDocuments(const QString& KicadProject) {
     const QString root = project.completeBaseName() + QStringLiteral(".kicad_sch");
     if (QFileInfo(folder.filePath(root)).isFile()) documents << root;
     for (qsizetype i = 0; i < documents.size(); ++i)
-        for (const QString& child : ChildSheets(folder.filePath(documents[i]))) {
-            const QString name = QDir::cleanPath(QFileInfo(documents[i]).path() + u'/' + child);
+        for (const TKicadSheetSymbol& child : KicadSheetSymbols(folder.filePath(documents[i]))) {
+            const QString name = QDir::cleanPath(QFileInfo(documents[i]).path() + u'/' + child.File);
             if (!documents.contains(name) && QFileInfo(folder.filePath(name)).isFile()) documents << name;
         }
     const QString board = project.completeBaseName() + QStringLiteral(".kicad_pcb");

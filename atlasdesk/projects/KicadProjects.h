@@ -45,8 +45,4 @@ struct TKicadPlacements {
 };
 TKicadPlacements KicadPlacementRecords(const QString& RootSheet);
 
-// The root sheet of the KiCad project in the sheet's folder ("<name>.kicad_sch" beside
-// "<name>.kicad_pro"); empty when the folder holds no project or its root sheet is missing.
-QString KicadProjectRootSheet(const QString& Sheet);
-
 } // namespace atlasdesk

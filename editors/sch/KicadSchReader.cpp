@@ -430,8 +430,6 @@ private:
                     texts[id] = *recorded[id];
         }
         const QString reference = texts[0], value = texts[1];
-        // Written back there too: a sheet placed once has the one record.
-        const bool recorded = instance && instance->Placements == 1 && !instance->Root.isEmpty();
         const bool power = D.Find(library, "power") != cSExprNone;
 
         // A power symbol (or an older one, flagged by its "#" reference alone): its hidden
@@ -463,14 +461,17 @@ private:
         if (unitNode != cSExprNone && D.Item(unitNode, 1) != cSExprNone) {
             const uint32_t number = D.Item(unitNode, 1);
             component->UnitToken = {D.Node(number).Begin, D.Node(number).End};
-            component->UnitText = QString::number(unit);
             FSheet->Tokens.push_back(&component->UnitToken);
         }
+        // The unit as read: a unit set since then is written at the sheet's save.
+        component->UnitText = QString::number(unit);
         component->CurrentDisplayMode = style - 1;
         component->UniqueId = D.FindText(Item, "uuid");
-        if (recorded) {
+        // Written back there too: a sheet placed once has the one record, a sheet placed more
+        // than once a record per placement.
+        if (instance && !instance->Root.isEmpty()) {
             component->InstanceRoot = instance->Root;
-            component->InstancePath = instance->Path;
+            if (instance->Placements == 1) component->InstancePath = instance->Path;
         }
         // KiCad 6 keeps the description as the library symbol's property "ki_description".
         component->Description = D.FindText(library, "ki_description");

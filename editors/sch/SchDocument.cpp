@@ -15,6 +15,7 @@
 #include "platform/WholeFile.h"
 #include "rtl/files/Rt_KicadLibraryTables.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/util/Rt_KicadHierarchy.h"
 #include "rtl/util/Rt_SExpression.h"
 
 namespace sch_editor {
@@ -72,6 +73,34 @@ template <class T> InterfacePtr<T> EditorObject(TSchServer& Server, const Interf
 
 template <class Field> TFieldEdit EditOf(Field* AField, const QString& Value) {
     return TFieldEdit{&AField->Token, Value, &AField->Text};
+}
+
+// The units set on the sheet's symbols since it was read (a script's CurrentPartID), as edits
+// of their unit tokens. Raises EFileError for a symbol whose placement names no unit to write.
+std::vector<TFieldEdit> UnitEditsOf(TSchSheet& Sheet) {
+    std::vector<TFieldEdit> edits;
+    for (const auto& child : Sheet.Children) {
+        auto* symbol = dynamic_cast<TSchComponent*>(child.Get());
+        if (!symbol || symbol->Pending || symbol->UnitText.isEmpty() ||
+            symbol->UnitText == QString::number(symbol->CurrentPartId))
+            continue;
+        if (symbol->UnitToken.End <= symbol->UnitToken.Begin)
+            throw EFileError(QStringLiteral("%1: the unit of %2 is not written; its placement names no unit")
+                                 .arg(QFileInfo(Sheet.Path).fileName(), symbol->Designator
+                                                                            ? symbol->Designator->GetState_Text()
+                                                                            : symbol->UniqueId));
+        edits.push_back(
+            TFieldEdit{&symbol->UnitToken, QString::number(symbol->CurrentPartId), &symbol->UnitText, true});
+    }
+    return edits;
+}
+
+// The mandatory field of the id (0 Reference, 1 Value, 2 Footprint, 3 Datasheet); nil when the
+// symbol lacks it.
+const TSchParameter* FieldOfId(const TSchComponent& Component, int32_t Id) {
+    for (const auto& child : Component.Children)
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->FieldId == Id) return field;
+    return nullptr;
 }
 
 TSchParameter* FieldNamed(const TSchComponent& Component, const QString& Name) {
@@ -573,8 +602,9 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     std::vector<TFieldEdit> edits;
     TSchComponent* unitOwner = nullptr; // the symbol whose unit the edits change, and to what
     int32_t unitAfterWrite = 0;
-    // The root's record of one placement that takes a designator.
+    // The root's record of one placement that takes a designator, and its symbol.
     QString placementRoot, placementPath, placementDesignator;
+    const TSchComponent* placementSymbol = nullptr;
     switch (Kind) {
     case eModification_ChangeComponentDesignator:
     case eModification_ChangeComponentComment: {
@@ -605,15 +635,23 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         auto* designator = static_cast<TSchDesignator*>(own->Designator);
         if (!designator || designator->Token.Begin == designator->Token.End) return false;
         // A part of one placement of a sheet placed more than once names the placement's sheet
-        // path ("\<sheet uuid>"): the root's record of that placement takes its designator and
+        // path ("\\<sheet uuid>"): the root's record of that placement takes its designator and
         // unit, and the symbol's own fields only for the first placement, as KiCad keeps them.
+        // A symbol the root records for no placement yet (placed on the sheet since KiCad saved
+        // the root) gets a record for each placement, in the root above its sheet.
         if (const QString placement = part->DM_UniqueIdPath(); placement.startsWith(u'\\')) {
             const TSymbolUnits units = FServer->RootSheetUnits(FFileName);
             const auto found = units.find(own->UniqueId);
-            if (found != units.end() && found->second.Placements > 1 && !found->second.Root.isEmpty()) {
-                placementRoot = found->second.Root;
+            const bool recordedApart = found != units.end() && found->second.Placements > 1;
+            const QString root = found != units.end() && !found->second.Root.isEmpty()
+                                     ? found->second.Root
+                                     : KicadRootSheetAbove(FFileName);
+            const QStringList placements = recordedApart ? QStringList() : KicadSheetPlacements(root, FFileName);
+            if (!root.isEmpty() && (recordedApart || placements.size() > 1)) {
+                placementRoot = root;
                 placementPath = QString(placement).replace(u'\\', u'/') + u'/' + own->UniqueId;
                 placementDesignator = part->DM_NewDesignator();
+                placementSymbol = own;
                 // The sheet's symbols are read once for all its placements (the first one's units):
                 // a unit of one placement alone cannot change.
                 if (part->DM_NewPartId() != part->DM_PartID())
@@ -621,7 +659,9 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
                            Refuse(QStringLiteral("%1 is placed more than once; the unit of one placement "
                                                  "of %2 does not change")
                                       .arg(QFileInfo(FFileName).fileName(), part->DM_NewDesignator()));
-                if (placementPath.compare(found->second.Path, Qt::CaseInsensitive) != 0) break;
+                const QString first =
+                    recordedApart ? found->second.Path : placements.front() + u'/' + own->UniqueId;
+                if (placementPath.compare(first, Qt::CaseInsensitive) != 0) break;
             }
         }
         edits.push_back(EditOf(designator, part->DM_NewDesignator()));
@@ -699,8 +739,15 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     }
     if (Mode != eECO_PerformAction) return true;
     if (!edits.empty()) WriteFieldEdits(*sheet, std::move(edits));
-    if (!placementPath.isEmpty())
-        WritePlacementRecord(*sheet, placementRoot, placementPath, placementDesignator, 0);
+    if (!placementPath.isEmpty()) {
+        // A record made anew holds the symbol's unit, value and footprint as the sheet has them.
+        const TSchParameter* value = placementSymbol->ValueField;
+        const TSchParameter* footprint = FieldOfId(*placementSymbol, 2);
+        WritePlacementRecord(*sheet, placementRoot,
+                             TPlacementRecord{placementPath, placementDesignator, 0,
+                                              placementSymbol->CurrentPartId, value ? value->Text : QString(),
+                                              footprint ? footprint->Text : QString()});
+    }
     AddFootprintModels(*sheet);
     // The symbol shows the written unit's body and pins.
     if (unitOwner) unitOwner->SetState_CurrentPartID(unitAfterWrite);
@@ -822,8 +869,15 @@ TDateTime TSchDocument::GetFileModifiedDate() {
 LongBool TSchDocument::SaveToFile(const QString&) {
     TSchSheet* sheet = FServer->OpenSheet(FSheetPath);
     if (!sheet) return 0;
-    // Every change order is in the file already; only objects joined since wait for it.
-    if (sheet->Added.empty()) return -1;
+    // Every change order is in the file already; units set since the file was read (through
+    // the editor's interface) and objects joined since wait for it. The units go into the file
+    // first, so that the objects' bytes hold them.
+    if (std::vector<TFieldEdit> units = UnitEditsOf(*sheet); !units.empty())
+        WriteFieldEdits(*sheet, std::move(units));
+    if (sheet->Added.empty()) {
+        Redraw();
+        return -1;
+    }
     if (QFileInfo(FFileName) == QFileInfo(FSheetPath)) {
         WriteAddedObjects(*sheet);
         FServer->Reload(FSheetPath);

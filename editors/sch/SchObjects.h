@@ -519,8 +519,9 @@ public:
     TComponentKind Kind = eComponentKind_Standard;
     QString UniqueId, LibraryIdentifier, Description;
     // The root sheet's file and the sheet path of its record of this placement (KiCad 6's
-    // symbol_instances, which KiCad reads the reference, unit, value and footprint from);
-    // empty when no single record stands for it.
+    // symbol_instances, which KiCad reads the reference, unit, value and footprint from): the
+    // root alone where the sheet is placed more than once (a record per placement), both empty
+    // where the root records none.
     QString InstanceRoot, InstancePath;
     // Children of the component, set by whoever adds them.
     ISch_Designator* Designator = nullptr;
@@ -531,7 +532,8 @@ public:
     // Where a new field goes in the file: past the symbol's last field (empty for none), and
     // where that field starts (whose line's indent the new one takes).
     TFileToken FieldsEnd, LastFieldStart;
-    // The number of the symbol's "(unit N)" (empty when the symbol names none) and its text.
+    // The number of the symbol's "(unit N)" (empty when the symbol names none) and the unit as
+    // the file has it (empty for a symbol not read from one).
     TFileToken UnitToken;
     QString UnitText;
     // The body drawn in the symbol's own frame is in Children, placed already.

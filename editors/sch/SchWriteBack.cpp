@@ -80,16 +80,25 @@ struct TRecordEdit {
     const char* Head; // "reference", "unit", "value", "footprint"
     QString Value;
     bool Number;
+    // Path is a symbol's id alone: every record of the symbol takes the change (a unit of a
+    // symbol of a sheet placed more than once, which all its placements show).
+    bool EveryPlacement = false;
+    // The record to add where the root holds none of the path (which holds the change).
+    QByteArray NewRecord = {};
 };
 
-// The record items the edits change: those of the fields a root records.
+// The record items the edits change: those of the fields a root records. A sheet placed more
+// than once has a record per placement: its symbol's unit, the sheet's for all of them, goes
+// into each; the reference, value and footprint of one placement are that placement's own.
 std::vector<TRecordEdit> RecordEditsOf(const TSchSheet& Sheet, const std::vector<TFieldEdit>& Edits) {
     std::vector<TRecordEdit> records;
     for (const auto& child : Sheet.Children) {
         auto* component = dynamic_cast<TSchComponent*>(child.Get());
-        if (!component || component->InstancePath.isEmpty()) continue;
+        if (!component || component->InstanceRoot.isEmpty()) continue;
+        const bool placedOnce = !component->InstancePath.isEmpty();
         const auto recordOf = [&](const TFileToken* Token) -> const char* {
             if (Token == &component->UnitToken) return "unit";
+            if (!placedOnce) return nullptr;
             if (auto* designator = dynamic_cast<TSchDesignator*>(component->Designator);
                 designator && Token == &designator->Token)
                 return "reference";
@@ -100,16 +109,21 @@ std::vector<TRecordEdit> RecordEditsOf(const TSchSheet& Sheet, const std::vector
         };
         for (const TFieldEdit& edit : Edits)
             if (const char* head = recordOf(edit.Token))
-                records.push_back(
-                    {component->InstanceRoot, component->InstancePath, head, edit.Value, edit.Number});
+                records.push_back({component->InstanceRoot,
+                                   placedOnce ? component->InstancePath : component->UniqueId, head,
+                                   edit.Value, edit.Number, !placedOnce});
     }
     return records;
 }
 
+bool RecordIsOf(const TRecordEdit& Edit, const QString& Path) {
+    return Edit.EveryPlacement ? Path.section(u'/', -1) == Edit.Path : Path == Edit.Path;
+}
+
 // Writes the record edits into their roots' files; the root open as a sheet (Sheet itself, or
 // another) is written through that sheet, so that it stays in step. A record the root no
-// longer holds is left: the root then is no longer the one the sheet was read with. How many
-// record items were written.
+// longer holds is left, unless the edit brings the record to add: the root then is no longer
+// the one the sheet was read with. How many of the edits were written.
 size_t WriteRecordEdits(TSchSheet& Sheet, const std::vector<TRecordEdit>& Records) {
     size_t written = 0;
     std::map<QString, std::vector<const TRecordEdit*>> byRoot;
@@ -129,22 +143,43 @@ size_t WriteRecordEdits(TSchSheet& Sheet, const std::vector<TRecordEdit>& Record
         std::map<uint32_t, std::pair<uint32_t, QByteArray>> splices; // begin -> (end, text)
         try {
             const TSExprDocument d(bytes);
-            for (uint32_t path : d.Children(d.Find(d.Root(), "symbol_instances"))) {
+            const uint32_t instances = d.Find(d.Root(), "symbol_instances");
+            std::vector<const TRecordEdit*> missing = edits;
+            for (uint32_t path : d.Children(instances)) {
                 if (d.Head(path) != "path") continue;
                 const QString at = d.Text(d.Item(path, 1));
                 for (const TRecordEdit* edit : edits) {
-                    if (edit->Path != at) continue;
+                    if (!RecordIsOf(*edit, at)) continue;
+                    std::erase(missing, edit);
                     const uint32_t item = d.Item(d.Find(path, edit->Head), 1);
                     if (item == cSExprNone) continue;
+                    ++written;
                     splices[d.Node(item).Begin] = {d.Node(item).End,
                                                    edit->Number ? edit->Value.toUtf8()
                                                                 : TSExprDocument::Quote(edit->Value)};
                 }
             }
+            // The records to add go at the end of the list, which is made where the root has none.
+            QByteArray added;
+            QStringList addedPaths;
+            for (const TRecordEdit* edit : missing) {
+                if (edit->NewRecord.isEmpty()) continue;
+                ++written;
+                if (addedPaths.contains(edit->Path)) continue;
+                addedPaths << edit->Path;
+                added += "\n    " + edit->NewRecord;
+            }
+            if (!added.isEmpty()) {
+                // After the list's last item (its head where it holds no record), else before the
+                // root's end.
+                uint32_t at = d.Node(d.Root()).End - 1;
+                for (uint32_t item : d.Children(instances))
+                    at = d.Node(item).End;
+                splices[at] = {at, instances != cSExprNone ? added : "  (symbol_instances" + added + "\n  )\n"};
+            }
         } catch (const ESExprError& e) {
             throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(root).fileName(), e.Message()));
         }
-        written += splices.size();
         if (open) {
             // The later splice first, so that the earlier one's place stands.
             for (auto it = splices.rbegin(); it != splices.rend(); ++it)
@@ -214,14 +249,20 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     WriteRecordEdits(Sheet, records);
 }
 
-void WritePlacementRecord(TSchSheet& Sheet, const QString& Root, const QString& Path,
-                          const QString& Reference, int32_t Unit) {
-    std::vector<TRecordEdit> records{{Root, Path, "reference", Reference, false}};
-    if (Unit > 0) records.push_back({Root, Path, "unit", QString::number(Unit), true});
+void WritePlacementRecord(TSchSheet& Sheet, const QString& Root, const TPlacementRecord& Record) {
+    // A new record as KiCad 6 writes one, with every item it reads from there.
+    const QByteArray record = "(path " + TSExprDocument::Quote(Record.Path) + "\n      (reference " +
+                              TSExprDocument::Quote(Record.Reference) + ") (unit " +
+                              QByteArray::number(Record.Unit > 0 ? Record.Unit : Record.NewUnit) +
+                              ") (value " + TSExprDocument::Quote(Record.Value) + ") (footprint " +
+                              TSExprDocument::Quote(Record.Footprint) + ")\n    )";
+    std::vector<TRecordEdit> records{{Root, Record.Path, "reference", Record.Reference, false, false, record}};
+    if (Record.Unit > 0)
+        records.push_back({Root, Record.Path, "unit", QString::number(Record.Unit), true, false, record});
     if (WriteRecordEdits(Sheet, records) < records.size())
-        throw EFileError(
-            QStringLiteral("%1: holds no record of the placement %2, whose designator is not written")
-                .arg(QFileInfo(Root).fileName(), Path));
+        throw EFileError(QStringLiteral("%1: the record of the placement %2 lacks its reference or unit, "
+                                        "whose designator is not written")
+                             .arg(QFileInfo(Root).fileName(), Record.Path));
 }
 
 void WriteSheetSplice(TSchSheet& Sheet, uint32_t Begin, uint32_t End, const QByteArray& Text) {

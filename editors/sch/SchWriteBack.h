@@ -35,13 +35,20 @@ void NoteSheetWritten(TSchSheet& Sheet);
 // there) is written into that record too.
 void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits);
 
-// The root's record of one placement of a symbol (its sheet path with the symbol's id,
-// "/<sheet uuid>/.../<symbol uuid>") takes the reference and, when Unit > 0, the unit: a sheet
-// placed more than once keeps each placement's designator there alone. Raises EFileError when
-// the root's record lacks them (nothing written when the record is missing), or as
+// One placement's record in a root (its sheet path with the symbol's id,
+// "/<sheet uuid>/.../<symbol uuid>"): the reference and, when Unit > 0, the unit it takes; a
+// placement the root holds no record of yet (a symbol placed on the sheet since KiCad saved
+// the root) gets one, with the unit NewUnit, the value and the footprint.
+struct TPlacementRecord {
+    QString Path, Reference;
+    int32_t Unit = 0;
+    int32_t NewUnit = 1;
+    QString Value, Footprint;
+};
+// Writes the record into the root: a sheet placed more than once keeps each placement's
+// designator there alone. Raises EFileError when the root's record lacks the items, or as
 // WriteFieldEdits does.
-void WritePlacementRecord(TSchSheet& Sheet, const QString& Root, const QString& Path,
-                          const QString& Reference, int32_t Unit);
+void WritePlacementRecord(TSchSheet& Sheet, const QString& Root, const TPlacementRecord& Record);
 
 // The open sheet of a file, so that a write into another sheet's file (a root's records)
 // keeps that sheet in step with it; set by the editor's server, nil for a sheet not open.

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include <QFileInfo>
+
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchServer.h"
 #include "editors/sch/SchWriteBack.h"
@@ -257,7 +259,7 @@ TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
 
 // A sub-sheet placed twice: the designator and unit of one placement go into the root's record
 // of that placement alone (the other record and the sheet itself stay as they are), through the
-// open root; a placement the root holds no record of is refused, nothing written.
+// open root; a placement the root holds no record of gets one.
 TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
     const auto [rootPath, subPath] =
         KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
@@ -283,20 +285,94 @@ TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
 
     WritePlacementRecord(
         *sub, rootPath,
-        QStringLiteral("/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"),
-        QStringLiteral("R9"), 2);
+        {QStringLiteral("/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"),
+         QStringLiteral("R9"), 2});
     const QByteArray written = testing_support::ReadFile(rootPath);
     EXPECT_TRUE(written.contains(R"((reference "R1") (unit 1) (value "10k"))")) << written.toStdString();
     EXPECT_TRUE(written.contains(R"((reference "R9") (unit 2) (value "10k"))")) << written.toStdString();
     EXPECT_EQ(root->Bytes, written) << "the open root is in step with its file";
     EXPECT_EQ(testing_support::ReadFile(subPath), subBefore);
 
-    EXPECT_THROW(WritePlacementRecord(*sub, rootPath,
-                                      QStringLiteral("/5a000000-0000-0000-0000-000000000003/"
-                                                     "00000000-0000-0000-0000-0000000000a1"),
-                                      QStringLiteral("R5"), 0),
-                 EFileError);
-    EXPECT_EQ(testing_support::ReadFile(rootPath), written);
+    // A placement the root holds no record of yet gets one with every item KiCad reads there,
+    // after the others; the sheet stays as it was.
+    WritePlacementRecord(*sub, rootPath,
+                         {QStringLiteral("/5a000000-0000-0000-0000-000000000003/00000000-0000-0000-0000-0000000000a1"),
+                          QStringLiteral("R5"), 0, 1, QStringLiteral("10k"), QStringLiteral("R:R_0603")});
+    const QByteArray added = testing_support::ReadFile(rootPath);
+    EXPECT_TRUE(added.contains(R"((reference "R9") (unit 2) (value "10k") (footprint ""))
+    (path "/5a000000-0000-0000-0000-000000000003/00000000-0000-0000-0000-0000000000a1"
+      (reference "R5") (unit 1) (value "10k") (footprint "R:R_0603")
+    ))))"))
+        << added.toStdString();
+    EXPECT_EQ(root->Bytes, added);
+    EXPECT_EQ(SymbolInstanceUnits(added).at("00000000-0000-0000-0000-0000000000a1").Placements, 3);
+    EXPECT_EQ(testing_support::ReadFile(subPath), subBefore);
+}
+
+// A symbol of two units on a sheet placed twice: its unit is the sheet's, which both
+// placements show, so every placement's record takes a new one with the symbol.
+TEST(KicadInstances, AUnitOfASymbolOfASheetPlacedTwiceReachesEveryPlacementsRecord) {
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    (property "Sheet name" "a" (id 0) (at 10 9 0))
+    (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
+  (sheet (at 40 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000002)
+    (property "Sheet name" "b" (id 0) (at 40 9 0))
+    (property "Sheet file" "sub.kicad_sch" (id 1) (at 40 21 0)))
+  (symbol_instances
+    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
+      (reference "U1") (unit 1) (value "LM358") (footprint ""))
+    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
+      (reference "U2") (unit 1) (value "LM358") (footprint ""))))
+)");
+    const QByteArray twoUnits = R"(    (symbol "lib:U" (in_bom yes) (on_board yes)
+      (property "Reference" "U" (id 0) (at 0 0 0))
+      (symbol "U_1_1"
+        (pin passive line (at 0 0 0) (length 1.27) (name "~") (number "1")))
+      (symbol "U_2_1"
+        (pin passive line (at 0 0 0) (length 1.27) (name "~") (number "2"))))
+)";
+    testing_support::WriteFile(subPath, SheetOf(twoUnits, Placed(R"((lib_id "lib:U") (unit 1))")));
+    InterfacePtr<TSchServer> server(new TSchServer);
+    auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
+    ASSERT_NE(sub, nullptr) << server->Errors.join(u'\n').toStdString();
+    TSchComponent* u = OnlyComponent(*sub);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(QFileInfo(u->InstanceRoot), QFileInfo(rootPath));
+    WriteFieldEdits(*sub, {TFieldEdit{&u->UnitToken, QStringLiteral("2"), &u->UnitText, true}});
+    const QByteArray written = testing_support::ReadFile(rootPath);
+    EXPECT_TRUE(written.contains(R"((reference "U1") (unit 2) (value "LM358"))")) << written.toStdString();
+    EXPECT_TRUE(written.contains(R"((reference "U2") (unit 2) (value "LM358"))")) << written.toStdString();
+    EXPECT_TRUE(testing_support::ReadFile(subPath).contains(R"((lib_id "lib:U") (unit 2))"));
+}
+
+// A root that records no placement yet: the list of records is made, as KiCad writes it.
+TEST(KicadInstances, ARootWithoutRecordsGetsItsList) {
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    (property "Sheet name" "a" (id 0) (at 10 9 0))
+    (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
+)
+)");
+    testing_support::WriteFile(subPath,
+                               SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))")));
+    TSchServer server;
+    auto* sub = static_cast<TSchSheet*>(server.GetSchDocumentByPath(subPath).Get());
+    ASSERT_NE(sub, nullptr) << server.Errors.join(u'\n').toStdString();
+    WritePlacementRecord(*sub, rootPath,
+                         {QStringLiteral("/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"),
+                          QStringLiteral("R3"), 0, 1, QStringLiteral("10k"), QString()});
+    const QByteArray written = testing_support::ReadFile(rootPath);
+    EXPECT_TRUE(written.endsWith(R"((property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
+  (symbol_instances
+    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
+      (reference "R3") (unit 1) (value "10k") (footprint "")
+    )
+  )
+)
+)"))
+        << written.toStdString();
+    EXPECT_EQ(SymbolInstanceUnits(written).at("00000000-0000-0000-0000-0000000000a1").Reference, "R3");
 }
 
 // A placement KiCad leaves out of the bill of materials is a part of no BOM; power symbols and

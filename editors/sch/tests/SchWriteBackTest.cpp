@@ -242,16 +242,22 @@ TEST_F(SchWriteBack, AnotherUnitShowsThatUnitsBodyAndPins) {
             EXPECT_EQ(Sheet->Live.count(static_cast<IInterface*>(old.Get())), 0u);
         }
 
-    // Set through the editor's interface, on a symbol turned and mirrored: the pins of the
-    // sheet read with that unit written.
+    // Set through the editor's interface, on a symbol turned and mirrored: the sheet's save
+    // writes that unit alone, and the file reads back with the same pins.
     TSchComponent* u2 = Component("U2");
     ASSERT_NE(u2, nullptr);
     u2->SetState_CurrentPartID(2);
     EXPECT_EQ(u2->GetState_CurrentPartID(), 2);
+    EXPECT_EQ(File(), expected) << "written at the save";
+    EXPECT_TRUE(Document->DoFileSave(QStringLiteral("SCH")));
     QByteArray bothUnit2 = expected;
     bothUnit2.replace(bothUnit2.indexOf("(unit 1)"), 8, "(unit 2)");
+    EXPECT_EQ(File(), bothUnit2);
+    const QDateTime saved = QFileInfo(Path).lastModified();
+    EXPECT_TRUE(Document->DoFileSave(QStringLiteral("SCH")));
+    EXPECT_EQ(QFileInfo(Path).lastModified(), saved) << "nothing more to write";
     const QString again = Folder + QStringLiteral("/again.kicad_sch");
-    testing_support::WriteFile(again, bothUnit2);
+    QFile::copy(Path, again);
     TSchServer fresh;
     auto* reread = static_cast<TSchSheet*>(fresh.GetSchDocumentByPath(again).Get());
     ASSERT_NE(reread, nullptr) << fresh.Errors.join(u'\n').toStdString();

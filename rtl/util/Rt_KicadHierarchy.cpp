@@ -1,0 +1,150 @@
+#include "rtl/util/Rt_KicadHierarchy.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/WholeFile.h"
+#include "rtl/util/Rt_SExpression.h"
+
+namespace {
+
+// Sheet files larger than this are not looked into for their sheets.
+constexpr qint64 cMaxSheetBytes = qint64(512) << 20;
+// Hierarchies deeper than this are followed no further.
+constexpr int cMaxDepth = 32;
+// A folder of more sheets than this is not searched for the root above one of them.
+constexpr int cMaxFolderSheets = 500;
+
+bool ReadSheet(const QString& Path, QByteArray& Bytes) {
+    QString error;
+    return QFileInfo(Path).size() <= cMaxSheetBytes && ReadWholeFile(Path, Bytes, error);
+}
+
+QString Absolute(const QString& Path) {
+    return QFileInfo(Path).absoluteFilePath();
+}
+
+// The files a sheet's sheet symbols name, made absolute from its folder; each file read once.
+class TSheetFiles {
+public:
+    const std::vector<TKicadSheetSymbol>& Of(const QString& Sheet) {
+        auto [at, added] = FSymbols.try_emplace(Sheet);
+        if (added) {
+            at->second = KicadSheetSymbols(Sheet);
+            const QDir folder = QFileInfo(Sheet).absoluteDir();
+            for (TKicadSheetSymbol& symbol : at->second)
+                symbol.File = Absolute(folder.filePath(symbol.File));
+        }
+        return at->second;
+    }
+
+private:
+    std::map<QString, std::vector<TKicadSheetSymbol>> FSymbols;
+};
+
+// Every sheet path below the root (each "/<uuid>" of the sheet symbols on the way) at which a
+// sheet of the file is placed, in the hierarchy's order.
+void Walk(TSheetFiles& Files, const QString& Sheet, const QString& Path, QStringList& Ancestors,
+          const QString& Target, QStringList& Found) {
+    if (Ancestors.size() > cMaxDepth) return;
+    Ancestors << Sheet;
+    for (const TKicadSheetSymbol& symbol : Files.Of(Sheet)) {
+        const QString path = Path + u'/' + symbol.Uuid;
+        if (symbol.File == Target) Found << path;
+        else if (!Ancestors.contains(symbol.File)) Walk(Files, symbol.File, path, Ancestors, Target, Found);
+    }
+    Ancestors.removeLast();
+}
+
+QStringList Placements(TSheetFiles& Files, const QString& Root, const QString& Sheet) {
+    QStringList found, ancestors;
+    const QString target = Absolute(Sheet);
+    if (Absolute(Root) != target) Walk(Files, Absolute(Root), QString(), ancestors, target, found);
+    return found;
+}
+
+} // namespace
+
+std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
+    std::vector<TKicadSheetSymbol> symbols;
+    QByteArray bytes;
+    if (!ReadSheet(Sheet, bytes)) return symbols;
+    try {
+        const TSExprDocument d(bytes);
+        for (uint32_t item : d.Children(d.Root())) {
+            if (d.Head(item) != "sheet") continue;
+            TKicadSheetSymbol symbol{d.FindText(item, "uuid"), QString()};
+            for (uint32_t c : d.Children(item))
+                if (d.Head(c) == "property" && (d.Raw(d.Item(d.Find(c, "id"), 1)) == "1" ||
+                                                d.Text(d.Item(c, 1)) == QLatin1String("Sheet file")))
+                    symbol.File = d.Text(d.Item(c, 2));
+            if (!symbol.File.isEmpty()) symbols.push_back(symbol);
+        }
+    } catch (const ESExprError&) {
+        symbols.clear();
+    }
+    return symbols;
+}
+
+QString KicadProjectRootSheet(const QString& Sheet) {
+    const QDir folder = QFileInfo(Sheet).absoluteDir();
+    for (const QFileInfo& project : folder.entryInfoList({QStringLiteral("*.kicad_pro")}, QDir::Files))
+        if (const QFileInfo root(folder.filePath(project.completeBaseName() + QStringLiteral(".kicad_sch")));
+            root.isFile())
+            return root.absoluteFilePath();
+    return QString();
+}
+
+QStringList KicadSheetPlacements(const QString& RootSheet, const QString& Sheet) {
+    if (RootSheet.isEmpty()) return {};
+    TSheetFiles files;
+    QStringList placements = Placements(files, RootSheet, Sheet);
+    if (placements.size() < 2) return placements;
+    // The pages the root numbers its sheets by; a page that is no number counts by its place.
+    std::map<QString, int> pages;
+    if (QByteArray bytes; ReadSheet(RootSheet, bytes)) {
+        try {
+            const TSExprDocument d(bytes);
+            for (uint32_t path : d.Children(d.Find(d.Root(), "sheet_instances")))
+                if (d.Head(path) == "path") {
+                    bool number = false;
+                    const int page = d.FindText(path, "page").toInt(&number);
+                    pages[d.Text(d.Item(path, 1))] = number ? page : int(pages.size()) + 1;
+                }
+        } catch (const ESExprError&) {
+            pages.clear(); // placed in the hierarchy's order
+        }
+    }
+    // A path the root does not number takes the page of the nearest sheet above it that it does.
+    const auto pageOf = [&](QString Path) {
+        for (; !Path.isEmpty(); Path = Path.section(u'/', 0, -2))
+            if (const auto found = pages.find(Path); found != pages.end()) return found->second;
+        return INT_MAX;
+    };
+    std::stable_sort(placements.begin(), placements.end(),
+                     [&](const QString& A, const QString& B) { return pageOf(A) < pageOf(B); });
+    return placements;
+}
+
+QString KicadRootSheetAbove(const QString& Sheet) {
+    TSheetFiles files;
+    if (const QString project = KicadProjectRootSheet(Sheet);
+        !project.isEmpty() && !Placements(files, project, Sheet).isEmpty())
+        return project;
+    const QFileInfoList sheets = QFileInfo(Sheet).absoluteDir().entryInfoList(
+        {QStringLiteral("*.kicad_sch")}, QDir::Files, QDir::Name);
+    if (sheets.size() > cMaxFolderSheets) return QString();
+    QStringList placed; // the folder's sheets another sheet of it places
+    for (const QFileInfo& sheet : sheets)
+        for (const TKicadSheetSymbol& symbol : files.Of(sheet.absoluteFilePath()))
+            if (symbol.File != sheet.absoluteFilePath()) placed << symbol.File;
+    for (const QFileInfo& sheet : sheets)
+        if (!placed.contains(sheet.absoluteFilePath()) &&
+            !Placements(files, sheet.absoluteFilePath(), Sheet).isEmpty())
+            return sheet.absoluteFilePath();
+    return QString();
+}

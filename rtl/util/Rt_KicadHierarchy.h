@@ -1,0 +1,34 @@
+// Where a KiCad 6 sheet stands in its hierarchy: the root above it and the sheet paths of its
+// placements. KiCad keeps each placed symbol's reference and unit per placement in the root's
+// symbol_instances, by the placement's sheet path ("/<sheet uuid>/.../<sheet uuid>") and the
+// symbol's uuid; a sheet whose file several sheet symbols name is placed more than once.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// A sheet symbol of a sheet: its uuid and the file it names ("Sheet file", as written).
+struct TKicadSheetSymbol {
+    QString Uuid, File;
+};
+// The sheet symbols of the sheet file, in the file's order; none for a file that cannot be
+// read or does not scan (its own read says why).
+std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet);
+
+// The root sheet of the KiCad project in the sheet's folder ("<name>.kicad_sch" beside
+// "<name>.kicad_pro"); empty when the folder holds no project or its root sheet is missing.
+QString KicadProjectRootSheet(const QString& Sheet);
+
+// The sheet paths at which the root places the sheet, through its sheet symbols and theirs,
+// in the order of the pages the root numbers them (its sheet_instances; a path it does not
+// number goes by the nearest sheet above it that it does), the rest after them in the
+// hierarchy's order; none when the root places it nowhere. A sheet
+// that places itself, directly or further down, is followed no further.
+QStringList KicadSheetPlacements(const QString& RootSheet, const QString& Sheet);
+
+// The root above the sheet: the project's root sheet in its folder (KicadProjectRootSheet)
+// when that places it; else the sheet of its folder that places it and that no other sheet of
+// the folder places (the first by name where there are several); empty when no sheet places
+// it (it is a root itself, or stands alone).
+QString KicadRootSheetAbove(const QString& Sheet);

@@ -1,0 +1,78 @@
+// Where a KiCad sheet stands in its hierarchy, found from the sheets' own sheet symbols: the
+// root above it with or without a project file, and the sheet path of each placement in the
+// order of the root's pages.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "rtl/util/Rt_KicadHierarchy.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+// A sheet holding sheet symbols of the (uuid, file) pairs given, and the pages given
+// (sheet_instances, "path page" pairs) where there are any.
+QByteArray SheetPlacing(std::initializer_list<std::pair<const char*, const char*>> Sheets,
+                        std::initializer_list<std::pair<const char*, const char*>> Pages = {}) {
+    QByteArray text = "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n";
+    for (const auto& [uuid, file] : Sheets)
+        text += QByteArray("  (sheet (at 10 10) (size 20 10) (uuid ") + uuid +
+                ")\n    (property \"Sheet name\" \"s\" (id 0) (at 10 9 0))\n    (property \"Sheet file\" \"" +
+                file + "\" (id 1) (at 10 21 0)))\n";
+    if (Pages.size() > 0) {
+        text += "  (sheet_instances\n";
+        for (const auto& [path, page] : Pages)
+            text += QByteArray("    (path \"") + path + "\" (page \"" + page + "\"))\n";
+        text += "  )\n";
+    }
+    return text + ")\n";
+}
+
+// A root "top" placing "amp" twice, which places "stage" in a folder of its own; the pages
+// number the second placement of amp first; "wrap" places itself and amp; "alone" stands
+// alone.
+QString Design() {
+    const QString folder = testing_support::MakeTempDir();
+    testing_support::WriteFile(folder + QStringLiteral("/top.kicad_sch"),
+                               SheetPlacing({{"aaaa", "amp.kicad_sch"}, {"bbbb", "amp.kicad_sch"}},
+                                            {{"/", "1"}, {"/bbbb", "2"}, {"/aaaa", "3"}}));
+    testing_support::WriteFile(folder + QStringLiteral("/amp.kicad_sch"),
+                               SheetPlacing({{"cccc", "stages/stage.kicad_sch"}}));
+    QDir(folder).mkdir(QStringLiteral("stages"));
+    testing_support::WriteFile(folder + QStringLiteral("/stages/stage.kicad_sch"), SheetPlacing({}));
+    testing_support::WriteFile(folder + QStringLiteral("/wrap.kicad_sch"),
+                               SheetPlacing({{"dddd", "wrap.kicad_sch"}, {"eeee", "amp.kicad_sch"}}));
+    testing_support::WriteFile(folder + QStringLiteral("/alone.kicad_sch"), SheetPlacing({}));
+    return folder;
+}
+
+TEST(KicadHierarchy, TheRootAboveASheetAndItsPlacementsInTheOrderOfThePages) {
+    const QString folder = Design();
+    const QString top = folder + QStringLiteral("/top.kicad_sch"), amp = folder + QStringLiteral("/amp.kicad_sch"),
+                  wrap = folder + QStringLiteral("/wrap.kicad_sch");
+    // Without a project file: the sheet of the folder that places it and that no other places,
+    // the first by name of the two (wrap places itself, which does not make it placed).
+    EXPECT_EQ(KicadRootSheetAbove(amp), top);
+    EXPECT_EQ(KicadRootSheetAbove(folder + QStringLiteral("/stages/stage.kicad_sch")), QString())
+        << "its folder holds no sheet that places it";
+    EXPECT_EQ(KicadRootSheetAbove(folder + QStringLiteral("/alone.kicad_sch")), QString());
+    EXPECT_EQ(KicadRootSheetAbove(top), QString()) << "no sheet places the root";
+    // The project's root wins where it places the sheet, and is passed over where it does not.
+    testing_support::WriteFile(folder + QStringLiteral("/wrap.kicad_pro"), "{}\n");
+    EXPECT_EQ(KicadRootSheetAbove(amp), wrap);
+    QFile::remove(folder + QStringLiteral("/wrap.kicad_pro"));
+    testing_support::WriteFile(folder + QStringLiteral("/alone.kicad_pro"), "{}\n");
+    EXPECT_EQ(KicadRootSheetAbove(amp), top);
+
+    EXPECT_EQ(KicadSheetPlacements(top, amp), (QStringList{"/bbbb", "/aaaa"})) << "by the pages";
+    EXPECT_EQ(KicadSheetPlacements(top, folder + QStringLiteral("/stages/stage.kicad_sch")),
+              (QStringList{"/bbbb/cccc", "/aaaa/cccc"}))
+        << "a sheet below, named from its own sheet's folder";
+    EXPECT_EQ(KicadSheetPlacements(wrap, amp), QStringList{"/eeee"}) << "the loop followed once";
+    EXPECT_EQ(KicadSheetPlacements(top, top), QStringList());
+    EXPECT_EQ(KicadSheetPlacements(top, wrap), QStringList());
+    EXPECT_EQ(KicadSheetPlacements(QString(), amp), QStringList());
+}
+
+} // namespace
