@@ -76,7 +76,8 @@ template <class Field> TFieldEdit EditOf(Field* AField, const QString& Value) {
 }
 
 // The units set on the sheet's symbols since it was read (a script's CurrentPartID), as edits
-// of their unit tokens. Raises EFileError for a symbol whose placement names no unit to write.
+// of their unit tokens; a symbol whose placement names no unit gets one first. Raises
+// EFileError as GiveUnitToken does.
 std::vector<TFieldEdit> UnitEditsOf(TSchSheet& Sheet) {
     std::vector<TFieldEdit> edits;
     for (const auto& child : Sheet.Children) {
@@ -84,11 +85,7 @@ std::vector<TFieldEdit> UnitEditsOf(TSchSheet& Sheet) {
         if (!symbol || symbol->Pending || symbol->UnitText.isEmpty() ||
             symbol->UnitText == QString::number(symbol->CurrentPartId))
             continue;
-        if (symbol->UnitToken.End <= symbol->UnitToken.Begin)
-            throw EFileError(QStringLiteral("%1: the unit of %2 is not written; its placement names no unit")
-                                 .arg(QFileInfo(Sheet.Path).fileName(), symbol->Designator
-                                                                            ? symbol->Designator->GetState_Text()
-                                                                            : symbol->UniqueId));
+        if (symbol->UnitToken.End <= symbol->UnitToken.Begin) GiveUnitToken(Sheet, *symbol);
         edits.push_back(
             TFieldEdit{&symbol->UnitToken, QString::number(symbol->CurrentPartId), &symbol->UnitText, true});
     }

@@ -288,6 +288,30 @@ void WriteSheetSplice(TSchSheet& Sheet, uint32_t Begin, uint32_t End, const QByt
     NoteSheetWritten(Sheet);
 }
 
+void GiveUnitToken(TSchSheet& Sheet, TSchComponent& Symbol) {
+    const QString name = QFileInfo(Sheet.Path).fileName();
+    uint32_t begin = 0, end = 0, after = 0;
+    if (Symbol.LastFieldStart.End == 0 ||
+        !SheetNodeAround(Sheet, Symbol.LastFieldStart.Begin, "symbol", begin, end))
+        throw EFileError(QStringLiteral("%1: the symbol %2 is not found in the file; its unit is not written")
+                             .arg(name, Symbol.UniqueId));
+    try {
+        const TSExprDocument d(Sheet.Bytes);
+        for (uint32_t item : d.Children(d.Root()))
+            if (d.Node(item).Begin == begin)
+                if (const uint32_t at = d.Find(item, "at"); at != cSExprNone) after = d.Node(at).End;
+    } catch (const ESExprError& e) {
+        throw EFileError(QStringLiteral("%1: %2").arg(name, e.Message()));
+    }
+    if (after == 0)
+        throw EFileError(QStringLiteral("%1: the symbol %2 has no place; its unit is not written")
+                             .arg(name, Symbol.UniqueId));
+    const QByteArray number = Symbol.UnitText.toUtf8();
+    WriteSheetSplice(Sheet, after, after, " (unit " + number + ')');
+    Symbol.UnitToken = {after + 7, after + 7 + uint32_t(number.size())};
+    Sheet.Tokens.push_back(&Symbol.UnitToken);
+}
+
 bool SheetNodeAround(const TSchSheet& Sheet, uint32_t At, const char* Head, uint32_t& Begin, uint32_t& End) {
     try {
         const TSExprDocument d(Sheet.Bytes);

@@ -59,6 +59,12 @@ void SetOpenSheetFinder(TOpenSheetFinder Finder);
 // (they stand for nothing any longer). Raises as WriteFieldEdits does.
 void WriteSheetSplice(TSchSheet& Sheet, uint32_t Begin, uint32_t End, const QByteArray& Text);
 
+// Gives a symbol whose placement names no unit (KiCad then reads it from the root's records)
+// its "(unit N)" after its place, N the unit as read, so that a unit set since can be written
+// as any other. Raises EFileError when the symbol is not found in the file, or as
+// WriteSheetSplice does.
+void GiveUnitToken(TSchSheet& Sheet, TSchComponent& Symbol);
+
 // The innermost list of the head around the file's byte At (the node's bytes in Begin and
 // End); false when none is.
 bool SheetNodeAround(const TSchSheet& Sheet, uint32_t At, const char* Head, uint32_t& Begin, uint32_t& End);

@@ -873,10 +873,204 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
     EXPECT_EQ(PadGroups(read).join(u'\n').toStdString(), PadGroups(boardBefore).join(u'\n').toStdString());
 }
 
+// A resistor placed on the complex demo's amplifier sheet (placed twice) that the root records
+// nothing of yet, as the editor's save of a symbol placed through it leaves it: R25's symbol
+// with an id of its own, waiting for its designator, away from the sheet's wires. Its id.
+QString PlaceUnrecordedResistor(const QString& Sheet) {
+    QByteArray bytes = testing_support::ReadFile(Sheet);
+    const qsizetype reference = bytes.indexOf("(property \"Reference\" \"R25\"");
+    const qsizetype begin = bytes.lastIndexOf("\n  (symbol (lib_id", reference);
+    const qsizetype end = bytes.indexOf("\n  )\n", reference);
+    if (reference < 0 || begin < 0 || end < 0) {
+        ADD_FAILURE() << "the demo's amplifier sheet holds no R25";
+        return QString();
+    }
+    QByteArray symbol = bytes.mid(begin, end + 4 - begin);
+    const QString id = QStringLiteral("5e000000-0000-0000-0000-000000000001");
+    symbol.replace("00000000-0000-0000-0000-00004b616b96", id.toUtf8());
+    symbol.replace("\"R25\"", "\"R?\"");
+    symbol.replace("(at 240.03 113.03 270)", "(at 25.4 190.5 270)");
+    // Its pins' ids too: each is KiCad's own once.
+    int pin = 0;
+    static const QRegularExpression pinId(QStringLiteral("\\(pin \"(\\d+)\" \\(uuid [0-9a-f-]+\\)\\)"));
+    QString text = QString::fromUtf8(symbol);
+    for (QRegularExpressionMatch m = pinId.match(text); m.hasMatch(); m = pinId.match(text, m.capturedStart() + 1))
+        text.replace(m.capturedStart(), m.capturedLength(),
+                     QStringLiteral("(pin \"%1\" (uuid 5e000000-0000-0000-0000-00000000010%2))")
+                         .arg(m.captured(1))
+                         .arg(++pin));
+    bytes.insert(end + 4, text.toUtf8());
+    testing_support::WriteFile(Sheet, bytes);
+    return id;
+}
+
+// The complex demo without its KiCad project file, opened as a board project of its sheets and
+// board made by hand, with a resistor on the amplifier sheet (placed twice) that the root records
+// nothing of: the placements are found from the sheets themselves, so reset and annotation give
+// each placement of each part its own designator in the root's records, the new resistor a record
+// for each placement (its property holding the first placement's); "Update PCB" adds its two
+// footprints, which pcbnew reads under those designators by their paths, every other footprint
+// as annotated and every pad connecting as before. Then a script sets the amplifier's op-amp to
+// its second unit and the workspace's save writes it into the sheet and both placements' records.
+TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnit) {
+    const QString folder = DemoFolderCopy("complex_hierarchy");
+    if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
+    const QString root = folder + QStringLiteral("/complex_hierarchy.kicad_sch"),
+                  sub = folder + QStringLiteral("/ampli_ht.kicad_sch"),
+                  board = folder + QStringLiteral("/complex_hierarchy.kicad_pcb");
+    const QString vertical = QStringLiteral("/00000000-0000-0000-0000-00004b3a1333/"),
+                  horizontal = QStringLiteral("/00000000-0000-0000-0000-00004b3a13a4/");
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/complex_hierarchy.kicad_pro")));
+    QFile::remove(folder + QStringLiteral("/complex_hierarchy.kicad_prl"));
+    testing_support::WriteFile(folder + QStringLiteral("/Amplifiers.PrjPcb"),
+                               "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n\r\n[Document1]\r\n"
+                               "DocumentPath=complex_hierarchy.kicad_sch\r\n\r\n[Document2]\r\n"
+                               "DocumentPath=ampli_ht.kicad_sch\r\n\r\n[Document3]\r\n"
+                               "DocumentPath=complex_hierarchy.kicad_pcb\r\n");
+    const std::vector<TRecord> before = PartRecords(root);
+    const QString added = PlaceUnrecordedResistor(sub);
+    ASSERT_FALSE(added.isEmpty());
+    const QString boardBefore = FootprintsByPath(board);
+
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    ASSERT_TRUE(OpenKicadProject(host, folder, QStringLiteral("Amplifiers.PrjPcb")).isEmpty());
+    ASSERT_TRUE(ProjectNamed(QStringLiteral("Amplifiers.PrjPcb")));
+    host.Client().OpenDocumentsNamed({root});
+    for (const char* action : {"AnnotateReset", "AnnotateQuiet"}) {
+        TUser user;
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=") + action);
+        ASSERT_EQ(user.Shown.size(), 1) << action << ": " << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(user.Shown[0].startsWith(QLatin1String("There are "))) << user.Shown[0].toStdString();
+    }
+    for (const QString& sheet : {root, sub}) {
+        const auto [asked, saved] = SaveThroughTheWorkspace(host, sheet);
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+        EXPECT_TRUE(saved) << sheet.toStdString();
+    }
+
+    std::map<QString, QString> designatorOf; // path -> reference
+    std::map<QString, QString> holder;       // reference and unit -> path
+    QStringList wrong;
+    for (const TRecord& record : PartRecords(root)) {
+        designatorOf[record.Path] = record.Reference;
+        if (record.Reference.contains(u'?')) wrong << record.Path + QStringLiteral(" unannotated");
+        const QString key = record.Reference + u'(' + record.Unit + u')';
+        if (const auto [at, fresh] = holder.emplace(key, record.Path); !fresh)
+            wrong << key + QStringLiteral(" at ") + at->second + QStringLiteral(" and ") + record.Path;
+    }
+    EXPECT_EQ(wrong.join(u'\n').toStdString(), "") << "each placement has its own designator";
+    EXPECT_EQ(designatorOf.size(), before.size() + 2) << "the demo's placements and the new resistor's two";
+    const QString first = designatorOf[vertical + added], second = designatorOf[horizontal + added];
+    EXPECT_TRUE(first.startsWith(u'R') && second.startsWith(u'R') && first != second)
+        << first.toStdString() << " " << second.toStdString();
+    EXPECT_EQ(PropertyReferences({sub})[added], first) << "the sheet's own field: the first placement's";
+    EXPECT_TRUE(testing_support::ReadFile(root).contains(
+        ("(path \"" + horizontal + added + "\"\n      (reference \"" + second +
+         "\") (unit 1) (value \"47\") (footprint "
+         "\"Resistor_THT:R_Axial_DIN0204_L3.6mm_D1.6mm_P7.62mm_Horizontal\")\n    )")
+            .toUtf8()))
+        << "a record as KiCad writes one";
+
+    host.Client().OpenDocumentsNamed({board});
+    ASSERT_TRUE(Client() && Client()->GetDocumentByPath(board)) << "the board is open";
+    {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog"))) << user.Shown.join(u'\n').toStdString();
+        const QStringList adds = user.Rows.filter(QRegularExpression(QStringLiteral("^Add ")));
+        EXPECT_TRUE(adds.filter(first).size() == 1 && adds.filter(second).size() == 1)
+            << user.Rows.join(u'\n').toStdString();
+        if (!user.Executed.isNull())
+            EXPECT_TRUE(user.Executed.save(testing_support::ScreenshotsDir() +
+                                           QStringLiteral("/kicad-unrecorded-symbol-update.png")));
+    }
+    const QString read = FootprintsByPath(board);
+    if (!read.isEmpty()) {
+        const QStringList footprints =
+            read.split(u'\n').filter(QRegularExpression(QStringLiteral("^footprint ")));
+        EXPECT_EQ(footprints.size(), 70) << "the new resistor's two footprints added, none removed";
+        QStringList mismatched;
+        for (const QString& line : footprints) {
+            const QString path = line.section(u'\t', 0, 0).mid(10), reference = line.section(u'\t', 1, 1);
+            if (designatorOf.count(path) == 0 || designatorOf[path] != reference)
+                mismatched << path + QStringLiteral(": ") + reference + QStringLiteral(" for ") +
+                                  designatorOf[path];
+        }
+        EXPECT_EQ(mismatched.join(u'\n').toStdString(), "");
+        // The demo's pads connect as before; the new resistor's stand on nets of their own.
+        QStringList groups = PadGroups(read);
+        groups.removeIf([&](const QString& Group) { return Group.contains(added); });
+        EXPECT_EQ(groups.join(u'\n').toStdString(), PadGroups(boardBefore).join(u'\n').toStdString());
+    }
+
+    // The op-amp's two units swapped by a script on the sheet the editor holds, and saved: the
+    // amplifier's symbols name no unit (KiCad reads them from the root's records), so each gets
+    // its own, and each placement's record the symbol's new unit.
+    const QString out = testing_support::MakeTempDir() + QStringLiteral("/out.txt");
+    const QString script = testing_support::WriteFile(
+        testing_support::MakeTempDir() + QStringLiteral("/Units.pas"), QStringLiteral(R"(procedure Main;
+var F, Sheet, It, Part;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Sheet := SchServer.GetSchDocumentByPath('%2');
+  It := Sheet.SchIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eSchComponent));
+  Part := It.FirstSchObject;
+  while Part <> nil do
+  begin
+    if Part.LibReference = 'LM358N' then
+    begin
+      Part.CurrentPartID := 3 - Part.CurrentPartID;
+      Writeln(F, Part.CurrentPartID);
+    end;
+    Part := It.NextSchObject;
+  end;
+  Sheet.SchIterator_Destroy(It);
+  CloseFile(F);
+end;
+)")
+                                                                           .arg(out, sub)
+                                                                           .toUtf8());
+    const QString unitsBefore = QString::fromUtf8(testing_support::ReadFile(root));
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    QStringList set = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
+    set.sort();
+    EXPECT_EQ(set.join(u' ').trimmed().toStdString(), "1 2") << "the script ran on both units";
+    EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(root)), unitsBefore) << "written at the save";
+    const auto [asked, saved] = SaveThroughTheWorkspace(host, sub);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    EXPECT_TRUE(saved);
+    // The first unit's symbol is the second now, and the other way round.
+    const std::map<QString, QString> swapped{{QStringLiteral("00000000-0000-0000-0000-00004b3a1368"), "2"},
+                                             {QStringLiteral("00000000-0000-0000-0000-00004b3a135c"), "1"}};
+    const TSExprDocument sheet(testing_support::ReadFile(sub));
+    for (uint32_t symbol : sheet.Children(sheet.Root()))
+        if (const auto found = swapped.find(sheet.FindText(symbol, "uuid"));
+            sheet.Head(symbol) == "symbol" && found != swapped.end())
+            EXPECT_EQ(QString::fromUtf8(sheet.Raw(sheet.Item(sheet.Find(symbol, "unit"), 1))), found->second)
+                << "the sheet's symbol " << found->first.toStdString();
+    for (const auto& [symbol, unit] : swapped) {
+        QStringList units;
+        for (const TRecord& record : PartRecords(root))
+            if (record.Path.endsWith(symbol)) units << record.Unit;
+        EXPECT_EQ(units.join(u' '), unit + u' ' + unit) << "each placement's record of " << symbol.toStdString();
+    }
+}
+
 TEST(HostKicadChangeOrderRun, ARepeatedSheetAnnotatedGivesEachPlacementItsOwnDesignatorInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostKicadChangeOrderChild.DISABLED_ARepeatedSheetAnnotatedGivesEachPlacementItsOwnDesignator"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnitInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnit"),
         QString());
 }
 
