@@ -8,12 +8,12 @@
 #include <set>
 #include <tuple>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
 #include "editors/pcb/KicadPcbReader.h"
 #include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/util/Rt_KicadNames.h"
 
@@ -30,11 +30,11 @@ QString FileName(const TPcbBoard& Board) {
 void Commit(TPcbBoard& Board, std::vector<TPcbBoard::TEdit> AEdits) {
     if (!Board.Tree)
         throw EFileError(QStringLiteral("%1: the board was not read from a file").arg(FileName(Board)));
-    QFile file(Board.Path);
-    if (!file.open(QIODevice::ReadOnly) || file.readAll() != EditedBytes(Board))
+    QByteArray onDisk;
+    QString error;
+    if (!ReadWholeFile(Board.Path, onDisk, error) || onDisk != EditedBytes(Board))
         throw EFileError(QStringLiteral("%1: the file changed since it was read; it is left as it is")
                              .arg(FileName(Board)));
-    file.close();
     const std::vector<TPcbBoard::TEdit> before = Board.Edits;
     for (TPcbBoard::TEdit& edit : AEdits) {
         // A token changed again replaces its earlier change.

@@ -5,7 +5,6 @@
 #include <map>
 #include <optional>
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "editors/sch/SchLibrary.h"
@@ -17,8 +16,9 @@
 namespace sch_editor {
 
 void CheckSheetUnchanged(const TSchSheet& Sheet) {
-    QFile file(Sheet.Path);
-    if (!file.open(QIODevice::ReadOnly) || file.readAll() != Sheet.Bytes)
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Sheet.Path, bytes, error) || bytes != Sheet.Bytes)
         throw EFileError(QStringLiteral("%1: the file changed since it was read; it is left as it is")
                              .arg(QFileInfo(Sheet.Path).fileName()));
 }
