@@ -75,6 +75,11 @@ template <class Field> TFieldEdit EditOf(Field* AField, const QString& Value) {
     return TFieldEdit{&AField->Token, Value, &AField->Text};
 }
 
+// A symbol read from the file whose unit was set since (its token still holds the unit read).
+bool UnitSetSinceRead(const TSchComponent& Symbol) {
+    return !Symbol.Pending && !Symbol.UnitText.isEmpty() && Symbol.UnitText != QString::number(Symbol.CurrentPartId);
+}
+
 // The units set on the sheet's symbols since it was read (a script's CurrentPartID), as edits
 // of their unit tokens; a symbol whose placement names no unit gets one first. Raises
 // EFileError as GiveUnitToken does.
@@ -82,9 +87,7 @@ std::vector<TFieldEdit> UnitEditsOf(TSchSheet& Sheet) {
     std::vector<TFieldEdit> edits;
     for (const auto& child : Sheet.Children) {
         auto* symbol = dynamic_cast<TSchComponent*>(child.Get());
-        if (!symbol || symbol->Pending || symbol->UnitText.isEmpty() ||
-            symbol->UnitText == QString::number(symbol->CurrentPartId))
-            continue;
+        if (!symbol || !UnitSetSinceRead(*symbol)) continue;
         if (symbol->UnitToken.End <= symbol->UnitToken.Begin) GiveUnitToken(Sheet, *symbol);
         edits.push_back(
             TFieldEdit{&symbol->UnitToken, QString::number(symbol->CurrentPartId), &symbol->UnitText, true});
@@ -848,6 +851,16 @@ bool TSchDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>
     std::erase_if(sheet->Children, [&](const auto& C) { return C.Get() == kept.Get(); });
     Redraw();
     return true;
+}
+
+LongBool TSchDocument::GetModified() {
+    if (const TSchSheet* sheet = FServer->OpenSheet(FSheetPath)) {
+        if (!sheet->Added.empty()) return -1;
+        for (const auto& child : sheet->Children)
+            if (auto* symbol = dynamic_cast<const TSchComponent*>(child.Get()); symbol && UnitSetSinceRead(*symbol))
+                return -1;
+    }
+    return TEditorDocument::GetModified();
 }
 
 TDateTime TSchDocument::GetFileModifiedDate() {

@@ -59,6 +59,9 @@ protected:
 
 public:
     TDateTime GetFileModifiedDate() override;
+    // Objects joined to the sheet and units set since it was read wait for the save: the
+    // document is modified while they do, so that closing it asks.
+    LongBool GetModified() override;
 
 private:
     // Marks the editor's object behind a design object of this sheet; false when it is not

@@ -1041,9 +1041,13 @@ end;
     set.sort();
     EXPECT_EQ(set.join(u' ').trimmed().toStdString(), "1 2") << "the script ran on both units";
     EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(root)), unitsBefore) << "written at the save";
+    const InterfacePtr<IServerDocument> amplifier = Client()->GetDocumentByPath(sub);
+    ASSERT_TRUE(amplifier);
+    EXPECT_TRUE(amplifier->GetModified()) << "the sheet waits for its save";
     const auto [asked, saved] = SaveThroughTheWorkspace(host, sub);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
     EXPECT_TRUE(saved);
+    EXPECT_FALSE(amplifier->GetModified());
     // The first unit's symbol is the second now, and the other way round.
     const std::map<QString, QString> swapped{{QStringLiteral("00000000-0000-0000-0000-00004b3a1368"), "2"},
                                              {QStringLiteral("00000000-0000-0000-0000-00004b3a135c"), "1"}};

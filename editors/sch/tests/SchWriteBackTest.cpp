@@ -249,7 +249,9 @@ TEST_F(SchWriteBack, AnotherUnitShowsThatUnitsBodyAndPins) {
     u2->SetState_CurrentPartID(2);
     EXPECT_EQ(u2->GetState_CurrentPartID(), 2);
     EXPECT_EQ(File(), expected) << "written at the save";
+    EXPECT_TRUE(Document->GetModified()) << "closing the sheet asks";
     EXPECT_TRUE(Document->DoFileSave(QStringLiteral("SCH")));
+    EXPECT_FALSE(Document->GetModified());
     QByteArray bothUnit2 = expected;
     bothUnit2.replace(bothUnit2.indexOf("(unit 1)"), 8, "(unit 2)");
     EXPECT_EQ(File(), bothUnit2);
