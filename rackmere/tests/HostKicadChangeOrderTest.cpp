@@ -708,6 +708,35 @@ QStringList PadGroups(const QString& State) {
     return groups;
 }
 
+// A copy of the complex demo, whose amplifier sheet the root places twice (the vertical
+// amplifier on page 2, the horizontal one on page 3); empty paths when the demos are not here.
+struct TComplexDemo {
+    QString Folder, Root, Sub, Board;
+};
+const QString cVertical = QStringLiteral("/00000000-0000-0000-0000-00004b3a1333/"),
+              cHorizontal = QStringLiteral("/00000000-0000-0000-0000-00004b3a13a4/");
+TComplexDemo ComplexDemoCopy() {
+    const QString folder = DemoFolderCopy("complex_hierarchy");
+    if (folder.isEmpty()) return {};
+    return {folder, folder + QStringLiteral("/complex_hierarchy.kicad_sch"),
+            folder + QStringLiteral("/ampli_ht.kicad_sch"), folder + QStringLiteral("/complex_hierarchy.kicad_pcb")};
+}
+
+// The designator of each of the root's records by its path; in Wrong, a record left unannotated
+// or one whose designator and unit another record has too.
+std::map<QString, QString> DesignatorsOfRecords(const std::vector<TRecord>& Records, QStringList& Wrong) {
+    std::map<QString, QString> designatorOf; // path -> reference
+    std::map<QString, QString> holder;       // reference and unit -> path
+    for (const TRecord& record : Records) {
+        designatorOf[record.Path] = record.Reference;
+        if (record.Reference.contains(u'?')) Wrong << record.Path + QStringLiteral(" unannotated");
+        const QString key = record.Reference + u'(' + record.Unit + u')';
+        if (const auto [at, fresh] = holder.emplace(key, record.Path); !fresh)
+            Wrong << key + QStringLiteral(" at ") + at->second + QStringLiteral(" and ") + record.Path;
+    }
+    return designatorOf;
+}
+
 // The complex demo, whose amplifier sheet is placed twice, reset and annotated in the running
 // program: the reset reaches every placement's record in the root ("R?"), and annotation gives
 // each placement of each part its own designator there (a package's units sharing one), the
@@ -715,13 +744,9 @@ QStringList PadGroups(const QString& State) {
 // hold the first placement's, as KiCad keeps them; the saves ask nothing; and after "Update PCB", KiCad's
 // pcbnew reads every footprint, matched by its sheet path, under its placement's designator.
 TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlacementItsOwnDesignator) {
-    const QString folder = DemoFolderCopy("complex_hierarchy");
+    const auto [folder, root, sub, board] = ComplexDemoCopy();
     if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
-    const QString root = folder + QStringLiteral("/complex_hierarchy.kicad_sch"),
-                  sub = folder + QStringLiteral("/ampli_ht.kicad_sch"),
-                  board = folder + QStringLiteral("/complex_hierarchy.kicad_pcb");
-    const QString vertical = QStringLiteral("/00000000-0000-0000-0000-00004b3a1333/"),
-                  horizontal = QStringLiteral("/00000000-0000-0000-0000-00004b3a13a4/");
+    const QString &vertical = cVertical, &horizontal = cHorizontal;
     const QString copy = host_driver::CopyOfDemoWorkspace();
     host_driver::TModalWindowUser installer("InstallConfirmForm",
                                             [](QWidget&) { return QStringLiteral("Button_No"); });
@@ -783,17 +808,11 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
 
     const std::vector<TRecord> after = PartRecords(root);
     ASSERT_EQ(after.size(), before.size()) << "the root keeps one record per placement";
-    std::map<QString, QString> designatorOf;           // path -> reference
-    std::map<QString, QString> holder;                 // reference and unit -> path
+    QStringList wrong;
+    std::map<QString, QString> designatorOf = DesignatorsOfRecords(after, wrong);
     std::map<QString, std::set<QString>> placementsOf; // symbol id -> its placements' references
     std::multiset<QString> records;                    // symbol ids, one per record
-    QStringList wrong;
     for (const TRecord& record : after) {
-        designatorOf[record.Path] = record.Reference;
-        if (record.Reference.contains(u'?')) wrong << record.Path + QStringLiteral(" unannotated");
-        const QString key = record.Reference + u'(' + record.Unit + u')';
-        if (const auto [at, added] = holder.emplace(key, record.Path); !added)
-            wrong << key + QStringLiteral(" at ") + at->second + QStringLiteral(" and ") + record.Path;
         placementsOf[record.Path.section(u'/', -1)].insert(record.Reference);
         records.insert(record.Path.section(u'/', -1));
     }
@@ -913,13 +932,9 @@ QString PlaceUnrecordedResistor(const QString& Sheet) {
 // as annotated and every pad connecting as before. Then a script sets the amplifier's op-amp to
 // its second unit and the workspace's save writes it into the sheet and both placements' records.
 TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnit) {
-    const QString folder = DemoFolderCopy("complex_hierarchy");
+    const auto [folder, root, sub, board] = ComplexDemoCopy();
     if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
-    const QString root = folder + QStringLiteral("/complex_hierarchy.kicad_sch"),
-                  sub = folder + QStringLiteral("/ampli_ht.kicad_sch"),
-                  board = folder + QStringLiteral("/complex_hierarchy.kicad_pcb");
-    const QString vertical = QStringLiteral("/00000000-0000-0000-0000-00004b3a1333/"),
-                  horizontal = QStringLiteral("/00000000-0000-0000-0000-00004b3a13a4/");
+    const QString &vertical = cVertical, &horizontal = cHorizontal;
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/complex_hierarchy.kicad_pro")));
     QFile::remove(folder + QStringLiteral("/complex_hierarchy.kicad_prl"));
     testing_support::WriteFile(folder + QStringLiteral("/Amplifiers.PrjPcb"),
@@ -951,16 +966,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWithoutAProjectFileTakesA
         EXPECT_TRUE(saved) << sheet.toStdString();
     }
 
-    std::map<QString, QString> designatorOf; // path -> reference
-    std::map<QString, QString> holder;       // reference and unit -> path
     QStringList wrong;
-    for (const TRecord& record : PartRecords(root)) {
-        designatorOf[record.Path] = record.Reference;
-        if (record.Reference.contains(u'?')) wrong << record.Path + QStringLiteral(" unannotated");
-        const QString key = record.Reference + u'(' + record.Unit + u')';
-        if (const auto [at, fresh] = holder.emplace(key, record.Path); !fresh)
-            wrong << key + QStringLiteral(" at ") + at->second + QStringLiteral(" and ") + record.Path;
-    }
+    std::map<QString, QString> designatorOf = DesignatorsOfRecords(PartRecords(root), wrong);
     EXPECT_EQ(wrong.join(u'\n').toStdString(), "") << "each placement has its own designator";
     EXPECT_EQ(designatorOf.size(), before.size() + 2) << "the demo's placements and the new resistor's two";
     const QString first = designatorOf[vertical + added], second = designatorOf[horizontal + added];

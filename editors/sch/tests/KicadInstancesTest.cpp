@@ -52,6 +52,15 @@ std::pair<QString, QString> KicadProjectFiles(const QByteArray& RootItems) {
     return {folder + QStringLiteral("/top.kicad_sch"), folder + QStringLiteral("/sub.kicad_sch")};
 }
 
+// A root's two sheet symbols of "sub.kicad_sch" ("a" and "b").
+const QByteArray cTwoPlacements = R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    (property "Sheet name" "a" (id 0) (at 10 9 0))
+    (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
+  (sheet (at 40 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000002)
+    (property "Sheet name" "b" (id 0) (at 40 9 0))
+    (property "Sheet file" "sub.kicad_sch" (id 1) (at 40 21 0)))
+)";
+
 TSchComponent* OnlyComponent(TSchSheet& Sheet) {
     TSchComponent* found = nullptr;
     for (const auto& child : Sheet.Children)
@@ -262,13 +271,7 @@ TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
 // open root; a placement the root holds no record of gets one.
 TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
     const auto [rootPath, subPath] =
-        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
-    (property "Sheet name" "a" (id 0) (at 10 9 0))
-    (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
-  (sheet (at 40 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000002)
-    (property "Sheet name" "b" (id 0) (at 40 9 0))
-    (property "Sheet file" "sub.kicad_sch" (id 1) (at 40 21 0)))
-  (symbol_instances
+        KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
     (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
       (reference "R1") (unit 1) (value "10k") (footprint ""))
     (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
@@ -313,13 +316,7 @@ TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
 // placements show, so every placement's record takes a new one with the symbol.
 TEST(KicadInstances, AUnitOfASymbolOfASheetPlacedTwiceReachesEveryPlacementsRecord) {
     const auto [rootPath, subPath] =
-        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
-    (property "Sheet name" "a" (id 0) (at 10 9 0))
-    (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
-  (sheet (at 40 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000002)
-    (property "Sheet name" "b" (id 0) (at 40 9 0))
-    (property "Sheet file" "sub.kicad_sch" (id 1) (at 40 21 0)))
-  (symbol_instances
+        KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
     (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
       (reference "U1") (unit 1) (value "LM358") (footprint ""))
     (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
