@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <map>
+#include <mutex>
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +72,24 @@ QStringList Placements(TSheetFiles& Files, const QString& Root, const QString& S
 } // namespace
 
 std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
-    std::vector<TKicadSheetSymbol> symbols;
+    // Each file is scanned again only once it changed (its time to the nanosecond, or its size): a
+    // hierarchy is walked for every sheet of it.
+    struct TKnown {
+        std::filesystem::file_time_type Modified;
+        std::uintmax_t Size = std::uintmax_t(-1);
+        std::vector<TKicadSheetSymbol> Symbols;
+    };
+    static std::mutex lock;
+    static std::map<QString, TKnown> known;
+    const std::filesystem::path file(QFileInfo(Sheet).absoluteFilePath().toStdString());
+    std::error_code failed;
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(file, failed);
+    const std::uintmax_t size = failed ? 0 : std::filesystem::file_size(file, failed);
+    const std::lock_guard guard(lock);
+    TKnown& entry = known[QFileInfo(Sheet).absoluteFilePath()];
+    if (!failed && entry.Size == size && entry.Modified == modified) return entry.Symbols;
+    entry = TKnown{modified, failed ? std::uintmax_t(-1) : size, {}};
+    std::vector<TKicadSheetSymbol>& symbols = entry.Symbols;
     QByteArray bytes;
     if (!ReadSheet(Sheet, bytes)) return symbols;
     try {
