@@ -12,6 +12,7 @@
 #include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/util/Rt_KicadHierarchy.h"
 #include "rtl/util/Rt_SExpression.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -97,6 +98,9 @@ TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
     if (roots.isEmpty())
         for (const QFileInfo& sheet : folder.entryInfoList({QStringLiteral("*.kicad_sch")}, QDir::Files))
             roots << sheet.absoluteFilePath();
+    // A sheet in a folder of its own below the root.
+    if (const QString above = KicadRootSheetAbove(APath); !above.isEmpty() && !roots.contains(above))
+        roots << above;
     TSymbolUnits units;
     for (const QString& root : roots) {
         const QFileInfo info(root);

@@ -18,8 +18,10 @@ namespace {
 constexpr qint64 cMaxSheetBytes = qint64(512) << 20;
 // Hierarchies deeper than this are followed no further.
 constexpr int cMaxDepth = 32;
-// A folder of more sheets than this is not searched for the root above one of them.
+// A folder of more sheets than this is not searched for the root above one of them, nor are
+// folders further up than this.
 constexpr int cMaxFolderSheets = 500;
+constexpr int cMaxFolderLevels = 3;
 
 bool ReadSheet(const QString& Path, QByteArray& Bytes) {
     QString error;
@@ -151,19 +153,26 @@ QStringList KicadSheetPlacements(const QString& RootSheet, const QString& Sheet)
 
 QString KicadRootSheetAbove(const QString& Sheet) {
     TSheetFiles files;
-    if (const QString project = KicadProjectRootSheet(Sheet);
-        !project.isEmpty() && !Placements(files, project, Sheet).isEmpty())
-        return project;
-    const QFileInfoList sheets = QFileInfo(Sheet).absoluteDir().entryInfoList(
-        {QStringLiteral("*.kicad_sch")}, QDir::Files, QDir::Name);
-    if (sheets.size() > cMaxFolderSheets) return QString();
-    QStringList placed; // the folder's sheets another sheet of it places
-    for (const QFileInfo& sheet : sheets)
-        for (const TKicadSheetSymbol& symbol : files.Of(sheet.absoluteFilePath()))
-            if (symbol.File != sheet.absoluteFilePath()) placed << symbol.File;
-    for (const QFileInfo& sheet : sheets)
-        if (!placed.contains(sheet.absoluteFilePath()) &&
-            !Placements(files, sheet.absoluteFilePath(), Sheet).isEmpty())
-            return sheet.absoluteFilePath();
+    // The sheet's folder first, then those above it (a design may keep its sheets in folders of
+    // their own below its root).
+    QDir folder = QFileInfo(Sheet).absoluteDir();
+    for (int level = 0; level <= cMaxFolderLevels; ++level) {
+        if (const QString project = KicadProjectRootSheet(folder.filePath(QStringLiteral("x.kicad_sch")));
+            !project.isEmpty() && !Placements(files, project, Sheet).isEmpty())
+            return project;
+        const QFileInfoList sheets =
+            folder.entryInfoList({QStringLiteral("*.kicad_sch")}, QDir::Files, QDir::Name);
+        if (sheets.size() <= cMaxFolderSheets) {
+            QStringList placed; // the folder's sheets another sheet of it places
+            for (const QFileInfo& sheet : sheets)
+                for (const TKicadSheetSymbol& symbol : files.Of(sheet.absoluteFilePath()))
+                    if (symbol.File != sheet.absoluteFilePath()) placed << symbol.File;
+            for (const QFileInfo& sheet : sheets)
+                if (!placed.contains(sheet.absoluteFilePath()) &&
+                    !Placements(files, sheet.absoluteFilePath(), Sheet).isEmpty())
+                    return sheet.absoluteFilePath();
+        }
+        if (!folder.cdUp()) break;
+    }
     return QString();
 }

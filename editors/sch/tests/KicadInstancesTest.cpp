@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "editors/sch/KicadSchReader.h"
@@ -266,6 +267,35 @@ TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
     EXPECT_EQ(read->Comment->GetState_Text(), "4k7");
 }
 
+// A sub-sheet in a folder of its own below the root's: the root's records give it what KiCad
+// reads from there, and a change of a recorded field is written into them too.
+TEST(KicadInstances, ASheetInAFolderBelowTheRootsTakesTheRootsRecords) {
+    const auto [rootPath, besideRoot] =
+        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    (property "Sheet name" "a" (id 0) (at 10 9 0))
+    (property "Sheet file" "sheets/sub.kicad_sch" (id 1) (at 10 21 0)))
+  (symbol_instances
+    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
+      (reference "U10") (unit 1) (value "PT2043AT6") (footprint ""))))
+)");
+    const QString subPath = QFileInfo(rootPath).path() + QStringLiteral("/sheets/sub.kicad_sch");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(subPath).path()));
+    testing_support::WriteFile(subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}),
+                                                Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "U1" (id 0) (at 0 0 0))
+    (property "Value" "" (id 1) (at 0 0 0))
+)")));
+    InterfacePtr<TSchServer> server(new TSchServer);
+    auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
+    ASSERT_NE(sub, nullptr) << server->Errors.join(u'\n').toStdString();
+    TSchComponent* u = OnlyComponent(*sub);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Designator->GetState_Text(), "U10");
+    EXPECT_EQ(u->Comment->GetState_Text(), "PT2043AT6");
+    auto* designator = static_cast<TSchDesignator*>(u->Designator);
+    WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("U11"), &designator->Text}});
+    EXPECT_TRUE(testing_support::ReadFile(rootPath).contains(R"((reference "U11") (unit 1) (value "PT2043AT6"))"));
+}
+
 // A sub-sheet placed twice: the designator and unit of one placement go into the root's record
 // of that placement alone (the other record and the sheet itself stay as they are), through the
 // open root; a placement the root holds no record of gets one.
@@ -289,7 +319,7 @@ TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
     WritePlacementRecord(
         *sub, rootPath,
         {QStringLiteral("/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"),
-         QStringLiteral("R9"), 2});
+         QStringLiteral("R9"), 2, 1, QStringLiteral("10k"), QString()});
     const QByteArray written = testing_support::ReadFile(rootPath);
     EXPECT_TRUE(written.contains(R"((reference "R1") (unit 1) (value "10k"))")) << written.toStdString();
     EXPECT_TRUE(written.contains(R"((reference "R9") (unit 2) (value "10k"))")) << written.toStdString();

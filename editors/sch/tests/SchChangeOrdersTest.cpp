@@ -540,8 +540,9 @@ TEST_F(SchChangeOrders, ASymbolsFootprintIsItsModelAndFollowsItsField) {
     ASSERT_TRUE(again);
     for (const auto& child : again->Children)
         if (auto* c = dynamic_cast<TSchComponent*>(child.Get());
-            c && c->Designator->GetState_Text() == QLatin1String("R8"))
+            c && c->Designator->GetState_Text() == QLatin1String("R8")) {
             EXPECT_EQ(FootprintModels(*c).toStdString(), "PCBLIB R_Axial in Resistor_THT (current)");
+        }
 }
 
 // Change PCB Library sets the library of a free copy of the model (the sheet's own model

@@ -178,7 +178,7 @@ TEST_F(SchPlacement, PlacedObjectsAreWrittenByTheSaveAndReadBack) {
     const QByteArray file = testing_support::ReadFile(Path);
     // The sheet's own items stay as they were, in their order.
     qsizetype from = 0;
-    for (const QByteArray line : cSheet.split('\n')) {
+    for (const QByteArray& line : cSheet.split('\n')) {
         const QByteArray item = line.trimmed().endsWith(')') && line.trimmed().startsWith("(lib_symbols")
                                     ? QByteArray("(lib_symbols")
                                     : line.trimmed();

@@ -54,8 +54,8 @@ TEST(KicadHierarchy, TheRootAboveASheetAndItsPlacementsInTheOrderOfThePages) {
     // Without a project file: the sheet of the folder that places it and that no other places,
     // the first by name of the two (wrap places itself, which does not make it placed).
     EXPECT_EQ(KicadRootSheetAbove(amp), top);
-    EXPECT_EQ(KicadRootSheetAbove(folder + QStringLiteral("/stages/stage.kicad_sch")), QString())
-        << "its folder holds no sheet that places it";
+    EXPECT_EQ(KicadRootSheetAbove(folder + QStringLiteral("/stages/stage.kicad_sch")), top)
+        << "found in the folder above its own";
     EXPECT_EQ(KicadRootSheetAbove(folder + QStringLiteral("/alone.kicad_sch")), QString());
     EXPECT_EQ(KicadRootSheetAbove(top), QString()) << "no sheet places the root";
     // The project's root wins where it places the sheet, and is passed over where it does not.
