@@ -645,14 +645,17 @@ private:
 
 } // namespace
 
-TSymbolUnits SymbolInstanceUnits(const QByteArray& RootBytes) {
+TSymbolUnits SymbolInstanceUnits(const QByteArray& RootBytes, const QStringList* SheetPaths) {
     TSymbolUnits units;
     try {
         const TSExprDocument d(RootBytes);
         for (uint32_t path : d.Children(d.Find(d.Root(), "symbol_instances"))) {
             if (d.Head(path) != "path") continue;
-            const QString symbol = d.Text(d.Item(path, 1)).section(u'/', -1);
-            if (symbol.isEmpty()) continue;
+            const QString at = d.Text(d.Item(path, 1));
+            const QString symbol = at.section(u'/', -1);
+            if (symbol.isEmpty() ||
+                (SheetPaths && !SheetPaths->contains(at.section(u'/', 0, -2), Qt::CaseInsensitive)))
+                continue;
             TSymbolInstance& instance = units[symbol];
             // The first placement's record stands for a sheet placed more than once.
             if (instance.Placements++ > 0) continue;

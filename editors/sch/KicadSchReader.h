@@ -23,6 +23,7 @@
 #include <map>
 
 #include <QString>
+#include <QStringList>
 
 #include "editors/sch/SchObjects.h"
 #include "rtl/util/Rt_SExpression.h"
@@ -45,9 +46,10 @@ struct TSymbolInstance {
     QString Root, Path;
 };
 using TSymbolUnits = std::map<QString, TSymbolInstance>;
-// The placements a root sheet's bytes record; none for bytes that do not scan (their own
-// read reports that).
-TSymbolUnits SymbolInstanceUnits(const QByteArray& RootBytes);
+// The placements a root sheet's bytes record, of the sheet paths given ("" for the root's own
+// symbols, "/<sheet uuid>" for a sheet it places; all where none are given); none for bytes
+// that do not scan (their own read reports that).
+TSymbolUnits SymbolInstanceUnits(const QByteArray& RootBytes, const QStringList* SheetPaths = nullptr);
 
 // The sheet of the file's bytes (Path names it in messages and in the model).
 InterfacePtr<TSchSheet> ReadKicadSheet(const QString& Path, const QByteArray& Bytes,

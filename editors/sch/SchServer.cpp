@@ -1,5 +1,7 @@
 #include "editors/sch/SchServer.h"
 
+#include <filesystem>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,33 +93,31 @@ TSchSheet* TSchServer::OpenSheet(const QString& APath) const {
 }
 
 TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
-    const QDir folder = QFileInfo(APath).absoluteDir();
-    QStringList roots;
-    for (const QFileInfo& project : folder.entryInfoList({QStringLiteral("*.kicad_pro")}, QDir::Files))
-        roots << folder.filePath(project.completeBaseName() + QStringLiteral(".kicad_sch"));
-    if (roots.isEmpty())
-        for (const QFileInfo& sheet : folder.entryInfoList({QStringLiteral("*.kicad_sch")}, QDir::Files))
-            roots << sheet.absoluteFilePath();
-    // A sheet in a folder of its own below the root.
-    if (const QString above = KicadRootSheetAbove(APath); !above.isEmpty() && !roots.contains(above))
-        roots << above;
-    TSymbolUnits units;
-    for (const QString& root : roots) {
-        const QFileInfo info(root);
-        TRootUnits& known = FRootUnits[info.absoluteFilePath()];
-        // Each root is read again only once it changed.
-        if (known.Size != info.size() || known.Modified != info.lastModified()) {
-            known = TRootUnits{info.lastModified(), info.size(), {}};
-            QByteArray bytes;
-            QString error;
-            if (info.size() <= cMaxSheetFileSize && ReadWholeFile(root, bytes, error) &&
-                bytes.contains("(symbol_instances"))
-                known.Units = SymbolInstanceUnits(bytes);
-            for (auto& [symbol, instance] : known.Units)
-                instance.Root = info.absoluteFilePath();
-        }
-        units.insert(known.Units.begin(), known.Units.end());
+    // The root above the sheet records its placements (a sheet no other places is its own
+    // root), and only the records of the sheet's own placements are the sheet's: another
+    // project's root beside it may record symbols of the same ids (a copied design).
+    QString root = KicadRootSheetAbove(APath);
+    QStringList sheetPaths{QString()};
+    if (root.isEmpty())
+        root = QFileInfo(APath).absoluteFilePath();
+    else
+        sheetPaths = KicadSheetPlacements(root, APath);
+    std::error_code failed;
+    const std::filesystem::path file(root.toStdString());
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(file, failed);
+    const qint64 size = failed ? -1 : QFileInfo(root).size();
+    TRootUnits& known = FRootUnits[root];
+    // Each root is read again only once it changed (its time to the nanosecond, or its size).
+    if (failed || known.Size != size || known.Modified != modified) {
+        known = TRootUnits{modified, size, {}};
+        QString error;
+        if (failed || size > cMaxSheetFileSize || !ReadWholeFile(root, known.Bytes, error) ||
+            !known.Bytes.contains("(symbol_instances"))
+            known.Bytes.clear();
     }
+    TSymbolUnits units = known.Bytes.isEmpty() ? TSymbolUnits() : SymbolInstanceUnits(known.Bytes, &sheetPaths);
+    for (auto& [symbol, instance] : units)
+        instance.Root = root;
     return units;
 }
 

@@ -3,6 +3,7 @@
 // handles the design model keeps, and the few preferences a compile reads.
 #pragma once
 
+#include <filesystem>
 #include <map>
 
 #include <QDateTime>
@@ -131,17 +132,16 @@ public:
     // What went wrong reading files, one located message each, in order.
     QStringList Errors;
 
-    // The units the root sheets beside a sheet record for the hierarchy: the roots of the
-    // KiCad projects in its folder, or without a project file every sheet there that
-    // records placements.
+    // What the root above a sheet (KicadRootSheetAbove; the sheet itself where none places it)
+    // records for the sheet's own placements.
     TSymbolUnits RootSheetUnits(const QString& APath);
 
 private:
     TSchSheet* Read(const QString& APath);
     struct TRootUnits {
-        QDateTime Modified;
+        std::filesystem::file_time_type Modified;
         qint64 Size = -1;
-        TSymbolUnits Units;
+        QByteArray Bytes; // empty for a root that records nothing
     };
     std::map<QString, TRootUnits> FRootUnits;
     // Files that could not be read, as they were then, and why: unchanged, they fail again

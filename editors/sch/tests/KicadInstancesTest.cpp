@@ -296,6 +296,30 @@ TEST(KicadInstances, ASheetInAFolderBelowTheRootsTakesTheRootsRecords) {
     EXPECT_TRUE(testing_support::ReadFile(rootPath).contains(R"((reference "U11") (unit 1) (value "PT2043AT6"))"));
 }
 
+// Two KiCad projects in one folder whose roots record symbols of the same ids (the demo's second
+// version of its design, a copy of the first): each sheet takes its own root's records alone.
+TEST(KicadInstances, TwoProjectsOfOneFolderEachKeepTheirOwnRecords) {
+    const QString folder = QStringLiteral("/usr/share/kicad/demos/ecc83");
+    if (!QFileInfo::exists(folder + QStringLiteral("/ecc83-pp_v2.kicad_sch")))
+        GTEST_SKIP() << "the KiCad demo designs are not installed";
+    struct TCase {
+        const char *Sheet, *Footprint;
+    };
+    for (const TCase& c : {TCase{"ecc83-pp.kicad_sch", "Capacitor_THT:CP_Radial_D10.0mm_P5.00mm"},
+                           TCase{"ecc83-pp_v2.kicad_sch", "Capacitor_THT:CP_Radial_D12.5mm_P7.50mm"}}) {
+        InterfacePtr<TSchServer> server(new TSchServer);
+        auto* sheet =
+            static_cast<TSchSheet*>(server->GetSchDocumentByPath(folder + u'/' + QLatin1String(c.Sheet)).Get());
+        ASSERT_NE(sheet, nullptr) << server->Errors.join(u'\n').toStdString();
+        QString footprint;
+        for (const auto& child : sheet->Children)
+            if (auto* component = dynamic_cast<TSchComponent*>(child.Get());
+                component && component->UniqueId == QLatin1String("00000000-0000-0000-0000-00004549f4be"))
+                footprint = Field(*component, QStringLiteral("Footprint"));
+        EXPECT_EQ(footprint, QLatin1String(c.Footprint)) << c.Sheet;
+    }
+}
+
 // A sub-sheet placed twice: the designator and unit of one placement go into the root's record
 // of that placement alone (the other record and the sheet itself stay as they are), through the
 // open root; a placement the root holds no record of gets one.
