@@ -50,9 +50,20 @@ ESafecallException::ESafecallException(HRESULT status, QString errorText)
 namespace {
 std::atomic<TSafecallExceptionHook> safecallHook{nullptr};
 
+// A thread's record goes with the thread's other objects; for the main thread that is at
+// exit, before the static objects of the modules still loaded, whose destructors may call
+// exports of other modules. From then on the thread has no record, and the calls that would
+// read or write it keep no text.
+thread_local bool errorInfoGone = false;
+struct TErrorInfoRecord {
+    QString Text;
+    ~TErrorInfoRecord() { errorInfoGone = true; }
+};
+
 QString* OwnErrorInfo() noexcept {
-    thread_local QString text;
-    return &text;
+    if (errorInfoGone) return nullptr;
+    thread_local TErrorInfoRecord record;
+    return &record.Text;
 }
 // Every module has its own copy of this layer; the loader points a module's copy at the
 // loader's record (PlatformShareErrorInfo), so caller and callee read and write one record.
@@ -68,16 +79,17 @@ TErrorInfoSource ErrorInfoSource() noexcept {
 }
 
 void SetErrorInfo(const QString& text) noexcept {
-    *errorInfo.load()() = text;
+    if (QString* record = errorInfo.load()()) *record = text;
 }
 
 void ClearErrorInfo() noexcept {
-    QString* text = errorInfo.load()();
-    if (!text->isNull()) *text = QString();
+    QString* record = errorInfo.load()();
+    if (record && !record->isNull()) *record = QString();
 }
 
 QString TakeErrorInfo() noexcept {
-    return std::exchange(*errorInfo.load()(), QString());
+    QString* record = errorInfo.load()();
+    return record ? std::exchange(*record, QString()) : QString();
 }
 
 TSafecallExceptionHook SetSafecallExceptionHook(TSafecallExceptionHook hook) noexcept {
