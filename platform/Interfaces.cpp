@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Modules.h"
+#include "platform/ThreadText.h"
 
 #include <atomic>
 #include <cctype>
@@ -50,20 +51,11 @@ ESafecallException::ESafecallException(HRESULT status, QString errorText)
 namespace {
 std::atomic<TSafecallExceptionHook> safecallHook{nullptr};
 
-// A thread's record goes with the thread's other objects; for the main thread that is at
-// exit, before the static objects of the modules still loaded, whose destructors may call
-// exports of other modules. From then on the thread has no record, and the calls that would
-// read or write it keep no text.
-thread_local bool errorInfoGone = false;
-struct TErrorInfoRecord {
-    QString Text;
-    ~TErrorInfoRecord() { errorInfoGone = true; }
-};
-
+// At a thread's end, once its record is gone, the calls that would read or write it keep
+// no text.
+struct TErrorInfoTag;
 QString* OwnErrorInfo() noexcept {
-    if (errorInfoGone) return nullptr;
-    thread_local TErrorInfoRecord record;
-    return &record.Text;
+    return TThreadText<TErrorInfoTag>::Get();
 }
 // Every module has its own copy of this layer; the loader points a module's copy at the
 // loader's record (PlatformShareErrorInfo), so caller and callee read and write one record.
