@@ -252,7 +252,6 @@ protected:
     std::unique_ptr<TInstalledWorkbenchCommands> InstalledCommands =
         std::make_unique<TInstalledWorkbenchCommands>();
     void Start(int ABoards, const QString& AModuleFolder = testing_support::SystemDir()) {
-        qputenv(sim::SimBoardsVariable, QByteArray::number(ABoards));
         Client->Reset();
         rt_device_testing::ForgetAllBindings();
         rt_device_testing::SetModuleFolderOverride(AModuleFolder);
