@@ -83,6 +83,16 @@ TJtagPortList::~TJtagPortList() = default;
 void TJtagPortList::ScanJTagPorts() {
     const int32_t cables = FUsbCables ? FUsbCables->CountCables() : 0;
     if (cables < 0) throw EJTagError(QStringLiteral("The USB cable count %1 is not valid.").arg(cables));
+    if (FReleased) {
+        // Entry 0 stays; the others are made again as the cables and ports are found now.
+        FReleased = false;
+        for (size_t index = 1; index < FPorts.size(); ++index)
+            FRetired.push_back(std::move(FPorts[index]));
+        FPorts.resize(1);
+        FFurtherEntries.resize(1);
+        FUsbEntries.clear();
+        if (FPorts.front()) FPorts.front()->DropFurtherPorts();
+    }
     for (int32_t usbIndex = int32_t(FUsbEntries.size()); usbIndex < cables; ++usbIndex) {
         FUsbEntries.push_back(Length());
         FPorts.push_back(FUsbCables->MakePort(usbIndex));
@@ -105,6 +115,7 @@ void TJtagPortList::ScanJTagPorts() {
 
 void TJtagPortList::ReleaseJTagPorts() {
     if (FUsbCables) FUsbCables->ReleaseCables();
+    FReleased = true;
 }
 
 IJtagPort* TJtagPortList::GetJTagPort(int32_t Index) const {

@@ -13,10 +13,10 @@
 
 #include "chainwarden/JTagBits.h"
 #include "chainwarden/JTagCable.h"
-#include "rtl/korvo/Rt_TAP.h"
 #include "platform/Exception.h"
 #include "platform/Interfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/korvo/Rt_TAP.h"
 
 namespace chainwarden {
 
@@ -47,6 +47,8 @@ public:
     // Ports for further cables of this port's kind that have a board and were found since
     // the last call; the port list appends them. Most cables stand for one port alone.
     virtual std::vector<std::unique_ptr<TJtagPort>> FindFurtherPorts() { return {}; }
+    // The further ports found so far leave the list; their ports may be found again.
+    virtual void DropFurtherPorts() {}
 
 protected:
     void SetConnected(bool Connected) { FConnected = Connected; }
@@ -79,6 +81,9 @@ public:
     TJtagPortList& operator=(const TJtagPortList&) = delete;
 
     int32_t GetJTagPortCount() const { return FPublishedCount; }
+    // Between releases the list only grows: an entry keeps its index while cables come and
+    // go. The first scan after a release lists the cables and ports as they are then, in the
+    // order a first scan gives them.
     void ScanJTagPorts();
     void ReleaseJTagPorts();
     // Nil beyond the list; a negative index raises.
@@ -91,6 +96,10 @@ private:
     // Declared first so that it is freed after the ports, which may still use it.
     std::unique_ptr<TJtagUsbCableSource> FUsbCables;
     std::vector<std::unique_ptr<TJtagPort>> FPorts;
+    // Entries a release took out of the list: callers may still hold them, so they stay
+    // until the list goes.
+    std::vector<std::unique_ptr<TJtagPort>> FRetired;
+    bool FReleased = false;
     // The list index of each USB cable's entry, by USB enumeration index.
     std::vector<int32_t> FUsbEntries;
     // Whether the list index is a further parallel port's entry (those stay published).

@@ -143,6 +143,8 @@ public:
     // before uses, once this port has its ports; this port takes the first such port itself. Entries made here share
     // this port's ports and board types, and this port must outlive them.
     std::vector<std::unique_ptr<TJtagPort>> FindFurtherPorts() override;
+    // The entries dropped still share this port's ports; new ones may be held to their ports.
+    void DropFurtherPorts() override { FFurther.clear(); }
     // The base address a further entry is held to; none for the first port.
     std::optional<uint16_t> HeldAddress() const { return FHeldAddress; }
 

@@ -124,6 +124,10 @@ private:
 // ---------------------------------------------------------------------------------------
 // Simulated cables
 
+// The simulator, once loaded here, stays loaded for the process (a process that let it go
+// crashed at its exit), and its boards keep their state from one enumeration to the next, as
+// boards do. A process that wants boards afresh asks the simulator for them
+// (TessaplexSim_ResetBoards).
 class TSimUsbBus : public TUsbDeviceBus {
 public:
     explicit TSimUsbBus(const QString& Folder) {

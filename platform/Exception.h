@@ -55,7 +55,8 @@ private:
 // failed, left by its implementation's barrier (HandleSafecallException) and taken by the
 // caller's check, so it crosses module boundaries with the status. One record serves every
 // module of the process (a module's loader shares its own). A call that succeeds clears it,
-// so a caller never reads the text of an older failure.
+// so a caller never reads the text of an older failure. At a thread's end, once its record
+// is gone, a call keeps no text.
 void SetErrorInfo(const QString& text) noexcept;
 void ClearErrorInfo() noexcept;
 QString TakeErrorInfo() noexcept;

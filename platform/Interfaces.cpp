@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Modules.h"
+#include "platform/ThreadText.h"
 
 #include <atomic>
 #include <cctype>
@@ -50,9 +51,11 @@ ESafecallException::ESafecallException(HRESULT status, QString errorText)
 namespace {
 std::atomic<TSafecallExceptionHook> safecallHook{nullptr};
 
+// At a thread's end, once its record is gone, the calls that would read or write it keep
+// no text.
+struct TErrorInfoTag;
 QString* OwnErrorInfo() noexcept {
-    thread_local QString text;
-    return &text;
+    return TThreadText<TErrorInfoTag>::Get();
 }
 // Every module has its own copy of this layer; the loader points a module's copy at the
 // loader's record (PlatformShareErrorInfo), so caller and callee read and write one record.
@@ -68,16 +71,17 @@ TErrorInfoSource ErrorInfoSource() noexcept {
 }
 
 void SetErrorInfo(const QString& text) noexcept {
-    *errorInfo.load()() = text;
+    if (QString* record = errorInfo.load()()) *record = text;
 }
 
 void ClearErrorInfo() noexcept {
-    QString* text = errorInfo.load()();
-    if (!text->isNull()) *text = QString();
+    QString* record = errorInfo.load()();
+    if (record && !record->isNull()) *record = QString();
 }
 
 QString TakeErrorInfo() noexcept {
-    return std::exchange(*errorInfo.load()(), QString());
+    QString* record = errorInfo.load()();
+    return record ? std::exchange(*record, QString()) : QString();
 }
 
 TSafecallExceptionHook SetSafecallExceptionHook(TSafecallExceptionHook hook) noexcept {

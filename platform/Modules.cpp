@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/ModuleFile.h"
+#include "platform/ThreadText.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -12,11 +13,15 @@
 #include <QFileInfo>
 
 namespace {
-thread_local QString lastError;
+// Modules are still looked up at exit, by static objects that go after the thread's texts.
+struct TLastErrorTag;
+void SetLastError(QString text) {
+    if (QString* lastError = TThreadText<TLastErrorTag>::Get()) *lastError = std::move(text);
+}
 
 void RememberError() {
     const char* e = dlerror();
-    lastError = e ? QString::fromLocal8Bit(e) : QString();
+    SetLastError(e ? QString::fromLocal8Bit(e) : QString());
 }
 } // namespace
 
@@ -25,7 +30,7 @@ HMODULE LoadLibrary(const QString& fileName) {
     // the loader. A bare name is the loader's to search for.
     if (fileName.contains(u'/')) {
         if (const QString problem = ModuleFileProblem(fileName); !problem.isEmpty()) {
-            lastError = problem;
+            SetLastError(problem);
             return nullptr;
         }
     }
@@ -94,7 +99,7 @@ HMODULE GetModuleHandle(const QString& fileName) {
             file.st_ino == wantedFile.st_ino)
             return const_cast<link_map*>(map);
     }
-    lastError = QStringLiteral("%1: not loaded").arg(path);
+    SetLastError(QStringLiteral("%1: not loaded").arg(path));
     return nullptr;
 }
 
@@ -120,7 +125,8 @@ bool FreeLibrary(HMODULE module) {
 }
 
 QString LastModuleError() {
-    return lastError;
+    const QString* lastError = TThreadText<TLastErrorTag>::Get();
+    return lastError ? *lastError : QString();
 }
 
 bool IsLoadedExport(const void* address, const char* name) {

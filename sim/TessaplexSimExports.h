@@ -5,6 +5,12 @@
 #include <cstdint>
 
 extern "C" {
+// Makes the boards afresh from the configuration of the moment (the environment variables
+// below), as a process that loads the module for the first time finds them: chains,
+// memories and registers as at power-up, every parallel-port cable attached as configured,
+// time on the steady clock again. Ports and cables of boards no longer configured answer
+// as absent from then on. 0 on success.
+using TTessaplexSim_ResetBoards = int32_t (*)() noexcept;
 // Number of simulated boards, each behind its own simulated parallel port.
 using TTessaplexSim_PortCount = int32_t (*)() noexcept;
 // Base I/O address of the port of board Index (0 outside the list).
@@ -92,7 +98,8 @@ using TTessaplexSim_SetSelfTestsHung = int32_t (*)(int32_t Board, int32_t Hung) 
 // (whole words), up to Capacity words into Words; Count gets the stream's whole length.
 // 0 on success, non-zero for a board or device that is not there or not that device.
 using TTessaplexSim_GetFpgaConfiguration = int32_t (*)(int32_t Board, int32_t Device, int32_t* Done,
-                                                       uint32_t* Words, int32_t Capacity, int32_t* Count) noexcept;
+                                                       uint32_t* Words, int32_t Capacity,
+                                                       int32_t* Count) noexcept;
 }
 
 namespace sim {

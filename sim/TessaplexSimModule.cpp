@@ -100,12 +100,29 @@ struct TSimBench {
     }
 };
 
-TSimBench& Bench() {
-    static TSimBench bench;
+std::unique_ptr<TSimBench>& BenchHolder() {
+    static std::unique_ptr<TSimBench> bench;
     return bench;
 }
 
+// Made at the first call, from the configuration of that moment.
+TSimBench& Bench() {
+    std::unique_ptr<TSimBench>& bench = BenchHolder();
+    if (!bench) bench = std::make_unique<TSimBench>();
+    return *bench;
+}
+
 } // namespace
+
+RACKMERE_EXPORT int32_t TessaplexSim_ResetBoards() noexcept {
+    return ExportInvoke(int32_t(1), [] {
+        // The old boards go first: nothing of them is reachable from the new ones.
+        BenchHolder().reset();
+        Bench();
+        return 0;
+    });
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_ResetBoards), TTessaplexSim_ResetBoards>);
 
 RACKMERE_EXPORT int32_t TessaplexSim_PortCount() noexcept {
     return ExportInvoke(int32_t(0), [&] { return static_cast<int32_t>(Bench().Ports.size()); });
@@ -264,7 +281,8 @@ RACKMERE_EXPORT int32_t TessaplexSim_ReadCoreMemory(int32_t Board, int32_t Devic
             return 0;
         }
         // A memory instrument's bytes: byte lane n of a word is its bits 8n..8n+7.
-        const auto* memory = dynamic_cast<const sim::TSimMemoryInstrument*>(&board->SoftChain().Device(Device));
+        const auto* memory =
+            dynamic_cast<const sim::TSimMemoryInstrument*>(&board->SoftChain().Device(Device));
         if (!memory) return 1;
         const uint32_t lanes = uint32_t(memory->BytesPerWord());
         for (int32_t i = 0; i < Length; ++i) {

@@ -79,6 +79,35 @@ TEST(JtagPortList, GrowsWithCablesAndNeverShrinks) {
     EXPECT_EQ(cables.Releases, 1);
 }
 
+// A release gives the cables back; the next scan lists them as they are then, as a first
+// scan would. The entries that left the list still answer whoever holds them.
+TEST(JtagPortList, AfterAReleaseTheNextScanListsTheCablesAsTheyAreThen) {
+    auto cablesOwned = std::make_unique<TTestUsbCables>();
+    TTestUsbCables& cables = *cablesOwned;
+    TJtagPortList list(std::move(cablesOwned), std::make_unique<TJtagParallelPort>());
+    cables.Present = 2;
+    list.ScanJTagPorts();
+    ASSERT_EQ(list.GetJTagPortCount(), 3);
+    IJtagPort* parallel = list.GetJTagPort(0);
+    IJtagPort* second = list.GetJTagPort(2);
+
+    list.ReleaseJTagPorts();
+    EXPECT_EQ(list.GetJTagPort(2), second) << "listed until the next scan";
+    cables.Present = 1;
+    list.ScanJTagPorts();
+    EXPECT_EQ(list.GetJTagPortCount(), 2);
+    EXPECT_EQ(list.Length(), 2);
+    EXPECT_EQ(list.GetJTagPort(0), parallel);
+    EXPECT_EQ(Describe(list.GetJTagPort(1)), "USB 0");
+    EXPECT_EQ(list.GetJTagPort(2), nullptr);
+    EXPECT_EQ(Describe(second), "USB 1") << "still there for a caller that holds it";
+
+    cables.Present = 2;
+    list.ScanJTagPorts();
+    EXPECT_EQ(list.GetJTagPortCount(), 3);
+    EXPECT_EQ(Describe(list.GetJTagPort(2)), "USB 1");
+}
+
 TEST(JtagPortList, TicksAcceptOneTo255Only) {
     TJtagPortList list(nullptr, std::make_unique<TJtagParallelPort>());
     EXPECT_EQ(list.Ticks(), 4);

@@ -5,12 +5,13 @@
 #include <QLabel>
 
 #include "gatecraft/model/LiveLock.h"
+#include "gatecraft/model/StartupScan.h"
 #include "platform/Exception.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
-#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/widgets/XPTrack.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
@@ -39,7 +40,9 @@ bool IsValidJTagTicks(int32_t AValue) {
 class TChainwardenJTagControl : public TNonRefCountedObject<IKorvoJTagControl> {
 public:
     void SetJTagTicks(int32_t ATicks) override { ::SetJTagTicks(ATicks); }
-    void ReleaseJTagPorts() override { ::ReleaseJtagPorts(); }
+    // Off line the parallel ports' access goes back with the live lock, so that another
+    // instance going live can claim them, and the next scan finds the ports as they are then.
+    void ReleaseJTagPorts() override { ReleaseJTagPortsAndAccess(); }
 };
 
 } // namespace

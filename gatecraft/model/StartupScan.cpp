@@ -7,12 +7,16 @@
 
 namespace gatecraft {
 
+void ReleaseJTagPortsAndAccess() {
+    // The JTAG library lets go of the parallel ports before their manager frees them.
+    if (GetModuleHandle(QString::fromLatin1(cChainwardenFileName))) ReleaseJtagPorts();
+    if (GetModuleHandle(QString::fromLatin1(cPinferryFileName)))
+        if (const InterfacePtr<IPinferry> manager = GetPinferryManager()) manager->ReleaseParallelPorts();
+}
+
 void ReleaseJTagHardware() {
     try {
-        // The JTAG library lets go of the parallel ports before their manager frees them.
-        if (GetModuleHandle(QString::fromLatin1(cChainwardenFileName))) ReleaseJtagPorts();
-        if (GetModuleHandle(QString::fromLatin1(cPinferryFileName)))
-            if (const InterfacePtr<IPinferry> manager = GetPinferryManager()) manager->ReleaseParallelPorts();
+        ReleaseJTagPortsAndAccess();
     } catch (const std::exception&) {
         // Shutting down: nothing left to tell.
     }

@@ -5,8 +5,8 @@
 
 #include <QDir>
 
-#include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "gatecraft/model/UsbDriverCheck.h"
+#include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 using namespace gatecraft;
@@ -167,6 +167,32 @@ TEST_F(KorvoWorkbenchOnSimBoards, TwoBoardsAreNumberedAcrossThePorts) {
     const std::vector<IKorvoPort*> before = Ports();
     Poll();
     EXPECT_EQ(Ports(), before);
+}
+
+// Off line the program gives the cables and the parallel ports back; live again, it finds
+// them as they are then, as at its start.
+TEST_F(KorvoWorkbenchOnSimBoards, LiveAgainAfterOffLineFindsTheCablesAndPortsAsTheyAreThen) {
+    Start(2);
+    GoLive();
+    Poll();
+    ASSERT_EQ(Workbench->GetKorvoPortCount(), 5) << "two parallel ports and two USB cables";
+    Workbench->Preferences()->SetLive(false);
+    ChangeBoards(1);
+    GoLive();
+    Poll();
+    EXPECT_EQ(Workbench->GetKorvoPortCount(), 3) << "one parallel port and one USB cable";
+    EXPECT_EQ(Workbench->GetKorvoPort(1)->GetUniqueId(), "378");
+    EXPECT_EQ(GetJTagPortCount(), 2) << "the JTAG library lists no port of the board gone";
+    Workbench->Preferences()->SetLive(false);
+    ChangeBoards(2);
+    GoLive();
+    Poll();
+    ASSERT_EQ(Workbench->GetKorvoPortCount(), 5);
+    EXPECT_EQ(Workbench->GetKorvoPort(4)->GetUniqueId(), "278") << "the second parallel port found again";
+    int32_t boards = 0;
+    for (int32_t p = 1; p < 5; ++p)
+        boards += Workbench->GetKorvoPort(p)->GetBoardDeviceCount();
+    EXPECT_EQ(boards, 4);
 }
 
 TEST_F(KorvoWorkbenchOnSimBoards, PortsAreSavedWhenTheyChangeAndComeBackByUniqueId) {

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "gatecraft/model/KorvoWorkspacePreferences.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_ModuleBinder.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/GatecraftInterfacesStubs.h"
@@ -103,6 +106,21 @@ public:
     QList<int32_t> ChainsData;
     QStringList BoardFirmware; // board id=firmware version, as the soft-design notifications tell
     QStringList Views;
+
+    void ClearRecords() {
+        Broadcast.clear();
+        ChainsData.clear();
+        BoardFirmware.clear();
+        Views.clear();
+    }
+    // The client lives as long as the process: each test starts with no records and none of
+    // an earlier test's hooks.
+    void Reset() {
+        ClearRecords();
+        Navigation = nullptr;
+        OnOpenDocument = nullptr;
+        OnShowDocument = nullptr;
+    }
 
 private:
     InterfacePtr<IOptionsManager> FOptions{new TOptionsManager};
@@ -234,11 +252,15 @@ protected:
     std::unique_ptr<TInstalledWorkbenchCommands> InstalledCommands =
         std::make_unique<TInstalledWorkbenchCommands>();
     void Start(int ABoards, const QString& AModuleFolder = testing_support::SystemDir()) {
-        qputenv(sim::SimBoardsVariable, QByteArray::number(ABoards));
+        Client->Reset();
         rt_device_testing::ForgetAllBindings();
         rt_device_testing::SetModuleFolderOverride(AModuleFolder);
         FSimulator = LoadLibrary(testing_support::SystemDir() + u'/' + sim::TessaplexSimModuleName);
         ASSERT_TRUE(FSimulator) << LastModuleError().toStdString();
+        // The JTAG library keeps the simulator loaded for the process: the boards of an
+        // earlier test are made afresh, from this test's configuration.
+        ChangeBoards(ABoards);
+        if (HasFatalFailure()) return;
         auto advance = reinterpret_cast<TTessaplexSim_AdvanceTime>(
             GetProcAddress(FSimulator, "TessaplexSim_AdvanceTime"));
         ASSERT_EQ(advance(0), 0);
@@ -257,20 +279,35 @@ protected:
         SetKorvoWorkbench(InterfacePtr<IKorvoWorkbench_Internal>(Workbench));
     }
     void TearDown() override {
-        // Going off line lets the JTAG library release its cables, and with them the
-        // simulator, so that the next test's boards are made afresh.
+        // The JTAG library keeps its devices, and the names chosen for them, for the whole
+        // process: the tests after this one find them named as this one found them.
+        for (const auto& [device, name] : FNamesFound)
+            device->UpdateWithPreferredDeviceName(name);
+        FNamesFound.clear();
+        // Going off line lets the JTAG library release its cables.
         if (Workbench && Workbench->Preferences()->GetLive()) Workbench->Preferences()->SetLive(false);
         SetKorvoWorkbench(nullptr);
         Workbench = nullptr;
         SetGatecraftModule(nullptr);
         FModuleRef = nullptr;
         SetClient(nullptr);
+        Client->Reset();
         rt_device_testing::SetModuleFolderOverride(QString());
         if (FSimulator) FreeLibrary(FSimulator);
+    }
+    // ABoards boards in place of those there, each as at power-up, as if the boards were
+    // swapped while the program is off line.
+    void ChangeBoards(int ABoards) {
+        qputenv(sim::SimBoardsVariable, QByteArray::number(ABoards));
+        auto resetBoards = reinterpret_cast<TTessaplexSim_ResetBoards>(
+            GetProcAddress(FSimulator, "TessaplexSim_ResetBoards"));
+        ASSERT_TRUE(resetBoards);
+        ASSERT_EQ(resetBoards(), 0);
     }
     void GoLive() {
         Workbench->Preferences()->SetLive(true);
         ASSERT_TRUE(Workbench->Preferences()->GetLive());
+        if (FNamesFound.empty()) RememberNamesFound();
     }
     // The board's FPGA switched to the generic device, as a user switches it, for tests of
     // what the devices view does with a hard device no driver of its own drives.
@@ -294,10 +331,7 @@ protected:
         return ports;
     }
     void ClearRecords() {
-        Client->Broadcast.clear();
-        Client->ChainsData.clear();
-        Client->BoardFirmware.clear();
-        Client->Views.clear();
+        Client->ClearRecords();
         Module->Received.clear();
     }
 
@@ -309,8 +343,23 @@ protected:
     QList<int32_t> RebuildSoftCounts;
 
 private:
+    void RememberNamesFound() {
+        // Without the JTAG library there are no names to keep.
+        if (!GetModuleHandle(QString::fromLatin1(cChainwardenFileName))) return;
+        for (int32_t p = 0; p < GetJTagPortCount(); ++p) {
+            const InterfacePtr<IJtagPort> port = GetJTagPort(p);
+            if (!port) continue;
+            for (const InterfacePtr<IJTagChannel>& channel :
+                 {port->GetJTagChannel_Board(), port->GetJTagChannel_Hard(), port->GetJTagChannel_Soft()})
+                for (int32_t d = 0; channel && d < channel->GetDeviceCount(); ++d)
+                    if (const InterfacePtr<IJTagDevice> device = channel->GetDevice(d))
+                        FNamesFound.emplace_back(device, device->GetCurrentDeviceName());
+        }
+    }
+
     HMODULE FSimulator = nullptr;
     InterfacePtr<IServerModule> FModuleRef;
+    std::vector<std::pair<InterfacePtr<IJTagDevice>, QString>> FNamesFound;
 };
 
 } // namespace gatecraft_testing

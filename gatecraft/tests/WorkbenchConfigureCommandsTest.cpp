@@ -63,13 +63,6 @@ protected:
         Commands().Shared.InvalidateDeviceLists();
     }
     void TearDown() override {
-        // The JTAG library keeps the names chosen for the board's devices for the whole
-        // process: the tests after this one find the first cable port's names as they were.
-        InterfacePtr<IDeviceLink_Hard> fpga;
-        if (Workbench && Workbench->GetKorvoPortCount() > 1 && Supports(CableLink(eChannel_Hard, 0), fpga))
-            fpga->SetDeviceNameAndLink(QStringLiteral("GenericDevice"));
-        if (Workbench && Workbench->GetKorvoPortCount() > 1 && CableLink(eChannel_Soft, 0))
-            CableLink(eChannel_Soft, 0)->SetDeviceName(QStringLiteral("GenericDevice"));
         Commands().Shared.SetContext(nullptr);
         Context = nullptr;
         SetModalFormHook(nullptr);

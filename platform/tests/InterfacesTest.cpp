@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/Exception.h"
@@ -172,4 +174,33 @@ TEST(Interfaces, FailureTextTravelsWithTheStatus) {
         c.Call();
         EXPECT_EQ(TakeErrorInfo(), QString());
     }
+}
+
+// A call at a thread's end, after the thread's record went (the main thread's goes at exit,
+// before the static objects of the modules still loaded), passes its status and keeps no
+// text.
+TEST(Interfaces, ACallAfterTheThreadsRecordWentKeepsNoText) {
+    HRESULT succeeded = E_FAIL;
+    HRESULT failed = S_OK;
+    QString taken = QStringLiteral("unset");
+    std::thread([&] {
+        // Made before the record, so destroyed after it.
+        struct TLateCaller {
+            HRESULT& Succeeded;
+            HRESULT& Failed;
+            QString& Taken;
+            ~TLateCaller() {
+                Succeeded = SafecallInvoke(E_FAIL, [] {});
+                Failed = SafecallInvoke(E_FAIL, [] { throw Exception(QString::fromLatin1("late")); });
+                Taken = TakeErrorInfo();
+            }
+        };
+        thread_local TLateCaller late{succeeded, failed, taken};
+        (void)late;
+        // A text of its own on the heap, as a failure's message is.
+        SetErrorInfo(QString::fromLatin1("while the thread runs"));
+    }).join();
+    EXPECT_EQ(succeeded, S_OK);
+    EXPECT_EQ(failed, E_FAIL);
+    EXPECT_EQ(taken, QString());
 }

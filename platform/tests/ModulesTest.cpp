@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -43,6 +45,31 @@ TEST(ModuleFileName, DISABLED_ChildPrintsItsOwnFile) {
 
 // A module file the loader would crash on, or refuse, is named with the reason and not
 // loaded; a whole copy of the same file loads.
+// A module looked up at a thread's end, after the thread's texts went (the main thread's go
+// at exit, before the static objects of the modules still loaded), is answered and keeps no
+// text of its failure.
+TEST(Modules, ALookUpAfterTheThreadsTextsWentKeepsNoText) {
+    HMODULE found = reinterpret_cast<HMODULE>(1);
+    QString error = QStringLiteral("unset");
+    std::thread([&] {
+        // Made before the thread's text, so destroyed after it.
+        struct TLateCaller {
+            HMODULE& Found;
+            QString& Error;
+            ~TLateCaller() {
+                Found = GetModuleHandle(QStringLiteral("/no/such/folder/NoSuchModule.so"));
+                Error = LastModuleError();
+            }
+        };
+        thread_local TLateCaller late{found, error};
+        (void)late;
+        EXPECT_FALSE(GetModuleHandle(QStringLiteral("/no/such/folder/NoSuchModule.so")));
+        EXPECT_FALSE(LastModuleError().isEmpty()) << "a text of the thread's own while it runs";
+    }).join();
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(error, QString());
+}
+
 TEST(ModuleFile, ACutShortOrForeignFileIsRefusedBeforeTheLoaderSeesIt) {
     const QString library = GetModuleFileName(reinterpret_cast<const void*>(&qVersion));
     ASSERT_FALSE(library.isEmpty());

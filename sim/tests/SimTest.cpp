@@ -426,6 +426,48 @@ TEST(TessaplexSimModule, BoardsComeFromTheEnvironmentAndKeepTheirState) {
     FreeLibrary(module);
 }
 
+// A process that keeps the module loaded gets boards as a fresh load would make them, from
+// the configuration of the moment, when it asks for them afresh.
+TEST(TessaplexSimModule, ResetBoardsMakesThemAfreshFromTheConfigurationOfTheMoment) {
+    HMODULE module = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/") + TessaplexSimModuleName);
+    ASSERT_TRUE(module) << LastModuleError().toStdString();
+    auto reset =
+        reinterpret_cast<TTessaplexSim_ResetBoards>(GetProcAddress(module, "TessaplexSim_ResetBoards"));
+    auto count = reinterpret_cast<TTessaplexSim_PortCount>(GetProcAddress(module, "TessaplexSim_PortCount"));
+    auto usbCount = reinterpret_cast<TTessaplexSim_UsbCount>(GetProcAddress(module, "TessaplexSim_UsbCount"));
+    auto read = reinterpret_cast<TTessaplexSim_ReadByte>(GetProcAddress(module, "TessaplexSim_ReadByte"));
+    auto write = reinterpret_cast<TTessaplexSim_WriteByte>(GetProcAddress(module, "TessaplexSim_WriteByte"));
+    auto add =
+        reinterpret_cast<TTessaplexSim_AddSoftDevices>(GetProcAddress(module, "TessaplexSim_AddSoftDevices"));
+    auto remove = reinterpret_cast<TTessaplexSim_RemoveSoftDevices>(
+        GetProcAddress(module, "TessaplexSim_RemoveSoftDevices"));
+    auto attach = reinterpret_cast<TTessaplexSim_SetCableAttached>(
+        GetProcAddress(module, "TessaplexSim_SetCableAttached"));
+    ASSERT_TRUE(reset && count && usbCount && read && write && add && remove && attach);
+
+    qputenv(SimBoardsVariable, "2");
+    ASSERT_EQ(reset(), 0);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(usbCount(), 2);
+    write(0x278, 0xA5);
+    EXPECT_EQ(attach(0, 0), 0);
+    EXPECT_EQ(read(0x379), 0x7F) << "unplugged";
+    ASSERT_EQ(add(1, "IOB_1x8"), 0);
+
+    qputenv(SimBoardsVariable, "1");
+    ASSERT_EQ(reset(), 0);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(usbCount(), 1);
+    EXPECT_EQ(read(0x278), 0xFF) << "the second board is gone";
+    EXPECT_NE(read(0x379), 0x7F) << "plugged in again";
+    EXPECT_NE(remove(1, 1), 0) << "no second board to change";
+
+    qputenv(SimBoardsVariable, "2");
+    ASSERT_EQ(reset(), 0);
+    EXPECT_EQ(read(0x278), 0x00) << "the second board as at power-up";
+    FreeLibrary(module);
+}
+
 TEST(TessaplexSimModule, SoftChainsChangeOnRequestAndBadRequestsAreRefused) {
     qputenv(SimBoardsVariable, "1");
     HMODULE module = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/") + TessaplexSimModuleName);
