@@ -40,6 +40,13 @@ public:
         long long AnnouncedLength = -1;
         // More header lines of the answer, each ended by CR LF.
         std::string ExtraHeaders;
+        // An answer of the status and body alone.
+        static TAnswer Of(int AStatus, QByteArray ABody) {
+            TAnswer answer;
+            answer.Status = AStatus;
+            answer.Body = std::move(ABody);
+            return answer;
+        }
     };
     // Runs on the server's threads for every request, with the request line and headers.
     using THandler = std::function<TAnswer(const std::string& RequestHead)>;

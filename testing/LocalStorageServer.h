@@ -23,10 +23,10 @@ public:
             Paths.push_back(path);
             if (!SignatureMatches(Head, FKeyId, FSecret)) {
                 ++Refused;
-                return TLocalHttpServer::TAnswer{403, QByteArray("SignatureDoesNotMatch")};
+                return TLocalHttpServer::TAnswer::Of(403, QByteArray("SignatureDoesNotMatch"));
             }
             const std::string method = RequestMethod(Head);
-            TLocalHttpServer::TAnswer answer{200, QByteArray()};
+            TLocalHttpServer::TAnswer answer = TLocalHttpServer::TAnswer::Of(200, QByteArray());
             answer.ExtraHeaders = "Date: Tue, 5 Mar 2024 09:07:03 GMT\r\n";
             if (method == "PUT") {
                 Objects[path] = Body;

@@ -1014,8 +1014,10 @@ private:
             EndGenerate(Label);
             return;
         }
-        const auto saved =
-            FConstants.find(var) != FConstants.end() ? std::optional<int64_t>(FConstants[var]) : std::nullopt;
+        // The constant the loop variable hides, given back after the loop.
+        const auto hidden = FConstants.find(var);
+        const bool hides = hidden != FConstants.end();
+        const int64_t saved = hides ? hidden->second : 0;
         if (count <= 0) SkipGenerateBody();
         for (int64_t i = 0; i < count; ++i) {
             ++FUnrolled;
@@ -1024,8 +1026,8 @@ private:
             FPos = body;
             GenerateBody(Prefix + Label.String() + u'(' + QString::number(value) + QStringLiteral(")."));
         }
-        if (saved)
-            FConstants[var] = *saved;
+        if (hides)
+            FConstants[var] = saved;
         else
             FConstants.erase(var);
         EndGenerate(Label);
@@ -1037,15 +1039,17 @@ private:
             // at "if", "elsif" or "else"
             const bool isElse = Kw(Tok(), "else");
             Next();
-            std::optional<int64_t> condition = 1;
+            // Whether the alternative holds: an else always, a condition that is no constant never.
+            bool holds = true;
             if (!isElse) {
                 if (Tok().Kind == eTokIdentifier && Tok(1).IsSymbol(':')) { // 2008 alternative label
                     Next();
                     Next();
                 }
-                condition = Constant();
+                const std::optional<int64_t> condition = Constant();
+                holds = condition.value_or(0) != 0;
                 if (!Kw(Tok(), "generate")) {
-                    condition.reset();
+                    holds = false;
                     while (!AtEnd() && !Kw(Tok(), "generate"))
                         Next();
                 }
@@ -1058,7 +1062,7 @@ private:
                 throw EReaderStop();
             }
             Next();
-            const bool take = !taken && condition && *condition != 0;
+            const bool take = !taken && holds;
             if (take) {
                 taken = true;
                 GenerateBody(Prefix + Label.String() + u'.');

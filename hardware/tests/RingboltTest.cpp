@@ -144,7 +144,9 @@ TEST(RingboltLibrary, GivingUpAccessAsksOnTopOfEverythingAndAlwaysAnswersZero) {
         EXPECT_TRUE(asked[0].Msg.startsWith("Do you want to uninstall the Tessaplex parallel port driver?"));
         // Yes says how to take the access back; No says nothing more.
         ASSERT_EQ(asked.size(), answer == mrYes ? 2u : 1u);
-        if (answer == mrYes) EXPECT_TRUE(asked[1].Msg.contains("sudo gpasswd -d $USER lp"));
+        if (answer == mrYes) {
+            EXPECT_TRUE(asked[1].Msg.contains("sudo gpasswd -d $USER lp"));
+        }
         SetDialogHook(previous);
     }
 }

@@ -298,12 +298,12 @@ TEST(HostDIOApplication, AnApplicationWhoseProjectIsInCloudStorageFetchesItSigne
         using TAnswer = testing_support::TLocalHttpServer::TAnswer;
         if (!testing_support::SignatureMatches(AHead, cKeyId.toStdString(), cSecret.toStdString())) {
             ++refused;
-            return TAnswer{403, "<Error><Code>SignatureDoesNotMatch</Code></Error>"};
+            return TAnswer::Of(403, "<Error><Code>SignatureDoesNotMatch</Code></Error>");
         }
         if (testing_support::RequestPath(AHead) != "/dioapps/Blinker%2FBlinker%2EDIOApp")
-            return TAnswer{404, "<Error><Code>NoSuchKey</Code></Error>"};
+            return TAnswer::Of(404, "<Error><Code>NoSuchKey</Code></Error>");
         ++fetched;
-        return TAnswer{200, stored};
+        return TAnswer::Of(200, stored);
     });
     qputenv("DIO_APPLICATION_REPORT", report.toUtf8());
     qputenv("DIO_APPLICATION_ENDPOINT", server.Url(QString()).toUtf8());

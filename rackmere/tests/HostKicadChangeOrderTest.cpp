@@ -990,9 +990,10 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWithoutAProjectFileTakesA
         const QStringList adds = user.Rows.filter(QRegularExpression(QStringLiteral("^Add ")));
         EXPECT_TRUE(adds.filter(first).size() == 1 && adds.filter(second).size() == 1)
             << user.Rows.join(u'\n').toStdString();
-        if (!user.Executed.isNull())
+        if (!user.Executed.isNull()) {
             EXPECT_TRUE(user.Executed.save(testing_support::ScreenshotsDir() +
                                            QStringLiteral("/kicad-unrecorded-symbol-update.png")));
+        }
     }
     const QString read = FootprintsByPath(board);
     if (!read.isEmpty()) {
@@ -1061,9 +1062,10 @@ end;
     const TSExprDocument sheet(testing_support::ReadFile(sub));
     for (uint32_t symbol : sheet.Children(sheet.Root()))
         if (const auto found = swapped.find(sheet.FindText(symbol, "uuid"));
-            sheet.Head(symbol) == "symbol" && found != swapped.end())
+            sheet.Head(symbol) == "symbol" && found != swapped.end()) {
             EXPECT_EQ(QString::fromUtf8(sheet.Raw(sheet.Item(sheet.Find(symbol, "unit"), 1))), found->second)
                 << "the sheet's symbol " << found->first.toStdString();
+        }
     for (const auto& [symbol, unit] : swapped) {
         QStringList units;
         for (const TRecord& record : PartRecords(root))

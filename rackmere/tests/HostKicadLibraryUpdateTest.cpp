@@ -187,7 +187,9 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
                                        QStringLiteral(" (value \"R\") (footprint \"\")");
         EXPECT_TRUE(value || footprint || record) << line.toStdString();
         // Past the value token, every byte of a property's line is as it was.
-        if (!record) EXPECT_EQ(was.section(u'"', 4), now.section(u'"', 4)) << line.toStdString();
+        if (!record) {
+            EXPECT_EQ(was.section(u'"', 4), now.section(u'"', 4)) << line.toStdString();
+        }
     }
     // Then the database's footprint on each resistor, and its tolerance as a new field.
     const QByteArray final = testing_support::ReadFile(sheet);

@@ -302,9 +302,10 @@ QsciScintilla* OpenBlinkySource(host_driver::TWorkspaceHost& AHost) {
     AHost.Send("TEXTEDIT:CrossProbeNotify",
                QStringLiteral("TargetFilename=%1|Kind=Position|LineNumber=0|ColumnNumber=0|SelectionLength=0")
                    .arg(BlinkySource()));
+    // Until the editor shows; the cap only ends a run where it never does.
     QsciScintilla* editor = nullptr;
-    QTest::qWaitFor(
-        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("Blinky.vhd"))) != nullptr; });
+    (void)QTest::qWaitFor(
+        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("Blinky.vhd"))) != nullptr; }, 120000);
     return editor;
 }
 

@@ -366,7 +366,9 @@ TEST(HdlVerilogPreprocessor, MacrosThatDoubleTheirTextStopAtTheExpansionBudget) 
         for (const TMessage& m : db.Messages())
             if (m.Kind == eMessageError) {
                 errors += m.Text;
-                if (c.Error) EXPECT_EQ(m.Where.Line, c.Line) << c.Name;
+                if (c.Error) {
+                    EXPECT_EQ(m.Where.Line, c.Line) << c.Name;
+                }
             }
         if (!c.Error) {
             EXPECT_TRUE(ok) << c.Name << ": " << errors.join(u'|').toStdString();

@@ -278,8 +278,9 @@ TEST_F(DistributionWizard, AReleaseWithoutItemsSkipsTheReviewPages) {
         Answer(*form);
         form->Wizard()->GoNext();
         EXPECT_EQ(form->Wizard()->CurrentPage(), c.Reached) << c.Name;
-        if (c.Reached == TReleaseDistributorWizardForm::ePage_Complete)
+        if (c.Reached == TReleaseDistributorWizardForm::ePage_Complete) {
             EXPECT_TRUE(Store.Commits().isEmpty()) << "nothing to send, nothing committed";
+        }
     }
 }
 

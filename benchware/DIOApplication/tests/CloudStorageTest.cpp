@@ -113,15 +113,14 @@ protected:
         Server.Handle([this](const std::string& Head) {
             using TAnswer = testing_support::TLocalHttpServer::TAnswer;
             if (!testing_support::SignatureMatches(Head, cKeyId.toStdString(), ServerSecret))
-                return TAnswer{403, "<Error><Code>SignatureDoesNotMatch</Code></Error>"};
+                return TAnswer::Of(403, "<Error><Code>SignatureDoesNotMatch</Code></Error>");
             const std::string path = testing_support::RequestPath(Head);
-            if (path == "/dioapps/Blinker%2FBlinker%2EDIOApp") return TAnswer{200, Container};
+            if (path == "/dioapps/Blinker%2FBlinker%2EDIOApp") return TAnswer::Of(200, Container);
             if (path == "/dioapps/Cut%2FCut%2EDIOApp") {
-                TAnswer cut{200, Container.left(Container.size() / 2)};
-                cut.AnnouncedLength = Container.size();
+                TAnswer cut{200, Container.left(Container.size() / 2), false, Container.size(), {}};
                 return cut;
             }
-            return TAnswer{404, "<Error><Code>NoSuchKey</Code></Error>"};
+            return TAnswer::Of(404, "<Error><Code>NoSuchKey</Code></Error>");
         });
         Container = testing_support::MakeTessapack(
             {{"Blinker.PrjScr", "[Design]\n"}, {"Main.pas", "procedure Start; begin end;\n"}});

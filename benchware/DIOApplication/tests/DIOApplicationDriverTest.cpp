@@ -252,10 +252,10 @@ TEST_F(DIOApplication, FromCloudStorageSignedAndCheckedByTheServer) {
         using TAnswer = testing_support::TLocalHttpServer::TAnswer;
         if (!testing_support::SignatureMatches(Head, "AKIAIOSFODNN7EXAMPLE",
                                                "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"))
-            return TAnswer{403, "SignatureDoesNotMatch"};
+            return TAnswer::Of(403, "SignatureDoesNotMatch");
         if (testing_support::RequestPath(Head) == "/dioapps/Blinker%2FBlinker%2EDIOApp")
-            return TAnswer{200, application};
-        return TAnswer{404, "NoSuchKey"};
+            return TAnswer::Of(200, application);
+        return TAnswer::Of(404, "NoSuchKey");
     });
     TAmazonS3Settings settings;
     settings.Endpoint = server.Url("");

@@ -307,7 +307,9 @@ TEST(InstalledDisassemblers, EveryFamilyShowsItsInstructionOrSaysWhyNot) {
         else
             EXPECT_FALSE(instruction.isEmpty()) << c.Name;
         // Data names its reason after the word.
-        if (instruction.startsWith('.')) EXPECT_TRUE(instruction.contains("; ")) << instruction.toStdString();
+        if (instruction.startsWith('.')) {
+            EXPECT_TRUE(instruction.contains("; ")) << instruction.toStdString();
+        }
         EXPECT_EQ(address, c.Next) << c.Name;
         EXPECT_EQ(d->Raw_UnloadModule(), S_OK);
     }

@@ -603,9 +603,11 @@ TEST_F(PcbComponentAdded, EveryChangeOrderKindIsWrittenBackOrRefusedWithItsReaso
         EXPECT_EQ(replaced->X, before->X);
         EXPECT_EQ(replaced->Y, before->Y);
         EXPECT_EQ(replaced->Rotation, before->Rotation);
-        if (QLatin1String(c.Designator) == QLatin1String("RV1"))
-            for (const TPcbObject* pad : replaced->Pads)
+        if (QLatin1String(c.Designator) == QLatin1String("RV1")) {
+            for (const TPcbObject* pad : replaced->Pads) {
                 EXPECT_NEAR(pad->SizeX / cUnitsPerMm, 3.3, 1e-5) << "the library's new pads";
+            }
+        }
         if (c.Property) {
             QStringList properties;
             for (uint32_t child : d.Children(replaced->Node))

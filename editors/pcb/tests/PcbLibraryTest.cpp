@@ -246,10 +246,11 @@ TEST(PcbLibrary, AnEditedDescriptionIsSavedAndALibraryChangedOnDiskIsWrittenOver
         EXPECT_EQ(bool(document->DoFileSave(QStringLiteral("PCBLIB"))), c.Saved);
         SetDialogHook(previous);
         ASSERT_EQ(asked.size(), c.ChangedOnDisk ? 1 : 0) << asked.join(u'|').toStdString();
-        if (c.ChangedOnDisk)
+        if (c.ChangedOnDisk) {
             EXPECT_TRUE(
                 asked.front().startsWith(QLatin1String("fp.pretty changed on disk since it was read")))
                 << asked.front().toStdString();
+        }
         if (!c.Saved) {
             EXPECT_EQ(testing_support::ReadFile(file), before);
             ASSERT_FALSE(server->Errors.isEmpty());

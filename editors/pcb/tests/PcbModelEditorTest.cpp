@@ -143,9 +143,12 @@ TEST(PcbModelEditor, EditShowsTheModelsFootprintAndTakesTheUsersChoice) {
         EXPECT_EQ(model->Location, folder) << "the library stays";
         ASSERT_GE(shown.size(), 3);
         EXPECT_EQ(shown.mid(0, 3), (QStringList{QStringLiteral("ROW3"), folder, folder}));
-        if (QString::fromUtf8(c.Chosen).trimmed().isEmpty() && shown.size() > 3)
+        if (QString::fromUtf8(c.Chosen).trimmed().isEmpty() && shown.size() > 3) {
             EXPECT_EQ(shown.mid(3).join(u' ').toStdString(), "Footprint Not Found disabled");
-        if (c.Accepted) EXPECT_EQ(shown.mid(3).join(u' '), folder + QStringLiteral(" enabled"));
+        }
+        if (c.Accepted) {
+            EXPECT_EQ(shown.mid(3).join(u' '), folder + QStringLiteral(" enabled"));
+        }
     }
 }
 

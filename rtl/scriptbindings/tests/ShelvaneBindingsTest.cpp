@@ -206,8 +206,9 @@ TEST_F(ShelvaneBindings, ConformanceScriptWithTheModules) {
     const QStringList lines = run.Output.split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.filter(u"FAIL"_qs), QStringList());
     for (const published_unit_names::TPublishedName& entry : published_unit_names::cLibraryUnitNames)
-        if (entry.CalledIn == published_unit_names::ciEveryRunner)
+        if (entry.CalledIn == published_unit_names::ciEveryRunner) {
             EXPECT_TRUE(lines.contains(u"ok "_qs + ListedName(entry))) << ListedName(entry).toStdString();
+        }
     EXPECT_EQ(lines.value(lines.size() - 1), u"done"_qs);
     // What the calls did in the modules.
     EXPECT_EQ(shelvane.InstallCalls(),
