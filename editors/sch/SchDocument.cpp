@@ -635,7 +635,7 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         auto* designator = static_cast<TSchDesignator*>(own->Designator);
         if (!designator || designator->Token.Begin == designator->Token.End) return false;
         // A part of one placement of a sheet placed more than once names the placement's sheet
-        // path ("\\<sheet uuid>"): the root's record of that placement takes its designator and
+        // path ("\<sheet uuid>"): the root's record of that placement takes its designator and
         // unit, and the symbol's own fields only for the first placement, as KiCad keeps them.
         // A symbol the root records for no placement yet (placed on the sheet since KiCad saved
         // the root) gets a record for each placement, in the root above its sheet.

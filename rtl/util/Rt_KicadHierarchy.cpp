@@ -172,7 +172,8 @@ QString KicadRootSheetAbove(const QString& Sheet) {
                     !Placements(files, sheet.absoluteFilePath(), Sheet).isEmpty())
                     return sheet.absoluteFilePath();
         }
-        if (!folder.cdUp()) break;
+        // A project's folder is the top of its sheets' folders.
+        if (!folder.entryList({QStringLiteral("*.kicad_pro")}, QDir::Files).isEmpty() || !folder.cdUp()) break;
     }
     return QString();
 }

@@ -30,5 +30,6 @@ QStringList KicadSheetPlacements(const QString& RootSheet, const QString& Sheet)
 // The root above the sheet: the project's root sheet in its folder (KicadProjectRootSheet)
 // when that places it; else the sheet of its folder that places it and that no other sheet of
 // the folder places (the first by name where there are several); else the same of the folders
-// above it, up to three; empty when no sheet places it (it is a root itself, or stands alone).
+// above it, up to three and no further than one holding a project file; empty when no sheet
+// places it (it is a root itself, or stands alone).
 QString KicadRootSheetAbove(const QString& Sheet);

@@ -64,6 +64,9 @@ TEST(KicadHierarchy, TheRootAboveASheetAndItsPlacementsInTheOrderOfThePages) {
     QFile::remove(folder + QStringLiteral("/wrap.kicad_pro"));
     testing_support::WriteFile(folder + QStringLiteral("/alone.kicad_pro"), "{}\n");
     EXPECT_EQ(KicadRootSheetAbove(amp), top);
+    // A folder of a project of its own is the top of its sheets' folders.
+    testing_support::WriteFile(folder + QStringLiteral("/stages/stage.kicad_pro"), "{}\n");
+    EXPECT_EQ(KicadRootSheetAbove(folder + QStringLiteral("/stages/stage.kicad_sch")), QString());
 
     EXPECT_EQ(KicadSheetPlacements(top, amp), (QStringList{"/bbbb", "/aaaa"})) << "by the pages";
     EXPECT_EQ(KicadSheetPlacements(top, folder + QStringLiteral("/stages/stage.kicad_sch")),
