@@ -183,17 +183,11 @@ TEST_F(MRW3000Board, TheTargetProgramsImageShowsInTheDisassemblyPaneAsObjdumpRea
     ASSERT_FALSE(image.IsEmpty());
     const QByteArray bytes = image.ReadSpan(0);
     const uint32_t low = uint32_t(image.LowAddress());
-    std::vector<uint32_t> units;
-    for (char byte : bytes)
-        units.push_back(uint8_t(byte));
-    WriteUser(low, units);
+    WriteUser(low, pane_test::ByteUnits(bytes));
 
     TDisassemblerFrame frame;
-    frame.ModuleFolder = testing_support::SystemDir();
-    frame.SetDevice(Core->Device.get());
-    ASSERT_TRUE(frame.HasDisassembler()) << "DisKvo.so loads from " << frame.ModuleFolder.toStdString();
-    frame.resize(700, 40 * frame.View()->LineHeight());
-    frame.show();
+    ASSERT_TRUE(pane_test::OpenDevicePane(frame, *Core->Device, testing_support::SystemDir()))
+        << "DisKvo.so loads from " << testing_support::SystemDir().toStdString();
     TDisassemblyView& pane = *frame.View();
     std::map<uint64_t, QString> shown;
     for (const auto& [at, line] : pane_test::PaneLines(pane, low, image.HighAddress(), 10))

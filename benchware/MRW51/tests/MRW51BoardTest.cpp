@@ -409,18 +409,11 @@ TEST_F(MRW51Board, DisassemblyPaneShowsCompiledCodeAsD52ReadsItAndFollowsTheCore
 
     T51& m52 = *M52->Driver;
     IKorvoDevice& device = *M52->Device;
-    std::vector<uint32_t> units;
-    for (char byte : image)
-        units.push_back(uint8_t(byte));
-    Write(m52, 0, 0, units);
+    Write(m52, 0, 0, pane_test::ByteUnits(image));
     Set(m52, T51::eRegister_PC, mainAddress);
 
     TDisassemblerFrame frame;
-    frame.ModuleFolder = testing_support::SystemDir();
-    frame.SetDevice(M52->Device.get());
-    ASSERT_TRUE(frame.HasDisassembler());
-    frame.resize(700, 40 * frame.View()->LineHeight());
-    frame.show();
+    ASSERT_TRUE(pane_test::OpenDevicePane(frame, *M52->Device, testing_support::SystemDir()));
     TDisassemblyView& pane = *frame.View();
     std::map<uint64_t, TDisassemblyLine> shown = pane_test::PaneLines(pane, 0, uint64_t(image.size()));
 

@@ -307,19 +307,14 @@ TEST_F(Nios2Board, TheMonitorsImageShowsInTheDisassemblyPaneAsTheCoreRunsIt) {
     ASSERT_FALSE(image.IsEmpty());
     const QByteArray bytes = image.ReadSpan(0);
     const uint32_t low = uint32_t(image.LowAddress());
-    std::vector<uint32_t> units;
-    for (char byte : bytes)
-        units.push_back(uint8_t(byte));
+    std::vector<uint32_t> units = pane_test::ByteUnits(bytes);
     Driver().PauseProcessor();
     ASSERT_TRUE(WaitPaused());
     ASSERT_TRUE(Driver().WriteMemory(0, units.data(), low, int32_t(units.size())));
 
     TDisassemblerFrame frame;
-    frame.ModuleFolder = testing_support::SystemDir();
-    frame.SetDevice(Core->Device.get());
-    ASSERT_TRUE(frame.HasDisassembler()) << "DisNIOS2.so loads from " << frame.ModuleFolder.toStdString();
-    frame.resize(700, 40 * frame.View()->LineHeight());
-    frame.show();
+    ASSERT_TRUE(pane_test::OpenDevicePane(frame, *Core->Device, testing_support::SystemDir()))
+        << "DisNIOS2.so loads from " << testing_support::SystemDir().toStdString();
     TDisassemblyView& pane = *frame.View();
     std::map<uint64_t, QString> shown;
     for (const auto& [at, line] : pane_test::PaneLines(pane, low, image.HighAddress(), 10))
