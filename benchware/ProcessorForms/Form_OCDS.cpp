@@ -165,20 +165,6 @@ uint32_t ParseRegisterSigned(const QString& Text, uint32_t Current) {
 std::function<QString(IKorvoDevice& Device)> TKorvoProcessorForm::CoreDesignatorLookup;
 QString TKorvoProcessorForm::DisassemblerModuleFolder;
 
-// Hands the client's notifications to the panel until the panel detaches it.
-class TKorvoProcessorForm::TStopListener : public TInterfacedObject<INotificationHandlerImpl> {
-public:
-    explicit TStopListener(TKorvoProcessorForm* AForm)
-        : FForm(AForm) {}
-    void Detach() { FForm = nullptr; }
-    void HandleNotification(const InterfacePtr<INotification>& ANotification) override {
-        if (FForm) FForm->ProcessorStopped(ANotification);
-    }
-
-private:
-    TKorvoProcessorForm* FForm;
-};
-
 TKorvoProcessorForm::TKorvoProcessorForm(const InterfacePtr<IKorvoDevice>& ADevice, const QString& AProject)
     : TServerPanelForm(nullptr)
     , FDevice(ADevice)
@@ -298,24 +284,13 @@ TKorvoProcessorForm::TKorvoProcessorForm(const InterfacePtr<IKorvoDevice>& ADevi
     Loaded();
     Timer_CaptionUpdate->start();
     UpdateCaption();
-    if (const InterfacePtr<IClient> client = Client()) {
-        FStopListenerObject = new TStopListener(this);
-        FStopListener = InterfacePtr<INotificationHandler>(FStopListenerObject);
-        client->RegisterNotificationHandler(FStopListener);
-    }
+    FStopListener = std::make_unique<TClientNotifications>(
+        [this](const InterfacePtr<INotification>& ANotification) { ProcessorStopped(ANotification); });
 }
 
 TKorvoProcessorForm::~TKorvoProcessorForm() {
     Timer_Polling->stop();
-    if (!FStopListenerObject) return;
-    FStopListenerObject->Detach();
-    try {
-        if (const InterfacePtr<IClient> client = Client())
-            client->UnregisterNotificationHandler(FStopListener);
-    } catch (const std::exception& e) {
-        // Nothing leaves a destructor; the listener is detached, so a late call is harmless.
-        qWarning("debugger panel: unregistering failed: %s", e.what());
-    }
+    FStopListener.reset();
 }
 
 void TKorvoProcessorForm::ProcessorStopped(const InterfacePtr<INotification>& ANotification) {

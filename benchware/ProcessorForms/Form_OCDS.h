@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include "rtl/binding/Rt_ClientNotifications.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
@@ -102,8 +103,6 @@ protected:
     void hideEvent(QHideEvent* Event) override;
 
 private:
-    class TStopListener;
-
     void FillRow(QTreeWidgetItem& Item, IProcessorRegister& Register);
     void RefreshMemoryViews();
     void ProcessorStopped(const InterfacePtr<INotification>& ANotification);
@@ -117,7 +116,6 @@ private:
     // The program counter the display was last read at.
     uint32_t FShownPC = 0;
     bool FFilling = false;
-    // Registered with the client while the panel lives; detached before it goes.
-    TStopListener* FStopListenerObject = nullptr;
-    InterfacePtr<INotificationHandler> FStopListener;
+    // The client's notifications while the panel lives (a stop of the processor re-reads it).
+    std::unique_ptr<TClientNotifications> FStopListener;
 };

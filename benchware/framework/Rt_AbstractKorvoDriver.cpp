@@ -108,38 +108,12 @@ void TInstrumentForm::AttachDevice(IKorvoDevice* ADevice) {
     if (ADevice) setWindowTitle(QStringLiteral("  JTAG Index: %1").arg(ADevice->JTagIndex()));
 }
 
-class TInstrumentView::TForwarder : public TInterfacedObject<INotificationHandlerImpl> {
-public:
-    explicit TForwarder(TInstrumentView* AView)
-        : FView(AView) {}
-    void Detach() { FView = nullptr; }
-    void HandleNotification(const InterfacePtr<INotification>& ANotification) override {
-        if (FView) FView->HandleNotification(ANotification);
-    }
-
-private:
-    TInstrumentView* FView;
-};
-
 TInstrumentView::TInstrumentView(TInstrumentForm* AForm)
-    : TInterfacedExtends(AForm, false) {
-    const InterfacePtr<IClient> client = Client();
-    if (!client) return;
-    FForwarderObject = new TForwarder(this);
-    FForwarder = InterfacePtr<INotificationHandler>(FForwarderObject);
-    client->RegisterNotificationHandler(FForwarder);
-}
+    : TInterfacedExtends(AForm, false)
+    , FForwarder(std::make_unique<TClientNotifications>(
+          [this](const InterfacePtr<INotification>& ANotification) { HandleNotification(ANotification); })) {}
 
-TInstrumentView::~TInstrumentView() {
-    if (!FForwarderObject) return;
-    FForwarderObject->Detach();
-    try {
-        if (const InterfacePtr<IClient> client = Client()) client->UnregisterNotificationHandler(FForwarder);
-    } catch (const std::exception& e) {
-        // Nothing leaves a destructor; the forwarder is detached, so a late call is harmless.
-        qCWarning(lcDriver) << "instrument view: unregistering failed:" << e.what();
-    }
-}
+TInstrumentView::~TInstrumentView() = default;
 
 void TInstrumentView::GetProjectDetails(QString& AProjectPath, QString& ATarget) {
     AProjectPath = FProjectPath;

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include "platform/Interfaces.h"
+#include "rtl/binding/Rt_ClientNotifications.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
@@ -83,14 +84,11 @@ public:
     TInstrumentForm* InstrumentForm() const { return static_cast<TInstrumentForm*>(Form()); }
 
 private:
-    class TForwarder;
-
     QString FProjectPath;
     QString FTarget;
-    // Registered with the host in the view's place: the view is still being built when it
+    // The host's notifications handed to the view: it is still being built when it
     // registers, and the host may hold the registration a moment longer than the view.
-    InterfacePtr<INotificationHandler> FForwarder;
-    TForwarder* FForwarderObject = nullptr;
+    std::unique_ptr<TClientNotifications> FForwarder;
 };
 
 // Makes the view of a driver's panel around its form.

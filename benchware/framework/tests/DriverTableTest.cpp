@@ -91,11 +91,16 @@ TEST(DriverTable, EveryGlobalIndexMakesItsClassWithItsNameAndIdCode) {
         ASSERT_TRUE(driver);
         auto* object = static_cast<TKorvoDriverObject*>(driver->GetObject());
         EXPECT_EQ(typeid(*object), *expected.Class);
-        if (*expected.Name) EXPECT_EQ(driver->GetDeviceName(), QLatin1String(expected.Name));
-        if (expected.IdCode >= 0) EXPECT_EQ(driver->GetIdCode(), uint32_t(expected.IdCode));
+        if (*expected.Name) {
+            EXPECT_EQ(driver->GetDeviceName(), QLatin1String(expected.Name));
+        }
+        if (expected.IdCode >= 0) {
+            EXPECT_EQ(driver->GetIdCode(), uint32_t(expected.IdCode));
+        }
         // The board controllers follow the board kinds in order.
-        if (auto* board = dynamic_cast<TTessacommController*>(object))
+        if (auto* board = dynamic_cast<TTessacommController*>(object)) {
             EXPECT_EQ(board->Kind(), TTessaplexKind(index - cFirstController));
+        }
         IKorvoDriver* again = KorvoDriverAt(index);
         EXPECT_NE(again->GetObject(), driver->GetObject());
         DestroyKorvoDriver(again);
