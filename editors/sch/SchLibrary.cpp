@@ -160,13 +160,16 @@ InterfacePtr<ISch_Parameter> TSchComponent::GetState_SchComment() {
 }
 
 void TSchComponent::SetState_CurrentPartID(int32_t Value) {
+    if (Value == CurrentPartId) return;
     const bool fromLibrary = !LibrarySymbol.isEmpty() && Pending;
-    if ((!fromLibrary && SheetSymbol.isEmpty()) || Value == CurrentPartId) {
+    // A symbol of a library or a sheet's file takes only a part it has: the sheet's save
+    // writes the part of one read from a file.
+    if ((fromLibrary || !UnitText.isEmpty()) && (Value < 1 || Value > Parts))
+        throw Exception(QStringLiteral("%1 has no part %2 (it has %3)").arg(Text).arg(Value).arg(Parts));
+    if (!fromLibrary && SheetSymbol.isEmpty()) {
         CurrentPartId = Value;
         return;
     }
-    if (Value < 1 || Value > Parts)
-        throw Exception(QStringLiteral("%1 has no part %2 (it has %3)").arg(Text).arg(Value).arg(Parts));
     // A symbol read from a sheet takes the part from the sheet's copy of its symbol, turned and
     // mirrored as it is placed, in its body style.
     InterfacePtr<TSchComponent> part;

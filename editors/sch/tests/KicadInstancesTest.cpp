@@ -445,6 +445,18 @@ TEST(KicadInstances, APartOutOfTheBillOfMaterialsIsOfThatKind) {
     }
 }
 
+// A symbol read from a sheet takes only a unit it has, since the sheet's save writes it.
+TEST(KicadInstances, AUnitTheSymbolLacksIsRefused) {
+    const InterfacePtr<TSchSheet> sheet =
+        ReadKicadSheet("t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R") (unit 1))")));
+    TSchComponent* component = OnlyComponent(*sheet);
+    ASSERT_NE(component, nullptr);
+    for (const int32_t unit : {0, 2})
+        EXPECT_THROW(component->SetState_CurrentPartID(unit), Exception) << unit;
+    EXPECT_EQ(component->GetState_CurrentPartID(), 1);
+    EXPECT_NO_THROW(component->SetState_CurrentPartID(1));
+}
+
 // The comment the workspace compiles is the value field as it is now, however it changed.
 TEST(KicadInstances, TheCommentFollowsTheValueField) {
     const InterfacePtr<TSchSheet> sheet =
