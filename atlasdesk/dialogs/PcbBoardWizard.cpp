@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "platform/AtomicFile.h"
@@ -63,7 +64,7 @@ QString PcbBoardSpecProblem(const TPcbBoardSpec& Spec) {
     return QString();
 }
 
-QByteArray KicadBoardText(const TPcbBoardSpec& Spec) {
+QByteArray KicadBoardText(const TPcbBoardSpec& Spec, bool WithOutline) {
     QString layers = QStringLiteral("    (0 \"F.Cu\" signal)\n");
     for (int inner = 1; inner < Spec.CopperLayers - 1; ++inner)
         layers += QStringLiteral("    (%1 \"In%1.Cu\" signal)\n").arg(inner);
@@ -95,9 +96,13 @@ QByteArray KicadBoardText(const TPcbBoardSpec& Spec) {
                        "  (layers\n%1  )\n"
                        "  (setup (pad_to_mask_clearance 0))\n"
                        "  (net 0 \"\")\n"
-                       "  (gr_rect (start 0 0) (end %2 %3) (layer \"Edge.Cuts\") (width 0.1) (fill none))\n"
+                       "%2"
                        ")\n")
-            .arg(layers, Mm(Spec.WidthMm), Mm(Spec.HeightMm));
+            .arg(layers, WithOutline
+                             ? QStringLiteral("  (gr_rect (start 0 0) (end %1 %2) (layer \"Edge.Cuts\") "
+                                              "(width 0.1) (fill none))\n")
+                                   .arg(Mm(Spec.WidthMm), Mm(Spec.HeightMm))
+                             : QString());
     return text.toUtf8();
 }
 
@@ -226,6 +231,15 @@ QString RunPcbBoardWizard(TWorkspace* Workspace) {
         project->AddSourceDocument(board);
         Workspace->RefreshPanels();
     }
+    // The board opens in its editor, and the user is told what went where.
+    const bool opened = OpenDocumentByPath(board, true) != nullptr;
+    QString said = QStringLiteral("The wizard wrote the board %1 and its KiCad project file %2.")
+                       .arg(QDir::toNativeSeparators(board), QDir::toNativeSeparators(boardProject));
+    said += project ? QStringLiteral(" The board is a document of %1 now.")
+                          .arg(QFileInfo(project->GetFullPath()).fileName())
+                    : QStringLiteral(" No project was focused: the board stands among the free documents.");
+    if (!opened) said += QStringLiteral(" Its editor did not open it.");
+    ShowInfo(said, Caption());
     return board;
 }
 

@@ -31,8 +31,9 @@ struct TPcbBoardSpec {
 
 // Why the board cannot be made as given; empty when it can.
 QString PcbBoardSpecProblem(const TPcbBoardSpec& Spec);
-// The board file and its project file.
-QByteArray KicadBoardText(const TPcbBoardSpec& Spec);
+// The board file and its project file; a board without its outline is a blank one, as a new
+// PCB document starts.
+QByteArray KicadBoardText(const TPcbBoardSpec& Spec, bool WithOutline = true);
 QByteArray KicadBoardProjectText(const TPcbBoardSpec& Spec);
 
 class TPcbBoardWizardForm : public TServerDialog {

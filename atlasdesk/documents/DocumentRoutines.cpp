@@ -11,7 +11,9 @@
 
 #include "atlasdesk/documents/ProjectsFromFolders.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/importers/ImporterControllers.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/outputs/CamViewer.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/StoredPaths.h"
@@ -20,6 +22,7 @@
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
 #include "platform/TextCase.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -285,6 +288,20 @@ bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Ac
             return true;
         }
     }
+    // Without the importer manager this module's own importers take the files they import
+    // (a design database, an OrCAD CIS configuration), as the manager would hand them over.
+    if (KnownAbsentImporters())
+        for (const InterfacePtr<IImporterController>& controller :
+             {OldbaseImporterController(), OrcadCISImporterController()})
+            if (controller && controller->CanImportFile(Path)) {
+                if (Act) try {
+                        controller->ImportFile(Path);
+                    } catch (const std::exception& e) {
+                        ShowError(QStringLiteral("%1 cannot be imported: %2")
+                                      .arg(QFileInfo(Path).fileName(), QString::fromUtf8(e.what())));
+                    }
+                return true;
+            }
     if (!IsSpecialKindName(Kind)) return false;
     // A document of a module this installation lacks says so when it is opened.
     const auto sayMissing = [&](const QString& Module) {
@@ -331,6 +348,35 @@ bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Ac
     return Is(Kind, "EDITSCRIPTINSTRUMENT");
 }
 
+QString SheetNotReadReason(const QString& Path) {
+    if (Path.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return QString();
+    const QFileInfo info(Path);
+    if (!info.exists()) return QString();
+    const QString name = info.fileName();
+    const QString instead = QStringLiteral(
+        " The schematic editor of this installation reads KiCad 6 sheets (.kicad_sch) only; a sheet "
+        "of the older binary or ASCII format (.SchDoc, .Sch) is read by none of its modules, and a "
+        "project's compile leaves it out. Open the design's KiCad sheet or its KiCad project "
+        "(.kicad_pro) instead, or make a sheet with Files > New > Schematic Sheet.");
+    QByteArray head;
+    QString error;
+    // Never waited on: a pipe or device is refused without a read.
+    if (!ReadFileHead(Path, 256, head, error))
+        return QStringLiteral("%1 cannot be opened: %2.").arg(name, error) + instead;
+    if (head.trimmed().startsWith("(kicad_sch")) return QString();
+    QString what;
+    if (head.isEmpty()) {
+        what = QStringLiteral("the file is empty");
+    } else if (head.contains('\0') || QString::fromUtf8(head).contains(QChar::ReplacementCharacter)) {
+        what = QStringLiteral("it holds binary data that is no KiCad sheet");
+    } else {
+        QString line = QString::fromUtf8(head).section(u'\n', 0, 0).trimmed();
+        if (line.size() > 60) line = line.left(57) + QStringLiteral("...");
+        what = QStringLiteral("it holds text that is no KiCad sheet (\"%1\")").arg(line);
+    }
+    return QStringLiteral("%1 cannot be opened: %2.").arg(name, what) + instead;
+}
+
 InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show) {
     return OpenDocumentByPathEx(Path, Show, true, QString(), true);
 }
@@ -346,7 +392,18 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
     // host's servers know it by. The file's kind is asked once.
     const QString fileKind = GetDocumentKindOfFile(Path);
     if (HandleSpecialDocumentKind(Path, fileKind, HandleSpecialKinds)) return nullptr;
+    // Gerber and drill files are CAM documents, which the CAM viewer shows, not text.
+    if (HandleSpecialKinds && IsCamFile(Path) && (fileKind.isEmpty() || Is(fileKind, "TEXT"))) {
+        OpenCamFile(Path);
+        return nullptr;
+    }
     const int32_t objectId = fileKind.isEmpty() ? eIdDocumentGeneric : DocumentKindToObjectId(fileKind);
+    // A sheet no editor here reads says so, rather than opening nothing without a word.
+    if (objectId == eIdDocumentSCH && (!Reuse || !client->GetDocumentByPath(Path)))
+        if (const QString reason = SheetNotReadReason(Path); !reason.isEmpty()) {
+            ShowError(reason, QStringLiteral("Open Document"));
+            return nullptr;
+        }
     const bool project = IsProjectObjectId(objectId);
     // A workspace's load has found each of its project files already.
     if (project && PathNamesFolder(Path) && !StoredFileFound(Path) && !QFileInfo::exists(Path))

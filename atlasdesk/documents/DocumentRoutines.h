@@ -45,6 +45,11 @@ bool AskOutsideModule(const QString& Module, const QString& Process, QString& Pa
 // document keeps the one it had.
 void RefreshStoredDate(const InterfacePtr<IServerDocument>& Document);
 
+// Why a schematic document of that path opens in no editor here (a file of the older formats,
+// bytes of no sheet, a pipe), with what is read instead; empty for a KiCad sheet or a file
+// that is not there.
+QString SheetNotReadReason(const QString& Path);
+
 // Opens with reuse of an open document and special kinds handled.
 InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show);
 // Nil when nothing was opened as a document: a special kind went elsewhere, a project in

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/documents/DocumentRoutines.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -190,7 +191,15 @@ void TOpenDialogVCS::ButtonClick() {
 bool RunOpenDocumentDialog(const QString& Title, bool MultiSelect, QString& FileName, QStringList* Files,
                            int32_t FilterIndex, int32_t FilterSet) {
     const QString start = IsFolder(FileName) ? FileName : FolderPart(FileName);
-    const QString initial = GetInitialFolder(start);
+    QString initial = GetInitialFolder(start);
+    // With none of those the dialog starts where the user's designs are: the workspace's
+    // folder, else the home folder, never the folder the program was started in.
+    if (initial.isEmpty()) {
+        const TWorkspace* workspace = GetCurrentWorkspace();
+        const QString file = workspace ? workspace->GetFullPath() : QString();
+        initial = WithSlash(!file.isEmpty() && QFileInfo(file).isFile() ? QFileInfo(file).absolutePath()
+                                                                        : QDir::homePath());
+    }
     const TDocumentFilterManager& filters = DocumentFilterManager();
     QStringList chosen;
 

@@ -2,6 +2,7 @@
 
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/panels/NewDocumentForm.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/schematic/RT_Shelvane.h"
 
@@ -48,6 +49,11 @@ std::unique_ptr<TSourceDocument> TDocumentGeneric::CreateSameKind() {
 
 QString TDocumentGeneric::GetObjectKindString() {
     return GetDocumentKindDescription(GetDocumentKind());
+}
+
+int32_t TDocumentGeneric::GetImageIndex() {
+    if (CachedImageIndex < 0) CachedImageIndex = ImageIndexForDocumentKind(GetDocumentKind());
+    return CachedImageIndex;
 }
 
 TDocumentWave::TDocumentWave(TProject* AProject, const QString& AFullPath)

@@ -39,6 +39,8 @@ public:
     void ReadModel() override {}
     // The description of the document's kind ("Document" when the host knows none).
     QString GetObjectKindString() override;
+    // The picture of the document's kind, not the one of the generic object kind.
+    int32_t GetImageIndex() override;
 
 protected:
     virtual std::unique_ptr<TDocumentGeneric> Construct(TProject* AProject, const QString& AFullPath);

@@ -17,6 +17,8 @@ const QString& Caption() {
     return caption;
 }
 
+} // namespace
+
 bool IsCamFile(const QString& Path) {
     static const QStringList extensions = {
         QStringLiteral("gbr"), QStringLiteral("ger"), QStringLiteral("pho"), QStringLiteral("art"),
@@ -30,7 +32,10 @@ bool IsCamFile(const QString& Path) {
     return extensions.contains(suffix);
 }
 
-} // namespace
+void OpenCamFile(const QString& Path) {
+    const TCamViewerStart start = StartCamViewer({Path});
+    if (!start.Error.isEmpty()) ShowError(start.Error, Caption());
+}
 
 QStringList CamFilesOfFolder(const QString& Folder) {
     QStringList files;

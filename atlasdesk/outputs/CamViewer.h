@@ -11,6 +11,11 @@
 
 namespace atlasdesk {
 
+// A Gerber, drill or test-point file by its extension.
+bool IsCamFile(const QString& Path);
+// A file opened as a document that is one of those: it opens in gerbv, or a box says why not.
+void OpenCamFile(const QString& Path);
+
 // What the viewer reads of a folder's files, by their extensions (Gerber ".gbr", ".gtl",
 // ".gbl", ".gto", ..., drill ".drl", ".xln", IPC-D-356 ".ipc"), in name order.
 QStringList CamFilesOfFolder(const QString& Folder);

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include "atlasdesk/documents/BlankKicadDocuments.h"
+#include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/model/TextCompare.h"
@@ -26,6 +28,7 @@
 #include "platform/TextCase.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/controls/containers/XPOutbar.h"
@@ -117,6 +120,102 @@ bool IsBareName(const QString& Path) {
     return slash < 0 || (slash == 1 && Path[0] == u'.');
 }
 
+// What the menu calls the kinds that the kind table does not describe, and why the kinds this
+// installation cannot make are not made.
+struct TKindNote {
+    const char* Kind;
+    const char* Caption;
+    const char* Refusal = nullptr;
+};
+constexpr TKindNote cKindNotes[] = {
+    {"DefaultPcb", "PCB Document"},
+    {"DefaultPcbLib", "PCB Library"},
+    {"GLIMMERIX", "CAM Document"},
+    {"EDITSCRIPT", "Script Unit"},
+    {"CORVANE", "Corvane System Document",
+     "A Corvane system document is drawn in the Corvane system editor, which is not part of this "
+     "installation. The soft processors and instruments of an FPGA design are placed on a KiCad sheet "
+     "instead: Files > New > Schematic Sheet."},
+    {"PCB3DLIB", "PCB 3D Library",
+     "A PCB 3D library needs the 3D module PCB3D, which is not part of this installation. KiCad keeps "
+     "each footprint's 3D model as a file the footprint names: make a PCB Library instead."},
+    {"EmbeddedStack", "Software Platform",
+     "A software platform file (.SwPlatform) is built by the software platform builder, which is not part "
+     "of this installation. An embedded project's drivers are C files of the project: make a C File "
+     "instead."},
+    {"ULKOPCB", "PCB Document (older format)",
+     "Boards of the older tool's format need the module ULKOPCB, which is not part of this installation. "
+     "New boards are KiCad 6 boards: set the project's or the preferences' default PCB kind to the "
+     "native one."},
+    {"ULKOLIB", "PCB Library (older format)",
+     "Libraries of the older tool's format need the module ULKOPCB, which is not part of this "
+     "installation. New PCB libraries are KiCad footprint libraries: set the default PCB kind to the "
+     "native one."},
+};
+
+const TKindNote* KindNote(const QString& Kind) {
+    for (const TKindNote& note : cKindNotes)
+        if (SameText(Kind, QLatin1String(note.Kind))) return &note;
+    return nullptr;
+}
+
+// The kind a new document of the menu's kind is made as, where the two differ.
+QString KindMadeFor(const QString& Kind) {
+    // A script unit of no language is one of the first language.
+    if (SameText(Kind, QStringLiteral("EDITSCRIPT"))) return QStringLiteral("EDITSCRIPTDS");
+    return Kind;
+}
+
+// The new window's caption of the kind ("Sheet", "PCB"), the kind itself without one.
+QString NewWindowCaptionOf(const QString& Kind) {
+    const InterfacePtr<IClient> client = Client();
+    if (const InterfacePtr<IServerWindowKind> kind = client ? client->GetWindowKindByName(Kind) : nullptr)
+        if (const QString caption = kind->GetNewWindowCaption(); !caption.isEmpty()) return caption;
+    return Kind;
+}
+
+// The Files panel's own making of a new document: a KiCad file written blank and opened, a
+// kind this installation lacks refused with its reason, any other made by its module. Nil
+// when nothing was made, which a box has said.
+InterfacePtr<IServerDocument> MakeNewDocument(TWorkspace* Workspace, const QString& Kind) {
+    const QString caption = OtherDocumentCaption(Kind);
+    const QString title = QStringLiteral("New ") + caption;
+    if (const QString refusal = NewDocumentRefusal(Kind); !refusal.isEmpty()) {
+        ShowWarning(refusal, title);
+        return nullptr;
+    }
+    const QString kind = KindMadeFor(Kind);
+    if (IsBlankKicadKind(kind)) {
+        const QString folder =
+            FolderForNewFiles(Workspace, Workspace ? Workspace->GetCurrentProject() : nullptr);
+        if (folder.isEmpty()) return nullptr;
+        QString error;
+        const QString path = WriteBlankKicadDocument(kind, folder, NewWindowCaptionOf(kind), error);
+        if (path.isEmpty()) {
+            ShowError(QStringLiteral("No %1 was made: %2").arg(caption, error), title);
+            return nullptr;
+        }
+        InterfacePtr<IServerDocument> document = OpenDocumentByPath(path, true);
+        if (!document)
+            ShowError(QStringLiteral("%1 was written, but its editor did not open it.").arg(path), title);
+        return document;
+    }
+    InterfacePtr<IServerDocument> document = CreateNewDocumentOfKind(kind, true);
+    if (!document) {
+        const InterfacePtr<IClient> client = Client();
+        const InterfacePtr<IServerWindowKind> windowKind =
+            client ? client->GetWindowKindByName(kind) : nullptr;
+        const InterfacePtr<IServerRecord> record = windowKind ? windowKind->GetServerRecord() : nullptr;
+        ShowError(record ? QStringLiteral("No %1 was made: its module %2 did not start or made no document.")
+                               .arg(caption, record->GetName())
+                         : QStringLiteral("No %1 was made: no module of this installation makes documents of "
+                                          "the kind %2.")
+                               .arg(caption, kind),
+                  title);
+    }
+    return document;
+}
+
 TRecentKind RecentKindOf(const QString& Path) {
     // One question of the file's kind for both tests.
     const int32_t objectId = GetObjectIdOfFile(Path);
@@ -142,6 +241,18 @@ int32_t ImageIndexForDocumentKind(const QString& Kind) {
     if (answers.size() >= cMaxKinds) answers.clear();
     answers.insert(Kind, image);
     return image;
+}
+
+QString OtherDocumentCaption(const QString& Kind) {
+    const QString described = GetDocumentKindDescription(KindMadeFor(Kind));
+    if (described != QLatin1String("Document")) return described;
+    if (const TKindNote* note = KindNote(Kind)) return QLatin1String(note->Caption);
+    return described;
+}
+
+QString NewDocumentRefusal(const QString& Kind) {
+    const TKindNote* note = KindNote(Kind);
+    return note && note->Refusal ? QLatin1String(note->Refusal) : QString();
 }
 
 const std::vector<TOtherDocumentEntry>& OtherDocumentEntries() {
@@ -215,8 +326,10 @@ TNewDocumentForm::TNewDocumentForm(TWorkspace* Workspace, QWidget* Owner)
     };
     PopupOtherMenu = [](QMenu* Menu) { Menu->popup(QCursor::pos()); };
     // A new project is announced as opening, any other new document shown.
-    CreateNewDocumentOfKind = [](const QString& Kind, bool) {
-        return atlasdesk::CreateNewDocumentOfKind(Kind, true);
+    CreateNewDocumentOfKind = [this](const QString& Kind, bool) {
+        if (IsProjectObjectId(DocumentKindToObjectId(Kind)))
+            return atlasdesk::CreateNewDocumentOfKind(Kind, true);
+        return MakeNewDocument(FWorkspace, Kind);
     };
 
     const char* const captions[] = {"Open a document", "Open a project", "New", "New from existing file",
@@ -558,7 +671,7 @@ void TNewDocumentForm::FillOtherDocumentMenu() {
             into = submenu;
         }
         QAction* action =
-            into->addAction(images->Icon(ImageIndexForDocumentKind(kind)), GetDocumentKindDescription(kind));
+            into->addAction(images->Icon(ImageIndexForDocumentKind(kind)), OtherDocumentCaption(kind));
         action->setObjectName(QStringLiteral("MI") + kind);
         connect(action, &QAction::triggered, this, [this, action] {
             const QString name = action->objectName();

@@ -123,6 +123,12 @@ private:
     std::optional<std::pair<std::vector<TRecentItem>, std::vector<TRecentItem>>> FShownRecentItems;
 };
 
+// A kind's caption in the "Other Document" menu: its description, or the name of a kind the
+// kind table does not describe ("CAM Document").
+QString OtherDocumentCaption(const QString& Kind);
+// Why no document of the kind can be made in this installation; empty when one can.
+QString NewDocumentRefusal(const QString& Kind);
+
 // The "Other Document" menu's entries in order.
 const std::vector<TOtherDocumentEntry>& OtherDocumentEntries();
 

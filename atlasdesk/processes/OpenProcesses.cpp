@@ -407,7 +407,11 @@ void OpenObjectRun(const TProcessRequest& R, TProcessCall& Call) {
         for (TSourceDocument* document : FocusedCategoryDocuments(workspace))
             OpenAndShow(document);
     } else if (R.KindIs("SelectProjectDocument")) {
-        if (workspace->ProjectList().size() > 1) RunOpenProjectDocumentsDialog();
+        if (workspace->ProjectList().size() > 1)
+            RunOpenProjectDocumentsDialog();
+        else
+            ShowInfo(QStringLiteral("No project is open: open a project first to pick among its documents."),
+                     QStringLiteral("Open Project Documents"));
     } else {
         hold.reset();
         RunOpenDialog(R, mode);

@@ -424,7 +424,9 @@ void TEmbeddedProject::RefreshGeneratedDocuments() {
         const QString found = FindFileIgnoringCase(path);
         TSourceDocument* held = FindDocumentByPath(found.isEmpty() ? path : found);
         if (wanted && !found.isEmpty()) {
-            if (!held) EnsureGeneratedDocument(found);
+            // A build's outputs are listed, but do not make the project a modified one: the
+            // next build lists them again, and nothing of the user's waits to be saved.
+            if (!held) AddGeneratedDocument(found);
         } else if (held && !LogicalDocumentList().FindByPath(held->FullPath())) {
             RemoveDocument(held);
         }

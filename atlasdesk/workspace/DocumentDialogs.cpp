@@ -1,6 +1,7 @@
 #include "atlasdesk/workspace/DocumentDialogs.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,8 +134,14 @@ void TChangedDocumentsForm::BeforeExecute() {
         int rows = 0;
         for (const QString& path : FPaths) {
             if (GetDocumentKindOfFile(path) != kind || !OpenDocumentOf(path)) continue;
-            TdxTreeListNode* node = FGrid->AddNode(
-                group, {QFileInfo(path).fileName(), ContainerDisplayPath(path), DecisionText(true)});
+            // An ordinary file shows its whole path, a file inside a container the container's
+            // form of it; a document never saved has no path yet.
+            QString shownPath = ContainerDisplayPath(path);
+            if (shownPath.isEmpty())
+                shownPath = QFileInfo(path).isAbsolute() ? QDir::toNativeSeparators(path)
+                                                         : QStringLiteral("(not saved yet)");
+            TdxTreeListNode* node =
+                FGrid->AddNode(group, {QFileInfo(path).fileName(), shownPath, DecisionText(true)});
             FGrid->SetNodeData(node, FPaths.indexOf(path));
             FRows.push_back(node);
             ++rows;

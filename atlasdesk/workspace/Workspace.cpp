@@ -1,4 +1,5 @@
 #include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/DocumentFileWatcher.h"
 
 #include <algorithm>
 #include <exception>
@@ -97,6 +98,7 @@ TWorkspace::TWorkspace(IServerDocument* ServerDocument)
 }
 
 TWorkspace::~TWorkspace() {
+    StopWatchingDocumentFiles();
     try {
         FlushRecentDocuments();
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectServices.h"
+#include "atlasdesk/workspace/DocumentFileWatcher.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
@@ -110,6 +111,7 @@ void TWorkspace::HandleDocumentNotification(const InterfacePtr<IDocumentNotifica
     const InterfacePtr<IServerDocument> document = Notification->GetServerDocument();
     if (!document) return;
     const QString path = document->GetFileName();
+    WatchDocumentFileOf(Notification->GetCode(), document);
     switch (Notification->GetCode()) {
     case cDocumentLoading:
         if (!IsProjectPath(path)) SelectInProjectsPanel(path);

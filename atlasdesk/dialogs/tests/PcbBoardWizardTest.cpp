@@ -93,7 +93,10 @@ TEST(PcbBoardWizard, TheNewBoardIsReadByPcbnewWithItsOutlineLayersAndRules) {
     });
     ASSERT_EQ(run.Board, folder + QStringLiteral("/Probe Board.kicad_pcb"))
         << run.Shown.join(u'\n').toStdString();
-    EXPECT_TRUE(run.Shown.isEmpty()) << run.Shown.join(u'\n').toStdString();
+    // The one box says what was written where.
+    ASSERT_EQ(run.Shown.size(), 1) << run.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(run.Shown[0].contains(QStringLiteral("wrote the board ") + run.Board))
+        << run.Shown[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Probe Board.kicad_pro")));
     QString errors;
     const QString read = ReadByPcbnew(run.Board, errors);

@@ -1,6 +1,9 @@
 #include "rtl/plugin/forms/RT_Navigation.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -17,11 +20,38 @@ TNavigationOpeners& Openers() {
     static TNavigationOpeners openers{
         [](const QString& What) {
             const QUrl url = QUrl::fromUserInput(What);
-            // A desktop without a program for the address opens nothing: the user learns why.
-            if (!QDesktopServices::openUrl(url))
+            const auto sayWhy = [url](const QString& Detail) {
                 ShowWarning(QStringLiteral("%1 could not be opened: this desktop has no program set up to "
-                                           "open it. Open it in a web browser.")
-                                .arg(url.toString()));
+                                           "open it%2. Open it in a web browser.")
+                                .arg(url.toString(), Detail));
+            };
+            const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+            if (opener.isEmpty()) {
+                // A desktop without a program for the address opens nothing: the user learns why.
+                if (!QDesktopServices::openUrl(url)) sayWhy(QString());
+                return;
+            }
+            // The desktop's opener answers only when it has tried: a browser it cannot start is
+            // said on the screen, not only on its error output.
+            auto* process = new QProcess(qApp);
+            process->setProcessChannelMode(QProcess::MergedChannels);
+            QObject::connect(
+                process, &QProcess::finished, process,
+                [process, sayWhy](int Code, QProcess::ExitStatus Status) {
+                    if (Status != QProcess::NormalExit || Code != 0) {
+                        const QString said =
+                            QString::fromLocal8Bit(process->readAll()).trimmed().section(u'\n', 0, 0);
+                        sayWhy(said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said));
+                    }
+                    process->deleteLater();
+                });
+            QObject::connect(process, &QProcess::errorOccurred, process,
+                             [process, sayWhy](QProcess::ProcessError Error) {
+                                 if (Error != QProcess::FailedToStart) return;
+                                 sayWhy(QStringLiteral(" (%1)").arg(process->errorString()));
+                                 process->deleteLater();
+                             });
+            process->start(opener, {url.toString()});
         },
         [](const QString& File, int32_t Page) { return OpenPDFFile(File, Page); }};
     return openers;

@@ -1,0 +1,411 @@
+// Documents made and opened in the running program as a new user makes and opens them: the
+// Files panel's new sheet and board are KiCad files on disk in the focused project (pcbnew
+// reads the board), every kind of its "Other Document" menu is named and either made or
+// refused with its reason; a sheet of another format says why it opens nothing; a Gerber file
+// opened as a document starts the CAM viewer; the board wizard says what it wrote; an open
+// board changed by KiCad's pcbnew is asked about and read again; the Open dialog starts in the
+// workspace's folder; "Confirm Save" names each document's path. Run in a child process, so
+// that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "platform/AtomicFile.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostKicadDemo.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/containers/XPOutbar.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/TestSupport.h"
+#include "testing/VirtualDisplay.h"
+
+namespace host_new_and_open {
+
+using namespace host_panels;
+
+// Every box and file dialog of the run, answered: a file dialog with the file the case has
+// put in Chosen (then emptied), a question with Answer.
+struct TAnswers {
+    TAnswers()
+        : Previous(SetDialogHook([this](TDialogRequest& Request) {
+            Shown << Request.Caption + QStringLiteral(": ") + Request.Msg;
+            if (Request.Msg.contains(QLatin1String("has been modified at"))) return Answer;
+            if (Request.Kind == mtCustom || Request.FilterIndex > 0 || Request.Msg.contains(u'(')) {
+                // An open dialog's filter comes in Msg; the chosen file goes back in it.
+                if (Request.Msg.contains(QLatin1String("*."))) {
+                    Request.Msg = std::exchange(Chosen, QString());
+                    return int32_t(Request.Msg.isEmpty() ? mrCancel : mrOk);
+                }
+            }
+            return int32_t(mrOk);
+        })) {}
+    ~TAnswers() { SetDialogHook(Previous); }
+    TAnswers(const TAnswers&) = delete;
+    TAnswers& operator=(const TAnswers&) = delete;
+    QStringList Shown;
+    QString Chosen;
+    int32_t Answer = mrYes;
+    TDialogHook Previous;
+};
+
+QString ShownSince(const TAnswers& Answers, qsizetype From) {
+    return Answers.Shown.mid(From).join(u'\n');
+}
+
+InterfacePtr<IProject> FocusedProject() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    return workspace ? workspace->DM_FocusedProject() : nullptr;
+}
+
+QStringList ProjectDocuments(const InterfacePtr<IProject>& Project) {
+    QStringList paths;
+    for (int32_t i = 0; Project && i < Project->DM_LogicalDocumentCount(); ++i)
+        if (const InterfacePtr<IDocument> document = Project->DM_LogicalDocuments(i))
+            paths << document->DM_FullPath();
+    return paths;
+}
+
+TXPOutbarItem* OutbarItem(TXPOutbar* Outbar, const QString& Caption) {
+    for (int g = 0; Outbar && g < Outbar->GroupCount(); ++g)
+        for (int i = 0; i < Outbar->Groups(g)->ItemCount(); ++i)
+            if (Outbar->Groups(g)->Items(i)->Caption() == Caption) return Outbar->Groups(g)->Items(i);
+    return nullptr;
+}
+
+// The actions of the menu and its submenus, separators left out.
+QList<QAction*> KindActions(QMenu* Menu) {
+    QList<QAction*> actions;
+    for (QAction* action : Menu->actions()) {
+        if (action->isSeparator()) continue;
+        if (action->menu())
+            actions += KindActions(action->menu());
+        else
+            actions << action;
+    }
+    return actions;
+}
+
+// The shown sheet or board view whose window names the file.
+QWidget* ViewOf(const char* Kind, const QString& FileName) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String(Kind) && widget->isVisible() &&
+            widget->window()->windowTitle().contains(FileName))
+            return widget;
+    return nullptr;
+}
+
+int32_t OpenDocumentCount() {
+    const InterfacePtr<IClient> client = Client();
+    return client ? client->GetDocumentCount() : 0;
+}
+
+} // namespace host_new_and_open
+
+using namespace host_new_and_open;
+
+TEST(HostNewAndOpenDocumentsChild, DISABLED_TheFilesPanelMakesEveryKindOrSaysWhyNot) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    TAnswers answers;
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    main->show();
+    ASSERT_TRUE(main->PopupMenuPopup());
+    QAction* filesEntry = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Files"));
+    ASSERT_TRUE(filesEntry);
+    filesEntry->trigger();
+    rackmere::TServerViewPanelForm* files = ViewWindow(QStringLiteral("Files"));
+    ASSERT_TRUE(files && files->isVisible());
+    files->resize(240, 720);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(files));
+    auto* outbar = dynamic_cast<TXPOutbar*>(files->findChild<QWidget*>(QStringLiteral("Outbar")));
+    ASSERT_TRUE(outbar);
+    const InterfacePtr<IProject> board = FocusedProject();
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->DM_ProjectFileName(), "Board.PrjPcb");
+    const QString folder = copy + QStringLiteral("/Board");
+
+    // "Schematic Sheet" and "PCB File": KiCad files on disk in the focused project's folder,
+    // opened in their editors and added to the project.
+    const auto click = [&](const QString& Caption) {
+        TXPOutbarItem* item = OutbarItem(outbar, Caption);
+        ASSERT_TRUE(item) << Caption.toStdString();
+        QTest::mouseClick(outbar, Qt::LeftButton, {}, item->CaptionRect().center());
+    };
+    click(QStringLiteral("Schematic Sheet"));
+    const QString sheet = folder + QStringLiteral("/Sheet1.kicad_sch");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProjectDocuments(board).contains(sheet); }, 20000))
+        << ProjectDocuments(board).join(u'\n').toStdString() << "\n"
+        << answers.Shown.join(u'\n').toStdString();
+    click(QStringLiteral("PCB File"));
+    const QString pcb = folder + QStringLiteral("/PCB1.kicad_pcb");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProjectDocuments(board).contains(pcb); }, 20000))
+        << ProjectDocuments(board).join(u'\n').toStdString() << "\n"
+        << answers.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(answers.Shown.isEmpty()) << answers.Shown.join(u'\n').toStdString();
+    // The editors show them without a word against them.
+    for (const auto& [view, file] : {std::pair{"SchSheetView", sheet}, std::pair{"PcbBoardView", pcb}}) {
+        QWidget* shown = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (shown = ViewOf(view, QFileInfo(file).fileName())) != nullptr; }, 20000))
+            << view;
+        EXPECT_FALSE(shown->accessibleDescription().contains(QLatin1String("cannot be shown")))
+            << shown->accessibleDescription().toStdString();
+        shown->window()->resize(700, 450);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown->window()));
+        Save(shown->window()->grab().toImage(),
+             QStringLiteral("files-panel-new-") + QFileInfo(file).suffix());
+    }
+    // KiCad's own pcbnew reads the new board.
+    QString output, errors;
+    const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py", {pcb}, output, errors);
+    if (status != 3) EXPECT_EQ(status, 0) << errors.toStdString();
+    EXPECT_TRUE(testing_support::ReadFile(sheet).startsWith("(kicad_sch (version 20211123)"));
+
+    // "Other Document": every entry named by its kind; each one makes a document or says why
+    // this installation cannot.
+    QMenu* menu = nullptr;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu = popup;
+            popup->close();
+        }
+    });
+    watch.start(20);
+    click(QStringLiteral("Other Document"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu != nullptr; }, 5000));
+    watch.stop();
+    QStringList captions;
+    for (QAction* action : KindActions(menu))
+        captions << action->text();
+    EXPECT_FALSE(captions.contains(QStringLiteral("Document"))) << captions.join(u'|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("CAM Document"))) << captions.join(u'|').toStdString();
+    menu->popup(files->mapToGlobal(QPoint(20, 20)));
+    Save(WithMenu(files, menu), QStringLiteral("files-panel-other-document-menu"));
+    menu->close();
+    std::cout << "Other Document: " << captions.join(u'|').toStdString() << std::endl;
+
+    struct TKind {
+        const char* Entry;
+        const char* Refusal; // nil: a document is made
+    };
+    const TKind kinds[] = {
+        {"MIDefaultPcb", nullptr},
+        {"MISCH", nullptr},
+        {"MICORVANE", "not part of this installation"},
+        {"MIDefaultPcbLib", nullptr},
+        {"MISCHLIB", nullptr},
+        {"MIPCB3DLIB", "not part of this installation"},
+        {"MIVHDL", nullptr},
+        {"MIVERILOG", nullptr},
+        {"MIVHDTST", nullptr},
+        {"MIVERTST", nullptr},
+        {"MIVHDLIB", nullptr},
+        {"MIC", nullptr},
+        {"MICPP", nullptr},
+        {"MIH", nullptr},
+        {"MIASM", nullptr},
+        {"MIEmbeddedStack", "not part of this installation"},
+        {"MIEDITSCRIPT", nullptr},
+        {"MIDATABASELIB", nullptr},
+        {"MIDATABASELINK", nullptr},
+        {"MIOUTPUTJOB", nullptr},
+        {"MICONSTRAINT", nullptr},
+        {"MIVENDORCONSTRAINT", nullptr},
+        {"MIMDL", nullptr},
+        {"MINSX", nullptr},
+        {"MICKT", nullptr},
+        {"MIEDIF", nullptr},
+        {"MIMARISKNETLIST", nullptr},
+        {"MITEXT", nullptr},
+    };
+    for (const TKind& kind : kinds) {
+        SCOPED_TRACE(kind.Entry);
+        auto* action = menu->findChild<QAction*>(QLatin1String(kind.Entry));
+        ASSERT_TRUE(action);
+        const int32_t before = OpenDocumentCount();
+        const qsizetype said = answers.Shown.size();
+        action->trigger();
+        if (kind.Refusal) {
+            EXPECT_TRUE(ShownSince(answers, said).contains(QLatin1String(kind.Refusal)))
+                << ShownSince(answers, said).toStdString();
+            EXPECT_EQ(OpenDocumentCount(), before);
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return OpenDocumentCount() > before; }, 20000))
+                << action->text().toStdString() << ": " << ShownSince(answers, said).toStdString();
+            EXPECT_EQ(ShownSince(answers, said), QString()) << action->text().toStdString();
+        }
+    }
+    // The CAM document asks for the Gerber files to show; cancelled, nothing opens.
+    const qsizetype said = answers.Shown.size();
+    menu->findChild<QAction*>(QStringLiteral("MIGLIMMERIX"))->trigger();
+    EXPECT_TRUE(ShownSince(answers, said).contains(QLatin1String("Gerber")))
+        << ShownSince(answers, said).toStdString();
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/PcbLib1.pretty")).isDir());
+    EXPECT_TRUE(testing_support::ReadFile(folder + QStringLiteral("/Schlib1.kicad_sym"))
+                    .startsWith("(kicad_symbol_lib"));
+}
+
+TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFilesOpenInTheCamViewer) {
+    testing_support::TVirtualDisplay display(QStringLiteral("1024x768x24"));
+    ASSERT_FALSE(display.Name.isEmpty()) << display.Describe().toStdString();
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("foreign"));
+    const QString garbage =
+        testing_support::WriteFile(folder + QStringLiteral("/Garbage.SchDoc"),
+                                   QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\x00\x00\x01", 11));
+    const QString fifo = folder + QStringLiteral("/Pipe.SchDoc");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString gerber = testing_support::WriteFile(
+        folder + QStringLiteral("/Top.gtl"),
+        "%FSLAX46Y46*%\n%MOMM*%\n%ADD10C,0.250000*%\nD10*\nX0Y0D02*\nX10000000Y0D01*\nM02*\n");
+    TAnswers answers;
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+
+    struct TCase {
+        QString Path;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {garbage, "binary data"},
+        {fifo, "no regular file"},
+        {copy + QStringLiteral("/Board/Board.SchDoc"), "text that is no KiCad sheet"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        const qsizetype said = answers.Shown.size();
+        host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + c.Path);
+        const QString shown = ShownSince(answers, said);
+        EXPECT_TRUE(shown.contains(QStringLiteral("%1 cannot be opened").arg(QFileInfo(c.Path).fileName())))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.Why))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String("reads KiCad 6 sheets (.kicad_sch)")))
+            << shown.toStdString();
+        EXPECT_FALSE(host.Client().GetDocumentByPath(c.Path));
+    }
+    std::cout << answers.Shown.join(u'\n').toStdString() << std::endl;
+
+    // A Gerber file picked in Open Document shows in gerbv, not in the text editor.
+    if (QStandardPaths::findExecutable(QStringLiteral("gerbv")).isEmpty()) return;
+    const qsizetype said = answers.Shown.size();
+    answers.Chosen = gerber;
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=Document"));
+    EXPECT_FALSE(host.Client().GetDocumentByPath(gerber)) << "no text document of it";
+    QString viewer;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                const QByteArray line =
+                    testing_support::ReadFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
+                if (line.contains("gerbv") && line.contains(gerber.toLocal8Bit())) viewer = pid;
+            }
+            return !viewer.isEmpty();
+        },
+        20000))
+        << ShownSince(answers, said).toStdString();
+    if (!viewer.isEmpty()) {
+        QTest::qWait(0);
+        const QImage screen = testing_support::GrabXScreen(display.Name);
+        QDir().mkpath(testing_support::ScreenshotsDir());
+        screen.save(testing_support::ScreenshotsDir() + QStringLiteral("/open-document-gerber-gerbv.png"));
+        ::kill(pid_t(viewer.toLongLong()), SIGTERM);
+    }
+}
+
+TEST(HostNewAndOpenDocumentsChild, DISABLED_AnOpenBoardChangedByKicadIsAskedAboutAndReadAgain) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/Board");
+    const QString board = testing_support::WriteFile(
+        folder + QStringLiteral("/Watched.kicad_pcb"),
+        "(kicad_pcb (version 20211014) (generator test)\n  (general (thickness 1.6))\n  (paper \"A4\")\n"
+        "  (layers\n    (0 \"F.Cu\" signal)\n    (31 \"B.Cu\" signal)\n    (44 \"Edge.Cuts\" user)\n  )\n"
+        "  (setup (pad_to_mask_clearance 0))\n  (net 0 \"\")\n)\n");
+    const QString sheet = testing_support::WriteFile(
+        folder + QStringLiteral("/Watched.kicad_sch"),
+        "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n  (lib_symbols)\n)\n");
+    TAnswers answers;
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk"), board, sheet});
+    const InterfacePtr<IServerDocument> boardDocument = host.Client().GetDocumentByPath(board);
+    const InterfacePtr<IServerDocument> sheetDocument = host.Client().GetDocumentByPath(sheet);
+    ASSERT_TRUE(boardDocument && sheetDocument);
+
+    // "Ask User": KiCad's pcbnew saves the board with a text on it; the user is asked and
+    // answers Yes, and the board is read again.
+    ClientAPI_SetReloadDocumentsModifiedOutside(coAskFirst);
+    const double loaded = boardDocument->GetFileModifiedDate().Value;
+    QProcess pcbnew;
+    pcbnew.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, pcbnew\nb = pcbnew.LoadBoard(sys.argv[1])\nt = pcbnew.PCB_TEXT(b)\n"
+                        "t.SetText('changed by KiCad')\nb.Add(t)\npcbnew.SaveBoard(sys.argv[1], b)\n"),
+         board});
+    ASSERT_TRUE(pcbnew.waitForFinished(60000));
+    if (pcbnew.exitCode() != 0) {
+        // Without KiCad the change is written as KiCad writes it.
+        QByteArray text = testing_support::ReadFile(board);
+        text.replace("(net 0 \"\")",
+                     "(net 0 \"\")\n  (gr_text \"changed by KiCad\" (at 10 10) (layer \"F.Cu\"))");
+        SaveFileAtomically(board, text);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return ShownSince(answers, 0).contains(QLatin1String("has been modified")); }, 20000))
+        << answers.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        ShownSince(answers, 0).contains(QStringLiteral("Document %1 has been modified at").arg(board)))
+        << answers.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boardDocument->GetFileModifiedDate().Value != loaded; }, 20000))
+        << "read again";
+    if (QWidget* view = ViewOf("PcbBoardView", QStringLiteral("Watched.kicad_pcb"))) {
+        view->window()->resize(700, 450);
+        if (QTest::qWaitForWindowExposed(view->window()))
+            Save(view->window()->grab().toImage(), QStringLiteral("reloaded-board-changed-by-kicad"));
+    }
+
+    // "Always": the sheet changed on disk is read again without a question.
+    ClientAPI_SetReloadDocumentsModifiedOutside(coAlways);
+    const qsizetype said = answers.Shown.size();
+    const double sheetLoaded = sheetDocument->GetFileModifiedDate().Value;
+    SaveFileAtomically(
+        sheet, "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A3\")\n  (lib_symbols)\n)\n");
+    {
+        // A time stamp of its own, whichever second the write fell in.
+        QFile file(sheet);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime);
+    }
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return sheetDocument->GetFileModifiedDate().Value != sheetLoaded; }, 20000));
+    EXPECT_EQ(ShownSince(answers, said), QString());
+    ClientAPI_SetReloadDocumentsModifiedOutside(coAskFirst);
+}
+
+TEST(HostNewAndOpenDocuments, NewAndOpenedDocumentsInTheRunningProgram) {
+    for (const char16_t* scenario :
+         {u"HostNewAndOpenDocumentsChild.DISABLED_TheFilesPanelMakesEveryKindOrSaysWhyNot",
+          u"HostNewAndOpenDocumentsChild.DISABLED_FilesNoEditorReadsSayWhyAndGerberFilesOpenInTheCamViewer",
+          u"HostNewAndOpenDocumentsChild.DISABLED_AnOpenBoardChangedByKicadIsAskedAboutAndReadAgain"})
+        host_driver::RunChildScenario(QString::fromUtf16(scenario), QString());
+}
