@@ -74,8 +74,12 @@ QString WriteBlankKicadDocument(const QString& Kind, const QString& Folder, cons
     }
     try {
         if (SameText(Kind, QStringLiteral("PCBLIB"))) {
-            // A footprint library is a folder of footprint files: a new one holds none yet.
+            // A footprint library is a folder of footprint files: a new one holds one blank
+            // footprint, which the library document opens by.
             if (!QDir().mkdir(path)) throw std::runtime_error("the folder cannot be made");
+            path += QStringLiteral("/PCBComponent_1.kicad_mod");
+            SaveFileAtomically(path, "(footprint \"PCBComponent_1\" (version 20211014) (generator rackmere)\n"
+                                     "  (layer \"F.Cu\")\n  (attr smd)\n)\n");
         } else if (SameText(Kind, QStringLiteral("SCH"))) {
             SaveFileAtomically(path, BlankSheetText());
         } else if (SameText(Kind, QStringLiteral("PCB"))) {

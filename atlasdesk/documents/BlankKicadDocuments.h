@@ -20,7 +20,8 @@ QString FolderForNewFiles(TWorkspace* Workspace, TProject* Project);
 
 // Writes a blank KiCad document of the kind in the folder under the first free name made of
 // Caption and a number ("Sheet1.kicad_sch", "PCB2.kicad_pcb", "Schlib1.kicad_sym", a footprint
-// library "PcbLib1.pretty"); the path written, or empty with the reason in Error.
+// library "PcbLib1.pretty" holding one blank footprint); the path of the file written (the
+// footprint's for a library folder), or empty with the reason in Error.
 QString WriteBlankKicadDocument(const QString& Kind, const QString& Folder, const QString& Caption,
                                 QString& Error);
 

@@ -361,8 +361,10 @@ QString SheetNotReadReason(const QString& Path) {
     QByteArray head;
     QString error;
     // Never waited on: a pipe or device is refused without a read.
-    if (!ReadFileHead(Path, 256, head, error))
+    if (!ReadFileHead(Path, 256, head, error)) {
+        if (!error.isEmpty()) error[0] = error[0].toLower();
         return QStringLiteral("%1 cannot be opened: %2.").arg(name, error) + instead;
+    }
     if (head.trimmed().startsWith("(kicad_sch")) return QString();
     QString what;
     if (head.isEmpty()) {

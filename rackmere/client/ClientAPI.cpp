@@ -10,16 +10,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "rtl/files/Rt_FileUtil.h"
-#include "rtl/binding/Rt_VFSAPI.h"
+#include "platform/AtomicFile.h"
+#include "platform/KnownFileContent.h"
+#include "platform/Registry.h"
+#include "platform/SettingsRoot.h"
 #include "rackmere/client/HostLog.h"
+#include "rackmere/client/RT_ClientImplementation.h"
+#include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/files/Rt_FileUtil.h"
 #include "rtl/idl/CommandLineClientInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
-#include "rackmere/client/RT_ClientImplementation.h"
-#include "platform/AtomicFile.h"
-#include "platform/KnownFileContent.h"
-#include "platform/SettingsRoot.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace {
@@ -69,6 +70,8 @@ namespace {
 
 // The other exports, by name, for the list of what this host exports.
 #define RACKMERE_OTHER_EXPORTS(X)                                                                            \
+    X(ClientAPI_GetReloadDocumentsModifiedOutside)                                                           \
+    X(ClientAPI_SetReloadDocumentsModifiedOutside)                                                           \
     X(ClientAPI_GetClientInterface)                                                                          \
     X(ClientAPI_GetPrefNoRestoreKindCount)                                                                   \
     X(ClientAPI_GetPrefNoRestoreKind)                                                                        \
@@ -278,6 +281,43 @@ RACKMERE_STUB_INT_PREFS(RACKMERE_DEFINE_STUB)
     }
 RACKMERE_CONSTANT_BOOL_PREFS(RACKMERE_DEFINE_CONSTANT_BOOL)
 #undef RACKMERE_DEFINE_CONSTANT_BOOL
+
+namespace {
+
+// How the workspace answers a change of an open document's file made outside the program: kept
+// in the user's settings, as the preferences page sets it.
+const QString& ReloadPreferenceKey() {
+    static const QString key = QStringLiteral("\\Software\\Varnox2004\\Client\\Preferences");
+    return key;
+}
+
+} // namespace
+
+TConfirmationOption ClientAPI_GetReloadDocumentsModifiedOutside() {
+    try {
+        TRegistry registry;
+        if (!registry.OpenKeyReadOnly(ReloadPreferenceKey()) ||
+            !registry.ValueExists(QStringLiteral("ReloadDocumentsModifiedOutside")))
+            return coAskFirst;
+        const int32_t value = registry.ReadInteger(QStringLiteral("ReloadDocumentsModifiedOutside"));
+        return value >= coNever && value <= coAlways ? TConfirmationOption(value) : coAskFirst;
+    } catch (const std::exception&) {
+        // A value that is no number counts as unset.
+        return coAskFirst;
+    }
+}
+
+void ClientAPI_SetReloadDocumentsModifiedOutside(TConfirmationOption Value) {
+    try {
+        TRegistry registry;
+        if (registry.OpenKey(ReloadPreferenceKey(), true))
+            registry.WriteInteger(QStringLiteral("ReloadDocumentsModifiedOutside"), int32_t(Value));
+    } catch (const std::exception& e) {
+        rackmere::HostLog_Write(
+            QStringLiteral("The preference ReloadDocumentsModifiedOutside could not be saved: %1")
+                .arg(QString::fromUtf8(e.what())));
+    }
+}
 
 void ClientAPI_GetClientInterface(IClient** Result) {
     rackmere::TClient* client = rackmere::GlobalClient();

@@ -8,6 +8,7 @@
 // that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -17,13 +18,14 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
-#include "platform/AtomicFile.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
@@ -33,6 +35,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/containers/XPOutbar.h"
+#include "rtl/util/RT_ImageList.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/TestSupport.h"
 #include "testing/VirtualDisplay.h"
@@ -41,29 +44,50 @@ namespace host_new_and_open {
 
 using namespace host_panels;
 
-// Every box and file dialog of the run, answered: a file dialog with the file the case has
-// put in Chosen (then emptied), a question with Answer.
+// Every box and file dialog the modules show, answered as each shows (their own copies of the
+// dialog routines show them as windows): a box is recorded as "caption: text" and closed, a
+// question about a document modified outside answered with Answer; a file dialog records the
+// folder it starts in and is given the file the case has put in Chosen (then emptied), or
+// cancelled.
 struct TAnswers {
-    TAnswers()
-        : Previous(SetDialogHook([this](TDialogRequest& Request) {
-            Shown << Request.Caption + QStringLiteral(": ") + Request.Msg;
-            if (Request.Msg.contains(QLatin1String("has been modified at"))) return Answer;
-            if (Request.Kind == mtCustom || Request.FilterIndex > 0 || Request.Msg.contains(u'(')) {
-                // An open dialog's filter comes in Msg; the chosen file goes back in it.
-                if (Request.Msg.contains(QLatin1String("*."))) {
-                    Request.Msg = std::exchange(Chosen, QString());
-                    return int32_t(Request.Msg.isEmpty() ? mrCancel : mrOk);
+    TAnswers() {
+        QObject::connect(&Watch, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible() || !window->isEnabled() || Served.contains(window)) continue;
+                if (qobject_cast<QMessageBox*>(window) || qobject_cast<QFileDialog*>(window))
+                    Served << window;
+                if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                    Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+                    QAbstractButton* yes = box->button(QMessageBox::Yes);
+                    QAbstractButton* no = box->button(QMessageBox::No);
+                    if (box->text().contains(QLatin1String("has been modified at")) && yes && no)
+                        (Answer == QMessageBox::Yes ? yes : no)->click();
+                    else
+                        box->done(QMessageBox::Ok);
+                } else if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+                    StartFolders << dialog->directory().absolutePath();
+                    Shown << dialog->windowTitle();
+                    const QString chosen = std::exchange(Chosen, QString());
+                    if (chosen.isEmpty()) {
+                        dialog->reject();
+                    } else {
+                        // Typed as a user types it: the file's folder, then its name.
+                        dialog->setDirectory(QFileInfo(chosen).absolutePath());
+                        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                            name->setText(QFileInfo(chosen).fileName());
+                        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                    }
                 }
             }
-            return int32_t(mrOk);
-        })) {}
-    ~TAnswers() { SetDialogHook(Previous); }
-    TAnswers(const TAnswers&) = delete;
-    TAnswers& operator=(const TAnswers&) = delete;
-    QStringList Shown;
+        });
+        Watch.start(50);
+    }
+    QStringList Shown, StartFolders;
+    // Each window is answered once: an answer may close it only on the next turn of the loop.
+    QList<QPointer<QWidget>> Served;
     QString Chosen;
-    int32_t Answer = mrYes;
-    TDialogHook Previous;
+    QMessageBox::StandardButton Answer = QMessageBox::Yes;
+    QTimer Watch;
 };
 
 QString ShownSince(const TAnswers& Answers, qsizetype From) {
@@ -112,9 +136,33 @@ QWidget* ViewOf(const char* Kind, const QString& FileName) {
     return nullptr;
 }
 
+// The file written by another program (cp), as KiCad or an editor writes it: this program's
+// own saves are known as its own, and are not changes made outside.
+void WriteAsAnotherProgram(const QString& Path, const QByteArray& Bytes) {
+    const QString written =
+        testing_support::WriteFile(testing_support::MakeTempDir() + QStringLiteral("/new"), Bytes);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {written, Path}), 0);
+}
+
+// The preference "Reload Documents Modified Outside" as the preferences page sets it: through
+// the host's export, which the modules read.
+void SetReloadPreference(TConfirmationOption Option) {
+    using TSet = void (*)(TConfirmationOption);
+    const auto set =
+        reinterpret_cast<TSet>(dlsym(RTLD_DEFAULT, "ClientAPI_SetReloadDocumentsModifiedOutside"));
+    ASSERT_TRUE(set);
+    set(Option);
+}
+
+// The documents the editors and the workspace hold open.
 int32_t OpenDocumentCount() {
     const InterfacePtr<IClient> client = Client();
-    return client ? client->GetDocumentCount() : 0;
+    int32_t count = 0;
+    for (const char* server : {"SCH", "PCB", "TEXTEDIT", "Atlasdesk"})
+        if (const InterfacePtr<IServerModule> module =
+                client ? client->GetServerModuleByName(QLatin1String(server)) : nullptr)
+            count += module->GetDocumentCount();
+    return count;
 }
 
 } // namespace host_new_and_open
@@ -178,7 +226,9 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_TheFilesPanelMakesEveryKindOrSaysWhy
     // KiCad's own pcbnew reads the new board.
     QString output, errors;
     const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py", {pcb}, output, errors);
-    if (status != 3) EXPECT_EQ(status, 0) << errors.toStdString();
+    if (status != 3) {
+        EXPECT_EQ(status, 0) << errors.toStdString();
+    }
     EXPECT_TRUE(testing_support::ReadFile(sheet).startsWith("(kicad_sch (version 20211123)"));
 
     // "Other Document": every entry named by its kind; each one makes a document or says why
@@ -289,7 +339,7 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFil
     };
     const TCase cases[] = {
         {garbage, "binary data"},
-        {fifo, "no regular file"},
+        {fifo, "not a regular file"},
         {copy + QStringLiteral("/Board/Board.SchDoc"), "text that is no KiCad sheet"},
     };
     for (const TCase& c : cases) {
@@ -312,6 +362,9 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFil
     answers.Chosen = gerber;
     host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=Document"));
     EXPECT_FALSE(host.Client().GetDocumentByPath(gerber)) << "no text document of it";
+    // The dialog started where the workspace is, not where the program was started.
+    EXPECT_EQ(answers.StartFolders.value(0), QDir(copy).absolutePath())
+        << answers.StartFolders.join(u'|').toStdString();
     QString viewer;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -325,7 +378,20 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFil
         20000))
         << ShownSince(answers, said).toStdString();
     if (!viewer.isEmpty()) {
-        QTest::qWait(0);
+        // The viewer's window on the test's display, then its picture.
+        QString windows;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QProcess xwininfo;
+                xwininfo.start(QStringLiteral("xwininfo"),
+                               {QStringLiteral("-display"), QString::fromLatin1(display.Name),
+                                QStringLiteral("-root"), QStringLiteral("-tree")});
+                xwininfo.waitForFinished(10000);
+                windows = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+                return windows.contains(QLatin1String("Gerber Viewer"));
+            },
+            20000))
+            << windows.toStdString();
         const QImage screen = testing_support::GrabXScreen(display.Name);
         QDir().mkpath(testing_support::ScreenshotsDir());
         screen.save(testing_support::ScreenshotsDir() + QStringLiteral("/open-document-gerber-gerbv.png"));
@@ -353,7 +419,7 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_AnOpenBoardChangedByKicadIsAskedAbou
 
     // "Ask User": KiCad's pcbnew saves the board with a text on it; the user is asked and
     // answers Yes, and the board is read again.
-    ClientAPI_SetReloadDocumentsModifiedOutside(coAskFirst);
+    SetReloadPreference(coAskFirst);
     const double loaded = boardDocument->GetFileModifiedDate().Value;
     QProcess pcbnew;
     pcbnew.start(
@@ -368,7 +434,7 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_AnOpenBoardChangedByKicadIsAskedAbou
         QByteArray text = testing_support::ReadFile(board);
         text.replace("(net 0 \"\")",
                      "(net 0 \"\")\n  (gr_text \"changed by KiCad\" (at 10 10) (layer \"F.Cu\"))");
-        SaveFileAtomically(board, text);
+        WriteAsAnotherProgram(board, text);
     }
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return ShownSince(answers, 0).contains(QLatin1String("has been modified")); }, 20000))
@@ -385,10 +451,10 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_AnOpenBoardChangedByKicadIsAskedAbou
     }
 
     // "Always": the sheet changed on disk is read again without a question.
-    ClientAPI_SetReloadDocumentsModifiedOutside(coAlways);
+    SetReloadPreference(coAlways);
     const qsizetype said = answers.Shown.size();
     const double sheetLoaded = sheetDocument->GetFileModifiedDate().Value;
-    SaveFileAtomically(
+    WriteAsAnotherProgram(
         sheet, "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A3\")\n  (lib_symbols)\n)\n");
     {
         // A time stamp of its own, whichever second the write fell in.
@@ -399,7 +465,7 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_AnOpenBoardChangedByKicadIsAskedAbou
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return sheetDocument->GetFileModifiedDate().Value != sheetLoaded; }, 20000));
     EXPECT_EQ(ShownSince(answers, said), QString());
-    ClientAPI_SetReloadDocumentsModifiedOutside(coAskFirst);
+    SetReloadPreference(coAskFirst);
 }
 
 TEST(HostNewAndOpenDocuments, NewAndOpenedDocumentsInTheRunningProgram) {

@@ -55,11 +55,11 @@ TEST(ClientApiExports, APlugInBindsEveryExportTheHostHasAndGetsTheHostsClient) {
     bound.sort();
     unbound.sort();
     lacks.sort();
-    EXPECT_EQ(bound.size(), 111);
+    EXPECT_EQ(bound.size(), 113);
     EXPECT_EQ(unbound, lacks);
     for (const QString& name : bound)
         EXPECT_TRUE(rackmere::ClientApiExportNames().contains(name)) << name.toStdString();
-    EXPECT_EQ(rackmere::ClientApiExportNames().size(), 118);
+    EXPECT_EQ(rackmere::ClientApiExportNames().size(), 120);
 
     EXPECT_EQ(r.value("Client").value<quintptr>(),
               reinterpret_cast<quintptr>(client.ClientInterface().Get()));

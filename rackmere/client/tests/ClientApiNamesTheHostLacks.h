@@ -5,8 +5,8 @@
 
 namespace hosttest {
 
-// The design-insight preferences, ReloadDocumentsModifiedOutside and UseExternalWebBrowser:
-// the 24 names this host does not export.
+// The design-insight preferences and UseExternalWebBrowser: the 22 names this host does not
+// export.
 inline QStringList NamesTheHostLacks() {
     QStringList names;
     for (const char* pref :
@@ -14,7 +14,7 @@ inline QStringList NamesTheHostLacks() {
           "PrefConnectivityInsightHoverTree", "PrefConnectivityInsightHoverPreview",
           "PrefConnectivityInsightHoverTextHint", "PrefConnectivityInsightClickTree",
           "PrefConnectivityInsightClickPreview", "PrefConnectivityInsightClickTextHint",
-          "PrefConnectivityInsightHoverDelay", "ReloadDocumentsModifiedOutside", "UseExternalWebBrowser"})
+          "PrefConnectivityInsightHoverDelay", "UseExternalWebBrowser"})
         names << QStringLiteral("ClientAPI_Get") + QLatin1String(pref)
               << QStringLiteral("ClientAPI_Set") + QLatin1String(pref);
     return names;
