@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +65,10 @@ struct TAnswers {
                         (Answer == QMessageBox::Yes ? yes : no)->click();
                     else
                         box->done(QMessageBox::Ok);
+                } else if (qobject_cast<QDialog*>(window) && OnDialog &&
+                           !qobject_cast<QFileDialog*>(window)) {
+                    Served << window;
+                    OnDialog(*window);
                 } else if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
                     StartFolders << dialog->directory().absolutePath();
                     Shown << dialog->windowTitle();
@@ -87,6 +92,8 @@ struct TAnswers {
     QList<QPointer<QWidget>> Served;
     QString Chosen;
     QMessageBox::StandardButton Answer = QMessageBox::Yes;
+    // Plays the user's part in the case's own dialogs (each once, as it shows).
+    std::function<void(QWidget&)> OnDialog;
     QTimer Watch;
 };
 
@@ -468,10 +475,81 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_AnOpenBoardChangedByKicadIsAskedAbou
     SetReloadPreference(coAskFirst);
 }
 
+TEST(HostNewAndOpenDocumentsChild, DISABLED_TheWizardSaysWhatItWroteAndConfirmSaveNamesThePaths) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    TAnswers answers;
+    QStringList dialogs, pathColumn;
+    answers.OnDialog = [&](QWidget& Dialog) {
+        dialogs << Dialog.objectName();
+        if (Dialog.objectName() == QLatin1String("PcbBoardWizardForm")) {
+            Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Name"))->setText(QStringLiteral("Probe"));
+            if (auto* ok = Dialog.findChild<QPushButton*>(QStringLiteral("Button_OK")))
+                QTimer::singleShot(0, ok, &QPushButton::click);
+        } else if (Dialog.objectName() == QLatin1String("DocumentsToSaveForm")) {
+            auto* grid = Dialog.findChild<QTreeView*>(QStringLiteral("MainGrid"));
+            for (int g = 0; grid && g < grid->model()->rowCount(); ++g) {
+                const QModelIndex group = grid->model()->index(g, 0);
+                for (int r = 0; r < grid->model()->rowCount(group); ++r)
+                    pathColumn << grid->model()->index(r, 1, group).data().toString();
+            }
+            Save(Dialog.grab().toImage(), QStringLiteral("confirm-save-document-paths"));
+            if (auto* cancel = Dialog.findChild<QPushButton*>(QStringLiteral("Button_Cancel")))
+                QTimer::singleShot(0, cancel, &QPushButton::click);
+        } else if (auto* dialog = qobject_cast<QDialog*>(&Dialog)) {
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
+    };
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    const QString board = copy + QStringLiteral("/Board/Probe.kicad_pcb");
+
+    // "PCB Board Wizard..." (the Files panel's item sends this): the board opens, joins the
+    // focused project, and a box says what was written where.
+    host.Send("Atlasdesk:RunWizard", QStringLiteral("Kind=PcbBoardWizard"));
+    EXPECT_TRUE(dialogs.contains(QStringLiteral("PcbBoardWizardForm"))) << dialogs.join(u'|').toStdString();
+    EXPECT_TRUE(answers.Shown.join(u'\n').contains(QStringLiteral("wrote the board %1").arg(board)))
+        << answers.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(host.Client().GetDocumentByPath(board)) << "the board is open";
+    EXPECT_TRUE(ProjectDocuments(FocusedProject()).contains(board));
+
+    // "Confirm Save" with two modified documents names each one's path.
+    const InterfacePtr<IServerDocument> opened = host.Client().GetDocumentByPath(board);
+    ASSERT_TRUE(opened);
+    opened->SetModified(-1);
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=NewAnything|Kind=TEXT"));
+    bool marked = false;
+    const InterfacePtr<IServerModule> text = host.Client().GetServerModuleByName(QStringLiteral("TEXTEDIT"));
+    for (int32_t i = 0; text && i < text->GetDocumentCount(); ++i)
+        if (const InterfacePtr<IServerDocument> document = text->GetDocuments(i)) {
+            document->SetModified(-1);
+            marked = true;
+        }
+    ASSERT_TRUE(marked) << "a new text document";
+    host.Send("Atlasdesk:CloseObject", QStringLiteral("ObjectKind=AllExceptControlPanels"));
+    EXPECT_TRUE(dialogs.contains(QStringLiteral("DocumentsToSaveForm"))) << dialogs.join(u'|').toStdString();
+    EXPECT_TRUE(pathColumn.contains(QDir::toNativeSeparators(board))) << pathColumn.join(u'|').toStdString();
+    EXPECT_TRUE(pathColumn.contains(QStringLiteral("(not saved yet)")))
+        << pathColumn.join(u'|').toStdString();
+    EXPECT_TRUE(host.Client().GetDocumentByPath(board)) << "cancelled: nothing closed";
+
+    // "Open Project Documents..." of the workspace's menu opens its dialog.
+    QByteArray answer;
+    QString error;
+    const std::unique_ptr<QMenu> menu =
+        host_driver::ProjectNodeMenu(host, answer, error, "MNAtlasdeskMenu_Workspace");
+    ASSERT_TRUE(menu) << error.toStdString();
+    EXPECT_TRUE(host_driver::TriggerEntry(*menu, QStringLiteral("Open Project Documents...")));
+    EXPECT_TRUE(dialogs.contains(QStringLiteral("OpenProjectDocumentsForm")))
+        << dialogs.join(u'|').toStdString();
+    for (const QString& row : pathColumn)
+        std::cout << "Document Path: " << row.toStdString() << std::endl;
+}
+
 TEST(HostNewAndOpenDocuments, NewAndOpenedDocumentsInTheRunningProgram) {
     for (const char16_t* scenario :
          {u"HostNewAndOpenDocumentsChild.DISABLED_TheFilesPanelMakesEveryKindOrSaysWhyNot",
           u"HostNewAndOpenDocumentsChild.DISABLED_FilesNoEditorReadsSayWhyAndGerberFilesOpenInTheCamViewer",
-          u"HostNewAndOpenDocumentsChild.DISABLED_AnOpenBoardChangedByKicadIsAskedAboutAndReadAgain"})
+          u"HostNewAndOpenDocumentsChild.DISABLED_AnOpenBoardChangedByKicadIsAskedAboutAndReadAgain",
+          u"HostNewAndOpenDocumentsChild.DISABLED_TheWizardSaysWhatItWroteAndConfirmSaveNamesThePaths"})
         host_driver::RunChildScenario(QString::fromUtf16(scenario), QString());
 }
