@@ -400,12 +400,6 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
         return nullptr;
     }
     const int32_t objectId = fileKind.isEmpty() ? eIdDocumentGeneric : DocumentKindToObjectId(fileKind);
-    // A sheet no editor here reads says so, rather than opening nothing without a word.
-    if (objectId == eIdDocumentSCH && (!Reuse || !client->GetDocumentByPath(Path)))
-        if (const QString reason = SheetNotReadReason(Path); !reason.isEmpty()) {
-            ShowError(reason, QStringLiteral("Open Document"));
-            return nullptr;
-        }
     const bool project = IsProjectObjectId(objectId);
     // A workspace's load has found each of its project files already.
     if (project && PathNamesFolder(Path) && !StoredFileFound(Path) && !QFileInfo::exists(Path))
@@ -436,6 +430,12 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
         }
     }
 
+    // A sheet no editor here reads says so, rather than opening nothing without a word.
+    if (!document && objectId == eIdDocumentSCH)
+        if (const QString reason = SheetNotReadReason(Path); !reason.isEmpty()) {
+            ShowError(reason, QStringLiteral("Open Document"));
+            return nullptr;
+        }
     if (project) {
         ShowProjectsPanel();
         TWorkspace* workspace = GetCurrentWorkspace();

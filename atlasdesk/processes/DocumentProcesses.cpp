@@ -548,7 +548,7 @@ void Process_SetSubProject(const InterfacePtr<IServerDocumentView>& Context, TPr
     TComponentStructure* structure = RightClickStructure();
     if (!R.Workspace || !structure) return;
     if (SameText(R.Value("Action"), "Remove")) {
-        structure->LinkSubProject(QString(), QString());
+        if (structure->SetSubProject(QString(), QString())) structure->LinkSubProject(QString(), QString());
         return;
     }
     QString path = R.Value("ActionParameter");
@@ -561,7 +561,10 @@ void Process_SetSubProject(const InterfacePtr<IServerDocumentView>& Context, TPr
         path = chosen.first();
     }
     if (!R.Workspace->FindProjectByPath(path)) OpenDocumentByPath(path, true);
-    structure->LinkSubProject(path, structure->GetConfiguration());
+    // Through the component's sheets first (configuration, configurator, toolchain), then
+    // recorded in the structure.
+    if (structure->SetSubProject(path, QString()))
+        structure->LinkSubProject(path, structure->GetConfiguration());
 }
 
 void State_SetSubProject(const TProcessRequest& R, TProcessState& S) {

@@ -7,10 +7,12 @@
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/embedded/EmbeddedMemory.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Configurations.h"
+#include "atlasdesk/projects/EmbeddedProject.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
@@ -300,39 +302,45 @@ bool TComponentStructure::HasSubPart(const QString& AUniqueId) const {
     return false;
 }
 
-void TComponentStructure::SetSubProject(const QString& Path, const QString& ConfigurationName) {
+bool TComponentStructure::SetSubProject(const QString& Path, const QString& ConfigurationName) {
+    // A component added to a structure after its load knows its project through its owner.
+    if (ProjectPath.isEmpty() && Owner) ProjectPath = Owner->ProjectPath;
     const QString path = AbsoluteAgainst(ProjectPath, Path);
     QString configuration = ConfigurationName;
-    if ((path.compare(LinkedSubProjectPath, Qt::CaseInsensitive) == 0 &&
-         configuration == LinkedConfigurationName) ||
-        !IsCompatibleSubProject(path))
-        return;
+    if (path.compare(LinkedSubProjectPath, Qt::CaseInsensitive) == 0 &&
+        configuration == LinkedConfigurationName)
+        return true;
+    if (!IsCompatibleSubProject(path)) return false;
     if (!path.isEmpty() && !QFileInfo::exists(path)) {
         ShowError(path + QStringLiteral(" does not exist.") + u'\n' +
                       QStringLiteral("You need to save it first."),
                   QStringLiteral("Error"));
-        return;
+        return false;
     }
     const int32_t kind = path.isEmpty() ? -1 : ProjectKindOf(path);
     bool configure = false;
     if (kind == eIdProjectEmbedded) {
-        // The embedded project's toolchain follows the processor; its parts are configured
-        // again only when the component is a single part.
+        // The embedded project's toolchain follows the processor (its configurator, which is
+        // not part of this installation, would name it from the configuration parameters);
+        // its parts are configured again only when the component is a single part.
+        if (auto* embedded = dynamic_cast<TEmbeddedProject*>(OpenProjectOfPath(path)))
+            if (const QString toolchain = GetToolchainOfProcessor(PartName); !toolchain.isEmpty())
+                embedded->SetToolchainName(toolchain);
         configure = SubParts.size() == 1;
     } else if (kind == eIdProjectScript) {
         configure = true;
     } else if (kind == eIdProjectFPGA) {
         TProject* fpga = OpenProjectOfPath(path);
-        if (!fpga) return;
+        if (!fpga) return false;
         fpga->RefreshChangedConstraints();
         if (!configuration.isEmpty()) {
             const TConfiguration* found = fpga->FindConfigurationByName(configuration);
-            if (!found) return;
+            if (!found) return false;
             if (!PinCompatible(KorvoDeviceId, found->GetTargetDeviceName())) {
                 ShowError(QStringLiteral("Configuration ") + configuration +
                               QStringLiteral(" is not compatible with component ") + PartName + u'.',
                           QStringLiteral("Error"));
-                return;
+                return false;
             }
         } else {
             QStringList candidates;
@@ -344,18 +352,18 @@ void TComponentStructure::SetSubProject(const QString& Path, const QString& Conf
                 ShowError(QStringLiteral("No compatible configurations in project for component ") +
                               PartName + u'.',
                           QStringLiteral("Error"));
-                return;
+                return false;
             }
             if (candidates.size() == 1) {
                 configuration = candidates.front();
             } else if (!Chooser() || !Chooser()(candidates, configuration) ||
                        !candidates.contains(configuration)) {
-                return;
+                return false;
             }
         }
         if (path.compare(LinkedSubProjectPath, Qt::CaseInsensitive) == 0 &&
             configuration == LinkedConfigurationName)
-            return;
+            return true;
     }
     // Detaching a script project configures the parts again too.
     if (path.isEmpty() && !LinkedSubProjectPath.isEmpty() &&
@@ -384,6 +392,7 @@ void TComponentStructure::SetSubProject(const QString& Path, const QString& Conf
     }
     if (changed)
         if (TProject* owner = OpenProjectOfPath(ProjectPath)) owner->SetModified();
+    return true;
 }
 
 // ---------------------------------------------------------------- sheet objects

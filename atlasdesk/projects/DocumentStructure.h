@@ -102,8 +102,10 @@ public:
     // the owning project and of the path; an empty path suits.
     bool IsCompatibleSubProject(const QString& Path) const;
     // Attaches the sub-project (empty: detaches) with the configuration, writing both into
-    // every part of the component on its sheets.
-    void SetSubProject(const QString& Path, const QString& ConfigurationName);
+    // every part of the component on its sheets; an embedded sub-project takes the
+    // processor's toolchain. False when it was refused (a box said why, or the user cancelled
+    // the choice of configuration), true when it is attached as asked.
+    bool SetSubProject(const QString& Path, const QString& ConfigurationName);
     bool HasSubPart(const QString& AUniqueId) const;
 };
 

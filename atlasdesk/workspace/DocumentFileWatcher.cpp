@@ -6,10 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/workspace/DocumentDialogs.h"
@@ -50,6 +53,16 @@ private:
         FCheckQueued = false;
         // A question is open: what changes meanwhile is looked at once it is answered.
         if (FAsking) return;
+        // Nor is a question asked over another program's window in front (a save asking
+        // about this very change): once that window goes, the files are looked at again.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (!FWaitingFor) {
+                FWaitingFor = modal;
+                modal->installEventFilter(this);
+                connect(modal, &QObject::destroyed, this, [this] { ModalGone(); });
+            }
+            return;
+        }
         const std::set<QString> pending = std::exchange(FPending, {});
         const InterfacePtr<IClient> client = Client();
         if (!client) return;
@@ -119,7 +132,24 @@ private:
         }
     }
 
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == FWaitingFor && Event->type() == QEvent::Hide) ModalGone();
+        return false;
+    }
+    void ModalGone() {
+        if (FWaitingFor) {
+            FWaitingFor->removeEventFilter(this);
+            disconnect(FWaitingFor, &QObject::destroyed, this, nullptr);
+        }
+        FWaitingFor = nullptr;
+        if (!FCheckQueued) {
+            FCheckQueued = true;
+            QTimer::singleShot(0, this, [this] { Check(); });
+        }
+    }
+
     QFileSystemWatcher FWatcher;
+    QPointer<QWidget> FWaitingFor;
     std::set<QString> FPending;
     // The content the user chose not to reload, by path.
     std::map<QString, QByteArray> FAnswered;

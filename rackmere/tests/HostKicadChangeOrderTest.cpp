@@ -211,8 +211,11 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheProgramsOwnWriteIsNotAskedAboutAndAn
     ASSERT_EQ(QProcess::execute(QStringLiteral("sh"),
                                 {QStringLiteral("-c"), QStringLiteral("printf '\\n' >> \"$0\""), demo.Board}),
               0);
-    const auto [shown, savedOver] = SaveThroughTheWorkspace(host, demo.Board);
-    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    const auto [shownAll, savedOver] = SaveThroughTheWorkspace(host, demo.Board);
+    // The open board's watch may ask about reloading it too, once the save's question is answered.
+    QStringList shown = shownAll;
+    shown.removeIf([](const QString& Said) { return Said.contains(QLatin1String("has been modified at")); });
+    ASSERT_EQ(shown.size(), 1) << shownAll.join(u'\n').toStdString();
     EXPECT_TRUE(shown.front().contains(QFileInfo(demo.Board).fileName() +
                                        QStringLiteral(" has been changed on disk since it was read")))
         << shown.front().toStdString();
@@ -719,7 +722,8 @@ TComplexDemo ComplexDemoCopy() {
     const QString folder = DemoFolderCopy("complex_hierarchy");
     if (folder.isEmpty()) return {};
     return {folder, folder + QStringLiteral("/complex_hierarchy.kicad_sch"),
-            folder + QStringLiteral("/ampli_ht.kicad_sch"), folder + QStringLiteral("/complex_hierarchy.kicad_pcb")};
+            folder + QStringLiteral("/ampli_ht.kicad_sch"),
+            folder + QStringLiteral("/complex_hierarchy.kicad_pcb")};
 }
 
 // The designator of each of the root's records by its path; in Wrong, a record left unannotated
@@ -913,7 +917,8 @@ QString PlaceUnrecordedResistor(const QString& Sheet) {
     int pin = 0;
     static const QRegularExpression pinId(QStringLiteral("\\(pin \"(\\d+)\" \\(uuid [0-9a-f-]+\\)\\)"));
     QString text = QString::fromUtf8(symbol);
-    for (QRegularExpressionMatch m = pinId.match(text); m.hasMatch(); m = pinId.match(text, m.capturedStart() + 1))
+    for (QRegularExpressionMatch m = pinId.match(text); m.hasMatch();
+         m = pinId.match(text, m.capturedStart() + 1))
         text.replace(m.capturedStart(), m.capturedLength(),
                      QStringLiteral("(pin \"%1\" (uuid 5e000000-0000-0000-0000-00000000010%2))")
                          .arg(m.captured(1))
@@ -986,7 +991,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWithoutAProjectFileTakesA
     {
         TUser user;
         host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
-        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog"))) << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
         const QStringList adds = user.Rows.filter(QRegularExpression(QStringLiteral("^Add ")));
         EXPECT_TRUE(adds.filter(first).size() == 1 && adds.filter(second).size() == 1)
             << user.Rows.join(u'\n').toStdString();
@@ -1070,7 +1076,8 @@ end;
         QStringList units;
         for (const TRecord& record : PartRecords(root))
             if (record.Path.endsWith(symbol)) units << record.Unit;
-        EXPECT_EQ(units.join(u' '), unit + u' ' + unit) << "each placement's record of " << symbol.toStdString();
+        EXPECT_EQ(units.join(u' '), unit + u' ' + unit)
+            << "each placement's record of " << symbol.toStdString();
     }
 }
 
@@ -1083,7 +1090,8 @@ TEST(HostKicadChangeOrderRun, ARepeatedSheetAnnotatedGivesEachPlacementItsOwnDes
 
 TEST(HostKicadChangeOrderRun, ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnitInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnit"),
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnit"),
         QString());
 }
 

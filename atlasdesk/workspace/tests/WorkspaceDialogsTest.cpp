@@ -269,8 +269,11 @@ TEST_F(WorkspaceDialogs, DocumentsToSaveHeadsEachKindOnceAboveItsDocuments) {
         return int32_t(QDialog::Rejected);
     });
     EXPECT_FALSE(ConfirmSaveModifiedDocuments(paths));
-    EXPECT_EQ(rows.join(u'|').toStdString(),
-              "Schematic Documents|  Sub.SchDoc=|  Top.SchDoc=|Text Documents|  Notes.txt=|  Todo.txt=");
+    // An ordinary file's path column shows its whole path.
+    EXPECT_EQ(rows.join(u'|'), u"Schematic Documents|  Sub.SchDoc="_qs + Path("Sub.SchDoc") +
+                                   u"|  Top.SchDoc="_qs + Path("Top.SchDoc") +
+                                   u"|Text Documents|  Notes.txt="_qs + Path("Notes.txt") +
+                                   u"|  Todo.txt="_qs + Path("Todo.txt"));
 }
 
 TEST_F(WorkspaceDialogs, AFailedSaveInTheDialogStopsTheSavesAndTheClose) {
