@@ -384,6 +384,22 @@ bool TMainForm::HomeAvailable() {
     return client && client->GetWindowKindByName(cHomeDocumentKind);
 }
 
+namespace {
+
+// The Home document already open: one of the kind, held by the kind's server; nil when none.
+InterfacePtr<IServerDocument> OpenHomeDocument(const InterfacePtr<IClient>& Client) {
+    const InterfacePtr<IServerWindowKind> kind = Client->GetWindowKindByName(cHomeDocumentKind);
+    const InterfacePtr<IServerRecord> record = kind ? kind->GetServerRecord() : nullptr;
+    const InterfacePtr<IServerModule> module =
+        record ? Client->GetServerModuleByName(record->GetName()) : nullptr;
+    for (int32_t i = 0; module && i < module->GetDocumentCount(); ++i)
+        if (const InterfacePtr<IServerDocument> document = module->GetDocuments(i))
+            if (document->GetKind().compare(cHomeDocumentKind, Qt::CaseInsensitive) == 0) return document;
+    return nullptr;
+}
+
+} // namespace
+
 void TMainForm::ActionHomeExecute() {
     const InterfacePtr<IClient> client = Client();
     if (!client) return;
@@ -393,8 +409,12 @@ void TMainForm::ActionHomeExecute() {
         return;
     }
     try {
-        const InterfacePtr<IServerDocument> document =
-            CreateNewFreeDocumentFromDocumentKind(client, GetWorkspace(), cHomeDocumentKind, true);
+        // Home chosen again brings the open Home window forward rather than opening another.
+        InterfacePtr<IServerDocument> document = OpenHomeDocument(client);
+        if (document)
+            client->ShowDocument(document);
+        else
+            document = CreateNewFreeDocumentFromDocumentKind(client, GetWorkspace(), cHomeDocumentKind, true);
         if (!document) {
             HostLog_Write(
                 QStringLiteral("Home: the server of the kind %1 made no document").arg(cHomeDocumentKind));

@@ -78,6 +78,10 @@ TEST(HostHomeChild, DISABLED_HomeOpensANavigationDocumentOnTheHomePage) {
     EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("TasksLabel")))
         << "the window holds the view's form";
     SaveScreenshot(*window, QStringLiteral("home-from-tray"));
+    // Home chosen again brings that window back to the Home page: no second document.
+    ChooseHome();
+    EXPECT_EQ(LogLines(log).mid(2), QStringList({"TaskNavigator: navigate JKW://Home"}));
+    EXPECT_EQ(TasksWindow(), window.data());
 
     // A document that may not close keeps its window; one that may lets it go.
     // Let go before the host ends, which stops only a module nobody else holds.
@@ -96,15 +100,16 @@ TEST(HostHomeChild, DISABLED_HomeOpensANavigationDocumentOnTheHomePage) {
                                            int32_t(parameters.size()), nullptr);
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
-    EXPECT_EQ(LogLines(log).mid(2),
+    EXPECT_EQ(LogLines(log).mid(3),
               QStringList({"TaskNavigator: may not close", "TaskNavigator: may close"}));
 
-    // A second Home makes a second document; closing it takes its window along.
+    // Home once more shows the Home document in a window again, still one document; closing
+    // it takes its window along.
     ChooseHome();
     window = TasksWindow();
     ASSERT_TRUE(window);
-    ASSERT_EQ(module->GetDocumentCount(), 2);
-    client->CloseDocument(module->GetDocuments(1));
+    ASSERT_EQ(module->GetDocumentCount(), 1);
+    client->CloseDocument(module->GetDocuments(0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000))
         << "the closed document's window goes";
 
@@ -118,7 +123,7 @@ TEST(HostHomeChild, DISABLED_HomeOpensANavigationDocumentOnTheHomePage) {
             QStringLiteral("no server makes documents of the kind PICKATASK")))
             << captured.Lines.join(u'\n').toStdString();
     }
-    EXPECT_EQ(module->GetDocumentCount(), 1);
+    EXPECT_EQ(module->GetDocumentCount(), 0);
     EXPECT_FALSE(TasksWindow());
 
     // The module's provider and macro, reached through the client's navigation system, are
