@@ -40,7 +40,7 @@ TNavigationOpeners& Openers() {
                 [process, sayWhy](int Code, QProcess::ExitStatus Status) {
                     if (Status != QProcess::NormalExit || Code != 0) {
                         const QString said =
-                            QString::fromLocal8Bit(process->readAll()).trimmed().section(u'\n', 0, 0);
+                            QString::fromLocal8Bit(process->readAll()).trimmed().section(u'\n', -1);
                         sayWhy(said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said));
                     }
                     process->deleteLater();
