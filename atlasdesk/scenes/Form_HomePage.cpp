@@ -1,5 +1,7 @@
 #include "atlasdesk/scenes/Form_HomePage.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -12,9 +14,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/preferences/AccountSettings.h"
+#include "atlasdesk/projects/Project.h"
 #include "atlasdesk/scenes/SceneProvider.h"
 #include "atlasdesk/scenes/WebBrowserFrame.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "platform/Color.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -45,6 +50,29 @@ constexpr int32_t cImageUpdate = 204;
 constexpr int32_t cImageLabFeature = 206;
 // Where a recent row keeps its number in its list (0 for a group row).
 constexpr int cNumberRole = Qt::UserRole + 1;
+
+// The number a row of a document open now keeps instead of its place in a recent list.
+constexpr int cOpenDocumentNumber = -1;
+
+// The documents of the workspace open in an editor now, projects' and free ones, in the
+// workspace's order; project files are not among them.
+QStringList OpenDocumentPaths() {
+    QStringList paths;
+    const InterfacePtr<IClient> client = Client();
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (!client || !workspace) return paths;
+    std::vector<TProject*> projects = workspace->ProjectList();
+    if (TProject* free = workspace->FreeDocumentsProject();
+        free && std::find(projects.begin(), projects.end(), free) == projects.end())
+        projects.push_back(free);
+    for (TProject* project : projects)
+        for (TSourceDocument* document : project->LogicalDocuments()) {
+            const QString path = document->FullPath();
+            const InterfacePtr<IServerDocument> open = client->GetDocumentByPath(path);
+            if (open && !paths.contains(path, Qt::CaseInsensitive)) paths << path;
+        }
+    return paths;
+}
 
 struct TRecentGroup {
     const char* Caption;
@@ -411,6 +439,15 @@ void THomePageForm::RefreshRecentItems() {
         bold.setBold(true);
         groupRow->setFont(0, bold);
         groupRow->setData(0, cNumberRole, 0);
+        // The documents open now come first: one opened a moment ago is the most recent of
+        // all, though the recent list takes it only when it closes.
+        if (QLatin1String(group.Kind) == QLatin1String("RecentDocument"))
+            for (const QString& path : OpenDocumentPaths()) {
+                auto* row = new QTreeWidgetItem(groupRow, {QFileInfo(path).fileName(), path});
+                row->setIcon(0, ImageIcon(GetImageIndexForDocument(path)));
+                row->setToolTip(0, path + QStringLiteral(" (open)"));
+                row->setData(0, cNumberRole, cOpenDocumentNumber);
+            }
         for (int n = 1; launcher && n <= 9; ++n) {
             QByteArray process("Atlasdesk:OpenObject");
             QByteArray parameters =
@@ -436,6 +473,11 @@ void THomePageForm::RefreshRecentItems() {
 void THomePageForm::List_RecentItemsDblClick(QTreeWidgetItem* Item) {
     if (!Item || !Item->parent()) return;
     const int number = Item->data(0, cNumberRole).toInt();
+    if (number == cOpenDocumentNumber) {
+        SendProcessMessageToCurrentView(QStringLiteral("Atlasdesk:OpenObject"),
+                                        QStringLiteral("ObjectKind=FileName|FileName=") + Item->text(1));
+        return;
+    }
     const QString group = Item->parent()->text(0);
     for (const TRecentGroup& recent : cRecentGroups)
         if (group == QLatin1String(recent.Caption))

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
@@ -39,6 +40,7 @@
 #include "rtl/util/RT_ImageList.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/TestSupport.h"
+#include "testing/TreeCaptions.h"
 #include "testing/VirtualDisplay.h"
 
 namespace host_new_and_open {
@@ -545,11 +547,54 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_TheWizardSaysWhatItWroteAndConfirmSa
         std::cout << "Document Path: " << row.toStdString() << std::endl;
 }
 
+TEST(HostNewAndOpenDocumentsChild, DISABLED_TheHomePagesRecentItemsListADocumentJustOpened) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    TAnswers answers;
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    main->show();
+    ASSERT_TRUE(main->PopupMenuPopup());
+    QAction* home = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Home"));
+    ASSERT_TRUE(home);
+    home->trigger();
+    QTreeWidget* recent = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("List_RecentItems") && widget->isVisible())
+                    recent = qobject_cast<QTreeWidget*>(widget);
+            return recent != nullptr;
+        },
+        20000));
+    // "Open Document" on the demo's notes: the Home page lists it under Documents at once.
+    const QString notes = copy + QStringLiteral("/Notes.txt");
+    answers.Chosen = notes;
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=Document"));
+    ASSERT_TRUE(host.Client().GetDocumentByPath(notes)) << answers.Shown.join(u'\n').toStdString();
+    const auto documents = [&] {
+        QStringList rows;
+        const QList<QTreeWidgetItem*> groups =
+            recent->findItems(QStringLiteral("Documents"), Qt::MatchExactly);
+        for (int i = 0; !groups.isEmpty() && i < groups.front()->childCount(); ++i)
+            rows << groups.front()->child(i)->text(1);
+        return rows;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documents().contains(notes); }, 20000))
+        << documents().join(u'|').toStdString()
+        << testing_support::TreeCaptions(recent).join(u'|').toStdString();
+    recent->window()->resize(900, 600);
+    if (QTest::qWaitForWindowExposed(recent->window()))
+        Save(recent->window()->grab().toImage(), QStringLiteral("home-recent-items-open-document"));
+}
+
 TEST(HostNewAndOpenDocuments, NewAndOpenedDocumentsInTheRunningProgram) {
     for (const char16_t* scenario :
          {u"HostNewAndOpenDocumentsChild.DISABLED_TheFilesPanelMakesEveryKindOrSaysWhyNot",
           u"HostNewAndOpenDocumentsChild.DISABLED_FilesNoEditorReadsSayWhyAndGerberFilesOpenInTheCamViewer",
           u"HostNewAndOpenDocumentsChild.DISABLED_AnOpenBoardChangedByKicadIsAskedAboutAndReadAgain",
-          u"HostNewAndOpenDocumentsChild.DISABLED_TheWizardSaysWhatItWroteAndConfirmSaveNamesThePaths"})
+          u"HostNewAndOpenDocumentsChild.DISABLED_TheWizardSaysWhatItWroteAndConfirmSaveNamesThePaths",
+          u"HostNewAndOpenDocumentsChild.DISABLED_TheHomePagesRecentItemsListADocumentJustOpened"})
         host_driver::RunChildScenario(QString::fromUtf16(scenario), QString());
 }
