@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/util/RT_BusNames.h"
@@ -110,8 +112,12 @@ QString TBusStructureCreator::GetBusKey(const TNetItem& Item) const {
     if (FDocument && FDocument->ObjectId == eIdDocumentFlattened) return Item.BusPrefix;
     if (Item.BusPrefix.isEmpty()) return QString();
     // The document's physical instance path stands before the prefix once sheets are
-    // instantiated; until then the item's parent id does.
-    return Item.ParentId + u':' + Item.BusPrefix;
+    // instantiated (two placements of a sheet have buses of their own); until then the
+    // item's parent id does.
+    const QString& scope = FDocument && !FDocument->PhysicalInstancePath.isEmpty()
+                               ? FDocument->PhysicalInstancePath
+                               : Item.ParentId;
+    return scope + u':' + Item.BusPrefix;
 }
 
 void TBusStructureCreator::CreateBusesFromSections() {
@@ -143,8 +149,19 @@ void TBusStructureCreator::DetermineBusElectrical() {
 }
 
 void TBusStructureCreator::AttachElement(TNet& Net, TBus& Bus) {
-    // Lines come with the sheets' graphics; the element net joins the bus's wires.
     Bus.Wires.push_back(&Net);
+    // An element net is drawn along its bus, which navigation and highlighting read: it takes
+    // a copy of every line of the bus's sections, kept by the line's own document. The
+    // flattened document draws nothing.
+    if (FDocument && FDocument->ObjectId == eIdDocumentFlattened) return;
+    for (const TNet* section : Bus.Sections)
+        for (const TSpatialLine* line : section->Lines) {
+            TSourceDocument* owner = line->OwnerDocument ? line->OwnerDocument : FDocument;
+            if (!owner) continue;
+            std::unique_ptr<TSpatialLine> copy = line->Clone(owner);
+            Net.Lines.push_back(copy.get());
+            owner->SpatialObjects.Add(copy.release());
+        }
 }
 
 void TBusStructureCreator::CheckIndex(TNet& Net, TBus& Bus, TNetItem& Label) {

@@ -4,6 +4,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DifferentialPairs.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
@@ -36,12 +37,18 @@ TEST(NetItems, SetupNormalisesTheReadersTexts) {
         const char* Stored;
         const char* Expression; // nullptr: no parameter
     } cases[] = {
-        {"Clk<=X", false, "CLK", "X"},           {"Clk<=", false, "CLK", nullptr},
-        {"D[3]", false, "D[..]", nullptr},       {"D[]", false, "D[..]", nullptr},
-        {"D[0..7]x", false, "D[0..7]", nullptr}, {" data:bit ", true, "data:bit", nullptr},
-        {"D[A..B]", false, "D[A..B]", nullptr},  {"A<B<=c", false, "A<B", "c"},
-        {"<=X", false, "", "X"},                 {"\tq\t", true, "q", nullptr},
-        {"q ", false, "Q", nullptr},             {"x", true, "x", nullptr},
+        {"Clk<=X", false, "CLK", "X"},
+        {"Clk<=", false, "CLK", nullptr},
+        {"D[3]", false, "D[..]", nullptr},
+        {"D[]", false, "D[..]", nullptr},
+        {"D[0..7]x", false, "D[0..7]", nullptr},
+        {" data:bit ", true, "data:bit", nullptr},
+        {"D[A..B]", false, "D[A..B]", nullptr},
+        {"A<B<=c", false, "A<B", "c"},
+        {"<=X", false, "", "X"},
+        {"\tq\t", true, "q", nullptr},
+        {"q ", false, "Q", nullptr},
+        {"x", true, "x", nullptr},
     };
     TNetsSheet s;
     for (const auto& c : cases) {
@@ -74,9 +81,11 @@ TEST(NetItems, ItemsOfAlikeShortIdsShareOneText) {
     TNetsSheet s;
     const auto setUp = [&s](TNetItem& Item, const QString& Id) {
         // Each text made apart, as a reader makes it.
-        Item.Setup(0, 0, QStringLiteral("S1"), QString(Id.constData(), Id.size()), {}, eElectricPassive, false);
+        Item.Setup(0, 0, QStringLiteral("S1"), QString(Id.constData(), Id.size()), {}, eElectricPassive,
+                   false);
     };
-    TNetItem first(&s.Sheet, eIdPin), second(&s.Sheet, eIdPin), other(&s.Sheet, eIdPin), again(&s.Sheet, eIdPin);
+    TNetItem first(&s.Sheet, eIdPin), second(&s.Sheet, eIdPin), other(&s.Sheet, eIdPin),
+        again(&s.Sheet, eIdPin);
     setUp(first, QStringLiteral("12"));
     setUp(second, QStringLiteral("12"));
     setUp(other, QStringLiteral("13"));
@@ -444,11 +453,17 @@ TEST(NetNaming, ByDepthAHigherSheetNamesTheNetWithinEachKind) {
     };
     const std::vector<TCase> cases = {
         {"the top sheet's label wins", true, {{eIdNetLabel, "Sub:LOW"}, {eIdNetLabel, "Top:HIGH"}}, "HIGH"},
-        {"without the option the first label", false, {{eIdNetLabel, "Sub:LOW"}, {eIdNetLabel, "Top:HIGH"}}, "LOW"},
+        {"without the option the first label",
+         false,
+         {{eIdNetLabel, "Sub:LOW"}, {eIdNetLabel, "Top:HIGH"}},
+         "LOW"},
         {"the deepest sheet still names", true, {{eIdNetLabel, "Leaf:DEEP"}, {eIdPin, "Top:1"}}, "DEEP"},
         {"kinds before depths", true, {{eIdPowerObject, "Top:VCC"}, {eIdNetLabel, "Leaf:DEEP"}}, "DEEP"},
         {"pins by depth too", true, {{eIdPin, "Sub:1"}, {eIdPin, "Top:2"}}, "NetU2_2"},
-        {"the middle sheet over the leaf", true, {{eIdNetLabel, "Leaf:DEEP"}, {eIdNetLabel, "Sub:MID"}}, "MID"},
+        {"the middle sheet over the leaf",
+         true,
+         {{eIdNetLabel, "Leaf:DEEP"}, {eIdNetLabel, "Sub:MID"}},
+         "MID"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -469,8 +484,9 @@ TEST(NetNaming, ByDepthAHigherSheetNamesTheNetWithinEachKind) {
             const QString sheetName = QString::fromLatin1(text).section(u':', 0, 0);
             const QString id = QString::fromLatin1(text).section(u':', 1);
             TSourceDocument& sheet = design.Sheet(sheetName + QStringLiteral(".SchDoc"));
-            net.AddNetItem(kind == eIdPin ? &design.Pin(sheet, QStringLiteral("U%1-").arg(++part) + id, eElectricInput)
-                                          : &design.Item(sheet, kind, id));
+            net.AddNetItem(kind == eIdPin
+                               ? &design.Pin(sheet, QStringLiteral("U%1-").arg(++part) + id, eElectricInput)
+                               : &design.Item(sheet, kind, id));
         }
         net.Analyse();
         EXPECT_EQ(net.GetFullNetName(), QLatin1String(c.Expected));
@@ -654,7 +670,8 @@ TEST_F(NetsFixture, ASectionWithARealSubWireIsNoUnconnectedItem) {
         section.CheckConnectionCodes(false);
         bool unconnected = false;
         for (int32_t i = 0; i < FProject.ViolationManager()->GetCount(); ++i)
-            unconnected |= FProject.ViolationManager()->GetViolation(i)->ErrorKind == eError_UnconnectedNetItem;
+            unconnected |=
+                FProject.ViolationManager()->GetViolation(i)->ErrorKind == eError_UnconnectedNetItem;
         EXPECT_EQ(unconnected, !withWire);
         // A net the bus structure made a section stays one when analysed again.
         TNet made(&FSheet);
@@ -680,7 +697,13 @@ TEST_F(NetsFixture, MatchableNetsBySheetPinsAndOption) {
         {"one pin and a label", eIdDocumentSCH, {eIdPin, eIdNetLabel}, false, false, false, true},
         {"one pin alone", eIdDocumentSCH, {eIdPin}, false, false, false, false},
         {"one pin alone, single-pin nets on", eIdDocumentSCH, {eIdPin}, true, false, false, true},
-        {"no pin in the flattened design", eIdDocumentFlattened, {eIdNetLabel, eIdPort}, true, false, false, false},
+        {"no pin in the flattened design",
+         eIdDocumentFlattened,
+         {eIdNetLabel, eIdPort},
+         true,
+         false,
+         false,
+         false},
         {"a PCB net", eIdDocumentPCBLIB, {}, false, false, false, true},
         {"an auto-generated inferred PCB net", eIdDocumentPCBLIB, {eIdPin}, false, true, true, false},
         {"auto-generated but not inferred", eIdDocumentPCBLIB, {eIdPin}, false, true, false, true},
@@ -823,7 +846,8 @@ TEST_F(NetsFixture, ItemsLeaveForTheRemovedListsAndTheQueriesFollow) {
     EXPECT_FALSE(net.RemoveMarkedItems()) << "nothing marked is left";
     EXPECT_TRUE(net.RemoveNetLabels());
     EXPECT_EQ(net.AllNetItems, std::vector<TNetItem*>{pin});
-    EXPECT_EQ(net.RemovedNetItems, (std::vector<TNetItem*>{marked, second, label})) << "from the last to the first";
+    EXPECT_EQ(net.RemovedNetItems, (std::vector<TNetItem*>{marked, second, label}))
+        << "from the last to the first";
     net.RemoveNetItem(label);
     EXPECT_EQ(net.RemovedNetItems.size(), 3u) << "an item no longer on the net moves no more";
     EXPECT_FALSE(net.AllPinsInferred());
@@ -857,7 +881,8 @@ TEST_F(NetsFixture, ItemsLeaveForTheRemovedListsAndTheQueriesFollow) {
     net.SubWires.Add(&wire);
     label->PCBObjectHandle = pin->PCBObjectHandle = 5;
     net.ClearEditorHandles();
-    EXPECT_EQ(label->PCBObjectHandle + pin->PCBObjectHandle + wire.PCBObjectHandle, 0) << "removed items and sub-wires too";
+    EXPECT_EQ(label->PCBObjectHandle + pin->PCBObjectHandle + wire.PCBObjectHandle, 0)
+        << "removed items and sub-wires too";
 }
 
 TEST_F(NetsFixture, OpenRangesTakeTheNetsRange) {
@@ -924,45 +949,45 @@ TEST(NetListOrder, OrderingAtOnceMatchesAddingOneByOne) {
         const char* Range2 = "";
     };
     const std::vector<TNetFields> plain = {{"N10"},
-                                         {"N9"},
-                                         {"n9"},
-                                         {"N09"},
-                                         {"X"},
-                                         {"X"},
-                                         {"x"},
-                                         {"CLK"},
-                                         {"A B"},
-                                         {"AB"},
-                                         {"N9"},
-                                         {""},
-                                         {"X"},
-                                         {"CLK_P"},
-                                         {"clk"},
-                                         {"N100000000000000000000"},
-                                         {"N99999999999999999999"},
-                                         {"", "D", false, true, 3},
-                                         {"", "D", false, true, 12},
-                                         {"", "D", false, true, 3},
-                                         {"", "D", true, false, -1, 0, 7, "0", "7"},
-                                         {"", "D", true, false, -1, 7, 0, "7", "0"},
-                                         {"", "d", true, false, -1, 0, 7, "0", "7"},
-                                         {"", "A", true, false, -1, -1, -1, "N", "M"},
-                                         {"", "A", true, false, -1, -1, -1, "N", "M"},
-                                         {"E5", "E", false, true, 5},
-                                         {"VERY_LONG_SHARED_NET_NAME_2"},
-                                         {"VERY_LONG_SHARED_NET_NAME_10"},
-                                         {"VERY_LONG_SHARED_NET_NAME_2"},
-                                         {"ABCDEFGHIJKLMNOPQRSTUVWX"},
-                                         {"ABCDEFGHIJKLMNOPQRSTUVW"},
-                                         {"ABCDEFGHIJK"},
-                                         {"A"},
-                                         {"A0"},
-                                         {"a"},
-                                         {"", "DATABUS", false, true, 3},
-                                         {"", "DATABUT", false, true, 3},
-                                         {"", "DATABUS", false, true, 2},
-                                         {"", "DATABUS", false, true, 3},
-                                         {"", "DATABUS", true, false, -1, 0, 31, "0", "31"}};
+                                           {"N9"},
+                                           {"n9"},
+                                           {"N09"},
+                                           {"X"},
+                                           {"X"},
+                                           {"x"},
+                                           {"CLK"},
+                                           {"A B"},
+                                           {"AB"},
+                                           {"N9"},
+                                           {""},
+                                           {"X"},
+                                           {"CLK_P"},
+                                           {"clk"},
+                                           {"N100000000000000000000"},
+                                           {"N99999999999999999999"},
+                                           {"", "D", false, true, 3},
+                                           {"", "D", false, true, 12},
+                                           {"", "D", false, true, 3},
+                                           {"", "D", true, false, -1, 0, 7, "0", "7"},
+                                           {"", "D", true, false, -1, 7, 0, "7", "0"},
+                                           {"", "d", true, false, -1, 0, 7, "0", "7"},
+                                           {"", "A", true, false, -1, -1, -1, "N", "M"},
+                                           {"", "A", true, false, -1, -1, -1, "N", "M"},
+                                           {"E5", "E", false, true, 5},
+                                           {"VERY_LONG_SHARED_NET_NAME_2"},
+                                           {"VERY_LONG_SHARED_NET_NAME_10"},
+                                           {"VERY_LONG_SHARED_NET_NAME_2"},
+                                           {"ABCDEFGHIJKLMNOPQRSTUVWX"},
+                                           {"ABCDEFGHIJKLMNOPQRSTUVW"},
+                                           {"ABCDEFGHIJK"},
+                                           {"A"},
+                                           {"A0"},
+                                           {"a"},
+                                           {"", "DATABUS", false, true, 3},
+                                           {"", "DATABUT", false, true, 3},
+                                           {"", "DATABUS", false, true, 2},
+                                           {"", "DATABUS", false, true, 3},
+                                           {"", "DATABUS", true, false, -1, 0, 31, "0", "31"}};
     const auto check = [](const std::vector<TNetFields>& Table, bool Keyed) {
         TNetsSheet fixture;
         TConnectiveList oneByOne(&fixture.Sheet, CompareNetOrder, 1, 10, 10);
@@ -1018,6 +1043,13 @@ TEST(BusStructure, SectionsMakeOneBusAndElementsAttachByName) {
     TNet& high = c.Wire(sheet, QStringLiteral("D[8..15]"));
     TNet& d5 = c.Wire(sheet, QStringLiteral("D5 U1-4"));
     TNet& d20 = c.Wire(sheet, QStringLiteral("D20"));
+    // The sections' drawn lines: an element net is drawn along them.
+    for (TNet* section : {&low, &high, &low}) {
+        auto* line = new TSpatialLine(&sheet);
+        line->HX = int32_t(section->Lines.size()) + 1;
+        sheet.SpatialObjects.Add(line);
+        section->Lines.push_back(line);
+    }
     c.Run(sheet);
     ASSERT_EQ(c.Buses.size(), 1u);
     TBus& bus = *c.Buses.front();
@@ -1032,6 +1064,11 @@ TEST(BusStructure, SectionsMakeOneBusAndElementsAttachByName) {
     EXPECT_FALSE(bus.IsOnDocument(&c.Design.Sheet(QStringLiteral("Other.SchDoc"))));
     EXPECT_EQ(bus.Wires, (std::vector<TNet*>{&d5, &d20}));
     EXPECT_EQ(d5.GetFullNetName(), QStringLiteral("D5"));
+    ASSERT_EQ(d5.Lines.size(), 3u) << "a copy of each line of the bus's sections";
+    EXPECT_EQ(d20.Lines.size(), 3u);
+    EXPECT_NE(d5.Lines[0], low.Lines[0]) << "copies, not the sections' own";
+    EXPECT_EQ(d5.Lines[0]->OwnerDocument, &sheet);
+    EXPECT_EQ(d5.Lines[1]->HX, low.Lines[1]->HX);
     TViolationManager& manager = *c.Design.Project().ViolationManager();
     ASSERT_EQ(manager.GetCount(), 1);
     EXPECT_EQ(manager.GetViolation(0)->GetDetailString(),
@@ -1056,6 +1093,9 @@ TEST(BusStructure, AnFPGAProjectKeysBusesByTheirSheets) {
     probe.Setup(0, 0, QStringLiteral("A.SchDoc"), QStringLiteral("D[0..7]"), {}, eElectricPassive, true);
     probe.AnalyseBus();
     EXPECT_EQ(keys.GetBusKey(probe), QStringLiteral("A.SchDoc:D"));
+    // Once the sheet is placed, its physical instance path keys its buses.
+    first.PhysicalInstancePath = QStringLiteral("\\U_A");
+    EXPECT_EQ(keys.GetBusKey(probe), QStringLiteral("\\U_A:D"));
 }
 
 // ---------------------------------------------------------------- differential pairs
