@@ -49,7 +49,7 @@ using namespace host_panels;
 
 // Every box and file dialog the modules show, answered as each shows (their own copies of the
 // dialog routines show them as windows): a box is recorded as "caption: text" and closed, a
-// question about a document modified outside answered with Answer; a file dialog records the
+// question (Yes or No) answered with Answer; a file dialog records the
 // folder it starts in and is given the file the case has put in Chosen (then emptied), or
 // cancelled.
 struct TAnswers {
@@ -63,7 +63,7 @@ struct TAnswers {
                     Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
                     QAbstractButton* yes = box->button(QMessageBox::Yes);
                     QAbstractButton* no = box->button(QMessageBox::No);
-                    if (box->text().contains(QLatin1String("has been modified at")) && yes && no)
+                    if (yes && no)
                         (Answer == QMessageBox::Yes ? yes : no)->click();
                     else
                         box->done(QMessageBox::Ok);
@@ -364,6 +364,20 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFil
         EXPECT_FALSE(host.Client().GetDocumentByPath(c.Path));
     }
     std::cout << answers.Shown.join(u'\n').toStdString() << std::endl;
+
+    // A design database, with no importer manager in this installation, goes to the
+    // workspace's own importer of such files, which asks to close what is open first.
+    {
+        const QString database = testing_support::WriteFile(folder + QStringLiteral("/Legacy.DDB"), "DDB");
+        const qsizetype said = answers.Shown.size();
+        answers.Answer = QMessageBox::No;
+        host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + database);
+        answers.Answer = QMessageBox::Yes;
+        EXPECT_TRUE(ShownSince(answers, said).contains(QLatin1String("DDB")))
+            << ShownSince(answers, said).toStdString();
+        EXPECT_FALSE(host.Client().GetDocumentByPath(database)) << "not opened as a document";
+        std::cout << ShownSince(answers, said).toStdString() << std::endl;
+    }
 
     // A Gerber file picked in Open Document shows in gerbv, not in the text editor.
     if (QStandardPaths::findExecutable(QStringLiteral("gerbv")).isEmpty()) return;
