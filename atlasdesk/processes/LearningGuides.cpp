@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "atlasdesk/processes/WorkspaceProcesses.h"
@@ -73,6 +74,8 @@ QStringList TLearningGuidesPage::ReadLines(const QString& Name) const {
 
 QStringList TLearningGuidesPage::BuildLines() const {
     QStringList output = ReadLines(QStringLiteral("lg_template_header.tpl"));
+    // Read whether or not a guide is installed: a page without it is no page.
+    const QStringList linkTemplate = ReadLines(QStringLiteral("lg_template_link.tpl"));
     std::vector<TGuideGroup> groups;
     const QStringList list = ReadLines(QStringLiteral("Learning Guides.ini"));
     for (qsizetype i = 1; i < list.size(); ++i) {
@@ -80,7 +83,7 @@ QStringList TLearningGuidesPage::BuildLines() const {
         // The fields are text: none of them may put markup into the page.
         const QString group = CutField(line).toHtmlEscaped();
         TLearningGuideItem item;
-        item.PDF = CutField(line).toHtmlEscaped();
+        item.PDF = CutField(line);
         item.Title = CutField(line).toHtmlEscaped();
         item.Description = CutField(line).toHtmlEscaped();
         item.LiveLink = CutField(line).toHtmlEscaped();
@@ -98,13 +101,25 @@ QStringList TLearningGuidesPage::BuildLines() const {
             line = ReplacePlaceholder(line, QStringLiteral("###ID###"), group.Name);
             output << ReplacePlaceholder(line, QStringLiteral("###Caption###"), group.Name);
         }
-        for (const TLearningGuideItem& item : group.Items)
-            for (QString line : ReadLines(QStringLiteral("lg_template_link.tpl"))) {
-                line = ReplacePlaceholder(line, QStringLiteral("###PDF###"), item.PDF);
+        for (const TLearningGuideItem& item : group.Items) {
+            // Only an installed guide is offered to be read; one that is not says where it goes.
+            const QString installed = FHelpFolder + item.PDF;
+            if (item.PDF.isEmpty() || !QFileInfo(installed).isFile()) {
+                output << QStringLiteral("<p class=\"guide\"><b>%1</b> (not installed: put \"%2\" into %3 to "
+                                         "read it here)<br>")
+                              .arg(item.Title, item.PDF.toHtmlEscaped(), FHelpFolder.toHtmlEscaped())
+                       << QStringLiteral("<span class=\"description\">%1</span></p>").arg(item.Description);
+                continue;
+            }
+            for (QString line : linkTemplate) {
+                // The page is written outside the help folder: the guide is named whole.
+                line = ReplacePlaceholder(line, QStringLiteral("###PDF###"),
+                                          QUrl::fromLocalFile(installed).toString().toHtmlEscaped());
                 line = ReplacePlaceholder(line, QStringLiteral("###Title###"), item.Title);
                 line = ReplacePlaceholder(line, QStringLiteral("###Description###"), item.Description);
                 output << ReplacePlaceholder(line, QStringLiteral("###LiveLink###"), item.LiveLink);
             }
+        }
     }
     output << ReadLines(QStringLiteral("lg_template_footer.tpl"));
     return output;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTextBrowser>
+#include <QUrl>
 
 #include "atlasdesk/processes/LearningGuides.h"
 #include "platform/Exception.h"
@@ -36,25 +37,37 @@ protected:
 } // namespace
 
 TEST_F(LearningGuides, GroupsGuidesAndFillsThePlaceholdersInFileOrder) {
+    // Installed guides are named whole (the page is written elsewhere); the others say where
+    // they go. "@" stands for the help folder's file address in the expected pages.
+    for (const char* pdf : {"a.pdf", "b.pdf", "p", "x.pdf\" onclick=\"run()"})
+        Write(pdf, "%PDF-1.4");
+    const QString at = QUrl::fromLocalFile(Help).toString();
+    const auto missing = [this](const char* Title, const char* Pdf, const char* Description) {
+        return QStringLiteral("<p class=\"guide\"><b>%1</b> (not installed: put \"%2\" into %3 to read it "
+                              "here)<br>\r\n<span class=\"description\">%4</span></p>")
+            .arg(QLatin1String(Title), QLatin1String(Pdf), Help, QLatin1String(Description));
+    };
     struct TCase {
         QByteArray List;
-        const char* Page;
+        QString Page;
     } const cases[] = {
         {"", "HEAD\r\nFOOT"},
         {"Boards\ta.pdf\tA\tfirst\tla\nboards\tb.pdf\tB\tsecond\tlb\n",
-         "HEAD\r\nG Boards Boards Boards\r\nL a.pdf|A|first|la\r\nL b.pdf|B|second|lb\r\nFOOT"},
-        {"Alone\n", "HEAD\r\nG Alone Alone Alone\r\nL |||\r\nFOOT"},
-        {"\n", "HEAD\r\nG   \r\nL |||\r\nFOOT"},
+         "HEAD\r\nG Boards Boards Boards\r\nL @a.pdf|A|first|la\r\nL @b.pdf|B|second|lb\r\nFOOT"},
+        {"Alone\n", "HEAD\r\nG Alone Alone Alone\r\n" + missing("", "", "") + "\r\nFOOT"},
+        {"\n", "HEAD\r\nG   \r\n" + missing("", "", "") + "\r\nFOOT"},
+        {"Boards\tgone.pdf\tGone\tnot here\tlg\n",
+         "HEAD\r\nG Boards Boards Boards\r\n" + missing("Gone", "gone.pdf", "not here") + "\r\nFOOT"},
         {"X\tp\tsee ###Description###\tthe text\tl\textra\n",
-         "HEAD\r\nG X X X\r\nL p|see the text|the text|l\r\nFOOT"},
+         "HEAD\r\nG X X X\r\nL @p|see the text|the text|l\r\nFOOT"},
         // Fields are text: markup in the list is shown, never run.
         {"<b>G</b>\tx.pdf\" onclick=\"run()\tT & U\t<script>alert(1)</script>\tl\n",
-         "HEAD\r\nG &lt;b&gt;G&lt;/b&gt; &lt;b&gt;G&lt;/b&gt; &lt;b&gt;G&lt;/b&gt;\r\nL x.pdf&quot; "
-         "onclick=&quot;run()|T "
-         "&amp; U|&lt;script&gt;alert(1)&lt;/script&gt;|l\r\nFOOT"},
+         "HEAD\r\nG &lt;b&gt;G&lt;/b&gt; &lt;b&gt;G&lt;/b&gt; &lt;b&gt;G&lt;/b&gt;\r\nL "
+         "@x.pdf%22 onclick=%22run()|T &amp; U|&lt;script&gt;alert(1)&lt;/script&gt;|l\r\nFOOT"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(Page(c.List).toStdString(), c.Page) << c.List.toStdString();
+        EXPECT_EQ(Page(c.List).toStdString(), QString(c.Page).replace(u'@', at).toStdString())
+            << c.List.toStdString();
 }
 
 TEST_F(LearningGuides, IsWrittenOnceOutsideTheHelpFolderAndAMissingTemplateWritesNothing) {
