@@ -183,12 +183,13 @@ TEST(HostWindowOnDisplay, DISABLED_Scenario) {
     RunWindowScenario(tray, tray ? u"Xvfb_Tray_"_qs : u"Xvfb_NoTray_"_qs);
 }
 
-TEST(HostWindow, MinimiseRestoreCloseAndExitOnXvfb) {
-    if (QStandardPaths::findExecutable(u"Xvfb"_qs).isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+// On a bare X server and on a desktop whose window manager frames the windows.
+class HostWindowDesktop : public testing::TestWithParam<testing_support::TDesktop> {};
+
+TEST_P(HostWindowDesktop, MinimiseRestoreCloseAndExitOnXvfb) {
     for (const bool tray : {false, true}) {
-        const testing_support::TVirtualDisplay display(u"1024x768x24"_qs);
-        ASSERT_FALSE(display.Name.isEmpty()) << "the virtual display did not start";
+        const testing_support::TVirtualDisplay display(u"1024x768x24"_qs, GetParam());
+        if (display.Name.isEmpty()) GTEST_SKIP() << display.Missing.toStdString();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"RACKMERE_TEST_TRAY"_qs, tray ? u"1"_qs : u"0"_qs);
         env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
@@ -206,3 +207,6 @@ TEST(HostWindow, MinimiseRestoreCloseAndExitOnXvfb) {
         EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HostWindowDesktop, testing::ValuesIn(testing_support::cDesktops),
+                         testing_support::TDesktopTestName());
