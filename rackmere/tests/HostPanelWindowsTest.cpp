@@ -101,7 +101,7 @@ QPoint RackPoint(rackmere::TInstrumentHolderForm& ARack) {
 // The popup menu that came up, once it is mapped.
 QMenu* ShownPopup() {
     QMenu* menu = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             return menu && testing_support::XWindowState(Display(), menu->internalWinId()).Viewable;
@@ -161,7 +161,7 @@ QStringList Captions(const TOpenMenu& AOpen) {
         if (action->isVisible() && !action->isSeparator() && !action->menu())
             captions << Plain(action->text());
     menu->close();
-    QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, cWait);
+    (void)QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, cWait);
     return captions;
 }
 
@@ -245,7 +245,7 @@ TOpened Choose(const TOpenMenu& AOpen, const QString& ACaption, const std::funct
         opened.Title = QStringLiteral("<no entry %1>").arg(ACaption);
         return opened;
     }
-    QTest::qWaitFor([&] { return done; }, cWait);
+    (void)QTest::qWaitFor([&] { return done; }, cWait);
     poll.stop();
     // The last word, for the message of a window that never came right.
     if (!done && opened.Window && opened.Window->internalWinId())
