@@ -39,8 +39,9 @@ public:
 
     void Watch(const QString& Path) {
         if (!QFileInfo(Path).isFile()) return;
+        // What the user chose to keep stays chosen: a load or save remembers the file's new
+        // content, which is then no change from outside anyway.
         if (!FWatcher.files().contains(Path)) FWatcher.addPath(Path);
-        FAnswered.erase(Path);
     }
     void Unwatch(const QString& Path) {
         FWatcher.removePath(Path);

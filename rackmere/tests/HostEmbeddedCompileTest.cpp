@@ -233,8 +233,9 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     EXPECT_TRUE(rows.contains(QStringLiteral("Build of Arm7 failed")));
     EXPECT_FALSE(QFile::exists(image)) << "a failed build leaves no image";
     QApplication::processEvents();
-    host_panels::Save(testing_support::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
-                      QStringLiteral("embedded-compile-error"));
+    host_panels::Save(
+        testing_support::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
+        QStringLiteral("embedded-compile-error"));
     messages->setCurrentIndex(messages->model()->index(errorRow, 0));
     host_panels::DoubleClick(messages, messages->model()->index(errorRow, 0));
     QsciScintilla* editor = nullptr;
@@ -245,8 +246,12 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     editor->getCursorPosition(&line, &column);
     EXPECT_EQ(line + 1, errorLine) << "the editor shows the error's line";
 
-    // Mended, the program links into the configured memories.
+    // Mended, the program links into the configured memories. The source is open, so the
+    // watch of open files asks about the change first.
     testing_support::WriteFile(source, good);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return dialogs.Shown.join(u'\n').contains(QLatin1String("has been modified at")); }, 20000))
+        << dialogs.Shown.join(u'\n').toStdString();
     host_panels::ChooseFromMenu(tree, node, QStringLiteral("Compile"), QString());
     rows = hec::WaitForRow(messages, [](const QString& Row) {
         return Row.startsWith(QLatin1String("Build of Arm7 succeeded"));
@@ -267,8 +272,9 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
     projects->resize(300, 420);
     tree->expandAll();
     QApplication::processEvents();
-    host_panels::Save(testing_support::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
-                      QStringLiteral("embedded-compile"));
+    host_panels::Save(
+        testing_support::SideBySide(projects->grab().toImage(), messagesWindow->grab().toImage()),
+        QStringLiteral("embedded-compile"));
 
     // The bytes the image must put into the processor.
     const QString binary = testing_support::MakeTempDir() + QStringLiteral("/Arm7.bin");

@@ -118,6 +118,12 @@ TEST(HostTextEditorChild, DISABLED_DocumentsOpenShowTheirPlaceAndSave) {
         << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_EQ(testing_support::ReadFile(vhdPath), "-- Theirs.\n");
     EXPECT_TRUE(document->GetModified()) << "the edit is still to save";
+    // The open file changed outside: once the save's question is gone, the watch of open
+    // files asks whether to read it again; not reloaded, the edit stays.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return dialogs.Shown.join(u'\n').contains(QLatin1String("has been modified at")); }, 20000))
+        << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(document->GetModified());
     dialogs.Shown.clear();
 
     // "Open" in a document's menu opens that document, not a file chooser.
