@@ -634,10 +634,14 @@ bool TStructureEditorFrame::StructureGridDragDrop(QTreeWidgetItem* Target) {
     }
     const QString configurationName = configuration ? configuration->Name : QString();
     bool linked = false;
-    if (Target)
-        linked = ComponentOf(Target)->LinkSubProject(project->GetFullPath(), configurationName);
-    else
-        linked = ComponentOf(dragged->parent())->LinkSubProject(QString(), configurationName);
+    TComponentStructure* component = ComponentOf(Target ? Target : dragged->parent());
+    const QString path = Target ? project->GetFullPath() : QString();
+    // A component with parts on sheets takes the sub-project there first (the configuration
+    // chosen, the configurator run, an embedded project's toolchain set); refused, nothing is
+    // linked. Then the link is recorded.
+    if (component->GetSubPartCount() == 0 || component->SetSubProject(path, configurationName))
+        linked = component->LinkSubProject(
+            path, component->GetSubPartCount() == 0 ? configurationName : component->GetConfiguration());
     EndDrag();
     if (linked && CompileProject) CompileProject(project);
     Rebuild();
