@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QProcess>
@@ -29,6 +30,7 @@
 #include "testing/KillDuringSave.h"
 #include "testing/TestSupport.h"
 #include "testing/VFSTestSupport.h"
+#include "testing/WindowAnswers.h"
 
 using namespace hosttest;
 
@@ -512,6 +514,31 @@ TEST_F(HostWorkspace, AnUnnamedWorkspaceIsRememberedAndRestoredUnderItsName) {
     EXPECT_EQ(workspace->DM_WorkspaceFileName(), "Workspace1.DsnWrk");
 }
 
+namespace {
+
+// Answers No to each box as it shows (OK to one without No) and cancels any other dialog (an
+// import wizard), recording the box's text or the dialog's title in Asked.
+std::unique_ptr<testing_support::TWhenWindowShows> AnswerNo(QStringList& Asked) {
+    return std::make_unique<testing_support::TWhenWindowShows>(
+        [](QWidget& Window) { return qobject_cast<QDialog*>(&Window) != nullptr; },
+        [&Asked](QWidget& Window) {
+            auto* dialog = static_cast<QDialog*>(&Window);
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            Asked << (box ? box->text() : dialog->windowTitle());
+            QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr;
+            QTimer::singleShot(0, dialog, [dialog, box, no] {
+                if (no)
+                    no->click();
+                else if (box)
+                    box->done(QMessageBox::Ok);
+                else
+                    dialog->reject();
+            });
+        });
+}
+
+} // namespace
+
 TEST_F(HostWorkspace, ADesignDatabaseIsNeverReadAsAWorkspace) {
     Project("A.PrjFpg", {"a.vhd"});
     Project("B.PrjFpg", {"b.vhd"});
@@ -528,8 +555,14 @@ TEST_F(HostWorkspace, ADesignDatabaseIsNeverReadAsAWorkspace) {
     const QString workspaceFile = document->GetFileName();
 
     // Asked for as a project group, the database takes the open road (its importer, when
-    // one runs): the workspace keeps its file, its projects and its focus.
+    // one runs): the workspace keeps its file, its projects and its focus. Without an importer
+    // manager the workspace's own importer takes it, whose wizard asks first to close what is
+    // open: answered No, nothing is imported.
+    QStringList asked;
+    const auto answer = AnswerNo(asked);
     EXPECT_FALSE(module->CreateDocument(QStringLiteral("ProjectGroup"), folder + "/Old.DDB"));
+    EXPECT_TRUE(asked.join(u'\n').contains(QLatin1String("importing DDB")))
+        << asked.join(u'\n').toStdString();
     EXPECT_EQ(document->GetFileName(), workspaceFile);
     EXPECT_EQ(ProjectPaths(), (QStringList{"Free Documents", "A.PrjFpg", "B.PrjFpg"}));
     EXPECT_EQ(Focused(), "B.PrjFpg");
@@ -543,8 +576,16 @@ TEST_F(HostWorkspace, ADesignDatabaseIsNeverReadAsAWorkspace) {
 TEST_F(HostWorkspace, ADesignDatabaseGoesToTheImporterManagerOfEachClient) {
     const QString database =
         testing_support::WriteFile(folder + "/Old.DDB", "[ProjectGroup]\r\nVersion=1.0\r\n");
-    EXPECT_FALSE(module->CreateDocument(QStringLiteral("ProjectGroup"), database));
-    EXPECT_FALSE(client->ClientInterface()->GetDocumentByPath(database)) << "no importer: nothing opens";
+    {
+        // Without the manager the workspace's own importer takes it: its wizard shows (with
+        // nothing open, nothing is to be closed first) and is cancelled.
+        QStringList said;
+        const auto answer = AnswerNo(said);
+        EXPECT_FALSE(module->CreateDocument(QStringLiteral("ProjectGroup"), database));
+        EXPECT_FALSE(said.isEmpty()) << "the import shows its wizard";
+    }
+    EXPECT_FALSE(client->ClientInterface()->GetDocumentByPath(database))
+        << "no importer manager: nothing opens";
 
     document = nullptr;
     workspace = nullptr;
