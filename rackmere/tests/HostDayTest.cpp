@@ -835,8 +835,7 @@ TEST(HostDayChild, DISABLED_TheDayOnTheKicadDesign) {
     {
         QStringList rows;
         host_driver::TModalWindowUser user("DocumentsToSaveForm", [&](QWidget& Form) {
-            // Each file by its name; the path column names only a container, which files of
-            // the disk have none of.
+            // Each file by its name, and in the path column by its whole path.
             if (auto* grid = Form.findChild<QTreeView*>(QStringLiteral("MainGrid")))
                 for (int g = 0; g < grid->model()->rowCount(); ++g)
                     for (int r = 0; r < grid->model()->rowCount(grid->model()->index(g, 0)); ++r) {
@@ -849,7 +848,9 @@ TEST(HostDayChild, DISABLED_TheDayOnTheKicadDesign) {
         });
         main->ActionExitExecute();
         EXPECT_EQ(user.Shown, 1) << boxes.Asked.join(u'\n').toStdString();
-        EXPECT_TRUE(rows.contains(QStringLiteral("Notes.txt="))) << rows.join(u'\n').toStdString();
+        EXPECT_TRUE(rows.contains(QStringLiteral("Notes.txt=") +
+                                  QDir::toNativeSeparators(copy + QStringLiteral("/Notes.txt"))))
+            << rows.join(u'\n').toStdString();
     }
     EXPECT_TRUE(
         ReadText(copy + QStringLiteral("/Notes.txt")).startsWith(QStringLiteral("Annotated and exported")));
