@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHash>
@@ -24,6 +25,7 @@
 #include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/AtomicFile.h"
 #include "platform/Color.h"
 #include "platform/TextCase.h"
 #include "rtl/binding/ClientServer.h"
@@ -132,6 +134,8 @@ constexpr TKindNote cKindNotes[] = {
     {"DefaultPcbLib", "PCB Library"},
     {"GLIMMERIX", "CAM Document"},
     {"EDITSCRIPT", "Script Unit"},
+    {"C", "C File"},
+    {"H", "C Header File"},
     {"CORVANE", "Corvane System Document",
      "A Corvane system document is drawn in the Corvane system editor, which is not part of this "
      "installation. The soft processors and instruments of an FPGA design are placed on a KiCad sheet "
@@ -185,6 +189,27 @@ InterfacePtr<IServerDocument> MakeNewDocument(TWorkspace* Workspace, const QStri
         return nullptr;
     }
     const QString kind = KindMadeFor(Kind);
+    // An embedded project's sources open in the editor their file names choose: a new one is
+    // an empty file on disk, opened as any other.
+    static const QHash<QString, QString> cSourceExtensions = {{QStringLiteral("C"), QStringLiteral("c")},
+                                                              {QStringLiteral("H"), QStringLiteral("h")}};
+    if (const QString extension = cSourceExtensions.value(kind.toUpper()); !extension.isEmpty()) {
+        const QString folder =
+            FolderForNewFiles(Workspace, Workspace ? Workspace->GetCurrentProject() : nullptr);
+        if (folder.isEmpty()) return nullptr;
+        QString path;
+        for (int n = 1; path.isEmpty() || QFileInfo::exists(path); ++n)
+            path = QDir(folder).filePath(QStringLiteral("Source%1.").arg(n) + extension);
+        try {
+            SaveFileAtomically(path, QByteArray());
+        } catch (const std::exception& e) {
+            ShowError(QStringLiteral("No %1 was made: %2").arg(caption, QString::fromUtf8(e.what())), title);
+            return nullptr;
+        }
+        InterfacePtr<IServerDocument> document = OpenDocumentByPath(path, true);
+        if (!document) ShowError(QStringLiteral("%1 was written, but no editor opened it.").arg(path), title);
+        return document;
+    }
     if (IsBlankKicadKind(kind)) {
         const QString folder =
             FolderForNewFiles(Workspace, Workspace ? Workspace->GetCurrentProject() : nullptr);

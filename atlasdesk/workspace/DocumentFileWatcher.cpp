@@ -168,9 +168,7 @@ QPointer<TDocumentFileWatcher>& Watcher() {
 void WatchDocumentFileOf(int32_t Code, const InterfacePtr<IServerDocument>& Document) {
     if (!Document) return;
     const QString path = Document->GetFileName();
-    // Projects and the workspace are the workspace's own files, read again by its own means.
-    if (path.isEmpty() || !QFileInfo(path).isAbsolute() || IsProjectFile(path) || IsProjectGroupFile(path))
-        return;
+    if (path.isEmpty()) return;
     if (Code == cDocumentClosing || Code == cDocumentClosed) {
         if (Watcher()) Watcher()->Unwatch(path);
         return;
@@ -178,6 +176,11 @@ void WatchDocumentFileOf(int32_t Code, const InterfacePtr<IServerDocument>& Docu
     if (Code != cDocumentOpening && Code != cDocumentLoading && Code != cDocumentSaved &&
         Code != cDocumentNameChanging)
         return;
+    // Only a file on disk is watched; its kind is asked only then (a new document's name is
+    // not looked up before it is a file). Projects and the workspace are the workspace's own
+    // files, read again by its own means.
+    const QFileInfo file(path);
+    if (!file.isAbsolute() || !file.isFile() || IsProjectFile(path) || IsProjectGroupFile(path)) return;
     if (!Watcher()) Watcher() = new TDocumentFileWatcher;
     Watcher()->Watch(path);
 }
