@@ -490,7 +490,9 @@ QString RecoveryQuestion(size_t Count) {
                ? QStringLiteral("The last session ended before this file was saved; a copy of it was kept.\n"
                                 "Recover writes the copy over its file and opens it again.")
                : QStringLiteral("The last session ended before these files were saved; copies of them "
-                                "were kept.\nRecover writes each copy over its file and opens it again.");
+                                "were kept.\nRecover writes each checked copy over its file and opens it "
+                                "again; a copy not "
+                                "checked stays for later.");
 }
 
 QString FallbackNotice(const std::vector<TRecoveryEntry>& Entries) {

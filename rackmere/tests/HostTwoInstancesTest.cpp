@@ -629,7 +629,8 @@ namespace {
 std::unique_ptr<QProcess> StartRecoveryChild(const char* ACase, const QMap<QString, QString>& AExtra) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.remove(QStringLiteral("RACKMERE_SIM_BOARDS"));
+    env.insert(QStringLiteral("RACKMERE_SIM_BOARDS"), QStringLiteral("1"));
+    env.remove(QStringLiteral("RACKMERE_SIM_CABLES"));
     for (auto it = AExtra.begin(); it != AExtra.end(); ++it)
         env.insert(it.key(), it.value());
     auto child = std::make_unique<QProcess>();
