@@ -155,7 +155,7 @@ QString KeepAsFirstBackup(const QString& Path, const QString& Folder) {
     const QByteArray madeName = QFile::encodeName(made);
     const auto failed = [&](int Error) {
         return QStringLiteral("no backup of its last version was kept at \"%1\": %2")
-            .arg(ShortenedInTheMiddle(first, 160), QString::fromLocal8Bit(strerror(Error)));
+            .arg(ShortenedInTheMiddle(first, cShownPathLength), QString::fromLocal8Bit(strerror(Error)));
     };
     ::unlink(madeName.constData());
     // A link is followed: the backup is the file it names, not a second link to it.
@@ -466,7 +466,7 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
             } else if (existed) {
                 backupProblem = QStringLiteral("no backup of its last version was kept: the backup folder "
                                                "\"%1\" cannot be made")
-                                    .arg(ShortenedInTheMiddle(BackupFolder, 160));
+                                    .arg(ShortenedInTheMiddle(BackupFolder, cShownPathLength));
             }
         }
         Document->ReleaseDataFileHandle();
@@ -487,8 +487,8 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
             backupProblem = KeepAsFirstBackup(path, BackupFolder);
         }
         if (result && !backupProblem.isEmpty()) {
-            const QString text =
-                QStringLiteral("%1 was saved, but %2.").arg(ShortenedInTheMiddle(path, 160), backupProblem);
+            const QString text = QStringLiteral("%1 was saved, but %2.")
+                                     .arg(ShortenedInTheMiddle(path, cShownPathLength), backupProblem);
             if (gUnattended > 0)
                 qWarning().noquote() << text;
             else

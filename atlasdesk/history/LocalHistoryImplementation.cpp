@@ -253,7 +253,7 @@ int32_t TAbstractLocalHistoryManager::CreateVersion(const QString& DocumentPath,
     // paths are shortened in the middle, so that the box fits on the screen.
     const auto cannotKeep = [&](const QString& Reason) {
         ShowWarning(QStringLiteral("Local history: no version of %1 could be kept: %2")
-                        .arg(ShortenedInTheMiddle(DocumentPath, 160), Reason));
+                        .arg(ShortenedInTheMiddle(DocumentPath, cShownPathLength), Reason));
         return -1;
     };
     int32_t number = 1;
@@ -268,7 +268,7 @@ int32_t TAbstractLocalHistoryManager::CreateVersion(const QString& DocumentPath,
             QStringLiteral("its version would lie at \"%1\", a path of %2 bytes, and the system "
                            "takes at most %3; a history folder with a shorter path, chosen in "
                            "the preferences, would take it")
-                .arg(ShortenedInTheMiddle(archive, 160))
+                .arg(ShortenedInTheMiddle(archive, cShownPathLength))
                 .arg(bytes)
                 .arg(PATH_MAX - 1));
     if (const qsizetype bytes = QFile::encodeName(name + cZipExtension).size(); bytes > NAME_MAX)
@@ -279,10 +279,10 @@ int32_t TAbstractLocalHistoryManager::CreateVersion(const QString& DocumentPath,
                 .arg(NAME_MAX));
     if (!QDir().mkpath(folder))
         return cannotKeep(QStringLiteral("its history folder \"%1\" cannot be created")
-                              .arg(ShortenedInTheMiddle(folder, 160)));
+                              .arg(ShortenedInTheMiddle(folder, cShownPathLength)));
     // The document goes in unchanged, whatever it holds (a zip document too).
     if (QString error; !ZipAddFile(archive, DocumentPath, name, &error))
-        return cannotKeep(ShortenedInTheMiddle(error, 400));
+        return cannotKeep(ShortenedWords(ShortenedInTheMiddle(error, 400), cShownPathLength));
     if (!Label.isEmpty()) SetReadOnly(archive, true);
     PurgeExpiredVersions(DocumentPath);
     return number;

@@ -427,7 +427,7 @@ QDialog* OfferSessionRecovery() {
         const QString text = QStringLiteral("When the last session ended, this was not kept: ") + failure;
         qWarning().noquote() << text;
         AddWorkspaceMessage(QStringLiteral("[Warning]"), text, QStringLiteral("Recovery"), QString());
-        lost << ShortenedInTheMiddle(failure, 400);
+        lost << ShortenedWords(ShortenedInTheMiddle(failure, 400), cShownPathLength);
     }
     if (!lost.isEmpty()) {
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Recover Documents"),
@@ -499,14 +499,15 @@ QString FallbackNotice(const std::vector<TRecoveryEntry>& Entries) {
     QStringList lines;
     for (const TRecoveryEntry& entry : Entries)
         if (!entry.Fallback.isEmpty())
-            lines << QStringLiteral("%1: %2").arg(ShortenedInTheMiddle(entry.Original, 160),
-                                                  ShortenedInTheMiddle(entry.Fallback, 240));
+            lines << QStringLiteral("%1: %2").arg(
+                ShortenedInTheMiddle(entry.Original, cShownPathLength),
+                ShortenedWords(ShortenedInTheMiddle(entry.Fallback, 400), cShownPathLength));
     if (lines.isEmpty()) return {};
     return QStringLiteral("%1 could not be kept beside %2, so %3 kept in the settings folder, in \"%4\":\n%5")
         .arg(lines.size() == 1 ? QStringLiteral("One copy") : QStringLiteral("%1 copies").arg(lines.size()),
              lines.size() == 1 ? QStringLiteral("its file") : QStringLiteral("their files"),
              lines.size() == 1 ? QStringLiteral("it was") : QStringLiteral("they were"),
-             ShortenedInTheMiddle(SessionRecoveryFolder(), 160), lines.join(u'\n'));
+             ShortenedInTheMiddle(SessionRecoveryFolder(), cShownPathLength), lines.join(u'\n'));
 }
 
 QString DiscardQuestion(const std::vector<TRecoveryEntry>& Entries) {

@@ -299,6 +299,19 @@ QString ShortenedInTheMiddle(const QString& Text, int32_t MaximumLength) {
     return Text.left(head) + QStringLiteral("...") + Text.right(tail);
 }
 
+QString ShortenedWords(const QString& Text, int32_t MaximumLength) {
+    QString result;
+    result.reserve(Text.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= Text.size(); ++i) {
+        if (i < Text.size() && !Text[i].isSpace()) continue;
+        result += ShortenedInTheMiddle(Text.mid(start, i - start), MaximumLength);
+        if (i < Text.size()) result += Text[i];
+        start = i + 1;
+    }
+    return result;
+}
+
 std::unique_ptr<char[]> TrimPChar(std::unique_ptr<char[]> P) {
     if (!P) return nullptr;
     std::string_view text(P.get());

@@ -275,3 +275,13 @@ TEST(RT_Strings, ShortenedInTheMiddleKeepsBothEnds) {
         EXPECT_FALSE(cut[dots + 3].isLowSurrogate()) << room;
     }
 }
+
+TEST(RT_Strings, ShortenedWordsShortensEachLongRunAlone) {
+    const QString path = QStringLiteral("/a/") + QString(300, u'b') + QStringLiteral("/End.txt");
+    const QString text = QStringLiteral("Cannot save ") + path + QStringLiteral(": No space\nleft");
+    const QString shortened = ShortenedWords(text, 40);
+    EXPECT_TRUE(shortened.startsWith(QStringLiteral("Cannot save /a/"))) << shortened.toStdString();
+    EXPECT_TRUE(shortened.endsWith(QStringLiteral("/End.txt: No space\nleft"))) << shortened.toStdString();
+    EXPECT_EQ(shortened.size(), QStringLiteral("Cannot save  No space\nleft").size() + 40) << "the path and its colon";
+    EXPECT_EQ(ShortenedWords(QStringLiteral(" two  words "), 40), " two  words ");
+}
