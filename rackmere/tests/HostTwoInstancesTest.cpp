@@ -601,7 +601,8 @@ TEST(HostTwoInstancesChild, DISABLED_TheNextStartOffersEachCopyAndRecoverOpensIt
         ASSERT_TRUE(fallback) << "the offer says where the copy is";
         EXPECT_TRUE(fallback->text().contains(QStringLiteral("kept in the settings folder")))
             << fallback->text().toStdString();
-        EXPECT_TRUE(fallback->text().contains(RecoveryEnv("RECOVERY_SETTINGS")))
+        // The settings' recovery folder, named at its end (a long path is shortened in the middle).
+        EXPECT_TRUE(fallback->text().contains(QStringLiteral("/Recovery/\":")))
             << fallback->text().toStdString();
         EXPECT_TRUE(fallback->text().contains(RecoveryEnv("RECOVERY_WHY"))) << fallback->text().toStdString();
     } else {

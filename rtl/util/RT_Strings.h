@@ -35,7 +35,7 @@ QString ShortenedInTheMiddle(const QString& Text, int32_t MaximumLength);
 // a message box can wrap it into the width of a screen. Blanks and line breaks stay.
 QString ShortenedWords(const QString& Text, int32_t MaximumLength);
 // The length of a path in a message meant to fit on any screen.
-constexpr int32_t cShownPathLength = 72;
+constexpr int32_t cShownPathLength = 100;
 // Takes the zero-terminated text P and hands back a copy without leading and trailing
 // blanks (code 32 only); P is released. No P gives none. Any length is fine.
 std::unique_ptr<char[]> TrimPChar(std::unique_ptr<char[]> P);

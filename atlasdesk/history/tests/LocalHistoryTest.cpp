@@ -12,6 +12,7 @@
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "platform/Exception.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/util/RT_Strings.h"
 #include "testing/DialogAnswers.h"
 #include "testing/TestSupport.h"
 
@@ -419,9 +420,11 @@ TEST_F(LocalHistory, AVersionThatCannotBeKeptIsSaidWithItsReason) {
         testing_support::DialogAnswers answers(mrOk);
         EXPECT_EQ(NewVersion("two"), -1);
         ASSERT_EQ(answers.Asked.size(), 1u);
-        EXPECT_EQ(answers.Asked[0].Msg, "Local history: no version of " + FDocument +
-                                            " could be kept: its history folder \"" + HistoryFolder() +
-                                            "\" cannot be created");
+        // Paths longer than a box's line are shortened in the middle.
+        EXPECT_EQ(answers.Asked[0].Msg,
+                  "Local history: no version of " + ShortenedInTheMiddle(FDocument, cShownPathLength) +
+                      " could be kept: its history folder \"" +
+                      ShortenedInTheMiddle(HistoryFolder(), cShownPathLength) + "\" cannot be created");
     }
     ASSERT_TRUE(QFile::remove(FProject + QStringLiteral("History")));
     testing_support::DialogAnswers answers(mrOk);
