@@ -3,11 +3,13 @@
 // client that knows which documents are open.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItem>
 
@@ -684,4 +686,28 @@ TEST(SessionRecoveryLists, EveryInstancesListAndTheOldOneAreReadAndDiscardLeaves
     EXPECT_FALSE(QFileInfo::exists(recovery + QStringLiteral("Session.Recovery")));
     EXPECT_FALSE(QFileInfo::exists(recovery + QStringLiteral("Session-41-abc.Recovery")));
     EXPECT_TRUE(ReadSessionRecovery().empty());
+}
+
+// What the end of a session could not keep is said at the next start in a box of its own
+// that holds up nothing, once: the failures' files of every instance go.
+TEST(SessionRecoveryLists, WhatCouldNotBeKeptIsSaidInABoxOnce) {
+    const QString recovery = SessionRecoveryFolder();
+    testing_support::WriteFile(recovery + QStringLiteral("Session-7-a.Failures"),
+                               "/w/Top.PrjPcb: the recovery copy was not written: its folder is gone.\n");
+    testing_support::WriteFile(recovery + QStringLiteral("Session-8-b.Failures"), "/w/Notes.txt: No space\n");
+    EXPECT_EQ(OfferSessionRecovery(), nullptr) << "no copy to offer";
+    QMessageBox* box = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("RecoveryFailures") && window->isVisible())
+            box = qobject_cast<QMessageBox*>(window);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isModal());
+    EXPECT_TRUE(box->text().contains(QStringLiteral("/w/Top.PrjPcb: the recovery copy was not written")))
+        << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(QStringLiteral("/w/Notes.txt: No space"))) << box->text().toStdString();
+    box->close();
+    EXPECT_TRUE(QDir(recovery).entryList({QStringLiteral("*.Failures")}, QDir::Files).isEmpty());
+    EXPECT_EQ(OfferSessionRecovery(), nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->objectName() == QLatin1String("RecoveryFailures") && window->isVisible());
 }
