@@ -722,6 +722,42 @@ TEST(HostTwoInstances, TwoInstancesEditsOfOneDocumentAreBothOfferedAtTheNextStar
     EXPECT_EQ(testing_support::ReadFile(left.first()), "-- From A.\nNotes\n");
 }
 
+// The real program twice on one settings root and one workspace, each with a project added
+// (unsaved) when the session ends with SIGTERM to both: each keeps its own copy of the
+// workspace, and the next start offers both.
+TEST(HostTwoInstances, TwoRunningProgramsEndedBySigtermKeepEachOnesWorkspace) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString workspace = copy + QStringLiteral("/Demo.DsnWrk");
+    const QByteArray before = testing_support::ReadFile(workspace);
+    const QString settings = testing_support::MakeTempDir(QStringLiteral("settings"));
+    const QStringList added{QStringLiteral("Arm7/Arm7.PrjEmb"), QStringLiteral("Counter51/Counter51.PrjEmb")};
+    std::vector<std::unique_ptr<TRunningHost>> programs;
+    for (const QString& project : added) {
+        programs.push_back(
+            std::make_unique<TRunningHost>(settings, QStringList{workspace, copy + u'/' + project}));
+        ASSERT_TRUE(programs.back()->AwaitLine(QStringLiteral("Start-up complete")))
+            << programs.back()->Log().toStdString();
+    }
+    for (const std::unique_ptr<TRunningHost>& program : programs) {
+        EXPECT_TRUE(program->Stop()) << program->Log().toStdString();
+        EXPECT_TRUE(program->Log().contains(QStringLiteral("Recovery copies saved")))
+            << program->Log().toStdString();
+    }
+    EXPECT_EQ(testing_support::ReadFile(workspace), before) << "nothing saved over without a word";
+    const QStringList copies = CopiesBeside(workspace);
+    ASSERT_EQ(copies.size(), 2) << copies.join(u'\n').toStdString();
+    QStringList holds;
+    for (const QString& kept : copies)
+        for (const QString& project : added)
+            if (testing_support::ReadFile(kept).contains(project.toUtf8())) holds << project;
+    holds.sort();
+    EXPECT_EQ(holds, added) << "each copy holds its own instance's project";
+    TRunningHost next(settings, {});
+    EXPECT_TRUE(next.AwaitLine(QStringLiteral("Recovery offered for 2 files"))) << next.Log().toStdString();
+    EXPECT_TRUE(next.Stop()) << next.Log().toStdString();
+}
+
 // Where the document's folder cannot take the copy (its file system full, or the folder
 // gone), the copy is kept in the settings folder, and the next start says where and why.
 TEST(HostTwoInstances, ACopyTheDocumentsFolderCannotTakeIsKeptInTheSettingsFolder) {
