@@ -2,7 +2,10 @@
 // one is told and may hand its documents to it, which opens them; on another workspace it
 // starts without a question. Two instances that do have one document open (each with
 // settings of its own) never lose a save unseen: the later save over the other's asks,
-// and the file holds what the user chose.
+// and the file holds what the user chose. Two on one settings root ended with unsaved edits
+// keep a recovery copy each, which the next start offers with the instance that made it (a
+// copy the document's folder cannot take is kept in the settings folder and said); and
+// without a runtime folder the link's folder is one nobody could make first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
