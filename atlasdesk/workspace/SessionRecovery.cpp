@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -70,7 +71,10 @@ QString InstanceDescription(const QString& ProcessId, const QString& Started) {
 QString TagOfList(const QString& List) {
     const QString name = QFileInfo(List).fileName();
     if (!name.startsWith(QLatin1String("Session-")) || !name.endsWith(QLatin1String(".Recovery"))) return {};
-    return name.mid(8, name.size() - 8 - 9);
+    const QString tag = name.mid(8, name.size() - 8 - 9);
+    // Ours are "<process id>-<base 36>": nothing else names a folder to look in.
+    static const QRegularExpression shape(QStringLiteral("^[0-9]+-[0-9a-z]+$"));
+    return shape.match(tag).hasMatch() ? tag : QString();
 }
 
 // The entries one list names, whether their copies are there or not; false with Error when
@@ -87,7 +91,7 @@ bool ReadList(const QString& List, std::vector<TRecoveryEntry>& Entries, QString
             instance = InstanceDescription(fields.value(1), fields.value(2));
             continue;
         }
-        if (fields.size() < 2 || fields.size() > 3 || fields[0].isEmpty()) continue;
+        if (fields.size() < 2 || fields.size() > 3 || !QFileInfo(fields[0]).isAbsolute()) continue;
         // Only a copy beside its own file, or in this folder under the list's instance, is
         // taken: the list names nothing else.
         const bool beside = fields.size() == 2 && fields[1] == RecoveryCopyOf(fields[0], tag);
