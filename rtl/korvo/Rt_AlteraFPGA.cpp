@@ -120,9 +120,10 @@ QString Altera_ReplaceLine(const QString& ALine, TFPGAOptions& Options, IProject
     const QString values[][2] = {
         {QStringLiteral(".ReplaceDeviceFamilyName"), parameter("NameUsedByVendor", nullptr)},
         {QStringLiteral(".ReplaceDeviceName"), deviceName},
-        // One word of the Tcl command file, whatever the name holds.
+        // One word of the Tcl command file, whatever the name holds, and never an option.
         {QStringLiteral(".ReplaceProjectName"),
-         Project ? korvo_paths::TclText(BaseNameOf(Project->DM_ProjectFullPath())) : QString()},
+         Project ? korvo_paths::TclText(korvo_paths::FileName(BaseNameOf(Project->DM_ProjectFullPath())))
+                 : QString()},
         {QStringLiteral(".ReplaceLMF"), lmf},
         {QStringLiteral(".ReplaceUserID"), userId},
         {QStringLiteral(".ReplaceShortUserID"), userId},
