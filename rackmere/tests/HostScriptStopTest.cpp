@@ -280,7 +280,8 @@ TEST(HostScriptStop, InTheProgramAStopClickedEndsOneRunAndTheSessionsEndTheNext)
         ASSERT_GT(program.processId(), 0);
         QElapsedTimer sinceSignal;
         sinceSignal.start();
-        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        const qint64 pid = program.processId();
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
         ASSERT_TRUE(program.waitForFinished(30000)) << output.toStdString();
         std::cout << loop.File << ": the program ended " << sinceSignal.elapsed() << " ms after SIGTERM\n";
         output += program.readAll();
@@ -298,8 +299,14 @@ TEST(HostScriptStop, InTheProgramAStopClickedEndsOneRunAndTheSessionsEndTheNext)
         // The project left modified during the second run is kept beside it for the next start.
         EXPECT_TRUE(QString::fromUtf8(testing_support::ReadFile(fakeLog))
                         .contains(QStringLiteral("marked modified ") + project));
-        const QString copy =
-            QFileInfo(project).absolutePath() + QStringLiteral("/.~") + QFileInfo(project).fileName();
+        // Named for the instance that kept it: ".~<process>-<start>~<name>".
+        const QFileInfoList copies =
+            QDir(QFileInfo(project).absolutePath())
+                .entryInfoList({QStringLiteral(".~*~") + QFileInfo(project).fileName()},
+                               QDir::Files | QDir::Hidden);
+        ASSERT_EQ(copies.size(), 1);
+        const QString copy = copies.first().absoluteFilePath();
+        EXPECT_TRUE(copy.contains(QStringLiteral("/.~%1-").arg(pid))) << copy.toStdString();
         EXPECT_TRUE(testing_support::ReadFile(copy).contains(loop.File)) << copy.toStdString();
         QFile::remove(copy);
     }
