@@ -1,5 +1,7 @@
 #include "editors/pcb/PcbServer.h"
 
+#include "editors/pcb/PcbRules.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include "editors/pcb/PcbLibrary.h"
 #include "editors/pcb/PcbLibraryPads.h"
 #include "editors/pcb/PcbObjectEdits.h"
+#include "editors/pcb/PcbRules.h"
 #include "editors/pcb/PcbView.h"
 #include "platform/Color.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -733,6 +736,21 @@ public:
     void SetState_DesignatorDisplayMode(TDesignatorDisplayMode AMode) override {
         O().Board->DesignatorDisplayMode = uint8_t(AMode);
     }
+    InterfacePtr<IPCB_Rule> FindDominantRuleForObject(const InterfacePtr<IPCB_Primitive>& APrimitive,
+                                                      TRuleKind AKind) override {
+        return FindDominantRule(*O().Board, APrimitive, AKind);
+    }
+    // A pair's clearance is the larger of the two objects' own, as KiCad checks it.
+    InterfacePtr<IPCB_Rule> FindDominantRuleForObjectPair(const InterfacePtr<IPCB_Primitive>& AFirst,
+                                                          const InterfacePtr<IPCB_Primitive>& ASecond,
+                                                          TRuleKind AKind) override {
+        const InterfacePtr<IPCB_Rule> first = FindDominantRule(*O().Board, AFirst, AKind);
+        const InterfacePtr<IPCB_Rule> second = FindDominantRule(*O().Board, ASecond, AKind);
+        InterfacePtr<IPCB_ClearanceConstraint> a, b;
+        if (AKind == eRule_Clearance && Supports(first, a) && Supports(second, b))
+            return b->GetState_Gap() > a->GetState_Gap() ? second : first;
+        return first ? first : second;
+    }
 };
 
 // The libraries read, by folder.
@@ -860,6 +878,10 @@ InterfacePtr<IPCB_Board> BoardInterface(TPcbBoard* ABoard) {
 
 TPcbServer::TPcbServer() = default;
 TPcbServer::~TPcbServer() = default;
+
+InterfacePtr<IPCB_Rule> TPcbServer::PCBRuleFactory(TRuleKind ARuleKind) {
+    return NewFreeRule(ARuleKind);
+}
 
 InterfacePtr<IPCB_Primitive> TPcbServer::PCBObjectFactory(TObjectId AObjectId, TDimensionKind,
                                                           TObjectCreationMode) {

@@ -7,26 +7,26 @@
 #include <QMetaProperty>
 #include <QPointer>
 
+#include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
-#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/buttons/XPButtonSet.h"
 #include "rtl/controls/buttons/XPCheckSet.h"
-#include "rtl/controls/edits/XPCombo.h"
-#include "rtl/controls/edits/XPPopupListBox.h"
-#include "rtl/controls/edits/XPEdits.h"
-#include "rtl/controls/widgets/XPExtCtrls.h"
-#include "rtl/controls/containers/XPGroups.h"
-#include "rtl/controls/base/XPImages.h"
-#include "rtl/controls/widgets/XPLabels.h"
-#include "rtl/controls/widgets/XPLists.h"
-#include "rtl/controls/containers/XPPageControl.h"
-#include "rtl/controls/containers/XPPanels.h"
-#include "rtl/controls/widgets/XPProgress.h"
-#include "rtl/controls/widgets/XPScrolls.h"
 #include "rtl/controls/buttons/XPSpeedButton.h"
 #include "rtl/controls/buttons/XPSplitButton.h"
+#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/controls/containers/XPStatus.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/edits/XPCombo.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/edits/XPPopupListBox.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
+#include "rtl/controls/widgets/XPLabels.h"
+#include "rtl/controls/widgets/XPLists.h"
+#include "rtl/controls/widgets/XPProgress.h"
+#include "rtl/controls/widgets/XPScrolls.h"
 #include "rtl/controls/widgets/XPTrack.h"
 #include "rtl/dio/DigitalIOControls.h"
 #include "rtl/script/DCStdComponents.h"
@@ -106,6 +106,9 @@ XP_CLASS(TCustomInstrumentTrackBar, TCustomInstrumentSlider)
 XP_CLASS(TCustomInstrumentKnob, TCustomInstrumentSlider)
 XP_CLASS(TInstrumentTrackBar, TCustomInstrumentTrackBar)
 XP_CLASS(TInstrumentKnob, TCustomInstrumentKnob)
+XP_CLASS(TCustomInstrumentTerminal, TWinControl)
+XP_CLASS(TCustomInstrumentLabel, TWinControl)
+XP_CLASS(TCustomInstrumentCaption, TCustomInstrumentLabel)
 XP_CLASS(TSignalLinkManager, TComponent)
 XP_CLASS(TSignalInstrumentManagerWrapper, TSignalLinkManager)
 XP_CLASS(TIOSignalLink, TComponent)
@@ -116,18 +119,19 @@ XP_CLASS(TOutputIOSignalLink, TIOSignalLink)
 namespace {
 
 // The instrument controls other than the knob and the track bar, which the slider
-// bindings place under their own class chain.
+// bindings place under their own class chain, and the terminal, label and caption, which
+// stand under their units' published bases.
 #define INSTRUMENT_CLASS(Name) const TMetaClass Name##_Class(#Name, &TWinControl_Class);
 INSTRUMENT_CLASS(TInstrumentBackgroundPanel)
 INSTRUMENT_CLASS(TInstrumentBackground)
 INSTRUMENT_CLASS(TInstrumentButton)
-INSTRUMENT_CLASS(TInstrumentCaption)
+const TMetaClass TInstrumentCaption_Class("TInstrumentCaption", &TCustomInstrumentCaption_Class);
 INSTRUMENT_CLASS(TInstrumentCheckBox)
 INSTRUMENT_CLASS(TInstrumentEdit)
 INSTRUMENT_CLASS(TInstrumentGauge)
 INSTRUMENT_CLASS(TInstrumentGlyphButton)
 INSTRUMENT_CLASS(TInstrumentGraph)
-INSTRUMENT_CLASS(TInstrumentLabel)
+const TMetaClass TInstrumentLabel_Class("TInstrumentLabel", &TCustomInstrumentLabel_Class);
 INSTRUMENT_CLASS(TInstrumentLEDDigits)
 INSTRUMENT_CLASS(TInstrumentLEDsPanel)
 INSTRUMENT_CLASS(TInstrumentMultiGraph)
@@ -139,7 +143,7 @@ INSTRUMENT_CLASS(TInstrumentRadioGroup)
 INSTRUMENT_CLASS(TInstrumentScrollBar)
 INSTRUMENT_CLASS(TInstrumentShape)
 INSTRUMENT_CLASS(TInstrumentSilkScreen)
-INSTRUMENT_CLASS(TInstrumentTerminal)
+const TMetaClass TInstrumentTerminal_Class("TInstrumentTerminal", &TCustomInstrumentTerminal_Class);
 #undef INSTRUMENT_CLASS
 
 // A label that shows a path, shortened in its middle when it does not fit.
@@ -560,6 +564,9 @@ void RegisterInstruments() {
     Control(&TCustomInstrumentSlider_Class);
     Control(&TCustomInstrumentTrackBar_Class);
     Control(&TCustomInstrumentKnob_Class);
+    Control(&TCustomInstrumentTerminal_Class);
+    Control(&TCustomInstrumentLabel_Class);
+    Control(&TCustomInstrumentCaption_Class);
     for (const TInstrumentEntry& entry : InstrumentEntries()) {
         TComponentClassInfo& info = Control(entry.Class, entry.Factory, &HookInstrument, entry.QtClass);
         PublishQtProperties(entry.Class, entry.QtClass);

@@ -1,14 +1,23 @@
 // The binding units of the instrument widget units other than the sliders and the shared
 // types: each publishes its unit's classes (the leaf controls forms hold, the abstract
-// bases and helper classes scripts meet as property values), its event types and the
-// members of its enumerations and option sets. The units are alike, so they are one table.
+// bases and helper classes scripts meet as property values), its event types, the
+// members of its enumerations and option sets, its default-value constants and the
+// methods of its controls that scripts call. The units are alike, so they are one table.
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentComms.h"
+#include "rtl/controls/instruments/InstrumentDigitPanels.h"
+#include "rtl/controls/instruments/InstrumentGauges.h"
+#include "rtl/controls/instruments/InstrumentGraphs.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/instruments/InstrumentProgress.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -36,6 +45,144 @@ const TMetaClass TGraphPolling_Class("TGraphPolling", &TPersistent_Class);
 const TMetaClass TGraphThreshold_Class("TGraphThreshold", &TPersistent_Class);
 const TMetaClass TInstrumentListBox_Class("TInstrumentListBox", &TWinControl_Class);
 
+// A Char argument: the first character of the script's text (a one-character string or
+// the character itself); an empty text is refused.
+QChar CharOf(const QString& AText) {
+    if (AText.isEmpty()) throw EScriptError(QStringLiteral("A character is expected"));
+    return AText.front();
+}
+
+// The live string list behind a script's TStrings argument.
+TScriptStrings& StringsOf(const TScriptValue& AValue) {
+    auto* strings = dynamic_cast<TScriptStrings*>(VariantToObject(AValue.Deref()));
+    if (!strings) throw EScriptError(QStringLiteral("A string list is expected"));
+    return *strings;
+}
+
+// The terminal: what the terminal driver feeds it, its lines, and the typed-key hand-over.
+void BindTerminalMethods() {
+    using TTerminal = TCustomInstrumentTerminal;
+    const TClass terminal = &TCustomInstrumentTerminal_Class;
+    BindControlMethod<TTerminal>(
+        terminal, "DoTransmitChar", +[](TTerminal* t, QString c) { t->CallDoTransmitChar(CharOf(c)); });
+    BindControlMethod<TTerminal>(
+        terminal, "PutChar",
+        +[](TTerminal* t, QString c, bool transmit) { t->PutChar(CharOf(c), transmit); });
+    BindControlMethod<TTerminal>(
+        terminal, "PutString",
+        +[](TTerminal* t, QString text, bool transmit) { t->PutString(text, transmit); });
+    BindControlMethod<TTerminal>(
+        terminal, "Clear", +[](TTerminal* t) { t->Clear(); });
+    BindControlMethod<TTerminal>(
+        terminal, "GetLines",
+        +[](TTerminal* t, TScriptValue strings) { StringsOf(strings).Set(t->GetLines()); });
+}
+
+// The label's text drawn into a script's canvas, in a rectangle record object.
+void BindLabelMethods() {
+    BindControlMethod<TCustomInstrumentLabel>(
+        &TCustomInstrumentLabel_Class, "DoPaint",
+        +[](TCustomInstrumentLabel* l, TScriptValue canvas, TScriptValue rect) {
+            const TRectRecord* r = VariantToRect(rect.Deref());
+            if (!r) return;
+            const TRect area{r->Left, r->Top, r->Right, r->Bottom};
+            PaintOnScriptCanvas(canvas, [&](QPainter& p) { l->DoPaint(p, area); });
+        });
+}
+
+// The range setters of the gauge, the graphs and the progress bar, on each leaf class.
+template <class W> void BindRangeSetters(const char* AClass) {
+    const TClass cls = InstrumentControlClass(QString::fromLatin1(AClass));
+    BindControlMethod<W>(
+        cls, "SetMin", +[](W* w, double v) { w->SetMin(v); });
+    BindControlMethod<W>(
+        cls, "SetMax", +[](W* w, double v) { w->SetMax(v); });
+}
+
+void BindGaugeMethods() {
+    BindRangeSetters<TCustomInstrumentGauge>("TInstrumentGauge");
+}
+
+void BindGraphMethods() {
+    for (const char* name : {"TInstrumentGraph", "TInstrumentMultiGraph"}) {
+        BindRangeSetters<TCustomInstrumentGraph>(name);
+        const TClass cls = InstrumentControlClass(QString::fromLatin1(name));
+        BindControlMethod<TCustomInstrumentGraph>(
+            cls, "BeginSetValues", +[](TCustomInstrumentGraph* g) { g->BeginSetValues(); });
+        BindControlMethod<TCustomInstrumentGraph>(
+            cls, "EndSetValues", +[](TCustomInstrumentGraph* g) { g->EndSetValues(); });
+    }
+}
+
+void BindProgressMethods() {
+    BindRangeSetters<TCustomInstrumentProgressBar>("TInstrumentProgressBar");
+}
+
+void BindCheckMethods() {
+    BindControlMethod<TCustomInstrumentRadioButton>(
+        InstrumentControlClass(QStringLiteral("TInstrumentRadioButton")), "TurnSiblingsOff",
+        +[](TCustomInstrumentRadioButton* b) { b->TurnSiblingsOff(); });
+}
+
+TNumberType CheckedNumberType(int32_t AValue) {
+    if (AValue < ntNone || AValue > ntFloat)
+        throw EScriptError(QStringLiteral("Invalid number type %1").arg(AValue));
+    return static_cast<TNumberType>(AValue);
+}
+
+TRadix CheckedRadix(int32_t AValue) {
+    if (AValue < rdxBinary || AValue > rdxHexadecimal)
+        throw EScriptError(QStringLiteral("Invalid radix %1").arg(AValue));
+    return static_cast<TRadix>(AValue);
+}
+
+// The digit panels' format setters and metrics, on each of the three leaf families, and
+// their range setters in the family's own value type.
+void BindDigitPanelMethods() {
+    using TPanel = TCustomInstrumentDigitsPanel;
+    for (const char* name : {"TInstrumentLEDsPanel", "TInstrumentNumericPanel", "TInstrumentLEDDigits"}) {
+        const TClass cls = InstrumentControlClass(QString::fromLatin1(name));
+        BindControlMethod<TPanel>(
+            cls, "SetDigits", +[](TPanel* p, int32_t v) { p->SetDigits(v); });
+        BindControlMethod<TPanel>(
+            cls, "SetDigitsInGroup", +[](TPanel* p, int32_t v) { p->SetDigitsInGroup(v); });
+        BindControlMethod<TPanel>(
+            cls, "SetNumberType", +[](TPanel* p, int32_t v) { p->SetNumberType(CheckedNumberType(v)); });
+        BindControlMethod<TPanel>(
+            cls, "SetPrecision", +[](TPanel* p, int32_t v) { p->SetPrecision(v); });
+        BindControlMethod<TPanel>(
+            cls, "SetRadix", +[](TPanel* p, int32_t v) { p->SetRadix(CheckedRadix(v)); });
+        BindControlMethod<TPanel>(
+            cls, "GetDigitWidth", +[](TPanel* p) { return int32_t(p->GetDigitWidth()); });
+        BindControlMethod<TPanel>(
+            cls, "GetDigitHeight", +[](TPanel* p) { return int32_t(p->GetDigitHeight()); });
+    }
+    using TLeds = TCustomInstrumentLEDsPanel;
+    const TClass leds = InstrumentControlClass(QStringLiteral("TInstrumentLEDsPanel"));
+    BindControlMethod<TLeds>(
+        leds, "SetMinValue", +[](TLeds* p, int64_t v) { p->SetMinValue(uint32_t(v)); });
+    BindControlMethod<TLeds>(
+        leds, "SetMaxValue", +[](TLeds* p, int64_t v) { p->SetMaxValue(uint32_t(v)); });
+    using TNumeric = TCustomInstrumentNumericPanel;
+    const TClass numeric = InstrumentControlClass(QStringLiteral("TInstrumentNumericPanel"));
+    BindControlMethod<TNumeric>(
+        numeric, "SetMinValue", +[](TNumeric* p, double v) { p->SetMinValue(v); });
+    BindControlMethod<TNumeric>(
+        numeric, "SetMaxValue", +[](TNumeric* p, double v) { p->SetMaxValue(v); });
+    using TDigits = TCustomInstrumentLEDDigits;
+    const TClass digits = InstrumentControlClass(QStringLiteral("TInstrumentLEDDigits"));
+    BindControlMethod<TDigits>(
+        digits, "SetMinValue", +[](TDigits* p, double v) { p->SetMinValue(v); });
+    BindControlMethod<TDigits>(
+        digits, "SetMaxValue", +[](TDigits* p, double v) { p->SetMaxValue(v); });
+}
+
+// A constant of the unit beside its enumerations' members.
+struct TUnitConstant {
+    const char* Name;
+    int32_t Value;
+};
+
 struct TEventParam {
     const char* Type;
     bool ByRef;
@@ -53,6 +200,10 @@ struct TInstrumentUnit {
     std::vector<TEventType> Events;
     // One enumeration or option set per row, its members numbered from 0.
     std::vector<std::vector<const char*>> Enumerations;
+    // The default values of options (sets as their bits), colours and sizes.
+    std::vector<TUnitConstant> Constants = {};
+    // Binds the methods of the unit's controls; nullptr for none.
+    void (*Methods)() = nullptr;
 };
 
 const std::vector<TInstrumentUnit>& Units() {
@@ -72,7 +223,9 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {"TInstrumentCheckBox", "TInstrumentRadioButton", "TInstrumentRadioGroup"},
          {},
-         {{"lcaNone", "lcaToggle", "lcaRadioButton"}}},
+         {{"lcaNone", "lcaToggle", "lcaRadioButton"}},
+         {},
+         &BindCheckMethods},
         {"InstrumentClasses",
          {&TInstrumentTicks_Class, &TInstrumentTicksInt_Class, &TInstrumentTicksFloat_Class,
           &TInstrumentNumbers_Class, &TInstrumentNumbersInt_Class, &TInstrumentNumbersFloat_Class,
@@ -81,17 +234,23 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {}},
         {"InstrumentComms",
-         {},
+         {&TCustomInstrumentTerminal_Class},
          {"TInstrumentTerminal"},
          {{"TTransmitCharEvent", {{"Char", false}}}},
-         {{"csDOS", "csWindows", "csBlock"}, {"toEchoTransmit"}}},
+         {{"csDOS", "csWindows", "csBlock"}, {"toEchoTransmit"}},
+         {{"cDefaultTerminalOptions", int32_t(cDefaultTerminalOptions.Bits())},
+          {"cDefaultTerminalTxColor", int32_t(cDefaultTerminalTxColor)},
+          {"cDefaultTerminalRxColor", int32_t(cDefaultTerminalRxColor)}},
+         &BindTerminalMethods},
         {"InstrumentDigitPanels",
          {},
          {"TInstrumentLEDsPanel", "TInstrumentNumericPanel", "TInstrumentLEDDigits"},
          {{"TDigitMouseClickEvent", {{"Integer", false}, {"TMouseButton", false}}}},
          {{"dpoDrawSeparator", "dpoGroupDigits", "dpoLeadingZeros"},
           {"ntNone", "ntUnsignedInt", "ntSignedInt", "ntFloat"},
-          {"rdxBinary", "rdxOctal", "rdxDecimal", "rdxHexadecimal"}}},
+          {"rdxBinary", "rdxOctal", "rdxDecimal", "rdxHexadecimal"}},
+         {{"cDefaultDigitsPanelOptions", int32_t(cDefaultDigitsPanelOptions.Bits())}},
+         &BindDigitPanelMethods},
         {"InstrumentExtControls",
          {},
          {"TInstrumentShape", "TInstrumentBackground", "TInstrumentEdit"},
@@ -104,14 +263,26 @@ const std::vector<TInstrumentUnit>& Units() {
          {{"goClockwise", "goInnerScale"},
           {"gdmPartial", "gdmHighlighted", "gdmFull"},
           {"gnkPin", "gnkTearDrop", "gnkTrapezoid"},
-          {"gnoMarkCenter", "gnoCenterInView"}}},
+          {"gnoMarkCenter", "gnoCenterInView"}},
+         {{"cDefaultGaugeOptions", int32_t(cDefaultGaugeOptions.Bits())}, {"cDefaultGaugeNeedleOptions", 0}},
+         &BindGaugeMethods},
         {"InstrumentGraphs",
          {&TGraphGrid_Class, &TGraphPolling_Class, &TGraphThreshold_Class},
          {"TInstrumentGraph", "TInstrumentMultiGraph"},
          {{"TGetValueEvent", {{"Double", true}}},
           {"TGetMultiValueEvent", {{"Double", true}, {"Integer", false}}}},
-         {{"gzLow", "gzNormal", "gzHigh"}}},
-        {"InstrumentLabels", {}, {"TInstrumentLabel", "TInstrumentCaption"}, {}, {}},
+         {{"gzLow", "gzNormal", "gzHigh"}},
+         {{"cDefaultGraphGridSize", cDefaultGraphGridSize},
+          {"cDefaultGraphInterval", cDefaultGraphInterval},
+          {"cDefaultGraphShift", cDefaultGraphShift}},
+         &BindGraphMethods},
+        {"InstrumentLabels",
+         {&TCustomInstrumentLabel_Class, &TCustomInstrumentCaption_Class},
+         {"TInstrumentLabel", "TInstrumentCaption"},
+         {},
+         {},
+         {},
+         &BindLabelMethods},
         {"InstrumentLists", {&TInstrumentListBox_Class}, {}, {}, {}},
         {"InstrumentPanels",
          {},
@@ -122,7 +293,9 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {"TInstrumentProgressBar"},
          {},
-         {{"pboDrawInactiveArea", "pboGradient", "pboSmooth", "pboDarkenedInactive", "pboBlur"}}},
+         {{"pboDrawInactiveArea", "pboGradient", "pboSmooth", "pboDarkenedInactive", "pboBlur"}},
+         {{"cDefaultBarOptions", int32_t(cDefaultBarOptions.Bits())}},
+         &BindProgressMethods},
         {"InstrumentScrolls", {}, {"TInstrumentScrollBar"}, {}, {}},
     };
     return units;
@@ -167,6 +340,9 @@ void RegisterUnit(const char* Name) {
         for (const char* member : members)
             BindConstant(constants, member, ordinal++);
     }
+    for (const TUnitConstant& constant : unit->Constants)
+        BindConstant(constants, constant.Name, constant.Value);
+    if (unit->Methods) unit->Methods();
 }
 
 } // namespace
