@@ -37,6 +37,7 @@ var F, Board, It, Track, Rule, Other, Made, L;
 begin
   L := TV7_Layer;
   L.ID := 1;
+  Other := nil;
   AssignFile(F, '%1');
   Rewrite(F);
   Board := PCBServer.GetPCBBoardByPath('%2');
@@ -77,22 +78,26 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script = testing_support::WriteFile(dir + QStringLiteral("/Rules.pas"),
                                                       QString::fromLatin1(cScript).arg(out, board).toUtf8());
-    host_driver::TWorkspaceHost host({});
+    // The board open in the program, as a user's script finds it.
+    host_driver::TWorkspaceHost host({board});
     host_driver::TShownDialogs dialogs;
     host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
     QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : lines)
         line = line.trimmed();
-    EXPECT_EQ(lines, QStringList({
-                         u"VCC Clearance_Power InNetClass('Power') 0.3 1 True"_qs,
-                         u"VCC Width_Power 0.5"_qs,
-                         u"SIG Clearance_Default All 0.2 2 True"_qs,
-                         u"SIG Width_Default 0.25"_qs,
-                         u"pair Clearance_Power"_qs,
-                         u"none True"_qs,
-                         u"made Made 0.4 All True"_qs,
-                         u"kind True True"_qs,
-                     }))
+    EXPECT_EQ(lines.join(u'\n').toStdString(),
+              QStringList({
+                              u"VCC Clearance_Power InNetClass('Power') 0.3 1 True"_qs,
+                              u"VCC Width_Power 0.5"_qs,
+                              u"SIG Clearance_Default All 0.2 2 True"_qs,
+                              u"SIG Width_Default 0.25"_qs,
+                              u"pair Clearance_Power"_qs,
+                              u"none True"_qs,
+                              u"made Made 0.4 All True"_qs,
+                              u"kind True True"_qs,
+                          })
+                  .join(u'\n')
+                  .toStdString())
         << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }

@@ -265,10 +265,14 @@ TEST(HostRunScriptMenuChild, DISABLED_AProjectsRunOffersItsProceduresEachTime) {
     TProjectRunPicks picks;
     picks.Picks = {u"SayHello"_qs, u"Quiet"_qs, QString()};
     const auto run = [&] {
+        // The project's node, whatever marks its caption carries.
+        QString caption;
+        for (const QString& row : host_panels::Captions(tree))
+            if (row.trimmed().startsWith(QLatin1String("Tools.PrjScr"))) caption = row.trimmed();
         bool chosen = false;
-        const QStringList seen = host_panels::ChooseFromMenu(
-            tree, host_panels::NodeOf(tree, u"Tools.PrjScr"_qs), u"Run..."_qs, {}, &chosen);
-        EXPECT_TRUE(chosen) << seen.join(u'|').toStdString();
+        const QStringList seen =
+            host_panels::ChooseFromMenu(tree, host_panels::NodeOf(tree, caption), u"Run..."_qs, {}, &chosen);
+        EXPECT_TRUE(chosen) << caption.toStdString() << ": " << seen.join(u'|').toStdString();
     };
     run();
     ASSERT_EQ(picks.Runs, 1) << picks.Problems.join(u'\n').toStdString()

@@ -1,9 +1,10 @@
 // Every name of ScriptPublishedNames.txt resolved by a script of each language the program's
 // scripting plug-in runs, in the host's client: a DelphiScript, a VBScript and a JScript
 // module of one script project each try every routine, constant, class and method of the
-// list and tell which ones the language could not find. A name is found when the language
-// answers anything but its "no such name" (a routine called with more arguments than it
-// takes answers "wrong number", which finds it without running it).
+// list (a method on a control of its class on the module's form) and tell which ones the
+// language could not find. A name is found when the language answers anything but its "no
+// such name" (a method called with more arguments than it takes answers "wrong number",
+// which finds it without running it; a routine is called with the list's arguments).
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -19,7 +20,7 @@ namespace host_script_names {
 struct TName {
     QString Kind, Name, Class;
     // What the lines of a run name it by.
-    QString Key() const { return Class.isEmpty() ? Name : Class + u'.' + Name; }
+    QString Key() const { return Kind != QLatin1String("method") ? Name : Class + u'.' + Name; }
 };
 
 std::vector<TName> ReadNames() {
@@ -44,14 +45,22 @@ QString Args(const QString& ANil) {
     return nils.join(QStringLiteral(", "));
 }
 
+// A routine's arguments of the list in the language's spelling of nil.
+QString RoutineArgs(const TName& AName, const QString& ANil) {
+    QStringList args = AName.Class.split(u',', Qt::SkipEmptyParts);
+    for (QString& a : args)
+        if (a == QLatin1String("nil")) a = ANil;
+    return args.join(QStringLiteral(", "));
+}
+
 QString DelphiModule(const std::vector<TName>& ANames) {
     QString body;
     for (const TName& n : ANames) {
         QString use;
         if (n.Kind == QLatin1String("method"))
-            use = QStringLiteral("O := %1.Create(nil); O.%2(%3);").arg(n.Class, n.Name, Args(u"nil"_qs));
+            use = QStringLiteral("SweepPasForm.C_%1.%2(%3);").arg(n.Class, n.Name, Args(u"nil"_qs));
         else if (n.Kind == QLatin1String("routine"))
-            use = QStringLiteral("V := %1(%2);").arg(n.Name, Args(u"nil"_qs));
+            use = QStringLiteral("V := %1(%2);").arg(n.Name, RoutineArgs(n, u"nil"_qs));
         else
             use = QStringLiteral("V := %1;").arg(n.Name);
         body +=
@@ -70,10 +79,11 @@ QString VbModule(const std::vector<TName>& ANames) {
     for (const TName& n : ANames) {
         QString use;
         if (n.Kind == QLatin1String("method"))
-            use = QStringLiteral("Set o = %1.Create(Nothing)\r\n  o.%2 %3\r\n  missing = Err.Number = 438")
+            use = QStringLiteral("SweepVbsForm.C_%1.%2 %3\r\n  missing = Err.Number = 438")
                       .arg(n.Class, n.Name, Args(u"Nothing"_qs));
         else if (n.Kind == QLatin1String("routine"))
-            use = QStringLiteral("%1 %2\r\n  missing = Err.Number = 438").arg(n.Name, Args(u"Nothing"_qs));
+            use = QStringLiteral("x = %1(%2)\r\n  missing = Err.Number = 438")
+                      .arg(n.Name, RoutineArgs(n, u"Nothing"_qs));
         else
             use = QStringLiteral("missing = IsEmpty(%1)").arg(n.Name);
         body +=
@@ -92,10 +102,10 @@ QString JsModule(const std::vector<TName>& ANames) {
     for (const TName& n : ANames) {
         QString use;
         if (n.Kind == QLatin1String("method"))
-            use = QStringLiteral("var o = %1.Create(null); o.%2(%3);").arg(n.Class, n.Name, Args(u"null"_qs));
+            use = QStringLiteral("SweepJsForm.C_%1.%2(%3);").arg(n.Class, n.Name, Args(u"null"_qs));
         else if (n.Kind == QLatin1String("routine"))
             use = QStringLiteral("if (typeof %1 === 'undefined') missing = 'undefined'; else %1(%2);")
-                      .arg(n.Name, Args(u"null"_qs));
+                      .arg(n.Name, RoutineArgs(n, u"null"_qs));
         else
             use = QStringLiteral("if (typeof %1 === 'undefined') missing = 'undefined';").arg(n.Name);
         body += QStringLiteral(
@@ -106,6 +116,23 @@ QString JsModule(const std::vector<TName>& ANames) {
                     .arg(use, n.Key());
     }
     return QStringLiteral("function Main() {\n  var r = '', missing;\n%1  ShowInfo(r, 'js');\n}\n").arg(body);
+}
+
+// The form of a module: one control of each class whose methods the list names, named
+// "C_" and its class.
+QString FormOf(const QString& AModule, const std::vector<TName>& ANames) {
+    QString controls;
+    QStringList classes;
+    for (const TName& n : ANames)
+        if (n.Kind == QLatin1String("method") && !classes.contains(n.Class)) {
+            classes << n.Class;
+            controls += QStringLiteral("  object C_%1: %1\n    Left = 0\n    Top = 0\n    Width = 100\n"
+                                       "    Height = 60\n  end\n")
+                            .arg(n.Class);
+        }
+    return QStringLiteral("object %1Form: T%1Form\n  Left = 0\n  Top = 0\n  Width = 400\n  Height = 300\n"
+                          "  Caption = 'Sweep'\n%2end\n")
+        .arg(AModule, controls);
 }
 
 } // namespace host_script_names
@@ -120,6 +147,9 @@ TEST(HostScriptNames, EveryPublishedNameOfTheListResolvesInEachLanguage) {
     const QString pas = Write(dir + QStringLiteral("/SweepPas.pas"), DelphiModule(names));
     const QString vbs = Write(dir + QStringLiteral("/SweepVbs.vbs"), VbModule(names));
     const QString js = Write(dir + QStringLiteral("/SweepJs.js"), JsModule(names));
+    for (const char* module : {"SweepPas", "SweepVbs", "SweepJs"})
+        Write(dir + u'/' + QLatin1String(module) + QStringLiteral(".dfm"),
+              FormOf(QLatin1String(module), names));
     TBoxReader boxes;
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Sweep.prjscr"), {pas, vbs, js});
@@ -129,8 +159,13 @@ TEST(HostScriptNames, EveryPublishedNameOfTheListResolvesInEachLanguage) {
         const QStringList shown = boxes.Take();
         ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         const QStringList lines = shown[0].split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^missing "))), QStringList());
+        const QStringList missing = lines.filter(QRegularExpression(QStringLiteral("^missing ")));
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+        QStringList unanswered;
         for (const TName& n : names)
-            EXPECT_TRUE(lines.contains(u"ok "_qs + n.Key())) << n.Key().toStdString();
+            if (!lines.contains(u"ok "_qs + n.Key()) &&
+                !missing.filter(u"missing "_qs + n.Key() + u':').size())
+                unanswered << n.Key();
+        EXPECT_TRUE(unanswered.isEmpty()) << "no answer for " << unanswered.join(u' ').toStdString();
     }
 }
