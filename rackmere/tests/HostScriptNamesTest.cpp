@@ -82,8 +82,7 @@ QString VbModule(const std::vector<TName>& ANames) {
             use = QStringLiteral("SweepVbsForm.C_%1.%2 %3\r\n  missing = Err.Number = 438")
                       .arg(n.Class, n.Name, Args(u"Nothing"_qs));
         else if (n.Kind == QLatin1String("routine"))
-            use = QStringLiteral("x = %1(%2)\r\n  missing = Err.Number = 438")
-                      .arg(n.Name, RoutineArgs(n, u"Nothing"_qs));
+            use = QStringLiteral("%1 %2\r\n  missing = Err.Number = 438").arg(n.Name, RoutineArgs(n, u"Nothing"_qs));
         else
             use = QStringLiteral("missing = IsEmpty(%1)").arg(n.Name);
         body +=
@@ -168,4 +167,47 @@ TEST(HostScriptNames, EveryPublishedNameOfTheListResolvesInEachLanguage) {
                 unanswered << n.Key();
         EXPECT_TRUE(unanswered.isEmpty()) << "no answer for " << unanswered.join(u' ').toStdString();
     }
+}
+
+// The terminal's published methods do their work: text put on the screen comes back as its
+// lines, a transmitted character reaches the script's OnTransmitChar and is echoed, Clear
+// empties the screen.
+TEST(HostScriptNames, AScriptFeedsTheTerminalAndReadsItsLines) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("terminal"));
+    const QString unit = Write(dir + QStringLiteral("/Term.pas"), QStringLiteral(R"(var Sent;
+procedure TermFormTTransmitChar(Sender, AChar);
+begin
+  Sent := Sent + AChar;
+end;
+
+procedure Main;
+var L, R;
+begin
+  Sent := '';
+  L := TStringList.Create;
+  TermForm.T.PutString('AB' + #13 + 'C', False);
+  TermForm.T.GetLines(L);
+  R := IntToStr(L.Count) + ' ' + L.Strings[0] + ' ' + L.Strings[1];
+  TermForm.T.PutChar('x', True);
+  TermForm.T.DoTransmitChar('y');
+  TermForm.T.GetLines(L);
+  R := R + ' ' + L.Strings[L.Count - 1] + ' sent ' + Sent;
+  TermForm.T.Clear;
+  TermForm.T.GetLines(L);
+  R := R + ' cleared ' + IntToStr(L.Count) + ' ' + IntToStr(csBlock) + ' ' + IntToStr(cDefaultTerminalTxColor);
+  ShowInfo(R, 'term');
+end;
+)"));
+    Write(dir + QStringLiteral("/Term.dfm"), QStringLiteral("object TermForm: TTermForm\n  Left = 0\n  Top = 0\n"
+                                                            "  Width = 400\n  Height = 300\n  Caption = 'Term'\n"
+                                                            "  object T: TInstrumentTerminal\n    Left = 0\n"
+                                                            "    Top = 0\n    Width = 300\n    Height = 200\n"
+                                                            "    OnTransmitChar = TermFormTTransmitChar\n  end\nend\n"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Term.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Term>Main"));
+    // "x" is sent and echoed on the line after "C"; "y" is only handed over.
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(), "2 AB C Cx sent xy cleared 0 2 32768");
 }

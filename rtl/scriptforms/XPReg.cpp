@@ -549,9 +549,18 @@ const std::vector<TInstrumentEntry>& InstrumentEntries() {
     return entries;
 }
 
-// Fires OnClick for buttons and OnChange for a change the user makes.
+// Fires OnClick for buttons, OnChange for a change the user makes and a terminal's
+// OnTransmitChar for each character typed or transmitted.
 void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
     HookClicked(Adapter, Object);
+    if (auto* terminal = dynamic_cast<TCustomInstrumentTerminal*>(Object)) {
+        QPointer<TComponentAdapter> adapter = &Adapter;
+        terminal->OnTransmitChar = [adapter](QChar AChar) {
+            if (!adapter || adapter->Loading) return;
+            std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(QString(AChar))};
+            adapter->FireEvent(u"OnTransmitChar"_qs, args);
+        };
+    }
     const QMetaObject* meta = Object->metaObject();
     const int signal = meta->indexOfSignal("OnUserChange()");
     if (signal < 0) return;
@@ -565,6 +574,7 @@ void RegisterInstruments() {
     Control(&TCustomInstrumentTrackBar_Class);
     Control(&TCustomInstrumentKnob_Class);
     Control(&TCustomInstrumentTerminal_Class);
+    PublishEvent(&TCustomInstrumentTerminal_Class, u"OnTransmitChar"_qs, u"TTransmitCharEvent"_qs);
     Control(&TCustomInstrumentLabel_Class);
     Control(&TCustomInstrumentCaption_Class);
     for (const TInstrumentEntry& entry : InstrumentEntries()) {
