@@ -109,6 +109,15 @@ XP_CLASS(TInstrumentKnob, TCustomInstrumentKnob)
 XP_CLASS(TCustomInstrumentTerminal, TWinControl)
 XP_CLASS(TCustomInstrumentLabel, TWinControl)
 XP_CLASS(TCustomInstrumentCaption, TCustomInstrumentLabel)
+XP_CLASS(TCustomInstrumentDigitsPanel, TWinControl)
+XP_CLASS(TCustomInstrumentDigitsPanelWithBackground, TCustomInstrumentDigitsPanel)
+XP_CLASS(TCustomInstrumentLEDsPanel, TCustomInstrumentDigitsPanelWithBackground)
+XP_CLASS(TCustomInstrumentNumericPanel, TCustomInstrumentDigitsPanelWithBackground)
+XP_CLASS(TCustomInstrumentLEDDigits, TCustomInstrumentDigitsPanel)
+XP_CLASS(TCustomInstrumentGauge, TWinControl)
+XP_CLASS(TCustomInstrumentGraph, TWinControl)
+XP_CLASS(TCustomInstrumentSingleGraph, TCustomInstrumentGraph)
+XP_CLASS(TCustomInstrumentMultiGraph, TCustomInstrumentGraph)
 XP_CLASS(TSignalLinkManager, TComponent)
 XP_CLASS(TSignalInstrumentManagerWrapper, TSignalLinkManager)
 XP_CLASS(TIOSignalLink, TComponent)
@@ -119,8 +128,8 @@ XP_CLASS(TOutputIOSignalLink, TIOSignalLink)
 namespace {
 
 // The instrument controls other than the knob and the track bar, which the slider
-// bindings place under their own class chain, and the terminal, label and caption, which
-// stand under their units' published bases.
+// bindings place under their own class chain, and the terminal, labels, digit panels,
+// gauge and graphs, which stand under their units' published bases.
 #define INSTRUMENT_CLASS(Name) const TMetaClass Name##_Class(#Name, &TWinControl_Class);
 INSTRUMENT_CLASS(TInstrumentBackgroundPanel)
 INSTRUMENT_CLASS(TInstrumentBackground)
@@ -128,14 +137,15 @@ INSTRUMENT_CLASS(TInstrumentButton)
 const TMetaClass TInstrumentCaption_Class("TInstrumentCaption", &TCustomInstrumentCaption_Class);
 INSTRUMENT_CLASS(TInstrumentCheckBox)
 INSTRUMENT_CLASS(TInstrumentEdit)
-INSTRUMENT_CLASS(TInstrumentGauge)
+const TMetaClass TInstrumentGauge_Class("TInstrumentGauge", &TCustomInstrumentGauge_Class);
 INSTRUMENT_CLASS(TInstrumentGlyphButton)
-INSTRUMENT_CLASS(TInstrumentGraph)
+const TMetaClass TInstrumentGraph_Class("TInstrumentGraph", &TCustomInstrumentSingleGraph_Class);
 const TMetaClass TInstrumentLabel_Class("TInstrumentLabel", &TCustomInstrumentLabel_Class);
-INSTRUMENT_CLASS(TInstrumentLEDDigits)
-INSTRUMENT_CLASS(TInstrumentLEDsPanel)
-INSTRUMENT_CLASS(TInstrumentMultiGraph)
-INSTRUMENT_CLASS(TInstrumentNumericPanel)
+const TMetaClass TInstrumentLEDDigits_Class("TInstrumentLEDDigits", &TCustomInstrumentLEDDigits_Class);
+const TMetaClass TInstrumentLEDsPanel_Class("TInstrumentLEDsPanel", &TCustomInstrumentLEDsPanel_Class);
+const TMetaClass TInstrumentMultiGraph_Class("TInstrumentMultiGraph", &TCustomInstrumentMultiGraph_Class);
+const TMetaClass TInstrumentNumericPanel_Class("TInstrumentNumericPanel",
+                                               &TCustomInstrumentNumericPanel_Class);
 INSTRUMENT_CLASS(TInstrumentPanel)
 INSTRUMENT_CLASS(TInstrumentProgressBar)
 INSTRUMENT_CLASS(TInstrumentRadioButton)
@@ -577,6 +587,12 @@ void RegisterInstruments() {
     PublishEvent(&TCustomInstrumentTerminal_Class, u"OnTransmitChar"_qs, u"TTransmitCharEvent"_qs);
     Control(&TCustomInstrumentLabel_Class);
     Control(&TCustomInstrumentCaption_Class);
+    for (const TMetaClass* base :
+         {&TCustomInstrumentDigitsPanel_Class, &TCustomInstrumentDigitsPanelWithBackground_Class,
+          &TCustomInstrumentLEDsPanel_Class, &TCustomInstrumentNumericPanel_Class,
+          &TCustomInstrumentLEDDigits_Class, &TCustomInstrumentGauge_Class, &TCustomInstrumentGraph_Class,
+          &TCustomInstrumentSingleGraph_Class, &TCustomInstrumentMultiGraph_Class})
+        Control(base);
     for (const TInstrumentEntry& entry : InstrumentEntries()) {
         TComponentClassInfo& info = Control(entry.Class, entry.Factory, &HookInstrument, entry.QtClass);
         PublishQtProperties(entry.Class, entry.QtClass);

@@ -43,6 +43,11 @@ const TMetaClass TGaugeNeedle_Class("TGaugeNeedle", &TPersistent_Class);
 const TMetaClass TGraphGrid_Class("TGraphGrid", &TPersistent_Class);
 const TMetaClass TGraphPolling_Class("TGraphPolling", &TPersistent_Class);
 const TMetaClass TGraphThreshold_Class("TGraphThreshold", &TPersistent_Class);
+const TMetaClass TGraphSignal_Class("TGraphSignal", &TPersistent_Class);
+const TMetaClass TGraphSignals_Class("TGraphSignals", &TPersistent_Class);
+const TMetaClass TDigitsPanelMetrics_Class("TDigitsPanelMetrics", &TPersistent_Class);
+const TMetaClass TLEDDigitsMetrics_Class("TLEDDigitsMetrics", &TDigitsPanelMetrics_Class);
+const TMetaClass TProgressBarMetrics_Class("TProgressBarMetrics", &TPersistent_Class);
 const TMetaClass TInstrumentListBox_Class("TInstrumentListBox", &TWinControl_Class);
 
 // A Char argument: the first character of the script's text (a one-character string or
@@ -90,9 +95,8 @@ void BindLabelMethods() {
         });
 }
 
-// The range setters of the gauge, the graphs and the progress bar, on each leaf class.
-template <class W> void BindRangeSetters(const char* AClass) {
-    const TClass cls = InstrumentControlClass(QString::fromLatin1(AClass));
+// The range setters of the gauge, the graphs and the progress bar.
+template <class W> void BindRangeSetters(TClass cls) {
     BindControlMethod<W>(
         cls, "SetMin", +[](W* w, double v) { w->SetMin(v); });
     BindControlMethod<W>(
@@ -100,22 +104,22 @@ template <class W> void BindRangeSetters(const char* AClass) {
 }
 
 void BindGaugeMethods() {
-    BindRangeSetters<TCustomInstrumentGauge>("TInstrumentGauge");
+    BindRangeSetters<TCustomInstrumentGauge>(&TCustomInstrumentGauge_Class);
 }
 
 void BindGraphMethods() {
-    for (const char* name : {"TInstrumentGraph", "TInstrumentMultiGraph"}) {
-        BindRangeSetters<TCustomInstrumentGraph>(name);
-        const TClass cls = InstrumentControlClass(QString::fromLatin1(name));
-        BindControlMethod<TCustomInstrumentGraph>(
-            cls, "BeginSetValues", +[](TCustomInstrumentGraph* g) { g->BeginSetValues(); });
-        BindControlMethod<TCustomInstrumentGraph>(
-            cls, "EndSetValues", +[](TCustomInstrumentGraph* g) { g->EndSetValues(); });
-    }
+    const TClass graph = &TCustomInstrumentGraph_Class;
+    BindRangeSetters<TCustomInstrumentGraph>(graph);
+    BindControlMethod<TCustomInstrumentGraph>(
+        graph, "BeginSetValues", +[](TCustomInstrumentGraph* g) { g->BeginSetValues(); });
+    BindControlMethod<TCustomInstrumentGraph>(
+        graph, "EndSetValues", +[](TCustomInstrumentGraph* g) { g->EndSetValues(); });
 }
 
+// The progress bar has no published base of its own: its methods are its leaf class's.
 void BindProgressMethods() {
-    BindRangeSetters<TCustomInstrumentProgressBar>("TInstrumentProgressBar");
+    BindRangeSetters<TCustomInstrumentProgressBar>(
+        InstrumentControlClass(QStringLiteral("TInstrumentProgressBar")));
 }
 
 void BindCheckMethods() {
@@ -136,45 +140,44 @@ TRadix CheckedRadix(int32_t AValue) {
     return static_cast<TRadix>(AValue);
 }
 
-// The digit panels' format setters and metrics, on each of the three leaf families, and
-// their range setters in the family's own value type.
+// The digit panels' format setters and metrics on their base, and each family's range
+// setters in its own value type.
 void BindDigitPanelMethods() {
     using TPanel = TCustomInstrumentDigitsPanel;
-    for (const char* name : {"TInstrumentLEDsPanel", "TInstrumentNumericPanel", "TInstrumentLEDDigits"}) {
-        const TClass cls = InstrumentControlClass(QString::fromLatin1(name));
-        BindControlMethod<TPanel>(
-            cls, "SetDigits", +[](TPanel* p, int32_t v) { p->SetDigits(v); });
-        BindControlMethod<TPanel>(
-            cls, "SetDigitsInGroup", +[](TPanel* p, int32_t v) { p->SetDigitsInGroup(v); });
-        BindControlMethod<TPanel>(
-            cls, "SetNumberType", +[](TPanel* p, int32_t v) { p->SetNumberType(CheckedNumberType(v)); });
-        BindControlMethod<TPanel>(
-            cls, "SetPrecision", +[](TPanel* p, int32_t v) { p->SetPrecision(v); });
-        BindControlMethod<TPanel>(
-            cls, "SetRadix", +[](TPanel* p, int32_t v) { p->SetRadix(CheckedRadix(v)); });
-        BindControlMethod<TPanel>(
-            cls, "GetDigitWidth", +[](TPanel* p) { return int32_t(p->GetDigitWidth()); });
-        BindControlMethod<TPanel>(
-            cls, "GetDigitHeight", +[](TPanel* p) { return int32_t(p->GetDigitHeight()); });
-    }
+    const TClass panel = &TCustomInstrumentDigitsPanel_Class;
+    BindControlMethod<TPanel>(
+        panel, "SetDigits", +[](TPanel* p, int32_t v) { p->SetDigits(v); });
+    BindControlMethod<TPanel>(
+        panel, "SetDigitsInGroup", +[](TPanel* p, int32_t v) { p->SetDigitsInGroup(v); });
+    BindControlMethod<TPanel>(
+        panel, "SetNumberType", +[](TPanel* p, int32_t v) { p->SetNumberType(CheckedNumberType(v)); });
+    BindControlMethod<TPanel>(
+        panel, "SetPrecision", +[](TPanel* p, int32_t v) { p->SetPrecision(v); });
+    BindControlMethod<TPanel>(
+        panel, "SetRadix", +[](TPanel* p, int32_t v) { p->SetRadix(CheckedRadix(v)); });
+    BindControlMethod<TPanel>(
+        panel, "GetDigitWidth", +[](TPanel* p) { return int32_t(p->GetDigitWidth()); });
+    BindControlMethod<TPanel>(
+        panel, "GetDigitHeight", +[](TPanel* p) { return int32_t(p->GetDigitHeight()); });
     using TLeds = TCustomInstrumentLEDsPanel;
-    const TClass leds = InstrumentControlClass(QStringLiteral("TInstrumentLEDsPanel"));
     BindControlMethod<TLeds>(
-        leds, "SetMinValue", +[](TLeds* p, int64_t v) { p->SetMinValue(uint32_t(v)); });
+        &TCustomInstrumentLEDsPanel_Class, "SetMinValue",
+        +[](TLeds* p, int64_t v) { p->SetMinValue(uint32_t(v)); });
     BindControlMethod<TLeds>(
-        leds, "SetMaxValue", +[](TLeds* p, int64_t v) { p->SetMaxValue(uint32_t(v)); });
+        &TCustomInstrumentLEDsPanel_Class, "SetMaxValue",
+        +[](TLeds* p, int64_t v) { p->SetMaxValue(uint32_t(v)); });
     using TNumeric = TCustomInstrumentNumericPanel;
-    const TClass numeric = InstrumentControlClass(QStringLiteral("TInstrumentNumericPanel"));
     BindControlMethod<TNumeric>(
-        numeric, "SetMinValue", +[](TNumeric* p, double v) { p->SetMinValue(v); });
+        &TCustomInstrumentNumericPanel_Class, "SetMinValue",
+        +[](TNumeric* p, double v) { p->SetMinValue(v); });
     BindControlMethod<TNumeric>(
-        numeric, "SetMaxValue", +[](TNumeric* p, double v) { p->SetMaxValue(v); });
+        &TCustomInstrumentNumericPanel_Class, "SetMaxValue",
+        +[](TNumeric* p, double v) { p->SetMaxValue(v); });
     using TDigits = TCustomInstrumentLEDDigits;
-    const TClass digits = InstrumentControlClass(QStringLiteral("TInstrumentLEDDigits"));
     BindControlMethod<TDigits>(
-        digits, "SetMinValue", +[](TDigits* p, double v) { p->SetMinValue(v); });
+        &TCustomInstrumentLEDDigits_Class, "SetMinValue", +[](TDigits* p, double v) { p->SetMinValue(v); });
     BindControlMethod<TDigits>(
-        digits, "SetMaxValue", +[](TDigits* p, double v) { p->SetMaxValue(v); });
+        &TCustomInstrumentLEDDigits_Class, "SetMaxValue", +[](TDigits* p, double v) { p->SetMaxValue(v); });
 }
 
 // A constant of the unit beside its enumerations' members.
@@ -213,7 +216,8 @@ const std::vector<TInstrumentUnit>& Units() {
           &TCustomGraphicInstrumentWithInterior_Class},
          {},
          {},
-         {}},
+         {},
+         {{"cDefaultInstrBkgndOptions", int32_t(cDefaultInstrBkgndOptions.Bits())}}},
         {"InstrumentButtons",
          {},
          {"TInstrumentButton", "TInstrumentGlyphButton"},
@@ -243,7 +247,9 @@ const std::vector<TInstrumentUnit>& Units() {
           {"cDefaultTerminalRxColor", int32_t(cDefaultTerminalRxColor)}},
          &BindTerminalMethods},
         {"InstrumentDigitPanels",
-         {},
+         {&TCustomInstrumentDigitsPanel_Class, &TCustomInstrumentDigitsPanelWithBackground_Class,
+          &TCustomInstrumentLEDDigits_Class, &TCustomInstrumentLEDsPanel_Class,
+          &TCustomInstrumentNumericPanel_Class, &TDigitsPanelMetrics_Class, &TLEDDigitsMetrics_Class},
          {"TInstrumentLEDsPanel", "TInstrumentNumericPanel", "TInstrumentLEDDigits"},
          {{"TDigitMouseClickEvent", {{"Integer", false}, {"TMouseButton", false}}}},
          {{"dpoDrawSeparator", "dpoGroupDigits", "dpoLeadingZeros"},
@@ -257,7 +263,7 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {{"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle"}}},
         {"InstrumentGauges",
-         {&TGaugeNeedle_Class},
+         {&TCustomInstrumentGauge_Class, &TGaugeNeedle_Class},
          {"TInstrumentGauge"},
          {},
          {{"goClockwise", "goInnerScale"},
@@ -267,7 +273,9 @@ const std::vector<TInstrumentUnit>& Units() {
          {{"cDefaultGaugeOptions", int32_t(cDefaultGaugeOptions.Bits())}, {"cDefaultGaugeNeedleOptions", 0}},
          &BindGaugeMethods},
         {"InstrumentGraphs",
-         {&TGraphGrid_Class, &TGraphPolling_Class, &TGraphThreshold_Class},
+         {&TCustomInstrumentGraph_Class, &TCustomInstrumentMultiGraph_Class,
+          &TCustomInstrumentSingleGraph_Class, &TGraphGrid_Class, &TGraphPolling_Class, &TGraphSignal_Class,
+          &TGraphSignals_Class, &TGraphThreshold_Class},
          {"TInstrumentGraph", "TInstrumentMultiGraph"},
          {{"TGetValueEvent", {{"Double", true}}},
           {"TGetMultiValueEvent", {{"Double", true}, {"Integer", false}}}},
@@ -290,7 +298,7 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {}},
         {"InstrumentProgress",
-         {},
+         {&TProgressBarMetrics_Class},
          {"TInstrumentProgressBar"},
          {},
          {{"pboDrawInactiveArea", "pboGradient", "pboSmooth", "pboDarkenedInactive", "pboBlur"}},
