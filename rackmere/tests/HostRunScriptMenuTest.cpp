@@ -226,6 +226,7 @@ protected:
             QTreeWidgetItem* current = tree->currentItem();
             Selected << (current ? current->text(0) : QString());
             Offered << TopLevel(tree).join(u',');
+            if (Runs == 1) SaveScreenshot(Dialog, QStringLiteral("script-project-run-select-item"));
             const QString pick = Picks.value(Runs++);
             if (pick.isEmpty()) {
                 if (auto* cancel = Dialog.findChild<QPushButton*>("btnCancel")) cancel->click();
