@@ -82,7 +82,8 @@ QString VbModule(const std::vector<TName>& ANames) {
             use = QStringLiteral("SweepVbsForm.C_%1.%2 %3\r\n  missing = Err.Number = 438")
                       .arg(n.Class, n.Name, Args(u"Nothing"_qs));
         else if (n.Kind == QLatin1String("routine"))
-            use = QStringLiteral("%1 %2\r\n  missing = Err.Number = 438").arg(n.Name, RoutineArgs(n, u"Nothing"_qs));
+            use = QStringLiteral("%1 %2\r\n  missing = Err.Number = 438")
+                      .arg(n.Name, RoutineArgs(n, u"Nothing"_qs));
         else
             use = QStringLiteral("missing = IsEmpty(%1)").arg(n.Name);
         body +=
@@ -171,7 +172,7 @@ TEST(HostScriptNames, EveryPublishedNameOfTheListResolvesInEachLanguage) {
 
 // The terminal's published methods do their work: text put on the screen comes back as its
 // lines, a transmitted character reaches the script's OnTransmitChar and is echoed, Clear
-// empties the screen.
+// empties the screen; its caret style and colours are the script's to set.
 TEST(HostScriptNames, AScriptFeedsTheTerminalAndReadsItsLines) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const QString dir = testing_support::MakeTempDir(QStringLiteral("terminal"));
@@ -196,18 +197,24 @@ begin
   TermForm.T.Clear;
   TermForm.T.GetLines(L);
   R := R + ' cleared ' + IntToStr(L.Count) + ' ' + IntToStr(csBlock) + ' ' + IntToStr(cDefaultTerminalTxColor);
+  TermForm.T.CaretStyle := csWindows;
+  TermForm.T.RxColor := $FF0000;
+  R := R + ' look ' + IntToStr(TermForm.T.CaretStyle) + ' ' + IntToStr(TermForm.T.RxColor) + ' ' +
+       IntToStr(TermForm.T.TxColor) + ' ' + IntToStr(TermForm.T.Options);
   ShowInfo(R, 'term');
 end;
 )"));
-    Write(dir + QStringLiteral("/Term.dfm"), QStringLiteral("object TermForm: TTermForm\n  Left = 0\n  Top = 0\n"
-                                                            "  Width = 400\n  Height = 300\n  Caption = 'Term'\n"
-                                                            "  object T: TInstrumentTerminal\n    Left = 0\n"
-                                                            "    Top = 0\n    Width = 300\n    Height = 200\n"
-                                                            "    OnTransmitChar = TermFormTTransmitChar\n  end\nend\n"));
+    Write(dir + QStringLiteral("/Term.dfm"),
+          QStringLiteral("object TermForm: TTermForm\n  Left = 0\n  Top = 0\n"
+                         "  Width = 400\n  Height = 300\n  Caption = 'Term'\n"
+                         "  object T: TInstrumentTerminal\n    Left = 0\n"
+                         "    Top = 0\n    Width = 300\n    Height = 200\n"
+                         "    OnTransmitChar = TermFormTTransmitChar\n  end\nend\n"));
     TBoxReader boxes;
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Term.prjscr"), {unit});
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Term>Main"));
     // "x" is sent and echoed on the line after "C"; "y" is only handed over.
-    EXPECT_EQ(boxes.Take().join(u'|').toStdString(), "2 AB C Cx sent xy cleared 0 2 32768");
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
+              "2 AB C Cx sent xy cleared 0 2 32768 look 1 16711680 32768 1");
 }
