@@ -563,7 +563,10 @@ public:
         SetState_FilterAll();
     }
     void* I_ObjectAddress() override { return this; }
-    void AddFilter_ObjectSet(TObjectSet S) override { FKinds = S; }
+    void AddFilter_ObjectSet(TObjectSet S) override {
+        FKinds = S;
+        FRulesAsked = S.Contains(eRuleObject);
+    }
     void AddFilter_IPCB_LayerSet(const InterfacePtr<IPCB_LayerSet>& S) override { FLayers = S; }
     void AddFilter_LayerSet(TV6_LayerSet S) override {
         FV6Layers = S;
@@ -584,6 +587,7 @@ public:
         AddFilter_AllLayers();
         FByArea = false;
         FMethod = eProcessAll;
+        FRulesAsked = false;
     }
     void AddFilter_Method(int32_t AMethod) override {
         FMethod = AMethod >= eProcessAll && AMethod <= eProcessComponent ? AMethod : eProcessAll;
@@ -598,11 +602,19 @@ public:
             for (TPcbObject* o : board->Board->OfKind(uint8_t(kind)))
                 if (OnLayer(*o) && ByMethod(*o) && InArea(o)) FItems.push_back(o->Handle);
         }
+        // The design rules, on no layer and of no component, come last; only an iteration
+        // that asks for rules by kind gets them, so one over everything keeps to the board's
+        // drawn objects, which have handles.
+        FRules.clear();
+        if (FRulesAsked && FMethod != eProcessComponent)
+            for (const InterfacePtr<IPCB_Rule>& rule : BoardRules(*board->Board))
+                FRules.push_back(rule);
         return NextPCBObject();
     }
     InterfacePtr<IPCB_Primitive> NextPCBObject() override {
         while (FNext < FItems.size())
             if (InterfacePtr<IPCB_Primitive> p = PrimitiveOf(TPcbBoard::Object(FItems[FNext++]))) return p;
+        if (FNext - FItems.size() < FRules.size()) return FRules[FNext++ - FItems.size()];
         return nullptr;
     }
 
@@ -636,6 +648,8 @@ private:
     TPcbCoordRect FArea{};
     int32_t FMethod = eProcessAll;
     std::vector<TPcbHandle> FItems;
+    bool FRulesAsked = false;
+    std::vector<InterfacePtr<IPCB_Primitive>> FRules;
     size_t FNext = 0;
 };
 

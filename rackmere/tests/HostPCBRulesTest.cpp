@@ -1,8 +1,8 @@
 // The design rules of a KiCad board in the running program: a script asks the installed PCB
 // editor for the rule that governs each track (its net class's from the project file, else
-// the default class's) and for a pair's clearance, and makes free rules of any kind through
-// PCBServer.PCBRuleFactory. Run in a child process, so that the host's modules are loaded by
-// this run alone.
+// the default class's) and for a pair's clearance, lists the board's rules with an iterator,
+// and makes free rules of any kind through PCBServer.PCBRuleFactory. Run in a child process, so that the
+// host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
@@ -56,6 +56,17 @@ begin
     Track := It.NextPCBObject;
   end;
   Board.BoardIterator_Destroy(It);
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eRuleObject));
+  Rule := It.FirstPCBObject;
+  Made := '';
+  while Rule <> nil do
+  begin
+    Made := Made + ' ' + Rule.Name;
+    Rule := It.NextPCBObject;
+  end;
+  Board.BoardIterator_Destroy(It);
+  Writeln(F, 'rules', Made);
   Writeln(F, 'none ', Board.FindDominantRuleForObject(Other, eRule_AcuteAngle) = nil);
   Made := PCBServer.PCBRuleFactory(eRule_Clearance);
   Made.Name := 'Made';
@@ -92,6 +103,7 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules
                               u"SIG Clearance_Default All 0.2 2 True"_qs,
                               u"SIG Width_Default 0.25"_qs,
                               u"pair Clearance_Power"_qs,
+                              u"rules Clearance_Default Width_Default Clearance_Power Width_Power"_qs,
                               u"none True"_qs,
                               u"made Made 0.4 All True"_qs,
                               u"kind True True"_qs,
