@@ -109,6 +109,10 @@ XP_CLASS(TInstrumentKnob, TCustomInstrumentKnob)
 XP_CLASS(TCustomInstrumentTerminal, TWinControl)
 XP_CLASS(TCustomInstrumentLabel, TWinControl)
 XP_CLASS(TCustomInstrumentCaption, TCustomInstrumentLabel)
+XP_CLASS(TCustomInstrumentButton, TWinControl)
+XP_CLASS(TCustomInstrumentGlyphButton, TCustomInstrumentButton)
+XP_CLASS(TCustomInstrumentCheckBox, TWinControl)
+XP_CLASS(TCustomInstrumentRadioButton, TCustomInstrumentCheckBox)
 XP_CLASS(TCustomInstrumentDigitsPanel, TWinControl)
 XP_CLASS(TCustomInstrumentDigitsPanelWithBackground, TCustomInstrumentDigitsPanel)
 XP_CLASS(TCustomInstrumentLEDsPanel, TCustomInstrumentDigitsPanelWithBackground)
@@ -128,17 +132,17 @@ XP_CLASS(TOutputIOSignalLink, TIOSignalLink)
 namespace {
 
 // The instrument controls other than the knob and the track bar, which the slider
-// bindings place under their own class chain, and the terminal, labels, digit panels,
-// gauge and graphs, which stand under their units' published bases.
+// bindings place under their own class chain, and the buttons, check boxes, terminal,
+// labels, digit panels, gauge and graphs, which stand under their units' published bases.
 #define INSTRUMENT_CLASS(Name) const TMetaClass Name##_Class(#Name, &TWinControl_Class);
 INSTRUMENT_CLASS(TInstrumentBackgroundPanel)
 INSTRUMENT_CLASS(TInstrumentBackground)
-INSTRUMENT_CLASS(TInstrumentButton)
+const TMetaClass TInstrumentButton_Class("TInstrumentButton", &TCustomInstrumentButton_Class);
 const TMetaClass TInstrumentCaption_Class("TInstrumentCaption", &TCustomInstrumentCaption_Class);
-INSTRUMENT_CLASS(TInstrumentCheckBox)
+const TMetaClass TInstrumentCheckBox_Class("TInstrumentCheckBox", &TCustomInstrumentCheckBox_Class);
 INSTRUMENT_CLASS(TInstrumentEdit)
 const TMetaClass TInstrumentGauge_Class("TInstrumentGauge", &TCustomInstrumentGauge_Class);
-INSTRUMENT_CLASS(TInstrumentGlyphButton)
+const TMetaClass TInstrumentGlyphButton_Class("TInstrumentGlyphButton", &TCustomInstrumentGlyphButton_Class);
 const TMetaClass TInstrumentGraph_Class("TInstrumentGraph", &TCustomInstrumentSingleGraph_Class);
 const TMetaClass TInstrumentLabel_Class("TInstrumentLabel", &TCustomInstrumentLabel_Class);
 const TMetaClass TInstrumentLEDDigits_Class("TInstrumentLEDDigits", &TCustomInstrumentLEDDigits_Class);
@@ -148,7 +152,7 @@ const TMetaClass TInstrumentNumericPanel_Class("TInstrumentNumericPanel",
                                                &TCustomInstrumentNumericPanel_Class);
 INSTRUMENT_CLASS(TInstrumentPanel)
 INSTRUMENT_CLASS(TInstrumentProgressBar)
-INSTRUMENT_CLASS(TInstrumentRadioButton)
+const TMetaClass TInstrumentRadioButton_Class("TInstrumentRadioButton", &TCustomInstrumentRadioButton_Class);
 INSTRUMENT_CLASS(TInstrumentRadioGroup)
 INSTRUMENT_CLASS(TInstrumentScrollBar)
 INSTRUMENT_CLASS(TInstrumentShape)
@@ -588,7 +592,9 @@ void RegisterInstruments() {
     Control(&TCustomInstrumentLabel_Class);
     Control(&TCustomInstrumentCaption_Class);
     for (const TMetaClass* base :
-         {&TCustomInstrumentDigitsPanel_Class, &TCustomInstrumentDigitsPanelWithBackground_Class,
+         {&TCustomInstrumentButton_Class, &TCustomInstrumentGlyphButton_Class,
+          &TCustomInstrumentCheckBox_Class, &TCustomInstrumentRadioButton_Class,
+          &TCustomInstrumentDigitsPanel_Class, &TCustomInstrumentDigitsPanelWithBackground_Class,
           &TCustomInstrumentLEDsPanel_Class, &TCustomInstrumentNumericPanel_Class,
           &TCustomInstrumentLEDDigits_Class, &TCustomInstrumentGauge_Class, &TCustomInstrumentGraph_Class,
           &TCustomInstrumentSingleGraph_Class, &TCustomInstrumentMultiGraph_Class})

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentComms.h"
 #include "rtl/controls/instruments/InstrumentDigitPanels.h"
@@ -105,11 +106,42 @@ template <class W> void BindRangeSetters(TClass cls) {
 
 void BindGaugeMethods() {
     BindRangeSetters<TCustomInstrumentGauge>(&TCustomInstrumentGauge_Class);
+    BindControlMethod<TCustomInstrumentGauge>(
+        &TCustomInstrumentGauge_Class, "DoGetScaleLabel",
+        +[](TCustomInstrumentGauge* g, QString& text, double value) { g->CallDoGetScaleLabel(text, value); });
+}
+
+// The button's face steps, the glyph button's LED hand-over.
+void BindButtonMethods() {
+    using TButton = TCustomInstrumentButton;
+    const TClass button = &TCustomInstrumentButton_Class;
+    BindControlMethod<TButton>(
+        button, "GetCaptionFontColor",
+        +[](TButton* b, bool down, bool on) { return int64_t(b->CallGetCaptionFontColor(down, on)); });
+    BindControlMethod<TButton>(
+        button, "GetDrawFlags",
+        +[](TButton* b, bool down, bool on) { return int32_t(b->CallGetDrawFlags(down, on).Bits()); });
+    BindControlMethod<TButton>(
+        button, "GetDrawCaptionStyle",
+        +[](TButton* b, bool down, bool on) { return int32_t(b->CallGetDrawCaptionStyle(down, on)); });
+    BindControlMethod<TButton>(
+        button, "GetGlowIntensity", +[](TButton* b) { return int32_t(b->CallGetGlowIntensity()); });
+    // The plate behind the button changed: it paints again.
+    BindControlMethod<TButton>(
+        button, "BackgroundChanged", +[](TButton* b, TScriptValue) { b->update(); });
+    BindControlMethod<TButton>(
+        button, "UpdateBitmaps", +[](TButton* b) { b->UpdateBitmaps(); });
+    BindControlMethod<TCustomInstrumentGlyphButton>(
+        &TCustomInstrumentGlyphButton_Class, "LEDChanged",
+        +[](TCustomInstrumentGlyphButton* b) { b->CallLEDChanged(); });
 }
 
 void BindGraphMethods() {
     const TClass graph = &TCustomInstrumentGraph_Class;
     BindRangeSetters<TCustomInstrumentGraph>(graph);
+    BindControlMethod<TCustomInstrumentGraph>(
+        graph, "DoGetValue",
+        +[](TCustomInstrumentGraph* g, double& value, int32_t index) { g->CallDoGetValue(value, index); });
     BindControlMethod<TCustomInstrumentGraph>(
         graph, "BeginSetValues", +[](TCustomInstrumentGraph* g) { g->BeginSetValues(); });
     BindControlMethod<TCustomInstrumentGraph>(
@@ -123,8 +155,10 @@ void BindProgressMethods() {
 }
 
 void BindCheckMethods() {
+    BindControlMethod<TCustomInstrumentCheckBox>(
+        &TCustomInstrumentCheckBox_Class, "Changed", +[](TCustomInstrumentCheckBox* b) { b->CallChanged(); });
     BindControlMethod<TCustomInstrumentRadioButton>(
-        InstrumentControlClass(QStringLiteral("TInstrumentRadioButton")), "TurnSiblingsOff",
+        &TCustomInstrumentRadioButton_Class, "TurnSiblingsOff",
         +[](TCustomInstrumentRadioButton* b) { b->TurnSiblingsOff(); });
 }
 
@@ -159,6 +193,16 @@ void BindDigitPanelMethods() {
         panel, "GetDigitWidth", +[](TPanel* p) { return int32_t(p->GetDigitWidth()); });
     BindControlMethod<TPanel>(
         panel, "GetDigitHeight", +[](TPanel* p) { return int32_t(p->GetDigitHeight()); });
+    BindControlMethod<TPanel>(
+        panel, "ValueChanged", +[](TPanel* p) { p->CallValueChanged(); });
+    // The mouse button as the class library numbers it: left, right, middle.
+    BindControlMethod<TPanel>(
+        panel, "DigitClick", +[](TPanel* p, int32_t index, int32_t button) {
+            static constexpr Qt::MouseButton cButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+            if (button < 0 || button > 2)
+                throw EScriptError(QStringLiteral("Invalid mouse button %1").arg(button));
+            p->CallDigitClick(index, cButtons[button]);
+        });
     using TLeds = TCustomInstrumentLEDsPanel;
     BindControlMethod<TLeds>(
         &TCustomInstrumentLEDsPanel_Class, "SetMinValue",
@@ -219,12 +263,14 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {{"cDefaultInstrBkgndOptions", int32_t(cDefaultInstrBkgndOptions.Bits())}}},
         {"InstrumentButtons",
-         {},
+         {&TCustomInstrumentButton_Class, &TCustomInstrumentGlyphButton_Class},
          {"TInstrumentButton", "TInstrumentGlyphButton"},
          {},
-         {{"ilsCustom", "ilsWhite", "ilsRed", "ilsGreen", "ilsBlue", "ilsYellow", "ilsAmber", "ilsPurple"}}},
-        {"InstrumentChecks",
+         {{"ilsCustom", "ilsWhite", "ilsRed", "ilsGreen", "ilsBlue", "ilsYellow", "ilsAmber", "ilsPurple"}},
          {},
+         &BindButtonMethods},
+        {"InstrumentChecks",
+         {&TCustomInstrumentCheckBox_Class, &TCustomInstrumentRadioButton_Class},
          {"TInstrumentCheckBox", "TInstrumentRadioButton", "TInstrumentRadioGroup"},
          {},
          {{"lcaNone", "lcaToggle", "lcaRadioButton"}},
