@@ -199,8 +199,9 @@ begin
   R := R + ' cleared ' + IntToStr(L.Count) + ' ' + IntToStr(csBlock) + ' ' + IntToStr(cDefaultTerminalTxColor);
   TermForm.T.CaretStyle := csWindows;
   TermForm.T.RxColor := $FF0000;
+  TermForm.T.DisplayStyle := dsBlue;
   R := R + ' look ' + IntToStr(TermForm.T.CaretStyle) + ' ' + IntToStr(TermForm.T.RxColor) + ' ' +
-       IntToStr(TermForm.T.TxColor) + ' ' + IntToStr(TermForm.T.Options);
+       IntToStr(TermForm.T.TxColor) + ' ' + IntToStr(TermForm.T.Options) + ' ' + IntToStr(TermForm.T.DisplayStyle);
   ShowInfo(R, 'term');
 end;
 )"));
@@ -216,5 +217,5 @@ end;
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Term>Main"));
     // "x" is sent and echoed on the line after "C"; "y" is only handed over.
     EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
-              "2 AB C Cx sent xy cleared 0 2 32768 look 1 16711680 32768 1");
+              "2 AB C Cx sent xy cleared 0 2 32768 look 1 16711680 32768 1 6");
 }

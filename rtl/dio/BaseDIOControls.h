@@ -572,8 +572,14 @@ class TBaseDIOTerminal : public TCustomInstrumentTerminal {
     Q_PROPERTY(uint RxColor READ RxColor WRITE SetRxColor)
     Q_PROPERTY(uint TxColor READ TxColor WRITE SetTxColor)
     Q_PROPERTY(bool SmoothDraw MEMBER SmoothDraw)
+    Q_PROPERTY(int DisplayStyle READ GetDisplayStyleValue WRITE SetDisplayStyleValue)
 public:
     using TCustomInstrumentTerminal::TCustomInstrumentTerminal;
+    int GetDisplayStyleValue() const { return DisplayStyle(); }
+    // A style outside the eleven is refused, keeping the one set.
+    void SetDisplayStyleValue(int AValue) {
+        if (AValue >= dsWhite && AValue <= dsRedLed) SetDisplayStyle(TDisplayStyle(AValue));
+    }
     int GetCaretStyle() const { return CaretStyle(); }
     // A style outside the three is refused, keeping the one set.
     void SetCaretStyleValue(int AValue) {
