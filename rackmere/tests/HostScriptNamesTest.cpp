@@ -1,7 +1,7 @@
 // Every name of ScriptPublishedNames.txt resolved by a script of each language the program's
 // scripting plug-in runs, in the host's client: a DelphiScript, a VBScript and a JScript
-// module of one script project each try every routine, constant, class and method of the
-// list (a method on a control of its class on the module's form) and tell which ones the
+// module of one script project each try every routine, constant, class, method and property
+// of the list (a method or property on a control of its class on the module's form) and tell which ones the
 // language could not find. A name is found when the language answers anything but its "no
 // such name" (a method called with more arguments than it takes answers "wrong number",
 // which finds it without running it; a routine is called with the list's arguments).
@@ -20,7 +20,8 @@ namespace host_script_names {
 struct TName {
     QString Kind, Name, Class;
     // What the lines of a run name it by.
-    QString Key() const { return Kind != QLatin1String("method") ? Name : Class + u'.' + Name; }
+    bool OnControl() const { return Kind == QLatin1String("method") || Kind == QLatin1String("property"); }
+    QString Key() const { return OnControl() ? Class + u'.' + Name : Name; }
 };
 
 std::vector<TName> ReadNames() {
@@ -59,6 +60,8 @@ QString DelphiModule(const std::vector<TName>& ANames) {
         QString use;
         if (n.Kind == QLatin1String("method"))
             use = QStringLiteral("SweepPasForm.C_%1.%2(%3);").arg(n.Class, n.Name, Args(u"nil"_qs));
+        else if (n.Kind == QLatin1String("property"))
+            use = QStringLiteral("V := SweepPasForm.C_%1.%2;").arg(n.Class, n.Name);
         else if (n.Kind == QLatin1String("routine"))
             use = QStringLiteral("V := %1(%2);").arg(n.Name, RoutineArgs(n, u"nil"_qs));
         else
@@ -81,6 +84,9 @@ QString VbModule(const std::vector<TName>& ANames) {
         if (n.Kind == QLatin1String("method"))
             use = QStringLiteral("SweepVbsForm.C_%1.%2 %3\r\n  missing = Err.Number = 438")
                       .arg(n.Class, n.Name, Args(u"Nothing"_qs));
+        else if (n.Kind == QLatin1String("property"))
+            use = QStringLiteral("x = SweepVbsForm.C_%1.%2\r\n  missing = Err.Number = 438")
+                      .arg(n.Class, n.Name);
         else if (n.Kind == QLatin1String("routine"))
             use = QStringLiteral("%1 %2\r\n  missing = Err.Number = 438")
                       .arg(n.Name, RoutineArgs(n, u"Nothing"_qs));
@@ -103,6 +109,9 @@ QString JsModule(const std::vector<TName>& ANames) {
         QString use;
         if (n.Kind == QLatin1String("method"))
             use = QStringLiteral("SweepJsForm.C_%1.%2(%3);").arg(n.Class, n.Name, Args(u"null"_qs));
+        else if (n.Kind == QLatin1String("property"))
+            use = QStringLiteral("if (SweepJsForm.C_%1.%2 === undefined) missing = 'undefined';")
+                      .arg(n.Class, n.Name);
         else if (n.Kind == QLatin1String("routine"))
             use = QStringLiteral("if (typeof %1 === 'undefined') missing = 'undefined'; else %1(%2);")
                       .arg(n.Name, RoutineArgs(n, u"null"_qs));
@@ -124,7 +133,7 @@ QString FormOf(const QString& AModule, const std::vector<TName>& ANames) {
     QString controls;
     QStringList classes;
     for (const TName& n : ANames)
-        if (n.Kind == QLatin1String("method") && !classes.contains(n.Class)) {
+        if (n.OnControl() && !classes.contains(n.Class)) {
             classes << n.Class;
             controls += QStringLiteral("  object C_%1: %1\n    Left = 0\n    Top = 0\n    Width = 100\n"
                                        "    Height = 60\n  end\n")

@@ -14,6 +14,7 @@
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentGraphs.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/controls/instruments/InstrumentProgress.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCStdComponents.h"
@@ -224,6 +225,98 @@ void BindDigitPanelMethods() {
         &TCustomInstrumentLEDDigits_Class, "SetMaxValue", +[](TDigits* p, double v) { p->SetMaxValue(v); });
 }
 
+// The widget behind a script's control argument; nullptr for nil.
+QWidget* WidgetOf(const TScriptValue& AValue) {
+    const TScriptValue& v = AValue.Deref();
+    if (v.IsNull() || v.IsEmpty() || (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0))
+        return nullptr;
+    TComponentAdapter* adapter = VariantToComponent(v);
+    QWidget* widget = adapter ? adapter->ObjectAs<QWidget>() : nullptr;
+    if (!widget) throw EScriptError(QStringLiteral("A control is expected"));
+    return widget;
+}
+
+TInstrumentPanelStyle CheckedPanelStyle(int32_t AValue) {
+    if (AValue < ipsMidGray || AValue > ipsGrayBlue)
+        throw EScriptError(QStringLiteral("Invalid instrument panel style %1").arg(AValue));
+    return static_cast<TInstrumentPanelStyle>(AValue);
+}
+
+TDisplayStyle CheckedDisplayStyle(int32_t AValue) {
+    if (AValue < dsWhite || AValue > dsRedLed)
+        throw EScriptError(QStringLiteral("Invalid display style %1").arg(AValue));
+    return static_cast<TDisplayStyle>(AValue);
+}
+
+// The panels' routines (the containers a widget sits in, the colours of each style), the
+// plate's re-rendering and its published look.
+void BindPanelMethods() {
+    const TClass panelClass = InstrumentControlClass(QStringLiteral("TInstrumentPanel"));
+    const TClass plateClass = InstrumentControlClass(QStringLiteral("TInstrumentBackgroundPanel"));
+    BindRoutine("GetParentInstrumentPanel", ScriptRoutine(+[](TScriptValue control) {
+                    const TClass cls = InstrumentControlClass(QStringLiteral("TInstrumentPanel"));
+                    return ControlToVariant(GetParentInstrumentPanel(WidgetOf(control)), cls);
+                }));
+    BindRoutine(
+        "GetParentInstrumentBackgroundPanel", ScriptRoutine(+[](TScriptValue control, bool lookThrough) {
+            const TClass cls = InstrumentControlClass(QStringLiteral("TInstrumentBackgroundPanel"));
+            return ControlToVariant(GetParentInstrumentBackgroundPanel(WidgetOf(control), lookThrough), cls);
+        }));
+    BindRoutine("GetPanelDisplayStyle", ScriptRoutine(+[](int32_t style) {
+                    return int32_t(GetPanelDisplayStyle(CheckedPanelStyle(style)));
+                }));
+    BindRoutine("GetPanelBackgroundColor", ScriptRoutine(+[](int32_t style) {
+                    return int64_t(GetPanelBackgroundColor(CheckedPanelStyle(style)));
+                }));
+    BindRoutine("GetButtonBaseColor", ScriptRoutine(+[](int32_t style) {
+                    return int64_t(GetButtonBaseColor(CheckedPanelStyle(style)));
+                }));
+    BindRoutine("GetLabelOnPanelFontColor", ScriptRoutine(+[](int32_t style) {
+                    return int64_t(GetLabelOnPanelFontColor(CheckedDisplayStyle(style)));
+                }));
+    BindRoutine("UpdateParentBackgroundPanel",
+                ScriptRoutine(+[](TScriptValue control) { UpdateParentBackgroundPanel(WidgetOf(control)); }));
+    using TPlate = TCustomInstrumentBackgroundPanel;
+    BindControlMethod<TPlate>(
+        plateClass, "UpdateBackgroundImage", +[](TPlate* p) { p->UpdateBackgroundImage(); });
+    BindControlMethod<TPlate>(
+        plateClass, "UpdateChildControls", +[](TPlate* p) { p->UpdateChildControls(); });
+    BindControlMethod<TCustomInstrumentPanel>(
+        panelClass, "PaintOnPanel", +[](TCustomInstrumentPanel* p, TScriptValue plate) {
+            auto* target = dynamic_cast<TPlate*>(WidgetOf(plate));
+            if (!target) throw EScriptError(QStringLiteral("PaintOnPanel needs a background panel"));
+            p->PaintOnPanel(target);
+        });
+    BindControlProperty<TPlate, int64_t>(
+        plateClass, "BackgroundColor", "TColor", +[](TPlate* p) { return int64_t(p->BackgroundColor()); },
+        nullptr);
+    BindControlProperty<TPlate, QString>(
+        plateClass, "CoreName", "string", +[](TPlate* p) { return p->CoreName(); },
+        +[](TPlate* p, QString v) { p->SetCoreName(v); });
+    BindControlProperty<TPlate, int32_t>(
+        plateClass, "JtagID", "Integer", +[](TPlate* p) { return int32_t(p->JtagID()); },
+        +[](TPlate* p, int32_t v) { p->SetJtagID(v); });
+    BindControlProperty<TPlate, int32_t>(
+        plateClass, "PortID", "Integer", +[](TPlate* p) { return int32_t(p->PortID()); },
+        +[](TPlate* p, int32_t v) { p->SetPortID(v); });
+    BindControlProperty<TPlate, bool>(
+        plateClass, "Primary", "Boolean", +[](TPlate* p) { return p->Primary(); },
+        +[](TPlate* p, bool v) { p->SetPrimary(v); });
+    BindControlProperty<TPlate, bool>(
+        plateClass, "ShowGrooves", "Boolean", +[](TPlate* p) { return p->ShowGrooves(); },
+        +[](TPlate* p, bool v) { p->SetShowGrooves(v); });
+    BindControlProperty<TPlate, bool>(
+        plateClass, "ShowMountingHoles", "Boolean", +[](TPlate* p) { return p->ShowMountingHoles(); },
+        +[](TPlate* p, bool v) { p->SetShowMountingHoles(v); });
+    BindControlProperty<TPlate, TScriptValue>(
+        plateClass, "Label_Title", "TInstrumentLabel",
+        +[](TPlate* p) {
+            return ControlToVariant(p->Label_Title(),
+                                    InstrumentControlClass(QStringLiteral("TInstrumentLabel")));
+        },
+        nullptr);
+}
+
 // A constant of the unit beside its enumerations' members.
 struct TUnitConstant {
     const char* Name;
@@ -342,7 +435,9 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {"TInstrumentBackgroundPanel", "TInstrumentPanel", "TInstrumentSilkScreen"},
          {},
-         {}},
+         {},
+         {},
+         &BindPanelMethods},
         {"InstrumentProgress",
          {&TProgressBarMetrics_Class},
          {"TInstrumentProgressBar"},
