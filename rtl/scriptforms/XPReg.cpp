@@ -109,17 +109,20 @@ XP_CLASS(TInstrumentKnob, TCustomInstrumentKnob)
 XP_CLASS(TCustomInstrumentTerminal, TWinControl)
 XP_CLASS(TCustomInstrumentLabel, TWinControl)
 XP_CLASS(TCustomInstrumentCaption, TCustomInstrumentLabel)
+XP_CLASS(TCustomGraphicInstrumentWithBackground, TWinControl)
+XP_CLASS(TCustomGraphicInstrumentWithNoise, TCustomGraphicInstrumentWithBackground)
+XP_CLASS(TCustomGraphicInstrumentWithInterior, TCustomGraphicInstrumentWithBackground)
 XP_CLASS(TCustomInstrumentButton, TWinControl)
 XP_CLASS(TCustomInstrumentGlyphButton, TCustomInstrumentButton)
 XP_CLASS(TCustomInstrumentCheckBox, TWinControl)
 XP_CLASS(TCustomInstrumentRadioButton, TCustomInstrumentCheckBox)
-XP_CLASS(TCustomInstrumentDigitsPanel, TWinControl)
+XP_CLASS(TCustomInstrumentDigitsPanel, TCustomGraphicInstrumentWithInterior)
 XP_CLASS(TCustomInstrumentDigitsPanelWithBackground, TCustomInstrumentDigitsPanel)
 XP_CLASS(TCustomInstrumentLEDsPanel, TCustomInstrumentDigitsPanelWithBackground)
 XP_CLASS(TCustomInstrumentNumericPanel, TCustomInstrumentDigitsPanelWithBackground)
 XP_CLASS(TCustomInstrumentLEDDigits, TCustomInstrumentDigitsPanel)
-XP_CLASS(TCustomInstrumentGauge, TWinControl)
-XP_CLASS(TCustomInstrumentGraph, TWinControl)
+XP_CLASS(TCustomInstrumentGauge, TCustomGraphicInstrumentWithNoise)
+XP_CLASS(TCustomInstrumentGraph, TCustomGraphicInstrumentWithInterior)
 XP_CLASS(TCustomInstrumentSingleGraph, TCustomInstrumentGraph)
 XP_CLASS(TCustomInstrumentMultiGraph, TCustomInstrumentGraph)
 XP_CLASS(TSignalLinkManager, TComponent)
@@ -133,10 +136,12 @@ namespace {
 
 // The instrument controls other than the knob and the track bar, which the slider
 // bindings place under their own class chain, and the buttons, check boxes, terminal,
-// labels, digit panels, gauge and graphs, which stand under their units' published bases.
+// labels, digit panels, gauge, graphs, progress bar and background, which stand under their
+// units' published bases.
 #define INSTRUMENT_CLASS(Name) const TMetaClass Name##_Class(#Name, &TWinControl_Class);
 INSTRUMENT_CLASS(TInstrumentBackgroundPanel)
-INSTRUMENT_CLASS(TInstrumentBackground)
+const TMetaClass TInstrumentBackground_Class("TInstrumentBackground",
+                                             &TCustomGraphicInstrumentWithInterior_Class);
 const TMetaClass TInstrumentButton_Class("TInstrumentButton", &TCustomInstrumentButton_Class);
 const TMetaClass TInstrumentCaption_Class("TInstrumentCaption", &TCustomInstrumentCaption_Class);
 const TMetaClass TInstrumentCheckBox_Class("TInstrumentCheckBox", &TCustomInstrumentCheckBox_Class);
@@ -151,7 +156,8 @@ const TMetaClass TInstrumentMultiGraph_Class("TInstrumentMultiGraph", &TCustomIn
 const TMetaClass TInstrumentNumericPanel_Class("TInstrumentNumericPanel",
                                                &TCustomInstrumentNumericPanel_Class);
 INSTRUMENT_CLASS(TInstrumentPanel)
-INSTRUMENT_CLASS(TInstrumentProgressBar)
+const TMetaClass TInstrumentProgressBar_Class("TInstrumentProgressBar",
+                                              &TCustomGraphicInstrumentWithNoise_Class);
 const TMetaClass TInstrumentRadioButton_Class("TInstrumentRadioButton", &TCustomInstrumentRadioButton_Class);
 INSTRUMENT_CLASS(TInstrumentRadioGroup)
 INSTRUMENT_CLASS(TInstrumentScrollBar)

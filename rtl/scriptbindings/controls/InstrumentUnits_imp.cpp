@@ -19,6 +19,7 @@
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptBitmap.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
@@ -28,12 +29,6 @@ namespace script_bindings {
 namespace {
 
 // Classes no form file names: no factory, known to scripts by name only.
-const TMetaClass TCustomGraphicInstrumentWithBackground_Class("TCustomGraphicInstrumentWithBackground",
-                                                              &TControl_Class);
-const TMetaClass TCustomGraphicInstrumentWithNoise_Class("TCustomGraphicInstrumentWithNoise",
-                                                         &TCustomGraphicInstrumentWithBackground_Class);
-const TMetaClass TCustomGraphicInstrumentWithInterior_Class("TCustomGraphicInstrumentWithInterior",
-                                                            &TCustomGraphicInstrumentWithBackground_Class);
 const TMetaClass TInstrumentTicks_Class("TInstrumentTicks", &TPersistent_Class);
 const TMetaClass TInstrumentTicksInt_Class("TInstrumentTicksInt", &TInstrumentTicks_Class);
 const TMetaClass TInstrumentTicksFloat_Class("TInstrumentTicksFloat", &TInstrumentTicks_Class);
@@ -317,6 +312,58 @@ void BindPanelMethods() {
         nullptr);
 }
 
+// The bitmap behind a script's TBitmap argument.
+QImage& ImageOf(const TScriptValue& AValue) {
+    auto* bitmap = dynamic_cast<TScriptBitmap*>(VariantToObject(AValue.Deref()));
+    if (!bitmap) throw EScriptError(QStringLiteral("A bitmap is expected"));
+    return bitmap->Image();
+}
+
+// The base classes' steps: the option and margin changes, the plate and bitmap painting of
+// the noisy ones, the interior painting of the others.
+void BindBaseControlMethods() {
+    using TBackground = TCustomGraphicInstrumentWithBackground;
+    const TClass background = &TCustomGraphicInstrumentWithBackground_Class;
+    BindControlMethod<TBackground>(
+        background, "BackgroundOptionsChanged", +[](TBackground* c, int32_t old) {
+            c->CallBackgroundOptionsChanged(TInstrumentBackgroundOptions::FromBits(uint64_t(uint32_t(old))));
+        });
+    BindControlMethod<TBackground>(
+        background, "MarginChanged", +[](TBackground* c) { c->CallMarginChanged(); });
+    using TNoise = TCustomGraphicInstrumentWithNoise;
+    const TClass noise = &TCustomGraphicInstrumentWithNoise_Class;
+    BindControlMethod<TNoise>(
+        noise, "PaintOnPanel", +[](TNoise* c, TScriptValue plate) {
+            auto* target = dynamic_cast<TCustomInstrumentBackgroundPanel*>(WidgetOf(plate));
+            if (!target) throw EScriptError(QStringLiteral("PaintOnPanel needs a background panel"));
+            c->PaintOnPanel(target);
+        });
+    BindControlMethod<TNoise>(
+        noise, "PaintControlBackground", +[](TNoise* c, TScriptValue bitmap, int32_t x, int32_t y) {
+            c->PaintControlBackground(ImageOf(bitmap), x, y);
+        });
+    BindControlMethod<TNoise>(
+        noise, "PaintControlForeground", +[](TNoise* c, TScriptValue bitmap, int32_t x, int32_t y) {
+            c->PaintControlForeground(ImageOf(bitmap), x, y);
+        });
+    using TInterior = TCustomGraphicInstrumentWithInterior;
+    const TClass interior = &TCustomGraphicInstrumentWithInterior_Class;
+    BindControlMethod<TInterior>(
+        interior, "DoPaint", +[](TInterior* c, TScriptValue canvas, int32_t x, int32_t y) {
+            PaintOnScriptCanvas(canvas, [&](QPainter& p) { c->DoPaint(p, x, y); });
+        });
+    // The rectangle travels as a record object; nil paints nothing.
+    BindControlMethod<TInterior>(
+        interior, "PaintInterior", +[](TInterior* c, TScriptValue canvas, TScriptValue rect) {
+            const TRectRecord* r = VariantToRect(rect.Deref());
+            if (!r) return;
+            const TRect area{r->Left, r->Top, r->Right, r->Bottom};
+            PaintOnScriptCanvas(canvas, [&](QPainter& p) { c->PaintInterior(p, area); });
+        });
+    BindControlMethod<TInterior>(
+        interior, "UseCreamBackground", +[](TInterior* c) { return c->UseCreamBackground(); });
+}
+
 // A constant of the unit beside its enumerations' members.
 struct TUnitConstant {
     const char* Name;
@@ -354,7 +401,8 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {},
          {},
-         {{"cDefaultInstrBkgndOptions", int32_t(cDefaultInstrBkgndOptions.Bits())}}},
+         {{"cDefaultInstrBkgndOptions", int32_t(cDefaultInstrBkgndOptions.Bits())}},
+         &BindBaseControlMethods},
         {"InstrumentButtons",
          {&TCustomInstrumentButton_Class, &TCustomInstrumentGlyphButton_Class},
          {"TInstrumentButton", "TInstrumentGlyphButton"},
