@@ -77,6 +77,12 @@ public:
         const QJsonObject settings = QJsonDocument::fromJson(Json).object().value("net_settings").toObject();
         for (const QJsonValue& c : settings.value("classes").toArray()) {
             const QJsonObject cls = c.toObject();
+            TPcbNetClassRules rules;
+            rules.Name = cls.value("name").toString();
+            rules.IsDefault = IsKicadDefaultClass(rules.Name);
+            rules.ClearanceMm = RuleMm(cls.value("clearance"));
+            rules.TrackWidthMm = RuleMm(cls.value("track_width"));
+            if (!rules.Name.isEmpty()) SetClassRules(rules);
             if (IsKicadDefaultClass(cls.value("name").toString())) continue;
             TPcbObject& o = B.Add(eClassObject);
             o.Name = cls.value("name").toString();
@@ -90,6 +96,23 @@ public:
     }
 
 private:
+    // A rule value of the project file: a finite millimetre value in the board's range, else
+    // none.
+    static double RuleMm(const QJsonValue& AValue) {
+        const double v = AValue.toDouble(-1);
+        return AValue.isDouble() && std::isfinite(v) && v >= 0 && v <= cMaxMm ? v : -1;
+    }
+
+    // The class's values; the project file's replace what the board file gave the class.
+    void SetClassRules(const TPcbNetClassRules& ARules) {
+        for (TPcbNetClassRules& held : B.NetClassRules)
+            if (held.Name == ARules.Name) {
+                held = ARules;
+                return;
+            }
+        B.NetClassRules.push_back(ARules);
+    }
+
     double Mm(uint32_t Node) const {
         if (Node == cSExprNone) return 0;
         const double v = D.Number(Node);
@@ -473,6 +496,14 @@ private:
     }
 
     void ReadNetClass(uint32_t Item) {
+        TPcbNetClassRules rules;
+        rules.Name = D.Text(D.Item(Item, 1));
+        rules.IsDefault = IsKicadDefaultClass(rules.Name);
+        if (const uint32_t clearance = D.Find(Item, "clearance"); clearance != cSExprNone)
+            rules.ClearanceMm = Mm(D.Item(clearance, 1));
+        if (const uint32_t width = D.Find(Item, "trace_width"); width != cSExprNone)
+            rules.TrackWidthMm = Mm(D.Item(width, 1));
+        if (!rules.Name.isEmpty()) SetClassRules(rules);
         if (IsKicadDefaultClass(D.Text(D.Item(Item, 1)))) return;
         TPcbObject& o = B.Add(eClassObject);
         o.Node = Item;

@@ -98,6 +98,15 @@ struct TPcbLayerInfo {
     bool Copper = false;
 };
 
+// The values a net class of the file gives its nets' rules, in millimetres; a negative value
+// is one the class leaves out.
+struct TPcbNetClassRules {
+    QString Name;
+    bool IsDefault = false;
+    double ClearanceMm = -1;
+    double TrackWidthMm = -1;
+};
+
 class TPcbBoard {
 public:
     explicit TPcbBoard(QString APath);
@@ -145,6 +154,8 @@ public:
         QByteArray Text;
     };
     std::vector<TEdit> Edits;
+    // The net classes' rule values, the default class among them, in the file's order.
+    std::vector<TPcbNetClassRules> NetClassRules;
     // The file's placement origin (its auxiliary axis, or 0).
     int32_t XOrigin = 0, YOrigin = 0;
     // How designators show (TDesignatorDisplayMode: 0 physical, 1 logical): the boards read

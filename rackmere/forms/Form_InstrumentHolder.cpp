@@ -455,6 +455,8 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
         menu->addAction(main->ActionDevices);
         main->UpdateRunScriptAction();
         if (main->ActionRunScript->isVisible()) menu->addAction(main->ActionRunScript);
+        // While a script runs or waits paused, its end is here as in the tray's menu.
+        if (main->ActionStopScript->isVisible()) menu->addAction(main->ActionStopScript);
         main->UpdatePanelActions();
         for (QAction* panel : main->PanelActions())
             if (panel->isVisible()) menu->addAction(panel);
