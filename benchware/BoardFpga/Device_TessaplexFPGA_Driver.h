@@ -26,6 +26,9 @@ public:
     QString GetDownloadFileExtensions() override { return QStringLiteral("bit"); }
     // In the library's folder of the vendor and family (Library/BSDL/Xilinx/Spartan3/).
     QString GetBSDLFilename() override { return QStringLiteral("TessaplexFPGA.bsd"); }
+    // Its schematic symbol, pins numbered as its boundary-scan file numbers them, in the
+    // library's folder of the vendor (Library/Xilinx/), for the boards generated for it.
+    QString GetLibraryName() override { return QStringLiteral("Tessaplex.kicad_sym"); }
     bool IsFPGA() override { return true; }
 
     LongBool ResetDevice() override;
