@@ -201,10 +201,23 @@ QString TPCBProjectGenerator::DeviceLibraryPath() const {
 void TPCBProjectGenerator::PlaceDeviceParts() {
     PlacedParts.clear();
     PartBoundsList.clear();
-    const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
+    // The parts come from the schematic editor, started for them when no sheet made it run.
+    InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
+    if (const InterfacePtr<IClient> client = Client(); !server && client && Device) {
+        client->StartServer(QStringLiteral("SCH"));
+        server = sch::SchServer();
+    }
+    if (!Device) return;
+    if (!server) {
+        ShowWarning(
+            QStringLiteral("The schematic editor (SCH) is not installed: the generated sheet holds the "
+                           "design's ports without the parts of %1.")
+                .arg(DeviceName),
+            QStringLiteral("Warning"));
+        return;
+    }
     // A device whose vendor library is unnamed, or does not hold it, has no component to place:
     // the sheet gets the design's ports alone, and the user is told.
-    if (!server || !Device) return;
     if (Device->GetLibraryName().isEmpty()) {
         ShowWarning(QStringLiteral("The device %1 names no schematic library: the generated sheet holds the "
                                    "design's ports without the device's parts.")

@@ -157,7 +157,11 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
               "Configure the Main Sheet|Configure the Sheet Symbol Sheet");
     EXPECT_EQ(pages.size(), 10) << pages.join(u'|').toStdString();
     asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
-    EXPECT_EQ(asked.join(u'\n').toStdString(), "");
+    // The fake device names no schematic library: each of the two runs says its sheet has no part.
+    const QString noPart =
+        QStringLiteral("The device TPX200-FT64 names no schematic library: the generated sheet "
+                       "holds the design's ports without the device's parts.");
+    EXPECT_EQ(asked.join(u'\n').toStdString(), (noPart + u'\n' + noPart).toStdString());
     EXPECT_TRUE(forcedNew);
     EXPECT_TRUE(sheetOpen) << "the schematic editor opened the generated sheet";
     EXPECT_TRUE(symbolOpen) << "the schematic editor read the sheet that carries the symbol";
@@ -436,7 +440,7 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardFPGAsPinsGiveTheGeneratedProjectIts
         devices->GetDeviceInformation(QStringLiteral("TESSAPLEX_FPGA"));
     ASSERT_TRUE(device);
     ASSERT_EQ(device->GetDevicePinCount(), 30);
-    EXPECT_EQ(device->GetDeviceIOCount(), 21) << "CLK, RESET_N, SW0-3, LED0-7 and D0-7";
+    EXPECT_EQ(device->GetDeviceIOCount(), 22) << "CLK, RESET_N, SW0-3, LED0-7 and D0-7";
     QStringList shownPins;
     for (int32_t i = 0; i < device->GetDevicePinCount(); ++i)
         if (const InterfacePtr<IDevicePin> pin = device->GetDevicePin(i); pin && (i < 5 || i == 26))
