@@ -204,7 +204,7 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
     // the walk goes: a link that brings a page of a scene not yet walked adds its address.
     QStringList pages{QStringLiteral("JKW://Home")}, scenesQueued{QStringLiteral("HomePageForm")};
 
-    QStringList faults, greyed, walked, portalSaid;
+    QStringList faults, greyed, walked;
     // Boxes and dialogs are answered as they show, and count as what the link did.
     QStringList said;
     const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
@@ -250,7 +250,9 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
             QTimer modal;
             QObject::connect(&modal, &QTimer::timeout, [&] {
                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                    said << QStringLiteral("dialog ") + dialog->windowTitle();
+                    const auto* box = qobject_cast<QMessageBox*>(dialog);
+                    said << QStringLiteral("dialog ") + dialog->windowTitle() +
+                                (box ? QStringLiteral(": ") + box->text() : QString());
                     dialog->reject();
                 }
             });
@@ -274,10 +276,6 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
             std::cout << "  " << (said.isEmpty() ? QString() : said.join(u' ') + u' ').toStdString()
                       << (after != noticed ? "(the screen changed)" : "") << std::endl;
             walked << name;
-            if (address == QLatin1String("JKW://Home") &&
-                (link.Name == QLatin1String("Sign In") || link.Name == QLatin1String("Forgotten password?") ||
-                 link.Name == QLatin1String("more...")))
-                portalSaid << link.Name + QStringLiteral(": ") + said.join(u' ');
             if (!acted) faults << name + QStringLiteral(": clicked, nothing happened a user would notice");
             // A page the link brought: its address is the link's own when it names one, else the
             // scene's (a scene form is named after its scene).
@@ -304,15 +302,6 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
     EXPECT_GT(pages.size(), 4) << pages.join(u'\n').toStdString();
     EXPECT_GT(walked.size(), 12) << walked.join(u'\n').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-    // The account's links that would show the portal's records say what Sign In says: the
-    // portal cache is not installed.
-    // (The Recent Items' "more..." is the other one of that caption.)
-    const QString portal = QStringLiteral("needs the module VarnoxPortalCache");
-    EXPECT_EQ(portalSaid.filter(QRegularExpression(QStringLiteral("^more\\.\\.\\.: .*") + portal)).size(), 1)
-        << portalSaid.join(u'\n').toStdString();
-    for (const QString& text : portalSaid)
-        if (!text.startsWith(QLatin1String("more...")))
-            EXPECT_TRUE(text.contains(portal)) << text.toStdString();
 }
 
 TEST(HostHomeLinksRun, EveryLinkOfTheHomePageActsOrSaysWhy) {

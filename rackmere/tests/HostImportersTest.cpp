@@ -226,13 +226,15 @@ QStringList MessageRows() {
 }
 
 // Runs the process in a program with the workspace module, the user's steps answering its
-// windows; no box may show but the devices view's notice of a missing JTAG library. Prepare
-// readies the program folder, Open the program (what the user opened) before the process
-// runs, and Check looks at the program before it closes.
+// windows; no box may show but the devices view's notice of a missing JTAG library and the
+// boxes Expected names (their texts, in order). Prepare readies the program folder, Open the
+// program (what the user opened) before the process runs, and Check looks at the program
+// before it closes.
 void RunImportProcess(const char* Process, const host_driver::TModalSteps& User,
                       const std::function<void(rackmere::TCommandLineClient&)>& Check,
                       const std::function<void(const QString& Program)>& Prepare = nullptr,
-                      const std::function<void(rackmere::TCommandLineClient&)>& Open = nullptr) {
+                      const std::function<void(rackmere::TCommandLineClient&)>& Open = nullptr,
+                      const QStringList& Expected = {}) {
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
     if (Prepare) Prepare(program);
     rackmere::FileExtensions_Create(program);
@@ -246,7 +248,7 @@ void RunImportProcess(const char* Process, const host_driver::TModalSteps& User,
         EXPECT_EQ(User.Problems.join(u'|').toStdString(), "");
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
-        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), Expected.join(u'\n').toStdString());
         Check(client);
         client.SetCurrentView(nullptr);
         rackmere::FreeMainForm();
@@ -433,7 +435,12 @@ TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardZipsACoreIntoTheFpgaPro
             Client.GetCommandState(process.data(), parameters.data(), view, enabled, checked, visible,
                                    caption.data(), image.data());
             EXPECT_TRUE(enabled && visible) << "offered in an FPGA project's HDL document";
-        });
+        },
+        // The last step, for the VHDL document: the core's declaration, which a netlist without
+        // ports cannot give; the user is told why.
+        {QStringLiteral(
+             "Error: No declaration of the core fifo could be made: the workspace finds no port of ") +
+         QDir::toNativeSeparators(user.Folder + QStringLiteral("/fifo.edf")) + u'.'});
 }
 
 TEST(HostImportersRun, TheThirdPartyCoreWizardRunsInTheRunningProgram) {
