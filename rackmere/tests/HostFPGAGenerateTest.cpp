@@ -494,3 +494,33 @@ TEST(HostFPGAGenerateRun, TheBoardFPGAsPinsGiveTheGeneratedProjectItsPortsInTheR
         QStringLiteral("HostFPGAGenerateChild.DISABLED_TheBoardFPGAsPinsGiveTheGeneratedProjectItsPorts"),
         QString());
 }
+
+// The test project of the board FPGA of the installed drivers: every I/O pin of its
+// boundary-scan file gets a port and a constraint record; the TAP and power pins get none.
+TEST(HostFPGAGenerateChild, DISABLED_TheBoardFPGAsTestProjectHasAPortPerIOPin) {
+    const QString examples = testing_support::MakeTempDir(QStringLiteral("tpxexamples")) + u'/';
+    const QString folder = examples + QStringLiteral("Device_TESSAPLEX_FPGA/");
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs shown;
+    host.Send("Atlasdesk:FPGAPins",
+              QStringLiteral("Action=GenerateTestFPGA|Directory=%1|DeviceName=TESSAPLEX_FPGA").arg(examples));
+    shown.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(shown.Shown.join(u'\n').toStdString(), "");
+    const QString constraints = QString::fromUtf8(
+        testing_support::ReadFile(folder + QStringLiteral("Device_TESSAPLEX_FPGA.Constraint")));
+    EXPECT_EQ(constraints.count(QStringLiteral("TargetKind=Port")), 22) << constraints.toStdString();
+    for (const char* record : {"TargetKind=Part | TargetId=TESSAPLEX_FPGA",
+                               "TargetId=Port_P5 | FPGA_PINNUM=P5", "TargetId=Port_P26 | FPGA_PINNUM=P26"})
+        EXPECT_TRUE(constraints.contains(QLatin1String(record))) << record << "\n"
+                                                                 << constraints.toStdString();
+    for (const char* none : {"Port_P1 ", "Port_P4 ", "Port_P27", "Port_P30"})
+        EXPECT_FALSE(constraints.contains(QLatin1String(none))) << none;
+    const QString sheet =
+        QString::fromUtf8(testing_support::ReadFile(folder + QStringLiteral("Device_TESSAPLEX_FPGA.SchDoc")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("(hierarchical_label \"Port_P11\""))) << sheet.toStdString();
+}
+
+TEST(HostFPGAGenerateRun, TheBoardFPGAsTestProjectHasAPortPerIOPinInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAGenerateChild.DISABLED_TheBoardFPGAsTestProjectHasAPortPerIOPin"), QString());
+}
