@@ -172,6 +172,13 @@ void RunCreateSheetSymbolFromSheet(TSchServer& Server, const InterfacePtr<IServe
                       symbol->Location.Y - symbol->YSize);
     sheet->RegisterSchObjectInContainer(InterfacePtr<ISch_BasicContainer>(symbol.Get()));
     symbol->GraphicallyInvalidate();
+    if (entries.empty())
+        ShowWarning(
+            QStringLiteral("The sheet symbol of %1 has no entries: no port of it is known (a document "
+                           "outside the workspace's projects is not compiled for its ports). Add its "
+                           "entries by hand.")
+                .arg(QFileInfo(path).fileName()),
+            QStringLiteral("Warning"));
 }
 
 } // namespace sch_editor
