@@ -1,4 +1,5 @@
 #include "editors/synth/PennantModule.h"
+#include "editors/synth/CoreDeclaration.h"
 
 #include <algorithm>
 
@@ -106,6 +107,10 @@ TPennantModule::TPennantModule(const InterfacePtr<IClient>& AClient)
     : TServerModule(AClient, QStringLiteral("PENNANT")) {}
 
 void TPennantModule::RegisterCommands() {
+    CommandLauncher()->RegisterCommand(QStringLiteral("CreateDeclarationFromSheet"),
+                                       [](const InterfacePtr<IServerDocumentView>& View, TProcessCall& Call) {
+                                           RunCreateDeclarationFromSheet(View, Call);
+                                       });
     // An HDL message's place is shown by the text editor, which has the sources open.
     CommandLauncher()->RegisterCommand(
         QStringLiteral("CrossProbe"), [](const InterfacePtr<IServerDocumentView>& View, TProcessCall& Call) {
