@@ -226,10 +226,17 @@ void ManyPlacementsOfABigSymbol(benchmark::State& State) {
 // The sheet of a 4,000-pin symbol placed 1,000 times drawn as the view draws it: the whole
 // sheet fitted into a window, and a window's worth of it at the view's largest zoom.
 // Goal: each in well under a second.
+// The same in a square body placed close together (`dense`: 1): every pin and its texts in the
+// window at once, tall enough to be drawn. Each text shaped and drawn afresh: 2.4-6.2 s whole;
+// texts shaped once per paint, the placements' pins from their body's shared picture: see the note.
 void DrawManyPlacementsOfABigSymbol(benchmark::State& State) {
     OffscreenApplication();
-    static const InterfacePtr<sch_editor::TSchSheet> sheet = sch_editor::ReadKicadSheet(
+    const bool dense = State.range(1) != 0;
+    static const InterfacePtr<sch_editor::TSchSheet> tall = sch_editor::ReadKicadSheet(
         QStringLiteral("big.kicad_sch"), testing_support::KicadManyPinSheet(4000, 1000));
+    static const InterfacePtr<sch_editor::TSchSheet> square = sch_editor::ReadKicadSheet(
+        QStringLiteral("dense.kicad_sch"), testing_support::KicadDenseManyPinSheet(4000, 1000));
+    const InterfacePtr<sch_editor::TSchSheet>& sheet = dense ? square : tall;
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     const QRectF window(image.rect());
     QTransform transform = sch_editor::TSchPainter::FitSheet(*sheet, window);
@@ -245,6 +252,7 @@ void DrawManyPlacementsOfABigSymbol(benchmark::State& State) {
         sch_editor::TSchPainter::Paint(painter, *sheet, transform, true, window);
     }
     State.counters["zoom"] = double(State.range(0));
+    State.counters["dense"] = double(State.range(1));
 }
 
 // The process's resident memory now and at its highest (kB), as /proc/self/status gives them.
@@ -284,7 +292,12 @@ BENCHMARK(Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndCompile)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneSheetCopies)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(ManyPlacementsOfABigSymbol)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawManyPlacementsOfABigSymbol)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawManyPlacementsOfABigSymbol)
+    ->Args({1, 0})
+    ->Args({64, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndDrawManyPlacementsOfABigSymbol)->Unit(benchmark::kMillisecond);
 
 } // namespace

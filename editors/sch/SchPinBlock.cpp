@@ -78,6 +78,7 @@ void TSchComponent::MakePins() {
         pin->PinName = from.Name;
         pin->Electrical = from.Electrical;
         pin->Shape = from.Shape;
+        pin->Texts = from.Texts;
         if (from.HiddenPower) {
             pin->Hidden = true;
             pin->HiddenNetName = KicadShownName(from.Name);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -80,39 +81,107 @@ double ResidentKb() {
 
 using namespace host_kicad_sheet_test;
 
-// A small sheet that places a 4,000-pin symbol a thousand times opens in the running program
-// and is shown whole and zoomed in, without a pin object for each of its four million pins:
-// the process grows by a few megabytes, not by the gigabyte a copy of the pins per placement
-// took.
+// The longest the event loop waited between two turns while it runs (a timer due every few
+// milliseconds notes how late it comes).
+class TLoopWaits : public QObject {
+public:
+    TLoopWaits() {
+        FClock.start();
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, &FTimer,
+                         [this] { Longest = std::max(Longest, FClock.restart()); });
+        FTimer.start();
+    }
+    qint64 Longest = 0;
+
+private:
+    QElapsedTimer FClock;
+    QTimer FTimer;
+};
+
+// Counts the paints of a widget, so that a case waits for the one it caused.
+class TPaints : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::Paint) ++Count;
+        return false;
+    }
+};
+
+// Small sheets that place a 4,000-pin symbol a thousand times open in the running program and are
+// shown whole and zoomed in, without a pin object for each of their four million pins: one whose
+// tall body runs far off the page, and one whose square bodies all stand on it, every pin and its
+// texts in the window at once. The process grows by a few megabytes, not by the gigabyte a copy of
+// the pins per placement took, and the event loop goes on turning while the sheet opens and draws
+// (the longest wait is printed; the drawing's speed is the sheet bench's).
 TEST(HostKicadSheetChild, DISABLED_ASheetOfManyPlacementsOfABigSymbolOpensAndShows) {
-    const QString path = testing_support::MakeTempDir() + QStringLiteral("/ManyPins.kicad_sch");
-    testing_support::WriteFile(path, testing_support::KicadManyPinSheet(4000, 1000));
     host_driver::TWorkspaceHost host({});
-    const double base = ResidentKb();
-    host.Client().OpenDocumentsNamed({path});
-    const InterfacePtr<IClient> client = Client();
-    ASSERT_TRUE(client);
-    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(path);
-    ASSERT_TRUE(document) << "the sheet is open";
-    QWidget* view = SheetView();
-    ASSERT_NE(view, nullptr);
-    view->resize(1100, 780);
-    QApplication::processEvents();
-    const QImage whole = SaveScreenshot(*view, QStringLiteral("kicad-many-pins-whole"));
-    // The parts' bodies and pins in the pins' colour.
-    EXPECT_GT(Pixels(whole, QColor(132, 0, 0)), 2000) << "the placements are drawn";
-    QWheelEvent wheel(QPointF(550, 390), view->mapToGlobal(QPointF(550, 390)), QPoint(), QPoint(0, 120 * 12),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view, &wheel);
-    EXPECT_GT(view->property("Zoom").toDouble(), 10);
-    const QImage zoomed = SaveScreenshot(*view, QStringLiteral("kicad-many-pins-zoomed"));
-    EXPECT_GT(Pixels(zoomed, QColor(132, 0, 0)), 500) << "pins drawn where they are seen";
-    const double grownMb = (ResidentKb() - base) / 1024;
-    std::printf("resident memory grew %.1f MB opening and showing the sheet\n", grownMb);
-    // The checked build's allocator keeps freed blocks and guard zones: its figure is not the
-    // program's own.
-    if (!cAddressSanitized) {
-        EXPECT_LT(grownMb, 200) << "the placements' pins are not copied";
+    struct TSheet {
+        const char* Name;
+        QByteArray Bytes;
+    };
+    const TSheet sheets[] = {{"ManyPins", testing_support::KicadManyPinSheet(4000, 1000)},
+                             {"DensePins", testing_support::KicadDenseManyPinSheet(4000, 1000)}};
+    for (const TSheet& s : sheets) {
+        SCOPED_TRACE(s.Name);
+        const QString path = testing_support::MakeTempDir() + u'/' + QLatin1String(s.Name) + u".kicad_sch"_qs;
+        testing_support::WriteFile(path, s.Bytes);
+        const double base = ResidentKb();
+        TLoopWaits waits;
+        // Opened from the event loop, as a menu or the command line opens it.
+        QTimer::singleShot(0, [&] { host.Client().OpenDocumentsNamed({path}); });
+        const InterfacePtr<IClient> client = Client();
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client->GetDocumentByPath(path) != nullptr; }, 60000))
+            << "the sheet is open";
+        QWidget* view = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                view = nullptr;
+                for (QWidget* widget : QApplication::allWidgets())
+                    if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible() &&
+                        widget->window()->windowTitle().contains(QLatin1String(s.Name)))
+                        view = widget;
+                return view != nullptr;
+            },
+            60000));
+        TPaints paints;
+        view->installEventFilter(&paints);
+        view->resize(1100, 780);
+        view->update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }, 60000)) << "the sheet is drawn";
+        QElapsedTimer painting;
+        painting.start();
+        const QImage whole =
+            SaveScreenshot(*view, QStringLiteral("kicad-many-pins-whole-") + QLatin1String(s.Name));
+        const qint64 painted = painting.elapsed();
+        // The parts' bodies and pins in the pins' colour.
+        EXPECT_GT(Pixels(whole, QColor(132, 0, 0)), 2000) << "the placements are drawn";
+        const int drawn = paints.Count;
+        QTimer::singleShot(0, view, [view] {
+            QWheelEvent wheel(QPointF(550, 390), view->mapToGlobal(QPointF(550, 390)), QPoint(),
+                              QPoint(0, 120 * 12), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &wheel);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count > drawn; }, 60000))
+            << "the zoomed sheet is drawn";
+        EXPECT_GT(view->property("Zoom").toDouble(), 10);
+        const QImage zoomed =
+            SaveScreenshot(*view, QStringLiteral("kicad-many-pins-zoomed-") + QLatin1String(s.Name));
+        EXPECT_GT(Pixels(zoomed, QColor(132, 0, 0)), 500) << "pins drawn where they are seen";
+        view->removeEventFilter(&paints);
+        const double grownMb = (ResidentKb() - base) / 1024;
+        std::printf("%s: resident memory grew %.1f MB opening and showing the sheet; the event loop waited "
+                    "%lld ms at the longest; drawn whole in %lld ms\n",
+                    s.Name, grownMb, waits.Longest, painted);
+        // The checked build's allocator keeps freed blocks and guard zones: its figure is not the
+        // program's own.
+        if (!cAddressSanitized) {
+            EXPECT_LT(grownMb, 200) << "the placements' pins are not copied";
+        }
     }
 }
 
