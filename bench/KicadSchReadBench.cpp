@@ -255,6 +255,40 @@ void DrawManyPlacementsOfABigSymbol(benchmark::State& State) {
     State.counters["dense"] = double(State.range(1));
 }
 
+// A symbol of P pins placed N times read and made into the workspace's model of the sheet (its
+// parts, pins and nets), as a compile makes it: the time and the heap the model holds grow with
+// the pins, P x N (`us_per_pin`, `held_bytes_per_pin`; compare the rows of one P or one N).
+// Before the model took each pin's swap id from a field found once per symbol: a sheet of 4,000
+// pins placed 1,000 times did not end, one of P pins placed 100 times grew as P^1.5-2.
+void CompileManyPlacements(benchmark::State& State) {
+    const int pins = int(State.range(0)), placements = int(State.range(1));
+    // Every pin on the page: one off it is reported, each on its own.
+    const QByteArray bytes = testing_support::KicadDenseManyPinSheet(pins, placements);
+    const QString path = QStringLiteral("/many/Many%1x%2.kicad_sch").arg(pins).arg(placements);
+    testing_support::TModelTestEnvironment environment;
+    InterfacePtr<sch_testing::TSchModule> module(new sch_testing::TSchModule);
+    environment.Client->Serve(QStringLiteral("SCH"), module.Get());
+    atlasdesk::TProject project;
+    double held = 0, seconds = 0;
+    for (auto _ : State) {
+        const auto start = std::chrono::steady_clock::now();
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        InterfacePtr<sch_editor::TSchSheet> sheet = sch_editor::ReadKicadSheet(path, bytes);
+        module->Server->Adopt(path, sheet);
+        atlasdesk::TDocumentSCH document(&project, path);
+        document.ReadModel();
+        held += double(mallinfo2().uordblks + mallinfo2().hblkhd - before);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(document.Nets.GetCount());
+        document.ClearModel();
+        module->Server->Close(path);
+        environment.ClearLines();
+    }
+    const double runs = double(std::max<int64_t>(1, State.iterations())), all = double(pins) * placements;
+    State.counters["held_bytes_per_pin"] = held / runs / all;
+    State.counters["us_per_pin"] = seconds * 1e6 / runs / all;
+}
+
 // The process's resident memory now and at its highest (kB), as /proc/self/status gives them.
 std::pair<double, double> ResidentKb() {
     std::ifstream status("/proc/self/status");
@@ -299,5 +333,12 @@ BENCHMARK(DrawManyPlacementsOfABigSymbol)
     ->Args({8, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndDrawManyPlacementsOfABigSymbol)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompileManyPlacements)
+    ->Args({100, 100})
+    ->Args({400, 100})
+    ->Args({1000, 100})
+    ->Args({1000, 400})
+    ->Args({4000, 100})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,14 +7,15 @@
 
 namespace testing_support {
 
-// Placements of the library symbol from (20, Top) mm, forty to a row Pitch mm apart, turned a
+// Placements of the library symbol from (Left, Top) mm, forty to a row Pitch mm apart, turned a
 // quarter more each.
-inline QByteArray KicadPlacementsOf(const char* LibId, int Placements, int Pitch, int Top = 20) {
+inline QByteArray KicadPlacementsOf(const char* LibId, int Placements, double Pitch, double Left = 20,
+                                    double Top = 20) {
     QByteArray text;
     for (int n = 0; n < Placements; ++n)
         text += QStringLiteral("  (symbol (lib_id \"%1\") (at %2 %3 %4) (unit 1))\n")
                     .arg(QLatin1String(LibId))
-                    .arg(20 + n % 40 * Pitch)
+                    .arg(Left + n % 40 * Pitch)
                     .arg(Top + n / 40 * Pitch)
                     .arg(n % 4 * 90)
                     .toUtf8();
@@ -36,8 +37,9 @@ inline QByteArray KicadManyPinSheet(int Pins, int Placements) {
 }
 
 // The same number of pins in a square body (a grid at 1.27 mm, each pin's name and number
-// 2.54 mm high), placed Placements times close together on an A3 sheet: seen whole, every
-// pin and its texts stand in the window, tall enough to be drawn.
+// 2.54 mm high), placed Placements times close together on an A3 sheet, within it up to a
+// thousand placements of 4,000 pins: seen whole, every pin and its texts stand in the window,
+// tall enough to be drawn.
 inline QByteArray KicadDenseManyPinSheet(int Pins, int Placements) {
     int side = 1;
     while (side * side < Pins)
@@ -55,7 +57,7 @@ inline QByteArray KicadDenseManyPinSheet(int Pins, int Placements) {
                 .arg(n % 4 * 90)
                 .arg(n + 1)
                 .toUtf8();
-    return text + "  )))\n" + KicadPlacementsOf("dense:U", Placements, 6, 100) + ")\n";
+    return text + "  )))\n" + KicadPlacementsOf("dense:U", Placements, 5.08, 99.06, 88.9) + ")\n";
 }
 
 } // namespace testing_support

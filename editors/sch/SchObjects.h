@@ -527,8 +527,12 @@ public:
     void MoveByXY(int32_t X, int32_t Y) override {
         MakePins();
         TSchGraphicalT::MoveByXY(X, Y);
+        BodyPins.Frame.Anchor.X += X, BodyPins.Frame.Anchor.Y += Y;
     }
     TSchBodyPins BodyPins;
+    // The body the pins were made from, in the frame of BodyPins: the view draws made pins that
+    // still stand as the body places them from the body's shared picture.
+    std::shared_ptr<const std::vector<TSchBodyPin>> MadeFrom;
     int32_t Parts;
     TComponentKind Kind = eComponentKind_Standard;
     QString UniqueId, LibraryIdentifier, Description;

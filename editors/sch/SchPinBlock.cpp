@@ -68,6 +68,7 @@ void TSchComponent::MakePins() {
     if (!BodyPins.Pins) return;
     const std::shared_ptr<const std::vector<TSchBodyPin>> body = std::move(BodyPins.Pins);
     BodyPins.Pins.reset();
+    MadeFrom = body;
     if (body->empty()) return;
     const std::unique_ptr<TSchPinBlock, void (*)(TSchPinBlock*)> block(
         TSchPinBlock::Make(body->size()), [](TSchPinBlock* Block) { Block->Release(); });

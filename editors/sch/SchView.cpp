@@ -426,10 +426,12 @@ private:
                 FPainter.drawRect(box);
                 return;
             }
-            Children(component->Children, selected);
-            // Pins not made yet are drawn from the body they share, as made ones are: at once
-            // from the body's shared picture where it has one.
-            if (SharedPins(*component, selected)) return;
+            // The pins from the body's shared picture where it has one, made or not; else pins
+            // not made yet are drawn from the body they share, as made ones are.
+            const TBody* shared = SharedBody(*component, selected);
+            for (const auto& child : component->Children)
+                if (!shared || child->GetState_ObjectId() != sch::ePin) Object(child.Get(), selected);
+            if (shared && SharedPins(*component, *shared, selected)) return;
             component->EachBodyPin([&](const TSchBodyPin& ABody, const TSchPlacedPin& APlaced) {
                 if (ABody.HiddenPower || !ABody.Texts.Drawn || Detail() == 0) return;
                 const double margin = TextMargin(ABody.Name) + TextMargin(ABody.Number);
@@ -588,31 +590,65 @@ private:
     using TTurnedBody = std::tuple<const void*, int32_t, bool, bool>;
     static TTurnedBody TurnedBody(const TSchComponent& AComponent) {
         const TSymbolFrame& frame = AComponent.BodyPins.Frame;
-        return {AComponent.BodyPins.Pins.get(), frame.QuarterTurns, frame.MirrorX, frame.MirrorY};
+        const auto& body = AComponent.BodyPins.Pins ? AComponent.BodyPins.Pins : AComponent.MadeFrom;
+        return {body.get(), frame.QuarterTurns, frame.MirrorX, frame.MirrorY};
     }
     int Placements(const TSchComponent& AComponent) {
         if (!FPlacementsCounted) {
             FPlacementsCounted = true;
             for (const auto& child : FSheet.Children)
                 if (child->GetState_ObjectId() == sch::eSchComponent)
-                    if (const auto* component = dynamic_cast<const TSchComponent*>(child.Get());
-                        component && component->BodyPins.Pins &&
-                        component->BodyPins.Pins->size() >= cSharedPinsAtLeast)
-                        ++FPlacements[TurnedBody(*component)];
+                    if (const auto* component = dynamic_cast<const TSchComponent*>(child.Get()))
+                        if (const auto* body = std::get<0>(TurnedBody(*component));
+                            body && static_cast<const TBody*>(body)->size() >= cSharedPinsAtLeast)
+                            ++FPlacements[TurnedBody(*component)];
         }
         const auto found = FPlacements.find(TurnedBody(AComponent));
         return found == FPlacements.end() ? 0 : found->second;
     }
 
+    // The body whose shared picture draws the placement's pins: its pins not made yet, or made
+    // and standing as the body places them, none of them highlighted; none for a small body, one
+    // placed once in that turn, or on paper.
+    using TBody = std::vector<TSchBodyPin>;
+    const TBody* SharedBody(const TSchComponent& AComponent, bool Selected) {
+        const auto& body = AComponent.BodyPins.Pins ? AComponent.BodyPins.Pins : AComponent.MadeFrom;
+        if (!FMarks || Selected || !body || body->size() < cSharedPinsAtLeast || Placements(AComponent) < 2)
+            return nullptr;
+        if (AComponent.BodyPins.Pins) return body.get();
+        // Made pins: as many as the body's, the first and the last where the body places them.
+        const TSchPin* first = nullptr;
+        const TSchPin* last = nullptr;
+        size_t count = 0;
+        for (const auto& child : AComponent.Children) {
+            if (child->GetState_ObjectId() != sch::ePin) continue;
+            if (++count == 1 || count == body->size()) {
+                const auto* pin = dynamic_cast<const TSchPin*>(child.Get());
+                if (!pin) return nullptr;
+                (count == 1 ? first : last) = pin;
+            }
+            if (!FSheet.Highlighted.empty() &&
+                FSheet.Highlighted.count(static_cast<const IInterface*>(child.Get())))
+                return nullptr;
+        }
+        const auto placed = [&](const TSchPin* APin, const TSchBodyPin& ABody) {
+            const TSchPlacedPin at = PlaceBodyPin(ABody, AComponent.BodyPins.Frame);
+            return APin && APin->Location.X == at.Location.X && APin->Location.Y == at.Location.Y &&
+                   APin->Orientation == at.Orientation && APin->Text == ABody.Number &&
+                   APin->PinName == ABody.Name;
+        };
+        return count == body->size() && placed(first, body->front()) && placed(last, body->back())
+                   ? body.get()
+                   : nullptr;
+    }
+
     // The pins of a placement from the picture its body's placements of the same turn share;
-    // false where it is drawn pin by pin (a small body, one placed once in that turn, a picture
-    // too large, on paper).
-    bool SharedPins(const TSchComponent& AComponent, bool Selected) {
-        const auto& body = AComponent.BodyPins.Pins;
-        if (!FMarks || !body || body->size() < cSharedPinsAtLeast || Placements(AComponent) < 2) return false;
+    // false where it is drawn pin by pin (a picture too large).
+    bool SharedPins(const TSchComponent& AComponent, const TBody& ABody, bool Selected) {
+        const TBody* const body = &ABody;
         const TSymbolFrame& frame = AComponent.BodyPins.Frame;
         const TPictureKey key{
-            body.get(), frame.QuarterTurns, frame.MirrorX, frame.MirrorY, Colour(cPin, Selected).rgba(),
+            body,      frame.QuarterTurns, frame.MirrorX, frame.MirrorY, Colour(cPin, Selected).rgba(),
             FHighlight};
         TPicture& picture = FPictures[key];
         if (picture.Failed) return false;
@@ -623,13 +659,14 @@ private:
                                     0);
             QRectF box;
             double margin = 0;
-            AComponent.EachBodyPin([&](const TSchBodyPin& ABody, const TSchPlacedPin& APlaced) {
-                const sch::TLocation a{APlaced.Location.X - frame.Anchor.X,
-                                       APlaced.Location.Y - frame.Anchor.Y},
-                    b{APlaced.Hot.X - frame.Anchor.X, APlaced.Hot.Y - frame.Anchor.Y};
+            for (const TSchBodyPin& pin : *body) {
+                const TSchPlacedPin placed = PlaceBodyPin(pin, frame);
+                const sch::TLocation a{placed.Location.X - frame.Anchor.X,
+                                       placed.Location.Y - frame.Anchor.Y},
+                    b{placed.Hot.X - frame.Anchor.X, placed.Hot.Y - frame.Anchor.Y};
                 box |= QRectF(P(a), P(b)).normalized();
-                margin = std::max(margin, TextMargin(ABody.Name) + TextMargin(ABody.Number));
-            });
+                margin = std::max(margin, TextMargin(pin.Name) + TextMargin(pin.Number));
+            }
             const QRect pixels =
                 linear.mapRect(box).adjusted(-margin, -margin, margin, margin).toAlignedRect();
             const qint64 area = qint64(pixels.width()) * pixels.height();
@@ -649,11 +686,12 @@ private:
                                      QTransform::fromTranslate(picture.Anchor.x(), picture.Anchor.y());
             TDrawing pins(painter, place, FSheet, FMarks, QRectF(), FHighlight);
             pins.FTexts = FTexts;
-            AComponent.EachBodyPin([&](const TSchBodyPin& ABody, const TSchPlacedPin& APlaced) {
-                if (!ABody.HiddenPower && ABody.Texts.Drawn)
-                    pins.Pin(APlaced.Location, APlaced.Hot, APlaced.Orientation, ABody.Length, ABody.Number,
-                             ABody.Name, ABody.Texts, Selected);
-            });
+            for (const TSchBodyPin& pin : *body)
+                if (!pin.HiddenPower && pin.Texts.Drawn) {
+                    const TSchPlacedPin placed = PlaceBodyPin(pin, frame);
+                    pins.Pin(placed.Location, placed.Hot, placed.Orientation, pin.Length, pin.Number,
+                             pin.Name, pin.Texts, Selected);
+                }
         }
         const QPoint at = (anchor - QPointF(picture.Anchor)).toPoint();
         if (FVisible.isEmpty() || QRectF(at, picture.Image.size()).intersects(FVisible))
