@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -410,5 +411,71 @@ TEST(HostKicadSheetChild, DISABLED_TheSchematicPrintsOfTheBoardProjectArePreview
 TEST(HostKicadSheetRun, TheSchematicPrintsOfTheKicadBoardProjectArePreviewedInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadSheetChild.DISABLED_TheSchematicPrintsOfTheBoardProjectArePreviewed"),
+        QString());
+}
+
+// Real designs' sheets in the running program (`../shared/kicad-designs`): a sheet its root
+// places four times offers each placement at the view's top left, and each shows its own
+// designators; sheets with turned symbols, hidden and shown pin names, overbars and notes of
+// several lines are drawn as KiCad draws them (screenshots to look at). Skips without the folder.
+TEST(HostKicadSheetChild, DISABLED_CorpusSheetsShowEachPlacementAndDrawAsKicad) {
+    // Beside the repository, or beside the folder of its worktrees.
+    QString corpus;
+    for (const char* up : {"/..", "/../.."})
+        if (const QString folder = QDir::cleanPath(QStringLiteral(RACKMERE_SOURCE_DIR) + QLatin1String(up) +
+                                                   QStringLiteral("/shared/kicad-designs"));
+            corpus.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/lwdo-sdr/lwdo-sdr.kicad_pro")))
+            corpus = folder;
+    if (corpus.isEmpty()) GTEST_SKIP() << "the real KiCad designs are not beside the sources";
+    host_driver::TWorkspaceHost host({});
+    const auto shown = [&](const QString& Path) {
+        host.Client().OpenDocumentsNamed({Path});
+        QWidget* view = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                view = nullptr;
+                for (QWidget* widget : QApplication::allWidgets())
+                    if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible() &&
+                        widget->window()->windowTitle().contains(QFileInfo(Path).fileName()))
+                        view = widget;
+                return view != nullptr;
+            },
+            60000));
+        if (view) view->resize(1400, 990);
+        return view;
+    };
+    QWidget* amplifier = shown(corpus + QStringLiteral("/lwdo-sdr/analog_input_amp.kicad_sch"));
+    ASSERT_NE(amplifier, nullptr);
+    amplifier->grab(); // the first paint offers the placements
+    auto* placements = amplifier->findChild<QComboBox*>(QStringLiteral("SheetPlacements"));
+    ASSERT_NE(placements, nullptr);
+    QStringList titles;
+    for (int i = 0; i < placements->count(); ++i)
+        titles << placements->itemText(i);
+    EXPECT_EQ(titles, (QStringList{"/Input Amplifier 1/", "/Input Amplifier 2/", "/Input Amplifier 3/",
+                                   "/Input Amplifier 4/"}));
+    std::vector<QImage> pictures;
+    for (int i = 0; i < placements->count(); ++i) {
+        placements->setCurrentIndex(i);
+        pictures.push_back(
+            SaveScreenshot(*amplifier, QStringLiteral("kicad-corpus-amplifier-%1").arg(i + 1)));
+    }
+    for (size_t i = 1; i < pictures.size(); ++i)
+        EXPECT_NE(pictures[i], pictures[0]) << "placement " << i + 1 << " shows designators of its own";
+    for (const char* sheet : {"scan2000/mcu.kicad_sch", "cynthion/rev0/aux_port.kicad_sch",
+                              "lwdo-sdr/lwdo-sdr.kicad_sch", "scalenode-cm4/interfaces.kicad_sch"}) {
+        SCOPED_TRACE(sheet);
+        QWidget* view = shown(corpus + u'/' + QLatin1String(sheet));
+        ASSERT_NE(view, nullptr);
+        const QImage picture = SaveScreenshot(*view, QStringLiteral("kicad-corpus-") +
+                                                         QFileInfo(QLatin1String(sheet)).completeBaseName());
+        EXPECT_GT(Pixels(picture, QColor(132, 0, 0)), 500) << "the symbols are drawn";
+        EXPECT_TRUE(view->accessibleDescription().isEmpty()) << view->accessibleDescription().toStdString();
+    }
+}
+
+TEST(HostKicadSheetRun, CorpusSheetsShowEachPlacementAndDrawAsKicadInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadSheetChild.DISABLED_CorpusSheetsShowEachPlacementAndDrawAsKicad"),
         QString());
 }
