@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
@@ -240,6 +241,7 @@ private:
     // again: its glyphs, its box (pixels) and the lines over its overlined characters (from the
     // box's top left).
     struct TShaped {
+        QString Shown;
         QStaticText Glyphs;
         QSizeF Size;
         std::vector<QLineF> Overbars;
@@ -264,6 +266,7 @@ private:
         const QFont& font = FontOf(Pixels);
         const QFontMetricsF metrics(font);
         TShaped shaped;
+        shaped.Shown = markup.Shown;
         shaped.Glyphs.setTextFormat(Qt::PlainText);
         shaped.Glyphs.setText(markup.Shown);
         shaped.Glyphs.prepare(Vertical ? QTransform().rotate(-90) : QTransform(), font);
@@ -329,7 +332,11 @@ private:
             FPainter.rotate(-90);
         }
         const QPointF topLeft = Vertical ? origin : at + origin;
-        FPainter.drawStaticText(topLeft, shaped.Glyphs);
+        // Laid-out glyphs are the screen's; a picture, a printer or a PDF records the text itself.
+        if (FPainter.paintEngine() && FPainter.paintEngine()->type() == QPaintEngine::Raster)
+            FPainter.drawStaticText(topLeft, shaped.Glyphs);
+        else
+            FPainter.drawText(QRectF(topLeft, shaped.Size), Qt::AlignLeft | Qt::AlignTop, shaped.Shown);
         if (!shaped.Overbars.empty()) {
             Pen(Colour, std::max(1.0, pixels / 12) / FScale);
             for (const QLineF& bar : shaped.Overbars)
