@@ -242,7 +242,8 @@ private:
     // box's top left).
     struct TShaped {
         QString Shown;
-        QStaticText Glyphs;
+        std::vector<QStaticText> Lines; // the glyphs of each line
+        double LineSpacing = 0;
         QSizeF Size;
         std::vector<QLineF> Overbars;
     };
@@ -267,16 +268,18 @@ private:
         const QFontMetricsF metrics(font);
         TShaped shaped;
         shaped.Shown = markup.Shown;
-        shaped.Glyphs.setTextFormat(Qt::PlainText);
-        shaped.Glyphs.setText(markup.Shown);
-        shaped.Glyphs.prepare(Vertical ? QTransform().rotate(-90) : QTransform(), font);
         const QStringList lines = markup.Shown.split(u'\n');
         double width = 0;
-        for (const QString& line : lines)
+        for (const QString& line : lines) {
             width = std::max(width, metrics.horizontalAdvance(line));
+            QStaticText& glyphs = shaped.Lines.emplace_back(line);
+            glyphs.setTextFormat(Qt::PlainText);
+            glyphs.prepare(Vertical ? QTransform().rotate(-90) : QTransform(), font);
+        }
+        shaped.LineSpacing = metrics.lineSpacing();
         shaped.Size = QSizeF(width, metrics.height() + (lines.size() - 1) * metrics.lineSpacing());
         for (const auto& [from, to] : markup.Overbars) {
-            const qsizetype lineStart = markup.Shown.lastIndexOf(u'\n', from - 1) + 1;
+            const qsizetype lineStart = from > 0 ? markup.Shown.lastIndexOf(u'\n', from - 1) + 1 : 0;
             const double y = markup.Shown.left(from).count(u'\n') * metrics.lineSpacing() +
                              std::max(1.0, metrics.ascent() - metrics.capHeight() - 1);
             const double x0 = metrics.horizontalAdvance(markup.Shown.mid(lineStart, from - lineStart));
@@ -334,7 +337,9 @@ private:
         const QPointF topLeft = Vertical ? origin : at + origin;
         // Laid-out glyphs are the screen's; a picture, a printer or a PDF records the text itself.
         if (FPainter.paintEngine() && FPainter.paintEngine()->type() == QPaintEngine::Raster)
-            FPainter.drawStaticText(topLeft, shaped.Glyphs);
+            for (size_t line = 0; line < shaped.Lines.size(); ++line)
+                FPainter.drawStaticText(topLeft + QPointF(0, double(line) * shaped.LineSpacing),
+                                        shaped.Lines[line]);
         else
             FPainter.drawText(QRectF(topLeft, shaped.Size), Qt::AlignLeft | Qt::AlignTop, shaped.Shown);
         if (!shaped.Overbars.empty()) {

@@ -210,7 +210,10 @@ TEST(SchView, PinNamesAndTheFieldsOfATurnedSymbolStandAsKicadShowsThem) {
             ") (unit 1)\n"
             "    (property \"Reference\" \"U1\" (id 0) (at 120 95 90) (effects (font (size 2.54 2.54))))\n"
             "    (property \"Value\" \"LONGVALUE\" (id 1) (at 120 100 90) (effects (font (size 2.54 "
-            "2.54))))))\n";
+            "2.54)))))\n"
+            "  (text \"FIRST LINE\\nSECOND LINE\" (at 90 85 0) (effects (font (size 1.27 1.27)) (justify "
+            "left "
+            "bottom))))\n";
         return ReadKicadSheet(QStringLiteral("u.kicad_sch"), text);
     };
     const QSize size(1100, 780);
@@ -241,6 +244,18 @@ TEST(SchView, PinNamesAndTheFieldsOfATurnedSymbolStandAsKicadShowsThem) {
     QDir().mkpath(testing_support::ScreenshotsDir());
     withNames.save(testing_support::ScreenshotsDir() + QStringLiteral("/kicad-pin-names.png"));
     withoutNames.save(testing_support::ScreenshotsDir() + QStringLiteral("/kicad-pin-names-hidden.png"));
+
+    // A note of two lines is drawn on two lines: the rows of its colour span two lines' height.
+    const QRect note = fit.mapRect(QRectF(QPointF(90 / 0.0254 - 20, 8268 - 85 / 0.0254 - 20),
+                                          QPointF(90 / 0.0254 + 600, 8268 - 85 / 0.0254 + 250)))
+                           .toAlignedRect();
+    const QImage lines = withNames.copy(note);
+    int top = lines.height(), bottom = -1;
+    for (int row = 0; row < lines.height(); ++row)
+        if (testing_support::PixelsNear(lines.copy(0, row, lines.width(), 1), QColor(0, 0, 132)) > 0)
+            top = std::min(top, row), bottom = std::max(bottom, row);
+    const double lineHeight = 50 * fit.m11();
+    EXPECT_GT(bottom - top, 1.6 * lineHeight) << "two lines, not one";
 
     const InterfacePtr<TSchSheet> turned = sheet("(pin_names (offset 1.016))", 90);
     const QImage across = zoomed(*turned);
