@@ -15,6 +15,7 @@
 
 #include "platform/WholeFile.h"
 #include "rtl/idl/PCBServerInterfaces.h"
+#include "rtl/util/Rt_KicadNames.h"
 
 namespace pcb_editor {
 
@@ -187,6 +188,12 @@ private:
         if (n < 0 || n > 1e7 || n != std::floor(n))
             D.Fail(number, QStringLiteral("the net number is out of range"));
         const QString name = D.Text(D.Item(Item, 2));
+        if (name.size() > cMaxKicadNameLength)
+            D.Fail(D.Item(Item, 2),
+                   QStringLiteral("the net's name is %1 characters long, longer than the %2 a name "
+                                  "may have")
+                       .arg(name.size())
+                       .arg(cMaxKicadNameLength));
         // Net 0 is "no net".
         if (n == 0 || name.isEmpty()) return;
         if (B.NetNumbered(int32_t(n)) || FFileNetNames.count(name))
