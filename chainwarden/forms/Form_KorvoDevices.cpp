@@ -23,13 +23,13 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
-#include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/controls/containers/XPPanels.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
-#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/forms/RT_FormUtils.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace chainwarden {
@@ -1244,6 +1244,22 @@ void TChooseDeviceForm::InstallDeviceLibrary(const QString& LibraryName, const Q
     if (!manager) return;
     const QString path = DeviceLibraryPath(LibraryName, VendorName);
     if (FInstalledLibraries.IndexOf(path) >= 0 || IsLibraryInstalled(path)) return;
+    if (LibraryName.isEmpty() || !QFileInfo(path).isFile()) {
+        // The device is chosen as well without it; the user hears once what the preview lacks.
+        if (FMissingLibrariesSaid.contains(path)) return;
+        FMissingLibrariesSaid << path;
+        ShowInfo(
+            LibraryName.isEmpty()
+                ? QStringLiteral("No symbol and footprint library is named for %1 devices, so the preview "
+                                 "shows none. Choosing the device works without one.")
+                      .arg(VendorName)
+                : QStringLiteral("The %1 library %2 is not installed, so the preview shows no symbol or "
+                                 "footprint. Copy the library file into %3 to see them; choosing the device "
+                                 "works without it.")
+                      .arg(VendorName, LibraryName, QFileInfo(path).path()),
+            windowTitle());
+        return;
+    }
     const QString caption = windowTitle();
     setWindowTitle(caption + QStringLiteral(" - Installing \"") + LibraryName + u'"');
     try {

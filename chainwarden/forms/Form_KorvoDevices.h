@@ -251,8 +251,9 @@ private:
     QString FDefaultDevice;
     TKorvoDriverManager& FDrivers;
     std::vector<IKorvoDriver*> FFamilyDrivers;
-    TStringList FAvailableDevices;   // names with their drivers
-    TStringList FInstalledLibraries; // paths this form installed
+    TStringList FAvailableDevices;     // names with their drivers
+    TStringList FInstalledLibraries;   // paths this form installed
+    QStringList FMissingLibrariesSaid; // libraries the user was told are not installed
     QString FLastFocusedPackage;
     QString FLastFocusedBase;
     int FFocusedMatrixColumn = -1;
