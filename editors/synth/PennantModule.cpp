@@ -79,9 +79,22 @@ LongBool TSmeltry::VHDL_SynthesizeProject(const InterfacePtr<IProject>& Project,
         return 0;
     }
     QStringList sources;
+    const QString outputs = Project->DM_GetOutputPath().replace(u'\\', u'/');
     for (int32_t i = 0; i < Project->DM_LogicalDocumentCount(); ++i)
-        if (const InterfacePtr<IDocument> document = Project->DM_LogicalDocuments(i))
-            sources << document->DM_FullPath().replace(u'\\', u'/');
+        if (const InterfacePtr<IDocument> document = Project->DM_LogicalDocuments(i)) {
+            const QString path = document->DM_FullPath().replace(u'\\', u'/');
+            // A sheet is synthesized from the HDL netlist the project's compile writes for it.
+            if (document->DM_DocumentKind().compare(QLatin1String("SCH"), Qt::CaseInsensitive) == 0) {
+                // Not compiled yet: the missing netlist is named in the synthesis' message.
+                const QString base = outputs + u'/' + QFileInfo(path).completeBaseName();
+                const QString verilog = base + QStringLiteral(".V");
+                sources << (QFileInfo(verilog).isFile() && !QFileInfo(base + QStringLiteral(".VHD")).isFile()
+                                ? verilog
+                                : base + QStringLiteral(".VHD"));
+                continue;
+            }
+            sources << path;
+        }
     const TSynthesisResult result = FSynthesis.Run(sources, folder, DesignName(Project));
     for (const TSynthesisMessage& message : result.Messages)
         Report(message, Project);
