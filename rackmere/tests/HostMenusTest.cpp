@@ -241,14 +241,6 @@ void CollectShown(QMenu* Menu, const QStringList& Path, std::vector<TShownEntry>
     for (QAction* action : Menu->actions()) {
         if (action->isSeparator() || !action->isVisible()) continue;
         const QStringList path = Path + QStringList{action->text()};
-        if (action->menu()) {
-            // A greyed sub-menu is an entry of its own, which says why it offers nothing.
-            if (!action->isEnabled())
-                Entries.push_back({path, false, action->statusTip(), false});
-            else
-                CollectShown(action->menu(), path, Entries);
-            continue;
-        }
         // The reason a greyed entry gives: its status text, or a tool tip of its own (Qt's
         // own is the caption without its marks).
         QString caption = action->text();
@@ -257,6 +249,14 @@ void CollectShown(QMenu* Menu, const QStringList& Path, std::vector<TShownEntry>
         const QString reason = !action->statusTip().isEmpty() ? action->statusTip()
                                : action->toolTip() == caption ? QString()
                                                               : action->toolTip();
+        if (action->menu()) {
+            // A greyed sub-menu is an entry of its own, which says why it offers nothing.
+            if (!action->isEnabled())
+                Entries.push_back({path, false, reason, false});
+            else
+                CollectShown(action->menu(), path, Entries);
+            continue;
+        }
         Entries.push_back({path, action->isEnabled(), reason, action->isCheckable() && action->isChecked()});
     }
 }
