@@ -148,7 +148,7 @@ public:
     QString SimulatedPowerNote() const override {
         return QStringLiteral(
             "\r\nThis board is simulated and cannot be turned off, so the update cannot go on: "
-            "Cancel closes the wizard and the board keeps its firmware. A simulated board "
+            "Close ends the wizard and the board keeps its firmware. A simulated board "
             "started in update mode is programmed without the power cycle.");
     }
 
@@ -162,7 +162,7 @@ public:
     QString SimulatedPowerNote() const override {
         return QStringLiteral(
             "\r\nThis board is simulated and cannot be turned off: the new firmware is written, "
-            "and Cancel closes the wizard.");
+            "and Close ends the wizard.");
     }
 
 protected:
