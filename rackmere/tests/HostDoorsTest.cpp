@@ -56,6 +56,8 @@ const TOtherDoor cFormDoors[] = {
      "the Structure Editor and the synchronizers: a text document's cross probe"},
     {"Client:CustomizeResources",
      "the panels' Show buttons of the forms (Messages, To-Do, processor panels)"},
+    {"Client:RunCommonDialog",
+     "the runtime's shared file dialog: the variant manager's and the FPGA synchronizer's Browse buttons"},
 };
 
 const TOtherDoor cScriptDoors[] = {
