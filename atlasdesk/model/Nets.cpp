@@ -741,33 +741,36 @@ QString KicadLabelText(const TNetItem& Item) {
     return Item.Id;
 }
 
-} // namespace
-
-void TNet::CalculateKicadName() {
-    const TKicadDriverChoice best = ChooseKicadDriver(*this);
-    if (!best.Item) {
-        NameFromIndex();
-        return;
-    }
-    if (best.Rank == eKicadPin)
-        NameFromPin(*best.Item);
-    else
-        NameFromItem(*best.Item);
+// A pin left alone: KiCad names its net "unconnected-(R1-Pad2)", as for a pin under a no-connect
+// flag; a net of more pins after the pin that names it, "Net-(R1-Pad2)".
+bool IsKicadUnconnected(const TNet& Net) {
+    if (Net.SuppressERC) return true;
+    int32_t pins = 0;
+    for (const TNetItem* item : Net.AllNetItems)
+        if (item->ObjectId == eIdPin && ++pins > 1) return false;
+    return pins == 1;
 }
 
-QString KicadBoardNetName(const TNet& Net) {
-    if (!NamesNetsAsKicad(Net.OwnerDocument)) return QString();
-    const TKicadDriverChoice best = ChooseKicadDriver(Net);
-    if (!best.Item) return QString();
-    if (best.Rank == eKicadPin) return KicadPinNetName(*best.Item);
-    if (best.Rank == eKicadGlobal) return KicadNetName(best.Item->Id);
+// The name KiCad gives the net its driver names: a global label's or power pin's own name, a
+// pin's "Net-(R1-Pad2)", a local one behind the path of sheet names to its sheet.
+QString KicadNameOf(const TNet& Net, const TKicadDriverChoice& Best) {
+    if (Best.Rank == eKicadPin)
+        return (IsKicadUnconnected(Net) ? QStringLiteral("unconnected-(") : QStringLiteral("Net-(")) +
+               Best.Item->GetPhysicalPartDesignator() + QStringLiteral("-Pad") + Best.Item->Id + u')';
+    // A bus member takes its member's name from the bus label that names it ("D[0..7]" gives
+    // "D3"); a vector's prefix and index, a group's member name as the bus analysis wrote it.
+    QString label = KicadLabelText(*Best.Item);
+    if (Net.IsBusElement && !Best.Item->BusPrefix.isEmpty() && Net.BusIndex >= 0 && !Net.IsBusSection &&
+        (!Best.Item->BusRange1.isEmpty() || Best.Item->BusIndex >= 0))
+        label = Best.Item->BusPrefix + QString::number(Net.BusIndex);
+    if (Best.Rank == eKicadGlobal) return KicadNetName(label);
     // A local name stands behind the path of sheet names from the root to the sheet the
     // driver stands on ("/12Vext" on the root, "/ampli_ht_vertical/PIEZO_IN" below it).
     QString path = QStringLiteral("/");
     QStringList sheets;
     // A placement's copy names its parent; a sheet of the design itself, the one sheet symbol
-    // that places it. A channel's copy may carry a channel's name: the symbol's own is KiCad's.
-    const TSourceDocument* level = best.Item->OwnerDocument;
+    // that places it.
+    const TSourceDocument* level = Best.Item->OwnerDocument;
     for (int32_t depth = 0; level && depth < 256; ++depth) {
         const auto* symbol = level->ParentSheetSymbols.empty() ||
                                      (!level->PhysicalDocumentParent && level->ParentSheetSymbols.size() > 1)
@@ -777,12 +780,38 @@ QString KicadBoardNetName(const TNet& Net) {
                                         : symbol                      ? symbol->OwnerDocument
                                                                       : nullptr;
         if (!parent) break;
-        sheets.prepend(KicadNetName(symbol ? symbol->LogicalDesignator : level->PhysicalInstanceName));
+        // KiCad keeps a sheet's name as written in the path, a "/" of it too.
+        sheets.prepend(symbol ? symbol->LogicalDesignator : level->PhysicalInstanceName);
         level = parent;
     }
     for (const QString& sheet : sheets)
         path += sheet + u'/';
-    return path + KicadNetName(KicadLabelText(*best.Item));
+    return path + KicadNetName(label);
+}
+
+} // namespace
+
+void TNet::CalculateKicadName() {
+    const TKicadDriverChoice best = ChooseKicadDriver(*this);
+    KicadNamed = false;
+    if (!best.Item) {
+        NameFromIndex();
+        return;
+    }
+    if (best.Rank == eKicadPin)
+        NameFromPin(*best.Item);
+    else
+        NameFromItem(*best.Item);
+    // A bus keeps its prefix and range; a net of one signal is named as KiCad's board names it.
+    if (IsBusSection) return;
+    CalculatedName = KicadNameOf(*this, best);
+    KicadNamed = true;
+}
+
+QString KicadBoardNetName(const TNet& Net) {
+    if (!NamesNetsAsKicad(Net.OwnerDocument)) return QString();
+    const TKicadDriverChoice best = ChooseKicadDriver(Net);
+    return best.Item ? KicadNameOf(Net, best) : QString();
 }
 
 void TNet::NameFromItem(TNetItem& Item) {
@@ -1223,6 +1252,7 @@ QString TNet::GetBusPrefix() const {
 QString TNet::GetFullNetName() const {
     if (!OverrideName.isEmpty()) return OverrideName;
     const QString prefix = GetBusPrefix();
+    if (KicadNamed) return CalculatedName;
     if (IsBusElement && BusIndex >= 0 && !prefix.isEmpty()) return prefix + QString::number(BusIndex);
     if (IsBusSection && !prefix.isEmpty() && !BusRange1.isEmpty() && !BusRange2.isEmpty())
         return prefix + u'[' + BusRange1 + QStringLiteral("..") + BusRange2 + u']';
