@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numeric>
 
+#include <QRegularExpression>
+
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/CreateViolations.h"
 #include "atlasdesk/model/ErrorLevels.h"
@@ -667,6 +669,32 @@ QString KicadPinNetName(const TNetItem& Pin) {
 
 namespace {
 
+// The path of sheet names from the root to the sheet, as KiCad puts it before a local name
+// ("/" on the root, "/ampli_ht_vertical/" below it).
+QString KicadSheetPath(const TSourceDocument* Sheet) {
+    QString path = QStringLiteral("/");
+    QStringList sheets;
+    // A placement's copy names its parent; a sheet of the design itself, the one sheet symbol
+    // that places it.
+    const TSourceDocument* level = Sheet;
+    for (int32_t depth = 0; level && depth < 256; ++depth) {
+        const auto* symbol = level->ParentSheetSymbols.empty() ||
+                                     (!level->PhysicalDocumentParent && level->ParentSheetSymbols.size() > 1)
+                                 ? nullptr
+                                 : static_cast<const TSheetSymbol*>(level->ParentSheetSymbols.front());
+        const TSourceDocument* parent = level->PhysicalDocumentParent ? level->PhysicalDocumentParent
+                                        : symbol                      ? symbol->OwnerDocument
+                                                                      : nullptr;
+        if (!parent) break;
+        // KiCad keeps a sheet's name as written in the path, a "/" of it too.
+        sheets.prepend(symbol ? symbol->LogicalDesignator : level->PhysicalInstanceName);
+        level = parent;
+    }
+    for (const QString& sheet : sheets)
+        path += sheet + u'/';
+    return path;
+}
+
 // The item KiCad names a net after, and its kind of driver.
 struct TKicadDriverChoice {
     TNetItem* Item = nullptr;
@@ -711,7 +739,11 @@ TKicadDriverChoice ChooseKicadDriver(const TNet& Net) {
         // A global name is the design's, wherever it stands.
         const int depth = rank == eKicadGlobal || !Item->OwnerDocument ? 0 : Item->OwnerDocument->IndentLevel;
         if (rank == best.Rank && depth > bestDepth) return;
-        QString name = rank == eKicadPin ? KicadPinNetName(*Item) : KicadNetName(Item->Id);
+        // Labels of one strength on sheets of one depth: the whole name, sheet path and all,
+        // sorts first.
+        QString name = rank == eKicadPin      ? KicadPinNetName(*Item)
+                       : rank == eKicadGlobal ? KicadNetName(Item->Id)
+                                              : KicadSheetPath(Item->OwnerDocument) + KicadNetName(Item->Id);
         if (rank == best.Rank && depth == bestDepth && !(name < bestName)) return;
         best.Item = Item;
         best.Rank = rank;
@@ -760,33 +792,13 @@ QString KicadNameOf(const TNet& Net, const TKicadDriverChoice& Best) {
     // A bus member takes its member's name from the bus label that names it ("D[0..7]" gives
     // "D3"); a vector's prefix and index, a group's member name as the bus analysis wrote it.
     QString label = KicadLabelText(*Best.Item);
-    if (Net.IsBusElement && !Best.Item->BusPrefix.isEmpty() && Net.BusIndex >= 0 && !Net.IsBusSection &&
-        (!Best.Item->BusRange1.isEmpty() || Best.Item->BusIndex >= 0))
-        label = Best.Item->BusPrefix + QString::number(Net.BusIndex);
-    if (Best.Rank == eKicadGlobal) return KicadNetName(label);
-    // A local name stands behind the path of sheet names from the root to the sheet the
-    // driver stands on ("/12Vext" on the root, "/ampli_ht_vertical/PIEZO_IN" below it).
-    QString path = QStringLiteral("/");
-    QStringList sheets;
-    // A placement's copy names its parent; a sheet of the design itself, the one sheet symbol
-    // that places it.
-    const TSourceDocument* level = Best.Item->OwnerDocument;
-    for (int32_t depth = 0; level && depth < 256; ++depth) {
-        const auto* symbol = level->ParentSheetSymbols.empty() ||
-                                     (!level->PhysicalDocumentParent && level->ParentSheetSymbols.size() > 1)
-                                 ? nullptr
-                                 : static_cast<const TSheetSymbol*>(level->ParentSheetSymbols.front());
-        const TSourceDocument* parent = level->PhysicalDocumentParent ? level->PhysicalDocumentParent
-                                        : symbol                      ? symbol->OwnerDocument
-                                                                      : nullptr;
-        if (!parent) break;
-        // KiCad keeps a sheet's name as written in the path, a "/" of it too.
-        sheets.prepend(symbol ? symbol->LogicalDesignator : level->PhysicalInstanceName);
-        level = parent;
+    if (Net.IsBusElement && Net.BusIndex >= 0 && !Net.IsBusSection) {
+        static const QRegularExpression vector(QStringLiteral(R"re(^(.*)\[(\d+)\.\.(\d+)\]$)re"));
+        if (const QRegularExpressionMatch m = vector.match(label); m.hasMatch())
+            label = m.captured(1) + QString::number(Net.BusIndex);
     }
-    for (const QString& sheet : sheets)
-        path += sheet + u'/';
-    return path + KicadNetName(label);
+    if (Best.Rank == eKicadGlobal) return KicadNetName(label);
+    return KicadSheetPath(Best.Item->OwnerDocument) + KicadNetName(label);
 }
 
 } // namespace

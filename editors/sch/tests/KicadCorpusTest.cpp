@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "atlasdesk/annotation/AnnotationService.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/KicadProjects.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -130,6 +131,15 @@ struct TPinDifferences {
     QStringList Partition, Names, Missing;
 };
 
+// A board net named after one of its own pins ("Net-(U6-Pad1)") where the sheets name it after
+// another: KiCad keeps a net's pin driver while a session adds pins to it, so a board may keep a
+// name a fresh reading of its sheets gives another pin. Either is KiCad's.
+bool IsAutomaticNameOfFellow(const QString& Name, const std::set<QString>& Fellows) {
+    static const QRegularExpression automatic(QStringLiteral(R"re(^Net-\((.+)-Pad(.+)\)$)re"));
+    const QRegularExpressionMatch m = automatic.match(Name);
+    return m.hasMatch() && Fellows.count(m.captured(1) + u'-' + m.captured(2));
+}
+
 TPinDifferences Compare(const TKicadView& View, const TDocumentFlattened& Flattened) {
     // The compile's pins: each with its net's name and the net's other pins.
     std::map<QString, const TNet*> compiled;
@@ -161,7 +171,9 @@ TPinDifferences Compare(const TKicadView& View, const TDocumentFlattened& Flatte
             differences.Partition << pin + QStringLiteral(" (KiCad: ") + kicadNet +
                                          QStringLiteral(", compiled: ") + found->second->GetFullNetName() +
                                          u')';
-        else if (!kicadNet.isEmpty() && found->second->GetFullNetName() != kicadNet)
+        else if (!kicadNet.isEmpty() && found->second->GetFullNetName() != kicadNet &&
+                 !(found->second->GetFullNetName().startsWith(QLatin1String("Net-(")) &&
+                   IsAutomaticNameOfFellow(kicadNet, fellows)))
             differences.Names << pin + QStringLiteral(" (KiCad: ") + kicadNet +
                                      QStringLiteral(", compiled: ") + found->second->GetFullNetName() + u')';
     }
@@ -175,9 +187,12 @@ protected:
             [](const QString& Message) { std::fprintf(stderr, "%s\n", qPrintable(Message)); });
         Env.Client->DocumentKinds[QStringLiteral("KICAD_SCH")] = QStringLiteral("SCH");
         Env.Client->Serve(QStringLiteral("SCH"), Module.Get());
+        // As in the installation: the compile takes KiCad's designators of each placement.
+        InstallAnnotationService();
     }
     ~KicadCorpus_() override {
         Drop();
+        UninstallAnnotationService();
         SetSafecallExceptionHook(FHook);
     }
     void Drop() {
@@ -222,6 +237,15 @@ protected:
             TDocumentFlattened* flattened = Compile(design);
             ASSERT_NE(flattened, nullptr);
             const TPinDifferences d = Compare(view, *flattened);
+            // RACKMERE_CORPUS_PIN="R1-2" prints the items of the compiled net of that pin.
+            if (const QString pin = qEnvironmentVariable("RACKMERE_CORPUS_PIN"); !pin.isEmpty())
+                for (int32_t i = 0; i < flattened->Nets.GetCount(); ++i) {
+                    const auto* net = static_cast<const TNet*>(flattened->Nets.GetItem(i));
+                    const QString items = testing_support::NetItemsText(net->AllNetItems);
+                    if (items.split(u' ').contains(pin))
+                        std::cout << net->GetFullNetName().toStdString() << ": " << items.toStdString()
+                                  << '\n';
+                }
             std::cout << design.Name.toStdString() << ": " << d.Pins << " pins, " << d.Partition.size()
                       << " on other nets, " << d.Names.size() << " on nets named otherwise, "
                       << d.Missing.size() << " not compiled\n";
