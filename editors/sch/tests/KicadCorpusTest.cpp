@@ -237,6 +237,19 @@ protected:
             TDocumentFlattened* flattened = Compile(design);
             ASSERT_NE(flattened, nullptr);
             const TPinDifferences d = Compare(view, *flattened);
+            // RACKMERE_CORPUS_DUMP=<folder> writes each design's compiled pins and nets there.
+            if (const QString dump = qEnvironmentVariable("RACKMERE_CORPUS_DUMP"); !dump.isEmpty()) {
+                QByteArray lines;
+                for (int32_t i = 0; i < flattened->Nets.GetCount(); ++i) {
+                    const auto* net = static_cast<const TNet*>(flattened->Nets.GetItem(i));
+                    for (const TNetItem* item : net->AllNetItems)
+                        if (item->ObjectId == eIdPin)
+                            lines += (testing_support::NetItemText(*item) + u'\t' + net->GetFullNetName() +
+                                      u'\t' + QString::number(i) + u'\n')
+                                         .toUtf8();
+                }
+                testing_support::WriteFile(dump + u'/' + design.Name + QStringLiteral(".pins"), lines);
+            }
             // RACKMERE_CORPUS_PIN="R1-2" prints the items of the compiled net of that pin.
             if (const QString pin = qEnvironmentVariable("RACKMERE_CORPUS_PIN"); !pin.isEmpty())
                 for (int32_t i = 0; i < flattened->Nets.GetCount(); ++i) {
