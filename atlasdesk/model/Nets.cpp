@@ -816,7 +816,10 @@ void TNet::CalculateKicadName() {
         NameFromItem(*best.Item);
     // A bus keeps its prefix and range; a net of one signal is named as KiCad's board names it.
     if (IsBusSection) return;
+    // A global name as its labels show it (the board module decodes a global name alike); a
+    // local or pin's name as KiCad's board writes it.
     CalculatedName = KicadNameOf(*this, best);
+    if (best.Rank == eKicadGlobal) CalculatedName = KicadShownName(CalculatedName);
     KicadNamed = true;
 }
 
