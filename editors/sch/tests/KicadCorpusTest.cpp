@@ -266,6 +266,30 @@ protected:
                 for (const QString& pin : list->mid(0, 40))
                     std::cout << "    " << pin.toStdString() << '\n';
             EXPECT_EQ(d.Partition.size() + d.Names.size() + d.Missing.size(), 0) << design.Name.toStdString();
+            // One component per reference, whatever sheets its units stand on.
+            std::map<QString, int> components;
+            for (int32_t i = 0; i < flattened->Components.GetCount(); ++i)
+                ++components[static_cast<TFullComponent*>(flattened->Components.GetItem(i))
+                                 ->GetPhysicalDesignator()];
+            QStringList twice;
+            for (const auto& [reference, count] : components)
+                if (count > 1) twice << reference;
+            EXPECT_TRUE(twice.isEmpty()) << "components of one reference: " << twice.join(u' ').toStdString();
+            // No message KiCad's ERC would not give about the parts: a designator taken twice, a unit unused.
+            QStringList parts;
+            int errors = 0, warnings = 0;
+            const TViolationManager& violations = *Project->ViolationManager();
+            for (int32_t i = 0; i < violations.GetCount(); ++i) {
+                TViolation* violation = violations.GetViolation(i);
+                (violation->ErrorLevel >= eErrorLevelError ? errors : warnings) += 1;
+                const QString text = violation->GetDetailString();
+                if (text.startsWith(QLatin1String("Duplicate Component Designators")) ||
+                    text.contains(QLatin1String("has unused sub-part")))
+                    parts << text;
+            }
+            std::cout << "    " << components.size() << " components, messages: " << errors << " errors, "
+                      << warnings << " warnings\n";
+            EXPECT_TRUE(parts.isEmpty()) << parts.mid(0, 10).join(u'\n').toStdString();
             Drop();
         }
     }
