@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -719,7 +720,8 @@ TComplexDemo ComplexDemoCopy() {
     const QString folder = DemoFolderCopy("complex_hierarchy");
     if (folder.isEmpty()) return {};
     return {folder, folder + QStringLiteral("/complex_hierarchy.kicad_sch"),
-            folder + QStringLiteral("/ampli_ht.kicad_sch"), folder + QStringLiteral("/complex_hierarchy.kicad_pcb")};
+            folder + QStringLiteral("/ampli_ht.kicad_sch"),
+            folder + QStringLiteral("/complex_hierarchy.kicad_pcb")};
 }
 
 // The designator of each of the root's records by its path; in Wrong, a record left unannotated
@@ -913,7 +915,8 @@ QString PlaceUnrecordedResistor(const QString& Sheet) {
     int pin = 0;
     static const QRegularExpression pinId(QStringLiteral("\\(pin \"(\\d+)\" \\(uuid [0-9a-f-]+\\)\\)"));
     QString text = QString::fromUtf8(symbol);
-    for (QRegularExpressionMatch m = pinId.match(text); m.hasMatch(); m = pinId.match(text, m.capturedStart() + 1))
+    for (QRegularExpressionMatch m = pinId.match(text); m.hasMatch();
+         m = pinId.match(text, m.capturedStart() + 1))
         text.replace(m.capturedStart(), m.capturedLength(),
                      QStringLiteral("(pin \"%1\" (uuid 5e000000-0000-0000-0000-00000000010%2))")
                          .arg(m.captured(1))
@@ -986,7 +989,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWithoutAProjectFileTakesA
     {
         TUser user;
         host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
-        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog"))) << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
         const QStringList adds = user.Rows.filter(QRegularExpression(QStringLiteral("^Add ")));
         EXPECT_TRUE(adds.filter(first).size() == 1 && adds.filter(second).size() == 1)
             << user.Rows.join(u'\n').toStdString();
@@ -1070,7 +1074,8 @@ end;
         QStringList units;
         for (const TRecord& record : PartRecords(root))
             if (record.Path.endsWith(symbol)) units << record.Unit;
-        EXPECT_EQ(units.join(u' '), unit + u' ' + unit) << "each placement's record of " << symbol.toStdString();
+        EXPECT_EQ(units.join(u' '), unit + u' ' + unit)
+            << "each placement's record of " << symbol.toStdString();
     }
 }
 
@@ -1083,7 +1088,8 @@ TEST(HostKicadChangeOrderRun, ARepeatedSheetAnnotatedGivesEachPlacementItsOwnDes
 
 TEST(HostKicadChangeOrderRun, ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnitInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnit"),
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnit"),
         QString());
 }
 
@@ -1177,6 +1183,63 @@ TEST(HostKicadChangeOrderChild, DISABLED_NoDemoComparedWithItsBoardProposesAChan
     }
     EXPECT_EQ(wrong.join(u'\n').toStdString(), "");
     EXPECT_GE(equal, 5) << "of " << demos.size() << " demos, compared equal";
+}
+
+// The shared corpus of real KiCad designs ("shared/kicad-designs" in a folder above the source
+// tree): each design's folder, copied, with its project file's name; none without the corpus.
+std::vector<std::pair<QString, QString>> CorpusDesignCopies() {
+    std::vector<std::pair<QString, QString>> designs;
+    QDir dir(QStringLiteral(RACKMERE_EXAMPLES_DIR));
+    QString corpus;
+    while (corpus.isEmpty() && dir.cdUp())
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("shared/kicad-designs/README.md"))))
+            corpus = dir.filePath(QStringLiteral("shared/kicad-designs"));
+    if (corpus.isEmpty()) return designs;
+    for (const QFileInfo& design :
+         QDir(corpus).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString copy = testing_support::MakeTempDir(QStringLiteral("corpus"));
+        if (QProcess::execute(QStringLiteral("cp"),
+                              {QStringLiteral("-r"), design.filePath() + QStringLiteral("/."), copy}) != 0)
+            continue;
+        // The copies are the user's to write.
+        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), copy});
+        QDirIterator it(copy, {QStringLiteral("*.kicad_pro")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo pro(it.next());
+            if (QFileInfo::exists(pro.path() + u'/' + pro.completeBaseName() + QStringLiteral(".kicad_pcb")))
+                designs.emplace_back(pro.path(), pro.completeBaseName());
+        }
+    }
+    return designs;
+}
+
+// Each real design of the corpus, opened as its KiCad project and left as KiCad made it: "Compare"
+// with its board asks nothing and finds what the report lists, each line printed with the count
+// per design; none may propose a change, and footprints on the board alone are left alone.
+TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedCorpusDesignsCompareWithTheirBoards) {
+    const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies();
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    for (const auto& [folder, name] : designs) {
+        const QStringList differences =
+            DesignDifferences(host, folder, name).split(u'\n', Qt::SkipEmptyParts);
+        std::cout << name.toStdString() << ": " << differences.size() << " differences\n";
+        QStringList proposed;
+        for (const QString& line : differences) {
+            std::cout << "    " << line.toStdString() << '\n';
+            if (!line.endsWith(QLatin1String("|No Action"))) proposed << line;
+        }
+        EXPECT_TRUE(proposed.isEmpty()) << name.toStdString() << ": " << proposed.join(u'\n').toStdString();
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheUnchangedCorpusDesignsCompareWithTheirBoardsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheUnchangedCorpusDesignsCompareWithTheirBoards"),
+        QString());
 }
 
 TEST(HostKicadChangeOrderRun, NoDemoComparedWithItsBoardProposesAChangeInTheRunningProgram) {
