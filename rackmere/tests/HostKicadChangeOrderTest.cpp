@@ -1197,6 +1197,8 @@ std::vector<std::pair<QString, QString>> CorpusDesignCopies() {
     if (corpus.isEmpty()) return designs;
     for (const QFileInfo& design :
          QDir(corpus).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        // RACKMERE_KICAD_DESIGN narrows the run to the designs whose folder's name holds it.
+        if (!design.fileName().contains(qEnvironmentVariable("RACKMERE_KICAD_DESIGN"))) continue;
         const QString copy = testing_support::MakeTempDir(QStringLiteral("corpus"));
         if (QProcess::execute(QStringLiteral("cp"),
                               {QStringLiteral("-r"), design.filePath() + QStringLiteral("/."), copy}) != 0)
@@ -1226,7 +1228,10 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedCorpusDesignsCompareWithThe
     for (const auto& [folder, name] : designs) {
         const QStringList differences =
             DesignDifferences(host, folder, name).split(u'\n', Qt::SkipEmptyParts);
-        std::cout << name.toStdString() << ": " << differences.size() << " differences\n";
+        // No report is written when nothing differs.
+        std::cout << name.toStdString() << ": " << differences.size() << " differences"
+                  << (QFileInfo::exists(folder + QStringLiteral("/differences.txt")) ? "" : " (no report)")
+                  << '\n';
         QStringList proposed;
         for (const QString& line : differences) {
             std::cout << "    " << line.toStdString() << '\n';

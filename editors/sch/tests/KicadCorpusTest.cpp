@@ -203,21 +203,26 @@ protected:
         Project.reset();
     }
 
-    // A board project of the design's sheets, in a folder of its own, compiled.
+    // A board project of the design's sheets in a copy of the design's folder (its library
+    // tables and libraries beside them, as the project finds them), compiled.
     TDocumentFlattened* Compile(const TDesign& Design) {
         Drop();
         const QString folder = Folder + u'/' + Design.Name;
-        QDir().mkpath(folder);
-        const QString root = Design.Project.chopped(4) + QStringLiteral("_sch");
+        // The folder of the design within the corpus (a project may stand in a folder below it).
+        QString top = QFileInfo(Design.Project).path();
+        while (QFileInfo(top).dir().dirName() != QFileInfo(CorpusFolder()).fileName() &&
+               QFileInfo(top).dir().cdUp())
+            top = QFileInfo(top).path();
+        if (!QFileInfo::exists(folder))
+            QProcess::execute(QStringLiteral("cp"),
+                              {QStringLiteral("-r"), top + QStringLiteral("/."), folder});
+        const QString projectFolder = folder + QFileInfo(Design.Project).path().mid(top.size());
         QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
         int n = 0;
-        for (const QString& document : KicadProjectSheets(Design.Project)) {
-            const QString target = folder + u'/' + document;
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(QFileInfo(root).path() + u'/' + document, target);
+        for (const QString& document : KicadProjectSheets(Design.Project))
             project += QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(++n).arg(document).toUtf8();
-        }
-        Project = Load(testing_support::WriteFile(folder + QStringLiteral("/Design.PrjPcb"), project));
+        QFile::setPermissions(projectFolder, QFile::permissions(projectFolder) | QFileDevice::WriteOwner);
+        Project = Load(testing_support::WriteFile(projectFolder + QStringLiteral("/Design.PrjPcb"), project));
         Workspace.Opened = {Project.get()};
         bool cancelled = false;
         if (!Project->Compile(2, nullptr, cancelled) || cancelled) return nullptr;
