@@ -1261,9 +1261,16 @@ void TNet::FillOpenRanges() {
 }
 
 bool TNet::IsMatchable() {
-    // A net of one pin KiCad names "unconnected-(R1-Pad2)" is a pin the design leaves alone: on
-    // the board KiCad gives its pad that net or none, and neither is a difference.
-    if (GetPins().size() <= 1 && GetFullNetName().startsWith(QLatin1String("unconnected-("))) return false;
+    // A net of one pin KiCad names after it ("unconnected-(R1-Pad2)", "Net-(R1-Pad2)" of older
+    // releases) is a pin the design leaves alone: on the board KiCad gives its pad such a net or
+    // none, and neither is a difference.
+    if (GetPins().size() <= 1) {
+        const QString name = GetFullNetName();
+        if (name.startsWith(QLatin1String("unconnected-(")) ||
+            (name.startsWith(QLatin1String("Net-(")) && name.endsWith(u')') &&
+             name.contains(QLatin1String("-Pad"))))
+            return false;
+    }
     if (OwnerDocument &&
         (OwnerDocument->ObjectId == eIdDocumentSCH || OwnerDocument->ObjectId == eIdDocumentFlattened)) {
         const size_t pins = GetPins().size();

@@ -18,6 +18,9 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -493,10 +496,9 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirB
              "Different Footprints|POT_CMS [POT1]|Potentiometer_Bourns_3314G_Vertical [POT1]|No Action")},
         {"interf_u", "interf_u", QStringLiteral("Extra Components||[G1]|No Action")},
         // The mounting holes' pins carry no-connect flags, whose nets KiCad 6 names
-        // "unconnected-(P5-Pad1)"; the board, from an earlier release, gives their pads none.
-        {"ecc83", "ecc83-pp",
-         QStringLiteral("Extra Nets|[NetP5_1]||No Action\nExtra Nets|[NetP6_1]||No Action\n"
-                        "Extra Nets|[NetP7_1]||No Action\nExtra Nets|[NetP8_1]||No Action")},
+        // "unconnected-(P5-Pad1)"; the board, from an earlier release, gives their pads none,
+        // which is KiCad's other way of leaving a pin alone.
+        {"ecc83", "ecc83-pp", QString()},
         {"stickhub", "StickHub", stickhub.mid(1)},
         {"kit-dev-coldfire-xilinx_5213", "kit-dev-coldfire-xilinx_5213", QString()},
         {"sonde xilinx", "sonde xilinx", QString()},
@@ -647,7 +649,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ALocalNetOfARepeatedSheetIsAddedUnderKi
             << user.Shown.join(u'\n').toStdString();
         EXPECT_EQ(
             user.Rows
-                .filter(QRegularExpression(QStringLiteral("^Add PIEZO_IN_ampli_ht_(vertical|horizontal)$")))
+                .filter(QRegularExpression(QStringLiteral("^Add %1/ampli_ht_(vertical|horizontal)/PIEZO_IN$")
+                                               .arg(QRegularExpression::escape(prefix))))
                 .size(),
             2)
             << user.Rows.join(u'\n').toStdString();
@@ -1187,13 +1190,17 @@ TEST(HostKicadChangeOrderChild, DISABLED_NoDemoComparedWithItsBoardProposesAChan
 
 // The shared corpus of real KiCad designs ("shared/kicad-designs" in a folder above the source
 // tree): each design's folder, copied, with its project file's name; none without the corpus.
+QString CorpusFolder() {
+    QDir dir(QStringLiteral(RACKMERE_EXAMPLES_DIR));
+    while (dir.cdUp())
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("shared/kicad-designs/README.md"))))
+            return dir.filePath(QStringLiteral("shared/kicad-designs"));
+    return QString();
+}
+
 std::vector<std::pair<QString, QString>> CorpusDesignCopies() {
     std::vector<std::pair<QString, QString>> designs;
-    QDir dir(QStringLiteral(RACKMERE_EXAMPLES_DIR));
-    QString corpus;
-    while (corpus.isEmpty() && dir.cdUp())
-        if (QFileInfo::exists(dir.filePath(QStringLiteral("shared/kicad-designs/README.md"))))
-            corpus = dir.filePath(QStringLiteral("shared/kicad-designs"));
+    const QString corpus = CorpusFolder();
     if (corpus.isEmpty()) return designs;
     for (const QFileInfo& design :
          QDir(corpus).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
@@ -1239,6 +1246,103 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedCorpusDesignsCompareWithThe
         }
         EXPECT_TRUE(proposed.isEmpty()) << name.toStdString() << ": " << proposed.join(u'\n').toStdString();
     }
+}
+
+// KiCad's pcbnew's reading of a board (the corpus's kicad-view.py): each footprint by its symbol
+// path ("" for one on the board alone, numbered apart) with its footprint, and each net as the
+// set of its pads ("<path>:<pad>"); empty where pcbnew is not here.
+struct TBoardView {
+    std::map<QString, QString> Footprints;
+    std::set<std::set<QString>> Nets;
+    bool Read = false;
+};
+
+TBoardView PcbnewView(const QString& Board) {
+    TBoardView view;
+    QProcess python;
+    // The system's interpreter, which has KiCad's module.
+    python.start(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                       : QStringLiteral("python3"),
+                 {CorpusFolder() + QStringLiteral("/kicad-view.py"), Board});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) return view;
+    const QJsonDocument json = QJsonDocument::fromJson(python.readAllStandardOutput());
+    std::map<QString, std::set<QString>> nets;
+    int alone = 0;
+    for (const QJsonValue& value : json.object().value(QStringLiteral("footprints")).toArray()) {
+        const QJsonObject footprint = value.toObject();
+        QString path = footprint.value(QStringLiteral("path")).toString();
+        if (path.isEmpty()) path = QStringLiteral("board-only %1").arg(++alone);
+        view.Footprints[path] = footprint.value(QStringLiteral("footprint")).toString();
+        const QJsonObject pads = footprint.value(QStringLiteral("pads")).toObject();
+        for (auto pad = pads.begin(); pad != pads.end(); ++pad)
+            if (!pad.value().toString().isEmpty())
+                nets[pad.value().toString()].insert(path + u':' + pad.key());
+    }
+    for (const auto& [name, pads] : nets)
+        view.Nets.insert(pads);
+    view.Read = true;
+    return view;
+}
+
+// Reset All and Annotate ("Annotate All" of the project), then Update PCB as offered, on each
+// design of the corpus: pcbnew reads every footprint as before (the same symbol paths and
+// footprints, those on the board alone kept) and every pad on the same net as before.
+TEST(HostKicadChangeOrderChild, DISABLED_ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivity) {
+    const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies();
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    for (const auto& [folder, name] : designs) {
+        SCOPED_TRACE(name.toStdString());
+        const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
+        const TBoardView before = PcbnewView(board);
+        if (!before.Read) GTEST_SKIP() << "KiCad's pcbnew module is not here";
+        OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
+        host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_sch")});
+        ASSERT_TRUE(GetWorkspace()->DM_FocusedProject());
+        {
+            TUser user;
+            host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateAll"));
+        }
+        host.Client().OpenDocumentsNamed({board});
+        QStringList rows;
+        {
+            TUser user;
+            host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+            rows = user.Rows;
+        }
+        const TBoardView after = PcbnewView(board);
+        ASSERT_TRUE(after.Read);
+        QStringList footprints;
+        for (const auto& [path, footprint] : before.Footprints)
+            if (const auto found = after.Footprints.find(path); found == after.Footprints.end())
+                footprints << path + QStringLiteral(" gone");
+            else if (found->second != footprint)
+                footprints << path + u' ' + footprint + QStringLiteral(" -> ") + found->second;
+        for (const auto& [path, footprint] : after.Footprints)
+            if (!before.Footprints.count(path)) footprints << path + QStringLiteral(" added");
+        std::set<std::set<QString>> lost, made;
+        std::set_difference(before.Nets.begin(), before.Nets.end(), after.Nets.begin(), after.Nets.end(),
+                            std::inserter(lost, lost.end()));
+        std::set_difference(after.Nets.begin(), after.Nets.end(), before.Nets.begin(), before.Nets.end(),
+                            std::inserter(made, made.end()));
+        std::cout << name.toStdString() << ": " << rows.size() << " rows executed, " << footprints.size()
+                  << " footprints changed, " << lost.size() << " nets changed their pads\n";
+        for (const QString& row : rows.mid(0, 12))
+            std::cout << "    " << row.toStdString() << '\n';
+        EXPECT_TRUE(footprints.isEmpty()) << footprints.mid(0, 10).join(u'\n').toStdString();
+        EXPECT_TRUE(lost.empty() && made.empty()) << lost.size() << " nets of the board changed their pads";
+    }
+}
+
+TEST(HostKicadChangeOrderRun,
+     ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivityInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_"
+                       "ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivity"),
+        QString());
 }
 
 TEST(HostKicadChangeOrderRun, TheUnchangedCorpusDesignsCompareWithTheirBoardsInTheRunningProgram) {
