@@ -22,10 +22,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostKicadCompare.h"
 #include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostPanelSupport.h"
@@ -1342,6 +1348,102 @@ TEST(HostKicadChangeOrderRun,
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadChangeOrderChild.DISABLED_"
                        "ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivity"),
+        QString());
+}
+
+// The corpus design whose FPGA has its eight units on eight sheets, and the one with sheets
+// placed twice and four times, compiled and compared with their boards as a user does: the
+// Messages panel after the compile and the Differences form of "Compare" (declining the change
+// order), shot for a look.
+TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown) {
+    std::vector<std::pair<QString, QString>> designs;
+    for (const auto& design : CorpusDesignCopies())
+        if (design.second == QLatin1String("luna_rev0") || design.second == QLatin1String("lwdo-sdr"))
+            designs.push_back(design);
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    for (const auto& [folder, name] : designs) {
+        SCOPED_TRACE(name.toStdString());
+        OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
+        const InterfacePtr<IProject> project = ProjectNamed(name + QStringLiteral(".PrjPcb"));
+        ASSERT_TRUE(project);
+        ASSERT_TRUE(project->DM_Compile());
+        rackmere::TMainForm* main = rackmere::MainForm();
+        ASSERT_TRUE(main && main->PopupMenuPopup());
+        gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
+        rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+        ASSERT_TRUE(messages);
+        auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+        ASSERT_TRUE(tree);
+        QStringList rows;
+        for (int r = 0; r < tree->model()->rowCount(); ++r)
+            rows << tree->model()->index(r, 3).data().toString();
+        std::cout << name.toStdString() << ": " << rows.size() << " messages\n";
+        for (const QString& row :
+             rows.filter(QRegularExpression(QStringLiteral("^Duplicate Component Designators"))))
+            ADD_FAILURE() << row.toStdString();
+        messages->resize(1000, 420);
+        QApplication::processEvents();
+        SaveScreenshot(*messages, QStringLiteral("kicad-corpus-messages-") + name);
+
+        host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_pcb")});
+        // "Continue and create ECO?" answered No shows the differences, which are shot and closed.
+        bool shot = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    QAbstractButton* no = box->button(QMessageBox::No);
+                    if (no && box->text().contains(QLatin1String("create ECO")))
+                        no->click();
+                    else if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->done(QMessageBox::Ok);
+                    return;
+                }
+            // A change order offered at once (every difference resolvable) is shot and closed unexecuted.
+            if (QWidget* eco = host_driver::VisibleWindow("ChangeManagementForm"); eco && !shot) {
+                shot = true;
+                eco->resize(1100, 600);
+                QApplication::processEvents();
+                SaveScreenshot(*eco, QStringLiteral("kicad-corpus-differences-") + name);
+                host_driver::PressLater(*eco, "Button_Close");
+                return;
+            }
+            // Other questions (to match the rest by hand) are declined.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window);
+                    dialog && dialog->isVisible() &&
+                    dialog->objectName() != QLatin1String("InstallConfirmForm") &&
+                    dialog->objectName() != QLatin1String("DifferenceManagementForm") &&
+                    dialog->objectName() != QLatin1String("ChangeManagementForm")) {
+                    QTimer::singleShot(0, dialog, &QDialog::reject);
+                    return;
+                }
+            if (QWidget* differences = host_driver::VisibleWindow("DifferenceManagementForm");
+                differences && !shot) {
+                shot = true;
+                differences->resize(1100, 600);
+                QApplication::processEvents();
+                SaveScreenshot(*differences, QStringLiteral("kicad-corpus-differences-") + name);
+                differences->close();
+            }
+        });
+        answer.start(50);
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        QTest::qWaitFor([&] { return shot; }, 120000);
+        answer.stop();
+        EXPECT_TRUE(shot) << "the differences were shown";
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheCorpusMessagesAndDifferencesAreShownInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheCorpusMessagesAndDifferencesAreShown"),
         QString());
 }
 
