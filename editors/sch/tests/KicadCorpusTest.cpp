@@ -64,6 +64,12 @@ std::vector<TDesign> CorpusDesigns() {
     return designs;
 }
 
+// The system's interpreter, which has KiCad's pcbnew module.
+QString Python() {
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                 : QStringLiteral("python3");
+}
+
 // The demos with a board beside their root sheet.
 std::vector<TDesign> DemoBoards() {
     std::vector<TDesign> designs;
@@ -115,8 +121,8 @@ TKicadView ViewOf(const TDesign& Design) {
         return ReadView(json);
     }
     QProcess python;
-    python.start(QStringLiteral("python3"), {CorpusFolder() + QStringLiteral("/kicad-view.py"),
-                                             Design.Project.chopped(4) + QStringLiteral("_pcb")});
+    python.start(Python(), {CorpusFolder() + QStringLiteral("/kicad-view.py"),
+                            Design.Project.chopped(4) + QStringLiteral("_pcb")});
     if (!python.waitForFinished(120000) || python.exitCode() != 0)
         return {{},
                 QStringLiteral("pcbnew could not read the board: ") +
@@ -173,7 +179,10 @@ TPinDifferences Compare(const TKicadView& View, const TDocumentFlattened& Flatte
                                          u')';
         else if (!kicadNet.isEmpty() && found->second->GetFullNetName() != kicadNet &&
                  !(found->second->GetFullNetName().startsWith(QLatin1String("Net-(")) &&
-                   IsAutomaticNameOfFellow(kicadNet, fellows)))
+                   IsAutomaticNameOfFellow(kicadNet, fellows)) &&
+                 // A lone pin, which KiCad 5 named "Net-(R1-Pad2)" and KiCad 6 "unconnected-(R1-Pad2)".
+                 !(fellows.size() == 1 && kicadNet.startsWith(QLatin1String("Net-(")) &&
+                   found->second->GetFullNetName() == QStringLiteral("unconnected-(") + kicadNet.mid(5)))
             differences.Names << pin + QStringLiteral(" (KiCad: ") + kicadNet +
                                      QStringLiteral(", compiled: ") + found->second->GetFullNetName() + u')';
     }
@@ -209,14 +218,18 @@ protected:
         Drop();
         const QString folder = Folder + u'/' + Design.Name;
         // The folder of the design within the corpus (a project may stand in a folder below it).
-        QString top = QFileInfo(Design.Project).path();
-        while (QFileInfo(top).dir().dirName() != QFileInfo(CorpusFolder()).fileName() &&
-               QFileInfo(top).dir().cdUp())
-            top = QFileInfo(top).path();
+        // A design of the corpus is the folder right below the corpus that holds its project (its
+        // libraries may stand beside the project's folder); a demo, the project's own folder.
+        const QString projectPath = QFileInfo(Design.Project).absolutePath();
+        const QString corpus =
+            CorpusFolder().isEmpty() ? QString() : QFileInfo(CorpusFolder()).absoluteFilePath();
+        QString top = projectPath;
+        if (!corpus.isEmpty() && projectPath.startsWith(corpus + u'/'))
+            top = corpus + u'/' + projectPath.mid(corpus.size() + 1).section(u'/', 0, 0);
         if (!QFileInfo::exists(folder))
             QProcess::execute(QStringLiteral("cp"),
                               {QStringLiteral("-r"), top + QStringLiteral("/."), folder});
-        const QString projectFolder = folder + QFileInfo(Design.Project).path().mid(top.size());
+        const QString projectFolder = folder + projectPath.mid(top.size());
         QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
         int n = 0;
         for (const QString& document : KicadProjectSheets(Design.Project))
@@ -314,8 +327,7 @@ TEST_F(KicadCorpus_, EveryPinOfTheCorpusIsOnKicadsNetUnderKicadsName) {
 TEST_F(KicadCorpus_, EveryPinOfTheDemoBoardsIsOnKicadsNetUnderKicadsName) {
     if (CorpusFolder().isEmpty() || !QFileInfo::exists(QStringLiteral(RACKMERE_KICAD_DEMOS)))
         GTEST_SKIP() << "the KiCad demos or the corpus's kicad-view.py are not here";
-    if (QProcess::execute(QStringLiteral("python3"),
-                          {QStringLiteral("-c"), QStringLiteral("import pcbnew")}) != 0)
+    if (QProcess::execute(Python(), {QStringLiteral("-c"), QStringLiteral("import pcbnew")}) != 0)
         GTEST_SKIP() << "KiCad's pcbnew module is not here";
     CheckPins(DemoBoards());
 }
