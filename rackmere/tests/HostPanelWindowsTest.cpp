@@ -333,9 +333,17 @@ void ExpectEveryWindowOfTheMenuInFront(const TOpenMenu& AOpen, const QString& AP
         // A window that stays behind (a dialog the entry left open) goes before the next.
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     }
-    EXPECT_TRUE(Sensible(testing_support::XWindowState(Display(), main->internalWinId())) ||
-                !main->isVisible())
-        << "the rack window is still shown";
+    // The last window gone, a window manager restacks what stays a moment later.
+    TOpened rack;
+    rack.Window = main;
+    rack.Title = main->windowTitle();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            rack.State = testing_support::XWindowState(Display(), main->internalWinId());
+            return Sensible(rack.State) || !main->isVisible();
+        },
+        cWait))
+        << "the rack window is still shown: " << Describe(rack).toStdString();
 }
 
 // The child's host as the program starts: the rack's window first, then the modules, then
