@@ -15,13 +15,23 @@
 #include <vector>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostKicadCompare.h"
 #include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostPanelSupport.h"
@@ -492,10 +502,9 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirB
              "Different Footprints|POT_CMS [POT1]|Potentiometer_Bourns_3314G_Vertical [POT1]|No Action")},
         {"interf_u", "interf_u", QStringLiteral("Extra Components||[G1]|No Action")},
         // The mounting holes' pins carry no-connect flags, whose nets KiCad 6 names
-        // "unconnected-(P5-Pad1)"; the board, from an earlier release, gives their pads none.
-        {"ecc83", "ecc83-pp",
-         QStringLiteral("Extra Nets|[NetP5_1]||No Action\nExtra Nets|[NetP6_1]||No Action\n"
-                        "Extra Nets|[NetP7_1]||No Action\nExtra Nets|[NetP8_1]||No Action")},
+        // "unconnected-(P5-Pad1)"; the board, from an earlier release, gives their pads none,
+        // which is KiCad's other way of leaving a pin alone.
+        {"ecc83", "ecc83-pp", QString()},
         {"stickhub", "StickHub", stickhub.mid(1)},
         {"kit-dev-coldfire-xilinx_5213", "kit-dev-coldfire-xilinx_5213", QString()},
         {"sonde xilinx", "sonde xilinx", QString()},
@@ -646,7 +655,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ALocalNetOfARepeatedSheetIsAddedUnderKi
             << user.Shown.join(u'\n').toStdString();
         EXPECT_EQ(
             user.Rows
-                .filter(QRegularExpression(QStringLiteral("^Add PIEZO_IN_ampli_ht_(vertical|horizontal)$")))
+                .filter(QRegularExpression(QStringLiteral("^Add %1/ampli_ht_(vertical|horizontal)/PIEZO_IN$")
+                                               .arg(QRegularExpression::escape(prefix))))
                 .size(),
             2)
             << user.Rows.join(u'\n').toStdString();
@@ -719,7 +729,8 @@ TComplexDemo ComplexDemoCopy() {
     const QString folder = DemoFolderCopy("complex_hierarchy");
     if (folder.isEmpty()) return {};
     return {folder, folder + QStringLiteral("/complex_hierarchy.kicad_sch"),
-            folder + QStringLiteral("/ampli_ht.kicad_sch"), folder + QStringLiteral("/complex_hierarchy.kicad_pcb")};
+            folder + QStringLiteral("/ampli_ht.kicad_sch"),
+            folder + QStringLiteral("/complex_hierarchy.kicad_pcb")};
 }
 
 // The designator of each of the root's records by its path; in Wrong, a record left unannotated
@@ -913,7 +924,8 @@ QString PlaceUnrecordedResistor(const QString& Sheet) {
     int pin = 0;
     static const QRegularExpression pinId(QStringLiteral("\\(pin \"(\\d+)\" \\(uuid [0-9a-f-]+\\)\\)"));
     QString text = QString::fromUtf8(symbol);
-    for (QRegularExpressionMatch m = pinId.match(text); m.hasMatch(); m = pinId.match(text, m.capturedStart() + 1))
+    for (QRegularExpressionMatch m = pinId.match(text); m.hasMatch();
+         m = pinId.match(text, m.capturedStart() + 1))
         text.replace(m.capturedStart(), m.capturedLength(),
                      QStringLiteral("(pin \"%1\" (uuid 5e000000-0000-0000-0000-00000000010%2))")
                          .arg(m.captured(1))
@@ -986,7 +998,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWithoutAProjectFileTakesA
     {
         TUser user;
         host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
-        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog"))) << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
         const QStringList adds = user.Rows.filter(QRegularExpression(QStringLiteral("^Add ")));
         EXPECT_TRUE(adds.filter(first).size() == 1 && adds.filter(second).size() == 1)
             << user.Rows.join(u'\n').toStdString();
@@ -1070,7 +1083,8 @@ end;
         QStringList units;
         for (const TRecord& record : PartRecords(root))
             if (record.Path.endsWith(symbol)) units << record.Unit;
-        EXPECT_EQ(units.join(u' '), unit + u' ' + unit) << "each placement's record of " << symbol.toStdString();
+        EXPECT_EQ(units.join(u' '), unit + u' ' + unit)
+            << "each placement's record of " << symbol.toStdString();
     }
 }
 
@@ -1083,7 +1097,8 @@ TEST(HostKicadChangeOrderRun, ARepeatedSheetAnnotatedGivesEachPlacementItsOwnDes
 
 TEST(HostKicadChangeOrderRun, ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnitInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnit"),
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_ARepeatedSheetWithoutAProjectFileTakesANewSymbolAndAUnit"),
         QString());
 }
 
@@ -1177,6 +1192,265 @@ TEST(HostKicadChangeOrderChild, DISABLED_NoDemoComparedWithItsBoardProposesAChan
     }
     EXPECT_EQ(wrong.join(u'\n').toStdString(), "");
     EXPECT_GE(equal, 5) << "of " << demos.size() << " demos, compared equal";
+}
+
+// The shared corpus of real KiCad designs ("shared/kicad-designs" in a folder above the source
+// tree): each design's folder, copied, with its project file's name; none without the corpus.
+QString CorpusFolder() {
+    QDir dir(QStringLiteral(RACKMERE_EXAMPLES_DIR));
+    while (dir.cdUp())
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("shared/kicad-designs/README.md"))))
+            return dir.filePath(QStringLiteral("shared/kicad-designs"));
+    return QString();
+}
+
+std::vector<std::pair<QString, QString>> CorpusDesignCopies() {
+    std::vector<std::pair<QString, QString>> designs;
+    const QString corpus = CorpusFolder();
+    if (corpus.isEmpty()) return designs;
+    for (const QFileInfo& design :
+         QDir(corpus).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        // RACKMERE_KICAD_DESIGN narrows the run to the designs whose folder's name holds it.
+        if (!design.fileName().contains(qEnvironmentVariable("RACKMERE_KICAD_DESIGN"))) continue;
+        const QString copy = testing_support::MakeTempDir(QStringLiteral("corpus"));
+        if (QProcess::execute(QStringLiteral("cp"),
+                              {QStringLiteral("-r"), design.filePath() + QStringLiteral("/."), copy}) != 0)
+            continue;
+        // The copies are the user's to write.
+        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), copy});
+        QDirIterator it(copy, {QStringLiteral("*.kicad_pro")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo pro(it.next());
+            if (QFileInfo::exists(pro.path() + u'/' + pro.completeBaseName() + QStringLiteral(".kicad_pcb")))
+                designs.emplace_back(pro.path(), pro.completeBaseName());
+        }
+    }
+    return designs;
+}
+
+// Each real design of the corpus, opened as its KiCad project and left as KiCad made it: "Compare"
+// with its board asks nothing and finds what the report lists, each line printed with the count
+// per design; none may propose a change, and footprints on the board alone are left alone.
+TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedCorpusDesignsCompareWithTheirBoards) {
+    const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies();
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    for (const auto& [folder, name] : designs) {
+        const QStringList differences =
+            DesignDifferences(host, folder, name).split(u'\n', Qt::SkipEmptyParts);
+        // No report is written when nothing differs.
+        std::cout << name.toStdString() << ": " << differences.size() << " differences"
+                  << (QFileInfo::exists(folder + QStringLiteral("/differences.txt")) ? "" : " (no report)")
+                  << '\n';
+        QStringList proposed;
+        for (const QString& line : differences) {
+            std::cout << "    " << line.toStdString() << '\n';
+            if (!line.endsWith(QLatin1String("|No Action"))) proposed << line;
+        }
+        EXPECT_TRUE(proposed.isEmpty()) << name.toStdString() << ": " << proposed.join(u'\n').toStdString();
+    }
+}
+
+// KiCad's pcbnew's reading of a board (the corpus's kicad-view.py): each footprint by its symbol
+// path ("" for one on the board alone, numbered apart) with its footprint, and each net as the
+// set of its pads ("<path>:<pad>"); empty where pcbnew is not here.
+struct TBoardView {
+    std::map<QString, QString> Footprints;
+    std::set<std::set<QString>> Nets;
+    bool Read = false;
+};
+
+TBoardView PcbnewView(const QString& Board) {
+    TBoardView view;
+    QProcess python;
+    // The system's interpreter, which has KiCad's module.
+    python.start(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                       : QStringLiteral("python3"),
+                 {CorpusFolder() + QStringLiteral("/kicad-view.py"), Board});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) return view;
+    const QJsonDocument json = QJsonDocument::fromJson(python.readAllStandardOutput());
+    std::map<QString, std::set<QString>> nets;
+    int alone = 0;
+    for (const QJsonValue& value : json.object().value(QStringLiteral("footprints")).toArray()) {
+        const QJsonObject footprint = value.toObject();
+        QString path = footprint.value(QStringLiteral("path")).toString();
+        if (path.isEmpty()) path = QStringLiteral("board-only %1").arg(++alone);
+        view.Footprints[path] = footprint.value(QStringLiteral("footprint")).toString();
+        const QJsonObject pads = footprint.value(QStringLiteral("pads")).toObject();
+        for (auto pad = pads.begin(); pad != pads.end(); ++pad)
+            if (!pad.value().toString().isEmpty())
+                nets[pad.value().toString()].insert(path + u':' + pad.key());
+    }
+    for (const auto& [name, pads] : nets)
+        view.Nets.insert(pads);
+    view.Read = true;
+    return view;
+}
+
+// Reset All and Annotate ("Annotate All" of the project), then Update PCB as offered, on each
+// design of the corpus: pcbnew reads every footprint as before (the same symbol paths and
+// footprints, those on the board alone kept) and every pad on the same net as before.
+TEST(HostKicadChangeOrderChild, DISABLED_ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivity) {
+    const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies();
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    for (const auto& [folder, name] : designs) {
+        SCOPED_TRACE(name.toStdString());
+        const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
+        const TBoardView before = PcbnewView(board);
+        if (!before.Read) GTEST_SKIP() << "KiCad's pcbnew module is not here";
+        OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
+        host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_sch")});
+        ASSERT_TRUE(GetWorkspace()->DM_FocusedProject());
+        {
+            TUser user;
+            host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateAll"));
+        }
+        host.Client().OpenDocumentsNamed({board});
+        QStringList rows;
+        {
+            TUser user;
+            host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+            rows = user.Rows;
+        }
+        const TBoardView after = PcbnewView(board);
+        ASSERT_TRUE(after.Read);
+        QStringList footprints;
+        for (const auto& [path, footprint] : before.Footprints)
+            if (const auto found = after.Footprints.find(path); found == after.Footprints.end())
+                footprints << path + QStringLiteral(" gone");
+            else if (found->second != footprint)
+                footprints << path + u' ' + footprint + QStringLiteral(" -> ") + found->second;
+        for (const auto& [path, footprint] : after.Footprints)
+            if (!before.Footprints.count(path)) footprints << path + QStringLiteral(" added");
+        std::set<std::set<QString>> lost, made;
+        std::set_difference(before.Nets.begin(), before.Nets.end(), after.Nets.begin(), after.Nets.end(),
+                            std::inserter(lost, lost.end()));
+        std::set_difference(after.Nets.begin(), after.Nets.end(), before.Nets.begin(), before.Nets.end(),
+                            std::inserter(made, made.end()));
+        std::cout << name.toStdString() << ": " << rows.size() << " rows executed, " << footprints.size()
+                  << " footprints changed, " << lost.size() << " nets changed their pads\n";
+        for (const QString& row : rows.mid(0, 12))
+            std::cout << "    " << row.toStdString() << '\n';
+        EXPECT_TRUE(footprints.isEmpty()) << footprints.mid(0, 10).join(u'\n').toStdString();
+        EXPECT_TRUE(lost.empty() && made.empty()) << lost.size() << " nets of the board changed their pads";
+    }
+}
+
+TEST(HostKicadChangeOrderRun,
+     ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivityInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_"
+                       "ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivity"),
+        QString());
+}
+
+// The corpus design whose FPGA has its eight units on eight sheets, and the one with sheets
+// placed twice and four times, compiled and compared with their boards as a user does: the
+// Messages panel after the compile and the Differences form of "Compare" (declining the change
+// order), shot for a look.
+TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown) {
+    std::vector<std::pair<QString, QString>> designs;
+    for (const auto& design : CorpusDesignCopies())
+        if (design.second == QLatin1String("luna_rev0") || design.second == QLatin1String("lwdo-sdr"))
+            designs.push_back(design);
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    for (const auto& [folder, name] : designs) {
+        SCOPED_TRACE(name.toStdString());
+        OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
+        const InterfacePtr<IProject> project = ProjectNamed(name + QStringLiteral(".PrjPcb"));
+        ASSERT_TRUE(project);
+        ASSERT_TRUE(project->DM_Compile());
+        rackmere::TMainForm* main = rackmere::MainForm();
+        ASSERT_TRUE(main && main->PopupMenuPopup());
+        gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
+        rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+        ASSERT_TRUE(messages);
+        auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+        ASSERT_TRUE(tree);
+        QStringList rows;
+        for (int r = 0; r < tree->model()->rowCount(); ++r)
+            rows << tree->model()->index(r, 3).data().toString();
+        std::cout << name.toStdString() << ": " << rows.size() << " messages\n";
+        for (const QString& row :
+             rows.filter(QRegularExpression(QStringLiteral("^Duplicate Component Designators"))))
+            ADD_FAILURE() << row.toStdString();
+        messages->resize(1000, 420);
+        QApplication::processEvents();
+        SaveScreenshot(*messages, QStringLiteral("kicad-corpus-messages-") + name);
+
+        host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_pcb")});
+        // "Continue and create ECO?" answered No shows the differences, which are shot and closed.
+        bool shot = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    QAbstractButton* no = box->button(QMessageBox::No);
+                    if (no && box->text().contains(QLatin1String("create ECO")))
+                        no->click();
+                    else if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->done(QMessageBox::Ok);
+                    return;
+                }
+            // A change order offered at once (every difference resolvable) is shot and closed unexecuted.
+            if (QWidget* eco = host_driver::VisibleWindow("ChangeManagementForm"); eco && !shot) {
+                shot = true;
+                eco->resize(1100, 600);
+                QApplication::processEvents();
+                SaveScreenshot(*eco, QStringLiteral("kicad-corpus-differences-") + name);
+                host_driver::PressLater(*eco, "Button_Close");
+                return;
+            }
+            // Other questions (to match the rest by hand) are declined.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window);
+                    dialog && dialog->isVisible() &&
+                    dialog->objectName() != QLatin1String("InstallConfirmForm") &&
+                    dialog->objectName() != QLatin1String("DifferenceManagementForm") &&
+                    dialog->objectName() != QLatin1String("ChangeManagementForm")) {
+                    QTimer::singleShot(0, dialog, &QDialog::reject);
+                    return;
+                }
+            if (QWidget* differences = host_driver::VisibleWindow("DifferenceManagementForm");
+                differences && !shot) {
+                shot = true;
+                differences->resize(1100, 600);
+                QApplication::processEvents();
+                SaveScreenshot(*differences, QStringLiteral("kicad-corpus-differences-") + name);
+                differences->close();
+            }
+        });
+        answer.start(50);
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        QTest::qWaitFor([&] { return shot; }, 120000);
+        answer.stop();
+        EXPECT_TRUE(shot) << "the differences were shown";
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheCorpusMessagesAndDifferencesAreShownInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheCorpusMessagesAndDifferencesAreShown"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, TheUnchangedCorpusDesignsCompareWithTheirBoardsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheUnchangedCorpusDesignsCompareWithTheirBoards"),
+        QString());
 }
 
 TEST(HostKicadChangeOrderRun, NoDemoComparedWithItsBoardProposesAChangeInTheRunningProgram) {
