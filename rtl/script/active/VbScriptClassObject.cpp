@@ -5,6 +5,7 @@
 
 #include "rtl/script/active/VbScriptCompiler.h"
 #include "rtl/script/active/VbScriptLibrary.h"
+#include "rtl/script/delphi/DCBinProg.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 
 namespace vbs_lib {
@@ -72,6 +73,43 @@ struct TVbClass {
     }
 };
 
+// While it lives, errors of the program's routines are raised to the native code that
+// called them (and from there to the script statement that did), not reported where they
+// happened: a member, a routine of GetRef, an expression of Eval.
+class TRaisingCalls {
+public:
+    explicit TRaisingCalls(TDelphiRunner* runner)
+        : FRunner(runner)
+        , FSaved(runner && runner->UseExceptions) {
+        if (FRunner) FRunner->UseExceptions = true;
+    }
+    ~TRaisingCalls() {
+        if (FRunner) FRunner->UseExceptions = FSaved;
+    }
+    TRaisingCalls(const TRaisingCalls&) = delete;
+    TRaisingCalls& operator=(const TRaisingCalls&) = delete;
+
+private:
+    TDelphiRunner* FRunner;
+    bool FSaved;
+};
+
+// An error raised in script code as the failure of the native call that ran it.
+TScriptResult Failed(const std::exception& e, TExcepInfo* info) {
+    if (info) {
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        info->Code = 0;
+        info->Description = ex ? ex->Message() : QString::fromUtf8(e.what());
+    }
+    return DISP_E_EXCEPTION;
+}
+
+// The executor's error of runaway recursion, or VBScript's own.
+bool IsStackOverflow(const QString& description) {
+    return description.contains(u"Stack overflow"_qs, Qt::CaseInsensitive) ||
+           description.contains(u"Out of stack space"_qs, Qt::CaseInsensitive);
+}
+
 class TVbClassObject final : public TScriptObject {
 public:
     TVbClassObject(std::shared_ptr<TVbClass> cls, std::function<TDelphiRunner*()> program)
@@ -85,9 +123,16 @@ public:
     // Class_Terminate runs when the last reference goes, on an object that takes the
     // fields over (this one can no longer be referred to); its own end runs nothing more.
     ~TVbClassObject() override {
-        if (FTerminated || !HasMember('m', u"class_terminate"_qs)) return;
+        // A chain of objects each holding the next goes without a recursion as deep.
+        if (FTerminated || !HasMember('m', u"class_terminate"_qs)) {
+            ReleaseScriptItems(FFields);
+            return;
+        }
         TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
-        if (!runner || !runner->Program()) return;
+        if (!runner || !runner->Program()) {
+            ReleaseScriptItems(FFields);
+            return;
+        }
         auto last = std::make_shared<TVbClassObject>(FClass, FProgram);
         last->FFields = std::move(FFields);
         last->FTerminated = true;
@@ -95,9 +140,17 @@ public:
         std::vector<TScriptValue> none;
         TExcepInfo info;
         try {
-            last->Call('m', u"class_terminate"_qs, none, nullptr, &info);
-        } catch (const std::exception&) {
-            // An error in Class_Terminate ends only Class_Terminate, as the object is gone.
+            if (last->Call('m', u"class_terminate"_qs, none, nullptr, &info) == S_SCRIPT_OK) return;
+        } catch (const std::exception& e) {
+            info.Description = QString::fromUtf8(e.what());
+        }
+        // An error in Class_Terminate ends only Class_Terminate, as the object is gone; but
+        // a Class_Terminate that makes objects whose Class_Terminate does the same recurses
+        // without end, and that is the error of the statement that let the first object go.
+        if (IsStackOverflow(info.Description)) {
+            TDelphiRunner* current = TDelphiRunner::Current();
+            TBinProg* running = (current ? current : runner)->Program();
+            if (running) running->RaiseAtNextCheck(info.Description);
         }
     }
     TVbClassObject(const TVbClassObject&) = delete;
@@ -201,24 +254,15 @@ private:
         TScriptValue value;
         // An error in the member is the caller's, raised where the member was called (and
         // taken by the caller's On Error), not reported from inside.
-        const bool raising = runner->UseExceptions;
-        runner->UseExceptions = true;
         TScriptResult code = S_SCRIPT_OK;
         try {
+            TRaisingCalls raising(runner);
             code = program->Invoke(id, DISPATCH_METHOD, withSelf, &value, info);
         } catch (const EScriptAbort&) {
-            runner->UseExceptions = raising;
             throw;
         } catch (const std::exception& e) {
-            runner->UseExceptions = raising;
-            if (info) {
-                const auto* ex = dynamic_cast<const Exception*>(&e);
-                info->Code = 0;
-                info->Description = ex ? ex->Message() : QString::fromUtf8(e.what());
-            }
-            return DISP_E_EXCEPTION;
+            return Failed(e, info);
         }
-        runner->UseExceptions = raising;
         if (code == DISP_E_BADPARAMCOUNT) return MemberFailure(info, 450);
         // The routine's own name is no part of the script's message.
         if (info) info->Source.clear();
@@ -248,7 +292,15 @@ public:
         if (!program) return MemberFailure(info, 424);
         const int32_t id = program->GetIDOfName(FName);
         if (id == cUnknownDispID) return MemberFailure(info, 5);
-        const TScriptResult code = program->Invoke(id, DISPATCH_METHOD, args, result, info);
+        TScriptResult code = S_SCRIPT_OK;
+        try {
+            TRaisingCalls raising(runner);
+            code = program->Invoke(id, DISPATCH_METHOD, args, result, info);
+        } catch (const EScriptAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            return Failed(e, info);
+        }
         return code == DISP_E_BADPARAMCOUNT ? MemberFailure(info, 450) : code;
     }
 
@@ -285,8 +337,8 @@ public:
             TScriptObjectPtr scope = n == 3 && args[0].Deref().Kind() == TScriptValue::vkObject
                                          ? args[0].Deref().AsObject()
                                          : nullptr;
-            return FHooks.Execute(ToText(args[n - 1].Deref()), args[n - 2].Deref().AsBoolean(), std::move(scope),
-                                  info);
+            return FHooks.Execute(ToText(args[n - 1].Deref()), args[n - 2].Deref().AsBoolean(),
+                                  std::move(scope), info);
         }
         if (dispId == 6) {
             if (result) *result = TScriptValue(TScriptObjectPtr(std::make_shared<TVbRoutineScope>()));
@@ -333,8 +385,7 @@ public:
         try {
             object->Initialize();
         } catch (const std::exception& e) {
-            if (info) info->Description = QString::fromUtf8(e.what());
-            return DISP_E_EXCEPTION;
+            return Failed(e, info);
         }
         if (result) *result = TScriptValue(TScriptObjectPtr(object));
         return S_SCRIPT_OK;
@@ -386,16 +437,14 @@ private:
         TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
         if (!runner) return MemberFailure(info, 424);
         try {
+            TRaisingCalls raising(runner);
             const TScriptValue value = runner->Evaluate(TranslateVbExpression(ToText(args[0].Deref())));
             if (result) *result = value;
             return S_SCRIPT_OK;
+        } catch (const EScriptAbort&) {
+            throw;
         } catch (const std::exception& e) {
-            if (info) {
-                const auto* ex = dynamic_cast<const Exception*>(&e);
-                info->Code = 0;
-                info->Description = ex ? ex->Message() : QString::fromUtf8(e.what());
-            }
-            return DISP_E_EXCEPTION;
+            return Failed(e, info);
         }
     }
 

@@ -17,6 +17,29 @@
 
 namespace {
 
+// The numbers scripts test for, from the executor's messages.
+int64_t NumberOfMessage(const QString& message) {
+    if (message.contains(u"by zero"_qs, Qt::CaseInsensitive)) return 11;
+    if (message.contains(u"out of bounds"_qs, Qt::CaseInsensitive) ||
+        message.contains(u"out of range"_qs, Qt::CaseInsensitive))
+        return 9;
+    if (message.contains(u"mismatch"_qs, Qt::CaseInsensitive) ||
+        message.contains(u"Could not convert"_qs, Qt::CaseInsensitive) ||
+        message.contains(u"is not a valid"_qs, Qt::CaseInsensitive))
+        return 13;
+    if (message.contains(u"Undeclared identifier"_qs, Qt::CaseInsensitive) ||
+        message.contains(u"does not exist"_qs, Qt::CaseInsensitive))
+        return 438;
+    if (message.contains(u"Wrong  number of params"_qs, Qt::CaseInsensitive) ||
+        message.contains(u"Wrong number of"_qs, Qt::CaseInsensitive))
+        return 450;
+    if (message.contains(u"is nil"_qs, Qt::CaseInsensitive)) return 424;
+    // The executor's runaway recursion, through routines or back in from native code.
+    if (message.contains(u"Stack overflow"_qs, Qt::CaseInsensitive)) return 28;
+    if (message.contains(u"overflow"_qs, Qt::CaseInsensitive)) return 6;
+    return 1000;
+}
+
 // ---- the Err object
 
 // Number, Description, Source, Clear and Raise as scripts know them; the hidden __Catch
@@ -99,26 +122,7 @@ private:
         FSource.clear();
         FPending = false;
     }
-    // The numbers scripts test for, from the executor's messages.
-    static int64_t NumberOf(const QString& message) {
-        if (message.contains(u"by zero"_qs, Qt::CaseInsensitive)) return 11;
-        if (message.contains(u"out of bounds"_qs, Qt::CaseInsensitive) ||
-            message.contains(u"out of range"_qs, Qt::CaseInsensitive))
-            return 9;
-        if (message.contains(u"mismatch"_qs, Qt::CaseInsensitive) ||
-            message.contains(u"Could not convert"_qs, Qt::CaseInsensitive) ||
-            message.contains(u"is not a valid"_qs, Qt::CaseInsensitive))
-            return 13;
-        if (message.contains(u"Undeclared identifier"_qs, Qt::CaseInsensitive) ||
-            message.contains(u"does not exist"_qs, Qt::CaseInsensitive))
-            return 438;
-        if (message.contains(u"Wrong  number of params"_qs, Qt::CaseInsensitive) ||
-            message.contains(u"Wrong number of"_qs, Qt::CaseInsensitive))
-            return 450;
-        if (message.contains(u"is nil"_qs, Qt::CaseInsensitive)) return 424;
-        if (message.contains(u"overflow"_qs, Qt::CaseInsensitive)) return 6;
-        return 1000;
-    }
+    static int64_t NumberOf(const QString& message) { return NumberOfMessage(message); }
 
     int64_t FNumber = 0;
     QString FDescription;
@@ -259,7 +263,8 @@ public:
             const TIdentListItem* ident = compiler->Tables().Idents.Find(FRoutine + u'.' + variable);
             return ident && ident->Kind == ikVariable ? ident : nullptr;
         };
-        if (const TIdentListItem* variable = local(name)) return Entry({variable, FRoutine, nullptr, cUnknownDispID});
+        if (const TIdentListItem* variable = local(name))
+            return Entry({variable, FRoutine, nullptr, cUnknownDispID});
         // A Function's (or Property Get's) own name is its value.
         const QString lower = name.toLower();
         if (FRoutine.compare(name, Qt::CaseInsensitive) == 0 ||
@@ -285,7 +290,8 @@ public:
         programs.insert(programs.end(), FOthers.begin(), FOthers.end());
         for (const TScriptObjectPtr& dispatch : programs) {
             const int32_t id = dispatch ? dispatch->GetIDOfName(name) : cUnknownDispID;
-            if (id != cUnknownDispID && id > 0 && id < cFirstConstantId) return Entry({nullptr, QString(), dispatch, id});
+            if (id != cUnknownDispID && id > 0 && id < cFirstConstantId)
+                return Entry({nullptr, QString(), dispatch, id});
         }
         return cUnknownDispID;
     }
@@ -317,7 +323,8 @@ public:
         for (size_t k = args.size(); k > args.size() - indexes; --k) {
             TScriptArray* items = at->Deref().MutableArray();
             const int64_t i = vbs_lib::ToLong(args[k - 1]);
-            if (!items || i < 0 || i >= static_cast<int64_t>(items->size())) return vbs_lib::MemberFailure(info, 9);
+            if (!items || i < 0 || i >= static_cast<int64_t>(items->size()))
+                return vbs_lib::MemberFailure(info, 9);
             at = &(*items)[static_cast<size_t>(i)];
         }
         if (put) {
@@ -356,8 +363,9 @@ private:
         return static_cast<int32_t>(FEntries.size());
     }
     const TEntry* At(int32_t dispId) const {
-        return dispId >= 1 && dispId <= static_cast<int32_t>(FEntries.size()) ? &FEntries[static_cast<size_t>(dispId - 1)]
-                                                                            : nullptr;
+        return dispId >= 1 && dispId <= static_cast<int32_t>(FEntries.size())
+                   ? &FEntries[static_cast<size_t>(dispId - 1)]
+                   : nullptr;
     }
     TDelphiRunner* FProgram;
     QString FRoutine;
@@ -397,7 +405,8 @@ bool AnswersGlobally(const TDelphiRunner& program, const QString& name) {
 
 // The text of message's last line.
 QString LastLine(const std::exception& e) {
-    if (const auto* placed = dynamic_cast<const ECompilerError*>(&e)) return placed->Text().section(u"\r\n"_qs, -1);
+    if (const auto* placed = dynamic_cast<const ECompilerError*>(&e))
+        return placed->Text().section(u"\r\n"_qs, -1);
     if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message().section(u"\r\n"_qs, -1);
     return QString::fromUtf8(e.what()).section(u"\r\n"_qs, -1);
 }
@@ -413,6 +422,14 @@ public:
                                   bool& handled) {
             // The character counts in the DelphiScript text, not in the unit's: only the line is told.
             (void)charNo;
+            // The executor's runaway recursion is VBScript's "Out of stack space".
+            if (NumberOfMessage(info.Description) == 28) {
+                TExcepInfo told = info;
+                told.Code = static_cast<int32_t>(0x800a0000u | 28u);
+                told.Description = vbs_lib::ErrorDescription(28);
+                FRunner.DoError(told, 1, lineNo, handled);
+                return;
+            }
             FRunner.DoError(info, 1, lineNo, handled);
         };
         AddLibrary(FProgram, [alive = FAlive] { return *alive; });
@@ -444,7 +461,8 @@ public:
         return true;
     }
     void RemoveNamedItem(const QString& name) override {
-        std::erase_if(FItems, [&](const TItem& item) { return item.Name.compare(name, Qt::CaseInsensitive) == 0; });
+        std::erase_if(FItems,
+                      [&](const TItem& item) { return item.Name.compare(name, Qt::CaseInsensitive) == 0; });
         FProgram.RemoveNamedObject(name);
     }
 
@@ -455,7 +473,8 @@ public:
             if (FDialect == TVbDialect::VBScript)
                 outside.IsHostName = [this](const QString& name) { return AnswersGlobally(FProgram, name); };
             translated = TranslateVbScript(
-                text, [this](const QString& name) { return FProgram.HasNamedObject(name); }, FDialect, outside);
+                text, [this](const QString& name) { return FProgram.HasNamedObject(name); }, FDialect,
+                outside);
         } catch (const EVbCompileError& e) {
             TExcepInfo info;
             info.Source = u"VBScript compilation error"_qs;
@@ -533,9 +552,8 @@ private:
     // The library, Err and the maker of objects (New, Eval, GetRef, Execute) of a program:
     // the unit's, or a piece's that Execute runs.
     void AddLibrary(TDelphiRunner& program, std::function<TDelphiRunner*()> self) {
-        program.OnCallError = [](const QString&, int32_t code, const TExcepInfo& info, const QString& message) {
-            NoteCallError(code, info, message);
-        };
+        program.OnCallError = [](const QString&, int32_t code, const TExcepInfo& info,
+                                 const QString& message) { NoteCallError(code, info, message); };
         auto library = std::make_shared<TDCompWrapper>(nullptr, &TVbScriptRunner_Class, false);
         library->SetRunner(&TVbScriptRunner_Class, {}, {}, {});
         program.AddNamedObject(u"VBScriptSystem"_qs, true, library);
@@ -543,11 +561,12 @@ private:
         // The objects of the unit's classes call its routines while the program lives.
         vbs_lib::TVbFactoryHooks hooks;
         hooks.Execute = [alive = FAlive, engine = this, self](const QString& text, bool global,
-                                                               TScriptObjectPtr scope, TExcepInfo* info) {
+                                                              TScriptObjectPtr scope, TExcepInfo* info) {
             TDelphiRunner* running = self();
             if (!*alive || !running) return vbs_lib::MemberFailure(info, 424);
             return engine->RunPiece(*running, text, global,
-                                    std::dynamic_pointer_cast<vbs_lib::TVbRoutineScope>(std::move(scope)), info);
+                                    std::dynamic_pointer_cast<vbs_lib::TVbRoutineScope>(std::move(scope)),
+                                    info);
         };
         hooks.FindClass = [alive = FAlive, engine = this](const QString& lower, QString& spec,
                                                           std::function<TDelphiRunner*()>& owner) {
@@ -609,14 +628,16 @@ private:
         outside.Classes = &classes;
         const auto fail = [info](int64_t number, const QString& description) {
             if (info) {
-                info->Code = number == 0 ? 0 : static_cast<int32_t>(0x800a0000u | static_cast<uint32_t>(number));
+                info->Code =
+                    number == 0 ? 0 : static_cast<int32_t>(0x800a0000u | static_cast<uint32_t>(number));
                 info->Description = description;
             }
             return DISP_E_EXCEPTION;
         };
         try {
             const QString translated = TranslateVbScript(
-                text, [&program](const QString& name) { return program.HasNamedObject(name); }, FDialect, outside);
+                text, [&program](const QString& name) { return program.HasNamedObject(name); }, FDialect,
+                outside);
             program.Compile(translated, u"Execute"_qs);
         } catch (const EVbCompileError& e) {
             return fail(CompileErrorNumber(e.Message()), e.Message());
@@ -629,6 +650,13 @@ private:
         TScriptResult code = S_SCRIPT_OK;
         ++FPieceDepth;
         FRunning.push_back(&program);
+        // The routines of the unit and of kept pieces that the piece calls raise their errors
+        // to it, and so to the statement that ran Execute.
+        std::vector<std::pair<TDelphiRunner*, bool>> raising{{&FProgram, FProgram.UseExceptions}};
+        for (const auto& kept : FPieces)
+            raising.emplace_back(kept->Program.get(), kept->Program->UseExceptions);
+        for (const auto& [runner, saved] : raising)
+            runner->UseExceptions = true;
         try {
             program.RunMain();
         } catch (const std::exception& e) {
@@ -639,6 +667,8 @@ private:
             }
             code = DISP_E_EXCEPTION;
         }
+        for (const auto& [runner, saved] : raising)
+            runner->UseExceptions = saved;
         FRunning.pop_back();
         --FPieceDepth;
         piece->Outer->EndRoutine();
@@ -650,16 +680,19 @@ private:
         bool variables = false;
         if (const THalCompiler* compiler = program.Compiler())
             for (const TIdentListItem* ident : compiler->Tables().Idents.Items()) {
-                if (ident->FullName.isEmpty() || IsHiddenName(ident->FullName) || ident->FullName.contains(u'.'))
+                if (ident->FullName.isEmpty() || IsHiddenName(ident->FullName) ||
+                    ident->FullName.contains(u'.'))
                     continue;
                 declares = declares || routine.isEmpty() || ident->Kind != ikVariable;
                 variables = variables || ident->Kind == ikVariable;
             }
         if (!declares && variables && scope) {
             const TScriptObjectPtr names = program.GetDispatch();
-            std::erase_if(FScopes, [](const std::weak_ptr<vbs_lib::TVbRoutineScope>& s) { return s.expired(); });
-            if (std::none_of(FScopes.begin(), FScopes.end(),
-                             [&](const std::weak_ptr<vbs_lib::TVbRoutineScope>& s) { return s.lock() == scope; }))
+            std::erase_if(FScopes,
+                          [](const std::weak_ptr<vbs_lib::TVbRoutineScope>& s) { return s.expired(); });
+            if (std::none_of(
+                    FScopes.begin(), FScopes.end(),
+                    [&](const std::weak_ptr<vbs_lib::TVbRoutineScope>& s) { return s.lock() == scope; }))
                 FScopes.push_back(scope);
             scope->Add(names, std::shared_ptr<TPiece>(std::move(piece)));
         } else if (declares) {

@@ -391,6 +391,13 @@ public:
     // Set from any thread; read between instructions.
     void Stop() { FStop.store(true, std::memory_order_relaxed); }
     bool Stopped() const { return FStop.load(std::memory_order_relaxed); }
+    // An error of code that ran where no error can be raised (a destructor's script): the
+    // run raises it where it checks for a stop next, as the error of the instruction that
+    // let the code run, so the script's own handlers take it. On the program's thread.
+    void RaiseAtNextCheck(const QString& message) {
+        if (FDeferredError.isEmpty()) FDeferredError = message;
+        Stop();
+    }
     void Reset() { FVars.Pc = -1; }
     void SetDebugMode(bool on) { FDebugMode = on; }
     bool DebugMode() const { return FDebugMode; }
@@ -643,6 +650,7 @@ private:
     TBinProgThreadVars FVars;
     TScriptValue FScratch;
     std::atomic<bool> FStop{false};
+    QString FDeferredError;
     bool FDestroying = false;
     bool FDebugMode = false;
     bool FInitDone = false;

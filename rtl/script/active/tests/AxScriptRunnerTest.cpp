@@ -495,6 +495,58 @@ TEST(VbScript, ClassTerminateRunsOnceTheObjectIsGone) {
     EXPECT_EQ(out.indexOf(u"kept"_qs), 0) << out.join(u'|').toStdString();
 }
 
+// Recursion through any path ends as error 28 with the thread's stack to spare: through a
+// routine, a member called on Me, a property, New and Class_Initialize, Class_Terminate
+// making objects of its class, Eval, Execute and ExecuteGlobal. On Error Resume Next takes
+// it and the script goes on; without it, the run ends with the error reported.
+TEST(VbScript, RecursionOfEveryKindEndsAsOutOfStackSpace) {
+    const char* const recursions[] = {
+        "Sub R\n R\nEnd Sub\nR",
+        "Class C\n Sub M\n  Me.M\n End Sub\nEnd Class\nSet o = New C\no.M",
+        "Class C\n Property Get P\n  P = Me.P\n End Property\nEnd Class\nSet o = New C\nv = o.P",
+        "Class C\n Property Let P(v)\n  Me.P = v\n End Property\nEnd Class\nSet o = New C\no.P = 1",
+        "Class C\n Sub Class_Initialize\n  Set k = New C\n End Sub\nEnd Class\nSet o = New C",
+        "Function F(n)\n Set F = Eval(\"F(n+1)\")\nEnd Function\nSet v = F(1)",
+        "Sub R\n Execute \"R\"\nEnd Sub\nR",
+        "ExecuteGlobal \"Sub R: ExecuteGlobal \"\"R\"\": End Sub\"\nR",
+        "Function Again(n)\n Set g = GetRef(\"Again\")\n Again = g(n + 1)\nEnd Function\nv = Again(1)",
+    };
+    for (const char* recursion : recursions) {
+        SCOPED_TRACE(recursion);
+        const QString text = QString::fromUtf8(recursion);
+        EXPECT_EQ(RunVbs(u"On Error Resume Next\n"_qs + text +
+                         u"\nHost.Print Err.Number & \" \" & Err.Description"_qs)
+                      .toStdString(),
+                  "28 Out of stack space");
+        const QString uncaught = RunVbs(text + u"\nHost.Print \"not reached\""_qs);
+        EXPECT_TRUE(uncaught.startsWith(u"error "_qs) && uncaught.contains(u"Out of stack space"_qs))
+            << uncaught.toStdString();
+    }
+    // Class_Terminate's error is the error of a statement after the one that let the object
+    // go (the executor may keep the object a while); the run ends with it.
+    const QString terminate = RunVbs(
+        u"Class C\n Sub Class_Terminate\n  Dim t\n  Set t = New C\n End Sub\nEnd Class\nSet x = New C\n"
+        u"Set x = Nothing\nx = 1\nx = 2\nHost.Print \"on\""_qs);
+    EXPECT_TRUE(terminate.contains(u"Out of stack space"_qs)) << terminate.toStdString();
+    // Lists far longer than the stack is deep are let go without a recursion as deep: a
+    // chain of objects each holding the next, with and without Class_Terminate, and arrays
+    // nested in arrays.
+    EXPECT_EQ(RunVbs(u"Class N\n Public Nx\nEnd Class\nSet h = Nothing\nFor i = 1 To 300000\n Set c = New "
+                     u"N\n Set c.Nx = h\n"
+                     u" Set h = c\nNext\nSet c = Nothing\nSet h = Nothing\nHost.Print \"on\""_qs)
+                  .toStdString(),
+              "on");
+    EXPECT_EQ(RunVbs(u"Class N\n Public Nx\n Sub Class_Terminate\n  Host.Value = Host.Value + 1\n End Sub\n"
+                     u"End Class\nHost.Value = 0\nSet h = Nothing\nFor i = 1 To 100000\n Set c = New N\n Set "
+                     u"c.Nx = h\n Set h = c\n"
+                     u"Next\nSet c = Nothing\nSet h = Nothing\nHost.Print \"on\""_qs)
+                  .toStdString(),
+              "on");
+    EXPECT_EQ(RunVbs(u"a = Array()\nFor i = 1 To 300000\n a = Array(a)\nNext\na = 0\nHost.Print \"on\""_qs)
+                  .toStdString(),
+              "on");
+}
+
 // Scripts that loop as VBScript loops end: a For's bounds and steps are taken once, and
 // Exit Do leaves the Do from inside a For.
 TEST(VbScript, LoopsEndAsVbScriptEndsThem) {
