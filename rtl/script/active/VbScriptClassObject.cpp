@@ -3,6 +3,8 @@
 // "__i_<name>" (the class's own code) reaches every member.
 #include <memory>
 
+#include <QHash>
+
 #include "rtl/script/active/VbScriptCompiler.h"
 #include "rtl/script/active/VbScriptLibrary.h"
 #include "rtl/script/delphi/DCBinProg.h"
@@ -62,15 +64,13 @@ struct TVbClass {
     TName& Entry(const QString& lower) {
         const int32_t at = Find(lower);
         if (at >= 0) return Names[static_cast<size_t>(at)];
+        Places.insert(lower, static_cast<int32_t>(Names.size()));
         TName& added = Names.emplace_back();
         added.Lower = lower;
         return added;
     }
-    int32_t Find(const QString& lower) const {
-        for (size_t i = 0; i < Names.size(); ++i)
-            if (Names[i].Lower == lower) return static_cast<int32_t>(i);
-        return -1;
-    }
+    int32_t Find(const QString& lower) const { return Places.value(lower, -1); }
+    QHash<QString, int32_t> Places; // lower name -> its place in Names
 };
 
 // While it lives, errors of the program's routines are raised to the native code that
@@ -157,8 +157,10 @@ public:
     TVbClassObject& operator=(const TVbClassObject&) = delete;
     std::weak_ptr<IScriptObject> Self;
 
-    // Its numbers: the name's place, and cInternal added for the class's own code.
-    static constexpr int32_t cInternal = 0x10000;
+    // Its numbers: the name's place, and cInternal added for the class's own code; a
+    // class has fewer names than cInternal (the front end refuses a class of more).
+    static constexpr int32_t cInternal = 1 << 20;
+    static_assert(cInternal > cVbMaxClassNames);
     static constexpr int32_t cTypeNameId = 2 * cInternal;
     int32_t GetIDOfName(const QString& name) override {
         if (name.isEmpty()) return FClass->Default;
@@ -180,7 +182,7 @@ public:
         }
         const TVbClass::TName* entry = EntryOf(dispId);
         if (!entry) return DISP_E_MEMBERNOTFOUND;
-        const size_t at = static_cast<size_t>(dispId % cInternal);
+        const size_t at = static_cast<size_t>(dispId >= cInternal ? dispId - cInternal : dispId);
         const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
         if (entry->IsField) {
             // The value first, then the indexes last first.
@@ -234,8 +236,9 @@ public:
 
 private:
     const TVbClass::TName* EntryOf(int32_t dispId) const {
-        const int32_t at = dispId % cInternal;
-        if (dispId < 0 || at < 0 || at >= static_cast<int32_t>(FClass->Names.size())) return nullptr;
+        if (dispId < 0 || dispId >= 2 * cInternal) return nullptr;
+        const int32_t at = dispId >= cInternal ? dispId - cInternal : dispId;
+        if (at >= static_cast<int32_t>(FClass->Names.size())) return nullptr;
         return &FClass->Names[static_cast<size_t>(at)];
     }
     TScriptResult Call(char kind, const QString& member, std::vector<TScriptValue>& args,
@@ -461,7 +464,7 @@ int32_t TVbRoutineScope::GetIDOfName(const QString& name) {
         const TScriptObjectPtr& names = FPieces[k - 1].Names;
         const int32_t id = names ? names->GetIDOfName(name) : cUnknownDispID;
         // Only the piece's variables: its constants and named items are numbered apart.
-        if (id <= 0 || id >= 65000 || names->IsMethod(id)) continue;
+        if (id <= 0 || id >= TDelphiRunner::cConstantDispIdBase || names->IsMethod(id)) continue;
         for (size_t e = 0; e < FEntries.size(); ++e)
             if (FEntries[e] == std::pair{k - 1, id}) return static_cast<int32_t>(e + 1);
         FEntries.emplace_back(k - 1, id);

@@ -338,7 +338,7 @@ public:
 
 private:
     // A program's dispatch numbers its constants from here.
-    static constexpr int32_t cFirstConstantId = 65000;
+    static constexpr int32_t cFirstConstantId = TDelphiRunner::cConstantDispIdBase;
     // A variable of the routine (Local), a member of another object's (Object and Id), or a
     // member of Me (Local the routine's "__me" and Id).
     struct TEntry {

@@ -374,7 +374,8 @@ QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringL
         return name;
     }
     if (!(FIsNamedObject && FIsNamedObject(name))) {
-        if (IsOuter(lower)) return u"__vbouter."_qs + name + (args.isEmpty() ? QString() : u'(' + list + u')');
+        if (IsOuter(lower))
+            return u"__vbouter."_qs + name + (args.isEmpty() ? QString() : u'(' + list + u')');
         if (!FBasic && !hasArgs && !target && FOutside.IsHostName && !FOutside.IsHostName(name))
             return NeverAssigned(name);
     }
@@ -393,7 +394,8 @@ QString TVbTranslator::NeverAssigned(const QString& name) {
 }
 
 QString TVbTranslator::MarkedName(const QString& text) const {
-    if (text.size() < 3 || text.front() != QChar(cMarkBegin) || text.back() != QChar(cMarkEnd)) return QString();
+    if (text.size() < 3 || text.front() != QChar(cMarkBegin) || text.back() != QChar(cMarkEnd))
+        return QString();
     bool ok = false;
     const qulonglong i = QStringView(text).mid(1, text.size() - 2).toULongLong(&ok);
     return ok && i < FNeverAssigned.size() ? FNeverAssigned[i].Name : QString();
@@ -412,7 +414,8 @@ void TVbTranslator::SettleNeverAssigned(const TScope& scope) {
 void TVbTranslator::WriteNeverAssigned(const TScope& global) {
     if (FNeverAssigned.empty()) return;
     SettleNeverAssigned(global);
-    static const QRegularExpression mark(QStringLiteral("%1(\\d+)%2").arg(QChar(cMarkBegin)).arg(QChar(cMarkEnd)));
+    static const QRegularExpression mark(
+        QStringLiteral("%1(\\d+)%2").arg(QChar(cMarkBegin)).arg(QChar(cMarkEnd)));
     for (QString& line : FOut) {
         if (!line.contains(QChar(cMarkBegin))) continue;
         QString out;

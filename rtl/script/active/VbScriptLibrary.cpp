@@ -890,7 +890,8 @@ void RegisterBasics() {
             CheckElementCount(args.first(args.size() - 2));
             return MakeArray(args.first(args.size() - 2), args.size() - 3, preserve ? &old : nullptr);
         });
-        Variadic("DateLiteral", 1, 1, [](TScriptArgs args) { return TScriptValue::Date(ToDate(Arg(args, 0))); });
+        Variadic("DateLiteral", 1, 1,
+                 [](TScriptArgs args) { return TScriptValue::Date(ToDate(Arg(args, 0))); });
         Variadic("Array", 0, SIZE_MAX, [](TScriptArgs args) {
             TScriptArray items;
             for (size_t i = 0; i < args.size(); ++i)
@@ -1043,10 +1044,9 @@ void RegisterBasics() {
                  [](TScriptArgs args) { return Arg(args, 0).IsNull() && !Arg(args, 0).IsNothing(); });
         Variadic("IsArray", 1, 1,
                  [](TScriptArgs args) { return Arg(args, 0).Kind() == TScriptValue::vkArray; });
-        Variadic("IsObject", 1, 1,
-                 [](TScriptArgs args) {
-                     return Arg(args, 0).Kind() == TScriptValue::vkObject || Arg(args, 0).IsNothing();
-                 });
+        Variadic("IsObject", 1, 1, [](TScriptArgs args) {
+            return Arg(args, 0).Kind() == TScriptValue::vkObject || Arg(args, 0).IsNothing();
+        });
         // A date, or a text that reads as one; a number is no date.
         Variadic("IsDate", 1, 1, [](TScriptArgs args) {
             if (Arg(args, 0).IsDate()) return true;

@@ -87,8 +87,8 @@ public:
         FPieces.clear();
     }
     int32_t GetIDOfName(const QString& name) override;
-    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args, TScriptValue* result,
-                         TExcepInfo* info) override;
+    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                         TScriptValue* result, TExcepInfo* info) override;
 
 private:
     struct TPiece {
@@ -108,7 +108,8 @@ struct TVbFactoryHooks {
     std::function<TScriptResult(const QString& text, bool global, TScriptObjectPtr scope, TExcepInfo* info)>
         Execute;
     // A class that a text of ExecuteGlobal declared: its spec and the program of its routines.
-    std::function<bool(const QString& lower, QString& spec, std::function<TDelphiRunner*()>& program)> FindClass;
+    std::function<bool(const QString& lower, QString& spec, std::function<TDelphiRunner*()>& program)>
+        FindClass;
 };
 // The maker of objects ("__vbnew(class, spec)"): RegExp, or an object of a class of the
 // unit described by spec ("?": one that ExecuteGlobal declared), whose members call the

@@ -92,7 +92,9 @@ void TVbTranslator::Statement() {
             FScope->Declare(u"__vbdyn"_qs);
             EmitSimple(line, QStringLiteral("__vbexecute(%1, False, __vbdyn);").arg(Expression()));
         } else {
-            EmitSimple(line, QStringLiteral("__vbexecute(%1, %2);").arg(Expression(), global ? u"True"_qs : u"False"_qs));
+            EmitSimple(
+                line,
+                QStringLiteral("__vbexecute(%1, %2);").arg(Expression(), global ? u"True"_qs : u"False"_qs));
         }
         return;
     }
@@ -161,8 +163,9 @@ void TVbTranslator::ReDim(int32_t line) {
         FScope->Arrays.insert(name.toLower());
         if (!IsSym("(")) Fail(u"Expected '('"_qs);
         const QStringList bounds = Bounds();
-        QString array = QStringLiteral("vbs_ReDim(%1, %2, %3)")
-                            .arg(VariableRef(name), preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs));
+        QString array =
+            QStringLiteral("vbs_ReDim(%1, %2, %3)")
+                .arg(VariableRef(name), preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs));
         // The new elements of an array of records are records too.
         if (const QString type = RecordArrayType(name.toLower()); !type.isEmpty())
             array = u"enb_RecordArray("_qs + array + u", "_qs + RecordInit(type) + u')';

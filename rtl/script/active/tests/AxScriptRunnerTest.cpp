@@ -547,6 +547,29 @@ TEST(VbScript, RecursionOfEveryKindEndsAsOutOfStackSpace) {
               "on");
 }
 
+// A class of 100,000 methods: each one called answers its own result (the members' numbers
+// never meet the program's numbers of its constants nor wrap around), from outside and from
+// the class's own code. A class past the bound on names is refused where it is defined.
+TEST(VbScript, EveryMemberOfAClassOfManyIsCalledRight) {
+    constexpr int cMethods = 100000;
+    QString text = u"Class C\n"_qs;
+    for (int i = 0; i < cMethods; ++i)
+        text += QStringLiteral(" Function f%1()\n  f%1 = %1\n End Function\n").arg(i);
+    text += u" Function Inside()\n  Inside = f99999() + f65536()\n End Function\nEnd Class\nSet o = New C\n"
+            u"bad = 0\n"_qs;
+    for (int i = 0; i < cMethods; ++i)
+        text += QStringLiteral("If o.f%1() <> %1 Then bad = bad + 1\n").arg(i);
+    text += u"Host.Print bad & \" \" & o.Inside()"_qs;
+    EXPECT_EQ(RunVbs(text).toStdString(), "0 165535");
+
+    QString fields;
+    for (int i = 0; i <= cVbMaxClassNames; ++i)
+        fields += QStringLiteral(", a%1").arg(i);
+    EXPECT_EQ(
+        RunVbs(u"x = 1\nClass Big\n Public b"_qs + fields + u"\nEnd Class\nHost.Print 1"_qs).toStdString(),
+        "error 2:1 Class 'Big' has more than 1000000 members");
+}
+
 // Scripts that loop as VBScript loops end: a For's bounds and steps are taken once, and
 // Exit Do leaves the Do from inside a For.
 TEST(VbScript, LoopsEndAsVbScriptEndsThem) {
