@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include <pthread.h>
 
@@ -32,18 +33,36 @@ TThreadStack ReadBounds() {
     return stack;
 }
 
-const TThreadStack& Bounds() {
+const TThreadStack& ThreadBounds() {
     static thread_local const TThreadStack bounds = ReadBounds();
     return bounds;
 }
 
+// A stack of its own that the thread runs on now.
+thread_local TStackBounds tOwnStack;
+
+TThreadStack Bounds() {
+    if (tOwnStack.Size != 0) return {reinterpret_cast<uintptr_t>(tOwnStack.Low), tOwnStack.Size};
+    return ThreadBounds();
+}
+
 } // namespace
 
+TStackBounds EnterStack(TStackBounds bounds) {
+    return std::exchange(tOwnStack, bounds);
+}
+
+void LeaveStack(TStackBounds before) {
+    tOwnStack = before;
+}
+
 size_t Room() {
-    const TThreadStack& stack = Bounds();
+    const TThreadStack stack = Bounds();
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (stack.Low == 0 || stack.Size == 0) return SIZE_MAX;
-    return here > stack.Low ? here - stack.Low : 0;
+    // Off the stack it knows (one it was not told of): nothing to go by.
+    if (stack.Low == 0 || stack.Size == 0 || here < stack.Low || here - stack.Low > stack.Size)
+        return SIZE_MAX;
+    return here - stack.Low;
 }
 
 size_t Reserve() {

@@ -10,13 +10,24 @@
 namespace script_stack {
 
 // Bytes left on the calling thread's stack below the caller's frame; SIZE_MAX when the
-// thread's stack bounds are unknown.
+// bounds of the stack it runs on are unknown.
 size_t Room();
 
 // What a call keeps free for the work that follows a check without another one (a
 // piece's compile, a host routine, a message box): an eighth of the thread's stack, at
 // least 128 KB and at most 1 MB.
 size_t Reserve();
+
+// The stack the thread runs on: its lowest usable address and its size (0 and 0 for the
+// thread's own stack as the system tells it).
+struct TStackBounds {
+    const void* Low = nullptr;
+    size_t Size = 0;
+};
+// Code that runs on a stack of its own for a while (a coroutine's) tells it here before it
+// switches to it, and gives back what this answered once it is back.
+TStackBounds EnterStack(TStackBounds bounds);
+void LeaveStack(TStackBounds before);
 
 // Whether a call may go deeper: more than the reserve is left.
 inline bool MayGoDeeper() {
