@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include <QDateTime>
+#include <QHash>
 
+#include "platform/TextCase.h"
 #include "rtl/script/active/VbScriptCompiler.h"
 #include "rtl/script/active/VbScriptLibrary.h"
 #include "rtl/script/DCScriptMarshal.h"
@@ -375,6 +377,98 @@ private:
     std::map<QString, int32_t> FIds;
 };
 
+// The global names of the pieces that ExecuteGlobal and Execute at the unit's level kept,
+// as one scope that the unit and every piece reach: a later piece's name hides an earlier
+// one's. A look-up costs the same whatever the number of pieces.
+class TVbPieceNames final : public TScriptObject {
+public:
+    // runningPieces: how many pieces run now; while one does, the kept pieces' routines
+    // raise their errors to it, and so to the statement that ran Execute.
+    explicit TVbPieceNames(const int32_t* runningPieces)
+        : FRunningPieces(runningPieces) {}
+
+    // The piece's variables, routines and constants, from now on. A name keeps its number
+    // when a later piece declares it again (a call site that found it finds the new one).
+    void Add(TDelphiRunner& piece, const std::shared_ptr<TDelphiRunner*>& alive) {
+        const THalCompiler* compiler = piece.Compiler();
+        const TScriptObjectPtr dispatch = piece.GetDispatch();
+        if (!compiler || !dispatch) return;
+        const auto add = [&](const QString& name, bool constant) {
+            const int32_t id = dispatch->GetIDOfName(name);
+            if (id == cUnknownDispID) return;
+            const TEntry entry{dispatch, alive, id, !constant && dispatch->IsMethod(id)};
+            int32_t& place = FPlaces[UpperCased(name)];
+            if (TEntry* known = place != 0 ? At(place) : nullptr;
+                known && (place >= TDelphiRunner::cConstantDispIdBase) == constant) {
+                *known = entry;
+                return;
+            }
+            std::vector<TEntry>& entries = constant ? FConstants : FEntries;
+            entries.push_back(entry);
+            place = constant ? TDelphiRunner::cConstantDispIdBase + static_cast<int32_t>(entries.size() - 1)
+                             : static_cast<int32_t>(entries.size());
+        };
+        for (const TIdentListItem* ident : compiler->Tables().Idents.Items())
+            if (!ident->FullName.isEmpty() && !IsHidden(ident->FullName) && !ident->FullName.contains(u'.'))
+                add(ident->FullName, false);
+        for (const QString& name : compiler->Tables().DeclConsts.Names())
+            // "pi" is the compiler's own, declared in every program.
+            if (!name.contains(u'.') && !IsHidden(name) && name.compare(u"pi"_qs, Qt::CaseInsensitive) != 0)
+                add(name, true);
+    }
+    bool Empty() const { return FPlaces.isEmpty(); }
+
+    int32_t GetIDOfName(const QString& name) override {
+        if (name.isEmpty()) return cUnknownDispID;
+        return FPlaces.value(UpperCased(name), cUnknownDispID);
+    }
+    bool IsMethod(int32_t dispId) override {
+        const TEntry* e = At(dispId);
+        return e && e->Method;
+    }
+    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                         TScriptValue* result, TExcepInfo* info) override {
+        const TEntry* e = At(dispId);
+        if (!e) return DISP_E_MEMBERNOTFOUND;
+        // A copy: the call may run a piece that adds names.
+        const TEntry entry = *e;
+        TDelphiRunner* runner = entry.Alive ? *entry.Alive : nullptr;
+        if (!runner) return DISP_E_MEMBERNOTFOUND;
+        const bool saved = runner->UseExceptions;
+        if (FRunningPieces && *FRunningPieces > 0) runner->UseExceptions = true;
+        struct TRestore {
+            TDelphiRunner* Runner;
+            bool Saved;
+            ~TRestore() { Runner->UseExceptions = Saved; }
+        } restore{runner, saved};
+        return entry.Dispatch->Invoke(entry.Id, flags, args, result, info);
+    }
+
+private:
+    static bool IsHidden(const QString& name) { return name.startsWith(u"__"_qs); }
+    struct TEntry {
+        TScriptObjectPtr Dispatch;
+        // The piece's program while the piece lives.
+        std::shared_ptr<TDelphiRunner*> Alive;
+        int32_t Id;
+        bool Method;
+    };
+    TEntry* At(int32_t dispId) { return const_cast<TEntry*>(std::as_const(*this).At(dispId)); }
+    const TEntry* At(int32_t dispId) const {
+        if (dispId >= TDelphiRunner::cConstantDispIdBase) {
+            const auto k = static_cast<size_t>(dispId - TDelphiRunner::cConstantDispIdBase);
+            return k < FConstants.size() ? &FConstants[k] : nullptr;
+        }
+        return dispId >= 1 && dispId <= static_cast<int32_t>(FEntries.size())
+                   ? &FEntries[static_cast<size_t>(dispId - 1)]
+                   : nullptr;
+    }
+    const int32_t* FRunningPieces;
+    QHash<QString, int32_t> FPlaces;
+    std::vector<TEntry> FEntries;
+    std::vector<TEntry> FConstants;
+};
+
 // What a piece of Execute asks of the unit's pause hooks: only whether to stop, so that the
 // debugger's Stop ends an endless piece too; the piece's lines are not the unit's, so it
 // neither steps nor breaks.
@@ -614,8 +708,10 @@ private:
         for (const TItem& item : FItems)
             program.AddNamedObject(item.Name, item.Global, item.Object);
         std::vector<TScriptObjectPtr> others;
-        for (auto it = FPieces.rbegin(); it != FPieces.rend(); ++it)
-            others.push_back((*it)->Program->GetDispatch());
+        if (!FPieceNames->Empty()) {
+            program.AddNamedObject(cPieceNames, true, FPieceNames);
+            others.push_back(FPieceNames);
+        }
         piece->Outer = std::make_shared<TVbOuterScope>(outer, routine, scope, std::move(others));
         program.AddNamedObject(u"__vbouter"_qs, false, piece->Outer);
 
@@ -652,11 +748,8 @@ private:
         FRunning.push_back(&program);
         // The routines of the unit and of kept pieces that the piece calls raise their errors
         // to it, and so to the statement that ran Execute.
-        std::vector<std::pair<TDelphiRunner*, bool>> raising{{&FProgram, FProgram.UseExceptions}};
-        for (const auto& kept : FPieces)
-            raising.emplace_back(kept->Program.get(), kept->Program->UseExceptions);
-        for (const auto& [runner, saved] : raising)
-            runner->UseExceptions = true;
+        const bool raising = FProgram.UseExceptions;
+        FProgram.UseExceptions = true;
         try {
             program.RunMain();
         } catch (const std::exception& e) {
@@ -667,8 +760,7 @@ private:
             }
             code = DISP_E_EXCEPTION;
         }
-        for (const auto& [runner, saved] : raising)
-            runner->UseExceptions = saved;
+        FProgram.UseExceptions = raising;
         FRunning.pop_back();
         --FPieceDepth;
         piece->Outer->EndRoutine();
@@ -698,12 +790,18 @@ private:
         } else if (declares) {
             for (const auto& [lower, spec] : classes)
                 FPieceClasses[lower] = {spec, piece->Alive};
-            const QString name = QStringLiteral("__vbpiece%1").arg(FPieces.size() + 1);
-            const TScriptObjectPtr dispatch = program.GetDispatch();
-            FProgram.AddNamedObject(name, true, dispatch);
-            for (const auto& kept : FPieces)
-                kept->Program->AddNamedObject(name, true, dispatch);
-            FItems.push_back({name, true, dispatch});
+            // The unit and the pieces reach the names through the one scope, added to each
+            // once; their look-ups of names they found elsewhere before are looked up anew.
+            const bool first = FPieceNames->Empty();
+            FPieceNames->Add(program, piece->Alive);
+            if (first) {
+                FProgram.AddNamedObject(cPieceNames, true, FPieceNames);
+                for (const auto& kept : FPieces)
+                    kept->Program->AddNamedObject(cPieceNames, true, FPieceNames);
+            }
+            program.AddNamedObject(cPieceNames, true, FPieceNames);
+            // A name the unit found in a host object or the library may be the piece's now.
+            FProgram.NamesChanged();
             FPieces.push_back(std::move(piece));
         }
         return code;
@@ -727,6 +825,9 @@ private:
     };
     std::vector<TItem> FItems;
     std::vector<std::unique_ptr<TPiece>> FPieces;
+    // The global names of the kept pieces, under this name in the unit and in each piece.
+    static inline const QString cPieceNames = u"__vbpieces"_qs;
+    std::shared_ptr<TVbPieceNames> FPieceNames = std::make_shared<TVbPieceNames>(&FPieceDepth);
     // The classes the pieces declared: lower name -> their spec and program.
     std::map<QString, std::pair<QString, std::shared_ptr<TDelphiRunner*>>> FPieceClasses;
     std::vector<TDelphiRunner*> FRunning;

@@ -105,10 +105,16 @@ struct TFinalInfo {
 // ends the run with "Stack overflow".
 class TDataStack {
 public:
+    // A stack is made with its region; a program gives it back between runs (Release ..
+    // Acquire), so the programs kept between runs (the pieces of ExecuteGlobal) hold none.
     TDataStack();
+    ~TDataStack();
+    // The region, with one Empty slot pushed; raises "Out of memory" when none can be had.
+    void Acquire();
+    bool Held() const { return FSlots != nullptr; }
     // The region, emptied, is kept for the thread's next stack, so a short program does
     // not pay for mapping and first touching its slots again.
-    ~TDataStack();
+    void Release();
     TDataStack(const TDataStack&) = delete;
     TDataStack& operator=(const TDataStack&) = delete;
     int32_t Size() const { return FSize; }
@@ -651,6 +657,8 @@ private:
     TScriptValue FScratch;
     std::atomic<bool> FStop{false};
     QString FDeferredError;
+    // The calls of CallProc running now.
+    int32_t FCalls = 0;
     bool FDestroying = false;
     bool FDebugMode = false;
     bool FInitDone = false;

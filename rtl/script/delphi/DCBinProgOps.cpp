@@ -808,8 +808,17 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
     // while room is left.
     if (!script_stack::MayGoDeeper()) throw EScriptRunError(QStringLiteral("Stack overflow"));
     TBinProgThreadVars& v = FVars;
-    // A call from outside every run starts without what an ended run left to raise.
+    // A call from outside every run starts without what an ended run left to raise; the
+    // data stack is the program's while such a call runs.
     if (v.Frames.empty()) FDeferredError.clear();
+    v.Data.Acquire();
+    struct TReleaseAfter {
+        TDataStack& Data;
+        int32_t& Calls;
+        ~TReleaseAfter() {
+            if (--Calls == 0 && Data.Size() <= 1) Data.Release();
+        }
+    } releaseAfter{v.Data, ++FCalls};
     v.SplitReturns();
     TState saved{v.Pc,
                  v.PendingTarget,

@@ -570,6 +570,37 @@ TEST(VbScript, EveryMemberOfAClassOfManyIsCalledRight) {
         "error 2:1 Class 'Big' has more than 1000000 members");
 }
 
+// The pieces ExecuteGlobal keeps share one scope with the unit: thousands of them, each
+// name the latest piece's (a call site that called the earlier definition calls the new
+// one), routines of an earlier piece calling those of a later one, constants, and an error
+// in a kept piece's routine raised to the Execute that called it. One piece of 80,000
+// Functions defines every one of them.
+TEST(VbScript, ExecuteGlobalPiecesShareOneScope) {
+    EXPECT_EQ(
+        RunVbs(u"For i = 0 To 3999\n ExecuteGlobal \"Dim v\" & i & \": v\" & i & \" = \" & i\nNext\n"
+               u"s = 0\nFor i = 0 To 3999\n s = s + Eval(\"v\" & i)\nNext\nHost.Print s & \" \" & v3999"_qs)
+            .toStdString(),
+        "7998000 3999");
+    EXPECT_EQ(RunVbs(u"ExecuteGlobal \"Function F: F = 1: End Function\"\n"
+                     u"ExecuteGlobal \"Function G: G = Later() * 10 + F: End Function\"\n"
+                     u"ExecuteGlobal \"Function Later: Later = 7: End Function\"\n"
+                     u"ExecuteGlobal \"Const K = 5\"\n"
+                     u"t = \"\"\nFor i = 1 To 2\n t = t & F & \" \"\n"
+                     u" If i = 1 Then ExecuteGlobal \"Function F: F = 2: End Function\"\nNext\n"
+                     u"ExecuteGlobal \"Function Bad: Bad = 1 / Zero: End Function\"\n"
+                     u"Zero = 0\nOn Error Resume Next\nExecute \"x = Bad\"\n"
+                     u"Host.Print t & G & \" \" & K & \" \" & Err.Number"_qs)
+                  .toStdString(),
+              "1 2 72 5 11");
+    EXPECT_EQ(
+        RunVbs(
+            u"Dim a(79999)\nFor i = 0 To 79999\n a(i) = \"Function s\" & i & \"(): s\" & i & \" = \" & i & "
+            u"\": End Function\"\nNext\nExecuteGlobal Join(a, vbCrLf)\n"
+            u"Host.Print s0() & \" \" & s65000() & \" \" & s79999()"_qs)
+            .toStdString(),
+        "0 65000 79999");
+}
+
 // Scripts that loop as VBScript loops end: a For's bounds and steps are taken once, and
 // Exit Do leaves the Do from inside a For.
 TEST(VbScript, LoopsEndAsVbScriptEndsThem) {
