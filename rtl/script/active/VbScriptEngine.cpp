@@ -520,7 +520,7 @@ public:
             if (NumberOfMessage(info.Description) == 28) {
                 TExcepInfo told = info;
                 told.Code = static_cast<int32_t>(0x800a0000u | 28u);
-                told.Description = vbs_lib::ErrorDescription(28);
+                told.Description = vbs_lib::ErrorDescription(28) + u" (VBScript error 28)"_qs;
                 FRunner.DoError(told, 1, lineNo, handled);
                 return;
             }

@@ -885,6 +885,11 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
             v.Pc = entry;
         }
         Run();
+        // What code in a destructor left to raise after the run's last check.
+        if (!FDeferredError.isEmpty()) {
+            FStop.store(false, std::memory_order_relaxed);
+            throw EScriptRunError(std::exchange(FDeferredError, QString()));
+        }
         if (isFunction && result) {
             TScriptValue* slot = v.Data.At(resultIndex);
             *result = slot ? slot->Deref() : TScriptValue();
