@@ -366,8 +366,9 @@ QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringL
     if (!hasArgs) {
         if (const QString constant = NamedConstant(lower); !constant.isEmpty()) return constant;
     }
-    if (Builtins().count(lower)) return u"vbs_"_qs + name + u'(' + list + u')';
+    // The dialect's own routines first: its MsgBox is EnableBasic's.
     if (FBasic && BasicBuiltins().count(lower)) return u"enb_"_qs + name + u'(' + list + u')';
+    if (Builtins().count(lower)) return u"vbs_"_qs + name + u'(' + list + u')';
     // A name with a type character is a variable, made at its first use.
     if (FBasic && !hasArgs && FNameSuffix != 0) {
         DeclareImplicit(name);

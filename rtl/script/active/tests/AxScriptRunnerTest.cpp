@@ -601,6 +601,84 @@ TEST(VbScript, ExecuteGlobalPiecesShareOneScope) {
         "0 65000 79999");
 }
 
+// MsgBox and InputBox go through the host's dialog routines: the buttons and the icon of
+// MsgBox's second argument, its title (VBScript's by default), the answer as vbOK .. vbNo;
+// InputBox's prompt, title and default, what was entered or the empty text when cancelled.
+TEST(VbScript, MsgBoxAndInputBoxAreTheHostsBoxes) {
+    const struct {
+        const char* Call;
+        int32_t Answer;
+        const char* Asked;
+        TMsgDlgType Kind;
+        std::vector<TMsgDlgBtn> Buttons;
+        const char* Printed;
+    } cases[] = {
+        {"MsgBox(\"hi\")", mrOk, "VBScript: hi", mtCustom, {mbOK}, "1"},
+        {"MsgBox(\"go?\", vbYesNo + vbQuestion, \"Ask\") = vbNo",
+         mrNo,
+         "Ask: go?",
+         mtConfirmation,
+         {mbYes, mbNo},
+         "True"},
+        {"MsgBox(\"x\", vbYesNoCancel + vbExclamation, \"T\")",
+         mrCancel,
+         "T: x",
+         mtWarning,
+         {mbYes, mbNo, mbCancel},
+         "2"},
+        {"MsgBox(\"x\", vbAbortRetryIgnore + vbCritical + vbDefaultButton2, \"T\")",
+         mrRetry,
+         "T: x",
+         mtError,
+         {mbAbort, mbRetry, mbIgnore},
+         "4"},
+        {"MsgBox(\"x\", vbRetryCancel + vbInformation, \"T\")",
+         mrNone,
+         "T: x",
+         mtInformation,
+         {mbRetry, mbCancel},
+         "2"},
+        {"MsgBox(\"x\", vbOKCancel, Empty) = vbOK", mrOk, "VBScript: x", mtCustom, {mbOK, mbCancel}, "True"},
+        {"\"[\" & InputBox(\"Name?\", \"Who\", \"ann\") & \"]\"",
+         mrOk,
+         "Who: Name?",
+         mtCustom,
+         {mbOK, mbCancel},
+         "[ann!]"},
+        {"\"[\" & InputBox(\"Name?\") & \"]\"",
+         mrCancel,
+         "VBScript: Name?",
+         mtCustom,
+         {mbOK, mbCancel},
+         "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Call);
+        // The input box's answer: its text with "!" added.
+        std::vector<TDialogRequest> asked;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& request) {
+            asked.push_back(request);
+            request.Text += u'!';
+            return c.Answer;
+        });
+        EXPECT_EQ(RunVbs(u"Host.Print "_qs + QString::fromUtf8(c.Call)).toStdString(), c.Printed);
+        SetDialogHook(previous);
+        ASSERT_EQ(asked.size(), 1u);
+        const TDialogRequest& request = asked.front();
+        EXPECT_EQ((request.Caption + u": "_qs + request.Msg).toStdString(), c.Asked);
+        EXPECT_EQ(request.Kind, c.Kind);
+        TMsgDlgButtons buttons;
+        for (const TMsgDlgBtn b : c.Buttons)
+            buttons.Include(b);
+        EXPECT_TRUE(request.Buttons == buttons);
+    }
+    // Without its prompt, and with one argument too many, error 450.
+    EXPECT_EQ(RunVbs(u"On Error Resume Next\nx = MsgBox()\nHost.Print Err.Number\nErr.Clear\n"
+                     u"x = InputBox(1, 2, 3, 4, 5, 6, 7, 8)\nHost.Print Err.Number"_qs)
+                  .toStdString(),
+              "450\n450");
+}
+
 // Scripts that loop as VBScript loops end: a For's bounds and steps are taken once, and
 // Exit Do leaves the Do from inside a For.
 TEST(VbScript, LoopsEndAsVbScriptEndsThem) {
