@@ -1007,8 +1007,20 @@ void RegisterBasics() {
         Variadic("Split", 1, 4, &Split);
         Variadic("Join", 1, 2, &Join);
         Variadic("StrComp", 2, 3, &StrComp);
-        Variadic("LCase", 1, 1, [](TScriptArgs args) { return ToText(Arg(args, 0)).toLower(); });
-        Variadic("UCase", 1, 1, [](TScriptArgs args) { return ToText(Arg(args, 0)).toUpper(); });
+        // The run-time error of the number, for what the front end knows to fail.
+        Variadic("Fail", 1, 1, [](TScriptArgs args) {
+            Raise(ToLong(Arg(args, 0)));
+            return TScriptValue();
+        });
+        // Null stays Null.
+        Variadic("LCase", 1, 1, [](TScriptArgs args) {
+            return Arg(args, 0).IsNull() ? TScriptValue::Null()
+                                         : TScriptValue(ToText(Arg(args, 0)).toLower());
+        });
+        Variadic("UCase", 1, 1, [](TScriptArgs args) {
+            return Arg(args, 0).IsNull() ? TScriptValue::Null()
+                                         : TScriptValue(ToText(Arg(args, 0)).toUpper());
+        });
         Variadic("Trim", 1, 1, [](TScriptArgs args) { return ToText(Arg(args, 0)).trimmed(); });
         Variadic("LTrim", 1, 1, [](TScriptArgs args) {
             const QString s = ToText(Arg(args, 0));

@@ -15,6 +15,11 @@ void TVbTranslator::Statement() {
     if (FBasic && w == u"goto") return GoTo(line);
     if (FBasic && w == u"resume") return Resume(line);
     if (FBasic && w == u"type" && At(vtIdent, 1)) Fail(u"Type is allowed only outside routines"_qs);
+    // "Private Const" and "Public Const" at the unit's level: a constant like any other.
+    if ((w == u"private" || w == u"public") && !FScope->IsProc && PeekWord(1, "const")) {
+        Next();
+        return Const(line);
+    }
     if (w == u"dim" || ((w == u"private" || w == u"public") && !FScope->IsProc)) return Dim(line);
     if (w == u"redim") return ReDim(line);
     if (w == u"const") return Const(line);
@@ -159,10 +164,20 @@ void TVbTranslator::ReDim(int32_t line) {
     }
     for (;;) {
         const QString name = ExpectName();
+        const QString lower = name.toLower();
+        // An array Dim gave its bounds keeps them: error 10 when the statement runs.
+        const TScope* owner = FScope->Declared(lower) ? FScope : FGlobal->Declared(lower) ? FGlobal : nullptr;
+        const bool fixed = !FBasic && owner && owner->FixedArrays.count(lower) != 0;
         DeclareImplicit(name);
-        FScope->Arrays.insert(name.toLower());
+        FScope->Arrays.insert(lower);
         if (!IsSym("(")) Fail(u"Expected '('"_qs);
         const QStringList bounds = Bounds();
+        if (fixed) {
+            EmitSimple(line, u"vbs_Fail(10);"_qs);
+            if (!IsSym(",")) break;
+            Next();
+            continue;
+        }
         QString array =
             QStringLiteral("vbs_ReDim(%1, %2, %3)")
                 .arg(VariableRef(name), preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs));

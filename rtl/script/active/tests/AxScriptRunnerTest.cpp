@@ -181,8 +181,9 @@ TEST(VbScript, ProgramsAndTheirOutput) {
         {"Host.Print Fact(5)\nFunction Fact(n)\n If n <= 1 Then Fact = 1 Else Fact = n * Fact(n - 1)\n"
          "End Function",
          "120"},
-        // Arrays: Dim with bounds, ReDim Preserve, UBound, Split/Join
-        {"Dim a(2)\na(0) = \"x\" : a(2) = \"z\"\nReDim Preserve a(3)\na(3) = \"w\"\n"
+        // Arrays: a dynamic array given its bounds by ReDim, ReDim Preserve, UBound, Split/Join
+        // (an array Dim gave its bounds keeps them)
+        {"Dim a()\nReDim a(2)\na(0) = \"x\" : a(2) = \"z\"\nReDim Preserve a(3)\na(3) = \"w\"\n"
          "Host.Print UBound(a) & \" \" & Join(a, \",\")\nReDim a(1)\nHost.Print \"[\" & a(0) & \"]\" & "
          "UBound(Split(\"a b c\"))",
          "3 x,,z,w\n[]2"},
@@ -677,6 +678,33 @@ TEST(VbScript, MsgBoxAndInputBoxAreTheHostsBoxes) {
                      u"x = InputBox(1, 2, 3, 4, 5, 6, 7, 8)\nHost.Print Err.Number"_qs)
                   .toStdString(),
               "450\n450");
+}
+
+// Items of the language's reference that scripts write: numbers with the point before or
+// after their digits and one too small for a Double, comparisons written the other way
+// round, Private and Public Const, UCase and LCase of Null, ReDim of an array Dim gave its
+// bounds (error 10).
+TEST(VbScript, GrammarAndResultsOfTheReference) {
+    const struct {
+        const char* Source;
+        const char* Output;
+    } cases[] = {
+        {"x = .5\nHost.Print x & \" \" & TypeName(x)", "0.5 Double"},
+        {"x = 10.\nHost.Print x & \" \" & TypeName(x) & \" \" & (2.5e3 + .25)", "10 Double 2500.25"},
+        {"Host.Print 1e-94938484", "0"},
+        {"Host.Print (3 => 2) & (2 =< 3) & (2 >< 3) & (2 => 3) & (3 =< 2) & (2 >< 2)",
+         "TrueTrueTrueFalseFalseFalse"},
+        {"Private Const A = 3\nPublic Const B = 4\nHost.Print A + B", "7"},
+        {"Host.Print IsNull(UCase(Null)) & IsNull(LCase(Null)) & UCase(\"ab\") & LCase(\"CD\")",
+         "TrueTrueABcd"},
+        {"Dim a(2)\nOn Error Resume Next\nReDim a(3)\nHost.Print Err.Number & \" \" & UBound(a)\nDim b()\n"
+         "ReDim b(3)\nHost.Print UBound(b)",
+         "10 2\n3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        EXPECT_EQ(RunVbs(QString::fromUtf8(c.Source)).toStdString(), c.Output);
+    }
 }
 
 // Scripts that loop as VBScript loops end: a For's bounds and steps are taken once, and
