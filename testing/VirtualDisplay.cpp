@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include <QDeadlineTimer>
 #include <QStandardPaths>
+
+#include "platform/WindowManager.h"
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/extensions/XTest.h>
@@ -28,10 +31,17 @@ qint64 ServerProcessOf(Display* ADisplay) {
 
 } // namespace
 
-TVirtualDisplay::TVirtualDisplay(const QString& AScreen) {
+const char* DesktopName(TDesktop ADesktop) {
+    return ADesktop == TDesktop::Managed ? "Managed" : "Bare";
+}
+
+TVirtualDisplay::TVirtualDisplay(const QString& AScreen, TDesktop ADesktop) {
     FPrevious = qgetenv("DISPLAY");
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) return;
+    if (xvfb.isEmpty()) {
+        Missing = QStringLiteral("Xvfb is not installed (Debian package xvfb)");
+        return;
+    }
     // A server started anew is another try: the number it picks is one whose sockets are free
     // at that moment.
     const char* problem = "took no connection";
@@ -66,8 +76,18 @@ TVirtualDisplay::TVirtualDisplay(const QString& AScreen) {
         Name = FTried;
         qputenv("DISPLAY", Name);
     }
-    if (Name.isEmpty())
+    if (Name.isEmpty()) {
         qWarning("The virtual display %s %s: %s", FTried.constData(), problem, qPrintable(Describe()));
+        Missing = QStringLiteral("the virtual display did not start: ") + Describe();
+        return;
+    }
+    if (ADesktop == TDesktop::Managed && !StartWindowManager()) {
+        Name.clear();
+        if (FPrevious.isNull())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", FPrevious);
+    }
 }
 
 QString TVirtualDisplay::Describe() {
@@ -81,6 +101,11 @@ QString TVirtualDisplay::Describe() {
 }
 
 TVirtualDisplay::~TVirtualDisplay() {
+    if (FWindowManager.state() != QProcess::NotRunning) {
+        FWindowManager.terminate();
+        if (!FWindowManager.waitForFinished(5000)) FWindowManager.kill();
+        FWindowManager.waitForFinished(5000);
+    }
     if (FPrevious.isNull())
         qunsetenv("DISPLAY");
     else
@@ -166,21 +191,46 @@ QString WindowTitle(Display* ADisplay, Window AWindow) {
     return title;
 }
 
-// The root's children that a window manager stacks and that can be seen, bottom first.
-std::vector<Window> StackedViewable(Display* ADisplay) {
-    std::vector<Window> result;
-    Window root = DefaultRootWindow(ADisplay), parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(ADisplay, root, &root, &parent, &children, &count)) return result;
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(ADisplay, children[i], &attributes) && attributes.map_state == IsViewable &&
-            !attributes.override_redirect)
-            result.push_back(children[i]);
+// A window manager marks each client window it manages with WM_STATE.
+bool HasWmState(Display* ADisplay, Window AWindow) {
+    const Atom wmState = XInternAtom(ADisplay, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(ADisplay, AWindow, wmState, 0, 0, False, AnyPropertyType, &type,
+                                        &format, &count, &after, &data) == Success &&
+                     type != None;
+    if (data) XFree(data);
+    return has;
+}
+
+// The client window inside a top-level window: the top-level itself where it carries WM_STATE
+// or where no window below it does (a bare X server frames nothing), else the first window
+// below it, nearest first, that carries it (the client inside a manager's frame).
+Window ClientOf(Display* ADisplay, Window ATopLevel) {
+    if (HasWmState(ADisplay, ATopLevel)) return ATopLevel;
+    std::vector<Window> level{ATopLevel};
+    while (!level.empty()) {
+        std::vector<Window> next;
+        for (const Window window : level) {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(ADisplay, window, &root, &parent, &children, &count)) continue;
+            for (unsigned int i = 0; i < count; ++i) {
+                if (HasWmState(ADisplay, children[i])) {
+                    const Window client = children[i];
+                    XFree(children);
+                    return client;
+                }
+                next.push_back(children[i]);
+            }
+            if (children) XFree(children);
+        }
+        level.swap(next);
     }
-    if (children) XFree(children);
-    return result;
+    return ATopLevel;
 }
 
 // The window's ancestor that is a child of the root: a window manager's frame, or the
@@ -198,7 +248,107 @@ Window TopLevelOf(Display* ADisplay, Window AWindow) {
     }
 }
 
+// Whether the window manager started in AManager manages the windows mapped on the display
+// from now on: it has announced itself, and a probe window mapped after that gets its WM_STATE.
+// The announcement may come before the manager takes the requests to map windows; a window
+// mapped then is shown unmanaged (no frame around it) and stays so, and a new probe is made.
+// A manager that has just started may also leave a request it has read waiting until the next
+// event wakes it: each look changes a property of the root, which it watches.
+bool ManagesANewWindow(const QByteArray& ADisplayName, QProcess& AManager) {
+    const QDeadlineTimer deadline(60000);
+    // Waiting for its end doubles as the pause between two looks.
+    const auto goneOrLate = [&] {
+        return AManager.state() == QProcess::NotRunning || AManager.waitForFinished(50) ||
+               deadline.hasExpired();
+    };
+    while (!X11WindowManagerRuns(ADisplayName))
+        if (goneOrLate()) return false;
+    const TConnection connection(ADisplayName);
+    Display* display = connection.Get();
+    if (!display) return false;
+    const auto newProbe = [display] {
+        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+        return window;
+    };
+    Window probe = newProbe();
+    const Atom nudge = XInternAtom(display, "RACKMERE_TEST_NUDGE", False);
+    long looks = 0;
+    bool managed = false;
+    while (!(managed = HasWmState(display, probe)) && !goneOrLate()) {
+        ++looks;
+        XChangeProperty(display, DefaultRootWindow(display), nudge, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&looks), 1);
+        XSync(display, False);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable &&
+            TopLevelOf(display, probe) == probe) {
+            XDestroyWindow(display, probe);
+            probe = newProbe();
+        }
+    }
+    XDestroyWindow(display, probe);
+    XDeleteProperty(display, DefaultRootWindow(display), nudge);
+    XSync(display, False);
+    return managed;
+}
+
+// A top-level window as the window manager stacks it (its frame, or the window itself where
+// none frames it) and the program's window inside it.
+struct TTopLevel {
+    Window Frame = 0;
+    Window Client = 0;
+};
+
+// The root's children that a window manager stacks and whose client can be seen, bottom first.
+std::vector<TTopLevel> StackedViewable(Display* ADisplay) {
+    std::vector<TTopLevel> result;
+    Window root = DefaultRootWindow(ADisplay), parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(ADisplay, root, &root, &parent, &children, &count)) return result;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(ADisplay, children[i], &attributes) || attributes.map_state != IsViewable ||
+            attributes.override_redirect)
+            continue;
+        const Window client = ClientOf(ADisplay, children[i]);
+        // Viewable: mapped, and every window above it up to the root too.
+        XWindowAttributes clientAttributes;
+        if (client == children[i] || (XGetWindowAttributes(ADisplay, client, &clientAttributes) &&
+                                      clientAttributes.map_state == IsViewable))
+            result.push_back({children[i], client});
+    }
+    if (children) XFree(children);
+    return result;
+}
+
 } // namespace
+
+bool TVirtualDisplay::StartWindowManager() {
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty()) {
+        Missing =
+            QStringLiteral("openbox is not installed (Debian package openbox): the desktop with a window "
+                           "manager cannot be made");
+        return false;
+    }
+    // The manager's settings are the system's defaults, not the user's own.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(Name));
+    if (FWindowManagerSettings.isValid())
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FWindowManagerSettings.path());
+    FWindowManager.setProcessEnvironment(env);
+    FWindowManager.setProcessChannelMode(QProcess::MergedChannels);
+    FWindowManager.start(openbox, {QStringLiteral("--sm-disable")});
+    if (ManagesANewWindow(Name, FWindowManager)) return true;
+    Missing = QStringLiteral("openbox did not start managing windows on %1: %2")
+                  .arg(QString::fromLatin1(Name), QString::fromLocal8Bit(FWindowManager.readAll()).trimmed());
+    FWindowManager.kill();
+    FWindowManager.waitForFinished(5000);
+    return false;
+}
 
 TXWindowState XWindowState(const QByteArray& DisplayName, uint64_t AWindow) {
     TXWindowState state;
@@ -216,8 +366,8 @@ TXWindowState XWindowState(const QByteArray& DisplayName, uint64_t AWindow) {
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     state.Geometry = QRect(x, y, attributes.width, attributes.height);
     state.Title = WindowTitle(display, window);
-    const std::vector<Window> stacked = StackedViewable(display);
-    state.OnTop = state.Viewable && !stacked.empty() && stacked.back() == TopLevelOf(display, window);
+    const std::vector<TTopLevel> stacked = StackedViewable(display);
+    state.OnTop = state.Viewable && !stacked.empty() && stacked.back().Frame == TopLevelOf(display, window);
     return state;
 }
 
@@ -227,8 +377,8 @@ QStringList XViewableWindows(const QByteArray& DisplayName) {
     Display* display = connection.Get();
     if (!display) return titles;
     const TIgnoredXErrors ignored(display);
-    for (const Window window : StackedViewable(display))
-        titles << WindowTitle(display, window);
+    for (const TTopLevel& window : StackedViewable(display))
+        titles << WindowTitle(display, window.Client);
     return titles;
 }
 
@@ -237,9 +387,9 @@ uint64_t XViewableWindowNamed(const QByteArray& DisplayName, const QString& ATit
     Display* display = connection.Get();
     if (!display) return 0;
     const TIgnoredXErrors ignored(display);
-    const std::vector<Window> stacked = StackedViewable(display);
+    const std::vector<TTopLevel> stacked = StackedViewable(display);
     for (auto it = stacked.rbegin(); it != stacked.rend(); ++it)
-        if (WindowTitle(display, *it) == ATitle) return *it;
+        if (WindowTitle(display, it->Client) == ATitle) return it->Client;
     return 0;
 }
 

@@ -18,7 +18,7 @@ public:
         static const char cCheck[] = "_NET_SUPPORTING_WM_CHECK";
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             FConnection, xcb_intern_atom(FConnection, 0, uint16_t(std::strlen(cCheck)), cCheck), nullptr);
-        FProperty = atom ? atom->atom : XCB_ATOM_NONE;
+        FProperty = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(atom);
         FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
         FWindow = xcb_generate_id(FConnection);

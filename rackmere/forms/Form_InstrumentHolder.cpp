@@ -260,6 +260,16 @@ bool TInstrumentHolderForm::FillMainWindow() {
     return true;
 }
 
+bool TInstrumentHolderForm::KeepMainWindowOnScreen(QWidget& AWindow) {
+    const QScreen* screen = AWindow.screen();
+    if (!screen) return true;
+    const QRect available = screen->availableGeometry();
+    const QRect outer = AWindow.frameGeometry();
+    if (outer.bottom() <= available.bottom()) return true;
+    AWindow.move(outer.left(), std::max(available.top(), available.bottom() + 1 - outer.height()));
+    return false;
+}
+
 void TInstrumentHolderForm::AdjustMainWindow(bool AForce) {
     QWidget* window = MainWindow();
     if (!window) return;
@@ -276,11 +286,14 @@ void TInstrumentHolderForm::AdjustMainWindow(bool AForce) {
             height = std::min(height, available.height() - frame);
             window->resize(RackWidth, height);
             window->resize(RackWidth + ScrollBarWidth(), height);
-            // The whole window stays on the screen.
-            const QRect outer = window->frameGeometry();
-            if (outer.bottom() > available.bottom())
-                window->move(outer.left(),
-                             std::max(available.top(), available.bottom() + 1 - outer.height()));
+            // A window manager may place the window after this, where it was placed for its
+            // earlier size: the next move the window gets is checked again.
+            if (!FWatchedWindow) {
+                FWatchedWindow = window;
+                window->installEventFilter(this);
+            }
+            KeepMainWindowOnScreen(*window);
+            FKeepOnScreen = true;
         } else {
             window->resize(RackWidth, height);
         }
@@ -538,6 +551,11 @@ void TInstrumentHolderForm::EndTileDrag(bool ACancelled) {
 }
 
 bool TInstrumentHolderForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    // The first move after the main window was fitted to its content is where the window
+    // manager put it; once it lies wholly on the screen, the user's own moves are left alone.
+    if (AWatched == FWatchedWindow && AEvent->type() == QEvent::Move && FKeepOnScreen &&
+        !FWatchedWindow->isMaximized() && !FWatchedWindow->isFullScreen())
+        FKeepOnScreen = !KeepMainWindowOnScreen(*FWatchedWindow);
     if (FDragTile) {
         switch (AEvent->type()) {
         case QEvent::MouseMove:

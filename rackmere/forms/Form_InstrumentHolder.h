@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -66,8 +67,11 @@ public:
     void RefreshInstruments();
     void LayoutInstruments();
     void FitToContent();
-    // Fits the main window's height to the content when it changed (or when forced).
+    // Fits the main window's height to the content when it changed (or when forced), and
+    // keeps the whole window on the screen.
     void AdjustMainWindow(bool AForce = false);
+    // Moves the window up where its bottom lies below the screen's; false when it had to.
+    static bool KeepMainWindowOnScreen(QWidget& AWindow);
     // Sizes the rack to the main window's client area (higher when the content is, for its
     // scroll area); false when there is none.
     bool FillMainWindow();
@@ -128,6 +132,10 @@ private:
     TDeviceViewManager* FManager;
     // The content height the main window was last fitted to.
     int32_t FFittedHeight = -1;
+    // The main window, watched for the move a window manager makes after a fit, and whether
+    // that move is still to be checked.
+    QPointer<QWidget> FWatchedWindow;
+    bool FKeepOnScreen = false;
     QPixmap FStrip;
     TDropFrame* FDropFrame;
     // The drag in progress.

@@ -97,12 +97,7 @@ TEST(HostCamDocumentChild, DISABLED_TheBoardsGerberFilesOpenInGerbv) {
     QString windows;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            QProcess xwininfo;
-            xwininfo.start(QStringLiteral("xwininfo"),
-                           {QStringLiteral("-display"), QString::fromLatin1(display.Name),
-                            QStringLiteral("-root"), QStringLiteral("-tree")});
-            xwininfo.waitForFinished(10000);
-            windows = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+            windows = testing_support::XViewableWindows(display.Name).join(u'\n');
             return windows.contains(QLatin1String("Gerber Viewer"));
         },
         20000))

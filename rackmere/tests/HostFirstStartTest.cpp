@@ -1,8 +1,8 @@
 // The program's first start as ./scripts/run makes it: fresh settings, one simulated board on
 // its USB cable, the simulated vendor tools, on a desktop without a tray (an X server of the
-// test's own, with a window manager where one is installed). The rack goes live by itself and
-// shows the board's instruments, and its window stays on the screen: nothing could bring it
-// back from a tray that is not there.
+// test's own, once bare and once with a window manager that frames the windows). The rack goes
+// live by itself and shows the board's instruments, and its window stays on the screen:
+// nothing could bring it back from a tray that is not there.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include "testing/TestSupport.h"
 #include "testing/VirtualDisplay.h"
@@ -66,21 +65,13 @@ private:
     QString FText;
 };
 
+class HostFirstStart : public testing::TestWithParam<testing_support::TDesktop> {};
+
 } // namespace
 
-TEST(HostFirstStart, GoesLiveShowsTheBoardsInstrumentsAndKeepsItsWindowShownWithoutATray) {
-    testing_support::TVirtualDisplay display(QStringLiteral("1280x1024x24"));
-    if (display.Name.isEmpty()) GTEST_SKIP() << "Xvfb could not be started (Debian package xvfb)";
-    // A desktop's window manager where one is installed; none is a desktop without a tray too.
-    QProcess windowManager;
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (!openbox.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.Name));
-        windowManager.setProcessEnvironment(env);
-        windowManager.start(openbox, {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(windowManager.waitForStarted(10000));
-    }
+TEST_P(HostFirstStart, GoesLiveShowsTheBoardsInstrumentsAndKeepsItsWindowShownWithoutATray) {
+    testing_support::TVirtualDisplay display(QStringLiteral("1280x1024x24"), GetParam());
+    if (display.Name.isEmpty()) GTEST_SKIP() << display.Missing.toStdString();
 
     QProcess host;
     host.setProcessEnvironment(RunScriptEnvironment(display.Name));
@@ -121,7 +112,10 @@ TEST(HostFirstStart, GoesLiveShowsTheBoardsInstrumentsAndKeepsItsWindowShownWith
     const QImage screen = testing_support::GrabXScreen(display.Name);
     ASSERT_FALSE(screen.isNull());
     QDir().mkpath(testing_support::ScreenshotsDir());
-    EXPECT_TRUE(screen.save(testing_support::ScreenshotsDir() + QStringLiteral("/first-start.png")));
+    EXPECT_TRUE(
+        screen.save(testing_support::ScreenshotsDir() + (GetParam() == testing_support::TDesktop::Managed
+                                                             ? QStringLiteral("/first-start.png")
+                                                             : QStringLiteral("/first-start-bare.png"))));
 
     // Only a running child: a process id of 0 would signal this whole process group.
     ASSERT_GT(host.processId(), 0);
@@ -129,8 +123,7 @@ TEST(HostFirstStart, GoesLiveShowsTheBoardsInstrumentsAndKeepsItsWindowShownWith
     ASSERT_TRUE(host.waitForFinished(30000));
     log.Read(0);
     EXPECT_EQ(host.exitCode(), 0) << log.Text().toStdString();
-    if (windowManager.state() == QProcess::Running) {
-        windowManager.terminate();
-        windowManager.waitForFinished(5000);
-    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HostFirstStart, testing::ValuesIn(testing_support::cDesktops),
+                         testing_support::TDesktopTestName());

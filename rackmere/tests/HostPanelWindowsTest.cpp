@@ -1,4 +1,4 @@
-// On a real X server (an Xvfb of the test's own, with no window manager), every window that
+// On a real X server (an Xvfb of the test's own, bare and with a window manager), every window that
 // the rack's and the tray's menus open is mapped, of a sensible size, on the screen and in
 // front, as the X server itself reports it: the offscreen platform counts a window as shown
 // whatever the X server would make of it. The menus are opened and their entries chosen with
@@ -101,7 +101,7 @@ QPoint RackPoint(rackmere::TInstrumentHolderForm& ARack) {
 // The popup menu that came up, once it is mapped.
 QMenu* ShownPopup() {
     QMenu* menu = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             return menu && testing_support::XWindowState(Display(), menu->internalWinId()).Viewable;
@@ -161,7 +161,7 @@ QStringList Captions(const TOpenMenu& AOpen) {
         if (action->isVisible() && !action->isSeparator() && !action->menu())
             captions << Plain(action->text());
     menu->close();
-    QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, cWait);
+    (void)QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, cWait);
     return captions;
 }
 
@@ -245,7 +245,7 @@ TOpened Choose(const TOpenMenu& AOpen, const QString& ACaption, const std::funct
         opened.Title = QStringLiteral("<no entry %1>").arg(ACaption);
         return opened;
     }
-    QTest::qWaitFor([&] { return done; }, cWait);
+    (void)QTest::qWaitFor([&] { return done; }, cWait);
     poll.stop();
     // The last word, for the message of a window that never came right.
     if (!done && opened.Window && opened.Window->internalWinId())
@@ -333,9 +333,17 @@ void ExpectEveryWindowOfTheMenuInFront(const TOpenMenu& AOpen, const QString& AP
         // A window that stays behind (a dialog the entry left open) goes before the next.
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     }
-    EXPECT_TRUE(Sensible(testing_support::XWindowState(Display(), main->internalWinId())) ||
-                !main->isVisible())
-        << "the rack window is still shown";
+    // The last window gone, a window manager restacks what stays a moment later.
+    TOpened rack;
+    rack.Window = main;
+    rack.Title = main->windowTitle();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            rack.State = testing_support::XWindowState(Display(), main->internalWinId());
+            return Sensible(rack.State) || !main->isVisible();
+        },
+        cWait))
+        << "the rack window is still shown: " << Describe(rack).toStdString();
 }
 
 // The child's host as the program starts: the rack's window first, then the modules, then
@@ -387,10 +395,11 @@ private:
     bool FStarted = false;
 };
 
-// Starts the case in a child process on an X display of this test's own.
-void RunOnDisplayOfItsOwn(const QString& ACase, const QString& ASoftDevices = QString()) {
-    testing_support::TVirtualDisplay display(QStringLiteral("1280x1024x24"));
-    if (display.Name.isEmpty()) GTEST_SKIP() << "Xvfb could not be started (Debian package xvfb)";
+// Starts the case in a child process on an X display of this test's own, of that desktop.
+void RunOnDisplayOfItsOwn(testing_support::TDesktop ADesktop, const QString& ACase,
+                          const QString& ASoftDevices = QString()) {
+    testing_support::TVirtualDisplay display(QStringLiteral("1280x1024x24"), ADesktop);
+    if (display.Name.isEmpty()) GTEST_SKIP() << display.Missing.toStdString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.Name));
     env.insert(QStringLiteral("RACKMERE_SIM_BOARDS"), QStringLiteral("1"));
@@ -414,7 +423,11 @@ void RunOnDisplayOfItsOwn(const QString& ACase, const QString& ASoftDevices = QS
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
+class HostPanelWindows : public testing::TestWithParam<testing_support::TDesktop> {};
+
 } // namespace host_panel_windows
+
+using host_panel_windows::HostPanelWindows;
 
 // No tray on the display: the rack's menu carries the program's commands.
 TEST(HostPanelWindowsChild, DISABLED_RackMenu) {
@@ -508,31 +521,33 @@ TEST(HostPanelWindowsChild, DISABLED_MemoryEditors) {
     }
 }
 
-TEST(HostPanelWindows, TheMemoryEditorsOpenInFrontOnAnXServerAndShowTheirMemory) {
-    host_panel_windows::RunOnDisplayOfItsOwn(QStringLiteral("HostPanelWindowsChild.DISABLED_MemoryEditors"),
+TEST_P(HostPanelWindows, TheMemoryEditorsOpenInFrontOnAnXServerAndShowTheirMemory) {
+    host_panel_windows::RunOnDisplayOfItsOwn(GetParam(),
+                                             QStringLiteral("HostPanelWindowsChild.DISABLED_MemoryEditors"),
                                              QStringLiteral("RAM_16x32,WB_PROBE"));
 }
 
 // The memory instrument and the bus probe make eight instruments: the rack is nearly as tall as
 // the screen, and the panels open wholly over it.
-TEST(HostPanelWindows, EveryWindowTheRacksMenuOpensIsMappedInFrontOnAnXServer) {
-    host_panel_windows::RunOnDisplayOfItsOwn(QStringLiteral("HostPanelWindowsChild.DISABLED_RackMenu"),
+TEST_P(HostPanelWindows, EveryWindowTheRacksMenuOpensIsMappedInFrontOnAnXServer) {
+    host_panel_windows::RunOnDisplayOfItsOwn(GetParam(),
+                                             QStringLiteral("HostPanelWindowsChild.DISABLED_RackMenu"),
                                              QStringLiteral("RAM_16x32,WB_PROBE"));
 }
 
-TEST(HostPanelWindows, EveryWindowTheTraysMenuOpensIsMappedInFrontOnAnXServer) {
-    host_panel_windows::RunOnDisplayOfItsOwn(QStringLiteral("HostPanelWindowsChild.DISABLED_TrayMenu"));
+TEST_P(HostPanelWindows, EveryWindowTheTraysMenuOpensIsMappedInFrontOnAnXServer) {
+    host_panel_windows::RunOnDisplayOfItsOwn(GetParam(),
+                                             QStringLiteral("HostPanelWindowsChild.DISABLED_TrayMenu"));
 }
 
 // The program as it is started by hand: the demo workspace on its command line, and the board
 // with the memory instrument and the bus probe, eight instruments in a rack nearly as tall as
 // the screen. The Projects panel that the workspace's load shows lies wholly over the rack, and
 // the screen shows its content when it opens and a while later.
-TEST(HostPanelWindows, TheProjectsPanelOfTheWorkspaceNamedAtStartShowsItsContentOverARackOfEightInstruments) {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    testing_support::TVirtualDisplay display(QStringLiteral("1280x1024x24"));
-    ASSERT_FALSE(display.Name.isEmpty()) << display.Describe().toStdString();
+TEST_P(HostPanelWindows,
+       TheProjectsPanelOfTheWorkspaceNamedAtStartShowsItsContentOverARackOfEightInstruments) {
+    testing_support::TVirtualDisplay display(QStringLiteral("1280x1024x24"), GetParam());
+    if (display.Name.isEmpty()) GTEST_SKIP() << display.Missing.toStdString();
     const QString workspace = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(workspace.isEmpty());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -605,3 +620,6 @@ TEST(HostPanelWindows, TheProjectsPanelOfTheWorkspaceNamedAtStartShowsItsContent
                                                     QStringLiteral("rack-panel-projects-program-later")))
         << describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HostPanelWindows, testing::ValuesIn(testing_support::cDesktops),
+                         testing_support::TDesktopTestName());

@@ -39,13 +39,10 @@ QStringList CommandLine(int64_t Pid) {
     return arguments;
 }
 
-// The X server's tree of windows with their names.
+// The titles of the windows the X server shows, through the one helper that finds them framed
+// by a window manager or not.
 QString Windows(const QByteArray& Display) {
-    QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), QString::fromLatin1(Display),
-                                                QStringLiteral("-root"), QStringLiteral("-tree")});
-    xwininfo.waitForFinished(10000);
-    return QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    return testing_support::XViewableWindows(Display).join(u'\n');
 }
 
 struct TShownErrors {

@@ -30,10 +30,16 @@ using namespace gui_fakes;
 
 namespace {
 
-// Lets the window system answer: a real display needs a round trip.
+// Handles what is waiting: events posted by the step just taken and those the window system
+// sent back so far.
 void Settle() {
-    QTest::qWait(QGuiApplication::platformName() == QLatin1String("offscreen") ? 10 : 150);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
+
+// On a real display the window system answers a step later, and a window manager later still:
+// each expectation first waits for the state it expects, or ten seconds.
+constexpr int cStateWait = 10000;
 
 // Runs the message loop until something ends it; the exit code, or -1 when nothing
 // ended it within ten seconds.
@@ -61,6 +67,12 @@ QMenu* CommandMenu(TMainForm& AForm, std::unique_ptr<QMenu>& AOwned) {
 }
 
 void ExpectShown(TMainForm& AForm, const char* AStep) {
+    (void)QTest::qWaitFor(
+        [&] {
+            return AForm.isVisible() && !AForm.isMinimized() && AForm.Manager->Rack()->isVisible() &&
+                   AForm.Manager->Rack()->geometry() == AForm.rect();
+        },
+        cStateWait);
     EXPECT_TRUE(AForm.isVisible()) << AStep;
     EXPECT_FALSE(AForm.isMinimized()) << AStep;
     EXPECT_TRUE(AForm.Manager->Rack()->isVisible()) << AStep;
@@ -68,6 +80,12 @@ void ExpectShown(TMainForm& AForm, const char* AStep) {
 }
 
 void ExpectPutAway(TMainForm& AForm, const char* AStep) {
+    (void)QTest::qWaitFor(
+        [&] {
+            return AForm.HasTray() ? !AForm.isVisible() && AForm.CoolTrayIcon->isVisible()
+                                   : AForm.isMinimized() && AForm.isVisible();
+        },
+        cStateWait);
     if (AForm.HasTray()) {
         EXPECT_FALSE(AForm.isVisible()) << AStep << ": in the tray";
         EXPECT_TRUE(AForm.CoolTrayIcon->isVisible()) << AStep;
@@ -97,6 +115,7 @@ void RunWindowScenario(bool ATray, const QString& APrefix) {
     for (const QString& caption : {u"Live"_qs, u"O&ptions..."_qs, u"&About..."_qs, u"E&xit"_qs})
         EXPECT_TRUE(MenuItem(menu, caption)) << caption.toStdString() << " in " << MenuTexts(menu);
     menu->popup(form.mapToGlobal(QPoint(60, 40)));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
     Settle();
     SaveShot(menu, APrefix + u"Menu"_qs);
     menu->hide();
@@ -183,12 +202,11 @@ TEST(HostWindowOnDisplay, DISABLED_Scenario) {
     RunWindowScenario(tray, tray ? u"Xvfb_Tray_"_qs : u"Xvfb_NoTray_"_qs);
 }
 
+// On a bare X server, where the program draws its windows' captions and minimises them itself.
 TEST(HostWindow, MinimiseRestoreCloseAndExitOnXvfb) {
-    if (QStandardPaths::findExecutable(u"Xvfb"_qs).isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
     for (const bool tray : {false, true}) {
         const testing_support::TVirtualDisplay display(u"1024x768x24"_qs);
-        ASSERT_FALSE(display.Name.isEmpty()) << "the virtual display did not start";
+        if (display.Name.isEmpty()) GTEST_SKIP() << display.Missing.toStdString();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"RACKMERE_TEST_TRAY"_qs, tray ? u"1"_qs : u"0"_qs);
         env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
