@@ -356,6 +356,10 @@ void TVbTranslator::If() {
 
 void TVbTranslator::OneLineStatements() {
     for (;;) {
+        // "If x Then : y": an empty statement before the first.
+        while (At(vtSep))
+            Next();
+        if (At(vtEol) || At(vtEnd) || IsWord("else")) return;
         Statement();
         if (At(vtSep)) {
             Next();

@@ -682,8 +682,8 @@ TEST(VbScript, MsgBoxAndInputBoxAreTheHostsBoxes) {
 
 // Items of the language's reference that scripts write: numbers with the point before or
 // after their digits and one too small for a Double, comparisons written the other way
-// round, Private and Public Const, UCase and LCase of Null, ReDim of an array Dim gave its
-// bounds (error 10).
+// round, Private and Public Const, an empty statement after Then, UCase and LCase of Null,
+// ReDim of an array Dim gave its bounds (error 10).
 TEST(VbScript, GrammarAndResultsOfTheReference) {
     const struct {
         const char* Source;
@@ -695,6 +695,7 @@ TEST(VbScript, GrammarAndResultsOfTheReference) {
         {"Host.Print (3 => 2) & (2 =< 3) & (2 >< 3) & (2 => 3) & (3 =< 2) & (2 >< 2)",
          "TrueTrueTrueFalseFalseFalse"},
         {"Private Const A = 3\nPublic Const B = 4\nHost.Print A + B", "7"},
+        {"If True Then :\nHost.Print \"on\"\nIf False Then : Host.Print 1 Else : Host.Print 2", "on\n2"},
         {"Host.Print IsNull(UCase(Null)) & IsNull(LCase(Null)) & UCase(\"ab\") & LCase(\"CD\")",
          "TrueTrueABcd"},
         {"Dim a(2)\nOn Error Resume Next\nReDim a(3)\nHost.Print Err.Number & \" \" & UBound(a)\nDim b()\n"
