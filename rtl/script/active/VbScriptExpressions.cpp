@@ -380,6 +380,9 @@ QString NamedConstant(const QString& lower) {
 QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringList& args, bool target) {
     const QString lower = name.toLower();
     const QString list = args.join(u", "_qs);
+    // A Function's (or Property Get's) own name alone, read inside it, is its value so far.
+    if (!hasArgs && !target && FScope->IsFunction && lower == FScope->ProcLower && !FScope->Declared(lower))
+        return u"Result"_qs;
     // In a member of a class, Me and the class's own names before the unit's.
     if (FScope->Class && !FScope->Declared(lower)) {
         if (lower == u"me")

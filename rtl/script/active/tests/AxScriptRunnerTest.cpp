@@ -682,8 +682,8 @@ TEST(VbScript, MsgBoxAndInputBoxAreTheHostsBoxes) {
 
 // Items of the language's reference that scripts write: numbers with the point before or
 // after their digits and one too small for a Double, comparisons written the other way
-// round, Private and Public Const, an empty statement after Then, UCase and LCase of Null,
-// ReDim of an array Dim gave its bounds (error 10).
+// round, Private and Public Const, an empty statement after Then, a Function's own name
+// read inside it, UCase and LCase of Null, ReDim of an array Dim gave its bounds (error 10).
 TEST(VbScript, GrammarAndResultsOfTheReference) {
     const struct {
         const char* Source;
@@ -696,6 +696,12 @@ TEST(VbScript, GrammarAndResultsOfTheReference) {
          "TrueTrueTrueFalseFalseFalse"},
         {"Private Const A = 3\nPublic Const B = 4\nHost.Print A + B", "7"},
         {"If True Then :\nHost.Print \"on\"\nIf False Then : Host.Print 1 Else : Host.Print 2", "on\n2"},
+        {"Function F\n F = 1\n F = F + 1\nEnd Function\nFunction G(n)\n If n > 1 Then G = n * G(n - 1) Else "
+         "G = 1\n"
+         " G = G + 0\nEnd Function\nClass C\n Property Get P\n  P = 5\n  P = P * 2\n End Property\nEnd "
+         "Class\n"
+         "Set o = New C\nHost.Print F() & \" \" & G(5) & \" \" & o.P",
+         "2 120 10"},
         {"Host.Print IsNull(UCase(Null)) & IsNull(LCase(Null)) & UCase(\"ab\") & LCase(\"CD\")",
          "TrueTrueABcd"},
         {"Dim a(2)\nOn Error Resume Next\nReDim a(3)\nHost.Print Err.Number & \" \" & UBound(a)\nDim b()\n"
