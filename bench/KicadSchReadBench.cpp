@@ -226,10 +226,17 @@ void ManyPlacementsOfABigSymbol(benchmark::State& State) {
 // The sheet of a 4,000-pin symbol placed 1,000 times drawn as the view draws it: the whole
 // sheet fitted into a window, and a window's worth of it at the view's largest zoom.
 // Goal: each in well under a second.
+// The same in a square body placed close together (`dense`: 1): every pin and its texts in the
+// window at once, tall enough to be drawn. Each text shaped and drawn afresh: 2.4-6.2 s whole;
+// texts shaped once per paint, the placements' pins from their body's shared picture: see the note.
 void DrawManyPlacementsOfABigSymbol(benchmark::State& State) {
     OffscreenApplication();
-    static const InterfacePtr<sch_editor::TSchSheet> sheet = sch_editor::ReadKicadSheet(
+    const bool dense = State.range(1) != 0;
+    static const InterfacePtr<sch_editor::TSchSheet> tall = sch_editor::ReadKicadSheet(
         QStringLiteral("big.kicad_sch"), testing_support::KicadManyPinSheet(4000, 1000));
+    static const InterfacePtr<sch_editor::TSchSheet> square = sch_editor::ReadKicadSheet(
+        QStringLiteral("dense.kicad_sch"), testing_support::KicadDenseManyPinSheet(4000, 1000));
+    const InterfacePtr<sch_editor::TSchSheet>& sheet = dense ? square : tall;
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     const QRectF window(image.rect());
     QTransform transform = sch_editor::TSchPainter::FitSheet(*sheet, window);
@@ -245,6 +252,41 @@ void DrawManyPlacementsOfABigSymbol(benchmark::State& State) {
         sch_editor::TSchPainter::Paint(painter, *sheet, transform, true, window);
     }
     State.counters["zoom"] = double(State.range(0));
+    State.counters["dense"] = double(State.range(1));
+}
+
+// A symbol of P pins placed N times read and made into the workspace's model of the sheet (its
+// parts, pins and nets), as a compile makes it: the time and the heap the model holds grow with
+// the pins, P x N (`us_per_pin`, `held_bytes_per_pin`; compare the rows of one P or one N).
+// Before the model took each pin's swap id from a field found once per symbol: a sheet of 4,000
+// pins placed 1,000 times did not end, one of P pins placed 100 times grew as P^1.5-2.
+void CompileManyPlacements(benchmark::State& State) {
+    const int pins = int(State.range(0)), placements = int(State.range(1));
+    // Every pin on the page: one off it is reported, each on its own.
+    const QByteArray bytes = testing_support::KicadDenseManyPinSheet(pins, placements);
+    const QString path = QStringLiteral("/many/Many%1x%2.kicad_sch").arg(pins).arg(placements);
+    testing_support::TModelTestEnvironment environment;
+    InterfacePtr<sch_testing::TSchModule> module(new sch_testing::TSchModule);
+    environment.Client->Serve(QStringLiteral("SCH"), module.Get());
+    atlasdesk::TProject project;
+    double held = 0, seconds = 0;
+    for (auto _ : State) {
+        const auto start = std::chrono::steady_clock::now();
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        InterfacePtr<sch_editor::TSchSheet> sheet = sch_editor::ReadKicadSheet(path, bytes);
+        module->Server->Adopt(path, sheet);
+        atlasdesk::TDocumentSCH document(&project, path);
+        document.ReadModel();
+        held += double(mallinfo2().uordblks + mallinfo2().hblkhd - before);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(document.Nets.GetCount());
+        document.ClearModel();
+        module->Server->Close(path);
+        environment.ClearLines();
+    }
+    const double runs = double(std::max<int64_t>(1, State.iterations())), all = double(pins) * placements;
+    State.counters["held_bytes_per_pin"] = held / runs / all;
+    State.counters["us_per_pin"] = seconds * 1e6 / runs / all;
 }
 
 // The process's resident memory now and at its highest (kB), as /proc/self/status gives them.
@@ -284,7 +326,19 @@ BENCHMARK(Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndCompile)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneSheetCopies)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(ManyPlacementsOfABigSymbol)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawManyPlacementsOfABigSymbol)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawManyPlacementsOfABigSymbol)
+    ->Args({1, 0})
+    ->Args({64, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndDrawManyPlacementsOfABigSymbol)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompileManyPlacements)
+    ->Args({100, 100})
+    ->Args({400, 100})
+    ->Args({1000, 100})
+    ->Args({1000, 400})
+    ->Args({4000, 100})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

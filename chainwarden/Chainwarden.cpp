@@ -1,5 +1,6 @@
 // The JTAG library's exported entry points. Other modules load the library by file name
 // and bind these by name; none of them lets an exception out.
+#include "chainwarden/BSDLObjects.h"
 #include "chainwarden/Form_JTAGAnalyser.h"
 #include "chainwarden/forms/Form_KorvoUpdateStatus.h"
 #include "chainwarden/forms/KorvoDeviceForms.h"
@@ -139,6 +140,43 @@ RACKMERE_EXPORT HRESULT GetDeviceManager(IDeviceManager** Manager) noexcept {
         Manager);
 }
 
+RACKMERE_EXPORT HRESULT ReadBSDLPins(const QString* FileName, const QString* Vendor, const QString* Family,
+                                     QStringList* Pins, QString* Error) noexcept {
+    if (!FileName || !Vendor || !Family || !Pins || !Error) return E_POINTER;
+    Pins->clear();
+    Error->clear();
+    try {
+        const QString where = BuildBSDLFilePath(*FileName, *Vendor, *Family);
+        const QString path = LocateBSDLFile(where);
+        if (path.isEmpty()) {
+            *Error = QStringLiteral("its boundary-scan file %1 is not in the library").arg(where);
+            return E_FAIL;
+        }
+        bool syntax = false;
+        QString message;
+        const std::unique_ptr<TBSDLEntity> entity = ReadBSDLFile(path, syntax, &message);
+        if (!entity || syntax) {
+            *Error = QStringLiteral("%1 cannot be read: %2")
+                         .arg(path, message.isEmpty() ? QStringLiteral("it declares no entity") : message);
+            return E_FAIL;
+        }
+        for (int32_t i = 0, n = entity->GetPinCount(); i < n; ++i)
+            if (const InterfacePtr<IScanPin> pin = entity->GetPin(i); pin && !pin->GetPinNumber().isEmpty())
+                *Pins << QStringLiteral("%1\t%2\t%3\t%4")
+                             .arg(pin->GetPinNumber(), pin->GetPinName())
+                             .arg(int(pin->GetKind()))
+                             .arg(int(pin->GetDirection()));
+        return S_OK;
+    } catch (const Exception& e) {
+        Pins->clear();
+        *Error = e.Message();
+    } catch (...) {
+        Pins->clear();
+        *Error = QStringLiteral("the boundary-scan file could not be read");
+    }
+    return E_FAIL;
+}
+
 RACKMERE_EXPORT HRESULT SetDebuggerPanelProcs(TChainwarden_DebuggerPanelProc Added,
                                               TChainwarden_DebuggerPanelProc Removed) noexcept {
     return SafecallInvoke(E_UNEXPECTED, [&] { InstallDebuggerPanelProcs(Added, Removed); });
@@ -152,3 +190,4 @@ static_assert(std::is_same_v<decltype(&GetJTagPort), TChainwarden_GetJTagPort>);
 static_assert(std::is_same_v<decltype(&SetJTagTicks), TChainwarden_SetJTagTicks>);
 static_assert(std::is_same_v<decltype(&GetDeviceManager), TChainwarden_GetDeviceManager>);
 static_assert(std::is_same_v<decltype(&SetDebuggerPanelProcs), TChainwarden_SetDebuggerPanelProcs>);
+static_assert(std::is_same_v<decltype(&ReadBSDLPins), TChainwarden_ReadBSDLPins>);

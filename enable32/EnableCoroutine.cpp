@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "rtl/script/DCStackRoom.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ENABLE32_ASAN 1
 #elif defined(__has_feature)
@@ -124,7 +126,10 @@ void TCoroutine::SwitchIn() {
 #ifdef ENABLE32_ASAN
     __sanitizer_start_switch_fiber(&FFakeStack, FStack, FSize);
 #endif
+    // The program's recursion is measured against the stack it runs on.
+    const script_stack::TStackBounds caller = script_stack::EnterStack({FStack, FSize});
     enable32_switch_stacks(&FCallerSp, FOwnSp);
+    script_stack::LeaveStack(caller);
 #ifdef ENABLE32_ASAN
     __sanitizer_finish_switch_fiber(FFakeStack, nullptr, nullptr);
 #endif

@@ -7,8 +7,8 @@
 
 #include "enable32/EnableContext.h"
 #include "enable32/EnableRecord.h"
-#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/active/VbScriptLibrary.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -40,54 +40,6 @@ TEnableContext& Running(const char* Routine) {
 void Need(TScriptArgs Args, size_t Low, size_t High, const char* Name) {
     if (Args.size() < Low || Args.size() > High)
         throw EScriptError(QStringLiteral("Wrong number of arguments: '%1'").arg(QLatin1String(Name)));
-}
-
-// The buttons of MsgBox's second argument (its low three bits).
-TMsgDlgButtons ButtonsOf(int32_t Buttons) {
-    TMsgDlgButtons set;
-    switch (Buttons & 7) {
-    case 1:
-        set.Include(mbOK);
-        set.Include(mbCancel);
-        break;
-    case 2:
-        set.Include(mbAbort);
-        set.Include(mbRetry);
-        set.Include(mbIgnore);
-        break;
-    case 3:
-        set.Include(mbYes);
-        set.Include(mbNo);
-        set.Include(mbCancel);
-        break;
-    case 4:
-        set.Include(mbYes);
-        set.Include(mbNo);
-        break;
-    case 5:
-        set.Include(mbRetry);
-        set.Include(mbCancel);
-        break;
-    default:
-        set.Include(mbOK);
-        break;
-    }
-    return set;
-}
-
-TMsgDlgType KindOf(int32_t Buttons) {
-    switch (Buttons & 0x70) {
-    case 16:
-        return mtError;
-    case 32:
-        return mtConfirmation;
-    case 48:
-        return mtWarning;
-    case 64:
-        return mtInformation;
-    default:
-        return mtCustom;
-    }
 }
 
 // Val: the number at the start of the text (blanks skipped), "&H" for hexadecimal; 0 when
@@ -144,25 +96,7 @@ TMethodInfo* Routine(const char* Name, TScriptAdapter Adapter) {
 } // namespace
 
 int32_t MsgBoxAnswer(int32_t ModalResult, int32_t Buttons) {
-    switch (ModalResult) {
-    case mrOk:
-        return 1;
-    case mrCancel:
-        return 2;
-    case mrAbort:
-        return 3;
-    case mrRetry:
-        return 4;
-    case mrIgnore:
-        return 5;
-    case mrYes:
-        return 6;
-    case mrNo:
-        return 7;
-    default:
-        // Closed without a button: Cancel where there is one, else the only button.
-        return (Buttons & 7) == 0 ? 1 : ((Buttons & 7) == 4 ? 7 : 2);
-    }
+    return vbs_lib::MsgBoxAnswer(ModalResult, Buttons);
 }
 
 void RegisterEnableLibrary() {
@@ -181,9 +115,7 @@ void RegisterEnableLibrary() {
             const int32_t buttons = Args.size() >= 2 ? int32_t(Arg(Args, 1).AsInteger()) : 0;
             QString title = Args.size() >= 3 ? TextOf(Arg(Args, 2)) : QString();
             if (title.isEmpty()) title = u"EnableBasic"_qs;
-            const int32_t result =
-                ShowDialogWithCaption(title, TextOf(Arg(Args, 0)), KindOf(buttons), ButtonsOf(buttons));
-            return TScriptValue(int64_t(MsgBoxAnswer(result, buttons)));
+            return TScriptValue(int64_t(vbs_lib::ShowMsgBox(TextOf(Arg(Args, 0)), buttons, title)));
         });
         Routine("Str", [](TScriptable*, TClass, TScriptArgs Args) {
             Need(Args, 1, 1, "Str");

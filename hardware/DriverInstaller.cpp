@@ -1,5 +1,6 @@
 #include "hardware/DriverInstaller.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 namespace hardware {
@@ -68,12 +69,28 @@ bool TDriverInstaller::Classify(uint32_t Code, const QString& Package, QString& 
     return false;
 }
 
+QString TDriverInstaller::ManualInstallText(const QString& Package) {
+    return QStringLiteral("To install the rule by hand: sudo cp \"%1\" /etc/udev/rules.d/ && sudo udevadm "
+                          "control --reload, then plug the cable in again.")
+        .arg(Package);
+}
+
 bool TDriverInstaller::InstallPackage(const TNotify& OnBegin, const TNotify& OnEnd, const TMessage& OnMessage,
                                       const QString& Package) const {
+    const bool helperThere = QFileInfo(HelperPath()).isExecutable();
     const uint32_t code =
         Bracketed(OnBegin, OnEnd, [&] { return RunInstallProgram(QStringLiteral("-i"), Package); });
     QString message;
     const bool ok = Classify(code, Package, message);
+    // What is missing and what the user can do, not a bare code.
+    if (!ok && !helperThere)
+        message =
+            QStringLiteral("The driver install helper %1 is missing, so the USB cable's udev rule cannot be "
+                           "installed from here. ")
+                .arg(HelperPath()) +
+            ManualInstallText(Package);
+    else if (!ok)
+        message += u' ' + ManualInstallText(Package);
     if (!ok && OnMessage) OnMessage(message);
     return ok;
 }

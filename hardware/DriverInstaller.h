@@ -30,6 +30,8 @@ public:
     virtual uint32_t RunInstallProgram(const QString& Operation, const QString& Package) const;
     // Whether Code means success; when it does not, Message gets the status text.
     static bool Classify(uint32_t Code, const QString& Package, QString& Message);
+    // How a user installs Package by hand (the README's step).
+    static QString ManualInstallText(const QString& Package);
 
     bool InstallPackage(const TNotify& OnBegin, const TNotify& OnEnd, const TMessage& OnMessage,
                         const QString& Package) const;

@@ -80,7 +80,28 @@ void RunText(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters,
 } // namespace
 
 void CommandRunScript(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters) {
-    Handled([&] { Quillrun->RunScriptParameters(Parameters); });
+    Handled([&] {
+        TParameterList list;
+        list.SetState_FromString(Parameters);
+        QString project, proc;
+        list.GetState_ParameterAsString(QStringLiteral("ProjectName"), project);
+        list.GetState_ParameterAsString(QStringLiteral("ProcName"), proc);
+        bool select = false;
+        list.GetState_ParameterAsBoolean(QStringLiteral("SelectItem"), select);
+        // A project's own "Run..." offers its modules and procedures, the one run last
+        // selected, rather than running that one again; Cancel runs nothing.
+        if (select && !project.isEmpty() && proc.isEmpty()) {
+            const QString chosen =
+                Quillrun->SelectItemToRun(project, Quillrun->GetStartProcedure(project), 3);
+            if (chosen.isEmpty()) return;
+            Quillrun->StoreStartProcedure(project, chosen);
+            list.SetState_SetParameter(QStringLiteral("ProcName"), chosen);
+            list.SetState_RemoveByName(QStringLiteral("SelectItem"));
+            Quillrun->RunScriptParameters(list.GetState_ToString());
+            return;
+        }
+        Quillrun->RunScriptParameters(Parameters);
+    });
 }
 
 void CommandRunScriptFile(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters) {

@@ -42,6 +42,7 @@ void TSimUsbCable::Execute(uint8_t opcode, uint8_t argument) {
     const bool captured = opcode & 0x80;
     const bool routing = opcode & 0x08;
     const uint8_t base = opcode & 0x77;
+    if ((base >= 0x61 && base <= 0x64) || base == 0x71) FRouted = routing;
     if (base >= 0x61 && base <= 0x64) {
         // Clocked bits: TDO of each clock enters the answer byte from the top.
         const int count = base - 0x60;
@@ -83,9 +84,13 @@ void TSimUsbCable::Execute(uint8_t opcode, uint8_t argument) {
     case 0x50:
         FOutputsOn = argument != 0;
         break;
-    case 0x51:
+    case 0x51: {
+        // The TMS line changes at once, without a clock: on the SPI bus it is the select line,
+        // whose edges frame the exchanges.
         FTms = argument & 1;
+        if (TSimChain* chain = FOutputsOn ? Route(FRouted) : nullptr) chain->SetLines(false, FTms, false);
         break;
+    }
     case 0x55:
         FDirect = argument == 1;
         break;

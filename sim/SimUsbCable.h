@@ -42,6 +42,7 @@ private:
     bool FOutputsOn = false;
     bool FDirect = false;
     bool FTms = false;
+    bool FRouted = false; // the routing of the last clocked or sampled word: where the lines go
     uint8_t FTiming[3] = {};
     int FDelays = 0;
     int FWords = 0;

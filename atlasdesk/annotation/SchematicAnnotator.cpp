@@ -19,8 +19,8 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "platform/StringList.h"
-#include "rtl/util/Rt_KicadHierarchy.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/util/Rt_KicadHierarchy.h"
 #include "rtl/workspace/Rt_StrUtils.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -50,6 +50,10 @@ bool ParameterOf(const TPart& Part, const QString& Name, QString& Value) {
     return false;
 }
 
+bool IsKicadSheet(const TSourceDocument* Sheet) {
+    return Sheet && Sheet->FullPath().endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive);
+}
+
 // The parts of each placement of the KiCad sheets placed more than once that the last reading
 // for annotation found, by sheet; none for other sheets.
 std::map<const TSourceDocument*, std::vector<std::unique_ptr<TPart>>>& PlacementParts() {
@@ -66,6 +70,10 @@ std::map<const TSourceDocument*, std::vector<std::unique_ptr<TPart>>>& Placement
 void ReadPlacementParts(TSourceDocument& Sheet) {
     PlacementParts().erase(&Sheet);
     if (!Sheet.FullPath().endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return;
+    // KiCad's annotation numbers references and never changes a placed symbol's unit: the
+    // unit is the symbol's, drawn and wired as it stands.
+    for (int32_t i = 0; i < Sheet.Parts.GetCount(); ++i)
+        if (auto* part = static_cast<TPart*>(Sheet.Parts.GetItem(i))) part->PartIdLocked = true;
     const QString root = KicadRootSheetOf(Sheet);
     const QStringList sheetPaths = KicadSheetPlacements(root, Sheet.FullPath());
     if (sheetPaths.size() < 2) return;
@@ -153,6 +161,12 @@ bool TPartGroup::HasMemberNumbered(int32_t Number) const {
 }
 
 bool TPartGroup::ParametersMatch(const TPart* Part) const {
+    // The units of one KiCad part stay one part: units numbered apart before (U8 and U12, two
+    // like op-amps) are not regrouped, as their footprints' pads are wired by the units placed.
+    if (IsKicadSheet(FFirstPart->OwnerDocument) && IsKicadSheet(Part->OwnerDocument) &&
+        !FFirstPart->LogicalDesignator.contains(u'?') && !Part->LogicalDesignator.contains(u'?') &&
+        !SameText(FFirstPart->LogicalDesignator, Part->LogicalDesignator))
+        return false;
     for (int32_t i = 0; i < FOptions.MatchParameterCount(); ++i) {
         QString name;
         bool strict = true;

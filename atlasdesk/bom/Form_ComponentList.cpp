@@ -577,6 +577,9 @@ void TReportComponentsSetup_Form::LoadSettings() {
             FPcb->setEnabled(false);
         } else if (!FPcbDocument) {
             FPcb->setChecked(false);
+        } else if (!FOutput || !FOutput->ParameterOwner().FindParameter(QStringLiteral("General"))) {
+            // A new configuration with the board chosen for it includes the board's parameters.
+            FPcb->setChecked(true);
         }
     }
     UpdateImageColumns();
@@ -1251,12 +1254,19 @@ void TReportComponentsSetup_Form::SaveSettings() {
 
 namespace {
 
+// The PCB document the configuration names; a configuration that was never saved names
+// none yet and takes the project's first board, so that a new bill of materials is the
+// board's. One saved without a board keeps none.
 TSourceDocument* SavedPcbDocument(TProject* Project, TOutputConfiguration* Output) {
     if (!Project || !Output) return nullptr;
     TParameter* parameter = Output->ParameterOwner().FindParameter(QStringLiteral("PCBDocument"));
+    if (!parameter) {
+        for (TSourceDocument* document : Project->LogicalDocuments())
+            if (document && document->ObjectId == eIdDocumentPCB) return document;
+        return nullptr;
+    }
     QString name;
-    if (!parameter || !GetState_ParameterFromString(parameter->Value, QStringLiteral("FileName"), name) ||
-        name.isEmpty())
+    if (!GetState_ParameterFromString(parameter->Value, QStringLiteral("FileName"), name) || name.isEmpty())
         return nullptr;
     for (TSourceDocument* document : Project->LogicalDocuments())
         if (document && document->ObjectId == eIdDocumentPCB && SameAscii(document->FileName(), name))

@@ -162,7 +162,11 @@ bool TListPair_Components::Run() {
     MatchAndCollect(eComponentMatch_UniqueId);
     const int32_t pairs = int32_t(FPairs.size());
     const int32_t targets = FTargetObjects->GetCount(), references = FReferenceObjects->GetCount();
-    if (pairs < targets && pairs < references && FUnmatchedTargets.GetCount() > 0 &&
+    // KiCad's update links a footprint to its symbol by the symbol's path alone: on a KiCad board
+    // a footprint no symbol's path names is the board's own (a logo, a stale copy), and a symbol
+    // no footprint's path names is one to add, whatever their references.
+    const bool kicad = IsKicadBoard(TargetDocument()) || IsKicadBoard(ReferenceDocument());
+    if (!kicad && pairs < targets && pairs < references && FUnmatchedTargets.GetCount() > 0 &&
         FUnmatchedReferences.GetCount() > 0) {
         if (SilentComparison) {
             EndCompare();

@@ -14,6 +14,7 @@
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ExternalObjects.h"
+#include "atlasdesk/model/Parts.h"
 #include "atlasdesk/panels/Form_DifferencesList.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -387,10 +388,31 @@ TDifferenceManager::AddHierarchicalPcbChild(TDifference_HierarchicalObject& Pare
 
 // ---- decisions and the change order
 
+namespace {
+
+// Whether the decision removes a footprint of a KiCad board that no symbol places (no symbol
+// path: a logo, a fiducial, a panel tab): KiCad's update keeps those unless asked to delete
+// footprints without symbols, so a decision for every difference leaves them; one chosen for
+// the difference itself still removes it.
+bool RemovesBoardOwnFootprint(const TDifference& Difference, TDifferenceDecision Decision) {
+    if (Difference.Kind() != eDifference_ExtraComponent) return false;
+    TConnective* removed = Decision == eDifferenceDecision_UpdateDocument1   ? Difference.Object1
+                           : Decision == eDifferenceDecision_UpdateDocument2 ? Difference.Object2
+                                                                             : nullptr;
+    if (!removed || !removed->InheritsFrom(TFullComponent::StaticClass())) return false;
+    const TSourceDocument* board = removed->OwnerDocument;
+    return board && board->FullPath().endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive) &&
+           !static_cast<TFullComponent*>(removed)->HasUniqueIdName();
+}
+
+} // namespace
+
 void TDifferenceManager::SetAllDecisions(TDifferenceDecision Decision) {
     for (const auto& difference : Sorted())
         difference->Decision =
-            difference->CanApplyDecision(Decision) ? Decision : eDifferenceDecision_NoAction;
+            difference->CanApplyDecision(Decision) && !RemovesBoardOwnFootprint(*difference, Decision)
+                ? Decision
+                : eDifferenceDecision_NoAction;
 }
 
 void TDifferenceManager::ResetUnsupportedDecisions() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QRegularExpression>
+
 #include "atlasdesk/comparator/ListPairReports.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Implementations.h"
@@ -18,6 +20,19 @@ TNet* NetAt(const TConnectiveList& List, int32_t Index) {
 
 QString FullName(TConnective* Net) {
     return Net ? static_cast<TNet*>(Net)->GetFullNetName() : QString();
+}
+
+// A name KiCad gives a net of several pins after one of them ("Net-(R1-Pad2)"), on a net that
+// holds that pin.
+bool IsKicadPinNameOfItsNet(TConnective* Net) {
+    static const QRegularExpression automatic(QStringLiteral(R"re(^Net-\((.+)-Pad([^)]+)\)$)re"));
+    const QRegularExpressionMatch m = automatic.match(FullName(Net));
+    if (!m.hasMatch()) return false;
+    const QString pin = m.captured(1) + u'-' + m.captured(2);
+    const auto& items = static_cast<TNet*>(Net)->AllNetItems;
+    return std::any_of(items.begin(), items.end(), [&pin](const TNetItem* Item) {
+        return Item->ObjectId == eIdPin && Item->GetFullPinName() == pin;
+    });
 }
 
 } // namespace
@@ -208,6 +223,10 @@ void TListPair_Nets::MatchByName() {
 }
 
 void TListPair_Nets::ReportObjectDifferences(TMatchedPair& Pair) {
+    // KiCad keeps the pin it named a net after while pins join the net, so a board may name a
+    // net after another of its pins than a fresh reading of the sheets does: both are KiCad's
+    // names of one net, and its update renames neither.
+    if (IsKicadPinNameOfItsNet(Pair.ReferenceObject) && IsKicadPinNameOfItsNet(Pair.TargetObject)) return;
     if (!SameText(FullName(Pair.ReferenceObject), FullName(Pair.TargetObject)))
         ReportChanged(*this, eDifferenceReport_NetName, Pair.ReferenceObject, Pair.TargetObject);
 }

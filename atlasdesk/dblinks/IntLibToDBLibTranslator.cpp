@@ -18,6 +18,7 @@
 #include "atlasdesk/dblinks/Frame_DatabaseLinkSetup.h"
 #include "atlasdesk/dblinks/LibraryListPage.h"
 #include "atlasdesk/libupdate/NamedControl.h"
+#include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -325,7 +326,8 @@ bool TIntLibToDBLibTranslatorForm::Translate(QString& Message) {
     const QString database = Edit_Database->text().trimmed();
     FDocument->InitialiseExportToDatabase(database);
     if (!FDocument->ExportOpen()) {
-        Message = QStringLiteral("The database '") + database + QStringLiteral("' could not be made or opened.");
+        Message =
+            QStringLiteral("The database '") + database + QStringLiteral("' could not be made or opened.");
         return false;
     }
     const QString relative =
@@ -340,11 +342,26 @@ bool TIntLibToDBLibTranslatorForm::Translate(QString& Message) {
                                            QFileInfo(source).completeBaseName());
         Progress_OutputAll->setValue(i + 1);
         repaint();
-        if (!manager) continue;
-        QString output;
-        const QString error = manager->ExtractSourcesToDatabaseLib(
-            source, InterfacePtr<IDatabaseLibDocument>(static_cast<IDatabaseLibDocumentImpl*>(FDocument)),
-            target + QLatin1Char('/'), relative, output);
+        // Without the library manager nothing could be translated: that is said, not passed
+        // over as a translation that went well.
+        QString output, error;
+        if (!manager) {
+            error = QStringLiteral("The integrated library manager (the module Shelvane of System/) is not "
+                                   "installed, so no library can be extracted.");
+        } else {
+            // A manager that cannot do the export raises; its reason ends the translation as
+            // an error text does.
+            try {
+                error = manager->ExtractSourcesToDatabaseLib(
+                    source,
+                    InterfacePtr<IDatabaseLibDocument>(static_cast<IDatabaseLibDocumentImpl*>(FDocument)),
+                    target + QLatin1Char('/'), relative, output);
+            } catch (const Exception& e) {
+                error = e.Message();
+                if (error.isEmpty())
+                    error = QStringLiteral("The library manager could not export the library.");
+            }
+        }
         if (!error.isEmpty()) {
             Message = QStringLiteral("An error was encountered exporting '") + source +
                       QStringLiteral("':\r\n\r\n") + error +

@@ -161,6 +161,17 @@ THarnessDefinitionResolverForm::THarnessDefinitionResolverForm(QWidget* Owner, T
     setWindowTitle(QStringLiteral("Harness Definition Resolver"));
     resize(720, 560);
     auto* layout = new QVBoxLayout(this);
+    // The schematic editor of the installation works on KiCad sheets, which hold no harness
+    // connectors, harness entries or harness ports: the user is told where the definitions
+    // listed here come from, so that an empty list is not read as a design without harnesses.
+    Label_HarnessSources = new QLabel(
+        QStringLiteral("The KiCad schematic editor of this installation places no harness connectors, "
+                       "harness entries or harness ports: the harness definitions listed here come "
+                       "only from the project's harness files (*.Harness)."),
+        this);
+    Label_HarnessSources->setObjectName(QStringLiteral("Label_HarnessSources"));
+    Label_HarnessSources->setWordWrap(true);
+    layout->addWidget(Label_HarnessSources);
     auto* split = new QSplitter(Qt::Vertical, this);
     layout->addWidget(split, 1);
 

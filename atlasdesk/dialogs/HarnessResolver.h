@@ -44,6 +44,7 @@ public:
     QTreeWidget* TreeList_HarnessDefinitions;
     QCheckBox* CheckBox_OnlyShowProblems;
     QLabel* Panel_Overlay;
+    QLabel* Label_HarnessSources;
     QTreeWidget* TreeList_Problems;
     QLabel* Panel_ProblemsOverlay;
     QPushButton* Button_Details;

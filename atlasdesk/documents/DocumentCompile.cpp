@@ -49,6 +49,8 @@ QString LogicalDocumentName(TPart* Part) {
     TSourceDocument* document = Part ? Part->OwnerDocument : nullptr;
     if (!document) return QString();
     if (document->IsPhysical && document->LogicalDocument) document = document->LogicalDocument;
+    // A KiCad reference names one part of the whole design, whatever sheets its units stand on.
+    if (NamesNetsAsKicad(document)) return QString();
     return document->FullPath();
 }
 

@@ -28,6 +28,7 @@
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_Files.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/ProcessCallInterfaces.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -235,6 +236,10 @@ bool AskOutsideModule(const QString& Module, const QString& Process, QString& Pa
             absent.insert(key);
             return false;
         }
+        // A question the module cannot answer is answered no, without troubling the user.
+        InterfacePtr<IProcessTable> table;
+        if (const InterfacePtr<IServerModule> module = client->GetServerModuleByName(Module))
+            if (Supports(module->GetCommandLauncher(), table) && !table->HasProcess(Process)) return false;
         SendProcessMessage(Module + u':' + Process, list, 4096, nullptr);
     } catch (const std::exception&) {
         return false;

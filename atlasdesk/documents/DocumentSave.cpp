@@ -36,6 +36,7 @@
 #include "rtl/files/Rt_Files.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
+#include "rtl/util/RT_Strings.h"
 
 namespace atlasdesk {
 
@@ -147,17 +148,29 @@ void RotateBackups(const QString& Path, int32_t Count, const QString& Folder) {
 // at its path until the new one replaces it.
 // The backup is made under a name of its own and renamed over backup 1, so that backup 1
 // is at no moment missing.
-bool KeepAsFirstBackup(const QString& Path, const QString& Folder) {
+// Empty when kept; else why not.
+QString KeepAsFirstBackup(const QString& Path, const QString& Folder) {
     const QString first = BackupFileName(Path, 1, Folder);
     const QString made = first + QStringLiteral(".new");
     const QByteArray madeName = QFile::encodeName(made);
+    const auto failed = [&](int Error) {
+        return QStringLiteral("no backup of its last version was kept at \"%1\": %2")
+            .arg(ShortenedInTheMiddle(first, cShownPathLength), QString::fromLocal8Bit(strerror(Error)));
+    };
     ::unlink(madeName.constData());
     // A link is followed: the backup is the file it names, not a second link to it.
     if (::linkat(AT_FDCWD, QFile::encodeName(Path).constData(), AT_FDCWD, madeName.constData(),
-                 AT_SYMLINK_FOLLOW) != 0 &&
-        !QFile::copy(Path, made))
-        return false;
-    return ::rename(madeName.constData(), QFile::encodeName(first).constData()) == 0;
+                 AT_SYMLINK_FOLLOW) != 0) {
+        const int error = errno;
+        QFile copy(Path);
+        if (!copy.copy(made)) return failed(error);
+    }
+    if (::rename(madeName.constData(), QFile::encodeName(first).constData()) != 0) {
+        const int error = errno;
+        ::unlink(madeName.constData());
+        return failed(error);
+    }
+    return {};
 }
 
 void ShowSaveFailed(const QString& Path, const QString& Reason) {
@@ -443,11 +456,17 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
         save->Cancel();
     } else {
         const bool backups = BackupMode != eBackupMode_None && BackupCount > 0;
+        // A backup that cannot be made does not stop the save, but is said once it is done.
+        QString backupProblem;
         if (backups && (existed || BackupMode == eBackupMode_Versions)) {
             QDir().mkpath(BackupFolder);
             if (QFileInfo(BackupFolder).isDir()) {
                 RotateBackups(path, BackupCount, BackupFolder);
-                if (existed) KeepAsFirstBackup(path, BackupFolder);
+                if (existed) backupProblem = KeepAsFirstBackup(path, BackupFolder);
+            } else if (existed) {
+                backupProblem = QStringLiteral("no backup of its last version was kept: the backup folder "
+                                               "\"%1\" cannot be made")
+                                    .arg(ShortenedInTheMiddle(BackupFolder, cShownPathLength));
             }
         }
         Document->ReleaseDataFileHandle();
@@ -465,7 +484,15 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
         if (result && !existed && BackupMode == eBackupMode_Versions && backups &&
             QFileInfo(BackupFolder).isDir()) {
             // The recovery save keeps a first version too.
-            KeepAsFirstBackup(path, BackupFolder);
+            backupProblem = KeepAsFirstBackup(path, BackupFolder);
+        }
+        if (result && !backupProblem.isEmpty()) {
+            const QString text = QStringLiteral("%1 was saved, but %2.")
+                                     .arg(ShortenedInTheMiddle(path, cShownPathLength), backupProblem);
+            if (gUnattended > 0)
+                qWarning().noquote() << text;
+            else
+                ShowWarning(text);
         }
         if (!result) {
             // The content is not at its path: the document still has changes to save.

@@ -230,7 +230,21 @@ TNetItem* TReaderSCH::ReadComponentPin(TPart& Part, ISch_Component* Component, I
 void TReaderSCH::RegisterPin(TNetItem* Pin, const QString& HiddenNetName) {
     const int32_t level = LevelOf(*Pin);
     if (level != cHarnessLevel) {
-        if (Pin->IsHidden)
+        if (Pin->IsHidden && !HiddenNetName.isEmpty() && NamesNetsAsKicad(Document)) {
+            // A KiCad hidden power input connects where it stands and names its net as a power
+            // symbol there would: the net joins the others of that name.
+            TSpatialAnalyser& analyser = AnalyserOf(level);
+            analyser.AddPin(Pin);
+            auto power = std::make_unique<TNetItem>(Document, eIdPowerObject, HiddenNetName);
+            power->LocationX = Pin->LocationX;
+            power->LocationY = Pin->LocationY;
+            power->ParentId = Pin->Part ? Pin->Part->LogicalDesignator : Pin->ParentId;
+            power->Electrical = Pin->Electrical;
+            power->IsHidden = true;
+            power->ComputeIdChecksums();
+            analyser.AddNetItem(power.get());
+            Document->OwnedNetItems.push_back(std::move(power));
+        } else if (Pin->IsHidden)
             AnalyserOf(level).AddHiddenPin(Pin, HiddenNetName);
         else
             AnalyserOf(level).AddPin(Pin);

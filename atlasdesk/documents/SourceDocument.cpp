@@ -688,8 +688,10 @@ void TSourceDocument::CheckDuplicateNets() {
     std::vector<TNet*> nets;
     std::vector<std::pair<uint64_t, uint32_t>> hashes;
     hashes.reserve(size_t(Nets.GetCount()));
+    // A KiCad bus named alike on several sheets (a global bus label) is one bus, no duplicate.
+    const bool kicad = NamesNetsAsKicad(this);
     ForEachNet<0>(Nets, [&](TNet* Net) {
-        if (!Net) return;
+        if (!Net || (kicad && Net->IsBusSection)) return;
         hashes.emplace_back(LowerCaseHash(Net->GetFullNetName()), uint32_t(nets.size()));
         nets.push_back(Net);
     });

@@ -189,11 +189,34 @@ bool TFPGAProjectGenerator::LoadDevice() {
             FDevicePinRefs.push_back(pin);
             DevicePins.AddObject(pin->GetPinNumber(), pin.Get());
         }
+    // Ports and pin records come from the pins the device reports: where it reports none, or
+    // not the component's, the user is told why the sheet lacks them.
+    const QString device = Component->GetKorvoDeviceId();
+    if (DevicePins.Count() == 0) {
+        ShowWarning(
+            QStringLiteral("The device %1 reports no pins: its driver finds no boundary-scan file for it, "
+                           "or cannot read it. The top sheet gets no ports and the constraint file no "
+                           "pin records.")
+                .arg(device),
+            QStringLiteral("Warning"));
+        return true;
+    }
+    QStringList unknown;
+    int index = 0;
+    for (TNetItem* pin : ComponentPins())
+        if (!PinNetName(pin).isEmpty() &&
+            !DevicePins.Find(GetFPGAPinNumber(pin->PinNumber, Device.Get()), index))
+            unknown << pin->PinNumber;
+    if (!unknown.isEmpty())
+        ShowWarning(QStringLiteral("The pins %1 of %2 are no pins of the device %3: their nets get no port.")
+                        .arg(unknown.join(QStringLiteral(", ")), Component->LogicalDesignator, device),
+                    QStringLiteral("Warning"));
     return true;
 }
 
 bool TFPGAProjectGenerator::OpenOrCreateFPGAProject() {
-    FPGAProject = OpenOrCreateProjectOfKind(FPGAProjectFileName, eIdProjectFPGA, QStringLiteral("an FPGA project"));
+    FPGAProject =
+        OpenOrCreateProjectOfKind(FPGAProjectFileName, eIdProjectFPGA, QStringLiteral("an FPGA project"));
     return FPGAProject != nullptr;
 }
 

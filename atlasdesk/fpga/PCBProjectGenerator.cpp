@@ -9,6 +9,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/fpga/ComponentLinks.h"
 #include "atlasdesk/fpga/Form_FPGAToPCBWizard.h"
+#include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Configurations.h"
@@ -22,10 +23,9 @@
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/schematic/RT_Shelvane.h"
-#include "rtl/schematic/Rt_Schematic.h"
-#include "atlasdesk/model/DocumentKinds.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/schematic/Rt_Schematic.h"
+#include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/util/RT_Strings.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -201,14 +201,43 @@ QString TPCBProjectGenerator::DeviceLibraryPath() const {
 void TPCBProjectGenerator::PlaceDeviceParts() {
     PlacedParts.clear();
     PartBoundsList.clear();
-    const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
-    // A device whose vendor library is unnamed has no component to place.
-    if (!server || !Device || Device->GetLibraryName().isEmpty()) return;
+    // The parts come from the schematic editor, started for them when no sheet made it run.
+    InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
+    if (const InterfacePtr<IClient> client = Client(); !server && client && Device) {
+        client->StartServer(QStringLiteral("SCH"));
+        server = sch::SchServer();
+    }
+    if (!Device) return;
+    if (!server) {
+        ShowWarning(
+            QStringLiteral("The schematic editor (SCH) is not installed: the generated sheet holds the "
+                           "design's ports without the parts of %1.")
+                .arg(DeviceName),
+            QStringLiteral("Warning"));
+        return;
+    }
+    // A device whose vendor library is unnamed, or does not hold it, has no component to place:
+    // the sheet gets the design's ports alone, and the user is told.
+    if (Device->GetLibraryName().isEmpty()) {
+        ShowWarning(QStringLiteral("The device %1 names no schematic library: the generated sheet holds the "
+                                   "design's ports without the device's parts.")
+                        .arg(DeviceName),
+                    QStringLiteral("Warning"));
+        return;
+    }
     const QString library = DeviceLibraryPath();
-    if (const InterfacePtr<IShelvaneManager> libraries = ShelvaneManager()) libraries->InstallLibrary(library);
+    if (const InterfacePtr<IShelvaneManager> libraries = ShelvaneManager())
+        libraries->InstallLibrary(library);
     const auto load = [&] { return server->LoadComponent(eLibIdentifierKind_FullPath, library, DeviceName); };
     const InterfacePtr<ISch_Component> first = load();
-    if (!first) return;
+    if (!first) {
+        ShowWarning(
+            QStringLiteral("The device %1 is not in its schematic library %2: the generated sheet holds "
+                           "the design's ports without the device's parts.")
+                .arg(DeviceName, QDir::toNativeSeparators(library)),
+            QStringLiteral("Warning"));
+        return;
+    }
     const int32_t count = std::max(1, first->GetState_PartCountNoPart0());
     const QString project =
         QDir(QFileInfo(SheetFileName).path()).relativeFilePath(FPGAProject->GetFullPath());
@@ -247,8 +276,9 @@ void TPCBProjectGenerator::PlaceDeviceParts() {
             placed.Pins.push_back(sheetPin);
         }
         const sch::TCoordRect box = part->BoundingRectangle();
-        PartBoundsList.push_back(TPartBounds{(box.Left - anchor.X) * cUnitsPerMil, (box.Bottom - anchor.Y) * cUnitsPerMil,
-                                             (box.Right - anchor.X) * cUnitsPerMil, (box.Top - anchor.Y) * cUnitsPerMil});
+        PartBoundsList.push_back(
+            TPartBounds{(box.Left - anchor.X) * cUnitsPerMil, (box.Bottom - anchor.Y) * cUnitsPerMil,
+                        (box.Right - anchor.X) * cUnitsPerMil, (box.Top - anchor.Y) * cUnitsPerMil});
         PlacedParts.push_back(std::move(placed));
     }
 }
@@ -358,7 +388,8 @@ bool TPCBProjectGenerator::RunWizard() {
 }
 
 bool TPCBProjectGenerator::OpenOrCreatePCBProject() {
-    PCBProject = OpenOrCreateProjectOfKind(PCBProjectFileName, eIdProjectBoardLevel, QStringLiteral("a PCB project"));
+    PCBProject =
+        OpenOrCreateProjectOfKind(PCBProjectFileName, eIdProjectBoardLevel, QStringLiteral("a PCB project"));
     return PCBProject != nullptr;
 }
 
@@ -396,6 +427,12 @@ bool TPCBProjectGenerator::LoadDeviceInformation() {
             FDevicePinRefs.push_back(pin);
             DevicePins.AddObject(pin->GetPinNumber(), pin.Get());
         }
+    if (DevicePins.Count() == 0)
+        ShowWarning(
+            QStringLiteral("The device %1 reports no pins: its driver finds no boundary-scan file for it, "
+                           "or cannot read it. The design's ports get no pins of the device.")
+                .arg(DeviceName),
+            QStringLiteral("Warning"));
     return true;
 }
 

@@ -50,9 +50,12 @@ void PinEnd(const TSheetPin& Pin, int32_t Offset, int32_t& X, int32_t& Y) {
 } // namespace
 
 IDevicePin* TPCBProjectGenerator::DevicePinOf(const TSheetPin& Pin) const {
+    // The device numbers its pins as the vendor does ("P12" of a quad flat package), the
+    // symbol as the sheet shows them ("12"): the sheet pins are keyed the vendor's way too.
     int index = 0;
-    return DevicePins.Find(Pin.Designator, index) ? static_cast<IDevicePin*>(DevicePins.Objects(index))
-                                                  : nullptr;
+    return DevicePins.Find(GetFPGAPinNumber(Pin.Designator, Device.Get()), index)
+               ? static_cast<IDevicePin*>(DevicePins.Objects(index))
+               : nullptr;
 }
 
 TSheetPin* TPCBProjectGenerator::SheetPinOf(const QString& FPGAPinNumber) const {

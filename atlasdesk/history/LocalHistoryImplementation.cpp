@@ -1,6 +1,7 @@
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/util/RT_Strings.h"
 
 namespace atlasdesk {
 
@@ -247,21 +249,40 @@ int32_t TAbstractLocalHistoryManager::CreateVersion(const QString& DocumentPath,
     const std::vector<TVersion> versions = FindVersions(DocumentPath);
     if (!Label.isEmpty() && FindByLabel(versions, Label)) return -1;
     const QString folder = GetHistoryFolderForFile(DocumentPath);
-    // A version that cannot be kept is said: the user would count on it to go back to.
+    // A version that cannot be kept is said: the user would count on it to go back to. Long
+    // paths are shortened in the middle, so that the box fits on the screen.
     const auto cannotKeep = [&](const QString& Reason) {
-        ShowWarning(
-            QStringLiteral("Local history: no version of %1 could be kept: %2").arg(DocumentPath, Reason));
+        ShowWarning(QStringLiteral("Local history: no version of %1 could be kept: %2")
+                        .arg(ShortenedInTheMiddle(DocumentPath, cShownPathLength), Reason));
         return -1;
     };
-    if (!QDir().mkpath(folder))
-        return cannotKeep(QStringLiteral("its history folder \"%1\" cannot be created").arg(folder));
     int32_t number = 1;
     for (const TVersion& version : versions)
         number = std::max(number, version.Name.Number + 1);
     const QString name = VersionFileName(QFileInfo(DocumentPath).fileName(), number, Label);
     const QString archive = folder + name + cZipExtension;
+    // The system takes paths of PATH_MAX bytes at most, a name of NAME_MAX: a deep document's
+    // history folder may lie beyond that.
+    if (const qsizetype bytes = QFile::encodeName(archive).size(); bytes >= PATH_MAX)
+        return cannotKeep(
+            QStringLiteral("its version would lie at \"%1\", a path of %2 bytes, and the system "
+                           "takes at most %3; a history folder with a shorter path, chosen in "
+                           "the preferences, would take it")
+                .arg(ShortenedInTheMiddle(archive, cShownPathLength))
+                .arg(bytes)
+                .arg(PATH_MAX - 1));
+    if (const qsizetype bytes = QFile::encodeName(name + cZipExtension).size(); bytes > NAME_MAX)
+        return cannotKeep(
+            QStringLiteral("its version's file name would be %1 bytes long, and the system takes "
+                           "at most %2")
+                .arg(bytes)
+                .arg(NAME_MAX));
+    if (!QDir().mkpath(folder))
+        return cannotKeep(QStringLiteral("its history folder \"%1\" cannot be created")
+                              .arg(ShortenedInTheMiddle(folder, cShownPathLength)));
     // The document goes in unchanged, whatever it holds (a zip document too).
-    if (QString error; !ZipAddFile(archive, DocumentPath, name, &error)) return cannotKeep(error);
+    if (QString error; !ZipAddFile(archive, DocumentPath, name, &error))
+        return cannotKeep(ShortenedWords(ShortenedInTheMiddle(error, 400), cShownPathLength));
     if (!Label.isEmpty()) SetReadOnly(archive, true);
     PurgeExpiredVersions(DocumentPath);
     return number;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numeric>
 
+#include <QRegularExpression>
+
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/CreateViolations.h"
 #include "atlasdesk/model/ErrorLevels.h"
@@ -667,6 +669,32 @@ QString KicadPinNetName(const TNetItem& Pin) {
 
 namespace {
 
+// The path of sheet names from the root to the sheet, as KiCad puts it before a local name
+// ("/" on the root, "/ampli_ht_vertical/" below it).
+QString KicadSheetPath(const TSourceDocument* Sheet) {
+    QString path = QStringLiteral("/");
+    QStringList sheets;
+    // A placement's copy names its parent; a sheet of the design itself, the one sheet symbol
+    // that places it.
+    const TSourceDocument* level = Sheet;
+    for (int32_t depth = 0; level && depth < 256; ++depth) {
+        const auto* symbol = level->ParentSheetSymbols.empty() ||
+                                     (!level->PhysicalDocumentParent && level->ParentSheetSymbols.size() > 1)
+                                 ? nullptr
+                                 : static_cast<const TSheetSymbol*>(level->ParentSheetSymbols.front());
+        const TSourceDocument* parent = level->PhysicalDocumentParent ? level->PhysicalDocumentParent
+                                        : symbol                      ? symbol->OwnerDocument
+                                                                      : nullptr;
+        if (!parent) break;
+        // KiCad keeps a sheet's name as written in the path, a "/" of it too.
+        sheets.prepend(symbol ? symbol->LogicalDesignator : level->PhysicalInstanceName);
+        level = parent;
+    }
+    for (const QString& sheet : sheets)
+        path += sheet + u'/';
+    return path;
+}
+
 // The item KiCad names a net after, and its kind of driver.
 struct TKicadDriverChoice {
     TNetItem* Item = nullptr;
@@ -711,7 +739,11 @@ TKicadDriverChoice ChooseKicadDriver(const TNet& Net) {
         // A global name is the design's, wherever it stands.
         const int depth = rank == eKicadGlobal || !Item->OwnerDocument ? 0 : Item->OwnerDocument->IndentLevel;
         if (rank == best.Rank && depth > bestDepth) return;
-        QString name = rank == eKicadPin ? KicadPinNetName(*Item) : KicadNetName(Item->Id);
+        // Labels of one strength on sheets of one depth: the whole name, sheet path and all,
+        // sorts first.
+        QString name = rank == eKicadPin      ? KicadPinNetName(*Item)
+                       : rank == eKicadGlobal ? KicadNetName(Item->Id)
+                                              : KicadSheetPath(Item->OwnerDocument) + KicadNetName(Item->Id);
         if (rank == best.Rank && depth == bestDepth && !(name < bestName)) return;
         best.Item = Item;
         best.Rank = rank;
@@ -741,10 +773,52 @@ QString KicadLabelText(const TNetItem& Item) {
     return Item.Id;
 }
 
+// A pin left alone: KiCad names its net "unconnected-(R1-Pad2)", as for a pin under a no-connect
+// flag; a net of more pins after the pin that names it, "Net-(R1-Pad2)".
+bool IsKicadUnconnected(const TNet& Net) {
+    if (Net.SuppressERC) return true;
+    int32_t pins = 0;
+    for (const TNetItem* item : Net.AllNetItems)
+        if (item->ObjectId == eIdPin && ++pins > 1) return false;
+    return pins == 1;
+}
+
+// The name KiCad gives the net its driver names: a global label's or power pin's own name, a
+// pin's "Net-(R1-Pad2)", a local one behind the path of sheet names to its sheet.
+QString KicadNameOf(const TNet& Net, const TKicadDriverChoice& Best) {
+    if (Best.Rank == eKicadPin)
+        return (IsKicadUnconnected(Net) ? QStringLiteral("unconnected-(") : QStringLiteral("Net-(")) +
+               Best.Item->GetPhysicalPartDesignator() + QStringLiteral("-Pad") + Best.Item->Id + u')';
+    // A bus member takes its member's name from the bus label that names it ("D[0..7]" gives
+    // "D3"); a vector's prefix and index, a group's member name as the bus analysis wrote it.
+    QString label = KicadLabelText(*Best.Item);
+    if (!Net.IsBusSection) {
+        static const QRegularExpression vector(QStringLiteral(R"re(^(.*)\[(\d+)\.\.(\d+)\]$)re"));
+        if (const QRegularExpressionMatch m = vector.match(label); m.hasMatch()) {
+            const QString prefix = m.captured(1);
+            const int low = std::min(m.captured(2).toInt(), m.captured(3).toInt()),
+                      high = std::max(m.captured(2).toInt(), m.captured(3).toInt());
+            // The member's own label on its wire ("D3" of "D[0..7]") tells which member it is.
+            int member = Net.IsBusElement ? Net.BusIndex : -1;
+            for (const TNetItem* item : Net.AllNetItems) {
+                if (member >= 0) break;
+                if (item->ObjectId != eIdNetLabel || !item->Id.startsWith(prefix)) continue;
+                bool number = false;
+                const int index = QStringView(item->Id).mid(prefix.size()).toInt(&number);
+                if (number && index >= low && index <= high) member = index;
+            }
+            if (member >= 0) label = prefix + QString::number(member);
+        }
+    }
+    if (Best.Rank == eKicadGlobal) return KicadNetName(label);
+    return KicadSheetPath(Best.Item->OwnerDocument) + KicadNetName(label);
+}
+
 } // namespace
 
 void TNet::CalculateKicadName() {
     const TKicadDriverChoice best = ChooseKicadDriver(*this);
+    KicadNamed = false;
     if (!best.Item) {
         NameFromIndex();
         return;
@@ -753,36 +827,19 @@ void TNet::CalculateKicadName() {
         NameFromPin(*best.Item);
     else
         NameFromItem(*best.Item);
+    // A bus keeps its prefix and range; a net of one signal is named as KiCad's board names it.
+    if (IsBusSection) return;
+    // A global name as its labels show it (the board module decodes a global name alike); a
+    // local or pin's name as KiCad's board writes it.
+    CalculatedName = KicadNameOf(*this, best);
+    if (best.Rank == eKicadGlobal) CalculatedName = KicadShownName(CalculatedName);
+    KicadNamed = true;
 }
 
 QString KicadBoardNetName(const TNet& Net) {
     if (!NamesNetsAsKicad(Net.OwnerDocument)) return QString();
     const TKicadDriverChoice best = ChooseKicadDriver(Net);
-    if (!best.Item) return QString();
-    if (best.Rank == eKicadPin) return KicadPinNetName(*best.Item);
-    if (best.Rank == eKicadGlobal) return KicadNetName(best.Item->Id);
-    // A local name stands behind the path of sheet names from the root to the sheet the
-    // driver stands on ("/12Vext" on the root, "/ampli_ht_vertical/PIEZO_IN" below it).
-    QString path = QStringLiteral("/");
-    QStringList sheets;
-    // A placement's copy names its parent; a sheet of the design itself, the one sheet symbol
-    // that places it. A channel's copy may carry a channel's name: the symbol's own is KiCad's.
-    const TSourceDocument* level = best.Item->OwnerDocument;
-    for (int32_t depth = 0; level && depth < 256; ++depth) {
-        const auto* symbol = level->ParentSheetSymbols.empty() ||
-                                     (!level->PhysicalDocumentParent && level->ParentSheetSymbols.size() > 1)
-                                 ? nullptr
-                                 : static_cast<const TSheetSymbol*>(level->ParentSheetSymbols.front());
-        const TSourceDocument* parent = level->PhysicalDocumentParent ? level->PhysicalDocumentParent
-                                        : symbol                      ? symbol->OwnerDocument
-                                                                      : nullptr;
-        if (!parent) break;
-        sheets.prepend(KicadNetName(symbol ? symbol->LogicalDesignator : level->PhysicalInstanceName));
-        level = parent;
-    }
-    for (const QString& sheet : sheets)
-        path += sheet + u'/';
-    return path + KicadNetName(KicadLabelText(*best.Item));
+    return best.Item ? KicadNameOf(Net, best) : QString();
 }
 
 void TNet::NameFromItem(TNetItem& Item) {
@@ -1204,6 +1261,16 @@ void TNet::FillOpenRanges() {
 }
 
 bool TNet::IsMatchable() {
+    // A net of one pin KiCad names after it ("unconnected-(R1-Pad2)", "Net-(R1-Pad2)" of older
+    // releases) is a pin the design leaves alone: on the board KiCad gives its pad such a net or
+    // none, and neither is a difference.
+    if (GetPins().size() <= 1) {
+        const QString name = GetFullNetName();
+        if (name.startsWith(QLatin1String("unconnected-(")) ||
+            (name.startsWith(QLatin1String("Net-(")) && name.endsWith(u')') &&
+             name.contains(QLatin1String("-Pad"))))
+            return false;
+    }
     if (OwnerDocument &&
         (OwnerDocument->ObjectId == eIdDocumentSCH || OwnerDocument->ObjectId == eIdDocumentFlattened)) {
         const size_t pins = GetPins().size();
@@ -1223,6 +1290,7 @@ QString TNet::GetBusPrefix() const {
 QString TNet::GetFullNetName() const {
     if (!OverrideName.isEmpty()) return OverrideName;
     const QString prefix = GetBusPrefix();
+    if (KicadNamed) return CalculatedName;
     if (IsBusElement && BusIndex >= 0 && !prefix.isEmpty()) return prefix + QString::number(BusIndex);
     if (IsBusSection && !prefix.isEmpty() && !BusRange1.isEmpty() && !BusRange2.isEmpty())
         return prefix + u'[' + BusRange1 + QStringLiteral("..") + BusRange2 + u']';

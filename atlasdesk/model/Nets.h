@@ -152,6 +152,8 @@ public:
     bool IsBusSection = false;
     // Set when a segment or a harness connector's entry of the net is a signal harness.
     bool IsHarness = false;
+    // Named as KiCad names the net of a KiCad sheet (CalculatedName is its whole name).
+    bool KicadNamed = false;
     // Not owned; in the order they joined.
     std::vector<TNetItem*> AllNetItems;
     std::vector<TNetItem*> RemovedNetItems;

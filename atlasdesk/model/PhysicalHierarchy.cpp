@@ -549,6 +549,9 @@ void AssignPhysicalDesignators(TSourceDocument& Document) {
 }
 
 void ApplyLocalNetNaming(TSourceDocument& Document) {
+    // A KiCad sheet's nets keep their labels: KiCad names a placement's nets by its sheet path,
+    // and the board of the design carries those names.
+    if (NamesNetsAsKicad(&Document)) return;
     const TChannelSettings& settings = SettingsOf(Document);
     // The walks fetch the nets, their items and the items' ids ahead. The net's analysis
     // sums the ids of its items again; those of its removed items are summed here.

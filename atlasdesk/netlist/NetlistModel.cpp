@@ -1193,8 +1193,13 @@ std::vector<TNetlistGenerator::TAssignment> TNetlistGenerator::CollectAssignment
             if (Item->DM_IsBusElement()) name += FLanguage.IndexSuffix(Item->DM_BusIndex());
             return name;
         };
-        const QString ioName =
-            io ? portName(io) : QStringLiteral("NamedIOSignal_") + Legal(net->DM_NetName());
+        // The signal declared for the net's label (its name on the sheet, not the net's name,
+        // which a KiCad net's sheet path may lead).
+        const QString declared = io ? QString() : NamedIOSignalName(net);
+        const QString ioName = io ? portName(io)
+                               : !declared.isEmpty()
+                                   ? declared
+                                   : QStringLiteral("NamedIOSignal_") + Legal(net->DM_NetName());
         for (const InterfacePtr<INetItem>& port : ports) {
             const int32_t electric = port->DM_Electric();
             if (electric == eElectricOutput)

@@ -23,6 +23,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/projects/StoredPaths.h"
 #include "rtl/plugin/forms/RT_Forms.h"
 
 namespace atlasdesk {
@@ -108,7 +109,8 @@ void TProject::ResetDocumentRelations() {
             if (auto* symbol = static_cast<TSheetSymbol*>(document->SheetSymbols.GetItem(s)))
                 symbol->ChildSheets.Clear();
         for (int32_t p = 0; p < document->Parts.GetCount(); ++p)
-            if (auto* part = static_cast<TPart*>(document->Parts.GetItem(p))) part->ChildProjectSheet = nullptr;
+            if (auto* part = static_cast<TPart*>(document->Parts.GetItem(p)))
+                part->ChildProjectSheet = nullptr;
     }
 }
 
@@ -127,7 +129,8 @@ void TProject::BuildHierarchy() {
         if (IsHdlOrC(document))
             for (int32_t e = 0; e < document->VHDLEntities.GetCount(); ++e)
                 if (auto* entity = static_cast<TVHDLEntity*>(document->VHDLEntities.GetItem(e)))
-                    if (!entities.contains(entity->Name.toUpper())) entities.insert(entity->Name.toUpper(), document);
+                    if (!entities.contains(entity->Name.toUpper()))
+                        entities.insert(entity->Name.toUpper(), document);
     }
     TLinks links;
     // An HDL document placed by a sheet symbol of a project that does not compile HDL is
@@ -142,6 +145,17 @@ void TProject::BuildHierarchy() {
     };
     const auto find = [&sources](const QString& Name) {
         return sources.value(QFileInfo(QString(Name).replace(u'\\', u'/')).fileName().toUpper());
+    };
+
+    // A part's sub-project may be a project of its own (a core's embedded project): it is
+    // there when the workspace has it open, read relative to the sheet or to this project.
+    const auto subProjectOpen = [this](const TSourceDocument& Sheet, const QString& Name) {
+        for (const QString& base : {Sheet.FullPath(), GetFullPath()}) {
+            bool exists = false;
+            const QString path = ExpandStoredPath(base, Name, exists);
+            if (exists && FindProjectByPath(path)) return true;
+        }
+        return false;
     };
 
     for (TSourceDocument* document : documents) {
@@ -184,7 +198,7 @@ void TProject::BuildHierarchy() {
             if (TSourceDocument* child = find(subDesign)) {
                 part->ChildProjectSheet = child;
                 LinkDocuments(links, *document, *child);
-            } else {
+            } else if (!subProjectOpen(*document, subDesign)) {
                 SubmitViolationOfClass(QStringLiteral("TViolation_MissingChildProject"), document,
                                        {{part}, {}, {}, {}});
             }
@@ -210,7 +224,8 @@ void TProject::BuildHierarchy() {
                 values.Kept.push_back(Document);
                 TViolation::Submit(CreateGenericViolation(
                     Document,
-                    QStringLiteral("%1 places %2, which is above it in the hierarchy: that placement is left out")
+                    QStringLiteral(
+                        "%1 places %2, which is above it in the hierarchy: that placement is left out")
                         .arg(Document->FileName(), child->FileName()),
                     eError_MissingChildDocument));
                 // The placement goes, so that nothing below walks round the cycle.
@@ -220,7 +235,8 @@ void TProject::BuildHierarchy() {
                     if (auto* symbol = static_cast<TSheetSymbol*>(Document->SheetSymbols.GetItem(s)))
                         symbol->ChildSheets.Remove(child);
                 for (int32_t p = 0; p < Document->Parts.GetCount(); ++p)
-                    if (auto* part = static_cast<TPart*>(Document->Parts.GetItem(p)); part && part->ChildProjectSheet == child)
+                    if (auto* part = static_cast<TPart*>(Document->Parts.GetItem(p));
+                        part && part->ChildProjectSheet == child)
                         part->ChildProjectSheet = nullptr;
                 std::erase_if(child->ParentSheetSymbols,
                               [Document](TConnective* Symbol) { return Symbol->OwnerDocument == Document; });
@@ -257,13 +273,14 @@ void TProject::ChooseTopLevelDocument() {
     if (TopLevelLogicalDocument && ProjectStructure().Collecting)
         if (TProjectStructureItem* item = ProjectStructure().AddItem(QStringLiteral("TopLevelDocument")))
             item->SetParameter(QStringLiteral("FileName"), TopLevelLogicalDocument->FileName());
-    if (TopLevelLogicalDocument && candidates.size() > 1 && GetHierarchyModeForCompile() == eFlatten_Hierarchical) {
+    if (TopLevelLogicalDocument && candidates.size() > 1 &&
+        GetHierarchyModeForCompile() == eFlatten_Hierarchical) {
         TViolationValues values;
         values.Kept.push_back(TopLevelLogicalDocument);
         for (TSourceDocument* candidate : candidates)
             values.Related.push_back(candidate);
-        SubmitViolationOfClass(QStringLiteral("TViolation_MultipleTopLevelDocuments"), TopLevelLogicalDocument,
-                               values);
+        SubmitViolationOfClass(QStringLiteral("TViolation_MultipleTopLevelDocuments"),
+                               TopLevelLogicalDocument, values);
     }
 }
 
@@ -301,7 +318,8 @@ void TProject::BuildPhysicalDocuments() {
         const auto flatSource = [this](TSourceDocument* Document) {
             if (Document->ObjectId == eIdDocumentSCH) return true;
             const int32_t kind = Document->ObjectId;
-            return (kind == eIdDocumentMariskNetlist || kind == eIdDocumentULKONetlist || kind == eIdDocumentEDIF) &&
+            return (kind == eIdDocumentMariskNetlist || kind == eIdDocumentULKONetlist ||
+                    kind == eIdDocumentEDIF) &&
                    IsCompileSource(Document);
         };
         for (TSourceDocument* document : LogicalDocuments())
@@ -360,7 +378,8 @@ void TProject::LinkMultiChildSymbols(const std::vector<TSourceDocument*>& List) 
             for (int32_t c = 0; c < symbol->ChildSheets.GetCount(); ++c)
                 if (auto* child = static_cast<TSourceDocument*>(symbol->ChildSheets.GetItem(c)))
                     for (int32_t n = 0; n < child->Nets.GetCount(); ++n)
-                        if (auto* net = static_cast<TNet*>(child->Nets.GetItem(n))) net->RepeatingSheetSymbol = symbol;
+                        if (auto* net = static_cast<TNet*>(child->Nets.GetItem(n)))
+                            net->RepeatingSheetSymbol = symbol;
         }
     }
 }
@@ -378,7 +397,8 @@ void TProject::LinkSheetEntriesToPorts(const std::vector<TSourceDocument*>& List
         const TPortIndex& ports = portsOf(linked);
         for (int32_t i = 0; i < Part.Pins.GetCount(); ++i) {
             auto* pin = static_cast<TNetItem*>(Part.Pins.GetItem(i));
-            if (!pin || !pin->OwnerNetLogical || pin->OwnerNetLogical->GetNetName() == QLatin1String("?")) continue;
+            if (!pin || !pin->OwnerNetLogical || pin->OwnerNetLogical->GetNetName() == QLatin1String("?"))
+                continue;
             for (TNetItem* port : ports.value(LinkKey(*pin)))
                 LinkBothWays(*pin, *port);
         }
@@ -388,7 +408,8 @@ void TProject::LinkSheetEntriesToPorts(const std::vector<TSourceDocument*>& List
             for (int32_t s = 0; s < document->SheetSymbols.GetCount(); ++s) {
                 auto* symbol = static_cast<TSheetSymbol*>(document->SheetSymbols.GetItem(s));
                 if (!symbol || symbol->ChildSheets.GetCount() == 0) continue;
-                for (const TConnectiveList* entries : {&symbol->SheetEntries, &symbol->ExpandedHarnessEntries})
+                for (const TConnectiveList* entries :
+                     {&symbol->SheetEntries, &symbol->ExpandedHarnessEntries})
                     for (int32_t e = 0; e < entries->GetCount(); ++e) {
                         auto* entry = static_cast<TNetItem*>(entries->GetItem(e));
                         if (!entry) continue;
@@ -417,8 +438,8 @@ void TProject::CheckUnlinkedPortsAndEntries() {
                     for (TNetItem* item : net->AllNetItems) {
                         if (item->LinkObject) continue;
                         if (item->ObjectId == eIdSheetEntry)
-                            SubmitViolationOfClass(QStringLiteral("TViolation_SheetEntryNotLinkedToPort"), document,
-                                                   {{item, net}, {}, {}, {}});
+                            SubmitViolationOfClass(QStringLiteral("TViolation_SheetEntryNotLinkedToPort"),
+                                                   document, {{item, net}, {}, {}, {}});
                         else if (item->ObjectId == eIdPort && placed)
                             SubmitViolationOfClass(QStringLiteral("TViolation_PortNotLinkedToSheetSymbol"),
                                                    document, {{item}, {}, {}, {}});
@@ -453,7 +474,8 @@ void TProject::FlattenProject(TFlattenMode Mode, TSourceDocument* Root) {
             if (below.contains(Document)) return;
             below.insert(Document);
             for (int32_t c = 0; c < Document->ChildDocuments.GetCount(); ++c)
-                if (auto* child = static_cast<TSourceDocument*>(Document->ChildDocuments.GetItem(c))) collect(child);
+                if (auto* child = static_cast<TSourceDocument*>(Document->ChildDocuments.GetItem(c)))
+                    collect(child);
         };
         collect(Root);
         for (TSourceDocument* document : PhysicalDocuments)
@@ -507,7 +529,8 @@ void TProject::CreateChannelClasses() {
             FFlattened->ChannelClasses.Add(made.release());
         }
         const QString member = GetChannelInstancePath(*physical);
-        channel->AddMember(member.isEmpty() ? QFileInfo(physical->FullPath()).completeBaseName() : member, physical);
+        channel->AddMember(member.isEmpty() ? QFileInfo(physical->FullPath()).completeBaseName() : member,
+                           physical);
     }
 }
 

@@ -322,8 +322,19 @@ void THomePageForm::BuildForm() {
         QStringLiteral("Label_AccountPreferences"), QStringLiteral("Account Preferences"),
         QStringLiteral("JKWProcess://Client:SetupPreferences?Server=Atlasdesk|PageName=AccountManagement"),
         left));
-    leftLayout->addWidget(new THomePageLink(QStringLiteral("Label_MyAccountMore"), QStringLiteral("more..."),
-                                            QStringLiteral("JKW://MyAccount"), left));
+    // The account's records (its cases, events, training and design items) come from the
+    // portal cache: without it the link says what Sign In says.
+    auto* accountMore = new THomePageLink(QStringLiteral("Label_MyAccountMore"), QStringLiteral("more..."),
+                                          QStringLiteral("JKW://MyAccount"), left);
+    accountMore->OnClick = [accountMore] {
+        if (!Portal()) {
+            ShowAbsentModule(QStringLiteral("VarnoxPortalCache"),
+                             QStringLiteral("Showing your portal account's records"));
+            return;
+        }
+        NavigateLinkOrSayWhy(QStringLiteral("more..."), accountMore->Target, QStringLiteral("Home"));
+    };
+    leftLayout->addWidget(accountMore);
     FForgottenPassword = new THomePageLink(QStringLiteral("Label_ForgottenPassword"),
                                            QStringLiteral("Forgotten password?"), QString(), left);
     FForgottenPassword->OnClick = [this] { Label_ForgottenPasswordClick(); };

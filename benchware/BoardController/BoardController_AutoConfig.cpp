@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/util/Rt_Param.h"
@@ -392,10 +393,22 @@ bool ConfigureFpgaProjectFromInfo(const TBoardId_CachedInfo& Info, IProject& Pro
         Project.DM_AddSourceDocument(path);
         configuration->DM_AddConstraintFile(path);
     }
+    QStringList undescribed;
     for (int32_t i = 0; i < Info.Count(); ++i)
-        if (Info.Items(i).Present)
-            AddLibraryConstraintFile(Project, *configuration, true, Info.Items(i).ClassId);
+        if (Info.Items(i).Present &&
+            !AddLibraryConstraintFile(Project, *configuration, true, Info.Items(i).ClassId))
+            undescribed << (Info.Items(i).ClassId.isEmpty() ? QStringLiteral("a board without a type")
+                                                            : Info.Items(i).ClassId);
     Project.DM_UpdateConstraints();
+    // The configuration is made all the same; the user hears which boards it lacks.
+    if (!undescribed.isEmpty())
+        ShowWarning(
+            QStringLiteral("The configuration %1 has no constraint file of %2: the board library (%3) "
+                           "does not describe %4. Add the board's pins to the configuration's own "
+                           "constraint file.")
+                .arg(configuration->DM_Name(), undescribed.join(QStringLiteral(", ")),
+                     SpecialFolder_VarnoxConstraintFiles(),
+                     undescribed.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
     return true;
 }
 

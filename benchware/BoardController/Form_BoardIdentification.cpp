@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "benchware/BoardController/BoardController_AutoConfig.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/BoardController/RealTimeClock.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -178,12 +179,35 @@ void TBoardIdentificationForm::FillBoardView() {
     info.SetState_FromString(FController.GetDeviceParameter(QStringLiteral("ConfiguredBoardInfo")));
     bool ok = false;
     const int32_t boards = IntegerOf(info, QStringLiteral("PlugInCount"), ok);
+    // An empty view says why: the board's identity could not be read, or the board library
+    // does not describe it.
+    QString classId;
+    GetState_ParameterFromString(configuration, QStringLiteral("ClassId_TP"), classId);
+    const auto sayWhy = [&](const QString& AWhy) {
+        Panel_MainBoard->setText(AWhy);
+        Panel_MainBoard->setWordWrap(true);
+        Panel_MainBoard->setAlignment(Qt::AlignCenter);
+        Panel_MainBoard->setMinimumSize(480, 160);
+    };
+    if (classId.isEmpty())
+        return sayWhy(QStringLiteral("The board's identity could not be read from its controller."));
+    if (const QString library = LibraryConstraintFilePath(classId); !QFileInfo(library).isFile())
+        return sayWhy(
+            QStringLiteral("The board library has no description of the board %1: %2 is not installed.")
+                .arg(classId, library));
     if (!ok || boards <= 0) return;
     QString picture;
     info.GetState_ParameterAsString(QStringLiteral("PlugIn0_File"), picture);
-    if (picture.isEmpty() || !BoardPicturePath(picture)) return;
+    const QString named = picture;
+    if (picture.isEmpty() || !BoardPicturePath(picture))
+        return sayWhy(
+            named.isEmpty()
+                ? QStringLiteral("The board library's description of %1 names no picture.").arg(classId)
+                : QStringLiteral("The board library has no picture of %1: %2 is not installed.")
+                      .arg(classId, picture));
     QImage board(picture);
-    if (board.isNull()) return;
+    if (board.isNull())
+        return sayWhy(QStringLiteral("The board library's picture %1 cannot be read.").arg(picture));
     board = board.convertToFormat(QImage::Format_ARGB32);
     {
         QPainter canvas(&board);

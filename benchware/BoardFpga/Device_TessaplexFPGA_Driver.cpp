@@ -1,10 +1,21 @@
 #include "benchware/BoardFpga/Device_TessaplexFPGA_Driver.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "benchware/framework/KorvoDriverTable.h"
+#include "platform/Modules.h"
 #include "rtl/korvo/Rt_VendorFlowFactory.h"
 #include "rtl/korvo/Rt_XilinxFPGA.h"
 
 namespace benchware {
+
+QString TTessaplexFPGA_Driver::GetLibraryName() {
+    const QString module = GetModuleFileName(reinterpret_cast<const void*>(&BoardFPGA_GetDriverCount));
+    if (module.isEmpty()) return QStringLiteral("Tessaplex.kicad_sym");
+    return QDir::cleanPath(QFileInfo(module).absolutePath() +
+                           QStringLiteral("/../Library/Xilinx/Tessaplex.kicad_sym"));
+}
 
 namespace {
 

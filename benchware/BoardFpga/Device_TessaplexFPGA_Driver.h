@@ -26,6 +26,10 @@ public:
     QString GetDownloadFileExtensions() override { return QStringLiteral("bit"); }
     // In the library's folder of the vendor and family (Library/BSDL/Xilinx/Spartan3/).
     QString GetBSDLFilename() override { return QStringLiteral("TessaplexFPGA.bsd"); }
+    // Its schematic symbol, pins numbered as its boundary-scan file numbers them, for the boards
+    // generated for it: "Library/Xilinx/Tessaplex.kicad_sym" of the installation this module is
+    // in (beside its System folder), as a full path.
+    QString GetLibraryName() override;
     bool IsFPGA() override { return true; }
 
     LongBool ResetDevice() override;

@@ -1,5 +1,8 @@
 #include "benchware/MemoryInstrument/Frame_MemorySpaceEditor.h"
 
+#include <array>
+#include <cstdlib>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -12,16 +15,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "benchware/Disassemblers/RT_OneLineDisassembler.h"
 #include "benchware/MemoryInstrument/Form_AddressRange.h"
 #include "benchware/MemoryInstrument/Form_ChooseMemoryArea.h"
 #include "benchware/MemoryInstrument/MemoryFileTransfer.h"
 #include "benchware/MemoryInstrument/XPDataSetHexEditor.h"
+#include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/deviceforms/Options_MemorySpace.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 #include "rtl/util/RT_Numbers.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace benchware {
 
@@ -132,6 +139,12 @@ TMemorySpaceEditor::TMemorySpaceEditor(QWidget* Owner, bool ABreakpointsAllowed,
     item("MenuItem_ReloadFile", QStringLiteral("Reload Last File..."), [this] { LoadFileClick(false); });
     item("MenuItem_SaveMemory", QStringLiteral("Save Memory Contents To File..."),
          [this] { SaveMemoryContentsClick(); });
+    PopupMenu->addSeparator();
+    // The 32-bit soft core keeps a trace buffer in its memory; other devices have none.
+    const bool traces = FDevice && FDevice->GetDeviceName().contains(QLatin1String("MRW3000"));
+    QAction* trace =
+        item("MenuItem_ConvertTrace", QStringLiteral("Convert Trace..."), [this] { ConvertTraceClick(); });
+    trace->setVisible(traces);
     MenuItem_BreakpointSeparator = PopupMenu->addSeparator();
     MenuItem_AddBreakpoint =
         item("MenuItem_AddBreakpoint", QStringLiteral("Add Breakpoint..."), [this] { AddBreakpointClick(); });
@@ -274,6 +287,129 @@ void TMemorySpaceEditor::Edit_OffsetSelect() {
     WriteOffset();
     if (QLineEdit* edit = Edit_Offset->lineEdit()) edit->selectAll();
     FInOffsetSelect = false;
+}
+
+// ---- Trace buffer ----
+
+namespace {
+
+QString Hex8(uint32_t Value) {
+    return QString::number(Value, 16).toUpper().rightJustified(8, u'0');
+}
+QString Hex2(uint32_t Value) {
+    return QString::number(Value, 16).toUpper().rightJustified(2, u'0');
+}
+
+uint32_t WordAt(const std::vector<uint32_t>& Bytes, size_t Offset) {
+    return (Bytes[Offset] & 0xFF) << 24 | (Bytes[Offset + 1] & 0xFF) << 16 | (Bytes[Offset + 2] & 0xFF) << 8 |
+           (Bytes[Offset + 3] & 0xFF);
+}
+
+uint32_t ReadWord(IMemorySpace& Space, uint32_t Address) {
+    std::vector<uint32_t> bytes(4, 0);
+    Space.ReadMemory(bytes.data(), Address, 4);
+    return WordAt(bytes, 0);
+}
+
+} // namespace
+
+QStringList ConvertTraceBuffer(IMemorySpace& Space, uint32_t Address, const TTraceDisassembler& Disassemble) {
+    constexpr int32_t cEntries = 2048;
+    std::vector<uint32_t> buffer(16384, 0);
+    Space.ReadMemory(buffer.data(), Address, int32_t(buffer.size()));
+    const uint32_t write = std::min<uint32_t>(WordAt(buffer, 0) & 0x0FFFFFFFu, cEntries - 1);
+    struct TRecord {
+        uint32_t Pc, Sp, Count;
+    };
+    std::vector<TRecord> records;
+    uint32_t counter = 0, previous = 1;
+    for (int32_t n = 0, entry = int32_t(write); n < cEntries - 1; ++n, entry = entry % (cEntries - 1) + 1) {
+        if (entry == 0) continue;
+        const uint32_t pc = WordAt(buffer, 4 * size_t(entry));
+        if (pc == 0xFFFFFFFFu) continue;
+        ++counter;
+        if (pc != previous) {
+            records.push_back({pc, WordAt(buffer, 4 * size_t(entry) + 8192), counter});
+            counter = 0;
+        }
+        previous = pc;
+    }
+    QStringList lines;
+    uint32_t lastPc = 1, lastSp = 1;
+    for (const TRecord& record : records) {
+        const bool interrupt = (record.Pc & 0x80000000u) != 0;
+        const uint32_t pc = record.Pc & 0x7FFFFFFFu;
+        const uint32_t code = ReadWord(Space, pc);
+        QString info = QStringLiteral("PC:0x") + Hex8(pc) + QStringLiteral("  Code:0x") + Hex8(code) +
+                       QStringLiteral("  Cycle: ") + QString::number(record.Count) +
+                       QStringLiteral("  SP:0x") + Hex8(record.Sp) + QStringLiteral("  ");
+        if (record.Sp != lastSp)
+            info += QStringLiteral("Delta: ") +
+                    (lastSp > record.Sp ? QStringLiteral("-0x") + Hex2(lastSp - record.Sp)
+                                        : QStringLiteral("+0x") + Hex2(record.Sp - lastSp)) +
+                    QStringLiteral("  ");
+        if (interrupt) info += QStringLiteral("Interrupt High  ");
+        QString text = Disassemble ? Disassemble(pc, code) : QString();
+        text.replace(QStringLiteral("$31"), QStringLiteral("$ra"))
+            .replace(QStringLiteral("$29"), QStringLiteral("$sp"));
+        if (lastPc != pc - 4) lines << QString() << QStringLiteral("_0x") + Hex8(pc) + u':';
+        lines << QStringLiteral("    ") + text.leftJustified(30) + QStringLiteral("  ;") + info;
+        lastPc = pc;
+        lastSp = record.Sp;
+    }
+    std::vector<uint32_t> cleared(8192, 0xFF);
+    Space.WriteMemory(cleared.data(), Address, int32_t(cleared.size()));
+    const QString separator = QStringLiteral(";------------------------------------------------");
+    lines << QString() << separator << QStringLiteral(";--                 Stack Dump                 --")
+          << separator;
+    for (int32_t k = -16; k <= 16; ++k) {
+        const uint32_t at = uint32_t(int64_t(lastSp) + 4 * k);
+        // A stack pointer near either end of the address space has neighbours no memory holds.
+        QString value;
+        try {
+            value = QStringLiteral("0x") + Hex8(ReadWord(Space, at));
+        } catch (const Exception&) {
+            value = QStringLiteral("(unreadable)");
+        }
+        QString line =
+            QStringLiteral(";Addr-0x") + Hex8(at) + QStringLiteral("  Value-") + value + QStringLiteral("  ");
+        if (k == 0)
+            line += QStringLiteral("<== Current Stack Pointer;");
+        else
+            line += (k > 0 ? QStringLiteral("    SP + 0x") : QStringLiteral("    SP - 0x")) +
+                    Hex2(uint32_t(4 * std::abs(k)));
+        lines << line;
+    }
+    lines << separator;
+    return lines;
+}
+
+void TMemorySpaceEditor::ConvertTraceClick() {
+    uint32_t address = 0;
+    if (!FDevice || !FMemorySpace || !FDevice->GetDeviceName().contains(QLatin1String("MRW3000")) ||
+        !Str2Cardinal(Edit_Offset->currentText().trimmed(), address))
+        return;
+    const THourGlass wait;
+    const bool little = FDevice->LittleEndian() != 0;
+    const QStringList lines =
+        ConvertTraceBuffer(*FMemorySpace, address, [little](uint32_t Pc, uint32_t Code) {
+            const std::array<uint32_t, 4> units =
+                little
+                    ? std::array<uint32_t, 4>{Code & 0xFF, Code >> 8 & 0xFF, Code >> 16 & 0xFF, Code >> 24}
+                    : std::array<uint32_t, 4>{Code >> 24, Code >> 16 & 0xFF, Code >> 8 & 0xFF, Code & 0xFF};
+            QString text;
+            TOneLineDisassembler::DisassembleOneInstruction(QStringLiteral("MRW3000"), units, text, little,
+                                                            false, Pc);
+            return text;
+        });
+    if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
+        for (const QString& line : lines) {
+            QByteArray text = line.toUtf8();
+            workspace->DM_AddOutputLine(text.data(), false);
+        }
+    SendProcessMessageToCurrentView(QStringLiteral("Client:CustomizeResources"),
+                                    QStringLiteral("ObjectKind=Panel|Action=Show|Id=Output"));
+    RefreshView(false, false);
 }
 
 // ---- Refresh ----

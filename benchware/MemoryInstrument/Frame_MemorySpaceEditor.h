@@ -48,6 +48,14 @@ public:
     uint8_t Mode;
 };
 
+// One instruction's text for the trace listing, from its address and its word.
+using TTraceDisassembler = std::function<QString(uint32_t Pc, uint32_t Code)>;
+// The listing of the 32-bit soft core's trace buffer at Address (a header word with the write
+// index, 2047 program-counter words, the stack-pointer words 8192 bytes on), followed by a
+// dump of the stack around the last stack pointer; the buffer's first 8192 bytes are cleared
+// to 0xFF afterwards.
+QStringList ConvertTraceBuffer(IMemorySpace& Space, uint32_t Address, const TTraceDisassembler& Disassemble);
+
 class TMemorySpaceEditor : public QWidget {
 public:
     // Options: the memory view (not owned, outlives the frame).
@@ -82,6 +90,9 @@ public:
     void AddBreakpointClick();
     void ClearBreakpointClick();
     void ClearAllBreakpointsClick();
+    // Lists the soft core's trace buffer at the offset box's address in the Output panel and
+    // clears it.
+    void ConvertTraceClick();
 
     TXPHistoryEdit* Edit_Offset = nullptr;
     TXPHistoryEdit* Edit_ObjectCodeFilename = nullptr;

@@ -75,6 +75,9 @@ std::vector<uint32_t> EncodeCommandBlock(uint32_t Command, const std::vector<uin
     return block;
 }
 
+// The status word the host leaves in the result block before each command.
+constexpr uint32_t cUnansweredStatus = 0xFFFFFFFFu;
+
 std::array<uint32_t, 5> DecodeResultBlock(const uint32_t* Units) {
     std::array<uint32_t, 5> words{};
     for (size_t i = 0; i < words.size(); ++i)
@@ -333,6 +336,12 @@ int32_t TAbstractRemoteExecuteBaseDriver::ExecuteCommand(uint32_t Command, std::
     const std::vector<uint32_t> block =
         EncodeCommandBlock(Command, Params, MostSignificantFirst(), GetCommandBlockSize());
     WriteTarget(FMemorySpace, block.data(), FCommandBlockAddress, GetCommandBlockSize());
+    // A status no agent answers stands in the result block until the agent writes its own: an
+    // agent that stops without answering (a stand-in, a program of another core) wrote nothing,
+    // and its zero bytes must not read as success.
+    std::vector<uint32_t> unanswered(20, 0);
+    std::fill_n(unanswered.begin(), 4, 0xFFu);
+    WriteTarget(FMemorySpace, unanswered.data(), uint64_t(FCommandBlockAddress) + 20, 20);
     FDriver->ResetProcessor();
     const int32_t pc = FDriver->GetRegisterIndex_PC();
     const uint64_t entry =
@@ -347,6 +356,12 @@ int32_t TAbstractRemoteExecuteBaseDriver::ExecuteCommand(uint32_t Command, std::
     for (int32_t waited = 0;; waited += cPollIntervalMs) {
         if (!FDriver->ProcessorIsRunning()) {
             const std::array<uint32_t, 5> words = ReadResults();
+            if (words[0] == cUnansweredStatus)
+                throw ERemoteExecuteError(
+                    QStringLiteral("The flash agent stopped without answering command %1: nothing was done. "
+                                   "The target program %2 does not run on this core.")
+                        .arg(Command)
+                        .arg(QFileInfo(FProgramFileName).fileName()));
             std::copy(words.begin() + 1, words.end(), Results.begin());
             return int32_t(words[0]);
         }

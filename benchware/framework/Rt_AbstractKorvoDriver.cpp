@@ -1,14 +1,17 @@
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include "benchware/framework/Rt_BSDLDevicePins.h"
 #include "benchware/framework/Rt_RackInstrument.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -219,6 +222,43 @@ void TKorvoDriver::ReadControlRegister() {
 
 void TKorvoDriver::WriteControlRegister() {
     RequireDevice().WriteKorvoRegisterAtAddress(cDebugControlRegisterAddress, 8, FControlByte);
+}
+
+void TKorvoDriver::ReadDevicePins() {
+    if (FDevicePinsRead) return;
+    FDevicePinsRead = true;
+    const QString file = GetBSDLFilename();
+    if (file.isEmpty()) {
+        FDevicePinsProblem = QStringLiteral("the driver names no boundary-scan file for it");
+        return;
+    }
+    FDevicePins =
+        DevicePinsFromBSDLLines(ReadBSDLPins(file, GetVendorName(), GetFamilyName(), FDevicePinsProblem));
+    if (FDevicePins.empty() && FDevicePinsProblem.isEmpty())
+        FDevicePinsProblem = QStringLiteral("its boundary-scan file %1 lists no pins").arg(file);
+}
+
+int32_t TKorvoDriver::GetDevicePinCount() {
+    ReadDevicePins();
+    return int32_t(FDevicePins.size());
+}
+
+int32_t TKorvoDriver::GetDeviceIOCount() {
+    ReadDevicePins();
+    if (FDevicePins.empty()) return -1;
+    return int32_t(std::count_if(FDevicePins.begin(), FDevicePins.end(),
+                                 [](const auto& Pin) { return Pin->GetIsIOPin(); }));
+}
+
+InterfacePtr<IDevicePin> TKorvoDriver::GetDevicePin(int32_t Index) {
+    ReadDevicePins();
+    if (Index < 0 || size_t(Index) >= FDevicePins.size()) return nullptr;
+    return InterfacePtr<IDevicePin>(FDevicePins[size_t(Index)].get());
+}
+
+const QString& TKorvoDriver::DevicePinsProblem() {
+    ReadDevicePins();
+    return FDevicePinsProblem;
 }
 
 QString TKorvoDriver::GetDeviceName() {

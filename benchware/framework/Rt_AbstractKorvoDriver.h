@@ -22,6 +22,7 @@
 #include <memory>
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
 #include "platform/Interfaces.h"
 #include "rtl/binding/Rt_ClientNotifications.h"
@@ -35,6 +36,7 @@ class IKorvoWorkbench;
 
 namespace benchware {
 
+class TBSDLDevicePin;
 class TInstrumentForm;
 
 // ---- Panel form and view ----
@@ -179,9 +181,13 @@ public:
     InterfacePtr<IBSDLEntity> GetBSDLEntity() override { return nullptr; }
     QString GetVendorName() override { return QString(); }
     int32_t GetInstructionLength() override { return 4; }
-    int32_t GetDevicePinCount() override { return 0; }
-    int32_t GetDeviceIOCount() override { return -1; }
-    InterfacePtr<IDevicePin> GetDevicePin(int32_t) override { return nullptr; }
+    // The pins of the device's boundary-scan file (GetBSDLFilename, in the library's folder of
+    // GetVendorName and GetFamilyName), read once as the JTAG library reads it; none for a
+    // device without one, or whose file cannot be read (DevicePinsProblem says why).
+    int32_t GetDevicePinCount() override;
+    int32_t GetDeviceIOCount() override;
+    InterfacePtr<IDevicePin> GetDevicePin(int32_t Index) override;
+    const QString& DevicePinsProblem();
     QString GetDownloadFileExtensions() override { return QString(); }
     int32_t GetDSPMultiplierCount() override { return -1; }
     int32_t GetClockManagerCount() override { return -1; }
@@ -310,6 +316,7 @@ private:
     template <class F> void KorvoRegisterAccess(int32_t RegisterIndex, bool Write, F&& Data);
     // The device's channel now; raises when it has none.
     IJTagChannel& RequireChannel();
+    void ReadDevicePins();
 
     // Owned by the driver until the view exists; the view owns it afterwards.
     std::unique_ptr<TInstrumentForm> FOwnedRackForm;
@@ -321,6 +328,9 @@ private:
     uint32_t FDeviceBitmapHandle = 0;
     uint8_t FControlByte = 0;
     InterfacePtr<IPercentCallback> FPercentCallback;
+    bool FDevicePinsRead = false;
+    std::vector<std::unique_ptr<TBSDLDevicePin>> FDevicePins;
+    QString FDevicePinsProblem;
 };
 
 // The panel of a device that has no panel of its own but a boundary-scan description: the

@@ -19,17 +19,18 @@
 #include "chainwarden/forms/Form_AboutDevice.h"
 #include "chainwarden/forms/Form_FullDeviceInfo.h"
 #include "chainwarden/Manage_KorvoDrivers.h"
+#include "platform/Exception.h"
 #include "platform/Registry.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
-#include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/controls/containers/XPPanels.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
-#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/forms/RT_FormUtils.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace chainwarden {
@@ -1215,15 +1216,25 @@ void TChooseDeviceForm::UpdatePreviews() {
         anyWanted = anyWanted || pane->Wanted();
     }
     if (allHidden) return;
-    QString device, library;
+    QString device, library, missing;
     if (IKorvoDriver* driver = SelectedDriver()) {
         device = driver->GetDeviceName();
         library = driver->GetLibraryName();
         // Nothing to preview: no library is needed either.
-        if (anyWanted) InstallDeviceLibrary(library, driver->GetVendorName());
+        if (anyWanted) missing = InstallDeviceLibrary(library, driver->GetVendorName());
     }
-    for (const auto& pane : FPanes)
-        if (pane->Wanted()) ShowPreview(*pane, device, library);
+    // Without the vendor's library the panes say what the user can do; the device is chosen
+    // as well without it.
+    for (const auto& pane : FPanes) {
+        if (!pane->Wanted()) continue;
+        if (missing.isEmpty()) {
+            ShowPreview(*pane, device, library);
+            continue;
+        }
+        pane->View->setPixmap(QPixmap());
+        pane->View->setWordWrap(true);
+        pane->View->setText(missing);
+    }
 }
 
 QString TChooseDeviceForm::DeviceLibraryPath(const QString& LibraryName, const QString& VendorName) {
@@ -1239,21 +1250,33 @@ bool TChooseDeviceForm::IsLibraryInstalled(const QString& Path) {
     return false;
 }
 
-void TChooseDeviceForm::InstallDeviceLibrary(const QString& LibraryName, const QString& VendorName) {
+QString TChooseDeviceForm::InstallDeviceLibrary(const QString& LibraryName, const QString& VendorName) {
     TDeviceLibraryManager* manager = LibraryManager();
-    if (!manager) return;
+    if (!manager) return QString();
     const QString path = DeviceLibraryPath(LibraryName, VendorName);
-    if (FInstalledLibraries.IndexOf(path) >= 0 || IsLibraryInstalled(path)) return;
+    if (FInstalledLibraries.IndexOf(path) >= 0 || IsLibraryInstalled(path)) return QString();
     const QString caption = windowTitle();
     setWindowTitle(caption + QStringLiteral(" - Installing \"") + LibraryName + u'"');
     try {
         manager->InstallLibrary(path);
-    } catch (...) {
+    } catch (const Exception&) {
         setWindowTitle(caption);
+        // A library this installation does not hold: what is missing and what to do, in
+        // place of the manager's bare refusal.
+        if (LibraryName.isEmpty())
+            return QStringLiteral("No symbol and footprint library is named for %1 devices, so there is no "
+                                  "preview. Choosing the device works without one.")
+                .arg(VendorName);
+        if (!QFileInfo(path).isFile())
+            return QStringLiteral("The %1 library %2 is not installed, so there is no preview. Copy the "
+                                  "library file into %3 to see the device's symbol and footprint; choosing "
+                                  "the device works without it.")
+                .arg(VendorName, LibraryName, QFileInfo(path).path());
         throw;
     }
     setWindowTitle(caption);
     FInstalledLibraries.Add(path);
+    return QString();
 }
 
 void TChooseDeviceForm::UninstallTemporaryLibraries(bool Cancelled) {

@@ -241,7 +241,8 @@ private:
     bool GridHeaderPaint(QTreeWidget* List, class QPainter& Canvas, const QRect& Rect, int Column);
     void Panel_Devices_TopPaint(class QPainter& Canvas);
     void SetHiderVisibility();
-    void InstallDeviceLibrary(const QString& LibraryName, const QString& VendorName);
+    // Installs the device's library for the preview; what is missing when it cannot be.
+    QString InstallDeviceLibrary(const QString& LibraryName, const QString& VendorName);
     bool IsLibraryInstalled(const QString& Path);
     void ShowPreview(TPreviewPane& Pane, const QString& DeviceName, const QString& LibraryName);
     TPreviewPane& Pane(int Index);

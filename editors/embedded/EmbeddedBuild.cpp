@@ -104,6 +104,12 @@ private:
                                 .arg(FRequest.ToolchainName, ToolchainNames().join(QLatin1String(", "))));
         const QString compiler = FindTool(*family, family->CompilerTool());
         const bool sdcc = family->Compiler == eCompiler_Sdcc;
+        // Every file goes to the tools by its full path, which no tool reads as an option.
+        const QDir project(FRequest.ProjectFolder);
+        FRequest.OutputFolder = QFileInfo(project, FRequest.OutputFolder).absoluteFilePath();
+        for (QString& source : FRequest.Sources)
+            source = QFileInfo(project, source).absoluteFilePath();
+        if (sdcc) RefuseNamesSdccCuts();
         const QString assembler = sdcc ? FindTool(*family, family->Assembler) : QString();
         if (!FRequest.CompileOnly) RemoveLastOutputs();
         if (!QDir().mkpath(FRequest.OutputFolder))
@@ -118,6 +124,20 @@ private:
             BuildWithSdcc(*family, compiler, assembler, regions, sources);
         else
             BuildWithGnu(*family, compiler, regions, sources);
+    }
+
+    // sdcc's linker reads its file names from a script of its own, where ";" begins a comment:
+    // a name holding one would be cut there, and the link fail on a file that is not there.
+    void RefuseNamesSdccCuts() const {
+        QStringList names{FRequest.ProjectFolder, FRequest.OutputFolder + u'/' + FRequest.ProjectName};
+        names += FRequest.Sources;
+        if (!FRequest.MemoryLinkerFile.isEmpty()) names << FRequest.MemoryLinkerFile;
+        for (const QString& name : names)
+            if (name.contains(u';'))
+                throw Exception(QStringLiteral("sdcc cannot build with \"%1\": its linker cuts file names "
+                                               "at \";\". Rename the folder or the file, or move the "
+                                               "project to a folder whose path holds no \";\".")
+                                    .arg(name));
     }
 
     // The start-up file, written by each build and compiled first; what stood in the
@@ -330,7 +350,7 @@ private:
         }
     }
 
-    const TBuildRequest& FRequest;
+    TBuildRequest FRequest;
     const std::function<bool()>& FAborted;
     TBuildResult FResult;
 };

@@ -15,6 +15,7 @@
 
 #include "platform/WholeFile.h"
 #include "rtl/idl/PCBServerInterfaces.h"
+#include "rtl/util/Rt_KicadNames.h"
 
 namespace pcb_editor {
 
@@ -77,6 +78,12 @@ public:
         const QJsonObject settings = QJsonDocument::fromJson(Json).object().value("net_settings").toObject();
         for (const QJsonValue& c : settings.value("classes").toArray()) {
             const QJsonObject cls = c.toObject();
+            TPcbNetClassRules rules;
+            rules.Name = cls.value("name").toString();
+            rules.IsDefault = IsKicadDefaultClass(rules.Name);
+            rules.ClearanceMm = RuleMm(cls.value("clearance"));
+            rules.TrackWidthMm = RuleMm(cls.value("track_width"));
+            if (!rules.Name.isEmpty()) SetClassRules(rules);
             if (IsKicadDefaultClass(cls.value("name").toString())) continue;
             TPcbObject& o = B.Add(eClassObject);
             o.Name = cls.value("name").toString();
@@ -90,6 +97,23 @@ public:
     }
 
 private:
+    // A rule value of the project file: a finite millimetre value in the board's range, else
+    // none.
+    static double RuleMm(const QJsonValue& AValue) {
+        const double v = AValue.toDouble(-1);
+        return AValue.isDouble() && std::isfinite(v) && v >= 0 && v <= cMaxMm ? v : -1;
+    }
+
+    // The class's values; the project file's replace what the board file gave the class.
+    void SetClassRules(const TPcbNetClassRules& ARules) {
+        for (TPcbNetClassRules& held : B.NetClassRules)
+            if (held.Name == ARules.Name) {
+                held = ARules;
+                return;
+            }
+        B.NetClassRules.push_back(ARules);
+    }
+
     double Mm(uint32_t Node) const {
         if (Node == cSExprNone) return 0;
         const double v = D.Number(Node);
@@ -164,6 +188,12 @@ private:
         if (n < 0 || n > 1e7 || n != std::floor(n))
             D.Fail(number, QStringLiteral("the net number is out of range"));
         const QString name = D.Text(D.Item(Item, 2));
+        if (name.size() > cMaxKicadNameLength)
+            D.Fail(D.Item(Item, 2),
+                   QStringLiteral("the net's name is %1 characters long, longer than the %2 a name "
+                                  "may have")
+                       .arg(name.size())
+                       .arg(cMaxKicadNameLength));
         // Net 0 is "no net".
         if (n == 0 || name.isEmpty()) return;
         if (B.NetNumbered(int32_t(n)) || FFileNetNames.count(name))
@@ -473,6 +503,14 @@ private:
     }
 
     void ReadNetClass(uint32_t Item) {
+        TPcbNetClassRules rules;
+        rules.Name = D.Text(D.Item(Item, 1));
+        rules.IsDefault = IsKicadDefaultClass(rules.Name);
+        if (const uint32_t clearance = D.Find(Item, "clearance"); clearance != cSExprNone)
+            rules.ClearanceMm = Mm(D.Item(clearance, 1));
+        if (const uint32_t width = D.Find(Item, "trace_width"); width != cSExprNone)
+            rules.TrackWidthMm = Mm(D.Item(width, 1));
+        if (!rules.Name.isEmpty()) SetClassRules(rules);
         if (IsKicadDefaultClass(D.Text(D.Item(Item, 1)))) return;
         TPcbObject& o = B.Add(eClassObject);
         o.Node = Item;

@@ -186,15 +186,13 @@ QString SheetOfNetName(const QString& AFileName) {
 }
 
 QString WorkspaceNetName(const QString& AFileName) {
+    // KiCad's own names of a label's net on a sheet ("/sub/CLK") and of the nets it names after
+    // a pin ("Net-(R1-Pad2)") are the compile's names of those nets, as the file writes them.
     static const QRegularExpression automatic(
         QStringLiteral(R"re(^(?:Net|unconnected)-\((.+)-Pad([^)]+)\)$)re"));
-    if (const QRegularExpressionMatch m = automatic.match(AFileName); m.hasMatch())
-        return QStringLiteral("Net") + m.captured(1) + u'_' + m.captured(2);
-    QString name = AFileName;
-    if (name.startsWith(u'/') && !name.section(u'/', -1).isEmpty()) name = name.section(u'/', -1);
-    // The characters the file writes as words in braces, decoded after the path is gone (an
-    // escaped slash is no sheet's).
-    return KicadShownName(name);
+    if (AFileName.startsWith(u'/') || automatic.match(AFileName).hasMatch()) return AFileName;
+    // A global name with the characters the file writes as words in braces decoded.
+    return KicadShownName(AFileName);
 }
 
 uint32_t KicadLayerId(const QString& AName) {

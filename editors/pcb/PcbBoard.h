@@ -98,6 +98,15 @@ struct TPcbLayerInfo {
     bool Copper = false;
 };
 
+// The values a net class of the file gives its nets' rules, in millimetres; a negative value
+// is one the class leaves out.
+struct TPcbNetClassRules {
+    QString Name;
+    bool IsDefault = false;
+    double ClearanceMm = -1;
+    double TrackWidthMm = -1;
+};
+
 class TPcbBoard {
 public:
     explicit TPcbBoard(QString APath);
@@ -145,6 +154,8 @@ public:
         QByteArray Text;
     };
     std::vector<TEdit> Edits;
+    // The net classes' rule values, the default class among them, in the file's order.
+    std::vector<TPcbNetClassRules> NetClassRules;
     // The file's placement origin (its auxiliary axis, or 0).
     int32_t XOrigin = 0, YOrigin = 0;
     // How designators show (TDesignatorDisplayMode: 0 physical, 1 logical): the boards read
@@ -164,11 +175,10 @@ private:
     TPcbObject* FSelf = nullptr;
 };
 
-// The workspace's name of a net the file names: the names the board's editor made for nets
-// no label names ("Net-(R1-Pad2)", "unconnected-(R1-Pad2)") as the workspace's compile
-// makes them ("NetR1_2"), and a label's net without the sheet path before it ("/CLK" and
-// "/sub/CLK" are "CLK"), so that a board and the design it was placed from name their
-// nets alike.
+// The workspace's name of a net the file names, as the compile of KiCad sheets names it: a
+// label's net on a sheet with its sheet path ("/sub/CLK") and a net named after a pin
+// ("Net-(R1-Pad2)", "unconnected-(R1-Pad2)") as the file writes them; a global name with
+// KiCad's escapes decoded ("VPP{slash}MCLR" is "VPP/MCLR").
 QString WorkspaceNetName(const QString& AFileName);
 // The sheet a label's net name stands on ("amp" of "/top/amp/IN"); empty for a root label's
 // name or one the board's editor made.

@@ -1,5 +1,7 @@
 #include "editors/pcb/PcbServer.h"
 
+#include "editors/pcb/PcbRules.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include "editors/pcb/PcbLibrary.h"
 #include "editors/pcb/PcbLibraryPads.h"
 #include "editors/pcb/PcbObjectEdits.h"
+#include "editors/pcb/PcbRules.h"
 #include "editors/pcb/PcbView.h"
 #include "platform/Color.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -560,7 +563,10 @@ public:
         SetState_FilterAll();
     }
     void* I_ObjectAddress() override { return this; }
-    void AddFilter_ObjectSet(TObjectSet S) override { FKinds = S; }
+    void AddFilter_ObjectSet(TObjectSet S) override {
+        FKinds = S;
+        FRulesAsked = S.Contains(eRuleObject);
+    }
     void AddFilter_IPCB_LayerSet(const InterfacePtr<IPCB_LayerSet>& S) override { FLayers = S; }
     void AddFilter_LayerSet(TV6_LayerSet S) override {
         FV6Layers = S;
@@ -581,6 +587,7 @@ public:
         AddFilter_AllLayers();
         FByArea = false;
         FMethod = eProcessAll;
+        FRulesAsked = false;
     }
     void AddFilter_Method(int32_t AMethod) override {
         FMethod = AMethod >= eProcessAll && AMethod <= eProcessComponent ? AMethod : eProcessAll;
@@ -595,11 +602,19 @@ public:
             for (TPcbObject* o : board->Board->OfKind(uint8_t(kind)))
                 if (OnLayer(*o) && ByMethod(*o) && InArea(o)) FItems.push_back(o->Handle);
         }
+        // The design rules, on no layer and of no component, come last; only an iteration
+        // that asks for rules by kind gets them, so one over everything keeps to the board's
+        // drawn objects, which have handles.
+        FRules.clear();
+        if (FRulesAsked && FMethod != eProcessComponent)
+            for (const InterfacePtr<IPCB_Rule>& rule : BoardRules(*board->Board))
+                FRules.push_back(rule);
         return NextPCBObject();
     }
     InterfacePtr<IPCB_Primitive> NextPCBObject() override {
         while (FNext < FItems.size())
             if (InterfacePtr<IPCB_Primitive> p = PrimitiveOf(TPcbBoard::Object(FItems[FNext++]))) return p;
+        if (FNext - FItems.size() < FRules.size()) return FRules[FNext++ - FItems.size()];
         return nullptr;
     }
 
@@ -633,6 +648,8 @@ private:
     TPcbCoordRect FArea{};
     int32_t FMethod = eProcessAll;
     std::vector<TPcbHandle> FItems;
+    bool FRulesAsked = false;
+    std::vector<InterfacePtr<IPCB_Primitive>> FRules;
     size_t FNext = 0;
 };
 
@@ -732,6 +749,21 @@ public:
     }
     void SetState_DesignatorDisplayMode(TDesignatorDisplayMode AMode) override {
         O().Board->DesignatorDisplayMode = uint8_t(AMode);
+    }
+    InterfacePtr<IPCB_Rule> FindDominantRuleForObject(const InterfacePtr<IPCB_Primitive>& APrimitive,
+                                                      TRuleKind AKind) override {
+        return FindDominantRule(*O().Board, APrimitive, AKind);
+    }
+    // A pair's clearance is the larger of the two objects' own, as KiCad checks it.
+    InterfacePtr<IPCB_Rule> FindDominantRuleForObjectPair(const InterfacePtr<IPCB_Primitive>& AFirst,
+                                                          const InterfacePtr<IPCB_Primitive>& ASecond,
+                                                          TRuleKind AKind) override {
+        const InterfacePtr<IPCB_Rule> first = FindDominantRule(*O().Board, AFirst, AKind);
+        const InterfacePtr<IPCB_Rule> second = FindDominantRule(*O().Board, ASecond, AKind);
+        InterfacePtr<IPCB_ClearanceConstraint> a, b;
+        if (AKind == eRule_Clearance && Supports(first, a) && Supports(second, b))
+            return b->GetState_Gap() > a->GetState_Gap() ? second : first;
+        return first ? first : second;
     }
 };
 
@@ -860,6 +892,10 @@ InterfacePtr<IPCB_Board> BoardInterface(TPcbBoard* ABoard) {
 
 TPcbServer::TPcbServer() = default;
 TPcbServer::~TPcbServer() = default;
+
+InterfacePtr<IPCB_Rule> TPcbServer::PCBRuleFactory(TRuleKind ARuleKind) {
+    return NewFreeRule(ARuleKind);
+}
 
 InterfacePtr<IPCB_Primitive> TPcbServer::PCBObjectFactory(TObjectId AObjectId, TDimensionKind,
                                                           TObjectCreationMode) {

@@ -36,6 +36,8 @@ public:
     InterfacePtr<IPCB_Primitive> PCBObjectFactory(TObjectId AObjectId, TDimensionKind ADimensionKind,
                                                   TObjectCreationMode ACreationMode) override;
     void DestroyPCBObject(InterfacePtr<IPCB_Primitive>& APCBObject) override { APCBObject = nullptr; }
+    // A free rule of the kind (PcbRules.h); a board's rules come from its net classes.
+    InterfacePtr<IPCB_Rule> PCBRuleFactory(TRuleKind ARuleKind) override;
     // An object's attributes (PcbObjectEdits.h) into the buffer.
     void Export_PrimitiveParameters(const InterfacePtr<IPCB_Primitive>& APrimitive,
                                     const InterfacePtr<IPCB_ParameterBuffer>& ABuffer) override;

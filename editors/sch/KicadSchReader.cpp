@@ -1,5 +1,6 @@
 #include "editors/sch/KicadSchReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -228,10 +229,21 @@ private:
         return mark;
     }
 
+    // A net's name as KiCad shows it; a name past the longest a name may have is refused where
+    // it stands.
+    QString Name(uint32_t Node) const {
+        const QString text = D.Text(Node);
+        if (text.size() > cMaxKicadNameLength)
+            D.Fail(Node, QStringLiteral("the name is %1 characters long, longer than the %2 a name may have")
+                             .arg(text.size())
+                             .arg(cMaxKicadNameLength));
+        return KicadShownName(text);
+    }
+
     // A label naming its net, whose quoted text a pin swap may rewrite.
     void NamedMark(uint32_t Item, int32_t Kind) {
         const uint32_t text = D.Item(Item, 1);
-        TSchMark* mark = Mark(Item, Kind, KicadShownName(D.Text(text)));
+        TSchMark* mark = Mark(Item, Kind, Name(text));
         if (text != cSExprNone && D.Node(text).Kind == eSExprString) {
             mark->TextToken = {D.Node(text).Begin, D.Node(text).End};
             FSheet->Tokens.push_back(&mark->TextToken);
@@ -247,7 +259,7 @@ private:
     }
 
     void ReadPort(uint32_t Item) {
-        auto* port = FSheet->Add(new TSchPort(KicadShownName(D.Text(D.Item(Item, 1)))));
+        auto* port = FSheet->Add(new TSchPort(Name(D.Item(Item, 1))));
         // On its own sheet a hierarchical label names the net as a local label of its name
         // does: both join (the port alone would reach only the parent's entry).
         TSchMark* label = Mark(Item, sch::eNetLabel, port->Text);
@@ -438,8 +450,8 @@ private:
             const std::vector<uint32_t>& pins = body.PinNodes;
             if (pins.size() == 1 && D.Raw(D.Item(pins[0], 1)) == "power_in" && Hidden(pins[0])) {
                 const uint32_t pinAt = D.Find(pins[0], "at");
-                auto* object = FSheet->Add(new TSchMark(
-                    sch::ePowerObject, KicadShownName(D.Text(D.Item(D.Find(pins[0], "name"), 1)))));
+                auto* object =
+                    FSheet->Add(new TSchMark(sch::ePowerObject, Name(D.Item(D.Find(pins[0], "name"), 1))));
                 object->Location = frame.Place(Coord(pinAt, 1), Coord(pinAt, 2));
                 object->Orientation = frame.QuarterTurns;
                 object->SetBounds(object->Location.X - 30, object->Location.Y - 30, object->Location.X + 30,
@@ -541,6 +553,16 @@ private:
         if (slot) return *slot;
         slot = std::make_unique<TBody>();
         TBody& body = *slot;
+        // The symbol's own say over its pins' texts: names inside the body at the offset (KiCad's
+        // 0.508 mm where it gives none), or above the pin at offset 0; either hidden.
+        TSchPinTexts texts;
+        if (const uint32_t names = D.Find(Library, "pin_names"); names != cSExprNone) {
+            if (const uint32_t offset = D.Find(names, "offset"); offset != cSExprNone)
+                texts.NameOffset = int16_t(std::clamp(MilsOf(Coord(offset, 1)), 0, 2000));
+            texts.ShowName = !Hidden(names);
+        }
+        if (const uint32_t numbers = D.Find(Library, "pin_numbers"); numbers != cSExprNone)
+            texts.ShowNumber = !Hidden(numbers);
         for (uint32_t sub : D.Children(Library)) {
             if (D.Head(sub) != "symbol") continue;
             int32_t u = 0, s = 0;
@@ -551,7 +573,7 @@ private:
                 const QByteArrayView head = D.Head(c);
                 if (head == "pin") {
                     body.PinNodes.push_back(c);
-                    body.Pins->push_back(ReadBodyPin(c));
+                    body.Pins->push_back(ReadBodyPin(c, texts));
                 } else if (head == "polyline" || head == "rectangle" || head == "circle" || head == "arc") {
                     body.Drawings.push_back(c);
                 }
@@ -566,10 +588,20 @@ private:
         return false;
     }
 
-    TSchBodyPin ReadBodyPin(uint32_t Pin) const {
+    // The height (mils) of a text's font, as its effects give it; Default where they give none.
+    int16_t TextHeightOf(uint32_t Text, int16_t Default) const {
+        const uint32_t size = D.Find(D.Find(D.Find(Text, "effects"), "font"), "size");
+        return size == cSExprNone ? Default : int16_t(std::clamp(MilsOf(Coord(size, 1)), 1, 2000));
+    }
+
+    TSchBodyPin ReadBodyPin(uint32_t Pin, const TSchPinTexts& Texts) const {
         const uint32_t at = D.Find(Pin, "at");
         if (at == cSExprNone) D.Fail(Pin, QStringLiteral("a pin has no (at x y angle)"));
         TSchBodyPin pin;
+        pin.Texts = Texts;
+        pin.Texts.NameHeight = TextHeightOf(D.Find(Pin, "name"), Texts.NameHeight);
+        pin.Texts.NumberHeight = TextHeightOf(D.Find(Pin, "number"), Texts.NumberHeight);
+        pin.Texts.Drawn = !Hidden(Pin);
         pin.Number = D.Text(D.Item(D.Find(Pin, "number"), 1));
         pin.Name = D.Text(D.Item(D.Find(Pin, "name"), 1));
         if (pin.Name == QLatin1String("~")) pin.Name.clear();
@@ -619,7 +651,7 @@ private:
             ReadField(nameNode, FSheet->Add(symbol, new TSchParameter(QString(), QString())));
         for (uint32_t c : D.Children(Item)) {
             if (D.Head(c) != "pin") continue;
-            auto* entry = FSheet->Add(symbol, new TSchSheetEntry(KicadShownName(D.Text(D.Item(c, 1)))));
+            auto* entry = FSheet->Add(symbol, new TSchSheetEntry(Name(D.Item(c, 1))));
             entry->IOType = PortIOOf(D.Raw(D.Item(c, 2)));
             const uint32_t pinAt = At(c);
             entry->Location = Point(pinAt);

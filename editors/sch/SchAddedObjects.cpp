@@ -60,6 +60,7 @@ public:
                    QByteArray::number(port->Orientation * 90) + ") " + font + " (justify " +
                    (port->Orientation == 2 ? "right" : "left") + ")) " + Uuid() + ')';
         }
+        if (auto* symbol = dynamic_cast<TSchSheetSymbol*>(AObject)) return SheetSymbol(*symbol);
         if (auto* mark = dynamic_cast<TSchMark*>(AObject)) {
             const QByteArray angle = QByteArray::number((mark->Orientation & 3) * 90);
             switch (mark->ObjectId) {
@@ -89,6 +90,32 @@ private:
     [[noreturn]] void Refuse(const QString& What) const {
         throw EFileError(QStringLiteral("%1: %2 cannot be written into a KiCad sheet; nothing was written")
                              .arg(QFileInfo(FSheet.Path).fileName(), What));
+    }
+
+    // A sheet symbol with its two fields above and below it and its entries on its edges.
+    QByteArray SheetSymbol(const TSchSheetSymbol& S) const {
+        static const char* const shapes[] = {"passive", "output", "input", "bidirectional"};
+        const QByteArray font = "(effects (font (size 1.27 1.27))";
+        const sch::TLocation nameAt{S.Location.X, S.Location.Y + 30};
+        const sch::TLocation fileAt{S.Location.X, S.Location.Y - S.YSize - 30};
+        QByteArray out =
+            "(sheet (at " + At(S.Location) + ") (size " + Number(MillimetresOf(S.XSize)) + ' ' +
+            Number(MillimetresOf(S.YSize)) +
+            ")\n    (stroke (width 0.1524) (type solid) (color 0 0 0 0)) (fill (color 0 0 0 0)) " + Uuid() +
+            "\n    (property \"Sheet name\" " + Quoted(S.SheetName->Text) + " (id 0) (at " + At(nameAt) +
+            " 0) " + font + " (justify left bottom)))" + "\n    (property \"Sheet file\" " +
+            Quoted(S.SheetFileName->Text) + " (id 1) (at " + At(fileAt) + " 0) " + font +
+            " (justify left top)))";
+        for (const auto& child : S.Children) {
+            const auto* entry = dynamic_cast<const TSchSheetEntry*>(child.Get());
+            if (!entry) continue;
+            const int io = int(entry->IOType);
+            out += "\n    (pin " + Quoted(KicadNetName(entry->Text)) + ' ' +
+                   (io >= 0 && io < 4 ? shapes[io] : "passive") + " (at " + At(entry->Location) + ' ' +
+                   QByteArray::number((entry->Orientation & 3) * 90) + ") " + font + " (justify " +
+                   (entry->Orientation == 2 ? "left" : "right") + ")) " + Uuid() + ')';
+        }
+        return out + ')';
     }
 
     QByteArray Field(const QString& Name, const QString& Value, int Id, const sch::TLocation& Where,

@@ -1,9 +1,9 @@
 // Writes the objects joined to a sheet since its file was read (components loaded from a
 // library, wires, buses, net labels, power objects, ports, No ERC marks, junctions and texts
-// made by the server's factory) into the sheet's file: each as one new item before the
-// sheet's instances, a component's library symbol into lib_symbols; every byte that was
-// there stays. The file is replaced in one step; nothing is written when one of the objects
-// cannot be, or the file changed on disk since it was read.
+// made by the server's factory, sheet symbols with their entries) into the sheet's file: each as one new item
+// before the sheet's instances, a component's library symbol into lib_symbols; every byte that was there
+// stays. The file is replaced in one step; nothing is written when one of the objects cannot be, or the file
+// changed on disk since it was read.
 #pragma once
 
 #include "editors/sch/SchObjects.h"

@@ -50,6 +50,15 @@ void TSchDocument::CreateViews() {
     FView->setObjectName(QStringLiteral("SchSheetView"));
     FView->SheetPath = FSheetPath;
     FView->Problem = [this] { return FServer->ReadFailure(FSheetPath); };
+    FView->Placements = [this] {
+        std::vector<std::pair<QString, QString>> placements;
+        for (const TSchServer::TPlacement& placement : FServer->SheetPlacements(FSheetPath))
+            placements.emplace_back(placement.Path, placement.Title);
+        return placements;
+    };
+    FView->PlacementReferences = [this](const QString& APlacement) {
+        return FServer->PlacementReferences(FSheetPath, APlacement);
+    };
     FView->resize(1100, 780);
     FView->setWindowTitle(QFileInfo(FFileName).fileName());
     TServerDocument::AddView(InterfacePtr<IServerDocumentView>(
@@ -77,7 +86,8 @@ template <class Field> TFieldEdit EditOf(Field* AField, const QString& Value) {
 
 // A symbol read from the file whose unit was set since (its token still holds the unit read).
 bool UnitSetSinceRead(const TSchComponent& Symbol) {
-    return !Symbol.Pending && !Symbol.UnitText.isEmpty() && Symbol.UnitText != QString::number(Symbol.CurrentPartId);
+    return !Symbol.Pending && !Symbol.UnitText.isEmpty() &&
+           Symbol.UnitText != QString::number(Symbol.CurrentPartId);
 }
 
 // The units set on the sheet's symbols since it was read (a script's CurrentPartID), as edits
@@ -99,7 +109,8 @@ std::vector<TFieldEdit> UnitEditsOf(TSchSheet& Sheet) {
 // symbol lacks it.
 const TSchParameter* FieldOfId(const TSchComponent& Component, int32_t Id) {
     for (const auto& child : Component.Children)
-        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->FieldId == Id) return field;
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->FieldId == Id)
+            return field;
     return nullptr;
 }
 
@@ -646,7 +657,8 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
             const QString root = found != units.end() && !found->second.Root.isEmpty()
                                      ? found->second.Root
                                      : KicadRootSheetAbove(FFileName);
-            const QStringList placements = recordedApart ? QStringList() : KicadSheetPlacements(root, FFileName);
+            const QStringList placements =
+                recordedApart ? QStringList() : KicadSheetPlacements(root, FFileName);
             if (!root.isEmpty() && (recordedApart || placements.size() > 1)) {
                 placementRoot = root;
                 placementPath = QString(placement).replace(u'\\', u'/') + u'/' + own->UniqueId;
@@ -857,7 +869,8 @@ LongBool TSchDocument::GetModified() {
     if (const TSchSheet* sheet = FServer->OpenSheet(FSheetPath)) {
         if (!sheet->Added.empty()) return -1;
         for (const auto& child : sheet->Children)
-            if (auto* symbol = dynamic_cast<const TSchComponent*>(child.Get()); symbol && UnitSetSinceRead(*symbol))
+            if (auto* symbol = dynamic_cast<const TSchComponent*>(child.Get());
+                symbol && UnitSetSinceRead(*symbol))
                 return -1;
     }
     return TEditorDocument::GetModified();

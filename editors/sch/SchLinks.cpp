@@ -10,13 +10,35 @@ namespace sch_editor {
 
 namespace {
 
+// The component's fields in the order of its children: found among them once, and again only
+// once its children changed (a symbol of thousands of pins is asked for a field per pin).
+const std::vector<std::pair<size_t, TSchParameter*>>& FieldsOf(const TSchComponent& Component) {
+    TSchComponent::TFieldPlaces& places = Component.FieldPlaces;
+    const auto& children = Component.Children;
+    bool same = places.Count == children.size() && places.Data == children.data();
+    for (size_t i = 0; same && i < places.Fields.size(); ++i)
+        same = children[places.Fields[i].first].Get() ==
+               static_cast<ISch_BasicContainer*>(places.Fields[i].second);
+    if (!same) {
+        places.Fields.clear();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i]->GetState_ObjectId() != sch::ePin)
+                if (auto* field = dynamic_cast<TSchParameter*>(children[i].Get()))
+                    places.Fields.emplace_back(i, field);
+        places.Count = children.size();
+        places.Data = children.data();
+    }
+    return places.Fields;
+}
+
 TSchParameter* FieldOf(const TSchComponent& Component, const QString& Name) {
     // A mandatory field's name is its own first: a field of the user's may share it.
     static const char* const mandatory[] = {"Reference", "Value", "Footprint", "Datasheet"};
     TSchParameter* first = nullptr;
-    for (const auto& child : Component.Children)
-        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == Name) {
-            if (field->FieldId >= 0 && Name == QLatin1String(mandatory[field->FieldId])) return field;
+    for (const auto& [place, field] : FieldsOf(Component))
+        if (field->Name == Name) {
+            if (field->FieldId >= 0 && field->FieldId < 4 && Name == QLatin1String(mandatory[field->FieldId]))
+                return field;
             if (!first) first = field;
         }
     return first;
@@ -109,9 +131,17 @@ void SetComponentFieldValue(TSchComponent& Component, const QString& Name, const
 QString PinSwapIdOf(const TSchPin& Pin) {
     const auto* component = dynamic_cast<const TSchComponent*>(Pin.Owner);
     if (!component) return QString();
-    for (const auto& [pin, id] : SwapIds(*component))
-        if (pin == Pin.Text) return id;
-    return QString();
+    // The field is read once for all the symbol's pins, and again once its text changed.
+    const QString text = ComponentFieldValue(*component, QLatin1String(cPinSwapIdsField));
+    if (!component->SwapIdsRead || text != component->SwapIdsText) {
+        component->SwapIdOfPin.clear();
+        for (const auto& [pin, id] : SwapIds(*component))
+            component->SwapIdOfPin.try_emplace(pin, id);
+        component->SwapIdsText = text;
+        component->SwapIdsRead = true;
+    }
+    const auto found = component->SwapIdOfPin.find(Pin.Text);
+    return found == component->SwapIdOfPin.end() ? QString() : found->second;
 }
 
 void SetPinSwapId(TSchPin& Pin, const QString& Id) {

@@ -2,6 +2,7 @@
 // It answers the schematic server interface beside the module's own, and its library is
 // the generator of the schematic prints (SchPrints.OUT), which draws the sheets the running
 // module holds open, or reads them itself while the module is not started.
+#include "editors/sch/SchCoreProcesses.h"
 #include "editors/sch/SchCrossReferences.h"
 #include "editors/sch/SchDocument.h"
 #include "editors/sch/SchPrintGenerator.h"
@@ -47,6 +48,16 @@ protected:
             QStringLiteral("CrossReference"),
             [this](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
                 RunCrossReferenceProcess(*FServer, Context, Call);
+            });
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("PlaceIntegratedComponent"),
+            [this](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+                RunPlaceIntegratedComponent(*FServer, Context, Call);
+            });
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("CreateSheetSymbolFromSheet"),
+            [this](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+                RunCreateSheetSymbolFromSheet(*FServer, Context, Call);
             });
     }
 

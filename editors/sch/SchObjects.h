@@ -341,6 +341,17 @@ public:
     QString PhysicalDesignator;
 };
 
+// How a pin's name and number are drawn, as its symbol (pin_names, pin_numbers) and the pin
+// itself say: the name inside the body NameOffset mils from the pin's body end, or above the
+// pin where the offset is 0 (the number then below it); either may be left out, and a hidden
+// pin is not drawn at all (it still connects). Heights in mils.
+struct TSchPinTexts {
+    int16_t NameOffset = 20;
+    int16_t NameHeight = 50, NumberHeight = 50;
+    bool ShowName = true, ShowNumber = true;
+    bool Drawn = true;
+};
+
 // A pin's graphic style, as KiCad names them (SchLibraryPins.cpp keeps the names).
 enum TPinShape : uint8_t {
     ePinLine,
@@ -409,6 +420,7 @@ public:
     sch::TRotationBy90 Orientation = sch::eRotate0;
     int32_t PinLength = 0;
     TPinShape Shape = ePinLine;
+    TSchPinTexts Texts;
 };
 
 // A library body's pin as the body gives it (millimetres, the body's frame), read once and
@@ -421,6 +433,8 @@ struct TSchBodyPin {
     int32_t QuarterTurns = 0; // the direction from the connection point to the body
     int32_t Length = 0;       // mils
     TPinShape Shape = ePinLine;
+    // How the pin's texts show, as its symbol and the pin itself say (TSchPinTexts).
+    TSchPinTexts Texts;
 };
 
 // Where a body pin stands once placed: its body end (the model's pin location), its
@@ -513,8 +527,12 @@ public:
     void MoveByXY(int32_t X, int32_t Y) override {
         MakePins();
         TSchGraphicalT::MoveByXY(X, Y);
+        BodyPins.Frame.Anchor.X += X, BodyPins.Frame.Anchor.Y += Y;
     }
     TSchBodyPins BodyPins;
+    // The body the pins were made from, in the frame of BodyPins: the view draws made pins that
+    // still stand as the body places them from the body's shared picture.
+    std::shared_ptr<const std::vector<TSchBodyPin>> MadeFrom;
     int32_t Parts;
     TComponentKind Kind = eComponentKind_Standard;
     QString UniqueId, LibraryIdentifier, Description;
@@ -547,6 +565,18 @@ public:
     // Not yet in the sheet's file: its fields change in the model only, and the sheet's
     // save writes it whole (SchAddedObjects.h).
     bool Pending = false;
+    // The fields among the children by their places, so that a field is found without passing
+    // the pins (SchLinks.h): kept while the children are as they were when it was made.
+    struct TFieldPlaces {
+        size_t Count = size_t(-1);
+        const void* Data = nullptr;
+        std::vector<std::pair<size_t, TSchParameter*>> Fields;
+    };
+    mutable TFieldPlaces FieldPlaces;
+    // The pins' swap ids as read from the text of their field, kept while that text is the same.
+    mutable QString SwapIdsText;
+    mutable std::map<QString, QString> SwapIdOfPin;
+    mutable bool SwapIdsRead = false;
 };
 
 class TSchSheetNameText : public TSchGraphicalT<ISch_SheetNameDefault> {

@@ -68,6 +68,7 @@ void TSchComponent::MakePins() {
     if (!BodyPins.Pins) return;
     const std::shared_ptr<const std::vector<TSchBodyPin>> body = std::move(BodyPins.Pins);
     BodyPins.Pins.reset();
+    MadeFrom = body;
     if (body->empty()) return;
     const std::unique_ptr<TSchPinBlock, void (*)(TSchPinBlock*)> block(
         TSchPinBlock::Make(body->size()), [](TSchPinBlock* Block) { Block->Release(); });
@@ -78,6 +79,7 @@ void TSchComponent::MakePins() {
         pin->PinName = from.Name;
         pin->Electrical = from.Electrical;
         pin->Shape = from.Shape;
+        pin->Texts = from.Texts;
         if (from.HiddenPower) {
             pin->Hidden = true;
             pin->HiddenNetName = KicadShownName(from.Name);

@@ -57,20 +57,33 @@ int32_t TSchPrintGenerator::GeneratePages(TPageOptionsRecord& Printer, TPrinterS
         TSchSheet* sheet = FServer->OpenSheet(path);
         if (!sheet) sheet = static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(path).Get());
         if (!sheet) continue;
-        // The sheet fitted from the page's top left corner: its drawing area starts at the
-        // page's origin, where the publishers' bookmarks count from.
-        const double scale =
-            std::min(double(width) / std::max(1, sheet->Width), double(height) / std::max(1, sheet->Height));
-        const QRectF drawn(0, 0, sheet->Width * scale, sheet->Height * scale);
-        auto description =
-            std::make_unique<TSchPageDescription>(QFileInfo(path).fileName(), Printer, width, height);
-        description->SheetWidth = sheet->Width;
-        description->SheetHeight = sheet->Height;
-        description->Area =
-            TRect{0, int32_t(std::lround(drawn.height())), int32_t(std::lround(drawn.width())), 0};
-        QPainter painter(&AddPage(std::move(description)));
-        painter.fillRect(QRectF(0, 0, width, height), Qt::white);
-        TSchPainter::Paint(painter, *sheet, TSchPainter::FitSheet(*sheet, drawn), false);
+        // A sheet placed more than once is a page per placement, each with its own designators.
+        std::vector<TSchServer::TPlacement> placements = FServer->SheetPlacements(path);
+        if (placements.empty()) placements.push_back({});
+        for (const TSchServer::TPlacement& placement : placements) {
+            if (PageCount() >= cMaxLayoutDocuments) break;
+            // The sheet fitted from the page's top left corner: its drawing area starts at the
+            // page's origin, where the publishers' bookmarks count from.
+            const double scale = std::min(double(width) / std::max(1, sheet->Width),
+                                          double(height) / std::max(1, sheet->Height));
+            const QRectF drawn(0, 0, sheet->Width * scale, sheet->Height * scale);
+            const QString name =
+                placement.Path.isEmpty()
+                    ? QFileInfo(path).fileName()
+                    : QStringLiteral("%1 %2").arg(QFileInfo(path).fileName(), placement.Title);
+            auto description = std::make_unique<TSchPageDescription>(name, Printer, width, height);
+            description->SheetWidth = sheet->Width;
+            description->SheetHeight = sheet->Height;
+            description->Area =
+                TRect{0, int32_t(std::lround(drawn.height())), int32_t(std::lround(drawn.width())), 0};
+            const std::map<QString, QString> references =
+                placement.Path.isEmpty() ? std::map<QString, QString>()
+                                         : FServer->PlacementReferences(path, placement.Path);
+            QPainter painter(&AddPage(std::move(description)));
+            painter.fillRect(QRectF(0, 0, width, height), Qt::white);
+            TSchPainter::Paint(painter, *sheet, TSchPainter::FitSheet(*sheet, drawn), false, QRectF(),
+                               references.empty() ? nullptr : &references);
+        }
     }
     // Each sheet one printout of one tile, at the scale that fits it.
     const int32_t count = PageCount();

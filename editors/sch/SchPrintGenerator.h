@@ -2,7 +2,8 @@
 // publishing ask for pages of schematic documents ("Schematic Prints", SchPrints.OUT). Each
 // sheet of the output's document, or every KiCad sheet of the project when the output names
 // none (or the project's physical documents) or the printer options print all valid
-// documents, becomes one page: the sheet drawn whole onto
+// documents, becomes one page (a sheet placed more than once a page per placement, with that
+// placement's designators): the sheet drawn whole onto
 // the printer's printable area by the view's painter, without selection or highlight.
 // Sheets that cannot be read are left out (the server reports why).
 #pragma once

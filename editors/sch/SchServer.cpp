@@ -100,8 +100,9 @@ TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
     QStringList sheetPaths{QString()};
     if (root.isEmpty())
         root = QFileInfo(APath).absoluteFilePath();
-    else
-        sheetPaths = KicadSheetPlacements(root, APath);
+    else if (QString refusal;
+             (sheetPaths = KicadSheetPlacements(root, APath, &refusal)).isEmpty() && !refusal.isEmpty())
+        throw EFileError(refusal);
     std::error_code failed;
     const std::filesystem::path file(root.toStdString());
     const std::filesystem::file_time_type modified = std::filesystem::last_write_time(file, failed);
@@ -115,10 +116,35 @@ TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
             !known.Bytes.contains("(symbol_instances"))
             known.Bytes.clear();
     }
-    TSymbolUnits units = known.Bytes.isEmpty() ? TSymbolUnits() : SymbolInstanceUnits(known.Bytes, &sheetPaths);
+    TSymbolUnits units =
+        known.Bytes.isEmpty() ? TSymbolUnits() : SymbolInstanceUnits(known.Bytes, &sheetPaths);
     for (auto& [symbol, instance] : units)
         instance.Root = root;
     return units;
+}
+
+std::vector<TSchServer::TPlacement> TSchServer::SheetPlacements(const QString& APath) {
+    std::vector<TPlacement> placements;
+    const QString root = KicadRootSheetAbove(APath);
+    if (root.isEmpty()) return placements;
+    const QStringList paths = KicadSheetPlacements(root, APath);
+    if (paths.size() < 2) return placements;
+    for (const QString& path : paths)
+        placements.push_back({path, KicadSheetPathNames(root, path)});
+    return placements;
+}
+
+std::map<QString, QString> TSchServer::PlacementReferences(const QString& APath, const QString& APlacement) {
+    std::map<QString, QString> references;
+    const QString root = KicadRootSheetAbove(APath);
+    QByteArray bytes;
+    QString error;
+    if (root.isEmpty() || QFileInfo(root).size() > cMaxSheetFileSize || !ReadWholeFile(root, bytes, error))
+        return references;
+    const QStringList paths{APlacement};
+    for (const auto& [symbol, instance] : SymbolInstanceUnits(bytes, &paths))
+        if (!instance.Reference.isEmpty()) references.emplace(symbol, instance.Reference);
+    return references;
 }
 
 bool TSchServer::FailedBefore(const QFileInfo& AInfo) {

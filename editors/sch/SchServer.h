@@ -133,8 +133,19 @@ public:
     QStringList Errors;
 
     // What the root above a sheet (KicadRootSheetAbove; the sheet itself where none places it)
-    // records for the sheet's own placements.
+    // records for the sheet's own placements. Raises EFileError for a root that places the sheet
+    // more often than a design may hold (KicadSheetPlacements).
     TSymbolUnits RootSheetUnits(const QString& APath);
+    // Each placement of a sheet its root places more than once, in the order of the root's
+    // pages: its sheet path ("/<sheet uuid>/...") and its title (the sheet names along it,
+    // "/ADC1/"); none for a sheet placed once or nowhere.
+    struct TPlacement {
+        QString Path, Title;
+    };
+    std::vector<TPlacement> SheetPlacements(const QString& APath);
+    // The references the root records for the sheet's symbols at one of its placements, by the
+    // symbols' uuids.
+    std::map<QString, QString> PlacementReferences(const QString& APath, const QString& APlacement);
 
 private:
     TSchSheet* Read(const QString& APath);

@@ -1,15 +1,23 @@
 #include "editors/sch/SchView.h"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <unordered_set>
 
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <QStaticText>
 #include <QWheelEvent>
 
 #include "editors/sch/SchContextMenu.h"
@@ -38,7 +46,19 @@ const QColor cSelected(255, 102, 0);
 const QColor cHighlighted(230, 0, 230);
 // Below this size in pixels a part is drawn as its outline.
 constexpr double cOutlineOnlyPixels = 6;
-constexpr double cMinTextPixels = 2;
+// Below this height in pixels a text is left out; below the readable one it is drawn as a
+// mark of its length, not shaped.
+constexpr double cMinTextPixels = 3;
+constexpr double cReadableTextPixels = 5;
+// A body of at least this many pins placed more than once is drawn once per paint, turn and
+// colour into a picture its placements share, up to this many pixels a picture and in all.
+constexpr size_t cSharedPinsAtLeast = 16;
+constexpr qint64 cSharedPicturePixels = qint64(2048) * 2048;
+constexpr qint64 cSharedPicturesPixels = qint64(6000) * 6000;
+// On screen a paint that took this long draws the rest without texts, and at twice it the
+// rest of the parts as their outlines: a window crowded with pins and texts still shows at
+// once (zoomed in further, fewer stand in it and all are drawn).
+constexpr qint64 cFrameBudgetMs = 200;
 
 QPointF P(const sch::TLocation& L) {
     return QPointF(L.X, L.Y);
@@ -73,6 +93,45 @@ bool OnSegment(const sch::TLocation& P, const sch::TLocation& A, const sch::TLoc
 // The wires of the highlighted objects' nets: those that reach a highlighted pin, label or
 // port, and the wires those reach in turn. A highlighted part lights no wires: its pins are
 // not its nets.
+// A text as KiCad's markup draws it: "~{...}" overlined, "^{...}" and "_{...}" written inline
+// without their braces; the characters overlined, by their place in the text shown. Read in
+// one pass, whatever the braces.
+struct TMarkup {
+    QString Shown;
+    std::vector<std::pair<qsizetype, qsizetype>> Overbars; // [from, to) of Shown
+};
+
+TMarkup Markup(const QString& AText) {
+    TMarkup m;
+    if (!AText.contains(u'{')) {
+        m.Shown = AText;
+        return m;
+    }
+    m.Shown.reserve(AText.size());
+    // The depth of braces within a marked run, and where an overbar began (-1: none open).
+    int depth = 0;
+    qsizetype overbar = -1;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText[i];
+        const QChar next = i + 1 < AText.size() ? AText[i + 1] : QChar();
+        if (depth == 0 && next == u'{' && (c == u'~' || c == u'^' || c == u'_')) {
+            if (c == u'~') overbar = m.Shown.size();
+            depth = 1;
+            ++i;
+            continue;
+        }
+        if (depth > 0 && c == u'{') ++depth;
+        if (depth > 0 && c == u'}' && --depth == 0) {
+            if (overbar >= 0) m.Overbars.emplace_back(overbar, m.Shown.size());
+            overbar = -1;
+            continue;
+        }
+        m.Shown += c;
+    }
+    if (overbar >= 0) m.Overbars.emplace_back(overbar, m.Shown.size());
+    return m;
+}
+
 std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
     std::unordered_set<const void*> lit;
     if (Sheet.Highlighted.empty()) return lit;
@@ -121,14 +180,19 @@ std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
 class TDrawing {
 public:
     TDrawing(QPainter& APainter, const QTransform& ATransform, const TSchSheet& ASheet, bool AMarks,
-             const QRectF& AVisible)
+             const QRectF& AVisible, bool AHighlight = false,
+             const std::map<QString, QString>* AReferences = nullptr)
         : FPainter(APainter)
         , FTransform(ATransform)
         , FScale(std::hypot(ATransform.m11(), ATransform.m12()))
         , FSheet(ASheet)
         , FMarks(AMarks)
-        , FLit(AMarks ? LitWires(ASheet) : std::unordered_set<const void*>())
-        , FVisible(AVisible) {}
+        , FLit(AMarks && !AHighlight ? LitWires(ASheet) : std::unordered_set<const void*>())
+        , FVisible(AVisible)
+        , FHighlight(AHighlight)
+        , FReferences(AReferences) {
+        FClock.start();
+    }
 
     void Children(const std::vector<InterfacePtr<ISch_BasicContainer>>& AChildren, bool ASelected) {
         for (const auto& child : AChildren)
@@ -136,6 +200,13 @@ public:
     }
 
 private:
+    // How much of what remains is drawn: all (2), all but texts (1), parts as outlines (0).
+    int Detail() {
+        if (FMarks && FDetail > 0 && (++FDetailChecks & 63) == 0)
+            FDetail = FClock.elapsed() < cFrameBudgetMs ? 2 : FClock.elapsed() < 2 * cFrameBudgetMs ? 1 : 0;
+        return FDetail;
+    }
+
     // Selected objects in their colour; while a navigation highlights objects, those in
     // theirs and the rest faded.
     QColor Colour(const QColor& A, bool Selected) const {
@@ -148,38 +219,135 @@ private:
         return faded;
     }
 
+    // The pen changes only where its colour or width does: a sheet's objects mostly share one.
     void Pen(const QColor& Colour, double WidthMils) {
-        QPen pen(Colour, std::max(1.0, WidthMils * FScale));
-        pen.setCapStyle(Qt::RoundCap);
-        FPainter.setPen(pen);
+        const double width = std::max(1.0, WidthMils * FScale);
+        if (!FPenSet || FPenColour != Colour || FPenWidth != width) {
+            QPen pen(Colour, width);
+            pen.setCapStyle(Qt::RoundCap);
+            FPainter.setPen(pen);
+            FPenColour = Colour;
+            FPenWidth = width;
+            FPenSet = true;
+        }
         FPainter.setBrush(Qt::NoBrush);
     }
     // A line in model units.
     void Line(const sch::TLocation& A, const sch::TLocation& B) {
         FPainter.drawLine(FTransform.map(P(A)), FTransform.map(P(B)));
     }
-    // Text at a model point, upright, of a height in mils; turned a quarter when Vertical.
+
+    // A text laid out once per paint at its size and direction, and reused wherever it stands
+    // again: its glyphs, its box (pixels) and the lines over its overlined characters (from the
+    // box's top left).
+    struct TShaped {
+        QString Shown;
+        std::vector<QStaticText> Lines; // the glyphs of each line
+        double LineSpacing = 0;
+        QSizeF Size;
+        std::vector<QLineF> Overbars;
+    };
+    struct TTexts {
+        std::map<int, QFont> Fonts;
+        QHash<std::pair<QString, int>, TShaped> Shaped;
+    };
+    const QFont& FontOf(int Pixels) {
+        auto [at, added] = FTexts->Fonts.try_emplace(Pixels);
+        if (added) {
+            at->second = FPainter.font();
+            at->second.setPixelSize(Pixels);
+        }
+        return at->second;
+    }
+    const TShaped& Shaped(const QString& AText, int Pixels, bool Vertical) {
+        const std::pair<QString, int> key(AText, Vertical ? -Pixels : Pixels);
+        if (const auto found = FTexts->Shaped.constFind(key); found != FTexts->Shaped.constEnd())
+            return *found;
+        const TMarkup markup = Markup(AText);
+        const QFont& font = FontOf(Pixels);
+        const QFontMetricsF metrics(font);
+        TShaped shaped;
+        shaped.Shown = markup.Shown;
+        const QStringList lines = markup.Shown.split(u'\n');
+        double width = 0;
+        for (const QString& line : lines) {
+            width = std::max(width, metrics.horizontalAdvance(line));
+            QStaticText& glyphs = shaped.Lines.emplace_back(line);
+            glyphs.setTextFormat(Qt::PlainText);
+            glyphs.prepare(Vertical ? QTransform().rotate(-90) : QTransform(), font);
+        }
+        shaped.LineSpacing = metrics.lineSpacing();
+        shaped.Size = QSizeF(width, metrics.height() + (lines.size() - 1) * metrics.lineSpacing());
+        for (const auto& [from, to] : markup.Overbars) {
+            const qsizetype lineStart = from > 0 ? markup.Shown.lastIndexOf(u'\n', from - 1) + 1 : 0;
+            const double y = markup.Shown.left(from).count(u'\n') * metrics.lineSpacing() +
+                             std::max(1.0, metrics.ascent() - metrics.capHeight() - 1);
+            const double x0 = metrics.horizontalAdvance(markup.Shown.mid(lineStart, from - lineStart));
+            const double x1 = metrics.horizontalAdvance(markup.Shown.mid(lineStart, to - lineStart));
+            shaped.Overbars.emplace_back(x0, y, x1, y);
+        }
+        return *FTexts->Shaped.insert(key, shaped);
+    }
+
+    // Text at a model point, upright, of a height in mils; turned a quarter when Vertical. The
+    // alignment places the text's box about the point.
     void Text(const sch::TLocation& At, const QString& AText, const QColor& Colour, double Height = 50,
               bool Vertical = false, Qt::Alignment Align = Qt::AlignLeft | Qt::AlignBottom) {
         if (AText.isEmpty()) return;
         const double pixels = Height * FScale;
         // Below this a text is not even a smudge: it is left out.
-        if (pixels < cMinTextPixels) return;
-        QFont font = FPainter.font();
-        font.setPixelSize(std::max(1, int(std::lround(pixels))));
-        FPainter.save();
-        FPainter.setFont(font);
-        FPainter.setPen(Colour);
+        if (pixels < cMinTextPixels || Detail() < 2) return;
         const QPointF at = FTransform.map(P(At));
-        FPainter.translate(at);
-        if (Vertical) FPainter.rotate(-90);
-        const QRectF box = FPainter.fontMetrics().boundingRect(AText);
-        QPointF origin(0, 0);
-        if (Align & Qt::AlignHCenter) origin.rx() -= box.width() / 2;
-        if (Align & Qt::AlignRight) origin.rx() -= box.width();
-        if (Align & Qt::AlignVCenter) origin.ry() += box.height() / 3;
-        FPainter.drawText(origin, AText);
-        FPainter.restore();
+        // Where the box's top left corner stands from the point, in the text's own direction.
+        const auto corner = [&](const QSizeF& Box) {
+            QPointF origin(0, -Box.height());
+            if (Align & Qt::AlignHCenter) origin.rx() -= Box.width() / 2;
+            if (Align & Qt::AlignRight) origin.rx() -= Box.width();
+            if (Align & Qt::AlignVCenter) origin.ry() += Box.height() / 2;
+            if (Align & Qt::AlignTop) origin.ry() += Box.height();
+            return origin;
+        };
+        const QTransform world = FPainter.worldTransform();
+        if (pixels < cReadableTextPixels) {
+            // Too small to read: a faint line as long as the text would be, in its colour.
+            const QSizeF box(0.6 * pixels * double(AText.size()), pixels);
+            const QPointF origin = corner(box) + QPointF(0, box.height() / 2);
+            QColor faint = Colour;
+            faint.setAlpha(Colour.alpha() / 3);
+            Pen(faint, 0);
+            const QPointF from = origin, to = origin + QPointF(box.width(), 0);
+            if (Vertical)
+                FPainter.drawLine(at + QPointF(from.y(), -from.x()), at + QPointF(to.y(), -to.x()));
+            else
+                FPainter.drawLine(at + from, at + to);
+            return;
+        }
+        const int size = std::max(1, int(std::lround(pixels)));
+        const TShaped& shaped = Shaped(AText, size, Vertical);
+        const QPointF origin = corner(shaped.Size);
+        if (FFontPixels != size) {
+            FPainter.setFont(FontOf(size));
+            FFontPixels = size;
+        }
+        Pen(Colour, 0);
+        if (Vertical) {
+            FPainter.translate(at);
+            FPainter.rotate(-90);
+        }
+        const QPointF topLeft = Vertical ? origin : at + origin;
+        // Laid-out glyphs are the screen's; a picture, a printer or a PDF records the text itself.
+        if (FPainter.paintEngine() && FPainter.paintEngine()->type() == QPaintEngine::Raster)
+            for (size_t line = 0; line < shaped.Lines.size(); ++line)
+                FPainter.drawStaticText(topLeft + QPointF(0, double(line) * shaped.LineSpacing),
+                                        shaped.Lines[line]);
+        else
+            FPainter.drawText(QRectF(topLeft, shaped.Size), Qt::AlignLeft | Qt::AlignTop, shaped.Shown);
+        if (!shaped.Overbars.empty()) {
+            Pen(Colour, std::max(1.0, pixels / 12) / FScale);
+            for (const QLineF& bar : shaped.Overbars)
+                FPainter.drawLine(bar.translated(topLeft));
+        }
+        if (Vertical) FPainter.setWorldTransform(world);
     }
 
     // The object's box in the painter's units, grown by Margin mils for texts beside it.
@@ -259,21 +427,33 @@ private:
             const QRectF box = Box(*drawn, 0);
             if (HasBox(*drawn) && box.width() < cOutlineOnlyPixels && box.height() < cOutlineOnlyPixels) {
                 FPainter.setPen(Qt::NoPen);
+                FPenSet = false;
                 FPainter.setBrush(Colour(cBody, selected));
                 FPainter.drawRect(box.adjusted(0, 0, 1, 1));
                 return;
             }
-            Children(component->Children, selected);
-            // Pins not made yet are drawn from the body they share, as made ones are.
+            // Past the paint's budget a part is its box's outline.
+            if (HasBox(*drawn) && Detail() == 0) {
+                Pen(Colour(cBody, selected), 0);
+                FPainter.drawRect(box);
+                return;
+            }
+            // The pins from the body's shared picture where it has one, made or not; else pins
+            // not made yet are drawn from the body they share, as made ones are.
+            const TBody* shared = SharedBody(*component, selected);
+            for (const auto& child : component->Children)
+                if (!shared || child->GetState_ObjectId() != sch::ePin) Object(child.Get(), selected);
+            if (shared && SharedPins(*component, *shared, selected)) return;
             component->EachBodyPin([&](const TSchBodyPin& ABody, const TSchPlacedPin& APlaced) {
-                if (ABody.HiddenPower) return;
-                const double margin = TextMargin(ABody.Number);
+                if (ABody.HiddenPower || !ABody.Texts.Drawn || Detail() == 0) return;
+                const double margin = TextMargin(ABody.Name) + TextMargin(ABody.Number);
                 if (!FVisible.isEmpty() &&
                     !FTransform.mapRect(QRectF(P(APlaced.Location), P(APlaced.Hot)).normalized())
                          .adjusted(-margin, -margin, margin, margin)
                          .intersects(FVisible))
                     return;
-                Pin(APlaced.Location, APlaced.Hot, APlaced.Orientation, ABody.Length, ABody.Number, selected);
+                Pin(APlaced.Location, APlaced.Hot, APlaced.Orientation, ABody.Length, ABody.Number,
+                    ABody.Name, ABody.Texts, selected);
             });
         } else if (auto* symbol = dynamic_cast<TSchSheetSymbol*>(AObject)) {
             Pen(Colour(cSheet, selected), 8);
@@ -293,13 +473,30 @@ private:
                 }
         } else if (auto* designator = dynamic_cast<TSchDesignator*>(AObject)) {
             if (!designator->Hidden)
-                Text(designator->Location, designator->Text, Colour(cText, selected), designator->TextHeight,
-                     designator->Orientation % 2 == 1, Qt::AlignHCenter | Qt::AlignVCenter);
+                Text(designator->Location, ShownReference(*designator), Colour(cText, selected),
+                     designator->TextHeight, Upright(*designator), Qt::AlignHCenter | Qt::AlignVCenter);
         } else if (auto* field = dynamic_cast<TSchParameter*>(AObject)) {
             if (!field->Hidden && field->Name != QLatin1String("Comment"))
                 Text(field->Location, field->Text, Colour(cText, selected), field->TextHeight,
-                     field->Orientation % 2 == 1, Qt::AlignHCenter | Qt::AlignVCenter);
+                     Upright(*field), Qt::AlignHCenter | Qt::AlignVCenter);
         }
+    }
+
+    // The designator as the placement shown names it (the sheet's own where none is chosen).
+    const QString& ShownReference(const TSchDesignator& ADesignator) const {
+        if (FReferences)
+            if (const auto* component = dynamic_cast<const TSchComponent*>(ADesignator.Owner))
+                if (const auto found = FReferences->find(component->UniqueId); found != FReferences->end())
+                    return found->second;
+        return ADesignator.Text;
+    }
+
+    // Whether a field reads upwards: its angle is in its symbol's frame, so a symbol turned a
+    // quarter turns its fields with it (a field at 90 of a symbol at 90 reads across), as KiCad
+    // shows them; a mirror turns none.
+    template <class Field> static bool Upright(const Field& AField) {
+        const auto* component = dynamic_cast<const TSchComponent*>(AField.Owner);
+        return (AField.Orientation + (component ? component->BodyPins.Frame.QuarterTurns : 0)) % 2 == 1;
     }
 
     void Mark(const TSchMark& AMark, bool Selected) {
@@ -307,6 +504,7 @@ private:
         switch (AMark.ObjectId) {
         case sch::eJunction: {
             FPainter.setPen(Qt::NoPen);
+            FPenSet = false;
             FPainter.setBrush(Colour(cWire, Selected));
             const double r = std::max(1.5, 20 * FScale);
             FPainter.drawEllipse(FTransform.map(P(at)), r, r);
@@ -356,20 +554,175 @@ private:
     }
 
     void Pin(const TSchPin& APin, bool Selected) {
-        if (APin.Hidden) return;
-        Pin(APin.Location, HotSpot(APin), APin.Orientation, APin.PinLength, APin.Text, Selected);
+        if (APin.Hidden || !APin.Texts.Drawn) return;
+        Pin(APin.Location, HotSpot(APin), APin.Orientation, APin.PinLength, APin.Text, APin.PinName,
+            APin.Texts, Selected);
     }
+    // A pin's line from its body end to its connection point, its number at the line's middle
+    // and its name inside the body at the symbol's offset (above the line where that is 0, the
+    // number then below it), as KiCad draws them.
     void Pin(const sch::TLocation& ABodyEnd, const sch::TLocation& AHot, sch::TRotationBy90 AOrientation,
-             int32_t ALength, const QString& ANumber, bool Selected) {
+             int32_t ALength, const QString& ANumber, const QString& AName, const TSchPinTexts& ATexts,
+             bool Selected) {
         // A pin shorter than a pixel is lost in its body's outline.
         if (ALength * FScale < 1) return;
         Pen(Colour(cPin, Selected), FHighlight ? 14 : 6);
         Line(ABodyEnd, AHot);
         const bool vertical = AOrientation == sch::eRotate90 || AOrientation == sch::eRotate270;
         const sch::TLocation middle{(ABodyEnd.X + AHot.X) / 2, (ABodyEnd.Y + AHot.Y) / 2};
-        Text({middle.X + (vertical ? -10 : 0), middle.Y + (vertical ? 0 : 10)}, ANumber,
-             Colour(cPin, Selected), 35, vertical, Qt::AlignHCenter | Qt::AlignBottom);
+        const QColor colour = Colour(cPin, Selected);
+        const bool inside = ATexts.NameOffset > 0;
+        // Above the line (left of a vertical one), or below it (right of it).
+        const auto beside = [&](bool Above) {
+            const int32_t gap = Above ? 10 : -10;
+            return vertical ? sch::TLocation{middle.X - gap, middle.Y}
+                            : sch::TLocation{middle.X, middle.Y + gap};
+        };
+        if (ATexts.ShowNumber)
+            Text(beside(true), ANumber, colour, ATexts.NumberHeight, vertical,
+                 Qt::AlignHCenter | Qt::AlignBottom);
+        if (!ATexts.ShowName || AName.isEmpty()) return;
+        if (!inside) {
+            // The number moves below the line for the name above it.
+            return Text(beside(true), AName, colour, ATexts.NameHeight, vertical,
+                        Qt::AlignHCenter | Qt::AlignBottom);
+        }
+        // Into the body from the body end: the way from the connection point to the body end.
+        const int32_t dx = (ABodyEnd.X > AHot.X) - (ABodyEnd.X < AHot.X),
+                      dy = (ABodyEnd.Y > AHot.Y) - (ABodyEnd.Y < AHot.Y);
+        const sch::TLocation at{ABodyEnd.X + dx * ATexts.NameOffset, ABodyEnd.Y + dy * ATexts.NameOffset};
+        // A vertical text reads upwards: a name running up into the body starts at its point.
+        const bool forward = vertical ? dy > 0 : dx > 0;
+        Text(at, AName, Colour(cText, Selected), ATexts.NameHeight, vertical,
+             (forward ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     }
+
+    // The placements of each body in each turn on the sheet, counted once per paint: the same
+    // on every part of the window, so that each placement is drawn alike wherever it is seen.
+    using TTurnedBody = std::tuple<const void*, int32_t, bool, bool>;
+    static TTurnedBody TurnedBody(const TSchComponent& AComponent) {
+        const TSymbolFrame& frame = AComponent.BodyPins.Frame;
+        const auto& body = AComponent.BodyPins.Pins ? AComponent.BodyPins.Pins : AComponent.MadeFrom;
+        return {body.get(), frame.QuarterTurns, frame.MirrorX, frame.MirrorY};
+    }
+    int Placements(const TSchComponent& AComponent) {
+        if (!FPlacementsCounted) {
+            FPlacementsCounted = true;
+            for (const auto& child : FSheet.Children)
+                if (child->GetState_ObjectId() == sch::eSchComponent)
+                    if (const auto* component = dynamic_cast<const TSchComponent*>(child.Get()))
+                        if (const auto* body = std::get<0>(TurnedBody(*component));
+                            body && static_cast<const TBody*>(body)->size() >= cSharedPinsAtLeast)
+                            ++FPlacements[TurnedBody(*component)];
+        }
+        const auto found = FPlacements.find(TurnedBody(AComponent));
+        return found == FPlacements.end() ? 0 : found->second;
+    }
+
+    // The body whose shared picture draws the placement's pins: its pins not made yet, or made
+    // and standing as the body places them, none of them highlighted; none for a small body, one
+    // placed once in that turn, or on paper.
+    using TBody = std::vector<TSchBodyPin>;
+    const TBody* SharedBody(const TSchComponent& AComponent, bool Selected) {
+        const auto& body = AComponent.BodyPins.Pins ? AComponent.BodyPins.Pins : AComponent.MadeFrom;
+        if (!FMarks || Selected || !body || body->size() < cSharedPinsAtLeast || Placements(AComponent) < 2)
+            return nullptr;
+        if (AComponent.BodyPins.Pins) return body.get();
+        // Made pins: as many as the body's, the first and the last where the body places them.
+        const TSchPin* first = nullptr;
+        const TSchPin* last = nullptr;
+        size_t count = 0;
+        for (const auto& child : AComponent.Children) {
+            if (child->GetState_ObjectId() != sch::ePin) continue;
+            if (++count == 1 || count == body->size()) {
+                const auto* pin = dynamic_cast<const TSchPin*>(child.Get());
+                if (!pin) return nullptr;
+                (count == 1 ? first : last) = pin;
+            }
+            if (!FSheet.Highlighted.empty() &&
+                FSheet.Highlighted.count(static_cast<const IInterface*>(child.Get())))
+                return nullptr;
+        }
+        const auto placed = [&](const TSchPin* APin, const TSchBodyPin& ABody) {
+            const TSchPlacedPin at = PlaceBodyPin(ABody, AComponent.BodyPins.Frame);
+            return APin && APin->Location.X == at.Location.X && APin->Location.Y == at.Location.Y &&
+                   APin->Orientation == at.Orientation && APin->Text == ABody.Number &&
+                   APin->PinName == ABody.Name;
+        };
+        return count == body->size() && placed(first, body->front()) && placed(last, body->back())
+                   ? body.get()
+                   : nullptr;
+    }
+
+    // The pins of a placement from the picture its body's placements of the same turn share;
+    // false where it is drawn pin by pin (a picture too large).
+    bool SharedPins(const TSchComponent& AComponent, const TBody& ABody, bool Selected) {
+        const TBody* const body = &ABody;
+        const TSymbolFrame& frame = AComponent.BodyPins.Frame;
+        const TPictureKey key{
+            body,      frame.QuarterTurns, frame.MirrorX, frame.MirrorY, Colour(cPin, Selected).rgba(),
+            FHighlight};
+        TPicture& picture = FPictures[key];
+        if (picture.Failed) return false;
+        const QPointF anchor = FTransform.map(P(frame.Anchor));
+        if (picture.Image.isNull()) {
+            // The body's pins about the anchor in pixels, with room for their texts.
+            const QTransform linear(FTransform.m11(), FTransform.m12(), FTransform.m21(), FTransform.m22(), 0,
+                                    0);
+            QRectF box;
+            double margin = 0;
+            for (const TSchBodyPin& pin : *body) {
+                const TSchPlacedPin placed = PlaceBodyPin(pin, frame);
+                const sch::TLocation a{placed.Location.X - frame.Anchor.X,
+                                       placed.Location.Y - frame.Anchor.Y},
+                    b{placed.Hot.X - frame.Anchor.X, placed.Hot.Y - frame.Anchor.Y};
+                box |= QRectF(P(a), P(b)).normalized();
+                margin = std::max(margin, TextMargin(pin.Name) + TextMargin(pin.Number));
+            }
+            const QRect pixels =
+                linear.mapRect(box).adjusted(-margin, -margin, margin, margin).toAlignedRect();
+            const qint64 area = qint64(pixels.width()) * pixels.height();
+            if (pixels.isEmpty() || area > cSharedPicturePixels ||
+                FPicturePixels + area > cSharedPicturesPixels) {
+                picture.Failed = true;
+                return false;
+            }
+            FPicturePixels += area;
+            picture.Image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            picture.Image.fill(Qt::transparent);
+            picture.Anchor = -pixels.topLeft();
+            QPainter painter(&picture.Image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setFont(FPainter.font());
+            const QTransform place = QTransform::fromTranslate(-frame.Anchor.X, -frame.Anchor.Y) * linear *
+                                     QTransform::fromTranslate(picture.Anchor.x(), picture.Anchor.y());
+            TDrawing pins(painter, place, FSheet, FMarks, QRectF(), FHighlight);
+            pins.FTexts = FTexts;
+            for (const TSchBodyPin& pin : *body)
+                if (!pin.HiddenPower && pin.Texts.Drawn) {
+                    const TSchPlacedPin placed = PlaceBodyPin(pin, frame);
+                    pins.Pin(placed.Location, placed.Hot, placed.Orientation, pin.Length, pin.Number,
+                             pin.Name, pin.Texts, Selected);
+                }
+        }
+        const QPoint at = (anchor - QPointF(picture.Anchor)).toPoint();
+        if (FVisible.isEmpty() || QRectF(at, picture.Image.size()).intersects(FVisible))
+            FPainter.drawImage(at, picture.Image);
+        return true;
+    }
+    struct TPictureKey {
+        const void* Body;
+        int32_t QuarterTurns;
+        bool MirrorX, MirrorY;
+        QRgb Colour;
+        bool Highlight;
+        auto operator<=>(const TPictureKey&) const = default;
+    };
+    struct TPicture {
+        bool Failed = false;
+        QImage Image;
+        QPoint Anchor; // where the placement's anchor stands in it
+    };
 
     QPainter& FPainter;
     const QTransform& FTransform;
@@ -380,6 +733,21 @@ private:
     const std::unordered_set<const void*> FLit;
     const QRectF FVisible;
     bool FHighlight = false;
+    const std::map<QString, QString>* FReferences;
+    bool FPenSet = false;
+    QColor FPenColour;
+    double FPenWidth = 0;
+    int FFontPixels = 0;
+    // The texts this paint shaped, shared with the pictures it makes.
+    TTexts FOwnTexts;
+    TTexts* FTexts = &FOwnTexts;
+    std::map<TPictureKey, TPicture> FPictures;
+    qint64 FPicturePixels = 0;
+    bool FPlacementsCounted = false;
+    std::map<TTurnedBody, int> FPlacements;
+    QElapsedTimer FClock;
+    int FDetail = 2;
+    unsigned FDetailChecks = 0;
 };
 
 } // namespace
@@ -440,13 +808,13 @@ void TSchPainter::PaintTitleBlock(QPainter& Painter, const TSchSheet& Sheet, con
 }
 
 void TSchPainter::Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform, bool Marks,
-                        const QRectF& Visible) {
+                        const QRectF& Visible, const std::map<QString, QString>* References) {
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);
     const QRectF paper = Transform.mapRect(QRectF(0, 0, Sheet.Width, Sheet.Height));
     Painter.fillRect(paper, cPaper);
     PaintTitleBlock(Painter, Sheet, Transform);
-    TDrawing(Painter, Transform, Sheet, Marks, Visible).Children(Sheet.Children, false);
+    TDrawing(Painter, Transform, Sheet, Marks, Visible, false, References).Children(Sheet.Children, false);
     Painter.restore();
 }
 
@@ -507,11 +875,53 @@ QString TSchSheetView::BannerText() const {
         .arg(reason.isEmpty() ? QStringLiteral("its file could not be read.") : reason);
 }
 
+void TSchSheetView::OfferPlacements(const TSchSheet* ASheet) {
+    if (ASheet == FPlacementsOf) return;
+    FPlacementsOf = ASheet;
+    const QString shown = FPlacements ? FPlacements->currentData().toString() : QString();
+    const std::vector<std::pair<QString, QString>> placements =
+        ASheet && Placements ? Placements() : std::vector<std::pair<QString, QString>>();
+    if (!FPlacements) {
+        if (placements.size() < 2) return;
+        FPlacements = new QComboBox(this);
+        FPlacements->setObjectName(QStringLiteral("SheetPlacements"));
+        FPlacements->setToolTip(QStringLiteral("The placement of the sheet whose designators are shown"));
+        connect(FPlacements, &QComboBox::currentIndexChanged, this, [this] {
+            const QString path = FPlacements->currentData().toString();
+            FReferences = PlacementReferences && !path.isEmpty() ? PlacementReferences(path)
+                                                                 : std::map<QString, QString>();
+            update();
+        });
+    }
+    const QSignalBlocker quiet(FPlacements);
+    FPlacements->clear();
+    for (const auto& [path, title] : placements)
+        FPlacements->addItem(title.isEmpty() ? path : title, path);
+    FPlacements->setVisible(placements.size() > 1);
+    FPlacements->adjustSize();
+    FPlacements->move(8, 8);
+    const int index = std::max(0, FPlacements->findData(shown));
+    FPlacements->setCurrentIndex(placements.empty() ? -1 : index);
+    const QString path = FPlacements->currentData().toString();
+    FReferences = placements.size() > 1 && PlacementReferences ? PlacementReferences(path)
+                                                               : std::map<QString, QString>();
+}
+
+bool TSchSheetView::ShowPlacement(const QString& APath) {
+    if (TSchSheet* sheet = FSource ? FSource() : nullptr) OfferPlacements(sheet);
+    const int index = FPlacements ? FPlacements->findData(APath) : -1;
+    if (index < 0) return false;
+    FPlacements->setCurrentIndex(index);
+    return true;
+}
+
 void TSchSheetView::paintEvent(QPaintEvent* AEvent) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(200, 200, 200));
     if (TSchSheet* sheet = FSource ? FSource() : nullptr) {
-        TSchPainter::Paint(painter, *sheet, Transform(*sheet), true, QRectF(AEvent->rect()));
+        OfferPlacements(sheet);
+        TSchPainter::Paint(painter, *sheet, Transform(*sheet), true, QRectF(AEvent->rect()),
+                           FReferences.empty() ? nullptr : &FReferences);
         ShowProblemBanner(*this, painter, QString());
         return;
     }

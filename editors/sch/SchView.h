@@ -6,12 +6,15 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <vector>
 
 #include <QTransform>
 #include <QWidget>
 
 #include "editors/sch/SchObjects.h"
 
+class QComboBox;
 class QPainter;
 
 namespace sch_editor {
@@ -24,8 +27,11 @@ public:
     // selection and a navigation's highlight, as the screen shows them. Only what lies in
     // Visible (the painter's units; empty: everything) is drawn, and a part too small to show
     // its pins at the scale is drawn as its outline.
+    // References, where given, are the designators of one placement of a sheet placed more
+    // than once, by the symbols' uuids: shown in place of the sheet's own.
     static void Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform,
-                      bool Marks = true, const QRectF& Visible = QRectF());
+                      bool Marks = true, const QRectF& Visible = QRectF(),
+                      const std::map<QString, QString>* References = nullptr);
     // The page's frame and its title block with the sheet's title, company, comments, date,
     // revision, paper size and file name, as KiCad draws its default page.
     static void PaintTitleBlock(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform);
@@ -54,6 +60,13 @@ public:
     std::function<QString()> Problem;
     // The banner's text, empty while the sheet shows.
     QString BannerText() const;
+    // The placements of a sheet placed more than once (sheet path and title each, in page
+    // order) and the designators of one of them: the view offers each in a list at its top
+    // left ("SheetPlacements") and shows the designators of the one chosen, the first at first.
+    std::function<std::vector<std::pair<QString, QString>>()> Placements;
+    std::function<std::map<QString, QString>(const QString&)> PlacementReferences;
+    // Shows the placement of that sheet path; false for none of the sheet's.
+    bool ShowPlacement(const QString& APath);
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
@@ -69,7 +82,13 @@ private:
     QTransform Transform(const TSchSheet& Sheet) const;
     void ZoomChanged();
 
+    // The placements offered again once the sheet was read anew.
+    void OfferPlacements(const TSchSheet* ASheet);
+
     std::function<TSchSheet*()> FSource;
+    QComboBox* FPlacements = nullptr;
+    const TSchSheet* FPlacementsOf = nullptr;
+    std::map<QString, QString> FReferences;
     double FZoom = 1;
     QPointF FPan;
     QPoint FPressed, FLast;

@@ -1,4 +1,5 @@
 #include "editors/synth/PennantModule.h"
+#include "editors/synth/CoreDeclaration.h"
 
 #include <algorithm>
 
@@ -80,8 +81,25 @@ LongBool TSmeltry::VHDL_SynthesizeProject(const InterfacePtr<IProject>& Project,
     }
     QStringList sources;
     for (int32_t i = 0; i < Project->DM_LogicalDocumentCount(); ++i)
-        if (const InterfacePtr<IDocument> document = Project->DM_LogicalDocuments(i))
-            sources << document->DM_FullPath().replace(u'\\', u'/');
+        if (const InterfacePtr<IDocument> document = Project->DM_LogicalDocuments(i)) {
+            const QString path = document->DM_FullPath().replace(u'\\', u'/');
+            const QString suffix = QFileInfo(path).suffix();
+            if (suffix.compare(QLatin1String("kicad_sch"), Qt::CaseInsensitive) != 0 &&
+                suffix.compare(QLatin1String("SchDoc"), Qt::CaseInsensitive) != 0) {
+                sources << path;
+                continue;
+            }
+            // A sheet is synthesized from the HDL netlist the project's compile writes for it;
+            // before a compile the missing netlist is named in the synthesis' message.
+            QString outputs = Project->DM_GetOutputPath().replace(u'\\', u'/');
+            if (outputs.isEmpty())
+                outputs = QFileInfo(Project->DM_ProjectFullPath()).path() + QStringLiteral("/ProjectOutputs");
+            const QString base = outputs + u'/' + QFileInfo(path).completeBaseName();
+            const QString verilog = base + QStringLiteral(".V");
+            sources << (QFileInfo(verilog).isFile() && !QFileInfo(base + QStringLiteral(".VHD")).isFile()
+                            ? verilog
+                            : base + QStringLiteral(".VHD"));
+        }
     const TSynthesisResult result = FSynthesis.Run(sources, folder, DesignName(Project));
     for (const TSynthesisMessage& message : result.Messages)
         Report(message, Project);
@@ -106,6 +124,10 @@ TPennantModule::TPennantModule(const InterfacePtr<IClient>& AClient)
     : TServerModule(AClient, QStringLiteral("PENNANT")) {}
 
 void TPennantModule::RegisterCommands() {
+    CommandLauncher()->RegisterCommand(QStringLiteral("CreateDeclarationFromSheet"),
+                                       [](const InterfacePtr<IServerDocumentView>& View, TProcessCall& Call) {
+                                           RunCreateDeclarationFromSheet(View, Call);
+                                       });
     // An HDL message's place is shown by the text editor, which has the sources open.
     CommandLauncher()->RegisterCommand(
         QStringLiteral("CrossProbe"), [](const InterfacePtr<IServerDocumentView>& View, TProcessCall& Call) {

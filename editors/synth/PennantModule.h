@@ -3,7 +3,8 @@
 // netlist into "<project folder>/Synthesis/<configuration>/" through THdlSynthesis and puts
 // the tools' errors and warnings in the Messages panel; "Pennant:CrossProbe" shows the
 // place of an HDL message (FullDocumentPath, LineStart, ColumnStart, ColumnEnd) in the
-// text editor.
+// text editor; "Pennant:CreateDeclarationFromSheet" gives an HDL document the declaration of
+// a core the IP core importer brought in (CoreDeclaration.h).
 #pragma once
 
 #include "editors/synth/HdlSynthesis.h"

@@ -350,8 +350,20 @@ void TDeviceActionCommands::HardDeviceAction(const InterfacePtr<IDeviceLink>& AL
     case eKorvoAction_DeviceDownload: {
         InterfacePtr<IDeviceLink_Hard> hard;
         const InterfacePtr<IKorvoPort_Internal> port = InternalPortOf(ALink);
-        if (Supports(ALink, hard) && hard->DownloadFlow() && hard->GetCanBuild() && port &&
-            port->CheckConnection(false))
+        if (!Supports(ALink, hard)) break;
+        // Each way in (the menu, the strip, a script's process) says why nothing is downloaded.
+        if (!hard->DownloadFlow() || !hard->GetCanBuild())
+            ShowError(QStringLiteral("No FPGA project is linked to %1: choose an FPGA project and its "
+                                     "configuration in the Project box under the device, then Download To "
+                                     "Device builds the project and downloads it.")
+                          .arg(device->GetDeviceDescription()),
+                      QStringLiteral("Download To Device"));
+        else if (!port || !port->CheckConnection(false))
+            ShowError(
+                QStringLiteral("%1 is not on a connected cable: turn Live on in the devices view first.")
+                    .arg(device->GetDeviceDescription()),
+                QStringLiteral("Download To Device"));
+        else
             FFlows.RunHardDeviceFlow(ALink, false, false);
         break;
     }
@@ -449,21 +461,31 @@ QString DebugEndParameters(const InterfacePtr<IDeviceLink>& ALink) {
     return list.GetState_ToString();
 }
 
+// The debugger opens, compiles and closes documents as a session starts or ends: the devices
+// view does not relink its chains for each of those, only once afterwards.
+void TDeviceActionCommands::SendDebugProcess(const QString& AProcess, const QString& AParameters) {
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (workbench) workbench->BeginIgnoreDocumentEvents();
+    TFinally ended([workbench] {
+        if (workbench) workbench->EndIgnoreDocumentEvents();
+    });
+    SendProcessMessageToCurrentView(AProcess, AParameters);
+}
+
 void TDeviceActionCommands::StartDebug(const InterfacePtr<IDeviceLink>& ALink) {
     const InterfacePtr<IProject> project = EmbeddedProjectOf(ALink);
     if (!project) {
         ShowError(cNoEmbeddedProject + u'.', QStringLiteral("Start Debugging"));
         return;
     }
-    SendProcessMessageToCurrentView(QStringLiteral("Tallowick:StartDebug"),
-                                    DebugStartParameters(ALink, project));
+    SendDebugProcess(QStringLiteral("Tallowick:StartDebug"), DebugStartParameters(ALink, project));
     RefreshChainsOf(ALink, TChannelSet{eChannel_Hard, eChannel_Soft},
                     cKorvoRefresh_Rescan | cKorvoRefresh_Notify);
 }
 
 void TDeviceActionCommands::EndDebug(const InterfacePtr<IDeviceLink>& ALink) {
     if (!EmbeddedProjectOf(ALink)) return;
-    SendProcessMessageToCurrentView(QStringLiteral("Tallowick:EndDebug"), DebugEndParameters(ALink));
+    SendDebugProcess(QStringLiteral("Tallowick:EndDebug"), DebugEndParameters(ALink));
     RefreshChainsOf(ALink, TChannelSet{eChannel_Hard, eChannel_Soft},
                     cKorvoRefresh_Rescan | cKorvoRefresh_Notify);
 }

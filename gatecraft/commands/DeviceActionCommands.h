@@ -40,6 +40,7 @@ private:
     void CompileProgram(const InterfacePtr<IDeviceLink>& ALink);
     void StartDebug(const InterfacePtr<IDeviceLink>& ALink);
     void EndDebug(const InterfacePtr<IDeviceLink>& ALink);
+    void SendDebugProcess(const QString& AProcess, const QString& AParameters);
     void WriteToFlash(const InterfacePtr<IDeviceLink>& ALink);
     void HandleMessage(TMessageEvent& AMessage, bool& AHandled);
     void HardDeviceActionState(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction AAction,

@@ -113,13 +113,21 @@ class TPowerOnBeforeProgramState;
 class TPowerOnAfterProgramState;
 class TPrepareToProgramFlashState;
 
+// The boards behind the cables are the simulator's, whose power no one can switch.
+bool BoardsAreSimulated() {
+    return !qEnvironmentVariableIsEmpty("RACKMERE_SIM_BOARDS");
+}
+
 class TPowerOffState : public TUpdaterState {
 public:
     using TUpdaterState::TUpdaterState;
+    virtual QString SimulatedPowerNote() const = 0;
     void Enter() override {
         Deadline = Controller.Now() + cRescanPeriodMs;
         Controller.SetTitle(QStringLiteral("Power Tessaplex off"));
-        Controller.SetStatus(QStringLiteral("Turn Tessaplex off to continue"));
+        Controller.SetStatus(BoardsAreSimulated()
+                                 ? QStringLiteral("Turn Tessaplex off to continue") + SimulatedPowerNote()
+                                 : QStringLiteral("Turn Tessaplex off to continue"));
         Controller.SetNextButton(cNext, false, false);
         Controller.ShowPowerIndicator(false);
     }
@@ -137,6 +145,12 @@ protected:
 class TPowerOffBeforeProgramState : public TPowerOffState {
 public:
     using TPowerOffState::TPowerOffState;
+    QString SimulatedPowerNote() const override {
+        return QStringLiteral(
+            "\r\nThis board is simulated and cannot be turned off, so the update cannot go on: "
+            "Close ends the wizard and the board keeps its firmware. A simulated board "
+            "started in update mode is programmed without the power cycle.");
+    }
 
 protected:
     TAbstractState* NextStateClass() override;
@@ -145,6 +159,11 @@ protected:
 class TPowerOffAfterProgramState : public TPowerOffState {
 public:
     using TPowerOffState::TPowerOffState;
+    QString SimulatedPowerNote() const override {
+        return QStringLiteral(
+            "\r\nThis board is simulated and cannot be turned off: the new firmware is written, "
+            "and Close ends the wizard.");
+    }
 
 protected:
     TAbstractState* NextStateClass() override;

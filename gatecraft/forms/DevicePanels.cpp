@@ -730,6 +730,13 @@ QString TKorvoPortPanel::SoftChainMessage() const {
     InterfacePtr<IKorvoPort_Internal> port;
     if (!Supports(FPort, port) || FPort->GetSoftDeviceCount() == 0 || port->GetSoftDevicesMatchDesign())
         return QString();
+    // Without a project chosen under a hard device there is no design to differ from.
+    bool anyProject = false;
+    for (int32_t i = 0; i < FPort->GetHardDeviceCount() && !anyProject; ++i) {
+        InterfacePtr<IDeviceLink_Hard> hard;
+        anyProject = Supports(FPort->GetHardDevice(i), hard) && hard->GetProjectLink();
+    }
+    if (!anyProject) return QString();
     QString text = QStringLiteral("Soft chain does not match selected project");
     if (FPort->GetHardDeviceCount() > 1) text += u's';
     return text;

@@ -6,6 +6,7 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLinearGradient>
@@ -188,6 +189,22 @@ TWorkbenchCommandState QueryCommandState(const QString& AProcess, const QString&
     else if (AProcess == QStringLiteral("RunDiagnostic"))
         commands->Diagnostics.GetRunDiagnosticState(AParameters, state);
     return state;
+}
+
+// Why a sub-menu of a device's menu has nothing to offer, when none of its entries said.
+QString EmptySubmenuReason(const QString& ASubmenu) {
+    if (ASubmenu == QLatin1String("Flash"))
+        return QStringLiteral("This device has no configuration flash that its driver can program");
+    if (ASubmenu == QLatin1String("Change Device") || ASubmenu == QLatin1String("Switch Device"))
+        return QStringLiteral("No other device of the same kind is in the device library or the project's "
+                              "configurations: Change Device... lists every device");
+    if (ASubmenu == QLatin1String("Add Device"))
+        return QStringLiteral(
+            "No device of the project's configurations is missing here: Add Device... lists "
+            "every device");
+    if (ASubmenu == QLatin1String("Configure FPGA Project"))
+        return QStringLiteral("No FPGA project of the workspace targets this board");
+    return QStringLiteral("Nothing applies to this device now");
 }
 
 // Separators only between groups of shown entries.
@@ -958,6 +975,7 @@ QMenu* TKorvoWorkbenchForm::BuildNamedMenu(const QString& AName) {
     auto* menu = new QMenu(this);
     menu->setObjectName(AName);
     std::vector<std::pair<QString, QMenu*>> submenus;
+    QHash<QMenu*, QString> reasons; // why a sub-menu's entries are not offered
     auto containerFor = [&](const TMenuEntry& AEntry) -> QMenu* {
         if (!AEntry.Submenu) return menu;
         const QString caption = QString::fromLatin1(AEntry.Submenu);
@@ -971,7 +989,11 @@ QMenu* TKorvoWorkbenchForm::BuildNamedMenu(const QString& AName) {
     auto addItem = [&](QMenu* AContainer, const QString& AProcess, const QString& AParameters,
                        const QString& ACaption) {
         const TWorkbenchCommandState state = QueryCommandState(AProcess, AParameters);
-        if (!state.Visible) return false;
+        if (!state.Visible) {
+            if (!state.Reason.isEmpty() && !reasons.contains(AContainer))
+                reasons.insert(AContainer, state.Reason);
+            return false;
+        }
         QAction* action = AContainer->addAction(state.Caption.isEmpty() ? ACaption : state.Caption);
         const QString command = QStringLiteral("Gatecraft:") + AProcess;
         action->setProperty("Command", command);
@@ -1011,8 +1033,14 @@ QMenu* TKorvoWorkbenchForm::BuildNamedMenu(const QString& AName) {
     }
     // A sub-menu with nothing in it is shown disabled rather than left out, so the user
     // sees that the choice exists.
-    for (const auto& [name, submenu] : submenus)
+    for (const auto& [name, submenu] : submenus) {
         submenu->menuAction()->setEnabled(!submenu->isEmpty());
+        if (!submenu->isEmpty()) continue;
+        const QString reason = reasons.value(submenu, EmptySubmenuReason(name));
+        submenu->menuAction()->setToolTip(reason);
+        submenu->menuAction()->setStatusTip(reason);
+        menu->setToolTipsVisible(true);
+    }
     TidySeparators(menu);
     return menu;
 }

@@ -22,7 +22,11 @@ bool DriverInstallerPresent() {
 
 TUsbDriverSteps DefaultUsbDriverSteps() {
     return TUsbDriverSteps{
-        [] { return geteuid() == 0 && DriverInstallerPresent(); },
+        // Simulated boards come through simulated cables, which need no udev rule.
+        [] {
+            return geteuid() == 0 && DriverInstallerPresent() &&
+                   qEnvironmentVariableIsEmpty("RACKMERE_SIM_BOARDS");
+        },
         [] { return InTestMode(); },
         [] { return IsLatestVarnoxUSBJTAGDriverInstalled(); },
         [] { return UninstallOldVarnoxUSBJTAGDrivers(); },

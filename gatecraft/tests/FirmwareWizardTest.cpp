@@ -13,8 +13,8 @@
 #include "gatecraft/firmware/Form_TessaplexUpdate.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "testing/TestSupport.h"
 #include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
 
 using namespace gatecraft;
 using namespace gatecraft_testing;
@@ -152,6 +152,31 @@ TEST_F(FirmwareWizard, TakesABoardThroughTheWholeUpdate) {
 
     Form.reset();
     EXPECT_EQ(Boards.Calls.last(), u"full scan");
+}
+
+// On simulated boards the power-off step says the board cannot be turned off and what follows;
+// on real boards it asks only for the power to go off.
+TEST_F(FirmwareWizard, OnASimulatedBoardThePowerOffStepSaysItCannotBeDone) {
+    for (const bool simulated : {false, true}) {
+        SCOPED_TRACE(simulated);
+        const QByteArray previous = qgetenv("RACKMERE_SIM_BOARDS");
+        if (simulated)
+            qputenv("RACKMERE_SIM_BOARDS", "1");
+        else
+            qunsetenv("RACKMERE_SIM_BOARDS");
+        Open(0x010000);
+        ClickNext();
+        EXPECT_EQ(Title(), u"Power Tessaplex off");
+        EXPECT_TRUE(Status().startsWith(u"Turn Tessaplex off to continue"_qs)) << Status().toStdString();
+        EXPECT_EQ(Status().contains(u"This board is simulated and cannot be turned off"_qs), simulated)
+            << Status().toStdString();
+        if (simulated) Shot(u"PowerOffSimulated"_qs);
+        Form.reset();
+        if (previous.isEmpty())
+            qunsetenv("RACKMERE_SIM_BOARDS");
+        else
+            qputenv("RACKMERE_SIM_BOARDS", previous);
+    }
 }
 
 TEST_F(FirmwareWizard, TheSameVersionAfterProgrammingOffersToTryAgain) {

@@ -1,11 +1,16 @@
 // The driver installer against a fake helper: the result-code table, the messages, and a
 // helper that cannot be started.
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "hardware/DriverInstaller.h"
+#include "testing/TestSupport.h"
 
 using namespace hardware;
 
@@ -79,7 +84,8 @@ TEST(DriverInstaller, RunsTheHelperWithAnArgumentListAndReportsFailures) {
     EXPECT_EQ(begins, 3);
     EXPECT_EQ(ends, 3);
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0], "Access Denied. Run Varnox Designer as Administrator.");
+    EXPECT_EQ(messages[0], "Access Denied. Run Varnox Designer as Administrator. " +
+                               TDriverInstaller::ManualInstallText(package));
     EXPECT_TRUE(messages[1].startsWith("An error occurred while uninstalling driver package"));
 
     // A helper that cannot be started is a failure, never a success.
@@ -88,5 +94,43 @@ TEST(DriverInstaller, RunsTheHelperWithAnArgumentListAndReportsFailures) {
     EXPECT_FALSE(installer.InstallPackage(nullptr, nullptr, message, package));
     EXPECT_FALSE(installer.IsPackageInstalled(package));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("Error code - 0x02"));
+    EXPECT_EQ(messages[0], "The driver install helper " + installer.HelperPath() +
+                               " is missing, so the USB cable's udev rule cannot be installed from here. " +
+                               TDriverInstaller::ManualInstallText(package));
+}
+
+// The shipped helper against a udev folder of the test's own: it installs the rule, finds it,
+// refuses a folder it may not write, and removes it again.
+TEST(DriverInstaller, TheShippedHelperInstallsChecksAndRemovesTheRule) {
+    const QString program = testing_support::BinDir();
+    TDriverInstaller installer(program);
+    ASSERT_TRUE(QFileInfo(installer.HelperPath()).isExecutable()) << installer.HelperPath().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(installer.PackagePath()));
+    QTemporaryDir udev;
+    ASSERT_TRUE(udev.isValid());
+    qputenv("RACKMERE_UDEV_RULES_DIR", udev.path().toUtf8());
+    QStringList messages;
+    const auto message = [&](const QString& text) { messages << text; };
+    const QString installed = udev.path() + QStringLiteral("/") + QString::fromLatin1(DriverPackageName);
+
+    EXPECT_FALSE(installer.IsPackageInstalled(installer.PackagePath()));
+    EXPECT_TRUE(installer.InstallPackage(nullptr, nullptr, message, installer.PackagePath()));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(installer.IsPackageInstalled(installer.PackagePath()));
+    QFile rule(installed), shipped(installer.PackagePath());
+    ASSERT_TRUE(rule.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rule.readAll(), shipped.readAll());
+    EXPECT_TRUE(installer.UninstallPackage(nullptr, nullptr, message, installer.PackagePath()));
+    EXPECT_FALSE(QFileInfo::exists(installed));
+    EXPECT_FALSE(installer.IsPackageInstalled(installer.PackagePath()));
+
+    // A folder the user may not write: refused, with what to do.
+    if (geteuid() != 0) {
+        QFile::setPermissions(udev.path(), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_FALSE(installer.InstallPackage(nullptr, nullptr, message, installer.PackagePath()));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith("Access Denied.")) << messages[0].toStdString();
+        QFile::setPermissions(udev.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qunsetenv("RACKMERE_UDEV_RULES_DIR");
 }

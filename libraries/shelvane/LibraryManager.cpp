@@ -103,6 +103,89 @@ bool TLibraryManager::ExtractSourcesToPath(const QString& ALibraryPath, const QS
     return true;
 }
 
+namespace {
+
+// A library's or a parameter's name as a database column takes it: the characters a column
+// name cannot hold become an underscore.
+QString ColumnSafe(QString AName) {
+    for (const QChar c : {u'.', u'!', u'`', u'[', u']'})
+        AName.replace(c, u'_');
+    return AName;
+}
+
+// A value travels in a parameter string, where "|" parts the entries: it is shown as the
+// broken bar instead, so that the rest of the record is not cut off.
+QString RecordValue(QString AValue) {
+    return AValue.replace(u'|', QChar(0x00A6)).simplified();
+}
+
+} // namespace
+
+QString TLibraryManager::ExtractSourcesToDatabaseLib(const QString& ALibraryPath,
+                                                     const InterfacePtr<IDatabaseLibDocument>& ADocument,
+                                                     const QString& ATargetFolder,
+                                                     const QString& ARelativeFolder, QString& AOutput) {
+    AOutput.clear();
+    if (!ADocument)
+        return QStringLiteral("No database library was given to export %1 into.").arg(ALibraryPath);
+    if (!IsIntegratedLibrary(ALibraryPath))
+        return QStringLiteral("%1 is no integrated library (*.IntLib).").arg(ALibraryPath);
+    try {
+        const TIntegratedLibrary library = TIntegratedLibrary::Read(ALibraryPath);
+        if (library.Symbols().empty())
+            return QStringLiteral("%1 holds no component to export.").arg(ALibraryPath);
+        QString folder = ATargetFolder;
+        folder.replace(u'\\', u'/');
+        library.Extract(folder);
+        QString relative = ARelativeFolder;
+        relative.replace(u'\\', u'/');
+        if (!relative.isEmpty() && !relative.endsWith(u'/')) relative += u'/';
+        const QString table = ColumnSafe(QFileInfo(ALibraryPath).completeBaseName());
+        if (const QString error = ADocument->InitialiseExportFromIntLib(table); !error.isEmpty())
+            return error;
+        int exported = 0;
+        for (size_t i = 0; i < library.Symbols().size(); ++i) {
+            const TLibrarySymbol& symbol = library.Symbols()[i];
+            QStringList record{QStringLiteral("Part Number=") + RecordValue(symbol.Name),
+                               QStringLiteral("Library Ref=") + RecordValue(symbol.Name),
+                               QStringLiteral("Library Path=") + relative +
+                                   library.SymbolSources().at(int(i))};
+            if (!symbol.FootprintName().isEmpty()) {
+                record << QStringLiteral("Footprint Ref=") + RecordValue(symbol.FootprintName());
+                if (!symbol.FootprintLibrary().isEmpty() &&
+                    !library.FootprintEntry(symbol.FootprintLibrary(), symbol.FootprintName()).isEmpty())
+                    record << QStringLiteral("Footprint Path=") + relative + symbol.FootprintLibrary() +
+                                  QStringLiteral(".pretty");
+            }
+            QStringList taken{QStringLiteral("Part Number"), QStringLiteral("Library Ref"),
+                              QStringLiteral("Library Path"), QStringLiteral("Footprint Ref"),
+                              QStringLiteral("Footprint Path")};
+            for (const auto& [name, value] : symbol.Properties) {
+                // KiCad's own keys get the names a library's users know them by.
+                QString column = name == QLatin1String("ki_description") ? QStringLiteral("Description")
+                                 : name == QLatin1String("ki_keywords")  ? QStringLiteral("Keywords")
+                                                                         : ColumnSafe(name);
+                if (name == QLatin1String("Footprint") || name == QLatin1String("ki_fp_filters") ||
+                    column.trimmed().isEmpty() || taken.contains(column, Qt::CaseInsensitive))
+                    continue;
+                taken << column;
+                record << column + u'=' + RecordValue(value);
+            }
+            if (const QString error = ADocument->ExportNewRecordFromIntLib(table, record.join(u'|'));
+                !error.isEmpty())
+                return QStringLiteral("%1 (component %2): %3").arg(table, symbol.Name, error);
+            ++exported;
+        }
+        AOutput =
+            QStringLiteral("%1 components of %2 exported to the table %3; its libraries extracted to %4")
+                .arg(exported)
+                .arg(QFileInfo(ALibraryPath).fileName(), table, QDir::toNativeSeparators(folder));
+        return QString();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+}
+
 QStringList& TLibraryManager::Installed() {
     if (!FInstalledRead) {
         QByteArray bytes;

@@ -24,6 +24,13 @@ public:
                         bool AOpenOutputs) override;
     bool ExtractSources(const QString& ALibraryPath) override;
     bool ExtractSourcesToPath(const QString& ALibraryPath, const QString& AFolder) override;
+    // The library's sources go into the target folder and each of its components becomes a
+    // record of the table named after the library (its name, symbol library, footprint and
+    // properties); answers the error that ended the export, empty when every record went in.
+    QString ExtractSourcesToDatabaseLib(const QString& ALibraryPath,
+                                        const InterfacePtr<IDatabaseLibDocument>& ADocument,
+                                        const QString& ATargetFolder, const QString& ARelativeFolder,
+                                        QString& AOutput) override;
     void InstallLibrary(const QString& APath) override;
     void UninstallLibrary(const QString& APath) override;
     int32_t InstalledLibraryCount() override;

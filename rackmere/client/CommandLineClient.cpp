@@ -632,6 +632,31 @@ InterfacePtr<ICommandLauncher> TCommandLineClient::GetCommandLauncher() {
                 Call.Parameters().GetState_ParameterAsString(QStringLiteral("PageName"), page);
                 RunPreferences(server, page);
             });
+        // The runtime's shared file dialog ("Dialog=FileOpenSave"): the file chosen goes back
+        // as Path (and File1, File2, ... with Mode 2, several files), with Result True.
+        FCommandLauncher->RegisterCommand(
+            QStringLiteral("RunCommonDialog"),
+            [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                const TParameterList& parameters = Call.Parameters();
+                QString dialog, prompt, path, mode;
+                parameters.GetState_ParameterAsString(QStringLiteral("Dialog"), dialog);
+                parameters.GetState_ParameterAsString(QStringLiteral("Prompt"), prompt);
+                parameters.GetState_ParameterAsString(QStringLiteral("Path"), path);
+                parameters.GetState_ParameterAsString(QStringLiteral("Mode"), mode);
+                Call.SetState_Parameter(QStringLiteral("Result"), QStringLiteral("False"));
+                if (dialog.compare(QStringLiteral("FileOpenSave"), Qt::CaseInsensitive) != 0) return;
+                const QString filter = QStringLiteral("All Files (*.*)|*.*");
+                const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+                const QStringList files =
+                    mode == QLatin1String("2")
+                        ? RunOpenFilesDialog(prompt, filter, QString(), QString(), 1, folder)
+                        : QStringList{RunOpenFileDialog(prompt, filter, 1, folder)};
+                if (files.isEmpty() || files.first().isEmpty()) return;
+                Call.SetState_Parameter(QStringLiteral("Path"), files.first());
+                for (qsizetype i = 0; i < files.size(); ++i)
+                    Call.SetState_Parameter(QStringLiteral("File%1").arg(i + 1), files[i]);
+                Call.SetState_Parameter(QStringLiteral("Result"), QStringLiteral("True"));
+            });
         // "ObjectKind=Panel|Action=Show|Id=<view>" (or Hide): the registered view's panel
         // window; a panel the host does not have is named in the log, not silently dropped.
         FCommandLauncher->RegisterCommand(
@@ -935,15 +960,19 @@ bool TCommandLineClient::GetState_AccessFeaturesInDevelopment() {
 
 QString WhyProcessCannotRun(TClient& Client, const QString& Process) {
     const QString server = Process.section(u':', 0, 0), name = Process.section(u':', 1);
-    if (server.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0) return QString();
-    // A module of the installation that is started on demand is started to be asked.
-    InterfacePtr<IServerModule> module = Client.GetServerModuleByName(server);
-    if (!module && Client.StartServer(server)) module = Client.GetServerModuleByName(server);
-    if (!module) return QStringLiteral("No module of the installation runs \"%1\".").arg(Process);
+    InterfacePtr<ICommandLauncher> launcher;
+    if (server.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0) {
+        launcher = Client.GetCommandLauncher();
+    } else {
+        // A module of the installation that is started on demand is started to be asked.
+        InterfacePtr<IServerModule> module = Client.GetServerModuleByName(server);
+        if (!module && Client.StartServer(server)) module = Client.GetServerModuleByName(server);
+        if (!module) return QStringLiteral("No module of the installation runs \"%1\".").arg(Process);
+        launcher = module->GetCommandLauncher();
+    }
     // A launcher of another make cannot be asked; the process is then taken as there.
-    const InterfacePtr<ICommandLauncher> launcher = module->GetCommandLauncher();
-    const auto* processes = launcher ? dynamic_cast<const TCommandLauncher*>(launcher.Get()) : nullptr;
-    if (processes && !processes->FindProcessProc(name))
+    InterfacePtr<IProcessTable> processes;
+    if (Supports(launcher, processes) && !processes->HasProcess(name))
         return QStringLiteral("The module \"%1\" has no process \"%2\".").arg(server, name);
     return QString();
 }

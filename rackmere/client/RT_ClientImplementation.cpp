@@ -168,7 +168,7 @@ bool TClient::StartServer(const QString& AModuleName) {
         FOpenDocuments.Invalidate();
         BroadcastNotification(
             InterfacePtr<IModuleNotification>(new TModuleNotification(moduleName, cModuleLoaded)));
-        HostLog_StartupMessage(QStringLiteral("SUCCEDED To Start Server DLL: ") + AModuleName);
+        HostLog_StartupMessage(QStringLiteral("SUCCEEDED To Start Server DLL: ") + AModuleName);
         return true;
     } catch (...) {
         HostLog_Write(QStringLiteral("Server %1 failed to start: %2")
@@ -445,6 +445,11 @@ void TClient::ApplicationIdle() {
 // ---------------------------------------------------------------------------------------
 // Processes
 
+QString UnknownProcessMessage(const QString& AServerName, const QString& AProcessName) {
+    return QStringLiteral("\"%1:%2\" did nothing: the module %1 has no process named %2.")
+        .arg(AServerName, AProcessName);
+}
+
 void TClient::SplitProcessName(const QString& AText, QString& AServerName, QString& AProcessName) {
     const qsizetype colon = AText.indexOf(u':');
     if (colon < 0) {
@@ -498,6 +503,14 @@ HRESULT TClient::SendMessageStatus(char* AProcess, char* AParameters, int32_t Ma
             launcher = GetCommandLauncher();
         }
         if (!launcher) return S_OK;
+        // The module itself runs an unknown process as nothing; the user who chose the entry
+        // hears that it did nothing, and why.
+        if (InterfacePtr<IProcessTable> table; Supports(launcher, table) && !table->HasProcess(processName)) {
+            const QString unknown = UnknownProcessMessage(serverName, processName);
+            HostLog_Write(unknown);
+            ShowError(unknown);
+            return S_OK;
+        }
 
         const InterfacePtr<IInterface> context(AContext.Get());
         struct TPostProcess {

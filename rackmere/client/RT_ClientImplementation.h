@@ -223,6 +223,9 @@ private:
     std::unique_ptr<TApplicationIdleHook> FIdleHook;
 };
 
+// What the user is told when an entry sends a process that its module does not have.
+QString UnknownProcessMessage(const QString& AServerName, const QString& AProcessName);
+
 // The client that the host runs, or none before it is made and after it is gone.
 TClient* GlobalClient();
 void SetGlobalClient(TClient* AClient);

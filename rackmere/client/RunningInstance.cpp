@@ -22,6 +22,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
 #include "rackmere/client/HostLog.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
@@ -46,15 +48,10 @@ QString SystemError(int Error) {
     return QString::fromLocal8Bit(std::strerror(Error));
 }
 
-// A folder for the socket that no other user can enter: the user's own runtime folder
-// (XDG_RUNTIME_DIR), else one under /tmp made for this user. Either must be a real folder
-// of this user open to nobody else; empty with Error otherwise.
-QString OwnPrivateFolder(const QString& Path, QString& Error) {
+// A folder for the socket that no other user can enter: a real folder (not a link) of this
+// user, open to nobody else; empty with Error otherwise.
+QString CheckPrivateFolder(const QString& Path, QString& Error) {
     const QByteArray name = QFile::encodeName(Path);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-        Error = QStringLiteral("\"%1\" cannot be made: %2").arg(Path, SystemError(errno));
-        return {};
-    }
     struct stat folder {};
     if (::lstat(name.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
         Error = QStringLiteral("\"%1\" is not a folder").arg(Path);
@@ -65,6 +62,16 @@ QString OwnPrivateFolder(const QString& Path, QString& Error) {
         return {};
     }
     return Path;
+}
+
+// The same, made first where it is missing.
+QString OwnPrivateFolder(const QString& Path, QString& Error) {
+    const QByteArray name = QFile::encodeName(Path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        Error = QStringLiteral("\"%1\" cannot be made: %2").arg(Path, SystemError(errno));
+        return {};
+    }
+    return CheckPrivateFolder(Path, Error);
 }
 
 // The socket's name in Folder.
@@ -79,9 +86,83 @@ bool FitsSocketAddress(const QString& Path) {
     return size_t(QFile::encodeName(Path).size()) < sizeof(sockaddr_un::sun_path);
 }
 
+// The file in the settings root that names the folder made for the link where the user has
+// no runtime folder.
+QString LinkFolderFile(const QString& SettingsRoot) {
+    return QDir::cleanPath(QFileInfo(SettingsRoot).absoluteFilePath()) + QStringLiteral("/Rackmere.link");
+}
+
+// Without a runtime folder the link lives in a folder of the temporary folder whose name
+// nobody can foresee (mkdtemp makes it, mode 0700), so that no other user can take it first;
+// its name is kept in the settings root, where later starts find it. A name kept there that
+// no longer is such a folder (cleaned away, or taken by another user since) is replaced when
+// Make, else it is the Error.
+QString LinkFolderInTemp(const QString& SettingsRoot, bool Make, QString& Error) {
+    const QString stored = LinkFolderFile(SettingsRoot);
+    QByteArray bytes;
+    QString error;
+    if (QFileInfo::exists(stored) && ReadWholeFile(stored, bytes, error)) {
+        const QString named = QString::fromUtf8(bytes).trimmed();
+        QString problem;
+        if (QFileInfo(named).isAbsolute() && !CheckPrivateFolder(named, problem).isEmpty()) return named;
+        if (!Make) {
+            Error = QStringLiteral("the link's folder named in \"%1\" will not do: %2")
+                        .arg(stored, problem.isEmpty() ? QStringLiteral("not a path") : problem);
+            return {};
+        }
+    } else if (!Make) {
+        Error =
+            error.isEmpty()
+                ? QStringLiteral("no instance has made its link's folder yet (\"%1\" is missing)").arg(stored)
+                : error;
+        return {};
+    }
+    // The socket's address is short: a temporary folder with a long name gives way to /tmp.
+    const QString prefix = QStringLiteral("/rackmere-%1-").arg(uint(::geteuid()));
+    QString temp = QDir::tempPath();
+    if (!FitsSocketAddress(SocketIn(temp + prefix + QStringLiteral("XXXXXX"), SettingsRoot)))
+        temp = QStringLiteral("/tmp");
+    QByteArray pattern = QFile::encodeName(temp + prefix + QStringLiteral("XXXXXX"));
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        Error = QStringLiteral("a folder for the link cannot be made in \"%1\": %2")
+                    .arg(temp, SystemError(errno));
+        return {};
+    }
+    const QString made = QFile::decodeName(pattern);
+    if (CheckPrivateFolder(made, Error).isEmpty()) return {};
+    try {
+        SaveFileAtomically(stored, made.toUtf8() + '\n');
+    } catch (const std::exception& e) {
+        ::rmdir(pattern.constData());
+        Error = QStringLiteral("the name of the link's folder cannot be kept in \"%1\": %2")
+                    .arg(stored, QString::fromUtf8(e.what()));
+        return {};
+    }
+    return made;
+}
+
+// The socket's path; the listening end (Make) makes its folder where it is missing.
+QString SocketPath(const QString& SettingsRoot, bool Make, QString& Error) {
+    // The user's own runtime folder where it is private and short enough for a socket's
+    // address; else a folder made for the link in the temporary folder.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isAbsolute() &&
+        FitsSocketAddress(SocketIn(runtime + QStringLiteral("/rackmere"), SettingsRoot))) {
+        QString ignored;
+        if (!CheckPrivateFolder(runtime, ignored).isEmpty()) {
+            const QString folder = OwnPrivateFolder(runtime + QStringLiteral("/rackmere"), Error);
+            return folder.isEmpty() ? QString() : SocketIn(folder, SettingsRoot);
+        }
+    }
+    const QString folder = LinkFolderInTemp(SettingsRoot, Make, Error);
+    return folder.isEmpty() ? QString() : SocketIn(folder, SettingsRoot);
+}
+
 // The socket's address; false with Error when its folder is not private or the path too long.
-bool InstanceAddress(const QString& SettingsRoot, sockaddr_un& Address, socklen_t& Length, QString& Error) {
-    const QString path = InstanceSocketPath(SettingsRoot, Error);
+// The listening end (Make) makes the folder where it is missing.
+bool InstanceAddress(const QString& SettingsRoot, bool Make, sockaddr_un& Address, socklen_t& Length,
+                     QString& Error) {
+    const QString path = SocketPath(SettingsRoot, Make, Error);
     if (path.isEmpty()) return false;
     const QByteArray name = QFile::encodeName(path);
     Address = sockaddr_un{};
@@ -163,7 +244,7 @@ std::optional<QByteArray> Ask(const QString& SettingsRoot, const QByteArray& Req
     const auto closeHandle = qScopeGuard([handle] { ::close(handle); });
     socklen_t length = 0;
     sockaddr_un address{};
-    if (!InstanceAddress(SettingsRoot, address, length, Error)) return std::nullopt;
+    if (!InstanceAddress(SettingsRoot, false, address, length, Error)) return std::nullopt;
     // A full queue of connections waiting (another start asking, or a flood) is waited out
     // within the time, not taken for no instance.
     while (::connect(handle, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
@@ -214,19 +295,7 @@ bool IsWorkspaceFile(const QString& Path) {
 } // namespace
 
 QString InstanceSocketPath(const QString& SettingsRoot, QString& Error) {
-    // The user's own runtime folder where it is private and short enough for a socket's
-    // address; else a folder made for this user under /tmp.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isAbsolute() &&
-        FitsSocketAddress(SocketIn(runtime + QStringLiteral("/rackmere"), SettingsRoot))) {
-        QString ignored;
-        if (!OwnPrivateFolder(runtime, ignored).isEmpty()) {
-            const QString folder = OwnPrivateFolder(runtime + QStringLiteral("/rackmere"), Error);
-            return folder.isEmpty() ? QString() : SocketIn(folder, SettingsRoot);
-        }
-    }
-    const QString folder = OwnPrivateFolder(QStringLiteral("/tmp/rackmere-%1").arg(uint(::geteuid())), Error);
-    return folder.isEmpty() ? QString() : SocketIn(folder, SettingsRoot);
+    return SocketPath(SettingsRoot, false, Error);
 }
 
 struct TInstanceServer::TConnection {
@@ -247,7 +316,7 @@ TInstanceServer::TInstanceServer(const QString& SettingsRoot, THandlers Handlers
     sockaddr_un address{};
     socklen_t length = 0;
     QString error;
-    if (!InstanceAddress(SettingsRoot, address, length, error)) {
+    if (!InstanceAddress(SettingsRoot, true, address, length, error)) {
         fail(error);
         return;
     }

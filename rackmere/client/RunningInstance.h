@@ -3,9 +3,11 @@
 // documents and projects of its command line instead of starting beside it. Two instances
 // on one workspace would save over each other's documents.
 //
-// The socket is a file in a folder only its user may enter (XDG_RUNTIME_DIR/rackmere, else
-// /tmp/rackmere-<uid>, mode 0700), named after the settings root: another user can neither
-// take the name first nor connect. Both ends still check that the peer runs as the same
+// The socket is a file in a folder only its user may enter, named after the settings root:
+// XDG_RUNTIME_DIR/rackmere, else a folder that the first instance makes in the temporary
+// folder with a name nobody can foresee ("rackmere-<uid>-XXXXXX", mode 0700) and keeps in
+// "Rackmere.link" of the settings root for later starts. Another user can neither take the
+// name first nor connect. Both ends still check that the peer runs as the same
 // user; refused peers are counted and logged at most once a minute. Requests and answers
 // are one line each:
 //   "workspace"              -> "<process id> <workspace path, percent-encoded>"
@@ -73,7 +75,8 @@ private:
 QMessageBox* ShowInstanceLinkProblem(const TInstanceServer& AServer);
 
 // The socket's path that the instance of SettingsRoot listens on; empty, with Error, when
-// no folder private to this user can be had for it.
+// no folder private to this user can be had for it (or, without a runtime folder, none has
+// been made by a listening instance yet).
 QString InstanceSocketPath(const QString& SettingsRoot, QString& Error);
 
 // What the running instance answered about itself.

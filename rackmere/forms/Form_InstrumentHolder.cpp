@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "platform/WindowManager.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rtl/controls/hosting/ExternalFormComponent.h"
@@ -286,14 +287,15 @@ void TInstrumentHolderForm::AdjustMainWindow(bool AForce) {
             height = std::min(height, available.height() - frame);
             window->resize(RackWidth, height);
             window->resize(RackWidth + ScrollBarWidth(), height);
-            // A window manager may place the window after this, where it was placed for its
-            // earlier size: the next move the window gets is checked again.
+            // A window manager answers later, and may place the window where it placed it for
+            // its earlier size: under one, the window is checked again whenever it moves or
+            // takes its size while it has this height.
             if (!FWatchedWindow) {
                 FWatchedWindow = window;
                 window->installEventFilter(this);
             }
-            KeepMainWindowOnScreen(*window);
-            FKeepOnScreen = true;
+            FKeepOnScreenHeight = window->height();
+            FKeepOnScreen = !KeepMainWindowOnScreen(*window) || WindowManagerDrawsFrames();
         } else {
             window->resize(RackWidth, height);
         }
@@ -453,6 +455,8 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
         menu->addAction(main->ActionDevices);
         main->UpdateRunScriptAction();
         if (main->ActionRunScript->isVisible()) menu->addAction(main->ActionRunScript);
+        // While a script runs or waits paused, its end is here as in the tray's menu.
+        if (main->ActionStopScript->isVisible()) menu->addAction(main->ActionStopScript);
         main->UpdatePanelActions();
         for (QAction* panel : main->PanelActions())
             if (panel->isVisible()) menu->addAction(panel);
@@ -551,11 +555,14 @@ void TInstrumentHolderForm::EndTileDrag(bool ACancelled) {
 }
 
 bool TInstrumentHolderForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
-    // The first move after the main window was fitted to its content is where the window
-    // manager put it; once it lies wholly on the screen, the user's own moves are left alone.
-    if (AWatched == FWatchedWindow && AEvent->type() == QEvent::Move && FKeepOnScreen &&
-        !FWatchedWindow->isMaximized() && !FWatchedWindow->isFullScreen())
-        FKeepOnScreen = !KeepMainWindowOnScreen(*FWatchedWindow);
+    // Where the window manager puts the main window after it was fitted to its content. Its
+    // answers come late and in pieces (a size with the place in the frame, then the place on
+    // the screen), so while the window has the fitted height each of them is checked.
+    if (AWatched == FWatchedWindow && FKeepOnScreen &&
+        (AEvent->type() == QEvent::Move || AEvent->type() == QEvent::Resize) &&
+        !FWatchedWindow->isMaximized() && !FWatchedWindow->isFullScreen() &&
+        FWatchedWindow->height() == FKeepOnScreenHeight)
+        KeepMainWindowOnScreen(*FWatchedWindow);
     if (FDragTile) {
         switch (AEvent->type()) {
         case QEvent::MouseMove:

@@ -132,10 +132,11 @@ private:
     TDeviceViewManager* FManager;
     // The content height the main window was last fitted to.
     int32_t FFittedHeight = -1;
-    // The main window, watched for the move a window manager makes after a fit, and whether
-    // that move is still to be checked.
+    // The main window, watched for where a window manager puts it after a fit; whether it is
+    // watched (under a window manager, or while it did not fit), and the height the fit gave it.
     QPointer<QWidget> FWatchedWindow;
     bool FKeepOnScreen = false;
+    int32_t FKeepOnScreenHeight = 0;
     QPixmap FStrip;
     TDropFrame* FDropFrame;
     // The drag in progress.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -138,6 +139,122 @@ TEST(HostBadFiles, EachBadFileSaysWhyInItsWindowAndInTheMessagesPanel) {
     host_driver::RunChildScenario(
         QStringLiteral("HostBadFilesChild.DISABLED_EachBadFileSaysWhyInItsWindowAndInTheMessagesPanel"),
         QString());
+}
+
+// The process's resident memory at its highest so far (kB).
+double PeakResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// Sheets placing the next one twice, Count of them: the last is placed 2^(Count-1) times.
+QStringList SheetChain(const QString& Folder, int Count) {
+    QStringList paths;
+    for (int i = 0; i < Count; ++i) {
+        QByteArray text = "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n";
+        for (const char* copy : {"a", "b"})
+            if (i + 1 < Count)
+                text += QStringLiteral(
+                            "  (sheet (at %1 20) (size 20 10) (uuid %2%3)\n"
+                            "    (property \"Sheet name\" \"Stage %2%3\" (id 0) (at 20 19 0))\n"
+                            "    (property \"Sheet file\" \"Chain%4.kicad_sch\" (id 1) (at 20 31 0)))\n")
+                            .arg(copy[0] == 'a' ? 20 : 60)
+                            .arg(i)
+                            .arg(QLatin1String(copy))
+                            .arg(i + 1)
+                            .toUtf8();
+        paths << testing_support::WriteFile(Folder + QStringLiteral("/Chain%1.kicad_sch").arg(i),
+                                            text + ")\n");
+    }
+    return paths;
+}
+
+// Hostile files opened from the command line in the running program: a sheet whose label and a
+// board whose net are named by 60,000 open braces, a sheet of 40,000 nested ones, and the last
+// of a chain of 32 sheets each placing the next twice (two thousand million placements). Each
+// ends in an error that says where, in its window and in the Messages panel, soon and within
+// bounded memory; the root of the chain opens as a sheet of its own, and the program goes on
+// to open a sound sheet after them.
+TEST(HostBadFilesChild, DISABLED_HostileKicadFilesEndInAnErrorWithItsPlace) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("hostile"));
+    const QByteArray open(60000, '{');
+    const QByteArray nested = QByteArray(20000, '{') + "x" + QByteArray(20000, '}');
+    const QString label = testing_support::WriteFile(
+        folder + QStringLiteral("/OpenBraces.kicad_sch"),
+        "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n  (label \"" + open +
+            "\" (at 50 50 0))\n)\n");
+    const QString nestedSheet = testing_support::WriteFile(
+        folder + QStringLiteral("/NestedBraces.kicad_sch"),
+        "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n  (global_label \"" + nested +
+            "\" (shape input) (at 50 50 0))\n)\n");
+    const QString board = testing_support::WriteFile(folder + QStringLiteral("/OpenBraces.kicad_pcb"),
+                                                     "(kicad_pcb (version 20211014) (generator pcbnew)\n  "
+                                                     "(layers (0 \"F.Cu\" signal) (31 \"B.Cu\" signal))\n"
+                                                     "  (net 0 \"\")\n  (net 1 \"" +
+                                                         open + "\")\n)\n");
+    const QStringList chain = SheetChain(folder, 32);
+    struct TCase {
+        QString Path;
+        const char* View;
+        QString Place, Reason; // where the file goes wrong (its name and line), and why
+    };
+    const TCase cases[] = {
+        {label, "SchSheetView", QStringLiteral("OpenBraces.kicad_sch: line 3"),
+         QStringLiteral("the name is 60000 characters long, longer than the 4096 a name may have")},
+        {nestedSheet, "SchSheetView", QStringLiteral("NestedBraces.kicad_sch: line 3"),
+         QStringLiteral("the name is 40001 characters long")},
+        {board, "PcbBoardView", QStringLiteral("OpenBraces.kicad_pcb: line 4"),
+         QStringLiteral("the net's name is 60000 characters long")},
+        {chain.back(), "SchSheetView", QStringLiteral("Chain0.kicad_sch"),
+         QStringLiteral("its sheets place Chain31.kicad_sch more than 10000 times")},
+    };
+    host_driver::TShownDialogs dialogs;
+    host_driver::TWorkspaceHost host({});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        const QString name = QFileInfo(c.Path).fileName();
+        QElapsedTimer opening;
+        opening.start();
+        host.Client().OpenDocumentsNamed({c.Path});
+        QWidget* view = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (view = ViewOf(c.View, name)) != nullptr; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QString said = MessagesAbout(c.Path).join(u'\n');
+                return said.contains(c.Place) && said.contains(c.Reason);
+            },
+            20000))
+            << MessagesAbout(c.Path).join(u'\n').toStdString();
+        const qint64 took = opening.elapsed();
+        view->window()->resize(900, 500);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        host_panels::Save(view->window()->grab().toImage(), QStringLiteral("hostile-") +
+                                                                QFileInfo(name).completeBaseName() + u'-' +
+                                                                QFileInfo(name).suffix());
+        EXPECT_TRUE(view->accessibleDescription().contains(c.Reason))
+            << view->accessibleDescription().toStdString();
+        std::printf("%s: the error in %lld ms, resident at most %.0f MB: %s\n", qPrintable(name), took,
+                    PeakResidentKb() / 1024, qPrintable(MessagesAbout(c.Path).join(u'\n')));
+    }
+    EXPECT_LT(PeakResidentKb() / 1024, 500) << "the hostile files held memory within bounds";
+    // The root of the chain is a sheet of its own, and a sound sheet opens after them all.
+    const QString sound = testing_support::WriteFile(folder + QStringLiteral("/Sound.kicad_sch"), cGoodSheet);
+    host.Client().OpenDocumentsNamed({chain.front(), sound});
+    for (const QString& path : {chain.front(), sound}) {
+        QWidget* view = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (view = ViewOf("SchSheetView", QFileInfo(path).fileName())) != nullptr; }, 20000));
+        EXPECT_TRUE(view->accessibleDescription().isEmpty()) << view->accessibleDescription().toStdString();
+    }
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostBadFiles, HostileKicadFilesEndInAnErrorWithItsPlaceInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostBadFilesChild.DISABLED_HostileKicadFilesEndInAnErrorWithItsPlace"), QString());
 }
 
 } // namespace host_bad_files

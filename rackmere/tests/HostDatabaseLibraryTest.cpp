@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -285,5 +287,109 @@ TEST(HostDatabaseLibraryRun, ADatabaseLibraryOpensConnectedInTheRunningProgram) 
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostDatabaseLibraryChild.DISABLED_ALibraryOnTheCommandLineOpensConnectedToItsDatabase"),
+        QString());
+}
+
+namespace {
+
+// An integrated library as the library module compiles one: a zip of a KiCad symbol library
+// (two resistors, one with a footprint of its footprint library) and that footprint library.
+QString WriteResistorLibrary(const QString& Folder) {
+    const QString symbols = testing_support::WriteFile(
+        Folder + QStringLiteral("/src/Res.kicad_sym"),
+        "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+        "  (symbol \"R_1K\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+        "    (property \"Value\" \"1k\" (id 1) (at 0 0 0))\n"
+        "    (property \"Footprint\" \"Res:R_0603\" (id 2) (at 0 0 0))\n"
+        "    (property \"Tolerance.Class\" \"1%\" (id 4) (at 0 0 0))\n"
+        "    (property \"ki_description\" \"Resistor | thick film\" (id 5) (at 0 0 0))\n"
+        "    (symbol \"R_1K_0_1\" (rectangle (start -1.016 -2.54) (end 1.016 2.54))))\n"
+        "  (symbol \"R_2K\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+        "    (property \"Value\" \"2k\" (id 1) (at 0 0 0))))\n");
+    const QString footprint = testing_support::WriteFile(
+        Folder + QStringLiteral("/src/Res.pretty/R_0603.kicad_mod"),
+        "(footprint \"R_0603\" (version 20211014) (generator pcbnew) (layer \"F.Cu\")\n"
+        "  (pad \"1\" smd rect (at -0.8 0) (size 0.8 0.9) (layers \"F.Cu\")))\n");
+    const QString library = Folder + QStringLiteral("/Res.IntLib");
+    const QString made = RunProgram(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1],'w')\n"
+             "z.write(sys.argv[2],'Res.kicad_sym')\nz.write(sys.argv[3],'Res.pretty/R_0603.kicad_mod')\n"
+             "z.close()"),
+         library, symbols, footprint});
+    return made.isEmpty() ? library : made;
+}
+
+} // namespace
+
+// "Import From Integrated Library..." of a database library's menu: the translator wizard
+// takes a new database, the library and an integrated library; the installed library module
+// extracts the library's sources into the destination folder and writes each component as a
+// record of the table named after it, which sqlite3 reads back.
+TEST(HostDatabaseLibraryChild, DISABLED_AnIntegratedLibraryIsTranslatedIntoTheDatabase) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("intlibtodb"));
+    const QString intLib = WriteResistorLibrary(folder);
+    ASSERT_TRUE(intLib.endsWith(QLatin1String(".IntLib"))) << intLib.toStdString();
+    const QString library = testing_support::WriteFile(
+        folder + QStringLiteral("/Parts.DBLib"), "[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n");
+    const QString database = folder + QStringLiteral("/Parts.mdb");
+    host_driver::TWorkspaceHost host({library});
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(library);
+    ASSERT_TRUE(document) << "the library did not open";
+    ASSERT_GE(document->GetCount(), 1);
+    const InterfacePtr<IServerDocumentView> view = document->GetView(0);
+    host_driver::TShownDialogs shown;
+    QStringList pages;
+    host_driver::TModalWindowUser user("IntLibToDBLibTranslatorForm", [&](QWidget& Wizard) {
+        auto* pagesStack = Wizard.findChild<QStackedWidget*>(QStringLiteral("Wizard_Importer"));
+        auto* next = Wizard.findChild<QPushButton*>(QStringLiteral("Button_Next"));
+        auto* grid = Wizard.findChild<QTreeWidget*>(QStringLiteral("Grid_Libraries"));
+        auto* target = Wizard.findChild<QLineEdit*>(QStringLiteral("Edit_LibraryTarget"));
+        if (!pagesStack || !next || !grid || !target) return QStringLiteral("Button_Cancel");
+        const auto page = [&] { return pagesStack->currentWidget()->objectName(); };
+        pages << page();
+        Wizard.findChild<QLineEdit*>(QStringLiteral("Edit_Database"))->setText(database);
+        next->click();
+        pages << page();
+        Wizard.findChild<QLineEdit*>(QStringLiteral("Edit_DatabaseLibrary"))->setText(library);
+        next->click();
+        pages << page();
+        // As "Add..." lists the library the user chose.
+        grid->addTopLevelItem(new QTreeWidgetItem(QStringList{intLib}));
+        const QString folderText = target->text();
+        target->clear();
+        target->setText(folderText);
+        SaveScreenshot(Wizard, QStringLiteral("intlib-translator-libraries"));
+        next->click();
+        pages << page();
+        SaveScreenshot(Wizard, QStringLiteral("intlib-translator-done"));
+        // A translation that failed leaves Finish off: the wizard is cancelled and the test says why.
+        return page() == QLatin1String("Sheet_Finish") ? QStringLiteral("Button_Finish")
+                                                       : QStringLiteral("Button_Cancel");
+    });
+    RunOnView(host, "Atlasdesk:DocumentOptions",
+              QStringLiteral("ObjectKind=DatabaseLink|Mode=ImportFromIntLib"), view);
+    EXPECT_EQ(user.Shown, 1);
+    EXPECT_EQ(pages.join(u' ').toStdString(), "Sheet_Database Sheet_Config Sheet_Project Sheet_Finish");
+    EXPECT_EQ(shown.Shown, QStringList());
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database, QStringLiteral("SELECT [Part Number], [Library Ref], [Library Path], "
+                                                   "[Footprint Ref], [Footprint Path], Value, "
+                                                   "Tolerance_Class, Description FROM Res ORDER BY 1")})
+                  .toStdString(),
+              QStringLiteral("R_1K|R_1K|Libraries/Res.kicad_sym|R_0603|Libraries/Res.pretty|1k|1%|Resistor "
+                             "\u00a6 thick film\nR_2K|R_2K|Libraries/Res.kicad_sym|||2k||")
+                  .toStdString());
+    for (const char* extracted : {"/Libraries/Res.kicad_sym", "/Libraries/Res.pretty/R_0603.kicad_mod"})
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1String(extracted))) << extracted;
+}
+
+TEST(HostDatabaseLibraryRun, AnIntegratedLibraryIsTranslatedIntoTheDatabaseInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDatabaseLibraryChild.DISABLED_AnIntegratedLibraryIsTranslatedIntoTheDatabase"),
         QString());
 }

@@ -153,6 +153,15 @@ private:
     QByteArray FLog;
 };
 
+// The one recovery copy of Path beside it (".~<instance>~<name>"); empty when there is none.
+QString RecoveryCopy(const QString& Path) {
+    const QFileInfo file(Path);
+    const QFileInfoList copies =
+        QDir(file.absolutePath())
+            .entryInfoList({QStringLiteral(".~*~") + file.fileName()}, QDir::Files | QDir::Hidden);
+    return copies.size() == 1 ? copies.first().absoluteFilePath() : QString();
+}
+
 QWidget* TopLevel(const char* Name) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == QLatin1String(Name) && window->isVisible()) return window;
@@ -640,10 +649,9 @@ TEST(HostDayChild, DISABLED_RecoveryCopiesAreOfferedAndRecoverWritesThemBack) {
     EXPECT_EQ(host.Send("Atlasdesk:SaveRecovery", QString()).toStdString(), "Result=True");
     EXPECT_EQ(testing_support::ReadFile(notes), notesBefore);
     EXPECT_EQ(testing_support::ReadFile(workspace), workspaceBefore);
-    EXPECT_TRUE(ReadText(copy + QStringLiteral("/.~Notes.txt")).startsWith(QStringLiteral("Typed before")));
-    EXPECT_TRUE(
-        ReadText(copy + QStringLiteral("/.~KicadDemo.DsnWrk")).contains(QStringLiteral("Board/Board.PrjPcb")))
-        << ReadText(copy + QStringLiteral("/.~KicadDemo.DsnWrk")).toStdString();
+    EXPECT_TRUE(ReadText(RecoveryCopy(notes)).startsWith(QStringLiteral("Typed before")));
+    EXPECT_TRUE(ReadText(RecoveryCopy(workspace)).contains(QStringLiteral("Board/Board.PrjPcb")))
+        << ReadText(RecoveryCopy(workspace)).toStdString();
 
     // The next start's offer: the files listed, Recover writes the copies back and opens them.
     Client()->BroadcastNotification(
@@ -670,9 +678,17 @@ TEST(HostDayChild, DISABLED_RecoveryCopiesAreOfferedAndRecoverWritesThemBack) {
     EXPECT_TRUE(ReadText(notes).startsWith(QStringLiteral("Typed before the session ended.")))
         << ReadText(notes).toStdString();
     EXPECT_TRUE(ReadText(workspace).contains(QStringLiteral("Board/Board.PrjPcb")));
-    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("/.~Notes.txt")));
+    EXPECT_TRUE(RecoveryCopy(notes).isEmpty());
     EXPECT_TRUE(host_driver::WorkspaceProject(copy + QStringLiteral("/Board/Board.PrjPcb")))
         << "the recovered workspace is open with the project added";
+    // The recovered note is open again too, with what was typed.
+    QsciScintilla* editor = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("Notes.txt"))) != nullptr; },
+        30000));
+    if (editor)
+        EXPECT_TRUE(editor->text().startsWith(QStringLiteral("Typed before")))
+            << editor->text().toStdString();
     EXPECT_EQ(boxes.Asked.filter(QStringLiteral("rror")).join(u'\n').toStdString(), "");
 }
 
@@ -697,33 +713,30 @@ TEST(HostDay, TheSessionsEndKeepsAProjectJustAddedForTheNextStart) {
             << program.Log().toStdString();
     }
     EXPECT_EQ(testing_support::ReadFile(workspace), before) << "nothing saved over without a word";
-    EXPECT_TRUE(ReadText(copy + QStringLiteral("/.~KicadDemo.DsnWrk"))
-                    .contains(QStringLiteral("Board/Board.PrjPcb")));
+    EXPECT_TRUE(ReadText(RecoveryCopy(workspace)).contains(QStringLiteral("Board/Board.PrjPcb")));
     TProgram again(config, {});
     EXPECT_TRUE(again.WaitFor("Recovery offered")) << again.Log().toStdString();
     EXPECT_TRUE(again.Terminate()) << again.Log().toStdString();
 }
 
-// A recovery copy that cannot be written (a read-only file already at its name) does not
-// hold the session's end behind a box: the program ends, its log says what was left out and
-// why, and the next start says it again.
+// A recovery copy that cannot be written (the workspace's folder gone, and a workspace's copy
+// cannot lie elsewhere) does not hold the session's end behind a box: the program ends, its
+// log says what was left out and why, and the next start says it again.
 TEST(HostDay, ARecoveryCopyThatFailsAtTheSessionsEndIsLoggedAndSaidNextTime) {
     const QString copy = DemoCopy();
     if (copy.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
     const QString config = testing_support::MakeTempDir(QStringLiteral("config"));
     const QString workspace = copy + QStringLiteral("/KicadDemo.DsnWrk");
-    const QString blocked =
-        testing_support::WriteFile(copy + QStringLiteral("/.~KicadDemo.DsnWrk"), "older\n");
-    ASSERT_TRUE(QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     {
         TProgram program(config, {workspace, copy + QStringLiteral("/Board/Board.PrjPcb")});
         ASSERT_TRUE(program.WaitFor("Start-up complete")) << program.Log().toStdString();
+        ASSERT_TRUE(QDir(copy).removeRecursively());
         ASSERT_TRUE(program.Terminate()) << "ended without a click: " << program.Log().toStdString();
         EXPECT_TRUE(program.Log().contains(QStringLiteral("some documents left out: ") + workspace))
             << program.Log().toStdString();
-        EXPECT_TRUE(program.Log().contains(QStringLiteral("read-only"))) << program.Log().toStdString();
+        EXPECT_TRUE(program.Log().contains(QStringLiteral("its folder is gone")))
+            << program.Log().toStdString();
     }
-    EXPECT_EQ(testing_support::ReadFile(blocked), "older\n");
     TProgram again(config, {});
     EXPECT_TRUE(again.WaitFor("When the last session ended, this was not kept")) << again.Log().toStdString();
     EXPECT_TRUE(again.Terminate()) << again.Log().toStdString();

@@ -240,6 +240,71 @@ TEST(HostDesignTaskChild, DISABLED_TheNextStartReopensTheWorkspace) {
     Save(projects->grab().toImage(), QStringLiteral("task-reopened"));
 }
 
+// The demo's FPGA project saved as "-x Blinky Two": Compile & Download runs every stage on
+// the simulated vendor tools, none of which takes a file of it for an option, and the board's
+// FPGA is programmed with its bit file.
+TEST(HostDesignTaskChild, DISABLED_AProjectNamedLikeAnOptionBuildsAndDownloads) {
+    const QString copy = host_driver::CopyOfDemoWorkspace(TaskFolder() + QStringLiteral("/demo-x"));
+    ASSERT_FALSE(copy.isEmpty());
+    const QString projectPath = copy + QStringLiteral("/Blinky/-x Blinky Two.PrjFpg");
+    ASSERT_TRUE(QFile::rename(copy + QStringLiteral("/Blinky/Blinky.PrjFpg"), projectPath));
+    const QString workspaceFile = copy + QStringLiteral("/Demo.DsnWrk");
+    testing_support::WriteFile(workspaceFile,
+                               testing_support::ReadFile(workspaceFile)
+                                   .replace("Blinky/Blinky.PrjFpg", "Blinky/-x Blinky Two.PrjFpg"));
+    host_driver::TWorkspaceHost host({workspaceFile});
+    host_driver::TShownDialogs dialogs;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(workspace->DM_GetProjectFromPath(projectPath)) << "the renamed project is in the workspace";
+    rackmere::TMainForm* form = rackmere::MainForm();
+    ASSERT_TRUE(form);
+    form->show();
+    host_driver::GoLive(form, dialogs.Shown);
+    if (HasFatalFailure()) return;
+    InterfacePtr<IDeviceLink> linked;
+    const auto linkIndex = [&] {
+        const host_driver::TDeviceLinks links = host_driver::AllHardDeviceLinks();
+        for (size_t i = 0; i < links.size(); ++i)
+            if (links[i]->GetProject() && links[i]->GetProject()->DM_ProjectFullPath() == projectPath) {
+                linked = links[i];
+                return int32_t(i) + 1;
+            }
+        return 0;
+    };
+    int32_t index = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (index = linkIndex()) != 0; }, host_driver::cBoardStepTimeout))
+        << "the FPGA is not linked to the renamed project";
+    const InterfacePtr<IKorvoDevice> device = linked->GetKorvoDevice();
+    ASSERT_TRUE(device);
+    host_driver::TSummaryReader summary(QStringLiteral("task-option-name-summary"));
+    host.Send("Gatecraft:FlowAction",
+              QStringLiteral("Action=CompileHardDeviceFileAndDownload|Index=%1").arg(index));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return device->GetDeviceState() == eDeviceState_Programmed; },
+                                host_driver::cBoardStepTimeout))
+        << dialogs.Shown.join(u'\n').toStdString() << "\n"
+        << Messages(workspace).join(u'\n').toStdString();
+    EXPECT_TRUE(host_driver::ReadFpgaConfiguration().Done);
+    const QString outputs = copy + QStringLiteral("/Blinky/Synthesis/Default - All Constraints/");
+    EXPECT_TRUE(QFile::exists(outputs + QStringLiteral("-x Blinky Two.bit")))
+        << QDir(outputs).entryList().join(u'|').toStdString();
+    EXPECT_FALSE(Messages(workspace).join(u'\n').contains(QStringLiteral("usage")))
+        << "no tool took a name for an option";
+    EXPECT_TRUE(Messages(workspace, QStringLiteral("[Error]")).isEmpty())
+        << Messages(workspace).join(u'\n').toStdString();
+    host_driver::GoOffline(form);
+}
+
+TEST(HostDesignTaskRun, AProjectNamedLikeAnOptionBuildsOnTheSimulatedTools) {
+    qputenv("HOSTDESIGNTASK_FOLDER", testing_support::MakeTempDir(QStringLiteral("task-x")).toLocal8Bit());
+    const testing_support::EnvironmentScope tools("XILINX", testing_support::BinDir() +
+                                                                QStringLiteral("/SimVendorTools/Xilinx"));
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDesignTaskChild.DISABLED_AProjectNamedLikeAnOptionBuildsAndDownloads"),
+        QString());
+    qunsetenv("HOSTDESIGNTASK_FOLDER");
+}
+
 TEST(HostDesignTaskRun, TheDemoWorkspaceIsCompiledLinkedAndReopened) {
     qputenv("HOSTDESIGNTASK_FOLDER", testing_support::MakeTempDir(QStringLiteral("task")).toLocal8Bit());
     // The vendor-tool folder on the simulated vendor tools, as `scripts/run` sets it.

@@ -47,11 +47,17 @@ const TOtherDoor cFormDoors[] = {
     {"Tallowick:StartDebug", "the devices view's processor menu: Start Debugging"},
     {"Tallowick:EndDebug", "the devices view's processor menu: End Debugging"},
     {"SCH:CrossReference", "the Navigator panel and the compile of a sheet's ports"},
+    {"SCH:PlaceIntegratedComponent", "the Import Third-Party IP wizard's last step: the core's component"},
+    {"SCH:CreateSheetSymbolFromSheet",
+     "the Import Third-Party IP wizard's last step: the core's sheet symbol"},
+    {"PENNANT:CreateDeclarationFromSheet", "the Import Third-Party IP wizard's last step in an HDL document"},
     {"PENNANT:CrossProbe", "the Messages panel: an HDL message's cross probe"},
     {"TEXTEDIT:CrossProbeNotify",
      "the Structure Editor and the synchronizers: a text document's cross probe"},
     {"Client:CustomizeResources",
      "the panels' Show buttons of the forms (Messages, To-Do, processor panels)"},
+    {"Client:RunCommonDialog",
+     "the runtime's shared file dialog: the variant manager's and the FPGA synchronizer's Browse buttons"},
 };
 
 const TOtherDoor cScriptDoors[] = {

@@ -735,3 +735,36 @@ TEST(HostEmbeddedCompileRun, TheArm7ProjectCompilesLinksAndDownloadsInTheRunning
         QStringLiteral("HostEmbeddedCompileChild.DISABLED_TheArm7ProjectCompilesLinksAndDownloads"),
         QStringLiteral("ARM7TDMI"));
 }
+
+// The demo's 8051 project in a folder whose path holds ";", which sdcc's linker would cut the
+// names at: Compile refuses before any tool runs, and the Messages panel says why.
+TEST(HostEmbeddedCompileChild, DISABLED_An8051ProjectInAFolderWithASemicolonIsRefusedWithItsReason) {
+    const QString copy =
+        host_driver::CopyOfDemoWorkspace(testing_support::MakeTempDir() + QStringLiteral("/demo;x"));
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Counter51.DsnWrk")});
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    const QModelIndex node = host_panels::NodeOf(tree, QStringLiteral("Counter51.PrjEmb"));
+    ASSERT_TRUE(node.isValid()) << "the workspace lists the 8051 project";
+    rackmere::TServerViewPanelForm* messagesWindow = hec::ShowPanel("Messages", 900, 300);
+    ASSERT_TRUE(messagesWindow);
+    auto* messages = messagesWindow->findChild<QTreeView*>(QStringLiteral("MainTree"));
+    ASSERT_TRUE(messages);
+    host_panels::ChooseFromMenu(tree, node, QStringLiteral("Compile"), QString());
+    const QStringList rows = hec::WaitForRow(
+        messages, [](const QString& Row) { return Row == QLatin1String("Build of Counter51 failed"); });
+    EXPECT_TRUE(rows.contains(QStringLiteral("Build of Counter51 failed"))) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows.filter(QStringLiteral("its linker cuts file names at \";\"")).size(), 1)
+        << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.filter(QStringLiteral("<cannot open>")).isEmpty()) << "no tool ran";
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("/Counter51/Output/Counter51.ihx")));
+    host_panels::Save(messagesWindow->grab().toImage(), QStringLiteral("embedded-8051-semicolon-refused"));
+}
+
+TEST(HostEmbeddedCompileRun, An8051ProjectInAFolderWithASemicolonIsRefusedWithItsReason) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostEmbeddedCompileChild.DISABLED_An8051ProjectInAFolderWithASemicolonIsRefusedWithItsReason"),
+        QString());
+}

@@ -23,6 +23,7 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -156,7 +157,11 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
               "Configure the Main Sheet|Configure the Sheet Symbol Sheet");
     EXPECT_EQ(pages.size(), 10) << pages.join(u'|').toStdString();
     asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
-    EXPECT_EQ(asked.join(u'\n').toStdString(), "");
+    // The fake device names no schematic library: each of the two runs says its sheet has no part.
+    const QString noPart =
+        QStringLiteral("The device TPX200-FT64 names no schematic library: the generated sheet "
+                       "holds the design's ports without the device's parts.");
+    EXPECT_EQ(asked.join(u'\n').toStdString(), (noPart + u'\n' + noPart).toStdString());
     EXPECT_TRUE(forcedNew);
     EXPECT_TRUE(sheetOpen) << "the schematic editor opened the generated sheet";
     EXPECT_TRUE(symbolOpen) << "the schematic editor read the sheet that carries the symbol";
@@ -366,4 +371,156 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
 TEST(HostFPGAGenerateRun, TheBoardsFPGAComponentGetsAnFPGAProjectInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostFPGAGenerateChild.DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject"), QString());
+}
+
+namespace host_fpga_generate_test {
+
+// A board project whose KiCad sheet holds U1, the Tessaplex board's FPGA of the installed
+// drivers (the symbol of the installation's library), with net labels on its pins CLK (5),
+// LED0 (11) and D0 (19), the TAP pin TDI (1), and a pin 40 the device does not have.
+QString WriteTessaplexBoard(const QString& Workspace) {
+    const auto write = [&Workspace](const char* Name, const QByteArray& Text) {
+        return testing_support::WriteFile(Workspace + u'/' + QLatin1String(Name), Text);
+    };
+    write("TpxBoard/TpxBoard.PrjPcb",
+          "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=TpxBoard.kicad_sch\r\n");
+    write("TpxBoard.DsnWrk",
+          "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=TpxBoard/TpxBoard.PrjPcb\r\n");
+    QByteArray pins, labels;
+    int row = 0;
+    for (const auto& [number, net] : {std::pair<const char*, const char*>{"1", "TDI_IN"},
+                                      {"5", "CLK"},
+                                      {"11", "LED0"},
+                                      {"19", "D0"},
+                                      {"40", "NOWHERE"}}) {
+        pins += QStringLiteral("    (pin bidirectional line (at 0 %1 180) (length 2.54) (name \"P%2\") "
+                               "(number \"%2\"))\n")
+                    .arg(-row * 2.54)
+                    .arg(QLatin1String(number))
+                    .toUtf8();
+        labels += QStringLiteral("  (label \"%1\" (at 100 %2 0) (effects (font (size 1.27 1.27))))\n")
+                      .arg(QLatin1String(net))
+                      .arg(100 + row * 2.54)
+                      .toUtf8();
+        ++row;
+    }
+    return write("TpxBoard/TpxBoard.kicad_sch",
+                 "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n"
+                 "  (lib_symbols (symbol \"Tessaplex:TESSAPLEX_FPGA\" (symbol \"TESSAPLEX_FPGA_1_1\"\n" +
+                     pins +
+                     "    )))\n"
+                     "  (symbol (lib_id \"Tessaplex:TESSAPLEX_FPGA\") (at 100 100 0) (unit 1)\n"
+                     "    (uuid 5c1d7e3a-0000-4000-8000-0000000000a1)\n"
+                     "    (property \"Reference\" \"U1\" (id 0) (at 100 95 0))\n"
+                     "    (property \"Value\" \"TESSAPLEX_FPGA\" (id 1) (at 100 97 0)))\n" +
+                     labels + ")\n");
+}
+
+} // namespace host_fpga_generate_test
+
+// The installed drivers report the pins of the board FPGA's boundary-scan file: a board
+// project with that FPGA gets an FPGA project whose top sheet has a port for each net on one
+// of the device's I/O pins and whose constraint file records each port's pin; the TAP pin
+// gets none, and the pin the device lacks is named to the user.
+TEST(HostFPGAGenerateChild, DISABLED_TheBoardFPGAsPinsGiveTheGeneratedProjectItsPorts) {
+    const QString copy = testing_support::MakeTempDir(QStringLiteral("tpxboard"));
+    host_fpga_generate_test::WriteTessaplexBoard(copy);
+    const QString fpga = copy + QStringLiteral("/TpxFpga/TpxFpga.PrjFpg");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/TpxBoard.DsnWrk")});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const InterfacePtr<IProject> board =
+        workspace->DM_GetProjectFromPath(copy + QStringLiteral("/TpxBoard/TpxBoard.PrjPcb"));
+    ASSERT_TRUE(board);
+    board->DM_SetAsCurrentProject();
+    // The driver's pins, as the device manager hands out the device's description.
+    const InterfacePtr<IDeviceManager> devices = GetDeviceManager();
+    ASSERT_TRUE(devices);
+    const InterfacePtr<IDeviceInformation> device =
+        devices->GetDeviceInformation(QStringLiteral("TESSAPLEX_FPGA"));
+    ASSERT_TRUE(device);
+    ASSERT_EQ(device->GetDevicePinCount(), 30);
+    EXPECT_EQ(device->GetDeviceIOCount(), 22) << "CLK, RESET_N, SW0-3, LED0-7 and D0-7";
+    QStringList shownPins;
+    for (int32_t i = 0; i < device->GetDevicePinCount(); ++i)
+        if (const InterfacePtr<IDevicePin> pin = device->GetDevicePin(i); pin && (i < 5 || i == 26))
+            shownPins << pin->GetPinNumber() + (pin->GetIsIOPin() ? QStringLiteral(" io") : QString()) +
+                             (pin->GetIsInputOnlyPin() ? QStringLiteral(" in") : QString());
+    EXPECT_EQ(shownPins.join(u'|').toStdString(), "P1|P2|P3|P4|P5 io in|P27");
+
+    QStringList asked;
+    const TDialogHook previous = SetDialogHook([&asked](TDialogRequest& Request) {
+        asked << Request.Caption + QStringLiteral(": ") + Request.Msg;
+        return int32_t(mrYes);
+    });
+    host_fpga_generate_test::TMessageBoxUser boxes;
+    QString component;
+    host_driver::TModalWindowUser user("PCBToFPGAWizardForm", [&](QWidget& Wizard) {
+        host_driver::ClickWizardButton(Wizard, "Next");
+        if (auto* combo = Wizard.findChild<QComboBox*>(QStringLiteral("comboDevice")))
+            component = combo->currentText();
+        host_driver::ClickWizardButton(Wizard, "Next");
+        if (auto* name = Wizard.findChild<QLineEdit*>(QStringLiteral("editFPGAFileName")))
+            name->setText(fpga);
+        host_driver::ClickWizardButton(Wizard, "Next");
+        return QStringLiteral("Finish");
+    });
+    host_driver::SendProcess(host.Client(), "Atlasdesk:FPGAPins", "Action=GenerateFromPCB");
+    SetDialogHook(previous);
+    asked << boxes.Shown;
+    EXPECT_EQ(user.Shown, 1);
+    EXPECT_EQ(component.toStdString(), "U1 - TESSAPLEX_FPGA (TpxBoard.kicad_sch)");
+    asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(asked.join(u'\n').toStdString(),
+              "The pins 40 of U1 are no pins of the device TESSAPLEX_FPGA: their nets get no port.");
+    const QString sheet =
+        QString::fromUtf8(testing_support::ReadFile(copy + QStringLiteral("/TpxFpga/TpxFpga.SchDoc")));
+    for (const char* port :
+         {"(hierarchical_label \"CLK\"", "(hierarchical_label \"LED0\"", "(hierarchical_label \"D0\""})
+        EXPECT_TRUE(sheet.contains(QLatin1String(port))) << port << "\n" << sheet.toStdString();
+    for (const char* none : {"TDI_IN", "NOWHERE"})
+        EXPECT_FALSE(sheet.contains(QLatin1String(none))) << none;
+    const QString constraints = QString::fromUtf8(
+        testing_support::ReadFile(copy + QStringLiteral("/TpxFpga/Constraint1.Constraint")));
+    for (const char* record : {"TargetKind=Part | TargetId=TESSAPLEX_FPGA", "TargetId=CLK | FPGA_PINNUM=P5",
+                               "TargetId=LED0 | FPGA_PINNUM=P11", "TargetId=D0 | FPGA_PINNUM=P19"})
+        EXPECT_TRUE(constraints.contains(QLatin1String(record))) << record << "\n"
+                                                                 << constraints.toStdString();
+    EXPECT_FALSE(constraints.contains(QLatin1String("TDI_IN"))) << constraints.toStdString();
+}
+
+TEST(HostFPGAGenerateRun, TheBoardFPGAsPinsGiveTheGeneratedProjectItsPortsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAGenerateChild.DISABLED_TheBoardFPGAsPinsGiveTheGeneratedProjectItsPorts"),
+        QString());
+}
+
+// The test project of the board FPGA of the installed drivers: every I/O pin of its
+// boundary-scan file gets a port and a constraint record; the TAP and power pins get none.
+TEST(HostFPGAGenerateChild, DISABLED_TheBoardFPGAsTestProjectHasAPortPerIOPin) {
+    const QString examples = testing_support::MakeTempDir(QStringLiteral("tpxexamples")) + u'/';
+    const QString folder = examples + QStringLiteral("Device_TESSAPLEX_FPGA/");
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs shown;
+    host.Send("Atlasdesk:FPGAPins",
+              QStringLiteral("Action=GenerateTestFPGA|Directory=%1|DeviceName=TESSAPLEX_FPGA").arg(examples));
+    shown.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(shown.Shown.join(u'\n').toStdString(), "");
+    const QString constraints = QString::fromUtf8(
+        testing_support::ReadFile(folder + QStringLiteral("Device_TESSAPLEX_FPGA.Constraint")));
+    EXPECT_EQ(constraints.count(QStringLiteral("TargetKind=Port")), 22) << constraints.toStdString();
+    for (const char* record : {"TargetKind=Part | TargetId=TESSAPLEX_FPGA",
+                               "TargetId=Port_P5 | FPGA_PINNUM=P5", "TargetId=Port_P26 | FPGA_PINNUM=P26"})
+        EXPECT_TRUE(constraints.contains(QLatin1String(record))) << record << "\n"
+                                                                 << constraints.toStdString();
+    for (const char* none : {"Port_P1 ", "Port_P4 ", "Port_P27", "Port_P30"})
+        EXPECT_FALSE(constraints.contains(QLatin1String(none))) << none;
+    const QString sheet =
+        QString::fromUtf8(testing_support::ReadFile(folder + QStringLiteral("Device_TESSAPLEX_FPGA.SchDoc")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("(hierarchical_label \"Port_P11\""))) << sheet.toStdString();
+}
+
+TEST(HostFPGAGenerateRun, TheBoardFPGAsTestProjectHasAPortPerIOPinInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAGenerateChild.DISABLED_TheBoardFPGAsTestProjectHasAPortPerIOPin"), QString());
 }

@@ -43,6 +43,7 @@ constexpr uint32_t cBoardFpgaIdCode = 0x0141C093u;
 // Columns of the pins panel's grid: the pin's name and its sampled value.
 constexpr int cPinNameColumn = 0;
 constexpr int cValueColumn = 9;
+constexpr int cIOPinColumn = 4;
 
 using host_driver::TShownDialogs;
 
@@ -190,6 +191,14 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return PinValues(grid).count(u"LED0"_qs) > 0; }, cStepTimeout));
     for (const char* pin : {"SW0", "RESET_N", "D7", "LED7"})
         EXPECT_TRUE(PinValues(grid).count(QString::fromLatin1(pin))) << pin;
+    // The driver's device pins (of the same BSDL file) tell the I/O pins from the TAP's.
+    QStringList ioColumn;
+    for (int i = 0; i < grid->topLevelItemCount(); ++i)
+        if (const QString name = grid->topLevelItem(i)->text(cPinNameColumn);
+            name == QLatin1String("TDI") || name == QLatin1String("LED0") || name == QLatin1String("D7"))
+            ioColumn << name + u'=' + grid->topLevelItem(i)->text(cIOPinColumn);
+    ioColumn.sort();
+    EXPECT_EQ(ioColumn.join(u' ').toStdString(), "D7=True LED0=True TDI=False");
 
     // Live Update on: the values the board's pins hold, and the counter's LEDs changing.
     auto* live = panel->findChild<QCheckBox*>(u"CheckBox_ScanPins"_qs);

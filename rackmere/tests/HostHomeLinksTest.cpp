@@ -250,7 +250,9 @@ TEST(HostHomeLinksChild, DISABLED_EveryLinkOfTheHomePageActsOrSaysWhy) {
             QTimer modal;
             QObject::connect(&modal, &QTimer::timeout, [&] {
                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                    said << QStringLiteral("dialog ") + dialog->windowTitle();
+                    const auto* box = qobject_cast<QMessageBox*>(dialog);
+                    said << QStringLiteral("dialog ") + dialog->windowTitle() +
+                                (box ? QStringLiteral(": ") + box->text() : QString());
                     dialog->reject();
                 }
             });

@@ -144,6 +144,8 @@ class TCoreSteps : public host_driver::TModalSteps {
 public:
     QString Folder;
     QStringList Files;
+    // Whether the files mix a netlist with HDL files, so that the wizard asks which to keep.
+    bool Mixture = true;
     QStringList Pages, Suggested;
     QString FinishText;
 
@@ -175,6 +177,16 @@ private:
             "CoreImporterForm", 2,
             [this](QWidget& w) { return Page(w) == 1 && Rows(w, "Grid_Files") == Files.size(); },
             [this](QWidget& w) { Next(w); });
+        const auto finish = [this](QWidget& w) {
+            Pages << QString::number(Page(w));
+            FinishText = w.findChild<QLabel*>(QStringLiteral("Label_FinishFiles"))->text();
+            SaveScreenshot(w, QStringLiteral("ip-import-wizard-finish"));
+            Click(w, "Button_Finish");
+        };
+        if (!Mixture) {
+            At("CoreImporterForm", 3, on(5), finish);
+            return;
+        }
         At("CoreImporterForm", 3, on(2), [this](QWidget& w) {
             auto* grid = w.findChild<QTreeWidget*>(QStringLiteral("Grid_Confirm"));
             for (int r = 0; r < grid->topLevelItemCount(); ++r)
@@ -182,12 +194,7 @@ private:
             SaveScreenshot(w, QStringLiteral("ip-import-wizard"));
             Next(w);
         });
-        At("CoreImporterForm", 4, on(5), [this](QWidget& w) {
-            Pages << QString::number(Page(w));
-            FinishText = w.findChild<QLabel*>(QStringLiteral("Label_FinishFiles"))->text();
-            SaveScreenshot(w, QStringLiteral("ip-import-wizard-finish"));
-            Click(w, "Button_Finish");
-        });
+        At("CoreImporterForm", 4, on(5), finish);
     }
 };
 
@@ -226,13 +233,15 @@ QStringList MessageRows() {
 }
 
 // Runs the process in a program with the workspace module, the user's steps answering its
-// windows; no box may show but the devices view's notice of a missing JTAG library. Prepare
-// readies the program folder, Open the program (what the user opened) before the process
-// runs, and Check looks at the program before it closes.
+// windows; no box may show but the devices view's notice of a missing JTAG library and the
+// boxes Expected names (their texts, in order). Prepare readies the program folder, Open the
+// program (what the user opened) before the process runs, and Check looks at the program
+// before it closes.
 void RunImportProcess(const char* Process, const host_driver::TModalSteps& User,
                       const std::function<void(rackmere::TCommandLineClient&)>& Check,
                       const std::function<void(const QString& Program)>& Prepare = nullptr,
-                      const std::function<void(rackmere::TCommandLineClient&)>& Open = nullptr) {
+                      const std::function<void(rackmere::TCommandLineClient&)>& Open = nullptr,
+                      const QStringList& Expected = {}) {
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
     if (Prepare) Prepare(program);
     rackmere::FileExtensions_Create(program);
@@ -246,7 +255,7 @@ void RunImportProcess(const char* Process, const host_driver::TModalSteps& User,
         EXPECT_EQ(User.Problems.join(u'|').toStdString(), "");
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
-        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), Expected.join(u'\n').toStdString());
         Check(client);
         client.SetCurrentView(nullptr);
         rackmere::FreeMainForm();
@@ -433,12 +442,75 @@ TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardZipsACoreIntoTheFpgaPro
             Client.GetCommandState(process.data(), parameters.data(), view, enabled, checked, visible,
                                    caption.data(), image.data());
             EXPECT_TRUE(enabled && visible) << "offered in an FPGA project's HDL document";
-        });
+        },
+        // The last step, for the VHDL document: the core's declaration, which a netlist without
+        // ports cannot give; the user is told why.
+        {QStringLiteral(
+             "Error: No declaration of the core fifo could be made: the workspace finds no port of ") +
+         QDir::toNativeSeparators(user.Folder + QStringLiteral("/fifo.edf")) + u'.'});
 }
 
 TEST(HostImportersRun, TheThirdPartyCoreWizardRunsInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostImportersChild.DISABLED_TheThirdPartyCoreWizardZipsACoreIntoTheFpgaProject"),
+        QString());
+}
+
+// On a KiCad sheet of the FPGA project, a VHDL core: the wizard's last step makes a sheet
+// symbol of the core's file on the sheet, which the sheet's save writes.
+TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardMakesASheetSymbolOnTheSheet) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString top = testing_support::WriteFile(copy + QStringLiteral("/Blinky/Top.kicad_sch"),
+                                                   "(kicad_sch (version 20211123) (generator eeschema)\n"
+                                                   "  (paper \"A4\")\n)\n");
+    const QString project = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
+    testing_support::WriteFile(project, testing_support::ReadFile(project) +
+                                            "\r\n[Document9]\r\nDocumentPath=Top.kicad_sch\r\n");
+    TCoreSteps user;
+    user.Mixture = false;
+    user.Folder = testing_support::MakeTempDir(QStringLiteral("vhdlcore"));
+    testing_support::WriteFile(
+        user.Folder + QStringLiteral("/fifo_core.vhd"),
+        "library ieee;\nuse ieee.std_logic_1164.all;\n"
+        "entity fifo_core is\n  port (clk : in std_logic; q : out std_logic);\n"
+        "end fifo_core;\narchitecture rtl of fifo_core is\nbegin\n  q <= clk;\nend rtl;\n");
+    user.Files = {QStringLiteral("fifo_core.vhd")};
+    RunImportProcess(
+        "Atlasdesk:ImportThirdPartyIP", user,
+        [&](rackmere::TCommandLineClient& Client) {
+            EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 5");
+            const InterfacePtr<IServerDocument> sheet = Client.GetDocumentByPath(top);
+            ASSERT_TRUE(sheet);
+            EXPECT_NE(sheet->GetModified(), 0) << "the sheet symbol waits for the sheet's save";
+            ASSERT_TRUE(sheet->DoFileSave(QString()));
+            const QString written = QString::fromUtf8(testing_support::ReadFile(top));
+            // The core's own file, as the wizard opened it.
+            EXPECT_TRUE(written.contains(QLatin1String("(property \"Sheet name\" \"fifo_core\"")) &&
+                        written.contains(QLatin1String("vhdlcore/fifo_core.vhd\"")))
+                << written.toStdString();
+        },
+        nullptr,
+        [&](rackmere::TCommandLineClient& Client) {
+            ASSERT_TRUE(Client.StartServer(QStringLiteral("SCH")));
+            Client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"), top});
+            const InterfacePtr<IServerDocument> document = Client.GetDocumentByPath(top);
+            ASSERT_TRUE(document);
+            Client.SetCurrentView(document->GetCount() > 0 ? document->GetView(0)
+                                                           : InterfacePtr<IServerDocumentView>(
+                                                                 new host_driver::TDocumentView(document)));
+        },
+        // The core's file lies outside the projects: its ports are not compiled, and the user is
+        // told that the sheet symbol has no entries.
+        {QStringLiteral(
+            "Warning: The sheet symbol of fifo_core.vhd has no entries: no port of it is known (a "
+            "document outside the workspace's projects is not compiled for its ports). Add its "
+            "entries by hand.")});
+}
+
+TEST(HostImportersRun, TheThirdPartyCoreWizardMakesASheetSymbolOnTheSheetInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostImportersChild.DISABLED_TheThirdPartyCoreWizardMakesASheetSymbolOnTheSheet"),
         QString());
 }
 

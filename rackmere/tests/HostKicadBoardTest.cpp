@@ -168,13 +168,13 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
         EXPECT_FALSE(user.Executed.isNull()) << user.Shown.join(u'\n').toStdString();
         // R1's new designator, the net's name and R4 with its pins, and nothing else: the
         // sheets' nets are named as the board names them.
-        for (const char* row : {"Modify R1 -> R101", "Modify VPP_ENABLE -> VPP_ON", "Add R4"})
+        for (const char* row : {"Modify R1 -> R101", "Modify /VPP_ENABLE -> /VPP_ON", "Add R4"})
             EXPECT_TRUE(user.Rows.contains(QLatin1String(row))) << row << '\n'
                                                                 << user.Rows.join(u'\n').toStdString();
         for (const QString& row : user.Rows)
             EXPECT_TRUE(!row.startsWith(QLatin1String("Modify")) ||
                         row == QLatin1String("Modify R1 -> R101") ||
-                        row == QLatin1String("Modify VPP_ENABLE -> VPP_ON"))
+                        row == QLatin1String("Modify /VPP_ENABLE -> /VPP_ON"))
                 << row.toStdString();
     }
     // R4 back with its pads on their nets, beside the board.
@@ -256,8 +256,8 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
         shown << row.data().toString().trimmed();
     EXPECT_EQ(shown.join(u'\n').toStdString(),
               "Differences Detected(1)\nChanged PCB Objects(1)\n"
-              "Net PC-CLOCK-OUT in pic_programmer.kicad_pcb <=> Net PC-CLOCK-OUT in moved.kicad_pcb\n"
-              "Net PC-CLOCK-OUT\nNet PC-CLOCK-OUT");
+              "Net /PC-CLOCK-OUT in pic_programmer.kicad_pcb <=> Net /PC-CLOCK-OUT in moved.kicad_pcb\n"
+              "Net /PC-CLOCK-OUT\nNet /PC-CLOCK-OUT");
     panel->resize(640, 300);
     SaveScreenshot(*panel, QStringLiteral("kicad-board-physical"));
 }

@@ -15,13 +15,23 @@
 #include <vector>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostKicadCompare.h"
 #include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostPanelSupport.h"
@@ -495,10 +505,9 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirB
              "Different Footprints|POT_CMS [POT1]|Potentiometer_Bourns_3314G_Vertical [POT1]|No Action")},
         {"interf_u", "interf_u", QStringLiteral("Extra Components||[G1]|No Action")},
         // The mounting holes' pins carry no-connect flags, whose nets KiCad 6 names
-        // "unconnected-(P5-Pad1)"; the board, from an earlier release, gives their pads none.
-        {"ecc83", "ecc83-pp",
-         QStringLiteral("Extra Nets|[NetP5_1]||No Action\nExtra Nets|[NetP6_1]||No Action\n"
-                        "Extra Nets|[NetP7_1]||No Action\nExtra Nets|[NetP8_1]||No Action")},
+        // "unconnected-(P5-Pad1)"; the board, from an earlier release, gives their pads none,
+        // which is KiCad's other way of leaving a pin alone.
+        {"ecc83", "ecc83-pp", QString()},
         {"stickhub", "StickHub", stickhub.mid(1)},
         {"kit-dev-coldfire-xilinx_5213", "kit-dev-coldfire-xilinx_5213", QString()},
         {"sonde xilinx", "sonde xilinx", QString()},
@@ -649,7 +658,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ALocalNetOfARepeatedSheetIsAddedUnderKi
             << user.Shown.join(u'\n').toStdString();
         EXPECT_EQ(
             user.Rows
-                .filter(QRegularExpression(QStringLiteral("^Add PIEZO_IN_ampli_ht_(vertical|horizontal)$")))
+                .filter(QRegularExpression(QStringLiteral("^Add %1/ampli_ht_(vertical|horizontal)/PIEZO_IN$")
+                                               .arg(QRegularExpression::escape(prefix))))
                 .size(),
             2)
             << user.Rows.join(u'\n').toStdString();
@@ -1185,6 +1195,287 @@ TEST(HostKicadChangeOrderChild, DISABLED_NoDemoComparedWithItsBoardProposesAChan
     }
     EXPECT_EQ(wrong.join(u'\n').toStdString(), "");
     EXPECT_GE(equal, 5) << "of " << demos.size() << " demos, compared equal";
+}
+
+// The shared corpus of real KiCad designs ("shared/kicad-designs" in a folder above the source
+// tree): each design's folder, copied, with its project file's name; none without the corpus.
+QString CorpusFolder() {
+    QDir dir(QStringLiteral(RACKMERE_EXAMPLES_DIR));
+    while (dir.cdUp())
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("shared/kicad-designs/README.md"))))
+            return dir.filePath(QStringLiteral("shared/kicad-designs"));
+    return QString();
+}
+
+std::vector<std::pair<QString, QString>> CorpusDesignCopies() {
+    std::vector<std::pair<QString, QString>> designs;
+    const QString corpus = CorpusFolder();
+    if (corpus.isEmpty()) return designs;
+    for (const QFileInfo& design :
+         QDir(corpus).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        // RACKMERE_KICAD_DESIGN narrows the run to the designs whose folder's name holds it.
+        if (!design.fileName().contains(qEnvironmentVariable("RACKMERE_KICAD_DESIGN"))) continue;
+        const QString copy = testing_support::MakeTempDir(QStringLiteral("corpus"));
+        if (QProcess::execute(QStringLiteral("cp"),
+                              {QStringLiteral("-r"), design.filePath() + QStringLiteral("/."), copy}) != 0)
+            continue;
+        // The copies are the user's to write.
+        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), copy});
+        QDirIterator it(copy, {QStringLiteral("*.kicad_pro")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo pro(it.next());
+            if (QFileInfo::exists(pro.path() + u'/' + pro.completeBaseName() + QStringLiteral(".kicad_pcb")))
+                designs.emplace_back(pro.path(), pro.completeBaseName());
+        }
+    }
+    return designs;
+}
+
+// Each real design of the corpus, opened as its KiCad project and left as KiCad made it: "Compare"
+// with its board asks nothing and finds what the report lists, each line printed with the count
+// per design; none may propose a change, and footprints on the board alone are left alone.
+TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedCorpusDesignsCompareWithTheirBoards) {
+    const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies();
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    for (const auto& [folder, name] : designs) {
+        const QStringList differences =
+            DesignDifferences(host, folder, name).split(u'\n', Qt::SkipEmptyParts);
+        // No report is written when nothing differs.
+        std::cout << name.toStdString() << ": " << differences.size() << " differences"
+                  << (QFileInfo::exists(folder + QStringLiteral("/differences.txt")) ? "" : " (no report)")
+                  << '\n';
+        QStringList proposed;
+        for (const QString& line : differences) {
+            std::cout << "    " << line.toStdString() << '\n';
+            if (!line.endsWith(QLatin1String("|No Action"))) proposed << line;
+        }
+        EXPECT_TRUE(proposed.isEmpty()) << name.toStdString() << ": " << proposed.join(u'\n').toStdString();
+    }
+}
+
+// KiCad's pcbnew's reading of a board (the corpus's kicad-view.py): each footprint by its symbol
+// path ("" for one on the board alone, numbered apart) with its footprint, and each net as the
+// set of its pads ("<path>:<pad>"); empty where pcbnew is not here.
+struct TBoardView {
+    std::map<QString, QString> Footprints;
+    std::set<std::set<QString>> Nets;
+    bool Read = false;
+};
+
+TBoardView PcbnewView(const QString& Board) {
+    TBoardView view;
+    QProcess python;
+    // The system's interpreter, which has KiCad's module.
+    python.start(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                       : QStringLiteral("python3"),
+                 {CorpusFolder() + QStringLiteral("/kicad-view.py"), Board});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) return view;
+    const QJsonDocument json = QJsonDocument::fromJson(python.readAllStandardOutput());
+    std::map<QString, std::set<QString>> nets;
+    int alone = 0;
+    for (const QJsonValue& value : json.object().value(QStringLiteral("footprints")).toArray()) {
+        const QJsonObject footprint = value.toObject();
+        QString path = footprint.value(QStringLiteral("path")).toString();
+        if (path.isEmpty()) path = QStringLiteral("board-only %1").arg(++alone);
+        view.Footprints[path] = footprint.value(QStringLiteral("footprint")).toString();
+        const QJsonObject pads = footprint.value(QStringLiteral("pads")).toObject();
+        for (auto pad = pads.begin(); pad != pads.end(); ++pad)
+            if (!pad.value().toString().isEmpty())
+                nets[pad.value().toString()].insert(path + u':' + pad.key());
+    }
+    for (const auto& [name, pads] : nets)
+        view.Nets.insert(pads);
+    view.Read = true;
+    return view;
+}
+
+// Where the sheets of three corpus designs do not yet compile to their boards' nets (members
+// of a group bus crossing sheets through a sheet pin are not joined across them on luna_rev0
+// and lwdo-sdr; some connector pins of scalenode-cm4, whose board is also older than its
+// sheets and lacks C21 and M1): the nets an update may change there and the footprints it may
+// add. Such a design may do better, never worse; every other design keeps its board whole.
+struct TKnownBoardGap {
+    const char* Design;
+    size_t Nets;
+    int Footprints;
+};
+TKnownBoardGap KnownBoardGap(const QString& ADesign) {
+    static constexpr TKnownBoardGap cGaps[] = {
+        {"luna_rev0", 8, 0}, {"lwdo-sdr", 43, 0}, {"scalenode-cm4-baseboard", 19, 2}};
+    for (const TKnownBoardGap& gap : cGaps)
+        if (ADesign == QLatin1String(gap.Design)) return gap;
+    return {"", 0, 0};
+}
+
+// Reset All and Annotate ("Annotate All" of the project), then Update PCB as offered, on each
+// design of the corpus: pcbnew reads every footprint as before (the same symbol paths and
+// footprints, those on the board alone kept) and every pad on the same net as before.
+TEST(HostKicadChangeOrderChild, DISABLED_ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivity) {
+    const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies();
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    for (const auto& [folder, name] : designs) {
+        SCOPED_TRACE(name.toStdString());
+        const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
+        const TBoardView before = PcbnewView(board);
+        if (!before.Read) GTEST_SKIP() << "KiCad's pcbnew module is not here";
+        OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
+        host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_sch")});
+        ASSERT_TRUE(GetWorkspace()->DM_FocusedProject());
+        {
+            TUser user;
+            host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=AnnotateAll"));
+        }
+        host.Client().OpenDocumentsNamed({board});
+        QStringList rows;
+        {
+            TUser user;
+            host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+            rows = user.Rows;
+        }
+        const TBoardView after = PcbnewView(board);
+        ASSERT_TRUE(after.Read);
+        QStringList footprints;
+        for (const auto& [path, footprint] : before.Footprints)
+            if (const auto found = after.Footprints.find(path); found == after.Footprints.end())
+                footprints << path + QStringLiteral(" gone");
+            else if (found->second != footprint)
+                footprints << path + u' ' + footprint + QStringLiteral(" -> ") + found->second;
+        for (const auto& [path, footprint] : after.Footprints)
+            if (!before.Footprints.count(path)) footprints << path + QStringLiteral(" added");
+        std::set<std::set<QString>> lost, made;
+        std::set_difference(before.Nets.begin(), before.Nets.end(), after.Nets.begin(), after.Nets.end(),
+                            std::inserter(lost, lost.end()));
+        std::set_difference(after.Nets.begin(), after.Nets.end(), before.Nets.begin(), before.Nets.end(),
+                            std::inserter(made, made.end()));
+        std::cout << name.toStdString() << ": " << rows.size() << " rows executed, " << footprints.size()
+                  << " footprints changed, " << lost.size() << " nets changed their pads\n";
+        for (const QString& row : rows.mid(0, 12))
+            std::cout << "    " << row.toStdString() << '\n';
+        const TKnownBoardGap gap = KnownBoardGap(name);
+        EXPECT_LE(footprints.size(), gap.Footprints) << footprints.mid(0, 10).join(u'\n').toStdString();
+        EXPECT_TRUE(std::all_of(footprints.begin(), footprints.end(),
+                                [](const QString& AChange) { return AChange.endsWith(QLatin1String(" added")); }))
+            << footprints.mid(0, 10).join(u'\n').toStdString();
+        EXPECT_LE(std::max(lost.size(), made.size()), gap.Nets) << lost.size() << " nets of the board changed their pads";
+    }
+}
+
+TEST(HostKicadChangeOrderRun,
+     ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivityInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_"
+                       "ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivity"),
+        QString());
+}
+
+// The corpus design whose FPGA has its eight units on eight sheets, and the one with sheets
+// placed twice and four times, compiled and compared with their boards as a user does: the
+// Messages panel after the compile and the Differences form of "Compare" (declining the change
+// order), shot for a look.
+TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown) {
+    std::vector<std::pair<QString, QString>> designs;
+    for (const auto& design : CorpusDesignCopies())
+        if (design.second == QLatin1String("luna_rev0") || design.second == QLatin1String("lwdo-sdr"))
+            designs.push_back(design);
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    for (const auto& [folder, name] : designs) {
+        SCOPED_TRACE(name.toStdString());
+        OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
+        const InterfacePtr<IProject> project = ProjectNamed(name + QStringLiteral(".PrjPcb"));
+        ASSERT_TRUE(project);
+        ASSERT_TRUE(project->DM_Compile());
+        rackmere::TMainForm* main = rackmere::MainForm();
+        ASSERT_TRUE(main && main->PopupMenuPopup());
+        gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
+        rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+        ASSERT_TRUE(messages);
+        auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+        ASSERT_TRUE(tree);
+        QStringList rows;
+        for (int r = 0; r < tree->model()->rowCount(); ++r)
+            rows << tree->model()->index(r, 3).data().toString();
+        std::cout << name.toStdString() << ": " << rows.size() << " messages\n";
+        for (const QString& row :
+             rows.filter(QRegularExpression(QStringLiteral("^Duplicate Component Designators"))))
+            ADD_FAILURE() << row.toStdString();
+        messages->resize(1000, 420);
+        QApplication::processEvents();
+        SaveScreenshot(*messages, QStringLiteral("kicad-corpus-messages-") + name);
+
+        host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_pcb")});
+        // "Continue and create ECO?" answered No shows the differences, which are shot and closed.
+        bool shot = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    QAbstractButton* no = box->button(QMessageBox::No);
+                    if (no && box->text().contains(QLatin1String("create ECO")))
+                        no->click();
+                    else if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->done(QMessageBox::Ok);
+                    return;
+                }
+            // A change order offered at once (every difference resolvable) is shot and closed unexecuted.
+            if (QWidget* eco = host_driver::VisibleWindow("ChangeManagementForm"); eco && !shot) {
+                shot = true;
+                eco->resize(1100, 600);
+                QApplication::processEvents();
+                SaveScreenshot(*eco, QStringLiteral("kicad-corpus-differences-") + name);
+                host_driver::PressLater(*eco, "Button_Close");
+                return;
+            }
+            // Other questions (to match the rest by hand) are declined.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window);
+                    dialog && dialog->isVisible() &&
+                    dialog->objectName() != QLatin1String("InstallConfirmForm") &&
+                    dialog->objectName() != QLatin1String("DifferenceManagementForm") &&
+                    dialog->objectName() != QLatin1String("ChangeManagementForm")) {
+                    QTimer::singleShot(0, dialog, &QDialog::reject);
+                    return;
+                }
+            if (QWidget* differences = host_driver::VisibleWindow("DifferenceManagementForm");
+                differences && !shot) {
+                shot = true;
+                differences->resize(1100, 600);
+                QApplication::processEvents();
+                SaveScreenshot(*differences, QStringLiteral("kicad-corpus-differences-") + name);
+                differences->close();
+            }
+        });
+        answer.start(50);
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        QTest::qWaitFor([&] { return shot; }, 120000);
+        answer.stop();
+        EXPECT_TRUE(shot) << "the differences were shown";
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheCorpusMessagesAndDifferencesAreShownInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheCorpusMessagesAndDifferencesAreShown"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, TheUnchangedCorpusDesignsCompareWithTheirBoardsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheUnchangedCorpusDesignsCompareWithTheirBoards"),
+        QString());
 }
 
 TEST(HostKicadChangeOrderRun, NoDemoComparedWithItsBoardProposesAChangeInTheRunningProgram) {

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -80,39 +82,107 @@ double ResidentKb() {
 
 using namespace host_kicad_sheet_test;
 
-// A small sheet that places a 4,000-pin symbol a thousand times opens in the running program
-// and is shown whole and zoomed in, without a pin object for each of its four million pins:
-// the process grows by a few megabytes, not by the gigabyte a copy of the pins per placement
-// took.
+// The longest the event loop waited between two turns while it runs (a timer due every few
+// milliseconds notes how late it comes).
+class TLoopWaits : public QObject {
+public:
+    TLoopWaits() {
+        FClock.start();
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, &FTimer,
+                         [this] { Longest = std::max(Longest, FClock.restart()); });
+        FTimer.start();
+    }
+    qint64 Longest = 0;
+
+private:
+    QElapsedTimer FClock;
+    QTimer FTimer;
+};
+
+// Counts the paints of a widget, so that a case waits for the one it caused.
+class TPaints : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::Paint) ++Count;
+        return false;
+    }
+};
+
+// Small sheets that place a 4,000-pin symbol a thousand times open in the running program and are
+// shown whole and zoomed in, without a pin object for each of their four million pins: one whose
+// tall body runs far off the page, and one whose square bodies all stand on it, every pin and its
+// texts in the window at once. The process grows by a few megabytes, not by the gigabyte a copy of
+// the pins per placement took, and the event loop goes on turning while the sheet opens and draws
+// (the longest wait is printed; the drawing's speed is the sheet bench's).
 TEST(HostKicadSheetChild, DISABLED_ASheetOfManyPlacementsOfABigSymbolOpensAndShows) {
-    const QString path = testing_support::MakeTempDir() + QStringLiteral("/ManyPins.kicad_sch");
-    testing_support::WriteFile(path, testing_support::KicadManyPinSheet(4000, 1000));
     host_driver::TWorkspaceHost host({});
-    const double base = ResidentKb();
-    host.Client().OpenDocumentsNamed({path});
-    const InterfacePtr<IClient> client = Client();
-    ASSERT_TRUE(client);
-    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(path);
-    ASSERT_TRUE(document) << "the sheet is open";
-    QWidget* view = SheetView();
-    ASSERT_NE(view, nullptr);
-    view->resize(1100, 780);
-    QApplication::processEvents();
-    const QImage whole = SaveScreenshot(*view, QStringLiteral("kicad-many-pins-whole"));
-    // The parts' bodies and pins in the pins' colour.
-    EXPECT_GT(Pixels(whole, QColor(132, 0, 0)), 2000) << "the placements are drawn";
-    QWheelEvent wheel(QPointF(550, 390), view->mapToGlobal(QPointF(550, 390)), QPoint(), QPoint(0, 120 * 12),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view, &wheel);
-    EXPECT_GT(view->property("Zoom").toDouble(), 10);
-    const QImage zoomed = SaveScreenshot(*view, QStringLiteral("kicad-many-pins-zoomed"));
-    EXPECT_GT(Pixels(zoomed, QColor(132, 0, 0)), 500) << "pins drawn where they are seen";
-    const double grownMb = (ResidentKb() - base) / 1024;
-    std::printf("resident memory grew %.1f MB opening and showing the sheet\n", grownMb);
-    // The checked build's allocator keeps freed blocks and guard zones: its figure is not the
-    // program's own.
-    if (!cAddressSanitized) {
-        EXPECT_LT(grownMb, 200) << "the placements' pins are not copied";
+    struct TSheet {
+        const char* Name;
+        QByteArray Bytes;
+    };
+    const TSheet sheets[] = {{"ManyPins", testing_support::KicadManyPinSheet(4000, 1000)},
+                             {"DensePins", testing_support::KicadDenseManyPinSheet(4000, 1000)}};
+    for (const TSheet& s : sheets) {
+        SCOPED_TRACE(s.Name);
+        const QString path = testing_support::MakeTempDir() + u'/' + QLatin1String(s.Name) + u".kicad_sch"_qs;
+        testing_support::WriteFile(path, s.Bytes);
+        const double base = ResidentKb();
+        TLoopWaits waits;
+        // Opened from the event loop, as a menu or the command line opens it.
+        QTimer::singleShot(0, [&] { host.Client().OpenDocumentsNamed({path}); });
+        const InterfacePtr<IClient> client = Client();
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client->GetDocumentByPath(path) != nullptr; }, 60000))
+            << "the sheet is open";
+        QWidget* view = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                view = nullptr;
+                for (QWidget* widget : QApplication::allWidgets())
+                    if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible() &&
+                        widget->window()->windowTitle().contains(QLatin1String(s.Name)))
+                        view = widget;
+                return view != nullptr;
+            },
+            60000));
+        TPaints paints;
+        view->installEventFilter(&paints);
+        view->resize(1100, 780);
+        view->update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }, 60000)) << "the sheet is drawn";
+        QElapsedTimer painting;
+        painting.start();
+        const QImage whole =
+            SaveScreenshot(*view, QStringLiteral("kicad-many-pins-whole-") + QLatin1String(s.Name));
+        const qint64 painted = painting.elapsed();
+        // The parts' bodies and pins in the pins' colour.
+        EXPECT_GT(Pixels(whole, QColor(132, 0, 0)), 2000) << "the placements are drawn";
+        const int drawn = paints.Count;
+        QTimer::singleShot(0, view, [view] {
+            QWheelEvent wheel(QPointF(550, 390), view->mapToGlobal(QPointF(550, 390)), QPoint(),
+                              QPoint(0, 120 * 12), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &wheel);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count > drawn; }, 60000))
+            << "the zoomed sheet is drawn";
+        EXPECT_GT(view->property("Zoom").toDouble(), 10);
+        const QImage zoomed =
+            SaveScreenshot(*view, QStringLiteral("kicad-many-pins-zoomed-") + QLatin1String(s.Name));
+        EXPECT_GT(Pixels(zoomed, QColor(132, 0, 0)), 500) << "pins drawn where they are seen";
+        view->removeEventFilter(&paints);
+        const double grownMb = (ResidentKb() - base) / 1024;
+        std::printf("%s: resident memory grew %.1f MB opening and showing the sheet; the event loop waited "
+                    "%lld ms at the longest; drawn whole in %lld ms\n",
+                    s.Name, grownMb, waits.Longest, painted);
+        // The checked build's allocator keeps freed blocks and guard zones: its figure is not the
+        // program's own.
+        if (!cAddressSanitized) {
+            EXPECT_LT(grownMb, 200) << "the placements' pins are not copied";
+        }
     }
 }
 
@@ -341,5 +411,71 @@ TEST(HostKicadSheetChild, DISABLED_TheSchematicPrintsOfTheBoardProjectArePreview
 TEST(HostKicadSheetRun, TheSchematicPrintsOfTheKicadBoardProjectArePreviewedInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadSheetChild.DISABLED_TheSchematicPrintsOfTheBoardProjectArePreviewed"),
+        QString());
+}
+
+// Real designs' sheets in the running program (`../shared/kicad-designs`): a sheet its root
+// places four times offers each placement at the view's top left, and each shows its own
+// designators; sheets with turned symbols, hidden and shown pin names, overbars and notes of
+// several lines are drawn as KiCad draws them (screenshots to look at). Skips without the folder.
+TEST(HostKicadSheetChild, DISABLED_CorpusSheetsShowEachPlacementAndDrawAsKicad) {
+    // Beside the repository, or beside the folder of its worktrees.
+    QString corpus;
+    for (const char* up : {"/..", "/../.."})
+        if (const QString folder = QDir::cleanPath(QStringLiteral(RACKMERE_SOURCE_DIR) + QLatin1String(up) +
+                                                   QStringLiteral("/shared/kicad-designs"));
+            corpus.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/lwdo-sdr/lwdo-sdr.kicad_pro")))
+            corpus = folder;
+    if (corpus.isEmpty()) GTEST_SKIP() << "the real KiCad designs are not beside the sources";
+    host_driver::TWorkspaceHost host({});
+    const auto shown = [&](const QString& Path) {
+        host.Client().OpenDocumentsNamed({Path});
+        QWidget* view = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                view = nullptr;
+                for (QWidget* widget : QApplication::allWidgets())
+                    if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible() &&
+                        widget->window()->windowTitle().contains(QFileInfo(Path).fileName()))
+                        view = widget;
+                return view != nullptr;
+            },
+            60000));
+        if (view) view->resize(1400, 990);
+        return view;
+    };
+    QWidget* amplifier = shown(corpus + QStringLiteral("/lwdo-sdr/analog_input_amp.kicad_sch"));
+    ASSERT_NE(amplifier, nullptr);
+    amplifier->grab(); // the first paint offers the placements
+    auto* placements = amplifier->findChild<QComboBox*>(QStringLiteral("SheetPlacements"));
+    ASSERT_NE(placements, nullptr);
+    QStringList titles;
+    for (int i = 0; i < placements->count(); ++i)
+        titles << placements->itemText(i);
+    EXPECT_EQ(titles, (QStringList{"/Input Amplifier 1/", "/Input Amplifier 2/", "/Input Amplifier 3/",
+                                   "/Input Amplifier 4/"}));
+    std::vector<QImage> pictures;
+    for (int i = 0; i < placements->count(); ++i) {
+        placements->setCurrentIndex(i);
+        pictures.push_back(
+            SaveScreenshot(*amplifier, QStringLiteral("kicad-corpus-amplifier-%1").arg(i + 1)));
+    }
+    for (size_t i = 1; i < pictures.size(); ++i)
+        EXPECT_NE(pictures[i], pictures[0]) << "placement " << i + 1 << " shows designators of its own";
+    for (const char* sheet : {"scan2000/mcu.kicad_sch", "cynthion/rev0/aux_port.kicad_sch",
+                              "lwdo-sdr/lwdo-sdr.kicad_sch", "scalenode-cm4/interfaces.kicad_sch"}) {
+        SCOPED_TRACE(sheet);
+        QWidget* view = shown(corpus + u'/' + QLatin1String(sheet));
+        ASSERT_NE(view, nullptr);
+        const QImage picture = SaveScreenshot(*view, QStringLiteral("kicad-corpus-") +
+                                                         QFileInfo(QLatin1String(sheet)).completeBaseName());
+        EXPECT_GT(Pixels(picture, QColor(132, 0, 0)), 500) << "the symbols are drawn";
+        EXPECT_TRUE(view->accessibleDescription().isEmpty()) << view->accessibleDescription().toStdString();
+    }
+}
+
+TEST(HostKicadSheetRun, CorpusSheetsShowEachPlacementAndDrawAsKicadInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadSheetChild.DISABLED_CorpusSheetsShowEachPlacementAndDrawAsKicad"),
         QString());
 }

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -47,7 +48,9 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/ProgramSources.h"
 #include "testing/TestSupport.h"
 
 namespace host_menus {
@@ -116,6 +119,54 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheShippedMenusRunsAProcessAModuleRegi
 TEST(HostMenusRun, EveryEntryOfTheShippedMenusRunsAProcessAModuleRegisters) {
     host_driver::RunChildScenario(
         QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheShippedMenusRunsAProcessAModuleRegisters"),
+        QString());
+}
+
+// Every "Server:Process" text of the program's sources and installed menus names a process
+// that the installed module (or the host) registers, a module the program names as absent, or
+// a process its module does not have, which tells the user so when it is sent.
+TEST(HostMenusChild, DISABLED_EveryProcessTheCodeSendsIsRegisteredOrNamedAbsent) {
+    host_driver::TWorkspaceHost host({});
+    QSettings mappings(testing_support::SystemDir() + QStringLiteral("/ModuleMappings.Ini"),
+                       QSettings::IniFormat);
+    mappings.beginGroup(QStringLiteral("Mappings"));
+    QStringList installed = mappings.childKeys();
+    installed << QStringLiteral("Client");
+    const auto known = [&](const QString& Server) {
+        return installed.contains(Server, Qt::CaseInsensitive) || FindAbsentModule(Server);
+    };
+    std::vector<testing_support::TSentProcess> sent =
+        testing_support::ProcessTextsInTheSources(QStringLiteral(RACKMERE_SOURCE_DIR), known);
+    ASSERT_GT(sent.size(), 30u) << "the sources' process texts were not found";
+    const std::vector<testing_support::TSentProcess> menus =
+        testing_support::ProcessTextsInTheMenus(testing_support::SystemDir());
+    ASSERT_FALSE(menus.empty());
+    sent.insert(sent.end(), menus.begin(), menus.end());
+    // A process its installed module lacks is not dropped without a word: sent as its entry
+    // sends it, it tells the user that it did nothing, and why.
+    host_driver::TShownDialogs dialogs;
+    QStringList silent, unregistered;
+    for (const testing_support::TSentProcess& process : sent) {
+        if (!installed.contains(process.Server, Qt::CaseInsensitive)) continue; // named absent
+        const QString text = process.Server + u':' + process.Process;
+        if (rackmere::WhyProcessCannotRun(host.Client(), text).isEmpty() || unregistered.contains(text))
+            continue;
+        unregistered << text;
+        dialogs.Shown.clear();
+        SendProcessMessageToCurrentView(text, QString());
+        if (dialogs.Shown != QStringList{QStringLiteral("Error: ") +
+                                         rackmere::UnknownProcessMessage(process.Server, process.Process)})
+            silent << QStringLiteral("%1 (%2): %3").arg(text, process.Where, dialogs.Shown.join(u'|'));
+    }
+    EXPECT_TRUE(silent.isEmpty()) << silent.join(u'\n').toStdString();
+    // The shared file dialog of the runtime is the host's own process.
+    EXPECT_FALSE(unregistered.contains(QStringLiteral("Client:RunCommonDialog")))
+        << unregistered.join(u'\n').toStdString();
+}
+
+TEST(HostMenusRun, EveryProcessTheCodeSendsIsRegisteredOrNamedAbsent) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryProcessTheCodeSendsIsRegisteredOrNamedAbsent"),
         QString());
 }
 
@@ -190,10 +241,6 @@ void CollectShown(QMenu* Menu, const QStringList& Path, std::vector<TShownEntry>
     for (QAction* action : Menu->actions()) {
         if (action->isSeparator() || !action->isVisible()) continue;
         const QStringList path = Path + QStringList{action->text()};
-        if (action->menu()) {
-            CollectShown(action->menu(), path, Entries);
-            continue;
-        }
         // The reason a greyed entry gives: its status text, or a tool tip of its own (Qt's
         // own is the caption without its marks).
         QString caption = action->text();
@@ -202,6 +249,14 @@ void CollectShown(QMenu* Menu, const QStringList& Path, std::vector<TShownEntry>
         const QString reason = !action->statusTip().isEmpty() ? action->statusTip()
                                : action->toolTip() == caption ? QString()
                                                               : action->toolTip();
+        if (action->menu()) {
+            // A greyed sub-menu is an entry of its own, which says why it offers nothing.
+            if (!action->isEnabled())
+                Entries.push_back({path, false, reason, false});
+            else
+                CollectShown(action->menu(), path, Entries);
+            continue;
+        }
         Entries.push_back({path, action->isEnabled(), reason, action->isCheckable() && action->isChecked()});
     }
 }

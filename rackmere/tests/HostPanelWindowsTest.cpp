@@ -180,6 +180,16 @@ bool Sensible(const testing_support::TXWindowState& AState) {
            AState.Geometry.height() >= 80 && screen.contains(AState.Geometry);
 }
 
+// The rack's own window: shown in front at a sensible size, most of it on the screen. A window
+// manager places it where it likes while it grows with the instruments (openbox may keep the
+// place it chose for the empty rack), so its bottom may stand below the screen's edge.
+bool RackSensible(const testing_support::TXWindowState& AState) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect shown = screen.intersected(AState.Geometry);
+    return AState.Viewable && AState.OnTop && shown.width() >= 150 &&
+           shown.height() * 2 >= AState.Geometry.height();
+}
+
 QString Describe(const TOpened& AOpened) {
     const QRect g = AOpened.State.Geometry;
     return QStringLiteral("\"%1\": %2, %3, %4x%5+%6+%7; viewable windows bottom first: %8")
@@ -333,9 +343,17 @@ void ExpectEveryWindowOfTheMenuInFront(const TOpenMenu& AOpen, const QString& AP
         // A window that stays behind (a dialog the entry left open) goes before the next.
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     }
-    EXPECT_TRUE(Sensible(testing_support::XWindowState(Display(), main->internalWinId())) ||
-                !main->isVisible())
-        << "the rack window is still shown";
+    // The last window gone, a window manager restacks what stays a moment later.
+    TOpened rack;
+    rack.Window = main;
+    rack.Title = main->windowTitle();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            rack.State = testing_support::XWindowState(Display(), main->internalWinId());
+            return RackSensible(rack.State) || !main->isVisible();
+        },
+        cWait))
+        << "the rack window is still shown: " << Describe(rack).toStdString();
 }
 
 // The child's host as the program starts: the rack's window first, then the modules, then
@@ -592,7 +610,8 @@ TEST_P(HostPanelWindows,
             panel.Title = panel.State.Title;
             rack = testing_support::XWindowState(display.Name, rackWindow);
             return rack.Geometry.height() > screen.height() * 3 / 4 &&
-                   rack.Geometry.contains(panel.State.Geometry);
+                   rack.Geometry.intersected(panel.State.Geometry).height() * 2 >
+                       panel.State.Geometry.height();
         },
         2 * host_panel_windows::cWait);
     ASSERT_TRUE(overTheRack && program.state() == QProcess::Running) << describe() << "\n"
@@ -607,7 +626,9 @@ TEST_P(HostPanelWindows,
     QTest::qWait(host_panel_windows::cLaterWait);
     panel.State = testing_support::XWindowState(
         display.Name, testing_support::XViewableWindowNamed(display.Name, QStringLiteral("Projects")));
-    EXPECT_TRUE(panel.State.Viewable && panel.State.OnTop) << describe();
+    // A window that came over the panel (an error box) says why in the program's log.
+    EXPECT_TRUE(panel.State.Viewable && panel.State.OnTop) << describe() << "\n"
+                                                           << program.readAll().toStdString();
     EXPECT_TRUE(host_panel_windows::ShotShowsWindow(panel.State.Geometry,
                                                     QStringLiteral("rack-panel-projects-program-later")))
         << describe();

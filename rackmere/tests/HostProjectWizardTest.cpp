@@ -212,6 +212,7 @@ TEST(HostProjectWizardChild, DISABLED_TheHarnessResolverFindsARecursiveDefinitio
     host_driver::TWorkspaceHost host({project});
     host_driver::TShownDialogs shown;
     QStringList problems, tree, details;
+    QString sources;
     host_driver::TModalWindowUser detailsUser("RecursiveHarnessDefinitionForm", [&](QWidget& Form) {
         if (auto* list = Form.findChild<QTreeWidget*>(u"TreeList_Harnesses"_qs))
             for (QTreeWidgetItemIterator it(list); *it; ++it)
@@ -225,6 +226,9 @@ TEST(HostProjectWizardChild, DISABLED_TheHarnessResolverFindsARecursiveDefinitio
         if (auto* definitions = Form.findChild<QTreeWidget*>(u"TreeList_HarnessDefinitions"_qs))
             for (QTreeWidgetItemIterator it(definitions); *it; ++it)
                 tree << (*it)->text(0);
+        if (auto* label = Form.findChild<QLabel*>(u"Label_HarnessSources"_qs); label && label->isVisible())
+            sources = label->text();
+        SaveScreenshot(Form, u"harness-resolver"_qs);
         if (auto* button = Form.findChild<QPushButton*>(u"Button_Details"_qs)) button->click();
         return u"Button_Close"_qs;
     });
@@ -242,6 +246,10 @@ TEST(HostProjectWizardChild, DISABLED_TheHarnessResolverFindsARecursiveDefinitio
     EXPECT_EQ(tree, (QStringList{u"Board.PrjPcb"_qs, u"Board.Harness"_qs, u"A"_qs, u"{s:A}"_qs, u"W"_qs}));
     EXPECT_EQ(detailsUser.Shown, 1);
     EXPECT_EQ(details, (QStringList{u"A"_qs, u"{s:A}"_qs, u"W"_qs}));
+    // The sheets of this installation's editor make no harness objects: the form says so.
+    EXPECT_TRUE(sources.contains(u"places no harness connectors"_qs) &&
+                sources.contains(u"project's harness files"_qs))
+        << sources.toStdString();
     EXPECT_EQ(shown.Shown, QStringList());
 }
 

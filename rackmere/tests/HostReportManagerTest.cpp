@@ -148,8 +148,10 @@ TEST(HostReportManagerChild, DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterial
     });
     bom->trigger();
     EXPECT_EQ(user.Shown, 1);
-    EXPECT_TRUE(caption.startsWith(QStringLiteral("Bill of Materials For Project [PicProgrammer.PrjPcb]")))
-        << caption.toStdString();
+    // The project's board is the new bill of materials' PCB document.
+    EXPECT_EQ(
+        caption.toStdString(),
+        "Bill of Materials For Project [PicProgrammer.PrjPcb] (PCB Document : pic_programmer.kicad_pcb)");
     EXPECT_EQ(columns.join(u',').toStdString(), "Comment,Description,Designator,Footprint,LibRef,Quantity");
     EXPECT_GT(lines.size(), 20) << lines.join(u' ').toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("C2 220uF"))) << listed.join(u'|').toStdString();

@@ -204,3 +204,104 @@ TEST(HostRunScriptMenuRun, ScriptsStartFromTheRacksMenuInTheRunningProgram) {
         u"HostRunScriptMenuChild.DISABLED_RunScriptFromTheRacksMenuRunsThePickedProcedureAndDocksAPanelForm"_qs,
         QString());
 }
+
+namespace host_run_script_menu {
+
+// The user's part in the dialogs of a project's "Run...": each names what it found selected
+// and its projects, then picks the procedure of its turn (none: Cancel).
+class TProjectRunPicks : public host_driver::TModalSteps {
+public:
+    QStringList Picks;    // one per dialog; empty: Cancel
+    QStringList Selected; // what each dialog found selected
+    QStringList Offered;  // the projects each dialog lists
+    int Runs = 0;
+
+protected:
+    void Step() override {
+        const auto ready = [](QWidget& Dialog) {
+            return Dialog.isEnabled() && Dialog.findChild<QTreeWidget*>("tvProcedures");
+        };
+        At("Form_RunScriptParameters", 0, ready, [this](QWidget& Dialog) {
+            auto* tree = Dialog.findChild<QTreeWidget*>("tvProcedures");
+            QTreeWidgetItem* current = tree->currentItem();
+            Selected << (current ? current->text(0) : QString());
+            Offered << TopLevel(tree).join(u',');
+            if (Runs == 1) SaveScreenshot(Dialog, QStringLiteral("script-project-run-select-item"));
+            const QString pick = Picks.value(Runs++);
+            if (pick.isEmpty()) {
+                if (auto* cancel = Dialog.findChild<QPushButton*>("btnCancel")) cancel->click();
+                return;
+            }
+            QTreeWidgetItem* node = Node(tree, pick);
+            if (!node) return Fail(Dialog, QStringLiteral("no %1 offered").arg(pick));
+            tree->setCurrentItem(node);
+            auto* ok = Dialog.findChild<QPushButton*>("btnOk");
+            if (!ok || !ok->isEnabled()) return Fail(Dialog, QStringLiteral("OK is not ready"));
+            ok->click();
+        });
+    }
+};
+
+} // namespace host_run_script_menu
+
+// A script project's own "Run..." in the Projects panel opens "Select Item To Run" over that
+// project alone every time, with the procedure run last selected, rather than running it again
+// at once; the pick runs and is remembered, Cancel runs nothing.
+TEST(HostRunScriptMenuChild, DISABLED_AProjectsRunOffersItsProceduresEachTime) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
+    testing_support::WriteFile(dir + QStringLiteral("/Greeter.pas"), cGreeter);
+    const QString project =
+        host_driver::WriteScriptProject(dir + QStringLiteral("/Tools.PrjScr"), {u"Greeter.pas"_qs});
+    const QString otherDir = testing_support::MakeTempDir(QStringLiteral("other"));
+    testing_support::WriteFile(otherDir + QStringLiteral("/Other.pas"), cGreeter);
+    const QString other =
+        host_driver::WriteScriptProject(otherDir + QStringLiteral("/Other.PrjScr"), {u"Other.pas"_qs});
+    host_driver::TWorkspaceHost host({project, other});
+    host_driver::TShownDialogs dialogs;
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun) << "the host started the scripting module";
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+
+    TProjectRunPicks picks;
+    picks.Picks = {u"SayHello"_qs, u"Quiet"_qs, QString()};
+    const auto run = [&] {
+        // The project's node, whatever marks its caption carries.
+        QString caption;
+        for (const QString& row : host_panels::Captions(tree))
+            if (row.trimmed().startsWith(QLatin1String("Tools.PrjScr"))) caption = row.trimmed();
+        bool chosen = false;
+        const QStringList seen =
+            host_panels::ChooseFromMenu(tree, host_panels::NodeOf(tree, caption), u"Run..."_qs, {}, &chosen);
+        EXPECT_TRUE(chosen) << caption.toStdString() << ": " << seen.join(u'|').toStdString();
+    };
+    run();
+    ASSERT_EQ(picks.Runs, 1) << picks.Problems.join(u'\n').toStdString()
+                             << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(OutputText().count(QStringLiteral("Hello from the script")), 1);
+    EXPECT_EQ(quillrun->GetStartProcedure(project).section(u'>', 1), QStringLiteral("SayHello"));
+
+    // Again: the dialog shows with the procedure run last selected; another one is picked.
+    run();
+    ASSERT_EQ(picks.Runs, 2) << "the second Run... ran without asking";
+    EXPECT_EQ(picks.Selected.value(1), QStringLiteral("SayHello"));
+    EXPECT_EQ(quillrun->GetStartProcedure(project).section(u'>', 1), QStringLiteral("Quiet"));
+    EXPECT_EQ(OutputText().count(QStringLiteral("Hello from the script")), 1) << "Quiet ran, not SayHello";
+
+    // Cancel runs nothing and keeps the choice.
+    run();
+    ASSERT_EQ(picks.Runs, 3);
+    EXPECT_EQ(picks.Selected.value(2), QStringLiteral("Quiet"));
+    EXPECT_EQ(quillrun->GetStartProcedure(project).section(u'>', 1), QStringLiteral("Quiet"));
+    EXPECT_EQ(OutputText().count(QStringLiteral("Hello from the script")), 1);
+    // Each dialog lists the project of the menu alone.
+    for (const QString& offered : picks.Offered)
+        EXPECT_EQ(offered, QStringLiteral("Tools.PrjScr"));
+    EXPECT_TRUE(picks.Problems.isEmpty()) << picks.Problems.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostRunScriptMenuRun, AProjectsRunOffersItsProceduresEachTimeInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        u"HostRunScriptMenuChild.DISABLED_AProjectsRunOffersItsProceduresEachTime"_qs, QString());
+}

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -323,6 +324,69 @@ TEST(HostSchPlacementRun, TheGeneratedSheetHoldsTheDevicesPartsWiredToTheirNetsI
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostSchPlacementChild.DISABLED_TheGeneratedSheetHoldsTheDevicesPartsWiredToTheirNets"),
+        QString());
+}
+
+// The installed board FPGA's own part: the demo FPGA project's board generated for
+// TESSAPLEX_FPGA holds the part of the installation's library, its pins from the device's
+// boundary-scan file, with the design's ports on their labels.
+TEST(HostSchPlacementChild, DISABLED_TheBoardFPGAsPartIsPlacedFromTheInstalledLibrary) {
+    using namespace host_sch_placement_test;
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    AddTopSheet(copy + QStringLiteral("/Blinky"));
+    const QString board = copy + QStringLiteral("/TpxBoard/TpxBoard.PrjPcb");
+    const QString sheet = copy + QStringLiteral("/TpxBoard/FPGA_U1_Auto.SchDoc");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const InterfacePtr<IProject> fpga =
+        workspace->DM_GetProjectFromPath(copy + QStringLiteral("/Blinky/Blinky.PrjFpg"));
+    ASSERT_TRUE(fpga);
+    host_driver::TShownDialogs dialogs;
+    host_driver::TModalWindowUser user("FPGAToPCBWizardForm", [&](QWidget& Wizard) {
+        host_driver::ClickWizardButton(Wizard, "Next");
+        if (auto* device = Wizard.findChild<QLineEdit*>(QStringLiteral("editNewDevice")))
+            device->setText(QStringLiteral("TESSAPLEX_FPGA"));
+        host_driver::ClickWizardButton(Wizard, "Next");
+        if (auto* project = Wizard.findChild<QLineEdit*>(QStringLiteral("editPCBFileName")))
+            project->setText(board);
+        host_driver::ClickWizardButton(Wizard, "Next");
+        host_driver::ClickWizardButton(Wizard, "Next");
+        return QStringLiteral("Finish");
+    });
+    fpga->DM_SetAsCurrentProject();
+    host_driver::SendProcess(host.Client(), "Atlasdesk:FPGAPins", "Action=GenerateFromFPGA");
+    QApplication::processEvents();
+    if (QWidget* view = SheetView(QStringLiteral("FPGA_U1_Auto.SchDoc"))) {
+        view->resize(1400, 900);
+        SaveScreenshot(*view, QStringLiteral("generated-sheet-board-fpga"));
+    }
+    const InterfacePtr<IClient> client = host.Client().ClientInterface();
+    if (InterfacePtr<IServerDocument> open = client->GetDocumentByPath(sheet)) client->CloseDocument(open);
+    InterfacePtr<ISch_ServerInterface> server;
+    ASSERT_TRUE(Supports(client->GetServerModuleByName(QStringLiteral("SCH")), server));
+    const TSheetContent content = ReadSheet(server->GetSchDocumentByPath(sheet));
+    EXPECT_EQ(user.Shown, 1);
+    QStringList asked = dialogs.Shown;
+    asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(asked.join(u'\n').toStdString(), "");
+    const QByteArray file = testing_support::ReadFile(sheet);
+    EXPECT_EQ(file.count("(symbol (lib_id \"Tessaplex:TESSAPLEX_FPGA\")"), 1) << file.toStdString();
+    ASSERT_EQ(content.Parts.size(), 1u) << file.toStdString();
+    EXPECT_EQ(content.Parts.begin()->second.first, QStringLiteral("U1"));
+    EXPECT_EQ(content.PinPoints.size(), 30u) << "every pin of the device's boundary-scan file";
+    QStringList labels;
+    for (const auto& [at, text] : content.Labels)
+        labels << text;
+    for (const char* port : {"CLK", "LED", "RST"})
+        EXPECT_GE(labels.count(QLatin1String(port)), 2) << port << ": the port's label and the pin's\n"
+                                                        << labels.join(u' ').toStdString();
+}
+
+TEST(HostSchPlacementRun, TheBoardFPGAsPartIsPlacedFromTheInstalledLibraryInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostSchPlacementChild.DISABLED_TheBoardFPGAsPartIsPlacedFromTheInstalledLibrary"),
         QString());
 }
 

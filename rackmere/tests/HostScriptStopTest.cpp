@@ -14,13 +14,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include "rackmere/client/HostLog.h"
+#include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -109,8 +112,15 @@ TEST(HostScriptStopChild, DISABLED_EachLanguagesEndlessScriptEndsByTheButtonTheM
                 acted = true;
                 if (auto* text = bar->findChild<QLabel*>(QStringLiteral("Label_Script")))
                     label = text->text();
-                main->UpdateRunScriptAction();
-                menuOffered = main->ActionStopScript->isVisible();
+                // The rack's own menu, as a right click on the rack opens it.
+                rackmere::TInstrumentHolderForm* rack = main->Manager ? main->Manager->Rack() : nullptr;
+                const std::unique_ptr<QMenu> rackMenu(rack ? rack->BuildPopupMenu() : nullptr);
+                QAction* stopItem = nullptr;
+                if (rackMenu)
+                    for (QAction* item : rackMenu->actions())
+                        if (item->isVisible() && item->text() == QLatin1String("Stop Script"))
+                            stopItem = item;
+                menuOffered = stopItem != nullptr;
                 if (way == TWay::Shortcut) gui_fakes::SaveShot(bar, u"script-running-bar"_qs);
                 sinceStop.start();
                 switch (way) {
@@ -118,7 +128,7 @@ TEST(HostScriptStopChild, DISABLED_EachLanguagesEndlessScriptEndsByTheButtonTheM
                     if (QAbstractButton* stop = StopButton(bar)) QTest::mouseClick(stop, Qt::LeftButton);
                     break;
                 case TWay::Menu:
-                    main->ActionStopScript->trigger();
+                    if (stopItem) stopItem->trigger();
                     break;
                 case TWay::Shortcut:
                     QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
@@ -280,7 +290,8 @@ TEST(HostScriptStop, InTheProgramAStopClickedEndsOneRunAndTheSessionsEndTheNext)
         ASSERT_GT(program.processId(), 0);
         QElapsedTimer sinceSignal;
         sinceSignal.start();
-        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        const qint64 pid = program.processId();
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
         ASSERT_TRUE(program.waitForFinished(30000)) << output.toStdString();
         std::cout << loop.File << ": the program ended " << sinceSignal.elapsed() << " ms after SIGTERM\n";
         output += program.readAll();
@@ -298,8 +309,14 @@ TEST(HostScriptStop, InTheProgramAStopClickedEndsOneRunAndTheSessionsEndTheNext)
         // The project left modified during the second run is kept beside it for the next start.
         EXPECT_TRUE(QString::fromUtf8(testing_support::ReadFile(fakeLog))
                         .contains(QStringLiteral("marked modified ") + project));
-        const QString copy =
-            QFileInfo(project).absolutePath() + QStringLiteral("/.~") + QFileInfo(project).fileName();
+        // Named for the instance that kept it: ".~<process>-<start>~<name>".
+        const QFileInfoList copies =
+            QDir(QFileInfo(project).absolutePath())
+                .entryInfoList({QStringLiteral(".~*~") + QFileInfo(project).fileName()},
+                               QDir::Files | QDir::Hidden);
+        ASSERT_EQ(copies.size(), 1);
+        const QString copy = copies.first().absoluteFilePath();
+        EXPECT_TRUE(copy.contains(QStringLiteral("/.~%1-").arg(pid))) << copy.toStdString();
         EXPECT_TRUE(testing_support::ReadFile(copy).contains(loop.File)) << copy.toStdString();
         QFile::remove(copy);
     }

@@ -54,8 +54,8 @@ TEST(HostShowsItsWindowFirstChild, DISABLED_WindowThenServersThenALiveRack) {
     QStringList log;
     bool exposedAtFirstServer = false;
     const THostLogListener previous = SetHostLogListener([&](const QString& ALine) {
-        if (log.filter(u"> SUCCEDED To Start Server DLL"_qs).isEmpty() &&
-            ALine.startsWith(u"> SUCCEDED To Start Server DLL"_qs))
+        if (log.filter(u"> SUCCEEDED To Start Server DLL"_qs).isEmpty() &&
+            ALine.startsWith(u"> SUCCEEDED To Start Server DLL"_qs))
             exposedAtFirstServer =
                 MainForm() && MainForm()->windowHandle() && MainForm()->windowHandle()->isExposed();
         log << ALine;
@@ -82,7 +82,7 @@ TEST(HostShowsItsWindowFirstChild, DISABLED_WindowThenServersThenALiveRack) {
         EXPECT_TRUE(exposedAtFirstServer) << "the window is on the screen before the servers start";
         QStringList order;
         for (const QString& line : log)
-            if (line == u"Rack window shown"_qs || line.startsWith(u"> SUCCEDED To Start Server DLL: "_qs))
+            if (line == u"Rack window shown"_qs || line.startsWith(u"> SUCCEEDED To Start Server DLL: "_qs))
                 order << line.section(u':', -1).trimmed();
         // The devices view starts the embedded software editor's module as it starts.
         EXPECT_EQ(

@@ -2,7 +2,10 @@
 // one is told and may hand its documents to it, which opens them; on another workspace it
 // starts without a question. Two instances that do have one document open (each with
 // settings of its own) never lose a save unseen: the later save over the other's asks,
-// and the file holds what the user chose.
+// and the file holds what the user chose. Two on one settings root ended with unsaved edits
+// keep a recovery copy each, which the next start offers with the instance that made it (a
+// copy the document's folder cannot take is kept in the settings folder and said); and
+// without a runtime folder the link's folder is one nobody could make first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <cstring>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -17,19 +21,32 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
 
 #include "rackmere/client/RunningInstance.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -305,7 +322,8 @@ QsciScintilla* OpenBlinkySource(host_driver::TWorkspaceHost& AHost) {
     // Until the editor shows; the cap only ends a run where it never does.
     QsciScintilla* editor = nullptr;
     (void)QTest::qWaitFor(
-        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("Blinky.vhd"))) != nullptr; }, 120000);
+        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("Blinky.vhd"))) != nullptr; },
+        120000);
     return editor;
 }
 
@@ -457,4 +475,402 @@ TEST(HostTwoInstances, ADocumentOpenInTwoInstancesIsNeverSavedOverUnseen) {
     EXPECT_TRUE(ended && first.exitCode() == 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
     qunsetenv("HOSTTWOINSTANCES_FOLDER");
+}
+
+namespace {
+
+// The recovery cases: what each child does is told by its environment.
+QString RecoveryEnv(const char* AName) {
+    return qEnvironmentVariable(AName);
+}
+
+volatile std::sig_atomic_t gTerminated = 0;
+
+void OnTerminate(int) {
+    gTerminated = 1;
+}
+
+// The recovery copies beside Document ("<folder>/.~<instance>~<name>"), each with its text.
+QStringList CopiesBeside(const QString& ADocument) {
+    const QFileInfo document(ADocument);
+    QStringList copies;
+    for (const QFileInfo& copy : QDir(document.absolutePath())
+                                     .entryInfoList({QStringLiteral(".~*~") + document.fileName()},
+                                                    QDir::Files | QDir::Hidden, QDir::Name))
+        copies << copy.absoluteFilePath();
+    return copies;
+}
+
+// The copies kept in the settings folder's recovery area for Document's name.
+QStringList CopiesInSettings(const QString& ASettings, const QString& AName) {
+    QStringList copies;
+    QDirIterator it(ASettings, {AName}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QStringLiteral("/Recovery/"))) copies << path;
+    }
+    return copies;
+}
+
+// A file system of its own, small and full, where the test may make one (root); empty when not.
+class TFullFileSystem {
+public:
+    TFullFileSystem() {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("mount")).isEmpty()) return;
+        const QString folder = testing_support::MakeTempDir(QStringLiteral("full"));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=256k"), QStringLiteral("tmpfs"), folder}) != 0)
+            return;
+        Folder = folder;
+    }
+    ~TFullFileSystem() {
+        if (!Folder.isEmpty()) QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), Folder});
+    }
+    // Fills what is left of it.
+    void Fill() const {
+        QFile filler(Folder + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly)) return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {}
+    }
+    QString Folder;
+};
+
+} // namespace
+
+// One instance on the shared settings: the document opened in the text editor, a line typed
+// at its start and left unsaved; at SIGTERM it does what the program does when the session
+// ends, the recovery save.
+TEST(HostTwoInstancesChild, DISABLED_AnUnsavedEditWaitsForTheSessionsEnd) {
+    qputenv("RACKMERE_SETTINGS_ROOT", RecoveryEnv("RECOVERY_SETTINGS").toLocal8Bit());
+    struct sigaction action = {};
+    action.sa_handler = OnTerminate;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    const QString document = RecoveryEnv("RECOVERY_DOCUMENT");
+    host_driver::TWorkspaceHost host({document});
+    QsciScintilla* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = host_panels::ShownEditorOf(QFileInfo(document).fileName())) != nullptr; },
+        cStartTimeout));
+    editor->setCursorPosition(0, 0);
+    editor->insert(RecoveryEnv("RECOVERY_EDIT") + u'\n');
+    ASSERT_TRUE(editor->isModified());
+    // The document's folder is taken away once the edit is made, where the case asks it.
+    if (RecoveryEnv("RECOVERY_REMOVE_FOLDER") == QLatin1String("1"))
+        ASSERT_TRUE(QDir(QFileInfo(document).absolutePath()).removeRecursively());
+    testing_support::WriteFile(RecoveryEnv("RECOVERY_MARK"), "edited");
+    ASSERT_TRUE(QTest::qWaitFor([] { return gTerminated != 0; }, 240000)) << "no SIGTERM came";
+    host.Client().SaveSessionRecovery();
+}
+
+// The next start on those settings: the offer lists each copy with the instance that made
+// it, says where a copy lies outside its document's folder, and Recover writes the newest
+// copy over the file and opens it again; the other instance's copy stays for later.
+TEST(HostTwoInstancesChild, DISABLED_TheNextStartOffersEachCopyAndRecoverOpensIt) {
+    qputenv("RACKMERE_SETTINGS_ROOT", RecoveryEnv("RECOVERY_SETTINGS").toLocal8Bit());
+    const QString document = RecoveryEnv("RECOVERY_DOCUMENT");
+    const QStringList makers = RecoveryEnv("RECOVERY_MAKERS").split(u',');
+    host_driver::TWorkspaceHost host({});
+    Client()->BroadcastNotification(
+        InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)));
+    QWidget* offer = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->objectName() == QLatin1String("SessionRecoveryForm") && window->isVisible())
+                    offer = window;
+            return offer != nullptr;
+        },
+        cStartTimeout));
+    auto* grid = offer->findChild<QTreeWidget*>(QStringLiteral("Grid_Recovery"));
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->topLevelItemCount(), makers.size());
+    QStringList madeBy;
+    int checked = 0;
+    for (int i = 0; i < grid->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = grid->topLevelItem(i);
+        EXPECT_EQ(row->text(0), QFileInfo(document).fileName());
+        madeBy << row->text(3);
+        checked += row->checkState(0) == Qt::Checked ? 1 : 0;
+    }
+    for (const QString& maker : makers)
+        EXPECT_EQ(madeBy.filter(QStringLiteral("process %1, started ").arg(maker)).size(), 1)
+            << madeBy.join(u'|').toStdString();
+    EXPECT_EQ(checked, 1) << "of two copies of one file only the newest is checked";
+    auto* fallback = offer->findChild<QLabel*>(QStringLiteral("Label_Fallback"));
+    if (RecoveryEnv("RECOVERY_FALLBACK") == QLatin1String("1")) {
+        ASSERT_TRUE(fallback) << "the offer says where the copy is";
+        EXPECT_TRUE(fallback->text().contains(QStringLiteral("kept in the settings folder")))
+            << fallback->text().toStdString();
+        // The settings' recovery folder, named at its end (a long path is shortened in the middle).
+        EXPECT_TRUE(fallback->text().contains(QStringLiteral("/Recovery/\":")))
+            << fallback->text().toStdString();
+        EXPECT_TRUE(fallback->text().contains(RecoveryEnv("RECOVERY_WHY"))) << fallback->text().toStdString();
+    } else {
+        EXPECT_FALSE(fallback);
+    }
+    offer->resize(900, 320);
+    SaveScreenshot(*offer, RecoveryEnv("RECOVERY_SHOT"));
+    auto* recover = offer->findChild<QPushButton*>(QStringLiteral("Button_Recover"));
+    ASSERT_TRUE(recover);
+    recover->click();
+    EXPECT_TRUE(testing_support::ReadFile(document).startsWith(RecoveryEnv("RECOVERY_WINS").toUtf8() + '\n'))
+        << testing_support::ReadFile(document).toStdString();
+    // Opened again, with the recovered text.
+    QsciScintilla* editor = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = host_panels::ShownEditorOf(QFileInfo(document).fileName())) != nullptr; },
+        30000));
+    if (editor)
+        EXPECT_TRUE(editor->text().startsWith(RecoveryEnv("RECOVERY_WINS"))) << editor->text().toStdString();
+}
+
+namespace {
+
+// Runs a recovery child with Extra added to its environment; the child itself, started.
+std::unique_ptr<QProcess> StartRecoveryChild(const char* ACase, const QMap<QString, QString>& AExtra) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("RACKMERE_SIM_BOARDS"), QStringLiteral("1"));
+    env.remove(QStringLiteral("RACKMERE_SIM_CABLES"));
+    for (auto it = AExtra.begin(); it != AExtra.end(); ++it)
+        env.insert(it.key(), it.value());
+    auto child = std::make_unique<QProcess>();
+    child->setProcessEnvironment(env);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=HostTwoInstancesChild.") + QLatin1String(ACase)});
+    return child;
+}
+
+// Waits for the child's end; its output, with whether its one test passed.
+bool EndsPassing(QProcess& AChild, QString& AOutput) {
+    const bool ended = AChild.waitForFinished(240000);
+    if (!ended) AChild.kill();
+    AChild.waitForFinished();
+    AOutput = QString::fromLocal8Bit(AChild.readAll());
+    return ended && AChild.exitCode() == 0 && AOutput.contains(QStringLiteral("[  PASSED  ] 1 test"));
+}
+
+bool AwaitFile(const QString& APath, QProcess& AChild) {
+    return QTest::qWaitFor([&] { return QFileInfo::exists(APath) || AChild.state() == QProcess::NotRunning; },
+                           cStartTimeout) &&
+           QFileInfo::exists(APath);
+}
+
+} // namespace
+
+// Two instances on one settings root each hold an unsaved edit of one document when the
+// session ends (SIGTERM to both): each keeps its own copy, and the next start offers both,
+// each with the instance that made it.
+TEST(HostTwoInstances, TwoInstancesEditsOfOneDocumentAreBothOfferedAtTheNextStart) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("recovery"));
+    const QString settings = folder + QStringLiteral("/settings");
+    const QString document =
+        testing_support::WriteFile(folder + QStringLiteral("/design/Notes.txt"), "Notes\n");
+    std::vector<std::unique_ptr<QProcess>> instances;
+    QStringList pids;
+    for (const char* who : {"A", "B"}) {
+        const QString mark = folder + QStringLiteral("/edited-") + QLatin1String(who);
+        instances.push_back(StartRecoveryChild(
+            "DISABLED_AnUnsavedEditWaitsForTheSessionsEnd",
+            {{QStringLiteral("RECOVERY_SETTINGS"), settings},
+             {QStringLiteral("RECOVERY_DOCUMENT"), document},
+             {QStringLiteral("RECOVERY_EDIT"), QStringLiteral("-- From %1.").arg(QLatin1String(who))},
+             {QStringLiteral("RECOVERY_MARK"), mark}}));
+        ASSERT_TRUE(AwaitFile(mark, *instances.back())) << instances.back()->readAll().toStdString();
+        pids << QString::number(instances.back()->processId());
+    }
+    // The session ends: A first, then B.
+    for (const std::unique_ptr<QProcess>& instance : instances) {
+        ::kill(static_cast<pid_t>(instance->processId()), SIGTERM);
+        QString output;
+        EXPECT_TRUE(EndsPassing(*instance, output)) << output.toStdString();
+    }
+    EXPECT_EQ(testing_support::ReadFile(document), "Notes\n") << "nothing saved over without a word";
+    const QStringList copies = CopiesBeside(document);
+    ASSERT_EQ(copies.size(), 2) << copies.join(u'\n').toStdString();
+    QStringList texts;
+    for (const QString& copy : copies)
+        texts << QString::fromUtf8(testing_support::ReadFile(copy));
+    texts.sort();
+    EXPECT_EQ(texts.join(u'|').toStdString(), "-- From A.\nNotes\n|-- From B.\nNotes\n");
+
+    // The real program's next start offers both.
+    {
+        TRunningHost next(settings, {});
+        ASSERT_TRUE(next.AwaitLine(QStringLiteral("Recovery offered for 2 files")))
+            << next.Log().toStdString();
+        for (const QString& pid : pids)
+            EXPECT_TRUE(next.AwaitLine(QStringLiteral("Recovery offers %1 from %2/.~%3-")
+                                           .arg(document, QFileInfo(document).absolutePath(), pid)))
+                << next.Log().toStdString();
+        EXPECT_TRUE(next.Stop()) << next.Log().toStdString();
+    }
+    // Recover writes B's (the newest) over the file and opens it; A's stays for later.
+    std::unique_ptr<QProcess> recover = StartRecoveryChild(
+        "DISABLED_TheNextStartOffersEachCopyAndRecoverOpensIt",
+        {{QStringLiteral("RECOVERY_SETTINGS"), settings},
+         {QStringLiteral("RECOVERY_DOCUMENT"), document},
+         {QStringLiteral("RECOVERY_MAKERS"), pids.join(u',')},
+         {QStringLiteral("RECOVERY_WINS"), QStringLiteral("-- From B.")},
+         {QStringLiteral("RECOVERY_SHOT"), QStringLiteral("recovery-two-instances-offer")}});
+    QString output;
+    EXPECT_TRUE(EndsPassing(*recover, output)) << output.toStdString();
+    const QStringList left = CopiesBeside(document);
+    ASSERT_EQ(left.size(), 1) << left.join(u'\n').toStdString();
+    EXPECT_EQ(testing_support::ReadFile(left.first()), "-- From A.\nNotes\n");
+}
+
+// The real program twice on one settings root and one workspace, each with a project added
+// (unsaved) when the session ends with SIGTERM to both: each keeps its own copy of the
+// workspace, and the next start offers both.
+TEST(HostTwoInstances, TwoRunningProgramsEndedBySigtermKeepEachOnesWorkspace) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString workspace = copy + QStringLiteral("/Demo.DsnWrk");
+    const QByteArray before = testing_support::ReadFile(workspace);
+    const QString settings = testing_support::MakeTempDir(QStringLiteral("settings"));
+    const QStringList added{QStringLiteral("Arm7/Arm7.PrjEmb"), QStringLiteral("Counter51/Counter51.PrjEmb")};
+    std::vector<std::unique_ptr<TRunningHost>> programs;
+    for (const QString& project : added) {
+        programs.push_back(
+            std::make_unique<TRunningHost>(settings, QStringList{workspace, copy + u'/' + project}));
+        ASSERT_TRUE(programs.back()->AwaitLine(QStringLiteral("Start-up complete")))
+            << programs.back()->Log().toStdString();
+    }
+    for (const std::unique_ptr<TRunningHost>& program : programs) {
+        EXPECT_TRUE(program->Stop()) << program->Log().toStdString();
+        EXPECT_TRUE(program->Log().contains(QStringLiteral("Recovery copies saved")))
+            << program->Log().toStdString();
+    }
+    EXPECT_EQ(testing_support::ReadFile(workspace), before) << "nothing saved over without a word";
+    const QStringList copies = CopiesBeside(workspace);
+    ASSERT_EQ(copies.size(), 2) << copies.join(u'\n').toStdString();
+    QStringList holds;
+    for (const QString& kept : copies)
+        for (const QString& project : added)
+            if (testing_support::ReadFile(kept).contains(project.toUtf8())) holds << project;
+    holds.sort();
+    EXPECT_EQ(holds, added) << "each copy holds its own instance's project";
+    TRunningHost next(settings, {});
+    EXPECT_TRUE(next.AwaitLine(QStringLiteral("Recovery offered for 2 files"))) << next.Log().toStdString();
+    EXPECT_TRUE(next.Stop()) << next.Log().toStdString();
+}
+
+// Where the document's folder cannot take the copy (its file system full, or the folder
+// gone), the copy is kept in the settings folder, and the next start says where and why.
+TEST(HostTwoInstances, ACopyTheDocumentsFolderCannotTakeIsKeptInTheSettingsFolder) {
+    TFullFileSystem full;
+    const struct {
+        const char* Name;
+        bool Full;
+        const char* Why;
+    } cases[] = {{"file system full", true, "No space left on device"},
+                 {"folder gone", false, "its folder is gone"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        if (test.Full && full.Folder.isEmpty()) {
+            std::cout << "no small file system can be made here (root and mount are needed): skipped\n";
+            continue;
+        }
+        const QString folder = testing_support::MakeTempDir(QStringLiteral("fallback"));
+        const QString settings = folder + QStringLiteral("/settings");
+        const QString design =
+            test.Full ? full.Folder + QStringLiteral("/design") : folder + QStringLiteral("/design");
+        const QString document = testing_support::WriteFile(design + QStringLiteral("/Notes.txt"), "Notes\n");
+        if (test.Full) full.Fill();
+        const QString mark = folder + QStringLiteral("/edited");
+        std::unique_ptr<QProcess> instance =
+            StartRecoveryChild("DISABLED_AnUnsavedEditWaitsForTheSessionsEnd",
+                               {{QStringLiteral("RECOVERY_SETTINGS"), settings},
+                                {QStringLiteral("RECOVERY_DOCUMENT"), document},
+                                {QStringLiteral("RECOVERY_EDIT"), QStringLiteral("-- Typed.")},
+                                {QStringLiteral("RECOVERY_REMOVE_FOLDER"),
+                                 test.Full ? QStringLiteral("0") : QStringLiteral("1")},
+                                {QStringLiteral("RECOVERY_MARK"), mark}});
+        ASSERT_TRUE(AwaitFile(mark, *instance)) << instance->readAll().toStdString();
+        const QString pid = QString::number(instance->processId());
+        ::kill(static_cast<pid_t>(instance->processId()), SIGTERM);
+        QString output;
+        EXPECT_TRUE(EndsPassing(*instance, output)) << output.toStdString();
+        EXPECT_TRUE(CopiesBeside(document).isEmpty());
+        const QStringList kept = CopiesInSettings(settings, QStringLiteral("Notes.txt"));
+        ASSERT_EQ(kept.size(), 1) << output.toStdString();
+        EXPECT_EQ(testing_support::ReadFile(kept.first()), "-- Typed.\nNotes\n");
+        if (test.Full) QFile::remove(full.Folder + QStringLiteral("/filler"));
+
+        std::unique_ptr<QProcess> recover = StartRecoveryChild(
+            "DISABLED_TheNextStartOffersEachCopyAndRecoverOpensIt",
+            {{QStringLiteral("RECOVERY_SETTINGS"), settings},
+             {QStringLiteral("RECOVERY_DOCUMENT"), document},
+             {QStringLiteral("RECOVERY_MAKERS"), pid},
+             {QStringLiteral("RECOVERY_FALLBACK"), QStringLiteral("1")},
+             {QStringLiteral("RECOVERY_WHY"), QLatin1String(test.Why)},
+             {QStringLiteral("RECOVERY_WINS"), QStringLiteral("-- Typed.")},
+             {QStringLiteral("RECOVERY_SHOT"),
+              QStringLiteral("recovery-fallback-") + QString::fromLatin1(test.Name).replace(u' ', u'-')}});
+        EXPECT_TRUE(EndsPassing(*recover, output)) << output.toStdString();
+        EXPECT_TRUE(CopiesInSettings(settings, QStringLiteral("Notes.txt")).isEmpty());
+    }
+}
+
+// Without a runtime folder the link lives in a folder made for it with a name nobody can
+// foresee: another user who made "rackmere-<uid>" in the temporary folder first (as the
+// fallback was once named) keeps no second start from reaching the first.
+TEST(HostTwoInstances, WithoutARuntimeFolderASquattedNameKeepsNoSecondStartFromTheFirst) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    struct TRestore {
+        QByteArray Value;
+        ~TRestore() {
+            if (!Value.isEmpty()) qputenv("XDG_RUNTIME_DIR", Value);
+        }
+    } restore{runtime};
+    // The old name, made first: by another user where the test has root, else open to all.
+    const QString squatted = QDir::tempPath() + QStringLiteral("/rackmere-%1").arg(uint(::geteuid()));
+    ASSERT_TRUE(QDir().mkpath(squatted));
+    ASSERT_EQ(::chmod(QFile::encodeName(squatted).constData(), 0777), 0);
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(squatted).constData(), testing_support::cNobody,
+                          testing_support::cNobody),
+                  0);
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString workspace = copy + QStringLiteral("/Demo.DsnWrk");
+    const QString settings = testing_support::MakeTempDir(QStringLiteral("settings"));
+    TRunningHost first(settings, {workspace});
+    ASSERT_TRUE(first.AwaitLine(QStringLiteral("Start-up complete"))) << first.Log().toStdString();
+    EXPECT_FALSE(first.Log().contains(QStringLiteral("cannot reach this instance")))
+        << first.Log().toStdString();
+    // The folder's name is kept in the settings root: private, this user's, not the old name.
+    const QString named =
+        QString::fromUtf8(testing_support::ReadFile(settings + QStringLiteral("/Rackmere.link"))).trimmed();
+    EXPECT_TRUE(named.startsWith(QDir::tempPath() + QStringLiteral("/rackmere-%1-").arg(uint(::geteuid()))))
+        << named.toStdString();
+    struct stat folder {};
+    ASSERT_EQ(::lstat(QFile::encodeName(named).constData(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder.st_uid, ::geteuid());
+
+    // A second start on the same settings reaches the first and is told about it.
+    TRunningHost second(settings, {workspace});
+    ASSERT_TRUE(second.AwaitLine(QStringLiteral("is running with the settings in")))
+        << second.Log().toStdString();
+    EXPECT_TRUE(second.Log().contains(
+        QStringLiteral(
+            "Another Rackmere (process %1) is running with the settings in \"%2\" and has the workspace")
+            .arg(first.ProcessId())
+            .arg(settings)))
+        << second.Log().toStdString();
+    EXPECT_FALSE(second.Log().contains(QStringLiteral("does not answer"))) << second.Log().toStdString();
+    const std::optional<rackmere::TRunningInstance> running = rackmere::AskRunningInstance(settings);
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->ProcessId, first.ProcessId());
+    EXPECT_TRUE(second.Stop()) << second.Log().toStdString();
+    EXPECT_TRUE(first.Stop()) << first.Log().toStdString();
 }

@@ -2,14 +2,17 @@
 // field, a property read and written and a default function, objects made with New,
 // RegExp with its matches and sub-matches, the date functions, a Function that ExecuteGlobal
 // makes and Execute calls with the routine's variables, Nothing apart from Empty and the Date
-// subtype. What the script shows is checked whole. Run in a child process, so that the
-// host's modules are loaded by this run alone.
+// subtype; MsgBox and InputBox as the host's boxes. What the script shows is checked whole. Run in a child
+// process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
+
+#include <QInputDialog>
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_vbscript_project {
 
@@ -63,6 +66,13 @@ Sub Main
     text = text & "; " & TypeName(due) & " " & TypeName(due - DateSerial(2026, 1, 1)) & " " & (due + 1)
     ShowInfo text, "Orders"
 End Sub
+
+Sub Ask
+    Dim answer, name
+    answer = MsgBox("Ship now?", vbOKCancel + vbQuestion, "Orders")
+    name = InputBox("Customer?", "Orders", "ann")
+    MsgBox answer & " " & (answer = vbOK) & " " & name
+End Sub
 )vbs";
 
 } // namespace host_vbscript_project
@@ -84,6 +94,22 @@ TEST(HostVbScriptProjectChild, DISABLED_ClassesRegExpAndDatesRunInAScriptProject
         dialogs.Shown.join(u'|').toStdString(),
         "Orders: order ann x3 err 5; 15.01 at 4; 01.02 at 21; Saturday, February 28, 2026 Saturday 58 Feb; 6 "
         "Nothing True False True; Date Double 3/1/2026");
+
+    // MsgBox and InputBox are the host's boxes: the message box answered with OK, the input
+    // box with a name typed over its default.
+    dialogs.Shown.clear();
+    QString prompted;
+    testing_support::TWhenWindowShows typist(
+        [](QWidget& window) { return qobject_cast<QInputDialog*>(&window); },
+        [&](QWidget& window) {
+            auto& box = static_cast<QInputDialog&>(window);
+            prompted = box.windowTitle() + u": "_qs + box.labelText() + u" ["_qs + box.textValue() + u']';
+            box.setTextValue(u"bob"_qs);
+            box.accept();
+        });
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Orders>Ask"));
+    EXPECT_EQ(prompted.toStdString(), "Orders: Customer? [ann]");
+    EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(), "Orders: Ship now?|VBScript: 1 True bob");
 }
 
 TEST(HostVbScriptProjectRun, RackmereRunsAVbScriptUnitWithClassesRegExpAndDates) {

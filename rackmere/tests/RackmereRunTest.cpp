@@ -85,11 +85,11 @@ TEST(RackmereRun, StartsItsServersAndShutsDownInOrderOnSigterm) {
     EXPECT_EQ(run.ExitCode, 0) << run.Lines.join(u'\n').toStdString();
     EXPECT_EQ(
         Starting(run.Lines, QStringLiteral("> ")),
-        QStringList({"> SUCCEDED To Start Server DLL: Atlasdesk", "> SUCCEDED To Start Server DLL: Tallowick",
-                     "> SUCCEDED To Start Server DLL: Gatecraft", "> SUCCEDED To Start Server DLL: Quillrun",
-                     "> SUCCEDED To Start Server DLL: VersionControl",
-                     "> SUCCEDED To Start Server DLL: Shelvane",
-                     "> SUCCEDED To Start Server DLL: Ledgerkeep"}));
+        QStringList(
+            {"> SUCCEEDED To Start Server DLL: Atlasdesk", "> SUCCEEDED To Start Server DLL: Tallowick",
+             "> SUCCEEDED To Start Server DLL: Gatecraft", "> SUCCEEDED To Start Server DLL: Quillrun",
+             "> SUCCEEDED To Start Server DLL: VersionControl", "> SUCCEEDED To Start Server DLL: Shelvane",
+             "> SUCCEEDED To Start Server DLL: Ledgerkeep"}));
     EXPECT_EQ(
         Starting(run.Lines, QStringLiteral("< ")),
         QStringList(
@@ -236,7 +236,7 @@ TEST(RackmereRun, AnUnwritableSettingsFolderIsNamedAndEndsTheStartWithStatusOne)
                                     QStringLiteral("\": ")))
             << errors.toStdString();
         EXPECT_TRUE(errors.contains(QStringLiteral("RACKMERE_SETTINGS_ROOT"))) << errors.toStdString();
-        EXPECT_FALSE(errors.contains(QStringLiteral("SUCCEDED To Start Server"))) << "nothing started";
+        EXPECT_FALSE(errors.contains(QStringLiteral("SUCCEEDED To Start Server"))) << "nothing started";
         ::chmod(QFile::encodeName(locked).constData(), 0755);
         ::chmod(QFile::encodeName(root).constData(), 0755);
     }

@@ -7,8 +7,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -128,6 +130,21 @@ TMsgDlgButtons ButtonsOf(std::initializer_list<TMsgDlgBtn> buttons) {
 }
 
 } // namespace
+
+bool RunInputBox(const QString& Caption, const QString& Prompt, QString& Text) {
+    if (InTestMode()) AnswerInTestMode(Caption, Prompt);
+    if (gHook) {
+        TDialogRequest request{Caption, Prompt, mtCustom, ButtonsOf({mbOK, mbCancel})};
+        request.Text = Text;
+        if (gHook(request) != mrOk) return false;
+        Text = request.Text;
+        return true;
+    }
+    bool ok = false;
+    const QString entered = QInputDialog::getText(nullptr, Caption, Prompt, QLineEdit::Normal, Text, &ok);
+    if (ok) Text = entered;
+    return ok;
+}
 
 TDialogHook SetDialogHook(TDialogHook Hook) {
     return std::exchange(gHook, std::move(Hook));

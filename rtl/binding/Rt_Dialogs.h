@@ -44,6 +44,9 @@ struct TDialogRequest {
     int32_t FilterIndex = 0; // file dialogs: the filter entry preselected, from 1
     // Blocks the whole application and stays on top of its windows.
     bool SystemModal = false;
+    // Input boxes: the text shown in the entry field, which the hook may change to what is
+    // entered.
+    QString Text{};
 };
 // While a hook is set, dialogs are not shown: the hook answers them (a modal result; for
 // file dialogs the chosen file in Msg, or empty for cancel). Returns the previous hook.
@@ -70,6 +73,10 @@ void ShowInfoWithCaption(const QString& Caption, const QString& S);
 int32_t ShowError_SystemModal(const QString& S);
 void DisplayNotImplementedMessage(const QString& ProcessId, const QString& ProcessDescription);
 
+// A box asking for one line of text with Prompt above the entry field, which starts with
+// Text; true, Text what was entered, when it is answered OK, false when cancelled. A hook
+// gets Prompt in Msg and the text in Text, and answers mrOk or mrCancel.
+bool RunInputBox(const QString& Caption, const QString& Prompt, QString& Text);
 bool ConfirmNoYes(const QString& S);
 bool ConfirmOKCancel(const QString& S);
 int32_t ConfirmNoYesCancel(const QString& S);

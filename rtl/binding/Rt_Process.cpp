@@ -16,9 +16,9 @@
 #include "platform/CodePage.h"
 #include "platform/Modules.h"
 #include "platform/Registry.h"
+#include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "platform/StringList.h"
 
 namespace {
 
@@ -258,7 +258,8 @@ void SendEmail(const QString& Address, const QString& Subject, const QString& Bo
     if (Attachments)
         for (int32_t i = 0; i < Attachments->Count(); ++i)
             arguments << QStringLiteral("--attach") << Attachments->Strings(i);
-    arguments << Address;
+    // An address that begins with "-" goes as a mailto link, never as an option.
+    arguments << (Address.startsWith(u'-') ? QStringLiteral("mailto:") + Address : Address);
     QProcess::startDetached(QStringLiteral("xdg-email"), arguments);
 }
 

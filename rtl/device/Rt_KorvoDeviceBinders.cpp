@@ -54,6 +54,23 @@ InterfacePtr<IJtagPort> GetJTagPort(int32_t AIndex) {
     return port;
 }
 
+QStringList ReadBSDLPins(const QString& AFileName, const QString& AVendor, const QString& AFamily,
+                         QString& Error) {
+    QStringList pins;
+    Error.clear();
+    const auto proc = ChainwardenExport<TChainwarden_ReadBSDLPins>("ReadBSDLPins");
+    if (!proc) {
+        Error = QStringLiteral("the JTAG library %1, which reads boundary-scan files, is not installed")
+                    .arg(QLatin1String(cChainwardenFileName));
+        return pins;
+    }
+    if (proc(&AFileName, &AVendor, &AFamily, &pins, &Error) != S_OK) {
+        pins.clear();
+        if (Error.isEmpty()) Error = QStringLiteral("%1 could not be read").arg(AFileName);
+    }
+    return pins;
+}
+
 void SetJTagTicks(int32_t ATicks) {
     if (auto proc = ChainwardenExport<TChainwarden_SetJTagTicks>("SetJTagTicks"))
         CheckExportStatus(proc(ATicks));

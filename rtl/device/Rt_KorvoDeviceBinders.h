@@ -21,6 +21,11 @@ int32_t GetJTagPortCount();
 void ScanJTagPorts();
 void ReleaseJtagPorts();
 InterfacePtr<IJtagPort> GetJTagPort(int32_t AIndex);
+// The pins of a device's boundary-scan file as the JTAG library reads it (the lines of
+// TChainwarden_ReadBSDLPins); none, and Error saying why, when the file cannot be found or
+// read or the library is not installed.
+QStringList ReadBSDLPins(const QString& AFileName, const QString& AVendor, const QString& AFamily,
+                         QString& Error);
 void SetJTagTicks(int32_t ATicks);
 InterfacePtr<IDeviceManager> GetDeviceManager();
 void BeginDebugTrace();

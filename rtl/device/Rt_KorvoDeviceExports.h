@@ -21,6 +21,13 @@ using TChainwarden_ReleaseJTagPorts = HRESULT (*)() noexcept;
 using TChainwarden_GetJTagPort = HRESULT (*)(int32_t Index, IJtagPort** Port) noexcept;
 using TChainwarden_SetJTagTicks = HRESULT (*)(int32_t Ticks) noexcept;
 using TChainwarden_GetDeviceManager = HRESULT (*)(IDeviceManager** Manager) noexcept;
+// The pins of a device's boundary-scan description, read as the device manager reads the
+// device's own: the file name as a driver gives it, in the library's folder of its vendor and
+// family. One line per pin, "<pin number>\t<port name>\t<kind>\t<direction>" (TScanPinKind
+// and TPinElectrical as numbers); a failing status leaves Error saying why.
+using TChainwarden_ReadBSDLPins = HRESULT (*)(const QString* FileName, const QString* Vendor,
+                                              const QString* Family, QStringList* Pins,
+                                              QString* Error) noexcept;
 using TChainwarden_DebugTrace = HRESULT (*)() noexcept;
 using TChainwarden_AddDebugTraceMessage = HRESULT (*)(const char16_t* S) noexcept;
 // The debugger panels of processor devices: the module that owns the processor forms

@@ -566,8 +566,27 @@ public:
 
 class TBaseDIOTerminal : public TCustomInstrumentTerminal {
     Q_OBJECT
+    // The terminal's published look: colours as TColor values, the options as their bits.
+    Q_PROPERTY(int CaretStyle READ GetCaretStyle WRITE SetCaretStyleValue)
+    Q_PROPERTY(int Options READ GetOptionBits WRITE SetOptionBits)
+    Q_PROPERTY(uint RxColor READ RxColor WRITE SetRxColor)
+    Q_PROPERTY(uint TxColor READ TxColor WRITE SetTxColor)
+    Q_PROPERTY(bool SmoothDraw MEMBER SmoothDraw)
+    Q_PROPERTY(int DisplayStyle READ GetDisplayStyleValue WRITE SetDisplayStyleValue)
 public:
     using TCustomInstrumentTerminal::TCustomInstrumentTerminal;
+    int GetDisplayStyleValue() const { return DisplayStyle(); }
+    // A style outside the eleven is refused, keeping the one set.
+    void SetDisplayStyleValue(int AValue) {
+        if (AValue >= dsWhite && AValue <= dsRedLed) SetDisplayStyle(TDisplayStyle(AValue));
+    }
+    int GetCaretStyle() const { return CaretStyle(); }
+    // A style outside the three is refused, keeping the one set.
+    void SetCaretStyleValue(int AValue) {
+        if (AValue >= csDOS && AValue <= csBlock) SetCaretStyle(TCaretStyle(AValue));
+    }
+    int GetOptionBits() const { return int(Options.Bits()); }
+    void SetOptionBits(int AValue) { Options = TTerminalOptions::FromBits(uint64_t(AValue) & 1); }
 };
 
 // ---------------------------------------------------------------------------------------

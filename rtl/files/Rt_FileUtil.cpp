@@ -322,7 +322,9 @@ bool RunSystemCommandInSystemDirectory(const QString& S) {
 }
 
 bool LowLevelRunTextEditorWithFile(const QString& S) {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {S});
+    // A file goes by its full path, which xdg-open never reads as an option; a URL as it is.
+    const bool url = S.isEmpty() || S.contains(QLatin1String("://"));
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {url ? S : QFileInfo(S).absoluteFilePath()});
 }
 
 bool OpenFolder(const QString& Path, QWidget*) {

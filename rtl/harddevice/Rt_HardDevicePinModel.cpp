@@ -205,11 +205,15 @@ void THardDevicePinModel::BuildScanPinLinks(IJTagDevice* AJTagDevice, IBSDLEntit
         const InterfacePtr<IScanPin> pin = AEntity->GetPin(i);
         if (!pin) continue;
         const QString stripped = StripPinPrefix(pin->GetPinNumber());
+        // A driver numbers the device's pins as its boundary-scan file does ("P12") or as the
+        // package's symbol does ("12"): either names this scan pin.
         IDevicePin* devicePin = nullptr;
         if (information)
             for (int32_t d = 0, pins = information->GetDevicePinCount(); d < pins && !devicePin; ++d)
                 if (const InterfacePtr<IDevicePin> candidate = information->GetDevicePin(d))
-                    if (candidate->GetPinNumber() == stripped) devicePin = candidate.Get();
+                    if (candidate->GetPinNumber() == stripped ||
+                        candidate->GetPinNumber() == pin->GetPinNumber())
+                        devicePin = candidate.Get();
         PinLinks.push_back(std::make_unique<TScanPinLink>(pin.Get(), devicePin, keepPrefix));
         TScanPinLink* link = PinLinks.back().get();
         ByPinNumber.try_emplace(link->PinNumber(), link);

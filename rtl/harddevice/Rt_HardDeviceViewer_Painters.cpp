@@ -3,6 +3,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/schematic/Rt_Schematic.h"
@@ -55,7 +56,11 @@ void TSchComponentPainter::ShowComponent(const QString& ALibReference, const QSt
             FPageControl->addTab(sheet, QStringLiteral("Part ") + QChar(u'A' + i));
             const InterfacePtr<IComponentPainterView> view = server->CreateComponentPainter();
             if (!view) continue;
-            view->RegisterListener(FListener);
+            // A painter that reports no pin selections still draws the part: the pins panel
+            // then selects by its own list alone.
+            try {
+                view->RegisterListener(FListener);
+            } catch (const Exception&) {}
             if (InterfacePtr<IExternalForm> form; Supports(view, form)) {
                 auto* holder = new TExternalFormComponent(sheet);
                 FillWith(sheet, holder);
@@ -69,9 +74,13 @@ void TSchComponentPainter::ShowComponent(const QString& ALibReference, const QSt
         view->SetComponent(FLibReference, FLibraryPath, part++, true);
 }
 
+// The highlighting, filtering and renaming are refinements of the picture: a painter of the
+// schematic editor that offers one of them not still shows the part as it is.
 template <class Call> void TSchComponentPainter::ForEachView(Call&& ACall) {
     for (const auto& view : FViews)
-        ACall(*view);
+        try {
+            ACall(*view);
+        } catch (const Exception&) {}
 }
 
 void TSchComponentPainter::HighlightPins(const QString& APinList) {

@@ -25,6 +25,12 @@ inline QString CommandArgument(const QString& Text) {
     return u'"' + escaped + u'"';
 }
 
+// A file name as a tool takes it for a file: a name relative to the tool's folder that begins
+// with "-" gets "./" before it, so that no tool reads it as an option.
+inline QString FileName(const QString& Name) {
+    return Name.startsWith(u'-') ? QStringLiteral("./") + Name : Name;
+}
+
 // Text as one word of a vendor tool's Tcl command file, bare or inside double quotes: every
 // character but letters, digits and a few harmless signs gets a backslash, so that blanks,
 // quotes, "$", "[" and "]" in a name keep it one word and run nothing.

@@ -278,10 +278,11 @@ QString TFlowStage_ACTEL_VendorProcess::ReplaceLine(const QString& ALine) {
         if (line.contains(QLatin1String(Placeholder), Qt::CaseInsensitive))
             ReplacePlaceholder(line, Placeholder, Value());
     };
-    // A name on the command line is one argument; in the Tcl command file one word that
-    // runs nothing, whatever it holds.
+    // A name on the command line is one argument, never read as an option; in the Tcl
+    // command file one word that runs nothing, whatever it holds.
     const auto name = [this](const QString& Name) {
-        return ReplacingCommandLine() ? korvo_paths::CommandArgument(Name) : korvo_paths::TclText(Name);
+        return ReplacingCommandLine() ? korvo_paths::CommandArgument(korvo_paths::FileName(Name))
+                                      : korvo_paths::TclText(Name);
     };
     replace(".ReplaceProjectName", [&] { return name(project); });
     replace(".ReplaceFamilyName", [&] { return DesignerFamilyName(); });
@@ -293,7 +294,8 @@ QString TFlowStage_ACTEL_VendorProcess::ReplaceLine(const QString& ALine) {
     replace(".ReplaceSetupDesignState", [&] { return secondary; });
     replace(".ReplaceDeviceSelectionState", [&] { return primary; });
     replace(".ReplaceTCLScriptName", [&] {
-        return ReplacingCommandLine() ? korvo_paths::CommandArgument(TclScriptName) : TclScriptName;
+        return ReplacingCommandLine() ? korvo_paths::CommandArgument(korvo_paths::FileName(TclScriptName))
+                                      : TclScriptName;
     });
     replace(".ReplaceInputExtension", [&] { return InputExt(); });
     replace(".ReplaceNetImportedState", [&] { return secondary; });

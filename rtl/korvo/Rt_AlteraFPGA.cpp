@@ -62,6 +62,11 @@ QString Quoted(const QString& Text) {
     return korvo_paths::CommandArgument(Text);
 }
 
+// A file or design name as its own argument, never read as an option.
+QString QuotedFile(const QString& Name) {
+    return korvo_paths::CommandArgument(korvo_paths::FileName(Name));
+}
+
 void ComposeAlteraFlow(TProcessFlowCategory& Flow, IKorvoDriver* Driver, bool PLDFlow) {
     auto* translate = new TFlowStage_Altera_MakeScriptFile(Driver, PLDFlow);
     std::vector<InterfacePtr<IProcessFlow>> stages = {
@@ -115,9 +120,10 @@ QString Altera_ReplaceLine(const QString& ALine, TFPGAOptions& Options, IProject
     const QString values[][2] = {
         {QStringLiteral(".ReplaceDeviceFamilyName"), parameter("NameUsedByVendor", nullptr)},
         {QStringLiteral(".ReplaceDeviceName"), deviceName},
-        // One word of the Tcl command file, whatever the name holds.
+        // One word of the Tcl command file, whatever the name holds, and never an option.
         {QStringLiteral(".ReplaceProjectName"),
-         Project ? korvo_paths::TclText(BaseNameOf(Project->DM_ProjectFullPath())) : QString()},
+         Project ? korvo_paths::TclText(korvo_paths::FileName(BaseNameOf(Project->DM_ProjectFullPath())))
+                 : QString()},
         {QStringLiteral(".ReplaceLMF"), lmf},
         {QStringLiteral(".ReplaceUserID"), userId},
         {QStringLiteral(".ReplaceShortUserID"), userId},
@@ -308,9 +314,9 @@ bool TFlowStage_Altera_QuartusTan::UsesTimeQuest() {
 
 QString TFlowStage_Altera_QuartusTan::Parameters() {
     const QString design = DesignName();
-    return UsesTimeQuest() ? Quoted(design) + u' ' +
+    return UsesTimeQuest() ? QuotedFile(design) + u' ' +
                                  Quoted(QStringLiteral("--sdc=") + design + QStringLiteral("_sta.sdc"))
-                           : Quoted(design);
+                           : QuotedFile(design);
 }
 
 LongBool TFlowStage_Altera_QuartusTan::CanRun() {
@@ -358,8 +364,8 @@ TFlowStage_Altera_QuartusSVF::TFlowStage_Altera_QuartusSVF(IKorvoDriver* AKorvoD
 
 QString TFlowStage_Altera_QuartusSVF::ConversionParameters(const QString& Speed, const QString& Pof,
                                                            const QString& Svf) {
-    return QStringLiteral("-c -n P -q") + Speed + QStringLiteral(" -g5.0 ") + Quoted(Pof) + u' ' +
-           Quoted(Svf);
+    return QStringLiteral("-c -n P -q") + Speed + QStringLiteral(" -g5.0 ") + QuotedFile(Pof) + u' ' +
+           QuotedFile(Svf);
 }
 
 QString TFlowStage_Altera_QuartusSVF::SVFSpeed() {
@@ -411,7 +417,7 @@ TFlowStage_Altera_GeneratePofFile::TFlowStage_Altera_GeneratePofFile(IKorvoDrive
                                  cAlteraProgram_GenerateProgrammingFile, AKorvoDriver) {}
 
 QString TFlowStage_Altera_GeneratePofFile::Parameters() {
-    return QStringLiteral(" -f ") + Quoted(InputFile());
+    return QStringLiteral(" -f ") + QuotedFile(InputFile());
 }
 
 // ---- configuration and CPLD programming over JTAG ----

@@ -97,7 +97,9 @@ protected:
 class TFlowStage_Altera_QuartusMap : public TFlowStage_Altera_Abstract {
 public:
     explicit TFlowStage_Altera_QuartusMap(IKorvoDriver* AKorvoDriver);
-    QString Parameters() override { return korvo_paths::CommandArgument(DesignName()); }
+    QString Parameters() override {
+        return korvo_paths::CommandArgument(korvo_paths::FileName(DesignName()));
+    }
     LongBool UpdateFlowState() override;
 
 protected:
@@ -107,7 +109,9 @@ protected:
 class TFlowStage_Altera_QuartusFit : public TFlowStage_Altera_Abstract {
 public:
     explicit TFlowStage_Altera_QuartusFit(IKorvoDriver* AKorvoDriver);
-    QString Parameters() override { return korvo_paths::CommandArgument(DesignName()); }
+    QString Parameters() override {
+        return korvo_paths::CommandArgument(korvo_paths::FileName(DesignName()));
+    }
 
 protected:
     TFlowRunResult ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) override;
@@ -134,13 +138,17 @@ private:
 class TFlowStage_Altera_QuartusAsm : public TFlowStage_Altera_Abstract {
 public:
     explicit TFlowStage_Altera_QuartusAsm(IKorvoDriver* AKorvoDriver);
-    QString Parameters() override { return korvo_paths::CommandArgument(DesignName()); }
+    QString Parameters() override {
+        return korvo_paths::CommandArgument(korvo_paths::FileName(DesignName()));
+    }
 };
 
 class TFlowStage_Altera_QuartusSVF : public TFlowStage_Altera_Abstract {
 public:
     explicit TFlowStage_Altera_QuartusSVF(IKorvoDriver* AKorvoDriver);
-    QString Parameters() override { return korvo_paths::CommandArgument(DesignName()); }
+    QString Parameters() override {
+        return korvo_paths::CommandArgument(korvo_paths::FileName(DesignName()));
+    }
     // The command line of Quartus_Cpf for the POF and SVF files at Speed.
     static QString ConversionParameters(const QString& Speed, const QString& Pof, const QString& Svf);
     QString SVFSpeed();

@@ -179,7 +179,10 @@ QString TFlowStage_Xilinx_Abstract::ReplaceLine(const QString& ALine) {
     // quote it themselves, and the tool's batch reader may take "$" and "[" in a quoted word
     // for substitutions and a backslash for an escape: a name holding any of these, a quote
     // or a line break cannot go there whole and is refused before the tool runs.
-    const auto name = [this](const QString& Name) {
+    // A file's name relative to the tool's folder gets "./" before a leading "-", which the
+    // tool would read as an option.
+    const auto name = [this](const QString& AName) {
+        const QString Name = korvo_paths::FileName(AName);
         if (ReplacingCommandLine()) return Quoted(Name);
         static const struct {
             QChar Sign;

@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "rtl/files/Rt_SpecialFolders.h"
 #include "platform/StringList.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 
 namespace {
 
@@ -173,8 +173,17 @@ QStringList PDFJumpArguments(const QString& Program, const QString& File, int32_
     return {};
 }
 
+namespace {
+
+// By its full path: a viewer would read a name beginning with "-" as an option. None stays none.
+QString FullPathOf(const QString& File) {
+    return File.isEmpty() ? File : QFileInfo(File).absoluteFilePath();
+}
+
+} // namespace
+
 bool OpenPDFFile(const QString& FileName, int32_t Page) {
-    const QString file = ExistingOrHelpFile(FileName);
+    const QString file = FullPathOf(ExistingOrHelpFile(FileName));
     if (!QFileInfo::exists(file)) return false;
     const TPDFReaderCommand reader = GetPDFReaderCommand();
     const QStringList jump =
@@ -184,7 +193,7 @@ bool OpenPDFFile(const QString& FileName, int32_t Page) {
 }
 
 bool OpenPDFFileAtNamedDest(const QString& FileName, const QString& NamedDest) {
-    const QString file = ExistingOrHelpFile(FileName);
+    const QString file = FullPathOf(ExistingOrHelpFile(FileName));
     const TPDFReaderCommand reader = GetPDFReaderCommand();
     const QString destination = SafeDestination(NamedDest);
     const QStringList jump =

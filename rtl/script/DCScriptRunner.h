@@ -109,6 +109,8 @@ public:
     int32_t CallDepth() const { return FCallDepth; }
     // Changes whenever a named object is added, released or removed, so lookups may be cached.
     uint32_t NamesGeneration() const { return FNamesGeneration; }
+    // A global object answers names it did not answer before: cached look-ups go.
+    void NamesChanged() { ++FNamesGeneration; }
     bool Silent = false;
     bool CheckUnknownNames = false;
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "rtl/script/DCScriptObject.h"
+#include "rtl/script/DCStackRoom.h"
 
 TScriptValue::TScriptValue(TScriptObjectPtr v) {
     if (v)
@@ -35,10 +36,40 @@ std::shared_ptr<TScriptValue> TScriptValue::RefTarget() const {
     return t;
 }
 
+namespace {
+
+// The items let go near the end of the stack, and whether a release works them off now.
+thread_local std::vector<TScriptArray> tWaitingItems;
+thread_local bool tReleasingWaiting = false;
+
+} // namespace
+
+void ReleaseScriptItems(TScriptArray& items) noexcept {
+    if (items.empty()) return;
+    // Twice the room a call keeps: what a let-go object's Class_Terminate runs in.
+    if (script_stack::Room() <= 2 * script_stack::Reserve()) {
+        tWaitingItems.push_back(std::move(items));
+        items.clear();
+        return;
+    }
+    {
+        TScriptArray gone = std::move(items);
+        items.clear();
+    }
+    if (tReleasingWaiting) return;
+    tReleasingWaiting = true;
+    while (!tWaitingItems.empty()) {
+        TScriptArray next = std::move(tWaitingItems.back());
+        tWaitingItems.pop_back();
+    }
+    tReleasingWaiting = false;
+}
+
 TScriptArray* TScriptValue::MutableArray() {
     auto* array = std::get_if<std::shared_ptr<TScriptArray>>(&FData);
     if (!array) return nullptr;
-    if (array->use_count() > 1) *array = std::make_shared<TScriptArray>(**array);
+    if (array->use_count() > 1)
+        *array = std::allocate_shared<TScriptArray>(TScriptArrayAllocator<TScriptArray>(), **array);
     return array->get();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -19,9 +20,29 @@ RACKMERE_DECLARE_EXCEPTION(EScriptError, Exception)
 
 class IScriptObject;
 using TScriptObjectPtr = std::shared_ptr<IScriptObject>;
-
 class TScriptValue;
 using TScriptArray = std::vector<TScriptValue>;
+
+// Lets the values of items go, leaving items empty. An array that holds an array that
+// holds an array (a list a script built, a chain of objects each holding the next) is let
+// go by a recursion as deep as the list; near the end of the thread's stack the items
+// wait, and are let go one after another from higher up the stack.
+void ReleaseScriptItems(TScriptArray& items) noexcept;
+
+// The allocator of the arrays that values hold: it lets an array's items go as
+// ReleaseScriptItems does.
+template <class T> struct TScriptArrayAllocator {
+    using value_type = T;
+    TScriptArrayAllocator() = default;
+    template <class U> TScriptArrayAllocator(const TScriptArrayAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U> void destroy(U* p) noexcept {
+        if constexpr (std::is_same_v<U, TScriptArray>) ReleaseScriptItems(*p);
+        p->~U();
+    }
+    template <class U> bool operator==(const TScriptArrayAllocator<U>&) const noexcept { return true; }
+};
 
 class TScriptValue {
 public:
@@ -75,7 +96,7 @@ public:
         : FData(QString::fromUtf8(v)) {}
     TScriptValue(TScriptObjectPtr v);
     TScriptValue(TScriptArray v)
-        : FData(std::make_shared<TScriptArray>(std::move(v))) {}
+        : FData(std::allocate_shared<TScriptArray>(TScriptArrayAllocator<TScriptArray>(), std::move(v))) {}
 
     static TScriptValue Null() {
         TScriptValue v;
@@ -160,7 +181,9 @@ private:
                                std::shared_ptr<TScriptArray>, std::shared_ptr<TScriptValue>, TDate>;
     static constexpr size_t cDateIndex = 9;
     // A real's value, plain or a date.
-    double RealOf() const { return IsDate() ? std::get_if<TDate>(&FData)->Days : *std::get_if<double>(&FData); }
+    double RealOf() const {
+        return IsDate() ? std::get_if<TDate>(&FData)->Days : *std::get_if<double>(&FData);
+    }
     const TScriptValue& DerefChain() const;
     // Both this and other are plain: the held value has no destructor to run, so the
     // storage is built anew over it.

@@ -230,16 +230,18 @@ void BindCorvane() {
                 ScriptRoutine(&StringToCorvaneComponentInterfaceType));
     BindRoutine("GetLinkedCorvanePort",
                 ScriptRoutine(+[](TIn<ICorvane_Port> p) { return GetLinkedCorvanePort(p.Get()); }));
-    // The options may be left out: the search then stops nowhere and skips nothing.
-    BindDefaultRoutine("GetFinalLinkedCorvanePort", ScriptRoutine(+[](TIn<ICorvane_Port> p, int32_t options) {
-                           return GetFinalLinkedCorvanePort(p.Get(), FindOptions(options));
-                       }),
-                       {TScriptValue(int64_t{0})});
-    BindDefaultRoutine("GetFinalLinkedCorvaneComponent",
-                       ScriptRoutine(+[](TIn<ICorvane_Port> p, int32_t options) {
-                           return GetFinalLinkedCorvaneComponent(p.Get(), FindOptions(options));
-                       }),
-                       {TScriptValue(int64_t{0})});
+    // The options may be left out: the search then stops nowhere and skips nothing. Each
+    // search is published under both of its names.
+    for (const char* name : {"GetFinalLinkedCorvanePort", "FindTerminalCorvanePort"})
+        BindDefaultRoutine(name, ScriptRoutine(+[](TIn<ICorvane_Port> p, int32_t options) {
+                               return GetFinalLinkedCorvanePort(p.Get(), FindOptions(options));
+                           }),
+                           {TScriptValue(int64_t{0})});
+    for (const char* name : {"GetFinalLinkedCorvaneComponent", "FindTerminalCorvaneComponent"})
+        BindDefaultRoutine(name, ScriptRoutine(+[](TIn<ICorvane_Port> p, int32_t options) {
+                               return GetFinalLinkedCorvaneComponent(p.Get(), FindOptions(options));
+                           }),
+                           {TScriptValue(int64_t{0})});
     BindRoutine("GetState_CorvanePin_HarnessEntry",
                 ScriptRoutine(+[](TIn<ISch_Pin> p) { return GetState_CorvanePin_HarnessEntry(p.Get()); }));
     BindRoutine("SetState_CorvanePin_HarnessEntry", ScriptRoutine(+[](TIn<ISch_Pin> p, const QString& name) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "rtl/device/Rt_VHDLSynthesis.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/scriptbindings/Rt_VendorFlowBindings.h"
@@ -148,6 +149,20 @@ void BindUnitConstants(TBindingList& list) {
                      {"cVHDLPrefName_SearchHDLModels", QStringLiteral("Search HDL Models")}});
 }
 
+// A synthesizer module's loading for a script: False without the module, and the Output panel
+// says which module is missing.
+template <bool (*Load)()> bool SaidLoad(const char* Module, const char* Routine) {
+    const bool loaded = Load();
+    if (!loaded) SayAbsentModuleToScript(QLatin1String(Module), QLatin1String(Routine));
+    return loaded;
+}
+bool ScriptLoadVHDLSynthesis() {
+    return SaidLoad<&::LoadVHDLSynthesis>(cSmeltryFileName, "LoadVHDLSynthesis");
+}
+bool ScriptLoadHDLSynthesis() {
+    return SaidLoad<&::LoadHDLSynthesis>(cCrucibelFileName, "LoadHDLSynthesis");
+}
+
 } // namespace
 
 void Register_Rt_VHDLSynthesis_imp() {
@@ -159,8 +174,8 @@ void Register_Rt_VHDLSynthesis_imp() {
 
     BindRoutine("GetVHDLPreferences", ScriptRoutine(&::GetVHDLPreferences));
     BindRoutine("GetSmeltry", ScriptRoutine(&::GetSmeltry));
-    BindRoutine("LoadVHDLSynthesis", ScriptRoutine(&::LoadVHDLSynthesis));
-    BindRoutine("LoadHDLSynthesis", ScriptRoutine(&::LoadHDLSynthesis));
+    BindRoutine("LoadVHDLSynthesis", ScriptRoutine(&ScriptLoadVHDLSynthesis));
+    BindRoutine("LoadHDLSynthesis", ScriptRoutine(&ScriptLoadHDLSynthesis));
     BindRoutine("UnLoadVHDLSynthesis", ScriptRoutine(&::UnLoadVHDLSynthesis));
     BindRoutine("UnLoadHDLSynthesis", ScriptRoutine(&::UnLoadHDLSynthesis));
     // The core lists reach scripts as string lists.

@@ -7,26 +7,26 @@
 #include <QMetaProperty>
 #include <QPointer>
 
+#include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
-#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/buttons/XPButtonSet.h"
 #include "rtl/controls/buttons/XPCheckSet.h"
-#include "rtl/controls/edits/XPCombo.h"
-#include "rtl/controls/edits/XPPopupListBox.h"
-#include "rtl/controls/edits/XPEdits.h"
-#include "rtl/controls/widgets/XPExtCtrls.h"
-#include "rtl/controls/containers/XPGroups.h"
-#include "rtl/controls/base/XPImages.h"
-#include "rtl/controls/widgets/XPLabels.h"
-#include "rtl/controls/widgets/XPLists.h"
-#include "rtl/controls/containers/XPPageControl.h"
-#include "rtl/controls/containers/XPPanels.h"
-#include "rtl/controls/widgets/XPProgress.h"
-#include "rtl/controls/widgets/XPScrolls.h"
 #include "rtl/controls/buttons/XPSpeedButton.h"
 #include "rtl/controls/buttons/XPSplitButton.h"
+#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/controls/containers/XPStatus.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/edits/XPCombo.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/edits/XPPopupListBox.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
+#include "rtl/controls/widgets/XPLabels.h"
+#include "rtl/controls/widgets/XPLists.h"
+#include "rtl/controls/widgets/XPProgress.h"
+#include "rtl/controls/widgets/XPScrolls.h"
 #include "rtl/controls/widgets/XPTrack.h"
 #include "rtl/dio/DigitalIOControls.h"
 #include "rtl/script/DCStdComponents.h"
@@ -106,6 +106,25 @@ XP_CLASS(TCustomInstrumentTrackBar, TCustomInstrumentSlider)
 XP_CLASS(TCustomInstrumentKnob, TCustomInstrumentSlider)
 XP_CLASS(TInstrumentTrackBar, TCustomInstrumentTrackBar)
 XP_CLASS(TInstrumentKnob, TCustomInstrumentKnob)
+XP_CLASS(TCustomInstrumentTerminal, TWinControl)
+XP_CLASS(TCustomInstrumentLabel, TWinControl)
+XP_CLASS(TCustomInstrumentCaption, TCustomInstrumentLabel)
+XP_CLASS(TCustomGraphicInstrumentWithBackground, TWinControl)
+XP_CLASS(TCustomGraphicInstrumentWithNoise, TCustomGraphicInstrumentWithBackground)
+XP_CLASS(TCustomGraphicInstrumentWithInterior, TCustomGraphicInstrumentWithBackground)
+XP_CLASS(TCustomInstrumentButton, TWinControl)
+XP_CLASS(TCustomInstrumentGlyphButton, TCustomInstrumentButton)
+XP_CLASS(TCustomInstrumentCheckBox, TWinControl)
+XP_CLASS(TCustomInstrumentRadioButton, TCustomInstrumentCheckBox)
+XP_CLASS(TCustomInstrumentDigitsPanel, TCustomGraphicInstrumentWithInterior)
+XP_CLASS(TCustomInstrumentDigitsPanelWithBackground, TCustomInstrumentDigitsPanel)
+XP_CLASS(TCustomInstrumentLEDsPanel, TCustomInstrumentDigitsPanelWithBackground)
+XP_CLASS(TCustomInstrumentNumericPanel, TCustomInstrumentDigitsPanelWithBackground)
+XP_CLASS(TCustomInstrumentLEDDigits, TCustomInstrumentDigitsPanel)
+XP_CLASS(TCustomInstrumentGauge, TCustomGraphicInstrumentWithNoise)
+XP_CLASS(TCustomInstrumentGraph, TCustomGraphicInstrumentWithInterior)
+XP_CLASS(TCustomInstrumentSingleGraph, TCustomInstrumentGraph)
+XP_CLASS(TCustomInstrumentMultiGraph, TCustomInstrumentGraph)
 XP_CLASS(TSignalLinkManager, TComponent)
 XP_CLASS(TSignalInstrumentManagerWrapper, TSignalLinkManager)
 XP_CLASS(TIOSignalLink, TComponent)
@@ -116,30 +135,35 @@ XP_CLASS(TOutputIOSignalLink, TIOSignalLink)
 namespace {
 
 // The instrument controls other than the knob and the track bar, which the slider
-// bindings place under their own class chain.
+// bindings place under their own class chain, and the buttons, check boxes, terminal,
+// labels, digit panels, gauge, graphs, progress bar and background, which stand under their
+// units' published bases.
 #define INSTRUMENT_CLASS(Name) const TMetaClass Name##_Class(#Name, &TWinControl_Class);
 INSTRUMENT_CLASS(TInstrumentBackgroundPanel)
-INSTRUMENT_CLASS(TInstrumentBackground)
-INSTRUMENT_CLASS(TInstrumentButton)
-INSTRUMENT_CLASS(TInstrumentCaption)
-INSTRUMENT_CLASS(TInstrumentCheckBox)
+const TMetaClass TInstrumentBackground_Class("TInstrumentBackground",
+                                             &TCustomGraphicInstrumentWithInterior_Class);
+const TMetaClass TInstrumentButton_Class("TInstrumentButton", &TCustomInstrumentButton_Class);
+const TMetaClass TInstrumentCaption_Class("TInstrumentCaption", &TCustomInstrumentCaption_Class);
+const TMetaClass TInstrumentCheckBox_Class("TInstrumentCheckBox", &TCustomInstrumentCheckBox_Class);
 INSTRUMENT_CLASS(TInstrumentEdit)
-INSTRUMENT_CLASS(TInstrumentGauge)
-INSTRUMENT_CLASS(TInstrumentGlyphButton)
-INSTRUMENT_CLASS(TInstrumentGraph)
-INSTRUMENT_CLASS(TInstrumentLabel)
-INSTRUMENT_CLASS(TInstrumentLEDDigits)
-INSTRUMENT_CLASS(TInstrumentLEDsPanel)
-INSTRUMENT_CLASS(TInstrumentMultiGraph)
-INSTRUMENT_CLASS(TInstrumentNumericPanel)
+const TMetaClass TInstrumentGauge_Class("TInstrumentGauge", &TCustomInstrumentGauge_Class);
+const TMetaClass TInstrumentGlyphButton_Class("TInstrumentGlyphButton", &TCustomInstrumentGlyphButton_Class);
+const TMetaClass TInstrumentGraph_Class("TInstrumentGraph", &TCustomInstrumentSingleGraph_Class);
+const TMetaClass TInstrumentLabel_Class("TInstrumentLabel", &TCustomInstrumentLabel_Class);
+const TMetaClass TInstrumentLEDDigits_Class("TInstrumentLEDDigits", &TCustomInstrumentLEDDigits_Class);
+const TMetaClass TInstrumentLEDsPanel_Class("TInstrumentLEDsPanel", &TCustomInstrumentLEDsPanel_Class);
+const TMetaClass TInstrumentMultiGraph_Class("TInstrumentMultiGraph", &TCustomInstrumentMultiGraph_Class);
+const TMetaClass TInstrumentNumericPanel_Class("TInstrumentNumericPanel",
+                                               &TCustomInstrumentNumericPanel_Class);
 INSTRUMENT_CLASS(TInstrumentPanel)
-INSTRUMENT_CLASS(TInstrumentProgressBar)
-INSTRUMENT_CLASS(TInstrumentRadioButton)
+const TMetaClass TInstrumentProgressBar_Class("TInstrumentProgressBar",
+                                              &TCustomGraphicInstrumentWithNoise_Class);
+const TMetaClass TInstrumentRadioButton_Class("TInstrumentRadioButton", &TCustomInstrumentRadioButton_Class);
 INSTRUMENT_CLASS(TInstrumentRadioGroup)
 INSTRUMENT_CLASS(TInstrumentScrollBar)
 INSTRUMENT_CLASS(TInstrumentShape)
 INSTRUMENT_CLASS(TInstrumentSilkScreen)
-INSTRUMENT_CLASS(TInstrumentTerminal)
+const TMetaClass TInstrumentTerminal_Class("TInstrumentTerminal", &TCustomInstrumentTerminal_Class);
 #undef INSTRUMENT_CLASS
 
 // A label that shows a path, shortened in its middle when it does not fit.
@@ -545,9 +569,18 @@ const std::vector<TInstrumentEntry>& InstrumentEntries() {
     return entries;
 }
 
-// Fires OnClick for buttons and OnChange for a change the user makes.
+// Fires OnClick for buttons, OnChange for a change the user makes and a terminal's
+// OnTransmitChar for each character typed or transmitted.
 void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
     HookClicked(Adapter, Object);
+    if (auto* terminal = dynamic_cast<TCustomInstrumentTerminal*>(Object)) {
+        QPointer<TComponentAdapter> adapter = &Adapter;
+        terminal->OnTransmitChar = [adapter](QChar AChar) {
+            if (!adapter || adapter->Loading) return;
+            std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(QString(AChar))};
+            adapter->FireEvent(u"OnTransmitChar"_qs, args);
+        };
+    }
     const QMetaObject* meta = Object->metaObject();
     const int signal = meta->indexOfSignal("OnUserChange()");
     if (signal < 0) return;
@@ -560,6 +593,18 @@ void RegisterInstruments() {
     Control(&TCustomInstrumentSlider_Class);
     Control(&TCustomInstrumentTrackBar_Class);
     Control(&TCustomInstrumentKnob_Class);
+    Control(&TCustomInstrumentTerminal_Class);
+    PublishEvent(&TCustomInstrumentTerminal_Class, u"OnTransmitChar"_qs, u"TTransmitCharEvent"_qs);
+    Control(&TCustomInstrumentLabel_Class);
+    Control(&TCustomInstrumentCaption_Class);
+    for (const TMetaClass* base :
+         {&TCustomInstrumentButton_Class, &TCustomInstrumentGlyphButton_Class,
+          &TCustomInstrumentCheckBox_Class, &TCustomInstrumentRadioButton_Class,
+          &TCustomInstrumentDigitsPanel_Class, &TCustomInstrumentDigitsPanelWithBackground_Class,
+          &TCustomInstrumentLEDsPanel_Class, &TCustomInstrumentNumericPanel_Class,
+          &TCustomInstrumentLEDDigits_Class, &TCustomInstrumentGauge_Class, &TCustomInstrumentGraph_Class,
+          &TCustomInstrumentSingleGraph_Class, &TCustomInstrumentMultiGraph_Class})
+        Control(base);
     for (const TInstrumentEntry& entry : InstrumentEntries()) {
         TComponentClassInfo& info = Control(entry.Class, entry.Factory, &HookInstrument, entry.QtClass);
         PublishQtProperties(entry.Class, entry.QtClass);

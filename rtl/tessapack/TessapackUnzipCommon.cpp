@@ -6,7 +6,7 @@
 #include "platform/CodePage.h"
 
 int TessapackZlibLevel(TTessapackCompressionLevel Level) {
-    return Level == clNormal ? 6 : int(Level);
+    return int(Level);
 }
 
 uint16_t TessapackFlagsForLevel(TTessapackCompressionLevel Level) {

@@ -49,8 +49,8 @@ RACKMERE_DECLARE_EXCEPTION(EInvalidMagic, Exception)
 RACKMERE_DECLARE_EXCEPTION(EInvalidCompressionMethod, Exception)
 RACKMERE_DECLARE_EXCEPTION(EInvalidStream, Exception)
 
-// The deflate level for a compression level: the ordinal, except that clNormal is
-// zlib's own default level 6, the level common tools use for "normal".
+// The deflate level for a compression level: its ordinal (clNormal is level 5, clDefault
+// stores, clNone compresses hardest).
 int TessapackZlibLevel(TTessapackCompressionLevel Level);
 
 // General-purpose flags word the writer stores for a compression level.

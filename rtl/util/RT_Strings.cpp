@@ -289,6 +289,29 @@ QString CropStringToLength(const QString& StringToCrop, int32_t MaximumLength) {
     return TrimBoth(QStringView(StringToCrop).left(std::max<int32_t>(MaximumLength, 0)));
 }
 
+QString ShortenedInTheMiddle(const QString& Text, int32_t MaximumLength) {
+    const qsizetype room = std::max<int32_t>(MaximumLength, 9) - 3;
+    if (Text.size() <= room + 3) return Text;
+    qsizetype head = room / 3;
+    qsizetype tail = room - head;
+    if (head > 0 && Text[head - 1].isHighSurrogate()) --head;
+    if (Text[Text.size() - tail].isLowSurrogate()) --tail;
+    return Text.left(head) + QStringLiteral("...") + Text.right(tail);
+}
+
+QString ShortenedWords(const QString& Text, int32_t MaximumLength) {
+    QString result;
+    result.reserve(Text.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= Text.size(); ++i) {
+        if (i < Text.size() && !Text[i].isSpace()) continue;
+        result += ShortenedInTheMiddle(Text.mid(start, i - start), MaximumLength);
+        if (i < Text.size()) result += Text[i];
+        start = i + 1;
+    }
+    return result;
+}
+
 std::unique_ptr<char[]> TrimPChar(std::unique_ptr<char[]> P) {
     if (!P) return nullptr;
     std::string_view text(P.get());

@@ -28,6 +28,14 @@ QString TrimTrail(const QString& S);
 QString IndentString(int32_t Indent);
 // The first MaximumLength characters, trimmed at both ends.
 QString CropStringToLength(const QString& StringToCrop, int32_t MaximumLength);
+// Text of at most MaximumLength characters (at least 9): a longer text keeps its start and its
+// end, which name a path's root and its file, with "..." between them. No surrogate pair is cut.
+QString ShortenedInTheMiddle(const QString& Text, int32_t MaximumLength);
+// Text whose every run of characters without a blank (a path, say) is shortened so, so that
+// a message box can wrap it into the width of a screen. Blanks and line breaks stay.
+QString ShortenedWords(const QString& Text, int32_t MaximumLength);
+// The length of a path in a message meant to fit on any screen.
+constexpr int32_t cShownPathLength = 100;
 // Takes the zero-terminated text P and hands back a copy without leading and trailing
 // blanks (code 32 only); P is released. No P gives none. Any length is fine.
 std::unique_ptr<char[]> TrimPChar(std::unique_ptr<char[]> P);

@@ -50,25 +50,74 @@ private:
     std::map<QString, std::vector<TKicadSheetSymbol>> FSymbols;
 };
 
-// Every sheet path below the root (each "/<uuid>" of the sheet symbols on the way) at which a
-// sheet of the file is placed, in the hierarchy's order.
-void Walk(TSheetFiles& Files, const QString& Sheet, const QString& Path, QStringList& Ancestors,
-          const QString& Target, QStringList& Found) {
-    if (Ancestors.size() > cMaxDepth) return;
-    Ancestors << Sheet;
-    for (const TKicadSheetSymbol& symbol : Files.Of(Sheet)) {
-        const QString path = Path + u'/' + symbol.Uuid;
-        if (symbol.File == Target) Found << path;
-        else if (!Ancestors.contains(symbol.File)) Walk(Files, symbol.File, path, Ancestors, Target, Found);
+// How often each sheet file places the target below it, counted once per file: a design of
+// sheets each placing the next several times holds exponentially many placements in a few
+// files, which are counted, never walked one by one. A count stops growing past the most a
+// design may hold.
+class TPlacementCounts {
+public:
+    TPlacementCounts(TSheetFiles& AFiles, const QString& ATarget)
+        : FFiles(AFiles)
+        , FTarget(ATarget) {}
+
+    qint64 Below(const QString& Sheet) {
+        if (const auto known = FBelow.find(Sheet); known != FBelow.end()) return known->second;
+        // A sheet that places itself, directly or further down, is followed no further.
+        if (FOnTheWay.size() > cMaxDepth || FOnTheWay.contains(Sheet)) return 0;
+        FOnTheWay << Sheet;
+        qint64 count = 0;
+        for (const TKicadSheetSymbol& symbol : FFiles.Of(Sheet))
+            count = std::min(cMaxKicadSheetPlacements + 1,
+                             count + (symbol.File == FTarget ? 1 : Below(symbol.File)));
+        FOnTheWay.removeLast();
+        FBelow[Sheet] = count;
+        return count;
     }
-    Ancestors.removeLast();
+
+    // Every sheet path below the sheet (each "/<uuid>" of the sheet symbols on the way) at which
+    // the target is placed, in the hierarchy's order; only sheets that place it are entered.
+    void Walk(const QString& Sheet, const QString& Path, QStringList& Found) {
+        FOnTheWay << Sheet;
+        for (const TKicadSheetSymbol& symbol : FFiles.Of(Sheet)) {
+            const QString path = Path + u'/' + symbol.Uuid;
+            if (symbol.File == FTarget)
+                Found << path;
+            else if (const auto below = FBelow.find(symbol.File);
+                     below != FBelow.end() && below->second > 0 && !FOnTheWay.contains(symbol.File))
+                Walk(symbol.File, path, Found);
+        }
+        FOnTheWay.removeLast();
+    }
+
+private:
+    TSheetFiles& FFiles;
+    const QString FTarget;
+    std::map<QString, qint64> FBelow;
+    QStringList FOnTheWay;
+};
+
+QStringList Placements(TSheetFiles& Files, const QString& Root, const QString& Sheet, QString* Refusal) {
+    QStringList found;
+    const QString target = Absolute(Sheet), root = Absolute(Root);
+    if (root == target) return found;
+    TPlacementCounts counts(Files, target);
+    const qint64 count = counts.Below(root);
+    if (count > cMaxKicadSheetPlacements) {
+        if (Refusal)
+            *Refusal =
+                QStringLiteral("%1: its sheets place %2 more than %3 times, more than a design may hold; "
+                               "it is not read")
+                    .arg(QFileInfo(root).fileName(), QFileInfo(target).fileName())
+                    .arg(cMaxKicadSheetPlacements);
+        return found;
+    }
+    if (count > 0) counts.Walk(root, QString(), found);
+    return found;
 }
 
-QStringList Placements(TSheetFiles& Files, const QString& Root, const QString& Sheet) {
-    QStringList found, ancestors;
-    const QString target = Absolute(Sheet);
-    if (Absolute(Root) != target) Walk(Files, Absolute(Root), QString(), ancestors, target, found);
-    return found;
+bool IsPlaced(TSheetFiles& Files, const QString& Root, const QString& Sheet) {
+    const QString target = Absolute(Sheet), root = Absolute(Root);
+    return root != target && TPlacementCounts(Files, target).Below(root) > 0;
 }
 
 } // namespace
@@ -98,11 +147,16 @@ std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
         const TSExprDocument d(bytes);
         for (uint32_t item : d.Children(d.Root())) {
             if (d.Head(item) != "sheet") continue;
-            TKicadSheetSymbol symbol{d.FindText(item, "uuid"), QString()};
-            for (uint32_t c : d.Children(item))
-                if (d.Head(c) == "property" && (d.Raw(d.Item(d.Find(c, "id"), 1)) == "1" ||
-                                                d.Text(d.Item(c, 1)) == QLatin1String("Sheet file")))
+            TKicadSheetSymbol symbol{d.FindText(item, "uuid"), QString(), QString()};
+            for (uint32_t c : d.Children(item)) {
+                if (d.Head(c) != "property") continue;
+                const QByteArrayView id = d.Raw(d.Item(d.Find(c, "id"), 1));
+                const QString field = d.Text(d.Item(c, 1));
+                if (id == "1" || field == QLatin1String("Sheet file"))
                     symbol.File = d.Text(d.Item(c, 2));
+                else if (id == "0" || field == QLatin1String("Sheet name"))
+                    symbol.Name = d.Text(d.Item(c, 2));
+            }
             if (!symbol.File.isEmpty()) symbols.push_back(symbol);
         }
     } catch (const ESExprError&) {
@@ -120,10 +174,11 @@ QString KicadProjectRootSheet(const QString& Sheet) {
     return QString();
 }
 
-QStringList KicadSheetPlacements(const QString& RootSheet, const QString& Sheet) {
+QStringList KicadSheetPlacements(const QString& RootSheet, const QString& Sheet, QString* Refusal) {
+    if (Refusal) Refusal->clear();
     if (RootSheet.isEmpty()) return {};
     TSheetFiles files;
-    QStringList placements = Placements(files, RootSheet, Sheet);
+    QStringList placements = Placements(files, RootSheet, Sheet, Refusal);
     if (placements.size() < 2) return placements;
     // The pages the root numbers its sheets by; a page that is no number counts by its place.
     std::map<QString, int> pages;
@@ -146,8 +201,16 @@ QStringList KicadSheetPlacements(const QString& RootSheet, const QString& Sheet)
             if (const auto found = pages.find(Path); found != pages.end()) return found->second;
         return INT_MAX;
     };
-    std::stable_sort(placements.begin(), placements.end(),
-                     [&](const QString& A, const QString& B) { return pageOf(A) < pageOf(B); });
+    // Each placement's page found once, not at each comparison.
+    std::vector<std::pair<int, QString>> paged;
+    paged.reserve(size_t(placements.size()));
+    for (const QString& placement : placements)
+        paged.emplace_back(pages.empty() ? INT_MAX : pageOf(placement), placement);
+    std::stable_sort(paged.begin(), paged.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    placements.clear();
+    for (auto& [page, placement] : paged)
+        placements << std::move(placement);
     return placements;
 }
 
@@ -158,7 +221,7 @@ QString KicadRootSheetAbove(const QString& Sheet) {
     QDir folder = QFileInfo(Sheet).absoluteDir();
     for (int level = 0; level <= cMaxFolderLevels; ++level) {
         if (const QString project = KicadProjectRootSheet(folder.filePath(QStringLiteral("x.kicad_sch")));
-            !project.isEmpty() && !Placements(files, project, Sheet).isEmpty())
+            !project.isEmpty() && IsPlaced(files, project, Sheet))
             return project;
         const QFileInfoList sheets =
             folder.entryInfoList({QStringLiteral("*.kicad_sch")}, QDir::Files, QDir::Name);
@@ -169,11 +232,26 @@ QString KicadRootSheetAbove(const QString& Sheet) {
                     if (symbol.File != sheet.absoluteFilePath()) placed << symbol.File;
             for (const QFileInfo& sheet : sheets)
                 if (!placed.contains(sheet.absoluteFilePath()) &&
-                    !Placements(files, sheet.absoluteFilePath(), Sheet).isEmpty())
+                    IsPlaced(files, sheet.absoluteFilePath(), Sheet))
                     return sheet.absoluteFilePath();
         }
         // A project's folder is the top of its sheets' folders.
-        if (!folder.entryList({QStringLiteral("*.kicad_pro")}, QDir::Files).isEmpty() || !folder.cdUp()) break;
+        if (!folder.entryList({QStringLiteral("*.kicad_pro")}, QDir::Files).isEmpty() || !folder.cdUp())
+            break;
     }
     return QString();
+}
+
+QString KicadSheetPathNames(const QString& RootSheet, const QString& SheetPath) {
+    TSheetFiles files;
+    QString sheet = Absolute(RootSheet), names = QStringLiteral("/");
+    for (const QString& uuid : SheetPath.split(u'/', Qt::SkipEmptyParts)) {
+        const std::vector<TKicadSheetSymbol>& symbols = files.Of(sheet);
+        const auto found = std::find_if(symbols.begin(), symbols.end(),
+                                        [&](const TKicadSheetSymbol& S) { return S.Uuid == uuid; });
+        if (found == symbols.end()) return QString();
+        names += found->Name + u'/';
+        sheet = found->File;
+    }
+    return names;
 }

@@ -8,9 +8,15 @@
 #include <QStringList>
 #include <vector>
 
-// A sheet symbol of a sheet: its uuid and the file it names ("Sheet file", as written).
+// The most placements of one sheet a design may hold (KiCad's own designs place a sheet a few
+// dozen times at most): past it a sheet placed ever more often down a few files would cost
+// memory and time without bound.
+inline constexpr qint64 cMaxKicadSheetPlacements = 10000;
+
+// A sheet symbol of a sheet: its uuid, the file it names ("Sheet file", as written) and its
+// name ("Sheet name").
 struct TKicadSheetSymbol {
-    QString Uuid, File;
+    QString Uuid, File, Name;
 };
 // The sheet symbols of the sheet file, in the file's order; none for a file that cannot be
 // read or does not scan (its own read says why).
@@ -24,8 +30,10 @@ QString KicadProjectRootSheet(const QString& Sheet);
 // in the order of the pages the root numbers them (its sheet_instances; a path it does not
 // number goes by the nearest sheet above it that it does), the rest after them in the
 // hierarchy's order; none when the root places it nowhere. A sheet
-// that places itself, directly or further down, is followed no further.
-QStringList KicadSheetPlacements(const QString& RootSheet, const QString& Sheet);
+// that places itself, directly or further down, is followed no further. Each sheet file is
+// read and counted once, however often it is placed; a root that places the sheet more than
+// cMaxKicadSheetPlacements times gives none, and Refusal (when given) says why.
+QStringList KicadSheetPlacements(const QString& RootSheet, const QString& Sheet, QString* Refusal = nullptr);
 
 // The root above the sheet: the project's root sheet in its folder (KicadProjectRootSheet)
 // when that places it; else the sheet of its folder that places it and that no other sheet of
@@ -33,3 +41,8 @@ QStringList KicadSheetPlacements(const QString& RootSheet, const QString& Sheet)
 // above it, up to three and no further than one holding a project file; empty when no sheet
 // places it (it is a root itself, or stands alone).
 QString KicadRootSheetAbove(const QString& Sheet);
+
+// The names of the sheet symbols along a sheet path from the root, as KiCad titles a placement
+// ("/Input Amplifier 1/Stage/"); "/" for the root's own path, empty for a path the root's sheets
+// do not hold.
+QString KicadSheetPathNames(const QString& RootSheet, const QString& SheetPath);

@@ -1,5 +1,7 @@
 #include "rtl/util/Rt_KicadNames.h"
 
+#include <vector>
+
 namespace {
 
 struct TEscape {
@@ -17,29 +19,57 @@ constexpr TEscape cEscapes[] = {{u"dblquote", u'"'},   {u"quote", u'\''}, {u"lt"
 QString KicadShownName(QStringView AFileName) {
     // A name without braces reads as written, and so does a short one.
     if (AFileName.size() <= 2 || !AFileName.contains(u'{')) return AFileName.toString();
+    const qsizetype size = AFileName.size();
+    // The brace that closes each opening one (braces nest), found in one pass; -1 where none
+    // does. A name of many braces is read in time and memory linear in its length.
+    std::vector<qsizetype> closing(size_t(size), -1);
+    {
+        std::vector<qsizetype> open;
+        for (qsizetype i = 0; i < size; ++i)
+            if (AFileName[i] == u'{')
+                open.push_back(i);
+            else if (AFileName[i] == u'}' && !open.empty()) {
+                closing[size_t(open.back())] = i;
+                open.pop_back();
+            }
+    }
     QString shown;
-    shown.reserve(AFileName.size());
+    shown.reserve(size);
+    // The words in braces being read within each other, each as a name of its own: where the
+    // word ends (its closing brace, or the name's end), and where the word around it ends.
+    struct TWord {
+        qsizetype OuterEnd;
+    };
+    std::vector<TWord> words;
+    qsizetype end = size;
     QChar previous;
-    for (qsizetype i = 0; i < AFileName.size(); ++i) {
+    for (qsizetype i = 0;;) {
+        if (i >= end) {
+            if (words.empty()) break;
+            // The word's brace closes, also where the name ends without it.
+            shown += u'}';
+            i = end < size ? end + 1 : size;
+            end = words.back().OuterEnd;
+            words.pop_back();
+            previous = u'}';
+            continue;
+        }
         const QChar c = AFileName[i];
         if (c != u'{') {
             shown += c;
             previous = c;
+            ++i;
             continue;
         }
-        // The word up to the brace that closes this one (braces nest).
-        qsizetype end = i + 1;
-        for (int depth = 1; end < AFileName.size(); ++end) {
-            if (AFileName[end] == u'{') ++depth;
-            if (AFileName[end] == u'}' && --depth == 0) break;
-        }
-        const bool closed = end < AFileName.size();
-        const QStringView word = AFileName.mid(i + 1, (closed ? end : AFileName.size()) - i - 1);
+        const qsizetype close = closing[size_t(i)] >= 0 && closing[size_t(i)] < end ? closing[size_t(i)] : -1;
+        const qsizetype wordEnd = close >= 0 ? close : end;
+        const QStringView word = AFileName.sliced(i + 1, wordEnd - i - 1);
+        const qsizetype next = close >= 0 ? close + 1 : end;
         if (previous == u'$' || previous == u'^' || previous == u'_') {
             // A variable, superscript or subscript stays as written, braces and words within.
             shown += u'{';
             shown += word;
-            if (closed) shown += u'}';
+            if (close >= 0) shown += u'}';
         } else {
             bool known = false;
             for (const TEscape& e : cEscapes)
@@ -48,9 +78,23 @@ QString KicadShownName(QStringView AFileName) {
                     known = true;
                     break;
                 }
-            if (!known) shown += word.isEmpty() ? QString(u'{') : u'{' + KicadShownName(word) + u'}';
+            if (!known && word.isEmpty()) {
+                shown += u'{';
+            } else if (!known && word.size() <= 2) {
+                shown += u'{';
+                shown += word;
+                shown += u'}';
+            } else if (!known) {
+                // An unknown word stays in braces, read as a name of its own.
+                shown += u'{';
+                words.push_back({end});
+                end = wordEnd;
+                previous = QChar();
+                i = i + 1;
+                continue;
+            }
         }
-        i = closed ? end : AFileName.size();
+        i = next;
         previous = u'}';
     }
     return shown;

@@ -8,6 +8,11 @@
 #include <QString>
 #include <QStringView>
 
+// The longest name of a net, label, port or sheet pin the readers take (KiCad's own run to a
+// few dozen characters): a longer one is refused where it stands, so that nothing downstream
+// (a compile's bus names, a drawing) meets a name of the file's whole length.
+inline constexpr qsizetype cMaxKicadNameLength = 4096;
+
 // The name as KiCad shows it: each {word} of KiCad's escapes becomes its character
 // ({slash} /, {backslash} \, {colon} :, {lt} <, {gt} >, {dblquote} ", {quote} ', {bar} |,
 // {space}, {dollar} $, {tab}, {return} a line end, {brace} {), also when its closing brace is

@@ -15,8 +15,9 @@
 // file searches and copies), and the TBitmap and TCanvas
 // classes they draw with. Drawing needs no display: without one it is done offscreen.
 //
-// A message box a script shows (ShowMessage, MessageDlg) prints its text on standard output
-// and is answered with its first button, as nobody is there to click it.
+// A message box a script shows (ShowMessage, MessageDlg, VBScript's MsgBox) prints its text
+// on standard output and is answered with its first button, as nobody is there to click it;
+// an input box (InputBox) prints its prompt and is answered with the text it starts with.
 //
 // Exit status: 0 when the script ran to its end, 1 for a compile or run-time error, 2 for
 // a bad command line or an unreadable file.

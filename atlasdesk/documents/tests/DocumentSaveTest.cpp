@@ -822,3 +822,29 @@ TEST_F(DocumentSaveAs, AProjectAsksOrRefusesWithItsReason) {
         if (c.State == eFullDisk) QFile::remove(disk.Folder() + QStringLiteral("/.filler"));
     }
 }
+
+// A backup that cannot be kept (its name past the longest the system takes) does not stop
+// the save, but is said, with the reason, in a short text.
+TEST_F(DocumentSave, ABackupThatCannotBeKeptIsSaid) {
+    const QString longest = WriteFile(File(QString(250, u'n') + QStringLiteral(".Vhd")), "old");
+    testing_support::DialogAnswers answers(mrOk);
+    ASSERT_TRUE(SaveDocumentFile(MakeDocument(longest, "new").Interface, "Binary", eBackupMode_Backups, 2,
+                                 QString()));
+    EXPECT_EQ(ReadFile(longest), "new");
+    // The local history's version, named longer still, is refused too, and says so.
+    QStringList texts;
+    for (const auto& asked : answers.Asked)
+        texts << asked.Msg;
+    ASSERT_EQ(texts.filter(QStringLiteral("was saved, but no backup of its last version was kept")).size(), 1)
+        << texts.join(u'\n').toStdString();
+    const QString said = texts.filter(QStringLiteral("no backup")).first();
+    EXPECT_TRUE(said.contains(QString::fromLocal8Bit(strerror(ENAMETOOLONG)))) << said.toStdString();
+    EXPECT_LT(said.size(), 500);
+    // A name that takes its backup says nothing.
+    const QString plain = WriteFile(File("Plain.Vhd"), "old");
+    testing_support::DialogAnswers none(mrOk);
+    ASSERT_TRUE(
+        SaveDocumentFile(MakeDocument(plain, "new").Interface, "Binary", eBackupMode_Backups, 2, QString()));
+    EXPECT_TRUE(none.Asked.empty());
+    EXPECT_EQ(ReadFile(File("Plain.~(1).Vhd")), "old");
+}

@@ -12,6 +12,7 @@
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "platform/Exception.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/util/RT_Strings.h"
 #include "testing/DialogAnswers.h"
 #include "testing/TestSupport.h"
 
@@ -419,12 +420,40 @@ TEST_F(LocalHistory, AVersionThatCannotBeKeptIsSaidWithItsReason) {
         testing_support::DialogAnswers answers(mrOk);
         EXPECT_EQ(NewVersion("two"), -1);
         ASSERT_EQ(answers.Asked.size(), 1u);
-        EXPECT_EQ(answers.Asked[0].Msg, "Local history: no version of " + FDocument +
-                                            " could be kept: its history folder \"" + HistoryFolder() +
-                                            "\" cannot be created");
+        // Paths longer than a box's line are shortened in the middle.
+        EXPECT_EQ(answers.Asked[0].Msg,
+                  "Local history: no version of " + ShortenedInTheMiddle(FDocument, cShownPathLength) +
+                      " could be kept: its history folder \"" +
+                      ShortenedInTheMiddle(HistoryFolder(), cShownPathLength) + "\" cannot be created");
     }
     ASSERT_TRUE(QFile::remove(FProject + QStringLiteral("History")));
     testing_support::DialogAnswers answers(mrOk);
     EXPECT_EQ(NewVersion("three"), 1);
     EXPECT_TRUE(answers.Asked.empty());
+}
+
+// A document deep enough that its version would lie past the longest path the system takes
+// (4,086 characters, the history folder adding more) is refused with that reason, its paths
+// shortened in the middle so the box stays small; a document in the same project whose
+// version fits is kept.
+TEST_F(LocalHistory, AVersionPastTheLongestPathIsRefusedWithItsReasonInAShortText) {
+    QString deep = FProject + QStringLiteral("Sheets");
+    while (deep.size() < 4086 - 20)
+        deep += QStringLiteral("/") + QString(200, u'd');
+    const QString document = deep.left(4086 - 12) + QStringLiteral("/Deep.SchDoc");
+    ASSERT_EQ(document.size(), 4086);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(document).absolutePath()));
+    QFile file(document);
+    if (!file.open(QIODevice::WriteOnly)) GTEST_SKIP() << "this file system takes no path that long";
+    file.write("deep");
+    file.close();
+    testing_support::DialogAnswers answers(mrOk);
+    EXPECT_EQ(FHistory->CreateVersion(document, QString()), -1);
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    const QString& said = answers.Asked[0].Msg;
+    EXPECT_TRUE(said.contains(QStringLiteral("and the system takes at most 4095"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("...")) && said.contains(QStringLiteral("Deep.SchDoc")))
+        << said.toStdString();
+    EXPECT_LT(said.size(), 700) << "the paths are shortened in the middle";
+    EXPECT_EQ(NewVersion("fits"), 1);
 }

@@ -142,13 +142,18 @@ TEST_F(THomePageTest, WithoutThePortalModuleTheAccountLinksSayWhatIsMissing) {
     Events.clear();
     page->findChild<THomePageLink*>("Label_SignIn")->Click();
     page->findChild<THomePageLink*>("Label_ForgottenPassword")->Click();
-    ASSERT_EQ(Events.size(), 2) << Events.join(u'\n').toStdString();
+    // The account's records (its "more...") come from the portal cache too.
+    page->findChild<THomePageLink*>("Label_MyAccountMore")->Click();
+    ASSERT_EQ(Events.size(), 3) << Events.join(u'\n').toStdString();
     EXPECT_TRUE(Events[0].endsWith(
         AbsentModuleMessage(QStringLiteral("VarnoxPortalCache"), QStringLiteral("Signing in to the portal"))))
         << Events[0].toStdString();
     EXPECT_TRUE(Events[0].contains("needs the module VarnoxPortalCache")) << Events[0].toStdString();
     EXPECT_TRUE(Events[1].contains("Resetting the portal password needs the module VarnoxPortalCache"))
         << Events[1].toStdString();
+    EXPECT_TRUE(
+        Events[2].contains("Showing your portal account's records needs the module VarnoxPortalCache"))
+        << Events[2].toStdString();
     EXPECT_EQ(page->findChild<QLabel*>("Label_TopCaption")->text(), "Not signed in");
 }
 

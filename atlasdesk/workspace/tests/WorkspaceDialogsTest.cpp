@@ -3,11 +3,13 @@
 // client that knows which documents are open.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItem>
 
@@ -643,4 +645,72 @@ TEST(SessionRecoveryTexts, OneCopyIsNamedAndMoreAreCounted) {
         EXPECT_TRUE(RecoveryQuestion(c.Entries->size()).contains(QLatin1String(c.Offer)))
             << RecoveryQuestion(c.Entries->size()).toStdString();
     }
+}
+
+// The lists of every instance are read, and the single list earlier versions wrote too; a
+// line naming a copy that is neither beside its file under the list's instance nor in the
+// recovery folder under it is not taken. Discard deletes the copies and takes them off
+// their lists, which go when empty.
+TEST(SessionRecoveryLists, EveryInstancesListAndTheOldOneAreReadAndDiscardLeavesNone) {
+    const QString recovery = SessionRecoveryFolder();
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("design"));
+    const QString notes = folder + QStringLiteral("/Notes.txt");
+    const QString top = folder + QStringLiteral("/Top.kicad_sch");
+    const QString old = testing_support::WriteFile(RecoveryCopyOf(notes, QString()), "old");
+    testing_support::WriteFile(recovery + QStringLiteral("Session.Recovery"),
+                               (notes + u'\t' + old + u'\n').toUtf8());
+    const QString beside = testing_support::WriteFile(RecoveryCopyOf(notes, QStringLiteral("41-abc")), "A");
+    const QString kept = testing_support::WriteFile(
+        FallbackRecoveryCopyOf(recovery, top, QStringLiteral("41-abc")), "A's top");
+    const QString stray = testing_support::WriteFile(folder + QStringLiteral("/elsewhere.txt"), "x");
+    testing_support::WriteFile(recovery + QStringLiteral("Session-41-abc.Recovery"),
+                               (QStringLiteral("#Instance\t41\t2027-01-01T10:53:20\n") + notes + u'\t' +
+                                beside + u'\n' + top + u'\t' + kept +
+                                QStringLiteral("\tits folder is gone\n") + notes + u'\t' + stray + u'\n')
+                                   .toUtf8());
+    QString error;
+    const std::vector<TRecoveryEntry> entries = ReadSessionRecovery(&error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].Copy, old);
+    EXPECT_TRUE(entries[0].Instance.isEmpty()) << "the old list names no instance";
+    EXPECT_EQ(entries[1].Copy, beside);
+    EXPECT_TRUE(entries[1].Instance.startsWith(QStringLiteral("process 41, started ")))
+        << entries[1].Instance.toStdString();
+    EXPECT_EQ(entries[2].Copy, kept);
+    EXPECT_EQ(entries[2].Fallback, "its folder is gone");
+    EXPECT_TRUE(FallbackNotice(entries).contains(QStringLiteral("kept in the settings folder")));
+    EXPECT_TRUE(FallbackNotice({entries[0], entries[1]}).isEmpty());
+
+    DiscardSessionRecovery(entries);
+    for (const QString& copy : {old, beside, kept})
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(stray)) << "a file the list had no right to name stays";
+    EXPECT_FALSE(QFileInfo::exists(recovery + QStringLiteral("Session.Recovery")));
+    EXPECT_FALSE(QFileInfo::exists(recovery + QStringLiteral("Session-41-abc.Recovery")));
+    EXPECT_TRUE(ReadSessionRecovery().empty());
+}
+
+// What the end of a session could not keep is said at the next start in a box of its own
+// that holds up nothing, once: the failures' files of every instance go.
+TEST(SessionRecoveryLists, WhatCouldNotBeKeptIsSaidInABoxOnce) {
+    const QString recovery = SessionRecoveryFolder();
+    testing_support::WriteFile(recovery + QStringLiteral("Session-7-a.Failures"),
+                               "/w/Top.PrjPcb: the recovery copy was not written: its folder is gone.\n");
+    testing_support::WriteFile(recovery + QStringLiteral("Session-8-b.Failures"), "/w/Notes.txt: No space\n");
+    EXPECT_EQ(OfferSessionRecovery(), nullptr) << "no copy to offer";
+    QMessageBox* box = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("RecoveryFailures") && window->isVisible())
+            box = qobject_cast<QMessageBox*>(window);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isModal());
+    EXPECT_TRUE(box->text().contains(QStringLiteral("/w/Top.PrjPcb: the recovery copy was not written")))
+        << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(QStringLiteral("/w/Notes.txt: No space"))) << box->text().toStdString();
+    box->close();
+    EXPECT_TRUE(QDir(recovery).entryList({QStringLiteral("*.Failures")}, QDir::Files).isEmpty());
+    EXPECT_EQ(OfferSessionRecovery(), nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->objectName() == QLatin1String("RecoveryFailures") && window->isVisible());
 }

@@ -5,15 +5,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include "benchware/BoardController/BoardController_AutoConfig.h"
+#include "benchware/BoardController/Form_BoardIdentification.h"
 #include "benchware/BoardController/tests/ControllerTestBoard.h"
+#include "benchware/tests/InstrumentBench.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "sim/SimBoardId.h"
 #include "testing/FakeWorkspace.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 using namespace benchware;
@@ -110,7 +115,14 @@ TEST_F(AutoConfigOnBoard, DaughterBoardAndPeripherals) {
     ASSERT_TRUE(ResolvePlugInSites(info, sites));
     EXPECT_EQ(sites, QStringList({"0|TP", "1|DB", "2|Ext_A", "3|Ext_B", "4|Blank0"}));
 
-    ASSERT_TRUE(ConfigureFpgaProjectFromBoards(*Controller, *Project));
+    {
+        // The peripheral the library does not describe is named to the user.
+        instrument_test::TDialogRecorder told;
+        ASSERT_TRUE(ConfigureFpgaProjectFromBoards(*Controller, *Project));
+        ASSERT_EQ(told.Shown.size(), 1);
+        EXPECT_TRUE(told.Shown[0].contains(Class("PB99.01") + QStringLiteral(": the board library")))
+            << told.Shown[0].toStdString();
+    }
     const QString main = MakeInstanceName(Class("TP2.08")), db = MakeInstanceName(Class("DB31.01")),
                   pb = MakeInstanceName(Class("PB01.03"));
     const QString name = main + u'_' + db;
@@ -168,6 +180,7 @@ TEST_F(AutoConfigOnBoard, DaughterBoardAndPeripherals) {
     EXPECT_EQ(Workspace->Free().DM_ConfigurationCount(), 0);
 
     // A second run adds a second configuration.
+    instrument_test::TDialogRecorder told;
     ASSERT_TRUE(ConfigureFpgaProjectFromBoards(*Controller, *Project));
     ASSERT_EQ(Project->DM_ConfigurationCount(), 2);
     EXPECT_EQ(Project->DM_Configurations(1)->DM_Name(), name + QStringLiteral("_1"));
@@ -184,7 +197,9 @@ TEST_F(AutoConfigOnBoard, MainBoardAloneAndWithoutIdentities) {
     ASSERT_TRUE(ResolvePlugInSites(info, sites));
     // The description's sites are listed whatever is fitted.
     EXPECT_EQ(sites, QStringList({"0|TP", "1|DB", "2|Ext_A", "3|Ext_B"}));
+    instrument_test::TDialogRecorder told;
     ASSERT_TRUE(ConfigureFpgaProjectFromBoards(*Controller, *Project));
+    EXPECT_TRUE(told.Shown.isEmpty()) << told.Shown.join(u'\n').toStdString();
     InterfacePtr<IConfiguration> configuration = Project->DM_Configurations(0);
     EXPECT_EQ(configuration->DM_Name(), MakeInstanceName(Class("TP2.08")));
     EXPECT_EQ(Files(*configuration), QStringList({Class("TP2.08") + ".Constraint"}));
@@ -254,3 +269,76 @@ TEST(BoardDescriptions, NamesFieldsAndRecords) {
 }
 
 } // namespace
+
+// The installed board library describes the boards the simulator reports: Auto Configure adds
+// each board's library file without a word, and the board view shows the board's picture with
+// its identity box. A board the library does not describe is named, in the view and by Auto
+// Configure.
+struct TInstalledBoard {
+    TTessaplexKind Kind;
+    const char* ClassId;
+    QSize Picture; // none: the library does not describe the board
+    QPoint Box;
+};
+
+class InstalledBoardLibrary : public AutoConfigOnBoard,
+                              public ::testing::WithParamInterface<TInstalledBoard> {};
+
+TEST_P(InstalledBoardLibrary, AutoConfigureAndTheBoardViewUseItOrNameTheBoard) {
+    {
+        const TInstalledBoard& c = GetParam();
+        Bind(c.Kind);
+        auto& id = Board->SpiBus().AddSlave(16, std::make_unique<sim::TSimBoardId>());
+        id.AddBoard({0x2A00000123456701ull, c.ClassId, 0x102, 0x1});
+        const bool described = !c.Picture.isEmpty();
+        const QString library = LibraryConstraintFilePath(QLatin1String(c.ClassId));
+        EXPECT_EQ(QFileInfo::exists(library), described) << library.toStdString();
+
+        instrument_test::TDialogRecorder told;
+        const int32_t before = Project->DM_ConfigurationCount();
+        ASSERT_TRUE(ConfigureFpgaProjectFromBoards(*Controller, *Project));
+        ASSERT_EQ(Project->DM_ConfigurationCount(), before + 1);
+        const InterfacePtr<IConfiguration> configuration = Project->DM_Configurations(before);
+        if (described) {
+            EXPECT_TRUE(told.Shown.isEmpty()) << told.Shown.join(u'\n').toStdString();
+            EXPECT_EQ(Files(*configuration),
+                      QStringList{QLatin1String(c.ClassId) + QStringLiteral(".Constraint")});
+        } else {
+            EXPECT_TRUE(Files(*configuration).isEmpty());
+            ASSERT_EQ(told.Shown.size(), 1);
+            EXPECT_TRUE(
+                told.Shown[0].contains(QStringLiteral("no constraint file of TP9.99: the board library")))
+                << told.Shown[0].toStdString();
+        }
+
+        benchware::TBoardIdentificationForm form(*Controller);
+        form.FillBoardView();
+        form.show();
+        const QImage shot = SaveScreenshot(form, QStringLiteral("board-view-") +
+                                                     QString::fromLatin1(c.ClassId).replace(u'.', u'_'));
+        const QImage picture = form.Panel_MainBoard->pixmap().toImage();
+        if (!described) {
+            EXPECT_TRUE(picture.isNull());
+            EXPECT_EQ(form.Panel_MainBoard->text(),
+                      QStringLiteral(
+                          "The board library has no description of the board TP9.99: %1 is not installed.")
+                          .arg(library));
+            return;
+        }
+        EXPECT_TRUE(form.Panel_MainBoard->text().isEmpty()) << form.Panel_MainBoard->text().toStdString();
+        ASSERT_EQ(picture.size(), c.Picture);
+        // The library's picture away from the box, the box's dark grey inside it.
+        const QImage shipped(SpecialFolder_VarnoxConstraintFiles() + (c.Kind == eTessaplex2A
+                                                                          ? QStringLiteral("TP2.bmp")
+                                                                          : QStringLiteral("TP3000.bmp")));
+        ASSERT_FALSE(shipped.isNull());
+        EXPECT_EQ(picture.pixel(10, c.Picture.height() / 2), shipped.pixel(10, c.Picture.height() / 2));
+        EXPECT_LT(picture.pixelColor(c.Box + QPoint(150, 40)).value(), 90);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SimulatedBoards, InstalledBoardLibrary,
+                         ::testing::Values(TInstalledBoard{eTessaplex2A, "TP2.08", {900, 420}, {623, 185}},
+                                           TInstalledBoard{
+                                               eTessaplex3000XN, "TP3000.02", {700, 380}, {416, 157}},
+                                           TInstalledBoard{eTessaplex2A, "TP9.99", {}, {}}));

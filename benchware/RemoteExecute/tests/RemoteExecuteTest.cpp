@@ -306,6 +306,29 @@ TEST_F(RemoteExecute, AnAgentThatNeverHaltsTimesOutAndTheRamComesBack) {
     EXPECT_FALSE(Core->AgentRunning());
 }
 
+// An agent built for another command block stops without writing the result block the
+// driver reads: its zero bytes are no success, and nothing is programmed.
+TEST_F(RemoteExecute, AnAgentThatStopsWithoutAnsweringIsAFailure) {
+    MakeWriter(sim::SimAgentProgram(0x800));
+    EXPECT_THROW(Writer->BlankCheckSectors(0, 0, 0), ESafecallException);
+    ASSERT_FALSE(SafecallMessages.isEmpty());
+    EXPECT_TRUE(SafecallMessages.last().startsWith(
+        u"The flash agent stopped without answering command 53: nothing was done."_qs))
+        << SafecallMessages.last().toStdString();
+    {
+        // Programming fails too, whichever way the failure reaches its caller.
+        instrument_test::TDialogRecorder cancel(mrCancel);
+        int32_t result = 0;
+        try {
+            result = Writer->WriteFlashImage(0, ChunkOf(FlashBase(), Pattern(64, 3)), 0, 0, 0, 0);
+        } catch (const ESafecallException&) {
+            result = -1;
+        }
+        EXPECT_NE(result, 0);
+    }
+    EXPECT_EQ(Flash(0, 64), std::vector<uint32_t>(64, 0xFF));
+}
+
 TEST_F(RemoteExecute, AnAgentErrorIsAnsweredWithItsStatusAndTheUserDecides) {
     auto& writer = MakeWriter();
     // Past the flash: the agent refuses the sectors.

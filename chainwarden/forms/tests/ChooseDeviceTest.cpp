@@ -4,13 +4,14 @@
 
 #include "chainwarden/forms/Form_KorvoDevices.h"
 #include "chainwarden/forms/tests/DeviceFormsFixture.h"
+#include "platform/Exception.h"
 #include "platform/Registry.h"
-#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
-#include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/controls/containers/XPPanels.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/plugin/forms/RT_FormUtils.h"
 
 using namespace chainwarden;
@@ -45,6 +46,8 @@ public:
     ~TFakeLibraries() override { SetDeviceLibraryManagerSource(FPrevious); }
 
     void InstallLibrary(const QString& Path) override {
+        // As the real manager refuses a library file the installation does not hold.
+        if (Refuse) throw Exception(QStringLiteral("There is no library %1 to install.").arg(Path));
         Log << QStringLiteral("install ") + Name(Path);
         Installed << Path;
     }
@@ -70,6 +73,7 @@ public:
 
     QStringList Installed;
     QStringList Log;
+    bool Refuse = false;
 
 private:
     TDeviceLibraryManagerSource FPrevious;
@@ -369,3 +373,23 @@ TEST_F(ChooseDeviceTest, SupportReportListsEveryDevice) {
 }
 
 } // namespace
+
+// A vendor's library this installation does not hold: the preview panes say which one and
+// where it goes, the chooser goes on, and nothing is installed.
+TEST_F(ChooseDeviceTest, APreviewWithoutItsLibrarySaysWhatIsMissing) {
+    TFakeLibraries libraries;
+    libraries.Refuse = true;
+    auto form = Open(eChooseDeviceMode_Choose, cDefault);
+    form->EnableComponentCheckBox->SetChecked(true);
+    form->SelectDevice(QStringLiteral("XF2-100-4FG256C"));
+    const QString text = form->ViewPanel_Symbol->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The Xilinx library XF2 Integrated.IntLib is not installed")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QFileInfo(TChooseDeviceForm::DeviceLibraryPath(QStringLiteral("XF2 Integrated.IntLib"),
+                                                                     QStringLiteral("Xilinx")))
+                          .path()))
+        << text.toStdString();
+    EXPECT_TRUE(libraries.Installed.isEmpty());
+    form->done(mrCancel);
+}

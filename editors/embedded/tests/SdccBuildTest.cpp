@@ -301,6 +301,39 @@ TEST_P(SdccBuild, FailuresSayWhatIsWrongAndBuildNothing) {
     }
 }
 
+// sdcc's linker cuts names at ";": a project in such a folder is refused before any tool
+// runs, with the reason and the name; blanks and a leading "-" in names build.
+TEST_P(SdccBuild, ANameTheLinkerWouldCutIsRefusedBeforeTheRun) {
+    const struct {
+        const char* Folder;
+        bool Builds;
+    } cases[] = {{"a;b", false}, {"-x Blink Two", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const QString folder = Folder + u'/' + QLatin1String(c.Folder);
+        TBuildRequest request = Request;
+        request.ProjectFolder = folder;
+        request.OutputFolder = folder + QStringLiteral("/Output");
+        request.Sources.clear();
+        for (const QString& source : Request.Sources)
+            if (QFileInfo(source).isFile())
+                request.Sources << testing_support::WriteFile(folder + u'/' + QFileInfo(source).fileName(),
+                                                              kitwarden_tests::ReadBytes(source));
+        request.MemoryLinkerFile =
+            testing_support::WriteFile(folder + QStringLiteral("/Output/blink_mem.lsl"),
+                                       kitwarden_tests::ReadBytes(Request.MemoryLinkerFile));
+        const TBuildResult result = RunBuild(request);
+        EXPECT_EQ(result.Succeeded, c.Builds) << SdccTexts(result).toStdString();
+        if (!c.Builds) {
+            EXPECT_TRUE(result.CommandLines.isEmpty()) << "nothing ran";
+            EXPECT_TRUE(SdccTexts(result).contains(
+                QStringLiteral("sdcc cannot build with \"%1\": its linker cuts file names at \";\"")
+                    .arg(folder)))
+                << SdccTexts(result).toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, SdccBuild,
                          ::testing::Values(TSdccCase{"Borvale 8051", "CSEG (CODE)", false},
                                            TSdccCase{"Borvale Z80", "_CODE", true}),

@@ -226,7 +226,7 @@ TEST(KicadPcbReader, TheFormatsObjectsReachTheModel) {
     EXPECT_EQ(pad1.Net->Name.toStdString(), "GND");
     EXPECT_EQ(pad2.Layer, uint32_t(eV6_MultiLayer));
     EXPECT_EQ(pad2.Drill, int32_t(std::lround(0.8 * cUnitsPerMm)));
-    EXPECT_EQ(pad2.Net->Name.toStdString(), "NetR1_2") << "the board editor's name as the workspace makes it";
+    EXPECT_EQ(pad2.Net->Name.toStdString(), "Net-(R1-Pad2)") << "KiCad's name, as the compile makes it";
     EXPECT_EQ(pad2.Net->FileName.toStdString(), "Net-(R1-Pad2)");
     EXPECT_EQ(b->OfKind(eViaObject).size(), 1u);
     EXPECT_EQ(b->OfKind(ePolyObject).front()->Net->Name.toStdString(), "GND");
@@ -238,18 +238,19 @@ TEST(KicadPcbReader, TheFormatsObjectsReachTheModel) {
     EXPECT_TRUE(b->HasOutline);
     EXPECT_EQ(b->Outline[2], int32_t(std::lround(50 * cUnitsPerMm)));
     EXPECT_EQ(b->XOrigin, int32_t(std::lround(10 * cUnitsPerMm)));
-    // Older files: footprints as modules, unquoted names, a label's net without its path.
+    // Older files: footprints as modules, unquoted names, a label's net with its path.
     const std::unique_ptr<TPcbBoard> old = ReadKicadBoard(
         QStringLiteral("/x/older.kicad_pcb"),
         testing_support::ReadFile(QStringLiteral(RACKMERE_PCB_FUZZ_CORPUS "/older.kicad_pcb")));
     ASSERT_TRUE(old->ComponentNamed(QStringLiteral("R9")));
-    EXPECT_EQ(old->ComponentNamed(QStringLiteral("R9"))->Pads.front()->Net->Name.toStdString(), "CLK");
+    EXPECT_EQ(old->ComponentNamed(QStringLiteral("R9"))->Pads.front()->Net->Name.toStdString(), "/CLK");
     EXPECT_EQ(old->ComponentNamed(QStringLiteral("R9"))->Pads.front()->Drill,
               int32_t(std::lround(0.5 * cUnitsPerMm)));
     // Names the workspace gives the file's nets.
-    for (const auto& [file, workspace] : {std::pair{"unconnected-(P3-Pad25)", "NetP3_25"},
-                                          {"/pic_sockets/VCC_PIC", "VCC_PIC"},
-                                          {"/VPP{slash}MCLR", "VPP/MCLR"},
+    for (const auto& [file, workspace] : {std::pair{"unconnected-(P3-Pad25)", "unconnected-(P3-Pad25)"},
+                                          {"/pic_sockets/VCC_PIC", "/pic_sockets/VCC_PIC"},
+                                          {"/VPP{slash}MCLR", "/VPP{slash}MCLR"},
+                                          {"VPP{slash}MCLR", "VPP/MCLR"},
                                           {"/", "/"},
                                           {"GND", "GND"}})
         EXPECT_EQ(WorkspaceNetName(QLatin1String(file)).toStdString(), workspace);

@@ -211,10 +211,10 @@ TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoar
                         QStringLiteral("footprints:RV2X4"),
                         QStringLiteral("\\00000000-0000-0000-0000-00004804a5e2\\1234"),
                         {{QStringLiteral("1"), QStringLiteral("VPP")},
-                         {QStringLiteral("2"), QStringLiteral("NEW_NET")},
+                         {QStringLiteral("2"), QStringLiteral("/sub/NEW_NET")},
                          {QStringLiteral("3"), QStringLiteral("GND")}},
                         {}};
-    added.NetFileNames = {{QStringLiteral("NEW_NET"), QStringLiteral("/sub/NEW_NET")}};
+    added.NetFileNames = {{QStringLiteral("/sub/NEW_NET"), QStringLiteral("/sub/NEW_NET")}};
     WriteComponentAdded(*Board, added, *footprint);
     const QByteArray written = testing_support::ReadFile(Path);
     EXPECT_TRUE(written.contains(" \"/sub/NEW_NET\")")) << "declared under KiCad's name";
@@ -240,10 +240,10 @@ TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoar
         EXPECT_GT(pad->X - pad->SizeX / 2, right);
         EXPECT_LE(pad->Y + pad->SizeY / 2, top + 2);
     }
-    EXPECT_EQ(nets.join(u' ').toStdString(), "1=VPP 2=NEW_NET 3=GND");
+    EXPECT_EQ(nets.join(u' ').toStdString(), "1=VPP 2=/sub/NEW_NET 3=GND");
     EXPECT_EQ(again->OfKind(eNetObject).size(), Board->OfKind(eNetObject).size());
-    EXPECT_EQ(Board->NetNamed(QStringLiteral("NEW_NET"))->NetNumber,
-              again->NetNamed(QStringLiteral("NEW_NET"))->NetNumber);
+    EXPECT_EQ(Board->NetNamed(QStringLiteral("/sub/NEW_NET"))->NetNumber,
+              again->NetNamed(QStringLiteral("/sub/NEW_NET"))->NetNumber);
     EXPECT_EQ(again->OfKind(eComponentObject).size(), Board->OfKind(eComponentObject).size() + 1);
     // A library no table names is looked for among the installed ones.
     const QString installed = InstalledFolder + QStringLiteral("/Extra.pretty/RV2X4.kicad_mod");

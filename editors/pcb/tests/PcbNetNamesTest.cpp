@@ -63,8 +63,8 @@ QByteArray BoardOf(const std::vector<QString>& FileNames) {
 }
 
 TEST(PcbNetNames, EachEscapedNameReadsAsPcbnewShowsItAndReadsSoAgainOnceWrittenBack) {
-    // Each name after the sheet path KiCad puts before a local label's name; of names shown
-    // alike (A{backslash}B and A\B) the first, as two nets shown alike are no two names.
+    // Each name as a global label's net; of names shown alike (A{backslash}B and A\B) the
+    // first, as two nets shown alike are no two names.
     std::vector<testing_support::TKicadNameCase> cases;
     std::vector<QString> fileNames;
     QStringList shownNames;
@@ -72,7 +72,7 @@ TEST(PcbNetNames, EachEscapedNameReadsAsPcbnewShowsItAndReadsSoAgainOnceWrittenB
         if (!shownNames.contains(QString::fromUtf16(c.Shown))) {
             shownNames << QString::fromUtf16(c.Shown);
             cases.push_back(c);
-            fileNames.push_back(u'/' + QString::fromUtf16(c.File));
+            fileNames.push_back(QString::fromUtf16(c.File));
         }
     const QString path = testing_support::MakeTempDir() + QStringLiteral("/names.kicad_pcb");
     testing_support::WriteFile(path, BoardOf(fileNames));
@@ -86,9 +86,9 @@ TEST(PcbNetNames, EachEscapedNameReadsAsPcbnewShowsItAndReadsSoAgainOnceWrittenB
         SCOPED_TRACE(fileNames[i].toStdString());
         const TPcbObject* net = board->NetNumbered(int32_t(i + 1));
         ASSERT_NE(net, nullptr);
-        // pcbnew shows the sheet path too: the workspace's name is the label's, and the one
-        // the sheets' reader shows of the same label.
-        EXPECT_EQ((u'/' + net->Name).toStdString(), shown.at(int(i + 1)).toStdString());
+        // The workspace's name is the one pcbnew shows, and the one the sheets' reader shows
+        // of the same label.
+        EXPECT_EQ(net->Name.toStdString(), shown.at(int(i + 1)).toStdString());
         EXPECT_EQ(net->Name.toStdString(), shownNames[qsizetype(i)].toStdString());
     }
 
@@ -127,26 +127,27 @@ TEST(PcbNetNames, NoDifferentialPairOrDefaultClassIsMadeUpFromTheBoard) {
     const QString path = QStringLiteral(RACKMERE_KICAD_DEMOS "/stickhub/StickHub.kicad_pcb");
     if (!QFileInfo::exists(path)) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
     std::unique_ptr<TPcbBoard> board = ReadKicadBoardFile(path);
-    ASSERT_NE(board->NetNamed(QStringLiteral("U1D+")), nullptr);
-    ASSERT_NE(board->NetNamed(QStringLiteral("U1D-")), nullptr);
+    ASSERT_NE(board->NetNamed(QStringLiteral("/U1D+")), nullptr);
+    ASSERT_NE(board->NetNamed(QStringLiteral("/U1D-")), nullptr);
     EXPECT_TRUE(board->OfKind(eDifferentialPairObject).empty());
     for (const TPcbObject* c : board->OfKind(eClassObject))
         EXPECT_NE(c->Name.toStdString(), "Default");
 }
 
-// The workspace's names of a board's nets, as its compile names the design's: KiCad's pin
-// names as "NetR1_2"; a label's without its sheet path; one label in two placements of a sheet
-// (compiled as channels) by "<label>_<sheet>", the first of them too; otherwise, of two nets of
-// one name, the later keeps its file name.
+// The workspace's names of a board's nets, as its compile names the design's KiCad sheets:
+// KiCad's pin names and a label's with its sheet path as the file writes them (each placement
+// of a sheet placed twice apart), a global name with its escapes decoded.
 TEST(PcbNetNames, TheBoardsNetsAreNamedAsTheWorkspaceCompilesThem) {
     struct TCase {
         const char* Files;
         const char* Names;
     } cases[] = {
-        {"Net-(R1-Pad2)|unconnected-(U1-Pad6)|/CLK|/sub/DATA", "NetR1_2|NetU1_6|CLK|DATA"},
-        {"/amp_left/IN|/amp_right/IN|/amp_top/IN|/amp_left/OUT", "IN_amp_left|IN_amp_right|IN_amp_top|OUT"},
-        {"/CLK|/sub/CLK", "CLK|/sub/CLK"},
-        {"/a/sub/IN|/b/sub/IN", "IN|/b/sub/IN"},
+        {"Net-(R1-Pad2)|unconnected-(U1-Pad6)|/CLK|/sub/DATA",
+         "Net-(R1-Pad2)|unconnected-(U1-Pad6)|/CLK|/sub/DATA"},
+        {"/amp_left/IN|/amp_right/IN|/amp_top/IN|/amp_left/OUT",
+         "/amp_left/IN|/amp_right/IN|/amp_top/IN|/amp_left/OUT"},
+        {"/CLK|/sub/CLK|/sub/D0{slash}TDI", "/CLK|/sub/CLK|/sub/D0{slash}TDI"},
+        {"GND|VPP{slash}MCLR|~{RESET}", "GND|VPP/MCLR|~{RESET}"},
     };
     for (const TCase& c : cases) {
         TPcbBoard board(QStringLiteral("/tmp/names.kicad_pcb"));

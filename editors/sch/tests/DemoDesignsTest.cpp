@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/annotation/AnnotationService.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -89,23 +90,12 @@ TNets BoardNets(const QString& Board) {
     return nets;
 }
 
-// The board's nets of two members or more by their members, each with the name the workspace
-// reads from the board: a label's name without its sheet path, "NetR1_2" for the name KiCad
-// made from a pad (as the board's editor module reads it).
+// The board's nets of two members or more by their members, each with the name the board
+// gives it.
 std::map<std::set<QString>, QString> BoardNetNames(const QString& Board) {
-    const std::map<QString, std::set<QString>> byName = BoardPadNets(Board);
-    static const QRegularExpression automatic(
-        QStringLiteral(R"re(^(?:Net|unconnected)-\((.+)-Pad([^)]+)\)$)re"));
     std::map<std::set<QString>, QString> names;
-    for (const auto& [name, members] : byName) {
-        if (members.size() < 2) continue;
-        QString read = name;
-        if (const QRegularExpressionMatch m = automatic.match(name); m.hasMatch())
-            read = QStringLiteral("Net") + m.captured(1) + u'_' + m.captured(2);
-        else if (name.startsWith(u'/'))
-            read = name.section(u'/', -1);
-        names[members] = read.replace(QLatin1String("{slash}"), QLatin1String("/"));
-    }
+    for (const auto& [name, members] : BoardPadNets(Board))
+        if (members.size() > 1) names[members] = name;
     return names;
 }
 
@@ -193,9 +183,12 @@ protected:
             [](const QString& Message) { std::fprintf(stderr, "%s\n", qPrintable(Message)); });
         Env.Client->DocumentKinds[QStringLiteral("KICAD_SCH")] = QStringLiteral("SCH");
         Env.Client->Serve(QStringLiteral("SCH"), Module.Get());
+        // As in the installation: the compile takes KiCad's designators of each placement.
+        InstallAnnotationService();
     }
     ~DemoDesigns_() override {
         Drop();
+        UninstallAnnotationService();
         SetSafecallExceptionHook(FHook);
     }
     // Compiles a project of the sheets (file name, text) written to a folder of the name;
@@ -260,25 +253,25 @@ TEST_F(DemoDesigns_, EveryDemoCompilesToTheRecordedNetList) {
     SKIP_WITHOUT_DEMOS();
     // clang-format off
     const std::map<QString, std::pair<QString, QString>> recorded = {
-        {"complex_hierarchy/complex_hierarchy.kicad_sch", {"5a5fae67ba53bb99", "5eeb029a5fc7cc49"}},
-        {"custom_pads_test/custom_pads_test.kicad_sch", {"fe971c7761bf6275", "6cc5a1d196f50836"}},
-        {"ecc83/ecc83-pp.kicad_sch", {"8de3346acbda35fd", "14fad19012036c07"}},
-        {"ecc83/ecc83-pp_v2.kicad_sch", {"4905d921d08ee7d6", "28203d0389b49dbc"}},
-        {"electric/electric.kicad_sch", {"4f331327be8ae001", "46957c0bfe2fdaa9"}},
-        {"flat_hierarchy/flat_hierarchy.kicad_sch", {"d13e47c7cda43576", "eef550d20e388d1c"}},
-        {"interf_u/interf_u.kicad_sch", {"7f46be6744b412be", "adb769f06360facc"}},
-        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "15ad5ddc886d3066"}},
-        {"pic_programmer/pic_programmer.kicad_sch", {"3c0662ab25957c82", "d404899c993e6e1b"}},
-        {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "a2ef29021dbab0c0"}},
-        {"simulation/pspice/pspice.kicad_sch", {"73fddf229e617205", "3e997a5f28c58d44"}},
-        {"simulation/rectifier/rectifier.kicad_sch", {"fbbb01ae7c46c096", "346157e01c85a645"}},
-        {"simulation/sallen_key/sallen_key.kicad_sch", {"b73ffb27de8559e0", "8b8b8527d6ff5aab"}},
-        {"simulation/v_i_sources/v_i_sources.kicad_sch", {"a8e0d15c1f885f7f", "ee7e05b0c1472a81"}},
-        {"sonde xilinx/sonde xilinx.kicad_sch", {"78afd895dd5ebab5", "6711f403f374ae97"}},
-        {"stickhub/StickHub.kicad_sch", {"b782e182e8fb12ee", "1d0fc808d089aa27"}},
-        {"test_pads_inside_pads/test_pads_inside_pads.kicad_sch", {"ccd4f86499c25789", "885145437b05cff5"}},
-        {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "e67b9b9ec38fe6b8"}},
-        {"video/video.kicad_sch", {"665ebe01d3f99369", "2d906abede6f47b1"}},
+        {"complex_hierarchy/complex_hierarchy.kicad_sch", {"5a5fae67ba53bb99", "bf4f7a2dfd167b6e"}},
+        {"custom_pads_test/custom_pads_test.kicad_sch", {"fe971c7761bf6275", "a6ac53a205d785b8"}},
+        {"ecc83/ecc83-pp.kicad_sch", {"8de3346acbda35fd", "c481664e0ea45bd4"}},
+        {"ecc83/ecc83-pp_v2.kicad_sch", {"4905d921d08ee7d6", "a476118c61ec614b"}},
+        {"electric/electric.kicad_sch", {"4f331327be8ae001", "24f39ca54764e398"}},
+        {"flat_hierarchy/flat_hierarchy.kicad_sch", {"d13e47c7cda43576", "ab1825a31ac74ee4"}},
+        {"interf_u/interf_u.kicad_sch", {"7f46be6744b412be", "a49c5fa658d1085d"}},
+        {"kit-dev-coldfire-xilinx_5213/kit-dev-coldfire-xilinx_5213.kicad_sch", {"b727303815445380", "090f631af637050f"}},
+        {"pic_programmer/pic_programmer.kicad_sch", {"3c0662ab25957c82", "afe30b33e00c3f07"}},
+        {"simulation/laser_driver/laser_driver.kicad_sch", {"3a9198224f78777a", "aa037d478493bd77"}},
+        {"simulation/pspice/pspice.kicad_sch", {"73fddf229e617205", "635c527e64a1a598"}},
+        {"simulation/rectifier/rectifier.kicad_sch", {"fbbb01ae7c46c096", "92436d291aa95dec"}},
+        {"simulation/sallen_key/sallen_key.kicad_sch", {"b73ffb27de8559e0", "d03a4d3432db860e"}},
+        {"simulation/v_i_sources/v_i_sources.kicad_sch", {"a8e0d15c1f885f7f", "7f5792fdaf1efe35"}},
+        {"sonde xilinx/sonde xilinx.kicad_sch", {"78afd895dd5ebab5", "65790c0ac5e6afdf"}},
+        {"stickhub/StickHub.kicad_sch", {"b782e182e8fb12ee", "25dba1e9d5deae53"}},
+        {"test_pads_inside_pads/test_pads_inside_pads.kicad_sch", {"ccd4f86499c25789", "e2e66233f295a797"}},
+        {"test_xil_95108/carte_test.kicad_sch", {"a41417035e4e3dc7", "2057fccec8ca8c67"}},
+        {"video/video.kicad_sch", {"665ebe01d3f99369", "7f2ac6d391b36638"}},
     };
     // clang-format on
     const auto digest = [](const QByteArray& Bytes) {
@@ -353,8 +346,7 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
 // (global labels and power symbols first, then local labels, hierarchical labels, sheet pins,
 // pins) name a net, the one nearest the root sheet among equals, then the one whose name
 // sorts first, case kept; a net joined across sheets by its global names is named by all of
-// them. The complex hierarchy places a sheet twice: the compile names those channels' parts
-// and nets after the placement, the board after its own annotation, so it is left out.
+// them; a net of a sheet placed twice behind the path of its placement.
 TEST_F(DemoDesigns_, TheCompiledNetsAreNamedAsTheBoardNamesThem) {
     SKIP_WITHOUT_DEMOS();
     QStringList differ;
@@ -362,7 +354,7 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreNamedAsTheBoardNamesThem) {
     for (const QString& design : DemoDesigns()) {
         const QFileInfo board(QFileInfo(design).path() + u'/' + QFileInfo(design).completeBaseName() +
                               QStringLiteral(".kicad_pcb"));
-        if (!board.exists() || design.endsWith(QLatin1String("/complex_hierarchy.kicad_sch"))) continue;
+        if (!board.exists()) continue;
         SCOPED_TRACE(design.toStdString());
         TDocumentFlattened* flattened = Compile(design);
         ASSERT_NE(flattened, nullptr);
@@ -506,15 +498,17 @@ TEST_F(DemoDesigns_, TheHierarchicalDemosCompileThroughTheirSheetSymbols) {
             parts << static_cast<TPart*>(Flattened.Parts.GetItem(i))->GetPhysicalDesignator();
         return parts;
     };
-    // The complex hierarchy places its amplifier sheet twice: a channel of each part per
-    // placement, named after the sheet symbol.
+    // The complex hierarchy places its amplifier sheet twice: each part once per placement,
+    // with the reference KiCad's root sheet records for that placement (C12 and D2 in the
+    // vertical amplifier are C14 and D5 in the horizontal one).
     TDocumentFlattened* complex =
         Compile(DemosFolder() + QStringLiteral("/complex_hierarchy/complex_hierarchy.kicad_sch"));
     ASSERT_NE(complex, nullptr);
     const QStringList parts = names(*complex);
-    const qsizetype vertical = parts.filter(QStringLiteral("_ampli_ht_vertical")).size();
-    EXPECT_GT(vertical, 10) << parts.join(u' ').toStdString();
-    EXPECT_EQ(parts.filter(QStringLiteral("_ampli_ht_horizontal")).size(), vertical);
+    for (const char* reference : {"C12", "C14", "D2", "D5"})
+        EXPECT_TRUE(parts.contains(QLatin1String(reference)))
+            << reference << ": " << parts.join(u' ').toStdString();
+    EXPECT_EQ(parts.filter(QStringLiteral("_")).size(), 0) << parts.join(u' ').toStdString();
     // The flat hierarchy's two sheets are both in the design, once each.
     TDocumentFlattened* flat =
         Compile(DemosFolder() + QStringLiteral("/flat_hierarchy/flat_hierarchy.kicad_sch"));
@@ -717,14 +711,15 @@ TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
                       .toUtf8();
     EXPECT_EQ(CompileSheets(QStringLiteral("hier"),
                             {{"top.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", child}}),
-              QStringLiteral("A_ch0 A_ch1 R1_ch0-1 R1_ch1-1 R9-1|GND_ch0 R1_ch0-2|GND_ch1 R1_ch1-2|R9-2"))
+              QStringLiteral("A A R1_ch0-1 R1_ch1-1 R9-1|GND R1_ch0-2|GND R1_ch1-2|R9-2"))
         << "R9 and the child's R1 once per channel, joined through the entries";
 }
 
-// Nets named as KiCad names them: a label's name decoded from KiCad's escapes and with its case
-// as written; a global label before a local one, a local one before a hierarchical one, the
-// name that sorts first among equals, a pin's net by KiCad's name of it ("Net-(R10-Pad2)"
-// before "Net-(R7-Pad1)"); across the hierarchy the label nearest the root sheet.
+// Nets named as KiCad's board names them: a local label's name behind its sheet path, in KiCad's
+// escapes and with its case as written, a global one bare; a global label before a local one, a local one
+// before a hierarchical one, the name that sorts first among equals, a pin's net by KiCad's name of it
+// ("Net-(R10-Pad2)" before "Net-(R7-Pad1)"), a pin left alone "unconnected-(R1-Pad1)"; across the hierarchy
+// the label nearest the root sheet.
 TEST_F(DemoDesigns_, EachNetIsNamedAsKicadNamesIt) {
     // R1 at (10, 10) and R2 at (30, 10): their pins 2 end at (10, 12.54) and (30, 12.54),
     // joined by a wire with a label on each end.
@@ -749,29 +744,29 @@ TEST_F(DemoDesigns_, EachNetIsNamedAsKicadNamesIt) {
     const std::vector<TCase> cases = {
         {"escapes decoded, case kept",
          {{"a.kicad_sch", joined("(label \"D0{slash}TDI\"", "(label \"D0{slash}TDI\"")}},
-         "R1-1: NetR1_1\nR1-2: D0/TDI\nR2-1: NetR2_1"},
+         "R1-1: unconnected-(R1-Pad1)\nR1-2: /D0{slash}TDI\nR2-1: unconnected-(R2-Pad1)"},
         {"mixed case kept",
          {{"a.kicad_sch",
            joined("(global_label \"+VBus\" (shape input)", "(global_label \"+VBus\" (shape input)")}},
-         "R1-1: NetR1_1\nR1-2: +VBus\nR2-1: NetR2_1"},
+         "R1-1: unconnected-(R1-Pad1)\nR1-2: +VBus\nR2-1: unconnected-(R2-Pad1)"},
         {"labels of one name but for their case are two nets",
          {{"a.kicad_sch",
            KicadSheet(Resistor("R1", 10, 10) + Resistor("R2", 30, 10) +
                       "(label \"Vdbg\" (at 10 12.54 0))\n(label \"VDBG\" (at 30 12.54 0))\n")}},
-         "R1-1: NetR1_1\nR1-2: Vdbg\nR2-1: NetR2_1\nR2-2: VDBG"},
+         "R1-1: unconnected-(R1-Pad1)\nR1-2: /Vdbg\nR2-1: unconnected-(R2-Pad1)\nR2-2: /VDBG"},
         {"the local label whose name sorts first",
          {{"a.kicad_sch", joined("(label \"b\"", "(label \"B\"")}},
-         "R1-1: NetR1_1\nR1-2: B\nR2-1: NetR2_1"},
+         "R1-1: unconnected-(R1-Pad1)\nR1-2: /B\nR2-1: unconnected-(R2-Pad1)"},
         {"a global label before a local one",
          {{"a.kicad_sch", joined("(label \"A\"", "(global_label \"Z\" (shape input)")}},
-         "R1-1: NetR1_1\nR1-2: Z\nR2-1: NetR2_1"},
+         "R1-1: unconnected-(R1-Pad1)\nR1-2: Z\nR2-1: unconnected-(R2-Pad1)"},
         {"pins by KiCad's names of their nets",
          {{"a.kicad_sch", KicadSheet(Resistor("R7", 10, 10) + Resistor("R10", 30, 10) +
                                      "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
-         "R10-1: NetR10_1\nR10-2: NetR10_2\nR7-1: NetR7_1"},
+         "R10-1: unconnected-(R10-Pad1)\nR10-2: Net-(R10-Pad2)\nR7-1: unconnected-(R7-Pad1)"},
         {"the root sheet's label before the child's hierarchical one",
          {{"top.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", child}},
-         "R1-1: FAN_ALERT\nR1-2: NetR1_2\nR9-2: NetR9_2"},
+         "R1-1: /FAN_ALERT\nR1-2: unconnected-(R1-Pad2)\nR9-2: unconnected-(R9-Pad2)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);

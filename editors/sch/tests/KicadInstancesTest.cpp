@@ -7,10 +7,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
 
 #include "editors/sch/KicadSchReader.h"
+#include "editors/sch/SchPrintGenerator.h"
 #include "editors/sch/SchServer.h"
 #include "editors/sch/SchWriteBack.h"
+#include "testing/ImagePixels.h"
 #include "testing/TestSupport.h"
 
 using namespace sch_editor;
@@ -54,7 +59,8 @@ std::pair<QString, QString> KicadProjectFiles(const QByteArray& RootItems) {
 }
 
 // A root's two sheet symbols of "sub.kicad_sch" ("a" and "b").
-const QByteArray cTwoPlacements = R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+const QByteArray cTwoPlacements =
+    R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
     (property "Sheet name" "a" (id 0) (at 10 9 0))
     (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
   (sheet (at 40 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000002)
@@ -280,8 +286,9 @@ TEST(KicadInstances, ASheetInAFolderBelowTheRootsTakesTheRootsRecords) {
 )");
     const QString subPath = QFileInfo(rootPath).path() + QStringLiteral("/sheets/sub.kicad_sch");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(subPath).path()));
-    testing_support::WriteFile(subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}),
-                                                Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "U1" (id 0) (at 0 0 0))
+    testing_support::WriteFile(
+        subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}),
+                         Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "U1" (id 0) (at 0 0 0))
     (property "Value" "" (id 1) (at 0 0 0))
 )")));
     InterfacePtr<TSchServer> server(new TSchServer);
@@ -293,7 +300,8 @@ TEST(KicadInstances, ASheetInAFolderBelowTheRootsTakesTheRootsRecords) {
     EXPECT_EQ(u->Comment->GetState_Text(), "PT2043AT6");
     auto* designator = static_cast<TSchDesignator*>(u->Designator);
     WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("U11"), &designator->Text}});
-    EXPECT_TRUE(testing_support::ReadFile(rootPath).contains(R"((reference "U11") (unit 1) (value "PT2043AT6"))"));
+    EXPECT_TRUE(
+        testing_support::ReadFile(rootPath).contains(R"((reference "U11") (unit 1) (value "PT2043AT6"))"));
 }
 
 // Two KiCad projects in one folder whose roots record symbols of the same ids (the demo's second
@@ -308,8 +316,8 @@ TEST(KicadInstances, TwoProjectsOfOneFolderEachKeepTheirOwnRecords) {
     for (const TCase& c : {TCase{"ecc83-pp.kicad_sch", "Capacitor_THT:CP_Radial_D10.0mm_P5.00mm"},
                            TCase{"ecc83-pp_v2.kicad_sch", "Capacitor_THT:CP_Radial_D12.5mm_P7.50mm"}}) {
         InterfacePtr<TSchServer> server(new TSchServer);
-        auto* sheet =
-            static_cast<TSchSheet*>(server->GetSchDocumentByPath(folder + u'/' + QLatin1String(c.Sheet)).Get());
+        auto* sheet = static_cast<TSchSheet*>(
+            server->GetSchDocumentByPath(folder + u'/' + QLatin1String(c.Sheet)).Get());
         ASSERT_NE(sheet, nullptr) << server->Errors.join(u'\n').toStdString();
         QString footprint;
         for (const auto& child : sheet->Children)
@@ -324,8 +332,7 @@ TEST(KicadInstances, TwoProjectsOfOneFolderEachKeepTheirOwnRecords) {
 // of that placement alone (the other record and the sheet itself stay as they are), through the
 // open root; a placement the root holds no record of gets one.
 TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
-    const auto [rootPath, subPath] =
-        KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
+    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
     (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
       (reference "R1") (unit 1) (value "10k") (footprint ""))
     (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
@@ -352,9 +359,10 @@ TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
 
     // A placement the root holds no record of yet gets one with every item KiCad reads there,
     // after the others; the sheet stays as it was.
-    WritePlacementRecord(*sub, rootPath,
-                         {QStringLiteral("/5a000000-0000-0000-0000-000000000003/00000000-0000-0000-0000-0000000000a1"),
-                          QStringLiteral("R5"), 0, 1, QStringLiteral("10k"), QStringLiteral("R:R_0603")});
+    WritePlacementRecord(
+        *sub, rootPath,
+        {QStringLiteral("/5a000000-0000-0000-0000-000000000003/00000000-0000-0000-0000-0000000000a1"),
+         QStringLiteral("R5"), 0, 1, QStringLiteral("10k"), QStringLiteral("R:R_0603")});
     const QByteArray added = testing_support::ReadFile(rootPath);
     EXPECT_TRUE(added.contains(R"((reference "R9") (unit 2) (value "10k") (footprint ""))
     (path "/5a000000-0000-0000-0000-000000000003/00000000-0000-0000-0000-0000000000a1"
@@ -369,8 +377,7 @@ TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
 // A symbol of two units on a sheet placed twice: its unit is the sheet's, which both
 // placements show, so every placement's record takes a new one with the symbol.
 TEST(KicadInstances, AUnitOfASymbolOfASheetPlacedTwiceReachesEveryPlacementsRecord) {
-    const auto [rootPath, subPath] =
-        KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
+    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
     (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
       (reference "U1") (unit 1) (value "LM358") (footprint ""))
     (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
@@ -410,9 +417,10 @@ TEST(KicadInstances, ARootWithoutRecordsGetsItsList) {
     TSchServer server;
     auto* sub = static_cast<TSchSheet*>(server.GetSchDocumentByPath(subPath).Get());
     ASSERT_NE(sub, nullptr) << server.Errors.join(u'\n').toStdString();
-    WritePlacementRecord(*sub, rootPath,
-                         {QStringLiteral("/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"),
-                          QStringLiteral("R3"), 0, 1, QStringLiteral("10k"), QString()});
+    WritePlacementRecord(
+        *sub, rootPath,
+        {QStringLiteral("/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"),
+         QStringLiteral("R3"), 0, 1, QStringLiteral("10k"), QString()});
     const QByteArray written = testing_support::ReadFile(rootPath);
     EXPECT_TRUE(written.endsWith(R"((property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
   (symbol_instances
@@ -421,8 +429,7 @@ TEST(KicadInstances, ARootWithoutRecordsGetsItsList) {
     )
   )
 )
-)"))
-        << written.toStdString();
+)")) << written.toStdString();
     EXPECT_EQ(SymbolInstanceUnits(written).at("00000000-0000-0000-0000-0000000000a1").Reference, "R3");
 }
 
@@ -447,8 +454,8 @@ TEST(KicadInstances, APartOutOfTheBillOfMaterialsIsOfThatKind) {
 
 // A symbol read from a sheet takes only a unit it has, since the sheet's save writes it.
 TEST(KicadInstances, AUnitTheSymbolLacksIsRefused) {
-    const InterfacePtr<TSchSheet> sheet =
-        ReadKicadSheet("t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R") (unit 1))")));
+    const InterfacePtr<TSchSheet> sheet = ReadKicadSheet(
+        "t.kicad_sch", SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R") (unit 1))")));
     TSchComponent* component = OnlyComponent(*sheet);
     ASSERT_NE(component, nullptr);
     for (const int32_t unit : {0, 2})
@@ -466,6 +473,70 @@ TEST(KicadInstances, TheCommentFollowsTheValueField) {
     EXPECT_EQ(component->GetState_SchComment()->GetState_Text(), "10k");
     component->ValueField->SetState_Text(QStringLiteral("22k"));
     EXPECT_EQ(component->GetState_SchComment()->GetState_Text(), "22k");
+}
+
+} // namespace
+
+namespace {
+
+// A sheet placed twice: the server offers both placements by their sheet names with the
+// references the root records for each, and the sheet's print is a page per placement, each
+// drawn with its own references.
+TEST(KicadInstances, EachPlacementOfASheetPlacedTwiceIsOfferedAndPrintedWithItsReferences) {
+    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
+    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
+      (reference "R1") (unit 1) (value "10k") (footprint ""))
+    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
+      (reference "R2") (unit 1) (value "10k") (footprint ""))))
+)");
+    // A body and a reference large enough to be drawn on a page.
+    testing_support::WriteFile(
+        subPath, SheetOf(R"(    (symbol "lib:R" (in_bom yes) (on_board yes)
+      (property "Reference" "R" (id 0) (at 0 0 0))
+      (symbol "R_1_1" (rectangle (start -10 -10) (end 10 10))
+        (pin passive line (at 0 15 270) (length 5) (name "~") (number "1"))))
+)",
+                         Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "R1" (id 0) (at 50 30 0)
+      (effects (font (size 5 5))))
+)")));
+    InterfacePtr<TSchServer> server(new TSchServer);
+    ASSERT_TRUE(server->GetSchDocumentByPath(subPath)) << server->Errors.join(u'\n').toStdString();
+    const std::vector<TSchServer::TPlacement> placements = server->SheetPlacements(subPath);
+    ASSERT_EQ(placements.size(), 2u);
+    EXPECT_EQ(placements[0].Title, "/a/");
+    EXPECT_EQ(placements[1].Title, "/b/");
+    const QString symbol = QStringLiteral("00000000-0000-0000-0000-0000000000a1");
+    EXPECT_EQ(server->PlacementReferences(subPath, placements[0].Path).at(symbol), "R1");
+    EXPECT_EQ(server->PlacementReferences(subPath, placements[1].Path).at(symbol), "R2");
+    EXPECT_TRUE(server->SheetPlacements(rootPath).empty()) << "the root is placed nowhere";
+
+    TSchPrintGenerator generator(server);
+    generator.SetDocumentPath(subPath);
+    TPageOptionsRecord printer;
+    printer.SetInt32(8, 1100);
+    printer.SetInt32(12, 780);
+    TPrinterSetupRecord setup;
+    TDocumentSelectionRecord selection;
+    selection.SetInt32(32, 1); // the document alone
+    TPageLayoutRecord layout;
+    ASSERT_EQ(generator.GeneratePages(printer, setup, selection, layout), 2);
+    QStringList texts;
+    std::vector<QImage> pages;
+    for (int32_t i = 0; i < 2; ++i) {
+        QString text;
+        generator.GetPageInterface(i)->GetPageText(text);
+        texts << text;
+        QPicture picture;
+        ASSERT_TRUE(generator.GetPageMetafile(i, picture));
+        QImage page(1100, 780, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.drawPicture(0, 0, picture);
+        pages.push_back(page);
+    }
+    EXPECT_EQ(texts, (QStringList{"sub.kicad_sch /a/", "sub.kicad_sch /b/"}));
+    EXPECT_NE(pages[0], pages[1]) << "each page with its own reference";
+    EXPECT_GT(testing_support::PixelsNear(pages[0], QColor(0, 0, 0)), 50) << "the reference drawn on paper";
 }
 
 } // namespace

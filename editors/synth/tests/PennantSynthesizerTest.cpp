@@ -3,6 +3,7 @@
 // Messages panel that points at its line through the HDL editor's cross-probe.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "editors/synth/PennantModule.h"
@@ -56,5 +57,37 @@ TEST(PennantSynthesizer, AProjectConfigurationIsSynthesizedWhereTheFlowsLook) {
     EXPECT_TRUE(errors[0].contains(QStringLiteral("FullDocumentPath=") + source)) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QStringLiteral("LineStart=5"))) << errors[0].toStdString();
     EXPECT_TRUE(workspace->OutputLines.join(u'\n').contains(QStringLiteral("Synthesize: Top.vhd:5:2")));
+    rt_workspace_testing::SetWorkspaceOverride(nullptr);
+}
+
+// A project whose top is a sheet is synthesized from the netlist its compile wrote in the
+// project's outputs; before a compile the missing netlist is named.
+TEST(PennantSynthesizer, ASheetIsSynthesizedFromItsCompiledNetlist) {
+    auto* workspace = new testing_support::TFakeWorkspace;
+    const InterfacePtr<IWorkspace> workspaceRef(workspace);
+    rt_workspace_testing::SetWorkspaceOverride(workspaceRef);
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("pennant sheet"));
+    const InterfacePtr<IProject> project(
+        new testing_support::TFakeProject(folder + QStringLiteral("/Top.PrjFpg")));
+    project->DM_AddSourceDocument(
+        testing_support::WriteFile(folder + QStringLiteral("/Top.kicad_sch"), "(kicad_sch)"));
+    const InterfacePtr<ISmeltry> synthesizer = Synthesizer();
+    const QString config = QStringLiteral("Board");
+
+    EXPECT_FALSE(synthesizer->VHDL_SynthesizeProject(project, config));
+    const QString netlist = folder + QStringLiteral("/ProjectOutputs/Top.VHD");
+    const QStringList errors = workspace->Messages().OfClass(QStringLiteral("[Error]"));
+    ASSERT_EQ(errors.size(), 1) << workspace->Messages().Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("The source %1 does not exist").arg(netlist)))
+        << errors[0].toStdString();
+
+    QDir().mkpath(folder + QStringLiteral("/ProjectOutputs"));
+    testing_support::WriteFile(netlist, "entity Top is\n port (a : in bit; y : out bit);\nend "
+                                        "Top;\narchitecture r of Top is begin\n y <= not a;\nend r;\n");
+    workspace->Messages().ClearMessages();
+    EXPECT_TRUE(synthesizer->VHDL_SynthesizeProject(project, config))
+        << workspace->Messages().Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(testing_support::ReadFile(folder + QStringLiteral("/Synthesis/Board/Top.edf"))
+                    .startsWith("(edif Top"));
     rt_workspace_testing::SetWorkspaceOverride(nullptr);
 }

@@ -61,17 +61,9 @@ std::vector<TAsked> NamesInTheSources() {
 // The servers the installed menus send their entries to ("Caption, Server:Process, ...").
 std::vector<TAsked> NamesInTheMenus() {
     std::vector<TAsked> names;
-    static const QRegularExpression process(
-        QStringLiteral(R"re(,\s*([A-Za-z][A-Za-z0-9_]*):([A-Za-z]\w*))re"));
-    QDirIterator files(testing_support::SystemDir() + QStringLiteral("/Menus"), {QStringLiteral("*.txt")},
-                       QDir::Files);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        const QString text = QString::fromUtf8(testing_support::ReadFile(path));
-        for (const QRegularExpressionMatch& match : process.globalMatch(text))
-            names.push_back({match.captured(1), QStringLiteral("System/Menus/") + QFileInfo(path).fileName(),
-                             match.captured(2)});
-    }
+    for (const testing_support::TSentProcess& sent :
+         testing_support::ProcessTextsInTheMenus(testing_support::SystemDir()))
+        names.push_back({sent.Server, sent.Where, sent.Process});
     return names;
 }
 
@@ -130,8 +122,8 @@ TEST(AbsentModules, EveryModuleTheCodeAsksForIsInstalledOrNamedWithWhatIsMissing
     // by file: the portal, the test loader, the simulation chain's tools and the configurator
     // (their entries' messages: the home page's, the RunTests process's and the scripts'
     // routines' tests).
-    for (const char* reached : {"PCB3D", "Tunewright", "Gleaner", "Ulkowriter", "VarnoxPortalCache", "Caploader",
-                                "Analyzer", "Elaborator", "Generator", "Simulator"})
+    for (const char* reached : {"PCB3D", "Tunewright", "Gleaner", "Ulkowriter", "VarnoxPortalCache",
+                                "Caploader", "Analyzer", "Elaborator", "Generator", "Simulator"})
         EXPECT_TRUE(absentSeen.contains(QLatin1String(reached))) << reached;
 
     // Each absent module is said in the README's list, with what it would do.

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "testing/HostTestSupport.h"
 
@@ -120,9 +121,9 @@ TEST_F(ClientCore, StartServerAnnouncesEachModuleOnceAndRefusesAStartInProgress)
     EXPECT_TRUE(client->StartServer(QStringLiteral("ALPHA")));
     EXPECT_FALSE(client->StartServer(QStringLiteral("Unknown")));
     EXPECT_EQ(Filter(events.Lines, QStringLiteral("module 0 Alpha")).size(), 1);
-    EXPECT_EQ(Filter(log.Lines, QStringLiteral("> SUCCEDED To Start Server DLL: ")),
-              QStringList({"> SUCCEDED To Start Server DLL: Alpha", "> SUCCEDED To Start Server DLL: Beta",
-                           "> SUCCEDED To Start Server DLL: Gamma"}));
+    EXPECT_EQ(Filter(log.Lines, QStringLiteral("> SUCCEEDED To Start Server DLL: ")),
+              QStringList({"> SUCCEEDED To Start Server DLL: Alpha", "> SUCCEEDED To Start Server DLL: Beta",
+                           "> SUCCEEDED To Start Server DLL: Gamma"}));
     // Beta started inside Gamma's factory, so it runs before Gamma.
     EXPECT_EQ(client->GetServerModule(1)->GetModuleName(), QStringLiteral("Beta"));
     EXPECT_EQ(client->GetCount(), 3);
@@ -252,12 +253,21 @@ TEST_F(ClientCore, SendMessageRunsTheProcessAndBringsTheAnswerBackInTheSameBuffe
     EXPECT_EQ(small, QByteArray("Value=42"));
     EXPECT_EQ(Filter(log.Lines, QStringLiteral("Exception Occurred In \rEcho")).size(), 1);
 
+    // Nothing to run is no failure; a process its module lacks tells the user so.
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&shown](TDialogRequest& Request) {
+        shown << Request.Msg;
+        return int32_t(mrOk);
+    });
     for (const char* text : {"NoColon", "Client:RunCommonDialog", "Nowhere:Echo", "Beta:Unknown", ":Echo"}) {
         QByteArray p(text), parameters("A=1");
         EXPECT_EQ(client->ProcessLauncher()->Raw_SendMessage(p.data(), parameters.data(), 4, nullptr), S_OK)
             << text;
         EXPECT_EQ(parameters, QByteArray("A=1")) << text;
     }
+    SetDialogHook(previous);
+    EXPECT_EQ(shown, QStringList{
+                         rackmere::UnknownProcessMessage(QStringLiteral("Beta"), QStringLiteral("Unknown"))});
     QByteArray fail("Beta:Fail"), parameters("A=1");
     Launcher().SendMessage(fail.data(), parameters.data(), 4, nullptr);
     EXPECT_EQ(Filter(log.Lines, QStringLiteral("Exception Occurred In \rFail")).size(), 1);

@@ -275,3 +275,72 @@ TEST(RunningInstance, AnotherUserCanNeitherTakeNorReachNorFloodTheLink) {
     EXPECT_LT(QFileInfo(rackmere::HostLogFileName()).size() - logBefore, 4096)
         << "the log grows by a line, not by one per connection";
 }
+
+// Without a runtime folder the listening end makes the link's folder with mkdtemp and keeps
+// its name in the settings root; an asking end finds it there. A kept name that no longer is
+// a private folder of this user (cleaned away, or taken over since) is never used: the next
+// listener makes a new one.
+TEST(RunningInstance, WithoutARuntimeFolderTheLinksFolderIsMadeUnforeseeableAndKept) {
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    struct TRestore {
+        QByteArray Value;
+        ~TRestore() {
+            if (!Value.isEmpty()) qputenv("XDG_RUNTIME_DIR", Value);
+        }
+    } restore{previous};
+    const QString settings = testing_support::TestSettingsRoot();
+    QString error;
+    EXPECT_TRUE(rackmere::InstanceSocketPath(settings, error).isEmpty()) << "nothing made by asking";
+    EXPECT_FALSE(rackmere::AskRunningInstance(settings, 1000));
+    QString made;
+    const struct {
+        const char* Name;
+        std::function<void(const QString&)> Spoil; // what befalls the kept folder first
+    } cases[] = {
+        {"first start", [](const QString&) {}},
+        {"folder cleaned away", [](const QString& Folder) { QDir(Folder).removeRecursively(); }},
+        {"folder opened to others",
+         [](const QString& Folder) { ::chmod(QFile::encodeName(Folder).constData(), 0755); }},
+        {"a link in its place",
+         [](const QString& Folder) {
+             QDir(Folder).removeRecursively();
+             QFile::link(QDir::tempPath(), Folder);
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const QString before = made;
+        if (!made.isEmpty()) test.Spoil(made);
+        {
+            rackmere::TInstanceServer server(settings, {[] { return QStringLiteral("/w/W.DsnWrk"); }, {}});
+            ASSERT_TRUE(server.Listening()) << server.Problem().toStdString();
+            made = QString::fromUtf8(testing_support::ReadFile(settings + QStringLiteral("/Rackmere.link")))
+                       .trimmed();
+            const QString socket = rackmere::InstanceSocketPath(settings, error);
+            EXPECT_TRUE(socket.startsWith(made + QStringLiteral("/instance-"))) << socket.toStdString();
+            EXPECT_NE(made, before) << "a spoiled folder is replaced";
+            EXPECT_TRUE(
+                QFileInfo(made).fileName().startsWith(QStringLiteral("rackmere-%1-").arg(::geteuid())))
+                << made.toStdString();
+            struct stat folder {};
+            ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &folder), 0);
+            EXPECT_TRUE(S_ISDIR(folder.st_mode));
+            EXPECT_EQ(folder.st_mode & 0777, 0700u);
+            std::future<std::optional<rackmere::TRunningInstance>> asked =
+                std::async(std::launch::async, [&] { return rackmere::AskRunningInstance(settings); });
+            const std::optional<rackmere::TRunningInstance> running = AnswerWhileServing(std::move(asked));
+            ASSERT_TRUE(running);
+            EXPECT_EQ(running->Workspace, "/w/W.DsnWrk");
+        }
+        if (QString(test.Name) == QLatin1String("first start")) {
+            // The same folder serves the next start while it stays as it was made.
+            rackmere::TInstanceServer again(settings, {});
+            ASSERT_TRUE(again.Listening());
+            EXPECT_EQ(
+                QString::fromUtf8(testing_support::ReadFile(settings + QStringLiteral("/Rackmere.link")))
+                    .trimmed(),
+                made);
+        }
+    }
+}

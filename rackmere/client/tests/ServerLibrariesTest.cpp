@@ -52,8 +52,8 @@ TEST_F(ServerLibraries, StartsServersByNameAndAnnouncesStartUpToThoseThatStarted
         rackmere::TCommandLineClient client(
             folder, {QStringLiteral("alpha"), QStringLiteral("Missing"), QStringLiteral("BETA")});
         EXPECT_EQ(client.GetCount(), 2);
-        EXPECT_EQ(LogLines(QStringLiteral("> ")), QStringList({"> SUCCEDED To Start Server DLL: alpha",
-                                                               "> SUCCEDED To Start Server DLL: BETA"}));
+        EXPECT_EQ(LogLines(QStringLiteral("> ")), QStringList({"> SUCCEEDED To Start Server DLL: alpha",
+                                                               "> SUCCEEDED To Start Server DLL: BETA"}));
         QStringList views;
         for (const QString& e : FakeEvents())
             if (e.contains(QStringLiteral("view 6"))) views << e;

@@ -31,6 +31,9 @@ public:
     void Invalidate() override { update(); }
     // The client rectangle less the border and the margin.
     TRect ContentRect() const;
+    // The change steps as a caller outside the class (a script) asks for them.
+    void CallBackgroundOptionsChanged(TInstrumentBackgroundOptions AOld) { BackgroundOptionsChanged(AOld); }
+    void CallMarginChanged() { MarginChanged(); }
 
 protected:
     virtual void BackgroundOptionsChanged(TInstrumentBackgroundOptions) {}

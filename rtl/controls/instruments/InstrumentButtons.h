@@ -8,8 +8,8 @@
 
 #include <QImage>
 
-#include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/controls/buttons/XPSpeedButton.h"
+#include "rtl/controls/instruments/InstrumentPanels.h"
 
 enum TInstrumentLEDStyle : int {
     ilsCustom,
@@ -46,6 +46,16 @@ public:
     void PaintOnPanel(TCustomInstrumentBackgroundPanel* APanel) override;
     // Rebuilds the four faces (nothing for an empty button).
     virtual void UpdateBitmaps();
+
+    // The face steps as a caller outside the class (a script) asks for them.
+    TColor CallGetCaptionFontColor(bool ADown, bool AOn) const { return GetCaptionFontColor(ADown, AOn); }
+    TDrawInstrumentButtonFlags CallGetDrawFlags(bool ADown, bool AOn) const {
+        return GetDrawFlags(ADown, AOn);
+    }
+    TDrawInstrumentButtonCaptionStyle CallGetDrawCaptionStyle(bool ADown, bool AOn) const {
+        return GetDrawCaptionStyle(ADown, AOn);
+    }
+    TGlowIntensity CallGetGlowIntensity() const { return GetGlowIntensity(); }
 
 protected:
     virtual TColor GetCaptionFontColor(bool ADown, bool AOn) const;
@@ -90,6 +100,8 @@ public:
     // The font colour; one other than the LED style's switches the style to custom.
     void SetCaptionFontColor(TColor Value);
     void UpdateBitmaps() override;
+
+    void CallLEDChanged() { LEDChanged(); }
 
 protected:
     virtual void LEDChanged() {}

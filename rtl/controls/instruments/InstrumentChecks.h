@@ -48,6 +48,9 @@ public:
     void UpdateFromPanelStyle(TInstrumentPanelStyle) override { update(); }
     void PaintOnPanel(TCustomInstrumentBackgroundPanel* APanel) override;
 
+    // The change step as a caller outside the class (a script) asks for it.
+    void CallChanged() { Changed(); }
+
 protected:
     virtual void Changed() {}
     void paintEvent(QPaintEvent* Event) override;

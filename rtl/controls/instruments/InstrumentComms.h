@@ -72,6 +72,8 @@ public:
     QString SelectedText() const;
     void CopySelection();
     void UpdateMetrics();
+    // The typed-key hand-over as a caller outside the class (a script) asks for it.
+    void CallDoTransmitChar(QChar AChar) { DoTransmitChar(AChar); }
 
 protected:
     virtual void DoTransmitChar(QChar AChar);

@@ -94,6 +94,10 @@ public:
     void BuildDigitCells();
     void UpdateDigitPositions();
 
+    // The protected steps as a caller outside the class (a script) asks for them.
+    void CallValueChanged() { ValueChanged(); }
+    void CallDigitClick(int ADigitIndex, Qt::MouseButton AButton) { DigitClick(ADigitIndex, AButton); }
+
 protected:
     virtual void PaintDigits(QPainter& ACanvas, const TRect& ARect);
     virtual void PaintDigit(QPainter& ACanvas, const TRect& ARect, uint8_t ACode) = 0;

@@ -159,6 +159,9 @@ public:
     void PaintControlBackground(QImage& ABitmap, int X, int Y) override;
     void PaintControlForeground(QImage& ABitmap, int X, int Y) override;
 
+    // The scale label as a caller outside the class (a script) asks for it.
+    void CallDoGetScaleLabel(QString& AText, double AValue) { DoGetScaleLabel(AText, AValue); }
+
 protected:
     virtual void DoGetScaleLabel(QString& AText, double AValue);
     void changeEvent(QEvent* Event) override;

@@ -205,6 +205,9 @@ public:
     // interval when polling is enabled.
     void UpdateTimer();
 
+    // The value query as a caller outside the class (a script) asks for it.
+    void CallDoGetValue(double& AValue, int AIndex) { DoGetValue(AValue, AIndex); }
+
 protected:
     virtual void DoGetValue(double& AValue, int AIndex) = 0;
     void changeEvent(QEvent* Event) override;

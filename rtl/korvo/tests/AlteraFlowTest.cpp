@@ -158,6 +158,22 @@ TEST_F(AlteraFlow, FpgaAndCpldFlowsForEachQuartusVersion) {
     }
 }
 
+// A project whose name begins with "-" builds through every stage: the Tcl file and each
+// program's command line name it so that nothing takes it for an option.
+TEST_F(AlteraFlow, AProjectNamedLikeAnOptionBuildsWhole) {
+    WriteFile(File("-x.edf"), "(edif top)\n");
+    Project = new testing_support::TFakeProject(QStringLiteral("/projects/board/-x.PrjFpg"));
+    Workspace->Projects.push_back(InterfacePtr<IProject>(Project));
+    const InterfacePtr<IProcessFlow> fpga =
+        CreateVendorStage(QStringLiteral("TProcessFlow_AlteraFPGA"), {}, &Driver);
+    fpga->SetBasePath(File("-x.edf"));
+    fpga->ProjectChanged(Project->DM_ProjectFullPath());
+    Flows.push_back(fpga);
+    ASSERT_EQ(fpga->Run(RunnerHolder), eFlowRun_Success) << Output();
+    for (const char* name : {"-x.qpf", "-x.qsf", "-x.rbf"})
+        EXPECT_TRUE(QFile::exists(File(QLatin1String(name)))) << name;
+}
+
 TEST_F(AlteraFlow, TimeQuestForArriaGX) {
     Driver.Family = "ArriaGX";
     const InterfacePtr<IProcessFlow> fpga = Flow(QStringLiteral("TProcessFlow_AlteraFPGA"));

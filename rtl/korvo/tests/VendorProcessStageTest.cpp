@@ -289,6 +289,10 @@ TEST(VendorCommandLines, NamesStayWholeOnTheCommandLineAndInTclFiles) {
                                QStringLiteral("a\"\"b"),
                                QStringLiteral("$env(HOME) [exec id] {brace} ;semi\\back"),
                                QStringLiteral("Über 100%")};
+    // A file's name relative to the tool's folder never begins with "-"; other names stay.
+    EXPECT_EQ(korvo_paths::FileName(QStringLiteral("-x Blinky Two.edf")), "./-x Blinky Two.edf");
+    EXPECT_EQ(korvo_paths::FileName(QStringLiteral("Blinky-x.edf")), "Blinky-x.edf");
+    EXPECT_EQ(korvo_paths::FileName(QStringLiteral("/abs/-x.edf")), "/abs/-x.edf");
     QString line = QStringLiteral("-first");
     for (const QString& name : names)
         line += u' ' + korvo_paths::CommandArgument(name);

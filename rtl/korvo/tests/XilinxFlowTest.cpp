@@ -170,6 +170,23 @@ TEST_F(XilinxFlow, FpgaFlowRunsWholeThroughTheFakes) {
     EXPECT_TRUE(Workspace->OutputLines.join(u'\n').contains("ERROR:Par:288"));
 }
 
+// A project whose name begins with "-" builds through every stage: no tool takes a file of
+// it for an option.
+TEST_F(XilinxFlow, ADesignNamedLikeAnOptionBuildsWhole) {
+    const QString base = QStringLiteral("-x Blinky Two");
+    WriteFile(File(base + QStringLiteral(".edf")), "(edif top)\n");
+    const InterfacePtr<IProcessFlow> flow =
+        CreateVendorStage(QStringLiteral("TProcessFlow_XilinxFPGA"), {}, &Driver);
+    flow->SetBasePath(File(base + QStringLiteral(".edf")));
+    flow->ProjectChanged(QStringLiteral("/projects/board/-x Blinky Two.PrjFpg"));
+    Flows.push_back(flow);
+    ASSERT_EQ(Run(flow), eFlowRun_Success) << AllMessages().toStdString();
+    EXPECT_EQ(Joined(Runner->Stages), "Build\n" + Joined(cFpgaStages));
+    for (const char* suffix : {".ngd", "_map.ncd", ".ncd", ".bit", ".mcs"})
+        EXPECT_TRUE(QFile::exists(File(base + QLatin1String(suffix)))) << suffix;
+    EXPECT_TRUE(Messages(QStringLiteral("[Error]")).isEmpty()) << AllMessages().toStdString();
+}
+
 TEST_F(XilinxFlow, CpldFlowEndsWithAnSvfFile) {
     Driver.BaseName = "xc2c256";
     Driver.PackageId = "tq144";
@@ -478,8 +495,11 @@ TEST_F(XilinxFlow, ADesignWithAMemoryAndAClockCoreBuildsThroughTheFakes) {
 // A design whose name holds a blank or a double quote reaches the tool as one argument
 // each: the quote adds no option of its own.
 TEST_F(XilinxFlow, NamesWithBlanksAndQuotesReachTheToolWhole) {
-    for (const QString& base : {QStringLiteral("Blinky Two"), QStringLiteral("Bl\"x -o evil.out \"y")}) {
+    for (const QString& base : {QStringLiteral("Blinky Two"), QStringLiteral("Bl\"x -o evil.out \"y"),
+                                QStringLiteral("-x Blinky Two")}) {
         SCOPED_TRACE(base.toStdString());
+        // A name that begins with "-" is given as "./<name>": a file, not an option.
+        const QString given = base.startsWith(u'-') ? QStringLiteral("./") + base : base;
         WriteFile(File(base + QStringLiteral(".edf")), "(edif top)\n");
         QFile::remove(File(QStringLiteral("NGDBuild.log")));
         const InterfacePtr<IProcessFlow> flow =
@@ -490,13 +510,13 @@ TEST_F(XilinxFlow, NamesWithBlanksAndQuotesReachTheToolWhole) {
         auto& build = Stage<TFlowStage_Xilinx_Build>(flow, QStringLiteral("Build"));
         const QStringList arguments = QProcess::splitCommand(build.Parameters());
         EXPECT_EQ(arguments.mid(arguments.size() - 2),
-                  QStringList({base + QStringLiteral(".edf"), base + QStringLiteral(".ngd")}))
+                  QStringList({given + QStringLiteral(".edf"), given + QStringLiteral(".ngd")}))
             << arguments.join(u'|').toStdString();
         EXPECT_FALSE(arguments.contains(QStringLiteral("evil.out")));
         ASSERT_EQ(build.Run(InterfacePtr<IProcessFlowRunner>(Runner)), eFlowRun_Success)
             << AllMessages().toStdString();
         const QString log = Text(QStringLiteral("NGDBuild.log"));
-        EXPECT_TRUE(log.contains("arg:" + base + ".edf\narg:" + base + ".ngd\n")) << log.toStdString();
+        EXPECT_TRUE(log.contains("arg:" + given + ".edf\narg:" + given + ".ngd\n")) << log.toStdString();
         EXPECT_TRUE(QFile::exists(File(base + QStringLiteral(".ngd"))));
         EXPECT_FALSE(QFile::exists(File(QStringLiteral("evil.out"))));
     }

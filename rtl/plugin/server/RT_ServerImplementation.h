@@ -41,7 +41,8 @@ private:
 // name wins. Owned by its module; interface references do not keep it alive. The host
 // hands it process calls (IProcessCallLauncher); callers of LaunchCommand hand it a
 // buffer, which it reads into a call once and writes the answer back into.
-class TCommandLauncher : public TInterfacedObjectNoRef<ICommandLauncherImpl, IProcessCallLauncherImpl> {
+class TCommandLauncher
+    : public TInterfacedObjectNoRef<ICommandLauncherImpl, IProcessCallLauncherImpl, IProcessTableImpl> {
 public:
     void RegisterCommand(const QString& Name, TCommandProc ProcessProc, TCommandStateProc StateProc = {});
     // Empty when the name is unknown or was registered without that procedure.
@@ -60,6 +61,7 @@ public:
                          LongBool& Checked, LongBool& Visible, char* Caption, char* ImageFile) override;
     void LaunchProcessCall(const InterfacePtr<IProcessCall>& ACall,
                            const InterfacePtr<IServerDocumentView>& AContext) override;
+    bool HasProcess(const QString& AName) override { return bool(FindProcessProc(AName)); }
 
 private:
     // Runs the procedure, then refreshes the status bar for its effects.

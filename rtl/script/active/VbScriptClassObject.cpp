@@ -3,8 +3,11 @@
 // "__i_<name>" (the class's own code) reaches every member.
 #include <memory>
 
+#include <QHash>
+
 #include "rtl/script/active/VbScriptCompiler.h"
 #include "rtl/script/active/VbScriptLibrary.h"
+#include "rtl/script/delphi/DCBinProg.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 
 namespace vbs_lib {
@@ -61,16 +64,51 @@ struct TVbClass {
     TName& Entry(const QString& lower) {
         const int32_t at = Find(lower);
         if (at >= 0) return Names[static_cast<size_t>(at)];
+        Places.insert(lower, static_cast<int32_t>(Names.size()));
         TName& added = Names.emplace_back();
         added.Lower = lower;
         return added;
     }
-    int32_t Find(const QString& lower) const {
-        for (size_t i = 0; i < Names.size(); ++i)
-            if (Names[i].Lower == lower) return static_cast<int32_t>(i);
-        return -1;
-    }
+    int32_t Find(const QString& lower) const { return Places.value(lower, -1); }
+    QHash<QString, int32_t> Places; // lower name -> its place in Names
 };
+
+// While it lives, errors of the program's routines are raised to the native code that
+// called them (and from there to the script statement that did), not reported where they
+// happened: a member, a routine of GetRef, an expression of Eval.
+class TRaisingCalls {
+public:
+    explicit TRaisingCalls(TDelphiRunner* runner)
+        : FRunner(runner)
+        , FSaved(runner && runner->UseExceptions) {
+        if (FRunner) FRunner->UseExceptions = true;
+    }
+    ~TRaisingCalls() {
+        if (FRunner) FRunner->UseExceptions = FSaved;
+    }
+    TRaisingCalls(const TRaisingCalls&) = delete;
+    TRaisingCalls& operator=(const TRaisingCalls&) = delete;
+
+private:
+    TDelphiRunner* FRunner;
+    bool FSaved;
+};
+
+// An error raised in script code as the failure of the native call that ran it.
+TScriptResult Failed(const std::exception& e, TExcepInfo* info) {
+    if (info) {
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        info->Code = 0;
+        info->Description = ex ? ex->Message() : QString::fromUtf8(e.what());
+    }
+    return DISP_E_EXCEPTION;
+}
+
+// The executor's error of runaway recursion, or VBScript's own.
+bool IsStackOverflow(const QString& description) {
+    return description.contains(u"Stack overflow"_qs, Qt::CaseInsensitive) ||
+           description.contains(u"Out of stack space"_qs, Qt::CaseInsensitive);
+}
 
 class TVbClassObject final : public TScriptObject {
 public:
@@ -85,9 +123,16 @@ public:
     // Class_Terminate runs when the last reference goes, on an object that takes the
     // fields over (this one can no longer be referred to); its own end runs nothing more.
     ~TVbClassObject() override {
-        if (FTerminated || !HasMember('m', u"class_terminate"_qs)) return;
+        // A chain of objects each holding the next goes without a recursion as deep.
+        if (FTerminated || !HasMember('m', u"class_terminate"_qs)) {
+            ReleaseScriptItems(FFields);
+            return;
+        }
         TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
-        if (!runner || !runner->Program()) return;
+        if (!runner || !runner->Program()) {
+            ReleaseScriptItems(FFields);
+            return;
+        }
         auto last = std::make_shared<TVbClassObject>(FClass, FProgram);
         last->FFields = std::move(FFields);
         last->FTerminated = true;
@@ -95,17 +140,27 @@ public:
         std::vector<TScriptValue> none;
         TExcepInfo info;
         try {
-            last->Call('m', u"class_terminate"_qs, none, nullptr, &info);
-        } catch (const std::exception&) {
-            // An error in Class_Terminate ends only Class_Terminate, as the object is gone.
+            if (last->Call('m', u"class_terminate"_qs, none, nullptr, &info) == S_SCRIPT_OK) return;
+        } catch (const std::exception& e) {
+            info.Description = QString::fromUtf8(e.what());
+        }
+        // An error in Class_Terminate ends only Class_Terminate, as the object is gone; but
+        // a Class_Terminate that makes objects whose Class_Terminate does the same recurses
+        // without end, and that is the error of the statement that let the first object go.
+        if (IsStackOverflow(info.Description)) {
+            TDelphiRunner* current = TDelphiRunner::Current();
+            TBinProg* running = (current ? current : runner)->Program();
+            if (running) running->RaiseAtNextCheck(info.Description);
         }
     }
     TVbClassObject(const TVbClassObject&) = delete;
     TVbClassObject& operator=(const TVbClassObject&) = delete;
     std::weak_ptr<IScriptObject> Self;
 
-    // Its numbers: the name's place, and cInternal added for the class's own code.
-    static constexpr int32_t cInternal = 0x10000;
+    // Its numbers: the name's place, and cInternal added for the class's own code; a
+    // class has fewer names than cInternal (the front end refuses a class of more).
+    static constexpr int32_t cInternal = 1 << 20;
+    static_assert(cInternal > cVbMaxClassNames);
     static constexpr int32_t cTypeNameId = 2 * cInternal;
     int32_t GetIDOfName(const QString& name) override {
         if (name.isEmpty()) return FClass->Default;
@@ -127,7 +182,7 @@ public:
         }
         const TVbClass::TName* entry = EntryOf(dispId);
         if (!entry) return DISP_E_MEMBERNOTFOUND;
-        const size_t at = static_cast<size_t>(dispId % cInternal);
+        const size_t at = static_cast<size_t>(dispId >= cInternal ? dispId - cInternal : dispId);
         const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
         if (entry->IsField) {
             // The value first, then the indexes last first.
@@ -181,8 +236,9 @@ public:
 
 private:
     const TVbClass::TName* EntryOf(int32_t dispId) const {
-        const int32_t at = dispId % cInternal;
-        if (dispId < 0 || at < 0 || at >= static_cast<int32_t>(FClass->Names.size())) return nullptr;
+        if (dispId < 0 || dispId >= 2 * cInternal) return nullptr;
+        const int32_t at = dispId >= cInternal ? dispId - cInternal : dispId;
+        if (at >= static_cast<int32_t>(FClass->Names.size())) return nullptr;
         return &FClass->Names[static_cast<size_t>(at)];
     }
     TScriptResult Call(char kind, const QString& member, std::vector<TScriptValue>& args,
@@ -201,24 +257,15 @@ private:
         TScriptValue value;
         // An error in the member is the caller's, raised where the member was called (and
         // taken by the caller's On Error), not reported from inside.
-        const bool raising = runner->UseExceptions;
-        runner->UseExceptions = true;
         TScriptResult code = S_SCRIPT_OK;
         try {
+            TRaisingCalls raising(runner);
             code = program->Invoke(id, DISPATCH_METHOD, withSelf, &value, info);
         } catch (const EScriptAbort&) {
-            runner->UseExceptions = raising;
             throw;
         } catch (const std::exception& e) {
-            runner->UseExceptions = raising;
-            if (info) {
-                const auto* ex = dynamic_cast<const Exception*>(&e);
-                info->Code = 0;
-                info->Description = ex ? ex->Message() : QString::fromUtf8(e.what());
-            }
-            return DISP_E_EXCEPTION;
+            return Failed(e, info);
         }
-        runner->UseExceptions = raising;
         if (code == DISP_E_BADPARAMCOUNT) return MemberFailure(info, 450);
         // The routine's own name is no part of the script's message.
         if (info) info->Source.clear();
@@ -248,7 +295,15 @@ public:
         if (!program) return MemberFailure(info, 424);
         const int32_t id = program->GetIDOfName(FName);
         if (id == cUnknownDispID) return MemberFailure(info, 5);
-        const TScriptResult code = program->Invoke(id, DISPATCH_METHOD, args, result, info);
+        TScriptResult code = S_SCRIPT_OK;
+        try {
+            TRaisingCalls raising(runner);
+            code = program->Invoke(id, DISPATCH_METHOD, args, result, info);
+        } catch (const EScriptAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            return Failed(e, info);
+        }
         return code == DISP_E_BADPARAMCOUNT ? MemberFailure(info, 450) : code;
     }
 
@@ -285,8 +340,8 @@ public:
             TScriptObjectPtr scope = n == 3 && args[0].Deref().Kind() == TScriptValue::vkObject
                                          ? args[0].Deref().AsObject()
                                          : nullptr;
-            return FHooks.Execute(ToText(args[n - 1].Deref()), args[n - 2].Deref().AsBoolean(), std::move(scope),
-                                  info);
+            return FHooks.Execute(ToText(args[n - 1].Deref()), args[n - 2].Deref().AsBoolean(),
+                                  std::move(scope), info);
         }
         if (dispId == 6) {
             if (result) *result = TScriptValue(TScriptObjectPtr(std::make_shared<TVbRoutineScope>()));
@@ -333,8 +388,7 @@ public:
         try {
             object->Initialize();
         } catch (const std::exception& e) {
-            if (info) info->Description = QString::fromUtf8(e.what());
-            return DISP_E_EXCEPTION;
+            return Failed(e, info);
         }
         if (result) *result = TScriptValue(TScriptObjectPtr(object));
         return S_SCRIPT_OK;
@@ -386,16 +440,14 @@ private:
         TDelphiRunner* runner = FProgram ? FProgram() : nullptr;
         if (!runner) return MemberFailure(info, 424);
         try {
+            TRaisingCalls raising(runner);
             const TScriptValue value = runner->Evaluate(TranslateVbExpression(ToText(args[0].Deref())));
             if (result) *result = value;
             return S_SCRIPT_OK;
+        } catch (const EScriptAbort&) {
+            throw;
         } catch (const std::exception& e) {
-            if (info) {
-                const auto* ex = dynamic_cast<const Exception*>(&e);
-                info->Code = 0;
-                info->Description = ex ? ex->Message() : QString::fromUtf8(e.what());
-            }
-            return DISP_E_EXCEPTION;
+            return Failed(e, info);
         }
     }
 
@@ -412,7 +464,7 @@ int32_t TVbRoutineScope::GetIDOfName(const QString& name) {
         const TScriptObjectPtr& names = FPieces[k - 1].Names;
         const int32_t id = names ? names->GetIDOfName(name) : cUnknownDispID;
         // Only the piece's variables: its constants and named items are numbered apart.
-        if (id <= 0 || id >= 65000 || names->IsMethod(id)) continue;
+        if (id <= 0 || id >= TDelphiRunner::cConstantDispIdBase || names->IsMethod(id)) continue;
         for (size_t e = 0; e < FEntries.size(); ++e)
             if (FEntries[e] == std::pair{k - 1, id}) return static_cast<int32_t>(e + 1);
         FEntries.emplace_back(k - 1, id);

@@ -27,6 +27,8 @@ bool TVbTranslator::PreScanClass(size_t i, TClassInfo*& inClass, bool& inMember)
         if (lower(i) != u"class" || i + 1 >= FToks.size() || FToks[i + 1].Kind != vtIdent) return false;
         TClassInfo info;
         info.Name = FToks[i + 1].Text;
+        info.Line = FToks[i].Line;
+        info.Col = FToks[i].Col;
         const auto [it, added] = FClasses.emplace(info.Name.toLower(), info);
         if (!added)
             throw EVbCompileError(QStringLiteral("Name redefined: %1").arg(info.Name), FToks[i + 1].Line,
@@ -37,6 +39,13 @@ bool TVbTranslator::PreScanClass(size_t i, TClassInfo*& inClass, bool& inMember)
     if (lower(i) == u"end") {
         const QString what = lower(i + 1);
         if (what == u"class") {
+            // The engine numbers a class's names below a bound; the members of each kind
+            // of a name count apart, so the names are fewer than counted here.
+            if (inClass->Fields.size() + inClass->Members.size() > static_cast<size_t>(cVbMaxClassNames))
+                throw EVbCompileError(QStringLiteral("Class '%1' has more than %2 members")
+                                          .arg(inClass->Name)
+                                          .arg(cVbMaxClassNames),
+                                      inClass->Line, inClass->Col);
             inClass = nullptr;
             inMember = false;
         } else if (what == u"sub" || what == u"function" || what == u"property") {

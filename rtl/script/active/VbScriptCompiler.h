@@ -64,6 +64,10 @@ struct TVbOutside {
     std::map<QString, QString>* Classes = nullptr;
 };
 
+// The most names (fields and members) a class has; a class of more is a compile error
+// at its definition.
+constexpr int32_t cVbMaxClassNames = 1000000;
+
 // Raises EVbCompileError. isNamedObject tells the names of host objects, whose
 // arguments index their default property.
 QString TranslateVbScript(const QString& source,

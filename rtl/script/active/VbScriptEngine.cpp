@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include <QDateTime>
+#include <QHash>
 
+#include "platform/TextCase.h"
 #include "rtl/script/active/VbScriptCompiler.h"
 #include "rtl/script/active/VbScriptLibrary.h"
 #include "rtl/script/DCScriptMarshal.h"
@@ -16,6 +18,29 @@
 #include "rtl/script/delphi/DCVariantOps.h"
 
 namespace {
+
+// The numbers scripts test for, from the executor's messages.
+int64_t NumberOfMessage(const QString& message) {
+    if (message.contains(u"by zero"_qs, Qt::CaseInsensitive)) return 11;
+    if (message.contains(u"out of bounds"_qs, Qt::CaseInsensitive) ||
+        message.contains(u"out of range"_qs, Qt::CaseInsensitive))
+        return 9;
+    if (message.contains(u"mismatch"_qs, Qt::CaseInsensitive) ||
+        message.contains(u"Could not convert"_qs, Qt::CaseInsensitive) ||
+        message.contains(u"is not a valid"_qs, Qt::CaseInsensitive))
+        return 13;
+    if (message.contains(u"Undeclared identifier"_qs, Qt::CaseInsensitive) ||
+        message.contains(u"does not exist"_qs, Qt::CaseInsensitive))
+        return 438;
+    if (message.contains(u"Wrong  number of params"_qs, Qt::CaseInsensitive) ||
+        message.contains(u"Wrong number of"_qs, Qt::CaseInsensitive))
+        return 450;
+    if (message.contains(u"is nil"_qs, Qt::CaseInsensitive)) return 424;
+    // The executor's runaway recursion, through routines or back in from native code.
+    if (message.contains(u"Stack overflow"_qs, Qt::CaseInsensitive)) return 28;
+    if (message.contains(u"overflow"_qs, Qt::CaseInsensitive)) return 6;
+    return 1000;
+}
 
 // ---- the Err object
 
@@ -99,26 +124,7 @@ private:
         FSource.clear();
         FPending = false;
     }
-    // The numbers scripts test for, from the executor's messages.
-    static int64_t NumberOf(const QString& message) {
-        if (message.contains(u"by zero"_qs, Qt::CaseInsensitive)) return 11;
-        if (message.contains(u"out of bounds"_qs, Qt::CaseInsensitive) ||
-            message.contains(u"out of range"_qs, Qt::CaseInsensitive))
-            return 9;
-        if (message.contains(u"mismatch"_qs, Qt::CaseInsensitive) ||
-            message.contains(u"Could not convert"_qs, Qt::CaseInsensitive) ||
-            message.contains(u"is not a valid"_qs, Qt::CaseInsensitive))
-            return 13;
-        if (message.contains(u"Undeclared identifier"_qs, Qt::CaseInsensitive) ||
-            message.contains(u"does not exist"_qs, Qt::CaseInsensitive))
-            return 438;
-        if (message.contains(u"Wrong  number of params"_qs, Qt::CaseInsensitive) ||
-            message.contains(u"Wrong number of"_qs, Qt::CaseInsensitive))
-            return 450;
-        if (message.contains(u"is nil"_qs, Qt::CaseInsensitive)) return 424;
-        if (message.contains(u"overflow"_qs, Qt::CaseInsensitive)) return 6;
-        return 1000;
-    }
+    static int64_t NumberOf(const QString& message) { return NumberOfMessage(message); }
 
     int64_t FNumber = 0;
     QString FDescription;
@@ -259,7 +265,8 @@ public:
             const TIdentListItem* ident = compiler->Tables().Idents.Find(FRoutine + u'.' + variable);
             return ident && ident->Kind == ikVariable ? ident : nullptr;
         };
-        if (const TIdentListItem* variable = local(name)) return Entry({variable, FRoutine, nullptr, cUnknownDispID});
+        if (const TIdentListItem* variable = local(name))
+            return Entry({variable, FRoutine, nullptr, cUnknownDispID});
         // A Function's (or Property Get's) own name is its value.
         const QString lower = name.toLower();
         if (FRoutine.compare(name, Qt::CaseInsensitive) == 0 ||
@@ -285,7 +292,8 @@ public:
         programs.insert(programs.end(), FOthers.begin(), FOthers.end());
         for (const TScriptObjectPtr& dispatch : programs) {
             const int32_t id = dispatch ? dispatch->GetIDOfName(name) : cUnknownDispID;
-            if (id != cUnknownDispID && id > 0 && id < cFirstConstantId) return Entry({nullptr, QString(), dispatch, id});
+            if (id != cUnknownDispID && id > 0 && id < cFirstConstantId)
+                return Entry({nullptr, QString(), dispatch, id});
         }
         return cUnknownDispID;
     }
@@ -317,7 +325,8 @@ public:
         for (size_t k = args.size(); k > args.size() - indexes; --k) {
             TScriptArray* items = at->Deref().MutableArray();
             const int64_t i = vbs_lib::ToLong(args[k - 1]);
-            if (!items || i < 0 || i >= static_cast<int64_t>(items->size())) return vbs_lib::MemberFailure(info, 9);
+            if (!items || i < 0 || i >= static_cast<int64_t>(items->size()))
+                return vbs_lib::MemberFailure(info, 9);
             at = &(*items)[static_cast<size_t>(i)];
         }
         if (put) {
@@ -331,7 +340,7 @@ public:
 
 private:
     // A program's dispatch numbers its constants from here.
-    static constexpr int32_t cFirstConstantId = 65000;
+    static constexpr int32_t cFirstConstantId = TDelphiRunner::cConstantDispIdBase;
     // A variable of the routine (Local), a member of another object's (Object and Id), or a
     // member of Me (Local the routine's "__me" and Id).
     struct TEntry {
@@ -356,8 +365,9 @@ private:
         return static_cast<int32_t>(FEntries.size());
     }
     const TEntry* At(int32_t dispId) const {
-        return dispId >= 1 && dispId <= static_cast<int32_t>(FEntries.size()) ? &FEntries[static_cast<size_t>(dispId - 1)]
-                                                                            : nullptr;
+        return dispId >= 1 && dispId <= static_cast<int32_t>(FEntries.size())
+                   ? &FEntries[static_cast<size_t>(dispId - 1)]
+                   : nullptr;
     }
     TDelphiRunner* FProgram;
     QString FRoutine;
@@ -365,6 +375,98 @@ private:
     std::vector<TScriptObjectPtr> FOthers;
     std::vector<TEntry> FEntries;
     std::map<QString, int32_t> FIds;
+};
+
+// The global names of the pieces that ExecuteGlobal and Execute at the unit's level kept,
+// as one scope that the unit and every piece reach: a later piece's name hides an earlier
+// one's. A look-up costs the same whatever the number of pieces.
+class TVbPieceNames final : public TScriptObject {
+public:
+    // runningPieces: how many pieces run now; while one does, the kept pieces' routines
+    // raise their errors to it, and so to the statement that ran Execute.
+    explicit TVbPieceNames(const int32_t* runningPieces)
+        : FRunningPieces(runningPieces) {}
+
+    // The piece's variables, routines and constants, from now on. A name keeps its number
+    // when a later piece declares it again (a call site that found it finds the new one).
+    void Add(TDelphiRunner& piece, const std::shared_ptr<TDelphiRunner*>& alive) {
+        const THalCompiler* compiler = piece.Compiler();
+        const TScriptObjectPtr dispatch = piece.GetDispatch();
+        if (!compiler || !dispatch) return;
+        const auto add = [&](const QString& name, bool constant) {
+            const int32_t id = dispatch->GetIDOfName(name);
+            if (id == cUnknownDispID) return;
+            const TEntry entry{dispatch, alive, id, !constant && dispatch->IsMethod(id)};
+            int32_t& place = FPlaces[UpperCased(name)];
+            if (TEntry* known = place != 0 ? At(place) : nullptr;
+                known && (place >= TDelphiRunner::cConstantDispIdBase) == constant) {
+                *known = entry;
+                return;
+            }
+            std::vector<TEntry>& entries = constant ? FConstants : FEntries;
+            entries.push_back(entry);
+            place = constant ? TDelphiRunner::cConstantDispIdBase + static_cast<int32_t>(entries.size() - 1)
+                             : static_cast<int32_t>(entries.size());
+        };
+        for (const TIdentListItem* ident : compiler->Tables().Idents.Items())
+            if (!ident->FullName.isEmpty() && !IsHidden(ident->FullName) && !ident->FullName.contains(u'.'))
+                add(ident->FullName, false);
+        for (const QString& name : compiler->Tables().DeclConsts.Names())
+            // "pi" is the compiler's own, declared in every program.
+            if (!name.contains(u'.') && !IsHidden(name) && name.compare(u"pi"_qs, Qt::CaseInsensitive) != 0)
+                add(name, true);
+    }
+    bool Empty() const { return FPlaces.isEmpty(); }
+
+    int32_t GetIDOfName(const QString& name) override {
+        if (name.isEmpty()) return cUnknownDispID;
+        return FPlaces.value(UpperCased(name), cUnknownDispID);
+    }
+    bool IsMethod(int32_t dispId) override {
+        const TEntry* e = At(dispId);
+        return e && e->Method;
+    }
+    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                         TScriptValue* result, TExcepInfo* info) override {
+        const TEntry* e = At(dispId);
+        if (!e) return DISP_E_MEMBERNOTFOUND;
+        // A copy: the call may run a piece that adds names.
+        const TEntry entry = *e;
+        TDelphiRunner* runner = entry.Alive ? *entry.Alive : nullptr;
+        if (!runner) return DISP_E_MEMBERNOTFOUND;
+        const bool saved = runner->UseExceptions;
+        if (FRunningPieces && *FRunningPieces > 0) runner->UseExceptions = true;
+        struct TRestore {
+            TDelphiRunner* Runner;
+            bool Saved;
+            ~TRestore() { Runner->UseExceptions = Saved; }
+        } restore{runner, saved};
+        return entry.Dispatch->Invoke(entry.Id, flags, args, result, info);
+    }
+
+private:
+    static bool IsHidden(const QString& name) { return name.startsWith(u"__"_qs); }
+    struct TEntry {
+        TScriptObjectPtr Dispatch;
+        // The piece's program while the piece lives.
+        std::shared_ptr<TDelphiRunner*> Alive;
+        int32_t Id;
+        bool Method;
+    };
+    TEntry* At(int32_t dispId) { return const_cast<TEntry*>(std::as_const(*this).At(dispId)); }
+    const TEntry* At(int32_t dispId) const {
+        if (dispId >= TDelphiRunner::cConstantDispIdBase) {
+            const auto k = static_cast<size_t>(dispId - TDelphiRunner::cConstantDispIdBase);
+            return k < FConstants.size() ? &FConstants[k] : nullptr;
+        }
+        return dispId >= 1 && dispId <= static_cast<int32_t>(FEntries.size())
+                   ? &FEntries[static_cast<size_t>(dispId - 1)]
+                   : nullptr;
+    }
+    const int32_t* FRunningPieces;
+    QHash<QString, int32_t> FPlaces;
+    std::vector<TEntry> FEntries;
+    std::vector<TEntry> FConstants;
 };
 
 // What a piece of Execute asks of the unit's pause hooks: only whether to stop, so that the
@@ -397,7 +499,8 @@ bool AnswersGlobally(const TDelphiRunner& program, const QString& name) {
 
 // The text of message's last line.
 QString LastLine(const std::exception& e) {
-    if (const auto* placed = dynamic_cast<const ECompilerError*>(&e)) return placed->Text().section(u"\r\n"_qs, -1);
+    if (const auto* placed = dynamic_cast<const ECompilerError*>(&e))
+        return placed->Text().section(u"\r\n"_qs, -1);
     if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message().section(u"\r\n"_qs, -1);
     return QString::fromUtf8(e.what()).section(u"\r\n"_qs, -1);
 }
@@ -413,6 +516,14 @@ public:
                                   bool& handled) {
             // The character counts in the DelphiScript text, not in the unit's: only the line is told.
             (void)charNo;
+            // The executor's runaway recursion is VBScript's "Out of stack space".
+            if (NumberOfMessage(info.Description) == 28) {
+                TExcepInfo told = info;
+                told.Code = static_cast<int32_t>(0x800a0000u | 28u);
+                told.Description = vbs_lib::ErrorDescription(28) + u" (VBScript error 28)"_qs;
+                FRunner.DoError(told, 1, lineNo, handled);
+                return;
+            }
             FRunner.DoError(info, 1, lineNo, handled);
         };
         AddLibrary(FProgram, [alive = FAlive] { return *alive; });
@@ -444,7 +555,8 @@ public:
         return true;
     }
     void RemoveNamedItem(const QString& name) override {
-        std::erase_if(FItems, [&](const TItem& item) { return item.Name.compare(name, Qt::CaseInsensitive) == 0; });
+        std::erase_if(FItems,
+                      [&](const TItem& item) { return item.Name.compare(name, Qt::CaseInsensitive) == 0; });
         FProgram.RemoveNamedObject(name);
     }
 
@@ -455,7 +567,8 @@ public:
             if (FDialect == TVbDialect::VBScript)
                 outside.IsHostName = [this](const QString& name) { return AnswersGlobally(FProgram, name); };
             translated = TranslateVbScript(
-                text, [this](const QString& name) { return FProgram.HasNamedObject(name); }, FDialect, outside);
+                text, [this](const QString& name) { return FProgram.HasNamedObject(name); }, FDialect,
+                outside);
         } catch (const EVbCompileError& e) {
             TExcepInfo info;
             info.Source = u"VBScript compilation error"_qs;
@@ -533,9 +646,8 @@ private:
     // The library, Err and the maker of objects (New, Eval, GetRef, Execute) of a program:
     // the unit's, or a piece's that Execute runs.
     void AddLibrary(TDelphiRunner& program, std::function<TDelphiRunner*()> self) {
-        program.OnCallError = [](const QString&, int32_t code, const TExcepInfo& info, const QString& message) {
-            NoteCallError(code, info, message);
-        };
+        program.OnCallError = [](const QString&, int32_t code, const TExcepInfo& info,
+                                 const QString& message) { NoteCallError(code, info, message); };
         auto library = std::make_shared<TDCompWrapper>(nullptr, &TVbScriptRunner_Class, false);
         library->SetRunner(&TVbScriptRunner_Class, {}, {}, {});
         program.AddNamedObject(u"VBScriptSystem"_qs, true, library);
@@ -543,11 +655,12 @@ private:
         // The objects of the unit's classes call its routines while the program lives.
         vbs_lib::TVbFactoryHooks hooks;
         hooks.Execute = [alive = FAlive, engine = this, self](const QString& text, bool global,
-                                                               TScriptObjectPtr scope, TExcepInfo* info) {
+                                                              TScriptObjectPtr scope, TExcepInfo* info) {
             TDelphiRunner* running = self();
             if (!*alive || !running) return vbs_lib::MemberFailure(info, 424);
             return engine->RunPiece(*running, text, global,
-                                    std::dynamic_pointer_cast<vbs_lib::TVbRoutineScope>(std::move(scope)), info);
+                                    std::dynamic_pointer_cast<vbs_lib::TVbRoutineScope>(std::move(scope)),
+                                    info);
         };
         hooks.FindClass = [alive = FAlive, engine = this](const QString& lower, QString& spec,
                                                           std::function<TDelphiRunner*()>& owner) {
@@ -595,8 +708,10 @@ private:
         for (const TItem& item : FItems)
             program.AddNamedObject(item.Name, item.Global, item.Object);
         std::vector<TScriptObjectPtr> others;
-        for (auto it = FPieces.rbegin(); it != FPieces.rend(); ++it)
-            others.push_back((*it)->Program->GetDispatch());
+        if (!FPieceNames->Empty()) {
+            program.AddNamedObject(cPieceNames, true, FPieceNames);
+            others.push_back(FPieceNames);
+        }
         piece->Outer = std::make_shared<TVbOuterScope>(outer, routine, scope, std::move(others));
         program.AddNamedObject(u"__vbouter"_qs, false, piece->Outer);
 
@@ -609,14 +724,16 @@ private:
         outside.Classes = &classes;
         const auto fail = [info](int64_t number, const QString& description) {
             if (info) {
-                info->Code = number == 0 ? 0 : static_cast<int32_t>(0x800a0000u | static_cast<uint32_t>(number));
+                info->Code =
+                    number == 0 ? 0 : static_cast<int32_t>(0x800a0000u | static_cast<uint32_t>(number));
                 info->Description = description;
             }
             return DISP_E_EXCEPTION;
         };
         try {
             const QString translated = TranslateVbScript(
-                text, [&program](const QString& name) { return program.HasNamedObject(name); }, FDialect, outside);
+                text, [&program](const QString& name) { return program.HasNamedObject(name); }, FDialect,
+                outside);
             program.Compile(translated, u"Execute"_qs);
         } catch (const EVbCompileError& e) {
             return fail(CompileErrorNumber(e.Message()), e.Message());
@@ -629,6 +746,10 @@ private:
         TScriptResult code = S_SCRIPT_OK;
         ++FPieceDepth;
         FRunning.push_back(&program);
+        // The routines of the unit and of kept pieces that the piece calls raise their errors
+        // to it, and so to the statement that ran Execute.
+        const bool raising = FProgram.UseExceptions;
+        FProgram.UseExceptions = true;
         try {
             program.RunMain();
         } catch (const std::exception& e) {
@@ -639,6 +760,7 @@ private:
             }
             code = DISP_E_EXCEPTION;
         }
+        FProgram.UseExceptions = raising;
         FRunning.pop_back();
         --FPieceDepth;
         piece->Outer->EndRoutine();
@@ -650,27 +772,36 @@ private:
         bool variables = false;
         if (const THalCompiler* compiler = program.Compiler())
             for (const TIdentListItem* ident : compiler->Tables().Idents.Items()) {
-                if (ident->FullName.isEmpty() || IsHiddenName(ident->FullName) || ident->FullName.contains(u'.'))
+                if (ident->FullName.isEmpty() || IsHiddenName(ident->FullName) ||
+                    ident->FullName.contains(u'.'))
                     continue;
                 declares = declares || routine.isEmpty() || ident->Kind != ikVariable;
                 variables = variables || ident->Kind == ikVariable;
             }
         if (!declares && variables && scope) {
             const TScriptObjectPtr names = program.GetDispatch();
-            std::erase_if(FScopes, [](const std::weak_ptr<vbs_lib::TVbRoutineScope>& s) { return s.expired(); });
-            if (std::none_of(FScopes.begin(), FScopes.end(),
-                             [&](const std::weak_ptr<vbs_lib::TVbRoutineScope>& s) { return s.lock() == scope; }))
+            std::erase_if(FScopes,
+                          [](const std::weak_ptr<vbs_lib::TVbRoutineScope>& s) { return s.expired(); });
+            if (std::none_of(
+                    FScopes.begin(), FScopes.end(),
+                    [&](const std::weak_ptr<vbs_lib::TVbRoutineScope>& s) { return s.lock() == scope; }))
                 FScopes.push_back(scope);
             scope->Add(names, std::shared_ptr<TPiece>(std::move(piece)));
         } else if (declares) {
             for (const auto& [lower, spec] : classes)
                 FPieceClasses[lower] = {spec, piece->Alive};
-            const QString name = QStringLiteral("__vbpiece%1").arg(FPieces.size() + 1);
-            const TScriptObjectPtr dispatch = program.GetDispatch();
-            FProgram.AddNamedObject(name, true, dispatch);
-            for (const auto& kept : FPieces)
-                kept->Program->AddNamedObject(name, true, dispatch);
-            FItems.push_back({name, true, dispatch});
+            // The unit and the pieces reach the names through the one scope, added to each
+            // once; their look-ups of names they found elsewhere before are looked up anew.
+            const bool first = FPieceNames->Empty();
+            FPieceNames->Add(program, piece->Alive);
+            if (first) {
+                FProgram.AddNamedObject(cPieceNames, true, FPieceNames);
+                for (const auto& kept : FPieces)
+                    kept->Program->AddNamedObject(cPieceNames, true, FPieceNames);
+            }
+            program.AddNamedObject(cPieceNames, true, FPieceNames);
+            // A name the unit found in a host object or the library may be the piece's now.
+            FProgram.NamesChanged();
             FPieces.push_back(std::move(piece));
         }
         return code;
@@ -694,6 +825,9 @@ private:
     };
     std::vector<TItem> FItems;
     std::vector<std::unique_ptr<TPiece>> FPieces;
+    // The global names of the kept pieces, under this name in the unit and in each piece.
+    static inline const QString cPieceNames = u"__vbpieces"_qs;
+    std::shared_ptr<TVbPieceNames> FPieceNames = std::make_shared<TVbPieceNames>(&FPieceDepth);
     // The classes the pieces declared: lower name -> their spec and program.
     std::map<QString, std::pair<QString, std::shared_ptr<TDelphiRunner*>>> FPieceClasses;
     std::vector<TDelphiRunner*> FRunning;

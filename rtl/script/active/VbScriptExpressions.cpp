@@ -1,5 +1,7 @@
 #include "rtl/script/active/VbScriptTranslator.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include <QRegularExpression>
@@ -19,7 +21,24 @@ const TVbTranslator::TBinaryOp* TVbTranslator::OperatorAt(int32_t level) const {
         {10, false, "\\", "(%1 div %2)"},     {11, false, "*", "(%1 %3 %2)"},
         {11, false, "/", "(%1 %3 %2)"}};
     for (const TBinaryOp& op : ops)
-        if (op.Level == level && (op.Word ? IsWord(op.Text) : IsSym(op.Text))) return &op;
+        if (op.Level == level && (op.Word ? IsWord(op.Text) : IsSym(op.Text))) {
+            // "=>", "=<" and "><" are ">=", "<=" and "<>" written the other way round.
+            const TToken& after = Tok(1);
+            const bool touching = after.Kind == vtSymbol && after.Line == Tok().Line &&
+                                  Tok().Col + Tok().Text.size() == after.Col;
+            if (level == cCompareLevel && touching) {
+                const QString pair = Tok().Text + after.Text;
+                const char* turned = pair == u"=>"_qs   ? ">="
+                                     : pair == u"=<"_qs ? "<="
+                                     : pair == u"><"_qs ? "<>"
+                                                        : nullptr;
+                if (turned)
+                    for (const TBinaryOp& other : ops)
+                        if (other.Level == level && !other.Word && qstrcmp(other.Text, turned) == 0)
+                            return &other;
+            }
+            return &op;
+        }
     return nullptr;
 }
 
@@ -49,6 +68,8 @@ QString TVbTranslator::Level(int32_t level) {
     while (const TBinaryOp* op = OperatorAt(level)) {
         const QString written = Tok().Text;
         Next();
+        // The second half of an operator written the other way round.
+        if (level == cCompareLevel && written.size() == 1 && QLatin1String(op->Text).size() == 2) Next();
         const QString format = QString::fromLatin1(op->Format);
         const QString right = delphiOperator ? Operand(Level(level + 1)) : Level(level + 1);
         if (level == cConcatLevel)
@@ -98,10 +119,15 @@ QString TVbTranslator::Power() {
 // or six octal ones) or Longs (32 bits, or when "&" follows), negative past the top bit.
 QString TVbTranslator::NumberLiteral(const QString& text) {
     if (!text.startsWith(u'&')) {
-        // A number written with a point or an exponent is a Double, whole or not.
+        // A number written with a point or an exponent is a Double, whole or not; one too
+        // small for a Double is 0, one too large an overflow.
         bool whole = false;
         text.toLongLong(&whole);
-        return whole ? text : u"vbs_CDbl("_qs + text + u')';
+        if (whole) return text;
+        const QByteArray digits = text.toLatin1();
+        const double value = std::strtod(digits.constData(), nullptr);
+        if (!std::isfinite(value)) Fail(u"Overflow"_qs);
+        return u"vbs_CDbl("_qs + QString::number(value, 'g', 17) + u')';
     }
     const bool isLong = text.size() > 2 && text.endsWith(u'&');
     const QString digits = text.mid(2, text.size() - 2 - (isLong ? 1 : 0));
@@ -120,8 +146,22 @@ QString TVbTranslator::NumberLiteral(const QString& text) {
 QString TVbTranslator::Primary() {
     const TDepth depth(*this);
     const TToken t = Tok();
+    // ".5" and "10.": a point before or after the digits, touching them.
+    if (IsSym(".") && At(vtNumber, 1) && Tok(1).Line == t.Line && t.Col + 1 == Tok(1).Col &&
+        !Tok(1).Text.startsWith(u'&')) {
+        Next();
+        const QString digits = Tok().Text;
+        Next();
+        return NumberLiteral(u"0."_qs + digits);
+    }
     if (t.Kind == vtNumber) {
         Next();
+        if (IsSym(".") && Adjacent() && !t.Text.startsWith(u'&') && !t.Text.contains(u'.') &&
+            !(Tok(1).Line == Tok().Line && Tok().Col + 1 == Tok(1).Col &&
+              (At(vtIdent, 1) || At(vtWord, 1) || At(vtNumber, 1)))) {
+            Next();
+            return NumberLiteral(t.Text + u".0"_qs);
+        }
         return NumberLiteral(t.Text);
     }
     if (t.Kind == vtString) {
@@ -340,6 +380,9 @@ QString NamedConstant(const QString& lower) {
 QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringList& args, bool target) {
     const QString lower = name.toLower();
     const QString list = args.join(u", "_qs);
+    // A Function's (or Property Get's) own name alone, read inside it, is its value so far.
+    if (!hasArgs && !target && FScope->IsFunction && lower == FScope->ProcLower && !FScope->Declared(lower))
+        return u"Result"_qs;
     // In a member of a class, Me and the class's own names before the unit's.
     if (FScope->Class && !FScope->Declared(lower)) {
         if (lower == u"me")
@@ -366,15 +409,17 @@ QString TVbTranslator::Resolve(const QString& name, bool hasArgs, const QStringL
     if (!hasArgs) {
         if (const QString constant = NamedConstant(lower); !constant.isEmpty()) return constant;
     }
-    if (Builtins().count(lower)) return u"vbs_"_qs + name + u'(' + list + u')';
+    // The dialect's own routines first: its MsgBox is EnableBasic's.
     if (FBasic && BasicBuiltins().count(lower)) return u"enb_"_qs + name + u'(' + list + u')';
+    if (Builtins().count(lower)) return u"vbs_"_qs + name + u'(' + list + u')';
     // A name with a type character is a variable, made at its first use.
     if (FBasic && !hasArgs && FNameSuffix != 0) {
         DeclareImplicit(name);
         return name;
     }
     if (!(FIsNamedObject && FIsNamedObject(name))) {
-        if (IsOuter(lower)) return u"__vbouter."_qs + name + (args.isEmpty() ? QString() : u'(' + list + u')');
+        if (IsOuter(lower))
+            return u"__vbouter."_qs + name + (args.isEmpty() ? QString() : u'(' + list + u')');
         if (!FBasic && !hasArgs && !target && FOutside.IsHostName && !FOutside.IsHostName(name))
             return NeverAssigned(name);
     }
@@ -393,7 +438,8 @@ QString TVbTranslator::NeverAssigned(const QString& name) {
 }
 
 QString TVbTranslator::MarkedName(const QString& text) const {
-    if (text.size() < 3 || text.front() != QChar(cMarkBegin) || text.back() != QChar(cMarkEnd)) return QString();
+    if (text.size() < 3 || text.front() != QChar(cMarkBegin) || text.back() != QChar(cMarkEnd))
+        return QString();
     bool ok = false;
     const qulonglong i = QStringView(text).mid(1, text.size() - 2).toULongLong(&ok);
     return ok && i < FNeverAssigned.size() ? FNeverAssigned[i].Name : QString();
@@ -412,7 +458,8 @@ void TVbTranslator::SettleNeverAssigned(const TScope& scope) {
 void TVbTranslator::WriteNeverAssigned(const TScope& global) {
     if (FNeverAssigned.empty()) return;
     SettleNeverAssigned(global);
-    static const QRegularExpression mark(QStringLiteral("%1(\\d+)%2").arg(QChar(cMarkBegin)).arg(QChar(cMarkEnd)));
+    static const QRegularExpression mark(
+        QStringLiteral("%1(\\d+)%2").arg(QChar(cMarkBegin)).arg(QChar(cMarkEnd)));
     for (QString& line : FOut) {
         if (!line.contains(QChar(cMarkBegin))) continue;
         QString out;

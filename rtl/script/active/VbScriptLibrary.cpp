@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/active/VbScriptEngine.h"
 #include "rtl/script/DCScriptMarshal.h"
@@ -94,6 +95,84 @@ QString ErrorDescription(int64_t number) {
     for (const auto& [n, text] : descriptions)
         if (n == number) return QString::fromLatin1(text);
     return QString();
+}
+
+namespace {
+
+// The buttons of MsgBox's second argument (its low three bits).
+TMsgDlgButtons ButtonsOf(int32_t Buttons) {
+    TMsgDlgButtons set;
+    switch (Buttons & 7) {
+    case 1:
+        set.Include(mbOK);
+        set.Include(mbCancel);
+        break;
+    case 2:
+        set.Include(mbAbort);
+        set.Include(mbRetry);
+        set.Include(mbIgnore);
+        break;
+    case 3:
+        set.Include(mbYes);
+        set.Include(mbNo);
+        set.Include(mbCancel);
+        break;
+    case 4:
+        set.Include(mbYes);
+        set.Include(mbNo);
+        break;
+    case 5:
+        set.Include(mbRetry);
+        set.Include(mbCancel);
+        break;
+    default:
+        set.Include(mbOK);
+        break;
+    }
+    return set;
+}
+
+TMsgDlgType KindOf(int32_t Buttons) {
+    switch (Buttons & 0x70) {
+    case 16:
+        return mtError;
+    case 32:
+        return mtConfirmation;
+    case 48:
+        return mtWarning;
+    case 64:
+        return mtInformation;
+    default:
+        return mtCustom;
+    }
+}
+
+} // namespace
+
+int32_t MsgBoxAnswer(int32_t ModalResult, int32_t Buttons) {
+    switch (ModalResult) {
+    case mrOk:
+        return 1;
+    case mrCancel:
+        return 2;
+    case mrAbort:
+        return 3;
+    case mrRetry:
+        return 4;
+    case mrIgnore:
+        return 5;
+    case mrYes:
+        return 6;
+    case mrNo:
+        return 7;
+    default:
+        // Closed without a button: Cancel where there is one, else the only button.
+        return (Buttons & 7) == 0 ? 1 : ((Buttons & 7) == 4 ? 7 : 2);
+    }
+}
+
+int32_t ShowMsgBox(const QString& prompt, int32_t buttons, const QString& title) {
+    return MsgBoxAnswer(ShowDialogWithCaption(title, prompt, KindOf(buttons), ButtonsOf(buttons)), buttons);
 }
 
 namespace {
@@ -890,7 +969,8 @@ void RegisterBasics() {
             CheckElementCount(args.first(args.size() - 2));
             return MakeArray(args.first(args.size() - 2), args.size() - 3, preserve ? &old : nullptr);
         });
-        Variadic("DateLiteral", 1, 1, [](TScriptArgs args) { return TScriptValue::Date(ToDate(Arg(args, 0))); });
+        Variadic("DateLiteral", 1, 1,
+                 [](TScriptArgs args) { return TScriptValue::Date(ToDate(Arg(args, 0))); });
         Variadic("Array", 0, SIZE_MAX, [](TScriptArgs args) {
             TScriptArray items;
             for (size_t i = 0; i < args.size(); ++i)
@@ -927,8 +1007,20 @@ void RegisterBasics() {
         Variadic("Split", 1, 4, &Split);
         Variadic("Join", 1, 2, &Join);
         Variadic("StrComp", 2, 3, &StrComp);
-        Variadic("LCase", 1, 1, [](TScriptArgs args) { return ToText(Arg(args, 0)).toLower(); });
-        Variadic("UCase", 1, 1, [](TScriptArgs args) { return ToText(Arg(args, 0)).toUpper(); });
+        // The run-time error of the number, for what the front end knows to fail.
+        Variadic("Fail", 1, 1, [](TScriptArgs args) {
+            Raise(ToLong(Arg(args, 0)));
+            return TScriptValue();
+        });
+        // Null stays Null.
+        Variadic("LCase", 1, 1, [](TScriptArgs args) {
+            return Arg(args, 0).IsNull() ? TScriptValue::Null()
+                                         : TScriptValue(ToText(Arg(args, 0)).toLower());
+        });
+        Variadic("UCase", 1, 1, [](TScriptArgs args) {
+            return Arg(args, 0).IsNull() ? TScriptValue::Null()
+                                         : TScriptValue(ToText(Arg(args, 0)).toUpper());
+        });
         Variadic("Trim", 1, 1, [](TScriptArgs args) { return ToText(Arg(args, 0)).trimmed(); });
         Variadic("LTrim", 1, 1, [](TScriptArgs args) {
             const QString s = ToText(Arg(args, 0));
@@ -1043,10 +1135,9 @@ void RegisterBasics() {
                  [](TScriptArgs args) { return Arg(args, 0).IsNull() && !Arg(args, 0).IsNothing(); });
         Variadic("IsArray", 1, 1,
                  [](TScriptArgs args) { return Arg(args, 0).Kind() == TScriptValue::vkArray; });
-        Variadic("IsObject", 1, 1,
-                 [](TScriptArgs args) {
-                     return Arg(args, 0).Kind() == TScriptValue::vkObject || Arg(args, 0).IsNothing();
-                 });
+        Variadic("IsObject", 1, 1, [](TScriptArgs args) {
+            return Arg(args, 0).Kind() == TScriptValue::vkObject || Arg(args, 0).IsNothing();
+        });
         // A date, or a text that reads as one; a number is no date.
         Variadic("IsDate", 1, 1, [](TScriptArgs args) {
             if (Arg(args, 0).IsDate()) return true;
@@ -1069,6 +1160,23 @@ void RegisterBasics() {
                                    .addMonths(static_cast<int>(ToLong(Arg(args, 1)) - 1))
                                    .addDays(ToLong(Arg(args, 2)) - 1);
             return TScriptValue::Date(static_cast<double>(DateBase().date().daysTo(date)));
+        });
+        // MsgBox(prompt[, buttons[, title[, helpfile, context]]]): the host's message box,
+        // answered with vbOK .. vbNo; the help file is not shown.
+        Variadic("MsgBox", 1, 5, [](TScriptArgs args) {
+            const int32_t buttons = args.size() >= 2 ? static_cast<int32_t>(ToLong(Arg(args, 1))) : 0;
+            const QString title =
+                args.size() >= 3 && !Arg(args, 2).IsEmpty() ? ToText(Arg(args, 2)) : u"VBScript"_qs;
+            return static_cast<int64_t>(ShowMsgBox(ToText(Arg(args, 0)), buttons, title));
+        });
+        // InputBox(prompt[, title[, default[, xpos, ypos[, helpfile, context]]]]): the host's
+        // input box; what was entered, or the empty text when cancelled. The box is placed
+        // where the host places its boxes.
+        Variadic("InputBox", 1, 7, [](TScriptArgs args) {
+            const QString title =
+                args.size() >= 2 && !Arg(args, 1).IsEmpty() ? ToText(Arg(args, 1)) : u"VBScript"_qs;
+            QString text = args.size() >= 3 ? ToText(Arg(args, 2)) : QString();
+            return RunInputBox(title, ToText(Arg(args, 0)), text) ? text : QString();
         });
         Variadic("Timer", 0, 0, [](TScriptArgs) {
             return static_cast<double>(QTime(0, 0).msecsTo(QTime::currentTime())) / 1000.0;

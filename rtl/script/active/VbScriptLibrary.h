@@ -61,6 +61,13 @@ template <class F> TMethodInfo* Variadic(const char* name, size_t lo, size_t hi,
                                   }));
 }
 
+// MsgBox's answer for the dialog's result (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore,
+// 6 Yes, 7 No); a box closed without a button answers as its Cancel (or its only button).
+int32_t MsgBoxAnswer(int32_t modalResult, int32_t buttons);
+// The host's message box of MsgBox's buttons argument (the buttons, the icon), answered as
+// MsgBoxAnswer answers.
+int32_t ShowMsgBox(const QString& prompt, int32_t buttons, const QString& title);
+
 // A member's failure as the executor hands it to Err: the run-time error number as a
 // VBScript error code.
 TScriptResult MemberFailure(TExcepInfo* info, int64_t number);
@@ -87,8 +94,8 @@ public:
         FPieces.clear();
     }
     int32_t GetIDOfName(const QString& name) override;
-    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args, TScriptValue* result,
-                         TExcepInfo* info) override;
+    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                         TScriptValue* result, TExcepInfo* info) override;
 
 private:
     struct TPiece {
@@ -108,7 +115,8 @@ struct TVbFactoryHooks {
     std::function<TScriptResult(const QString& text, bool global, TScriptObjectPtr scope, TExcepInfo* info)>
         Execute;
     // A class that a text of ExecuteGlobal declared: its spec and the program of its routines.
-    std::function<bool(const QString& lower, QString& spec, std::function<TDelphiRunner*()>& program)> FindClass;
+    std::function<bool(const QString& lower, QString& spec, std::function<TDelphiRunner*()>& program)>
+        FindClass;
 };
 // The maker of objects ("__vbnew(class, spec)"): RegExp, or an object of a class of the
 // unit described by spec ("?": one that ExecuteGlobal declared), whose members call the

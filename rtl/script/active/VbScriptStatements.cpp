@@ -15,6 +15,11 @@ void TVbTranslator::Statement() {
     if (FBasic && w == u"goto") return GoTo(line);
     if (FBasic && w == u"resume") return Resume(line);
     if (FBasic && w == u"type" && At(vtIdent, 1)) Fail(u"Type is allowed only outside routines"_qs);
+    // "Private Const" and "Public Const" at the unit's level: a constant like any other.
+    if ((w == u"private" || w == u"public") && !FScope->IsProc && PeekWord(1, "const")) {
+        Next();
+        return Const(line);
+    }
     if (w == u"dim" || ((w == u"private" || w == u"public") && !FScope->IsProc)) return Dim(line);
     if (w == u"redim") return ReDim(line);
     if (w == u"const") return Const(line);
@@ -92,7 +97,9 @@ void TVbTranslator::Statement() {
             FScope->Declare(u"__vbdyn"_qs);
             EmitSimple(line, QStringLiteral("__vbexecute(%1, False, __vbdyn);").arg(Expression()));
         } else {
-            EmitSimple(line, QStringLiteral("__vbexecute(%1, %2);").arg(Expression(), global ? u"True"_qs : u"False"_qs));
+            EmitSimple(
+                line,
+                QStringLiteral("__vbexecute(%1, %2);").arg(Expression(), global ? u"True"_qs : u"False"_qs));
         }
         return;
     }
@@ -157,12 +164,23 @@ void TVbTranslator::ReDim(int32_t line) {
     }
     for (;;) {
         const QString name = ExpectName();
+        const QString lower = name.toLower();
+        // An array Dim gave its bounds keeps them: error 10 when the statement runs.
+        const TScope* owner = FScope->Declared(lower) ? FScope : FGlobal->Declared(lower) ? FGlobal : nullptr;
+        const bool fixed = !FBasic && owner && owner->FixedArrays.count(lower) != 0;
         DeclareImplicit(name);
-        FScope->Arrays.insert(name.toLower());
+        FScope->Arrays.insert(lower);
         if (!IsSym("(")) Fail(u"Expected '('"_qs);
         const QStringList bounds = Bounds();
-        QString array = QStringLiteral("vbs_ReDim(%1, %2, %3)")
-                            .arg(VariableRef(name), preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs));
+        if (fixed) {
+            EmitSimple(line, u"vbs_Fail(10);"_qs);
+            if (!IsSym(",")) break;
+            Next();
+            continue;
+        }
+        QString array =
+            QStringLiteral("vbs_ReDim(%1, %2, %3)")
+                .arg(VariableRef(name), preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs));
         // The new elements of an array of records are records too.
         if (const QString type = RecordArrayType(name.toLower()); !type.isEmpty())
             array = u"enb_RecordArray("_qs + array + u", "_qs + RecordInit(type) + u')';
@@ -338,6 +356,10 @@ void TVbTranslator::If() {
 
 void TVbTranslator::OneLineStatements() {
     for (;;) {
+        // "If x Then : y": an empty statement before the first.
+        while (At(vtSep))
+            Next();
+        if (At(vtEol) || At(vtEnd) || IsWord("else")) return;
         Statement();
         if (At(vtSep)) {
             Next();

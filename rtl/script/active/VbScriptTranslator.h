@@ -57,6 +57,9 @@ struct TProcInfo {
 // first ("__me").
 struct TClassInfo {
     QString Name;
+    // Where the class is defined.
+    int32_t Line = 0;
+    int32_t Col = 0;
     struct TField {
         bool Public = true;
         int64_t Upper = -1;
@@ -248,7 +251,8 @@ private:
     // In a piece of Execute: a name the piece has not made its own that the unit or routine
     // running it has.
     bool IsOuter(const QString& lower) const {
-        return FOutside.IsOuterName && !IsVariable(lower) && !IsUserProc(lower) && FOutside.IsOuterName(lower);
+        return FOutside.IsOuterName && !IsVariable(lower) && !IsUserProc(lower) &&
+               FOutside.IsOuterName(lower);
     }
     // A variable as the piece reaches it: its own, or the running unit's.
     QString VariableRef(const QString& name) const {

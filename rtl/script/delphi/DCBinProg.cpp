@@ -208,6 +208,11 @@ TSpareRegions& SpareRegions() {
 } // namespace
 
 TDataStack::TDataStack() {
+    Acquire();
+}
+
+void TDataStack::Acquire() {
+    if (FSlots) return;
     TSpareRegions& spare = SpareRegions();
     void* region = nullptr;
     if (spare.Count > 0) {
@@ -217,18 +222,21 @@ TDataStack::TDataStack() {
         // slot is an Empty value (the first alternative, which owns nothing).
         region = mmap(nullptr, cRegionBytes, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (region == MAP_FAILED) throw std::bad_alloc();
+        // A script error, which the script may handle, not the end of the program.
+        if (region == MAP_FAILED) throw EScriptRunError(QStringLiteral("Out of memory"));
     }
     FSlots = static_cast<TScriptValue*>(region) + cGuardSlots;
     Push();
 }
 
-TDataStack::~TDataStack() {
+void TDataStack::Release() {
+    if (!FSlots) return;
     Cut(0);
     // Only a routine run without the arguments it names writes below the first slot.
     TScriptValue* const region = FSlots - cGuardSlots;
     for (int32_t k = 0; k < cGuardSlots; ++k)
         region[k].Clear();
+    FSlots = nullptr;
     TSpareRegions& spare = SpareRegions();
     if (spare.Count < TSpareRegions::cKept) {
         // A deep recursion's memory goes back to the system; the first slots, which every
@@ -239,6 +247,10 @@ TDataStack::~TDataStack() {
     } else {
         munmap(region, cRegionBytes);
     }
+}
+
+TDataStack::~TDataStack() {
+    Release();
 }
 
 bool TDataStack::CutPlainRun(TScriptValue* low, int32_t count) {

@@ -105,10 +105,16 @@ struct TFinalInfo {
 // ends the run with "Stack overflow".
 class TDataStack {
 public:
+    // A stack is made with its region; a program gives it back between runs (Release ..
+    // Acquire), so the programs kept between runs (the pieces of ExecuteGlobal) hold none.
     TDataStack();
+    ~TDataStack();
+    // The region, with one Empty slot pushed; raises "Out of memory" when none can be had.
+    void Acquire();
+    bool Held() const { return FSlots != nullptr; }
     // The region, emptied, is kept for the thread's next stack, so a short program does
     // not pay for mapping and first touching its slots again.
-    ~TDataStack();
+    void Release();
     TDataStack(const TDataStack&) = delete;
     TDataStack& operator=(const TDataStack&) = delete;
     int32_t Size() const { return FSize; }
@@ -391,6 +397,13 @@ public:
     // Set from any thread; read between instructions.
     void Stop() { FStop.store(true, std::memory_order_relaxed); }
     bool Stopped() const { return FStop.load(std::memory_order_relaxed); }
+    // An error of code that ran where no error can be raised (a destructor's script): the
+    // run raises it where it checks for a stop next, as the error of the instruction that
+    // let the code run, so the script's own handlers take it. On the program's thread.
+    void RaiseAtNextCheck(const QString& message) {
+        if (FDeferredError.isEmpty()) FDeferredError = message;
+        Stop();
+    }
     void Reset() { FVars.Pc = -1; }
     void SetDebugMode(bool on) { FDebugMode = on; }
     bool DebugMode() const { return FDebugMode; }
@@ -643,6 +656,9 @@ private:
     TBinProgThreadVars FVars;
     TScriptValue FScratch;
     std::atomic<bool> FStop{false};
+    QString FDeferredError;
+    // The calls of CallProc running now.
+    int32_t FCalls = 0;
     bool FDestroying = false;
     bool FDebugMode = false;
     bool FInitDone = false;

@@ -8,6 +8,7 @@
 
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCScriptRegistry.h"
+#include "rtl/script/DCStackRoom.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCExternalProcs.h"
@@ -22,12 +23,16 @@ void TBinProg::Run() {
     TAbstractDebugObject* debug = FRunner ? FRunner->GetDebugObject() : nullptr;
     if (debug) debug->Pause(false);
     TBinProgThreadVars& v = FVars;
-    while (!Stopped() && !(debug && debug->IsStopRequested())) {
+    while ((!Stopped() || !FDeferredError.isEmpty()) && !(debug && debug->IsStopRequested())) {
         if (v.Pc < 0) v.Pc = 0;
         try {
+            if (!FDeferredError.isEmpty()) {
+                FStop.store(false, std::memory_order_relaxed);
+                throw EScriptRunError(std::exchange(FDeferredError, QString()));
+            }
             if (!FDebugMode && !debug) {
                 if (RunFast()) return;
-                break;
+                continue;
             }
             // The program counter lives in a register here and is stored back whenever
             // other code may read or change it.
@@ -63,7 +68,7 @@ void TBinProg::Run() {
                     break;
                 }
             }
-            break;
+            continue;
         } catch (const EScriptAbort&) {
             throw;
         } catch (const std::exception& e) {
@@ -798,7 +803,22 @@ void TBinProg::CallExternal(TScriptValue* x, int32_t argCount) {
 
 void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLastFirst,
                         const TIdentListItem* ident, TScriptValue* result) {
+    // Native code calls in here for a member, New, Eval, Execute or a destructor's script:
+    // a script recursing that way grows the thread's stack, which ends as a script error
+    // while room is left.
+    if (!script_stack::MayGoDeeper()) throw EScriptRunError(QStringLiteral("Stack overflow"));
     TBinProgThreadVars& v = FVars;
+    // A call from outside every run starts without what an ended run left to raise; the
+    // data stack is the program's while such a call runs.
+    if (v.Frames.empty()) FDeferredError.clear();
+    v.Data.Acquire();
+    struct TReleaseAfter {
+        TDataStack& Data;
+        int32_t& Calls;
+        ~TReleaseAfter() {
+            if (--Calls == 0 && Data.Size() <= 1) Data.Release();
+        }
+    } releaseAfter{v.Data, ++FCalls};
     v.SplitReturns();
     TState saved{v.Pc,
                  v.PendingTarget,
@@ -865,6 +885,11 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
             v.Pc = entry;
         }
         Run();
+        // What code in a destructor left to raise after the run's last check.
+        if (!FDeferredError.isEmpty()) {
+            FStop.store(false, std::memory_order_relaxed);
+            throw EScriptRunError(std::exchange(FDeferredError, QString()));
+        }
         if (isFunction && result) {
             TScriptValue* slot = v.Data.At(resultIndex);
             *result = slot ? slot->Deref() : TScriptValue();

@@ -14,7 +14,7 @@ const TMetaClass TDelphiRunner_Class("TDelphiRunner", &TScriptRunner_Class);
 
 namespace {
 
-constexpr int32_t cConstIdBase = 65000;
+constexpr int32_t cConstIdBase = TDelphiRunner::cConstantDispIdBase;
 // Names under which the runner's built-in routines and the global routines are reached.
 const QString cSystemObject = QStringLiteral("DelphiScriptSystem");
 const QString cGlobalsObject = QStringLiteral("vcl");
@@ -75,7 +75,7 @@ public:
         if (!name.isEmpty() && name == r.FCachedName) return r.FCachedId;
         int32_t id = cUnknownDispID;
         if (r.FCompiler) {
-            const int32_t i = r.FCompiler->Tables().Idents.IndexOf(name);
+            const int32_t i = r.IdentIndex(name);
             if (i >= 0) id = i + 1;
         }
         if (id == cUnknownDispID && r.HasNamedObject(name)) {
@@ -120,7 +120,7 @@ public:
                 if (result) *result = r.FCompiler->Tables().DeclConsts.GetValue(FConsts[i]);
                 return S_SCRIPT_OK;
             }
-            const std::vector<const TIdentListItem*> idents = r.IdentTable();
+            const std::vector<const TIdentListItem*>& idents = r.IdentTable();
             if (dispId < 1 || dispId > static_cast<int32_t>(idents.size())) return DISP_E_MEMBERNOTFOUND;
             const TIdentListItem* ident = idents[static_cast<size_t>(dispId - 1)];
             source = ident->FullName;
@@ -185,7 +185,7 @@ public:
 
     bool IsMethod(int32_t dispId) override {
         if (!FRunner) return false;
-        const std::vector<const TIdentListItem*> idents = FRunner->IdentTable();
+        const std::vector<const TIdentListItem*>& idents = FRunner->IdentTable();
         return dispId >= 1 && dispId <= static_cast<int32_t>(idents.size()) &&
                idents[static_cast<size_t>(dispId - 1)]->Kind != ikVariable;
     }
@@ -250,16 +250,28 @@ void TDelphiRunner::Stop() {
 
 void TDelphiRunner::FreeProgram() {
     FProgram.reset();
+    FIdents.clear();
+    FIdentIndex.clear();
     FCompiler.reset();
 }
 
-std::vector<const TIdentListItem*> TDelphiRunner::IdentTable() const {
-    if (!FCompiler) return {};
-    return std::as_const(FCompiler->Tables()).Idents.Items();
+int32_t TDelphiRunner::IdentIndex(const QString& name) {
+    // The compiler's names ignore the case of ASCII letters only: other names are looked
+    // up in its table.
+    if (!IsAscii(name)) return FCompiler ? FCompiler->Tables().Idents.IndexOf(name) : -1;
+    if (FIdentIndex.isEmpty() && !FIdents.empty()) {
+        FIdentIndex.reserve(static_cast<qsizetype>(FIdents.size()));
+        for (size_t i = 0; i < FIdents.size(); ++i)
+            if (IsAscii(FIdents[i]->FullName))
+                FIdentIndex.insert(UpperCased(FIdents[i]->FullName), static_cast<int32_t>(i));
+    }
+    return FIdentIndex.value(UpperCased(name), -1);
 }
 
 void TDelphiRunner::MakeProgram() {
-    FProgram = std::make_unique<TBinProg>(FCompiler->Image(), IdentTable(), this);
+    FIdents = std::as_const(FCompiler->Tables()).Idents.Items();
+    FIdentIndex.clear();
+    FProgram = std::make_unique<TBinProg>(FCompiler->Image(), FIdents, this);
     FProgram->OnEnterProc = FOnEnterProc;
     FProgram->OnLeaveProc = FOnLeaveProc;
 }
@@ -427,7 +439,7 @@ void TDelphiRunner::RunMain() {
 TScriptValue TDelphiRunner::RunProcedure(const QString& name, std::vector<TScriptValue> argsLastFirst) {
     CheckCompiled();
     const int32_t id = FDispatch->GetIDOfName(name);
-    const std::vector<const TIdentListItem*> idents = IdentTable();
+    const std::vector<const TIdentListItem*>& idents = IdentTable();
     if (id < 1 || id > static_cast<int32_t>(idents.size()) ||
         idents[static_cast<size_t>(id - 1)]->Kind == ikVariable)
         throw Exception(QStringLiteral("Undeclared identifier: %1").arg(name));

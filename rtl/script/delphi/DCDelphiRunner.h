@@ -134,7 +134,11 @@ private:
     void MakeProgram();
     // Runs code of the program; its run-time error goes through RaiseScriptError.
     void RunReported(const std::function<void()>& run);
-    std::vector<const TIdentListItem*> IdentTable() const;
+    // The compiler's identifiers in its sorted order, as the program has them.
+    const std::vector<const TIdentListItem*>& IdentTable() const { return FIdents; }
+    // The position of the identifier of the name in IdentTable (case as the compiler's
+    // names ignore it), or -1.
+    int32_t IdentIndex(const QString& name);
 
     std::unique_ptr<TBinProg> FProgram;
     std::unique_ptr<THalCompiler> FCompiler;
@@ -143,9 +147,17 @@ private:
     std::shared_ptr<TDelphiRunnerDispatch> FDispatch;
     QString FCachedName;
     int32_t FCachedId = -1;
+    std::vector<const TIdentListItem*> FIdents;
+    // The identifiers by upper-cased name, made at the first look-up of a program.
+    QHash<QString, int32_t> FIdentIndex;
     TProcHook FOnEnterProc;
     TProcHook FOnLeaveProc;
     TDelphiRunner* FCaller = nullptr;
+
+public:
+    // The member numbers of the program's constants (below them: its identifiers, one
+    // more than their position), far past any count of identifiers a program has.
+    static constexpr int32_t cConstantDispIdBase = 0x40000000;
 };
 
 // Registers the language for "pas" and "scrpas" and the built-in routines; once per process.

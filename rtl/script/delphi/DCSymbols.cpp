@@ -141,6 +141,14 @@ void TDeclConstList::DeclareConst(const QString& fullName, const TScriptValue& v
     FItems.try_emplace(fullName, value.Deref());
 }
 
+QStringList TDeclConstList::Names() const {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(FItems.size()));
+    for (const auto& [name, value] : FItems)
+        names << name;
+    return names;
+}
+
 bool TDeclConstList::IsDeclared(const QString& fullName) const {
     return FItems.count(fullName) != 0;
 }

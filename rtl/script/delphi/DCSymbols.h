@@ -120,6 +120,8 @@ public:
     // From the scope outward to the global level.
     bool LookupScoped(const QString& scope, const QString& name, TScriptValue& value) const;
     TScriptValue GetValue(const QString& fullName) const;
+    // The full names declared, in sorted order.
+    QStringList Names() const;
 
 private:
     std::map<QString, TScriptValue, TAsciiCaseLess> FItems;

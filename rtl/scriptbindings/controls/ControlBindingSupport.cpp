@@ -78,6 +78,21 @@ void RegisterControlBindings() {
 }
 
 void RegisterInstrumentBindings() {
+    // The scripting plug-in publishes the instrument units as the driver module does.
+    Register_InstrumentBaseControls_imp();
+    Register_InstrumentButtons_imp();
+    Register_InstrumentChecks_imp();
+    Register_InstrumentClasses_imp();
+    Register_InstrumentComms_imp();
+    Register_InstrumentDigitPanels_imp();
+    Register_InstrumentExtControls_imp();
+    Register_InstrumentGauges_imp();
+    Register_InstrumentGraphs_imp();
+    Register_InstrumentLabels_imp();
+    Register_InstrumentLists_imp();
+    Register_InstrumentPanels_imp();
+    Register_InstrumentProgress_imp();
+    Register_InstrumentScrolls_imp();
     Register_XPTypes_imp();
     Register_InstrumentSliders_imp();
     Register_InstrumentTypes_imp();

@@ -1,14 +1,26 @@
 // The binding units of the instrument widget units other than the sliders and the shared
 // types: each publishes its unit's classes (the leaf controls forms hold, the abstract
-// bases and helper classes scripts meet as property values), its event types and the
-// members of its enumerations and option sets. The units are alike, so they are one table.
+// bases and helper classes scripts meet as property values), its event types, the
+// members of its enumerations and option sets, its default-value constants and the
+// methods of its controls that scripts call. The units are alike, so they are one table.
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "rtl/controls/instruments/InstrumentButtons.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentComms.h"
+#include "rtl/controls/instruments/InstrumentDigitPanels.h"
+#include "rtl/controls/instruments/InstrumentGauges.h"
+#include "rtl/controls/instruments/InstrumentGraphs.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/controls/instruments/InstrumentProgress.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptBitmap.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -17,12 +29,6 @@ namespace script_bindings {
 namespace {
 
 // Classes no form file names: no factory, known to scripts by name only.
-const TMetaClass TCustomGraphicInstrumentWithBackground_Class("TCustomGraphicInstrumentWithBackground",
-                                                              &TControl_Class);
-const TMetaClass TCustomGraphicInstrumentWithNoise_Class("TCustomGraphicInstrumentWithNoise",
-                                                         &TCustomGraphicInstrumentWithBackground_Class);
-const TMetaClass TCustomGraphicInstrumentWithInterior_Class("TCustomGraphicInstrumentWithInterior",
-                                                            &TCustomGraphicInstrumentWithBackground_Class);
 const TMetaClass TInstrumentTicks_Class("TInstrumentTicks", &TPersistent_Class);
 const TMetaClass TInstrumentTicksInt_Class("TInstrumentTicksInt", &TInstrumentTicks_Class);
 const TMetaClass TInstrumentTicksFloat_Class("TInstrumentTicksFloat", &TInstrumentTicks_Class);
@@ -34,7 +40,335 @@ const TMetaClass TGaugeNeedle_Class("TGaugeNeedle", &TPersistent_Class);
 const TMetaClass TGraphGrid_Class("TGraphGrid", &TPersistent_Class);
 const TMetaClass TGraphPolling_Class("TGraphPolling", &TPersistent_Class);
 const TMetaClass TGraphThreshold_Class("TGraphThreshold", &TPersistent_Class);
+const TMetaClass TGraphSignal_Class("TGraphSignal", &TPersistent_Class);
+const TMetaClass TGraphSignals_Class("TGraphSignals", &TPersistent_Class);
+const TMetaClass TDigitsPanelMetrics_Class("TDigitsPanelMetrics", &TPersistent_Class);
+const TMetaClass TLEDDigitsMetrics_Class("TLEDDigitsMetrics", &TDigitsPanelMetrics_Class);
+const TMetaClass TProgressBarMetrics_Class("TProgressBarMetrics", &TPersistent_Class);
 const TMetaClass TInstrumentListBox_Class("TInstrumentListBox", &TWinControl_Class);
+
+// A Char argument: the first character of the script's text (a one-character string or
+// the character itself); an empty text is refused.
+QChar CharOf(const QString& AText) {
+    if (AText.isEmpty()) throw EScriptError(QStringLiteral("A character is expected"));
+    return AText.front();
+}
+
+// The live string list behind a script's TStrings argument.
+TScriptStrings& StringsOf(const TScriptValue& AValue) {
+    auto* strings = dynamic_cast<TScriptStrings*>(VariantToObject(AValue.Deref()));
+    if (!strings) throw EScriptError(QStringLiteral("A string list is expected"));
+    return *strings;
+}
+
+// The terminal: what the terminal driver feeds it, its lines, and the typed-key hand-over.
+void BindTerminalMethods() {
+    using TTerminal = TCustomInstrumentTerminal;
+    const TClass terminal = &TCustomInstrumentTerminal_Class;
+    BindControlMethod<TTerminal>(
+        terminal, "DoTransmitChar", +[](TTerminal* t, QString c) { t->CallDoTransmitChar(CharOf(c)); });
+    BindControlMethod<TTerminal>(
+        terminal, "PutChar",
+        +[](TTerminal* t, QString c, bool transmit) { t->PutChar(CharOf(c), transmit); });
+    BindControlMethod<TTerminal>(
+        terminal, "PutString",
+        +[](TTerminal* t, QString text, bool transmit) { t->PutString(text, transmit); });
+    BindControlMethod<TTerminal>(
+        terminal, "Clear", +[](TTerminal* t) { t->Clear(); });
+    BindControlMethod<TTerminal>(
+        terminal, "GetLines",
+        +[](TTerminal* t, TScriptValue strings) { StringsOf(strings).Set(t->GetLines()); });
+}
+
+// The label's text drawn into a script's canvas, in a rectangle record object.
+void BindLabelMethods() {
+    BindControlMethod<TCustomInstrumentLabel>(
+        &TCustomInstrumentLabel_Class, "DoPaint",
+        +[](TCustomInstrumentLabel* l, TScriptValue canvas, TScriptValue rect) {
+            const TRectRecord* r = VariantToRect(rect.Deref());
+            if (!r) return;
+            const TRect area{r->Left, r->Top, r->Right, r->Bottom};
+            PaintOnScriptCanvas(canvas, [&](QPainter& p) { l->DoPaint(p, area); });
+        });
+}
+
+// The range setters of the gauge, the graphs and the progress bar.
+template <class W> void BindRangeSetters(TClass cls) {
+    BindControlMethod<W>(
+        cls, "SetMin", +[](W* w, double v) { w->SetMin(v); });
+    BindControlMethod<W>(
+        cls, "SetMax", +[](W* w, double v) { w->SetMax(v); });
+}
+
+void BindGaugeMethods() {
+    BindRangeSetters<TCustomInstrumentGauge>(&TCustomInstrumentGauge_Class);
+    BindControlMethod<TCustomInstrumentGauge>(
+        &TCustomInstrumentGauge_Class, "DoGetScaleLabel",
+        +[](TCustomInstrumentGauge* g, QString& text, double value) { g->CallDoGetScaleLabel(text, value); });
+}
+
+// The button's face steps, the glyph button's LED hand-over.
+void BindButtonMethods() {
+    using TButton = TCustomInstrumentButton;
+    const TClass button = &TCustomInstrumentButton_Class;
+    BindControlMethod<TButton>(
+        button, "GetCaptionFontColor",
+        +[](TButton* b, bool down, bool on) { return int64_t(b->CallGetCaptionFontColor(down, on)); });
+    BindControlMethod<TButton>(
+        button, "GetDrawFlags",
+        +[](TButton* b, bool down, bool on) { return int32_t(b->CallGetDrawFlags(down, on).Bits()); });
+    BindControlMethod<TButton>(
+        button, "GetDrawCaptionStyle",
+        +[](TButton* b, bool down, bool on) { return int32_t(b->CallGetDrawCaptionStyle(down, on)); });
+    BindControlMethod<TButton>(
+        button, "GetGlowIntensity", +[](TButton* b) { return int32_t(b->CallGetGlowIntensity()); });
+    // The plate behind the button changed: it paints again.
+    BindControlMethod<TButton>(
+        button, "BackgroundChanged", +[](TButton* b, TScriptValue) { b->update(); });
+    BindControlMethod<TButton>(
+        button, "UpdateBitmaps", +[](TButton* b) { b->UpdateBitmaps(); });
+    BindControlMethod<TCustomInstrumentGlyphButton>(
+        &TCustomInstrumentGlyphButton_Class, "LEDChanged",
+        +[](TCustomInstrumentGlyphButton* b) { b->CallLEDChanged(); });
+}
+
+void BindGraphMethods() {
+    const TClass graph = &TCustomInstrumentGraph_Class;
+    BindRangeSetters<TCustomInstrumentGraph>(graph);
+    BindControlMethod<TCustomInstrumentGraph>(
+        graph, "DoGetValue",
+        +[](TCustomInstrumentGraph* g, double& value, int32_t index) { g->CallDoGetValue(value, index); });
+    BindControlMethod<TCustomInstrumentGraph>(
+        graph, "BeginSetValues", +[](TCustomInstrumentGraph* g) { g->BeginSetValues(); });
+    BindControlMethod<TCustomInstrumentGraph>(
+        graph, "EndSetValues", +[](TCustomInstrumentGraph* g) { g->EndSetValues(); });
+}
+
+// The progress bar has no published base of its own: its methods are its leaf class's.
+void BindProgressMethods() {
+    BindRangeSetters<TCustomInstrumentProgressBar>(
+        InstrumentControlClass(QStringLiteral("TInstrumentProgressBar")));
+}
+
+void BindCheckMethods() {
+    BindControlMethod<TCustomInstrumentCheckBox>(
+        &TCustomInstrumentCheckBox_Class, "Changed", +[](TCustomInstrumentCheckBox* b) { b->CallChanged(); });
+    BindControlMethod<TCustomInstrumentRadioButton>(
+        &TCustomInstrumentRadioButton_Class, "TurnSiblingsOff",
+        +[](TCustomInstrumentRadioButton* b) { b->TurnSiblingsOff(); });
+}
+
+TNumberType CheckedNumberType(int32_t AValue) {
+    if (AValue < ntNone || AValue > ntFloat)
+        throw EScriptError(QStringLiteral("Invalid number type %1").arg(AValue));
+    return static_cast<TNumberType>(AValue);
+}
+
+TRadix CheckedRadix(int32_t AValue) {
+    if (AValue < rdxBinary || AValue > rdxHexadecimal)
+        throw EScriptError(QStringLiteral("Invalid radix %1").arg(AValue));
+    return static_cast<TRadix>(AValue);
+}
+
+// The digit panels' format setters and metrics on their base, and each family's range
+// setters in its own value type.
+void BindDigitPanelMethods() {
+    using TPanel = TCustomInstrumentDigitsPanel;
+    const TClass panel = &TCustomInstrumentDigitsPanel_Class;
+    BindControlMethod<TPanel>(
+        panel, "SetDigits", +[](TPanel* p, int32_t v) { p->SetDigits(v); });
+    BindControlMethod<TPanel>(
+        panel, "SetDigitsInGroup", +[](TPanel* p, int32_t v) { p->SetDigitsInGroup(v); });
+    BindControlMethod<TPanel>(
+        panel, "SetNumberType", +[](TPanel* p, int32_t v) { p->SetNumberType(CheckedNumberType(v)); });
+    BindControlMethod<TPanel>(
+        panel, "SetPrecision", +[](TPanel* p, int32_t v) { p->SetPrecision(v); });
+    BindControlMethod<TPanel>(
+        panel, "SetRadix", +[](TPanel* p, int32_t v) { p->SetRadix(CheckedRadix(v)); });
+    BindControlMethod<TPanel>(
+        panel, "GetDigitWidth", +[](TPanel* p) { return int32_t(p->GetDigitWidth()); });
+    BindControlMethod<TPanel>(
+        panel, "GetDigitHeight", +[](TPanel* p) { return int32_t(p->GetDigitHeight()); });
+    BindControlMethod<TPanel>(
+        panel, "ValueChanged", +[](TPanel* p) { p->CallValueChanged(); });
+    // The mouse button as the class library numbers it: left, right, middle.
+    BindControlMethod<TPanel>(
+        panel, "DigitClick", +[](TPanel* p, int32_t index, int32_t button) {
+            static constexpr Qt::MouseButton cButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+            if (button < 0 || button > 2)
+                throw EScriptError(QStringLiteral("Invalid mouse button %1").arg(button));
+            p->CallDigitClick(index, cButtons[button]);
+        });
+    using TLeds = TCustomInstrumentLEDsPanel;
+    BindControlMethod<TLeds>(
+        &TCustomInstrumentLEDsPanel_Class, "SetMinValue",
+        +[](TLeds* p, int64_t v) { p->SetMinValue(uint32_t(v)); });
+    BindControlMethod<TLeds>(
+        &TCustomInstrumentLEDsPanel_Class, "SetMaxValue",
+        +[](TLeds* p, int64_t v) { p->SetMaxValue(uint32_t(v)); });
+    using TNumeric = TCustomInstrumentNumericPanel;
+    BindControlMethod<TNumeric>(
+        &TCustomInstrumentNumericPanel_Class, "SetMinValue",
+        +[](TNumeric* p, double v) { p->SetMinValue(v); });
+    BindControlMethod<TNumeric>(
+        &TCustomInstrumentNumericPanel_Class, "SetMaxValue",
+        +[](TNumeric* p, double v) { p->SetMaxValue(v); });
+    using TDigits = TCustomInstrumentLEDDigits;
+    BindControlMethod<TDigits>(
+        &TCustomInstrumentLEDDigits_Class, "SetMinValue", +[](TDigits* p, double v) { p->SetMinValue(v); });
+    BindControlMethod<TDigits>(
+        &TCustomInstrumentLEDDigits_Class, "SetMaxValue", +[](TDigits* p, double v) { p->SetMaxValue(v); });
+}
+
+// The widget behind a script's control argument; nullptr for nil.
+QWidget* WidgetOf(const TScriptValue& AValue) {
+    const TScriptValue& v = AValue.Deref();
+    if (v.IsNull() || v.IsEmpty() || (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0))
+        return nullptr;
+    TComponentAdapter* adapter = VariantToComponent(v);
+    QWidget* widget = adapter ? adapter->ObjectAs<QWidget>() : nullptr;
+    if (!widget) throw EScriptError(QStringLiteral("A control is expected"));
+    return widget;
+}
+
+TInstrumentPanelStyle CheckedPanelStyle(int32_t AValue) {
+    if (AValue < ipsMidGray || AValue > ipsGrayBlue)
+        throw EScriptError(QStringLiteral("Invalid instrument panel style %1").arg(AValue));
+    return static_cast<TInstrumentPanelStyle>(AValue);
+}
+
+TDisplayStyle CheckedDisplayStyle(int32_t AValue) {
+    if (AValue < dsWhite || AValue > dsRedLed)
+        throw EScriptError(QStringLiteral("Invalid display style %1").arg(AValue));
+    return static_cast<TDisplayStyle>(AValue);
+}
+
+// The panels' routines (the containers a widget sits in, the colours of each style), the
+// plate's re-rendering and its published look.
+void BindPanelMethods() {
+    const TClass panelClass = InstrumentControlClass(QStringLiteral("TInstrumentPanel"));
+    const TClass plateClass = InstrumentControlClass(QStringLiteral("TInstrumentBackgroundPanel"));
+    BindRoutine("GetParentInstrumentPanel", ScriptRoutine(+[](TScriptValue control) {
+                    const TClass cls = InstrumentControlClass(QStringLiteral("TInstrumentPanel"));
+                    return ControlToVariant(GetParentInstrumentPanel(WidgetOf(control)), cls);
+                }));
+    BindRoutine(
+        "GetParentInstrumentBackgroundPanel", ScriptRoutine(+[](TScriptValue control, bool lookThrough) {
+            const TClass cls = InstrumentControlClass(QStringLiteral("TInstrumentBackgroundPanel"));
+            return ControlToVariant(GetParentInstrumentBackgroundPanel(WidgetOf(control), lookThrough), cls);
+        }));
+    BindRoutine("GetPanelDisplayStyle", ScriptRoutine(+[](int32_t style) {
+                    return int32_t(GetPanelDisplayStyle(CheckedPanelStyle(style)));
+                }));
+    BindRoutine("GetPanelBackgroundColor", ScriptRoutine(+[](int32_t style) {
+                    return int64_t(GetPanelBackgroundColor(CheckedPanelStyle(style)));
+                }));
+    BindRoutine("GetButtonBaseColor", ScriptRoutine(+[](int32_t style) {
+                    return int64_t(GetButtonBaseColor(CheckedPanelStyle(style)));
+                }));
+    BindRoutine("GetLabelOnPanelFontColor", ScriptRoutine(+[](int32_t style) {
+                    return int64_t(GetLabelOnPanelFontColor(CheckedDisplayStyle(style)));
+                }));
+    BindRoutine("UpdateParentBackgroundPanel",
+                ScriptRoutine(+[](TScriptValue control) { UpdateParentBackgroundPanel(WidgetOf(control)); }));
+    using TPlate = TCustomInstrumentBackgroundPanel;
+    BindControlMethod<TPlate>(
+        plateClass, "UpdateBackgroundImage", +[](TPlate* p) { p->UpdateBackgroundImage(); });
+    BindControlMethod<TPlate>(
+        plateClass, "UpdateChildControls", +[](TPlate* p) { p->UpdateChildControls(); });
+    BindControlMethod<TCustomInstrumentPanel>(
+        panelClass, "PaintOnPanel", +[](TCustomInstrumentPanel* p, TScriptValue plate) {
+            auto* target = dynamic_cast<TPlate*>(WidgetOf(plate));
+            if (!target) throw EScriptError(QStringLiteral("PaintOnPanel needs a background panel"));
+            p->PaintOnPanel(target);
+        });
+    BindControlProperty<TPlate, int64_t>(
+        plateClass, "BackgroundColor", "TColor", +[](TPlate* p) { return int64_t(p->BackgroundColor()); },
+        nullptr);
+    BindControlProperty<TPlate, QString>(
+        plateClass, "CoreName", "string", +[](TPlate* p) { return p->CoreName(); },
+        +[](TPlate* p, QString v) { p->SetCoreName(v); });
+    BindControlProperty<TPlate, int32_t>(
+        plateClass, "JtagID", "Integer", +[](TPlate* p) { return int32_t(p->JtagID()); },
+        +[](TPlate* p, int32_t v) { p->SetJtagID(v); });
+    BindControlProperty<TPlate, int32_t>(
+        plateClass, "PortID", "Integer", +[](TPlate* p) { return int32_t(p->PortID()); },
+        +[](TPlate* p, int32_t v) { p->SetPortID(v); });
+    BindControlProperty<TPlate, bool>(
+        plateClass, "Primary", "Boolean", +[](TPlate* p) { return p->Primary(); },
+        +[](TPlate* p, bool v) { p->SetPrimary(v); });
+    BindControlProperty<TPlate, bool>(
+        plateClass, "ShowGrooves", "Boolean", +[](TPlate* p) { return p->ShowGrooves(); },
+        +[](TPlate* p, bool v) { p->SetShowGrooves(v); });
+    BindControlProperty<TPlate, bool>(
+        plateClass, "ShowMountingHoles", "Boolean", +[](TPlate* p) { return p->ShowMountingHoles(); },
+        +[](TPlate* p, bool v) { p->SetShowMountingHoles(v); });
+    BindControlProperty<TPlate, TScriptValue>(
+        plateClass, "Label_Title", "TInstrumentLabel",
+        +[](TPlate* p) {
+            return ControlToVariant(p->Label_Title(),
+                                    InstrumentControlClass(QStringLiteral("TInstrumentLabel")));
+        },
+        nullptr);
+}
+
+// The bitmap behind a script's TBitmap argument.
+QImage& ImageOf(const TScriptValue& AValue) {
+    auto* bitmap = dynamic_cast<TScriptBitmap*>(VariantToObject(AValue.Deref()));
+    if (!bitmap) throw EScriptError(QStringLiteral("A bitmap is expected"));
+    return bitmap->Image();
+}
+
+// The base classes' steps: the option and margin changes, the plate and bitmap painting of
+// the noisy ones, the interior painting of the others.
+void BindBaseControlMethods() {
+    using TBackground = TCustomGraphicInstrumentWithBackground;
+    const TClass background = &TCustomGraphicInstrumentWithBackground_Class;
+    BindControlMethod<TBackground>(
+        background, "BackgroundOptionsChanged", +[](TBackground* c, int32_t old) {
+            c->CallBackgroundOptionsChanged(TInstrumentBackgroundOptions::FromBits(uint64_t(uint32_t(old))));
+        });
+    BindControlMethod<TBackground>(
+        background, "MarginChanged", +[](TBackground* c) { c->CallMarginChanged(); });
+    using TNoise = TCustomGraphicInstrumentWithNoise;
+    const TClass noise = &TCustomGraphicInstrumentWithNoise_Class;
+    BindControlMethod<TNoise>(
+        noise, "PaintOnPanel", +[](TNoise* c, TScriptValue plate) {
+            auto* target = dynamic_cast<TCustomInstrumentBackgroundPanel*>(WidgetOf(plate));
+            if (!target) throw EScriptError(QStringLiteral("PaintOnPanel needs a background panel"));
+            c->PaintOnPanel(target);
+        });
+    BindControlMethod<TNoise>(
+        noise, "PaintControlBackground", +[](TNoise* c, TScriptValue bitmap, int32_t x, int32_t y) {
+            c->PaintControlBackground(ImageOf(bitmap), x, y);
+        });
+    BindControlMethod<TNoise>(
+        noise, "PaintControlForeground", +[](TNoise* c, TScriptValue bitmap, int32_t x, int32_t y) {
+            c->PaintControlForeground(ImageOf(bitmap), x, y);
+        });
+    using TInterior = TCustomGraphicInstrumentWithInterior;
+    const TClass interior = &TCustomGraphicInstrumentWithInterior_Class;
+    BindControlMethod<TInterior>(
+        interior, "DoPaint", +[](TInterior* c, TScriptValue canvas, int32_t x, int32_t y) {
+            PaintOnScriptCanvas(canvas, [&](QPainter& p) { c->DoPaint(p, x, y); });
+        });
+    // The rectangle travels as a record object; nil paints nothing.
+    BindControlMethod<TInterior>(
+        interior, "PaintInterior", +[](TInterior* c, TScriptValue canvas, TScriptValue rect) {
+            const TRectRecord* r = VariantToRect(rect.Deref());
+            if (!r) return;
+            const TRect area{r->Left, r->Top, r->Right, r->Bottom};
+            PaintOnScriptCanvas(canvas, [&](QPainter& p) { c->PaintInterior(p, area); });
+        });
+    BindControlMethod<TInterior>(
+        interior, "UseCreamBackground", +[](TInterior* c) { return c->UseCreamBackground(); });
+}
+
+// A constant of the unit beside its enumerations' members.
+struct TUnitConstant {
+    const char* Name;
+    int32_t Value;
+};
 
 struct TEventParam {
     const char* Type;
@@ -53,6 +387,10 @@ struct TInstrumentUnit {
     std::vector<TEventType> Events;
     // One enumeration or option set per row, its members numbered from 0.
     std::vector<std::vector<const char*>> Enumerations;
+    // The default values of options (sets as their bits), colours and sizes.
+    std::vector<TUnitConstant> Constants = {};
+    // Binds the methods of the unit's controls; nullptr for none.
+    void (*Methods)() = nullptr;
 };
 
 const std::vector<TInstrumentUnit>& Units() {
@@ -62,17 +400,23 @@ const std::vector<TInstrumentUnit>& Units() {
           &TCustomGraphicInstrumentWithInterior_Class},
          {},
          {},
-         {}},
-        {"InstrumentButtons",
          {},
+         {{"cDefaultInstrBkgndOptions", int32_t(cDefaultInstrBkgndOptions.Bits())}},
+         &BindBaseControlMethods},
+        {"InstrumentButtons",
+         {&TCustomInstrumentButton_Class, &TCustomInstrumentGlyphButton_Class},
          {"TInstrumentButton", "TInstrumentGlyphButton"},
          {},
-         {{"ilsCustom", "ilsWhite", "ilsRed", "ilsGreen", "ilsBlue", "ilsYellow", "ilsAmber", "ilsPurple"}}},
-        {"InstrumentChecks",
+         {{"ilsCustom", "ilsWhite", "ilsRed", "ilsGreen", "ilsBlue", "ilsYellow", "ilsAmber", "ilsPurple"}},
          {},
+         &BindButtonMethods},
+        {"InstrumentChecks",
+         {&TCustomInstrumentCheckBox_Class, &TCustomInstrumentRadioButton_Class},
          {"TInstrumentCheckBox", "TInstrumentRadioButton", "TInstrumentRadioGroup"},
          {},
-         {{"lcaNone", "lcaToggle", "lcaRadioButton"}}},
+         {{"lcaNone", "lcaToggle", "lcaRadioButton"}},
+         {},
+         &BindCheckMethods},
         {"InstrumentClasses",
          {&TInstrumentTicks_Class, &TInstrumentTicksInt_Class, &TInstrumentTicksFloat_Class,
           &TInstrumentNumbers_Class, &TInstrumentNumbersInt_Class, &TInstrumentNumbersFloat_Class,
@@ -81,48 +425,74 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {}},
         {"InstrumentComms",
-         {},
+         {&TCustomInstrumentTerminal_Class},
          {"TInstrumentTerminal"},
          {{"TTransmitCharEvent", {{"Char", false}}}},
-         {{"csDOS", "csWindows", "csBlock"}, {"toEchoTransmit"}}},
+         {{"csDOS", "csWindows", "csBlock"}, {"toEchoTransmit"}},
+         {{"cDefaultTerminalOptions", int32_t(cDefaultTerminalOptions.Bits())},
+          {"cDefaultTerminalTxColor", int32_t(cDefaultTerminalTxColor)},
+          {"cDefaultTerminalRxColor", int32_t(cDefaultTerminalRxColor)}},
+         &BindTerminalMethods},
         {"InstrumentDigitPanels",
-         {},
+         {&TCustomInstrumentDigitsPanel_Class, &TCustomInstrumentDigitsPanelWithBackground_Class,
+          &TCustomInstrumentLEDDigits_Class, &TCustomInstrumentLEDsPanel_Class,
+          &TCustomInstrumentNumericPanel_Class, &TDigitsPanelMetrics_Class, &TLEDDigitsMetrics_Class},
          {"TInstrumentLEDsPanel", "TInstrumentNumericPanel", "TInstrumentLEDDigits"},
          {{"TDigitMouseClickEvent", {{"Integer", false}, {"TMouseButton", false}}}},
          {{"dpoDrawSeparator", "dpoGroupDigits", "dpoLeadingZeros"},
           {"ntNone", "ntUnsignedInt", "ntSignedInt", "ntFloat"},
-          {"rdxBinary", "rdxOctal", "rdxDecimal", "rdxHexadecimal"}}},
+          {"rdxBinary", "rdxOctal", "rdxDecimal", "rdxHexadecimal"}},
+         {{"cDefaultDigitsPanelOptions", int32_t(cDefaultDigitsPanelOptions.Bits())}},
+         &BindDigitPanelMethods},
         {"InstrumentExtControls",
          {},
          {"TInstrumentShape", "TInstrumentBackground", "TInstrumentEdit"},
          {},
          {{"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle"}}},
         {"InstrumentGauges",
-         {&TGaugeNeedle_Class},
+         {&TCustomInstrumentGauge_Class, &TGaugeNeedle_Class},
          {"TInstrumentGauge"},
          {},
          {{"goClockwise", "goInnerScale"},
           {"gdmPartial", "gdmHighlighted", "gdmFull"},
           {"gnkPin", "gnkTearDrop", "gnkTrapezoid"},
-          {"gnoMarkCenter", "gnoCenterInView"}}},
+          {"gnoMarkCenter", "gnoCenterInView"}},
+         {{"cDefaultGaugeOptions", int32_t(cDefaultGaugeOptions.Bits())}, {"cDefaultGaugeNeedleOptions", 0}},
+         &BindGaugeMethods},
         {"InstrumentGraphs",
-         {&TGraphGrid_Class, &TGraphPolling_Class, &TGraphThreshold_Class},
+         {&TCustomInstrumentGraph_Class, &TCustomInstrumentMultiGraph_Class,
+          &TCustomInstrumentSingleGraph_Class, &TGraphGrid_Class, &TGraphPolling_Class, &TGraphSignal_Class,
+          &TGraphSignals_Class, &TGraphThreshold_Class},
          {"TInstrumentGraph", "TInstrumentMultiGraph"},
          {{"TGetValueEvent", {{"Double", true}}},
           {"TGetMultiValueEvent", {{"Double", true}, {"Integer", false}}}},
-         {{"gzLow", "gzNormal", "gzHigh"}}},
-        {"InstrumentLabels", {}, {"TInstrumentLabel", "TInstrumentCaption"}, {}, {}},
+         {{"gzLow", "gzNormal", "gzHigh"}},
+         {{"cDefaultGraphGridSize", cDefaultGraphGridSize},
+          {"cDefaultGraphInterval", cDefaultGraphInterval},
+          {"cDefaultGraphShift", cDefaultGraphShift}},
+         &BindGraphMethods},
+        {"InstrumentLabels",
+         {&TCustomInstrumentLabel_Class, &TCustomInstrumentCaption_Class},
+         {"TInstrumentLabel", "TInstrumentCaption"},
+         {},
+         {},
+         {},
+         &BindLabelMethods},
         {"InstrumentLists", {&TInstrumentListBox_Class}, {}, {}, {}},
         {"InstrumentPanels",
          {},
          {"TInstrumentBackgroundPanel", "TInstrumentPanel", "TInstrumentSilkScreen"},
          {},
-         {}},
-        {"InstrumentProgress",
          {},
+         {},
+         &BindPanelMethods},
+        {"InstrumentProgress",
+         {&TProgressBarMetrics_Class},
          {"TInstrumentProgressBar"},
          {},
-         {{"pboDrawInactiveArea", "pboGradient", "pboSmooth", "pboDarkenedInactive", "pboBlur"}}},
+         {{"pboDrawInactiveArea", "pboGradient", "pboSmooth", "pboDarkenedInactive", "pboBlur"}},
+         {{"cDefaultBarOptions", int32_t(cDefaultBarOptions.Bits())}},
+         &BindProgressMethods},
         {"InstrumentScrolls", {}, {"TInstrumentScrollBar"}, {}, {}},
     };
     return units;
@@ -167,6 +537,9 @@ void RegisterUnit(const char* Name) {
         for (const char* member : members)
             BindConstant(constants, member, ordinal++);
     }
+    for (const TUnitConstant& constant : unit->Constants)
+        BindConstant(constants, constant.Name, constant.Value);
+    if (unit->Methods) unit->Methods();
 }
 
 } // namespace

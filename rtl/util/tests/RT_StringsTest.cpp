@@ -253,3 +253,35 @@ TEST(RT_Strings, IncrementStringAsText) {
 }
 
 } // namespace
+
+// A long path keeps its root and its file; a short text is left whole; a surrogate pair at
+// either cut stays whole.
+TEST(RT_Strings, ShortenedInTheMiddleKeepsBothEnds) {
+    const QString path = QStringLiteral("/home/user/") + QString(4000, u'd') + QStringLiteral("/Top.SchDoc");
+    const QString shortened = ShortenedInTheMiddle(path, 60);
+    EXPECT_EQ(shortened.size(), 60);
+    EXPECT_TRUE(shortened.startsWith(QStringLiteral("/home/user/")));
+    EXPECT_TRUE(shortened.endsWith(QStringLiteral("/Top.SchDoc")));
+    EXPECT_TRUE(shortened.contains(QStringLiteral("...")));
+    EXPECT_EQ(ShortenedInTheMiddle(QStringLiteral("/short"), 60), "/short");
+    const QString pairs = QString::fromUtf8("\U0001F600").repeated(40);
+    for (int room : {9, 10, 11, 12, 13}) {
+        const QString cut = ShortenedInTheMiddle(pairs, room);
+        EXPECT_LE(cut.size(), room);
+        EXPECT_FALSE(cut.front().isLowSurrogate() || cut.back().isHighSurrogate()) << room;
+        const qsizetype dots = cut.indexOf(QStringLiteral("..."));
+        ASSERT_GT(dots, 0);
+        EXPECT_FALSE(cut[dots - 1].isHighSurrogate()) << room;
+        EXPECT_FALSE(cut[dots + 3].isLowSurrogate()) << room;
+    }
+}
+
+TEST(RT_Strings, ShortenedWordsShortensEachLongRunAlone) {
+    const QString path = QStringLiteral("/a/") + QString(300, u'b') + QStringLiteral("/End.txt");
+    const QString text = QStringLiteral("Cannot save ") + path + QStringLiteral(": No space\nleft");
+    const QString shortened = ShortenedWords(text, 40);
+    EXPECT_TRUE(shortened.startsWith(QStringLiteral("Cannot save /a/"))) << shortened.toStdString();
+    EXPECT_TRUE(shortened.endsWith(QStringLiteral("/End.txt: No space\nleft"))) << shortened.toStdString();
+    EXPECT_EQ(shortened.size(), QStringLiteral("Cannot save  No space\nleft").size() + 40) << "the path and its colon";
+    EXPECT_EQ(ShortenedWords(QStringLiteral(" two  words "), 40), " two  words ");
+}

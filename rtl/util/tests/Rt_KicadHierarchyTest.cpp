@@ -49,7 +49,8 @@ QString Design() {
 
 TEST(KicadHierarchy, TheRootAboveASheetAndItsPlacementsInTheOrderOfThePages) {
     const QString folder = Design();
-    const QString top = folder + QStringLiteral("/top.kicad_sch"), amp = folder + QStringLiteral("/amp.kicad_sch"),
+    const QString top = folder + QStringLiteral("/top.kicad_sch"),
+                  amp = folder + QStringLiteral("/amp.kicad_sch"),
                   wrap = folder + QStringLiteral("/wrap.kicad_sch");
     // Without a project file: the sheet of the folder that places it and that no other places,
     // the first by name of the two (wrap places itself, which does not make it placed).
@@ -79,3 +80,30 @@ TEST(KicadHierarchy, TheRootAboveASheetAndItsPlacementsInTheOrderOfThePages) {
 }
 
 } // namespace
+
+// A chain of sheets each placing the next twice: the last is placed 2^(K-1) times, each file
+// read and counted once; past the most a design may hold the placements are refused with the
+// reason, and the root above is still found.
+TEST(KicadHierarchy, AChainPlacingEachSheetTwiceIsCountedAndRefusedPastTheBound) {
+    const QString folder = testing_support::MakeTempDir();
+    const int chain = 32;
+    const auto sheet = [&](int I) { return folder + QStringLiteral("/chain%1.kicad_sch").arg(I); };
+    for (int i = 0; i < chain; ++i) {
+        const QByteArray next = QStringLiteral("chain%1.kicad_sch").arg(i + 1).toUtf8();
+        const QByteArray a = QByteArray::number(i) + "a", b = QByteArray::number(i) + "b";
+        testing_support::WriteFile(sheet(i), i + 1 < chain ? SheetPlacing({{a.constData(), next.constData()},
+                                                                           {b.constData(), next.constData()}})
+                                                           : SheetPlacing({}));
+    }
+    QString refusal;
+    EXPECT_EQ(KicadSheetPlacements(sheet(0), sheet(4), &refusal).size(), 16);
+    EXPECT_TRUE(refusal.isEmpty());
+    EXPECT_EQ(KicadSheetPlacements(sheet(0), sheet(4)).front(), "/0a/1a/2a/3a");
+    // 2^13 placements are within the bound, 2^14 past it.
+    EXPECT_EQ(KicadSheetPlacements(sheet(0), sheet(13), &refusal).size(), 8192);
+    EXPECT_TRUE(refusal.isEmpty());
+    EXPECT_TRUE(KicadSheetPlacements(sheet(0), sheet(chain - 1), &refusal).isEmpty());
+    EXPECT_EQ(refusal.toStdString(), "chain0.kicad_sch: its sheets place chain31.kicad_sch more than 10000 "
+                                     "times, more than a design may hold; it is not read");
+    EXPECT_EQ(KicadRootSheetAbove(sheet(chain - 1)), sheet(0));
+}

@@ -29,4 +29,17 @@ TEST(KicadNames, EachNameReadsAsKicadShowsItAndIsWrittenBackToReadTheSame) {
     }
 }
 
+// Names of tens of thousands of braces, open or nested, read in one pass: each unknown word
+// stays in braces (an open one closed at the name's end), a known one within them is read.
+TEST(KicadNames, ANameOfManyOpenOrNestedBracesReadsWithoutDepth) {
+    const int n = 60000;
+    const QString open = QString(n, u'{');
+    EXPECT_EQ(KicadShownName(QStringLiteral("x") + open), QStringLiteral("x") + open + QString(n - 2, u'}'));
+    const QString nested = QString(n, u'{') + QStringLiteral("slash") + QString(n, u'}');
+    EXPECT_EQ(KicadShownName(nested), QString(n - 1, u'{') + u'/' + QString(n - 1, u'}'));
+    const QString deep = QStringLiteral("a") + QString(n, u'{') + QStringLiteral("slash");
+    EXPECT_EQ(KicadShownName(deep), QStringLiteral("a") + QString(n - 1, u'{') + u'/' + QString(n - 1, u'}'));
+    EXPECT_EQ(KicadShownName(KicadNetName(KicadShownName(nested))), KicadShownName(nested)) << "written back";
+}
+
 } // namespace

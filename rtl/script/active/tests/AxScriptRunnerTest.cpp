@@ -181,8 +181,9 @@ TEST(VbScript, ProgramsAndTheirOutput) {
         {"Host.Print Fact(5)\nFunction Fact(n)\n If n <= 1 Then Fact = 1 Else Fact = n * Fact(n - 1)\n"
          "End Function",
          "120"},
-        // Arrays: Dim with bounds, ReDim Preserve, UBound, Split/Join
-        {"Dim a(2)\na(0) = \"x\" : a(2) = \"z\"\nReDim Preserve a(3)\na(3) = \"w\"\n"
+        // Arrays: a dynamic array given its bounds by ReDim, ReDim Preserve, UBound, Split/Join
+        // (an array Dim gave its bounds keeps them)
+        {"Dim a()\nReDim a(2)\na(0) = \"x\" : a(2) = \"z\"\nReDim Preserve a(3)\na(3) = \"w\"\n"
          "Host.Print UBound(a) & \" \" & Join(a, \",\")\nReDim a(1)\nHost.Print \"[\" & a(0) & \"]\" & "
          "UBound(Split(\"a b c\"))",
          "3 x,,z,w\n[]2"},
@@ -493,6 +494,224 @@ TEST(VbScript, ClassTerminateRunsOnceTheObjectIsGone) {
             .split(u'\n');
     EXPECT_EQ(out.count(u"bye a"_qs), 1) << out.join(u'|').toStdString();
     EXPECT_EQ(out.indexOf(u"kept"_qs), 0) << out.join(u'|').toStdString();
+}
+
+// Recursion through any path ends as error 28 with the thread's stack to spare: through a
+// routine, a member called on Me, a property, New and Class_Initialize, Class_Terminate
+// making objects of its class, Eval, Execute and ExecuteGlobal. On Error Resume Next takes
+// it and the script goes on; without it, the run ends with the error reported.
+TEST(VbScript, RecursionOfEveryKindEndsAsOutOfStackSpace) {
+    const char* const recursions[] = {
+        "Sub R\n R\nEnd Sub\nR",
+        "Class C\n Sub M\n  Me.M\n End Sub\nEnd Class\nSet o = New C\no.M",
+        "Class C\n Property Get P\n  P = Me.P\n End Property\nEnd Class\nSet o = New C\nv = o.P",
+        "Class C\n Property Let P(v)\n  Me.P = v\n End Property\nEnd Class\nSet o = New C\no.P = 1",
+        "Class C\n Sub Class_Initialize\n  Set k = New C\n End Sub\nEnd Class\nSet o = New C",
+        "Function F(n)\n Set F = Eval(\"F(n+1)\")\nEnd Function\nSet v = F(1)",
+        "Sub R\n Execute \"R\"\nEnd Sub\nR",
+        "ExecuteGlobal \"Sub R: ExecuteGlobal \"\"R\"\": End Sub\"\nR",
+        "Function Again(n)\n Set g = GetRef(\"Again\")\n Again = g(n + 1)\nEnd Function\nv = Again(1)",
+    };
+    for (const char* recursion : recursions) {
+        SCOPED_TRACE(recursion);
+        const QString text = QString::fromUtf8(recursion);
+        EXPECT_EQ(RunVbs(u"On Error Resume Next\n"_qs + text +
+                         u"\nHost.Print Err.Number & \" \" & Err.Description"_qs)
+                      .toStdString(),
+                  "28 Out of stack space");
+        const QString uncaught = RunVbs(text + u"\nHost.Print \"not reached\""_qs);
+        EXPECT_TRUE(uncaught.startsWith(u"error "_qs) && uncaught.contains(u"Out of stack space"_qs))
+            << uncaught.toStdString();
+    }
+    // Class_Terminate's error is the error of a statement after the one that let the object
+    // go (the executor may keep the object a while); the run ends with it.
+    const QString terminate = RunVbs(
+        u"Class C\n Sub Class_Terminate\n  Dim t\n  Set t = New C\n End Sub\nEnd Class\nSet x = New C\n"
+        u"Set x = Nothing\nx = 1\nx = 2\nHost.Print \"on\""_qs);
+    EXPECT_TRUE(terminate.contains(u"Out of stack space"_qs)) << terminate.toStdString();
+    // Lists far longer than the stack is deep are let go without a recursion as deep: a
+    // chain of objects each holding the next, with and without Class_Terminate, and arrays
+    // nested in arrays.
+    EXPECT_EQ(RunVbs(u"Class N\n Public Nx\nEnd Class\nSet h = Nothing\nFor i = 1 To 300000\n Set c = New "
+                     u"N\n Set c.Nx = h\n"
+                     u" Set h = c\nNext\nSet c = Nothing\nSet h = Nothing\nHost.Print \"on\""_qs)
+                  .toStdString(),
+              "on");
+    EXPECT_EQ(RunVbs(u"Class N\n Public Nx\n Sub Class_Terminate\n  Host.Value = Host.Value + 1\n End Sub\n"
+                     u"End Class\nHost.Value = 0\nSet h = Nothing\nFor i = 1 To 100000\n Set c = New N\n Set "
+                     u"c.Nx = h\n Set h = c\n"
+                     u"Next\nSet c = Nothing\nSet h = Nothing\nHost.Print \"on\""_qs)
+                  .toStdString(),
+              "on");
+    EXPECT_EQ(RunVbs(u"a = Array()\nFor i = 1 To 300000\n a = Array(a)\nNext\na = 0\nHost.Print \"on\""_qs)
+                  .toStdString(),
+              "on");
+}
+
+// A class of 100,000 methods: each one called answers its own result (the members' numbers
+// never meet the program's numbers of its constants nor wrap around), from outside and from
+// the class's own code. A class past the bound on names is refused where it is defined.
+TEST(VbScript, EveryMemberOfAClassOfManyIsCalledRight) {
+    constexpr int cMethods = 100000;
+    QString text = u"Class C\n"_qs;
+    for (int i = 0; i < cMethods; ++i)
+        text += QStringLiteral(" Function f%1()\n  f%1 = %1\n End Function\n").arg(i);
+    text += u" Function Inside()\n  Inside = f99999() + f65536()\n End Function\nEnd Class\nSet o = New C\n"
+            u"bad = 0\n"_qs;
+    for (int i = 0; i < cMethods; ++i)
+        text += QStringLiteral("If o.f%1() <> %1 Then bad = bad + 1\n").arg(i);
+    text += u"Host.Print bad & \" \" & o.Inside()"_qs;
+    EXPECT_EQ(RunVbs(text).toStdString(), "0 165535");
+
+    QString fields;
+    for (int i = 0; i <= cVbMaxClassNames; ++i)
+        fields += QStringLiteral(", a%1").arg(i);
+    EXPECT_EQ(
+        RunVbs(u"x = 1\nClass Big\n Public b"_qs + fields + u"\nEnd Class\nHost.Print 1"_qs).toStdString(),
+        "error 2:1 Class 'Big' has more than 1000000 members");
+}
+
+// The pieces ExecuteGlobal keeps share one scope with the unit: thousands of them, each
+// name the latest piece's (a call site that called the earlier definition calls the new
+// one), routines of an earlier piece calling those of a later one, constants, and an error
+// in a kept piece's routine raised to the Execute that called it. One piece of 80,000
+// Functions defines every one of them.
+TEST(VbScript, ExecuteGlobalPiecesShareOneScope) {
+    EXPECT_EQ(
+        RunVbs(u"For i = 0 To 3999\n ExecuteGlobal \"Dim v\" & i & \": v\" & i & \" = \" & i\nNext\n"
+               u"s = 0\nFor i = 0 To 3999\n s = s + Eval(\"v\" & i)\nNext\nHost.Print s & \" \" & v3999"_qs)
+            .toStdString(),
+        "7998000 3999");
+    EXPECT_EQ(RunVbs(u"ExecuteGlobal \"Function F: F = 1: End Function\"\n"
+                     u"ExecuteGlobal \"Function G: G = Later() * 10 + F: End Function\"\n"
+                     u"ExecuteGlobal \"Function Later: Later = 7: End Function\"\n"
+                     u"ExecuteGlobal \"Const K = 5\"\n"
+                     u"t = \"\"\nFor i = 1 To 2\n t = t & F & \" \"\n"
+                     u" If i = 1 Then ExecuteGlobal \"Function F: F = 2: End Function\"\nNext\n"
+                     u"ExecuteGlobal \"Function Bad: Bad = 1 / Zero: End Function\"\n"
+                     u"Zero = 0\nOn Error Resume Next\nExecute \"x = Bad\"\n"
+                     u"Host.Print t & G & \" \" & K & \" \" & Err.Number"_qs)
+                  .toStdString(),
+              "1 2 72 5 11");
+    EXPECT_EQ(
+        RunVbs(
+            u"Dim a(79999)\nFor i = 0 To 79999\n a(i) = \"Function s\" & i & \"(): s\" & i & \" = \" & i & "
+            u"\": End Function\"\nNext\nExecuteGlobal Join(a, vbCrLf)\n"
+            u"Host.Print s0() & \" \" & s65000() & \" \" & s79999()"_qs)
+            .toStdString(),
+        "0 65000 79999");
+}
+
+// MsgBox and InputBox go through the host's dialog routines: the buttons and the icon of
+// MsgBox's second argument, its title (VBScript's by default), the answer as vbOK .. vbNo;
+// InputBox's prompt, title and default, what was entered or the empty text when cancelled.
+TEST(VbScript, MsgBoxAndInputBoxAreTheHostsBoxes) {
+    const struct {
+        const char* Call;
+        int32_t Answer;
+        const char* Asked;
+        TMsgDlgType Kind;
+        std::vector<TMsgDlgBtn> Buttons;
+        const char* Printed;
+    } cases[] = {
+        {"MsgBox(\"hi\")", mrOk, "VBScript: hi", mtCustom, {mbOK}, "1"},
+        {"MsgBox(\"go?\", vbYesNo + vbQuestion, \"Ask\") = vbNo",
+         mrNo,
+         "Ask: go?",
+         mtConfirmation,
+         {mbYes, mbNo},
+         "True"},
+        {"MsgBox(\"x\", vbYesNoCancel + vbExclamation, \"T\")",
+         mrCancel,
+         "T: x",
+         mtWarning,
+         {mbYes, mbNo, mbCancel},
+         "2"},
+        {"MsgBox(\"x\", vbAbortRetryIgnore + vbCritical + vbDefaultButton2, \"T\")",
+         mrRetry,
+         "T: x",
+         mtError,
+         {mbAbort, mbRetry, mbIgnore},
+         "4"},
+        {"MsgBox(\"x\", vbRetryCancel + vbInformation, \"T\")",
+         mrNone,
+         "T: x",
+         mtInformation,
+         {mbRetry, mbCancel},
+         "2"},
+        {"MsgBox(\"x\", vbOKCancel, Empty) = vbOK", mrOk, "VBScript: x", mtCustom, {mbOK, mbCancel}, "True"},
+        {"\"[\" & InputBox(\"Name?\", \"Who\", \"ann\") & \"]\"",
+         mrOk,
+         "Who: Name?",
+         mtCustom,
+         {mbOK, mbCancel},
+         "[ann!]"},
+        {"\"[\" & InputBox(\"Name?\") & \"]\"",
+         mrCancel,
+         "VBScript: Name?",
+         mtCustom,
+         {mbOK, mbCancel},
+         "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Call);
+        // The input box's answer: its text with "!" added.
+        std::vector<TDialogRequest> asked;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& request) {
+            asked.push_back(request);
+            request.Text += u'!';
+            return c.Answer;
+        });
+        EXPECT_EQ(RunVbs(u"Host.Print "_qs + QString::fromUtf8(c.Call)).toStdString(), c.Printed);
+        SetDialogHook(previous);
+        ASSERT_EQ(asked.size(), 1u);
+        const TDialogRequest& request = asked.front();
+        EXPECT_EQ((request.Caption + u": "_qs + request.Msg).toStdString(), c.Asked);
+        EXPECT_EQ(request.Kind, c.Kind);
+        TMsgDlgButtons buttons;
+        for (const TMsgDlgBtn b : c.Buttons)
+            buttons.Include(b);
+        EXPECT_TRUE(request.Buttons == buttons);
+    }
+    // Without its prompt, and with one argument too many, error 450.
+    EXPECT_EQ(RunVbs(u"On Error Resume Next\nx = MsgBox()\nHost.Print Err.Number\nErr.Clear\n"
+                     u"x = InputBox(1, 2, 3, 4, 5, 6, 7, 8)\nHost.Print Err.Number"_qs)
+                  .toStdString(),
+              "450\n450");
+}
+
+// Items of the language's reference that scripts write: numbers with the point before or
+// after their digits and one too small for a Double, comparisons written the other way
+// round, Private and Public Const, an empty statement after Then, a Function's own name
+// read inside it, UCase and LCase of Null, ReDim of an array Dim gave its bounds (error 10).
+TEST(VbScript, GrammarAndResultsOfTheReference) {
+    const struct {
+        const char* Source;
+        const char* Output;
+    } cases[] = {
+        {"x = .5\nHost.Print x & \" \" & TypeName(x)", "0.5 Double"},
+        {"x = 10.\nHost.Print x & \" \" & TypeName(x) & \" \" & (2.5e3 + .25)", "10 Double 2500.25"},
+        {"Host.Print 1e-94938484", "0"},
+        {"Host.Print (3 => 2) & (2 =< 3) & (2 >< 3) & (2 => 3) & (3 =< 2) & (2 >< 2)",
+         "TrueTrueTrueFalseFalseFalse"},
+        {"Private Const A = 3\nPublic Const B = 4\nHost.Print A + B", "7"},
+        {"If True Then :\nHost.Print \"on\"\nIf False Then : Host.Print 1 Else : Host.Print 2", "on\n2"},
+        {"Function F\n F = 1\n F = F + 1\nEnd Function\nFunction G(n)\n If n > 1 Then G = n * G(n - 1) Else "
+         "G = 1\n"
+         " G = G + 0\nEnd Function\nClass C\n Property Get P\n  P = 5\n  P = P * 2\n End Property\nEnd "
+         "Class\n"
+         "Set o = New C\nHost.Print F() & \" \" & G(5) & \" \" & o.P",
+         "2 120 10"},
+        {"Host.Print IsNull(UCase(Null)) & IsNull(LCase(Null)) & UCase(\"ab\") & LCase(\"CD\")",
+         "TrueTrueABcd"},
+        {"Dim a(2)\nOn Error Resume Next\nReDim a(3)\nHost.Print Err.Number & \" \" & UBound(a)\nDim b()\n"
+         "ReDim b(3)\nHost.Print UBound(b)",
+         "10 2\n3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        EXPECT_EQ(RunVbs(QString::fromUtf8(c.Source)).toStdString(), c.Output);
+    }
 }
 
 // Scripts that loop as VBScript loops end: a For's bounds and steps are taken once, and

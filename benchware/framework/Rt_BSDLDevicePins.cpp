@@ -1,0 +1,23 @@
+#include "benchware/framework/Rt_BSDLDevicePins.h"
+
+namespace benchware {
+
+std::vector<std::unique_ptr<TBSDLDevicePin>> DevicePinsFromBSDLLines(const QStringList& ALines) {
+    std::vector<std::unique_ptr<TBSDLDevicePin>> pins;
+    for (const QString& line : ALines) {
+        const QStringList fields = line.split(u'\t');
+        bool kindRead = false, directionRead = false;
+        const int kind = fields.value(2).toInt(&kindRead);
+        const int direction = fields.value(3).toInt(&directionRead);
+        if (fields.size() != 4 || fields[0].isEmpty() || !kindRead || !directionRead) continue;
+        const bool io =
+            kind == eScanPinKind_Normal && (direction == eElectricInput || direction == eElectricOutput ||
+                                            direction == eElectricIO || direction == eElectricOpenCollector ||
+                                            direction == eElectricOpenEmitter || direction == eElectricHiZ);
+        pins.push_back(
+            std::make_unique<TBSDLDevicePin>(fields[0], fields[1], io, io && direction == eElectricInput));
+    }
+    return pins;
+}
+
+} // namespace benchware

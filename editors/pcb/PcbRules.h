@@ -1,0 +1,26 @@
+// The design rules of a KiCad board as the PCB editor hands them to scripts and to the
+// workspace: each net class of the board (the project file's, or the board's own in older
+// files) gives a clearance rule and a width rule scoped to its nets, the "Default" class the
+// rules that hold for every other net. PCBRuleFactory makes free rules of any kind, which
+// hold what a script sets on them.
+#pragma once
+
+#include <vector>
+
+#include "editors/pcb/PcbBoard.h"
+
+#include "rtl/idl/PCBServerInterfaces.h"
+
+namespace pcb_editor {
+
+// The board's rule of the kind that governs the primitive: its net class's, else the default
+// class's; nil when the board has none of that kind (only clearance and width rules come from
+// net classes) or the primitive is not of this editor.
+InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimitive,
+                                         TRuleKind AKind);
+// The board's rules, the default class's first, then the others' in the file's order.
+std::vector<InterfacePtr<IPCB_Rule>> BoardRules(TPcbBoard& ABoard);
+// A new rule of the kind on no board: scope "All", checked, its values 0.
+InterfacePtr<IPCB_Rule> NewFreeRule(TRuleKind AKind);
+
+} // namespace pcb_editor

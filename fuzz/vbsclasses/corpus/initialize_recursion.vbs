@@ -1,0 +1,3 @@
+ Private Sub Class_Initialize
+  Set k = New Fuzzed
+ End Sub

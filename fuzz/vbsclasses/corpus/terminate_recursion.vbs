@@ -1,0 +1,4 @@
+ Private Sub Class_Terminate
+  Dim t
+  Set t = New Fuzzed
+ End Sub

@@ -1,0 +1,2 @@
+ExecuteGlobal "Sub R: ExecuteGlobal ""R"": End Sub"
+R

@@ -1,0 +1,196 @@
+// The devices view's ends in the running program on a simulated board: the board view
+// ("Configuration..." of the board controller) shows the board from the installed board
+// library, and Auto Configure adds the board's library constraint file; Download To Device of
+// the FPGA without a project linked says what to do; with no project chosen the soft chain is
+// not reported as differing from one. Run in a child process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "testing/TestSupport.h"
+
+namespace host_devices_view_says_why {
+
+struct TBoardView {
+    bool Shown = false;
+    QImage Picture;
+    QString Text;
+};
+
+// "Configuration..." of the board's controller, as its menu entry sends it; the dialog is
+// read, pictured and closed with its OK button from the loop it waits in.
+TBoardView ShowBoardView() {
+    TBoardView view;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->windowTitle() != QLatin1String("Tessaplex Configuration"))
+                continue;
+            auto* board = window->findChild<QLabel*>(QStringLiteral("Panel_MainBoard"));
+            auto* ok = window->findChild<QPushButton*>(QStringLiteral("Button_OK"));
+            if (!board || !ok) continue;
+            poll.stop();
+            view.Shown = true;
+            view.Picture = board->pixmap().toImage();
+            view.Text = board->text();
+            host_panels::Save(window->grab().toImage(), QStringLiteral("board-view"));
+            ok->click();
+        }
+    });
+    poll.start();
+    SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:DeviceAction"),
+                                    QStringLiteral("Target=BoardDevice|Action=ShowConfiguration|Index=1"));
+    poll.stop();
+    return view;
+}
+
+void LiveOnTheBoard(rackmere::TMainForm* AForm, const QStringList& AShown) {
+    host_driver::GoLive(AForm, AShown);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !host_driver::AllHardDeviceLinks().empty(); },
+                                host_driver::cBoardStepTimeout))
+        << "the board's hard chain was not found";
+}
+
+} // namespace host_devices_view_says_why
+
+namespace hbl = host_devices_view_says_why;
+
+TEST(HostDevicesViewSaysWhyChild, DISABLED_TheDevicesViewSaysWhy) {
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TMainForm* form = rackmere::MainForm();
+    ASSERT_TRUE(form);
+    hbl::LiveOnTheBoard(form, dialogs.Shown);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // "Configuration..." of the board's controller: the board view shows the board's picture
+    // from the installed library, with its identity box.
+    const QString library = SpecialFolder_VarnoxConstraintFiles();
+    const hbl::TBoardView view = hbl::ShowBoardView();
+    ASSERT_TRUE(view.Shown) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(view.Text.isEmpty()) << view.Text.toStdString();
+    ASSERT_EQ(view.Picture.size(), QSize(700, 380));
+    const QImage shipped(library + QStringLiteral("TP3000.bmp"));
+    ASSERT_FALSE(shipped.isNull());
+    EXPECT_EQ(view.Picture.pixel(10, 190), shipped.pixel(10, 190));
+    EXPECT_LT(view.Picture.pixelColor(416 + 150, 157 + 40).value(), 90);
+
+    // Download To Device of the FPGA with no project linked: a box that says what to do.
+    dialogs.Shown.clear();
+    SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:DeviceAction"),
+                                    QStringLiteral("Target=HardDevice|Action=DownloadToDevice|Index=1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.Shown.isEmpty(); }, host_driver::cBoardStepTimeout));
+    EXPECT_TRUE(
+        dialogs.Shown[0].startsWith(QLatin1String("Download To Device: No FPGA project is linked to")))
+        << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String("Project box under the device")));
+
+    // No project chosen: the soft chain is not reported as differing from one.
+    form->ActionDevices->trigger();
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (QWidget* each : window->findChildren<QWidget*>(QStringLiteral("KorvoPortPanel")))
+                    if (each->findChild<QWidget*>(QStringLiteral("DevicePanel_2_0"))) panel = each;
+            return panel != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << "the devices view shows no soft device";
+    EXPECT_FALSE(panel->toolTip().contains(QLatin1String("Soft chain does not match")))
+        << panel->toolTip().toStdString();
+    host_panels::Save(panel->window()->grab().toImage(), QStringLiteral("devices-view-no-project"));
+}
+
+TEST(HostDevicesViewSaysWhyRun, TheDevicesViewSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_TheDevicesViewSaysWhy"), QString());
+}
+
+// Auto Configure of the demo's FPGA project from the board's menu: a configuration named after
+// the board, holding the board's library constraint file, and nothing said to be missing.
+TEST(HostDevicesViewSaysWhyChild, DISABLED_AutoConfigureAddsTheBoardsLibraryConstraintFile) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TMainForm* form = rackmere::MainForm();
+    ASSERT_TRUE(form);
+    hbl::LiveOnTheBoard(form, dialogs.Shown);
+    ASSERT_FALSE(HasFatalFailure());
+    const InterfacePtr<IProject> project =
+        host_driver::WorkspaceProject(copy + QStringLiteral("/Blinky/Blinky.PrjFpg"));
+    ASSERT_TRUE(project);
+    // The board menu's "Configure FPGA Project" lists the workspace's FPGA projects.
+    int32_t entry = 0;
+    for (int32_t n = 1; n <= 8 && entry == 0; ++n) {
+        bool shown = false;
+        const QString caption = host.Caption(
+            "Gatecraft:DeviceAction",
+            QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|Index=1|ConfigIndex=%1").arg(n),
+            shown);
+        if (shown && caption == QLatin1String("Blinky.PrjFpg")) entry = n;
+    }
+    ASSERT_GT(entry, 0) << "the board's menu does not offer Blinky.PrjFpg";
+    // The project's Configuration Manager shows the new configuration; the user closes it with
+    // OK, and nothing fails on the way.
+    bool managerShown = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* manager = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!manager || !manager->windowTitle().startsWith(QLatin1String("Configuration Manager For")))
+            return;
+        managerShown = true;
+        host_panels::Save(manager->grab().toImage(), QStringLiteral("auto-configure-manager"));
+        manager->accept();
+    });
+    poll.start();
+    SendProcessMessageToCurrentView(
+        QStringLiteral("Gatecraft:DeviceAction"),
+        QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|Index=1|ConfigIndex=%1").arg(entry));
+    poll.stop();
+    EXPECT_TRUE(managerShown);
+    EXPECT_FALSE(dialogs.Shown.join(u'\n').contains(QLatin1String("Exception Occurred")))
+        << dialogs.Shown.join(u'\n').toStdString();
+    // The configuration named after the board (the project's stand-in default of all
+    // constraints gives way to it).
+    QStringList names;
+    for (int32_t i = 0; i < project->DM_ConfigurationCount(); ++i)
+        names << project->DM_Configurations(i)->DM_Name();
+    EXPECT_TRUE(names.contains(QStringLiteral("TP3000_02"))) << names.join(u'|').toStdString() << "\n"
+                                                             << dialogs.Shown.join(u'\n').toStdString();
+    const InterfacePtr<IConfiguration> configuration =
+        project->DM_GetConfigurationByName(QStringLiteral("TP3000_02"));
+    ASSERT_TRUE(configuration);
+    QStringList files;
+    for (int32_t i = 0; i < configuration->DM_ConstraintsFileCount(); ++i)
+        files << QFileInfo(configuration->DM_ConstraintsFilePath(i)).canonicalFilePath();
+    EXPECT_TRUE(files.contains(
+        QFileInfo(SpecialFolder_VarnoxConstraintFiles() + QStringLiteral("TP3000.02.Constraint"))
+            .canonicalFilePath()))
+        << files.join(u'\n').toStdString();
+    EXPECT_FALSE(dialogs.Shown.join(u'\n').contains(QLatin1String("does not describe")))
+        << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostDevicesViewSaysWhyRun, AutoConfigureAddsTheBoardsLibraryConstraintFile) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostDevicesViewSaysWhyChild.DISABLED_AutoConfigureAddsTheBoardsLibraryConstraintFile"),
+        QString());
+}

@@ -1,0 +1,109 @@
+// Every shipped example's FPGA flow in the running program on a simulated board, as a new user
+// runs it: the example's workspace opened, the board gone live, the devices view linking the
+// board's FPGA to the example's FPGA project, and Compile & Download running every stage
+// (compile, the installed synthesizer, the simulated vendor tools, the download) until the
+// FPGA reads as programmed, with no error in the Messages panel and no box to judge. One child
+// case per example.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/FakeVendorTools.h"
+#include "testing/TestSupport.h"
+
+namespace host_example_flows {
+
+QStringList Messages(const InterfacePtr<IWorkspace>& Workspace) {
+    QStringList lines;
+    const InterfacePtr<IMessagesManager> messages = Workspace ? Workspace->DM_MessagesManager() : nullptr;
+    for (int32_t i = 0; messages && i < messages->MessagesCount(); ++i) {
+        const InterfacePtr<IMessageItem> item = messages->Messages(i);
+        lines << item->GetMsgClass() + u' ' + item->GetText();
+    }
+    return lines;
+}
+
+// The example's workspace (a copy), its FPGA project, and the project's folder below the copy.
+void RunsItsWholeFlow(const QString& Workspace, const QString& Project) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString projectPath = copy + u'/' + Project;
+    host_driver::TWorkspaceHost host({copy + u'/' + Workspace});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TMainForm* form = rackmere::MainForm();
+    ASSERT_TRUE(form);
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(workspace->DM_GetProjectFromPath(projectPath)); }, 20000))
+        << projectPath.toStdString();
+
+    host_driver::GoLive(form, dialogs.Shown);
+    if (::testing::Test::HasFatalFailure()) return;
+    InterfacePtr<IDeviceLink> linked;
+    int32_t index = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const host_driver::TDeviceLinks links = host_driver::AllHardDeviceLinks();
+            for (size_t i = 0; i < links.size(); ++i)
+                if (links[i]->GetProject() && links[i]->GetProject()->DM_ProjectFullPath() == projectPath) {
+                    linked = links[i];
+                    index = int32_t(i);
+                }
+            return linked != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << "the board's FPGA is not linked to " << Project.toStdString();
+    const InterfacePtr<IKorvoDevice> device = linked->GetKorvoDevice();
+    ASSERT_TRUE(device);
+    dialogs.Shown.clear();
+    // The flow's results summary is pictured and closed at its end, as the user closes it.
+    host_driver::TSummaryReader summary(QStringLiteral("flow-summary-") +
+                                        QFileInfo(Project).completeBaseName());
+    host.Send("Gatecraft:FlowAction",
+              QStringLiteral("Action=CompileHardDeviceFileAndDownload|Index=%1").arg(index + 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return device->GetDeviceState() == eDeviceState_Programmed; },
+                                host_driver::cBoardStepTimeout))
+        << dialogs.Shown.join(u'\n').toStdString() << "\n"
+        << Messages(workspace).join(u'\n').toStdString();
+    EXPECT_TRUE(host_driver::ReadFpgaConfiguration().Done);
+    const QStringList messages = Messages(workspace);
+    EXPECT_TRUE(messages.filter(QStringLiteral("[Error]")).isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.filter(QStringLiteral("Missing sub-Project")).isEmpty())
+        << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    host_driver::GoOffline(form);
+}
+
+} // namespace host_example_flows
+
+TEST(HostExampleFlowsChild, DISABLED_Blinky) {
+    host_example_flows::RunsItsWholeFlow(QStringLiteral("Demo.DsnWrk"),
+                                         QStringLiteral("Blinky/Blinky.PrjFpg"));
+}
+
+TEST(HostExampleFlowsChild, DISABLED_Counter51) {
+    host_example_flows::RunsItsWholeFlow(QStringLiteral("Counter51.DsnWrk"),
+                                         QStringLiteral("Counter51Fpga/Counter51Fpga.PrjFpg"));
+}
+
+TEST(HostExampleFlowsChild, DISABLED_Instruments) {
+    host_example_flows::RunsItsWholeFlow(QStringLiteral("Instruments.DsnWrk"),
+                                         QStringLiteral("Instruments/Instruments.PrjFpg"));
+}
+
+TEST(HostExampleFlowsRun, EveryShippedExampleRunsItsWholeFlowOnTheSimulatedBoard) {
+    // The vendor-tool folder on the simulated vendor tools, as `scripts/run` sets it.
+    const testing_support::EnvironmentScope tools("XILINX", testing_support::BinDir() +
+                                                                QStringLiteral("/SimVendorTools/Xilinx"));
+    for (const char* example : {"Blinky", "Counter51", "Instruments"}) {
+        SCOPED_TRACE(example);
+        host_driver::RunChildScenario(
+            QStringLiteral("HostExampleFlowsChild.DISABLED_") + QLatin1String(example), QString());
+    }
+}
