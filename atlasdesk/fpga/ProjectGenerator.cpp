@@ -94,7 +94,8 @@ void TProjectGenerator::EnsureConfiguration() {
 }
 
 void TProjectGenerator::ZoomSheet() {
-    SendProcessMessageToCurrentView(QStringLiteral("Sch:Zoom"), QStringLiteral("Action=Document"));
+    // The sheet editor opens a sheet showing it whole and has no zoom process to ask: sending
+    // one would only tell the user it did nothing.
 }
 
 void TProjectGenerator::SnapToGrid(int32_t& X, int32_t& Y) const {

@@ -21,6 +21,7 @@
 #include "atlasdesk/scenes/WebBrowserFrame.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "platform/Color.h"
+#include "rtl/files/Rt_Files.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -55,7 +56,8 @@ constexpr int cNumberRole = Qt::UserRole + 1;
 constexpr int cOpenDocumentNumber = -1;
 
 // The documents of the workspace open in an editor now, projects' and free ones, in the
-// workspace's order; project files are not among them.
+// workspace's order; project files are not among them, nor the board library's files that
+// the devices view opens to read a board's description.
 QStringList OpenDocumentPaths() {
     QStringList paths;
     const InterfacePtr<IClient> client = Client();
@@ -68,6 +70,7 @@ QStringList OpenDocumentPaths() {
     for (TProject* project : projects)
         for (TSourceDocument* document : project->LogicalDocuments()) {
             const QString path = document->FullPath();
+            if (IsSystemConstraintFile(path)) continue;
             const InterfacePtr<IServerDocument> open = client->GetDocumentByPath(path);
             if (open && !paths.contains(path, Qt::CaseInsensitive)) paths << path;
         }

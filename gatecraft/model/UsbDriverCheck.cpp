@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include "platform/SettingsRoot.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
@@ -18,14 +22,42 @@ bool DriverInstallerPresent() {
     return QFileInfo(ProgramFolder() + QStringLiteral("/System/Drivers/Cindermoor")).isExecutable();
 }
 
+// Whether a cable the shipped rule names (its vendor and product ids) is plugged in: without
+// one there is nothing the rule would give access to yet, and the question waits for a start
+// with the cable there.
+bool RuledCableAttached() {
+    QByteArray rules;
+    QString error;
+    if (!ReadWholeFile(ProgramFolder() + QStringLiteral("/System/Drivers/60-rackmere-jtag.rules"), rules, error))
+        return false;
+    static const QRegularExpression ids(
+        QStringLiteral("idVendor\\}==\"([0-9a-fA-F]{4})\".*idProduct\\}==\"([0-9a-fA-F]{4})\""));
+    QSet<QString> ruled;
+    for (const QString& line : QString::fromUtf8(rules).split(u'\n'))
+        if (const QRegularExpressionMatch match = ids.match(line); match.hasMatch())
+            ruled.insert(match.captured(1).toLower() + u':' + match.captured(2).toLower());
+    const QDir devices(QStringLiteral("/sys/bus/usb/devices"));
+    for (const QString& device : devices.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QByteArray vendor, product;
+        if (!ReadWholeFile(devices.filePath(device + QStringLiteral("/idVendor")), vendor, error) ||
+            !ReadWholeFile(devices.filePath(device + QStringLiteral("/idProduct")), product, error))
+            continue;
+        if (ruled.contains(QString::fromLatin1(vendor.trimmed()).toLower() + u':' +
+                           QString::fromLatin1(product.trimmed()).toLower()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TUsbDriverSteps DefaultUsbDriverSteps() {
     return TUsbDriverSteps{
-        // Simulated boards come through simulated cables, which need no udev rule.
+        // Simulated boards come through simulated cables, which need no udev rule; a real
+        // cable is asked about once it is plugged in.
         [] {
             return geteuid() == 0 && DriverInstallerPresent() &&
-                   qEnvironmentVariableIsEmpty("RACKMERE_SIM_BOARDS");
+                   qEnvironmentVariableIsEmpty("RACKMERE_SIM_BOARDS") && RuledCableAttached();
         },
         [] { return InTestMode(); },
         [] { return IsLatestVarnoxUSBJTAGDriverInstalled(); },

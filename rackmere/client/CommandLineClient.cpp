@@ -458,7 +458,7 @@ bool TCommandLineClient::CloseWorkspaceForExit() {
     parameters.resize(1024, '\0');
     ClearErrorInfo();
     const HRESULT status =
-        SendMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+        SendOwnMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()));
     if (Failed(status)) {
         const QString why = TakeErrorInfo();
         HostLog_Write(QStringLiteral("Exit: the workspace could not be closed: ") + why);
@@ -481,7 +481,7 @@ void TCommandLineClient::SaveSessionRecovery() {
     QByteArray parameters(4096, '\0');
     ClearErrorInfo();
     const HRESULT status =
-        SendMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+        SendOwnMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()));
     QString result;
     GetState_ParameterFromString(QString::fromUtf8(parameters.constData()), QStringLiteral("Result"), result);
     QString reasons;
@@ -589,7 +589,7 @@ bool TCommandLineClient::OpenThroughWorkspace(const QString& Path) {
     parameters.resize(parameters.size() + 1024, '\0');
     ClearErrorInfo();
     const HRESULT status =
-        SendMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+        SendOwnMessageStatus(process.data(), parameters.data(), int32_t(parameters.size()));
     if (Failed(status)) HostLog_Write(QStringLiteral("Opening \"%1\" failed: %2").arg(Path, TakeErrorInfo()));
     return true;
 }

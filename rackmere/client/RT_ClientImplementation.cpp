@@ -508,7 +508,7 @@ HRESULT TClient::SendMessageStatus(char* AProcess, char* AParameters, int32_t Ma
         if (InterfacePtr<IProcessTable> table; Supports(launcher, table) && !table->HasProcess(processName)) {
             const QString unknown = UnknownProcessMessage(serverName, processName);
             HostLog_Write(unknown);
-            ShowError(unknown);
+            if (!FQuietUnknownProcess) ShowError(unknown);
             return S_OK;
         }
 

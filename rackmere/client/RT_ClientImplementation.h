@@ -3,6 +3,8 @@
 // host-specific services are filled in by TCommandLineClient.
 #pragma once
 
+#include <utility>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -145,6 +147,15 @@ public:
                      const InterfacePtr<IServerDocumentView>& AContext) override;
     // SendMessage without the error dialog: the process's status, S_OK when there was
     // nothing to run (no such server); the reason of a failure is left in the error record.
+    // The host's own calls into a module (the session's recovery copies, the workspace's close
+    // at exit, a document named at start): a process the module lacks is logged, not put to a
+    // user who asked for nothing (at the session's end nobody may be there to answer).
+    HRESULT SendOwnMessageStatus(char* AProcess, char* AParameters, int32_t MaxParameterSize) {
+        const bool previous = std::exchange(FQuietUnknownProcess, true);
+        const HRESULT status = SendMessageStatus(AProcess, AParameters, MaxParameterSize, nullptr);
+        FQuietUnknownProcess = previous;
+        return status;
+    }
     HRESULT SendMessageStatus(char* AProcess, char* AParameters, int32_t MaxParameterSize,
                               const InterfacePtr<IServerDocumentView>& AContext);
     void GetCommandState(char* AProcess, char* AParameters, const InterfacePtr<IServerDocumentView>& AContext,
@@ -221,6 +232,9 @@ private:
     bool FInitialized = false;
     bool FDestroyed = false;
     std::unique_ptr<TApplicationIdleHook> FIdleHook;
+
+private:
+    bool FQuietUnknownProcess = false;
 };
 
 // What the user is told when an entry sends a process that its module does not have.

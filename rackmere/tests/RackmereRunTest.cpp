@@ -69,10 +69,13 @@ QString CopyOfTheHost(const QString& folder) {
     return executable;
 }
 
+// The host's servers in the order the lines name them; the text editor is left out, as it
+// starts on demand (when the board's identity opens the board library's description) at a
+// moment of its own.
 QStringList Starting(const QStringList& lines, const QString& prefix) {
     QStringList result;
     for (const QString& line : lines)
-        if (line.startsWith(prefix)) result << line;
+        if (line.startsWith(prefix) && !line.endsWith(QLatin1String(": TEXTEDIT"))) result << line;
     return result;
 }
 

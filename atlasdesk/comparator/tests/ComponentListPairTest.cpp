@@ -128,9 +128,10 @@ TEST_F(ComponentListPair, APartWithoutAFootprintIsNoExtraPartForAKicadBoard) {
     for (TSourceDocument* board : {&kicad, &Pcb}) {
         SCOPED_TRACE(board->FileName().toStdString());
         TSourceDocument& sheet = Design.Sheet(QStringLiteral("Sheet%1.kicad_sch").arg(board == &Pcb));
-        Design.FullComponent(sheet, "R1", "", "R_0603");
+        // R1 is placed on the board from its symbol: the board's footprint carries its path.
+        Design.FullComponent(sheet, "R1", "R1PATH", "R_0603");
         Design.FullComponent(sheet, "TP1", "");
-        Design.FullComponent(*board, "R1", "", "R_0603");
+        Design.FullComponent(*board, "R1", "R1PATH", "R_0603");
         TTestComparator comparator(sheet, *board);
         TListPair_Components pair(&comparator, &sheet.Components, &board->Components);
         testing_support::DialogAnswers answers(mrYes);

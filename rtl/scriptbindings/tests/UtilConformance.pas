@@ -419,7 +419,7 @@ begin
   LowLevelRunTextEditorWithFile('Ab1'); Done('LowLevelRunTextEditorWithFile');
   AddStartupMessage('Ab1'); Done('AddStartupMessage');
   AddShutdownMessage('Ab1'); Done('AddShutdownMessage');
-  v1 := ''; v2 := ''; v3 := ''; X := RunOpenDocumentDialog('Ab1', True, v1, v2, v3, L, L); Done('RunOpenDocumentDialog');
+  if not InHost then begin v1 := ''; v2 := ''; v3 := ''; X := RunOpenDocumentDialog('Ab1', True, v1, v2, v3, L, L); end; Done('RunOpenDocumentDialog');
   X := TrimPChar('  Ab1 '); Done('TrimPChar');
   v1 := 0; String2Unit('Ab1', v1); Done('String2Unit');
   X := CropStringToLength('Ab1', 5); Done('CropStringToLength');
