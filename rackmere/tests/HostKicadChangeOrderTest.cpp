@@ -1390,7 +1390,9 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown
     host_driver::TModalWindowUser installer("InstallConfirmForm",
                                             [](QWidget&) { return QStringLiteral("Button_No"); });
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
-    for (const auto& [folder, name] : designs) {
+    for (const auto& design : designs) {
+        // Named apart: a lambda takes no structured binding in every compiler the build uses.
+        const QString folder = design.first, name = design.second;
         SCOPED_TRACE(name.toStdString());
         OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
         const InterfacePtr<IProject> project = ProjectNamed(name + QStringLiteral(".PrjPcb"));

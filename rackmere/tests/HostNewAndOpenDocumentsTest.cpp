@@ -220,7 +220,10 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_TheFilesPanelMakesEveryKindOrSaysWhy
         << answers.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(answers.Shown.isEmpty()) << answers.Shown.join(u'\n').toStdString();
     // The editors show them without a word against them.
-    for (const auto& [view, file] : {std::pair{"SchSheetView", sheet}, std::pair{"PcbBoardView", pcb}}) {
+    for (const auto& made : {std::pair{"SchSheetView", sheet}, std::pair{"PcbBoardView", pcb}}) {
+        // Named apart: a lambda takes no structured binding in every compiler the build uses.
+        const char* const view = made.first;
+        const QString file = made.second;
         QWidget* shown = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return (shown = ViewOf(view, QFileInfo(file).fileName())) != nullptr; }, 20000))
