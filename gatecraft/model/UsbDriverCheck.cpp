@@ -28,7 +28,8 @@ bool DriverInstallerPresent() {
 bool RuledCableAttached() {
     QByteArray rules;
     QString error;
-    if (!ReadWholeFile(ProgramFolder() + QStringLiteral("/System/Drivers/60-rackmere-jtag.rules"), rules, error))
+    if (!ReadWholeFile(ProgramFolder() + QStringLiteral("/System/Drivers/60-rackmere-jtag.rules"), rules,
+                       error))
         return false;
     static const QRegularExpression ids(
         QStringLiteral("idVendor\\}==\"([0-9a-fA-F]{4})\".*idProduct\\}==\"([0-9a-fA-F]{4})\""));

@@ -17,6 +17,7 @@
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/CheckedBuild.h"
 #include "testing/TestSupport.h"
 #include "testing/WithoutRoot.h"
 
@@ -239,7 +240,10 @@ TEST(HostBadFilesChild, DISABLED_HostileKicadFilesEndInAnErrorWithItsPlace) {
         std::printf("%s: the error in %lld ms, resident at most %.0f MB: %s\n", qPrintable(name), took,
                     PeakResidentKb() / 1024, qPrintable(MessagesAbout(c.Path).join(u'\n')));
     }
-    EXPECT_LT(PeakResidentKb() / 1024, 500) << "the hostile files held memory within bounds";
+    // The checked build's sanitizer keeps shadow memory and freed blocks of its own beside the
+    // program's: its bound is wider, still far below what an unbounded reading takes.
+    constexpr double cBoundMb = testing_support::cCheckedBuild ? 2000 : 500;
+    EXPECT_LT(PeakResidentKb() / 1024, cBoundMb) << "the hostile files held memory within bounds";
     // The root of the chain is a sheet of its own, and a sound sheet opens after them all.
     const QString sound = testing_support::WriteFile(folder + QStringLiteral("/Sound.kicad_sch"), cGoodSheet);
     host.Client().OpenDocumentsNamed({chain.front(), sound});

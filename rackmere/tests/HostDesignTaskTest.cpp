@@ -20,6 +20,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/files/Rt_Files.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeVendorTools.h"
 #include "testing/TestSupport.h"
@@ -211,7 +212,11 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     const InterfacePtr<IProject> free = workspace->DM_FreeDocumentsProject();
     ASSERT_TRUE(free);
-    EXPECT_EQ(free->DM_LogicalDocumentCount() + free->DM_PhysicalDocumentCount(), 0);
+    // The board library's description that the board's identity opens is the only free document.
+    int32_t others = 0;
+    for (int32_t i = 0; i < free->DM_LogicalDocumentCount(); ++i)
+        others += !IsSystemConstraintFile(free->DM_LogicalDocuments(i)->DM_FullPath());
+    EXPECT_EQ(others + free->DM_PhysicalDocumentCount(), 0);
 
     // The BSDL file's description went with the program's own data, not into the library.
     EXPECT_TRUE(QDir(library).entryList({QStringLiteral("*.Log")}, QDir::Files).isEmpty());

@@ -82,9 +82,13 @@ TEST(HostShowsItsWindowFirstChild, DISABLED_WindowThenServersThenALiveRack) {
         EXPECT_TRUE(exposedAtFirstServer) << "the window is on the screen before the servers start";
         QStringList order;
         for (const QString& line : log)
-            if (line == u"Rack window shown"_qs || line.startsWith(u"> SUCCEEDED To Start Server DLL: "_qs))
+            if (line == u"Rack window shown"_qs ||
+                (line.startsWith(u"> SUCCEEDED To Start Server DLL: "_qs) &&
+                 !line.endsWith(u": TEXTEDIT"_qs)))
                 order << line.section(u':', -1).trimmed();
-        // The devices view starts the embedded software editor's module as it starts.
+        // The devices view starts the embedded software editor's module as it starts (the text
+        // editor, started on demand when the board's identity opens the board library's
+        // description, comes at a moment of its own).
         EXPECT_EQ(
             order.join(u',').toStdString(),
             "Rack window shown,Atlasdesk,Tallowick,Gatecraft,Quillrun,VersionControl,Shelvane,Ledgerkeep");
