@@ -7,12 +7,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/Application.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
@@ -21,6 +24,7 @@
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_devices_view_says_why {
 
@@ -57,6 +61,21 @@ TBoardView ShowBoardView() {
     poll.stop();
     return view;
 }
+
+// The errors the program reports while it lives, as the host's handler would tell them, into
+// the shown dialogs' list.
+class TReportedErrors {
+public:
+    explicit TReportedErrors(QStringList& AInto)
+        : FPrevious(SetApplicationExceptionHandler(
+              [&AInto](const QString& AMessage) { AInto << QStringLiteral("Error: ") + AMessage; })) {}
+    ~TReportedErrors() { SetApplicationExceptionHandler(FPrevious); }
+    TReportedErrors(const TReportedErrors&) = delete;
+    TReportedErrors& operator=(const TReportedErrors&) = delete;
+
+private:
+    TApplicationExceptionHandler FPrevious;
+};
 
 void LiveOnTheBoard(rackmere::TMainForm* AForm, const QStringList& AShown) {
     host_driver::GoLive(AForm, AShown);
@@ -128,6 +147,7 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_AutoConfigureAddsTheBoardsLibraryCons
     ASSERT_FALSE(copy.isEmpty());
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
     host_driver::TShownDialogs dialogs;
+    const hbl::TReportedErrors errors(dialogs.Shown);
     rackmere::TMainForm* form = rackmere::MainForm();
     ASSERT_TRUE(form);
     hbl::LiveOnTheBoard(form, dialogs.Shown);
@@ -192,5 +212,80 @@ TEST(HostDevicesViewSaysWhyRun, AutoConfigureAddsTheBoardsLibraryConstraintFile)
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostDevicesViewSaysWhyChild.DISABLED_AutoConfigureAddsTheBoardsLibraryConstraintFile"),
+        QString());
+}
+
+// "New FPGA Project" of the board menu's Configure FPGA Project: the new project is saved where
+// the user says, configured for the board, and its Configuration Manager shows; closed by OK,
+// by Cancel or by its title bar, nothing fails and the board's configuration stays.
+TEST(HostDevicesViewSaysWhyChild, DISABLED_ANewFpgaProjectIsConfiguredForTheBoard) {
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    rackmere::TMainForm* form = rackmere::MainForm();
+    ASSERT_TRUE(form);
+    hbl::LiveOnTheBoard(form, dialogs.Shown);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("new-fpga"));
+    int32_t round = 0;
+    for (const char* closing : {"OK", "Cancel", "title bar"}) {
+        SCOPED_TRACE(closing);
+        const QString path = folder + QStringLiteral("/Bench%1.PrjFpg").arg(++round);
+        QStringList asked;
+        const testing_support::TWhenWindowShows save(
+            [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
+            [&](QWidget& Window) {
+                auto& dialog = static_cast<QFileDialog&>(Window);
+                asked << dialog.windowTitle();
+                dialog.selectFile(path);
+                if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
+                static_cast<QDialog&>(dialog).accept();
+                if (dialog.isVisible()) dialog.reject();
+            });
+        QStringList managers;
+        const QString how = QLatin1String(closing);
+        const testing_support::TWhenWindowShows manager(
+            [](QWidget& Window) {
+                return Window.windowTitle().startsWith(QLatin1String("Configuration Manager For"));
+            },
+            [&](QWidget& Window) {
+                managers << Window.windowTitle();
+                host_panels::Save(Window.grab().toImage(),
+                                  QStringLiteral("new-project-manager-%1").arg(round));
+                if (how == QLatin1String("title bar"))
+                    Window.close();
+                else if (auto* button = Window.findChild<QPushButton*>(how == QLatin1String("OK")
+                                                                           ? QStringLiteral("Button_OK")
+                                                                           : QStringLiteral("Button_Cancel")))
+                    button->click();
+                else
+                    static_cast<QDialog&>(Window).reject();
+            });
+        dialogs.Shown.clear();
+        SendProcessMessageToCurrentView(
+            QStringLiteral("Gatecraft:DeviceAction"),
+            QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|Index=1|NewProject=True"));
+        EXPECT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+        EXPECT_EQ(managers,
+                  QStringList{QStringLiteral("Configuration Manager For Bench%1.PrjFpg").arg(round)});
+        EXPECT_EQ(dialogs.Shown, QStringList());
+        ASSERT_TRUE(QFileInfo::exists(path)) << "the new project is saved where the user said";
+        const InterfacePtr<IProject> project = host_driver::WorkspaceProject(path);
+        ASSERT_TRUE(project);
+        // The board's configuration stays, with the board library's constraint file.
+        const InterfacePtr<IConfiguration> configuration =
+            project->DM_GetConfigurationByName(QStringLiteral("TP3000_02"));
+        ASSERT_TRUE(configuration);
+        QStringList files;
+        for (int32_t i = 0; i < configuration->DM_ConstraintsFileCount(); ++i)
+            files << QFileInfo(configuration->DM_ConstraintsFilePath(i)).fileName();
+        EXPECT_TRUE(files.contains(QStringLiteral("TP3000.02.Constraint"))) << files.join(u',').toStdString();
+    }
+}
+
+TEST(HostDevicesViewSaysWhyRun, ANewFpgaProjectIsConfiguredForTheBoard) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_ANewFpgaProjectIsConfiguredForTheBoard"),
         QString());
 }
