@@ -77,8 +77,10 @@ private:
     TApplicationExceptionHandler FPrevious;
 };
 
-void LiveOnTheBoard(rackmere::TMainForm* AForm, const QStringList& AShown) {
-    host_driver::GoLive(AForm, AShown);
+void LiveOnTheBoard(const QStringList& AShown) {
+    rackmere::TMainForm* form = rackmere::MainForm();
+    ASSERT_TRUE(form);
+    host_driver::GoLive(form, AShown);
     ASSERT_TRUE(QTest::qWaitFor([] { return !host_driver::AllHardDeviceLinks().empty(); },
                                 host_driver::cBoardStepTimeout))
         << "the board's hard chain was not found";
@@ -91,9 +93,8 @@ namespace hbl = host_devices_view_says_why;
 TEST(HostDevicesViewSaysWhyChild, DISABLED_TheDevicesViewSaysWhy) {
     host_driver::TWorkspaceHost host({});
     host_driver::TShownDialogs dialogs;
-    rackmere::TMainForm* form = rackmere::MainForm();
-    ASSERT_TRUE(form);
-    hbl::LiveOnTheBoard(form, dialogs.Shown);
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
     ASSERT_FALSE(HasFatalFailure());
 
     // "Configuration..." of the board's controller: the board view shows the board's picture
@@ -119,7 +120,7 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_TheDevicesViewSaysWhy) {
     EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String("Project box under the device")));
 
     // No project chosen: the soft chain is not reported as differing from one.
-    form->ActionDevices->trigger();
+    rackmere::MainForm()->ActionDevices->trigger();
     QWidget* panel = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -148,9 +149,7 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_AutoConfigureAddsTheBoardsLibraryCons
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
     host_driver::TShownDialogs dialogs;
     const hbl::TReportedErrors errors(dialogs.Shown);
-    rackmere::TMainForm* form = rackmere::MainForm();
-    ASSERT_TRUE(form);
-    hbl::LiveOnTheBoard(form, dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
     ASSERT_FALSE(HasFatalFailure());
     const InterfacePtr<IProject> project =
         host_driver::WorkspaceProject(copy + QStringLiteral("/Blinky/Blinky.PrjFpg"));
@@ -222,9 +221,7 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_ANewFpgaProjectIsConfiguredForTheBoar
     host_driver::TWorkspaceHost host({});
     host_driver::TShownDialogs dialogs;
     const hbl::TReportedErrors errors(dialogs.Shown);
-    rackmere::TMainForm* form = rackmere::MainForm();
-    ASSERT_TRUE(form);
-    hbl::LiveOnTheBoard(form, dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
     ASSERT_FALSE(HasFatalFailure());
     const QString folder = testing_support::MakeTempDir(QStringLiteral("new-fpga"));
     int32_t round = 0;
@@ -235,13 +232,7 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_ANewFpgaProjectIsConfiguredForTheBoar
         const testing_support::TWhenWindowShows save(
             [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
             [&](QWidget& Window) {
-                auto& dialog = static_cast<QFileDialog&>(Window);
-                asked << dialog.windowTitle();
-                dialog.selectFile(path);
-                if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(path);
-                static_cast<QDialog&>(dialog).accept();
-                if (dialog.isVisible()) dialog.reject();
+                host_driver::AnswerSaveDialog(static_cast<QFileDialog&>(Window), path, asked);
             });
         QStringList managers;
         const QString how = QLatin1String(closing);
