@@ -5,15 +5,21 @@
 // not reported as differing from one. Run in a child process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "platform/Application.h"
 #include "rackmere/forms/Main_Form.h"
@@ -279,4 +285,81 @@ TEST(HostDevicesViewSaysWhyRun, ANewFpgaProjectIsConfiguredForTheBoard) {
     host_driver::RunChildScenario(
         QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_ANewFpgaProjectIsConfiguredForTheBoard"),
         QString());
+}
+
+// A TP2 board measures its rails: the board menu's "Current Sense..." opens the power monitor,
+// whose grid shows each rail's power and current as the board's converters read them.
+TEST(HostDevicesViewSaysWhyChild, DISABLED_CurrentSenseOfATp2BoardShowsItsRails) {
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString parameters = QStringLiteral("Target=BoardDevice|Action=ShowCurrentSense|Index=1");
+    bool offered = false;
+    host.Caption("Gatecraft:DeviceAction", parameters, offered);
+    ASSERT_TRUE(offered) << "the TP2 board's menu offers Current Sense";
+    SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:DeviceAction"), parameters);
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("TP2CurrentSensePanel") && widget->isVisible())
+                    panel = widget;
+            return panel != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << "the power monitor shows; " << dialogs.Shown.join(u'\n').toStdString();
+    auto* grid = panel->findChild<QTreeWidget*>(QStringLiteral("Grid_ChannelDisplay"));
+    auto* update = panel->findChild<QAbstractButton*>(QStringLiteral("Button_UpdateNow"));
+    ASSERT_TRUE(grid && update);
+    update->click();
+    // Every rail's row under its board: power and current read, none "N/A".
+    const auto rails = [&] {
+        QStringList read;
+        for (int g = 0; g < grid->topLevelItemCount(); ++g)
+            for (int r = 0; r < grid->topLevelItem(g)->childCount(); ++r) {
+                const QTreeWidgetItem* row = grid->topLevelItem(g)->child(r);
+                if (row->text(0).startsWith(QLatin1String("Power - ")) ||
+                    row->text(0).startsWith(QLatin1String("Current - ")))
+                    read << grid->topLevelItem(g)->text(0) + u'/' + row->text(0) + u'=' + row->text(1);
+            }
+        return read;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList read = rails();
+            return !read.isEmpty() && std::none_of(read.begin(), read.end(), [](const QString& ARail) {
+                return ARail.endsWith(u'=') || ARail.endsWith(QLatin1String("N/A"));
+            });
+        },
+        host_driver::cBoardStepTimeout))
+        << rails().join(u'\n').toStdString();
+    // Graphing records the readings as charts in the panel: a chart per choice, with its graphs.
+    auto* graphing = panel->findChild<QAbstractButton*>(QStringLiteral("Check_EnableGraphing"));
+    auto* charts = panel->findChild<QComboBox*>(QStringLiteral("Combo_Chart"));
+    ASSERT_TRUE(graphing && charts);
+    graphing->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<QWidget*> graphs = panel->findChildren<QWidget*>(
+                QRegularExpression(QStringLiteral("^Graph_")), Qt::FindChildrenRecursively);
+            return charts->count() > 0 && !graphs.isEmpty() && graphs[0]->isVisible();
+        },
+        host_driver::cBoardStepTimeout))
+        << charts->count() << " charts";
+    panel->window()->resize(900, 760);
+    QApplication::processEvents();
+    host_panels::Save(panel->window()->grab().toImage(), QStringLiteral("tp2-power-monitor"));
+    EXPECT_EQ(dialogs.Shown, QStringList());
+}
+
+TEST(HostDevicesViewSaysWhyRun, CurrentSenseOfATp2BoardShowsItsRails) {
+    // The board's controller answers as a TP2 (a Tessaplex-TP2-DSK01), whose converters the
+    // simulator carries.
+    qputenv("RACKMERE_SIM_BOARD_IDCODE", "0x0001A473");
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_CurrentSenseOfATp2BoardShowsItsRails"),
+        QString());
+    qunsetenv("RACKMERE_SIM_BOARD_IDCODE");
 }
