@@ -28,7 +28,9 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "testing/IntelHex.h"
 #include "testing/TestSupport.h"
 #include "testing/WindowAnswers.h"
 
@@ -362,4 +364,87 @@ TEST(HostDevicesViewSaysWhyRun, CurrentSenseOfATp2BoardShowsItsRails) {
         QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_CurrentSenseOfATp2BoardShowsItsRails"),
         QString());
     qunsetenv("RACKMERE_SIM_BOARD_IDCODE");
+}
+
+// "Write To Flash..." of the board's MRW3000 core: the flash memory utility, showing the core's
+// 32 MB flash, programs a HEX image into it through the core's shipped target program,
+// verifies it and erases its sector again.
+TEST(HostDevicesViewSaysWhyChild, DISABLED_WriteToFlashOfTheMrw3000ProgramsTheBoardsFlash) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW3000A"));
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
+    ASSERT_FALSE(HasFatalFailure());
+    int32_t index = -1;
+    InterfacePtr<IKorvoDevice> core;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const rackmere::TDeviceLinks links = rackmere::SoftDeviceLinks();
+            for (size_t i = 0; i < links.size(); ++i)
+                if (links[i]->GetDeviceName().startsWith(QLatin1String("MRW3000"))) {
+                    index = int32_t(i);
+                    core = links[i]->GetKorvoDevice();
+                }
+            return core != nullptr;
+        },
+        host_driver::cBoardStepTimeout));
+    const uint32_t address = 0x10020100;
+    std::vector<uint32_t> data(700);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint32_t(i * 7 + 0x21) & 0xFF;
+    const QString image = testing_support::WriteFile(testing_support::MakeTempDir(QStringLiteral("flash")) +
+                                                         QStringLiteral("/app.hex"),
+                                                     testing_support::IntelHex(address, data));
+    QString base, flashSize;
+    bool programmed = false;
+    const testing_support::TWhenWindowShows utility(
+        [](QWidget& Window) { return Window.objectName() == QLatin1String("FlashMemoryUtilityForm"); },
+        [&](QWidget& Window) {
+            const auto edit = [&](const char* AName) {
+                return Window.findChild<QLineEdit*>(QLatin1String(AName));
+            };
+            const auto button = [&](const char* AName) {
+                return Window.findChild<QAbstractButton*>(QLatin1String(AName));
+            };
+            base = edit("EditFlashBaseAddress")->text();
+            button("radioDownloadFile")->click();
+            edit("EditFilename")->setText(image);
+            edit("editTargetAddress")->setText(QStringLiteral("0x1002_0100"));
+            button("CheckVerifyWrite")->setChecked(true);
+            button("CheckResetDeviceAfterLoad")->setChecked(false);
+            host_panels::Save(Window.grab().toImage(), QStringLiteral("mrw3000-flash-utility"));
+            button("ButtonDownloadToFlash")->click();
+            button("ButtonVerify")->click();
+            flashSize = edit("EditFlashSize")->text();
+            std::vector<uint32_t> written(data.size(), 0xDEAD);
+            core->GetMemorySpace_Program()->ReadMemory(written.data(), address, int32_t(written.size()));
+            programmed = written == data;
+            // The image's sector erased again.
+            edit("EditStartSectorNumber")->setText(QStringLiteral("1"));
+            edit("EditEndSectorNumber")->setText(QStringLiteral("1"));
+            button("ButtonEraseSectorRange")->click();
+            button("buttonClose")->click();
+        });
+    SendProcessMessageToCurrentView(
+        QStringLiteral("Gatecraft:DeviceAction"),
+        QStringLiteral("Target=SoftDevice|Action=WriteToFlash|Index=%1").arg(index + 1));
+    ASSERT_EQ(utility.Shown, 1) << "Write To Flash opens the flash memory utility; "
+                                << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(base, QStringLiteral("0x10000000")) << "the core's own flash";
+    EXPECT_EQ(flashSize, QString::number(32 << 20)) << "32 MB";
+    EXPECT_TRUE(programmed) << "the image is in the flash";
+    const QString said = dialogs.Shown.join(u'\n');
+    EXPECT_TRUE(said.contains(QLatin1String("Compared Bytes: 700\nFile and Flash are identical")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("Error"))) << said.toStdString();
+    std::vector<uint32_t> flash(data.size(), 0xDEAD);
+    core->GetMemorySpace_Program()->ReadMemory(flash.data(), address, int32_t(flash.size()));
+    EXPECT_EQ(flash, std::vector<uint32_t>(data.size(), 0xFF)) << "erased";
+}
+
+TEST(HostDevicesViewSaysWhyRun, WriteToFlashOfTheMrw3000ProgramsTheBoardsFlash) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_WriteToFlashOfTheMrw3000ProgramsTheBoardsFlash"),
+        QString(), QStringLiteral("1"), QString(), QStringLiteral("MRW3000A"));
 }
