@@ -20,6 +20,7 @@
 #include "platform/StringList.h"
 #include "rtl/script/DCLangParsers.h"
 #include "rtl/script/DCWrappers.h"
+#include "rtl/script/delphi/DCBinProg.h"
 
 namespace {
 
@@ -373,7 +374,7 @@ public:
         std::vector<TScriptValue> args;
         TScriptValue result;
         TExcepInfo info;
-        const TScriptResult code = object->Invoke(dispId, DISPATCH_PROPERTYGET, args, &result, &info);
+        const TScriptResult code = Guarded(*object, dispId, DISPATCH_PROPERTYGET, args, &result, info);
         // A member that needs arguments is called like a method.
         if (code == DISP_E_BADPARAMCOUNT) return FBridgeValue;
         if (code != S_SCRIPT_OK) return Throw(name, code, info);
@@ -389,7 +390,7 @@ public:
         }
         std::vector<TScriptValue> args{FromJs(value)};
         TExcepInfo info;
-        const TScriptResult code = object->Invoke(dispId, DISPATCH_PROPERTYPUT, args, nullptr, &info);
+        const TScriptResult code = Guarded(*object, dispId, DISPATCH_PROPERTYPUT, args, nullptr, info);
         if (code != S_SCRIPT_OK) Throw(name, code, info);
     }
 
@@ -410,7 +411,7 @@ public:
         TScriptValue result;
         TExcepInfo info;
         const TScriptResult code =
-            object->Invoke(dispId, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, &result, &info);
+            Guarded(*object, dispId, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, &result, info);
         if (code != S_SCRIPT_OK) return Throw(name, code, info);
         return ToJs(result);
     }
@@ -460,6 +461,22 @@ private:
         bool handled = false;
         FRunner.DoError(info, 1, std::max(line, 1), handled);
         if (!handled) FEngine.setInterrupted(true);
+    }
+
+    // A host member's call; a member that throws fails as one that reports its error, since
+    // no exception may pass through the engine: the script's try/catch takes it. A stop
+    // requested inside the call ends the run.
+    TScriptResult Guarded(IScriptObject& object, int32_t dispId, uint16_t flags,
+                          std::vector<TScriptValue>& args, TScriptValue* result, TExcepInfo& info) {
+        try {
+            return object.Invoke(dispId, flags, args, result, &info);
+        } catch (const EScriptAbort&) {
+            FEngine.setInterrupted(true);
+            info.Description = u"Script stopped"_qs;
+        } catch (const std::exception& e) {
+            info.Description = ExceptionText(e);
+        }
+        return DISP_E_EXCEPTION;
     }
 
     QJSValue Throw(const QString& name, TScriptResult code, const TExcepInfo& info) {

@@ -430,19 +430,6 @@ void RegisterFunctions() {
         return rgb;
     });
 
-    // conversions
-    Variadic("CByte", 1, 1, [](TScriptArgs args) { return RangeArg(args, 0, 0, 255, 6, "CByte"); });
-    Variadic("CCur", 1, 1, [](TScriptArgs args) {
-        const double x = ToDouble(Arg(args, 0));
-        if (std::fabs(x) > 922337203685477.0) Raise(6, u"CCur"_qs);
-        return std::nearbyint(x * 10000.0) / 10000.0;
-    });
-    Variadic("CSng", 1, 1, [](TScriptArgs args) {
-        const double x = ToDouble(Arg(args, 0));
-        if (std::fabs(x) > 3.402823466e38) Raise(6, u"CSng"_qs);
-        return static_cast<double>(static_cast<float>(x));
-    });
-
     // characters and byte texts
     Variadic("AscW", 1, 1, [](TScriptArgs args) {
         const QString s = ToText(Arg(args, 0));

@@ -454,6 +454,185 @@ TEST(VbScript, LongRunsOfOperatorsAndTextsInArithmetic) {
               "13\n13 7");
 }
 
+// The numeric subtypes kept apart: what each conversion makes, what arithmetic of them
+// gives (the wider operand's subtype, the next wider one past its range), and what the
+// numeric functions give back; each shown as "TypeName VarType value".
+TEST(VbScript, NumericSubtypesOfConversionsArithmeticAndFunctions) {
+    const struct {
+        const char* Expression;
+        const char* Shown;
+    } cases[] = {
+        {"1", "Integer 2 1"},
+        {"100000", "Long 3 100000"},
+        {"CInt(2.5)", "Integer 2 2"},
+        {"CInt(3.5)", "Integer 2 4"},
+        {"CLng(1)", "Long 3 1"},
+        {"CByte(200)", "Byte 17 200"},
+        {"CSng(1.5)", "Single 4 1.5"},
+        {"CSng(0.1)", "Single 4 0.1"},
+        {"CCur(1.23456)", "Currency 6 1.2346"},
+        {"CDbl(1)", "Double 5 1"},
+        {"CInt(1) + 1", "Integer 2 2"},
+        {"CInt(20000) + CInt(20000)", "Long 3 40000"},
+        {"CLng(1) + 1", "Long 3 2"},
+        {"CLng(2000000000) + CLng(2000000000)", "Double 5 4000000000"},
+        {"CByte(1) + CByte(2)", "Byte 17 3"},
+        {"CByte(200) + CByte(100)", "Integer 2 300"},
+        {"CByte(1) + 1", "Integer 2 2"},
+        {"CByte(3) * True", "Integer 2 -3"},
+        {"CSng(1.5) + 1", "Single 4 2.5"},
+        {"CSng(1.5) + CLng(1)", "Double 5 2.5"},
+        {"CSng(1.5) + 1.5", "Double 5 3"},
+        {"CCur(1.5) * 2", "Currency 6 3"},
+        {"CCur(1) + 0.25", "Currency 6 1.25"},
+        {"CCur(1) / 4", "Double 5 0.25"},
+        {"CInt(7) \\ 2", "Integer 2 3"},
+        {"CLng(7) \\ 2", "Long 3 3"},
+        {"CByte(7) Mod CByte(4)", "Byte 17 3"},
+        {"CDbl(7.5) Mod CInt(4)", "Long 3 0"},
+        {"CInt(6) And CInt(3)", "Integer 2 2"},
+        {"Not CByte(1)", "Byte 17 254"},
+        {"Not CInt(0)", "Integer 2 -1"},
+        {"-CInt(5)", "Integer 2 -5"},
+        {"-CByte(5)", "Integer 2 -5"},
+        {"-CInt(-32768)", "Long 3 32768"},
+        {"Abs(CLng(-3))", "Long 3 3"},
+        {"Abs(-1.5)", "Double 5 1.5"},
+        {"Abs(CSng(-2))", "Single 4 2"},
+        {"Round(2.5)", "Double 5 2"},
+        {"Round(CInt(3))", "Integer 2 3"},
+        {"Round(CCur(2.5))", "Currency 6 2"},
+        {"Round(1.2345, 2)", "Double 5 1.23"},
+        {"Int(CSng(2.5))", "Single 4 2"},
+        {"Int(-2.5)", "Double 5 -3"},
+        {"Fix(CInt(-3))", "Integer 2 -3"},
+        {"Int(7)", "Integer 2 7"},
+        {"CInt(1) = CLng(1)", "Boolean 11 True"},
+        {"CCur(0.5) < CSng(0.75)", "Boolean 11 True"},
+    };
+    QString script;
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString e = QString::fromLatin1(c.Expression);
+        script +=
+            QStringLiteral("x = %1\nHost.Print \"%1: \" & TypeName(x) & \" \" & VarType(x) & \" \" & x\n")
+                .arg(e);
+        expected << e + u": "_qs + QString::fromLatin1(c.Shown);
+    }
+    EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
+}
+
+// The errors of the conversions and of arithmetic at the subtypes' bounds, taken by
+// On Error Resume Next.
+TEST(VbScript, ConversionsPastTheirSubtypesBoundsAreOverflows) {
+    const struct {
+        const char* Expression;
+        int Number;
+    } cases[] = {
+        {"CInt(32767)", 0},
+        {"CInt(32768)", 6},
+        {"CInt(-32769)", 6},
+        {"CInt(-32768.5)", 0},
+        {"CLng(2147483647)", 0},
+        {"CLng(2147483648)", 6},
+        {"CByte(-1)", 6},
+        {"CByte(255.5)", 6},
+        {"CByte(255)", 0},
+        {"CSng(1E+39)", 6},
+        {"CCur(1E+15)", 6},
+        {"CCur(922337203685477)", 0},
+        {"CInt(\"x\")", 13},
+        {"CInt(Null)", 94},
+        {"CLng(Empty)", 0},
+        {"Abs(CInt(-32768))", 6},
+        {"CCur(9E+14) * 2", 6},
+        {"CInt(1) \\ 0", 11},
+        {"CDbl(1E+10) \\ CInt(2)", 6},
+    };
+    QString script = u"On Error Resume Next\n"_qs;
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString e = QString::fromLatin1(c.Expression);
+        script += QStringLiteral("Err.Clear\nx = %1\nHost.Print \"%2 \" & Err.Number\n")
+                      .arg(e, QString(e).replace(u'"', u'\''));
+        expected << QString(e).replace(u'"', u'\'') + u' ' + QString::number(c.Number);
+    }
+    EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
+}
+
+// Truth of texts and Null: "#TRUE#" and "#FALSE#" read as Booleans; Null in And and Or as
+// three-valued logic gives it (False And Null is False, True Or Null is True, the rest Null).
+TEST(VbScript, TextsAsConditionsAndNullInLogic) {
+    const struct {
+        const char* Expression;
+        const char* Shown;
+    } cases[] = {
+        {"CBool(\"#TRUE#\")", "Boolean True"},
+        {"CBool(\"#false#\")", "Boolean False"},
+        {"CBool(\"1\")", "Boolean True"},
+        {"Null Or True", "Boolean True"},
+        {"True Or Null", "Boolean True"},
+        {"Null Or False", "Null "},
+        {"Null And False", "Boolean False"},
+        {"False And Null", "Boolean False"},
+        {"Null And True", "Null "},
+        {"Null Or -1", "Integer -1"},
+        {"Null And 0", "Integer 0"},
+        {"Null And 1", "Null "},
+        {"Null Xor True", "Null "},
+        {"Not Null", "Null "},
+    };
+    QString script;
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString e = QString::fromLatin1(c.Expression);
+        script += QStringLiteral("x = %1\nHost.Print \"%2: \" & TypeName(x) & \" \" & x\n")
+                      .arg(e, QString(e).replace(u'"', u'\''));
+        expected << QString(e).replace(u'"', u'\'') + u": "_qs + QString::fromLatin1(c.Shown);
+    }
+    EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(RunVbs(u"If \"#TRUE#\" Then Host.Print \"a\"\nIf \"#FALSE#\" Then Host.Print \"X\" Else "
+                     u"Host.Print \"b\"\n"
+                     u"If \"1\" Then Host.Print \"c\"\nIf Null Or True Then Host.Print \"d\"\n"
+                     u"If Null And True Then Host.Print \"X\" Else Host.Print \"e\""_qs)
+                  .toStdString(),
+              "a\nb\nc\nd\ne");
+}
+
+// A host object that fails, by its error code or by throwing, fails the statement that
+// called it: VBScript's On Error Resume Next takes it into Err, JScript's try/catch and
+// DelphiScript's try/except catch it, and the script runs on.
+TEST(AxScript, AHostObjectsFailureIsTheScriptsToCatch) {
+    const struct {
+        const char* Extension;
+        const char* Source;
+        const char* Output;
+    } cases[] = {
+        {"vbs",
+         "On Error Resume Next\nHost.Fail 1234\nHost.Print Err.Number & \" \" & Err.Description\nErr.Clear\n"
+         "x = Host.Item(99)\nHost.Print (Err.Number <> 0) & \" \" & IsEmpty(x)\nErr.Clear\n"
+         "Host.Print Host.Twice(4) & \" \" & Err.Number",
+         "1234 the host failed\nTrue True\n8 0"},
+        {"js",
+         "try { Host.Fail(1234); } catch (e) { Host.Print('caught ' + e.message); }\n"
+         "try { Host.Item(99); } catch (e) { Host.Print('caught again'); }\nHost.Print(Host.Twice(4));",
+         "caught the host failed\ncaught again\n8"},
+        {"pas",
+         "begin\n  try Host.Fail(1234); except Host.Print('caught ' + ExceptionMessage); end;\n"
+         "  try Host.Item(99); except Host.Print('caught again'); end;\n  Host.Print(Host.Twice(4));\nend.",
+         "caught the host failed\ncaught again\n8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Extension);
+        auto run = MakeRun(QString::fromLatin1(c.Extension));
+        ASSERT_TRUE(run->Runner);
+        if (run->Runner->Compile(QString::fromUtf8(c.Source), u"unit."_qs + QLatin1String(c.Extension)))
+            run->Runner->CallProcedure(QString(), {});
+        EXPECT_EQ(run->Host->Lines.join(u'\n').toStdString(), c.Output);
+        EXPECT_TRUE(run->Errors.isEmpty()) << run->Errors.join(u'\n').toStdString();
+    }
+}
+
 // A parameter its routine never writes is handed over as a value; one it writes, or one
 // whose variable the routine could change through another name, stays ByRef.
 TEST(VbScript, ParametersByReferenceOnlyWhereTheRoutineCanWriteThem) {
