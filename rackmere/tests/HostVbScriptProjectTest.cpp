@@ -75,6 +75,42 @@ Sub Ask
 End Sub
 )vbs";
 
+// The numeric subtypes and a bound routine's failure: VBScript keeps Integer, Long, Byte,
+// Single and Currency apart and takes the routine's error into Err; JScript and DelphiScript
+// catch it in their own blocks.
+const char* const cNumbers = R"vbs(Sub Main
+    Dim text, x
+    text = TypeName(CInt(1) + 1) & " " & TypeName(CInt(20000) * 2) & " " & TypeName(CLng(7) \ 2) & " " & _
+        TypeName(CByte(200) + CByte(100)) & " " & VarType(CByte(1)) & " " & TypeName(CSng(1.5) + 1) & " " & _
+        TypeName(CCur(1.5) * 2) & " " & CCur(1.23456) & " " & TypeName(Round(2.5))
+    On Error Resume Next
+    x = CInt(40000)
+    text = text & "; " & Err.Number
+    Err.Clear
+    ReverseList 5
+    text = text & "; " & Err.Number & " " & Err.Description
+    Err.Clear
+    text = text & "; " & (Null Or True) & " " & CBool("#TRUE#")
+    ShowInfo text, "Numbers"
+End Sub
+)vbs";
+
+const char* const cCatchJs = R"js(function Main() {
+    var text = "none";
+    try { ReverseList(5); } catch (e) { text = "caught " + e.message; }
+    ShowInfo(text, "JScript");
+}
+)js";
+
+const char* const cCatchPas = R"pas(procedure Main;
+var text;
+begin
+    text := 'none';
+    try ReverseList(5); except text := 'caught'; end;
+    ShowInfo(text, 'DelphiScript');
+end;
+)pas";
+
 } // namespace host_vbscript_project
 
 using namespace host_vbscript_project;
@@ -115,5 +151,34 @@ TEST(HostVbScriptProjectChild, DISABLED_ClassesRegExpAndDatesRunInAScriptProject
 TEST(HostVbScriptProjectRun, RackmereRunsAVbScriptUnitWithClassesRegExpAndDates) {
     host_driver::RunChildScenario(
         QStringLiteral("HostVbScriptProjectChild.DISABLED_ClassesRegExpAndDatesRunInAScriptProject"),
+        QString());
+}
+
+TEST(HostVbScriptProjectChild, DISABLED_SubtypesAndABoundRoutinesFailureInScriptProjects) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("vbsnumbers"));
+    testing_support::WriteFile(dir + QStringLiteral("/Numbers.vbs"), cNumbers);
+    testing_support::WriteFile(dir + QStringLiteral("/Catch.js"), cCatchJs);
+    testing_support::WriteFile(dir + QStringLiteral("/Catch.pas"), cCatchPas);
+    const QString project = dir + QStringLiteral("/Numbers.PrjScr");
+    testing_support::WriteFile(
+        project, "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Numbers.vbs\r\n\r\n"
+                 "[Document2]\r\nDocumentPath=Catch.js\r\n\r\n"
+                 "[Document3]\r\nDocumentPath=Catch.pas\r\n");
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    ASSERT_TRUE(GetQuillrunInterface()) << "the host started the scripting module";
+
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Numbers>Main"));
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Catch.js>Main"));
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Catch.pas>Main"));
+    EXPECT_EQ(
+        dialogs.Shown.join(u'|').toStdString(),
+        "Numbers: Integer Long Long Integer 17 Single Currency 1.2346 Double; 6; 1000 ReverseList needs a "
+        "string list; True True|JScript: caught ReverseList needs a string list|DelphiScript: caught");
+}
+
+TEST(HostVbScriptProjectRun, RackmereKeepsSubtypesAndCatchesABoundRoutinesFailure) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostVbScriptProjectChild.DISABLED_SubtypesAndABoundRoutinesFailureInScriptProjects"),
         QString());
 }

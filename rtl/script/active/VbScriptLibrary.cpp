@@ -1004,6 +1004,15 @@ void RegisterBasics() {
             return CallByName(*target.AsObject(), QString(), DISPATCH_PROPERTYGET | DISPATCH_METHOD,
                               std::vector<TScriptValue>(args.begin(), args.end() - 1));
         });
+        // A member of a value that no name holds ("(New C).Prop"): last first, its
+        // arguments, then its name, then the object.
+        Variadic("Member", 2, 64, [](TScriptArgs args) {
+            const TScriptValue& target = Arg(args, 0);
+            if (target.Kind() != TScriptValue::vkObject || !target.AsObject()) Raise(424);
+            return CallByName(*target.AsObject(), Arg(args, 1).AsText(),
+                              DISPATCH_PROPERTYGET | DISPATCH_METHOD,
+                              std::vector<TScriptValue>(args.begin(), args.end() - 2));
+        });
         Variadic("EmptyValue", 0, 0, [](TScriptArgs) { return TScriptValue(); });
         Variadic("NullValue", 0, 0, [](TScriptArgs) { return TScriptValue::Null(); });
         Variadic("NewArray", 0, 60, [](TScriptArgs args) {

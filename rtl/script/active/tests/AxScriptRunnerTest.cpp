@@ -599,6 +599,42 @@ TEST(VbScript, TextsAsConditionsAndNullInLogic) {
               "a\nb\nc\nd\ne");
 }
 
+// Grammar the language allows: a value indexed or a member read right behind parentheses,
+// array parameters, "Rem" and "Property" as names where they are no keyword, a routine
+// defined again (the later one counts); and what it refuses, with VBScript's numbers.
+TEST(VbScript, GrammarOfIndexesMembersParametersAndRedefinitions) {
+    const struct {
+        const char* Source;
+        const char* Output;
+    } cases[] = {
+        {"x = Array(Array(1, 2))\nHost.Print x(0)(1)", "2"},
+        {"Function f\n f = Array(7, 8)\nEnd Function\nHost.Print (f)(1)", "8"},
+        {"Class C\n Public P\n Sub Class_Initialize\n  P = 5\n End Sub\n Sub S\n  Host.Print \"s\" & P\n"
+         " End Sub\nEnd Class\nHost.Print (New C).P + 1\nCall (New C).S()",
+         "6\ns5"},
+        {"Sub S(a())\n Host.Print UBound(a)\nEnd Sub\nDim z(3)\nS z", "3"},
+        {"Sub T(ByVal a(), b)\n Host.Print UBound(a) & b\nEnd Sub\nT Array(1, 2), \"x\"", "1x"},
+        {"On Error Resume Next\nx = Host.rem\nHost.Print Err.Number ' rem a comment", "438"},
+        {"Dim Property\nProperty = 2\nHost.Print Property + 1", "3"},
+        {"Dim file, message\nfile = 1\nSub Begin(object)\n message = object + file\nEnd Sub\nBegin 2\n"
+         "Host.Print message",
+         "3"},
+        {"Sub S\n Host.Print 1\nEnd Sub\nSub S\n Host.Print 2\nEnd Sub\nS", "2"},
+        {"Function F(a)\n F = a\nEnd Function\nFunction F(a, b)\n F = a + b\nEnd Function\nHost.Print F(1, "
+         "2)",
+         "3"},
+        {"Sub S\nx = 1 End Sub", "error 2:7 Expected end of statement"},
+        {"If True Then\nSub Inner\nEnd Sub\nEnd If", "error 2:1 Syntax error"},
+        {"On Error Resume Next\nExecute \"Sub S\" & vbLf & \"x = 1 End Sub\"\nHost.Print "
+         "Err.Number\nErr.Clear\n"
+         "Execute \"If True Then\" & vbLf & \"Sub Inner\" & vbLf & \"End Sub\" & vbLf & \"End If\"\n"
+         "Host.Print Err.Number\nErr.Clear\nExecute \"x = (1\"\nHost.Print Err.Number",
+         "1025\n1002\n1006"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunVbs(QString::fromUtf8(c.Source)).toStdString(), c.Output) << c.Source;
+}
+
 // A host object that fails, by its error code or by throwing, fails the statement that
 // called it: VBScript's On Error Resume Next takes it into Err, JScript's try/catch and
 // DelphiScript's try/except catch it, and the script runs on.
