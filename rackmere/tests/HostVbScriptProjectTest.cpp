@@ -2,8 +2,10 @@
 // field, a property read and written and a default function, objects made with New,
 // RegExp with its matches and sub-matches, the date functions, a Function that ExecuteGlobal
 // makes and Execute calls with the routine's variables, Nothing apart from Empty and the Date
-// subtype; MsgBox and InputBox as the host's boxes. What the script shows is checked whole. Run in a child
-// process, so that the host's modules are loaded by this run alone.
+// subtype; MsgBox and InputBox as the host's boxes. A project of units in three languages:
+// VBScript's numeric subtypes, a bound routine's failure that each language's own error
+// handling takes, and a gradient a DelphiScript unit makes. What the scripts show is checked
+// whole. Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QInputDialog>
@@ -111,6 +113,27 @@ begin
 end;
 )pas";
 
+// A gradient a script makes: its stops kept ascending, found, removed and sorted; a
+// position past 100 refused.
+const char* const cGradientPas = R"pas(procedure Main;
+var g, text;
+begin
+    g := TXPGradient.Create(nil);
+    g.InsertColorStop(50, clRed);
+    g.InsertColorStop(10, clBlue);
+    g.InsertColorStop(90, clGreen);
+    g.InsertColorStop(50, clYellow);
+    text := IntToStr(g.Count) + ' ' + IntToStr(g.FindColorStopIndex(20)) + ' ' + IntToStr(g.FindColorStopIndex(95));
+    g.RemoveColorStop(50);
+    g.RemoveColorStop(51);
+    g.SortColorStops;
+    text := text + ' ' + IntToStr(g.Count) + ' ' + IntToStr(g.FindColorStopIndex(50));
+    try g.InsertColorStop(101, clRed); except text := text + ' refused'; end;
+    g.Free;
+    ShowInfo(text, 'Gradient');
+end;
+)pas";
+
 } // namespace host_vbscript_project
 
 using namespace host_vbscript_project;
@@ -159,11 +182,12 @@ TEST(HostVbScriptProjectChild, DISABLED_SubtypesAndABoundRoutinesFailureInScript
     testing_support::WriteFile(dir + QStringLiteral("/Numbers.vbs"), cNumbers);
     testing_support::WriteFile(dir + QStringLiteral("/Catch.js"), cCatchJs);
     testing_support::WriteFile(dir + QStringLiteral("/Catch.pas"), cCatchPas);
+    testing_support::WriteFile(dir + QStringLiteral("/Gradient.pas"), cGradientPas);
     const QString project = dir + QStringLiteral("/Numbers.PrjScr");
     testing_support::WriteFile(
         project, "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Numbers.vbs\r\n\r\n"
                  "[Document2]\r\nDocumentPath=Catch.js\r\n\r\n"
-                 "[Document3]\r\nDocumentPath=Catch.pas\r\n");
+                 "[Document3]\r\nDocumentPath=Catch.pas\r\n\r\n[Document4]\r\nDocumentPath=Gradient.pas\r\n");
     host_driver::TWorkspaceHost host({project});
     host_driver::TShownDialogs dialogs;
     ASSERT_TRUE(GetQuillrunInterface()) << "the host started the scripting module";
@@ -171,10 +195,12 @@ TEST(HostVbScriptProjectChild, DISABLED_SubtypesAndABoundRoutinesFailureInScript
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Numbers>Main"));
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Catch.js>Main"));
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Catch.pas>Main"));
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Gradient.pas>Main"));
     EXPECT_EQ(
         dialogs.Shown.join(u'|').toStdString(),
         "Numbers: Integer Long Long Integer 17 Single Currency 1.2346 Double; 6; 1000 ReverseList needs a "
-        "string list; True True|JScript: caught ReverseList needs a string list|DelphiScript: caught");
+        "string list; True True|JScript: caught ReverseList needs a string list|DelphiScript: caught|"
+        "Gradient: 3 1 3 2 1 refused");
 }
 
 TEST(HostVbScriptProjectRun, RackmereKeepsSubtypesAndCatchesABoundRoutinesFailure) {

@@ -100,6 +100,49 @@ template <class W> void BindRangeSetters(TClass cls) {
         cls, "SetMax", +[](W* w, double v) { w->SetMax(v); });
 }
 
+// A gradient a script makes and fills: its colour stops kept ascending by position.
+class TScriptGradient final : public TScriptable {
+public:
+    TClass ScriptClass() const override { return &TXPGradient_Class; }
+    TXPGradient Gradient;
+};
+
+// A position in percent; anything outside 0..100 is refused.
+TXPPercent PercentOf(int32_t APosition) {
+    if (APosition < 0 || APosition > 100)
+        throw EScriptError(QStringLiteral("A position of 0 to 100 is expected, not %1").arg(APosition));
+    return static_cast<TXPPercent>(APosition);
+}
+
+// The owner is the widget that would repaint on a change; a script's own gradient has none.
+TScriptValue NewGradient(TScriptValue) {
+    return OwnedObjectToVariant(std::make_unique<TScriptGradient>());
+}
+
+void BindGradientMethods() {
+    RegisterMethodEx(&TXPGradient_Class, QStringLiteral("Create"), mkConstructor,
+                     AsConstructor(ScriptRoutine(&NewGradient)));
+    const TClass cls = &TXPGradient_Class;
+    BindMemberMethod(
+        cls, "Free", "gradient", +[](TScriptGradient&) {});
+    BindMemberMethod(
+        cls, "InsertColorStop", "gradient", +[](TScriptGradient& g, int32_t position, TColor color) {
+            g.Gradient.InsertColorStop(PercentOf(position), color);
+        });
+    BindMemberMethod(
+        cls, "RemoveColorStop", "gradient",
+        +[](TScriptGradient& g, int32_t position) { g.Gradient.RemoveColorStop(PercentOf(position)); });
+    BindMemberMethod(
+        cls, "SortColorStops", "gradient", +[](TScriptGradient& g) { g.Gradient.SortColorStops(); });
+    BindMemberMethod(
+        cls, "FindColorStopIndex", "gradient", +[](TScriptGradient& g, int32_t position) {
+            return int32_t(g.Gradient.FindColorStopIndex(PercentOf(position)));
+        });
+    BindMemberProperty<TScriptGradient, int32_t>(
+        cls, "Count", "Integer", "gradient", +[](TScriptGradient& g) { return int32_t(g.Gradient.Count()); },
+        nullptr);
+}
+
 void BindGaugeMethods() {
     BindRangeSetters<TCustomInstrumentGauge>(&TCustomInstrumentGauge_Class);
     BindControlMethod<TCustomInstrumentGauge>(
@@ -423,7 +466,9 @@ const std::vector<TInstrumentUnit>& Units() {
           &TXPGradient_Class},
          {},
          {},
-         {}},
+         {},
+         {},
+         &BindGradientMethods},
         {"InstrumentComms",
          {&TCustomInstrumentTerminal_Class},
          {"TInstrumentTerminal"},
