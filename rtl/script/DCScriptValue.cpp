@@ -1,9 +1,11 @@
 #include "rtl/script/DCScriptValue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
+#include "rtl/script/DCDateText.h"
 #include "rtl/script/DCScriptObject.h"
 #include "rtl/script/DCStackRoom.h"
 
@@ -107,6 +109,16 @@ int64_t RoundToInteger(const TScriptValue& v, double d) {
 
 } // namespace
 
+namespace {
+
+std::atomic<TScriptDateText> tDateText{nullptr};
+
+} // namespace
+
+void SetScriptDateText(TScriptDateText text) {
+    tDateText.store(text);
+}
+
 bool TScriptValue::AsBoolean() const {
     const TScriptValue& v = Deref();
     switch (v.Kind()) {
@@ -191,6 +203,8 @@ QString TScriptValue::AsText() const {
     case vkInteger:
         return QString::number(v.IntegerOf());
     case vkReal:
+        if (v.IsDate())
+            if (const TScriptDateText text = tDateText.load()) return text(v.RealOf());
         // A Single shows the digits a float holds.
         return QString::number(v.RealOf(), 'g', v.Subtype() == stSingle ? 7 : 15);
     case vkText:

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "rtl/script/active/VbScriptLibrary.h"
+#include "rtl/script/DCDateText.h"
 
 namespace vbs_lib {
 
@@ -343,6 +344,8 @@ QString DateShown(double days) {
 }
 
 void RegisterFunctions() {
+    // A date handed to the host where it takes a text reads as VBScript writes dates.
+    SetScriptDateText(&DateShown);
     // dates and times
     Variadic("Now", 0, 0, [](TScriptArgs) {
         const QDateTime now = QDateTime::currentDateTime();

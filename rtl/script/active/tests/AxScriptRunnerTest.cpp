@@ -635,6 +635,17 @@ TEST(VbScript, GrammarOfIndexesMembersParametersAndRedefinitions) {
         EXPECT_EQ(RunVbs(QString::fromUtf8(c.Source)).toStdString(), c.Output) << c.Source;
 }
 
+// A date handed to the host: a text where it takes a text (as VBScript writes dates), a
+// number where it takes a number, and a date where it keeps the value.
+TEST(VbScript, DatesHandedToTheHost) {
+    EXPECT_EQ(RunVbs(u"d = DateSerial(2026, 1, 15) + TimeSerial(13, 5, 0)\nHost.Print d\nHost.Print "
+                     u"DateSerial(2026, 1, 15)\n"
+                     u"Host.Print Host.Twice(DateSerial(2026, 1, 15))\nHost.Value = d\n"
+                     u"Host.Print TypeName(Host.Value) & \" \" & (Host.Value = d)"_qs)
+                  .toStdString(),
+              "1/15/2026 1:05:00 PM\n1/15/2026\n92074\nDate True");
+}
+
 // A host object that fails, by its error code or by throwing, fails the statement that
 // called it: VBScript's On Error Resume Next takes it into Err, JScript's try/catch and
 // DelphiScript's try/except catch it, and the script runs on.
