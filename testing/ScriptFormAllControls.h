@@ -75,6 +75,7 @@ inline const TControlCase cControls[] = {
     {"TInstrumentRadioButton", "InstrumentRadioButton1", "Checked", "True", "True", "Repaint"},
     {"TInstrumentRadioGroup", "InstrumentRadioGroup1", "Hint", "'group'", "group", "Repaint"},
     {"TInstrumentScrollBar", "InstrumentScrollBar1", "Hint", "'scroll'", "scroll", "Repaint"},
+    {"TInstrumentListBox", "InstrumentListBox1", "ItemIndex", "1", "1", "Repaint"},
     {"TInstrumentShape", "InstrumentShape1", "Radius", "4", "4", "Repaint"},
     {"TInstrumentSilkScreen", "InstrumentSilkScreen1", "Hint", "'silk'", "silk", "Repaint"},
     {"TInstrumentTerminal", "InstrumentTerminal1", "Hint", "'terminal'", "terminal", "Repaint"},
@@ -137,7 +138,8 @@ inline QString FormText(const QString& AFormName, const QString& AClassName, con
         if (cls == u"TWinXPPageControl")
             text += QStringLiteral("    object TabSheet1: TWinXPTabSheet\n      Caption = 'One'\n    end\n"
                                    "    object TabSheet2: TWinXPTabSheet\n      Caption = 'Two'\n    end\n");
-        if (cls == u"TXPRadioGroup" || cls == u"TXPListBox" || cls == u"TXPComboBox")
+        if (cls == u"TXPRadioGroup" || cls == u"TXPListBox" || cls == u"TXPComboBox" ||
+            cls == u"TInstrumentListBox")
             text += QStringLiteral("    Items.Strings = (\n      'Alpha'\n      'Beta')\n");
         if (cls == u"TXPButton")
             text += QStringLiteral("    Caption = 'Click me'\n    OnClick = XPButton1Click\n");
@@ -168,6 +170,16 @@ inline QString UnitText(const QString& AFormName) {
                     .arg(control, QLatin1String(c.Property), QString::fromUtf8(c.Value),
                          QLatin1String(c.Name), QLatin1String(c.Call));
     }
+    // The instrument list box's items counted, selected and checked.
+    text += QStringLiteral(
+                "  %1.InstrumentListBox1.UseCheckBoxes := True;\n"
+                "  %1.InstrumentListBox1.Checked[0] := True;\n"
+                "  %1.InstrumentListBox1.Selected[0] := True;\n"
+                "  %1.InstrumentListBox1.State[1] := 1;\n"
+                "  with %1.InstrumentListBox1 do\n"
+                "    Writeln(F, 'InstrumentListBox1.Items=', Count, ' ', SelCount, ' ', ItemIndex, ' ',"
+                " Selected[1], ' ', Checked[1], ' ', State[0]);\n")
+                .arg(AFormName);
     // The painting side: a frame drawn on the extended panel's canvas.
     text +=
         QStringLiteral("  %1.ExtPanel1.Canvas.Pen.Color := $0000FF;\n  %1.ExtPanel1.Canvas.Pen.Width := 2;\n"
@@ -189,6 +201,7 @@ inline QString ExpectedExercise() {
     QStringList lines;
     for (const TControlCase& c : cControls)
         lines << QLatin1String(c.Name) + u'=' + QString::fromUtf8(c.Expected);
+    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs;
     return lines.join(u'\n');
 }
 

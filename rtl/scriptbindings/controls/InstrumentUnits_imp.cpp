@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentComms.h"
@@ -14,6 +15,7 @@
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentGraphs.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/controls/instruments/InstrumentProgress.h"
 #include "rtl/script/DCComponents.h"
@@ -45,7 +47,6 @@ const TMetaClass TGraphSignals_Class("TGraphSignals", &TPersistent_Class);
 const TMetaClass TDigitsPanelMetrics_Class("TDigitsPanelMetrics", &TPersistent_Class);
 const TMetaClass TLEDDigitsMetrics_Class("TLEDDigitsMetrics", &TDigitsPanelMetrics_Class);
 const TMetaClass TProgressBarMetrics_Class("TProgressBarMetrics", &TPersistent_Class);
-const TMetaClass TInstrumentListBox_Class("TInstrumentListBox", &TWinControl_Class);
 
 // A Char argument: the first character of the script's text (a one-character string or
 // the character itself); an empty text is refused.
@@ -141,6 +142,58 @@ void BindGradientMethods() {
     BindMemberProperty<TScriptGradient, int32_t>(
         cls, "Count", "Integer", "gradient", +[](TScriptGradient& g) { return int32_t(g.Gradient.Count()); },
         nullptr);
+}
+
+void CheckListItem(TCustomInstrumentListBox* l, int32_t index) {
+    if (index < 0 || index >= l->Count())
+        throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+// The list box's items as scripts count, select and check them. It selects one item at a
+// time: Selected is the item at ItemIndex, SelCount 1 or 0; State is checked or unchecked,
+// as the list has no grayed state.
+void BindListBoxMembers() {
+    using TBox = TCustomInstrumentListBox;
+    const TClass box = &TInstrumentListBox_Class;
+    BindControlProperty<TBox, int32_t>(
+        box, "Count", "Integer", +[](TBox* l) { return int32_t(l->Count()); }, nullptr);
+    BindControlProperty<TBox, int32_t>(
+        box, "SelCount", "Integer", +[](TBox* l) { return int32_t(l->ItemIndex() >= 0 ? 1 : 0); }, nullptr);
+    BindIndexedProperty<TBox, bool>(
+        box, "Selected", "Boolean",
+        +[](TBox* l, int32_t i) {
+            CheckListItem(l, i);
+            return l->ItemIndex() == i;
+        },
+        +[](TBox* l, int32_t i, bool v) {
+            CheckListItem(l, i);
+            if (v)
+                l->SetItemIndex(i);
+            else if (l->ItemIndex() == i)
+                l->SetItemIndex(-1);
+        });
+    BindIndexedProperty<TBox, bool>(
+        box, "Checked", "Boolean",
+        +[](TBox* l, int32_t i) {
+            CheckListItem(l, i);
+            return l->Checked(i);
+        },
+        +[](TBox* l, int32_t i, bool v) {
+            CheckListItem(l, i);
+            l->SetChecked(i, v);
+        });
+    BindIndexedProperty<TBox, int32_t>(
+        box, "State", "TCheckBoxState",
+        +[](TBox* l, int32_t i) {
+            CheckListItem(l, i);
+            return int32_t(l->Checked(i) ? cbChecked : cbUnchecked);
+        },
+        +[](TBox* l, int32_t i, int32_t v) {
+            CheckListItem(l, i);
+            if (v != cbUnchecked && v != cbChecked)
+                throw EScriptError(QStringLiteral("Invalid check box state %1").arg(v));
+            l->SetChecked(i, v == cbChecked);
+        });
 }
 
 void BindGaugeMethods() {
@@ -523,7 +576,7 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {},
          &BindLabelMethods},
-        {"InstrumentLists", {&TInstrumentListBox_Class}, {}, {}, {}},
+        {"InstrumentLists", {&TInstrumentListBox_Class}, {}, {}, {}, {}, &BindListBoxMembers},
         {"InstrumentPanels",
          {},
          {"TInstrumentBackgroundPanel", "TInstrumentPanel", "TInstrumentSilkScreen"},
