@@ -50,6 +50,13 @@ static QString Operand(const QString& e) {
     return e.contains(u'\'') && literal.match(e).hasMatch() ? u"vbs_CStr("_qs + e + u')' : e;
 }
 
+// A divisor written as zero is handed over at run time: "1 / 0" is VBScript's run-time
+// error 11, which On Error takes, not the script's syntax error.
+static QString Divisor(const QString& e) {
+    static const QRegularExpression zero(QStringLiteral("^[(\\s-]*0+[)\\s]*$"));
+    return zero.match(e).hasMatch() ? u"vbs_CDbl("_qs + e + u')' : e;
+}
+
 QString TVbTranslator::Level(int32_t level) {
     if (level == cNotLevel) {
         if (!IsWord("not")) return Level(level + 1);
@@ -71,7 +78,9 @@ QString TVbTranslator::Level(int32_t level) {
         // The second half of an operator written the other way round.
         if (level == cCompareLevel && written.size() == 1 && QLatin1String(op->Text).size() == 2) Next();
         const QString format = QString::fromLatin1(op->Format);
-        const QString right = delphiOperator ? Operand(Level(level + 1)) : Level(level + 1);
+        QString right = delphiOperator ? Operand(Level(level + 1)) : Level(level + 1);
+        if (written == u"/"_qs || written == u"\\"_qs || written.compare(u"mod"_qs, Qt::CaseInsensitive) == 0)
+            right = Divisor(right);
         if (level == cConcatLevel)
             run << right;
         else if (format.startsWith(u"(%1 "_qs) && format.endsWith(u" %2)"_qs))

@@ -560,6 +560,43 @@ TEST(VbScript, ConversionsPastTheirSubtypesBoundsAreOverflows) {
     EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
 }
 
+// The run-time errors of statements and library routines, with VBScript's numbers, each
+// taken by On Error Resume Next; a division by a zero written in the text among them.
+TEST(VbScript, RunTimeErrorsWithTheirNumbers) {
+    const struct {
+        const char* Statement;
+        int Number;
+    } cases[] = {
+        {"Dim a(2): ReDim a(3)", 10},
+        {"x = Mid(\"abc\", -1)", 5},
+        {"x = Mid(\"abc\", 0)", 5},
+        {"x = Left(\"abc\", -1)", 5},
+        {"b = Array(1): x = b(5)", 9},
+        {"x = Array(1, 2)(2)", 9},
+        {"ReDim c(-2)", 9},
+        {"x = 1 / 0", 11},
+        {"x = 5 \\ 0", 11},
+        {"x = 5 Mod 0", 11},
+        {"Set o = Nothing: x = o.Foo", 424},
+        {"x = CDate(\"zz\")", 13},
+        {"x = Space(-1)", 5},
+        {"x = String(-1, \"a\")", 5},
+        {"x = InStr(-1, \"a\", \"b\")", 5},
+        {"x = LBound(5)", 13},
+        {"y = 5: y(0) = 1", 13},
+        {"x = UCase(Null)", 0},
+    };
+    QString script = u"On Error Resume Next\n"_qs;
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString statement = QString::fromLatin1(c.Statement);
+        const QString shown = QString(statement).replace(u'"', u'\'');
+        script += QStringLiteral("Err.Clear\n%1\nHost.Print \"%2 \" & Err.Number\n").arg(statement, shown);
+        expected << shown + u' ' + QString::number(c.Number);
+    }
+    EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
+}
+
 // Truth of texts and Null: "#TRUE#" and "#FALSE#" read as Booleans; Null in And and Or as
 // three-valued logic gives it (False And Null is False, True Or Null is True, the rest Null).
 TEST(VbScript, TextsAsConditionsAndNullInLogic) {
