@@ -114,9 +114,9 @@ end;
 )pas";
 
 // A gradient a script makes: its stops kept ascending, found, removed and sorted; a
-// position past 100 refused.
+// position past 100 refused. The LED glyph pair of a check style, an unknown style refused.
 const char* const cGradientPas = R"pas(procedure Main;
-var g, text;
+var g, b, text;
 begin
     g := TXPGradient.Create(nil);
     g.InsertColorStop(50, clRed);
@@ -130,6 +130,9 @@ begin
     text := text + ' ' + IntToStr(g.Count) + ' ' + IntToStr(g.FindColorStopIndex(50));
     try g.InsertColorStop(101, clRed); except text := text + ' refused'; end;
     g.Free;
+    b := GetInstrumentCheckBitmap(1, 0);
+    text := text + '; glyphs ' + IntToStr(b.Width) + 'x' + IntToStr(b.Height);
+    try GetInstrumentCheckBitmap(99, 0); except text := text + ' refused'; end;
     ShowInfo(text, 'Gradient');
 end;
 )pas";
@@ -200,7 +203,7 @@ TEST(HostVbScriptProjectChild, DISABLED_SubtypesAndABoundRoutinesFailureInScript
         dialogs.Shown.join(u'|').toStdString(),
         "Numbers: Integer Long Long Integer 17 Single Currency 1.2346 Double; 6; 1000 ReverseList needs a "
         "string list; True True|JScript: caught ReverseList needs a string list|DelphiScript: caught|"
-        "Gradient: 3 1 3 2 1 refused");
+        "Gradient: 3 1 3 2 1 refused; glyphs 26x13 refused");
 }
 
 TEST(HostVbScriptProjectRun, RackmereKeepsSubtypesAndCatchesABoundRoutinesFailure) {

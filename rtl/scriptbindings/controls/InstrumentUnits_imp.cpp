@@ -246,7 +246,17 @@ void BindProgressMethods() {
         InstrumentControlClass(QStringLiteral("TInstrumentProgressBar")));
 }
 
+TInstrumentPanelStyle CheckedPanelStyle(int32_t AValue);
+
 void BindCheckMethods() {
+    // A copy of the store's glyph pair (unchecked left, checked right) as an alpha image.
+    BindRoutine("GetInstrumentCheckBitmap", ScriptRoutine(+[](int32_t checkStyle, int32_t panelStyle) {
+                    if (checkStyle < icsMixed || checkStyle > icsWhite)
+                        throw EScriptError(QStringLiteral("Invalid check style %1").arg(checkStyle));
+                    return BitmapToVariant(GetInstrumentCheckBitmap(TInstrumentCheckStyle(checkStyle),
+                                                                    CheckedPanelStyle(panelStyle)),
+                                           &TAlphaImage_Class);
+                }));
     BindControlMethod<TCustomInstrumentCheckBox>(
         &TCustomInstrumentCheckBox_Class, "Changed", +[](TCustomInstrumentCheckBox* b) { b->CallChanged(); });
     BindControlMethod<TCustomInstrumentRadioButton>(
