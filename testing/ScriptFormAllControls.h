@@ -180,6 +180,12 @@ inline QString UnitText(const QString& AFormName) {
                 "    Writeln(F, 'InstrumentListBox1.Items=', Count, ' ', SelCount, ' ', ItemIndex, ' ',"
                 " Selected[1], ' ', Checked[1], ' ', State[0]);\n")
                 .arg(AFormName);
+    // The instrument button's caption font, and its ParentFont flag.
+    text +=
+        QStringLiteral("  %1.InstrumentButton1.Font.Size := 9;\n  %1.InstrumentButton1.ParentFont := True;\n"
+                       "  Writeln(F, 'InstrumentButton1.Font=', %1.InstrumentButton1.Font.Size, ' ',"
+                       " %1.InstrumentButton1.ParentFont);\n")
+            .arg(AFormName);
     // The painting side: a frame drawn on the extended panel's canvas.
     text +=
         QStringLiteral("  %1.ExtPanel1.Canvas.Pen.Color := $0000FF;\n  %1.ExtPanel1.Canvas.Pen.Width := 2;\n"
@@ -201,7 +207,7 @@ inline QString ExpectedExercise() {
     QStringList lines;
     for (const TControlCase& c : cControls)
         lines << QLatin1String(c.Name) + u'=' + QString::fromUtf8(c.Expected);
-    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs;
+    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentButton1.Font=9 True"_qs;
     return lines.join(u'\n');
 }
 
