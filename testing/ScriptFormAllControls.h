@@ -161,7 +161,7 @@ inline QString UnitText(const QString& AFormName) {
                        "procedure TrackBar1Change(Sender);\nbegin\n  Events := Events + 'change;';\n"
                        "  %1.XPLabel1.Caption := Events;\nend;\n\n"
                        "function GetEvents;\nbegin\n  Result := Events;\nend;\n\n"
-                       "procedure Exercise(AFileName);\nvar F, B;\nbegin\n  AssignFile(F, AFileName);\n"
+                       "procedure Exercise(AFileName);\nvar F, B, G, S;\nbegin\n  AssignFile(F, AFileName);\n"
                        "  Rewrite(F);\n")
             .arg(AFormName);
     for (const TControlCase& c : cControls) {
@@ -179,6 +179,17 @@ inline QString UnitText(const QString& AFormName) {
                 "  with %1.InstrumentListBox1 do\n"
                 "    Writeln(F, 'InstrumentListBox1.Items=', Count, ' ', SelCount, ' ', ItemIndex, ' ',"
                 " Selected[1], ' ', Checked[1], ' ', State[0]);\n")
+                .arg(AFormName);
+    // The multi graph's grid stepped and replaced by one made for it, a signal added and set.
+    text += QStringLiteral(
+                "  G := %1.InstrumentMultiGraph1.Grid;\n  G.XStep := 20;\n  G.Shift;\n"
+                "  S := %1.InstrumentMultiGraph1.Signals.Add;\n  S.Value := 42;\n"
+                "  Writeln(F, 'InstrumentMultiGraph1.Grid=', G.XStep, ' ', G.Phase, ' ',"
+                " %1.InstrumentMultiGraph1.Signals.Count, ' ', %1.InstrumentMultiGraph1.Signals[0].Value);\n"
+                "  G := TGraphGrid.Create(%1.InstrumentMultiGraph1);\n  G.YStep := 7;\n"
+                "  %1.InstrumentMultiGraph1.Grid := G;\n"
+                "  Writeln(F, 'InstrumentMultiGraph1.NewGrid=', %1.InstrumentMultiGraph1.Grid.YStep, ' ',"
+                " %1.InstrumentMultiGraph1.Grid.XStep, ' ', %1.InstrumentMultiGraph1.Grid.Phase);\n")
                 .arg(AFormName);
     // The instrument button's caption font, and its ParentFont flag.
     text +=
@@ -207,7 +218,8 @@ inline QString ExpectedExercise() {
     QStringList lines;
     for (const TControlCase& c : cControls)
         lines << QLatin1String(c.Name) + u'=' + QString::fromUtf8(c.Expected);
-    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentButton1.Font=9 True"_qs;
+    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42"_qs
+          << u"InstrumentMultiGraph1.NewGrid=7 12 0"_qs << u"InstrumentButton1.Font=9 True"_qs;
     return lines.join(u'\n');
 }
 

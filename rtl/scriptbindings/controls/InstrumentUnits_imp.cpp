@@ -3,11 +3,14 @@
 // bases and helper classes scripts meet as property values), its event types, the
 // members of its enumerations and option sets, its default-value constants and the
 // methods of its controls that scripts call. The units are alike, so they are one table.
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "rtl/controls/buttons/WinXPButtons.h"
+#include <QPointer>
+
 #include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentComms.h"
@@ -228,8 +231,158 @@ void BindButtonMethods() {
         +[](TCustomInstrumentGlyphButton* b) { b->CallLEDChanged(); });
 }
 
+QWidget* WidgetOf(const TScriptValue& AValue);
+
+// The graph a face of one of its parts stands for; an error once the graph is gone.
+TCustomInstrumentGraph& GraphOf(const QPointer<QWidget>& AGraph) {
+    auto* graph = dynamic_cast<TCustomInstrumentGraph*>(AGraph.data());
+    if (!graph) throw EScriptError(QStringLiteral("The graph is gone"));
+    return *graph;
+}
+
+// A graph's grid as scripts hold it: the graph's own (its Grid property), or one a script
+// made with Create for a graph, whose settings a graph takes when it is assigned to Grid.
+class TScriptGraphGrid final : public TScriptable {
+public:
+    explicit TScriptGraphGrid(TCustomInstrumentGraph* AGraph, bool AOwn)
+        : FGraph(AGraph) {
+        if (AOwn) FOwn = std::make_unique<TGraphGrid>(AGraph);
+    }
+    TClass ScriptClass() const override { return &TGraphGrid_Class; }
+    TGraphGrid& Grid() { return FOwn ? *FOwn : GraphOf(FGraph).Grid(); }
+
+private:
+    QPointer<QWidget> FGraph;
+    std::unique_ptr<TGraphGrid> FOwn;
+};
+
+// A graph's signals, and one of them by its index.
+class TScriptGraphSignals final : public TScriptable {
+public:
+    explicit TScriptGraphSignals(TCustomInstrumentGraph* AGraph)
+        : FGraph(AGraph) {}
+    TClass ScriptClass() const override { return &TGraphSignals_Class; }
+    TCustomInstrumentGraph& Graph() { return GraphOf(FGraph); }
+
+private:
+    QPointer<QWidget> FGraph;
+};
+
+class TScriptGraphSignal final : public TScriptable {
+public:
+    TScriptGraphSignal(TCustomInstrumentGraph* AGraph, int AIndex)
+        : FGraph(AGraph)
+        , FIndex(AIndex) {}
+    TClass ScriptClass() const override { return &TGraphSignal_Class; }
+    TGraphSignal& Signal() {
+        TCustomInstrumentGraph& graph = GraphOf(FGraph);
+        if (FIndex >= graph.SignalCount()) throw EScriptError(QStringLiteral("The signal is gone"));
+        return graph.Signal(FIndex);
+    }
+
+private:
+    QPointer<QWidget> FGraph;
+    int FIndex;
+};
+
+TScriptValue SignalToVariant(TCustomInstrumentGraph& AGraph, int32_t AIndex) {
+    if (AIndex < 0 || AIndex >= AGraph.SignalCount())
+        throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+    return OwnedObjectToVariant(std::make_unique<TScriptGraphSignal>(&AGraph, AIndex));
+}
+
+template <class T> T& PartOf(const TScriptValue& AValue, const char* AWhat) {
+    auto* part = dynamic_cast<T*>(VariantToObject(AValue.Deref()));
+    if (!part) throw EScriptError(QStringLiteral("A %1 is expected").arg(QLatin1String(AWhat)));
+    return *part;
+}
+
+void BindGraphParts() {
+    using TGraph = TCustomInstrumentGraph;
+    RegisterMethodEx(&TGraphGrid_Class, QStringLiteral("Create"), mkConstructor,
+                     AsConstructor(ScriptRoutine(+[](TScriptValue owner) {
+                         auto* graph = dynamic_cast<TGraph*>(WidgetOf(owner));
+                         if (!graph) throw EScriptError(QStringLiteral("A grid needs its graph"));
+                         return OwnedObjectToVariant(std::make_unique<TScriptGraphGrid>(graph, true));
+                     })));
+    const TClass grid = &TGraphGrid_Class;
+    BindMemberMethod(
+        grid, "Free", "grid", +[](TScriptGraphGrid&) {});
+    BindMemberMethod(
+        grid, "Shift", "grid", +[](TScriptGraphGrid& g) { g.Grid().Shift(); });
+    BindMemberProperty<TScriptGraphGrid, bool>(
+        grid, "Visible", "Boolean", "grid", +[](TScriptGraphGrid& g) { return g.Grid().Visible(); },
+        +[](TScriptGraphGrid& g, bool v) { g.Grid().SetVisible(v); });
+    BindMemberProperty<TScriptGraphGrid, int32_t>(
+        grid, "XStep", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Grid().XStep()); },
+        +[](TScriptGraphGrid& g, int32_t v) { g.Grid().SetXStep(v); });
+    BindMemberProperty<TScriptGraphGrid, int32_t>(
+        grid, "YStep", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Grid().YStep()); },
+        +[](TScriptGraphGrid& g, int32_t v) { g.Grid().SetYStep(v); });
+    BindMemberProperty<TScriptGraphGrid, int32_t>(
+        grid, "Phase", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Grid().Phase()); },
+        nullptr);
+    RegisterProperty(
+        &TCustomInstrumentGraph_Class, QStringLiteral("Grid"),
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return OwnedObjectToVariant(std::make_unique<TScriptGraphGrid>(ControlOf<TGraph>(self), false));
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            ControlOf<TGraph>(self)->SetGrid(PartOf<TScriptGraphGrid>(args[0], "grid").Grid());
+            return TScriptValue();
+        },
+        QStringLiteral("TGraphGrid"));
+
+    const TClass signalList = &TGraphSignals_Class;
+    RegisterProperty(
+        &TCustomInstrumentGraph_Class, QStringLiteral("Signals"),
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return OwnedObjectToVariant(std::make_unique<TScriptGraphSignals>(ControlOf<TGraph>(self)));
+        },
+        {}, QStringLiteral("TGraphSignals"));
+    BindMemberMethod(
+        signalList, "Add", "signal list", +[](TScriptGraphSignals& l) {
+            TGraph& graph = l.Graph();
+            graph.AddSignal();
+            return SignalToVariant(graph, graph.SignalCount() - 1);
+        });
+    BindMemberProperty<TScriptGraphSignals, int32_t>(
+        signalList, "Count", "Integer", "signal list",
+        +[](TScriptGraphSignals& l) { return int32_t(l.Graph().SignalCount()); }, nullptr);
+    RegisterPropertyEx(
+        signalList, QStringLiteral("Items"), 1, true,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            return SignalToVariant(SelfAs<TScriptGraphSignals>(self, "signal list").Graph(),
+                                   TScriptType<int32_t>::FromValue(args[0]));
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            // Last first: the signal, then the index.
+            ScriptMarshalDetail::CheckCount(args, 2);
+            TGraph& graph = SelfAs<TScriptGraphSignals>(self, "signal list").Graph();
+            const int32_t index = TScriptType<int32_t>::FromValue(args[1]);
+            if (index < 0 || index >= graph.SignalCount())
+                throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(index));
+            graph.Signal(index).Assign(PartOf<TScriptGraphSignal>(args[0], "signal").Signal());
+            return TScriptValue();
+        },
+        QStringLiteral("TGraphSignal"));
+    const TClass signal = &TGraphSignal_Class;
+    BindMemberProperty<TScriptGraphSignal, double>(
+        signal, "Value", "Double", "signal", +[](TScriptGraphSignal& s) { return s.Signal().Value(); },
+        +[](TScriptGraphSignal& s, double v) { s.Signal().SetValue(v); });
+    BindMemberProperty<TScriptGraphSignal, bool>(
+        signal, "RelativeFill", "Boolean", "signal",
+        +[](TScriptGraphSignal& s) { return s.Signal().RelativeFill; },
+        +[](TScriptGraphSignal& s, bool v) { s.Signal().RelativeFill = v; });
+}
+
 void BindGraphMethods() {
     const TClass graph = &TCustomInstrumentGraph_Class;
+    BindGraphParts();
     BindRangeSetters<TCustomInstrumentGraph>(graph);
     BindControlMethod<TCustomInstrumentGraph>(
         graph, "DoGetValue",
