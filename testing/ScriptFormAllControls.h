@@ -144,6 +144,7 @@ inline QString FormText(const QString& AFormName, const QString& AClassName, con
         if (cls == u"TXPButton")
             text += QStringLiteral("    Caption = 'Click me'\n    OnClick = XPButton1Click\n");
         if (cls == u"TXPTrackBar") text += QStringLiteral("    Max = 10\n    OnChange = TrackBar1Change\n");
+        if (cls == u"TInstrumentMultiGraph") text += QStringLiteral("    Grid.YStep = 9\n");
         if (cls == u"TXPLabel" || cls == u"TXPGroupBox" || cls == u"TXPBitBtn")
             text += QStringLiteral("    Caption = '%1'\n").arg(QLatin1String(c.Name));
         text += QStringLiteral("  end\n");
@@ -180,12 +181,14 @@ inline QString UnitText(const QString& AFormName) {
                 "    Writeln(F, 'InstrumentListBox1.Items=', Count, ' ', SelCount, ' ', ItemIndex, ' ',"
                 " Selected[1], ' ', Checked[1], ' ', State[0]);\n")
                 .arg(AFormName);
-    // The multi graph's grid stepped and replaced by one made for it, a signal added and set.
+    // The multi graph's grid (its form file set YStep through the grid) stepped and replaced
+    // by one made for it, a signal added and set.
     text += QStringLiteral(
                 "  G := %1.InstrumentMultiGraph1.Grid;\n  G.XStep := 20;\n  G.Shift;\n"
                 "  S := %1.InstrumentMultiGraph1.Signals.Add;\n  S.Value := 42;\n"
                 "  Writeln(F, 'InstrumentMultiGraph1.Grid=', G.XStep, ' ', G.Phase, ' ',"
-                " %1.InstrumentMultiGraph1.Signals.Count, ' ', %1.InstrumentMultiGraph1.Signals[0].Value);\n"
+                " %1.InstrumentMultiGraph1.Signals.Count, ' ', %1.InstrumentMultiGraph1.Signals[0].Value, ' "
+                "', G.YStep);\n"
                 "  G := TGraphGrid.Create(%1.InstrumentMultiGraph1);\n  G.YStep := 7;\n"
                 "  %1.InstrumentMultiGraph1.Grid := G;\n"
                 "  Writeln(F, 'InstrumentMultiGraph1.NewGrid=', %1.InstrumentMultiGraph1.Grid.YStep, ' ',"
@@ -218,7 +221,7 @@ inline QString ExpectedExercise() {
     QStringList lines;
     for (const TControlCase& c : cControls)
         lines << QLatin1String(c.Name) + u'=' + QString::fromUtf8(c.Expected);
-    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42"_qs
+    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42 9"_qs
           << u"InstrumentMultiGraph1.NewGrid=7 12 0"_qs << u"InstrumentButton1.Font=9 True"_qs;
     return lines.join(u'\n');
 }
