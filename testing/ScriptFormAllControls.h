@@ -194,6 +194,15 @@ inline QString UnitText(const QString& AFormName) {
                 "  Writeln(F, 'InstrumentMultiGraph1.NewGrid=', %1.InstrumentMultiGraph1.Grid.YStep, ' ',"
                 " %1.InstrumentMultiGraph1.Grid.XStep, ' ', %1.InstrumentMultiGraph1.Grid.Phase);\n")
                 .arg(AFormName);
+    // The gauge's needle: its look set, and a needle made for the gauge assigned to it.
+    text +=
+        QStringLiteral(
+            "  G := %1.InstrumentGauge1.Needle;\n  G.CenterSize := 12;\n"
+            "  S := TGaugeNeedle.Create(%1.InstrumentGauge1);\n  S.Kind := 2;\n  S.LineColor := $00FF00;\n"
+            "  Writeln(F, 'InstrumentGauge1.Needle=', G.CenterSize, ' ', G.Kind, ' ', S.CenterSize);\n"
+            "  %1.InstrumentGauge1.Needle := S;\n"
+            "  Writeln(F, 'InstrumentGauge1.NewNeedle=', G.Kind, ' ', G.LineColor, ' ', G.CenterSize);\n")
+            .arg(AFormName);
     // The instrument button's caption font, and its ParentFont flag.
     text +=
         QStringLiteral("  %1.InstrumentButton1.Font.Size := 9;\n  %1.InstrumentButton1.ParentFont := True;\n"
@@ -222,7 +231,8 @@ inline QString ExpectedExercise() {
     for (const TControlCase& c : cControls)
         lines << QLatin1String(c.Name) + u'=' + QString::fromUtf8(c.Expected);
     lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42 9"_qs
-          << u"InstrumentMultiGraph1.NewGrid=7 12 0"_qs << u"InstrumentButton1.Font=9 True"_qs;
+          << u"InstrumentMultiGraph1.NewGrid=7 12 0"_qs << u"InstrumentGauge1.Needle=12 0 8"_qs
+          << u"InstrumentGauge1.NewNeedle=2 65280 8"_qs << u"InstrumentButton1.Font=9 True"_qs;
     return lines.join(u'\n');
 }
 

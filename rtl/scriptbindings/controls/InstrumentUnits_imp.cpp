@@ -3,6 +3,7 @@
 // bases and helper classes scripts meet as property values), its event types, the
 // members of its enumerations and option sets, its default-value constants and the
 // methods of its controls that scripts call. The units are alike, so they are one table.
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
@@ -199,7 +200,10 @@ void BindListBoxMembers() {
         });
 }
 
+void BindNeedle();
+
 void BindGaugeMethods() {
+    BindNeedle();
     BindRangeSetters<TCustomInstrumentGauge>(&TCustomInstrumentGauge_Class);
     BindControlMethod<TCustomInstrumentGauge>(
         &TCustomInstrumentGauge_Class, "DoGetScaleLabel",
@@ -240,21 +244,63 @@ TCustomInstrumentGraph& GraphOf(const QPointer<QWidget>& AGraph) {
     return *graph;
 }
 
-// A graph's grid as scripts hold it: the graph's own (its Grid property), or one a script
-// made with Create for a graph, whose settings a graph takes when it is assigned to Grid.
-class TScriptGraphGrid final : public TScriptable {
+// A part of a control as scripts hold it: the control's own (its property), or one a script
+// made with Create for a control, whose settings the control takes when it is assigned to
+// the property.
+template <class TControl, class TPart, TPart& (TControl::*Own)(), const TMetaClass* Class>
+class TScriptControlPart final : public TScriptable {
 public:
-    explicit TScriptGraphGrid(TCustomInstrumentGraph* AGraph, bool AOwn)
-        : FGraph(AGraph) {
-        if (AOwn) FOwn = std::make_unique<TGraphGrid>(AGraph);
+    TScriptControlPart(TControl* AControl, bool AMade)
+        : FControl(AControl) {
+        if (AMade) FMade = std::make_unique<TPart>(AControl);
     }
-    TClass ScriptClass() const override { return &TGraphGrid_Class; }
-    TGraphGrid& Grid() { return FOwn ? *FOwn : GraphOf(FGraph).Grid(); }
+    TClass ScriptClass() const override { return Class; }
+    TPart& Part() {
+        if (FMade) return *FMade;
+        auto* control = dynamic_cast<TControl*>(FControl.data());
+        if (!control) throw EScriptError(QStringLiteral("The control is gone"));
+        return (control->*Own)();
+    }
 
 private:
-    QPointer<QWidget> FGraph;
-    std::unique_ptr<TGraphGrid> FOwn;
+    QPointer<QWidget> FControl;
+    std::unique_ptr<TPart> FMade;
 };
+
+// Create (AOwner: the control) of the part's class, the control's property that holds the
+// part, and Free.
+template <class TFace, class TControl>
+void BindControlPart(TClass APartClass, TClass AControlClass, const char* AProperty, const char* ATypeName) {
+    RegisterMethodEx(APartClass, QStringLiteral("Create"), mkConstructor,
+                     AsConstructor(ScriptRoutine(+[](TScriptValue owner) {
+                         auto* control = dynamic_cast<TControl*>(WidgetOf(owner));
+                         if (!control)
+                             throw EScriptError(QStringLiteral("The owner is no control of its kind"));
+                         return OwnedObjectToVariant(std::make_unique<TFace>(control, true));
+                     })));
+    BindMemberMethod(
+        APartClass, "Free", "part", +[](TFace&) {});
+    RegisterProperty(
+        AControlClass, QString::fromLatin1(AProperty),
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return OwnedObjectToVariant(std::make_unique<TFace>(ControlOf<TControl>(self), false));
+        },
+        [ATypeName](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            TFace face(ControlOf<TControl>(self), false);
+            auto* given = dynamic_cast<TFace*>(VariantToObject(args[0].Deref()));
+            if (!given) throw EScriptError(QStringLiteral("A %1 is expected").arg(QLatin1String(ATypeName)));
+            face.Part().Assign(given->Part());
+            return TScriptValue();
+        },
+        QString::fromLatin1(ATypeName));
+}
+
+using TScriptGraphGrid =
+    TScriptControlPart<TCustomInstrumentGraph, TGraphGrid, &TCustomInstrumentGraph::Grid, &TGraphGrid_Class>;
+using TScriptGaugeNeedle = TScriptControlPart<TCustomInstrumentGauge, TGaugeNeedle,
+                                              &TCustomInstrumentGauge::Needle, &TGaugeNeedle_Class>;
 
 // A graph's signals, and one of them by its index.
 class TScriptGraphSignals final : public TScriptable {
@@ -299,41 +345,23 @@ template <class T> T& PartOf(const TScriptValue& AValue, const char* AWhat) {
 
 void BindGraphParts() {
     using TGraph = TCustomInstrumentGraph;
-    RegisterMethodEx(&TGraphGrid_Class, QStringLiteral("Create"), mkConstructor,
-                     AsConstructor(ScriptRoutine(+[](TScriptValue owner) {
-                         auto* graph = dynamic_cast<TGraph*>(WidgetOf(owner));
-                         if (!graph) throw EScriptError(QStringLiteral("A grid needs its graph"));
-                         return OwnedObjectToVariant(std::make_unique<TScriptGraphGrid>(graph, true));
-                     })));
+    BindControlPart<TScriptGraphGrid, TGraph>(&TGraphGrid_Class, &TCustomInstrumentGraph_Class, "Grid",
+                                              "TGraphGrid");
     const TClass grid = &TGraphGrid_Class;
     BindMemberMethod(
-        grid, "Free", "grid", +[](TScriptGraphGrid&) {});
-    BindMemberMethod(
-        grid, "Shift", "grid", +[](TScriptGraphGrid& g) { g.Grid().Shift(); });
+        grid, "Shift", "grid", +[](TScriptGraphGrid& g) { g.Part().Shift(); });
     BindMemberProperty<TScriptGraphGrid, bool>(
-        grid, "Visible", "Boolean", "grid", +[](TScriptGraphGrid& g) { return g.Grid().Visible(); },
-        +[](TScriptGraphGrid& g, bool v) { g.Grid().SetVisible(v); });
+        grid, "Visible", "Boolean", "grid", +[](TScriptGraphGrid& g) { return g.Part().Visible(); },
+        +[](TScriptGraphGrid& g, bool v) { g.Part().SetVisible(v); });
     BindMemberProperty<TScriptGraphGrid, int32_t>(
-        grid, "XStep", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Grid().XStep()); },
-        +[](TScriptGraphGrid& g, int32_t v) { g.Grid().SetXStep(v); });
+        grid, "XStep", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Part().XStep()); },
+        +[](TScriptGraphGrid& g, int32_t v) { g.Part().SetXStep(v); });
     BindMemberProperty<TScriptGraphGrid, int32_t>(
-        grid, "YStep", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Grid().YStep()); },
-        +[](TScriptGraphGrid& g, int32_t v) { g.Grid().SetYStep(v); });
+        grid, "YStep", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Part().YStep()); },
+        +[](TScriptGraphGrid& g, int32_t v) { g.Part().SetYStep(v); });
     BindMemberProperty<TScriptGraphGrid, int32_t>(
-        grid, "Phase", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Grid().Phase()); },
+        grid, "Phase", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Part().Phase()); },
         nullptr);
-    RegisterProperty(
-        &TCustomInstrumentGraph_Class, QStringLiteral("Grid"),
-        [](TScriptable* self, TClass, TScriptArgs args) {
-            ScriptMarshalDetail::CheckCount(args, 0);
-            return OwnedObjectToVariant(std::make_unique<TScriptGraphGrid>(ControlOf<TGraph>(self), false));
-        },
-        [](TScriptable* self, TClass, TScriptArgs args) {
-            ScriptMarshalDetail::CheckCount(args, 1);
-            ControlOf<TGraph>(self)->SetGrid(PartOf<TScriptGraphGrid>(args[0], "grid").Grid());
-            return TScriptValue();
-        },
-        QStringLiteral("TGraphGrid"));
 
     const TClass signalList = &TGraphSignals_Class;
     RegisterProperty(
@@ -391,6 +419,49 @@ void BindGraphMethods() {
         graph, "BeginSetValues", +[](TCustomInstrumentGraph* g) { g->BeginSetValues(); });
     BindControlMethod<TCustomInstrumentGraph>(
         graph, "EndSetValues", +[](TCustomInstrumentGraph* g) { g->EndSetValues(); });
+}
+
+// The gauge's needle: its look, the gauge's own or one made for a gauge and assigned to it.
+void BindNeedle() {
+    using TNeedleFace = TScriptGaugeNeedle;
+    BindControlPart<TNeedleFace, TCustomInstrumentGauge>(&TGaugeNeedle_Class, &TCustomInstrumentGauge_Class,
+                                                         "Needle", "TGaugeNeedle");
+    const TClass needle = &TGaugeNeedle_Class;
+    BindMemberProperty<TNeedleFace, int32_t>(
+        needle, "CenterSize", "NaturalNumber", "needle",
+        +[](TNeedleFace& n) { return int32_t(n.Part().CenterSize()); },
+        +[](TNeedleFace& n, int32_t v) { n.Part().SetCenterSize(std::max(0, v)); });
+    BindMemberProperty<TNeedleFace, int32_t>(
+        needle, "EdgeSize", "NaturalNumber", "needle",
+        +[](TNeedleFace& n) { return int32_t(n.Part().EdgeSize()); },
+        +[](TNeedleFace& n, int32_t v) { n.Part().SetEdgeSize(std::max(0, v)); });
+    BindMemberProperty<TNeedleFace, TColor>(
+        needle, "FillColor", "TColor", "needle", +[](TNeedleFace& n) { return n.Part().FillColor(); },
+        +[](TNeedleFace& n, TColor v) { n.Part().SetFillColor(v); });
+    BindMemberProperty<TNeedleFace, TColor>(
+        needle, "LineColor", "TColor", "needle", +[](TNeedleFace& n) { return n.Part().LineColor(); },
+        +[](TNeedleFace& n, TColor v) { n.Part().SetLineColor(v); });
+    BindMemberProperty<TNeedleFace, int32_t>(
+        needle, "LineWidth", "Integer", "needle",
+        +[](TNeedleFace& n) { return int32_t(n.Part().LineWidth()); },
+        +[](TNeedleFace& n, int32_t v) { n.Part().SetLineWidth(v); });
+    BindMemberProperty<TNeedleFace, int32_t>(
+        needle, "Kind", "TGaugeNeedleKind", "needle",
+        +[](TNeedleFace& n) { return int32_t(n.Part().Kind()); },
+        +[](TNeedleFace& n, int32_t v) {
+            if (v < gnkPin || v > gnkTrapezoid)
+                throw EScriptError(QStringLiteral("Invalid needle kind %1").arg(v));
+            n.Part().SetKind(TGaugeNeedleKind(v));
+        });
+    BindMemberProperty<TNeedleFace, int32_t>(
+        needle, "Options", "TGaugeNeedleOptions", "needle",
+        +[](TNeedleFace& n) { return int32_t(n.Part().Options().Bits()); },
+        +[](TNeedleFace& n, int32_t v) {
+            n.Part().SetOptions(TGaugeNeedleOptions::FromBits(uint64_t(v) & 3));
+        });
+    BindMemberProperty<TNeedleFace, bool>(
+        needle, "Visible", "Boolean", "needle", +[](TNeedleFace& n) { return n.Part().Visible(); },
+        +[](TNeedleFace& n, bool v) { n.Part().SetVisible(v); });
 }
 
 // The progress bar has no published base of its own: its methods are its leaf class's.
