@@ -203,6 +203,15 @@ inline QString UnitText(const QString& AFormName) {
             "  %1.InstrumentGauge1.Needle := S;\n"
             "  Writeln(F, 'InstrumentGauge1.NewNeedle=', G.Kind, ' ', G.LineColor, ' ', G.CenterSize);\n")
             .arg(AFormName);
+    // The digit panels' metrics: the LED digits' spacing and segments, and metrics made for
+    // the numeric panel assigned to it.
+    text += QStringLiteral(
+                "  G := %1.InstrumentLEDDigits1.Metrics;\n  G.Space := 5;\n  G.Height := 21;\n"
+                "  S := TDigitsPanelMetrics.Create(%1.InstrumentNumericPanel1);\n  S.StartSpace := 9;\n"
+                "  %1.InstrumentNumericPanel1.Metrics := S;\n"
+                "  Writeln(F, 'InstrumentLEDDigits1.Metrics=', G.Space, ' ', G.Height, ' ', G.Width, ' ',"
+                " %1.InstrumentNumericPanel1.Metrics.StartSpace);\n")
+                .arg(AFormName);
     // The instrument button's caption font, and its ParentFont flag.
     text +=
         QStringLiteral("  %1.InstrumentButton1.Font.Size := 9;\n  %1.InstrumentButton1.ParentFont := True;\n"
@@ -232,7 +241,8 @@ inline QString ExpectedExercise() {
         lines << QLatin1String(c.Name) + u'=' + QString::fromUtf8(c.Expected);
     lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42 9"_qs
           << u"InstrumentMultiGraph1.NewGrid=7 12 0"_qs << u"InstrumentGauge1.Needle=12 0 8"_qs
-          << u"InstrumentGauge1.NewNeedle=2 65280 8"_qs << u"InstrumentButton1.Font=9 True"_qs;
+          << u"InstrumentGauge1.NewNeedle=2 65280 8"_qs << u"InstrumentLEDDigits1.Metrics=5 21 11 9"_qs
+          << u"InstrumentButton1.Font=9 True"_qs;
     return lines.join(u'\n');
 }
 

@@ -247,19 +247,46 @@ TCustomInstrumentGraph& GraphOf(const QPointer<QWidget>& AGraph) {
 // A part of a control as scripts hold it: the control's own (its property), or one a script
 // made with Create for a control, whose settings the control takes when it is assigned to
 // the property.
+// How a part is made for a control, and the script class of a part (a derived part has a
+// class of its own).
+template <class TPart> struct TPartKind {
+    template <class TControl> static std::unique_ptr<TPart> Make(TControl* AControl) {
+        return std::make_unique<TPart>(AControl);
+    }
+    static TClass ClassOf(const TPart&, TClass AClass) { return AClass; }
+};
+// The LED digits' metrics add the segment geometry.
+template <> struct TPartKind<TDigitsPanelMetrics> {
+    static std::unique_ptr<TDigitsPanelMetrics> Make(TCustomInstrumentDigitsPanel* APanel) {
+        if (dynamic_cast<TCustomInstrumentLEDDigits*>(APanel))
+            return std::make_unique<TLEDDigitsMetrics>(APanel);
+        return std::make_unique<TDigitsPanelMetrics>(APanel);
+    }
+    static TClass ClassOf(const TDigitsPanelMetrics& AMetrics, TClass AClass) {
+        return dynamic_cast<const TLEDDigitsMetrics*>(&AMetrics) ? &TLEDDigitsMetrics_Class : AClass;
+    }
+};
+
 template <class TControl, class TPart, TPart& (TControl::*Own)(), const TMetaClass* Class>
 class TScriptControlPart final : public TScriptable {
 public:
     TScriptControlPart(TControl* AControl, bool AMade)
         : FControl(AControl) {
-        if (AMade) FMade = std::make_unique<TPart>(AControl);
+        if (AMade) FMade = TPartKind<TPart>::Make(AControl);
     }
-    TClass ScriptClass() const override { return Class; }
+    TClass ScriptClass() const override {
+        const TPart* part = Find();
+        return part ? TPartKind<TPart>::ClassOf(*part, Class) : Class;
+    }
     TPart& Part() {
-        if (FMade) return *FMade;
+        TPart* part = Find();
+        if (!part) throw EScriptError(QStringLiteral("The control is gone"));
+        return *part;
+    }
+    TPart* Find() const {
+        if (FMade) return FMade.get();
         auto* control = dynamic_cast<TControl*>(FControl.data());
-        if (!control) throw EScriptError(QStringLiteral("The control is gone"));
-        return (control->*Own)();
+        return control ? &(control->*Own)() : nullptr;
     }
 
 private:
@@ -301,6 +328,50 @@ using TScriptGraphGrid =
     TScriptControlPart<TCustomInstrumentGraph, TGraphGrid, &TCustomInstrumentGraph::Grid, &TGraphGrid_Class>;
 using TScriptGaugeNeedle = TScriptControlPart<TCustomInstrumentGauge, TGaugeNeedle,
                                               &TCustomInstrumentGauge::Needle, &TGaugeNeedle_Class>;
+using TScriptDigitsMetrics =
+    TScriptControlPart<TCustomInstrumentDigitsPanel, TDigitsPanelMetrics,
+                       &TCustomInstrumentDigitsPanel::Metrics, &TDigitsPanelMetrics_Class>;
+
+TLEDDigitsMetrics& LEDMetricsOf(TScriptDigitsMetrics& AFace) {
+    auto* m = dynamic_cast<TLEDDigitsMetrics*>(&AFace.Part());
+    if (!m) throw EScriptError(QStringLiteral("The metrics are no LED digits' metrics"));
+    return *m;
+}
+
+// The digit panels' metrics: the spacing of the cells, and the LED digits' segment geometry.
+void BindDigitsMetrics() {
+    using TFace = TScriptDigitsMetrics;
+    BindControlPart<TFace, TCustomInstrumentDigitsPanel>(
+        &TDigitsPanelMetrics_Class, &TCustomInstrumentDigitsPanel_Class, "Metrics", "TDigitsPanelMetrics");
+    const TClass metrics = &TDigitsPanelMetrics_Class;
+    BindMemberProperty<TFace, int32_t>(
+        metrics, "Space", "Integer", "metrics", +[](TFace& f) { return int32_t(f.Part().Space()); },
+        +[](TFace& f, int32_t v) { f.Part().SetSpace(v); });
+    BindMemberProperty<TFace, int32_t>(
+        metrics, "GroupSpace", "Integer", "metrics", +[](TFace& f) { return int32_t(f.Part().GroupSpace()); },
+        +[](TFace& f, int32_t v) { f.Part().SetGroupSpace(v); });
+    BindMemberProperty<TFace, int32_t>(
+        metrics, "StartSpace", "Integer", "metrics", +[](TFace& f) { return int32_t(f.Part().StartSpace()); },
+        +[](TFace& f, int32_t v) { f.Part().SetStartSpace(v); });
+    BindMemberProperty<TFace, int32_t>(
+        metrics, "EndSpace", "Integer", "metrics", +[](TFace& f) { return int32_t(f.Part().EndSpace()); },
+        +[](TFace& f, int32_t v) { f.Part().SetEndSpace(v); });
+    const TClass led = &TLEDDigitsMetrics_Class;
+    BindMemberProperty<TFace, int32_t>(
+        led, "Width", "NaturalNumber", "metrics", +[](TFace& f) { return int32_t(LEDMetricsOf(f).Width()); },
+        nullptr);
+    BindMemberProperty<TFace, int32_t>(
+        led, "Height", "NaturalNumber", "metrics",
+        +[](TFace& f) { return int32_t(LEDMetricsOf(f).Height()); },
+        +[](TFace& f, int32_t v) { LEDMetricsOf(f).SetHeight(v); });
+    BindMemberProperty<TFace, int32_t>(
+        led, "Gap", "Integer", "metrics", +[](TFace& f) { return int32_t(LEDMetricsOf(f).Gap()); },
+        +[](TFace& f, int32_t v) { LEDMetricsOf(f).SetGap(v); });
+    BindMemberProperty<TFace, int32_t>(
+        led, "Thickness", "NaturalNumber", "metrics",
+        +[](TFace& f) { return int32_t(LEDMetricsOf(f).Thickness()); },
+        +[](TFace& f, int32_t v) { LEDMetricsOf(f).SetThickness(v); });
+}
 
 // A graph's signals, and one of them by its index.
 class TScriptGraphSignals final : public TScriptable {
@@ -503,6 +574,7 @@ TRadix CheckedRadix(int32_t AValue) {
 // The digit panels' format setters and metrics on their base, and each family's range
 // setters in its own value type.
 void BindDigitPanelMethods() {
+    BindDigitsMetrics();
     using TPanel = TCustomInstrumentDigitsPanel;
     const TClass panel = &TCustomInstrumentDigitsPanel_Class;
     BindControlMethod<TPanel>(
