@@ -212,6 +212,13 @@ inline QString UnitText(const QString& AFormName) {
                 "  Writeln(F, 'InstrumentLEDDigits1.Metrics=', G.Space, ' ', G.Height, ' ', G.Width, ' ',"
                 " %1.InstrumentNumericPanel1.Metrics.StartSpace);\n")
                 .arg(AFormName);
+    // The background panel's rendered plate as a bitmap, and the kind it is drawn as.
+    text += QStringLiteral("  B := %1.InstrumentBackgroundPanel1.Bitmap;\n"
+                           "  Writeln(F, 'InstrumentBackgroundPanel1.Bitmap=', B.Width = "
+                           "%1.InstrumentBackgroundPanel1.Width,"
+                           " ' ', B.Height = %1.InstrumentBackgroundPanel1.Height, ' ', "
+                           "%1.InstrumentBackgroundPanel1.Kind);\n")
+                .arg(AFormName);
     // The instrument button's caption font, and its ParentFont flag.
     text +=
         QStringLiteral("  %1.InstrumentButton1.Font.Size := 9;\n  %1.InstrumentButton1.ParentFont := True;\n"
@@ -242,7 +249,7 @@ inline QString ExpectedExercise() {
     lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42 9"_qs
           << u"InstrumentMultiGraph1.NewGrid=7 12 0"_qs << u"InstrumentGauge1.Needle=12 0 8"_qs
           << u"InstrumentGauge1.NewNeedle=2 65280 8"_qs << u"InstrumentLEDDigits1.Metrics=5 21 11 9"_qs
-          << u"InstrumentButton1.Font=9 True"_qs;
+          << u"InstrumentBackgroundPanel1.Bitmap=True True 1"_qs << u"InstrumentButton1.Font=9 True"_qs;
     return lines.join(u'\n');
 }
 

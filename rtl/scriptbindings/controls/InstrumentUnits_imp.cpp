@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include <QPointer>
 
 #include "rtl/controls/instruments/InstrumentButtons.h"
@@ -705,6 +706,11 @@ void BindPanelMethods() {
     BindControlProperty<TPlate, bool>(
         plateClass, "ShowMountingHoles", "Boolean", +[](TPlate* p) { return p->ShowMountingHoles(); },
         +[](TPlate* p, bool v) { p->SetShowMountingHoles(v); });
+    // The rendered plate, a copy as a bitmap; the plate is always drawn from its bitmap.
+    BindControlProperty<TPlate, TScriptValue>(
+        plateClass, "Bitmap", "TBitmap", +[](TPlate* p) { return BitmapToVariant(p->Bitmap()); }, nullptr);
+    BindControlProperty<TPlate, int32_t>(
+        plateClass, "Kind", "TXPExtPanelKind", +[](TPlate*) { return int32_t(epkBitmap); }, nullptr);
     BindControlProperty<TPlate, TScriptValue>(
         plateClass, "Label_Title", "TInstrumentLabel",
         +[](TPlate* p) {
