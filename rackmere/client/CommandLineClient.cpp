@@ -842,6 +842,13 @@ void TCommandLineClient::FollowDocumentWindows(const InterfacePtr<IDocumentNotif
     }
 }
 
+void TCommandLineClient::HideDocument(const InterfacePtr<IServerDocument>& ADocument) {
+    TClient::HideDocument(ADocument);
+    if (!ADocument) return;
+    for (const QPointer<TServerViewPanelForm>& form : FDocumentViewForms)
+        if (form && form->Document.Get() == ADocument.Get()) form->hide();
+}
+
 void TCommandLineClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocument>& ADocument) {
     TClient::ShowDocumentDontFocus(ADocument);
     if (!ADocument) return;
