@@ -69,6 +69,11 @@ TEST(HostWorkspaceViewsChild, DISABLED_TheWorkspaceMenusViewsShowsAPanelAndHides
     EXPECT_TRUE(messages && messages->isVisible()) << "ticked in the dialog";
     EXPECT_EQ(ticked, "True") << "the row says what the host did";
     EXPECT_FALSE(document->GetIsShown()) << "hidden from the dialog";
+    EXPECT_FALSE(host_panels::ShownEditorOf(QStringLiteral("Blinky.vhd"))) << "its window went with it";
+    // Opened again from the panel, the same window comes back.
+    host_panels::DoubleClick(tree, host_panels::NodeOf(tree, QStringLiteral("Blinky.vhd")));
+    EXPECT_TRUE(document->GetIsShown());
+    EXPECT_TRUE(host_panels::ShownEditorOf(QStringLiteral("Blinky.vhd")));
 }
 
 TEST(HostWorkspaceViewsRun, TheWorkspaceMenusViewsShowsAPanelAndHidesADocumentInTheRunningProgram) {
