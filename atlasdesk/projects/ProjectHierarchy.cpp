@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "atlasdesk/documents/KicadBusMembers.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -506,6 +507,7 @@ void TProject::FlattenProject(TFlattenMode Mode, TSourceDocument* Root) {
     SetStatusBarState(cStatusBar_Panel3, QStringLiteral("Flattened Project"));
     flattened.ConnectCrossSheetConnectors(Mode);
     flattened.ConnectByScope(Mode);
+    JoinKicadBusMembers(flattened);
     flattened.DropEmptyNets();
     flattened.CheckDuplicateParameters();
     flattened.BuildConnectivity(Mode);

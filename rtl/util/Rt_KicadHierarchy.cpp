@@ -122,13 +122,21 @@ bool IsPlaced(TSheetFiles& Files, const QString& Root, const QString& Sheet) {
 
 } // namespace
 
-std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
+namespace {
+
+// What the hierarchy's walks read of a sheet file: its sheet symbols and its bus aliases.
+struct TSheetScan {
+    std::vector<TKicadSheetSymbol> Symbols;
+    TKicadBusAliases Aliases;
+};
+
+TSheetScan ScanSheet(const QString& Sheet) {
     // Each file is scanned again only once it changed (its time to the nanosecond, or its size): a
     // hierarchy is walked for every sheet of it.
     struct TKnown {
         std::filesystem::file_time_type Modified;
         std::uintmax_t Size = std::uintmax_t(-1);
-        std::vector<TKicadSheetSymbol> Symbols;
+        TSheetScan Scan;
     };
     static std::mutex lock;
     static std::map<QString, TKnown> known;
@@ -138,15 +146,28 @@ std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
     const std::uintmax_t size = failed ? 0 : std::filesystem::file_size(file, failed);
     const std::lock_guard guard(lock);
     TKnown& entry = known[QFileInfo(Sheet).absoluteFilePath()];
-    if (!failed && entry.Size == size && entry.Modified == modified) return entry.Symbols;
+    if (!failed && entry.Size == size && entry.Modified == modified) return entry.Scan;
     entry = TKnown{modified, failed ? std::uintmax_t(-1) : size, {}};
-    std::vector<TKicadSheetSymbol>& symbols = entry.Symbols;
+    TSheetScan& scan = entry.Scan;
     QByteArray bytes;
-    if (!ReadSheet(Sheet, bytes)) return symbols;
+    if (!ReadSheet(Sheet, bytes)) return scan;
     try {
         const TSExprDocument d(bytes);
         for (uint32_t item : d.Children(d.Root())) {
-            if (d.Head(item) != "sheet") continue;
+            const QByteArrayView head = d.Head(item);
+            if (head == "bus_alias") {
+                // (bus_alias "NAME" (members "A" "B[0..7]")): the first definition of a name holds.
+                QStringList members;
+                bool keyword = true; // the list's first atom is its keyword
+                for (uint32_t member : d.Children(d.Find(item, "members"))) {
+                    if (!keyword && d.Head(member).isEmpty() && members.size() < cMaxKicadBusMembers)
+                        members << d.Text(member);
+                    keyword = false;
+                }
+                scan.Aliases.try_emplace(d.Text(d.Item(item, 1)), members);
+                continue;
+            }
+            if (head != "sheet") continue;
             TKicadSheetSymbol symbol{d.FindText(item, "uuid"), QString(), QString()};
             for (uint32_t c : d.Children(item)) {
                 if (d.Head(c) != "property") continue;
@@ -157,12 +178,22 @@ std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
                 else if (id == "0" || field == QLatin1String("Sheet name"))
                     symbol.Name = d.Text(d.Item(c, 2));
             }
-            if (!symbol.File.isEmpty()) symbols.push_back(symbol);
+            if (!symbol.File.isEmpty()) scan.Symbols.push_back(symbol);
         }
     } catch (const ESExprError&) {
-        symbols.clear();
+        scan = TSheetScan{};
     }
-    return symbols;
+    return scan;
+}
+
+} // namespace
+
+std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
+    return ScanSheet(Sheet).Symbols;
+}
+
+TKicadBusAliases KicadBusAliases(const QString& Sheet) {
+    return ScanSheet(Sheet).Aliases;
 }
 
 QString KicadProjectRootSheet(const QString& Sheet) {

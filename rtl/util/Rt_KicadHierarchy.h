@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "rtl/util/Rt_KicadNames.h"
+
 // The most placements of one sheet a design may hold (KiCad's own designs place a sheet a few
 // dozen times at most): past it a sheet placed ever more often down a few files would cost
 // memory and time without bound.
@@ -21,6 +23,10 @@ struct TKicadSheetSymbol {
 // The sheet symbols of the sheet file, in the file's order; none for a file that cannot be
 // read or does not scan (its own read says why).
 std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet);
+
+// The bus aliases the sheet file defines (its bus_alias records); none for a file that cannot
+// be read or does not scan.
+TKicadBusAliases KicadBusAliases(const QString& Sheet);
 
 // The root sheet of the KiCad project in the sheet's folder ("<name>.kicad_sch" beside
 // "<name>.kicad_pro"); empty when the folder holds no project or its root sheet is missing.

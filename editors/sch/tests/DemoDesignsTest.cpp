@@ -17,6 +17,7 @@
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/annotation/AnnotationService.h"
+#include "atlasdesk/model/KicadNetNames.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -713,6 +714,82 @@ TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
                             {{"top.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", child}}),
               QStringLiteral("A A R1_ch0-1 R1_ch1-1 R9-1|GND R1_ch0-2|GND R1_ch1-2|R9-2"))
         << "R9 and the child's R1 once per channel, joined through the entries";
+}
+
+// The members of a group bus join across the sheets by their names within it, whatever the
+// bus is called on each sheet ("X{..}" on b, "Y{..}" on c, the bus wire between their sheet
+// pins), and a global group bus (of a bus alias the root defines) joins its members on every
+// sheet it stands on. Each joined net takes the member's name of the bus's strongest label,
+// as KiCad names it, over the labels of the member's own wires (R1's "X.D1" on the root).
+TEST_F(DemoDesigns_, TheMembersOfAGroupBusJoinAcrossTheSheetsUnderTheBusName) {
+    // A resistor at (X, 10) with a label at the end of a wire from each of its pins.
+    const auto labelled = [](const char* Reference, double X, const char* First, const char* Second) {
+        QByteArray r = Resistor(Reference, X, 10);
+        for (const auto& [label, y] : {std::pair{First, 7.46}, std::pair{Second, 12.54}})
+            if (*label)
+                r += QStringLiteral("(wire (pts (xy %1 %2) (xy %3 %2)))\n(label \"%4\" (at %3 %2 0))\n")
+                         .arg(X)
+                         .arg(y)
+                         .arg(X + 10)
+                         .arg(QLatin1String(label))
+                         .toUtf8();
+        return r;
+    };
+    const auto child = [&](const char* Bus, const char* Reference, const char* First, const char* Second,
+                           const char* Power) {
+        return KicadSheet(QStringLiteral("(bus (pts (xy 100 20) (xy 100 60)))\n"
+                                         "(hierarchical_label \"%1\" (shape bidirectional) (at 100 20 90))\n"
+                                         "(bus (pts (xy 120 20) (xy 120 60)))\n"
+                                         "(global_label \"G{PAIR}\" (shape input) (at 120 20 90))\n")
+                              .arg(QLatin1String(Bus))
+                              .toUtf8() +
+                          labelled(Reference, 10, First, Second) + labelled(Power, 40, "G.P", ""));
+    };
+    const QByteArray root =
+        "(bus_alias \"PAIR\" (members \"P\" \"N\"))\n"
+        "(sheet (at 50 50) (size 10 10) (uuid s-b) (property \"Sheet name\" \"b\" (id 0) (at 0 0 0))"
+        " (property \"Sheet file\" \"b.kicad_sch\" (id 1) (at 0 0 0))"
+        " (pin \"X{D[0..1] ~{CS}}\" bidirectional (at 60 55 0)))\n"
+        "(sheet (at 80 50) (size 10 10) (uuid s-c) (property \"Sheet name\" \"c\" (id 0) (at 0 0 0))"
+        " (property \"Sheet file\" \"c.kicad_sch\" (id 1) (at 0 0 0))"
+        " (pin \"Y{D[0..1] ~{CS}}\" bidirectional (at 80 55 180)))\n"
+        "(bus (pts (xy 60 55) (xy 80 55)))\n" +
+        labelled("R1", 10, "", "X.D1");
+    CompileSheets(QStringLiteral("groups"),
+                  {{"a.kicad_sch", KicadSheet(root)},
+                   {"b.kicad_sch", child("X{D[0..1] ~{CS}}", "R2", "X.D0", "X.~{CS}", "R4")},
+                   {"c.kicad_sch", child("Y{D[0..1] ~{CS}}", "R3", "Y.D0", "Y.~{CS}", "R5")}});
+    TDocumentFlattened* flattened = Project->FlattenedDocument();
+    ASSERT_NE(flattened, nullptr);
+    std::map<QString, QString> pins;
+    for (int32_t i = 0; i < flattened->Nets.GetCount(); ++i) {
+        auto* net = static_cast<TNet*>(flattened->Nets.GetItem(i));
+        for (const TNetItem* item : net->AllNetItems)
+            if (item->ObjectId == eIdPin) pins[testing_support::NetItemText(*item)] = net->GetFullNetName();
+    }
+    EXPECT_EQ(pins, (std::map<QString, QString>{{"R1-1", "unconnected-(R1-Pad1)"},
+                                                {"R1-2", "/b/X.D1"},
+                                                {"R2-1", "/b/X.D0"},
+                                                {"R2-2", "/b/X.~{CS}"},
+                                                {"R3-1", "/b/X.D0"},
+                                                {"R3-2", "/b/X.~{CS}"},
+                                                {"R4-1", "G.P"},
+                                                {"R4-2", "unconnected-(R4-Pad2)"},
+                                                {"R5-1", "G.P"},
+                                                {"R5-2", "unconnected-(R5-Pad2)"}}));
+    const std::vector<TNet*> nets = {testing_support::NetNamed(*flattened, QStringLiteral("/b/X.D0")),
+                                     testing_support::NetNamed(*flattened, QStringLiteral("G.P"))};
+    for (const TNet* net : nets) {
+        ASSERT_NE(net, nullptr);
+        EXPECT_EQ(KicadBoardNetName(*net), net->GetFullNetName()) << "the board's name is the compile's";
+    }
+    // A group label on its bus is neither floating nor a wire on a bus.
+    const TViolationManager& violations = *Project->ViolationManager();
+    for (int32_t i = 0; i < violations.GetCount(); ++i) {
+        const QString text = violations.GetViolation(i)->GetDetailString();
+        EXPECT_FALSE(text.contains(QLatin1String("Floating")) || text.contains(QLatin1String("placed on a")))
+            << text.toStdString();
+    }
 }
 
 // Nets named as KiCad's board names them: a local label's name behind its sheet path, in KiCad's

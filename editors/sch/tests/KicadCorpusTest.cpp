@@ -246,18 +246,16 @@ protected:
             .filter(QRegularExpression(QStringLiteral("\\.kicad_sch$")));
     }
 
-    // What the compile does not do yet on three of the real designs: members of a group bus
-    // that crosses sheets through a sheet pin are not joined across the sheets (cynthion,
-    // lwdo-sdr), and some of scalenode-cm4's connector pins (J10, J7, J3's shield) land on
-    // other nets, which counts the whole GND net. Such a design may do better, never worse;
-    // every other design matches KiCad pin for pin.
+    // What the compile does not do yet on one of the real designs: some of scalenode-cm4's
+    // connector pins (J10, J7, J3's shield) land on other nets, which counts the whole GND net.
+    // Such a design may do better, never worse; every other design matches KiCad pin for pin.
     struct TKnownGap {
         const char* Design;
         size_t Partition;
         size_t Missing;
     };
     static TKnownGap KnownGap(const QString& Design) {
-        static constexpr TKnownGap cGaps[] = {{"cynthion", 33, 0}, {"lwdo-sdr", 97, 0}, {"scalenode-cm4", 198, 1}};
+        static constexpr TKnownGap cGaps[] = {{"scalenode-cm4", 198, 1}};
         for (const TKnownGap& gap : cGaps)
             if (Design == QLatin1String(gap.Design)) return gap;
         return {"", 0, 0};
