@@ -1294,11 +1294,10 @@ TBoardView PcbnewView(const QString& Board) {
     return view;
 }
 
-// Where the sheets of three corpus designs do not yet compile to their boards' nets (members
-// of a group bus crossing sheets through a sheet pin are not joined across them on luna_rev0
-// and lwdo-sdr; some connector pins of scalenode-cm4, whose board is also older than its
-// sheets and lacks C21 and M1): the nets an update may change there and the footprints it may
-// add. Such a design may do better, never worse; every other design keeps its board whole.
+// Where the sheets of a corpus design do not yet compile to its board's nets (some connector
+// pins of scalenode-cm4, whose board is also older than its sheets and lacks C21 and M1): the
+// nets an update may change there and the footprints it may add. Such a design may do
+// better, never worse; every other design keeps its board whole.
 struct TKnownBoardGap {
     const char* Design;
     size_t Nets;
@@ -1306,7 +1305,7 @@ struct TKnownBoardGap {
 };
 TKnownBoardGap KnownBoardGap(const QString& ADesign) {
     static constexpr TKnownBoardGap cGaps[] = {
-        {"luna_rev0", 8, 0}, {"lwdo-sdr", 43, 0}, {"scalenode-cm4-baseboard", 19, 2}};
+        {"scalenode-cm4-baseboard", 19, 2}};
     for (const TKnownBoardGap& gap : cGaps)
         if (ADesign == QLatin1String(gap.Design)) return gap;
     return {"", 0, 0};
