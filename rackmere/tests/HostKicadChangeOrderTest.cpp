@@ -1294,18 +1294,17 @@ TBoardView PcbnewView(const QString& Board) {
     return view;
 }
 
-// Where the sheets of a corpus design do not yet compile to its board's nets (some connector
-// pins of scalenode-cm4, whose board is also older than its sheets and lacks C21 and M1): the
-// nets an update may change there and the footprints it may add. Such a design may do
-// better, never worse; every other design keeps its board whole.
+// A corpus board older than its sheets (scalenode-cm4's: the connector and resistor pins that
+// KicadCorpusTest's PinsOfAnOlderBoard lists, and C21 and M1, which it lacks): the nets an
+// update changes there, as KiCad's own update from those sheets does, and the footprints it
+// adds. Every other design keeps its board whole.
 struct TKnownBoardGap {
     const char* Design;
     size_t Nets;
     int Footprints;
 };
 TKnownBoardGap KnownBoardGap(const QString& ADesign) {
-    static constexpr TKnownBoardGap cGaps[] = {
-        {"scalenode-cm4-baseboard", 19, 2}};
+    static constexpr TKnownBoardGap cGaps[] = {{"scalenode-cm4-baseboard", 19, 2}};
     for (const TKnownBoardGap& gap : cGaps)
         if (ADesign == QLatin1String(gap.Design)) return gap;
     return {"", 0, 0};

@@ -246,30 +246,43 @@ protected:
             .filter(QRegularExpression(QStringLiteral("\\.kicad_sch$")));
     }
 
-    // What the compile does not do yet on one of the real designs: some of scalenode-cm4's
-    // connector pins (J10, J7, J3's shield) land on other nets, which counts the whole GND net.
-    // Such a design may do better, never worse; every other design matches KiCad pin for pin.
-    struct TKnownGap {
-        const char* Design;
-        size_t Partition;
-        size_t Missing;
-    };
-    static TKnownGap KnownGap(const QString& Design) {
-        static constexpr TKnownGap cGaps[] = {{"scalenode-cm4", 198, 1}};
-        for (const TKnownGap& gap : cGaps)
-            if (Design == QLatin1String(gap.Design)) return gap;
-        return {"", 0, 0};
+    // Pins where a design's board is older than its sheets, which KiCad's own update from the
+    // sheets changes: scalenode-cm4's board (it also lacks C21 and M1) gives each pin of J10's
+    // left column from 11 on the net of the sheet's wire one row above it (on the sheet pin 11
+    // stands under a no-connect flag, 15 on the GND wire, 25..59 each on its own signal's wire),
+    // J7-77 and J7-79 VCC5V0 where the sheet's one wire joins only the two of them, R23's two
+    // pads the other way round from the sheet's wires, and J3's shield pad "SH" GND where the
+    // symbol has pins "SH1" and "SH2" only (no pin of the pad's number). They are left out of the
+    // comparison; each must still differ from the board, the rest match it pin for pin.
+    static QStringList PinsOfAnOlderBoard(const QString& Design) {
+        if (Design != QLatin1String("scalenode-cm4")) return {};
+        QStringList pins{"J10-11", "J10-15", "J7-77", "J7-79", "J3-SH", "R23-1", "R23-2"};
+        for (int pin = 25; pin <= 59; pin += 2)
+            pins << QStringLiteral("J10-%1").arg(pin);
+        return pins;
     }
 
-    // Compiles each design and prints how its pins differ from KiCad's; none may, beyond what
-    // KnownGap names.
+    // Compiles each design and prints how its pins differ from KiCad's; none may, beyond the
+    // pins of an older board.
     void CheckPins(const std::vector<TDesign>& Designs) {
         for (const TDesign& design : Designs) {
             SCOPED_TRACE(design.Project.toStdString());
-            const TKicadView view = ViewOf(design);
+            TKicadView view = ViewOf(design);
             ASSERT_TRUE(view.Error.isEmpty()) << view.Error.toStdString();
             TDocumentFlattened* flattened = Compile(design);
             ASSERT_NE(flattened, nullptr);
+            const QStringList older = PinsOfAnOlderBoard(design.Name);
+            if (!older.isEmpty()) {
+                const TPinDifferences whole = Compare(view, *flattened);
+                for (const QString& pin : older)
+                    EXPECT_TRUE(std::any_of(whole.Partition.begin(), whole.Partition.end(),
+                                            [&](const QString& P) { return P.startsWith(pin + u' '); }) ||
+                                std::any_of(whole.Missing.begin(), whole.Missing.end(),
+                                            [&](const QString& P) { return P.startsWith(pin + u' '); }))
+                        << pin.toStdString() << " is on the board's net";
+                for (const QString& pin : older)
+                    view.PinNets.erase(pin);
+            }
             const TPinDifferences d = Compare(view, *flattened);
             // RACKMERE_CORPUS_DUMP=<folder> writes each design's compiled pins and nets there.
             if (const QString dump = qEnvironmentVariable("RACKMERE_CORPUS_DUMP"); !dump.isEmpty()) {
@@ -299,10 +312,9 @@ protected:
             for (const QStringList* list : {&d.Partition, &d.Names, &d.Missing})
                 for (const QString& pin : list->mid(0, 40))
                     std::cout << "    " << pin.toStdString() << '\n';
-            const TKnownGap gap = KnownGap(design.Name);
-            EXPECT_LE(d.Partition.size(), gap.Partition) << design.Name.toStdString();
+            EXPECT_EQ(d.Partition.size(), 0) << design.Name.toStdString();
             EXPECT_EQ(d.Names.size(), 0) << design.Name.toStdString();
-            EXPECT_LE(d.Missing.size(), gap.Missing) << design.Name.toStdString();
+            EXPECT_EQ(d.Missing.size(), 0) << design.Name.toStdString();
             // One component per reference, whatever sheets its units stand on.
             std::map<QString, int> components;
             for (int32_t i = 0; i < flattened->Components.GetCount(); ++i)
