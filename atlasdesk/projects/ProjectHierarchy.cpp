@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include "atlasdesk/documents/KicadBusMembers.h"
+#include "atlasdesk/documents/KicadPlacementUnits.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -346,6 +347,7 @@ void TProject::BuildPhysicalDocuments() {
     for (TSourceDocument* document : PhysicalDocuments) {
         ComputeInstancePaths(*document);
         AssignPhysicalDesignators(*document);
+        ApplyKicadPlacementUnits(*document);
     }
     ApplyPhysicalDesignators();
     std::stable_sort(PhysicalDocuments.begin(), PhysicalDocuments.end(),

@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include <QDir>
@@ -128,15 +129,51 @@ namespace {
 struct TSheetScan {
     std::vector<TKicadSheetSymbol> Symbols;
     TKicadBusAliases Aliases;
+    std::map<QString, int> Units;
+    std::map<QString, std::vector<TKicadLibraryPin>> LibraryPins;
 };
 
-TSheetScan ScanSheet(const QString& Sheet) {
+// A unit's and body style's sub-symbol name ("NAME_2_1"): its unit and style.
+bool SubSymbolUnit(const QString& Name, int& Unit, int& Style) {
+    const QStringList parts = Name.split(u'_');
+    if (parts.size() < 3) return false;
+    bool unit = false, style = false;
+    Unit = parts[parts.size() - 2].toInt(&unit);
+    Style = parts.back().toInt(&style);
+    return unit && style;
+}
+
+void ReadLibraryPins(const TSExprDocument& D, uint32_t Symbols, TSheetScan& Scan) {
+    for (uint32_t symbol : D.Children(Symbols)) {
+        if (D.Head(symbol) != "symbol") continue;
+        std::vector<TKicadLibraryPin>& pins = Scan.LibraryPins[D.Text(D.Item(symbol, 1))];
+        for (uint32_t sub : D.Children(symbol)) {
+            int unit = 0, style = 0;
+            if (D.Head(sub) != "symbol" || !SubSymbolUnit(D.Text(D.Item(sub, 1)), unit, style) || style > 1)
+                continue;
+            for (uint32_t pin : D.Children(sub)) {
+                if (D.Head(pin) != "pin") continue;
+                const uint32_t at = D.Find(pin, "at");
+                try {
+                    pins.push_back({unit, D.Number(D.Item(at, 1)), D.Number(D.Item(at, 2)),
+                                    D.Text(D.Item(D.Find(pin, "number"), 1)),
+                                    D.Text(D.Item(D.Find(pin, "name"), 1)), D.Text(D.Item(pin, 1))});
+                } catch (const ESExprError&) {
+                    continue; // a pin of no place is no pin of a unit
+                }
+            }
+        }
+    }
+}
+
+// Shared: the scans of a design's sheets are asked for again and again by its walks.
+std::shared_ptr<const TSheetScan> ScanSheet(const QString& Sheet) {
     // Each file is scanned again only once it changed (its time to the nanosecond, or its size): a
     // hierarchy is walked for every sheet of it.
     struct TKnown {
         std::filesystem::file_time_type Modified;
         std::uintmax_t Size = std::uintmax_t(-1);
-        TSheetScan Scan;
+        std::shared_ptr<const TSheetScan> Scan;
     };
     static std::mutex lock;
     static std::map<QString, TKnown> known;
@@ -146,11 +183,12 @@ TSheetScan ScanSheet(const QString& Sheet) {
     const std::uintmax_t size = failed ? 0 : std::filesystem::file_size(file, failed);
     const std::lock_guard guard(lock);
     TKnown& entry = known[QFileInfo(Sheet).absoluteFilePath()];
-    if (!failed && entry.Size == size && entry.Modified == modified) return entry.Scan;
-    entry = TKnown{modified, failed ? std::uintmax_t(-1) : size, {}};
-    TSheetScan& scan = entry.Scan;
+    if (!failed && entry.Size == size && entry.Modified == modified && entry.Scan) return entry.Scan;
+    auto made = std::make_shared<TSheetScan>();
+    entry = TKnown{modified, failed ? std::uintmax_t(-1) : size, made};
+    TSheetScan& scan = *made;
     QByteArray bytes;
-    if (!ReadSheet(Sheet, bytes)) return scan;
+    if (!ReadSheet(Sheet, bytes)) return made;
     try {
         const TSExprDocument d(bytes);
         for (uint32_t item : d.Children(d.Root())) {
@@ -165,6 +203,21 @@ TSheetScan ScanSheet(const QString& Sheet) {
                     keyword = false;
                 }
                 scan.Aliases.try_emplace(d.Text(d.Item(item, 1)), members);
+                continue;
+            }
+            if (head == "lib_symbols") {
+                ReadLibraryPins(d, item, scan);
+                continue;
+            }
+            if (head == "symbol_instances") {
+                for (uint32_t path : d.Children(item)) {
+                    if (d.Head(path) != "path") continue;
+                    const uint32_t unit = d.Item(d.Find(path, "unit"), 1);
+                    bool number = false;
+                    const int value = unit == cSExprNone ? 0 : d.Text(unit).toInt(&number);
+                    if (number && value >= 1 && value <= 1000)
+                        scan.Units.try_emplace(d.Text(d.Item(path, 1)), value);
+                }
                 continue;
             }
             if (head != "sheet") continue;
@@ -183,17 +236,27 @@ TSheetScan ScanSheet(const QString& Sheet) {
     } catch (const ESExprError&) {
         scan = TSheetScan{};
     }
-    return scan;
+    return made;
 }
 
 } // namespace
 
 std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
-    return ScanSheet(Sheet).Symbols;
+    return ScanSheet(Sheet)->Symbols;
 }
 
 TKicadBusAliases KicadBusAliases(const QString& Sheet) {
-    return ScanSheet(Sheet).Aliases;
+    return ScanSheet(Sheet)->Aliases;
+}
+
+std::map<QString, int> KicadRecordedUnits(const QString& RootSheet) {
+    return ScanSheet(RootSheet)->Units;
+}
+
+std::vector<TKicadLibraryPin> KicadLibraryPins(const QString& Sheet, const QString& Symbol) {
+    const std::shared_ptr<const TSheetScan> scan = ScanSheet(Sheet);
+    const auto found = scan->LibraryPins.find(Symbol);
+    return found == scan->LibraryPins.end() ? std::vector<TKicadLibraryPin>() : found->second;
 }
 
 QString KicadProjectRootSheet(const QString& Sheet) {

@@ -214,3 +214,19 @@ QStringList KicadBusGroupSignals(QStringView AName, const TKicadBusAliases& Alia
         AddSignals(member, Aliases, 0, names);
     return names;
 }
+
+TPinElectrical KicadPinElectrical(QStringView AType) {
+    static const std::pair<const char16_t*, TPinElectrical> types[] = {
+        {u"input", eElectricInput},
+        {u"output", eElectricOutput},
+        {u"bidirectional", eElectricIO},
+        {u"tri_state", eElectricHiZ},
+        {u"passive", eElectricPassive},
+        {u"power_in", eElectricPower},
+        {u"power_out", eElectricPower},
+        {u"open_collector", eElectricOpenCollector},
+        {u"open_emitter", eElectricOpenEmitter}};
+    for (const auto& [name, electrical] : types)
+        if (AType == QStringView(name)) return electrical;
+    return eElectricPassive;
+}

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <map>
+
+#include "rtl/idl/WorkspaceTypes.h" // TPinElectrical
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -47,3 +49,7 @@ inline constexpr qsizetype cMaxKicadBusMembers = 4096;
 // aliases' members (followed down a few levels, never into itself), or itself. None when
 // the name is no group bus.
 QStringList KicadBusGroupSignals(QStringView AName, const TKicadBusAliases& Aliases);
+
+// A pin's electrical type of KiCad's ("input", "power_in", ...); passive for "free",
+// "unspecified", "no_connect" and any other.
+TPinElectrical KicadPinElectrical(QStringView AType);

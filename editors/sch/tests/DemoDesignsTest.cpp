@@ -426,6 +426,34 @@ QByteArray KicadSheet(const QByteArray& Items) {
     return "(kicad_sch (version 20211123) (paper \"A4\")\n" + QByteArray(cSymbols) + Items + ")\n";
 }
 
+// A sheet placed twice ("one", "two") whose one symbol, of the two-unit part, the root records
+// as U1 unit 1 in the first placement and U1 unit 2 in the second, as KiCad writes a channel
+// that takes the other half of a dual part; each placement's IN and OUT reach the root's
+// labels A1 and B1, A2 and B2.
+std::vector<std::pair<QString, QByteArray>> PlacedTwiceAsTwoUnits() {
+    return {
+        {"a.kicad_sch",
+         KicadSheet(
+             "(sheet (at 50 50) (size 10 10) (uuid s-1) (property \"Sheet name\" \"one\" (id 0) (at 0 0 0))"
+             " (property \"Sheet file\" \"b.kicad_sch\" (id 1) (at 0 0 0))"
+             " (pin \"IN\" input (at 50 52 180)) (pin \"OUT\" output (at 60 52 0)))\n"
+             "(sheet (at 50 80) (size 10 10) (uuid s-2) (property \"Sheet name\" \"two\" (id 0) (at 0 0 0))"
+             " (property \"Sheet file\" \"b.kicad_sch\" (id 1) (at 0 0 0))"
+             " (pin \"IN\" input (at 50 82 180)) (pin \"OUT\" output (at 60 82 0)))\n"
+             "(wire (pts (xy 45 52) (xy 50 52)))\n(label \"A1\" (at 45 52 0))\n"
+             "(wire (pts (xy 60 52) (xy 65 52)))\n(label \"B1\" (at 65 52 0))\n"
+             "(wire (pts (xy 45 82) (xy 50 82)))\n(label \"A2\" (at 45 82 0))\n"
+             "(wire (pts (xy 60 82) (xy 65 82)))\n(label \"B2\" (at 65 82 0))\n"
+             "(symbol_instances (path \"/s-1/u-a\" (reference \"U1\") (unit 1) (value \"\") "
+             "(footprint \"\")) (path \"/s-2/u-a\" (reference \"U1\") (unit 2) (value \"\") "
+             "(footprint \"\")))\n")},
+        {"b.kicad_sch", KicadSheet(DualUnit("U1", 0, 30, 10, "u-a") +
+                                   "(wire (pts (xy 30 7.46) (xy 40 7.46)))\n"
+                                   "(hierarchical_label \"IN\" (shape input) (at 40 7.46 0))\n"
+                                   "(wire (pts (xy 30 12.54) (xy 40 12.54)))\n"
+                                   "(hierarchical_label \"OUT\" (shape output) (at 40 12.54 0))\n")}};
+}
+
 } // namespace
 
 QString DemoDesigns_::CompileSheets(const QString& Name,
@@ -590,13 +618,17 @@ TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
           {"b.kicad_sch", KicadSheet(DualUnit("U1", 0, 30, 10, "u-c") + DualUnit("U1", 0, 10, 10, "u-d") +
                                      "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
          "U1-1|U1-2 U1-4|U1-3"},
+        // The root records each placement's own unit of the child's one symbol: the two
+        // placements are the two units of one part, each on its own placement's nets.
+        {"a sheet placed twice whose symbol is another unit of one part in each placement",
+         PlacedTwiceAsTwoUnits(), "A1 IN U1-1|A2 IN U1-3|B1 OUT U1-2|B2 OUT U1-4"},
         // The no-connect mark stands on pin 1's net (an item without a name); pin 2 is alone.
         {"a no-connect and an unconnected pin",
          {{"a.kicad_sch", KicadSheet(Resistor("R1", 10, 10) + "(no_connect (at 10 7.46))\n")}},
          " R1-1|R1-2"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(CompileSheets(QString::number(&c - cases.data()), c.Sheets), QLatin1String(c.Nets))
+        EXPECT_EQ(CompileSheets(QString::number(&c - cases.data()), c.Sheets).toStdString(), c.Nets)
             << c.What;
 }
 
@@ -691,6 +723,28 @@ TEST_F(DemoDesigns_, TheUnitsOfAPartPlacedApartArePartsOfOneComponent) {
     }
     components.sort();
     EXPECT_EQ(components, (QStringList{"R1:1", "U1:1,2"})) << "U1's two placements are its parts 1 and 2";
+}
+
+// The two placements' units are the two parts of one component, with no message that a
+// designator is taken twice or a part unused.
+TEST_F(DemoDesigns_, TheUnitsEachPlacementRecordsArePartsOfOneComponent) {
+    ASSERT_EQ(CompileSheets(QStringLiteral("placed-units"), PlacedTwiceAsTwoUnits()),
+              QStringLiteral("A1 IN U1-1|A2 IN U1-3|B1 OUT U1-2|B2 OUT U1-4"));
+    TDocumentFlattened* flattened = Project->FlattenedDocument();
+    ASSERT_EQ(flattened->Components.GetCount(), 1);
+    auto* component = static_cast<TFullComponent*>(flattened->Components.GetItem(0));
+    QStringList parts;
+    for (int32_t p = 0; p < component->SubParts.GetCount(); ++p)
+        parts << QString::number(component->SubPart(p)->PartID);
+    parts.sort();
+    EXPECT_EQ(component->GetPhysicalDesignator() + u':' + parts.join(u','), QStringLiteral("U1:1,2"));
+    const TViolationManager& violations = *Project->ViolationManager();
+    for (int32_t i = 0; i < violations.GetCount(); ++i) {
+        const QString text = violations.GetViolation(i)->GetDetailString();
+        EXPECT_FALSE(text.contains(QLatin1String("Duplicate Component Designators")) ||
+                     text.contains(QLatin1String("unused sub-part")))
+            << text.toStdString();
+    }
 }
 
 TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {

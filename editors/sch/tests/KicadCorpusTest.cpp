@@ -262,6 +262,24 @@ protected:
         return pins;
     }
 
+    // Whether the part has pads KiCad's board holds that no compiled pin stands for, and all
+    // of them without a net: the pads of a unit no symbol places.
+    static bool UnitIsUnplacedOnTheBoard(const TKicadView& View, const TDocumentFlattened& Flattened,
+                                         const QString& Reference) {
+        std::set<QString> compiled;
+        for (int32_t i = 0; i < Flattened.Nets.GetCount(); ++i)
+            for (const TNetItem* item : static_cast<const TNet*>(Flattened.Nets.GetItem(i))->AllNetItems)
+                if (item->ObjectId == eIdPin) compiled.insert(testing_support::NetItemText(*item));
+        int unplaced = 0;
+        for (auto pin = View.PinNets.lower_bound(Reference + u'-');
+             pin != View.PinNets.end() && pin->first.startsWith(Reference + u'-'); ++pin) {
+            if (compiled.count(pin->first)) continue;
+            if (!pin->second.isEmpty()) return false;
+            ++unplaced;
+        }
+        return unplaced > 0;
+    }
+
     // Compiles each design and prints how its pins differ from KiCad's; none may, beyond the
     // pins of an older board.
     void CheckPins(const std::vector<TDesign>& Designs) {
@@ -332,10 +350,14 @@ protected:
                 TViolation* violation = violations.GetViolation(i);
                 (violation->ErrorLevel >= eErrorLevelError ? errors : warnings) += 1;
                 const QString text = violation->GetDetailString();
-                // Q15's second unit is really placed nowhere: the project's check says so.
-                if ((text.startsWith(QLatin1String("Duplicate Component Designators")) ||
-                     text.contains(QLatin1String("has unused sub-part"))) &&
-                    text != QLatin1String("Component Q15 2PNP has unused sub-part (2)"))
+                // A unit placed nowhere (cynthion's Q15, a dual transistor of one half used) is
+                // the project's own check, true of the design: KiCad's board leaves the pads of
+                // that unit, none of which the compile holds, without a net.
+                if (text.contains(QLatin1String("has unused sub-part")) &&
+                    UnitIsUnplacedOnTheBoard(view, *flattened, text.section(u' ', 1, 1)))
+                    continue;
+                if (text.startsWith(QLatin1String("Duplicate Component Designators")) ||
+                    text.contains(QLatin1String("has unused sub-part")))
                     parts << text;
             }
             std::cout << "    " << components.size() << " components, messages: " << errors << " errors, "
