@@ -947,7 +947,7 @@ std::string OffGridMessages(TProject& Project) {
 // KiCad checks a sheet's connection points against its grid, counted from the page's top left
 // corner (an A4 page is 8268 mil high, not a whole number of grid steps): a symbol's pins; its
 // anchor and the labels may stand anywhere. The grid is the one the sheet's wires are drawn on
-// (50 mil without wires), and the message gives the pin's place as KiCad does (mils, Y down).
+// (50 mil without wires), and the message gives the pin's place as KiCad shows it (mm, Y down).
 TEST_F(DemoDesigns_, OnlyPinsOffTheSheetsGridAreReportedOffGrid) {
     struct TCase {
         const char* What;
@@ -963,13 +963,13 @@ TEST_F(DemoDesigns_, OnlyPinsOffTheSheetsGridAreReportedOffGrid) {
         {"net labels off the grid", "(label \"A\" (at 140 80.01 0))\n(label \"B\" (at 139.7 81 0))\n", {}},
         {"a part off the grid, and so its pins",
          Resistor("R2", 13, 25.4),
-         {"Off grid Pin R2-1 at 512,900", "Off grid Pin R2-2 at 512,1100"}},
+         {"Off grid Pin R2-1 at 13.00 mm, 22.86 mm", "Off grid Pin R2-2 at 13.00 mm, 27.94 mm"}},
         {"a part's pins on the 25 mil grid its sheet's wires are drawn on",
          Resistor("R3", 13.335, 25.4) + wireOn25,
          {}},
         {"a part's pins off the 50 mil grid its sheet's wires are drawn on",
          Resistor("R4", 13.335, 25.4) + wireOn50,
-         {"Off grid Pin R4-1 at 525,900", "Off grid Pin R4-2 at 525,1100"}},
+         {"Off grid Pin R4-1 at 13.34 mm, 22.86 mm", "Off grid Pin R4-2 at 13.34 mm, 27.94 mm"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
