@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <QSet>
+
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -24,8 +26,10 @@ QString LibrarySymbolOf(const TPart& Part) {
 // of the symbol (number, name and type), on the same net; a pin every unit shares stays.
 void TakeUnit(TPart& Part, int32_t Unit, const std::vector<TKicadLibraryPin>& Pins) {
     std::map<QString, const TKicadLibraryPin*> taken; // the unit's pin number -> the other's pin
+    QSet<QString> own;                                // the numbers of the unit's own pins
     for (const TKicadLibraryPin& pin : Pins) {
         if (pin.Unit != Part.PartID) continue;
+        own.insert(pin.Number);
         for (const TKicadLibraryPin& other : Pins)
             if (other.Unit == Unit && other.X == pin.X && other.Y == pin.Y) {
                 taken.emplace(pin.Number, &other);
@@ -39,7 +43,16 @@ void TakeUnit(TPart& Part, int32_t Unit, const std::vector<TKicadLibraryPin>& Pi
         if (!pin || pin->PartID != from) continue;
         pin->PartID = Unit;
         const auto found = taken.find(pin->PinNumber);
-        if (found == taken.end()) continue;
+        if (found == taken.end()) {
+            // A pin of the sheet's unit alone, which the other unit has nowhere there, leaves its
+            // net; a pin every unit shares stays.
+            if (own.contains(pin->PinNumber) && pin->OwnerNetLogical) {
+                std::erase(pin->OwnerNetLogical->AllNetItems, pin);
+                pin->OwnerNetLogical = nullptr;
+                pin->Inferred = true;
+            }
+            continue;
+        }
         pin->Id = pin->PinNumber = found->second->Number;
         pin->PinName = found->second->Name == QLatin1String("~") ? QString() : found->second->Name;
         pin->Electrical = KicadPinElectrical(found->second->Type);

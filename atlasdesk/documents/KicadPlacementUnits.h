@@ -12,7 +12,8 @@ class TSourceDocument;
 // Gives each part of the physical copy of a KiCad sheet placed more than once the unit the
 // root records for it there: each pin of the sheet's unit on its net becomes the pin of the
 // recorded unit at the same place of the library symbol (the units of one symbol are drawn
-// alike); a pin all units share stays. Nothing changes for a unit the symbol does not have.
+// alike); one with no pin of that unit at its place leaves its net, and a pin all units share
+// stays. Nothing changes for a unit the symbol does not have.
 void ApplyKicadPlacementUnits(TSourceDocument& Physical);
 
 } // namespace atlasdesk
