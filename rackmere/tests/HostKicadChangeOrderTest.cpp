@@ -1421,12 +1421,17 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown
         SaveScreenshot(*messages, QStringLiteral("kicad-corpus-messages-") + name);
 
         host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_pcb")});
-        // "Continue and create ECO?" answered No shows the differences, which are shot and closed.
+        // "Continue and create ECO?" answered No shows the differences, which are shot and closed;
+        // a board that compares equal says so, shot too.
         bool shot = false;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    if (box->text().contains(QLatin1String("No Differences Detected")) && !shot) {
+                        shot = true;
+                        SaveScreenshot(*box, QStringLiteral("kicad-corpus-differences-") + name);
+                    }
                     QAbstractButton* no = box->button(QMessageBox::No);
                     if (no && box->text().contains(QLatin1String("create ECO")))
                         no->click();
@@ -1487,5 +1492,70 @@ TEST(HostKicadChangeOrderRun, TheUnchangedCorpusDesignsCompareWithTheirBoardsInT
 TEST(HostKicadChangeOrderRun, NoDemoComparedWithItsBoardProposesAChangeInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadChangeOrderChild.DISABLED_NoDemoComparedWithItsBoardProposesAChange"),
+        QString());
+}
+
+// A message of the compile gives its place on the sheet as KiCad shows it (mm, Y down), and a
+// double click on it in the Messages panel shows that place: the sheet opens, zoomed to the
+// object, which the view highlights. Shot for a look, the panel and the sheet.
+TEST(HostKicadChangeOrderChild, DISABLED_ADoubleClickedMessageShowsItsPlaceOnTheSheet) {
+    std::vector<std::pair<QString, QString>> designs;
+    for (const auto& design : CorpusDesignCopies())
+        if (design.second == QLatin1String("lwdo-sdr")) designs.push_back(design);
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString folder = designs.front().first, name = designs.front().second;
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
+    const InterfacePtr<IProject> project = ProjectNamed(name + QStringLiteral(".PrjPcb"));
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(project->DM_Compile());
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main && main->PopupMenuPopup());
+    gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
+    rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+    ASSERT_TRUE(messages);
+    auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+    ASSERT_TRUE(tree);
+    // A mounting hole's pin left open, on the root sheet: "Unconnected Pin H103-1 at 12.70 mm, ...".
+    static const QRegularExpression located(
+        QStringLiteral(R"re(^Unconnected Pin (H\d+)-1 at (-?\d+\.\d\d) mm, (-?\d+\.\d\d) mm$)re"));
+    int row = -1;
+    QRegularExpressionMatch place;
+    for (int r = 0; r < tree->model()->rowCount() && row < 0; ++r)
+        if (place = located.match(tree->model()->index(r, 3).data().toString()); place.hasMatch()) row = r;
+    ASSERT_GE(row, 0) << "a located message in mm";
+    const QString sheet = tree->model()->index(row, 1).data().toString();
+    EXPECT_EQ(sheet, name + QStringLiteral(".kicad_sch"));
+    messages->resize(1000, 420);
+    const QModelIndex index = tree->model()->index(row, 3);
+    tree->setCurrentIndex(index);
+    tree->scrollTo(index);
+    QApplication::processEvents();
+    SaveScreenshot(*messages, QStringLiteral("kicad-located-message"));
+    host_panels::DoubleClick(tree, index);
+    QWidget* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible() &&
+                    widget->window()->windowTitle().contains(sheet) &&
+                    widget->property("Zoom").toDouble() > 1)
+                    view = widget;
+            return view != nullptr;
+        },
+        60000))
+        << "the sheet shows the message's place, zoomed";
+    view->resize(1100, 780);
+    QApplication::processEvents();
+    const QImage shot = SaveScreenshot(*view, QStringLiteral("kicad-located-message-sheet"));
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST(HostKicadChangeOrderRun, ADoubleClickedMessageShowsItsPlaceOnTheSheetInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ADoubleClickedMessageShowsItsPlaceOnTheSheet"),
         QString());
 }
