@@ -1380,6 +1380,23 @@ TEST(HostKicadChangeOrderRun,
         QString());
 }
 
+// Opens the KiCad project of the design's folder, compiles it and shows the Messages panel
+// from the tray menu: the panel and its list (both nil, with the failure, when one is missing).
+void CompileAndShowMessages(host_driver::TWorkspaceHost& Host, const QString& Folder, const QString& Name,
+                            rackmere::TServerViewPanelForm*& Messages, QTreeView*& Tree) {
+    OpenKicadProject(Host, Folder, Name + QStringLiteral(".kicad_pro"));
+    const InterfacePtr<IProject> project = ProjectNamed(Name + QStringLiteral(".PrjPcb"));
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(project->DM_Compile());
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main && main->PopupMenuPopup());
+    gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
+    Messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+    ASSERT_TRUE(Messages);
+    Tree = Messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+    ASSERT_TRUE(Tree);
+}
+
 // The corpus design whose FPGA has its eight units on eight sheets, and the one with sheets
 // placed twice and four times, compiled and compared with their boards as a user does: the
 // Messages panel after the compile and the Differences form of "Compare" (declining the change
@@ -1398,16 +1415,9 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown
         // Named apart: a lambda takes no structured binding in every compiler the build uses.
         const QString folder = design.first, name = design.second;
         SCOPED_TRACE(name.toStdString());
-        OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
-        const InterfacePtr<IProject> project = ProjectNamed(name + QStringLiteral(".PrjPcb"));
-        ASSERT_TRUE(project);
-        ASSERT_TRUE(project->DM_Compile());
-        rackmere::TMainForm* main = rackmere::MainForm();
-        ASSERT_TRUE(main && main->PopupMenuPopup());
-        gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
-        rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
-        ASSERT_TRUE(messages);
-        auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+        rackmere::TServerViewPanelForm* messages = nullptr;
+        QTreeView* tree = nullptr;
+        CompileAndShowMessages(host, folder, name, messages, tree);
         ASSERT_TRUE(tree);
         QStringList rows;
         for (int r = 0; r < tree->model()->rowCount(); ++r)
@@ -1508,16 +1518,9 @@ TEST(HostKicadChangeOrderChild, DISABLED_ADoubleClickedMessageShowsItsPlaceOnThe
     host_driver::TModalWindowUser installer("InstallConfirmForm",
                                             [](QWidget&) { return QStringLiteral("Button_No"); });
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
-    OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
-    const InterfacePtr<IProject> project = ProjectNamed(name + QStringLiteral(".PrjPcb"));
-    ASSERT_TRUE(project);
-    ASSERT_TRUE(project->DM_Compile());
-    rackmere::TMainForm* main = rackmere::MainForm();
-    ASSERT_TRUE(main && main->PopupMenuPopup());
-    gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
-    rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
-    ASSERT_TRUE(messages);
-    auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+    rackmere::TServerViewPanelForm* messages = nullptr;
+    QTreeView* tree = nullptr;
+    CompileAndShowMessages(host, folder, name, messages, tree);
     ASSERT_TRUE(tree);
     // A mounting hole's pin left open, on the root sheet: "Unconnected Pin H103-1 at 12.70 mm, ...".
     static const QRegularExpression located(
