@@ -19,6 +19,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/schematic/Rt_Schematic.h"
+#include "rtl/util/Rt_KicadNames.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
@@ -578,7 +579,10 @@ void TReaderSCH::ReadPort(ISch_GraphicalObject* Object) {
         harnessType = holder->GetState_HarnessType();
     }
     const QString name = port->GetState_Name();
-    TSpatialAnalyser& probe = name.contains(QLatin1String("..")) ? BusAnalyser : WireAnalyser;
+    TSpatialAnalyser& probe =
+        name.contains(QLatin1String("..")) || (NamesNetsAsKicad(Document) && KicadBusGroup(name))
+            ? BusAnalyser
+            : WireAnalyser;
     const bool originHits = probe.FindLineAt(origin) != nullptr;
     const bool farHits = probe.FindLineAt(far) != nullptr;
     port->SetState_ConnectedEnd(originHits && farHits ? sch::ePortConnectedEnd_Both
@@ -654,7 +658,7 @@ void TReaderSCH::AddParametersOf(TConnective& Target, ISch_BasicContainer* Objec
 // ---- registration
 
 int32_t TReaderSCH::LevelOf(const TNetItem& Item, const TSpatialPoint* FarEnd) const {
-    if (Item.Id.contains(QLatin1String(".."))) return cBusLevel;
+    if (Item.Id.contains(QLatin1String("..")) || IsKicadBusGroupItem(Item)) return cBusLevel;
     if (!Item.HarnessType.isEmpty()) return cHarnessLevel;
     const auto onHarness = [this](const TSpatialPoint& P) {
         const TSpatialLine* line = BusAnalyser.FindLineAt(P);

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/documents/KicadBusMembers.h"
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -582,7 +583,10 @@ void TSourceDocument::CheckConnectionCodes() {
     // hierarchy hold the same pins and would report each conflict again.
     if (IsPhysical && LogicalDocument && NamesNetsAsKicad(this)) return;
     const bool flattened = ObjectId == eIdDocumentFlattened;
-    ForEachNet<5>(Nets, [flattened](TNet* Net) { Net->CheckConnectionCodes(flattened); });
+    // A KiCad sheet's group buses carry the nets of their members' labels off it.
+    const QSet<QString> offSheet = flattened ? QSet<QString>() : KicadBusMembersLeavingSheet(*this);
+    const QSet<QString>* labels = offSheet.isEmpty() ? nullptr : &offSheet;
+    ForEachNet<5>(Nets, [flattened, labels](TNet* Net) { Net->CheckConnectionCodes(flattened, labels); });
 }
 
 bool TSourceDocument::ItemKindNamesNet(int32_t Kind) const {

@@ -466,9 +466,11 @@ void TSpatialAnalyser::CheckFloatingLabels() {
         if (!alike) continue;
         for (TNetItem* item : items) {
             if (kind == eIdNetLabel) {
-                if (!(item->Id.contains(QLatin1String("..")) && !net->Lines.empty()))
+                if (!((item->Id.contains(QLatin1String("..")) || IsKicadBusGroupItem(*item)) &&
+                      !net->Lines.empty()))
                     Report("TViolation_FloatingNetLabel", eError_FloatingNetLabel, {item});
-            } else {
+            } else if (!(IsKicadBusGroupItem(*item) && !net->Lines.empty())) {
+                // A KiCad global label of a group bus stands on its bus, with no signal of its own.
                 Report("TViolation_FloatingPowerObject", eError_FloatingPowerObject, {item});
             }
         }

@@ -1,6 +1,7 @@
 #include "atlasdesk/model/ModelObjects.h"
 
 #include <array>
+#include <cstdlib>
 #include <unordered_map>
 
 #include <QStandardItem>
@@ -416,12 +417,22 @@ QString TConnective::GetContextMenuName() {
 
 QString TConnective::GetLocationString() {
     QString text = QStringLiteral("Unknown");
-    // A KiCad sheet's places as KiCad gives them: Y down from the sheet's top.
-    if (HasLocation())
-        text = QStringLiteral("%1,%2").arg(LocationX).arg(
-            NamesNetsAsKicad(OwnerDocument) && OwnerDocument->SheetHeight > 0
-                ? int64_t(OwnerDocument->SheetHeight) - LocationY
-                : int64_t(LocationY));
+    // A KiCad sheet's places as KiCad shows them: millimetres to two places, Y down from the
+    // sheet's top (the model counts mils up from its bottom).
+    if (HasLocation() && NamesNetsAsKicad(OwnerDocument) && OwnerDocument->SheetHeight > 0) {
+        // Counted in ten-thousandths (a mil is 254 of them) and rounded half away from zero.
+        const auto millimetres = [](int64_t Mils) {
+            const int64_t hundredths = (std::abs(Mils) * 254 + 50) / 100;
+            return QStringLiteral("%1%2.%3 mm")
+                .arg(Mils < 0 && hundredths > 0 ? QStringLiteral("-") : QString())
+                .arg(hundredths / 100)
+                .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+        };
+        text = millimetres(LocationX) + QStringLiteral(", ") +
+               millimetres(int64_t(OwnerDocument->SheetHeight) - LocationY);
+    } else if (HasLocation()) {
+        text = QStringLiteral("%1,%2").arg(LocationX).arg(LocationY);
+    }
     if (OwnerDocument && DocumentHasKindClass(OwnerDocument->FullPath(), QStringLiteral("TextDocument")))
         text = QStringLiteral("Line:%1 Offset:%2").arg(LocationY).arg(LocationX);
     return text;

@@ -89,7 +89,8 @@ void TNetItem::Setup(int32_t X, int32_t Y, const QString& ParentIdText, const QS
             parameter->SCHObjectHandle = SCHObjectHandle;
         }
     }
-    if (id.contains(u'[') && id.contains(u']')) {
+    // A KiCad group bus ("FIFO{D[0..7] ~{RXF}}") keeps its name whole.
+    if (id.contains(u'[') && id.contains(u']') && !(KeepCase && KicadBusGroup(id))) {
         QString prefix, from, to;
         int32_t fromValue = 0, toValue = 0;
         if (GetBusPrefixAndRangeFromString(id, prefix, from, to) && Str2Int(from, fromValue) &&
@@ -179,6 +180,8 @@ void TNetItem::AnalyseBus(const QStringList& BusPrefixes) {
     ResetBusData();
     bool ranged = false;
     if (!MayNameBus(Id, ranged)) return;
+    // A KiCad group bus is no vector: its members join by their names (KicadBusMembers.h).
+    if (ranged && Id.endsWith(u'}') && IsKicadBusGroupItem(*this)) return;
     // A numbered name (DATA_CH1) that would lose its element data below is left as reset
     // without parsing it: an item that names no bus of the document, or a pin. Most renamed
     // labels of a repeated sheet read so.
@@ -667,10 +670,6 @@ QString KicadPinNetName(const TNetItem& Pin) {
 
 } // namespace
 
-namespace {
-
-// The path of sheet names from the root to the sheet, as KiCad puts it before a local name
-// ("/" on the root, "/ampli_ht_vertical/" below it).
 QString KicadSheetPath(const TSourceDocument* Sheet) {
     QString path = QStringLiteral("/");
     QStringList sheets;
@@ -694,6 +693,8 @@ QString KicadSheetPath(const TSourceDocument* Sheet) {
         path += sheet + u'/';
     return path;
 }
+
+namespace {
 
 // The item KiCad names a net after, and its kind of driver.
 struct TKicadDriverChoice {
@@ -831,15 +832,37 @@ void TNet::CalculateKicadName() {
     if (IsBusSection) return;
     // A global name as its labels show it (the board module decodes a global name alike); a
     // local or pin's name as KiCad's board writes it.
-    CalculatedName = KicadNameOf(*this, best);
-    if (best.Rank == eKicadGlobal) CalculatedName = KicadShownName(CalculatedName);
+    const bool member = !KicadBusMemberName.isEmpty() && best.Rank < eKicadGlobal;
+    CalculatedName = member ? KicadBusMemberName.Text() : KicadNameOf(*this, best);
+    if (member ? KicadBusMemberGlobal : best.Rank == eKicadGlobal)
+        CalculatedName = KicadShownName(CalculatedName);
     KicadNamed = true;
 }
 
 QString KicadBoardNetName(const TNet& Net) {
     if (!NamesNetsAsKicad(Net.OwnerDocument)) return QString();
     const TKicadDriverChoice best = ChooseKicadDriver(Net);
+    if (!Net.KicadBusMemberName.isEmpty() && best.Rank < eKicadGlobal) return Net.KicadBusMemberName.Text();
     return best.Item ? KicadNameOf(Net, best) : QString();
+}
+
+TNetItem* KicadNetDriver(const TNet& Net, bool& Global, QString* Name) {
+    const TKicadDriverChoice best = ChooseKicadDriver(Net);
+    Global = best.Rank == eKicadGlobal;
+    if (Name) *Name = best.Item ? KicadNameOf(Net, best) : QString();
+    return best.Item;
+}
+
+bool IsKicadBusGroupItem(const TNetItem& Item) {
+    switch (Item.ObjectId) {
+    case eIdNetLabel:
+    case eIdPowerObject:
+    case eIdPort:
+    case eIdSheetEntry:
+        return Item.Id.endsWith(u'}') && NamesNetsAsKicad(Item.OwnerDocument) && KicadBusGroup(Item.Id);
+    default:
+        return false;
+    }
 }
 
 void TNet::NameFromItem(TNetItem& Item) {
@@ -1351,7 +1374,7 @@ void TNet::CheckBusConsistency() {
     }
 }
 
-void TNet::CheckConnectionCodes(bool Flattened) {
+void TNet::CheckConnectionCodes(bool Flattened, const QSet<QString>* OffSheetLabels) {
     if (AllNetItems.empty()) return;
     std::array<int32_t, cConnectionCodeCount> counts{};
     for (const TNetItem* item : AllNetItems)
@@ -1361,7 +1384,8 @@ void TNet::CheckConnectionCodes(bool Flattened) {
         }
     TNetItem* first = AllNetItems.front();
     TSourceDocument* firstDocument = first->OwnerDocument;
-    if (HasFloatingInputs(Flattened) && !IsBusSection && (!IsBusElement || !IsDrivenThroughBusSection())) {
+    if (HasFloatingInputs(Flattened, OffSheetLabels) && !IsBusSection &&
+        (!IsBusElement || !IsDrivenThroughBusSection())) {
         const std::vector<TNetItem*> pins = GetPins();
         std::vector<TAbstractObject*> related(pins.begin(), pins.end());
         SubmitViolationOfClass(QStringLiteral("TViolation_FloatingInputPinsOnNet"),
@@ -1410,11 +1434,11 @@ void TNet::CheckConnectionCodes(bool Flattened) {
         }
 }
 
-bool TNet::HasFloatingInputs(bool Flattened) const {
+bool TNet::HasFloatingInputs(bool Flattened, const QSet<QString>* OffSheetLabels) const {
     if (IsBusSection) {
         for (int32_t i = 0; i < SubWires.GetCount(); ++i)
             if (const auto* wire = static_cast<const TNet*>(SubWires.GetItem(i));
-                wire && wire->HasFloatingInputs(Flattened))
+                wire && wire->HasFloatingInputs(Flattened, OffSheetLabels))
                 return true;
         return false;
     }
@@ -1428,7 +1452,8 @@ bool TNet::HasFloatingInputs(bool Flattened) const {
             if (!item->Inferred) allInferred = false;
         }
         if (kind == eIdPowerObject ||
-            (!Flattened && (kind == eIdPort || kind == eIdCrossSheet || kind == eIdSheetEntry)))
+            (!Flattened && (kind == eIdPort || kind == eIdCrossSheet || kind == eIdSheetEntry)) ||
+            (!Flattened && OffSheetLabels && kind == eIdNetLabel && OffSheetLabels->contains(item->Id)))
             excluded = true;
         if (Flattened && (kind == eIdSheetEntry || kind == eIdCrossSheet || kind == eIdPort)) continue;
         if (item->Electrical == eElectricInput) ++inputs;

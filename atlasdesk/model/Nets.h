@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include <QSet>
 #include <QStringList>
 
 #include "atlasdesk/model/FetchLine.h"
@@ -133,6 +134,19 @@ int32_t DirectionalConnectionCode(int32_t Electrical, int32_t InputCode);
 // flattened from them): the names its boards record.
 bool NamesNetsAsKicad(const TSourceDocument* Document);
 
+// On a KiCad design, whether the item (a label, port, sheet entry or global label) names one
+// of KiCad's group buses ("FIFO{D[0..7] ~{RXF}}").
+bool IsKicadBusGroupItem(const TNetItem& Item);
+
+// The item KiCad names the net after (nil for none), and whether it is a global label or
+// power pin; Name takes the name it gives (its sheet path and label, as KiCad's board
+// writes it; a global one bare).
+TNetItem* KicadNetDriver(const TNet& Net, bool& Global, QString* Name = nullptr);
+
+// The path of sheet names from the root to the sheet, as KiCad puts it before a local name
+// ("/" on the root, "/ampli_ht_vertical/" below it).
+QString KicadSheetPath(const TSourceDocument* Sheet);
+
 // Orders by serial id: never by address, which is not unique once truncated.
 int CompareByIdentity(TAbstractObject* A, TAbstractObject* B);
 
@@ -187,6 +201,11 @@ public:
     // The harness type of a harness net; empty for a wire net.
     TRareText HarnessType;
     TRareText HiddenNetName;
+    // On a KiCad design, the name of a member of a group bus that names the net (the bus's
+    // name for the member, as KiCad's board writes it), unless a global label or power pin
+    // of the net's own names it; empty for a net no group bus holds.
+    TRareText KicadBusMemberName;
+    bool KicadBusMemberGlobal = false;
     // The wire, bus or harness segments the sheet's spatial analysis gave the net; the
     // document owns them (its SpatialObjects).
     std::vector<TSpatialLine*> Lines;
@@ -243,8 +262,10 @@ public:
     // The per-net checks: each finding is submitted as a violation.
     bool CheckBusRangeSyntax();
     void CheckBusConsistency();
-    void CheckConnectionCodes(bool Flattened);
-    bool HasFloatingInputs(bool Flattened) const;
+    // OffSheetLabels (on a sheet, when given): the names of labels whose nets go on off the
+    // sheet as a port's would (members of a group bus that a port or sheet pin carries).
+    void CheckConnectionCodes(bool Flattened, const QSet<QString>* OffSheetLabels = nullptr);
+    bool HasFloatingInputs(bool Flattened, const QSet<QString>* OffSheetLabels = nullptr) const;
     // A bus element driven by an item of its section whose range holds its index: a pin
     // that is no input, or an input or I/O port.
     bool IsDrivenThroughBusSection() const;

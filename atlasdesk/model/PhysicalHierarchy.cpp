@@ -11,6 +11,7 @@
 #include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/documents/DocumentC.h"
 #include "atlasdesk/documents/DocumentHDL.h"
+#include "atlasdesk/documents/KicadPlacementUnits.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/FetchLine.h"
@@ -1164,6 +1165,7 @@ TSourceDocument* TPhysicalHierarchy::Build(TSourceDocument& TopLogical) {
     for (TSourceDocument* document : FOrder) {
         ComputeInstancePaths(*document);
         AssignPhysicalDesignators(*document);
+        ApplyKicadPlacementUnits(*document);
     }
     UpdateSpecialParameters(*top, int32_t(FOrder.size()));
     (void)FProject;

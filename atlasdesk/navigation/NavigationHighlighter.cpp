@@ -248,6 +248,12 @@ void TNavigationHighlighter::RegisterObject(const InterfacePtr<IDMObject>& Objec
             Editor->HL_Register_DMObject(InterfacePtr<IDMObject>(wrapper->DM_GroupedSchObject(i).Get()));
     } else if (const auto document = ObjectAs<IDocument>(Object)) {
         RegisterDocumentObjects(document, Editor);
+    } else if (const auto violation = ObjectAs<IViolation>(Object)) {
+        // A message shows the objects it is about, where they stand.
+        for (int32_t i = 0, n = violation->DM_RelatedObjectCount(); i < n; ++i)
+            if (const InterfacePtr<IDMObject> related = violation->DM_RelatedObjects(i);
+                related && !ObjectAs<IViolation>(related))
+                RegisterObject(related, Editor);
     } else {
         Editor->HL_Register_DMObject(Object);
     }

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "atlasdesk/documents/KicadBusMembers.h"
+#include "atlasdesk/documents/KicadPlacementUnits.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -345,6 +347,7 @@ void TProject::BuildPhysicalDocuments() {
     for (TSourceDocument* document : PhysicalDocuments) {
         ComputeInstancePaths(*document);
         AssignPhysicalDesignators(*document);
+        ApplyKicadPlacementUnits(*document);
     }
     ApplyPhysicalDesignators();
     std::stable_sort(PhysicalDocuments.begin(), PhysicalDocuments.end(),
@@ -506,6 +509,7 @@ void TProject::FlattenProject(TFlattenMode Mode, TSourceDocument* Root) {
     SetStatusBarState(cStatusBar_Panel3, QStringLiteral("Flattened Project"));
     flattened.ConnectCrossSheetConnectors(Mode);
     flattened.ConnectByScope(Mode);
+    JoinKicadBusMembers(flattened);
     flattened.DropEmptyNets();
     flattened.CheckDuplicateParameters();
     flattened.BuildConnectivity(Mode);

@@ -34,18 +34,7 @@ constexpr TPaper cPapers[] = {
 constexpr int32_t cKicadGrids[] = {100, 50, 25, 10, 5, 1};
 
 TPinElectrical ElectricalOf(QByteArrayView Type) {
-    static const std::pair<const char*, TPinElectrical> types[] = {{"input", eElectricInput},
-                                                                   {"output", eElectricOutput},
-                                                                   {"bidirectional", eElectricIO},
-                                                                   {"tri_state", eElectricHiZ},
-                                                                   {"passive", eElectricPassive},
-                                                                   {"power_in", eElectricPower},
-                                                                   {"power_out", eElectricPower},
-                                                                   {"open_collector", eElectricOpenCollector},
-                                                                   {"open_emitter", eElectricOpenEmitter}};
-    for (const auto& [name, electrical] : types)
-        if (Type == name) return electrical;
-    return eElectricPassive; // free, unspecified, no_connect
+    return KicadPinElectrical(QString::fromLatin1(Type));
 }
 
 sch::TPortIO PortIOOf(QByteArrayView Shape) {

@@ -1294,19 +1294,17 @@ TBoardView PcbnewView(const QString& Board) {
     return view;
 }
 
-// Where the sheets of three corpus designs do not yet compile to their boards' nets (members
-// of a group bus crossing sheets through a sheet pin are not joined across them on luna_rev0
-// and lwdo-sdr; some connector pins of scalenode-cm4, whose board is also older than its
-// sheets and lacks C21 and M1): the nets an update may change there and the footprints it may
-// add. Such a design may do better, never worse; every other design keeps its board whole.
+// A corpus board older than its sheets (scalenode-cm4's: the connector and resistor pins that
+// KicadCorpusTest's PinsOfAnOlderBoard lists, and C21 and M1, which it lacks): the nets an
+// update changes there, as KiCad's own update from those sheets does, and the footprints it
+// adds. Every other design keeps its board whole.
 struct TKnownBoardGap {
     const char* Design;
     size_t Nets;
     int Footprints;
 };
 TKnownBoardGap KnownBoardGap(const QString& ADesign) {
-    static constexpr TKnownBoardGap cGaps[] = {
-        {"luna_rev0", 8, 0}, {"lwdo-sdr", 43, 0}, {"scalenode-cm4-baseboard", 19, 2}};
+    static constexpr TKnownBoardGap cGaps[] = {{"scalenode-cm4-baseboard", 19, 2}};
     for (const TKnownBoardGap& gap : cGaps)
         if (ADesign == QLatin1String(gap.Design)) return gap;
     return {"", 0, 0};
@@ -1382,6 +1380,23 @@ TEST(HostKicadChangeOrderRun,
         QString());
 }
 
+// Opens the KiCad project of the design's folder, compiles it and shows the Messages panel
+// from the tray menu: the panel and its list (both nil, with the failure, when one is missing).
+void CompileAndShowMessages(host_driver::TWorkspaceHost& Host, const QString& Folder, const QString& Name,
+                            rackmere::TServerViewPanelForm*& Messages, QTreeView*& Tree) {
+    OpenKicadProject(Host, Folder, Name + QStringLiteral(".kicad_pro"));
+    const InterfacePtr<IProject> project = ProjectNamed(Name + QStringLiteral(".PrjPcb"));
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(project->DM_Compile());
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main && main->PopupMenuPopup());
+    gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
+    Messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+    ASSERT_TRUE(Messages);
+    Tree = Messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+    ASSERT_TRUE(Tree);
+}
+
 // The corpus design whose FPGA has its eight units on eight sheets, and the one with sheets
 // placed twice and four times, compiled and compared with their boards as a user does: the
 // Messages panel after the compile and the Differences form of "Compare" (declining the change
@@ -1400,16 +1415,9 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown
         // Named apart: a lambda takes no structured binding in every compiler the build uses.
         const QString folder = design.first, name = design.second;
         SCOPED_TRACE(name.toStdString());
-        OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
-        const InterfacePtr<IProject> project = ProjectNamed(name + QStringLiteral(".PrjPcb"));
-        ASSERT_TRUE(project);
-        ASSERT_TRUE(project->DM_Compile());
-        rackmere::TMainForm* main = rackmere::MainForm();
-        ASSERT_TRUE(main && main->PopupMenuPopup());
-        gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
-        rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
-        ASSERT_TRUE(messages);
-        auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+        rackmere::TServerViewPanelForm* messages = nullptr;
+        QTreeView* tree = nullptr;
+        CompileAndShowMessages(host, folder, name, messages, tree);
         ASSERT_TRUE(tree);
         QStringList rows;
         for (int r = 0; r < tree->model()->rowCount(); ++r)
@@ -1423,12 +1431,17 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown
         SaveScreenshot(*messages, QStringLiteral("kicad-corpus-messages-") + name);
 
         host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_pcb")});
-        // "Continue and create ECO?" answered No shows the differences, which are shot and closed.
+        // "Continue and create ECO?" answered No shows the differences, which are shot and closed;
+        // a board that compares equal says so, shot too.
         bool shot = false;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    if (box->text().contains(QLatin1String("No Differences Detected")) && !shot) {
+                        shot = true;
+                        SaveScreenshot(*box, QStringLiteral("kicad-corpus-differences-") + name);
+                    }
                     QAbstractButton* no = box->button(QMessageBox::No);
                     if (no && box->text().contains(QLatin1String("create ECO")))
                         no->click();
@@ -1489,5 +1502,63 @@ TEST(HostKicadChangeOrderRun, TheUnchangedCorpusDesignsCompareWithTheirBoardsInT
 TEST(HostKicadChangeOrderRun, NoDemoComparedWithItsBoardProposesAChangeInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadChangeOrderChild.DISABLED_NoDemoComparedWithItsBoardProposesAChange"),
+        QString());
+}
+
+// A message of the compile gives its place on the sheet as KiCad shows it (mm, Y down), and a
+// double click on it in the Messages panel shows that place: the sheet opens, zoomed to the
+// object, which the view highlights. Shot for a look, the panel and the sheet.
+TEST(HostKicadChangeOrderChild, DISABLED_ADoubleClickedMessageShowsItsPlaceOnTheSheet) {
+    std::vector<std::pair<QString, QString>> designs;
+    for (const auto& design : CorpusDesignCopies())
+        if (design.second == QLatin1String("lwdo-sdr")) designs.push_back(design);
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString folder = designs.front().first, name = designs.front().second;
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    rackmere::TServerViewPanelForm* messages = nullptr;
+    QTreeView* tree = nullptr;
+    CompileAndShowMessages(host, folder, name, messages, tree);
+    ASSERT_TRUE(tree);
+    // A mounting hole's pin left open, on the root sheet: "Unconnected Pin H103-1 at 12.70 mm, ...".
+    static const QRegularExpression located(
+        QStringLiteral(R"re(^Unconnected Pin (H\d+)-1 at (-?\d+\.\d\d) mm, (-?\d+\.\d\d) mm$)re"));
+    int row = -1;
+    QRegularExpressionMatch place;
+    for (int r = 0; r < tree->model()->rowCount() && row < 0; ++r)
+        if (place = located.match(tree->model()->index(r, 3).data().toString()); place.hasMatch()) row = r;
+    ASSERT_GE(row, 0) << "a located message in mm";
+    const QString sheet = tree->model()->index(row, 1).data().toString();
+    EXPECT_EQ(sheet, name + QStringLiteral(".kicad_sch"));
+    messages->resize(1000, 420);
+    const QModelIndex index = tree->model()->index(row, 3);
+    tree->setCurrentIndex(index);
+    tree->scrollTo(index);
+    QApplication::processEvents();
+    SaveScreenshot(*messages, QStringLiteral("kicad-located-message"));
+    host_panels::DoubleClick(tree, index);
+    QWidget* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible() &&
+                    widget->window()->windowTitle().contains(sheet) &&
+                    widget->property("Zoom").toDouble() > 1)
+                    view = widget;
+            return view != nullptr;
+        },
+        60000))
+        << "the sheet shows the message's place, zoomed";
+    view->resize(1100, 780);
+    QApplication::processEvents();
+    const QImage shot = SaveScreenshot(*view, QStringLiteral("kicad-located-message-sheet"));
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST(HostKicadChangeOrderRun, ADoubleClickedMessageShowsItsPlaceOnTheSheetInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_ADoubleClickedMessageShowsItsPlaceOnTheSheet"),
         QString());
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include <QDir>
@@ -122,13 +123,57 @@ bool IsPlaced(TSheetFiles& Files, const QString& Root, const QString& Sheet) {
 
 } // namespace
 
-std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
+namespace {
+
+// What the hierarchy's walks read of a sheet file: its sheet symbols and its bus aliases.
+struct TSheetScan {
+    std::vector<TKicadSheetSymbol> Symbols;
+    TKicadBusAliases Aliases;
+    std::map<QString, int> Units;
+    std::map<QString, std::vector<TKicadLibraryPin>> LibraryPins;
+};
+
+// A unit's and body style's sub-symbol name ("NAME_2_1"): its unit and style.
+bool SubSymbolUnit(const QString& Name, int& Unit, int& Style) {
+    const QStringList parts = Name.split(u'_');
+    if (parts.size() < 3) return false;
+    bool unit = false, style = false;
+    Unit = parts[parts.size() - 2].toInt(&unit);
+    Style = parts.back().toInt(&style);
+    return unit && style;
+}
+
+void ReadLibraryPins(const TSExprDocument& D, uint32_t Symbols, TSheetScan& Scan) {
+    for (uint32_t symbol : D.Children(Symbols)) {
+        if (D.Head(symbol) != "symbol") continue;
+        std::vector<TKicadLibraryPin>& pins = Scan.LibraryPins[D.Text(D.Item(symbol, 1))];
+        for (uint32_t sub : D.Children(symbol)) {
+            int unit = 0, style = 0;
+            if (D.Head(sub) != "symbol" || !SubSymbolUnit(D.Text(D.Item(sub, 1)), unit, style) || style > 1)
+                continue;
+            for (uint32_t pin : D.Children(sub)) {
+                if (D.Head(pin) != "pin") continue;
+                const uint32_t at = D.Find(pin, "at");
+                try {
+                    pins.push_back({unit, D.Number(D.Item(at, 1)), D.Number(D.Item(at, 2)),
+                                    D.Text(D.Item(D.Find(pin, "number"), 1)),
+                                    D.Text(D.Item(D.Find(pin, "name"), 1)), D.Text(D.Item(pin, 1))});
+                } catch (const ESExprError&) {
+                    continue; // a pin of no place is no pin of a unit
+                }
+            }
+        }
+    }
+}
+
+// Shared: the scans of a design's sheets are asked for again and again by its walks.
+std::shared_ptr<const TSheetScan> ScanSheet(const QString& Sheet) {
     // Each file is scanned again only once it changed (its time to the nanosecond, or its size): a
     // hierarchy is walked for every sheet of it.
     struct TKnown {
         std::filesystem::file_time_type Modified;
         std::uintmax_t Size = std::uintmax_t(-1);
-        std::vector<TKicadSheetSymbol> Symbols;
+        std::shared_ptr<const TSheetScan> Scan;
     };
     static std::mutex lock;
     static std::map<QString, TKnown> known;
@@ -138,15 +183,44 @@ std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
     const std::uintmax_t size = failed ? 0 : std::filesystem::file_size(file, failed);
     const std::lock_guard guard(lock);
     TKnown& entry = known[QFileInfo(Sheet).absoluteFilePath()];
-    if (!failed && entry.Size == size && entry.Modified == modified) return entry.Symbols;
-    entry = TKnown{modified, failed ? std::uintmax_t(-1) : size, {}};
-    std::vector<TKicadSheetSymbol>& symbols = entry.Symbols;
+    if (!failed && entry.Size == size && entry.Modified == modified && entry.Scan) return entry.Scan;
+    auto made = std::make_shared<TSheetScan>();
+    entry = TKnown{modified, failed ? std::uintmax_t(-1) : size, made};
+    TSheetScan& scan = *made;
     QByteArray bytes;
-    if (!ReadSheet(Sheet, bytes)) return symbols;
+    if (!ReadSheet(Sheet, bytes)) return made;
     try {
         const TSExprDocument d(bytes);
         for (uint32_t item : d.Children(d.Root())) {
-            if (d.Head(item) != "sheet") continue;
+            const QByteArrayView head = d.Head(item);
+            if (head == "bus_alias") {
+                // (bus_alias "NAME" (members "A" "B[0..7]")): the first definition of a name holds.
+                QStringList members;
+                bool keyword = true; // the list's first atom is its keyword
+                for (uint32_t member : d.Children(d.Find(item, "members"))) {
+                    if (!keyword && d.Head(member).isEmpty() && members.size() < cMaxKicadBusMembers)
+                        members << d.Text(member);
+                    keyword = false;
+                }
+                scan.Aliases.try_emplace(d.Text(d.Item(item, 1)), members);
+                continue;
+            }
+            if (head == "lib_symbols") {
+                ReadLibraryPins(d, item, scan);
+                continue;
+            }
+            if (head == "symbol_instances") {
+                for (uint32_t path : d.Children(item)) {
+                    if (d.Head(path) != "path") continue;
+                    const uint32_t unit = d.Item(d.Find(path, "unit"), 1);
+                    bool number = false;
+                    const int value = unit == cSExprNone ? 0 : d.Text(unit).toInt(&number);
+                    if (number && value >= 1 && value <= 1000)
+                        scan.Units.try_emplace(d.Text(d.Item(path, 1)), value);
+                }
+                continue;
+            }
+            if (head != "sheet") continue;
             TKicadSheetSymbol symbol{d.FindText(item, "uuid"), QString(), QString()};
             for (uint32_t c : d.Children(item)) {
                 if (d.Head(c) != "property") continue;
@@ -157,12 +231,32 @@ std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
                 else if (id == "0" || field == QLatin1String("Sheet name"))
                     symbol.Name = d.Text(d.Item(c, 2));
             }
-            if (!symbol.File.isEmpty()) symbols.push_back(symbol);
+            if (!symbol.File.isEmpty()) scan.Symbols.push_back(symbol);
         }
     } catch (const ESExprError&) {
-        symbols.clear();
+        scan = TSheetScan{};
     }
-    return symbols;
+    return made;
+}
+
+} // namespace
+
+std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet) {
+    return ScanSheet(Sheet)->Symbols;
+}
+
+TKicadBusAliases KicadBusAliases(const QString& Sheet) {
+    return ScanSheet(Sheet)->Aliases;
+}
+
+std::map<QString, int> KicadRecordedUnits(const QString& RootSheet) {
+    return ScanSheet(RootSheet)->Units;
+}
+
+std::vector<TKicadLibraryPin> KicadLibraryPins(const QString& Sheet, const QString& Symbol) {
+    const std::shared_ptr<const TSheetScan> scan = ScanSheet(Sheet);
+    const auto found = scan->LibraryPins.find(Symbol);
+    return found == scan->LibraryPins.end() ? std::vector<TKicadLibraryPin>() : found->second;
 }
 
 QString KicadProjectRootSheet(const QString& Sheet) {

@@ -4,9 +4,12 @@
 // symbol's uuid; a sheet whose file several sheet symbols name is placed more than once.
 #pragma once
 
+#include <map>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+#include "rtl/util/Rt_KicadNames.h"
 
 // The most placements of one sheet a design may hold (KiCad's own designs place a sheet a few
 // dozen times at most): past it a sheet placed ever more often down a few files would cost
@@ -21,6 +24,26 @@ struct TKicadSheetSymbol {
 // The sheet symbols of the sheet file, in the file's order; none for a file that cannot be
 // read or does not scan (its own read says why).
 std::vector<TKicadSheetSymbol> KicadSheetSymbols(const QString& Sheet);
+
+// The bus aliases the sheet file defines (its bus_alias records); none for a file that cannot
+// be read or does not scan.
+TKicadBusAliases KicadBusAliases(const QString& Sheet);
+
+// The units the root sheet records of the symbols it places (its symbol_instances), by the
+// symbol's whole path ("/<sheet uuid>/.../<symbol uuid>"); a record of no unit, or of one that
+// is no number from 1 to 1000, is left out.
+std::map<QString, int> KicadRecordedUnits(const QString& RootSheet);
+
+// A pin of a symbol of a sheet's lib_symbols: its unit (0: every unit's), its place in the
+// symbol (mm, Y up), number, name and electrical type as written ("input", "power_in").
+struct TKicadLibraryPin {
+    int Unit = 0;
+    double X = 0, Y = 0;
+    QString Number, Name, Type;
+};
+// The pins of the sheet's copy of the library symbol of that name ("Device:R"), of every unit
+// in its first body style; none for a symbol the sheet does not hold.
+std::vector<TKicadLibraryPin> KicadLibraryPins(const QString& Sheet, const QString& Symbol);
 
 // The root sheet of the KiCad project in the sheet's folder ("<name>.kicad_sch" beside
 // "<name>.kicad_pro"); empty when the folder holds no project or its root sheet is missing.

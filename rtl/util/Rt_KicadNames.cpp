@@ -126,3 +126,107 @@ QString KicadNetName(QStringView AShownName) {
     const QString braced = encode(true);
     return KicadShownName(braced) == shown ? braced : name;
 }
+
+bool KicadBusGroup(QStringView AName, QString* Prefix, QStringList* Members) {
+    const QStringView name = AName.trimmed();
+    if (name.size() < 2 || name.back() != u'}') return false;
+    // The group's brace: the first one outside the prefix, which holds no blank or brace.
+    const qsizetype open = name.indexOf(u'{');
+    if (open < 0) return false;
+    if (open > 0) {
+        const QChar before = name[open - 1];
+        if (before == u'~' || before == u'^' || before == u'_' || before == u'$') return false;
+    }
+    for (const QChar c : name.first(open))
+        if (c.isSpace() || c == u'}') return false;
+    // The brace that closes it must be the last one.
+    int depth = 0;
+    for (qsizetype i = open; i < name.size(); ++i) {
+        if (name[i] == u'{') ++depth;
+        if (name[i] == u'}' && --depth == 0 && i != name.size() - 1) return false;
+    }
+    if (depth != 0) return false;
+    if (Prefix) *Prefix = name.first(open).toString();
+    if (Members) {
+        Members->clear();
+        QString member;
+        depth = 0;
+        for (const QChar c : name.sliced(open + 1, name.size() - open - 2)) {
+            if (depth == 0 && (c.isSpace() || c == u',')) {
+                if (!member.isEmpty()) *Members << member;
+                member.clear();
+                continue;
+            }
+            depth += c == u'{' ? 1 : c == u'}' ? -1 : 0;
+            member += c;
+        }
+        if (!member.isEmpty()) *Members << member;
+    }
+    return true;
+}
+
+namespace {
+
+// A vector's prefix and bounds ("D[0..7]"); false for a name that is none.
+bool KicadVector(QStringView Name, QStringView& Prefix, int& From, int& To) {
+    if (!Name.endsWith(u']')) return false;
+    const qsizetype open = Name.lastIndexOf(u'[');
+    if (open < 0) return false;
+    const QStringView range = Name.sliced(open + 1, Name.size() - open - 2);
+    const qsizetype dots = range.indexOf(QLatin1String(".."));
+    if (dots <= 0) return false;
+    bool first = false, second = false;
+    From = range.first(dots).toInt(&first);
+    To = range.sliced(dots + 2).toInt(&second);
+    if (!first || !second || From < 0 || To < 0) return false;
+    Prefix = Name.first(open);
+    return true;
+}
+
+void AddSignals(QStringView Member, const TKicadBusAliases& Aliases, int Depth, QStringList& Out) {
+    if (Out.size() >= cMaxKicadBusMembers) return;
+    QStringView prefix;
+    int from = 0, to = 0;
+    if (KicadVector(Member, prefix, from, to)) {
+        const int step = from <= to ? 1 : -1;
+        for (int i = from;; i += step) {
+            if (Out.size() >= cMaxKicadBusMembers) return;
+            Out << prefix.toString() + QString::number(i);
+            if (i == to) break;
+        }
+        return;
+    }
+    // Aliases nest a few levels in KiCad's own designs; deeper (or an alias of itself) stops.
+    if (const auto alias = Aliases.find(Member.toString()); alias != Aliases.end() && Depth < 8) {
+        for (const QString& member : alias->second)
+            AddSignals(member, Aliases, Depth + 1, Out);
+        return;
+    }
+    Out << Member.toString();
+}
+
+} // namespace
+
+QStringList KicadBusGroupSignals(QStringView AName, const TKicadBusAliases& Aliases) {
+    QStringList members, names;
+    if (!KicadBusGroup(AName, nullptr, &members)) return names;
+    for (const QString& member : members)
+        AddSignals(member, Aliases, 0, names);
+    return names;
+}
+
+TPinElectrical KicadPinElectrical(QStringView AType) {
+    static const std::pair<const char16_t*, TPinElectrical> types[] = {
+        {u"input", eElectricInput},
+        {u"output", eElectricOutput},
+        {u"bidirectional", eElectricIO},
+        {u"tri_state", eElectricHiZ},
+        {u"passive", eElectricPassive},
+        {u"power_in", eElectricPower},
+        {u"power_out", eElectricPower},
+        {u"open_collector", eElectricOpenCollector},
+        {u"open_emitter", eElectricOpenEmitter}};
+    for (const auto& [name, electrical] : types)
+        if (AType == QStringView(name)) return electrical;
+    return eElectricPassive;
+}

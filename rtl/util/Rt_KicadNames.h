@@ -5,7 +5,11 @@
 // encode with KicadNetName, so a name read and written back is the one KiCad shows.
 #pragma once
 
+#include <map>
+
+#include "rtl/idl/WorkspaceTypes.h" // TPinElectrical
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // The longest name of a net, label, port or sheet pin the readers take (KiCad's own run to a
@@ -26,3 +30,26 @@ QString KicadShownName(QStringView AFileName);
 // that would not read back as itself (a brace that reads as one of the words) has its
 // braces written as {brace}.
 QString KicadNetName(QStringView AShownName);
+
+// Whether the name is one of KiCad's group buses, "<prefix>{<members>}" or "{<members>}"
+// with a closing brace at its end; Prefix and Members (when given) take the prefix and the
+// members as written, split at blanks and commas outside braces. A brace after ~, ^, _ or $
+// (an overbar, superscript, subscript or variable: "~{RESET}") opens no group.
+bool KicadBusGroup(QStringView AName, QString* Prefix = nullptr, QStringList* Members = nullptr);
+
+// KiCad's bus aliases of a design: each alias name with its members as written.
+using TKicadBusAliases = std::map<QString, QStringList>;
+
+// The most signals one bus of KiCad's gives: a group of more, or an alias or vector that
+// would run past it, gives only its first ones.
+inline constexpr qsizetype cMaxKicadBusMembers = 4096;
+
+// The signals of a group bus by their names within it ("D0".."D7" and "~{RXF}" of
+// "FIFO{D[0..7] ~{RXF}}"): each member a vector of its elements ("D[0..7]"), an alias of the
+// aliases' members (followed down a few levels, never into itself), or itself. None when
+// the name is no group bus.
+QStringList KicadBusGroupSignals(QStringView AName, const TKicadBusAliases& Aliases);
+
+// A pin's electrical type of KiCad's ("input", "power_in", ...); passive for "free",
+// "unspecified", "no_connect" and any other.
+TPinElectrical KicadPinElectrical(QStringView AType);

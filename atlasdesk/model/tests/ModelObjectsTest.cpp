@@ -95,6 +95,24 @@ TEST(ModelObjectBase, EdgeCases) {
     EXPECT_FALSE(PropertyRows(halfPlaced).join(u';').contains(u";Location|"_qs));
     EXPECT_TRUE(PropertyRows(placed).contains(u"Location|10,-20"_qs));
 
+    // A KiCad sheet's places as KiCad shows them: mm to two places, Y down from the top; a
+    // place above or left of the page is negative; a half hundredth rounds away from zero.
+    TSourceDocument kicad(nullptr, u"/tmp/a.kicad_sch"_qs);
+    kicad.SheetHeight = 8268; // A4's 210 mm
+    const struct {
+        int32_t X, Y;
+        const char16_t* Shown;
+    } places[] = {{6780, 8268 - 3530, u"172.21 mm, 89.66 mm"},
+                  {525, 8268 - 900, u"13.34 mm, 22.86 mm"},
+                  {0, 8268, u"0.00 mm, 0.00 mm"},
+                  {-100, 8268 + 915, u"-2.54 mm, -23.24 mm"}};
+    for (const auto& place : places) {
+        TConnective onSheet(&kicad);
+        onSheet.LocationX = place.X;
+        onSheet.LocationY = place.Y;
+        EXPECT_EQ(onSheet.GetLocationString(), QString::fromUtf16(place.Shown));
+    }
+
     // Text documents report line and offset even without a location.
     InterfacePtr<IClient> client(new TTextClient);
     TClientScope scope(client.Get());

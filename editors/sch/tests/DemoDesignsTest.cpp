@@ -17,6 +17,7 @@
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/annotation/AnnotationService.h"
+#include "atlasdesk/model/KicadNetNames.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -425,6 +426,34 @@ QByteArray KicadSheet(const QByteArray& Items) {
     return "(kicad_sch (version 20211123) (paper \"A4\")\n" + QByteArray(cSymbols) + Items + ")\n";
 }
 
+// A sheet placed twice ("one", "two") whose one symbol, of the two-unit part, the root records
+// as U1 unit 1 in the first placement and U1 unit 2 in the second, as KiCad writes a channel
+// that takes the other half of a dual part; each placement's IN and OUT reach the root's
+// labels A1 and B1, A2 and B2.
+std::vector<std::pair<QString, QByteArray>> PlacedTwiceAsTwoUnits() {
+    return {
+        {"a.kicad_sch",
+         KicadSheet(
+             "(sheet (at 50 50) (size 10 10) (uuid s-1) (property \"Sheet name\" \"one\" (id 0) (at 0 0 0))"
+             " (property \"Sheet file\" \"b.kicad_sch\" (id 1) (at 0 0 0))"
+             " (pin \"IN\" input (at 50 52 180)) (pin \"OUT\" output (at 60 52 0)))\n"
+             "(sheet (at 50 80) (size 10 10) (uuid s-2) (property \"Sheet name\" \"two\" (id 0) (at 0 0 0))"
+             " (property \"Sheet file\" \"b.kicad_sch\" (id 1) (at 0 0 0))"
+             " (pin \"IN\" input (at 50 82 180)) (pin \"OUT\" output (at 60 82 0)))\n"
+             "(wire (pts (xy 45 52) (xy 50 52)))\n(label \"A1\" (at 45 52 0))\n"
+             "(wire (pts (xy 60 52) (xy 65 52)))\n(label \"B1\" (at 65 52 0))\n"
+             "(wire (pts (xy 45 82) (xy 50 82)))\n(label \"A2\" (at 45 82 0))\n"
+             "(wire (pts (xy 60 82) (xy 65 82)))\n(label \"B2\" (at 65 82 0))\n"
+             "(symbol_instances (path \"/s-1/u-a\" (reference \"U1\") (unit 1) (value \"\") "
+             "(footprint \"\")) (path \"/s-2/u-a\" (reference \"U1\") (unit 2) (value \"\") "
+             "(footprint \"\")))\n")},
+        {"b.kicad_sch", KicadSheet(DualUnit("U1", 0, 30, 10, "u-a") +
+                                   "(wire (pts (xy 30 7.46) (xy 40 7.46)))\n"
+                                   "(hierarchical_label \"IN\" (shape input) (at 40 7.46 0))\n"
+                                   "(wire (pts (xy 30 12.54) (xy 40 12.54)))\n"
+                                   "(hierarchical_label \"OUT\" (shape output) (at 40 12.54 0))\n")}};
+}
+
 } // namespace
 
 QString DemoDesigns_::CompileSheets(const QString& Name,
@@ -589,13 +618,17 @@ TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
           {"b.kicad_sch", KicadSheet(DualUnit("U1", 0, 30, 10, "u-c") + DualUnit("U1", 0, 10, 10, "u-d") +
                                      "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
          "U1-1|U1-2 U1-4|U1-3"},
+        // The root records each placement's own unit of the child's one symbol: the two
+        // placements are the two units of one part, each on its own placement's nets.
+        {"a sheet placed twice whose symbol is another unit of one part in each placement",
+         PlacedTwiceAsTwoUnits(), "A1 IN U1-1|A2 IN U1-3|B1 OUT U1-2|B2 OUT U1-4"},
         // The no-connect mark stands on pin 1's net (an item without a name); pin 2 is alone.
         {"a no-connect and an unconnected pin",
          {{"a.kicad_sch", KicadSheet(Resistor("R1", 10, 10) + "(no_connect (at 10 7.46))\n")}},
          " R1-1|R1-2"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(CompileSheets(QString::number(&c - cases.data()), c.Sheets), QLatin1String(c.Nets))
+        EXPECT_EQ(CompileSheets(QString::number(&c - cases.data()), c.Sheets).toStdString(), c.Nets)
             << c.What;
 }
 
@@ -692,6 +725,28 @@ TEST_F(DemoDesigns_, TheUnitsOfAPartPlacedApartArePartsOfOneComponent) {
     EXPECT_EQ(components, (QStringList{"R1:1", "U1:1,2"})) << "U1's two placements are its parts 1 and 2";
 }
 
+// The two placements' units are the two parts of one component, with no message that a
+// designator is taken twice or a part unused.
+TEST_F(DemoDesigns_, TheUnitsEachPlacementRecordsArePartsOfOneComponent) {
+    ASSERT_EQ(CompileSheets(QStringLiteral("placed-units"), PlacedTwiceAsTwoUnits()),
+              QStringLiteral("A1 IN U1-1|A2 IN U1-3|B1 OUT U1-2|B2 OUT U1-4"));
+    TDocumentFlattened* flattened = Project->FlattenedDocument();
+    ASSERT_EQ(flattened->Components.GetCount(), 1);
+    auto* component = static_cast<TFullComponent*>(flattened->Components.GetItem(0));
+    QStringList parts;
+    for (int32_t p = 0; p < component->SubParts.GetCount(); ++p)
+        parts << QString::number(component->SubPart(p)->PartID);
+    parts.sort();
+    EXPECT_EQ(component->GetPhysicalDesignator() + u':' + parts.join(u','), QStringLiteral("U1:1,2"));
+    const TViolationManager& violations = *Project->ViolationManager();
+    for (int32_t i = 0; i < violations.GetCount(); ++i) {
+        const QString text = violations.GetViolation(i)->GetDetailString();
+        EXPECT_FALSE(text.contains(QLatin1String("Duplicate Component Designators")) ||
+                     text.contains(QLatin1String("unused sub-part")))
+            << text.toStdString();
+    }
+}
+
 TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
     // R1 on the child between its port A and ground; the parent's R9 joins both sheets' A.
     const QByteArray child =
@@ -713,6 +768,82 @@ TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
                             {{"top.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", child}}),
               QStringLiteral("A A R1_ch0-1 R1_ch1-1 R9-1|GND R1_ch0-2|GND R1_ch1-2|R9-2"))
         << "R9 and the child's R1 once per channel, joined through the entries";
+}
+
+// The members of a group bus join across the sheets by their names within it, whatever the
+// bus is called on each sheet ("X{..}" on b, "Y{..}" on c, the bus wire between their sheet
+// pins), and a global group bus (of a bus alias the root defines) joins its members on every
+// sheet it stands on. Each joined net takes the member's name of the bus's strongest label,
+// as KiCad names it, over the labels of the member's own wires (R1's "X.D1" on the root).
+TEST_F(DemoDesigns_, TheMembersOfAGroupBusJoinAcrossTheSheetsUnderTheBusName) {
+    // A resistor at (X, 10) with a label at the end of a wire from each of its pins.
+    const auto labelled = [](const char* Reference, double X, const char* First, const char* Second) {
+        QByteArray r = Resistor(Reference, X, 10);
+        for (const auto& [label, y] : {std::pair{First, 7.46}, std::pair{Second, 12.54}})
+            if (*label)
+                r += QStringLiteral("(wire (pts (xy %1 %2) (xy %3 %2)))\n(label \"%4\" (at %3 %2 0))\n")
+                         .arg(X)
+                         .arg(y)
+                         .arg(X + 10)
+                         .arg(QLatin1String(label))
+                         .toUtf8();
+        return r;
+    };
+    const auto child = [&](const char* Bus, const char* Reference, const char* First, const char* Second,
+                           const char* Power) {
+        return KicadSheet(QStringLiteral("(bus (pts (xy 100 20) (xy 100 60)))\n"
+                                         "(hierarchical_label \"%1\" (shape bidirectional) (at 100 20 90))\n"
+                                         "(bus (pts (xy 120 20) (xy 120 60)))\n"
+                                         "(global_label \"G{PAIR}\" (shape input) (at 120 20 90))\n")
+                              .arg(QLatin1String(Bus))
+                              .toUtf8() +
+                          labelled(Reference, 10, First, Second) + labelled(Power, 40, "G.P", ""));
+    };
+    const QByteArray root =
+        "(bus_alias \"PAIR\" (members \"P\" \"N\"))\n"
+        "(sheet (at 50 50) (size 10 10) (uuid s-b) (property \"Sheet name\" \"b\" (id 0) (at 0 0 0))"
+        " (property \"Sheet file\" \"b.kicad_sch\" (id 1) (at 0 0 0))"
+        " (pin \"X{D[0..1] ~{CS}}\" bidirectional (at 60 55 0)))\n"
+        "(sheet (at 80 50) (size 10 10) (uuid s-c) (property \"Sheet name\" \"c\" (id 0) (at 0 0 0))"
+        " (property \"Sheet file\" \"c.kicad_sch\" (id 1) (at 0 0 0))"
+        " (pin \"Y{D[0..1] ~{CS}}\" bidirectional (at 80 55 180)))\n"
+        "(bus (pts (xy 60 55) (xy 80 55)))\n" +
+        labelled("R1", 10, "", "X.D1");
+    CompileSheets(QStringLiteral("groups"),
+                  {{"a.kicad_sch", KicadSheet(root)},
+                   {"b.kicad_sch", child("X{D[0..1] ~{CS}}", "R2", "X.D0", "X.~{CS}", "R4")},
+                   {"c.kicad_sch", child("Y{D[0..1] ~{CS}}", "R3", "Y.D0", "Y.~{CS}", "R5")}});
+    TDocumentFlattened* flattened = Project->FlattenedDocument();
+    ASSERT_NE(flattened, nullptr);
+    std::map<QString, QString> pins;
+    for (int32_t i = 0; i < flattened->Nets.GetCount(); ++i) {
+        auto* net = static_cast<TNet*>(flattened->Nets.GetItem(i));
+        for (const TNetItem* item : net->AllNetItems)
+            if (item->ObjectId == eIdPin) pins[testing_support::NetItemText(*item)] = net->GetFullNetName();
+    }
+    EXPECT_EQ(pins, (std::map<QString, QString>{{"R1-1", "unconnected-(R1-Pad1)"},
+                                                {"R1-2", "/b/X.D1"},
+                                                {"R2-1", "/b/X.D0"},
+                                                {"R2-2", "/b/X.~{CS}"},
+                                                {"R3-1", "/b/X.D0"},
+                                                {"R3-2", "/b/X.~{CS}"},
+                                                {"R4-1", "G.P"},
+                                                {"R4-2", "unconnected-(R4-Pad2)"},
+                                                {"R5-1", "G.P"},
+                                                {"R5-2", "unconnected-(R5-Pad2)"}}));
+    const std::vector<TNet*> nets = {testing_support::NetNamed(*flattened, QStringLiteral("/b/X.D0")),
+                                     testing_support::NetNamed(*flattened, QStringLiteral("G.P"))};
+    for (const TNet* net : nets) {
+        ASSERT_NE(net, nullptr);
+        EXPECT_EQ(KicadBoardNetName(*net), net->GetFullNetName()) << "the board's name is the compile's";
+    }
+    // A group label on its bus is neither floating nor a wire on a bus.
+    const TViolationManager& violations = *Project->ViolationManager();
+    for (int32_t i = 0; i < violations.GetCount(); ++i) {
+        const QString text = violations.GetViolation(i)->GetDetailString();
+        EXPECT_FALSE(text.contains(QLatin1String("Floating")) || text.contains(QLatin1String("placed on a")))
+            << text.toStdString();
+    }
 }
 
 // Nets named as KiCad's board names them: a local label's name behind its sheet path, in KiCad's
@@ -816,7 +947,7 @@ std::string OffGridMessages(TProject& Project) {
 // KiCad checks a sheet's connection points against its grid, counted from the page's top left
 // corner (an A4 page is 8268 mil high, not a whole number of grid steps): a symbol's pins; its
 // anchor and the labels may stand anywhere. The grid is the one the sheet's wires are drawn on
-// (50 mil without wires), and the message gives the pin's place as KiCad does (mils, Y down).
+// (50 mil without wires), and the message gives the pin's place as KiCad shows it (mm, Y down).
 TEST_F(DemoDesigns_, OnlyPinsOffTheSheetsGridAreReportedOffGrid) {
     struct TCase {
         const char* What;
@@ -832,13 +963,13 @@ TEST_F(DemoDesigns_, OnlyPinsOffTheSheetsGridAreReportedOffGrid) {
         {"net labels off the grid", "(label \"A\" (at 140 80.01 0))\n(label \"B\" (at 139.7 81 0))\n", {}},
         {"a part off the grid, and so its pins",
          Resistor("R2", 13, 25.4),
-         {"Off grid Pin R2-1 at 512,900", "Off grid Pin R2-2 at 512,1100"}},
+         {"Off grid Pin R2-1 at 13.00 mm, 22.86 mm", "Off grid Pin R2-2 at 13.00 mm, 27.94 mm"}},
         {"a part's pins on the 25 mil grid its sheet's wires are drawn on",
          Resistor("R3", 13.335, 25.4) + wireOn25,
          {}},
         {"a part's pins off the 50 mil grid its sheet's wires are drawn on",
          Resistor("R4", 13.335, 25.4) + wireOn50,
-         {"Off grid Pin R4-1 at 525,900", "Off grid Pin R4-2 at 525,1100"}},
+         {"Off grid Pin R4-1 at 13.34 mm, 22.86 mm", "Off grid Pin R4-2 at 13.34 mm, 27.94 mm"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);

@@ -246,32 +246,61 @@ protected:
             .filter(QRegularExpression(QStringLiteral("\\.kicad_sch$")));
     }
 
-    // What the compile does not do yet on three of the real designs: members of a group bus
-    // that crosses sheets through a sheet pin are not joined across the sheets (cynthion,
-    // lwdo-sdr), and some of scalenode-cm4's connector pins (J10, J7, J3's shield) land on
-    // other nets, which counts the whole GND net. Such a design may do better, never worse;
-    // every other design matches KiCad pin for pin.
-    struct TKnownGap {
-        const char* Design;
-        size_t Partition;
-        size_t Missing;
-    };
-    static TKnownGap KnownGap(const QString& Design) {
-        static constexpr TKnownGap cGaps[] = {{"cynthion", 33, 0}, {"lwdo-sdr", 97, 0}, {"scalenode-cm4", 198, 1}};
-        for (const TKnownGap& gap : cGaps)
-            if (Design == QLatin1String(gap.Design)) return gap;
-        return {"", 0, 0};
+    // Pins where a design's board is older than its sheets, which KiCad's own update from the
+    // sheets changes: scalenode-cm4's board (it also lacks C21 and M1) gives each pin of J10's
+    // left column from 11 on the net of the sheet's wire one row above it (on the sheet pin 11
+    // stands under a no-connect flag, 15 on the GND wire, 25..59 each on its own signal's wire),
+    // J7-77 and J7-79 VCC5V0 where the sheet's one wire joins only the two of them, R23's two
+    // pads the other way round from the sheet's wires, and J3's shield pad "SH" GND where the
+    // symbol has pins "SH1" and "SH2" only (no pin of the pad's number). They are left out of the
+    // comparison; each must still differ from the board, the rest match it pin for pin.
+    static QStringList PinsOfAnOlderBoard(const QString& Design) {
+        if (Design != QLatin1String("scalenode-cm4")) return {};
+        QStringList pins{"J10-11", "J10-15", "J7-77", "J7-79", "J3-SH", "R23-1", "R23-2"};
+        for (int pin = 25; pin <= 59; pin += 2)
+            pins << QStringLiteral("J10-%1").arg(pin);
+        return pins;
     }
 
-    // Compiles each design and prints how its pins differ from KiCad's; none may, beyond what
-    // KnownGap names.
+    // Whether the part has pads KiCad's board holds that no compiled pin stands for, and all
+    // of them without a net: the pads of a unit no symbol places.
+    static bool UnitIsUnplacedOnTheBoard(const TKicadView& View, const TDocumentFlattened& Flattened,
+                                         const QString& Reference) {
+        std::set<QString> compiled;
+        for (int32_t i = 0; i < Flattened.Nets.GetCount(); ++i)
+            for (const TNetItem* item : static_cast<const TNet*>(Flattened.Nets.GetItem(i))->AllNetItems)
+                if (item->ObjectId == eIdPin) compiled.insert(testing_support::NetItemText(*item));
+        int unplaced = 0;
+        for (auto pin = View.PinNets.lower_bound(Reference + u'-');
+             pin != View.PinNets.end() && pin->first.startsWith(Reference + u'-'); ++pin) {
+            if (compiled.count(pin->first)) continue;
+            if (!pin->second.isEmpty()) return false;
+            ++unplaced;
+        }
+        return unplaced > 0;
+    }
+
+    // Compiles each design and prints how its pins differ from KiCad's; none may, beyond the
+    // pins of an older board.
     void CheckPins(const std::vector<TDesign>& Designs) {
         for (const TDesign& design : Designs) {
             SCOPED_TRACE(design.Project.toStdString());
-            const TKicadView view = ViewOf(design);
+            TKicadView view = ViewOf(design);
             ASSERT_TRUE(view.Error.isEmpty()) << view.Error.toStdString();
             TDocumentFlattened* flattened = Compile(design);
             ASSERT_NE(flattened, nullptr);
+            const QStringList older = PinsOfAnOlderBoard(design.Name);
+            if (!older.isEmpty()) {
+                const TPinDifferences whole = Compare(view, *flattened);
+                for (const QString& pin : older)
+                    EXPECT_TRUE(std::any_of(whole.Partition.begin(), whole.Partition.end(),
+                                            [&](const QString& P) { return P.startsWith(pin + u' '); }) ||
+                                std::any_of(whole.Missing.begin(), whole.Missing.end(),
+                                            [&](const QString& P) { return P.startsWith(pin + u' '); }))
+                        << pin.toStdString() << " is on the board's net";
+                for (const QString& pin : older)
+                    view.PinNets.erase(pin);
+            }
             const TPinDifferences d = Compare(view, *flattened);
             // RACKMERE_CORPUS_DUMP=<folder> writes each design's compiled pins and nets there.
             if (const QString dump = qEnvironmentVariable("RACKMERE_CORPUS_DUMP"); !dump.isEmpty()) {
@@ -301,10 +330,9 @@ protected:
             for (const QStringList* list : {&d.Partition, &d.Names, &d.Missing})
                 for (const QString& pin : list->mid(0, 40))
                     std::cout << "    " << pin.toStdString() << '\n';
-            const TKnownGap gap = KnownGap(design.Name);
-            EXPECT_LE(d.Partition.size(), gap.Partition) << design.Name.toStdString();
+            EXPECT_EQ(d.Partition.size(), 0) << design.Name.toStdString();
             EXPECT_EQ(d.Names.size(), 0) << design.Name.toStdString();
-            EXPECT_LE(d.Missing.size(), gap.Missing) << design.Name.toStdString();
+            EXPECT_EQ(d.Missing.size(), 0) << design.Name.toStdString();
             // One component per reference, whatever sheets its units stand on.
             std::map<QString, int> components;
             for (int32_t i = 0; i < flattened->Components.GetCount(); ++i)
@@ -322,10 +350,14 @@ protected:
                 TViolation* violation = violations.GetViolation(i);
                 (violation->ErrorLevel >= eErrorLevelError ? errors : warnings) += 1;
                 const QString text = violation->GetDetailString();
-                // Q15's second unit is really placed nowhere: the project's check says so.
-                if ((text.startsWith(QLatin1String("Duplicate Component Designators")) ||
-                     text.contains(QLatin1String("has unused sub-part"))) &&
-                    text != QLatin1String("Component Q15 2PNP has unused sub-part (2)"))
+                // A unit placed nowhere (cynthion's Q15, a dual transistor of one half used) is
+                // the project's own check, true of the design: KiCad's board leaves the pads of
+                // that unit, none of which the compile holds, without a net.
+                if (text.contains(QLatin1String("has unused sub-part")) &&
+                    UnitIsUnplacedOnTheBoard(view, *flattened, text.section(u' ', 1, 1)))
+                    continue;
+                if (text.startsWith(QLatin1String("Duplicate Component Designators")) ||
+                    text.contains(QLatin1String("has unused sub-part")))
                     parts << text;
             }
             std::cout << "    " << components.size() << " components, messages: " << errors << " errors, "

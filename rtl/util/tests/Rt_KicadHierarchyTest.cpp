@@ -107,3 +107,24 @@ TEST(KicadHierarchy, AChainPlacingEachSheetTwiceIsCountedAndRefusedPastTheBound)
                                      "times, more than a design may hold; it is not read");
     EXPECT_EQ(KicadRootSheetAbove(sheet(chain - 1)), sheet(0));
 }
+
+namespace {
+
+// A sheet's bus aliases as its file holds them; the first of two of one name holds, and a
+// file that does not scan has none.
+TEST(KicadHierarchy, ASheetsBusAliasesAreReadFromItsFile) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString sheet = testing_support::WriteFile(
+        folder + QStringLiteral("/a.kicad_sch"),
+        "(kicad_sch (version 20211123)\n  (bus_alias \"TYPE_C\" (members \"SDA\" \"SCL\" \"~{INT}\"))\n"
+        "  (bus_alias \"RAM\" (members \"DQ[0..7]\"))\n  (bus_alias \"RAM\" (members \"X\"))\n"
+        "  (bus_alias \"EMPTY\" (members))\n)\n");
+    EXPECT_EQ(KicadBusAliases(sheet),
+              (TKicadBusAliases{{"TYPE_C", {"SDA", "SCL", "~{INT}"}}, {"RAM", {"DQ[0..7]"}}, {"EMPTY", {}}}));
+    const QString broken =
+        testing_support::WriteFile(folder + QStringLiteral("/b.kicad_sch"), "(kicad_sch (bus_alias \"A\"");
+    EXPECT_TRUE(KicadBusAliases(broken).empty());
+    EXPECT_TRUE(KicadBusAliases(folder + QStringLiteral("/missing.kicad_sch")).empty());
+}
+
+} // namespace

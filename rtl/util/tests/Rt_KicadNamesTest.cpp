@@ -43,3 +43,51 @@ TEST(KicadNames, ANameOfManyOpenOrNestedBracesReadsWithoutDepth) {
 }
 
 } // namespace
+
+namespace {
+
+// A group bus's prefix and its signals by their names within it; a name that is none gives
+// nothing. The aliases: one of a vector and a name, one of another alias, one of itself.
+TEST(KicadNames, AGroupBusGivesItsSignalsThroughVectorsAndAliases) {
+    const TKicadBusAliases aliases = {
+        {QStringLiteral("ULPI"), {QStringLiteral("DATA[0..1]"), QStringLiteral("~{RESET}")}},
+        {QStringLiteral("WRAP"), {QStringLiteral("ULPI"), QStringLiteral("CLK")}},
+        {QStringLiteral("SELF"), {QStringLiteral("SELF")}}};
+    const struct {
+        const char16_t* Name;
+        bool Group;
+        const char16_t* Prefix;
+        const char16_t* Signals; // blank-separated
+    } cases[] = {
+        {u"FIFO{D[0..2] ~{RXF}, CLK}", true, u"FIFO", u"D0 D1 D2 ~{RXF} CLK"},
+        {u"{SDA SCL}", true, u"", u"SDA SCL"},
+        {u"AUX{ULPI}", true, u"AUX", u"DATA0 DATA1 ~{RESET}"},
+        {u"X{WRAP}", true, u"X", u"DATA0 DATA1 ~{RESET} CLK"},
+        {u"X{SELF}", true, u"X", u"SELF"},
+        {u"D{Q[3..1]}", true, u"D", u"Q3 Q2 Q1"},
+        {u"  ADC{SCK DA}  ", true, u"ADC", u"SCK DA"},
+        // An overbar, superscript, subscript or variable opens no group; nor does a brace that
+        // closes before the name's end, a prefix of blanks, or an open group.
+        {u"~{RESET}", false, u"", u""},
+        {u"V^{2}", false, u"", u""},
+        {u"I_{IN}", false, u"", u""},
+        {u"${NAME}", false, u"", u""},
+        {u"A{B}C{D}", false, u"", u""},
+        {u"A B{C}", false, u"", u""},
+        {u"A{B C", false, u"", u""},
+        {u"D[0..7]", false, u"", u""},
+        {u"}", false, u"", u""},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.Name);
+        SCOPED_TRACE(name.toStdString());
+        QString prefix;
+        EXPECT_EQ(KicadBusGroup(name, &prefix), c.Group);
+        EXPECT_EQ(prefix, QString::fromUtf16(c.Prefix));
+        EXPECT_EQ(KicadBusGroupSignals(name, aliases).join(u' '), QString::fromUtf16(c.Signals));
+    }
+    // A vector of a bound past the most signals a bus gives stops there.
+    EXPECT_EQ(KicadBusGroupSignals(u"B{D[0..2000000000]}", aliases).size(), cMaxKicadBusMembers);
+}
+
+} // namespace
