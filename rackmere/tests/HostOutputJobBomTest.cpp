@@ -104,6 +104,22 @@ TEST(HostOutputJobBomChild, DISABLED_TheReportMenuAddsTheProjectsBillOfMaterials
     const QString fromMenu = WrittenWorkbook(folder, QStringLiteral("Copy of Bill of Materials"));
     ASSERT_FALSE(fromMenu.isEmpty()) << "the added output's workbook in the project's output folder";
     ASSERT_FALSE(fromFile.isEmpty()) << "the job's own workbook";
+    // The run's status report beside them: each output's entry, an empty line ending it.
+    const QString report = QFileInfo(fromMenu).path() + QStringLiteral("/Status Report.Txt");
+    QStringList lines = QString::fromUtf8(testing_support::ReadFile(report)).split(u'\n');
+    ASSERT_GE(lines.size(), 16) << report.toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QLatin1String("Start Output Generation At ")));
+    EXPECT_TRUE(lines.last().isEmpty() &&
+                lines[lines.size() - 2].startsWith(QLatin1String("Finished Output")));
+    lines[2].clear();
+    lines[lines.size() - 2].clear();
+    EXPECT_EQ(lines.join(u'|').toStdString(),
+              "Project Outputs Generation Report|---------------------------------||"
+              "|Output: Bill of Materials|Type  : BOM|From  : Project [PicProgrammer.PrjPcb]"
+              "|   Generated File[Bill of Materials-PicProgrammer.xlsx]|"
+              "|Output: Copy of Bill of Materials|Type  : BOM|From  : Project [PicProgrammer.PrjPcb]"
+              "|   Generated File[Copy of Bill of Materials-PicProgrammer.xlsx]|"
+              "||Files Generated   : 2|Documents Printed : 0|||");
     QString problem;
     const QStringList groups = WorkbookGroups(fromMenu, problem);
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
