@@ -11,17 +11,22 @@
 // library (its symbols' "Manufacturer" and "MPN" fields).
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -192,6 +197,131 @@ TEST(HostReportManagerRun, TheProjectMenuShowsTheBoardsBillOfMaterialsAndGenerat
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostReportManagerChild.DISABLED_TheProjectMenuShowsTheBoardsBillOfMaterialsAndGeneratesIt"),
+        QString());
+}
+
+// Each format of "&Export..." in the running program, through its save dialog, read back by a
+// peer: Python's csv for the tab text, its HTML parser for the web page, ElementTree for the XML
+// spreadsheet and its style sheet, openpyxl for the Excel worksheet, pdftotext for the PDF. Each
+// holds the grid's header and one row per line of the grid.
+TEST(HostReportManagerChild, DISABLED_EveryExportFormatWritesAFileItsReaderTakes) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    const std::unique_ptr<QMenu> menu = ProjectMenu(host);
+    ASSERT_TRUE(menu);
+    QAction* bom = FindAction(*menu, QStringLiteral("Reports/Bill of Materials..."));
+    ASSERT_TRUE(bom);
+
+    const QString out = testing_support::MakeTempDir(QStringLiteral("bomexport"));
+    // Format index and the file it is saved as.
+    const QList<QPair<int, QString>> formats = {{1, QStringLiteral("/Bom.txt")},
+                                                {3, QStringLiteral("/Bom.htm")},
+                                                {4, QStringLiteral("/Bom.xml")},
+                                                {5, QStringLiteral("/Bom.xls")},
+                                                {6, QStringLiteral("/Bom.pdf")}};
+    int next = 0, lines = 0;
+    QStringList dialogTitles;
+    QPointer<QWidget> form;
+    // The export of one format ends with its file in place; the next one starts then.
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        bool asking = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (!dialog || !dialog->isVisible()) continue;
+            asking = true;
+            if (dialog->property("answered").toBool()) continue;
+            dialog->setProperty("answered", true);
+            dialogTitles << dialog->windowTitle();
+            dialog->setDirectory(out);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(formats[next].second.mid(1));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            ++next;
+            return;
+        }
+        if (!form) {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->objectName() == QLatin1String("ReportComponentsSetup_Form") &&
+                    window->isVisible())
+                    form = window;
+            if (!form) return;
+            form->findChild<QCheckBox*>(QStringLiteral("CheckBox_OpenExported"))->setChecked(false);
+            auto* grid = form->findChild<QTreeView*>(QStringLiteral("MainGrid"));
+            lines = grid ? grid->model()->rowCount() : 0;
+        }
+        if (asking || !form->isEnabled()) return;
+        if (next > 0 && !QFileInfo::exists(out + formats[next - 1].second)) return;
+        auto* format = form->findChild<QComboBox*>(QStringLiteral("ComboBox_FileFormat"));
+        if (next == formats.size() || !format) {
+            host_driver::PressLater(*form, "Button_Cancel");
+            driver.stop();
+            return;
+        }
+        format->setCurrentIndex(format->findData(formats[next].first));
+        host_driver::PressLater(*form, "Button_Export");
+    });
+    driver.start(50);
+    bom->trigger();
+    ASSERT_EQ(next, formats.size()) << dialogTitles.join(u'|').toStdString();
+    EXPECT_TRUE(dialogTitles.first().startsWith(QLatin1String("Export For [")))
+        << dialogTitles.first().toStdString();
+    ASSERT_GT(lines, 20);
+
+    QProcess python;
+    python.start(
+        QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                              : QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import csv, io, sys, subprocess, html.parser, xml.etree.ElementTree as et, openpyxl\n"
+             "d = sys.argv[1]\n"
+             "t = list(csv.reader(open(d + '/Bom.txt', newline=''), delimiter='\\t'))\n"
+             "print('txt', '|'.join(t[0]), len(t) - 1)\n"
+             "class P(html.parser.HTMLParser):\n"
+             "    rows, head = 0, []\n"
+             "    def handle_starttag(self, tag, a):\n"
+             "        self.cell = tag in ('td', 'th')\n"
+             "        if tag == 'tr': self.rows += 1\n"
+             "    def handle_data(self, data):\n"
+             "        if getattr(self, 'cell', False) and self.rows == 1 and data.strip(): "
+             "self.head.append(data.strip())\n"
+             "def table(text):\n"
+             "    p = P(); p.head = []; p.feed(text); return '|'.join(p.head) + ' ' + str(p.rows - 1)\n"
+             "print('htm', table(open(d + '/Bom.htm', encoding='utf-8').read()))\n"
+             "x = et.parse(d + '/Bom.xml').getroot()\n"
+             "shown = subprocess.run(['xsltproc', d + '/Bom.xsl', d + '/Bom.xml'], capture_output=True, "
+             "text=True, check=True).stdout\n"
+             "print('xml', table(shown), len(x.find('ROWS')))\n"
+             "w = openpyxl.load_workbook(io.BytesIO(open(d + '/Bom.xls', 'rb').read())).active\n"
+             "v = [[c.value for c in r] for r in w.iter_rows()]\n"
+             "print('xls', '|'.join(str(c) for c in v[0] if c), len([r for r in v[1:] if any(r)]))\n"
+             "pdf = subprocess.run(['pdftotext', '-layout', d + '/Bom.pdf', '-'], capture_output=True, "
+             "text=True, check=True).stdout\n"
+             "print('pdf', 'Designator' in pdf and 'Footprint' in pdf, len([l for l in pdf.splitlines() if "
+             "l.strip()]))\n"),
+         out});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const QString read = QString::fromUtf8(python.readAllStandardOutput());
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString() << read.toStdString();
+    const QString header = QStringLiteral("Comment|Description|Designator|Footprint|LibRef|Quantity");
+    const QStringList rows = read.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 5) << read.toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rows[i].section(u' ', 1, 2).toStdString(),
+                  (header + u' ' + QString::number(lines)).toStdString())
+            << rows[i].toStdString();
+    EXPECT_EQ(rows[2].section(u' ', 3).toInt(), lines) << "the style sheet shows every row";
+    EXPECT_EQ(rows[4].section(u' ', 1, 1).toStdString(), "True") << rows[4].toStdString();
+    EXPECT_GT(rows[4].section(u' ', 2).toInt(), lines) << "a line of the PDF per line of the grid";
+}
+
+TEST(HostReportManagerRun, EveryExportFormatWritesAFileItsReaderTakes) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostReportManagerChild.DISABLED_EveryExportFormatWritesAFileItsReaderTakes"),
         QString());
 }
 
