@@ -12,10 +12,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/Modules.h"
@@ -248,6 +251,62 @@ QString ZipNames(const QString& Archive) {
          Archive});
 }
 
+// The user in the splitter's wizard: the library is added through the open dialog, the
+// output folder and options are left as they are, the review's rows are read ("component:
+// file") and Finish closes it.
+class TLibrarySplitSteps : public TWizardSteps {
+public:
+    explicit TLibrarySplitSteps(QString ALibrary)
+        : FLibrary(std::move(ALibrary)) {}
+    QStringList Review;
+
+private:
+    static bool On(QWidget& W, const char* Page) {
+        auto* page = W.findChild<QWidget*>(QLatin1String(Page));
+        return page && page->isVisible();
+    }
+    void Step() override {
+        At(
+            "LibrarySplitForm", 0, [](QWidget& w) { return On(w, "Sheet_Start") && Enabled(w, "Next"); },
+            [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "LibrarySplitForm", 1, [](QWidget& w) { return On(w, "Sheet_Library"); },
+            [](QWidget& w) {
+                if (auto* add = w.findChild<QPushButton*>(QStringLiteral("Button_LibraryAdd")))
+                    QTimer::singleShot(0, add, &QPushButton::click);
+            });
+        At("QFileDialog", 0, nullptr, [this](QWidget& w) {
+            auto& dialog = static_cast<QFileDialog&>(w);
+            dialog.setDirectory(QFileInfo(FLibrary).path());
+            w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(u'"' + QFileInfo(FLibrary).fileName() + u'"');
+            QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
+        });
+        At(
+            "LibrarySplitForm", 2, [](QWidget& w) { return On(w, "Sheet_Library") && Enabled(w, "Next"); },
+            [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "LibrarySplitForm", 3, [](QWidget& w) { return On(w, "Sheet_OutputDir") && Enabled(w, "Next"); },
+            [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "LibrarySplitForm", 4, [](QWidget& w) { return On(w, "Sheet_Option") && Enabled(w, "Next"); },
+            [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "LibrarySplitForm", 5, [](QWidget& w) { return On(w, "Sheet_Review") && Enabled(w, "Next"); },
+            [this](QWidget& w) {
+                auto* grid = w.findChild<QTreeWidget*>(QStringLiteral("Grid_Review"));
+                for (int i = 0; grid && i < grid->topLevelItemCount(); ++i)
+                    Review << grid->topLevelItem(i)->text(1) + u':' + grid->topLevelItem(i)->text(2);
+                SaveScreenshot(w, QStringLiteral("library-splitter-review"));
+                Press(w, "Next");
+            });
+        At(
+            "LibrarySplitForm", 6, [](QWidget& w) { return On(w, "Sheet_Finish") && Enabled(w, "Finish"); },
+            [](QWidget& w) { Press(w, "Finish"); });
+    }
+    QString FLibrary;
+};
+
 } // namespace host_library_tools_test
 
 using namespace host_library_tools_test;
@@ -466,4 +525,98 @@ TEST(HostLibraryToolsRun, IntLibMakerConvertsATableIntoACompiledPackage) {
     host_driver::RunChildScenario(
         QStringLiteral("HostLibraryToolsChild.DISABLED_IntLibMakerConvertsATableIntoACompiledPackage"),
         QString());
+}
+
+// "Split Libraries..." of the project menu's library tools on a KiCad symbol library, with the
+// installed schematic editor: one library per symbol it lists beside it (a derived symbol is
+// not listed), parameters and the footprint taken out as the options say; Python reads each
+// file back as an S-expression.
+TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("split"));
+    const QString library =
+        testing_support::WriteFile(folder + QStringLiteral("/Parts.kicad_sym"),
+                                   "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                                   "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+                                   "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+                                   "    (property \"Value\" \"R\" (id 1) (at 0 0 0))\n"
+                                   "    (property \"Footprint\" \"Resistor_SMD:R_0603\" (id 2) (at 0 0 0))\n"
+                                   "    (property \"Datasheet\" \"\" (id 3) (at 0 0 0))\n"
+                                   "    (property \"MPN\" \"RC0603\" (id 4) (at 0 0 0))\n"
+                                   "    (symbol \"R_1_1\" (pin passive line (at 0 3.81 270) (length 1.27)\n"
+                                   "      (name \"~\" (effects (font (size 1.27 1.27)))) (number \"1\" "
+                                   "(effects (font (size 1.27 1.27))))))\n"
+                                   "  )\n"
+                                   "  (symbol \"R_Small\" (extends \"R\")\n"
+                                   "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+                                   "    (property \"Value\" \"R_Small\" (id 1) (at 0 0 0))\n"
+                                   "  )\n"
+                                   "  (symbol \"A/B\" (in_bom yes) (on_board yes)\n"
+                                   "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n"
+                                   "    (property \"Value\" \"A/B\" (id 1) (at 0 0 0))\n"
+                                   "  )\n"
+                                   ")\n");
+    const QString program = host_driver::ProgramFolderWithEcoEditors({});
+    rackmere::FileExtensions_Create(program);
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        host_driver::TShownDialogs notices;
+        std::vector<TNamedMenuEntry> entries;
+        QString error;
+        ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
+                                  program + QStringLiteral("/System/Menus/")))
+            << error.toStdString();
+        const TNamedMenuEntry* entry = nullptr;
+        for (const TNamedMenuEntry& top : entries)
+            for (const TNamedMenuEntry& child : top.Children)
+                if (child.Process == QLatin1String("Atlasdesk:SplitLibrary")) entry = &child;
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->Caption.toStdString(), "Split Libraries...");
+        TLibrarySplitSteps user(library);
+        host_driver::SendProcess(client, "Atlasdesk:SplitLibrary", entry->Parameters.toUtf8().constData());
+        EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+        EXPECT_EQ(user.Review.join(u'|').toStdString(), "R:R.kicad_sym|A/B:A_B.kicad_sym");
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+        client.SetCurrentView(nullptr);
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    // Each file's symbols, their fields ("name=value") after a colon.
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import re, sys\n"
+                        "def parse(t):\n"
+                        "    toks = re.findall(r'\\(|\\)|\"(?:[^\"\\\\]|\\\\.)*\"|[^\\s()\"]+', t)\n"
+                        "    stack = [[]]\n"
+                        "    for k in toks:\n"
+                        "        if k == '(': stack.append([])\n"
+                        "        elif k == ')': e = stack.pop(); stack[-1].append(e)\n"
+                        "        else: stack[-1].append(k.strip('\"'))\n"
+                        "    assert len(stack) == 1 and len(stack[0]) == 1\n"
+                        "    return stack[0][0]\n"
+                        "for f in sys.argv[1:]:\n"
+                        "    lib = parse(open(f, encoding='utf-8').read())\n"
+                        "    assert lib[0] == 'kicad_symbol_lib' and ['version', '20211014'] in lib\n"
+                        "    syms = [e for e in lib if isinstance(e, list) and e[0] == 'symbol']\n"
+                        "    print(' '.join(s[1] + ':' + ','.join(p[1] + '=' + p[2] for p in s if "
+                        "isinstance(p, list) and p[0] == 'property') for s in syms))\n"),
+         folder + QStringLiteral("/R.kicad_sym"), folder + QStringLiteral("/A_B.kicad_sym")});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).toStdString(),
+              "R:Reference=R,Value=R,Footprint=,Datasheet=\n"
+              "A/B:Reference=U,Value=A/B\n");
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/R_Small.kicad_sym")));
+}
+
+TEST(HostLibraryToolsRun, TheSplitterWritesALibraryPerSymbolInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostLibraryToolsChild.DISABLED_TheSplitterWritesALibraryPerSymbol"), QString());
 }
