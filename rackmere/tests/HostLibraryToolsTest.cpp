@@ -7,6 +7,8 @@
 // user's commit then reaches the library's working copies through "VersionControl:Update",
 // and "VersionControl:ShowLog" lists the repository's revisions.
 // Run in a child process, so that the host's modules are loaded by this run alone.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -307,6 +309,21 @@ private:
     QString FLibrary;
 };
 
+// The entry of the project menu's "Library Tools" that runs the process, as the program's
+// menu file has it.
+std::optional<TNamedMenuEntry> LibraryToolsEntry(const QString& Program, const char* Process) {
+    std::vector<TNamedMenuEntry> entries;
+    QString error;
+    EXPECT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
+                              Program + QStringLiteral("/System/Menus/")))
+        << error.toStdString();
+    for (const TNamedMenuEntry& top : entries)
+        for (const TNamedMenuEntry& child : top.Children)
+            if (top.Caption == QLatin1String("Library Tools") && child.Process == QLatin1String(Process))
+                return child;
+    return std::nullopt;
+}
+
 } // namespace host_library_tools_test
 
 using namespace host_library_tools_test;
@@ -472,17 +489,7 @@ TEST(HostLibraryToolsChild, DISABLED_IntLibMakerConvertsATableIntoACompiledPacka
         rackmere::CreateMainForm();
         host_driver::TShownDialogs notices;
         // The project menu's entry runs the process.
-        std::vector<TNamedMenuEntry> entries;
-        QString error;
-        ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
-                                  program + QStringLiteral("/System/Menus/")))
-            << error.toStdString();
-        const TNamedMenuEntry* entry = nullptr;
-        for (const TNamedMenuEntry& top : entries)
-            for (const TNamedMenuEntry& child : top.Children)
-                if (top.Caption == QLatin1String("Library Tools") &&
-                    child.Process == QLatin1String("Atlasdesk:IntLibMaker"))
-                    entry = &child;
+        const std::optional<TNamedMenuEntry> entry = LibraryToolsEntry(program, "Atlasdesk:IntLibMaker");
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->Caption.toStdString(), "Make Offline Integrated Libraries...");
         {
@@ -562,15 +569,7 @@ TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
         SetClient(client.ClientInterface().Get());
         rackmere::CreateMainForm();
         host_driver::TShownDialogs notices;
-        std::vector<TNamedMenuEntry> entries;
-        QString error;
-        ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
-                                  program + QStringLiteral("/System/Menus/")))
-            << error.toStdString();
-        const TNamedMenuEntry* entry = nullptr;
-        for (const TNamedMenuEntry& top : entries)
-            for (const TNamedMenuEntry& child : top.Children)
-                if (child.Process == QLatin1String("Atlasdesk:SplitLibrary")) entry = &child;
+        const std::optional<TNamedMenuEntry> entry = LibraryToolsEntry(program, "Atlasdesk:SplitLibrary");
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->Caption.toStdString(), "Split Libraries...");
         TLibrarySplitSteps user(library);
