@@ -309,6 +309,33 @@ private:
     QString FLibrary;
 };
 
+// A KiCad symbol library of a resistor with a manufacturer's part number and a footprint, a
+// symbol derived from it, and a symbol whose name no file name can hold.
+QString WriteKicadParts(const QString& Folder) {
+    return testing_support::WriteFile(
+        Folder + QStringLiteral("/Parts.kicad_sym"),
+        "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+        "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+        "    (property \"Value\" \"R\" (id 1) (at 0 0 0))\n"
+        "    (property \"Footprint\" \"Resistor_SMD:R_0603\" (id 2) (at 0 0 0))\n"
+        "    (property \"Datasheet\" \"\" (id 3) (at 0 0 0))\n"
+        "    (property \"MPN\" \"RC0603\" (id 4) (at 0 0 0))\n"
+        "    (symbol \"R_1_1\" (pin passive line (at 0 3.81 270) (length 1.27)\n"
+        "      (name \"~\" (effects (font (size 1.27 1.27)))) (number \"1\" "
+        "(effects (font (size 1.27 1.27))))))\n"
+        "  )\n"
+        "  (symbol \"R_Small\" (extends \"R\")\n"
+        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+        "    (property \"Value\" \"R_Small\" (id 1) (at 0 0 0))\n"
+        "  )\n"
+        "  (symbol \"A/B\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n"
+        "    (property \"Value\" \"A/B\" (id 1) (at 0 0 0))\n"
+        "  )\n"
+        ")\n");
+}
+
 // The entry of the project menu's "Library Tools" that runs the process, as the program's
 // menu file has it.
 std::optional<TNamedMenuEntry> LibraryToolsEntry(const QString& Program, const char* Process) {
@@ -540,28 +567,7 @@ TEST(HostLibraryToolsRun, IntLibMakerConvertsATableIntoACompiledPackage) {
 // file back as an S-expression.
 TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("split"));
-    const QString library =
-        testing_support::WriteFile(folder + QStringLiteral("/Parts.kicad_sym"),
-                                   "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
-                                   "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
-                                   "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
-                                   "    (property \"Value\" \"R\" (id 1) (at 0 0 0))\n"
-                                   "    (property \"Footprint\" \"Resistor_SMD:R_0603\" (id 2) (at 0 0 0))\n"
-                                   "    (property \"Datasheet\" \"\" (id 3) (at 0 0 0))\n"
-                                   "    (property \"MPN\" \"RC0603\" (id 4) (at 0 0 0))\n"
-                                   "    (symbol \"R_1_1\" (pin passive line (at 0 3.81 270) (length 1.27)\n"
-                                   "      (name \"~\" (effects (font (size 1.27 1.27)))) (number \"1\" "
-                                   "(effects (font (size 1.27 1.27))))))\n"
-                                   "  )\n"
-                                   "  (symbol \"R_Small\" (extends \"R\")\n"
-                                   "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
-                                   "    (property \"Value\" \"R_Small\" (id 1) (at 0 0 0))\n"
-                                   "  )\n"
-                                   "  (symbol \"A/B\" (in_bom yes) (on_board yes)\n"
-                                   "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n"
-                                   "    (property \"Value\" \"A/B\" (id 1) (at 0 0 0))\n"
-                                   "  )\n"
-                                   ")\n");
+    const QString library = WriteKicadParts(folder);
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
     rackmere::FileExtensions_Create(program);
     {
@@ -618,4 +624,54 @@ TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
 TEST(HostLibraryToolsRun, TheSplitterWritesALibraryPerSymbolInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostLibraryToolsChild.DISABLED_TheSplitterWritesALibraryPerSymbol"), QString());
+}
+
+// "Move Libraries To SVN..." on a package of a KiCad symbol library, with the installed
+// schematic editor: the library's symbols reach the repository one file each, which svn lists.
+TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsAKicadSymbolLibrary) {
+    const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("kicadsvn"))).absolutePath();
+    ASSERT_EQ(
+        RunProgram(QStringLiteral("svnadmin"), {QStringLiteral("create"), folder + QStringLiteral("/repo")}),
+        QString());
+    const QString repository = QStringLiteral("file://") + folder + QStringLiteral("/repo");
+    for (const char* top : {"SCH", "PCB"})
+        RunProgram(QStringLiteral("svn"),
+                   {QStringLiteral("mkdir"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
+                    QStringLiteral("folders"), repository + u'/' + QLatin1String(top)});
+    WriteKicadParts(folder);
+    testing_support::WriteFile(folder + QStringLiteral("/Parts.LibPkg"),
+                               "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Parts.kicad_sym\r\n");
+    const QString workspace = testing_support::WriteFile(
+        folder + QStringLiteral("/Lib.DsnWrk"),
+        "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Parts.LibPkg\r\n");
+    const QString output = folder + QStringLiteral("/Parts.SVNDBLib");
+    const QString program = host_driver::ProgramFolderWithEcoEditors({});
+    rackmere::FileExtensions_Create(program);
+    {
+        rackmere::TCommandLineClient client(program,
+                                            {QStringLiteral("Atlasdesk"), QStringLiteral("VersionControl")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        client.OpenDocumentsNamed({workspace});
+        host_driver::TShownDialogs notices;
+        TLibToSVNSteps user(repository, output);
+        host_driver::SendProcess(client, "Atlasdesk:LibraryToSVN", "Context=Project");
+        EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+        EXPECT_EQ(user.Rows.join(u'|').toStdString(), "Schematic Libraries: Parts.kicad_sym");
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+        EXPECT_TRUE(QFileInfo::exists(output));
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    EXPECT_EQ(RunProgram(QStringLiteral("svn"), {QStringLiteral("ls"), QStringLiteral("-R"), repository})
+                  .toStdString(),
+              "PCB/\nSCH/\nSCH/A_B.kicad_sym\nSCH/R.kicad_sym");
+}
+
+TEST(HostLibraryToolsRun, LibraryToSVNCommitsAKicadSymbolLibraryInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostLibraryToolsChild.DISABLED_LibraryToSVNCommitsAKicadSymbolLibrary"), QString());
 }
