@@ -44,6 +44,21 @@ QString RunProgram(const QString& Program, const QStringList& Arguments) {
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
 }
 
+// A repository made by svnadmin in the folder, with its two top folders "SCH" and "PCB"; its
+// URL, empty when svnadmin fails.
+QString MakeRepository(const QString& Folder) {
+    const QString made =
+        RunProgram(QStringLiteral("svnadmin"), {QStringLiteral("create"), Folder + QStringLiteral("/repo")});
+    EXPECT_EQ(made.toStdString(), "");
+    if (!made.isEmpty()) return QString();
+    const QString repository = QStringLiteral("file://") + Folder + QStringLiteral("/repo");
+    for (const char* top : {"SCH", "PCB"})
+        RunProgram(QStringLiteral("svn"),
+                   {QStringLiteral("mkdir"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
+                    QStringLiteral("folders"), repository + u'/' + QLatin1String(top)});
+    return repository;
+}
+
 // The program folder with the library editors as "SCH" and "PCB"; the modules find the
 // provider's stand-in in the tests' System folder.
 QString ProgramFolderWithLibraryTools() {
@@ -357,14 +372,8 @@ using namespace host_library_tools_test;
 
 TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocusedPackage) {
     const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("libtools"))).absolutePath();
-    ASSERT_EQ(
-        RunProgram(QStringLiteral("svnadmin"), {QStringLiteral("create"), folder + QStringLiteral("/repo")}),
-        QString());
-    const QString repository = QStringLiteral("file://") + folder + QStringLiteral("/repo");
-    for (const char* top : {"SCH", "PCB"})
-        RunProgram(QStringLiteral("svn"),
-                   {QStringLiteral("mkdir"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
-                    QStringLiteral("folders"), repository + u'/' + QLatin1String(top)});
+    const QString repository = MakeRepository(folder);
+    ASSERT_FALSE(repository.isEmpty());
     testing_support::WriteFile(folder + QStringLiteral("/Res.SchLib"),
                                "Name=R1|Model=PCBLIB:0805|Value=1k\nName=R2|Model=PCBLIB:0603|Value=2k\n");
     testing_support::WriteFile(folder + QStringLiteral("/Res.PcbLib"), "Name=0805\nName=0603\n");
@@ -630,14 +639,8 @@ TEST(HostLibraryToolsRun, TheSplitterWritesALibraryPerSymbolInTheRunningProgram)
 // schematic editor: the library's symbols reach the repository one file each, which svn lists.
 TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsAKicadSymbolLibrary) {
     const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("kicadsvn"))).absolutePath();
-    ASSERT_EQ(
-        RunProgram(QStringLiteral("svnadmin"), {QStringLiteral("create"), folder + QStringLiteral("/repo")}),
-        QString());
-    const QString repository = QStringLiteral("file://") + folder + QStringLiteral("/repo");
-    for (const char* top : {"SCH", "PCB"})
-        RunProgram(QStringLiteral("svn"),
-                   {QStringLiteral("mkdir"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
-                    QStringLiteral("folders"), repository + u'/' + QLatin1String(top)});
+    const QString repository = MakeRepository(folder);
+    ASSERT_FALSE(repository.isEmpty());
     WriteKicadParts(folder);
     testing_support::WriteFile(folder + QStringLiteral("/Parts.LibPkg"),
                                "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Parts.kicad_sym\r\n");
