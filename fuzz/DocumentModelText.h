@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 
 #include <QStringList>
 
@@ -29,9 +30,12 @@ inline QString NetItemText(const atlasdesk::TNetItem& Item) {
 inline QStringList DocumentModelText(atlasdesk::TSourceDocument& Document) {
     using namespace atlasdesk;
     QStringList out;
+    // The document's parts by address, so that each net item's part is looked up at once.
+    std::unordered_set<const TPart*> parts;
     for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
         auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
         Check(part && part->OwnerDocument == &Document);
+        parts.insert(part);
         out << QStringLiteral("part ") + part->LogicalDesignator + u'|' + part->Comment;
         for (int32_t j = 0; j < part->Pins.GetCount(); ++j) {
             auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(j));
@@ -45,7 +49,7 @@ inline QStringList DocumentModelText(atlasdesk::TSourceDocument& Document) {
         QStringList items;
         for (TNetItem* item : net->AllNetItems) {
             Check(item->OwnerDocument == &Document);
-            Check(!item->Part || Document.Parts.IndexOf(item->Part) >= 0);
+            Check(!item->Part || parts.count(item->Part) != 0);
             items << NetItemText(*item);
         }
         items.sort();

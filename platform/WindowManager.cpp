@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -52,4 +53,19 @@ bool X11WindowManagerRuns(const QByteArray& DisplayName) {
     const bool runs = !xcb_connection_has_error(connection) && WindowManagerAnnounced(connection);
     xcb_disconnect(connection);
     return runs;
+}
+
+void ForgetWindowManagerState(QWindow* AWindow) {
+    if (!qGuiApp || !AWindow || AWindow->isVisible() || !AWindow->handle()) return;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    static const char cState[] = "_NET_WM_STATE";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(cState)), cState), nullptr);
+    if (!atom) return;
+    xcb_delete_property(connection, xcb_window_t(AWindow->winId()), atom->atom);
+    std::free(atom);
+    xcb_flush(connection);
 }

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+class QWindow;
+
 // Whether a window manager (or a compositor) draws the frames and captions of top-level
 // windows: true on Wayland and on an X display whose window manager announces itself; false
 // on a bare X display and on the offscreen and minimal platforms, where a window that wants
@@ -12,3 +14,9 @@ bool WindowManagerDrawsFrames();
 // Whether a window manager announces itself on the X display of that name (false when the
 // display cannot be opened).
 bool X11WindowManagerRuns(const QByteArray& DisplayName);
+
+// Clears the state a window manager left on a window the program has hidden (its
+// _NET_WM_STATE, such as "hidden" from a minimise): a manager that leaves it there would show
+// the window minimised again when the program shows it. Nothing on other platforms, and
+// nothing for a window that is shown.
+void ForgetWindowManagerState(QWindow* AWindow);

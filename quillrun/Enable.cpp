@@ -174,23 +174,28 @@ QString ReadScriptFile(const QString& Path, const QString& Written, const char* 
 // included many times is read from disk once. Files that include others many times over grow
 // the text by their product, so the whole text is bounded.
 void Expand(const QStringList& Lines, QStringList& Including, QHash<QString, QStringList>& Read,
-            QString& Out) {
+            QHash<QString, QString>& Resolved, QString& Out) {
     static const QRegularExpression separators(QStringLiteral("[ \\t\"']+"));
     for (const QString& line : Lines) {
         if (Out.size() + line.size() + 2 > cMaxExpandedCharacters)
             throw EEnableError(
                 QStringLiteral("The script with its include files is longer than %1 characters")
                     .arg(cMaxExpandedCharacters));
-        Out += line + QStringLiteral("\r\n");
+        Out += line;
+        Out += u"\r\n";
         qsizetype start = 0;
         while (start < line.size() && line[start] == u' ')
             ++start;
-        if (!line.mid(start).startsWith(QStringLiteral("'$"))) continue;
+        if (!QStringView(line).mid(start).startsWith(u"'$")) continue;
         const QStringList words = line.mid(start + 2).split(separators, Qt::SkipEmptyParts);
         const QString first = words.value(0).toUpper();
         if (words.size() < 2 || (first != u"INCLUDE"_qs && first != u"I"_qs))
             throw EEnableError(QStringLiteral("Malformed directive \"%1\"").arg(words.value(0)));
-        const QString file = ResolveInclude(words[1]);
+        // Resolved once per written name: a file included many times over is not looked for
+        // on disk each time.
+        auto resolved = Resolved.find(words[1]);
+        if (resolved == Resolved.end()) resolved = Resolved.insert(words[1], ResolveInclude(words[1]));
+        const QString file = *resolved;
         if (Including.contains(file))
             throw EEnableError(QStringLiteral("Include file \"%1\" includes itself").arg(file));
         auto read = Read.find(file);
@@ -199,7 +204,7 @@ void Expand(const QStringList& Lines, QStringList& Including, QHash<QString, QSt
                 file, LinesOf(ReadScriptFile(file, words[1], "Include file \"%1\" cannot be read (%2)")));
         const QStringList lines = *read;
         Including << file;
-        Expand(lines, Including, Read, Out);
+        Expand(lines, Including, Read, Resolved, Out);
         Including.removeLast();
     }
 }
@@ -217,7 +222,8 @@ QString ExpandEnableIncludes(const QString& Text) {
     QString out;
     QStringList including;
     QHash<QString, QStringList> read;
-    Expand(LinesOf(Text), including, read, out);
+    QHash<QString, QString> resolved;
+    Expand(LinesOf(Text), including, read, resolved, out);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "atlasdesk/documents/SourceDocument.h"
@@ -698,8 +699,13 @@ void MarkSchematicErrorObject(const TProject* Project, IInterface* SchObject, co
         object->SetState_ErrorColor(preferences->Get_ViolationColorByLevel(level));
         object->SetState_DisplayError(preferences->Get_ViolationDisplayByLevel(level));
     }
-    const QString text = ErrorLevelName(level) + QStringLiteral(": ") +
-                         GetViolationTypeDescription(TErrorKind(Violation.ErrorKind));
+    // One text per level and kind, shared by every object it marks: a sheet of a million
+    // pins off its grid holds that text once, not a million times.
+    thread_local std::map<std::pair<int32_t, int32_t>, QString> marks;
+    QString& text = marks[{int32_t(level), int32_t(Violation.ErrorKind)}];
+    if (text.isEmpty())
+        text = ErrorLevelName(level) + QStringLiteral(": ") +
+               GetViolationTypeDescription(TErrorKind(Violation.ErrorKind));
     if (level >= eErrorLevelError)
         object->AddErrorString(text, true);
     else if (level == eErrorLevelWarning)

@@ -267,7 +267,15 @@ bool TInstrumentHolderForm::KeepMainWindowOnScreen(QWidget& AWindow) {
     const QRect available = screen->availableGeometry();
     const QRect outer = AWindow.frameGeometry();
     if (outer.bottom() <= available.bottom()) return true;
-    AWindow.move(outer.left(), std::max(available.top(), available.bottom() + 1 - outer.height()));
+    // Fitted before the manager had drawn its frame, the window with its frame may be taller
+    // than the screen: it takes the height the screen leaves beside the frame it has now.
+    const int32_t frame = outer.height() - AWindow.height();
+    if (outer.height() > available.height() && available.height() > frame) {
+        AWindow.resize(AWindow.width(), available.height() - frame);
+        FKeepOnScreenHeight = AWindow.height();
+    }
+    AWindow.move(outer.left(),
+                 std::max(available.top(), available.bottom() + 1 - AWindow.frameGeometry().height()));
     return false;
 }
 
@@ -557,11 +565,12 @@ void TInstrumentHolderForm::EndTileDrag(bool ACancelled) {
 bool TInstrumentHolderForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
     // Where the window manager puts the main window after it was fitted to its content. Its
     // answers come late and in pieces (a size with the place in the frame, then the place on
-    // the screen), so while the window has the fitted height each of them is checked.
+    // the screen), so while the window has the fitted height, or what the manager left of it,
+    // each of them is checked.
     if (AWatched == FWatchedWindow && FKeepOnScreen &&
         (AEvent->type() == QEvent::Move || AEvent->type() == QEvent::Resize) &&
         !FWatchedWindow->isMaximized() && !FWatchedWindow->isFullScreen() &&
-        FWatchedWindow->height() == FKeepOnScreenHeight)
+        FWatchedWindow->height() <= FKeepOnScreenHeight)
         KeepMainWindowOnScreen(*FWatchedWindow);
     if (FDragTile) {
         switch (AEvent->type()) {

@@ -70,8 +70,9 @@ public:
     // Fits the main window's height to the content when it changed (or when forced), and
     // keeps the whole window on the screen.
     void AdjustMainWindow(bool AForce = false);
-    // Moves the window up where its bottom lies below the screen's; false when it had to.
-    static bool KeepMainWindowOnScreen(QWidget& AWindow);
+    // Moves the window up where its bottom lies below the screen's (and makes it no higher
+    // than the screen with its frame); false when it had to.
+    bool KeepMainWindowOnScreen(QWidget& AWindow);
     // Sizes the rack to the main window's client area (higher when the content is, for its
     // scroll area); false when there is none.
     bool FillMainWindow();

@@ -12,6 +12,7 @@
 
 #include "platform/Application.h"
 #include "platform/Messages.h"
+#include "platform/WindowManager.h"
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/client/RT_Hooks.h"
@@ -358,6 +359,9 @@ void TMainForm::WMQueryEndSession() {
 
 void TMainForm::ActionOpenExecute() {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    // Put away to the tray from a minimise, the window may still carry the manager's
+    // "hidden" state, which would minimise it again as it is shown.
+    if (!isVisible()) ForgetWindowManagerState(windowHandle());
     show();
     raise();
     activateWindow();

@@ -199,18 +199,25 @@ TEST(HostWindow, MinimiseRestoreCloseAndExitWithoutATray) {
 TEST(HostWindowOnDisplay, DISABLED_Scenario) {
     const bool tray = qEnvironmentVariable("RACKMERE_TEST_TRAY") == u"1"_qs;
     ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_qs);
-    RunWindowScenario(tray, tray ? u"Xvfb_Tray_"_qs : u"Xvfb_NoTray_"_qs);
+    const bool managed = qEnvironmentVariable("RACKMERE_TEST_DESKTOP") == u"Managed"_qs;
+    RunWindowScenario(tray, (managed ? u"Managed_"_qs : QString()) +
+                                (tray ? u"Xvfb_Tray_"_qs : u"Xvfb_NoTray_"_qs));
 }
 
-// On a bare X server, where the program draws its windows' captions and minimises them itself.
-TEST(HostWindow, MinimiseRestoreCloseAndExitOnXvfb) {
+// On a bare X server, where the program draws its windows' captions and minimises them itself,
+// and under a window manager, which frames, minimises and restores them.
+class HostWindowOnXvfb : public testing::TestWithParam<testing_support::TDesktop> {};
+
+TEST_P(HostWindowOnXvfb, MinimiseRestoreCloseAndExit) {
     for (const bool tray : {false, true}) {
-        const testing_support::TVirtualDisplay display(u"1024x768x24"_qs);
+        const testing_support::TVirtualDisplay display(u"1024x768x24"_qs, GetParam());
         if (display.Name.isEmpty()) GTEST_SKIP() << display.Missing.toStdString();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"RACKMERE_TEST_TRAY"_qs, tray ? u"1"_qs : u"0"_qs);
         env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
         env.insert(u"DISPLAY"_qs, QString::fromLatin1(display.Name));
+        env.insert(u"RACKMERE_TEST_DESKTOP"_qs,
+                   QString::fromLatin1(testing_support::DesktopName(GetParam())));
         env.remove(u"WAYLAND_DISPLAY"_qs);
         QProcess child;
         child.setProcessEnvironment(env);
@@ -224,3 +231,6 @@ TEST(HostWindow, MinimiseRestoreCloseAndExitOnXvfb) {
         EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HostWindowOnXvfb, testing::ValuesIn(testing_support::cDesktops),
+                         testing_support::TDesktopTestName());
