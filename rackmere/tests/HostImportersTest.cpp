@@ -571,6 +571,30 @@ TEST(HostImportersRun, TheThirdPartyCoreWizardMakesASheetSymbolOnTheSheetInTheRu
         QString());
 }
 
+// "Export To Simulator..." of the project menu, without the outside simulator installed: the
+// box says there is nothing to export to, and nothing else is asked.
+TEST(HostImportersChild, DISABLED_TheSimulatorExportSaysTheSimulatorIsMissing) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    // No window of the export's own is to be answered.
+    class TNoSteps : public host_driver::TModalSteps {
+        void Step() override {}
+    } user;
+    RunImportProcess(
+        "Atlasdesk:ExportProjectToSimetrix", user, [](rackmere::TCommandLineClient&) {}, nullptr,
+        [&](rackmere::TCommandLineClient& Client) {
+            Client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk")});
+        },
+        {QStringLiteral("Export To Simulator: No circuit simulator is installed, so there is nothing to "
+                        "export to: the export hands the design to the simulator's own exporter. Install the "
+                        "simulator and export again.")});
+}
+
+TEST(HostImportersRun, TheSimulatorExportSaysTheSimulatorIsMissingInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostImportersChild.DISABLED_TheSimulatorExportSaysTheSimulatorIsMissing"), QString());
+}
+
 TEST(HostImportersRun, ADesignDatabaseOfTheDatabaseKindIsImportedInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral(
