@@ -637,41 +637,69 @@ TEST(HostLibraryToolsRun, TheSplitterWritesALibraryPerSymbolInTheRunningProgram)
 
 // "Move Libraries To SVN..." on a package of a KiCad symbol library, with the installed
 // schematic editor: the library's symbols reach the repository one file each, which svn lists.
+// With a KiCad footprint library beside it, which the installed PCB editor does not split, the
+// output page names the library and the reason, and nothing is committed.
 TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsAKicadSymbolLibrary) {
-    const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("kicadsvn"))).absolutePath();
-    const QString repository = MakeRepository(folder);
-    ASSERT_FALSE(repository.isEmpty());
-    WriteKicadParts(folder);
-    testing_support::WriteFile(folder + QStringLiteral("/Parts.LibPkg"),
-                               "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Parts.kicad_sym\r\n");
-    const QString workspace = testing_support::WriteFile(
-        folder + QStringLiteral("/Lib.DsnWrk"),
-        "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Parts.LibPkg\r\n");
-    const QString output = folder + QStringLiteral("/Parts.SVNDBLib");
-    const QString program = host_driver::ProgramFolderWithEcoEditors({});
-    rackmere::FileExtensions_Create(program);
-    {
-        rackmere::TCommandLineClient client(program,
-                                            {QStringLiteral("Atlasdesk"), QStringLiteral("VersionControl")});
-        SetClient(client.ClientInterface().Get());
-        rackmere::CreateMainForm();
-        client.OpenDocumentsNamed({workspace});
-        host_driver::TShownDialogs notices;
-        TLibToSVNSteps user(repository, output);
-        host_driver::SendProcess(client, "Atlasdesk:LibraryToSVN", "Context=Project");
-        EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
-        EXPECT_EQ(user.Rows.join(u'|').toStdString(), "Schematic Libraries: Parts.kicad_sym");
-        notices.Shown.removeIf(
-            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
-        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
-        EXPECT_TRUE(QFileInfo::exists(output));
-        rackmere::FreeMainForm();
+    struct TCase {
+        bool Footprints;
+        const char* Rows;
+        const char* Problem;
+        const char* Listed;
+    };
+    const TCase cases[] = {
+        {false, "Schematic Libraries: Parts.kicad_sym", "", "PCB/\nSCH/\nSCH/A_B.kicad_sym\nSCH/R.kicad_sym"},
+        {true, "Schematic Libraries: Parts.kicad_sym|PCB Libraries: R_0603.kicad_mod",
+         "R_0603.kicad_mod' could not be split: IPCB_Library::SplitIntoComponentLibraries is not supported",
+         "PCB/\nSCH/"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Footprints ? "with a footprint library" : "symbols alone");
+        const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("kicadsvn"))).absolutePath();
+        const QString repository = MakeRepository(folder);
+        ASSERT_FALSE(repository.isEmpty());
+        WriteKicadParts(folder);
+        QByteArray package = "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Parts.kicad_sym\r\n";
+        if (c.Footprints) {
+            testing_support::WriteFile(
+                folder + QStringLiteral("/Parts.pretty/R_0603.kicad_mod"),
+                "(footprint \"R_0603\" (version 20211014) (generator pcbnew) (layer \"F.Cu\")\n"
+                "  (pad \"1\" smd rect (at -0.8 0) (size 0.8 0.9) (layers \"F.Cu\"))\n)\n");
+            package += "[Document2]\r\nDocumentPath=Parts.pretty/R_0603.kicad_mod\r\n";
+        }
+        testing_support::WriteFile(folder + QStringLiteral("/Parts.LibPkg"), package);
+        const QString workspace = testing_support::WriteFile(
+            folder + QStringLiteral("/Lib.DsnWrk"),
+            "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Parts.LibPkg\r\n");
+        const QString output = folder + QStringLiteral("/Parts.SVNDBLib");
+        const QString program = host_driver::ProgramFolderWithEcoEditors({});
+        rackmere::FileExtensions_Create(program);
+        {
+            rackmere::TCommandLineClient client(
+                program, {QStringLiteral("Atlasdesk"), QStringLiteral("VersionControl")});
+            SetClient(client.ClientInterface().Get());
+            rackmere::CreateMainForm();
+            client.OpenDocumentsNamed({workspace});
+            host_driver::TShownDialogs notices;
+            TLibToSVNSteps user(repository, output);
+            host_driver::SendProcess(client, "Atlasdesk:LibraryToSVN", "Context=Project");
+            EXPECT_EQ(user.Rows.join(u'|').toStdString(), c.Rows);
+            if (*c.Problem)
+                EXPECT_TRUE(user.Problems.join(u'|').contains(QLatin1String(c.Problem)))
+                    << user.Problems.join(u'|').toStdString();
+            else
+                EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+            notices.Shown.removeIf(
+                [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+            EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+            EXPECT_EQ(QFileInfo::exists(output), !*c.Problem);
+            rackmere::FreeMainForm();
+        }
+        SetClient(nullptr);
+        rackmere::FileExtensions_Free();
+        EXPECT_EQ(RunProgram(QStringLiteral("svn"), {QStringLiteral("ls"), QStringLiteral("-R"), repository})
+                      .toStdString(),
+                  c.Listed);
     }
-    SetClient(nullptr);
-    rackmere::FileExtensions_Free();
-    EXPECT_EQ(RunProgram(QStringLiteral("svn"), {QStringLiteral("ls"), QStringLiteral("-R"), repository})
-                  .toStdString(),
-              "PCB/\nSCH/\nSCH/A_B.kicad_sym\nSCH/R.kicad_sym");
 }
 
 TEST(HostLibraryToolsRun, LibraryToSVNCommitsAKicadSymbolLibraryInTheRunningProgram) {
