@@ -20,6 +20,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostOutputJobSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "testing/IniReadBack.h"
 #include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -99,5 +100,62 @@ TEST(HostOutputJobChild, DISABLED_AJobBesideTheBoardProjectPublishesItsSchematic
 TEST(HostOutputJobRun, AnOutputJobPublishesItsMediumInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostOutputJobChild.DISABLED_AJobBesideTheBoardProjectPublishesItsSchematicsOnF9"),
+        QString());
+}
+
+// "Output Job Options..." of the job editor's menu: the auto-load choices exclude each other as
+// a user clicks them (ODB++ clears and disables the others, Gerber clears ODB++ and enables NC
+// drill and IPC again), and OK's choices are saved with the job, which Python's configparser
+// reads back.
+TEST(HostOutputJobChild, DISABLED_TheJobOptionsAutoLoadChoicesAreSavedWithTheJob) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString job = copy + QStringLiteral("/PicProgrammer/BoardOutputs.OutJob");
+    ASSERT_TRUE(QFileInfo::exists(job));
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+    ASSERT_TRUE(ShowJobEditor().Found());
+    QStringList states;
+    host_driver::TModalWindowUser options("TJobPreferencesDlg", [&](QWidget& Dialog) {
+        const auto box = [&Dialog](const char* Name) {
+            return Dialog.findChild<QCheckBox*>(QLatin1String(Name));
+        };
+        // Each click as the user makes it; then the four boxes: checked (x), clear (-), disabled (/).
+        const auto state = [&] {
+            QString text;
+            for (const char* name :
+                 {"OpenODBOutput", "OpenGerberOutput", "OpenNCDrillOutput", "OpenIPCOutput"})
+                text += !box(name)->isEnabled() ? u'/' : box(name)->isChecked() ? u'x' : u'-';
+            states << text;
+        };
+        for (const char* name : {"OpenGerberOutput", "OpenNCDrillOutput", "OpenODBOutput", "OpenGerberOutput",
+                                 "OpenNCDrillOutput", "EnableReload"}) {
+            box(name)->click();
+            state();
+        }
+        QMetaObject::invokeMethod(&Dialog, "accept", Qt::QueuedConnection);
+        return QString();
+    });
+    ASSERT_TRUE(
+        RunMenuEntry(host, QStringLiteral("PUJobManagerMenu"), QStringLiteral("Output Job Options...")));
+    EXPECT_EQ(options.Shown, 1);
+    EXPECT_EQ(states.join(u' ').toStdString(), "-x-- -xx- x-// -x-- -xx- -xx-");
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(job);
+    ASSERT_TRUE(document);
+    EXPECT_NE(document->GetModified(), 0) << "the job is marked modified";
+    ASSERT_TRUE(document->DoSafeFileSave(document->GetKind()));
+    EXPECT_EQ(testing_support::IniValuesByPython(
+                  job, {QStringLiteral("OpenODBOutput"), QStringLiteral("OpenGerberOutput"),
+                        QStringLiteral("OpenNCDrillOutput"), QStringLiteral("OpenIPCOutput"),
+                        QStringLiteral("EnableReload")})
+                  .join(u'|')
+                  .toStdString(),
+              "GlimmerixOutputs.OpenODBOutput=False|GlimmerixOutputs.OpenGerberOutput=True|"
+              "GlimmerixOutputs.OpenNCDrillOutput=True|GlimmerixOutputs.OpenIPCOutput=False|"
+              "GlimmerixOutputs.EnableReload=True");
+}
+
+TEST(HostOutputJobRun, TheJobOptionsAutoLoadChoicesAreSavedWithTheJobInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostOutputJobChild.DISABLED_TheJobOptionsAutoLoadChoicesAreSavedWithTheJob"),
         QString());
 }
