@@ -5,7 +5,9 @@
 // process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QProcess>
 
 #include "rackmere/tests/HostOutputJobSupport.h"
@@ -144,5 +146,59 @@ TEST(HostOutputJobBomRun, TheReportMenuAddsTheProjectsBillOfMaterialsInTheRunnin
     host_driver::RunChildScenario(
         QStringLiteral("HostOutputJobBomChild.DISABLED_"
                        "TheReportMenuAddsTheProjectsBillOfMaterialsWhichGenerateFilesWrites"),
+        QString());
+}
+
+// "Generated Files Settings..." of the job's medium: an output folder of the user's, a separate
+// folder per output type and the output's name as the file name; F9 then writes the job's bill
+// of materials as "Reports/Bill of Materials.xlsx" there, beside the run's status report, and
+// openpyxl reads the same lines as the workbook of the default settings.
+TEST(HostOutputJobBomChild, DISABLED_TheGeneratedFilesSettingsNameTheWorkbookAndItsFolder) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    const QString job = folder + QStringLiteral("/BoardOutputs.OutJob");
+    if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+    const TJobEditor editor = ShowJobEditor();
+    ASSERT_TRUE(editor.Found());
+    QTreeWidgetItem* files = RowNamed(*editor.Media, QStringLiteral("Generate Files"));
+    ASSERT_TRUE(files);
+    editor.Media->setCurrentItem(files);
+    // The default settings' workbook first.
+    editor.Outputs->setFocus();
+    QTest::keyClick(editor.Outputs, Qt::Key_F9);
+    QApplication::processEvents();
+    const QString byDefault = WrittenWorkbook(folder, QStringLiteral("Bill of Materials"));
+    ASSERT_FALSE(byDefault.isEmpty());
+
+    const QString chosen = testing_support::MakeTempDir(QStringLiteral("generated"));
+    host_driver::TModalWindowUser settings("TGeneratedFilesSettingsForm", [&](QWidget& Form) {
+        Form.findChild<QLineEdit*>(QStringLiteral("Edit_OutputPath"))->setText(chosen);
+        Form.findChild<QCheckBox*>(QStringLiteral("CheckBox_UseOutputName"))->setChecked(true);
+        Form.findChild<QCheckBox*>(QStringLiteral("CheckBox_SeparateFolderForEachOutput"))->setChecked(true);
+        Form.findChild<QCheckBox*>(QStringLiteral("CheckBox_OpenOutputs"))->setChecked(false);
+        return QStringLiteral("Btn_Ok");
+    });
+    ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("PUJobManagerMenu_OutputMedium"),
+                             QStringLiteral("Generated Files Settings...")));
+    EXPECT_EQ(settings.Shown, 1);
+    editor.Outputs->setFocus();
+    QTest::keyClick(editor.Outputs, Qt::Key_F9);
+    QApplication::processEvents();
+    const QString named = chosen + QStringLiteral("/Reports/Bill of Materials.xlsx");
+    ASSERT_TRUE(QFileInfo::exists(named)) << "the output's name in the output type's folder";
+    EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral("/Status Report.Txt")));
+    QString problem;
+    const QStringList groups = WorkbookGroups(named, problem);
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_GT(groups.size(), 5);
+    EXPECT_EQ(groups, WorkbookGroups(byDefault, problem));
+}
+
+TEST(HostOutputJobBomRun, TheGeneratedFilesSettingsNameTheWorkbookAndItsFolderInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostOutputJobBomChild.DISABLED_TheGeneratedFilesSettingsNameTheWorkbookAndItsFolder"),
         QString());
 }
