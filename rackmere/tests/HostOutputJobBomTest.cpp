@@ -3,6 +3,8 @@
 // one does, and F9 on Generate Files writes a workbook for each that openpyxl reads back with
 // the same lines: every part of the sheets once, each line's quantity its designators. Run in a child
 // process, so that the host's modules are loaded by this run alone.
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -65,19 +67,37 @@ QString WrittenWorkbook(const QString& Folder, const QString& Output) {
     return QString();
 }
 
+// The demo's own output job open in its editor, in a copy of the demo workspace.
+class HostOutputJobBomChild : public ::testing::Test {
+protected:
+    // False when the test cannot go on (skipped or failed).
+    bool Open() {
+        Copy = host_driver::CopyOfDemoWorkspace();
+        EXPECT_FALSE(Copy.isEmpty());
+        folder = Copy + QStringLiteral("/PicProgrammer");
+        job = folder + QStringLiteral("/BoardOutputs.OutJob");
+        if (Copy.isEmpty()) return false;
+        if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch"))) {
+            [] { GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace"; }();
+            return false;
+        }
+        Host = std::make_unique<host_driver::TWorkspaceHost>(
+            QStringList{Copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+        editor = ShowJobEditor();
+        return true;
+    }
+    QString Copy, folder, job;
+    std::unique_ptr<host_driver::TWorkspaceHost> Host;
+    TJobEditor editor;
+};
+
 } // namespace host_output_job_bom_test
 
 using namespace host_output_job_bom_test;
 
-TEST(HostOutputJobBomChild, DISABLED_TheReportMenuAddsTheProjectsBillOfMaterialsWhichGenerateFilesWrites) {
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    const QString folder = copy + QStringLiteral("/PicProgrammer");
-    const QString job = folder + QStringLiteral("/BoardOutputs.OutJob");
-    if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch")))
-        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
-    const TJobEditor editor = ShowJobEditor();
+TEST_F(HostOutputJobBomChild, DISABLED_TheReportMenuAddsTheProjectsBillOfMaterialsWhichGenerateFilesWrites) {
+    if (!Open()) return;
+    host_driver::TWorkspaceHost& host = *Host;
     ASSERT_TRUE(editor.Found()) << "the job opens in its editor";
     QTreeWidgetItem* loaded = RowNamed(*editor.Outputs, QStringLiteral("Bill of Materials"));
     ASSERT_TRUE(loaded) << "the job's own bill of materials";
@@ -153,15 +173,9 @@ TEST(HostOutputJobBomRun, TheReportMenuAddsTheProjectsBillOfMaterialsInTheRunnin
 // folder per output type and the output's name as the file name; F9 then writes the job's bill
 // of materials as "Reports/Bill of Materials.xlsx" there, beside the run's status report, and
 // openpyxl reads the same lines as the workbook of the default settings.
-TEST(HostOutputJobBomChild, DISABLED_TheGeneratedFilesSettingsNameTheWorkbookAndItsFolder) {
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    const QString folder = copy + QStringLiteral("/PicProgrammer");
-    const QString job = folder + QStringLiteral("/BoardOutputs.OutJob");
-    if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch")))
-        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
-    const TJobEditor editor = ShowJobEditor();
+TEST_F(HostOutputJobBomChild, DISABLED_TheGeneratedFilesSettingsNameTheWorkbookAndItsFolder) {
+    if (!Open()) return;
+    host_driver::TWorkspaceHost& host = *Host;
     ASSERT_TRUE(editor.Found());
     QTreeWidgetItem* files = RowNamed(*editor.Media, QStringLiteral("Generate Files"));
     ASSERT_TRUE(files);
