@@ -203,7 +203,9 @@ TEST(HostReportManagerRun, TheProjectMenuShowsTheBoardsBillOfMaterialsAndGenerat
 // Each format of "&Export..." in the running program, through its save dialog, read back by a
 // peer: Python's csv for the tab text, its HTML parser for the web page, ElementTree for the XML
 // spreadsheet and its style sheet, openpyxl for the Excel worksheet, pdftotext for the PDF. Each
-// holds the grid's header and one row per line of the grid.
+// holds the grid's header and one row per line of the grid. Last, the Excel worksheet through the
+// installed "BOM Default Template.xltx": openpyxl finds every field and column of the template
+// filled (the project's name, the total quantity).
 TEST(HostReportManagerChild, DISABLED_EveryExportFormatWritesAFileItsReaderTakes) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -217,11 +219,10 @@ TEST(HostReportManagerChild, DISABLED_EveryExportFormatWritesAFileItsReaderTakes
 
     const QString out = testing_support::MakeTempDir(QStringLiteral("bomexport"));
     // Format index and the file it is saved as.
-    const QList<QPair<int, QString>> formats = {{1, QStringLiteral("/Bom.txt")},
-                                                {3, QStringLiteral("/Bom.htm")},
-                                                {4, QStringLiteral("/Bom.xml")},
-                                                {5, QStringLiteral("/Bom.xls")},
-                                                {6, QStringLiteral("/Bom.pdf")}};
+    const QList<QPair<int, QString>> formats = {
+        {1, QStringLiteral("/Bom.txt")}, {3, QStringLiteral("/Bom.htm")},
+        {4, QStringLiteral("/Bom.xml")}, {5, QStringLiteral("/Bom.xls")},
+        {6, QStringLiteral("/Bom.pdf")}, {5, QStringLiteral("/BomTemplate.xls")}};
     int next = 0, lines = 0;
     QStringList dialogTitles;
     QPointer<QWidget> form;
@@ -262,6 +263,10 @@ TEST(HostReportManagerChild, DISABLED_EveryExportFormatWritesAFileItsReaderTakes
             return;
         }
         format->setCurrentIndex(format->findData(formats[next].first));
+        // The last one through the installed template, by its bare name.
+        if (formats[next].second.contains(QLatin1String("Template")))
+            form->findChild<QComboBox*>(QStringLiteral("Edit_Template"))
+                ->setEditText(QStringLiteral("BOM Default Template.xltx"));
         host_driver::PressLater(*form, "Button_Export");
     });
     driver.start(50);
@@ -302,14 +307,21 @@ TEST(HostReportManagerChild, DISABLED_EveryExportFormatWritesAFileItsReaderTakes
              "pdf = subprocess.run(['pdftotext', '-layout', d + '/Bom.pdf', '-'], capture_output=True, "
              "text=True, check=True).stdout\n"
              "print('pdf', 'Designator' in pdf and 'Footprint' in pdf, len([l for l in pdf.splitlines() if "
-             "l.strip()]))\n"),
+             "l.strip()]))\n"
+             "w = openpyxl.load_workbook(io.BytesIO(open(d + '/BomTemplate.xls', 'rb').read())).active\n"
+             "v = [[c.value for c in r] for r in w.iter_rows()]\n"
+             "left = [c for r in v for c in r if isinstance(c, str) and c.startswith(('Field=', "
+             "'Column='))]\n"
+             "total = [r[1] for r in v if r[0] == 'Total components:']\n"
+             "print('template', v[1][1], len(left), [str(x) for x in total] == [str(sum(int(r[-1]) for r in "
+             "t[1:]))])\n"),
          out});
     ASSERT_TRUE(python.waitForFinished(60000));
     const QString read = QString::fromUtf8(python.readAllStandardOutput());
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString() << read.toStdString();
     const QString header = QStringLiteral("Comment|Description|Designator|Footprint|LibRef|Quantity");
     const QStringList rows = read.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(rows.size(), 5) << read.toStdString();
+    ASSERT_EQ(rows.size(), 6) << read.toStdString();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(rows[i].section(u' ', 1, 2).toStdString(),
                   (header + u' ' + QString::number(lines)).toStdString())
@@ -317,6 +329,8 @@ TEST(HostReportManagerChild, DISABLED_EveryExportFormatWritesAFileItsReaderTakes
     EXPECT_EQ(rows[2].section(u' ', 3).toInt(), lines) << "the style sheet shows every row";
     EXPECT_EQ(rows[4].section(u' ', 1, 1).toStdString(), "True") << rows[4].toStdString();
     EXPECT_GT(rows[4].section(u' ', 2).toInt(), lines) << "a line of the PDF per line of the grid";
+    // The template's fields and columns all replaced: the project's name, the total quantity.
+    EXPECT_EQ(rows[5].toStdString(), "template PicProgrammer.PrjPcb 0 True");
 }
 
 TEST(HostReportManagerRun, EveryExportFormatWritesAFileItsReaderTakes) {
