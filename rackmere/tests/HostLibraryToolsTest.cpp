@@ -268,13 +268,13 @@ QString ZipNames(const QString& Archive) {
          Archive});
 }
 
-// The user in the splitter's wizard: the library is added through the open dialog, the
+// The user in the splitter's wizard: the libraries (of one folder) are added through the open dialog, the
 // output folder and options are left as they are, the review's rows are read ("component:
 // file") and Finish closes it.
 class TLibrarySplitSteps : public TWizardSteps {
 public:
-    explicit TLibrarySplitSteps(QString ALibrary)
-        : FLibrary(std::move(ALibrary)) {}
+    explicit TLibrarySplitSteps(QStringList ALibraries)
+        : FLibraries(std::move(ALibraries)) {}
     QStringList Review;
 
 private:
@@ -294,9 +294,11 @@ private:
             });
         At("QFileDialog", 0, nullptr, [this](QWidget& w) {
             auto& dialog = static_cast<QFileDialog&>(w);
-            dialog.setDirectory(QFileInfo(FLibrary).path());
-            w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-                ->setText(u'"' + QFileInfo(FLibrary).fileName() + u'"');
+            dialog.setDirectory(QFileInfo(FLibraries.first()).path());
+            QStringList names;
+            for (const QString& library : FLibraries)
+                names << u'"' + QFileInfo(library).fileName() + u'"';
+            w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(names.join(u' '));
             QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
         });
         At(
@@ -321,7 +323,7 @@ private:
             "LibrarySplitForm", 6, [](QWidget& w) { return On(w, "Sheet_Finish") && Enabled(w, "Finish"); },
             [](QWidget& w) { Press(w, "Finish"); });
     }
-    QString FLibrary;
+    QStringList FLibraries;
 };
 
 // A KiCad symbol library of a resistor with a manufacturer's part number and a footprint, a
@@ -573,10 +575,14 @@ TEST(HostLibraryToolsRun, IntLibMakerConvertsATableIntoACompiledPackage) {
 // "Split Libraries..." of the project menu's library tools on a KiCad symbol library, with the
 // installed schematic editor: one library per symbol it lists beside it (a derived symbol is
 // not listed), parameters and the footprint taken out as the options say; Python reads each
-// file back as an S-expression.
+// file back as an S-expression. A footprint file chosen with it is named as not split.
 TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("split"));
     const QString library = WriteKicadParts(folder);
+    const QString footprint = testing_support::WriteFile(
+        folder + QStringLiteral("/R_0603.kicad_mod"),
+        "(footprint \"R_0603\" (version 20211014) (generator pcbnew) (layer \"F.Cu\")\n"
+        "  (pad \"1\" smd rect (at -0.8 0) (size 0.8 0.9) (layers \"F.Cu\"))\n)\n");
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
     rackmere::FileExtensions_Create(program);
     {
@@ -587,13 +593,18 @@ TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
         const std::optional<TNamedMenuEntry> entry = LibraryToolsEntry(program, "Atlasdesk:SplitLibrary");
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->Caption.toStdString(), "Split Libraries...");
-        TLibrarySplitSteps user(library);
+        TLibrarySplitSteps user({library, footprint});
         host_driver::SendProcess(client, "Atlasdesk:SplitLibrary", entry->Parameters.toUtf8().constData());
         EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
         EXPECT_EQ(user.Review.join(u'|').toStdString(), "R:R.kicad_sym|A/B:A_B.kicad_sym");
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
-        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+        // A footprint file outside a footprint library's folder is no library the PCB editor opens:
+        // named in the box, the symbol library split meanwhile.
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(),
+                  ("Error: These libraries were not split:\r\n\r\n" + QDir::toNativeSeparators(footprint) +
+                   QStringLiteral(": it cannot be opened"))
+                      .toStdString());
         client.SetCurrentView(nullptr);
         rackmere::FreeMainForm();
     }
