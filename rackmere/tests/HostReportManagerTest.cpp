@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -421,5 +422,63 @@ TEST(HostReportManagerRun, TheBillOfMaterialsListsTheManufacturerItemsOfTheProje
     host_driver::RunChildScenario(
         QStringLiteral("HostReportManagerChild.DISABLED_"
                        "TheBillOfMaterialsListsTheManufacturerItemsOfTheProjectsLibrary"),
+        QString());
+}
+
+// "Change PCB Document" of the Report Manager's menu, on a project with a second board: the
+// "BOM Report Options" list offers both boards, the new bill of materials on the first; the
+// second chosen with OK becomes the Report Manager's PCB document, as its title says.
+TEST(HostReportManagerChild, DISABLED_ChangePcbDocumentOffersTheProjectsBoards) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    const QString sheet = folder + QStringLiteral("/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/pic_programmer.kicad_pcb"),
+                            folder + QStringLiteral("/second.kicad_pcb")));
+    const QString project = folder + QStringLiteral("/PicProgrammer.PrjPcb");
+    testing_support::WriteFile(project, testing_support::ReadFile(project) +
+                                            "\r\n[Document5]\r\nDocumentPath=second.kicad_pcb\r\n");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    const std::unique_ptr<QMenu> menu = ProjectMenu(host);
+    ASSERT_TRUE(menu);
+    QAction* bom = FindAction(*menu, QStringLiteral("Reports/Bill of Materials..."));
+    ASSERT_TRUE(bom);
+    QStringList offered;
+    host_driver::TModalWindowUser options("BOMOptionForm", [&](QWidget& Dialog) {
+        auto* files = Dialog.findChild<QTreeView*>(QStringLiteral("TreeList_Files"));
+        if (!files) return QStringLiteral("Button_Cancel");
+        const QAbstractItemModel& model = *files->model();
+        for (int r = 0; r < model.rowCount(); ++r)
+            offered << QFileInfo(model.index(r, 0).data(Qt::ToolTipRole).toString().isEmpty()
+                                     ? model.index(r, 0).data().toString()
+                                     : model.index(r, 0).data(Qt::ToolTipRole).toString())
+                               .fileName() +
+                           (files->selectionModel()->isRowSelected(r, QModelIndex()) ? QStringLiteral("*")
+                                                                                     : QString());
+        files->selectionModel()->select(model.index(model.rowCount() - 1, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return QStringLiteral("Button_Ok");
+    });
+    QString before, after;
+    host_driver::TModalWindowUser user("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
+        before = Dialog.windowTitle();
+        if (auto* popup = Dialog.findChild<QMenu*>(QStringLiteral("PopupMenu")))
+            for (QAction* action : popup->actions())
+                if (action->text() == QLatin1String("Change PCB Document")) action->trigger();
+        after = Dialog.windowTitle();
+        return QStringLiteral("Button_Cancel");
+    });
+    bom->trigger();
+    EXPECT_EQ(options.Shown, 1);
+    EXPECT_EQ(offered.join(u'|').toStdString(), "pic_programmer.kicad_pcb*|second.kicad_pcb");
+    EXPECT_TRUE(before.endsWith(QLatin1String("(PCB Document : pic_programmer.kicad_pcb)")))
+        << before.toStdString();
+    EXPECT_TRUE(after.endsWith(QLatin1String("(PCB Document : second.kicad_pcb)"))) << after.toStdString();
+}
+
+TEST(HostReportManagerRun, ChangePcbDocumentOffersTheProjectsBoardsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostReportManagerChild.DISABLED_ChangePcbDocumentOffersTheProjectsBoards"),
         QString());
 }
