@@ -102,9 +102,13 @@ public:
 
 class TFakeSoftBreakpoint : public TInterfacedObject<ISoftBreakpointStub> {
 public:
-    explicit TFakeSoftBreakpoint(uint32_t AReplaced)
-        : Replaced(AReplaced) {}
+    TFakeSoftBreakpoint(int32_t ASpace, uint32_t AReplaced)
+        : Space(ASpace)
+        , Replaced(AReplaced) {}
     uint32_t GetReplaced() override { return Replaced; }
+    void SetReplaced(uint32_t Value) override { Replaced = Value; }
+    int32_t GetMemorySpace() override { return Space; }
+    int32_t Space;
     uint32_t Replaced;
 };
 
@@ -131,7 +135,8 @@ public:
         return *Registers.back();
     }
     void PlantBreakpoint(int32_t Space, int64_t Address, uint32_t Replaced) {
-        Breakpoints[{Space, Address}] = InterfacePtr<ISoftBreakpoint>(new TFakeSoftBreakpoint(Replaced));
+        Breakpoints[{Space, Address}] =
+            InterfacePtr<ISoftBreakpoint>(new TFakeSoftBreakpoint(Space, Replaced));
     }
 
     QString GetDeviceName() override { return DeviceName; }

@@ -289,8 +289,11 @@ void TBoardIdentificationForm::ProjectMenuClick(QAction* Item) {
     }
     if (!project) return;
     ConfigureProject(project);
-    SendProcessMessageToCurrentView(QStringLiteral("Atlasdesk:DocumentOptions"),
-                                    QStringLiteral("ObjectKind=Project|Action=Configurations"));
+    // The Configuration Manager answers how it was closed: the call leaves room for it.
+    TParameterList configurations;
+    configurations.SetState_FromString(QStringLiteral("ObjectKind=Project|Action=Configurations"));
+    SendProcessMessage(QStringLiteral("Atlasdesk:DocumentOptions"), configurations, 1024,
+                       CurrentClientView());
 }
 
 void TBoardIdentificationForm::Button_AutoConfigureFPGAProjectClick() {

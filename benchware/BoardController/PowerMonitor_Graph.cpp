@@ -1,5 +1,7 @@
 #include "benchware/BoardController/PowerMonitor_Graph.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -245,6 +247,7 @@ void TPowerMonitorGraphView::ClearGraphs() {
     for (TInstrumentMultiGraph* graph : FGraphs)
         delete graph->parentWidget();
     FGraphs.clear();
+    FLegends.clear();
     FTraces.clear();
 }
 
@@ -302,8 +305,21 @@ void TPowerMonitorGraphView::ShowChart(int32_t Index) {
         boxLayout->addWidget(caption);
         FAreas->layout()->addWidget(box);
         FGraphs.push_back(graph);
+        FLegends.push_back(caption);
         FTraces.push_back(std::move(traces));
     }
+    FitLegends();
+}
+
+void TPowerMonitorGraphView::FitLegends() {
+    const int width = std::max(this->width(), 100);
+    for (QLabel* legend : FLegends)
+        legend->setMinimumHeight(legend->heightForWidth(width));
+}
+
+void TPowerMonitorGraphView::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    FitLegends();
 }
 
 void TPowerMonitorGraphView::PointsAdded() {

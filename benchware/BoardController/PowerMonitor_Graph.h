@@ -129,14 +129,20 @@ public:
     // The strip chart of an area of the current chart.
     TInstrumentMultiGraph* AreaGraph(int32_t Area) const;
 
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
 private:
     void ClearGraphs();
+    // A legend wrapped onto more lines takes their height, never drawn over its graph.
+    void FitLegends();
 
     TPowerMonitorRecording* FRecording = nullptr;
     QComboBox* FChooser;
     QLabel* FTitle;
     QWidget* FAreas;
     std::vector<TInstrumentMultiGraph*> FGraphs;
+    std::vector<QLabel*> FLegends;
     // Per graph, the plot indexes of its traces in signal order.
     std::vector<std::vector<int32_t>> FTraces;
     int32_t FCurrent = -1;

@@ -17,7 +17,8 @@ namespace benchware {
 class TRED_VARNOX_MRW3000 : public TRemoteExecuteBaseDriver {
 public:
     static constexpr uint32_t cFlashStart = 0x10000000;
-    static constexpr uint32_t cFlashEnd = 0x12000000;
+    // The region's last byte: the writer's sections end on their last address (32 MB).
+    static constexpr uint32_t cFlashEnd = 0x11FFFFFF;
     static constexpr uint32_t cSectorSize = 0x20000;
     static constexpr uint32_t cPageSize = 512;
     static constexpr uint32_t cDataBuffer = 0xC00;

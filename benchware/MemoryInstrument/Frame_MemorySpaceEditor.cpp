@@ -20,6 +20,7 @@
 #include "benchware/MemoryInstrument/Form_ChooseMemoryArea.h"
 #include "benchware/MemoryInstrument/MemoryFileTransfer.h"
 #include "benchware/MemoryInstrument/XPDataSetHexEditor.h"
+#include "benchware/ProcessorForms/PlantedBreakpoints.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
@@ -177,6 +178,17 @@ TMemorySpaceEditor::~TMemorySpaceEditor() {
 void TMemorySpaceEditor::CreateDataSet() {
     if (!FMemorySpace) return;
     FDataSet = std::make_unique<TKorvoMemDataSet>(nullptr, FMemorySpace, FDevice);
+    // The program's own instructions where the debugger has planted breakpoints.
+    if (FDevice) {
+        const InterfacePtr<IKorvoDevice> device = FDevice;
+        const InterfacePtr<IMemorySpace> space = FMemorySpace;
+        FDataSet->AfterRead = [device, space](uint32_t* Values, int64_t First, uint32_t Count) {
+            PutBackReplacedUnits(*device, *space, Values, uint64_t(First), Count);
+        };
+        FDataSet->BeforeWrite = [device, space](uint32_t* Values, int64_t First, uint32_t Count) {
+            KeepBreakpointsPlanted(*device, *space, Values, uint64_t(First), Count);
+        };
+    }
     if (FOptions) FOptions->ApplyToDataSet(*FDataSet);
     FDataSet->RecordBufferCount = 32;
     // A failed read or write is told once, after the paint that met it.

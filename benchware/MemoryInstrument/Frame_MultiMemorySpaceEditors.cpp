@@ -103,8 +103,14 @@ TMemorySpaceEditor* TMultiMemorySpaceEditors::GetCurrentEditor() const {
     return index < 0 ? nullptr : static_cast<TMemorySpaceEditor*>(Pages_MemorySpaces->widget(index));
 }
 
+// The other pages keep what they read before: each reads again when it is next shown, so
+// that no page shows memory of an earlier stop as if it were now.
 void TMultiMemorySpaceEditors::RefreshCurrent(bool WithHourglass, bool UpdateOffset) {
-    if (TMemorySpaceEditor* editor = GetCurrentEditor()) editor->RefreshView(WithHourglass, UpdateOffset);
+    TMemorySpaceEditor* current = GetCurrentEditor();
+    FStale.clear();
+    for (TMemorySpaceEditor* editor : FEditors)
+        if (editor != current) FStale.insert(editor);
+    if (current) current->RefreshView(WithHourglass, UpdateOffset);
 }
 
 void TMultiMemorySpaceEditors::PageChange() {
@@ -112,6 +118,7 @@ void TMultiMemorySpaceEditors::PageChange() {
     if (!editor || !editor->DataSet()) return;
     const bool wasReal = editor->DataSet()->IsRealData;
     editor->DataSet()->IsRealData = true;
+    if (FStale.erase(editor) > 0 && wasReal) editor->RefreshView(false, false);
     if (wasReal) return;
     THourGlass wait;
     editor->ApplyWidthChoice();
@@ -149,6 +156,7 @@ void TMultiMemorySpaceEditors::DeleteMemoryViewClick(const QString& Caption) {
     delete VisibilityItems[size_t(index)];
     VisibilityItems.erase(VisibilityItems.begin() + index);
     QWidget* page = Pages_MemorySpaces->widget(index);
+    FStale.erase(static_cast<TMemorySpaceEditor*>(page));
     Pages_MemorySpaces->removeTab(index);
     delete page;
     FEditors.erase(FEditors.begin() + index);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QString>
@@ -31,6 +32,7 @@ public:
     ~TMultiMemorySpaceEditors() override;
 
     TMemorySpaceEditor* GetCurrentEditor() const;
+    // Reads the current page again; every other page reads again when it is shown next.
     void RefreshCurrent(bool WithHourglass, bool UpdateOffset);
     const std::vector<TMemorySpaceEditor*>& Editors() const { return FEditors; }
 
@@ -56,6 +58,8 @@ private:
     bool FBreakpointsAllowed;
     std::unique_ptr<TMemorySpaceOptionsManager> FViewManager;
     std::vector<TMemorySpaceEditor*> FEditors;
+    // Pages whose memory may have changed since they last read it.
+    std::set<TMemorySpaceEditor*> FStale;
     QAction* FFirstSeparator = nullptr;
 };
 

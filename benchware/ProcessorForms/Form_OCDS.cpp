@@ -340,6 +340,9 @@ void TKorvoProcessorForm::FormShow() {
         FMemoryViews->show();
         FDisassembler->show();
         QApplication::restoreOverrideCursor();
+    } else {
+        // Hidden, the panel followed nothing: its memory views read again too.
+        RefreshMemoryViews();
     }
     ReadAndUpdateDisplay();
 }
@@ -409,7 +412,9 @@ void TKorvoProcessorForm::ReadAndUpdateDisplay() {
     FDevice->ContinueFromTemporarySuspend();
     Grid_ProcessorRegisters->setUpdatesEnabled(true);
     FFilling = false;
+    FReading = true;
     UpdateButtons();
+    FReading = false;
 }
 
 bool TKorvoProcessorForm::CanEditColumn(int Column) const {
@@ -488,18 +493,40 @@ void TKorvoProcessorForm::Timer_PollingTimer() {
 }
 
 void TKorvoProcessorForm::Timer_FollowTimer() {
-    if (!FDevice || Timer_Polling->isActive() || !FDevice->ProcessorIsPaused()) return;
+    if (!FDevice) return;
+    // A core that another started (End Debugging lets the program run on, the devices view
+    // continues it): the buttons offer Pause, and the panel waits for its next stop.
+    if (FDevice->ProcessorIsRunning()) {
+        if (!FShownRunning) {
+            UpdateButtons();
+            Timer_Polling->start();
+        }
+        return;
+    }
+    if (Timer_Polling->isActive() || !FDevice->ProcessorIsPaused()) return;
     const InterfacePtr<IProcessorRegister> pc = FDevice->GetProcessorRegister_PC();
-    if (!pc || pc->GetValue() == FShownPC) return;
+    if (!pc || (pc->GetValue() == FShownPC && !FShownRunning)) return;
     ReadAndUpdateDisplay();
     RefreshMemoryViews();
     UpdateButtons();
+}
+
+// While the core runs its registers change all the time: the values of its last stop are not
+// shown as if they were its registers now.
+void TKorvoProcessorForm::ClearRegisterValues() {
+    FFilling = true;
+    for (int row = 0; row < Grid_ProcessorRegisters->topLevelItemCount(); ++row)
+        for (int column = Column_RegisterHex; column <= Column_RegisterChar; ++column)
+            Grid_ProcessorRegisters->topLevelItem(row)->setText(column, QString());
+    FFilling = false;
 }
 
 void TKorvoProcessorForm::UpdateButtons() {
     for (QPushButton* button :
          {Button_MCU_Reset, Button_MCU_Pause, Button_MCU_Continue, Button_SingleStep, Button_MCU_RunSteps})
         button->setEnabled(true);
+    const bool wasRunning = FShownRunning;
+    FShownRunning = false;
     if (FDevice->ProcessorIsReset()) {
         Button_MCU_Reset->setEnabled(false);
         Button_MCU_Pause->setEnabled(false);
@@ -512,6 +539,9 @@ void TKorvoProcessorForm::UpdateButtons() {
         Button_MCU_Continue->setEnabled(false);
         Button_MCU_Reset->setEnabled(true);
         Button_MCU_Pause->setEnabled(true);
+        FShownRunning = true;
+        // A refresh the user asks for while it runs shows what it read.
+        if (!wasRunning && !FReading) ClearRegisterValues();
     }
     if (FDisassembler) FDisassembler->UpdateDisplay(false);
 }

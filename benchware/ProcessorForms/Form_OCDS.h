@@ -2,7 +2,8 @@
 // binary and signed decimal), the code around the program counter, its memory views, and
 // the buttons that reset, pause, continue and step it. While the processor runs, a timer
 // polls it once a second and refreshes the panel when it has stopped; a debugger that stops
-// the processor says so (cKorvoProcessorStopped), and the panel reads it again at once.
+// the processor says so (cKorvoProcessorStopped), and the panel reads it again at once. While
+// it runs, the register grid shows no values: they are not those of any moment.
 #pragma once
 
 #include <cstdint>
@@ -105,6 +106,7 @@ protected:
 private:
     void FillRow(QTreeWidgetItem& Item, IProcessorRegister& Register);
     void RefreshMemoryViews();
+    void ClearRegisterValues();
     void ProcessorStopped(const InterfacePtr<INotification>& ANotification);
 
     InterfacePtr<IKorvoDevice> FDevice;
@@ -116,6 +118,9 @@ private:
     // The program counter the display was last read at.
     uint32_t FShownPC = 0;
     bool FFilling = false;
+    bool FReading = false;
+    // The buttons show the core running.
+    bool FShownRunning = false;
     // The client's notifications while the panel lives (a stop of the processor re-reads it).
     std::unique_ptr<TClientNotifications> FStopListener;
 };

@@ -4,6 +4,7 @@
 
 #include <QVBoxLayout>
 
+#include "benchware/ProcessorForms/PlantedBreakpoints.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
 
 uint32_t BackStepOfFamily(const QString& FamilyName, uint32_t Default) {
@@ -119,9 +120,6 @@ bool TDisassemblerFrame::IsBreakpoint(uint64_t Address) {
     return bool(FDevice->GetSoftBreakpointAtAddress(program->GetIndex(), int64_t(Address)));
 }
 
-// A breakpoint's saved instruction is one word; in memory of narrower units it covers
-// the units of one word from the breakpoint's address on, in the device's byte order
-// (one unit where the family's opcodes are units).
 void TDisassemblerFrame::ReadProgramMemory(uint32_t* Units, uint64_t Address, uint32_t Count) {
     if (!FDevice) throw Exception(QStringLiteral("No device"));
     InterfacePtr<IMemorySpace> program = FDevice->GetMemorySpace_Program();
@@ -130,23 +128,5 @@ void TDisassemblerFrame::ReadProgramMemory(uint32_t* Units, uint64_t Address, ui
     if (int64_t(Address) < 0 || int64_t(Address) > size || int64_t(Count) > size - int64_t(Address))
         throw Exception(QStringLiteral("Program memory ends at %1").arg(size));
     program->ReadMemory(Units, int64_t(Address), int32_t(Count));
-    const int32_t width = std::max(1, program->GetWidth());
-    // Cores whose opcodes are single units (the 8-bit families: a back step of one unit)
-    // plant a breakpoint of one unit and save that unit alone.
-    const uint32_t perWord = width >= 32 || FView->BackStep() == 1 ? 1u : uint32_t(32 / width);
-    const bool little = FDevice->LittleEndian() != 0;
-    const int32_t index = program->GetIndex();
-    // A breakpoint up to one word before the range may still cover its first units.
-    const uint64_t from = Address >= perWord - 1 ? Address - (perWord - 1) : 0;
-    for (uint64_t at = from; at < Address + Count; ++at) {
-        InterfacePtr<ISoftBreakpoint> breakpoint = FDevice->GetSoftBreakpointAtAddress(index, int64_t(at));
-        if (!breakpoint) continue;
-        const uint32_t saved = breakpoint->GetReplaced();
-        for (uint32_t k = 0; k < perWord; ++k) {
-            const uint64_t unit = at + k;
-            if (unit < Address || unit >= Address + Count) continue;
-            const uint32_t shift = uint32_t(width) * (little ? k : perWord - 1 - k);
-            Units[unit - Address] = perWord == 1 ? saved : (saved >> shift) & ((1u << width) - 1);
-        }
-    }
+    benchware::PutBackReplacedUnits(*FDevice, *program, Units, Address, Count);
 }

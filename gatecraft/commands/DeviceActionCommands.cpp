@@ -525,8 +525,11 @@ void TDeviceActionCommands::ConfigureFpgaProject(const InterfacePtr<IKorvoDevice
         return;
     }
     project->DM_SetAsCurrentProject();
-    SendProcessMessageToCurrentView(QStringLiteral("Atlasdesk:DocumentOptions"),
-                                    QStringLiteral("ObjectKind=Project|Action=Configurations"));
+    // The Configuration Manager answers how it was closed: the call leaves room for it.
+    TParameterList configurations;
+    configurations.SetState_FromString(QStringLiteral("ObjectKind=Project|Action=Configurations"));
+    SendProcessMessage(QStringLiteral("Atlasdesk:DocumentOptions"), configurations, 1024,
+                       CurrentClientView());
 }
 
 QString TDeviceActionCommands::FlashFileName(const InterfacePtr<IDeviceLink>& ALink) {

@@ -9,6 +9,7 @@
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/Application.h"
 #include "platform/Messages.h"
@@ -365,6 +366,13 @@ void TMainForm::ActionOpenExecute() {
     show();
     raise();
     activateWindow();
+    if (QWindow* window = windowHandle(); window && !window->isExposed()) {
+        FOpening = true;
+        if (FExposeWatched != window) {
+            window->installEventFilter(this);
+            FExposeWatched = window;
+        }
+    }
 }
 
 void TMainForm::CoolTrayIconDblClick() {
@@ -570,6 +578,10 @@ void TMainForm::FreeDeviceViewManager() {
 
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
     if (AWatched == qApp && AEvent->type() == QEvent::Quit) FApplicationQuitting = true;
+    if (AWatched == windowHandle() && AEvent->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        FOpening = false;
+        FOpenAgain = 0;
+    }
     return QWidget::eventFilter(AWatched, AEvent);
 }
 
@@ -589,6 +601,15 @@ bool TMainForm::event(QEvent* AEvent) {
     // it stays minimised on the taskbar.
     if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && CoolTrayIcon) {
         const bool handled = QWidget::event(AEvent);
+        if (FOpening && FOpenAgain < 3) {
+            ++FOpenAgain;
+            QTimer::singleShot(0, this, [this] {
+                if (FOpening && isMinimized()) ActionOpenExecute();
+            });
+            return handled;
+        }
+        FOpening = false;
+        FOpenAgain = 0;
         QTimer::singleShot(0, this, [this] {
             if (isMinimized()) hide();
         });

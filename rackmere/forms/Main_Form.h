@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include "rtl/idl/ClientServerInterfaces.h"
 
@@ -172,6 +173,12 @@ private:
     std::map<QString, QIcon> FDrawnIcons;
     bool FShowing = false;
     bool FApplicationQuitting = false;
+    // From Open until the window is on the screen: a window manager may still answer the
+    // minimise that put it away, and minimise it again as it shows; that is no minimise of
+    // the user's, so the window is opened again (a few times at most).
+    bool FOpening = false;
+    int32_t FOpenAgain = 0;
+    QPointer<QWindow> FExposeWatched;
     QPointer<TAboutForm> FAbout;
 };
 

@@ -5,22 +5,34 @@
 // not reported as differing from one. Run in a child process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
+#include "platform/Application.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "testing/IntelHex.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_devices_view_says_why {
 
@@ -58,8 +70,25 @@ TBoardView ShowBoardView() {
     return view;
 }
 
-void LiveOnTheBoard(rackmere::TMainForm* AForm, const QStringList& AShown) {
-    host_driver::GoLive(AForm, AShown);
+// The errors the program reports while it lives, as the host's handler would tell them, into
+// the shown dialogs' list.
+class TReportedErrors {
+public:
+    explicit TReportedErrors(QStringList& AInto)
+        : FPrevious(SetApplicationExceptionHandler(
+              [&AInto](const QString& AMessage) { AInto << QStringLiteral("Error: ") + AMessage; })) {}
+    ~TReportedErrors() { SetApplicationExceptionHandler(FPrevious); }
+    TReportedErrors(const TReportedErrors&) = delete;
+    TReportedErrors& operator=(const TReportedErrors&) = delete;
+
+private:
+    TApplicationExceptionHandler FPrevious;
+};
+
+void LiveOnTheBoard(const QStringList& AShown) {
+    rackmere::TMainForm* form = rackmere::MainForm();
+    ASSERT_TRUE(form);
+    host_driver::GoLive(form, AShown);
     ASSERT_TRUE(QTest::qWaitFor([] { return !host_driver::AllHardDeviceLinks().empty(); },
                                 host_driver::cBoardStepTimeout))
         << "the board's hard chain was not found";
@@ -72,9 +101,8 @@ namespace hbl = host_devices_view_says_why;
 TEST(HostDevicesViewSaysWhyChild, DISABLED_TheDevicesViewSaysWhy) {
     host_driver::TWorkspaceHost host({});
     host_driver::TShownDialogs dialogs;
-    rackmere::TMainForm* form = rackmere::MainForm();
-    ASSERT_TRUE(form);
-    hbl::LiveOnTheBoard(form, dialogs.Shown);
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
     ASSERT_FALSE(HasFatalFailure());
 
     // "Configuration..." of the board's controller: the board view shows the board's picture
@@ -100,7 +128,7 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_TheDevicesViewSaysWhy) {
     EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String("Project box under the device")));
 
     // No project chosen: the soft chain is not reported as differing from one.
-    form->ActionDevices->trigger();
+    rackmere::MainForm()->ActionDevices->trigger();
     QWidget* panel = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -128,9 +156,8 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_AutoConfigureAddsTheBoardsLibraryCons
     ASSERT_FALSE(copy.isEmpty());
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
     host_driver::TShownDialogs dialogs;
-    rackmere::TMainForm* form = rackmere::MainForm();
-    ASSERT_TRUE(form);
-    hbl::LiveOnTheBoard(form, dialogs.Shown);
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
     ASSERT_FALSE(HasFatalFailure());
     const InterfacePtr<IProject> project =
         host_driver::WorkspaceProject(copy + QStringLiteral("/Blinky/Blinky.PrjFpg"));
@@ -193,4 +220,231 @@ TEST(HostDevicesViewSaysWhyRun, AutoConfigureAddsTheBoardsLibraryConstraintFile)
         QStringLiteral(
             "HostDevicesViewSaysWhyChild.DISABLED_AutoConfigureAddsTheBoardsLibraryConstraintFile"),
         QString());
+}
+
+// "New FPGA Project" of the board menu's Configure FPGA Project: the new project is saved where
+// the user says, configured for the board, and its Configuration Manager shows; closed by OK,
+// by Cancel or by its title bar, nothing fails and the board's configuration stays.
+TEST(HostDevicesViewSaysWhyChild, DISABLED_ANewFpgaProjectIsConfiguredForTheBoard) {
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("new-fpga"));
+    int32_t round = 0;
+    for (const char* closing : {"OK", "Cancel", "title bar"}) {
+        SCOPED_TRACE(closing);
+        const QString path = folder + QStringLiteral("/Bench%1.PrjFpg").arg(++round);
+        QStringList asked;
+        const testing_support::TWhenWindowShows save(
+            [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
+            [&](QWidget& Window) {
+                host_driver::AnswerSaveDialog(static_cast<QFileDialog&>(Window), path, asked);
+            });
+        QStringList managers;
+        const QString how = QLatin1String(closing);
+        const testing_support::TWhenWindowShows manager(
+            [](QWidget& Window) {
+                return Window.windowTitle().startsWith(QLatin1String("Configuration Manager For"));
+            },
+            [&](QWidget& Window) {
+                managers << Window.windowTitle();
+                host_panels::Save(Window.grab().toImage(),
+                                  QStringLiteral("new-project-manager-%1").arg(round));
+                if (how == QLatin1String("title bar"))
+                    Window.close();
+                else if (auto* button = Window.findChild<QPushButton*>(how == QLatin1String("OK")
+                                                                           ? QStringLiteral("Button_OK")
+                                                                           : QStringLiteral("Button_Cancel")))
+                    button->click();
+                else
+                    static_cast<QDialog&>(Window).reject();
+            });
+        dialogs.Shown.clear();
+        SendProcessMessageToCurrentView(
+            QStringLiteral("Gatecraft:DeviceAction"),
+            QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|Index=1|NewProject=True"));
+        EXPECT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+        EXPECT_EQ(managers,
+                  QStringList{QStringLiteral("Configuration Manager For Bench%1.PrjFpg").arg(round)});
+        EXPECT_EQ(dialogs.Shown, QStringList());
+        ASSERT_TRUE(QFileInfo::exists(path)) << "the new project is saved where the user said";
+        const InterfacePtr<IProject> project = host_driver::WorkspaceProject(path);
+        ASSERT_TRUE(project);
+        // The board's configuration stays, with the board library's constraint file.
+        const InterfacePtr<IConfiguration> configuration =
+            project->DM_GetConfigurationByName(QStringLiteral("TP3000_02"));
+        ASSERT_TRUE(configuration);
+        QStringList files;
+        for (int32_t i = 0; i < configuration->DM_ConstraintsFileCount(); ++i)
+            files << QFileInfo(configuration->DM_ConstraintsFilePath(i)).fileName();
+        EXPECT_TRUE(files.contains(QStringLiteral("TP3000.02.Constraint"))) << files.join(u',').toStdString();
+    }
+}
+
+TEST(HostDevicesViewSaysWhyRun, ANewFpgaProjectIsConfiguredForTheBoard) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_ANewFpgaProjectIsConfiguredForTheBoard"),
+        QString());
+}
+
+// A TP2 board measures its rails: the board menu's "Current Sense..." opens the power monitor,
+// whose grid shows each rail's power and current as the board's converters read them.
+TEST(HostDevicesViewSaysWhyChild, DISABLED_CurrentSenseOfATp2BoardShowsItsRails) {
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString parameters = QStringLiteral("Target=BoardDevice|Action=ShowCurrentSense|Index=1");
+    bool offered = false;
+    host.Caption("Gatecraft:DeviceAction", parameters, offered);
+    ASSERT_TRUE(offered) << "the TP2 board's menu offers Current Sense";
+    SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:DeviceAction"), parameters);
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("TP2CurrentSensePanel") && widget->isVisible())
+                    panel = widget;
+            return panel != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << "the power monitor shows; " << dialogs.Shown.join(u'\n').toStdString();
+    auto* grid = panel->findChild<QTreeWidget*>(QStringLiteral("Grid_ChannelDisplay"));
+    auto* update = panel->findChild<QAbstractButton*>(QStringLiteral("Button_UpdateNow"));
+    ASSERT_TRUE(grid && update);
+    update->click();
+    // Every rail's row under its board: power and current read, none "N/A".
+    const auto rails = [&] {
+        QStringList read;
+        for (int g = 0; g < grid->topLevelItemCount(); ++g)
+            for (int r = 0; r < grid->topLevelItem(g)->childCount(); ++r) {
+                const QTreeWidgetItem* row = grid->topLevelItem(g)->child(r);
+                if (row->text(0).startsWith(QLatin1String("Power - ")) ||
+                    row->text(0).startsWith(QLatin1String("Current - ")))
+                    read << grid->topLevelItem(g)->text(0) + u'/' + row->text(0) + u'=' + row->text(1);
+            }
+        return read;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList read = rails();
+            return !read.isEmpty() && std::none_of(read.begin(), read.end(), [](const QString& ARail) {
+                return ARail.endsWith(u'=') || ARail.endsWith(QLatin1String("N/A"));
+            });
+        },
+        host_driver::cBoardStepTimeout))
+        << rails().join(u'\n').toStdString();
+    // Graphing records the readings as charts in the panel: a chart per choice, with its graphs.
+    auto* graphing = panel->findChild<QAbstractButton*>(QStringLiteral("Check_EnableGraphing"));
+    auto* charts = panel->findChild<QComboBox*>(QStringLiteral("Combo_Chart"));
+    ASSERT_TRUE(graphing && charts);
+    graphing->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<QWidget*> graphs = panel->findChildren<QWidget*>(
+                QRegularExpression(QStringLiteral("^Graph_")), Qt::FindChildrenRecursively);
+            return charts->count() > 0 && !graphs.isEmpty() && graphs[0]->isVisible();
+        },
+        host_driver::cBoardStepTimeout))
+        << charts->count() << " charts";
+    panel->window()->resize(900, 760);
+    QApplication::processEvents();
+    host_panels::Save(panel->window()->grab().toImage(), QStringLiteral("tp2-power-monitor"));
+    EXPECT_EQ(dialogs.Shown, QStringList());
+}
+
+TEST(HostDevicesViewSaysWhyRun, CurrentSenseOfATp2BoardShowsItsRails) {
+    // The board's controller answers as a TP2 (a Tessaplex-TP2-DSK01), whose converters the
+    // simulator carries.
+    qputenv("RACKMERE_SIM_BOARD_IDCODE", "0x0001A473");
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_CurrentSenseOfATp2BoardShowsItsRails"),
+        QString());
+    qunsetenv("RACKMERE_SIM_BOARD_IDCODE");
+}
+
+// "Write To Flash..." of the board's MRW3000 core: the flash memory utility, showing the core's
+// 32 MB flash, programs a HEX image into it through the core's shipped target program,
+// verifies it and erases its sector again.
+TEST(HostDevicesViewSaysWhyChild, DISABLED_WriteToFlashOfTheMrw3000ProgramsTheBoardsFlash) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW3000A"));
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
+    ASSERT_FALSE(HasFatalFailure());
+    int32_t index = -1;
+    InterfacePtr<IKorvoDevice> core;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const rackmere::TDeviceLinks links = rackmere::SoftDeviceLinks();
+            for (size_t i = 0; i < links.size(); ++i)
+                if (links[i]->GetDeviceName().startsWith(QLatin1String("MRW3000"))) {
+                    index = int32_t(i);
+                    core = links[i]->GetKorvoDevice();
+                }
+            return core != nullptr;
+        },
+        host_driver::cBoardStepTimeout));
+    const uint32_t address = 0x10020100;
+    std::vector<uint32_t> data(700);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint32_t(i * 7 + 0x21) & 0xFF;
+    const QString image = testing_support::WriteFile(testing_support::MakeTempDir(QStringLiteral("flash")) +
+                                                         QStringLiteral("/app.hex"),
+                                                     testing_support::IntelHex(address, data));
+    QString base, flashSize;
+    bool programmed = false;
+    const testing_support::TWhenWindowShows utility(
+        [](QWidget& Window) { return Window.objectName() == QLatin1String("FlashMemoryUtilityForm"); },
+        [&](QWidget& Window) {
+            const auto edit = [&](const char* AName) {
+                return Window.findChild<QLineEdit*>(QLatin1String(AName));
+            };
+            const auto button = [&](const char* AName) {
+                return Window.findChild<QAbstractButton*>(QLatin1String(AName));
+            };
+            base = edit("EditFlashBaseAddress")->text();
+            button("radioDownloadFile")->click();
+            edit("EditFilename")->setText(image);
+            edit("editTargetAddress")->setText(QStringLiteral("0x1002_0100"));
+            button("CheckVerifyWrite")->setChecked(true);
+            button("CheckResetDeviceAfterLoad")->setChecked(false);
+            host_panels::Save(Window.grab().toImage(), QStringLiteral("mrw3000-flash-utility"));
+            button("ButtonDownloadToFlash")->click();
+            button("ButtonVerify")->click();
+            flashSize = edit("EditFlashSize")->text();
+            std::vector<uint32_t> written(data.size(), 0xDEAD);
+            core->GetMemorySpace_Program()->ReadMemory(written.data(), address, int32_t(written.size()));
+            programmed = written == data;
+            // The image's sector erased again.
+            edit("EditStartSectorNumber")->setText(QStringLiteral("1"));
+            edit("EditEndSectorNumber")->setText(QStringLiteral("1"));
+            button("ButtonEraseSectorRange")->click();
+            button("buttonClose")->click();
+        });
+    SendProcessMessageToCurrentView(
+        QStringLiteral("Gatecraft:DeviceAction"),
+        QStringLiteral("Target=SoftDevice|Action=WriteToFlash|Index=%1").arg(index + 1));
+    ASSERT_EQ(utility.Shown, 1) << "Write To Flash opens the flash memory utility; "
+                                << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(base, QStringLiteral("0x10000000")) << "the core's own flash";
+    EXPECT_EQ(flashSize, QString::number(32 << 20)) << "32 MB";
+    EXPECT_TRUE(programmed) << "the image is in the flash";
+    const QString said = dialogs.Shown.join(u'\n');
+    EXPECT_TRUE(said.contains(QLatin1String("Compared Bytes: 700\nFile and Flash are identical")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("Error"))) << said.toStdString();
+    std::vector<uint32_t> flash(data.size(), 0xDEAD);
+    core->GetMemorySpace_Program()->ReadMemory(flash.data(), address, int32_t(flash.size()));
+    EXPECT_EQ(flash, std::vector<uint32_t>(data.size(), 0xFF)) << "erased";
+}
+
+TEST(HostDevicesViewSaysWhyRun, WriteToFlashOfTheMrw3000ProgramsTheBoardsFlash) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_WriteToFlashOfTheMrw3000ProgramsTheBoardsFlash"),
+        QString(), QStringLiteral("1"), QString(), QStringLiteral("MRW3000A"));
 }

@@ -156,6 +156,21 @@ inline TDeviceLinks AllHardDeviceLinks() {
     return links;
 }
 
+// A user's answer to a save dialog: the file selected in its list first (the dialog takes the
+// list's selection over a typed name unless the name field has the focus, and leaves the field
+// as it is while it has the focus), then the name typed, then the dialog's own accept. A dialog
+// that stays is a failure of its own: it is refused, and said so in Asked.
+inline void AnswerSaveDialog(QFileDialog& ADialog, const QString& APath, QStringList& AAsked) {
+    AAsked << ADialog.windowTitle();
+    ADialog.selectFile(APath);
+    if (auto* name = ADialog.findChild<QLineEdit*>(u"fileNameEdit"_qs)) name->setText(APath);
+    static_cast<QDialog&>(ADialog).accept();
+    if (ADialog.isVisible()) {
+        AAsked << u"still shown, choosing "_qs + ADialog.selectedFiles().join(u',');
+        ADialog.reject();
+    }
+}
+
 // Answers what the host and its modules ask: the open-file dialog with the image, every
 // message box with OK, remembering their texts. Each module shows its own dialogs, so they
 // are found and answered from the event loop they wait in.

@@ -693,6 +693,12 @@ TEST(HostEmbeddedCompileChild, DISABLED_TheArm7ProjectCompilesLinksAndDownloads)
             << word(0);
         shownCounts.push_back(shownRegister(QStringLiteral("r3")));
         EXPECT_EQ(shownPC(), core->GetProcessorRegister_PC()->GetValue());
+        // The memory view shows the image's bytes where the core stands on its breakpoint,
+        // not the branch to itself that the debugger wrote there.
+        QString unshown;
+        EXPECT_EQ(hec::GridBytes(grid, expected.size(), unshown).toHex().toStdString(),
+                  expected.toHex().toStdString())
+            << unshown.toStdString();
     }
     ASSERT_EQ(shownCounts.size(), 2u);
     EXPECT_NE(shownCounts[0], shownCounts[1]) << "the count changed between the two stops";

@@ -64,8 +64,9 @@ TEST(HostPreferencesChild, DISABLED_AppliesABackupChange) {
     host_driver::TWorkspaceHost host({});
     WithBackupPage([](rackmere::TOptionsForm& dialog) {
         const QStringList captions = TreeCaptions(dialog.TreeView_Pages);
-        for (const char* page : {"Rackmere/General", "Atlasdesk/General", "Atlasdesk/View",
-                                 "Atlasdesk/Transparency", "Atlasdesk/Backup"})
+        for (const char* page :
+             {"Rackmere/General", "Atlasdesk/General", "Atlasdesk/View", "Atlasdesk/Transparency",
+              "Atlasdesk/Backup", "Gatecraft/Devices View", "Gatecraft/Firmware Updates"})
             EXPECT_TRUE(captions.contains(page)) << page << " in " << captions.join(", ").toStdString();
         auto* save = dialog.findChild<QAbstractButton*>("Check_SaveRecovery");
         auto* interval = dialog.findChild<QLineEdit*>("Edit_RecoveryInterval");

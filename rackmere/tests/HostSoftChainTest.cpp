@@ -148,25 +148,12 @@ TEST(HostSoftChainChild, DISABLED_TheBoardsFpgaStaysLinkedToTheProjectSavedUnder
     ASSERT_TRUE(QTest::qWaitFor([] { return hsc::LinkedFpga() != nullptr; }, host_driver::cBoardStepTimeout));
     ASSERT_EQ(hsc::LinkedFpga()->GetProject().Get(), project.Get());
 
-    // The user types the new name into the save dialog once it shows; it shows once. The
-    // dialog takes the file selected in its list (the project's own, once the folder has been
-    // read) over the name typed unless the name field has the focus, and leaves the field as it
-    // is while it has the focus: so the list's selection goes first, then the name is typed.
+    // The user gives the new name in the save dialog once it shows; it shows once.
     QStringList asked;
     const testing_support::TWhenWindowShows answer(
         [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
         [&](QWidget& Window) {
-            auto& dialog = static_cast<QFileDialog&>(Window);
-            asked << dialog.windowTitle();
-            dialog.selectFile(renamed);
-            if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(renamed);
-            static_cast<QDialog&>(dialog).accept(); // the file dialog's own accept
-            // A dialog that stays is a failure of its own, and the case goes on without it.
-            if (dialog.isVisible()) {
-                asked << QStringLiteral("still shown, choosing ") + dialog.selectedFiles().join(u',');
-                dialog.reject();
-            }
+            host_driver::AnswerSaveDialog(static_cast<QFileDialog&>(Window), renamed, asked);
         });
     host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=DocumentList|Document1=") + path +
                                           QStringLiteral("|SaveMode=SaveAs"));

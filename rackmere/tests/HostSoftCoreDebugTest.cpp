@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -20,10 +21,14 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -65,6 +70,31 @@ bool RunTool(const QString& AProgram, const QStringList& AArguments, const QStri
     const bool done = process.waitForFinished(60000) && process.exitCode() == 0;
     EXPECT_TRUE(done) << AProgram.toStdString() << ": " << process.readAllStandardError().toStdString();
     return done;
+}
+
+// The page of the debugger panel's memory views with that tab, made current, and its grid.
+QAbstractItemView* ShowMemoryPage(QWidget& ADebugger, const QString& ATab) {
+    auto* pages = ADebugger.findChild<QTabWidget*>(QStringLiteral("Pages_MemorySpaces"));
+    for (int i = 0; pages && i < pages->count(); ++i)
+        if (pages->tabText(i) == ATab) {
+            pages->setCurrentIndex(i);
+            return pages->widget(i)->findChild<QTableView*>();
+        }
+    return nullptr;
+}
+
+// The bytes a memory grid shows from an address on: rows of 16 cells from address 0, each row
+// its address's column first.
+std::vector<uint32_t> ShownBytes(QAbstractItemView& AGrid, uint64_t AAddress, int ACount) {
+    std::vector<uint32_t> bytes;
+    QAbstractItemModel* model = AGrid.model();
+    for (int i = 0; i < ACount; ++i) {
+        const uint64_t at = AAddress + uint64_t(i);
+        const QModelIndex row = model->index(int(at / 16), 0);
+        EXPECT_EQ(row.data().toString().remove(u' ').toULongLong(nullptr, 16), at / 16 * 16);
+        bytes.push_back(model->index(int(at / 16), int(at % 16) + 1).data().toString().toUInt(nullptr, 16));
+    }
+    return bytes;
 }
 
 } // namespace host_soft_core_debug
@@ -198,6 +228,22 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
     // The pane follows the core to main.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return shownLines().count(pc()) == 1; }, host_driver::cBoardStepTimeout));
+    // The memory views show the core as it stands at this stop: the internal RAM's page, chosen
+    // now, holds what the core's own reads give (the start-up code has set count meanwhile).
+    const auto coreBytes = [&](int32_t ASpace, uint64_t AAddress, int ACount) {
+        std::vector<uint32_t> bytes(size_t(ACount), 0);
+        core->GetMemorySpace(ASpace)->ReadMemory(bytes.data(), int64_t(AAddress), ACount);
+        return bytes;
+    };
+    for (const auto& [tab, space] : {std::pair{"Data", 1}, std::pair{"Lower 128 / Upper 128", 2}}) {
+        const QString name = QLatin1String(tab);
+        const int32_t index = space;
+        QAbstractItemView* grid = hscd::ShowMemoryPage(*debugger, name);
+        ASSERT_TRUE(grid) << tab;
+        QApplication::processEvents();
+        EXPECT_EQ(hscd::ShownBytes(*grid, 0, 0x80), coreBytes(index, 0, 0x80)) << tab;
+    }
+    hscd::ShowMemoryPage(*debugger, QStringLiteral("Program"));
     QWidget* editorWindow = editor->window();
     editorWindow->resize(700, 560);
     QApplication::processEvents();
@@ -221,10 +267,12 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
         {QStringLiteral("-b"), QStringLiteral("-d"), QStringLiteral("-n"), QStringLiteral("counter")},
         peerFolder));
     std::map<uint64_t, QString> pageByPage;
+    std::vector<uint64_t> pageStarts;
     QTest::keyClick(pane, Qt::Key_Home);
     for (int page = 0; page < 100; ++page) {
         const std::map<uint64_t, QString> lines = shownLines();
         if (lines.empty()) break;
+        pageStarts.push_back(lines.begin()->first);
         pageByPage.insert(lines.begin(), lines.end());
         if (lines.rbegin()->first >= uint64_t(imageSize)) break;
         QTest::keyClick(pane, Qt::Key_PageDown);
@@ -233,8 +281,22 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
     }
     int compared = 0;
     QStringList mismatches;
-    for (const disassembly_listing::TPeerLine& peer : disassembly_listing::D52Lines(
-             testing_support::ReadFile(peerFolder + QStringLiteral("/counter.d52")).toStdString())) {
+    const std::vector<disassembly_listing::TPeerLine> peerLines = disassembly_listing::D52Lines(
+        testing_support::ReadFile(peerFolder + QStringLiteral("/counter.d52")).toStdString());
+    // Where the program's instructions start as d52 reads them, up to its first data bytes.
+    std::set<uint64_t> instructionStarts;
+    uint64_t codeEnd = uint64_t(imageSize);
+    for (const disassembly_listing::TPeerLine& peer : peerLines)
+        if (peer.Text.rfind("db", 0) == 0)
+            codeEnd = std::min<uint64_t>(codeEnd, peer.Address);
+        else
+            instructionStarts.insert(peer.Address);
+    // Each page begins at an instruction: a page down moves by whole instructions.
+    for (uint64_t start : pageStarts)
+        if (start < codeEnd)
+            EXPECT_TRUE(instructionStarts.count(start))
+                << "a page begins inside an instruction at " << std::hex << start;
+    for (const disassembly_listing::TPeerLine& peer : peerLines) {
         const auto ours = pageByPage.find(peer.Address);
         if (peer.Address >= uint64_t(imageSize) || peer.Text.rfind("db", 0) == 0) continue;
         // d52 follows the jumps where the pane reads on from line to line: where one reads
@@ -267,6 +329,28 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
     ASSERT_TRUE(command("Action_StepOver")) << "the editor offers the debugger's Step Over";
     ASSERT_TRUE(waitForStop(roundsLine)) << "stopped at line " << markedLine(2) << "; " << shown();
     EXPECT_EQ(peerLine(), roundsLine);
+    // The pane stands with the core's instruction first; Up puts the instruction before it
+    // above it, and a page up too begins at an instruction.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::map<uint64_t, QString> lines = shownLines();
+            return !lines.empty() && lines.begin()->first == pc();
+        },
+        host_driver::cBoardStepTimeout));
+    QTest::keyClick(pane, Qt::Key_Up);
+    {
+        const std::map<uint64_t, QString> lines = shownLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_TRUE(instructionStarts.count(lines.begin()->first)) << std::hex << lines.begin()->first;
+        EXPECT_EQ(std::next(lines.begin())->first, pc()) << "the instruction before the core's";
+    }
+    QTest::keyClick(pane, Qt::Key_PageUp);
+    {
+        const std::map<uint64_t, QString> lines = shownLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LT(lines.begin()->first, pc());
+        EXPECT_TRUE(instructionStarts.count(lines.begin()->first)) << std::hex << lines.begin()->first;
+    }
 
     // A breakpoint set in the margin inside the called function: Run stops there, and once
     // more after the next round.
@@ -285,6 +369,18 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
         EXPECT_EQ(peerLine(), stepLine) << "round " << round;
         EXPECT_EQ(markedLine(1), stepLine) << "the breakpoint stays marked";
     }
+    // Where the core stands on its breakpoint the program memory's page shows the program's
+    // own bytes, as makebin wrote them, not the breakpoint the debugger put there.
+    {
+        QAbstractItemView* grid = hscd::ShowMemoryPage(*debugger, QStringLiteral("Program"));
+        ASSERT_TRUE(grid);
+        const QByteArray image = testing_support::ReadFile(peerFolder + QStringLiteral("/counter.bin"));
+        ASSERT_GT(image.size(), qsizetype(pc() + 3));
+        std::vector<uint32_t> program;
+        for (uint64_t at = pc(); at < pc() + 3; ++at)
+            program.push_back(uchar(image[qsizetype(at)]));
+        EXPECT_EQ(hscd::ShownBytes(*grid, pc(), 3), program);
+    }
     // The pane marks the core's place too.
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return shownLines().count(pc()) == 1; }, host_driver::cBoardStepTimeout));
@@ -296,6 +392,28 @@ TEST(HostSoftCoreDebugChild, DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgr
     host.Send("Gatecraft:DeviceAction",
               QStringLiteral("Target=SoftDevice|Action=EndDebug|Index=%1").arg(index + 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return markedLine(2) == 0; }, 10000));
+    EXPECT_TRUE(core->ProcessorIsRunning());
+    // The debugger panel follows the core that runs on: Pause offered, Continue greyed, and the
+    // last stop's register values no longer shown.
+    auto* pause = debugger->findChild<QPushButton*>(QStringLiteral("Button_MCU_Pause"));
+    auto* resume = debugger->findChild<QPushButton*>(QStringLiteral("Button_MCU_Continue"));
+    auto* registers = debugger->findChild<QTreeWidget*>(QStringLiteral("Grid_ProcessorRegisters"));
+    ASSERT_TRUE(pause && resume && registers);
+    const auto shownPC = [&] {
+        const QList<QTreeWidgetItem*> rows = registers->findItems(QStringLiteral("PC"), Qt::MatchExactly);
+        return rows.isEmpty() ? QStringLiteral("no row") : rows[0]->text(2);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pause->isEnabled() && !resume->isEnabled(); },
+                                host_driver::cBoardStepTimeout))
+        << "Pause " << pause->isEnabled() << ", Continue " << resume->isEnabled();
+    EXPECT_EQ(shownPC(), QString());
+    // Its Pause stops the core and shows where.
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_TRUE(core->ProcessorIsPaused());
+    EXPECT_EQ(shownPC(), QString::number(pc(), 16).toUpper());
+    EXPECT_TRUE(resume->isEnabled());
+    EXPECT_FALSE(pause->isEnabled());
+    QTest::mouseClick(resume, Qt::LeftButton);
     EXPECT_TRUE(core->ProcessorIsRunning());
     // Linking the core offers once to take the project's memories; nothing else is said.
     EXPECT_EQ(dialogs.Shown.mid(shownBefore), QStringList());

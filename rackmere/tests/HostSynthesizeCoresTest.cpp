@@ -139,3 +139,36 @@ TEST(HostSynthesizeCores, AScriptsSynthesizeCoresForProjectMakesTheCoresAndSaysE
     host_driver::RunChildScenario(
         QStringLiteral("HostSynthesizeCoresChild.DISABLED_AScriptMakesTheProjectsCores"), QString());
 }
+
+// The outside synthesizer modules are not part of this installation: a script's
+// LoadVHDLSynthesis and LoadHDLSynthesis answer False, and the Output panel says which module
+// each needs.
+TEST(HostSynthesizeCoresChild, DISABLED_ScriptsLoadingTheOutsideSynthesizersAreToldWhatIsMissing) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("synthesizers"));
+    const QString answers = folder + QStringLiteral("/answers.txt");
+    const QString script = testing_support::WriteFile(
+        folder + QStringLiteral("/LoadSynthesizers.pas"),
+        QStringLiteral("procedure Main;\nvar F;\nbegin\n  AssignFile(F, '%1');\n  Rewrite(F);\n"
+                       "  Writeln(F, LoadVHDLSynthesis, ' ', LoadHDLSynthesis);\n  CloseFile(F);\nend;\n")
+            .arg(answers)
+            .toUtf8());
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    ASSERT_TRUE(GetQuillrunInterface()) << "the host started the scripting module";
+
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    EXPECT_EQ(testing_support::ReadFile(answers).trimmed().toStdString(), "False False");
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    const QString said = OutputPanel();
+    for (const char* routine :
+         {"LoadVHDLSynthesis needs the module Smeltry", "LoadHDLSynthesis needs the module Crucibel"})
+        EXPECT_TRUE(said.contains(QLatin1String(routine))) << routine << "\nin the Output panel:\n"
+                                                           << said.toStdString();
+}
+
+TEST(HostSynthesizeCores, ScriptsLoadingTheOutsideSynthesizersAreToldWhatIsMissing) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostSynthesizeCoresChild.DISABLED_ScriptsLoadingTheOutsideSynthesizersAreToldWhatIsMissing"),
+        QString());
+}

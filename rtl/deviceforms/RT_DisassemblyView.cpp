@@ -195,11 +195,62 @@ void TDisassemblyView::UpdateFromTarget(bool Clear) {
 // ---------------------------------------------------------------------------------------
 // Scrolling
 
+// Cores whose instructions are one to a few units long (a back step of one unit) have no
+// fixed grid of instruction starts: a screen moved by units would begin inside an instruction,
+// and be read from there as other instructions. Their scrolls land on instruction starts.
+bool TDisassemblyView::VariableLength() const {
+    return FBackStep == 1;
+}
+
+// The instruction Count instructions before Address (an instruction start): a run of
+// instructions read from somewhat further back meets Address once it has fallen in step with
+// the program, and its last Count instructions are those before it. From address 0 every run
+// is in step.
+uint64_t TDisassemblyView::InstructionsBefore(uint64_t Address, uint32_t Count) {
+    const uint64_t window = uint64_t(Count) * 4 + 16;
+    const uint64_t low = Address > window ? Address - window : 0;
+    std::vector<uint64_t> starts;
+    for (uint64_t from = low; from < Address; ++from) {
+        starts.clear();
+        uint64_t at = from;
+        TDisassemblyLine line;
+        while (at < Address && MakeLine(at, line)) {
+            starts.push_back(at);
+            at += line.Size;
+        }
+        if (at == Address && !starts.empty())
+            return starts.size() > Count ? starts[starts.size() - Count] : starts.front();
+        if (at < Address) break; // nothing more can be read
+    }
+    return Address - std::min<uint64_t>(Count, Address);
+}
+
+// The last instruction start at or before Target, read on from the first line (an instruction
+// start); at least the first line's next.
+uint64_t TDisassemblyView::InstructionAtOrBefore(uint64_t Target) {
+    uint64_t at = FLines.front().Address;
+    const uint64_t least = at + FLines.front().Size;
+    size_t shown = 0;
+    for (;;) {
+        TDisassemblyLine line;
+        if (shown < FLines.size() && FLines[shown].Address == at)
+            line = FLines[shown++];
+        else if (!MakeLine(at, line))
+            break;
+        if (at + line.Size > Target) break;
+        at += line.Size;
+    }
+    return std::max(at, least);
+}
+
 void TDisassemblyView::LineUp() {
     if (--FCursorLine < 0) {
         FCursorLine = 0;
-        if (!FLines.empty() && FLines.front().Address != 0)
-            ScrollTo(FLines.front().Address - std::min<uint64_t>(FBackStep, FLines.front().Address));
+        if (!FLines.empty() && FLines.front().Address != 0) {
+            const uint64_t first = FLines.front().Address;
+            ScrollTo(VariableLength() ? InstructionsBefore(first, 1)
+                                      : first - std::min<uint64_t>(FBackStep, first));
+        }
     }
     viewport()->update();
 }
@@ -218,14 +269,17 @@ void TDisassemblyView::PageUp() {
     if (!FLines.empty() && FLines.front().Address != 0) {
         const uint64_t step = uint64_t(cPageLines) * FBackStep;
         const uint64_t first = FLines.front().Address;
-        ScrollTo(first > step ? first - step : 0);
+        ScrollTo(VariableLength() ? InstructionsBefore(first, cPageLines) : first > step ? first - step : 0);
     }
     viewport()->update();
 }
 
 void TDisassemblyView::PageDown() {
     FCursorLine = std::max(0, std::min(VisibleLineCount(), int32_t(FLines.size())) - 1);
-    if (!FLines.empty()) ScrollTo(FLines.front().Address + uint64_t(cPageLines) * FBackStep);
+    if (!FLines.empty()) {
+        const uint64_t target = FLines.front().Address + uint64_t(cPageLines) * FBackStep;
+        ScrollTo(VariableLength() ? InstructionAtOrBefore(target) : target);
+    }
     viewport()->update();
 }
 

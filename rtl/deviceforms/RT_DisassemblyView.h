@@ -4,7 +4,9 @@
 // address. It marks the line at the program counter and the breakpoint lines in a gutter.
 //
 // Scrolling up moves back by the back step (address units of one instruction, 0 when the
-// processor's instructions vary in size); scrolling down moves by the first line's size.
+// processor's instructions vary in size); scrolling down moves by the first line's size. With a
+// back step of one unit (the 8-bit cores, whose instructions take one to three) every scroll
+// lands on an instruction start.
 #pragma once
 
 #include <cstdint>
@@ -79,6 +81,9 @@ private:
     void ScrollBack(uint64_t Address);
     int32_t LinesUntilShown(uint64_t Address, std::vector<TDisassemblyLine>& Fresh, uint64_t& End);
     bool MakeLine(uint64_t Address, TDisassemblyLine& Line);
+    bool VariableLength() const;
+    uint64_t InstructionsBefore(uint64_t Address, uint32_t Count);
+    uint64_t InstructionAtOrBefore(uint64_t Target);
     void AppendLines(int32_t Count, uint64_t Address);
     int32_t IndexOfAddress(uint64_t Address) const;
     uint64_t EndOfLastLine() const;

@@ -96,10 +96,15 @@ void TKorvoMemDataSet::Transfer(uint32_t* Values, int64_t First, uint32_t Count,
 void TKorvoMemDataSet::ReadElements(uint32_t* Values, int64_t First, int32_t Count) {
     if (Count < 0) throw EMemoryRangeError(QStringLiteral("Cannot read %1 elements").arg(Count));
     Transfer(Values, First, uint32_t(Count), false);
+    if (AfterRead) AfterRead(Values, First, uint32_t(Count));
 }
 
 void TKorvoMemDataSet::WriteElements(uint32_t* Values, int64_t First, int32_t Count) {
     if (Count < 0) throw EMemoryRangeError(QStringLiteral("Cannot write %1 elements").arg(Count));
+    if (BeforeWrite && Count > 0 && FMemorySpace) {
+        CheckRange(First, uint32_t(Count), "write");
+        BeforeWrite(Values, First, uint32_t(Count));
+    }
     Transfer(Values, First, uint32_t(Count), true);
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QString>
 
@@ -36,6 +37,11 @@ public:
     uint32_t GetTransferBlockSize() const { return FTransferBlockSize; }
     void SetTransferBlockSize(uint32_t Value) { FTransferBlockSize = Value; }
     InterfacePtr<IKorvoDevice> GetDevice() const { return FDevice; }
+    // Given the elements just read from the space, and those about to be written to it: a
+    // processor's views show and edit its program where the debugger has changed memory.
+    using TElementsHook = std::function<void(uint32_t* Values, int64_t First, uint32_t Count)>;
+    TElementsHook AfterRead;
+    TElementsHook BeforeWrite;
 
 protected:
     bool DoOpen() override;

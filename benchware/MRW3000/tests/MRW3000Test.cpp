@@ -203,5 +203,7 @@ TEST(MRW3000Driver, WithoutAChannelNothingPassesAndHigherSpacesAreRefused) {
     EXPECT_EQ(writer->AddressToSector(0, 0x10060000), 3);
     EXPECT_EQ(writer->SectorToAddress(0, 3), 0x10060000u);
     EXPECT_TRUE(writer->IsAddressInSection(0, 0x11FFFFFF));
+    EXPECT_FALSE(writer->IsAddressInSection(0, 0x12000000)) << "32 MB, and no byte more";
     EXPECT_FALSE(writer->IsAddressInSection(0, 0x0FFFFFFF));
+    EXPECT_EQ(writer->AddressToSector(0, 0x11FFFFFF), 255) << "the last of 256 sectors";
 }

@@ -15,7 +15,9 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include "platform/WindowManager.h"
 #include "rackmere/forms/Form_About.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_Options.h"
@@ -80,10 +82,15 @@ void ExpectShown(TMainForm& AForm, const char* AStep) {
 }
 
 void ExpectPutAway(TMainForm& AForm, const char* AStep) {
+    // Under a window manager the minimise is done once the window has left the screen: the
+    // manager answers late, and a restore asked before its answer would be undone by it.
+    const bool onDisplay = WindowManagerDrawsFrames();
     (void)QTest::qWaitFor(
         [&] {
-            return AForm.HasTray() ? !AForm.isVisible() && AForm.CoolTrayIcon->isVisible()
-                                   : AForm.isMinimized() && AForm.isVisible();
+            return AForm.HasTray()
+                       ? !AForm.isVisible() && AForm.CoolTrayIcon->isVisible()
+                       : AForm.isMinimized() && AForm.isVisible() &&
+                             !(onDisplay && AForm.windowHandle() && AForm.windowHandle()->isExposed());
         },
         cStateWait);
     if (AForm.HasTray()) {
@@ -92,6 +99,8 @@ void ExpectPutAway(TMainForm& AForm, const char* AStep) {
     } else {
         EXPECT_TRUE(AForm.isMinimized()) << AStep << ": on the taskbar";
         EXPECT_TRUE(AForm.isVisible()) << AStep << ": a minimised window is still there to restore";
+        if (onDisplay && AForm.windowHandle())
+            EXPECT_FALSE(AForm.windowHandle()->isExposed()) << AStep << ": off the screen";
     }
 }
 

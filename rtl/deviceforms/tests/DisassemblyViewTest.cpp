@@ -2,6 +2,7 @@
 // except those at addresses listed as short (2 units).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "rtl/deviceforms/RT_DisassemblyView.h"
@@ -15,6 +16,9 @@ struct TScript {
     bool Running = false;
     std::set<uint64_t> Short;
     std::set<uint64_t> Breakpoints;
+    // Where given, the sizes of instructions of varying length from their starts; read from
+    // inside one, the units give a three-unit instruction.
+    std::map<uint64_t, uint32_t> Sizes;
     int Reads = 0;
     bool HasDisassembler = true;
 };
@@ -30,7 +34,12 @@ protected:
         View.OnGetLine = [this](QString& Text, uint32_t& Size, uint64_t Address) {
             if (!Script.HasDisassembler) return false;
             ++Script.Reads;
-            Size = Script.Short.count(Address) ? 2 : 4;
+            if (!Script.Sizes.empty()) {
+                const auto start = Script.Sizes.find(Address);
+                Size = start == Script.Sizes.end() ? 3 : start->second;
+            } else {
+                Size = Script.Short.count(Address) ? 2 : 4;
+            }
             Text = QStringLiteral("%1  %2")
                        .arg(Address, 8, 16, QLatin1Char('0'))
                        .arg(Size == 2 ? "short" : "op");
@@ -120,6 +129,48 @@ TEST_F(DisassemblyViewTest, ScrollingByLinesAndPages) {
     EXPECT_EQ(View.CursorLine(), 3);
     View.Top();
     EXPECT_EQ(Addresses().front(), 0u);
+}
+
+// An 8-bit core: instructions of one to three units, a back step of one unit. Every scroll
+// shows whole instructions from an instruction start, never one read from inside another.
+TEST_F(DisassemblyViewTest, ScrollsOfVaryingLengthInstructionsLandOnInstructionStarts) {
+    SetUpView(4);
+    View.SetBackStep(1);
+    std::vector<uint64_t> starts;
+    for (uint64_t at = 0; at < 0x200;) {
+        const uint32_t size = std::vector<uint32_t>{3, 1, 2}[starts.size() % 3];
+        starts.push_back(at);
+        Script.Sizes[at] = size;
+        at += size;
+    }
+    const auto before = [&](uint64_t AAddress, size_t ACount) {
+        const size_t at = size_t(std::find(starts.begin(), starts.end(), AAddress) - starts.begin());
+        return starts[at >= ACount ? at - ACount : 0];
+    };
+    Script.ProgramCounter = 0x60;
+    View.UpdateFromTarget(true);
+    ASSERT_EQ(Addresses().front(), 0x60u);
+    View.LineUp();
+    EXPECT_EQ(Addresses(), (std::vector<uint64_t>{0x5E, 0x60, 0x63, 0x64}));
+    View.PageUp();
+    EXPECT_EQ(Addresses().front(), before(0x5E, 10));
+    // A page down moves ten units, to the instruction they end in.
+    const uint64_t first = Addresses().front();
+    View.PageDown();
+    EXPECT_EQ(Addresses().front(), *std::prev(std::upper_bound(starts.begin(), starts.end(), first + 10)));
+    View.Top();
+    View.PageDown();
+    EXPECT_EQ(Addresses().front(), 10u);
+    // Near the start the run back begins at 0.
+    View.ScrollTo(4);
+    while (View.CursorLine() > 0)
+        View.LineUp();
+    View.LineUp();
+    EXPECT_EQ(Addresses().front(), 3u);
+    View.PageUp();
+    EXPECT_EQ(Addresses().front(), 0u);
+    for (uint64_t address : Addresses())
+        EXPECT_TRUE(Script.Sizes.count(address)) << address;
 }
 
 TEST_F(DisassemblyViewTest, GutterMarkers) {
