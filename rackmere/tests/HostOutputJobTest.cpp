@@ -54,16 +54,30 @@ TEST(HostOutputJobChild, DISABLED_AJobBesideTheBoardProjectPublishesItsSchematic
 
     // The medium's settings: no viewer started by the test.
     QString title;
+    QStringList bookmarks;
     host_driver::TModalWindowUser settings("TPublishSettingsForm", [&](QWidget& Form) {
         title = Form.windowTitle();
         if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_OpenOutput")))
             open->setChecked(false);
+        // The net bookmarks follow "Generate nets information": off and on again as a user
+        // clicks it, the three boxes disabled and enabled ("x" enabled, "/" disabled).
+        if (auto* nets = Form.findChild<QCheckBox*>(QStringLiteral("Check_NetInfo")))
+            for (int i = 0; i < 2; ++i) {
+                nets->click();
+                QString state;
+                for (const char* name : {"Check_MarkPort", "Check_MarkPin", "Check_MarkNetLabel"}) {
+                    auto* box = Form.findChild<QCheckBox*>(QLatin1String(name));
+                    state += box && box->isEnabled() ? u'x' : u'/';
+                }
+                bookmarks << (nets->isChecked() ? QStringLiteral("on ") : QStringLiteral("off ")) + state;
+            }
         return QStringLiteral("Btn_Ok");
     });
     ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("PUJobManagerMenu_OutputMedium"),
                              QStringLiteral("PDF Settings...")));
     EXPECT_EQ(settings.Shown, 1);
     EXPECT_EQ(title, "Publish To PDF Settings");
+    EXPECT_EQ(bookmarks.join(u'|').toStdString(), "off ///|on xxx");
 
     // F9 publishes the medium.
     outputs->setFocus();
