@@ -482,3 +482,69 @@ TEST(HostReportManagerRun, ChangePcbDocumentOffersTheProjectsBoardsInTheRunningP
         QStringLiteral("HostReportManagerChild.DISABLED_ChangePcbDocumentOffersTheProjectsBoards"),
         QString());
 }
+
+// "Change Variant" of the Report Manager's menu: the demo's variant "Without Indicator LEDs"
+// (whose variations the project file names by designator alone) leaves its not fitted LED
+// out of the lines; "Include Not Fitted Components" lists it again as not fitted.
+TEST(HostReportManagerChild, DISABLED_ChangeVariantListsTheVariantsComponents) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    const std::unique_ptr<QMenu> menu = ProjectMenu(host);
+    ASSERT_TRUE(menu);
+    QAction* bom = FindAction(*menu, QStringLiteral("Reports/Bill of Materials..."));
+    ASSERT_TRUE(bom);
+    // The comment (and fitted state, once shown) of the lines of D11 and R1 ("-": no line).
+    QStringList seen;
+    host_driver::TModalWindowUser user("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
+        auto* grid = Dialog.findChild<QTreeView*>(QStringLiteral("MainGrid"));
+        auto* popup = Dialog.findChild<QMenu*>(QStringLiteral("PopupMenu"));
+        if (!grid || !popup) return QStringLiteral("Button_Cancel");
+        const auto look = [&] {
+            const QAbstractItemModel& model = *grid->model();
+            int designators = -1, comments = -1, fitted = -1;
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const QString header = model.headerData(c, Qt::Horizontal).toString();
+                if (header == QLatin1String("Designator")) designators = c;
+                if (header == QLatin1String("Comment")) comments = c;
+                if (header == QLatin1String("Fitted")) fitted = c;
+            }
+            QString row;
+            for (const char* designator : {"D11", "R1"}) {
+                QString line = QStringLiteral("-");
+                for (int r = 0; designators >= 0 && r < model.rowCount(); ++r)
+                    if (model.index(r, designators)
+                            .data()
+                            .toString()
+                            .remove(u' ')
+                            .split(u',')
+                            .contains(QLatin1String(designator)))
+                        line = model.index(r, comments).data().toString() +
+                               (fitted >= 0 ? u'/' + model.index(r, fitted).data().toString() : QString());
+                row += QLatin1String(designator) + u'=' + line + u' ';
+            }
+            seen << row.trimmed();
+        };
+        look();
+        for (QAction* action : popup->actions())
+            if (action->menu() && action->text() == QLatin1String("Change Variant"))
+                for (QAction* variant : action->menu()->actions())
+                    if (variant->text() == QLatin1String("Without Indicator LEDs")) variant->trigger();
+        look();
+        Dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox_NotFitted"))->click();
+        look();
+        return QStringLiteral("Button_Cancel");
+    });
+    bom->trigger();
+    EXPECT_EQ(user.Shown, 1);
+    // The variant's LED left out, then listed as not fitted beside the fitted resistor.
+    EXPECT_EQ(seen.join(u'|').toStdString(),
+              "D11=BAT43 R1=10K|D11=- R1=10K|D11=BAT43/Not Fitted R1=10K/Fitted");
+}
+
+TEST(HostReportManagerRun, ChangeVariantListsTheVariantsComponentsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostReportManagerChild.DISABLED_ChangeVariantListsTheVariantsComponents"), QString());
+}
