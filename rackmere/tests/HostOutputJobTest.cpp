@@ -173,3 +173,45 @@ TEST(HostOutputJobRun, TheJobOptionsAutoLoadChoicesAreSavedWithTheJobInTheRunnin
         QStringLiteral("HostOutputJobChild.DISABLED_TheJobOptionsAutoLoadChoicesAreSavedWithTheJob"),
         QString());
 }
+
+// The job menu's Copy and Paste on the job's bill of materials: each paste adds an output of
+// the same kind named "Copy of " before the name it would share, and the saved job holds them,
+// as Python's configparser reads it.
+TEST(HostOutputJobChild, DISABLED_CopyAndPasteAddOutputsNamedAfterTheCopied) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString job = copy + QStringLiteral("/PicProgrammer/BoardOutputs.OutJob");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+    const TJobEditor editor = ShowJobEditor();
+    ASSERT_TRUE(editor.Found());
+    QTreeWidgetItem* bom = RowNamed(*editor.Outputs, QStringLiteral("Bill of Materials"));
+    ASSERT_TRUE(bom);
+    editor.Outputs->setCurrentItem(bom, 0);
+    ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("PUJobManagerMenu"), QStringLiteral("Copy")));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("PUJobManagerMenu"), QStringLiteral("Paste")));
+        // The pasted output's name opens for editing, as a new output's does.
+        QApplication::processEvents();
+        if (QWidget* open = QApplication::focusWidget();
+            open && open->parentWidget() == editor.Outputs->viewport())
+            QTest::keyClick(open, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(RowNamed(*editor.Outputs, QStringLiteral("Copy of Bill of Materials")));
+    EXPECT_TRUE(RowNamed(*editor.Outputs, QStringLiteral("Copy of Copy of Bill of Materials")));
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(job);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->DoSafeFileSave(document->GetKind()));
+    EXPECT_EQ(
+        testing_support::IniValuesByPython(job, {QStringLiteral("OutputName3"), QStringLiteral("OutputType3"),
+                                                 QStringLiteral("OutputName4")})
+            .join(u'|')
+            .toStdString(),
+        "OutputGroup1.OutputName3=Copy of Bill of Materials|OutputGroup1.OutputType3=Bill of "
+        "Materials|OutputGroup1.OutputName4=Copy of Copy of Bill of Materials");
+}
+
+TEST(HostOutputJobRun, CopyAndPasteAddOutputsNamedAfterTheCopiedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostOutputJobChild.DISABLED_CopyAndPasteAddOutputsNamedAfterTheCopied"), QString());
+}
