@@ -75,6 +75,7 @@ inline const TControlCase cControls[] = {
     {"TInstrumentRadioButton", "InstrumentRadioButton1", "Checked", "True", "True", "Repaint"},
     {"TInstrumentRadioGroup", "InstrumentRadioGroup1", "Hint", "'group'", "group", "Repaint"},
     {"TInstrumentScrollBar", "InstrumentScrollBar1", "Hint", "'scroll'", "scroll", "Repaint"},
+    {"TInstrumentListBox", "InstrumentListBox1", "ItemIndex", "1", "1", "Repaint"},
     {"TInstrumentShape", "InstrumentShape1", "Radius", "4", "4", "Repaint"},
     {"TInstrumentSilkScreen", "InstrumentSilkScreen1", "Hint", "'silk'", "silk", "Repaint"},
     {"TInstrumentTerminal", "InstrumentTerminal1", "Hint", "'terminal'", "terminal", "Repaint"},
@@ -137,11 +138,13 @@ inline QString FormText(const QString& AFormName, const QString& AClassName, con
         if (cls == u"TWinXPPageControl")
             text += QStringLiteral("    object TabSheet1: TWinXPTabSheet\n      Caption = 'One'\n    end\n"
                                    "    object TabSheet2: TWinXPTabSheet\n      Caption = 'Two'\n    end\n");
-        if (cls == u"TXPRadioGroup" || cls == u"TXPListBox" || cls == u"TXPComboBox")
+        if (cls == u"TXPRadioGroup" || cls == u"TXPListBox" || cls == u"TXPComboBox" ||
+            cls == u"TInstrumentListBox")
             text += QStringLiteral("    Items.Strings = (\n      'Alpha'\n      'Beta')\n");
         if (cls == u"TXPButton")
             text += QStringLiteral("    Caption = 'Click me'\n    OnClick = XPButton1Click\n");
         if (cls == u"TXPTrackBar") text += QStringLiteral("    Max = 10\n    OnChange = TrackBar1Change\n");
+        if (cls == u"TInstrumentMultiGraph") text += QStringLiteral("    Grid.YStep = 9\n");
         if (cls == u"TXPLabel" || cls == u"TXPGroupBox" || cls == u"TXPBitBtn")
             text += QStringLiteral("    Caption = '%1'\n").arg(QLatin1String(c.Name));
         text += QStringLiteral("  end\n");
@@ -159,7 +162,7 @@ inline QString UnitText(const QString& AFormName) {
                        "procedure TrackBar1Change(Sender);\nbegin\n  Events := Events + 'change;';\n"
                        "  %1.XPLabel1.Caption := Events;\nend;\n\n"
                        "function GetEvents;\nbegin\n  Result := Events;\nend;\n\n"
-                       "procedure Exercise(AFileName);\nvar F, B;\nbegin\n  AssignFile(F, AFileName);\n"
+                       "procedure Exercise(AFileName);\nvar F, B, G, S;\nbegin\n  AssignFile(F, AFileName);\n"
                        "  Rewrite(F);\n")
             .arg(AFormName);
     for (const TControlCase& c : cControls) {
@@ -168,6 +171,60 @@ inline QString UnitText(const QString& AFormName) {
                     .arg(control, QLatin1String(c.Property), QString::fromUtf8(c.Value),
                          QLatin1String(c.Name), QLatin1String(c.Call));
     }
+    // The instrument list box's items counted, selected and checked.
+    text += QStringLiteral(
+                "  %1.InstrumentListBox1.UseCheckBoxes := True;\n"
+                "  %1.InstrumentListBox1.Checked[0] := True;\n"
+                "  %1.InstrumentListBox1.Selected[0] := True;\n"
+                "  %1.InstrumentListBox1.State[1] := 1;\n"
+                "  with %1.InstrumentListBox1 do\n"
+                "    Writeln(F, 'InstrumentListBox1.Items=', Count, ' ', SelCount, ' ', ItemIndex, ' ',"
+                " Selected[1], ' ', Checked[1], ' ', State[0]);\n")
+                .arg(AFormName);
+    // The multi graph's grid (its form file set YStep through the grid) stepped and replaced
+    // by one made for it, a signal added and set.
+    text += QStringLiteral(
+                "  G := %1.InstrumentMultiGraph1.Grid;\n  G.XStep := 20;\n  G.Shift;\n"
+                "  S := %1.InstrumentMultiGraph1.Signals.Add;\n  S.Value := 42;\n"
+                "  Writeln(F, 'InstrumentMultiGraph1.Grid=', G.XStep, ' ', G.Phase, ' ',"
+                " %1.InstrumentMultiGraph1.Signals.Count, ' ', %1.InstrumentMultiGraph1.Signals[0].Value, ' "
+                "', G.YStep);\n"
+                "  G := TGraphGrid.Create(%1.InstrumentMultiGraph1);\n  G.YStep := 7;\n"
+                "  %1.InstrumentMultiGraph1.Grid := G;\n"
+                "  Writeln(F, 'InstrumentMultiGraph1.NewGrid=', %1.InstrumentMultiGraph1.Grid.YStep, ' ',"
+                " %1.InstrumentMultiGraph1.Grid.XStep, ' ', %1.InstrumentMultiGraph1.Grid.Phase);\n")
+                .arg(AFormName);
+    // The gauge's needle: its look set, and a needle made for the gauge assigned to it.
+    text +=
+        QStringLiteral(
+            "  G := %1.InstrumentGauge1.Needle;\n  G.CenterSize := 12;\n"
+            "  S := TGaugeNeedle.Create(%1.InstrumentGauge1);\n  S.Kind := 2;\n  S.LineColor := $00FF00;\n"
+            "  Writeln(F, 'InstrumentGauge1.Needle=', G.CenterSize, ' ', G.Kind, ' ', S.CenterSize);\n"
+            "  %1.InstrumentGauge1.Needle := S;\n"
+            "  Writeln(F, 'InstrumentGauge1.NewNeedle=', G.Kind, ' ', G.LineColor, ' ', G.CenterSize);\n")
+            .arg(AFormName);
+    // The digit panels' metrics: the LED digits' spacing and segments, and metrics made for
+    // the numeric panel assigned to it.
+    text += QStringLiteral(
+                "  G := %1.InstrumentLEDDigits1.Metrics;\n  G.Space := 5;\n  G.Height := 21;\n"
+                "  S := TDigitsPanelMetrics.Create(%1.InstrumentNumericPanel1);\n  S.StartSpace := 9;\n"
+                "  %1.InstrumentNumericPanel1.Metrics := S;\n"
+                "  Writeln(F, 'InstrumentLEDDigits1.Metrics=', G.Space, ' ', G.Height, ' ', G.Width, ' ',"
+                " %1.InstrumentNumericPanel1.Metrics.StartSpace);\n")
+                .arg(AFormName);
+    // The background panel's rendered plate as a bitmap, and the kind it is drawn as.
+    text += QStringLiteral("  B := %1.InstrumentBackgroundPanel1.Bitmap;\n"
+                           "  Writeln(F, 'InstrumentBackgroundPanel1.Bitmap=', B.Width = "
+                           "%1.InstrumentBackgroundPanel1.Width,"
+                           " ' ', B.Height = %1.InstrumentBackgroundPanel1.Height, ' ', "
+                           "%1.InstrumentBackgroundPanel1.Kind);\n")
+                .arg(AFormName);
+    // The instrument button's caption font, and its ParentFont flag.
+    text +=
+        QStringLiteral("  %1.InstrumentButton1.Font.Size := 9;\n  %1.InstrumentButton1.ParentFont := True;\n"
+                       "  Writeln(F, 'InstrumentButton1.Font=', %1.InstrumentButton1.Font.Size, ' ',"
+                       " %1.InstrumentButton1.ParentFont);\n")
+            .arg(AFormName);
     // The painting side: a frame drawn on the extended panel's canvas.
     text +=
         QStringLiteral("  %1.ExtPanel1.Canvas.Pen.Color := $0000FF;\n  %1.ExtPanel1.Canvas.Pen.Width := 2;\n"
@@ -189,6 +246,10 @@ inline QString ExpectedExercise() {
     QStringList lines;
     for (const TControlCase& c : cControls)
         lines << QLatin1String(c.Name) + u'=' + QString::fromUtf8(c.Expected);
+    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42 9"_qs
+          << u"InstrumentMultiGraph1.NewGrid=7 12 0"_qs << u"InstrumentGauge1.Needle=12 0 8"_qs
+          << u"InstrumentGauge1.NewNeedle=2 65280 8"_qs << u"InstrumentLEDDigits1.Metrics=5 21 11 9"_qs
+          << u"InstrumentBackgroundPanel1.Bitmap=True True 1"_qs << u"InstrumentButton1.Font=9 True"_qs;
     return lines.join(u'\n');
 }
 

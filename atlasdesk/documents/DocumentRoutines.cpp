@@ -353,35 +353,82 @@ bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Ac
     return Is(Kind, "EDITSCRIPTINSTRUMENT");
 }
 
-QString SheetNotReadReason(const QString& Path) {
-    if (Path.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return QString();
-    const QFileInfo info(Path);
-    if (!info.exists()) return QString();
-    const QString name = info.fileName();
-    const QString instead = QStringLiteral(
-        " The schematic editor of this installation reads KiCad 6 sheets (.kicad_sch) only; a sheet "
-        "of the older binary or ASCII format (.SchDoc, .Sch) is read by none of its modules, and a "
-        "project's compile leaves it out. Open the design's KiCad sheet or its KiCad project "
-        "(.kicad_pro) instead, or make a sheet with Files > New > Schematic Sheet.");
+namespace {
+
+// What the start of the file is, for a file no editor read: its read error, "the file is
+// empty", binary data or the first line of its text, each said to be no Noun; empty when it
+// starts as a KiCad file (the editor had it and failed on something further in).
+QString FileHeadDescription(const QString& Path, const QString& Noun) {
     QByteArray head;
     QString error;
     // Never waited on: a pipe or device is refused without a read.
     if (!ReadFileHead(Path, 256, head, error)) {
         if (!error.isEmpty()) error[0] = error[0].toLower();
-        return QStringLiteral("%1 cannot be opened: %2.").arg(name, error) + instead;
+        return error;
     }
-    if (head.trimmed().startsWith("(kicad_sch")) return QString();
-    QString what;
-    if (head.isEmpty()) {
-        what = QStringLiteral("the file is empty");
-    } else if (head.contains('\0') || QString::fromUtf8(head).contains(QChar::ReplacementCharacter)) {
-        what = QStringLiteral("it holds binary data that is no KiCad sheet");
-    } else {
-        QString line = QString::fromUtf8(head).section(u'\n', 0, 0).trimmed();
-        if (line.size() > 60) line = line.left(57) + QStringLiteral("...");
-        what = QStringLiteral("it holds text that is no KiCad sheet (\"%1\")").arg(line);
+    const QByteArray start = head.trimmed();
+    if (start.startsWith("(kicad_") || start.startsWith("(footprint") || start.startsWith("(module"))
+        return QString();
+    if (head.isEmpty()) return QStringLiteral("the file is empty");
+    if (head.contains('\0') || QString::fromUtf8(head).contains(QChar::ReplacementCharacter))
+        return QStringLiteral("it holds binary data that is no %1").arg(Noun);
+    QString line = QString::fromUtf8(head).section(u'\n', 0, 0).trimmed();
+    if (line.size() > 60) line = line.left(57) + QStringLiteral("...");
+    return QStringLiteral("it holds text that is no %1 (\"%2\")").arg(Noun, line);
+}
+
+} // namespace
+
+QString SheetNotReadReason(const QString& Path) {
+    if (Path.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return QString();
+    const QFileInfo info(Path);
+    if (!info.exists()) return QString();
+    const QString instead = QStringLiteral(
+        " The schematic editor of this installation reads KiCad 6 sheets (.kicad_sch) only; a sheet "
+        "of the older binary or ASCII format (.SchDoc, .Sch) is read by none of its modules, and a "
+        "project's compile leaves it out. Open the design's KiCad sheet or its KiCad project "
+        "(.kicad_pro) instead, or make a sheet with Files > New > Schematic Sheet.");
+    const QString what = FileHeadDescription(Path, QStringLiteral("KiCad sheet"));
+    if (what.isEmpty()) return QString();
+    return QStringLiteral("%1 cannot be opened: %2.").arg(info.fileName(), what) + instead;
+}
+
+QString DocumentNotOpenedReason(const QString& Path, const QString& HostReason) {
+    const QFileInfo info(Path);
+    if (!info.exists() || info.isDir()) return QString();
+    const QString name = info.fileName();
+    if (!HostReason.isEmpty()) return QStringLiteral("%1 cannot be opened: %2").arg(name, HostReason);
+    // The formats of boards and libraries that the editors here read, by the suffix asked for.
+    struct TFormat {
+        const char* Suffix;
+        const char* Noun;
+        const char* Instead;
+    };
+    static const TFormat cFormats[] = {
+        {"PcbDoc", "KiCad board",
+         " The PCB editor of this installation reads KiCad 6 boards (.kicad_pcb) only; a board of the "
+         "older binary format (.PcbDoc) is read by none of its modules. Open the design's KiCad board "
+         "instead, or make one with Files > New > PCB File."},
+        {"SchLib", "KiCad symbol library",
+         " The schematic editor of this installation reads KiCad 6 symbol libraries (.kicad_sym) only; "
+         "a library of the older format (.SchLib) is read by none of its modules. Open the design's "
+         "KiCad symbol library instead."},
+        {"PcbLib", "KiCad footprint library",
+         " The PCB editor of this installation reads KiCad footprint libraries (a .pretty folder of "
+         ".kicad_mod footprints) only; a library of the older format (.PcbLib) is read by none of "
+         "its modules. Open the design's KiCad footprint library instead."},
+        {"kicad_mod", "KiCad footprint", " The PCB editor reads KiCad 6 footprints (.kicad_mod)."},
+    };
+    for (const TFormat& format : cFormats) {
+        if (info.suffix().compare(QLatin1String(format.Suffix), Qt::CaseInsensitive) != 0) continue;
+        QString what = FileHeadDescription(Path, QLatin1String(format.Noun));
+        if (what.isEmpty()) what = QStringLiteral("the editor could not read it");
+        return QStringLiteral("%1 cannot be opened: %2.").arg(name, what) + QLatin1String(format.Instead);
     }
-    return QStringLiteral("%1 cannot be opened: %2.").arg(name, what) + instead;
+    const QString kind = GetDocumentKindOfFile(Path);
+    return QStringLiteral("%1 cannot be opened: no module of this installation opens %2.")
+        .arg(name,
+             kind.isEmpty() ? QStringLiteral("files of its kind") : kind + QStringLiteral(" documents"));
 }
 
 InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show) {
@@ -421,6 +468,7 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
     const bool reuseInOpen = NewName.isEmpty() && Reuse;
     InterfacePtr<IServerDocument> document =
         Reuse && !reuseInOpen ? client->GetDocumentByPath(Path) : nullptr;
+    QString hostReason;
     if (!document) {
         // The host's kind as the module asked it for this file (once in a workspace load).
         const QString kind = GetClientDocumentKindOfFile(Path);
@@ -429,8 +477,8 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
                                    : client->OpenNewDocument(kind, Path, NewName, Reuse);
         } catch (const std::exception& e) {
             // The host has said why it cannot open the file; nothing was opened.
-            qWarning().noquote()
-                << QStringLiteral("Opening \"%1\" failed: %2").arg(Path, QString::fromUtf8(e.what()));
+            hostReason = QString::fromUtf8(e.what());
+            qWarning().noquote() << QStringLiteral("Opening \"%1\" failed: %2").arg(Path, hostReason);
             document = nullptr;
         }
     }
@@ -438,6 +486,12 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
     // A sheet no editor here reads says so, rather than opening nothing without a word.
     if (!document && objectId == eIdDocumentSCH)
         if (const QString reason = SheetNotReadReason(Path); !reason.isEmpty()) {
+            ShowError(reason, QStringLiteral("Open Document"));
+            return nullptr;
+        }
+    // So does any other file the user asked to see.
+    if (!document && Show && !project)
+        if (const QString reason = DocumentNotOpenedReason(Path, hostReason); !reason.isEmpty()) {
             ShowError(reason, QStringLiteral("Open Document"));
             return nullptr;
         }

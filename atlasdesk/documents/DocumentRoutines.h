@@ -49,6 +49,11 @@ void RefreshStoredDate(const InterfacePtr<IServerDocument>& Document);
 // bytes of no sheet, a pipe), with what is read instead; empty for a KiCad sheet or a file
 // that is not there.
 QString SheetNotReadReason(const QString& Path);
+// Why a file the user asked to see opened no document: the host's reason when it gave one,
+// else what the file holds and the format read instead (boards and libraries of the older
+// formats, footprints no editor read), else that no module opens its kind; empty for a file
+// that is not there.
+QString DocumentNotOpenedReason(const QString& Path, const QString& HostReason);
 
 // Opens with reuse of an open document and special kinds handled.
 InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show);

@@ -1,5 +1,7 @@
 #include "atlasdesk/panels/Form_Views.h"
 
+#include "atlasdesk/panels/PanelViews.h"
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -140,11 +142,15 @@ void TViewsForm::FillGrid() {
             row->setCheckState(eViews_Visible, shown ? Qt::Checked : Qt::Unchecked);
         }
     }
-    if (const InterfacePtr<IServerView> favorites =
-            client->GetServerViewFromName(QStringLiteral("Favorites"));
-        favorites && validPanel(QStringLiteral("Favorites")))
-        AddPanelRow(QStringLiteral("Favorites"), favorites->GetCaption());
+    // The workspace's own panels are the client's views, not a module's.
+    QStringList names = WorkspacePanelViewNames();
+    names << QStringLiteral("Favorites");
+    for (const QString& name : names)
+        if (const InterfacePtr<IServerView> view = client->GetServerViewFromName(name);
+            view && validPanel(name))
+            AddPanelRow(name, view->GetCaption());
     FGrid->expandAll();
+    FGrid->resizeColumnToContents(eViews_Name);
     UpdateButtons();
 }
 
@@ -154,19 +160,24 @@ void TViewsForm::ShowView(QTreeWidgetItem* Row, bool Show) {
     if (id.isEmpty() || !client) return;
     const QSignalBlocker blocker(FGrid);
     const bool panel = Row->parent() && Row->parent()->parent() == FPanels;
+    bool shown = Show;
     if (panel) {
         if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager()) {
             gui->SetPanelVisibleInCurrentForm(id, Show ? -1 : 0);
             gui->SetPanelActiveInCurrentForm(id);
+            // What the host did, not what was asked.
+            shown = gui->IsPanelVisibleInCurrentForm(id) != 0;
         }
     } else if (const InterfacePtr<IServerDocument> document = client->GetDocumentByPath(id)) {
         if (Show)
             client->ShowDocument(document);
         else
             client->HideDocument(document);
-        Row->setText(eViews_Visible, Yes(Show));
-        Row->setCheckState(eViews_Visible, Show ? Qt::Checked : Qt::Unchecked);
+    } else {
+        return;
     }
+    Row->setText(eViews_Visible, Yes(shown));
+    Row->setCheckState(eViews_Visible, shown ? Qt::Checked : Qt::Unchecked);
     raise();
 }
 

@@ -14,6 +14,12 @@
 
 namespace atlasdesk {
 
+QStringList WorkspacePanelViewNames() {
+    return {cProjectsViewName,    cFilesViewName,       cMessagesViewName, cToDoViewName,
+            cClipboardViewName,   cNavigatorViewName,   cOutputViewName,   cCompileErrorsViewName,
+            cDifferencesViewName, cPropertyViewViewName};
+}
+
 TWorkspacePanelViews::TWorkspacePanelViews(TWorkspace& Workspace, IClient* Client)
     : FClient(Client) {
     if (!FClient) return;

@@ -7,12 +7,17 @@
 
 #include <vector>
 
+#include <QStringList>
+
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
 
 namespace atlasdesk {
 
 class TWorkspace;
+
+// The names of those views, in that order.
+QStringList WorkspacePanelViewNames();
 
 class TWorkspacePanelViews {
 public:

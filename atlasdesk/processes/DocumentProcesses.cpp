@@ -61,11 +61,7 @@ TComponentStructure* FindComponentStructure(TDocumentStructure& Node, const QStr
                                             const QString& Path) {
     for (const auto& component : Node.Components)
         if (component->PartName.compare(Identifier, Qt::CaseInsensitive) == 0 &&
-            (component->UniqueId.compare(Path, Qt::CaseInsensitive) == 0 ||
-             std::any_of(component->SubParts.begin(), component->SubParts.end(),
-                         [&](const TSubPartRecord& Part) {
-                             return Part.UniqueId.compare(Path, Qt::CaseInsensitive) == 0;
-                         })))
+            (SameComponentId(component->UniqueId, Path) || component->HasSubPart(Path)))
             return component.get();
     for (const auto& child : Node.Children)
         if (TComponentStructure* found = FindComponentStructure(*child, Identifier, Path)) return found;

@@ -626,7 +626,8 @@ void State_View(const TProcessRequest& R, TProcessState& S) {
         S.Enabled = false;
         return;
     }
-    S.Enabled = R.Project != nullptr;
+    // The views dialog lists the host's views, with or without a project.
+    S.Enabled = R.Project != nullptr || SameText(R.Value("Action"), "ShowViewsForm");
 }
 
 } // namespace atlasdesk

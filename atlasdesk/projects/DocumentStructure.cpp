@@ -150,7 +150,7 @@ InterfacePtr<ISch_Component> FindSchComponent(const InterfacePtr<ISch_Document>&
                                               const QString& UniqueId) {
     InterfacePtr<ISch_Component> component;
     const auto identified = [&](const InterfacePtr<ISch_BasicContainer>& Object) {
-        return Supports(Object, component) && component->GetState_UniqueId() == UniqueId;
+        return Supports(Object, component) && SameComponentId(UniqueId, component->GetState_UniqueId());
     };
     return FindFirstLevelSchObject(Sheet, sch::eSchComponent, identified) ? component : nullptr;
 }
@@ -192,19 +192,14 @@ bool TComponentStructure::LinkSubProject(const QString& Path, const QString& Con
     if (!owner) return false;
     LinkedSubProjectPath = Path;
     LinkedConfigurationName = Path.isEmpty() ? QString() : Configuration;
-    // The owner's structure keeps one "SubProject" item per linked component.
+    // The owner's structure keeps one "SubProject" item per linked component; the compile's
+    // items stay as they are.
     TProjectStructure& structure = owner->ProjectStructure();
-    std::vector<std::pair<QString, QString>> kept;
-    for (int32_t i = 0; i < structure.GetCount(); ++i) {
-        const TProjectStructureItem* item = structure.GetItem(i);
-        if (SameText(item->GetKind(), QStringLiteral("SubProject")) &&
+    for (int32_t i = structure.GetCount() - 1; i >= 0; --i)
+        if (const TProjectStructureItem* item = structure.GetItem(i);
+            SameText(item->GetKind(), QStringLiteral("SubProject")) &&
             SameText(item->GetParameter(QStringLiteral("Designator")), Designator))
-            continue;
-        kept.emplace_back(item->GetKind(), item->GetText());
-    }
-    structure.Clear();
-    for (const auto& [kind, text] : kept)
-        structure.AddItem(kind)->AppendText(text);
+            structure.RemoveItem(i);
     if (!Path.isEmpty()) {
         TProjectStructureItem* item = structure.AddItem(QStringLiteral("SubProject"));
         item->SetParameter(QStringLiteral("Designator"), Designator);
@@ -296,9 +291,15 @@ bool TComponentStructure::IsCompatibleSubProject(const QString& Path) const {
     }
 }
 
+bool SameComponentId(const QString& Recorded, const QString& Id) {
+    if (Id.isEmpty()) return false;
+    return Recorded.compare(Id, Qt::CaseInsensitive) == 0 ||
+           (!Id.contains(u'\\') && Recorded.section(u'\\', -1).compare(Id, Qt::CaseInsensitive) == 0);
+}
+
 bool TComponentStructure::HasSubPart(const QString& AUniqueId) const {
     for (const TSubPartRecord& part : SubParts)
-        if (part.UniqueId == AUniqueId) return true;
+        if (SameComponentId(part.UniqueId, AUniqueId)) return true;
     return false;
 }
 

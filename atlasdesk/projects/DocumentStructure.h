@@ -46,6 +46,10 @@ enum TComponentStructureKind {
 
 class TDocumentStructure;
 
+// Whether a recorded unique id (a part's instance path, "\<sheet>...\<part>") names the
+// part a sheet calls by Id: its whole path, or the sheet's own id of the part, its last step.
+bool SameComponentId(const QString& Recorded, const QString& Id);
+
 struct TSubPartRecord {
     QString UniqueId;
     QString DocumentPath;

@@ -91,6 +91,10 @@ TProjectStructureItem* TProjectStructure::AddItem(const QString& Kind) {
     return FItems.back().get();
 }
 
+void TProjectStructure::RemoveItem(int32_t Index) {
+    if (Index >= 0 && Index < GetCount()) FItems.erase(FItems.begin() + Index);
+}
+
 QString TProjectStructure::GetFileName() const {
     const QString path = FProject ? FProject->GetFullPath() : QString();
     return path.isEmpty() ? QString() : path + QStringLiteral("Structure");

@@ -41,6 +41,8 @@ public:
     explicit TProjectStructure(TProject* AProject)
         : FProject(AProject) {}
     TProjectStructureItem* AddItem(const QString& Kind);
+    // Takes the item out; the others keep their order.
+    void RemoveItem(int32_t Index);
     TProject* Project() const { return FProject; }
     void Clear() { FItems.clear(); }
     QString GetFileName() const;

@@ -419,6 +419,8 @@ private:
             if (!port->CrossRef.isEmpty())
                 Text(vertical ? sch::TLocation{at.X + 70, at.Y} : sch::TLocation{at.X + along, at.Y - 70},
                      port->CrossRef, Colour(cCrossRef, selected), 40, vertical, align);
+            // The port's mark in its own colour, not its texts' last pen.
+            Pen(Colour(cPort, selected), 6);
             Line({at.X - 15, at.Y - 15}, {at.X + 15, at.Y + 15});
             Line({at.X - 15, at.Y + 15}, {at.X + 15, at.Y - 15});
         } else if (auto* component = dynamic_cast<TSchComponent*>(AObject)) {

@@ -55,6 +55,12 @@ bool IsTextDocumentKind(const QString& AKind) {
                                        QStringLiteral("C"),
                                        QStringLiteral("H"),
                                        QStringLiteral("CUPL"),
+                                       QStringLiteral("CPP"),
+                                       QStringLiteral("ASM"),
+                                       QStringLiteral("VHDTST"),
+                                       QStringLiteral("VERTST"),
+                                       QStringLiteral("VHDLIB"),
+                                       QStringLiteral("NSX"),
                                        QStringLiteral("MDL"),
                                        QStringLiteral("CKT"),
                                        QStringLiteral("MARISKNETLIST"),
@@ -840,6 +846,13 @@ void TCommandLineClient::FollowDocumentWindows(const InterfacePtr<IDocumentNotif
         form->hide();
         form->deleteLater();
     }
+}
+
+void TCommandLineClient::HideDocument(const InterfacePtr<IServerDocument>& ADocument) {
+    TClient::HideDocument(ADocument);
+    if (!ADocument) return;
+    for (const QPointer<TServerViewPanelForm>& form : FDocumentViewForms)
+        if (form && form->Document.Get() == ADocument.Get()) form->hide();
 }
 
 void TCommandLineClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocument>& ADocument) {

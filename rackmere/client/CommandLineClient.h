@@ -111,6 +111,8 @@ public:
     void SetServerViewVisible(const QString& ViewName, bool Visible) override;
     // A shown document's views each get a top-level window; one already there comes forward.
     void ShowDocumentDontFocus(const InterfacePtr<IServerDocument>& ADocument) override;
+    // The document stays open; its windows go out of sight until it is shown again.
+    void HideDocument(const InterfacePtr<IServerDocument>& ADocument) override;
 
     // IHostInstrumentRack: the devices view's requests for the Instrument Rack's instruments,
     // carried out by the rack's manager; false for other devices and without a main form.

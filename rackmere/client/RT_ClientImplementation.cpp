@@ -385,9 +385,13 @@ InterfacePtr<IServerDocument> TClient::DoOpenDocument(const QString& AKind, cons
 }
 
 void TClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocument>& ADocument) {
-    if (!ADocument || ADocument->GetIsShown()) return;
+    if (!ADocument) return;
+    // Told again for a document shown already: its window comes to the front and its view
+    // becomes the current one.
     BroadcastNotification(
         InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentOpening, ADocument)));
+    // Shown until it is hidden: the views dialog and the modules read it.
+    ADocument->SetIsShown(-1);
 }
 
 void TClient::HideDocument(const InterfacePtr<IServerDocument>& ADocument) {

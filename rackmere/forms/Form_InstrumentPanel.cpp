@@ -280,6 +280,8 @@ void TServerViewPanelForm::closeEvent(QCloseEvent* AEvent) {
         return;
     }
     if (FreeOnClose) {
+        // The document stays open, out of sight: showing it again opens a window anew.
+        if (Document) Document->SetIsShown(0);
         TRackmerePanelForm::closeEvent(AEvent);
         return;
     }

@@ -343,6 +343,9 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::PutAway() {
+    // Put away on purpose: no late answer of the window manager reopens it.
+    FOpening = false;
+    FOpenAgain = 0;
     if (isVisible() && !isMinimized())
         HostLog_Write(CoolTrayIcon ? QStringLiteral("Rack window put away to the tray")
                                    : QStringLiteral("Rack window minimised"));
@@ -604,7 +607,7 @@ bool TMainForm::event(QEvent* AEvent) {
         if (FOpening && FOpenAgain < 3) {
             ++FOpenAgain;
             QTimer::singleShot(0, this, [this] {
-                if (FOpening && isMinimized()) ActionOpenExecute();
+                if (FOpening && isVisible() && isMinimized()) ActionOpenExecute();
             });
             return handled;
         }

@@ -348,11 +348,24 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFil
     struct TCase {
         QString Path;
         const char* Why;
+        const char* Instead;
     };
+    const auto foreign = [&folder](const char* Name, const QByteArray& Content) {
+        return testing_support::WriteFile(folder + u'/' + QLatin1String(Name), Content);
+    };
+    const char* const sheets = "reads KiCad 6 sheets (.kicad_sch)";
     const TCase cases[] = {
-        {garbage, "binary data"},
-        {fifo, "not a regular file"},
-        {copy + QStringLiteral("/Board/Board.SchDoc"), "text that is no KiCad sheet"},
+        {garbage, "binary data", sheets},
+        {fifo, "not a regular file", sheets},
+        {copy + QStringLiteral("/Board/Board.SchDoc"), "text that is no KiCad sheet", sheets},
+        // Boards and libraries of the older formats, and a footprint the PCB editor cannot read.
+        {foreign("Legacy.PcbDoc", QByteArray("\xd0\xcf\x11\xe0\x00", 5)),
+         "binary data that is no KiCad board", "reads KiCad 6 boards (.kicad_pcb)"},
+        {foreign("Legacy.SchLib", "|HEADER=Schematic Library Version 2\n"), "text that is no KiCad symbol library",
+         "reads KiCad 6 symbol libraries (.kicad_sym)"},
+        {foreign("Legacy.PcbLib", ""), "the file is empty",
+         "reads KiCad footprint libraries (a .pretty folder"},
+        {foreign("Cut.kicad_mod", "(foot"), "text that is no KiCad footprint", "reads KiCad 6 footprints"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Path.toStdString());
@@ -362,11 +375,25 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFil
         EXPECT_TRUE(shown.contains(QStringLiteral("%1 cannot be opened").arg(QFileInfo(c.Path).fileName())))
             << shown.toStdString();
         EXPECT_TRUE(shown.contains(QLatin1String(c.Why))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QLatin1String("reads KiCad 6 sheets (.kicad_sch)")))
-            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.Instead))) << shown.toStdString();
         EXPECT_FALSE(host.Client().GetDocumentByPath(c.Path));
     }
     std::cout << answers.Shown.join(u'\n').toStdString() << std::endl;
+
+    // The text kinds the Files panel makes open again in the text editor.
+    for (const char* name :
+         {"Main.Cpp", "Boot.Asm", "Bench.VhdTst", "Bench.VTst", "Types.VhdLib", "Deck.Nsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = foreign(name, "-- text\n");
+        const qsizetype said = answers.Shown.size();
+        host.Send("Atlasdesk:OpenObject", QStringLiteral("FileName=") + path);
+        const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(path);
+        EXPECT_TRUE(document && document->GetServerModule() &&
+                    document->GetServerModule()->GetModuleName() == QLatin1String("TEXTEDIT"));
+        EXPECT_TRUE(host_panels::ShownEditorOf(QLatin1String(name)));
+        EXPECT_EQ(ShownSince(answers, said).toStdString(), "");
+        if (document) host.Client().CloseDocument(document);
+    }
 
     // A design database, with no importer manager in this installation, goes to the
     // workspace's own importer of such files, which asks to close what is open first.

@@ -117,6 +117,37 @@ TEST(HostPortCrossReferencesChild, DISABLED_TheNavigatorAddsAndRemovesTheCurrent
     using TReferences = std::map<QString, QString>;
     EXPECT_EQ(CrossReferences(sheet), (TReferences{{"CLK", ""}, {"DATA", ""}}));
 
+    // The sheet seen as a user reads a port's references: the whole sheet fits the view, where
+    // texts this small are marks of their length, so it is zoomed in with the wheel on CLK's
+    // port, the left end of its wire.
+    QWidget* view = SheetView();
+    ASSERT_NE(view, nullptr);
+    view->resize(1000, 720);
+    QApplication::processEvents();
+    const auto inked = [](const QImage& Picture, auto&& Ink) {
+        int n = 0;
+        for (int y = 0; y < Picture.height(); ++y)
+            for (int x = 0; x < Picture.width(); ++x)
+                if (Ink(Picture.pixelColor(x, y))) ++n;
+        return n;
+    };
+    const auto wireEnd = [](const QImage& Picture) {
+        for (int x = 0; x < Picture.width(); ++x)
+            for (int y = 0; y < Picture.height() / 2; ++y)
+                if (const QColor c = Picture.pixelColor(x, y); c.green() - std::max(c.red(), c.blue()) > 80)
+                    return QPoint(x, y);
+        return QPoint(-1, -1);
+    };
+    // The references' ink: blue well above the sheet's other colours.
+    const auto blue = [](const QColor& C) { return C.blue() - std::max(C.red(), C.green()) > 50; };
+    const QPoint port = wireEnd(view->grab().toImage());
+    ASSERT_GE(port.x(), 0) << "CLK's wire is drawn";
+    QWheelEvent wheel(QPointF(port), view->mapToGlobal(QPointF(port)), QPoint(), QPoint(0, 120 * 8),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &wheel);
+    QApplication::processEvents();
+    EXPECT_EQ(inked(view->grab().toImage(), blue), 0) << "no references yet";
+
     rackmere::TServerViewPanelForm* navigator = host_panels::ShowFromRackMenu(QStringLiteral("Navigator"));
     ASSERT_TRUE(navigator);
     navigator->resize(360, 640);
@@ -131,33 +162,12 @@ TEST(HostPortCrossReferencesChild, DISABLED_TheNavigatorAddsAndRemovesTheCurrent
     // The entries of the top sheet's symbol: CLK at (100, 70) mm, DATA at (140, 80) mm of an A4
     // sheet of six columns and four rows.
     EXPECT_EQ(CrossReferences(sheet), (TReferences{{"CLK", "top 3B"}, {"DATA", "top 3B"}}));
-    QWidget* view = SheetView();
-    ASSERT_NE(view, nullptr);
-    view->resize(1000, 720);
-    QApplication::processEvents();
-    // The references' ink: blue well above the sheet's other colours.
-    const auto ink = [](const QImage& Picture, QPoint* First) {
-        int n = 0;
-        for (int y = 0; y < Picture.height(); ++y)
-            for (int x = 0; x < Picture.width(); ++x)
-                if (const QColor c = Picture.pixelColor(x, y); c.blue() - std::max(c.red(), c.green()) > 50) {
-                    if (First && n == 0) *First = QPoint(x, y);
-                    ++n;
-                }
-        return n;
-    };
-    QPoint first;
-    EXPECT_GT(ink(view->grab().toImage(), &first), 5) << "the cross references are drawn beside the ports";
-    // Zoomed in on CLK's, as a user does with the wheel.
-    QWheelEvent wheel(QPointF(first), view->mapToGlobal(QPointF(first)), QPoint(), QPoint(0, 120 * 8),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(view, &wheel);
-    QApplication::processEvents();
     const QImage shown = SaveScreenshot(*view, QStringLiteral("port-cross-references"));
-    EXPECT_GT(ink(shown, nullptr), 100) << "the reference is legible zoomed in";
+    EXPECT_GT(inked(shown, blue), 100) << "the reference is drawn, legible, beside CLK's name";
 
     ASSERT_TRUE(ChooseCrossReferenceItem(documents, QStringLiteral("Remove From Current Sheet")));
     EXPECT_EQ(CrossReferences(sheet), (TReferences{{"CLK", ""}, {"DATA", ""}}));
+    EXPECT_EQ(inked(view->grab().toImage(), blue), 0) << "the reference is gone from the view";
     // The whole project's: the editor finds the sheets through the workspace's project.
     ASSERT_TRUE(ChooseCrossReferenceItem(documents, QStringLiteral("Add To Entire Project")));
     EXPECT_EQ(CrossReferences(sheet), (TReferences{{"CLK", "top 3B"}, {"DATA", "top 3B"}}));
@@ -165,10 +175,7 @@ TEST(HostPortCrossReferencesChild, DISABLED_TheNavigatorAddsAndRemovesTheCurrent
     EXPECT_EQ(CrossReferences(sheet), (TReferences{{"CLK", ""}, {"DATA", ""}}));
 }
 
-// Off for now: the references are added and removed right, but the sheet view shows none of
-// their ink since the view's text drawing and the Navigator's highlighting changed together;
-// to be found and mended before it runs again.
-TEST(HostPortCrossReferencesRun, DISABLED_TheNavigatorAddsAndRemovesTheCurrentSheetsPortCrossReferences) {
+TEST(HostPortCrossReferencesRun, TheNavigatorAddsAndRemovesTheCurrentSheetsPortCrossReferences) {
     host_driver::RunChildScenario(
         QStringLiteral("HostPortCrossReferencesChild.DISABLED_"
                        "TheNavigatorAddsAndRemovesTheCurrentSheetsPortCrossReferences"),

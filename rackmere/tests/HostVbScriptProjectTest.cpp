@@ -2,8 +2,10 @@
 // field, a property read and written and a default function, objects made with New,
 // RegExp with its matches and sub-matches, the date functions, a Function that ExecuteGlobal
 // makes and Execute calls with the routine's variables, Nothing apart from Empty and the Date
-// subtype; MsgBox and InputBox as the host's boxes. What the script shows is checked whole. Run in a child
-// process, so that the host's modules are loaded by this run alone.
+// subtype; MsgBox and InputBox as the host's boxes. A project of units in three languages:
+// VBScript's numeric subtypes, a bound routine's failure that each language's own error
+// handling takes, and a gradient a DelphiScript unit makes. What the scripts show is checked
+// whole. Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QInputDialog>
@@ -75,6 +77,66 @@ Sub Ask
 End Sub
 )vbs";
 
+// The numeric subtypes and a bound routine's failure: VBScript keeps Integer, Long, Byte,
+// Single and Currency apart and takes the routine's error into Err; JScript and DelphiScript
+// catch it in their own blocks.
+const char* const cNumbers = R"vbs(Sub Main
+    Dim text, x
+    text = TypeName(CInt(1) + 1) & " " & TypeName(CInt(20000) * 2) & " " & TypeName(CLng(7) \ 2) & " " & _
+        TypeName(CByte(200) + CByte(100)) & " " & VarType(CByte(1)) & " " & TypeName(CSng(1.5) + 1) & " " & _
+        TypeName(CCur(1.5) * 2) & " " & CCur(1.23456) & " " & TypeName(Round(2.5))
+    On Error Resume Next
+    x = CInt(40000)
+    text = text & "; " & Err.Number
+    Err.Clear
+    ReverseList 5
+    text = text & "; " & Err.Number & " " & Err.Description
+    Err.Clear
+    text = text & "; " & (Null Or True) & " " & CBool("#TRUE#")
+    ShowInfo text, "Numbers"
+End Sub
+)vbs";
+
+const char* const cCatchJs = R"js(function Main() {
+    var text = "none";
+    try { ReverseList(5); } catch (e) { text = "caught " + e.message; }
+    ShowInfo(text, "JScript");
+}
+)js";
+
+const char* const cCatchPas = R"pas(procedure Main;
+var text;
+begin
+    text := 'none';
+    try ReverseList(5); except text := 'caught'; end;
+    ShowInfo(text, 'DelphiScript');
+end;
+)pas";
+
+// A gradient a script makes: its stops kept ascending, found, removed and sorted; a
+// position past 100 refused. The LED glyph pair of a check style, an unknown style refused.
+const char* const cGradientPas = R"pas(procedure Main;
+var g, b, text;
+begin
+    g := TXPGradient.Create(nil);
+    g.InsertColorStop(50, clRed);
+    g.InsertColorStop(10, clBlue);
+    g.InsertColorStop(90, clGreen);
+    g.InsertColorStop(50, clYellow);
+    text := IntToStr(g.Count) + ' ' + IntToStr(g.FindColorStopIndex(20)) + ' ' + IntToStr(g.FindColorStopIndex(95));
+    g.RemoveColorStop(50);
+    g.RemoveColorStop(51);
+    g.SortColorStops;
+    text := text + ' ' + IntToStr(g.Count) + ' ' + IntToStr(g.FindColorStopIndex(50));
+    try g.InsertColorStop(101, clRed); except text := text + ' refused'; end;
+    g.Free;
+    b := GetInstrumentCheckBitmap(1, 0);
+    text := text + '; glyphs ' + IntToStr(b.Width) + 'x' + IntToStr(b.Height);
+    try GetInstrumentCheckBitmap(99, 0); except text := text + ' refused'; end;
+    ShowInfo(text, 'Gradient');
+end;
+)pas";
+
 } // namespace host_vbscript_project
 
 using namespace host_vbscript_project;
@@ -115,5 +177,37 @@ TEST(HostVbScriptProjectChild, DISABLED_ClassesRegExpAndDatesRunInAScriptProject
 TEST(HostVbScriptProjectRun, RackmereRunsAVbScriptUnitWithClassesRegExpAndDates) {
     host_driver::RunChildScenario(
         QStringLiteral("HostVbScriptProjectChild.DISABLED_ClassesRegExpAndDatesRunInAScriptProject"),
+        QString());
+}
+
+TEST(HostVbScriptProjectChild, DISABLED_SubtypesAndABoundRoutinesFailureInScriptProjects) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("vbsnumbers"));
+    testing_support::WriteFile(dir + QStringLiteral("/Numbers.vbs"), cNumbers);
+    testing_support::WriteFile(dir + QStringLiteral("/Catch.js"), cCatchJs);
+    testing_support::WriteFile(dir + QStringLiteral("/Catch.pas"), cCatchPas);
+    testing_support::WriteFile(dir + QStringLiteral("/Gradient.pas"), cGradientPas);
+    const QString project = dir + QStringLiteral("/Numbers.PrjScr");
+    testing_support::WriteFile(
+        project, "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Numbers.vbs\r\n\r\n"
+                 "[Document2]\r\nDocumentPath=Catch.js\r\n\r\n"
+                 "[Document3]\r\nDocumentPath=Catch.pas\r\n\r\n[Document4]\r\nDocumentPath=Gradient.pas\r\n");
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    ASSERT_TRUE(GetQuillrunInterface()) << "the host started the scripting module";
+
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Numbers>Main"));
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Catch.js>Main"));
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Catch.pas>Main"));
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Gradient.pas>Main"));
+    EXPECT_EQ(
+        dialogs.Shown.join(u'|').toStdString(),
+        "Numbers: Integer Long Long Integer 17 Single Currency 1.2346 Double; 6; 1000 ReverseList needs a "
+        "string list; True True|JScript: caught ReverseList needs a string list|DelphiScript: caught|"
+        "Gradient: 3 1 3 2 1 refused; glyphs 26x13 refused");
+}
+
+TEST(HostVbScriptProjectRun, RackmereKeepsSubtypesAndCatchesABoundRoutinesFailure) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostVbScriptProjectChild.DISABLED_SubtypesAndABoundRoutinesFailureInScriptProjects"),
         QString());
 }

@@ -884,13 +884,17 @@ void TCompFiler::SetProperty(TComponentAdapter* root, TComponentAdapter* compone
     if (IsDesignerOnlyProperty(property.Name)) return;
     const QStringList path = property.Name.split(QLatin1Char('.'));
     TClass cls = target->ScriptClass();
+    // The objects on the path, kept alive to its end: a property may hand out a new object
+    // that only the value owns.
+    std::vector<TScriptValue> holders;
     for (qsizetype i = 0; i + 1 < path.size(); ++i) {
         TPropertyInfo* p = FindProperty(cls, path[i]);
         if (!p) Fail(node, &property, QStringLiteral("Property %1 does not exist").arg(path[i]));
         std::vector<TScriptValue> none;
         TScriptable* held = nullptr;
         try {
-            held = VariantToObject(p->Getter(target, cls, none));
+            holders.push_back(p->Getter(target, cls, none));
+            held = VariantToObject(holders.back());
         } catch (const Exception& e) {
             Fail(node, &property, e.Message());
         }
@@ -938,7 +942,8 @@ void TCompFiler::SetProperty(TComponentAdapter* root, TComponentAdapter* compone
     if (!p) Fail(node, &property, QStringLiteral("Property %1 does not exist").arg(name));
     if (value.Kind == TFormValue::fvCollection) {
         std::vector<TScriptValue> none;
-        auto* collection = dynamic_cast<TScriptCollection*>(VariantToObject(p->Getter(target, cls, none)));
+        const TScriptValue holder = p->Getter(target, cls, none);
+        auto* collection = dynamic_cast<TScriptCollection*>(VariantToObject(holder));
         if (!collection) Fail(node, &property, QStringLiteral("Property %1 is no collection").arg(name));
         collection->Clear();
         for (const TFormItem& item : value.Items) {

@@ -36,7 +36,11 @@ TVBScriptParser::TVBScriptParser() {
 
 int32_t TVBScriptParser::ScanVBIdentifier() {
     const int32_t kind = ScanIdentifier();
-    if (kind == tkResWord && FResWordID == FSpecialWordID) return SkipToLineEnd();
+    // "Rem" starts a comment, but not as a member's name right behind a point ("obj.rem").
+    if (kind == tkResWord && FResWordID == FSpecialWordID) {
+        if (FTokenStart > FTextBegin && FTokenStart[-1] == '.') return tkIdentifier;
+        return SkipToLineEnd();
+    }
     return kind;
 }
 

@@ -1,9 +1,11 @@
 #include "rtl/script/DCScriptValue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
+#include "rtl/script/DCDateText.h"
 #include "rtl/script/DCScriptObject.h"
 #include "rtl/script/DCStackRoom.h"
 
@@ -107,6 +109,16 @@ int64_t RoundToInteger(const TScriptValue& v, double d) {
 
 } // namespace
 
+namespace {
+
+std::atomic<TScriptDateText> tDateText{nullptr};
+
+} // namespace
+
+void SetScriptDateText(TScriptDateText text) {
+    tDateText.store(text);
+}
+
 bool TScriptValue::AsBoolean() const {
     const TScriptValue& v = Deref();
     switch (v.Kind()) {
@@ -115,7 +127,7 @@ bool TScriptValue::AsBoolean() const {
     case vkBoolean:
         return std::get<bool>(v.FData);
     case vkInteger:
-        return std::get<int64_t>(v.FData) != 0;
+        return v.IntegerOf() != 0;
     case vkReal:
         return v.RealOf() != 0;
     case vkText: {
@@ -141,7 +153,7 @@ int64_t TScriptValue::AsInteger() const {
     case vkBoolean:
         return std::get<bool>(v.FData) ? -1 : 0;
     case vkInteger:
-        return std::get<int64_t>(v.FData);
+        return v.IntegerOf();
     case vkReal:
         return RoundToInteger(v, v.RealOf());
     case vkText: {
@@ -165,7 +177,7 @@ double TScriptValue::AsReal() const {
     case vkBoolean:
         return std::get<bool>(v.FData) ? -1 : 0;
     case vkInteger:
-        return static_cast<double>(std::get<int64_t>(v.FData));
+        return static_cast<double>(v.IntegerOf());
     case vkReal:
         return v.RealOf();
     case vkText: {
@@ -189,9 +201,12 @@ QString TScriptValue::AsText() const {
     case vkBoolean:
         return std::get<bool>(v.FData) ? u"True"_qs : u"False"_qs;
     case vkInteger:
-        return QString::number(std::get<int64_t>(v.FData));
+        return QString::number(v.IntegerOf());
     case vkReal:
-        return QString::number(v.RealOf(), 'g', 15);
+        if (v.IsDate())
+            if (const TScriptDateText text = tDateText.load()) return text(v.RealOf());
+        // A Single shows the digits a float holds.
+        return QString::number(v.RealOf(), 'g', v.Subtype() == stSingle ? 7 : 15);
     case vkText:
         return std::get<QString>(v.FData);
     default:
@@ -224,6 +239,7 @@ bool TScriptValue::operator==(const TScriptValue& other) const {
     if (a.Kind() != b.Kind()) return false;
     if (a.Kind() == vkArray) return a.AsArray() == b.AsArray();
     if (a.Kind() == vkReal) return a.RealOf() == b.RealOf();
+    if (a.Kind() == vkInteger) return a.IntegerOf() == b.IntegerOf();
     return a.FData == b.FData;
 }
 

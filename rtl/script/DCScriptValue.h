@@ -53,6 +53,27 @@ public:
         double Days = 0;
         bool operator==(const TDate&) const = default;
     };
+    // VBScript's numeric subtypes (their Automation type numbers) that an integer or a real
+    // may carry; a value made of a plain number carries none, and its subtype follows from
+    // its size. Every reader but Subtype takes such a value as the integer or real it holds.
+    enum TSubtype : uint8_t {
+        stNone = 0,
+        stInteger = 2,
+        stLong = 3,
+        stSingle = 4,
+        stCurrency = 6,
+        stByte = 17
+    };
+    struct TTypedInteger {
+        int64_t Value = 0;
+        TSubtype Sub = stNone;
+        bool operator==(const TTypedInteger& o) const { return Value == o.Value; }
+    };
+    struct TTypedReal {
+        double Value = 0;
+        TSubtype Sub = stNone;
+        bool operator==(const TTypedReal& o) const { return Value == o.Value; }
+    };
     // Null; an object reference to no object ("Nothing" to VBScript) is a Null that knows it
     // was one, so that every other reader keeps taking it as Null.
     struct TNull {
@@ -108,6 +129,25 @@ public:
         v.FData = TDate{days};
         return v;
     }
+    // An Integer, Long or Byte (stInteger, stLong, stByte); a Single or Currency (stSingle,
+    // stCurrency). The caller keeps the value within the subtype's range.
+    static TScriptValue Typed(int64_t v, TSubtype sub) {
+        TScriptValue r;
+        r.FData = TTypedInteger{v, sub};
+        return r;
+    }
+    static TScriptValue Typed(double v, TSubtype sub) {
+        TScriptValue r;
+        r.FData = TTypedReal{v, sub};
+        return r;
+    }
+    // The subtype the value carries, stNone for any other value (not looked through
+    // references).
+    TSubtype Subtype() const {
+        if (const auto* i = std::get_if<TTypedInteger>(&FData)) return i->Sub;
+        if (const auto* r = std::get_if<TTypedReal>(&FData)) return r->Sub;
+        return stNone;
+    }
     // The reference to no object: Null to every reader but those that ask IsNothing.
     static TScriptValue Nothing() {
         TScriptValue v;
@@ -118,8 +158,9 @@ public:
     static TScriptValue Ref(std::shared_ptr<TScriptValue> target);
 
     TKind Kind() const {
-        const size_t i = FData.index();
-        return static_cast<TKind>(i == cDateIndex ? size_t{vkReal} : i);
+        static constexpr TKind kinds[] = {vkEmpty,  vkNull,  vkBoolean, vkInteger, vkReal,    vkText,
+                                          vkObject, vkArray, vkRef,     vkReal,    vkInteger, vkReal};
+        return kinds[FData.index()];
     }
     bool IsDate() const { return FData.index() == cDateIndex; }
     bool IsEmpty() const { return Kind() == vkEmpty; }
@@ -178,11 +219,21 @@ public:
 
 private:
     using TData = std::variant<std::monostate, TNull, bool, int64_t, double, QString, TScriptObjectPtr,
-                               std::shared_ptr<TScriptArray>, std::shared_ptr<TScriptValue>, TDate>;
+                               std::shared_ptr<TScriptArray>, std::shared_ptr<TScriptValue>, TDate,
+                               TTypedInteger, TTypedReal>;
     static constexpr size_t cDateIndex = 9;
-    // A real's value, plain or a date.
+    static constexpr size_t cTypedIntegerIndex = 10;
+    static constexpr size_t cTypedRealIndex = 11;
+    // A real's value: plain, a date or of a subtype.
     double RealOf() const {
-        return IsDate() ? std::get_if<TDate>(&FData)->Days : *std::get_if<double>(&FData);
+        if (const double* d = std::get_if<double>(&FData)) return *d;
+        if (const TDate* d = std::get_if<TDate>(&FData)) return d->Days;
+        return std::get_if<TTypedReal>(&FData)->Value;
+    }
+    // An integer's value, plain or of a subtype.
+    int64_t IntegerOf() const {
+        if (const int64_t* i = std::get_if<int64_t>(&FData)) return *i;
+        return std::get_if<TTypedInteger>(&FData)->Value;
     }
     const TScriptValue& DerefChain() const;
     // Both this and other are plain: the held value has no destructor to run, so the
@@ -201,11 +252,21 @@ private:
             break;
         }
         case vkInteger: {
+            if (const auto* t = std::get_if<TTypedInteger>(&other.FData)) {
+                const TTypedInteger v = *t;
+                ::new (&FData) TData(std::in_place_index<cTypedIntegerIndex>, v);
+                break;
+            }
             const int64_t i = *std::get_if<int64_t>(&other.FData);
             ::new (&FData) TData(std::in_place_index<vkInteger>, i);
             break;
         }
         case vkReal: {
+            if (const auto* t = std::get_if<TTypedReal>(&other.FData)) {
+                const TTypedReal v = *t;
+                ::new (&FData) TData(std::in_place_index<cTypedRealIndex>, v);
+                break;
+            }
             const double d = other.RealOf();
             if (other.IsDate())
                 ::new (&FData) TData(std::in_place_index<cDateIndex>, TDate{d});

@@ -262,7 +262,10 @@ TScriptResult TDCompWrapper::Read(int32_t dispId, std::vector<TScriptValue>& arg
         if (p->IndexCount == 0 && n > 0) {
             // The arguments index the default property of the object the property holds.
             std::vector<TScriptValue> none;
-            TScriptable* held = VariantToObject(p->Getter(FObject, FClass, none));
+            // The value keeps the object alive while it answers: a property may hand out a
+            // new object that only the value owns.
+            const TScriptValue holder = p->Getter(FObject, FClass, none);
+            TScriptable* held = VariantToObject(holder);
             if (!held) return DISP_E_BADPARAMCOUNT;
             return ReadDefault(held, args, result);
         }

@@ -22,6 +22,7 @@
 #include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
+#include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/widgets/XPLists.h"
@@ -107,6 +108,7 @@ XP_CLASS(TCustomInstrumentKnob, TCustomInstrumentSlider)
 XP_CLASS(TInstrumentTrackBar, TCustomInstrumentTrackBar)
 XP_CLASS(TInstrumentKnob, TCustomInstrumentKnob)
 XP_CLASS(TCustomInstrumentTerminal, TWinControl)
+XP_CLASS(TInstrumentListBox, TWinControl)
 XP_CLASS(TCustomInstrumentLabel, TWinControl)
 XP_CLASS(TCustomInstrumentCaption, TCustomInstrumentLabel)
 XP_CLASS(TCustomGraphicInstrumentWithBackground, TWinControl)
@@ -589,6 +591,33 @@ void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
                      relay->metaObject()->method(relay->metaObject()->indexOfSlot("Fire()")));
 }
 
+// The instrument list box: no palette offers it, but a form file may hold one, with its
+// items, selection and check boxes.
+void RegisterInstrumentListBox() {
+    using TBox = TCustomInstrumentListBox;
+    const TClass box = &TInstrumentListBox_Class;
+    Control(box, &Make<TInstrumentListBox>, [](TComponentAdapter& a, QObject* o) {
+        if (auto* list = dynamic_cast<TBox*>(o)) HookNotify(a, list, &TBox::OnClick, u"OnClick"_qs);
+    });
+    PublishEvent(box, u"OnClick"_qs, u"TNotifyEvent"_qs);
+    ItemsProperty<TBox>(
+        box, "Items", [](TBox* l) { return l ? l->Items() : QStringList(); },
+        [](TBox* l, const QStringList& lines) {
+            if (l) l->SetItems(lines);
+        });
+    IntProperty<TBox>(box, "ItemIndex", &TBox::ItemIndex, &TBox::SetItemIndex);
+    IntProperty<TBox>(box, "TopIndex", &TBox::TopIndex, &TBox::SetTopIndex);
+    IntProperty<TBox>(box, "ItemHeight", &TBox::ItemHeight, &TBox::SetItemHeight);
+    BoolProperty<TBox>(box, "UseCheckBoxes", &TBox::UseCheckBoxes, &TBox::SetUseCheckBoxes);
+    PublishProperty<TBox, int32_t>(
+        box, u"CheckStyle"_qs, u"TInstrumentCheckStyle"_qs, [](TBox* l) { return int32_t(l->CheckStyle()); },
+        [](TBox* l, int32_t v) {
+            if (v < icsMixed || v > icsWhite)
+                throw EScriptError(QStringLiteral("Invalid check style %1").arg(v));
+            l->SetCheckStyle(TInstrumentCheckStyle(v));
+        });
+}
+
 void RegisterInstruments() {
     Control(&TCustomInstrumentSlider_Class);
     Control(&TCustomInstrumentTrackBar_Class);
@@ -626,6 +655,7 @@ void RegisterInstruments() {
     }
     PublishQtProperties(&TSignalLinkManager_Class, &TSignalLinkManager::staticMetaObject);
     RegisterSignalLinkComponents();
+    RegisterInstrumentListBox();
 }
 
 // What every control can be asked to do.

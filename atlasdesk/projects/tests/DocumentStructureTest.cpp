@@ -237,6 +237,26 @@ TEST_F(DocumentStructure, SubProjectKindsThatSuit) {
     }
 }
 
+// The compile records a part by its instance path; its sheet knows it by its own id.
+TEST(ComponentIds, ARecordedPathNamesThePartItsSheetCallsByItsLastStep) {
+    const struct {
+        const char* Recorded;
+        const char* Id;
+        bool Same;
+    } cases[] = {
+        {"\\A1B2", "A1B2", true},
+        {"\\S9\\A1B2", "a1b2", true},
+        {"\\S9\\A1B2", "\\S9\\A1B2", true},
+        {"\\S9\\A1B2", "\\S8\\A1B2", false},
+        {"\\S9\\A1B2", "S9", false},
+        {"\\A1B2", "", false},
+        {"$$$", "A1B2", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameComponentId(QLatin1String(c.Recorded), QLatin1String(c.Id)), c.Same)
+            << c.Recorded << " / " << c.Id;
+}
+
 TEST_F(DocumentStructure, TheProjectsLoadRebuildsItAndScriptsReachItAsAnInterface) {
     File("Board.PrjPcbStructure",
          "Record=TopLevelDocument|FileName=Top.SchDoc\r\n"

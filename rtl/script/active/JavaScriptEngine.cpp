@@ -20,6 +20,7 @@
 #include "platform/StringList.h"
 #include "rtl/script/DCLangParsers.h"
 #include "rtl/script/DCWrappers.h"
+#include "rtl/script/delphi/DCBinProg.h"
 
 namespace {
 
@@ -373,7 +374,7 @@ public:
         std::vector<TScriptValue> args;
         TScriptValue result;
         TExcepInfo info;
-        const TScriptResult code = object->Invoke(dispId, DISPATCH_PROPERTYGET, args, &result, &info);
+        const TScriptResult code = Guarded(*object, dispId, DISPATCH_PROPERTYGET, args, &result, info);
         // A member that needs arguments is called like a method.
         if (code == DISP_E_BADPARAMCOUNT) return FBridgeValue;
         if (code != S_SCRIPT_OK) return Throw(name, code, info);
@@ -389,7 +390,7 @@ public:
         }
         std::vector<TScriptValue> args{FromJs(value)};
         TExcepInfo info;
-        const TScriptResult code = object->Invoke(dispId, DISPATCH_PROPERTYPUT, args, nullptr, &info);
+        const TScriptResult code = Guarded(*object, dispId, DISPATCH_PROPERTYPUT, args, nullptr, info);
         if (code != S_SCRIPT_OK) Throw(name, code, info);
     }
 
@@ -410,7 +411,7 @@ public:
         TScriptValue result;
         TExcepInfo info;
         const TScriptResult code =
-            object->Invoke(dispId, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, &result, &info);
+            Guarded(*object, dispId, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, &result, info);
         if (code != S_SCRIPT_OK) return Throw(name, code, info);
         return ToJs(result);
     }
@@ -426,18 +427,32 @@ public:
     void SetGlobal(const QString& name, const TScriptValue& value) {
         FEngine.globalObject().setProperty(name, ToJs(value));
     }
-    TScriptValue CallGlobal(const QString& name, const std::vector<TScriptValue>& argsLastFirst) {
+    // A function of the script called by name. The runner's own call of a procedure reports
+    // the function's error; a call from another unit's code (a script of the project that
+    // calls this one) gets the error back, so that its On Error, try/catch or try/except
+    // takes it.
+    TScriptResult CallGlobal(const QString& name, const std::vector<TScriptValue>& argsLastFirst,
+                             TScriptValue& result, TExcepInfo& info) {
+        if (FEngine.isInterrupted()) return S_SCRIPT_OK;
         const QJSValue function = Global(name);
         QJSValueList args;
         for (auto it = argsLastFirst.rbegin(); it != argsLastFirst.rend(); ++it)
             args << ToJs(*it);
-        TScriptValue result;
-        Run([&] {
-            const QJSValue value = function.call(args);
-            result = FromJs(value);
-            return value;
-        });
-        return result;
+        const bool outermost = FRunner.CallDepth() > 0 && FRunning == 0;
+        ++FRunning;
+        const auto done = qScopeGuard([this] { --FRunning; });
+        const QJSValue value = function.call(args);
+        if (value.isError() && !FEngine.isInterrupted()) {
+            if (outermost) {
+                Report(value);
+                return S_SCRIPT_OK;
+            }
+            info.Source = value.property(QStringLiteral("name")).toString();
+            info.Description = value.property(QStringLiteral("message")).toString();
+            return DISP_E_EXCEPTION;
+        }
+        result = FromJs(value);
+        return S_SCRIPT_OK;
     }
     bool Stopped() const { return FEngine.isInterrupted(); }
     TScriptValue FromJs(const QJSValue& value);
@@ -460,6 +475,22 @@ private:
         bool handled = false;
         FRunner.DoError(info, 1, std::max(line, 1), handled);
         if (!handled) FEngine.setInterrupted(true);
+    }
+
+    // A host member's call; a member that throws fails as one that reports its error, since
+    // no exception may pass through the engine: the script's try/catch takes it. A stop
+    // requested inside the call ends the run.
+    TScriptResult Guarded(IScriptObject& object, int32_t dispId, uint16_t flags,
+                          std::vector<TScriptValue>& args, TScriptValue* result, TExcepInfo& info) {
+        try {
+            return object.Invoke(dispId, flags, args, result, &info);
+        } catch (const EScriptAbort&) {
+            FEngine.setInterrupted(true);
+            info.Description = u"Script stopped"_qs;
+        } catch (const std::exception& e) {
+            info.Description = ExceptionText(e);
+        }
+        return DISP_E_EXCEPTION;
     }
 
     QJSValue Throw(const QString& name, TScriptResult code, const TExcepInfo& info) {
@@ -519,6 +550,8 @@ private:
     // The names the text's global code declares.
     QStringList FDeclarations;
     std::shared_ptr<TJsDispatch> FDispatch;
+    // How many calls of the script's functions by name are running.
+    int32_t FRunning = 0;
     QString FText;
     QString FScriptName;
     bool FConnected = false;
@@ -644,16 +677,17 @@ bool TJsDispatch::IsMethod(int32_t dispId) {
 
 TScriptResult TJsDispatch::Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                                   TScriptValue* result, TExcepInfo* info) {
-    (void)info;
     if (!FEngine) return DISP_E_MEMBERNOTFOUND;
     if (dispId == 0) return S_SCRIPT_OK;
     if (dispId < 1 || dispId > FNames.size()) return DISP_E_MEMBERNOTFOUND;
     const QString& name = FNames[dispId - 1];
     const QJSValue member = FEngine->Global(name);
     if ((flags & DISPATCH_METHOD) && member.isCallable()) {
-        TScriptValue value = FEngine->CallGlobal(name, args);
+        TScriptValue value;
+        TExcepInfo failure;
+        const TScriptResult code = FEngine->CallGlobal(name, args, value, info ? *info : failure);
         if (result) *result = std::move(value);
-        return S_SCRIPT_OK;
+        return code;
     }
     if (flags & DISPATCH_PROPERTYGET) {
         if (result) *result = FEngine->FromJs(member);

@@ -325,6 +325,8 @@ void TVbTranslator::PreScanParams(size_t j, TProcInfo& proc) const {
         } else if (FToks[j].Kind == vtIdent) {
             proc.Params.emplace_back(FToks[j].Text, byRef);
             byRef = true;
+            // An array parameter: "a()".
+            if (j + 2 < FToks.size() && FToks[j + 1].Text == u"("_qs && FToks[j + 2].Text == u")"_qs) j += 2;
         }
         ++j;
     }
@@ -452,6 +454,7 @@ void TVbTranslator::PreScan() {
             proc.IsFunction = w == u"function";
             PreScanParams(k + 2, proc);
             FProcs[proc.Name.toLower()] = proc;
+            if (depth == 0 && !inClass) FDefinitions[proc.Name.toLower()].push_back(proc);
             if (depth == 0) {
                 routine = proc.Name.toLower();
                 routineFrom = k;
@@ -621,8 +624,17 @@ void TVbTranslator::Procedure() {
     const int32_t line = Tok().Line;
     Next();
     const QString name = ExpectName();
-    RoutineBody(FProcs[name.toLower()], line, name.toLower(), isFunction, isFunction ? "function" : "sub",
-                nullptr);
+    const QString lower = name.toLower();
+    // A routine defined again: the last definition is the one its name calls.
+    const auto defined = FDefinitions.find(lower);
+    const size_t seen = FDefinitionsSeen[lower]++;
+    if (!FBasic && defined != FDefinitions.end() && seen + 1 < defined->second.size()) {
+        TProcInfo earlier = defined->second[seen];
+        earlier.Name = QStringLiteral("__vbredefined%1_%2").arg(seen).arg(name);
+        RoutineBody(earlier, line, lower, isFunction, isFunction ? "function" : "sub", nullptr);
+        return;
+    }
+    RoutineBody(FProcs[lower], line, lower, isFunction, isFunction ? "function" : "sub", nullptr);
 }
 
 // From the parameters of a routine's heading to its end ("End <endWord>"); the routine is
@@ -630,8 +642,12 @@ void TVbTranslator::Procedure() {
 void TVbTranslator::RoutineBody(const TProcInfo& proc, int32_t line, const QString& self, bool isFunction,
                                 const char* endWord, const TClassInfo* cls) {
     if (IsSym("(")) {
-        while (!IsSym(")") && !At(vtEol) && !At(vtEnd))
+        Next();
+        while (!IsSym(")") && !At(vtEol) && !At(vtEnd)) {
+            // An array parameter's "()".
+            if (IsSym("(") && Tok(1).Kind == vtSymbol && Tok(1).Text == u")"_qs) Next();
             Next();
+        }
         ExpectSym(")");
     }
     if (FBasic && IsWord("as")) SkipType();

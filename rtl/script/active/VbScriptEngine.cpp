@@ -36,6 +36,8 @@ int64_t NumberOfMessage(const QString& message) {
         message.contains(u"Wrong number of"_qs, Qt::CaseInsensitive))
         return 450;
     if (message.contains(u"is nil"_qs, Qt::CaseInsensitive)) return 424;
+    // An element written into a value that is no array ("y = 5: y(0) = 1").
+    if (message.contains(u"Range check error"_qs, Qt::CaseInsensitive)) return 13;
     // The executor's runaway recursion, through routines or back in from native code.
     if (message.contains(u"Stack overflow"_qs, Qt::CaseInsensitive)) return 28;
     if (message.contains(u"overflow"_qs, Qt::CaseInsensitive)) return 6;

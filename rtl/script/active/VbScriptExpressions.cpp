@@ -50,6 +50,13 @@ static QString Operand(const QString& e) {
     return e.contains(u'\'') && literal.match(e).hasMatch() ? u"vbs_CStr("_qs + e + u')' : e;
 }
 
+// A divisor written as zero is handed over at run time: "1 / 0" is VBScript's run-time
+// error 11, which On Error takes, not the script's syntax error.
+static QString Divisor(const QString& e) {
+    static const QRegularExpression zero(QStringLiteral("^[(\\s-]*0+[)\\s]*$"));
+    return zero.match(e).hasMatch() ? u"vbs_CDbl("_qs + e + u')' : e;
+}
+
 QString TVbTranslator::Level(int32_t level) {
     if (level == cNotLevel) {
         if (!IsWord("not")) return Level(level + 1);
@@ -71,7 +78,9 @@ QString TVbTranslator::Level(int32_t level) {
         // The second half of an operator written the other way round.
         if (level == cCompareLevel && written.size() == 1 && QLatin1String(op->Text).size() == 2) Next();
         const QString format = QString::fromLatin1(op->Format);
-        const QString right = delphiOperator ? Operand(Level(level + 1)) : Level(level + 1);
+        QString right = delphiOperator ? Operand(Level(level + 1)) : Level(level + 1);
+        if (written == u"/"_qs || written == u"\\"_qs || written.compare(u"mod"_qs, Qt::CaseInsensitive) == 0)
+            right = Divisor(right);
         if (level == cConcatLevel)
             run << right;
         else if (format.startsWith(u"(%1 "_qs) && format.endsWith(u" %2)"_qs))
@@ -188,7 +197,7 @@ QString TVbTranslator::Primary() {
         Next();
         const QString e = Expression();
         ExpectSym(")");
-        return u'(' + e + u')';
+        return Postfix(u'(' + e + u')');
     }
     if (IsWord("true")) return Next(), u"True"_qs;
     if (IsWord("false")) return Next(), u"False"_qs;
@@ -201,6 +210,25 @@ QString TVbTranslator::Primary() {
     }
     if (At(vtIdent) || IsSym(".")) return Chain(nullptr, nullptr, false);
     Fail(u"Expected expression"_qs);
+}
+
+// What follows a value in parentheses at once: its members ("(New C).Prop") and the value
+// indexed or its default member called ("(f)(1)").
+QString TVbTranslator::Postfix(QString text) {
+    for (;;) {
+        if (IsSym("(") && Adjacent()) {
+            text = u"vbs_Index("_qs + text + u", "_qs + Arguments().join(u", "_qs) + u')';
+        } else if (IsSym(".") && Adjacent()) {
+            Next();
+            if (!At(vtIdent) && !At(vtWord)) Fail(u"Expected identifier"_qs);
+            QStringList call{text, Quoted(Tok().Text)};
+            Next();
+            if (IsSym("(")) call << Arguments();
+            text = u"vbs_Member("_qs + call.join(u", "_qs) + u')';
+        } else {
+            return text;
+        }
+    }
 }
 
 QStringList TVbTranslator::Arguments() {
@@ -238,6 +266,8 @@ QString TVbTranslator::Chain(bool* simpleName, QString* firstName, bool statemen
         const QString name = ExpectName();
         if (firstName) *firstName = name;
         const bool hasArgs = IsSym("(");
+        // In a statement, "Name (a).b" passes the expression "(a).b".
+        const bool spaced = hasArgs && statement && !Adjacent();
         if (hasArgs && statement) {
             FParenPos = FPos;
             FParenBase = Resolve(name, false, {});
@@ -249,6 +279,7 @@ QString TVbTranslator::Chain(bool* simpleName, QString* firstName, bool statemen
         // The value a call answers indexed at once: "Split(s)(0)".
         while (!statement && hasArgs && IsSym("(") && Adjacent())
             text = u"vbs_Index("_qs + text + u", "_qs + Arguments().join(u", "_qs) + u')';
+        if (spaced) return text;
     }
     // A member follows at once: ".Print .Value" passes ".Value" to ".Print".
     while (IsSym(".") && (text == (FWith.empty() ? QString() : FWith.back()) || Adjacent())) {
@@ -256,6 +287,7 @@ QString TVbTranslator::Chain(bool* simpleName, QString* firstName, bool statemen
         if (!At(vtIdent) && !At(vtWord)) Fail(u"Expected identifier"_qs);
         text += u'.' + Tok().Text;
         Next();
+        const bool spaced = statement && IsSym("(") && !Adjacent();
         if (IsSym("(")) {
             if (statement) {
                 FParenPos = FPos;
@@ -266,6 +298,7 @@ QString TVbTranslator::Chain(bool* simpleName, QString* firstName, bool statemen
             if (!args.isEmpty()) text += u'(' + args.join(u", "_qs) + u')';
         }
         if (simpleName) *simpleName = false;
+        if (spaced) break;
     }
     return text;
 }

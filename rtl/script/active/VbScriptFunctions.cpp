@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "rtl/script/active/VbScriptLibrary.h"
+#include "rtl/script/DCDateText.h"
 
 namespace vbs_lib {
 
@@ -343,6 +344,8 @@ QString DateShown(double days) {
 }
 
 void RegisterFunctions() {
+    // A date handed to the host where it takes a text reads as VBScript writes dates.
+    SetScriptDateText(&DateShown);
     // dates and times
     Variadic("Now", 0, 0, [](TScriptArgs) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -428,19 +431,6 @@ void RegisterFunctions() {
             rgb |= std::min<int64_t>(c, 255) << (8 * i);
         }
         return rgb;
-    });
-
-    // conversions
-    Variadic("CByte", 1, 1, [](TScriptArgs args) { return RangeArg(args, 0, 0, 255, 6, "CByte"); });
-    Variadic("CCur", 1, 1, [](TScriptArgs args) {
-        const double x = ToDouble(Arg(args, 0));
-        if (std::fabs(x) > 922337203685477.0) Raise(6, u"CCur"_qs);
-        return std::nearbyint(x * 10000.0) / 10000.0;
-    });
-    Variadic("CSng", 1, 1, [](TScriptArgs args) {
-        const double x = ToDouble(Arg(args, 0));
-        if (std::fabs(x) > 3.402823466e38) Raise(6, u"CSng"_qs);
-        return static_cast<double>(static_cast<float>(x));
     });
 
     // characters and byte texts

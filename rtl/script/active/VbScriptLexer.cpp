@@ -2,6 +2,7 @@
 
 #include "platform/StringList.h"
 #include "rtl/script/DCLangParsers.h"
+#include "rtl/script/DCWords.h"
 
 namespace vbs_front {
 
@@ -192,6 +193,45 @@ void TVbTranslator::Tokenize(const QStringList& lines) {
     end.Line = eol.Line;
     FToks.push_back(end);
     if (FBasic) TakeTypeSuffixes();
+    // "Property" is a keyword only where a property begins or ends ("Property Get",
+    // "End Property", "Exit Property"); elsewhere it is a name ("Dim Property").
+    for (size_t i = 0; i + 1 < FToks.size(); ++i) {
+        TToken& t = FToks[i];
+        if (t.Kind != vtWord || t.Lower != u"property"_qs) continue;
+        const QString& after = FToks[i + 1].Lower;
+        const bool ends = i > 0 && (FToks[i - 1].Lower == u"end"_qs || FToks[i - 1].Lower == u"exit"_qs);
+        if (!ends && after != u"get"_qs && after != u"let"_qs && after != u"set"_qs) t.Kind = vtIdent;
+    }
+    RenameDelphiWords();
+}
+
+// A name of the script that DelphiScript reserves ("file", "message", "object", "begin")
+// gets a hidden name of its own wherever the program holds it. A member's name behind a
+// point stays as written, for the object's dispatch; so do the members inside a class, a
+// library routine's name and a host's named object.
+void TVbTranslator::RenameDelphiWords() {
+    static const std::set<QString> reserved = [] {
+        std::set<QString> words;
+        for (const char* w : cDelphiWords)
+            words.insert(QString::fromLatin1(w));
+        // VBScript's own words that its parser leaves names ("For Each x In", "Do Until",
+        // "On Error GoTo", "Public Default"), and DelphiScript's directives, which are
+        // names to its compiler too.
+        for (const char* w : {"default", "goto", "in", "until", "index", "read", "write"})
+            words.erase(QString::fromLatin1(w));
+        return words;
+    }();
+    bool inClass = false;
+    for (size_t i = 0; i < FToks.size(); ++i) {
+        TToken& t = FToks[i];
+        const bool afterEnd = i > 0 && FToks[i - 1].Lower == u"end"_qs;
+        if (t.Kind == vtWord && t.Lower == u"class"_qs) inClass = !afterEnd;
+        if (inClass || t.Kind != vtIdent || !reserved.count(t.Lower) || Builtins().count(t.Lower)) continue;
+        if (i > 0 && FToks[i - 1].Kind == vtSymbol && FToks[i - 1].Text == u"."_qs) continue;
+        if (FIsNamedObject && FIsNamedObject(t.Text)) continue;
+        t.Text = u"__vb"_qs + t.Text;
+        t.Lower = u"__vb"_qs + t.Lower;
+    }
 }
 
 // A type character right behind a name belongs to the name. "&" does only when no

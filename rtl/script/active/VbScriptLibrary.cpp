@@ -271,8 +271,13 @@ bool Truth(const TScriptValue& v) {
         return false;
     case TScriptValue::vkText: {
         const QString text = d.AsText().trimmed();
-        if (text.compare(u"true"_qs, Qt::CaseInsensitive) == 0) return true;
-        if (text.compare(u"false"_qs, Qt::CaseInsensitive) == 0) return false;
+        // "#TRUE#" and "#FALSE#" are the Booleans as a text written out of a file holds them.
+        if (text.compare(u"true"_qs, Qt::CaseInsensitive) == 0 ||
+            text.compare(u"#true#"_qs, Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(u"false"_qs, Qt::CaseInsensitive) == 0 ||
+            text.compare(u"#false#"_qs, Qt::CaseInsensitive) == 0)
+            return false;
         return ToDouble(d) != 0;
     }
     default:
@@ -737,7 +742,50 @@ TScriptValue StrComp(TScriptArgs args) {
     return TScriptValue(int64_t{c < 0 ? -1 : (c > 0 ? 1 : 0)});
 }
 
+// x, what a numeric function made of v, of v's subtype: a whole number (Integer, Long, Byte,
+// a Boolean or Empty as an Integer) stays whole, error 6 when x leaves its range; a Single
+// or Currency stays one; anything else is a Double.
+TScriptValue SameSubtype(const TScriptValue& given, double x, const char* name) {
+    const TScriptValue& v = D(given);
+    TScriptValue::TSubtype sub = v.Subtype();
+    if (sub == TScriptValue::stSingle || sub == TScriptValue::stCurrency) return SubtypedReal(sub, x);
+    const bool whole = sub != TScriptValue::stNone || v.Kind() == TScriptValue::vkInteger ||
+                       v.Kind() == TScriptValue::vkBoolean || v.IsEmpty();
+    if (!whole) return TScriptValue(x);
+    const int64_t n = RoundEven(x);
+    if (sub == TScriptValue::stNone)
+        return v.Kind() == TScriptValue::vkInteger ? TScriptValue(n)
+                                                   : TScriptValue::Typed(n, TScriptValue::stInteger);
+    const int64_t lo = sub == TScriptValue::stByte      ? 0
+                       : sub == TScriptValue::stInteger ? INT16_MIN
+                                                        : INT32_MIN;
+    const int64_t hi = sub == TScriptValue::stByte      ? 255
+                       : sub == TScriptValue::stInteger ? INT16_MAX
+                                                        : INT32_MAX;
+    if (n < lo || n > hi) Raise(6, QLatin1String(name));
+    return TScriptValue::Typed(n, sub);
+}
+
+// The name and type number of a subtype a number carries; nullptr for none.
+const char* SubtypeName(TScriptValue::TSubtype sub) {
+    switch (sub) {
+    case TScriptValue::stInteger:
+        return "Integer";
+    case TScriptValue::stLong:
+        return "Long";
+    case TScriptValue::stSingle:
+        return "Single";
+    case TScriptValue::stCurrency:
+        return "Currency";
+    case TScriptValue::stByte:
+        return "Byte";
+    default:
+        return nullptr;
+    }
+}
+
 QString TypeName(TScriptValue v) {
+    if (const char* name = SubtypeName(D(v).Subtype())) return QString::fromLatin1(name);
     switch (D(v).Kind()) {
     case TScriptValue::vkEmpty:
         return u"Empty"_qs;
@@ -770,6 +818,7 @@ QString TypeName(TScriptValue v) {
 }
 
 int64_t VarType(TScriptValue v) {
+    if (const TScriptValue::TSubtype sub = D(v).Subtype(); sub != TScriptValue::stNone) return sub;
     switch (D(v).Kind()) {
     case TScriptValue::vkEmpty:
         return 0;
@@ -955,6 +1004,15 @@ void RegisterBasics() {
             return CallByName(*target.AsObject(), QString(), DISPATCH_PROPERTYGET | DISPATCH_METHOD,
                               std::vector<TScriptValue>(args.begin(), args.end() - 1));
         });
+        // A member of a value that no name holds ("(New C).Prop"): last first, its
+        // arguments, then its name, then the object.
+        Variadic("Member", 2, 64, [](TScriptArgs args) {
+            const TScriptValue& target = Arg(args, 0);
+            if (target.Kind() != TScriptValue::vkObject || !target.AsObject()) Raise(424);
+            return CallByName(*target.AsObject(), Arg(args, 1).AsText(),
+                              DISPATCH_PROPERTYGET | DISPATCH_METHOD,
+                              std::vector<TScriptValue>(args.begin(), args.end() - 2));
+        });
         Variadic("EmptyValue", 0, 0, [](TScriptArgs) { return TScriptValue(); });
         Variadic("NullValue", 0, 0, [](TScriptArgs) { return TScriptValue::Null(); });
         Variadic("NewArray", 0, 60, [](TScriptArgs args) {
@@ -1071,15 +1129,26 @@ void RegisterBasics() {
             if (Arg(args, 0).IsNull()) Raise(94, u"CStr"_qs);
             return ToText(Arg(args, 0));
         });
-        Variadic("CInt", 1, 1, [](TScriptArgs args) {
-            const int64_t n = ToLong(Arg(args, 0));
-            if (n < INT16_MIN || n > INT16_MAX) Raise(6, u"CInt"_qs);
-            return n;
+        // The conversions to a whole subtype, rounding halves to even; error 6 past its range.
+        const auto whole = [](const char* name, int64_t lo, int64_t hi, TScriptValue::TSubtype sub) {
+            Variadic(name, 1, 1, [name, lo, hi, sub](TScriptArgs args) {
+                const int64_t n = ToLong(Arg(args, 0));
+                if (n < lo || n > hi) Raise(6, QLatin1String(name));
+                return TScriptValue::Typed(n, sub);
+            });
+        };
+        whole("CInt", INT16_MIN, INT16_MAX, TScriptValue::stInteger);
+        whole("CLng", INT32_MIN, INT32_MAX, TScriptValue::stLong);
+        whole("CByte", 0, 255, TScriptValue::stByte);
+        Variadic("CSng", 1, 1, [](TScriptArgs args) {
+            const double x = ToDouble(Arg(args, 0));
+            if (std::fabs(x) > 3.4028234663852886e38) Raise(6, u"CSng"_qs);
+            return SubtypedReal(TScriptValue::stSingle, x);
         });
-        Variadic("CLng", 1, 1, [](TScriptArgs args) {
-            const int64_t n = ToLong(Arg(args, 0));
-            if (n < INT32_MIN || n > INT32_MAX) Raise(6, u"CLng"_qs);
-            return n;
+        Variadic("CCur", 1, 1, [](TScriptArgs args) {
+            const double x = ToDouble(Arg(args, 0));
+            if (std::fabs(x) > 922337203685477.5807) Raise(6, u"CCur"_qs);
+            return SubtypedReal(TScriptValue::stCurrency, x);
         });
         Variadic("CDbl", 1, 1, [](TScriptArgs args) { return ToDouble(Arg(args, 0)); });
         Variadic("CBool", 1, 1, [](TScriptArgs args) {
@@ -1090,21 +1159,18 @@ void RegisterBasics() {
             if (Arg(args, 0).IsNull()) Raise(94, u"CDate"_qs);
             return TScriptValue::Date(ToDate(Arg(args, 0)));
         });
-        // Null in, Null out: the numeric functions of one number.
+        // Null in, Null out: Int, Fix and Abs, their result of the number's own subtype (a
+        // whole number stays whole, a text or Boolean is a Double or an Integer).
         const auto numeric = [](const char* name, double (*f)(double)) {
-            Variadic(name, 1, 1, [f](TScriptArgs args) {
-                return Arg(args, 0).IsNull() ? TScriptValue::Null() : TScriptValue(f(ToDouble(Arg(args, 0))));
+            Variadic(name, 1, 1, [f, name](TScriptArgs args) {
+                const TScriptValue& v = Arg(args, 0);
+                if (v.IsNull()) return TScriptValue::Null();
+                return SameSubtype(v, f(ToDouble(v)), name);
             });
         };
         numeric("Int", [](double x) { return std::floor(x); });
         numeric("Fix", [](double x) { return std::trunc(x); });
-        Variadic("Abs", 1, 1, [](TScriptArgs args) {
-            const TScriptValue& v = Arg(args, 0);
-            if (v.IsNull()) return TScriptValue::Null();
-            return v.Kind() == TScriptValue::vkInteger && v.AsInteger() != INT64_MIN
-                       ? TScriptValue(std::abs(v.AsInteger()))
-                       : TScriptValue(std::fabs(ToDouble(v)));
-        });
+        numeric("Abs", [](double x) { return std::fabs(x); });
         Variadic("Sgn", 1, 1, [](TScriptArgs args) {
             if (Arg(args, 0).IsNull()) Raise(94, u"Sgn"_qs);
             const double x = ToDouble(Arg(args, 0));
@@ -1119,13 +1185,14 @@ void RegisterBasics() {
         Variadic("Round", 1, 2, [](TScriptArgs args) {
             Need(args, 1, 2, "Round");
             if (Arg(args, 0).IsNull()) return TScriptValue::Null();
-            const double x = ToDouble(Arg(args, 0));
-            if (args.size() == 1) return TScriptValue(RoundEven(x));
+            const TScriptValue& v = Arg(args, 0);
+            const double x = ToDouble(v);
+            if (args.size() == 1) return SameSubtype(v, std::nearbyint(x), "Round");
             const int64_t places = ToLong(Arg(args, 1));
             if (places < 0) Raise(5, u"Round"_qs);
-            if (places > 15) return TScriptValue(x);
+            if (places > 15) return SameSubtype(v, x, "Round");
             const double scale = std::pow(10.0, static_cast<double>(places));
-            return TScriptValue(std::nearbyint(x * scale) / scale);
+            return SameSubtype(v, std::nearbyint(x * scale) / scale, "Round");
         });
         Variadic("Hex", 1, 1, [](TScriptArgs args) { return Radix(Arg(args, 0), 16); });
         Variadic("Oct", 1, 1, [](TScriptArgs args) { return Radix(Arg(args, 0), 8); });

@@ -59,9 +59,17 @@ void TVbTranslator::Statement() {
     }
     if (w == u"call") {
         Next();
+        // "Call (New C).Run()": a member of a value in parentheses.
+        if (IsSym("(")) {
+            const QString call = Primary();
+            EndStatement();
+            return EmitSimple(line, NewTemp() + u" := "_qs + call + u';');
+        }
         return AssignOrCall(line);
     }
-    if (w == u"sub" || w == u"function") Fail(u"Syntax error: a procedure inside a procedure"_qs);
+    // A routine stands only at the unit's level, never inside a block or another routine.
+    if (w == u"sub" || w == u"function")
+        Fail(FScope->IsProc ? u"Syntax error: a procedure inside a procedure"_qs : u"Syntax error"_qs);
     if (w == u"randomize") {
         Next();
         EmitSimple(line,
@@ -103,7 +111,8 @@ void TVbTranslator::Statement() {
         }
         return;
     }
-    if (w == u"class" || w == u"property" || w == u"goto" || w == u"execute" || w == u"executeglobal")
+    if (w == u"class" || (w == u"property" && At(vtWord)) || w == u"goto" || w == u"execute" ||
+        w == u"executeglobal")
         Fail(QStringLiteral("Statement not supported: %1").arg(Tok().Text));
     if (At(vtIdent) || IsSym(".")) return AssignOrCall(line);
     Fail(u"Syntax error"_qs);

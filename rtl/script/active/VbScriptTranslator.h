@@ -134,6 +134,7 @@ private:
     // A type character right behind a name belongs to the name. "&" does only when no
     // operand follows it at once ("a&b" joins two texts).
     void TakeTypeSuffixes();
+    void RenameDelphiWords();
 
     const TToken& Tok(size_t ahead = 0) const {
         const size_t i = std::min(FPos + ahead, FToks.size() - 1);
@@ -400,6 +401,7 @@ private:
     QString Primary();
     QString NumberLiteral(const QString& text);
 
+    QString Postfix(QString text);
     QStringList Arguments();
 
     // A name with its arguments and members: "a", "a(1)", "obj.Items(2).Name", ".Caption".
@@ -450,6 +452,11 @@ private:
     QStringList ByRefArguments(const TProcInfo& proc, QStringList args);
     std::vector<QString> FOut;
     std::map<QString, TProcInfo> FProcs;
+    // VBScript: the routines of the unit's level defined more than once, lower name -> each
+    // definition in order; the last one is the routine, the earlier ones are written under
+    // names of their own that nothing calls.
+    std::map<QString, std::vector<TProcInfo>> FDefinitions;
+    std::map<QString, size_t> FDefinitionsSeen;
     struct TDeclared {
         TProcInfo Proc;
         QString Signature;

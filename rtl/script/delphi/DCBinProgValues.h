@@ -64,7 +64,7 @@ bool IsScalarForEquality(const TScriptValue& v) {
     auto asNumber = [](const TScriptValue& v) -> int64_t {
         if (v.IsNull()) return 0;
         if (v.Kind() == TScriptValue::vkObject) return reinterpret_cast<intptr_t>(v.AsObject().get());
-        return *v.IntegerPtr();
+        return v.AsInteger();
     };
     return asNumber(a) == asNumber(b);
 }

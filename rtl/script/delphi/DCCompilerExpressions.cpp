@@ -150,9 +150,10 @@ THalCompiler::TOperand THalCompiler::Binary(TOperand left, int32_t code, TLevel 
     if (right.IsConst && left.IsConst) return Fold(code, left.Value, right.Value);
     if (right.IsConst) {
         const TScriptValue& c = right.Value;
-        if (code == bcDivide && IsNumberValue(c)) {
-            if (c.AsReal() == 0) Fail(u"Division by zero"_qs);
-            Emit(bcConstForm + bcMul, left.Slot, FTables.AddConst(TScriptValue(1.0 / c.AsReal())));
+        // A division stays one: x * (1 / c) is off by a unit in the last place for most c
+        // (7 / 10 is not 7 * 0.1), and a value of VBScript's Currency times a real stays Currency.
+        if (code == bcDivide && IsNumberValue(c) && c.AsReal() == 0) {
+            Fail(u"Division by zero"_qs);
         } else if (code == bcAdd && IsNumberValue(c) && c.AsReal() == 1) {
             Emit(bcInc, left.Slot);
         } else {

@@ -280,7 +280,7 @@ int32_t Ord(const TScriptValue& v) {
     const TScriptValue& d = v.Deref();
     switch (d.Kind()) {
     case TScriptValue::vkInteger:
-        return static_cast<int32_t>(*d.IntegerPtr());
+        return static_cast<int32_t>(d.AsInteger());
     case TScriptValue::vkBoolean:
         return d.AsBoolean() ? 1 : 0;
     case TScriptValue::vkText: {

@@ -135,6 +135,128 @@ bool ScriptEqual(const TScriptValue& a, const TScriptValue& b) {
     return Compare(a, b) == 0;
 }
 
+// ---- VBScript's numeric subtypes. As soon as an operand carries one (CInt, CLng, CByte,
+// CSng, CCur made it), the result takes the subtype VBScript gives: the wider of the two in
+// the order Byte, Integer, Long, Single, Double, Currency (a Single with a Long is a Double);
+// a Byte, Integer or Long result that leaves its range is the next wider (a Long's a Double);
+// a Currency result out of range is an overflow.
+
+using TSub = TScriptValue::TSubtype;
+constexpr TSub stDouble = static_cast<TSub>(5);
+
+// The subtype an operand takes part as: its own, or what its value makes it.
+TSub SubOf(const TScriptValue& v) {
+    if (const TSub s = v.Subtype(); s != TScriptValue::stNone) return s;
+    switch (v.Kind()) {
+    case TScriptValue::vkEmpty:
+    case TScriptValue::vkBoolean:
+        return TScriptValue::stInteger;
+    case TScriptValue::vkInteger: {
+        const int64_t i = v.AsInteger();
+        return i >= INT16_MIN && i <= INT16_MAX   ? TScriptValue::stInteger
+               : i >= INT32_MIN && i <= INT32_MAX ? TScriptValue::stLong
+                                                  : stDouble;
+    }
+    default:
+        return stDouble;
+    }
+}
+
+int RankOf(TSub s) {
+    switch (s) {
+    case TScriptValue::stByte:
+        return 0;
+    case TScriptValue::stInteger:
+        return 1;
+    case TScriptValue::stLong:
+        return 2;
+    case TScriptValue::stSingle:
+        return 3;
+    case TScriptValue::stCurrency:
+        return 5;
+    default:
+        return 4;
+    }
+}
+
+bool InRange(TSub s, int64_t v) {
+    switch (s) {
+    case TScriptValue::stByte:
+        return v >= 0 && v <= 255;
+    case TScriptValue::stInteger:
+        return v >= INT16_MIN && v <= INT16_MAX;
+    default:
+        return v >= INT32_MIN && v <= INT32_MAX;
+    }
+}
+
+TSub Wider(TSub s) {
+    return s == TScriptValue::stByte      ? TScriptValue::stInteger
+           : s == TScriptValue::stInteger ? TScriptValue::stLong
+                                          : stDouble;
+}
+
+// A whole number of the subtype, or of the next wider one that holds it.
+TScriptValue WholeOf(TSub s, int64_t v) {
+    while (s != stDouble && !InRange(s, v))
+        s = Wider(s);
+    return s == stDouble ? TScriptValue(static_cast<double>(v)) : TScriptValue::Typed(v, s);
+}
+
+} // namespace
+
+TScriptValue SubtypedReal(TScriptValue::TSubtype sub, double x) {
+    switch (sub) {
+    case TScriptValue::stSingle:
+        // A Single past its range is a Double.
+        if (std::isfinite(x) && std::fabs(x) > 3.4028234663852886e38) return TScriptValue(x);
+        return TScriptValue::Typed(static_cast<double>(static_cast<float>(x)), sub);
+    case TScriptValue::stCurrency: {
+        const double scaled = std::nearbyint(x * 10000.0);
+        if (!std::isfinite(scaled) || std::fabs(scaled) > 9.2233720368547758e18)
+            throw EScriptError(QStringLiteral("Overflow"));
+        return TScriptValue::Typed(scaled / 10000.0, sub);
+    }
+    default:
+        return TScriptValue(x);
+    }
+}
+
+namespace {
+
+bool Subtyped(const TScriptValue& a, const TScriptValue& b) {
+    return a.Subtype() != TScriptValue::stNone || b.Subtype() != TScriptValue::stNone;
+}
+
+TScriptValue SubtypedArith(int32_t code, const TScriptValue& a, const TScriptValue& b) {
+    const TSub x = SubOf(a), y = SubOf(b);
+    TSub s = RankOf(x) >= RankOf(y) ? x : y;
+    if ((x == TScriptValue::stSingle && y == TScriptValue::stLong) ||
+        (y == TScriptValue::stSingle && x == TScriptValue::stLong))
+        s = stDouble;
+    if (RankOf(s) <= 2) {
+        const int64_t p = a.AsInteger(), q = b.AsInteger();
+        return WholeOf(s, code == opAdd ? p + q : code == opSub ? p - q : p * q);
+    }
+    const double p = a.AsReal(), q = b.AsReal();
+    return SubtypedReal(s, code == opAdd ? p + q : code == opSub ? p - q : p * q);
+}
+
+// The subtype of \, Mod, And, Or and Xor: Byte of Bytes, Integer of Integers and Bytes,
+// otherwise Long; their operands are read as Longs.
+TSub WholeSub(const TScriptValue& a, const TScriptValue& b) {
+    const TSub x = SubOf(a), y = SubOf(b);
+    if (x == TScriptValue::stByte && y == TScriptValue::stByte) return TScriptValue::stByte;
+    if (RankOf(x) <= 1 && RankOf(y) <= 1) return TScriptValue::stInteger;
+    return TScriptValue::stLong;
+}
+
+int64_t LongOf(const TScriptValue& v) {
+    const int64_t i = IntegerOf(v);
+    if (!Fits32(i)) throw EScriptError(QStringLiteral("Overflow"));
+    return i;
+}
+
 } // namespace
 
 bool LikeMatch(const QString& text, const QString& pattern) {
@@ -161,7 +283,8 @@ bool LikeMatch(const QString& text, const QString& pattern) {
 }
 
 // A date plus or minus a number stays a date; the difference of two dates is a number.
-static TScriptValue DateKept(int32_t code, const TScriptValue& a, const TScriptValue& b, TScriptValue result) {
+static TScriptValue DateKept(int32_t code, const TScriptValue& a, const TScriptValue& b,
+                             TScriptValue result) {
     if ((!a.IsDate() && !b.IsDate()) || (code == opSub && a.IsDate() && b.IsDate())) return result;
     return TScriptValue::Date(result.AsReal());
 }
@@ -170,7 +293,44 @@ TScriptValue VariantBinary(int32_t code, const TScriptValue& left, const TScript
     const TScriptValue& a = left.Deref();
     const TScriptValue& b = right.Deref();
     if (code == opEqual || code == opNotEqual) return TScriptValue(ScriptEqual(a, b) == (code == opEqual));
-    if (a.IsNull() || b.IsNull()) return TScriptValue::Null();
+    if (a.IsNull() || b.IsNull()) {
+        // Three-valued logic: False (0) And Null is False, True (-1) Or Null is True.
+        const TScriptValue& other = a.IsNull() ? b : a;
+        if ((code == opAnd || code == opOr) && !other.IsNull() &&
+            (other.Kind() == TScriptValue::vkBoolean || other.Kind() == TScriptValue::vkInteger)) {
+            const int64_t x = other.AsInteger();
+            if ((code == opAnd && x == 0) || (code == opOr && x == -1)) return other;
+        }
+        return TScriptValue::Null();
+    }
+    if (Subtyped(a, b) && !a.IsDate() && !b.IsDate()) {
+        switch (code) {
+        case opAdd:
+            if (a.Kind() == TScriptValue::vkText && b.Kind() == TScriptValue::vkText) break;
+            return SubtypedArith(code, a, b);
+        case opSub:
+        case opMul:
+            return SubtypedArith(code, a, b);
+        case opIntDiv:
+        case opMod:
+        case opOr:
+        case opXor:
+        case opAnd: {
+            const TSub s = WholeSub(a, b);
+            const int64_t x = LongOf(a), y = LongOf(b);
+            if ((code == opIntDiv || code == opMod) && y == 0)
+                throw EDivisionByZero(QStringLiteral("Division by zero"));
+            const int64_t r = code == opIntDiv ? x / y
+                              : code == opMod  ? x % y
+                              : code == opOr   ? x | y
+                              : code == opXor  ? x ^ y
+                                               : x & y;
+            return WholeOf(s, r);
+        }
+        default:
+            break;
+        }
+    }
     switch (code) {
     case opAdd:
         if ((a.Kind() == TScriptValue::vkText || a.IsEmpty()) &&
@@ -219,6 +379,11 @@ TScriptValue VariantBinary(int32_t code, const TScriptValue& left, const TScript
 
 TScriptValue VariantNot(const TScriptValue& value) {
     const TScriptValue& a = value.Deref();
+    if (const TSub s = a.Subtype(); s != TScriptValue::stNone) {
+        const int64_t x = LongOf(a);
+        if (s == TScriptValue::stByte) return TScriptValue::Typed(~x & 0xFF, s);
+        return TScriptValue::Typed(~x, s == TScriptValue::stInteger ? s : TScriptValue::stLong);
+    }
     switch (a.Kind()) {
     case TScriptValue::vkNull:
         return a;
@@ -240,6 +405,11 @@ TScriptValue VariantNot(const TScriptValue& value) {
 TScriptValue VariantNeg(const TScriptValue& value) {
     const TScriptValue& a = value.Deref();
     if (a.IsNull()) return a;
+    if (const TSub s = a.Subtype(); s != TScriptValue::stNone) {
+        if (s == TScriptValue::stSingle || s == TScriptValue::stCurrency) return SubtypedReal(s, -a.AsReal());
+        // The negative of a Byte is an Integer.
+        return WholeOf(s == TScriptValue::stByte ? TScriptValue::stInteger : s, -a.AsInteger());
+    }
     const TNumber n = NumberOf(a);
     if (n.IsInt && n.I != INT64_MIN) return TScriptValue(-n.I);
     return TScriptValue(-n.Real());

@@ -18,6 +18,10 @@ RACKMERE_DECLARE_EXCEPTION(EDivisionByZero, EScriptError)
 TScriptValue VariantBinary(int32_t code, const TScriptValue& a, const TScriptValue& b);
 TScriptValue VariantNot(const TScriptValue& a);
 TScriptValue VariantNeg(const TScriptValue& a);
+// x as a value of VBScript's Single (rounded to a float; past its range a Double) or
+// Currency (rounded to four places; past its range an EScriptError "Overflow"); any other
+// subtype gives the plain real.
+TScriptValue SubtypedReal(TScriptValue::TSubtype sub, double x);
 // "*" matches any run of characters, "?" any one character, ASCII letters match
 // regardless of case.
 bool LikeMatch(const QString& text, const QString& pattern);

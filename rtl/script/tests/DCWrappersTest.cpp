@@ -66,6 +66,15 @@ void RegisterOnce() {
             return TScriptValue();
         },
         u"Integer"_qs);
+    // A property that hands out a new object, which only the value owns.
+    RegisterProperty(
+        &TWrapItem_Class, u"Fresh"_qs,
+        [](TScriptable*, TClass, TScriptArgs) {
+            auto made = std::make_unique<TWrapForm>();
+            made->Items.push_back(std::make_unique<TWrapItem>(u"made"_qs, 1));
+            return OwnedObjectToVariant(std::move(made));
+        },
+        {}, u"TWrapForm"_qs);
     RegisterSetRoutines();
 }
 
@@ -102,6 +111,21 @@ TEST(DCWrappers, ChildComponentsDefaultPropertyAndCounts) {
     EXPECT_EQ(form.Items[0]->Value, 9);
     EXPECT_EQ(Invoke(*obj, field, DISPATCH_PROPERTYPUT, {TScriptValue(int32_t{9}), TScriptValue(int32_t{1})}),
               DISP_E_BADPARAMCOUNT);
+}
+
+// An index after a property that holds no indexed value reads the default property of the
+// object the property hands out, a new one included, which lives until it has answered.
+TEST(DCWrappers, AnIndexedReadThroughAPropertyKeepsTheObjectItHandsOut) {
+    RegisterOnce();
+    TWrapItem item(u"Button1"_qs, 7);
+    std::shared_ptr<TDCompWrapper> w = GetWrapper(&item);
+    const int alive = TWrapItem::Alive;
+    TScriptValue name;
+    EXPECT_EQ(
+        Invoke(*w, w->GetIDOfName(u"Fresh"_qs), DISPATCH_PROPERTYGET, {TScriptValue(int32_t{0})}, &name),
+        S_SCRIPT_OK);
+    EXPECT_EQ(name.AsText(), u"made"_qs);
+    EXPECT_EQ(TWrapItem::Alive, alive) << "the object handed out is gone once read";
 }
 
 TEST(DCWrappers, ExceptionsBecomeErrorInformation) {

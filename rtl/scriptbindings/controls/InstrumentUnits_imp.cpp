@@ -3,9 +3,15 @@
 // bases and helper classes scripts meet as property values), its event types, the
 // members of its enumerations and option sets, its default-value constants and the
 // methods of its controls that scripts call. The units are alike, so they are one table.
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/containers/XPPanels.h"
+#include <QPointer>
 
 #include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
@@ -14,6 +20,7 @@
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentGraphs.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/controls/instruments/InstrumentProgress.h"
 #include "rtl/script/DCComponents.h"
@@ -45,7 +52,6 @@ const TMetaClass TGraphSignals_Class("TGraphSignals", &TPersistent_Class);
 const TMetaClass TDigitsPanelMetrics_Class("TDigitsPanelMetrics", &TPersistent_Class);
 const TMetaClass TLEDDigitsMetrics_Class("TLEDDigitsMetrics", &TDigitsPanelMetrics_Class);
 const TMetaClass TProgressBarMetrics_Class("TProgressBarMetrics", &TPersistent_Class);
-const TMetaClass TInstrumentListBox_Class("TInstrumentListBox", &TWinControl_Class);
 
 // A Char argument: the first character of the script's text (a one-character string or
 // the character itself); an empty text is refused.
@@ -100,7 +106,105 @@ template <class W> void BindRangeSetters(TClass cls) {
         cls, "SetMax", +[](W* w, double v) { w->SetMax(v); });
 }
 
+// A gradient a script makes and fills: its colour stops kept ascending by position.
+class TScriptGradient final : public TScriptable {
+public:
+    TClass ScriptClass() const override { return &TXPGradient_Class; }
+    TXPGradient Gradient;
+};
+
+// A position in percent; anything outside 0..100 is refused.
+TXPPercent PercentOf(int32_t APosition) {
+    if (APosition < 0 || APosition > 100)
+        throw EScriptError(QStringLiteral("A position of 0 to 100 is expected, not %1").arg(APosition));
+    return static_cast<TXPPercent>(APosition);
+}
+
+// The owner is the widget that would repaint on a change; a script's own gradient has none.
+TScriptValue NewGradient(TScriptValue) {
+    return OwnedObjectToVariant(std::make_unique<TScriptGradient>());
+}
+
+void BindGradientMethods() {
+    RegisterMethodEx(&TXPGradient_Class, QStringLiteral("Create"), mkConstructor,
+                     AsConstructor(ScriptRoutine(&NewGradient)));
+    const TClass cls = &TXPGradient_Class;
+    BindMemberMethod(
+        cls, "Free", "gradient", +[](TScriptGradient&) {});
+    BindMemberMethod(
+        cls, "InsertColorStop", "gradient", +[](TScriptGradient& g, int32_t position, TColor color) {
+            g.Gradient.InsertColorStop(PercentOf(position), color);
+        });
+    BindMemberMethod(
+        cls, "RemoveColorStop", "gradient",
+        +[](TScriptGradient& g, int32_t position) { g.Gradient.RemoveColorStop(PercentOf(position)); });
+    BindMemberMethod(
+        cls, "SortColorStops", "gradient", +[](TScriptGradient& g) { g.Gradient.SortColorStops(); });
+    BindMemberMethod(
+        cls, "FindColorStopIndex", "gradient", +[](TScriptGradient& g, int32_t position) {
+            return int32_t(g.Gradient.FindColorStopIndex(PercentOf(position)));
+        });
+    BindMemberProperty<TScriptGradient, int32_t>(
+        cls, "Count", "Integer", "gradient", +[](TScriptGradient& g) { return int32_t(g.Gradient.Count()); },
+        nullptr);
+}
+
+void CheckListItem(TCustomInstrumentListBox* l, int32_t index) {
+    if (index < 0 || index >= l->Count())
+        throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+// The list box's items as scripts count, select and check them. It selects one item at a
+// time: Selected is the item at ItemIndex, SelCount 1 or 0; State is checked or unchecked,
+// as the list has no grayed state.
+void BindListBoxMembers() {
+    using TBox = TCustomInstrumentListBox;
+    const TClass box = &TInstrumentListBox_Class;
+    BindControlProperty<TBox, int32_t>(
+        box, "Count", "Integer", +[](TBox* l) { return int32_t(l->Count()); }, nullptr);
+    BindControlProperty<TBox, int32_t>(
+        box, "SelCount", "Integer", +[](TBox* l) { return int32_t(l->ItemIndex() >= 0 ? 1 : 0); }, nullptr);
+    BindIndexedProperty<TBox, bool>(
+        box, "Selected", "Boolean",
+        +[](TBox* l, int32_t i) {
+            CheckListItem(l, i);
+            return l->ItemIndex() == i;
+        },
+        +[](TBox* l, int32_t i, bool v) {
+            CheckListItem(l, i);
+            if (v)
+                l->SetItemIndex(i);
+            else if (l->ItemIndex() == i)
+                l->SetItemIndex(-1);
+        });
+    BindIndexedProperty<TBox, bool>(
+        box, "Checked", "Boolean",
+        +[](TBox* l, int32_t i) {
+            CheckListItem(l, i);
+            return l->Checked(i);
+        },
+        +[](TBox* l, int32_t i, bool v) {
+            CheckListItem(l, i);
+            l->SetChecked(i, v);
+        });
+    BindIndexedProperty<TBox, int32_t>(
+        box, "State", "TCheckBoxState",
+        +[](TBox* l, int32_t i) {
+            CheckListItem(l, i);
+            return int32_t(l->Checked(i) ? cbChecked : cbUnchecked);
+        },
+        +[](TBox* l, int32_t i, int32_t v) {
+            CheckListItem(l, i);
+            if (v != cbUnchecked && v != cbChecked)
+                throw EScriptError(QStringLiteral("Invalid check box state %1").arg(v));
+            l->SetChecked(i, v == cbChecked);
+        });
+}
+
+void BindNeedle();
+
 void BindGaugeMethods() {
+    BindNeedle();
     BindRangeSetters<TCustomInstrumentGauge>(&TCustomInstrumentGauge_Class);
     BindControlMethod<TCustomInstrumentGauge>(
         &TCustomInstrumentGauge_Class, "DoGetScaleLabel",
@@ -132,8 +236,253 @@ void BindButtonMethods() {
         +[](TCustomInstrumentGlyphButton* b) { b->CallLEDChanged(); });
 }
 
+QWidget* WidgetOf(const TScriptValue& AValue);
+
+// The graph a face of one of its parts stands for; an error once the graph is gone.
+TCustomInstrumentGraph& GraphOf(const QPointer<QWidget>& AGraph) {
+    auto* graph = dynamic_cast<TCustomInstrumentGraph*>(AGraph.data());
+    if (!graph) throw EScriptError(QStringLiteral("The graph is gone"));
+    return *graph;
+}
+
+// A part of a control as scripts hold it: the control's own (its property), or one a script
+// made with Create for a control, whose settings the control takes when it is assigned to
+// the property.
+// How a part is made for a control, and the script class of a part (a derived part has a
+// class of its own).
+template <class TPart> struct TPartKind {
+    template <class TControl> static std::unique_ptr<TPart> Make(TControl* AControl) {
+        return std::make_unique<TPart>(AControl);
+    }
+    static TClass ClassOf(const TPart&, TClass AClass) { return AClass; }
+};
+// The LED digits' metrics add the segment geometry.
+template <> struct TPartKind<TDigitsPanelMetrics> {
+    static std::unique_ptr<TDigitsPanelMetrics> Make(TCustomInstrumentDigitsPanel* APanel) {
+        if (dynamic_cast<TCustomInstrumentLEDDigits*>(APanel))
+            return std::make_unique<TLEDDigitsMetrics>(APanel);
+        return std::make_unique<TDigitsPanelMetrics>(APanel);
+    }
+    static TClass ClassOf(const TDigitsPanelMetrics& AMetrics, TClass AClass) {
+        return dynamic_cast<const TLEDDigitsMetrics*>(&AMetrics) ? &TLEDDigitsMetrics_Class : AClass;
+    }
+};
+
+template <class TControl, class TPart, TPart& (TControl::*Own)(), const TMetaClass* Class>
+class TScriptControlPart final : public TScriptable {
+public:
+    TScriptControlPart(TControl* AControl, bool AMade)
+        : FControl(AControl) {
+        if (AMade) FMade = TPartKind<TPart>::Make(AControl);
+    }
+    TClass ScriptClass() const override {
+        const TPart* part = Find();
+        return part ? TPartKind<TPart>::ClassOf(*part, Class) : Class;
+    }
+    TPart& Part() {
+        TPart* part = Find();
+        if (!part) throw EScriptError(QStringLiteral("The control is gone"));
+        return *part;
+    }
+    TPart* Find() const {
+        if (FMade) return FMade.get();
+        auto* control = dynamic_cast<TControl*>(FControl.data());
+        return control ? &(control->*Own)() : nullptr;
+    }
+
+private:
+    QPointer<QWidget> FControl;
+    std::unique_ptr<TPart> FMade;
+};
+
+// Create (AOwner: the control) of the part's class, the control's property that holds the
+// part, and Free.
+template <class TFace, class TControl>
+void BindControlPart(TClass APartClass, TClass AControlClass, const char* AProperty, const char* ATypeName) {
+    RegisterMethodEx(APartClass, QStringLiteral("Create"), mkConstructor,
+                     AsConstructor(ScriptRoutine(+[](TScriptValue owner) {
+                         auto* control = dynamic_cast<TControl*>(WidgetOf(owner));
+                         if (!control)
+                             throw EScriptError(QStringLiteral("The owner is no control of its kind"));
+                         return OwnedObjectToVariant(std::make_unique<TFace>(control, true));
+                     })));
+    BindMemberMethod(
+        APartClass, "Free", "part", +[](TFace&) {});
+    RegisterProperty(
+        AControlClass, QString::fromLatin1(AProperty),
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return OwnedObjectToVariant(std::make_unique<TFace>(ControlOf<TControl>(self), false));
+        },
+        [ATypeName](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            TFace face(ControlOf<TControl>(self), false);
+            auto* given = dynamic_cast<TFace*>(VariantToObject(args[0].Deref()));
+            if (!given) throw EScriptError(QStringLiteral("A %1 is expected").arg(QLatin1String(ATypeName)));
+            face.Part().Assign(given->Part());
+            return TScriptValue();
+        },
+        QString::fromLatin1(ATypeName));
+}
+
+using TScriptGraphGrid =
+    TScriptControlPart<TCustomInstrumentGraph, TGraphGrid, &TCustomInstrumentGraph::Grid, &TGraphGrid_Class>;
+using TScriptGaugeNeedle = TScriptControlPart<TCustomInstrumentGauge, TGaugeNeedle,
+                                              &TCustomInstrumentGauge::Needle, &TGaugeNeedle_Class>;
+using TScriptDigitsMetrics =
+    TScriptControlPart<TCustomInstrumentDigitsPanel, TDigitsPanelMetrics,
+                       &TCustomInstrumentDigitsPanel::Metrics, &TDigitsPanelMetrics_Class>;
+
+TLEDDigitsMetrics& LEDMetricsOf(TScriptDigitsMetrics& AFace) {
+    auto* m = dynamic_cast<TLEDDigitsMetrics*>(&AFace.Part());
+    if (!m) throw EScriptError(QStringLiteral("The metrics are no LED digits' metrics"));
+    return *m;
+}
+
+// The digit panels' metrics: the spacing of the cells, and the LED digits' segment geometry.
+void BindDigitsMetrics() {
+    using TFace = TScriptDigitsMetrics;
+    BindControlPart<TFace, TCustomInstrumentDigitsPanel>(
+        &TDigitsPanelMetrics_Class, &TCustomInstrumentDigitsPanel_Class, "Metrics", "TDigitsPanelMetrics");
+    const TClass metrics = &TDigitsPanelMetrics_Class;
+    BindMemberProperty<TFace, int32_t>(
+        metrics, "Space", "Integer", "metrics", +[](TFace& f) { return int32_t(f.Part().Space()); },
+        +[](TFace& f, int32_t v) { f.Part().SetSpace(v); });
+    BindMemberProperty<TFace, int32_t>(
+        metrics, "GroupSpace", "Integer", "metrics", +[](TFace& f) { return int32_t(f.Part().GroupSpace()); },
+        +[](TFace& f, int32_t v) { f.Part().SetGroupSpace(v); });
+    BindMemberProperty<TFace, int32_t>(
+        metrics, "StartSpace", "Integer", "metrics", +[](TFace& f) { return int32_t(f.Part().StartSpace()); },
+        +[](TFace& f, int32_t v) { f.Part().SetStartSpace(v); });
+    BindMemberProperty<TFace, int32_t>(
+        metrics, "EndSpace", "Integer", "metrics", +[](TFace& f) { return int32_t(f.Part().EndSpace()); },
+        +[](TFace& f, int32_t v) { f.Part().SetEndSpace(v); });
+    const TClass led = &TLEDDigitsMetrics_Class;
+    BindMemberProperty<TFace, int32_t>(
+        led, "Width", "NaturalNumber", "metrics", +[](TFace& f) { return int32_t(LEDMetricsOf(f).Width()); },
+        nullptr);
+    BindMemberProperty<TFace, int32_t>(
+        led, "Height", "NaturalNumber", "metrics",
+        +[](TFace& f) { return int32_t(LEDMetricsOf(f).Height()); },
+        +[](TFace& f, int32_t v) { LEDMetricsOf(f).SetHeight(v); });
+    BindMemberProperty<TFace, int32_t>(
+        led, "Gap", "Integer", "metrics", +[](TFace& f) { return int32_t(LEDMetricsOf(f).Gap()); },
+        +[](TFace& f, int32_t v) { LEDMetricsOf(f).SetGap(v); });
+    BindMemberProperty<TFace, int32_t>(
+        led, "Thickness", "NaturalNumber", "metrics",
+        +[](TFace& f) { return int32_t(LEDMetricsOf(f).Thickness()); },
+        +[](TFace& f, int32_t v) { LEDMetricsOf(f).SetThickness(v); });
+}
+
+// A graph's signals, and one of them by its index.
+class TScriptGraphSignals final : public TScriptable {
+public:
+    explicit TScriptGraphSignals(TCustomInstrumentGraph* AGraph)
+        : FGraph(AGraph) {}
+    TClass ScriptClass() const override { return &TGraphSignals_Class; }
+    TCustomInstrumentGraph& Graph() { return GraphOf(FGraph); }
+
+private:
+    QPointer<QWidget> FGraph;
+};
+
+class TScriptGraphSignal final : public TScriptable {
+public:
+    TScriptGraphSignal(TCustomInstrumentGraph* AGraph, int AIndex)
+        : FGraph(AGraph)
+        , FIndex(AIndex) {}
+    TClass ScriptClass() const override { return &TGraphSignal_Class; }
+    TGraphSignal& Signal() {
+        TCustomInstrumentGraph& graph = GraphOf(FGraph);
+        if (FIndex >= graph.SignalCount()) throw EScriptError(QStringLiteral("The signal is gone"));
+        return graph.Signal(FIndex);
+    }
+
+private:
+    QPointer<QWidget> FGraph;
+    int FIndex;
+};
+
+TScriptValue SignalToVariant(TCustomInstrumentGraph& AGraph, int32_t AIndex) {
+    if (AIndex < 0 || AIndex >= AGraph.SignalCount())
+        throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+    return OwnedObjectToVariant(std::make_unique<TScriptGraphSignal>(&AGraph, AIndex));
+}
+
+template <class T> T& PartOf(const TScriptValue& AValue, const char* AWhat) {
+    auto* part = dynamic_cast<T*>(VariantToObject(AValue.Deref()));
+    if (!part) throw EScriptError(QStringLiteral("A %1 is expected").arg(QLatin1String(AWhat)));
+    return *part;
+}
+
+void BindGraphParts() {
+    using TGraph = TCustomInstrumentGraph;
+    BindControlPart<TScriptGraphGrid, TGraph>(&TGraphGrid_Class, &TCustomInstrumentGraph_Class, "Grid",
+                                              "TGraphGrid");
+    const TClass grid = &TGraphGrid_Class;
+    BindMemberMethod(
+        grid, "Shift", "grid", +[](TScriptGraphGrid& g) { g.Part().Shift(); });
+    BindMemberProperty<TScriptGraphGrid, bool>(
+        grid, "Visible", "Boolean", "grid", +[](TScriptGraphGrid& g) { return g.Part().Visible(); },
+        +[](TScriptGraphGrid& g, bool v) { g.Part().SetVisible(v); });
+    BindMemberProperty<TScriptGraphGrid, int32_t>(
+        grid, "XStep", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Part().XStep()); },
+        +[](TScriptGraphGrid& g, int32_t v) { g.Part().SetXStep(v); });
+    BindMemberProperty<TScriptGraphGrid, int32_t>(
+        grid, "YStep", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Part().YStep()); },
+        +[](TScriptGraphGrid& g, int32_t v) { g.Part().SetYStep(v); });
+    BindMemberProperty<TScriptGraphGrid, int32_t>(
+        grid, "Phase", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Part().Phase()); },
+        nullptr);
+
+    const TClass signalList = &TGraphSignals_Class;
+    RegisterProperty(
+        &TCustomInstrumentGraph_Class, QStringLiteral("Signals"),
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return OwnedObjectToVariant(std::make_unique<TScriptGraphSignals>(ControlOf<TGraph>(self)));
+        },
+        {}, QStringLiteral("TGraphSignals"));
+    BindMemberMethod(
+        signalList, "Add", "signal list", +[](TScriptGraphSignals& l) {
+            TGraph& graph = l.Graph();
+            graph.AddSignal();
+            return SignalToVariant(graph, graph.SignalCount() - 1);
+        });
+    BindMemberProperty<TScriptGraphSignals, int32_t>(
+        signalList, "Count", "Integer", "signal list",
+        +[](TScriptGraphSignals& l) { return int32_t(l.Graph().SignalCount()); }, nullptr);
+    RegisterPropertyEx(
+        signalList, QStringLiteral("Items"), 1, true,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            return SignalToVariant(SelfAs<TScriptGraphSignals>(self, "signal list").Graph(),
+                                   TScriptType<int32_t>::FromValue(args[0]));
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            // Last first: the signal, then the index.
+            ScriptMarshalDetail::CheckCount(args, 2);
+            TGraph& graph = SelfAs<TScriptGraphSignals>(self, "signal list").Graph();
+            const int32_t index = TScriptType<int32_t>::FromValue(args[1]);
+            if (index < 0 || index >= graph.SignalCount())
+                throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(index));
+            graph.Signal(index).Assign(PartOf<TScriptGraphSignal>(args[0], "signal").Signal());
+            return TScriptValue();
+        },
+        QStringLiteral("TGraphSignal"));
+    const TClass signal = &TGraphSignal_Class;
+    BindMemberProperty<TScriptGraphSignal, double>(
+        signal, "Value", "Double", "signal", +[](TScriptGraphSignal& s) { return s.Signal().Value(); },
+        +[](TScriptGraphSignal& s, double v) { s.Signal().SetValue(v); });
+    BindMemberProperty<TScriptGraphSignal, bool>(
+        signal, "RelativeFill", "Boolean", "signal",
+        +[](TScriptGraphSignal& s) { return s.Signal().RelativeFill; },
+        +[](TScriptGraphSignal& s, bool v) { s.Signal().RelativeFill = v; });
+}
+
 void BindGraphMethods() {
     const TClass graph = &TCustomInstrumentGraph_Class;
+    BindGraphParts();
     BindRangeSetters<TCustomInstrumentGraph>(graph);
     BindControlMethod<TCustomInstrumentGraph>(
         graph, "DoGetValue",
@@ -144,13 +493,66 @@ void BindGraphMethods() {
         graph, "EndSetValues", +[](TCustomInstrumentGraph* g) { g->EndSetValues(); });
 }
 
+// The gauge's needle: its look, the gauge's own or one made for a gauge and assigned to it.
+void BindNeedle() {
+    using TNeedleFace = TScriptGaugeNeedle;
+    BindControlPart<TNeedleFace, TCustomInstrumentGauge>(&TGaugeNeedle_Class, &TCustomInstrumentGauge_Class,
+                                                         "Needle", "TGaugeNeedle");
+    const TClass needle = &TGaugeNeedle_Class;
+    BindMemberProperty<TNeedleFace, int32_t>(
+        needle, "CenterSize", "NaturalNumber", "needle",
+        +[](TNeedleFace& n) { return int32_t(n.Part().CenterSize()); },
+        +[](TNeedleFace& n, int32_t v) { n.Part().SetCenterSize(std::max(0, v)); });
+    BindMemberProperty<TNeedleFace, int32_t>(
+        needle, "EdgeSize", "NaturalNumber", "needle",
+        +[](TNeedleFace& n) { return int32_t(n.Part().EdgeSize()); },
+        +[](TNeedleFace& n, int32_t v) { n.Part().SetEdgeSize(std::max(0, v)); });
+    BindMemberProperty<TNeedleFace, TColor>(
+        needle, "FillColor", "TColor", "needle", +[](TNeedleFace& n) { return n.Part().FillColor(); },
+        +[](TNeedleFace& n, TColor v) { n.Part().SetFillColor(v); });
+    BindMemberProperty<TNeedleFace, TColor>(
+        needle, "LineColor", "TColor", "needle", +[](TNeedleFace& n) { return n.Part().LineColor(); },
+        +[](TNeedleFace& n, TColor v) { n.Part().SetLineColor(v); });
+    BindMemberProperty<TNeedleFace, int32_t>(
+        needle, "LineWidth", "Integer", "needle",
+        +[](TNeedleFace& n) { return int32_t(n.Part().LineWidth()); },
+        +[](TNeedleFace& n, int32_t v) { n.Part().SetLineWidth(v); });
+    BindMemberProperty<TNeedleFace, int32_t>(
+        needle, "Kind", "TGaugeNeedleKind", "needle",
+        +[](TNeedleFace& n) { return int32_t(n.Part().Kind()); },
+        +[](TNeedleFace& n, int32_t v) {
+            if (v < gnkPin || v > gnkTrapezoid)
+                throw EScriptError(QStringLiteral("Invalid needle kind %1").arg(v));
+            n.Part().SetKind(TGaugeNeedleKind(v));
+        });
+    BindMemberProperty<TNeedleFace, int32_t>(
+        needle, "Options", "TGaugeNeedleOptions", "needle",
+        +[](TNeedleFace& n) { return int32_t(n.Part().Options().Bits()); },
+        +[](TNeedleFace& n, int32_t v) {
+            n.Part().SetOptions(TGaugeNeedleOptions::FromBits(uint64_t(v) & 3));
+        });
+    BindMemberProperty<TNeedleFace, bool>(
+        needle, "Visible", "Boolean", "needle", +[](TNeedleFace& n) { return n.Part().Visible(); },
+        +[](TNeedleFace& n, bool v) { n.Part().SetVisible(v); });
+}
+
 // The progress bar has no published base of its own: its methods are its leaf class's.
 void BindProgressMethods() {
     BindRangeSetters<TCustomInstrumentProgressBar>(
         InstrumentControlClass(QStringLiteral("TInstrumentProgressBar")));
 }
 
+TInstrumentPanelStyle CheckedPanelStyle(int32_t AValue);
+
 void BindCheckMethods() {
+    // A copy of the store's glyph pair (unchecked left, checked right) as an alpha image.
+    BindRoutine("GetInstrumentCheckBitmap", ScriptRoutine(+[](int32_t checkStyle, int32_t panelStyle) {
+                    if (checkStyle < icsMixed || checkStyle > icsWhite)
+                        throw EScriptError(QStringLiteral("Invalid check style %1").arg(checkStyle));
+                    return BitmapToVariant(GetInstrumentCheckBitmap(TInstrumentCheckStyle(checkStyle),
+                                                                    CheckedPanelStyle(panelStyle)),
+                                           &TAlphaImage_Class);
+                }));
     BindControlMethod<TCustomInstrumentCheckBox>(
         &TCustomInstrumentCheckBox_Class, "Changed", +[](TCustomInstrumentCheckBox* b) { b->CallChanged(); });
     BindControlMethod<TCustomInstrumentRadioButton>(
@@ -173,6 +575,7 @@ TRadix CheckedRadix(int32_t AValue) {
 // The digit panels' format setters and metrics on their base, and each family's range
 // setters in its own value type.
 void BindDigitPanelMethods() {
+    BindDigitsMetrics();
     using TPanel = TCustomInstrumentDigitsPanel;
     const TClass panel = &TCustomInstrumentDigitsPanel_Class;
     BindControlMethod<TPanel>(
@@ -303,6 +706,11 @@ void BindPanelMethods() {
     BindControlProperty<TPlate, bool>(
         plateClass, "ShowMountingHoles", "Boolean", +[](TPlate* p) { return p->ShowMountingHoles(); },
         +[](TPlate* p, bool v) { p->SetShowMountingHoles(v); });
+    // The rendered plate, a copy as a bitmap; the plate is always drawn from its bitmap.
+    BindControlProperty<TPlate, TScriptValue>(
+        plateClass, "Bitmap", "TBitmap", +[](TPlate* p) { return BitmapToVariant(p->Bitmap()); }, nullptr);
+    BindControlProperty<TPlate, int32_t>(
+        plateClass, "Kind", "TXPExtPanelKind", +[](TPlate*) { return int32_t(epkBitmap); }, nullptr);
     BindControlProperty<TPlate, TScriptValue>(
         plateClass, "Label_Title", "TInstrumentLabel",
         +[](TPlate* p) {
@@ -423,7 +831,9 @@ const std::vector<TInstrumentUnit>& Units() {
           &TXPGradient_Class},
          {},
          {},
-         {}},
+         {},
+         {},
+         &BindGradientMethods},
         {"InstrumentComms",
          {&TCustomInstrumentTerminal_Class},
          {"TInstrumentTerminal"},
@@ -478,7 +888,7 @@ const std::vector<TInstrumentUnit>& Units() {
          {},
          {},
          &BindLabelMethods},
-        {"InstrumentLists", {&TInstrumentListBox_Class}, {}, {}, {}},
+        {"InstrumentLists", {&TInstrumentListBox_Class}, {}, {}, {}, {}, &BindListBoxMembers},
         {"InstrumentPanels",
          {},
          {"TInstrumentBackgroundPanel", "TInstrumentPanel", "TInstrumentSilkScreen"},

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "rtl/controls/instruments/InstrumentSliders.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/instruments/InstrumentSliders.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/widgets/XPProgress.h"
 #include "rtl/controls/widgets/XPTrack.h"
@@ -96,6 +96,8 @@ TEST_F(ScriptFormAllControls, EveryControlLoadsAndAnswersItsScript) {
     EXPECT_EQ(Control<TXPProgressBar>("ProgressBar1")->Position(), 50);
     EXPECT_EQ(Control<TXPSpinEdit>("SpinEdit1")->Value(), 6);
     EXPECT_DOUBLE_EQ(Control<TCustomInstrumentSlider>("InstrumentKnob1")->MaxValue(), 80);
+    // The button draws its caption in the font the script set.
+    EXPECT_EQ(Control<QWidget>("InstrumentButton1")->font().pointSize(), 9);
     // The frame drawn on the panel's canvas shows over the panel.
     QWidget* panel = Control<QWidget>("ExtPanel1");
     ASSERT_TRUE(panel);
@@ -105,7 +107,8 @@ TEST_F(ScriptFormAllControls, EveryControlLoadsAndAnswersItsScript) {
         QRect(QPoint(70, 8), GetEllipsisGlyph().size()));
     int drawn = 0;
     for (int y = 0; y < glyph.height(); ++y)
-        for (int x = 0; x < glyph.width(); ++x) drawn += qAlpha(glyph.pixel(x, y)) > 0;
+        for (int x = 0; x < glyph.width(); ++x)
+            drawn += qAlpha(glyph.pixel(x, y)) > 0;
     EXPECT_GT(drawn, 0);
 
     // Events: the themed button's click and the track bar's change run their procedures.

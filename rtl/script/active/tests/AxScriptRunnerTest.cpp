@@ -454,6 +454,269 @@ TEST(VbScript, LongRunsOfOperatorsAndTextsInArithmetic) {
               "13\n13 7");
 }
 
+// The numeric subtypes kept apart: what each conversion makes, what arithmetic of them
+// gives (the wider operand's subtype, the next wider one past its range), and what the
+// numeric functions give back; each shown as "TypeName VarType value".
+TEST(VbScript, NumericSubtypesOfConversionsArithmeticAndFunctions) {
+    const struct {
+        const char* Expression;
+        const char* Shown;
+    } cases[] = {
+        {"1", "Integer 2 1"},
+        {"100000", "Long 3 100000"},
+        {"CInt(2.5)", "Integer 2 2"},
+        {"CInt(3.5)", "Integer 2 4"},
+        {"CLng(1)", "Long 3 1"},
+        {"CByte(200)", "Byte 17 200"},
+        {"CSng(1.5)", "Single 4 1.5"},
+        {"CSng(0.1)", "Single 4 0.1"},
+        {"CCur(1.23456)", "Currency 6 1.2346"},
+        {"CDbl(1)", "Double 5 1"},
+        {"CInt(1) + 1", "Integer 2 2"},
+        {"CInt(20000) + CInt(20000)", "Long 3 40000"},
+        {"CLng(1) + 1", "Long 3 2"},
+        {"CLng(2000000000) + CLng(2000000000)", "Double 5 4000000000"},
+        {"CByte(1) + CByte(2)", "Byte 17 3"},
+        {"CByte(200) + CByte(100)", "Integer 2 300"},
+        {"CByte(1) + 1", "Integer 2 2"},
+        {"CByte(3) * True", "Integer 2 -3"},
+        {"CSng(1.5) + 1", "Single 4 2.5"},
+        {"CSng(1.5) + CLng(1)", "Double 5 2.5"},
+        {"CSng(1.5) + 1.5", "Double 5 3"},
+        {"CCur(1.5) * 2", "Currency 6 3"},
+        {"CCur(1) + 0.25", "Currency 6 1.25"},
+        {"CCur(1) / 4", "Double 5 0.25"},
+        {"CInt(7) \\ 2", "Integer 2 3"},
+        {"CLng(7) \\ 2", "Long 3 3"},
+        {"CByte(7) Mod CByte(4)", "Byte 17 3"},
+        {"CDbl(7.5) Mod CInt(4)", "Long 3 0"},
+        {"CInt(6) And CInt(3)", "Integer 2 2"},
+        {"Not CByte(1)", "Byte 17 254"},
+        {"Not CInt(0)", "Integer 2 -1"},
+        {"-CInt(5)", "Integer 2 -5"},
+        {"-CByte(5)", "Integer 2 -5"},
+        {"-CInt(-32768)", "Long 3 32768"},
+        {"Abs(CLng(-3))", "Long 3 3"},
+        {"Abs(-1.5)", "Double 5 1.5"},
+        {"Abs(CSng(-2))", "Single 4 2"},
+        {"Round(2.5)", "Double 5 2"},
+        {"Round(CInt(3))", "Integer 2 3"},
+        {"Round(CCur(2.5))", "Currency 6 2"},
+        {"Round(1.2345, 2)", "Double 5 1.23"},
+        {"Int(CSng(2.5))", "Single 4 2"},
+        {"Int(-2.5)", "Double 5 -3"},
+        {"Fix(CInt(-3))", "Integer 2 -3"},
+        {"Int(7)", "Integer 2 7"},
+        {"CInt(1) = CLng(1)", "Boolean 11 True"},
+        {"CCur(0.5) < CSng(0.75)", "Boolean 11 True"},
+    };
+    QString script;
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString e = QString::fromLatin1(c.Expression);
+        script +=
+            QStringLiteral("x = %1\nHost.Print \"%1: \" & TypeName(x) & \" \" & VarType(x) & \" \" & x\n")
+                .arg(e);
+        expected << e + u": "_qs + QString::fromLatin1(c.Shown);
+    }
+    EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
+}
+
+// The errors of the conversions and of arithmetic at the subtypes' bounds, taken by
+// On Error Resume Next.
+TEST(VbScript, ConversionsPastTheirSubtypesBoundsAreOverflows) {
+    const struct {
+        const char* Expression;
+        int Number;
+    } cases[] = {
+        {"CInt(32767)", 0},
+        {"CInt(32768)", 6},
+        {"CInt(-32769)", 6},
+        {"CInt(-32768.5)", 0},
+        {"CLng(2147483647)", 0},
+        {"CLng(2147483648)", 6},
+        {"CByte(-1)", 6},
+        {"CByte(255.5)", 6},
+        {"CByte(255)", 0},
+        {"CSng(1E+39)", 6},
+        {"CCur(1E+15)", 6},
+        {"CCur(922337203685477)", 0},
+        {"CInt(\"x\")", 13},
+        {"CInt(Null)", 94},
+        {"CLng(Empty)", 0},
+        {"Abs(CInt(-32768))", 6},
+        {"CCur(9E+14) * 2", 6},
+        {"CInt(1) \\ 0", 11},
+        {"CDbl(1E+10) \\ CInt(2)", 6},
+    };
+    QString script = u"On Error Resume Next\n"_qs;
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString e = QString::fromLatin1(c.Expression);
+        script += QStringLiteral("Err.Clear\nx = %1\nHost.Print \"%2 \" & Err.Number\n")
+                      .arg(e, QString(e).replace(u'"', u'\''));
+        expected << QString(e).replace(u'"', u'\'') + u' ' + QString::number(c.Number);
+    }
+    EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
+}
+
+// The run-time errors of statements and library routines, with VBScript's numbers, each
+// taken by On Error Resume Next; a division by a zero written in the text among them.
+TEST(VbScript, RunTimeErrorsWithTheirNumbers) {
+    const struct {
+        const char* Statement;
+        int Number;
+    } cases[] = {
+        {"Dim a(2): ReDim a(3)", 10},
+        {"x = Mid(\"abc\", -1)", 5},
+        {"x = Mid(\"abc\", 0)", 5},
+        {"x = Left(\"abc\", -1)", 5},
+        {"b = Array(1): x = b(5)", 9},
+        {"x = Array(1, 2)(2)", 9},
+        {"ReDim c(-2)", 9},
+        {"x = 1 / 0", 11},
+        {"x = 5 \\ 0", 11},
+        {"x = 5 Mod 0", 11},
+        {"Set o = Nothing: x = o.Foo", 424},
+        {"x = CDate(\"zz\")", 13},
+        {"x = Space(-1)", 5},
+        {"x = String(-1, \"a\")", 5},
+        {"x = InStr(-1, \"a\", \"b\")", 5},
+        {"x = LBound(5)", 13},
+        {"y = 5: y(0) = 1", 13},
+        {"x = UCase(Null)", 0},
+    };
+    QString script = u"On Error Resume Next\n"_qs;
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString statement = QString::fromLatin1(c.Statement);
+        const QString shown = QString(statement).replace(u'"', u'\'');
+        script += QStringLiteral("Err.Clear\n%1\nHost.Print \"%2 \" & Err.Number\n").arg(statement, shown);
+        expected << shown + u' ' + QString::number(c.Number);
+    }
+    EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
+}
+
+// Truth of texts and Null: "#TRUE#" and "#FALSE#" read as Booleans; Null in And and Or as
+// three-valued logic gives it (False And Null is False, True Or Null is True, the rest Null).
+TEST(VbScript, TextsAsConditionsAndNullInLogic) {
+    const struct {
+        const char* Expression;
+        const char* Shown;
+    } cases[] = {
+        {"CBool(\"#TRUE#\")", "Boolean True"},
+        {"CBool(\"#false#\")", "Boolean False"},
+        {"CBool(\"1\")", "Boolean True"},
+        {"Null Or True", "Boolean True"},
+        {"True Or Null", "Boolean True"},
+        {"Null Or False", "Null "},
+        {"Null And False", "Boolean False"},
+        {"False And Null", "Boolean False"},
+        {"Null And True", "Null "},
+        {"Null Or -1", "Integer -1"},
+        {"Null And 0", "Integer 0"},
+        {"Null And 1", "Null "},
+        {"Null Xor True", "Null "},
+        {"Not Null", "Null "},
+    };
+    QString script;
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString e = QString::fromLatin1(c.Expression);
+        script += QStringLiteral("x = %1\nHost.Print \"%2: \" & TypeName(x) & \" \" & x\n")
+                      .arg(e, QString(e).replace(u'"', u'\''));
+        expected << QString(e).replace(u'"', u'\'') + u": "_qs + QString::fromLatin1(c.Shown);
+    }
+    EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(RunVbs(u"If \"#TRUE#\" Then Host.Print \"a\"\nIf \"#FALSE#\" Then Host.Print \"X\" Else "
+                     u"Host.Print \"b\"\n"
+                     u"If \"1\" Then Host.Print \"c\"\nIf Null Or True Then Host.Print \"d\"\n"
+                     u"If Null And True Then Host.Print \"X\" Else Host.Print \"e\""_qs)
+                  .toStdString(),
+              "a\nb\nc\nd\ne");
+}
+
+// Grammar the language allows: a value indexed or a member read right behind parentheses,
+// array parameters, "Rem" and "Property" as names where they are no keyword, a routine
+// defined again (the later one counts); and what it refuses, with VBScript's numbers.
+TEST(VbScript, GrammarOfIndexesMembersParametersAndRedefinitions) {
+    const struct {
+        const char* Source;
+        const char* Output;
+    } cases[] = {
+        {"x = Array(Array(1, 2))\nHost.Print x(0)(1)", "2"},
+        {"Function f\n f = Array(7, 8)\nEnd Function\nHost.Print (f)(1)", "8"},
+        {"Class C\n Public P\n Sub Class_Initialize\n  P = 5\n End Sub\n Sub S\n  Host.Print \"s\" & P\n"
+         " End Sub\nEnd Class\nHost.Print (New C).P + 1\nCall (New C).S()",
+         "6\ns5"},
+        {"Sub S(a())\n Host.Print UBound(a)\nEnd Sub\nDim z(3)\nS z", "3"},
+        {"Sub T(ByVal a(), b)\n Host.Print UBound(a) & b\nEnd Sub\nT Array(1, 2), \"x\"", "1x"},
+        {"On Error Resume Next\nx = Host.rem\nHost.Print Err.Number ' rem a comment", "438"},
+        {"Dim Property\nProperty = 2\nHost.Print Property + 1", "3"},
+        {"Dim file, message\nfile = 1\nSub Begin(object)\n message = object + file\nEnd Sub\nBegin 2\n"
+         "Host.Print message",
+         "3"},
+        {"Sub S\n Host.Print 1\nEnd Sub\nSub S\n Host.Print 2\nEnd Sub\nS", "2"},
+        {"Function F(a)\n F = a\nEnd Function\nFunction F(a, b)\n F = a + b\nEnd Function\nHost.Print F(1, "
+         "2)",
+         "3"},
+        {"Sub S\nx = 1 End Sub", "error 2:7 Expected end of statement"},
+        {"If True Then\nSub Inner\nEnd Sub\nEnd If", "error 2:1 Syntax error"},
+        {"On Error Resume Next\nExecute \"Sub S\" & vbLf & \"x = 1 End Sub\"\nHost.Print "
+         "Err.Number\nErr.Clear\n"
+         "Execute \"If True Then\" & vbLf & \"Sub Inner\" & vbLf & \"End Sub\" & vbLf & \"End If\"\n"
+         "Host.Print Err.Number\nErr.Clear\nExecute \"x = (1\"\nHost.Print Err.Number",
+         "1025\n1002\n1006"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunVbs(QString::fromUtf8(c.Source)).toStdString(), c.Output) << c.Source;
+}
+
+// A date handed to the host: a text where it takes a text (as VBScript writes dates), a
+// number where it takes a number, and a date where it keeps the value.
+TEST(VbScript, DatesHandedToTheHost) {
+    EXPECT_EQ(RunVbs(u"d = DateSerial(2026, 1, 15) + TimeSerial(13, 5, 0)\nHost.Print d\nHost.Print "
+                     u"DateSerial(2026, 1, 15)\n"
+                     u"Host.Print Host.Twice(DateSerial(2026, 1, 15))\nHost.Value = d\n"
+                     u"Host.Print TypeName(Host.Value) & \" \" & (Host.Value = d)"_qs)
+                  .toStdString(),
+              "1/15/2026 1:05:00 PM\n1/15/2026\n92074\nDate True");
+}
+
+// A host object that fails, by its error code or by throwing, fails the statement that
+// called it: VBScript's On Error Resume Next takes it into Err, JScript's try/catch and
+// DelphiScript's try/except catch it, and the script runs on.
+TEST(AxScript, AHostObjectsFailureIsTheScriptsToCatch) {
+    const struct {
+        const char* Extension;
+        const char* Source;
+        const char* Output;
+    } cases[] = {
+        {"vbs",
+         "On Error Resume Next\nHost.Fail 1234\nHost.Print Err.Number & \" \" & Err.Description\nErr.Clear\n"
+         "x = Host.Item(99)\nHost.Print (Err.Number <> 0) & \" \" & IsEmpty(x)\nErr.Clear\n"
+         "Host.Print Host.Twice(4) & \" \" & Err.Number",
+         "1234 the host failed\nTrue True\n8 0"},
+        {"js",
+         "try { Host.Fail(1234); } catch (e) { Host.Print('caught ' + e.message); }\n"
+         "try { Host.Item(99); } catch (e) { Host.Print('caught again'); }\nHost.Print(Host.Twice(4));",
+         "caught the host failed\ncaught again\n8"},
+        {"pas",
+         "begin\n  try Host.Fail(1234); except Host.Print('caught ' + ExceptionMessage); end;\n"
+         "  try Host.Item(99); except Host.Print('caught again'); end;\n  Host.Print(Host.Twice(4));\nend.",
+         "caught the host failed\ncaught again\n8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Extension);
+        auto run = MakeRun(QString::fromLatin1(c.Extension));
+        ASSERT_TRUE(run->Runner);
+        if (run->Runner->Compile(QString::fromUtf8(c.Source), u"unit."_qs + QLatin1String(c.Extension)))
+            run->Runner->CallProcedure(QString(), {});
+        EXPECT_EQ(run->Host->Lines.join(u'\n').toStdString(), c.Output);
+        EXPECT_TRUE(run->Errors.isEmpty()) << run->Errors.join(u'\n').toStdString();
+    }
+}
+
 // A parameter its routine never writes is handed over as a value; one it writes, or one
 // whose variable the routine could change through another name, stays ByRef.
 TEST(VbScript, ParametersByReferenceOnlyWhereTheRoutineCanWriteThem) {

@@ -267,7 +267,8 @@ ExpectValue "Cos Sin Tan", Cos(0) & Sin(0) & Tan(0), "100"
 ExpectValue "Exp Log", Round(Log(Exp(2)), 6), 2
 Expect "RGB", RGB(1, 2, 3), 197121
 Expect "RGB clamps", RGB(300, 0, 0), 255
-Expect "CByte", CByte(200), 200
+Expect "CByte", CByte(200), CByte(200)
+Expect "TypeName(CByte)", TypeName(CByte(200)), "Byte"
 x = 0
 On Error Resume Next
 x = CByte(256)
@@ -278,7 +279,8 @@ ExpectValue "CSng", CSng(1.5), 1.5
 Expect "CDbl of a text", CDbl("2.5"), 2.5
 Expect "CBool", CBool(5) & " " & CBool(0), "True False"
 Expect "CStr", CStr(12), "12"
-Expect "CLng", CLng(2.5), 2
+Expect "CLng", CLng(2.5), CLng(2)
+Expect "VarType(CLng(1))", VarType(CLng(1)), 3
 Expect "IsNumeric", IsNumeric("12.5") & IsNumeric("x"), "TrueFalse"
 Expect "FormatNumber", FormatNumber(1234.5678), "1,234.57"
 Expect "FormatNumber without grouping", FormatNumber(1234.5, 1, , , 0), "1234.5"
@@ -545,9 +547,9 @@ Expect "Replace a count", Replace("aaa", "a", "b", 1, 2), "bba"
 Expect "Replace text compare", Replace("AbA", "a", "x", 1, -1, vbTextCompare), "xbx"
 Expect "StrComp of Null", StrComp(Null, "a"), Null
 Expect "Len of a number", Len(123), 3
-Expect "Round of a negative", Round(-2.5), -2
+Expect "Round of a negative", Round(-2.5), CDbl(-2)
 Expect "CInt of a text", CInt("12"), 12
-Expect "CLng rounds to even", CLng(3.5), 4
+Expect "CLng rounds to even", CLng(3.5), CLng(4)
 Expect "Sgn of 0", Sgn(0), 0
 Expect "Fix of a positive", Fix(2.7), CDbl(2)
 Expect "Hex of a fraction", Hex(10.5), "A"
