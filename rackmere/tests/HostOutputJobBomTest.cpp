@@ -74,21 +74,21 @@ protected:
     bool Open() {
         Copy = host_driver::CopyOfDemoWorkspace();
         EXPECT_FALSE(Copy.isEmpty());
-        folder = Copy + QStringLiteral("/PicProgrammer");
-        job = folder + QStringLiteral("/BoardOutputs.OutJob");
+        Folder = Copy + QStringLiteral("/PicProgrammer");
+        Job = Folder + QStringLiteral("/BoardOutputs.OutJob");
         if (Copy.isEmpty()) return false;
-        if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch"))) {
+        if (!QFileInfo::exists(Folder + QStringLiteral("/pic_programmer.kicad_sch"))) {
             [] { GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace"; }();
             return false;
         }
         Host = std::make_unique<host_driver::TWorkspaceHost>(
-            QStringList{Copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
-        editor = ShowJobEditor();
+            QStringList{Copy + QStringLiteral("/KicadDemo.DsnWrk"), Job});
+        Editor = ShowJobEditor();
         return true;
     }
-    QString Copy, folder, job;
+    QString Copy, Folder, Job;
     std::unique_ptr<host_driver::TWorkspaceHost> Host;
-    TJobEditor editor;
+    TJobEditor Editor;
 };
 
 } // namespace host_output_job_bom_test
@@ -98,8 +98,8 @@ using namespace host_output_job_bom_test;
 TEST_F(HostOutputJobBomChild, DISABLED_TheReportMenuAddsTheProjectsBillOfMaterialsWhichGenerateFilesWrites) {
     if (!Open()) return;
     host_driver::TWorkspaceHost& host = *Host;
-    ASSERT_TRUE(editor.Found()) << "the job opens in its editor";
-    QTreeWidgetItem* loaded = RowNamed(*editor.Outputs, QStringLiteral("Bill of Materials"));
+    ASSERT_TRUE(Editor.Found()) << "the job opens in its editor";
+    QTreeWidgetItem* loaded = RowNamed(*Editor.Outputs, QStringLiteral("Bill of Materials"));
     ASSERT_TRUE(loaded) << "the job's own bill of materials";
     EXPECT_EQ(loaded->text(1).toStdString(), "[Project]");
 
@@ -107,23 +107,23 @@ TEST_F(HostOutputJobBomChild, DISABLED_TheReportMenuAddsTheProjectsBillOfMateria
         RunMenuEntry(host, QStringLiteral("MNJobManager_InsertReport"), QStringLiteral("Bill of Materials")));
     QApplication::processEvents();
     if (QWidget* open = QApplication::focusWidget();
-        open && open->parentWidget() == editor.Outputs->viewport())
+        open && open->parentWidget() == Editor.Outputs->viewport())
         QTest::keyClick(open, Qt::Key_Escape);
     QApplication::processEvents();
-    QTreeWidgetItem* added = RowNamed(*editor.Outputs, QStringLiteral("Copy of Bill of Materials"));
+    QTreeWidgetItem* added = RowNamed(*Editor.Outputs, QStringLiteral("Copy of Bill of Materials"));
     ASSERT_TRUE(added) << "the new output's row";
     EXPECT_EQ(added->text(1).toStdString(), loaded->text(1).toStdString()) << "its Data Source";
-    ASSERT_TRUE(EnableOnMedium(editor, *added, QStringLiteral("Generate Files")));
+    ASSERT_TRUE(EnableOnMedium(Editor, *added, QStringLiteral("Generate Files")));
     EXPECT_EQ(added->text(4), "2") << "after the job's own";
-    editor.Outputs->setCurrentItem(added, 0);
+    Editor.Outputs->setCurrentItem(added, 0);
     QApplication::processEvents();
-    SaveScreenshot(*editor.Form, QStringLiteral("output-job-added-bom"));
-    editor.Outputs->setFocus();
-    QTest::keyClick(editor.Outputs, Qt::Key_F9);
+    SaveScreenshot(*Editor.Form, QStringLiteral("output-job-added-bom"));
+    Editor.Outputs->setFocus();
+    QTest::keyClick(Editor.Outputs, Qt::Key_F9);
     QApplication::processEvents();
 
-    const QString fromFile = WrittenWorkbook(folder, QStringLiteral("Bill of Materials"));
-    const QString fromMenu = WrittenWorkbook(folder, QStringLiteral("Copy of Bill of Materials"));
+    const QString fromFile = WrittenWorkbook(Folder, QStringLiteral("Bill of Materials"));
+    const QString fromMenu = WrittenWorkbook(Folder, QStringLiteral("Copy of Bill of Materials"));
     ASSERT_FALSE(fromMenu.isEmpty()) << "the added output's workbook in the project's output folder";
     ASSERT_FALSE(fromFile.isEmpty()) << "the job's own workbook";
     // The run's status report beside them: each output's entry, an empty line ending it.
@@ -148,7 +148,7 @@ TEST_F(HostOutputJobBomChild, DISABLED_TheReportMenuAddsTheProjectsBillOfMateria
     EXPECT_EQ(groups, WorkbookGroups(fromFile, problem)) << "the same rows as the job's own";
 
     // Every part of the sheets in exactly one group, and each group's quantity its count.
-    const QStringList parts = PlacedParts(folder + QStringLiteral("/pic_programmer.kicad_sch"));
+    const QStringList parts = PlacedParts(Folder + QStringLiteral("/pic_programmer.kicad_sch"));
     ASSERT_GT(parts.size(), 40) << "the demo's parts";
     QStringList designators;
     for (const QString& group : groups) {
@@ -176,15 +176,15 @@ TEST(HostOutputJobBomRun, TheReportMenuAddsTheProjectsBillOfMaterialsInTheRunnin
 TEST_F(HostOutputJobBomChild, DISABLED_TheGeneratedFilesSettingsNameTheWorkbookAndItsFolder) {
     if (!Open()) return;
     host_driver::TWorkspaceHost& host = *Host;
-    ASSERT_TRUE(editor.Found());
-    QTreeWidgetItem* files = RowNamed(*editor.Media, QStringLiteral("Generate Files"));
+    ASSERT_TRUE(Editor.Found());
+    QTreeWidgetItem* files = RowNamed(*Editor.Media, QStringLiteral("Generate Files"));
     ASSERT_TRUE(files);
-    editor.Media->setCurrentItem(files);
+    Editor.Media->setCurrentItem(files);
     // The default settings' workbook first.
-    editor.Outputs->setFocus();
-    QTest::keyClick(editor.Outputs, Qt::Key_F9);
+    Editor.Outputs->setFocus();
+    QTest::keyClick(Editor.Outputs, Qt::Key_F9);
     QApplication::processEvents();
-    const QString byDefault = WrittenWorkbook(folder, QStringLiteral("Bill of Materials"));
+    const QString byDefault = WrittenWorkbook(Folder, QStringLiteral("Bill of Materials"));
     ASSERT_FALSE(byDefault.isEmpty());
 
     const QString chosen = testing_support::MakeTempDir(QStringLiteral("generated"));
@@ -198,8 +198,8 @@ TEST_F(HostOutputJobBomChild, DISABLED_TheGeneratedFilesSettingsNameTheWorkbookA
     ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("PUJobManagerMenu_OutputMedium"),
                              QStringLiteral("Generated Files Settings...")));
     EXPECT_EQ(settings.Shown, 1);
-    editor.Outputs->setFocus();
-    QTest::keyClick(editor.Outputs, Qt::Key_F9);
+    Editor.Outputs->setFocus();
+    QTest::keyClick(Editor.Outputs, Qt::Key_F9);
     QApplication::processEvents();
     const QString named = chosen + QStringLiteral("/Reports/Bill of Materials.xlsx");
     ASSERT_TRUE(QFileInfo::exists(named)) << "the output's name in the output type's folder";
