@@ -22,15 +22,19 @@ void CollectComponents(IProject* Project, IDocument* Document, TComponentVariati
     if (!Project || !Document) return;
     InterfacePtr<IProjectVariant> variant = Project->DM_CurrentProjectVariant();
     if (!variant) return;
-    // Unique identifier (any letter case) to the variation; references only, not copies.
-    std::map<QString, InterfacePtr<IComponentVariation>> index;
+    // Unique identifier (any letter case) to the variation; references only, not copies. A
+    // variation written without one (a project file edited by hand) names its component by
+    // its physical designator alone, as the variant management finds it.
+    std::map<QString, InterfacePtr<IComponentVariation>> index, byDesignator;
     const int32_t variationCount = variant->DM_VariationCount();
     for (int32_t i = 0; i < variationCount; ++i) {
         InterfacePtr<IComponentVariation> variation = variant->DM_Variations(i);
         if (!variation) continue;
         const QString id = variation->DM_UniqueId();
-        if (!TakesPart(id)) continue;
-        index.emplace(id.toUpper(), variation);
+        if (TakesPart(id))
+            index.emplace(id.toUpper(), variation);
+        else if (id.isEmpty() && !variation->DM_PhysicalDesignator().isEmpty())
+            byDesignator.emplace(variation->DM_PhysicalDesignator(), variation);
     }
     const int32_t count = Document->DM_ComponentCount();
     for (int32_t i = 0; i < count; ++i) {
@@ -38,8 +42,11 @@ void CollectComponents(IProject* Project, IDocument* Document, TComponentVariati
         if (!component) continue;
         const QString id = component->DM_UniqueId();
         if (!TakesPart(id)) continue;
-        const auto found = index.find(id.toUpper());
-        if (found == index.end()) continue;
+        auto found = index.find(id.toUpper());
+        if (found == index.end()) {
+            found = byDesignator.find(component->DM_PhysicalDesignator());
+            if (found == byDesignator.end()) continue;
+        }
         Result.emplace(component, std::make_unique<TComponentVariationWrapper>(found->second.Get()));
     }
 }

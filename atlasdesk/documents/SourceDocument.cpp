@@ -177,6 +177,8 @@ bool TSourceDocument::IsTextual() {
 
 bool TSourceDocument::Compile() {
     if (!FProject) return false;
+    // A document outside the projects compiles alone: the free documents have no whole to build.
+    if (FProject->IsFreeDocumentsProject()) return FProject->StartCompile(1, this);
     return FProject->StartCompile(3, nullptr);
 }
 

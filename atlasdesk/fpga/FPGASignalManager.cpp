@@ -567,9 +567,23 @@ void ShowFPGASignalManager(TProject* Project, TSourceDocument* Document, TConfig
             }
         }
     }
-    if (!fpgaProject || !Configuration) return;
+    if (!fpgaProject) return;
+    if (!Configuration) {
+        // A chooser the user cancelled has said enough; a project without any says why.
+        if (fpgaProject->GetConfigurationCount() == 0)
+            ShowError(
+                QStringLiteral("%1 has no configuration, so no device to assign pins of: add one in the "
+                               "project's Configuration Manager.")
+                    .arg(fpgaProject->GetProjectFileName()));
+        return;
+    }
     InterfacePtr<IDeviceManager> manager = GetDeviceManager();
-    if (!manager) return;
+    if (!manager) {
+        ShowError(QStringLiteral("The pins of %1 cannot be listed: the device manager of the JTAG library "
+                                 "(System/Chainwarden.so) is not loaded.")
+                      .arg(Configuration->GetTargetDeviceName()));
+        return;
+    }
     if (!manager->GetDeviceInformation(Configuration->GetTargetDeviceName())) {
         ShowError(QStringLiteral("No valid devices set for configuration."));
         return;

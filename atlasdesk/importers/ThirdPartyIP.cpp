@@ -466,7 +466,17 @@ bool TThirdPartyIPWizard::RunForm() {
 
 bool TThirdPartyIPWizard::ProcessFiles() {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    const InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr;
+    // The free documents have no folder: a relative "project path" would put the core's files in
+    // whatever folder the program runs in. Then the project of the document the core goes into.
+    const auto inFolder = [](const InterfacePtr<IProject>& Project) {
+        return Project && QFileInfo(Project->DM_ProjectFullPath()).isAbsolute();
+    };
+    InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr;
+    if (!inFolder(project) && workspace && CurrentDocument)
+        if (const InterfacePtr<IDocument> current =
+                workspace->DM_GetDocumentFromPath(CurrentDocument->GetFileName()))
+            project = current->DM_Project();
+    if (!inFolder(project)) project = nullptr;
     const QString folder = project ? QFileInfo(project->DM_ProjectFullPath()).absolutePath() : QString();
     const bool folderExists = !folder.isEmpty() && QFileInfo(folder).isDir();
     QStringList errors;

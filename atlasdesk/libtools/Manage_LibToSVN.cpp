@@ -175,22 +175,32 @@ bool TLibToSVNManager::ModeTakes(const TLibraryFile& Library) const {
     return SameKind(Library.DocumentKind, cKindDbLib) == Options.SourceIsDatabaseLibraries;
 }
 
-void TLibToSVNManager::SplitLibrary(const QString& Path, const QString& Kind) {
-    const bool overwrite = Options.OverwriteFile == 0;
-    if (SameKind(Kind, cKindSchLib)) {
-        TOpenedDocument opened(cKindSchLib, Path);
-        const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
-        InterfacePtr<ISch_Lib> library;
-        if (opened.Document && server && Supports(server->GetSchDocumentByPath(Path), library))
-            library->SplitIntoComponentLibraries(FSymbolFolder, overwrite, Options.RemoveParameter,
-                                                 Options.RemoveModel, false);
-    } else if (SameKind(Kind, cKindPcbLib)) {
-        TOpenedDocument opened(cKindPcbLib, Path);
-        const InterfacePtr<IPCB_ServerInterface> server = PCBServer();
-        if (const InterfacePtr<IPCB_Library> library =
-                opened.Document && server ? server->GetPCBLibraryByPath(Path) : nullptr)
-            library->SplitIntoComponentLibraries(FFootprintFolder, overwrite, false);
+bool TLibToSVNManager::SplitLibrary(const QString& Path, const QString& Kind, QString& Message) {
+    try {
+        const bool overwrite = Options.OverwriteFile == 0;
+        if (SameKind(Kind, cKindSchLib)) {
+            TOpenedDocument opened(cKindSchLib, Path);
+            const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
+            InterfacePtr<ISch_Lib> library;
+            if (opened.Document && server && Supports(server->GetSchDocumentByPath(Path), library))
+                library->SplitIntoComponentLibraries(FSymbolFolder, overwrite, Options.RemoveParameter,
+                                                     Options.RemoveModel, false);
+        } else if (SameKind(Kind, cKindPcbLib)) {
+            TOpenedDocument opened(cKindPcbLib, Path);
+            const InterfacePtr<IPCB_ServerInterface> server = PCBServer();
+            if (const InterfacePtr<IPCB_Library> library =
+                    opened.Document && server ? server->GetPCBLibraryByPath(Path) : nullptr)
+                library->SplitIntoComponentLibraries(FFootprintFolder, overwrite, false);
+        }
+    } catch (const Exception& e) {
+        Message = QStringLiteral("'") + Path + QStringLiteral("' could not be split: ") + e.Message();
+        return false;
+    } catch (const std::exception& e) {
+        Message = QStringLiteral("'") + Path + QStringLiteral("' could not be split: ") +
+                  QString::fromUtf8(e.what());
+        return false;
     }
+    return true;
 }
 
 bool TLibToSVNManager::SplitSources(const TLibraryFile& Library, QString& Message) {
@@ -199,7 +209,7 @@ bool TLibToSVNManager::SplitSources(const TLibraryFile& Library, QString& Messag
         FSplit << source;
         const QString kind = DocumentKindOf(source);
         if (!SameKind(kind, cKindIntLib)) {
-            SplitLibrary(source, kind);
+            if (!SplitLibrary(source, kind, Message)) return false;
             continue;
         }
         const QString folder = MakeUniqueSubFolder(WorkFolder, QFileInfo(source).fileName());
@@ -212,8 +222,9 @@ bool TLibToSVNManager::SplitSources(const TLibraryFile& Library, QString& Messag
         }
         for (const QString& extracted : FolderEntries(folder)) {
             const QString extractedKind = DocumentKindOf(extracted);
-            if (SameKind(extractedKind, cKindSchLib) || SameKind(extractedKind, cKindPcbLib))
-                SplitLibrary(extracted, extractedKind);
+            if ((SameKind(extractedKind, cKindSchLib) || SameKind(extractedKind, cKindPcbLib)) &&
+                !SplitLibrary(extracted, extractedKind, Message))
+                return false;
         }
     }
     return true;

@@ -62,7 +62,8 @@ private:
     bool ModeTakes(const TLibraryFile& Library) const;
     // Splits each source library of the entry once per run into the two folders.
     bool SplitSources(const TLibraryFile& Library, QString& Message);
-    void SplitLibrary(const QString& Path, const QString& Kind);
+    // False, Message naming the library and the editor's reason, when its editor cannot split it.
+    bool SplitLibrary(const QString& Path, const QString& Kind, QString& Message);
     bool ExportRows(TSVNDatabaseLibDocument& Target, const TLibraryFile& Library, QString& Message);
     QStringList SchLibraryRows(const QString& Path);
     QStringList IntLibraryRows(const QString& Path);

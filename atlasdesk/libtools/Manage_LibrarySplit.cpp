@@ -231,10 +231,12 @@ void TLibrarySplitForm::AddLibraries(const QStringList& Paths) {
 }
 
 void TLibrarySplitForm::Button_LibraryAddClick() {
-    AddLibraries(RunOpenFilesDialog(QStringLiteral("Library Files"),
-                                    QStringLiteral("Library Files (*.PCBLib; *.PCB3DLib; *.SCHLib)|*.PCBLib; "
-                                                   "*.PCB3DLib; *.SCHLib|All Files (*.*)|*.*"),
-                                    QStringLiteral("SCHLib")));
+    AddLibraries(
+        RunOpenFilesDialog(QStringLiteral("Library Files"),
+                           QStringLiteral("Library Files (*.kicad_sym; *.PCBLib; *.PCB3DLib; *.SCHLib)|"
+                                          "*.kicad_sym; *.PCBLib; *.PCB3DLib; *.SCHLib|All Files "
+                                          "(*.*)|*.*"),
+                           QStringLiteral("SCHLib")));
 }
 
 void TLibrarySplitForm::Button_LibraryRemoveClick() {
@@ -349,6 +351,11 @@ void TLibrarySplitForm::BuildReview() {
     FReview.clear();
     const InterfacePtr<IClient> client = Client();
     const auto extension = [&](const TLibraryData& Library) {
+        // A KiCad symbol library splits into KiCad symbol libraries, whatever a new library of
+        // the kind is called.
+        if (QFileInfo(Library.FileName).suffix().compare(QLatin1String("kicad_sym"), Qt::CaseInsensitive) ==
+            0)
+            return QStringLiteral(".kicad_sym");
         return u'.' + (client ? client->GetDefaultExtensionForDocumentKind(Library.DocumentKind) : QString());
     };
     const auto target = [&](const TLibraryData& Library, const QString& Name) {
@@ -431,6 +438,7 @@ void TLibrarySplitForm::Execute() {
         UpdateButtons();
         return;
     }
+    QStringList problems;
     {
         THourGlass busy;
         Label_OutputFile->clear();
@@ -442,28 +450,49 @@ void TLibrarySplitForm::Execute() {
             Label_OutputFile->repaint();
             OpenDocument(*library);
             const QString& kind = library->DocumentKind;
-            if (library->Document && kind.compare(cKindSchLib, Qt::CaseInsensitive) == 0) {
-                InterfacePtr<ISch_Lib> schematic;
-                const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
-                if (server && Supports(server->GetSchDocumentByPath(path), schematic))
-                    schematic->SplitIntoComponentLibraries(library->OutputFolder, overwrite,
-                                                           Check_RemoveParameter->isChecked(),
-                                                           Check_RemoveModel->isChecked(), false);
-            } else if (library->Document && kind.compare(cKindPcbLib, Qt::CaseInsensitive) == 0) {
-                const InterfacePtr<IPCB_ServerInterface> server = PCBServer();
-                if (const InterfacePtr<IPCB_Library> pcb =
-                        server ? server->GetPCBLibraryByPath(path) : nullptr)
-                    pcb->SplitIntoComponentLibraries(library->OutputFolder, overwrite, false);
-            } else if (library->Document && kind.compare(cKind3DLib, Qt::CaseInsensitive) == 0) {
-                const InterfacePtr<IPCB3DServerInterface> server = PCB3DServer();
-                if (const InterfacePtr<IPCB3DLibrary> models =
-                        server ? server->GetLibraryByPath(path) : nullptr)
-                    models->SplitIntoComponentLibraries(library->OutputFolder, overwrite);
+            // What the editor servers raise, or a library none of them holds, is named at the
+            // end; the other libraries are split meanwhile.
+            QString why;
+            try {
+                if (!library->Document) {
+                    why = QStringLiteral("it cannot be opened");
+                } else if (kind.compare(cKindSchLib, Qt::CaseInsensitive) == 0) {
+                    InterfacePtr<ISch_Lib> schematic;
+                    const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
+                    if (server && Supports(server->GetSchDocumentByPath(path), schematic))
+                        schematic->SplitIntoComponentLibraries(library->OutputFolder, overwrite,
+                                                               Check_RemoveParameter->isChecked(),
+                                                               Check_RemoveModel->isChecked(), false);
+                    else
+                        why = QStringLiteral("the schematic editor holds no library of it");
+                } else if (kind.compare(cKindPcbLib, Qt::CaseInsensitive) == 0) {
+                    const InterfacePtr<IPCB_ServerInterface> server = PCBServer();
+                    if (const InterfacePtr<IPCB_Library> pcb =
+                            server ? server->GetPCBLibraryByPath(path) : nullptr)
+                        pcb->SplitIntoComponentLibraries(library->OutputFolder, overwrite, false);
+                    else
+                        why = QStringLiteral("the PCB editor holds no library of it");
+                } else if (kind.compare(cKind3DLib, Qt::CaseInsensitive) == 0) {
+                    const InterfacePtr<IPCB3DServerInterface> server = PCB3DServer();
+                    if (const InterfacePtr<IPCB3DLibrary> models =
+                            server ? server->GetLibraryByPath(path) : nullptr)
+                        models->SplitIntoComponentLibraries(library->OutputFolder, overwrite);
+                    else
+                        why = QStringLiteral("no PCB3D server holds a library of it");
+                }
+            } catch (const Exception& e) {
+                why = e.Message();
+            } catch (const std::exception& e) {
+                why = QString::fromUtf8(e.what());
             }
+            if (!why.isEmpty()) problems << QDir::toNativeSeparators(path) + QStringLiteral(": ") + why;
             Progress_Output->setValue(Progress_Output->value() + 1);
             Progress_Output->repaint();
         }
     }
+    if (!problems.isEmpty())
+        ShowError(QStringLiteral("These libraries were not split:\r\n\r\n") +
+                  problems.join(QStringLiteral("\r\n")));
     FWorking = false;
     GoNext();
 }

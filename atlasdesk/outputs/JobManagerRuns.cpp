@@ -206,6 +206,7 @@ void TJobManagerDocument::GenerateOutput(TOutputConfiguration* Output, bool Quie
         ~TEnd() {
             ReleaseManager().SetOutputSuccessLevel(3);
             ReleaseManager().EndOutputEntry();
+            ReportOutputEnd(D.Group());
             StatusShowItem(QString());
             D.EndOutputRun(O, Q);
         }

@@ -152,6 +152,10 @@ void ReportOutputHeader(TOutputGroup& Group, TOutputConfiguration& Output) {
                                           Output.GetGeneratorName() + QStringLiteral("   From: ") + from);
 }
 
+void ReportOutputEnd(TOutputGroup& Group) {
+    WriteLine(Group, QString());
+}
+
 void ArchiveOutputDocuments(TOutputGroup& Group) {
     for (int32_t i = 0; i < Group.OutputerCount(); ++i) {
         const QString path = Group.Outputer(i)->GetDocumentPath();
@@ -208,7 +212,7 @@ bool GenerateOne(TOutputGroup& Group, TOutputConfiguration& Output, bool WithNam
     // Inside the caller's scope when it opened one; else this run's own.
     const TGenerationScope scope(Output);
     const bool done = Output.GenerateFiles(Group.OutputPath, true);
-    WriteLine(Group, QString());
+    ReportOutputEnd(Group);
     StatusShowItem(QString());
     return done;
 }

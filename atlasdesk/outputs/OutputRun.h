@@ -30,6 +30,8 @@ bool OpenStatusReport(TOutputGroup& Group);
 void CloseStatusReport(TOutputGroup& Group);
 // A line of the report and the message of its kind in the Messages panel.
 void ReportOutputHeader(TOutputGroup& Group, TOutputConfiguration& Output);
+// The empty line that ends an output's entry in the status report.
+void ReportOutputEnd(TOutputGroup& Group);
 void ArchiveOutputDocuments(TOutputGroup& Group);
 // The process "GLIMMERIX:FileImportDirectory" on a new CAM document of the current project.
 void ImportIntoCamEditor(TOutputGroup& Group, const QString& Parameters);

@@ -361,7 +361,11 @@ bool TProject::CompileDocument(TSourceDocument* Document, bool& Cancelled) {
     CheckConfigurations();
     ShowCompilingStatus(*Document);
     Document->ClearModel();
-    if (ObjectId == eIdProjectFPGA || ObjectId == eIdProjectCore) ReadDocumentInProject(Document);
+    if (ObjectId == eIdProjectFPGA || ObjectId == eIdProjectCore)
+        ReadDocumentInProject(Document);
+    else if (IsFreeDocumentsProject())
+        // No project analyses an HDL file outside the projects: it is analysed on its own.
+        Document->BeforeReadModel();
     RefreshHarnessDefinitions();
     CompileOneDocument(*this, *Document);
     CompiledDocuments = {Document};

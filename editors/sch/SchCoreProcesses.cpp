@@ -174,9 +174,8 @@ void RunCreateSheetSymbolFromSheet(TSchServer& Server, const InterfacePtr<IServe
     symbol->GraphicallyInvalidate();
     if (entries.empty())
         ShowWarning(
-            QStringLiteral("The sheet symbol of %1 has no entries: no port of it is known (a document "
-                           "outside the workspace's projects is not compiled for its ports). Add its "
-                           "entries by hand.")
+            QStringLiteral("The sheet symbol of %1 has no entries: the document declares no port. Add "
+                           "its entries by hand.")
                 .arg(QFileInfo(path).fileName()),
             QStringLiteral("Warning"));
 }

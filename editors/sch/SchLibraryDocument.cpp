@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_Files.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 #include "rtl/util/Rt_SExpression.h"
 
@@ -310,6 +312,69 @@ QByteArray LibraryWithEditedFields(const TSchLibrary& ALibrary, bool& Changed,
         }
         Changed = !edits.empty() || ALibrary.IsNew;
         return bytes + ALibrary.FileBytes.mid(from);
+    } catch (const ESExprError& e) {
+        throw EFileError(
+            QStringLiteral("%1:%2:%3: %4").arg(file).arg(e.Line()).arg(e.Column()).arg(e.What()));
+    }
+}
+
+void TSchLibrary::SplitIntoComponentLibraries(const QString& AOutputFolder, bool AOverwrite,
+                                              bool ARemoveParameters, bool ARemoveModels, bool) {
+    bool changed = false;
+    const QByteArray bytes = HasUnsavedChanges() ? LibraryWithEditedFields(*this, changed) : FileBytes;
+    if (bytes.isEmpty()) return;
+    const QString file = QFileInfo(Path).fileName();
+    try {
+        const TSExprDocument d(bytes);
+        if (d.Head(d.Root()) != "kicad_symbol_lib")
+            throw EFileError(QStringLiteral("%1: the file is no KiCad symbol library").arg(file));
+        QByteArray header = "(kicad_symbol_lib";
+        std::map<QString, uint32_t> symbols;
+        for (uint32_t c : d.Children(d.Root()))
+            if (d.Head(c) == "symbol") {
+                symbols.emplace(d.Text(d.Item(c, 1)), c);
+            } else {
+                header += ' ' + d.Raw(c).toByteArray();
+            }
+        static const QStringList kept{QStringLiteral("Reference"), QStringLiteral("Value"),
+                                      QStringLiteral("Footprint"), QStringLiteral("Datasheet")};
+        // A symbol's text with the parameters and model taken out as asked.
+        const auto text = [&](uint32_t Symbol) {
+            TByteEdits edits;
+            for (uint32_t p : d.Children(Symbol)) {
+                if (d.Head(p) != "property") continue;
+                const QString name = d.Text(d.Item(p, 1));
+                if (ARemoveParameters && !kept.contains(name))
+                    edits.emplace_back(LineStart(bytes, d.Node(p).Begin), d.Node(p).End, QByteArray());
+                else if (ARemoveModels && name == QLatin1String("Footprint"))
+                    edits.emplace_back(d.Node(d.Item(p, 2)).Begin, d.Node(d.Item(p, 2)).End, "\"\"");
+            }
+            std::sort(edits.begin(), edits.end());
+            QByteArray out;
+            uint32_t from = d.Node(Symbol).Begin;
+            for (const auto& [begin, end, with] : edits) {
+                out += bytes.mid(from, begin - from) + with;
+                from = end;
+            }
+            return out + bytes.mid(from, d.Node(Symbol).End - from);
+        };
+        QDir().mkpath(AOutputFolder);
+        // The symbols the library lists (one derived from another is not among them).
+        for (const auto& child : Children) {
+            const auto* component = dynamic_cast<const TSchComponent*>(child.Get());
+            const auto listed = component ? symbols.find(component->Text) : symbols.end();
+            if (listed == symbols.end()) continue;
+            const uint32_t symbol = listed->second;
+            const QString& name = listed->first;
+            const QByteArray content = header + "\n  " + text(symbol);
+            QString base;
+            RemoveBadCharactersFromFileName(name, base);
+            QString target = QDir(AOutputFolder).filePath(base + QStringLiteral(".kicad_sym"));
+            for (int n = 1; !AOverwrite && QFileInfo::exists(target); ++n)
+                target = QDir(AOutputFolder)
+                             .filePath(base + u'_' + QString::number(n) + QStringLiteral(".kicad_sym"));
+            SaveFileAtomically(target, content + "\n)\n");
+        }
     } catch (const ESExprError& e) {
         throw EFileError(
             QStringLiteral("%1:%2:%3: %4").arg(file).arg(e.Line()).arg(e.Column()).arg(e.What()));

@@ -49,6 +49,13 @@ public:
     void RemoveSchComponent(const InterfacePtr<ISch_Component>& AComponent) override;
     InterfacePtr<ISch_Iterator> SchLibIterator_Create() override { return SchIterator_Create(); }
     InterfacePtr<ISch_Component> GetState_SchComponentByLibRef(const QString& ALibRef) override;
+    // One library file per symbol the library lists, in the folder ("<name>.kicad_sym"), as
+    // the library stands (its unsaved edits included).
+    // Without AOverwrite an existing file is kept and the new one numbered ("<name>_1").
+    // Removing parameters keeps KiCad's four fields, removing models empties the footprint.
+    // EFileError names a file that cannot be written.
+    void SplitIntoComponentLibraries(const QString& AOutputFolder, bool AOverwrite, bool ARemoveParameters,
+                                     bool ARemoveModels, bool) override;
     InterfacePtr<ISch_Component> GetState_Current_SchComponent() override { return Current; }
     void SetState_Current_SchComponent(const InterfacePtr<ISch_Component>& AValue) override {
         Current = AValue;

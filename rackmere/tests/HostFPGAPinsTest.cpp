@@ -97,6 +97,36 @@ private:
 
 } // namespace host_fpga_pins_test
 
+namespace host_fpga_pins_test {
+
+// The signal manager run in the program on the FPGA project's top sheet: "Assign Unconstrained
+// Signals", OK, and the change order executed. Done gets the user's steps; answers the boxes
+// shown but the devices view's notice, one a line.
+QString RunSignalManager(const QString& Program, const QString& Copy, const QString& Sheet,
+                         QStringList& Done) {
+    rackmere::FileExtensions_Create(Program);
+    QStringList shown;
+    {
+        rackmere::TCommandLineClient client(Program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        EXPECT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({Copy + QStringLiteral("/Demo.DsnWrk"), Sheet});
+        host_driver::TShownDialogs notices;
+        TUserSteps user;
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=RunManager");
+        Done = user.Done;
+        shown = notices.Shown;
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    return shown.join(u'\n');
+}
+
+} // namespace host_fpga_pins_test
+
 TEST(HostFPGAPinsChild, DISABLED_TheSignalManagerAssignsPinsAndItsChangeOrderWritesTheConstraintFile) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -104,29 +134,13 @@ TEST(HostFPGAPinsChild, DISABLED_TheSignalManagerAssignsPinsAndItsChangeOrderWri
     qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
     const QString program = host_driver::ProgramWithFakeDevices({QStringLiteral("SCH")});
     ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
-    rackmere::FileExtensions_Create(program);
-    QStringList done, shown;
-    {
-        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
-        SetClient(client.ClientInterface().Get());
-        rackmere::CreateMainForm();
-        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
-        client.OpenDocumentsNamed(
-            {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Blinky/Top.SchDoc")});
-        host_driver::TShownDialogs notices;
-        host_fpga_pins_test::TUserSteps user;
-        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=RunManager");
-        done = user.Done;
-        shown = notices.Shown;
-        rackmere::FreeMainForm();
-    }
-    SetClient(nullptr);
-    rackmere::FileExtensions_Free();
-
+    QStringList done;
+    EXPECT_EQ(host_fpga_pins_test::RunSignalManager(program, copy,
+                                                    copy + QStringLiteral("/Blinky/Top.SchDoc"), done)
+                  .toStdString(),
+              "");
     EXPECT_EQ(done.join(u'|').toStdString(),
               "FPGASignalManagerForm 0|FPGASignalManagerForm 1|ChangeManagementForm 0");
-    shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
-    EXPECT_EQ(shown.join(u'\n').toStdString(), "");
     // Both ports have a pin of the device (I/O pins, not special), CLK keeps its standard.
     const QString file =
         QString::fromUtf8(testing_support::ReadFile(copy + QStringLiteral("/Blinky/Blinky.Constraint")));
@@ -136,6 +150,64 @@ TEST(HostFPGAPinsChild, DISABLED_TheSignalManagerAssignsPinsAndItsChangeOrderWri
     EXPECT_TRUE(file.contains(
         QRegularExpression(QStringLiteral("TargetKind=Port \\| TargetId=LED \\| FPGA_PINNUM=(A1|B1|C3|C4)"))))
         << file.toStdString();
+}
+
+// The same in the installation: the board FPGA's driver gives the pins of its boundary-scan
+// file through the JTAG library's device manager, and the top sheet is a KiCad sheet whose
+// hierarchical labels are the ports. Without that library the manager says what is missing.
+TEST(HostFPGAPinsChild, DISABLED_TheSignalManagerAssignsTheBoardFPGAsPinsWithTheInstalledModules) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/Blinky");
+    host_fpga_pins_test::WriteFPGAProject(folder);
+    const QString sheet =
+        testing_support::WriteFile(folder + QStringLiteral("/Top.kicad_sch"),
+                                   "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n"
+                                   "  (hierarchical_label \"CLK\" (shape input) (at 50.8 50.8 180)\n"
+                                   "    (effects (font (size 1.27 1.27)) (justify right)))\n"
+                                   "  (hierarchical_label \"LED\" (shape output) (at 50.8 60.96 180)\n"
+                                   "    (effects (font (size 1.27 1.27)) (justify right)))\n)\n");
+    const auto rewrite = [](const QString& Path, const char* From, const char* To) {
+        testing_support::WriteFile(Path, QString::fromUtf8(testing_support::ReadFile(Path))
+                                             .replace(QLatin1String(From), QLatin1String(To))
+                                             .toUtf8());
+    };
+    rewrite(folder + QStringLiteral("/Blinky.PrjFpg"), "DocumentPath=Top.SchDoc",
+            "DocumentPath=Top.kicad_sch");
+    rewrite(folder + QStringLiteral("/Blinky.Constraint"), "TargetId=TPX200-FT64", "TargetId=TESSAPLEX_FPGA");
+    QStringList done;
+    EXPECT_EQ(
+        host_fpga_pins_test::RunSignalManager(host_driver::ProgramFolderWithEcoEditors({}), copy, sheet, done)
+            .toStdString(),
+        "Error: The pins of TESSAPLEX_FPGA cannot be listed: the device manager of the JTAG library "
+        "(System/Chainwarden.so) is not loaded.")
+        << "a program folder without the JTAG library";
+    {
+        host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk"), sheet});
+        host_driver::TShownDialogs notices;
+        host_fpga_pins_test::TUserSteps user;
+        host.Send("Atlasdesk:FPGAPins", QStringLiteral("Action=RunManager"));
+        EXPECT_EQ(user.Done.join(u'|').toStdString(),
+                  "FPGASignalManagerForm 0|FPGASignalManagerForm 1|ChangeManagementForm 0");
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+    }
+    const QString file =
+        QString::fromUtf8(testing_support::ReadFile(folder + QStringLiteral("/Blinky.Constraint")));
+    const QRegularExpression pin(QStringLiteral("TargetId=(CLK|LED) \\|.*FPGA_PINNUM=(P\\d+)"));
+    QStringList pins;
+    for (auto it = pin.globalMatch(file); it.hasNext();)
+        pins << it.next().captured(2);
+    ASSERT_EQ(pins.size(), 2) << file.toStdString();
+    EXPECT_NE(pins[0], pins[1]) << file.toStdString();
+}
+
+TEST(HostFPGAPinsRun, TheSignalManagerAssignsTheBoardFPGAsPinsWithTheInstalledModulesInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostFPGAPinsChild.DISABLED_TheSignalManagerAssignsTheBoardFPGAsPinsWithTheInstalledModules"),
+        QString());
 }
 
 TEST(HostFPGAPinsRun, TheSignalManagersChangeOrderWritesThePinsInTheRunningProgram) {

@@ -8,11 +8,13 @@
 
 #include <functional>
 
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -450,6 +452,59 @@ TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardZipsACoreIntoTheFpgaPro
          QDir::toNativeSeparators(user.Folder + QStringLiteral("/fifo.edf")) + u'.'});
 }
 
+// A netlist core with ports, zipped into the FPGA project from the VHDL document: the netlist
+// itself lies outside the projects, open on its own, and its ports still make the declaration.
+TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardDeclaresANetlistCoresPorts) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    TCoreSteps user;
+    user.Folder = testing_support::MakeTempDir(QStringLiteral("edifcore"));
+    testing_support::WriteFile(user.Folder + QStringLiteral("/fifo.edf"),
+                               "(edif fifo\n"
+                               "  (edifVersion 2 0 0)\n"
+                               "  (edifLevel 0)\n"
+                               "  (keywordMap (keywordLevel 0))\n"
+                               "  (library work\n"
+                               "    (edifLevel 0)\n"
+                               "    (technology (numberDefinition))\n"
+                               "    (cell fifo (cellType GENERIC)\n"
+                               "      (view netlist (viewType NETLIST)\n"
+                               "        (interface\n"
+                               "          (port CLK (direction INPUT))\n"
+                               "          (port Q (direction OUTPUT)))\n"
+                               "        (contents\n"
+                               "          (net CLK (joined (portRef CLK)))\n"
+                               "          (net Q (joined (portRef Q)))))))\n"
+                               "  (design fifo (cellRef fifo (libraryRef work))))\n");
+    user.Files = {QStringLiteral("fifo.edf")};
+    const QString vhdl = copy + QStringLiteral("/Blinky/Blinky.vhd");
+    const QString declaration = QStringLiteral(
+        "component fifo\n  port (\n    CLK : in std_logic;\n    Q : out std_logic\n  );\nend component;\n");
+    RunImportProcess(
+        "Atlasdesk:ImportThirdPartyIP", user,
+        [&](rackmere::TCommandLineClient&) {
+            EXPECT_EQ(UnzipList(copy + QStringLiteral("/Blinky/fifo.zip")), QStringList({"fifo.edf"}));
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), declaration.toStdString());
+        },
+        nullptr,
+        [&](rackmere::TCommandLineClient& Client) {
+            Client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"), vhdl});
+            const InterfacePtr<IServerDocument> document = Client.GetDocumentByPath(vhdl);
+            ASSERT_TRUE(document);
+            Client.SetCurrentView(
+                InterfacePtr<IServerDocumentView>(new host_driver::TDocumentView(document)));
+        },
+        {QStringLiteral("Core Declaration: The declaration of the core fifo is on the clipboard: paste it "
+                        "into the declarative part of the architecture in Blinky.vhd.\n\n") +
+         declaration});
+}
+
+TEST(HostImportersRun, TheThirdPartyCoreWizardDeclaresANetlistCoresPortsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostImportersChild.DISABLED_TheThirdPartyCoreWizardDeclaresANetlistCoresPorts"),
+        QString());
+}
+
 TEST(HostImportersRun, TheThirdPartyCoreWizardRunsInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostImportersChild.DISABLED_TheThirdPartyCoreWizardZipsACoreIntoTheFpgaProject"),
@@ -457,7 +512,8 @@ TEST(HostImportersRun, TheThirdPartyCoreWizardRunsInTheRunningProgram) {
 }
 
 // On a KiCad sheet of the FPGA project, a VHDL core: the wizard's last step makes a sheet
-// symbol of the core's file on the sheet, which the sheet's save writes.
+// symbol of the core's file on the sheet, which the sheet's save writes. The core's file lies
+// outside the projects, open on its own, and still gives the symbol an entry per port.
 TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardMakesASheetSymbolOnTheSheet) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -466,7 +522,7 @@ TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardMakesASheetSymbolOnTheS
                                                    "  (paper \"A4\")\n)\n");
     const QString project = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
     testing_support::WriteFile(project, testing_support::ReadFile(project) +
-                                            "\r\n[Document9]\r\nDocumentPath=Top.kicad_sch\r\n");
+                                            "\r\n[Document4]\r\nDocumentPath=Top.kicad_sch\r\n");
     TCoreSteps user;
     user.Mixture = false;
     user.Folder = testing_support::MakeTempDir(QStringLiteral("vhdlcore"));
@@ -485,10 +541,16 @@ TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardMakesASheetSymbolOnTheS
             EXPECT_NE(sheet->GetModified(), 0) << "the sheet symbol waits for the sheet's save";
             ASSERT_TRUE(sheet->DoFileSave(QString()));
             const QString written = QString::fromUtf8(testing_support::ReadFile(top));
-            // The core's own file, as the wizard opened it.
+            // The core's own file, as the wizard opened it, with its ports as the entries.
             EXPECT_TRUE(written.contains(QLatin1String("(property \"Sheet name\" \"fifo_core\"")) &&
                         written.contains(QLatin1String("vhdlcore/fifo_core.vhd\"")))
                 << written.toStdString();
+            EXPECT_TRUE(written.contains(QLatin1String("(pin \"clk\" input")) &&
+                        written.contains(QLatin1String("(pin \"q\" output")))
+                << written.toStdString();
+            // The copy goes to the folder of the sheet's project, never to the working folder.
+            EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("/Blinky/fifo_core.vhd")));
+            EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("fifo_core.vhd"))));
         },
         nullptr,
         [&](rackmere::TCommandLineClient& Client) {
@@ -500,18 +562,37 @@ TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardMakesASheetSymbolOnTheS
                                                            : InterfacePtr<IServerDocumentView>(
                                                                  new host_driver::TDocumentView(document)));
         },
-        // The core's file lies outside the projects: its ports are not compiled, and the user is
-        // told that the sheet symbol has no entries.
-        {QStringLiteral(
-            "Warning: The sheet symbol of fifo_core.vhd has no entries: no port of it is known (a "
-            "document outside the workspace's projects is not compiled for its ports). Add its "
-            "entries by hand.")});
+        {});
 }
 
 TEST(HostImportersRun, TheThirdPartyCoreWizardMakesASheetSymbolOnTheSheetInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostImportersChild.DISABLED_TheThirdPartyCoreWizardMakesASheetSymbolOnTheSheet"),
         QString());
+}
+
+// "Export To Simulator..." of the project menu, without the outside simulator installed: the
+// box says there is nothing to export to, and nothing else is asked.
+TEST(HostImportersChild, DISABLED_TheSimulatorExportSaysTheSimulatorIsMissing) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    // No window of the export's own is to be answered.
+    class TNoSteps : public host_driver::TModalSteps {
+        void Step() override {}
+    } user;
+    RunImportProcess(
+        "Atlasdesk:ExportProjectToSimetrix", user, [](rackmere::TCommandLineClient&) {}, nullptr,
+        [&](rackmere::TCommandLineClient& Client) {
+            Client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk")});
+        },
+        {QStringLiteral("Export To Simulator: No circuit simulator is installed, so there is nothing to "
+                        "export to: the export hands the design to the simulator's own exporter. Install the "
+                        "simulator and export again.")});
+}
+
+TEST(HostImportersRun, TheSimulatorExportSaysTheSimulatorIsMissingInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostImportersChild.DISABLED_TheSimulatorExportSaysTheSimulatorIsMissing"), QString());
 }
 
 TEST(HostImportersRun, ADesignDatabaseOfTheDatabaseKindIsImportedInTheRunningProgram) {

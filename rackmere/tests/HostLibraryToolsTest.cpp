@@ -7,15 +7,20 @@
 // user's commit then reaches the library's working copies through "VersionControl:Update",
 // and "VersionControl:ShowLog" lists the repository's revisions.
 // Run in a child process, so that the host's modules are loaded by this run alone.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/Modules.h"
@@ -37,6 +42,21 @@ QString RunProgram(const QString& Program, const QStringList& Arguments) {
     process.start(Program, Arguments);
     if (!process.waitForFinished(60000)) return QStringLiteral("did not finish");
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
+}
+
+// A repository made by svnadmin in the folder, with its two top folders "SCH" and "PCB"; its
+// URL, empty when svnadmin fails.
+QString MakeRepository(const QString& Folder) {
+    const QString made =
+        RunProgram(QStringLiteral("svnadmin"), {QStringLiteral("create"), Folder + QStringLiteral("/repo")});
+    EXPECT_EQ(made.toStdString(), "");
+    if (!made.isEmpty()) return QString();
+    const QString repository = QStringLiteral("file://") + Folder + QStringLiteral("/repo");
+    for (const char* top : {"SCH", "PCB"})
+        RunProgram(QStringLiteral("svn"),
+                   {QStringLiteral("mkdir"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
+                    QStringLiteral("folders"), repository + u'/' + QLatin1String(top)});
+    return repository;
 }
 
 // The program folder with the library editors as "SCH" and "PCB"; the modules find the
@@ -248,20 +268,114 @@ QString ZipNames(const QString& Archive) {
          Archive});
 }
 
+// The user in the splitter's wizard: the libraries (of one folder) are added through the open dialog, the
+// output folder and options are left as they are, the review's rows are read ("component:
+// file") and Finish closes it.
+class TLibrarySplitSteps : public TWizardSteps {
+public:
+    explicit TLibrarySplitSteps(QStringList ALibraries)
+        : FLibraries(std::move(ALibraries)) {}
+    QStringList Review;
+
+private:
+    static bool On(QWidget& W, const char* Page) {
+        auto* page = W.findChild<QWidget*>(QLatin1String(Page));
+        return page && page->isVisible();
+    }
+    void Step() override {
+        At(
+            "LibrarySplitForm", 0, [](QWidget& w) { return On(w, "Sheet_Start") && Enabled(w, "Next"); },
+            [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "LibrarySplitForm", 1, [](QWidget& w) { return On(w, "Sheet_Library"); },
+            [](QWidget& w) {
+                if (auto* add = w.findChild<QPushButton*>(QStringLiteral("Button_LibraryAdd")))
+                    QTimer::singleShot(0, add, &QPushButton::click);
+            });
+        At("QFileDialog", 0, nullptr, [this](QWidget& w) {
+            auto& dialog = static_cast<QFileDialog&>(w);
+            dialog.setDirectory(QFileInfo(FLibraries.first()).path());
+            QStringList names;
+            for (const QString& library : FLibraries)
+                names << u'"' + QFileInfo(library).fileName() + u'"';
+            w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(names.join(u' '));
+            QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
+        });
+        At(
+            "LibrarySplitForm", 2, [](QWidget& w) { return On(w, "Sheet_Library") && Enabled(w, "Next"); },
+            [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "LibrarySplitForm", 3, [](QWidget& w) { return On(w, "Sheet_OutputDir") && Enabled(w, "Next"); },
+            [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "LibrarySplitForm", 4, [](QWidget& w) { return On(w, "Sheet_Option") && Enabled(w, "Next"); },
+            [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "LibrarySplitForm", 5, [](QWidget& w) { return On(w, "Sheet_Review") && Enabled(w, "Next"); },
+            [this](QWidget& w) {
+                auto* grid = w.findChild<QTreeWidget*>(QStringLiteral("Grid_Review"));
+                for (int i = 0; grid && i < grid->topLevelItemCount(); ++i)
+                    Review << grid->topLevelItem(i)->text(1) + u':' + grid->topLevelItem(i)->text(2);
+                SaveScreenshot(w, QStringLiteral("library-splitter-review"));
+                Press(w, "Next");
+            });
+        At(
+            "LibrarySplitForm", 6, [](QWidget& w) { return On(w, "Sheet_Finish") && Enabled(w, "Finish"); },
+            [](QWidget& w) { Press(w, "Finish"); });
+    }
+    QStringList FLibraries;
+};
+
+// A KiCad symbol library of a resistor with a manufacturer's part number and a footprint, a
+// symbol derived from it, and a symbol whose name no file name can hold.
+QString WriteKicadParts(const QString& Folder) {
+    return testing_support::WriteFile(
+        Folder + QStringLiteral("/Parts.kicad_sym"),
+        "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+        "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+        "    (property \"Value\" \"R\" (id 1) (at 0 0 0))\n"
+        "    (property \"Footprint\" \"Resistor_SMD:R_0603\" (id 2) (at 0 0 0))\n"
+        "    (property \"Datasheet\" \"\" (id 3) (at 0 0 0))\n"
+        "    (property \"MPN\" \"RC0603\" (id 4) (at 0 0 0))\n"
+        "    (symbol \"R_1_1\" (pin passive line (at 0 3.81 270) (length 1.27)\n"
+        "      (name \"~\" (effects (font (size 1.27 1.27)))) (number \"1\" "
+        "(effects (font (size 1.27 1.27))))))\n"
+        "  )\n"
+        "  (symbol \"R_Small\" (extends \"R\")\n"
+        "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+        "    (property \"Value\" \"R_Small\" (id 1) (at 0 0 0))\n"
+        "  )\n"
+        "  (symbol \"A/B\" (in_bom yes) (on_board yes)\n"
+        "    (property \"Reference\" \"U\" (id 0) (at 0 0 0))\n"
+        "    (property \"Value\" \"A/B\" (id 1) (at 0 0 0))\n"
+        "  )\n"
+        ")\n");
+}
+
+// The entry of the project menu's "Library Tools" that runs the process, as the program's
+// menu file has it.
+std::optional<TNamedMenuEntry> LibraryToolsEntry(const QString& Program, const char* Process) {
+    std::vector<TNamedMenuEntry> entries;
+    QString error;
+    EXPECT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
+                              Program + QStringLiteral("/System/Menus/")))
+        << error.toStdString();
+    for (const TNamedMenuEntry& top : entries)
+        for (const TNamedMenuEntry& child : top.Children)
+            if (top.Caption == QLatin1String("Library Tools") && child.Process == QLatin1String(Process))
+                return child;
+    return std::nullopt;
+}
+
 } // namespace host_library_tools_test
 
 using namespace host_library_tools_test;
 
 TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocusedPackage) {
     const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("libtools"))).absolutePath();
-    ASSERT_EQ(
-        RunProgram(QStringLiteral("svnadmin"), {QStringLiteral("create"), folder + QStringLiteral("/repo")}),
-        QString());
-    const QString repository = QStringLiteral("file://") + folder + QStringLiteral("/repo");
-    for (const char* top : {"SCH", "PCB"})
-        RunProgram(QStringLiteral("svn"),
-                   {QStringLiteral("mkdir"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
-                    QStringLiteral("folders"), repository + u'/' + QLatin1String(top)});
+    const QString repository = MakeRepository(folder);
+    ASSERT_FALSE(repository.isEmpty());
     testing_support::WriteFile(folder + QStringLiteral("/Res.SchLib"),
                                "Name=R1|Model=PCBLIB:0805|Value=1k\nName=R2|Model=PCBLIB:0603|Value=2k\n");
     testing_support::WriteFile(folder + QStringLiteral("/Res.PcbLib"), "Name=0805\nName=0603\n");
@@ -413,17 +527,7 @@ TEST(HostLibraryToolsChild, DISABLED_IntLibMakerConvertsATableIntoACompiledPacka
         rackmere::CreateMainForm();
         host_driver::TShownDialogs notices;
         // The project menu's entry runs the process.
-        std::vector<TNamedMenuEntry> entries;
-        QString error;
-        ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
-                                  program + QStringLiteral("/System/Menus/")))
-            << error.toStdString();
-        const TNamedMenuEntry* entry = nullptr;
-        for (const TNamedMenuEntry& top : entries)
-            for (const TNamedMenuEntry& child : top.Children)
-                if (top.Caption == QLatin1String("Library Tools") &&
-                    child.Process == QLatin1String("Atlasdesk:IntLibMaker"))
-                    entry = &child;
+        const std::optional<TNamedMenuEntry> entry = LibraryToolsEntry(program, "Atlasdesk:IntLibMaker");
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->Caption.toStdString(), "Make Offline Integrated Libraries...");
         {
@@ -466,4 +570,150 @@ TEST(HostLibraryToolsRun, IntLibMakerConvertsATableIntoACompiledPackage) {
     host_driver::RunChildScenario(
         QStringLiteral("HostLibraryToolsChild.DISABLED_IntLibMakerConvertsATableIntoACompiledPackage"),
         QString());
+}
+
+// "Split Libraries..." of the project menu's library tools on a KiCad symbol library, with the
+// installed schematic editor: one library per symbol it lists beside it (a derived symbol is
+// not listed), parameters and the footprint taken out as the options say; Python reads each
+// file back as an S-expression. A footprint file chosen with it is named as not split.
+TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("split"));
+    const QString library = WriteKicadParts(folder);
+    const QString footprint = testing_support::WriteFile(
+        folder + QStringLiteral("/R_0603.kicad_mod"),
+        "(footprint \"R_0603\" (version 20211014) (generator pcbnew) (layer \"F.Cu\")\n"
+        "  (pad \"1\" smd rect (at -0.8 0) (size 0.8 0.9) (layers \"F.Cu\"))\n)\n");
+    const QString program = host_driver::ProgramFolderWithEcoEditors({});
+    rackmere::FileExtensions_Create(program);
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        host_driver::TShownDialogs notices;
+        const std::optional<TNamedMenuEntry> entry = LibraryToolsEntry(program, "Atlasdesk:SplitLibrary");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->Caption.toStdString(), "Split Libraries...");
+        TLibrarySplitSteps user({library, footprint});
+        host_driver::SendProcess(client, "Atlasdesk:SplitLibrary", entry->Parameters.toUtf8().constData());
+        EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+        EXPECT_EQ(user.Review.join(u'|').toStdString(), "R:R.kicad_sym|A/B:A_B.kicad_sym");
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        // A footprint file outside a footprint library's folder is no library the PCB editor opens:
+        // named in the box, the symbol library split meanwhile.
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(),
+                  ("Error: These libraries were not split:\r\n\r\n" + QDir::toNativeSeparators(footprint) +
+                   QStringLiteral(": it cannot be opened"))
+                      .toStdString());
+        client.SetCurrentView(nullptr);
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    // Each file's symbols, their fields ("name=value") after a colon.
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import re, sys\n"
+                        "def parse(t):\n"
+                        "    toks = re.findall(r'\\(|\\)|\"(?:[^\"\\\\]|\\\\.)*\"|[^\\s()\"]+', t)\n"
+                        "    stack = [[]]\n"
+                        "    for k in toks:\n"
+                        "        if k == '(': stack.append([])\n"
+                        "        elif k == ')': e = stack.pop(); stack[-1].append(e)\n"
+                        "        else: stack[-1].append(k.strip('\"'))\n"
+                        "    assert len(stack) == 1 and len(stack[0]) == 1\n"
+                        "    return stack[0][0]\n"
+                        "for f in sys.argv[1:]:\n"
+                        "    lib = parse(open(f, encoding='utf-8').read())\n"
+                        "    assert lib[0] == 'kicad_symbol_lib' and ['version', '20211014'] in lib\n"
+                        "    syms = [e for e in lib if isinstance(e, list) and e[0] == 'symbol']\n"
+                        "    print(' '.join(s[1] + ':' + ','.join(p[1] + '=' + p[2] for p in s if "
+                        "isinstance(p, list) and p[0] == 'property') for s in syms))\n"),
+         folder + QStringLiteral("/R.kicad_sym"), folder + QStringLiteral("/A_B.kicad_sym")});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).toStdString(),
+              "R:Reference=R,Value=R,Footprint=,Datasheet=\n"
+              "A/B:Reference=U,Value=A/B\n");
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/R_Small.kicad_sym")));
+}
+
+TEST(HostLibraryToolsRun, TheSplitterWritesALibraryPerSymbolInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostLibraryToolsChild.DISABLED_TheSplitterWritesALibraryPerSymbol"), QString());
+}
+
+// "Move Libraries To SVN..." on a package of a KiCad symbol library, with the installed
+// schematic editor: the library's symbols reach the repository one file each, which svn lists.
+// With a KiCad footprint library beside it, which the installed PCB editor does not split, the
+// output page names the library and the reason, and nothing is committed.
+TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsAKicadSymbolLibrary) {
+    struct TCase {
+        bool Footprints;
+        const char* Rows;
+        const char* Problem;
+        const char* Listed;
+    };
+    const TCase cases[] = {
+        {false, "Schematic Libraries: Parts.kicad_sym", "", "PCB/\nSCH/\nSCH/A_B.kicad_sym\nSCH/R.kicad_sym"},
+        {true, "Schematic Libraries: Parts.kicad_sym|PCB Libraries: R_0603.kicad_mod",
+         "R_0603.kicad_mod' could not be split: IPCB_Library::SplitIntoComponentLibraries is not supported",
+         "PCB/\nSCH/"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Footprints ? "with a footprint library" : "symbols alone");
+        const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("kicadsvn"))).absolutePath();
+        const QString repository = MakeRepository(folder);
+        ASSERT_FALSE(repository.isEmpty());
+        WriteKicadParts(folder);
+        QByteArray package = "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Parts.kicad_sym\r\n";
+        if (c.Footprints) {
+            testing_support::WriteFile(
+                folder + QStringLiteral("/Parts.pretty/R_0603.kicad_mod"),
+                "(footprint \"R_0603\" (version 20211014) (generator pcbnew) (layer \"F.Cu\")\n"
+                "  (pad \"1\" smd rect (at -0.8 0) (size 0.8 0.9) (layers \"F.Cu\"))\n)\n");
+            package += "[Document2]\r\nDocumentPath=Parts.pretty/R_0603.kicad_mod\r\n";
+        }
+        testing_support::WriteFile(folder + QStringLiteral("/Parts.LibPkg"), package);
+        const QString workspace = testing_support::WriteFile(
+            folder + QStringLiteral("/Lib.DsnWrk"),
+            "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Parts.LibPkg\r\n");
+        const QString output = folder + QStringLiteral("/Parts.SVNDBLib");
+        const QString program = host_driver::ProgramFolderWithEcoEditors({});
+        rackmere::FileExtensions_Create(program);
+        {
+            rackmere::TCommandLineClient client(
+                program, {QStringLiteral("Atlasdesk"), QStringLiteral("VersionControl")});
+            SetClient(client.ClientInterface().Get());
+            rackmere::CreateMainForm();
+            client.OpenDocumentsNamed({workspace});
+            host_driver::TShownDialogs notices;
+            TLibToSVNSteps user(repository, output);
+            host_driver::SendProcess(client, "Atlasdesk:LibraryToSVN", "Context=Project");
+            EXPECT_EQ(user.Rows.join(u'|').toStdString(), c.Rows);
+            if (*c.Problem)
+                EXPECT_TRUE(user.Problems.join(u'|').contains(QLatin1String(c.Problem)))
+                    << user.Problems.join(u'|').toStdString();
+            else
+                EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+            notices.Shown.removeIf(
+                [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+            EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+            EXPECT_EQ(QFileInfo::exists(output), !*c.Problem);
+            rackmere::FreeMainForm();
+        }
+        SetClient(nullptr);
+        rackmere::FileExtensions_Free();
+        EXPECT_EQ(RunProgram(QStringLiteral("svn"), {QStringLiteral("ls"), QStringLiteral("-R"), repository})
+                      .toStdString(),
+                  c.Listed);
+    }
+}
+
+TEST(HostLibraryToolsRun, LibraryToSVNCommitsAKicadSymbolLibraryInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostLibraryToolsChild.DISABLED_LibraryToSVNCommitsAKicadSymbolLibrary"), QString());
 }

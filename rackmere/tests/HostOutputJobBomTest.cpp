@@ -3,9 +3,13 @@
 // one does, and F9 on Generate Files writes a workbook for each that openpyxl reads back with
 // the same lines: every part of the sheets once, each line's quantity its designators. Run in a child
 // process, so that the host's modules are loaded by this run alone.
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QProcess>
 
 #include "rackmere/tests/HostOutputJobSupport.h"
@@ -63,21 +67,39 @@ QString WrittenWorkbook(const QString& Folder, const QString& Output) {
     return QString();
 }
 
+// The demo's own output job open in its editor, in a copy of the demo workspace.
+class HostOutputJobBomChild : public ::testing::Test {
+protected:
+    // False when the test cannot go on (skipped or failed).
+    bool Open() {
+        Copy = host_driver::CopyOfDemoWorkspace();
+        EXPECT_FALSE(Copy.isEmpty());
+        Folder = Copy + QStringLiteral("/PicProgrammer");
+        Job = Folder + QStringLiteral("/BoardOutputs.OutJob");
+        if (Copy.isEmpty()) return false;
+        if (!QFileInfo::exists(Folder + QStringLiteral("/pic_programmer.kicad_sch"))) {
+            [] { GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace"; }();
+            return false;
+        }
+        Host = std::make_unique<host_driver::TWorkspaceHost>(
+            QStringList{Copy + QStringLiteral("/KicadDemo.DsnWrk"), Job});
+        Editor = ShowJobEditor();
+        return true;
+    }
+    QString Copy, Folder, Job;
+    std::unique_ptr<host_driver::TWorkspaceHost> Host;
+    TJobEditor Editor;
+};
+
 } // namespace host_output_job_bom_test
 
 using namespace host_output_job_bom_test;
 
-TEST(HostOutputJobBomChild, DISABLED_TheReportMenuAddsTheProjectsBillOfMaterialsWhichGenerateFilesWrites) {
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    const QString folder = copy + QStringLiteral("/PicProgrammer");
-    const QString job = folder + QStringLiteral("/BoardOutputs.OutJob");
-    if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch")))
-        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
-    const TJobEditor editor = ShowJobEditor();
-    ASSERT_TRUE(editor.Found()) << "the job opens in its editor";
-    QTreeWidgetItem* loaded = RowNamed(*editor.Outputs, QStringLiteral("Bill of Materials"));
+TEST_F(HostOutputJobBomChild, DISABLED_TheReportMenuAddsTheProjectsBillOfMaterialsWhichGenerateFilesWrites) {
+    if (!Open()) return;
+    host_driver::TWorkspaceHost& host = *Host;
+    ASSERT_TRUE(Editor.Found()) << "the job opens in its editor";
+    QTreeWidgetItem* loaded = RowNamed(*Editor.Outputs, QStringLiteral("Bill of Materials"));
     ASSERT_TRUE(loaded) << "the job's own bill of materials";
     EXPECT_EQ(loaded->text(1).toStdString(), "[Project]");
 
@@ -85,32 +107,48 @@ TEST(HostOutputJobBomChild, DISABLED_TheReportMenuAddsTheProjectsBillOfMaterials
         RunMenuEntry(host, QStringLiteral("MNJobManager_InsertReport"), QStringLiteral("Bill of Materials")));
     QApplication::processEvents();
     if (QWidget* open = QApplication::focusWidget();
-        open && open->parentWidget() == editor.Outputs->viewport())
+        open && open->parentWidget() == Editor.Outputs->viewport())
         QTest::keyClick(open, Qt::Key_Escape);
     QApplication::processEvents();
-    QTreeWidgetItem* added = RowNamed(*editor.Outputs, QStringLiteral("Copy of Bill of Materials"));
+    QTreeWidgetItem* added = RowNamed(*Editor.Outputs, QStringLiteral("Copy of Bill of Materials"));
     ASSERT_TRUE(added) << "the new output's row";
     EXPECT_EQ(added->text(1).toStdString(), loaded->text(1).toStdString()) << "its Data Source";
-    ASSERT_TRUE(EnableOnMedium(editor, *added, QStringLiteral("Generate Files")));
+    ASSERT_TRUE(EnableOnMedium(Editor, *added, QStringLiteral("Generate Files")));
     EXPECT_EQ(added->text(4), "2") << "after the job's own";
-    editor.Outputs->setCurrentItem(added, 0);
+    Editor.Outputs->setCurrentItem(added, 0);
     QApplication::processEvents();
-    SaveScreenshot(*editor.Form, QStringLiteral("output-job-added-bom"));
-    editor.Outputs->setFocus();
-    QTest::keyClick(editor.Outputs, Qt::Key_F9);
+    SaveScreenshot(*Editor.Form, QStringLiteral("output-job-added-bom"));
+    Editor.Outputs->setFocus();
+    QTest::keyClick(Editor.Outputs, Qt::Key_F9);
     QApplication::processEvents();
 
-    const QString fromFile = WrittenWorkbook(folder, QStringLiteral("Bill of Materials"));
-    const QString fromMenu = WrittenWorkbook(folder, QStringLiteral("Copy of Bill of Materials"));
+    const QString fromFile = WrittenWorkbook(Folder, QStringLiteral("Bill of Materials"));
+    const QString fromMenu = WrittenWorkbook(Folder, QStringLiteral("Copy of Bill of Materials"));
     ASSERT_FALSE(fromMenu.isEmpty()) << "the added output's workbook in the project's output folder";
     ASSERT_FALSE(fromFile.isEmpty()) << "the job's own workbook";
+    // The run's status report beside them: each output's entry, an empty line ending it.
+    const QString report = QFileInfo(fromMenu).path() + QStringLiteral("/Status Report.Txt");
+    QStringList lines = QString::fromUtf8(testing_support::ReadFile(report)).split(u'\n');
+    ASSERT_GE(lines.size(), 16) << report.toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QLatin1String("Start Output Generation At ")));
+    EXPECT_TRUE(lines.last().isEmpty() &&
+                lines[lines.size() - 2].startsWith(QLatin1String("Finished Output")));
+    lines[2].clear();
+    lines[lines.size() - 2].clear();
+    EXPECT_EQ(lines.join(u'|').toStdString(),
+              "Project Outputs Generation Report|---------------------------------||"
+              "|Output: Bill of Materials|Type  : BOM|From  : Project [PicProgrammer.PrjPcb]"
+              "|   Generated File[Bill of Materials-PicProgrammer.xlsx]|"
+              "|Output: Copy of Bill of Materials|Type  : BOM|From  : Project [PicProgrammer.PrjPcb]"
+              "|   Generated File[Copy of Bill of Materials-PicProgrammer.xlsx]|"
+              "||Files Generated   : 2|Documents Printed : 0|||");
     QString problem;
     const QStringList groups = WorkbookGroups(fromMenu, problem);
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     EXPECT_EQ(groups, WorkbookGroups(fromFile, problem)) << "the same rows as the job's own";
 
     // Every part of the sheets in exactly one group, and each group's quantity its count.
-    const QStringList parts = PlacedParts(folder + QStringLiteral("/pic_programmer.kicad_sch"));
+    const QStringList parts = PlacedParts(Folder + QStringLiteral("/pic_programmer.kicad_sch"));
     ASSERT_GT(parts.size(), 40) << "the demo's parts";
     QStringList designators;
     for (const QString& group : groups) {
@@ -128,5 +166,53 @@ TEST(HostOutputJobBomRun, TheReportMenuAddsTheProjectsBillOfMaterialsInTheRunnin
     host_driver::RunChildScenario(
         QStringLiteral("HostOutputJobBomChild.DISABLED_"
                        "TheReportMenuAddsTheProjectsBillOfMaterialsWhichGenerateFilesWrites"),
+        QString());
+}
+
+// "Generated Files Settings..." of the job's medium: an output folder of the user's, a separate
+// folder per output type and the output's name as the file name; F9 then writes the job's bill
+// of materials as "Reports/Bill of Materials.xlsx" there, beside the run's status report, and
+// openpyxl reads the same lines as the workbook of the default settings.
+TEST_F(HostOutputJobBomChild, DISABLED_TheGeneratedFilesSettingsNameTheWorkbookAndItsFolder) {
+    if (!Open()) return;
+    host_driver::TWorkspaceHost& host = *Host;
+    ASSERT_TRUE(Editor.Found());
+    QTreeWidgetItem* files = RowNamed(*Editor.Media, QStringLiteral("Generate Files"));
+    ASSERT_TRUE(files);
+    Editor.Media->setCurrentItem(files);
+    // The default settings' workbook first.
+    Editor.Outputs->setFocus();
+    QTest::keyClick(Editor.Outputs, Qt::Key_F9);
+    QApplication::processEvents();
+    const QString byDefault = WrittenWorkbook(Folder, QStringLiteral("Bill of Materials"));
+    ASSERT_FALSE(byDefault.isEmpty());
+
+    const QString chosen = testing_support::MakeTempDir(QStringLiteral("generated"));
+    host_driver::TModalWindowUser settings("TGeneratedFilesSettingsForm", [&](QWidget& Form) {
+        Form.findChild<QLineEdit*>(QStringLiteral("Edit_OutputPath"))->setText(chosen);
+        Form.findChild<QCheckBox*>(QStringLiteral("CheckBox_UseOutputName"))->setChecked(true);
+        Form.findChild<QCheckBox*>(QStringLiteral("CheckBox_SeparateFolderForEachOutput"))->setChecked(true);
+        Form.findChild<QCheckBox*>(QStringLiteral("CheckBox_OpenOutputs"))->setChecked(false);
+        return QStringLiteral("Btn_Ok");
+    });
+    ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("PUJobManagerMenu_OutputMedium"),
+                             QStringLiteral("Generated Files Settings...")));
+    EXPECT_EQ(settings.Shown, 1);
+    Editor.Outputs->setFocus();
+    QTest::keyClick(Editor.Outputs, Qt::Key_F9);
+    QApplication::processEvents();
+    const QString named = chosen + QStringLiteral("/Reports/Bill of Materials.xlsx");
+    ASSERT_TRUE(QFileInfo::exists(named)) << "the output's name in the output type's folder";
+    EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral("/Status Report.Txt")));
+    QString problem;
+    const QStringList groups = WorkbookGroups(named, problem);
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_GT(groups.size(), 5);
+    EXPECT_EQ(groups, WorkbookGroups(byDefault, problem));
+}
+
+TEST(HostOutputJobBomRun, TheGeneratedFilesSettingsNameTheWorkbookAndItsFolderInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostOutputJobBomChild.DISABLED_TheGeneratedFilesSettingsNameTheWorkbookAndItsFolder"),
         QString());
 }

@@ -11,17 +11,23 @@
 // library (its symbols' "Manufacturer" and "MPN" fields).
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -195,6 +201,145 @@ TEST(HostReportManagerRun, TheProjectMenuShowsTheBoardsBillOfMaterialsAndGenerat
         QString());
 }
 
+// Each format of "&Export..." in the running program, through its save dialog, read back by a
+// peer: Python's csv for the tab text, its HTML parser for the web page, ElementTree for the XML
+// spreadsheet and its style sheet, openpyxl for the Excel worksheet, pdftotext for the PDF. Each
+// holds the grid's header and one row per line of the grid. Last, the Excel worksheet through the
+// installed "BOM Default Template.xltx": openpyxl finds every field and column of the template
+// filled (the project's name, the total quantity).
+TEST(HostReportManagerChild, DISABLED_EveryExportFormatWritesAFileItsReaderTakes) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    const std::unique_ptr<QMenu> menu = ProjectMenu(host);
+    ASSERT_TRUE(menu);
+    QAction* bom = FindAction(*menu, QStringLiteral("Reports/Bill of Materials..."));
+    ASSERT_TRUE(bom);
+
+    const QString out = testing_support::MakeTempDir(QStringLiteral("bomexport"));
+    // Format index and the file it is saved as.
+    const QList<QPair<int, QString>> formats = {
+        {1, QStringLiteral("/Bom.txt")}, {3, QStringLiteral("/Bom.htm")},
+        {4, QStringLiteral("/Bom.xml")}, {5, QStringLiteral("/Bom.xls")},
+        {6, QStringLiteral("/Bom.pdf")}, {5, QStringLiteral("/BomTemplate.xls")}};
+    int next = 0, lines = 0;
+    QStringList dialogTitles;
+    QPointer<QWidget> form;
+    // The export of one format ends with its file in place; the next one starts then.
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        bool asking = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (!dialog || !dialog->isVisible()) continue;
+            asking = true;
+            if (dialog->property("answered").toBool()) continue;
+            dialog->setProperty("answered", true);
+            dialogTitles << dialog->windowTitle();
+            dialog->setDirectory(out);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(formats[next].second.mid(1));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            ++next;
+            return;
+        }
+        if (!form) {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->objectName() == QLatin1String("ReportComponentsSetup_Form") &&
+                    window->isVisible())
+                    form = window;
+            if (!form) return;
+            form->findChild<QCheckBox*>(QStringLiteral("CheckBox_OpenExported"))->setChecked(false);
+            auto* grid = form->findChild<QTreeView*>(QStringLiteral("MainGrid"));
+            lines = grid ? grid->model()->rowCount() : 0;
+        }
+        if (asking || !form->isEnabled()) return;
+        if (next > 0 && !QFileInfo::exists(out + formats[next - 1].second)) return;
+        auto* format = form->findChild<QComboBox*>(QStringLiteral("ComboBox_FileFormat"));
+        if (next == formats.size() || !format) {
+            host_driver::PressLater(*form, "Button_Cancel");
+            driver.stop();
+            return;
+        }
+        format->setCurrentIndex(format->findData(formats[next].first));
+        // The last one through the installed template, by its bare name.
+        if (formats[next].second.contains(QLatin1String("Template")))
+            form->findChild<QComboBox*>(QStringLiteral("Edit_Template"))
+                ->setEditText(QStringLiteral("BOM Default Template.xltx"));
+        host_driver::PressLater(*form, "Button_Export");
+    });
+    driver.start(50);
+    bom->trigger();
+    ASSERT_EQ(next, formats.size()) << dialogTitles.join(u'|').toStdString();
+    EXPECT_TRUE(dialogTitles.first().startsWith(QLatin1String("Export For [")))
+        << dialogTitles.first().toStdString();
+    ASSERT_GT(lines, 20);
+
+    QProcess python;
+    python.start(
+        QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                              : QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import csv, io, sys, subprocess, html.parser, xml.etree.ElementTree as et, openpyxl\n"
+             "d = sys.argv[1]\n"
+             "t = list(csv.reader(open(d + '/Bom.txt', newline=''), delimiter='\\t'))\n"
+             "print('txt', '|'.join(t[0]), len(t) - 1)\n"
+             "class P(html.parser.HTMLParser):\n"
+             "    rows, head = 0, []\n"
+             "    def handle_starttag(self, tag, a):\n"
+             "        self.cell = tag in ('td', 'th')\n"
+             "        if tag == 'tr': self.rows += 1\n"
+             "    def handle_data(self, data):\n"
+             "        if getattr(self, 'cell', False) and self.rows == 1 and data.strip(): "
+             "self.head.append(data.strip())\n"
+             "def table(text):\n"
+             "    p = P(); p.head = []; p.feed(text); return '|'.join(p.head) + ' ' + str(p.rows - 1)\n"
+             "print('htm', table(open(d + '/Bom.htm', encoding='utf-8').read()))\n"
+             "x = et.parse(d + '/Bom.xml').getroot()\n"
+             "shown = subprocess.run(['xsltproc', d + '/Bom.xsl', d + '/Bom.xml'], capture_output=True, "
+             "text=True, check=True).stdout\n"
+             "print('xml', table(shown), len(x.find('ROWS')))\n"
+             "w = openpyxl.load_workbook(io.BytesIO(open(d + '/Bom.xls', 'rb').read())).active\n"
+             "v = [[c.value for c in r] for r in w.iter_rows()]\n"
+             "print('xls', '|'.join(str(c) for c in v[0] if c), len([r for r in v[1:] if any(r)]))\n"
+             "pdf = subprocess.run(['pdftotext', '-layout', d + '/Bom.pdf', '-'], capture_output=True, "
+             "text=True, check=True).stdout\n"
+             "print('pdf', 'Designator' in pdf and 'Footprint' in pdf, len([l for l in pdf.splitlines() if "
+             "l.strip()]))\n"
+             "w = openpyxl.load_workbook(io.BytesIO(open(d + '/BomTemplate.xls', 'rb').read())).active\n"
+             "v = [[c.value for c in r] for r in w.iter_rows()]\n"
+             "left = [c for r in v for c in r if isinstance(c, str) and c.startswith(('Field=', "
+             "'Column='))]\n"
+             "total = [r[1] for r in v if r[0] == 'Total components:']\n"
+             "print('template', v[1][1], len(left), [str(x) for x in total] == [str(sum(int(r[-1]) for r in "
+             "t[1:]))])\n"),
+         out});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const QString read = QString::fromUtf8(python.readAllStandardOutput());
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString() << read.toStdString();
+    const QString header = QStringLiteral("Comment|Description|Designator|Footprint|LibRef|Quantity");
+    const QStringList rows = read.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 6) << read.toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rows[i].section(u' ', 1, 2).toStdString(),
+                  (header + u' ' + QString::number(lines)).toStdString())
+            << rows[i].toStdString();
+    EXPECT_EQ(rows[2].section(u' ', 3).toInt(), lines) << "the style sheet shows every row";
+    EXPECT_EQ(rows[4].section(u' ', 1, 1).toStdString(), "True") << rows[4].toStdString();
+    EXPECT_GT(rows[4].section(u' ', 2).toInt(), lines) << "a line of the PDF per line of the grid";
+    // The template's fields and columns all replaced: the project's name, the total quantity.
+    EXPECT_EQ(rows[5].toStdString(), "template PicProgrammer.PrjPcb 0 True");
+}
+
+TEST(HostReportManagerRun, EveryExportFormatWritesAFileItsReaderTakes) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostReportManagerChild.DISABLED_EveryExportFormatWritesAFileItsReaderTakes"),
+        QString());
+}
+
 TEST(HostReportManagerChild, DISABLED_TheBillOfMaterialsListsTheManufacturerItemsOfTheProjectsLibrary) {
     TOptionsManager()
         .GetOptionsWriter(rackmere::cClientOptions)
@@ -278,4 +423,128 @@ TEST(HostReportManagerRun, TheBillOfMaterialsListsTheManufacturerItemsOfTheProje
         QStringLiteral("HostReportManagerChild.DISABLED_"
                        "TheBillOfMaterialsListsTheManufacturerItemsOfTheProjectsLibrary"),
         QString());
+}
+
+// "Change PCB Document" of the Report Manager's menu, on a project with a second board: the
+// "BOM Report Options" list offers both boards, the new bill of materials on the first; the
+// second chosen with OK becomes the Report Manager's PCB document, as its title says.
+TEST(HostReportManagerChild, DISABLED_ChangePcbDocumentOffersTheProjectsBoards) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    const QString sheet = folder + QStringLiteral("/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/pic_programmer.kicad_pcb"),
+                            folder + QStringLiteral("/second.kicad_pcb")));
+    const QString project = folder + QStringLiteral("/PicProgrammer.PrjPcb");
+    testing_support::WriteFile(project, testing_support::ReadFile(project) +
+                                            "\r\n[Document5]\r\nDocumentPath=second.kicad_pcb\r\n");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    const std::unique_ptr<QMenu> menu = ProjectMenu(host);
+    ASSERT_TRUE(menu);
+    QAction* bom = FindAction(*menu, QStringLiteral("Reports/Bill of Materials..."));
+    ASSERT_TRUE(bom);
+    QStringList offered;
+    host_driver::TModalWindowUser options("BOMOptionForm", [&](QWidget& Dialog) {
+        auto* files = Dialog.findChild<QTreeView*>(QStringLiteral("TreeList_Files"));
+        if (!files) return QStringLiteral("Button_Cancel");
+        const QAbstractItemModel& model = *files->model();
+        for (int r = 0; r < model.rowCount(); ++r)
+            offered << QFileInfo(model.index(r, 0).data(Qt::ToolTipRole).toString().isEmpty()
+                                     ? model.index(r, 0).data().toString()
+                                     : model.index(r, 0).data(Qt::ToolTipRole).toString())
+                               .fileName() +
+                           (files->selectionModel()->isRowSelected(r, QModelIndex()) ? QStringLiteral("*")
+                                                                                     : QString());
+        files->selectionModel()->select(model.index(model.rowCount() - 1, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return QStringLiteral("Button_Ok");
+    });
+    QString before, after;
+    host_driver::TModalWindowUser user("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
+        before = Dialog.windowTitle();
+        if (auto* popup = Dialog.findChild<QMenu*>(QStringLiteral("PopupMenu")))
+            for (QAction* action : popup->actions())
+                if (action->text() == QLatin1String("Change PCB Document")) action->trigger();
+        after = Dialog.windowTitle();
+        return QStringLiteral("Button_Cancel");
+    });
+    bom->trigger();
+    EXPECT_EQ(options.Shown, 1);
+    EXPECT_EQ(offered.join(u'|').toStdString(), "pic_programmer.kicad_pcb*|second.kicad_pcb");
+    EXPECT_TRUE(before.endsWith(QLatin1String("(PCB Document : pic_programmer.kicad_pcb)")))
+        << before.toStdString();
+    EXPECT_TRUE(after.endsWith(QLatin1String("(PCB Document : second.kicad_pcb)"))) << after.toStdString();
+}
+
+TEST(HostReportManagerRun, ChangePcbDocumentOffersTheProjectsBoardsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostReportManagerChild.DISABLED_ChangePcbDocumentOffersTheProjectsBoards"),
+        QString());
+}
+
+// "Change Variant" of the Report Manager's menu: the demo's variant "Without Indicator LEDs"
+// (whose variations the project file names by designator alone) leaves its not fitted LED
+// out of the lines; "Include Not Fitted Components" lists it again as not fitted.
+TEST(HostReportManagerChild, DISABLED_ChangeVariantListsTheVariantsComponents) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    const std::unique_ptr<QMenu> menu = ProjectMenu(host);
+    ASSERT_TRUE(menu);
+    QAction* bom = FindAction(*menu, QStringLiteral("Reports/Bill of Materials..."));
+    ASSERT_TRUE(bom);
+    // The comment (and fitted state, once shown) of the lines of D11 and R1 ("-": no line).
+    QStringList seen;
+    host_driver::TModalWindowUser user("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
+        auto* grid = Dialog.findChild<QTreeView*>(QStringLiteral("MainGrid"));
+        auto* popup = Dialog.findChild<QMenu*>(QStringLiteral("PopupMenu"));
+        if (!grid || !popup) return QStringLiteral("Button_Cancel");
+        const auto look = [&] {
+            const QAbstractItemModel& model = *grid->model();
+            int designators = -1, comments = -1, fitted = -1;
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const QString header = model.headerData(c, Qt::Horizontal).toString();
+                if (header == QLatin1String("Designator")) designators = c;
+                if (header == QLatin1String("Comment")) comments = c;
+                if (header == QLatin1String("Fitted")) fitted = c;
+            }
+            QString row;
+            for (const char* designator : {"D11", "R1"}) {
+                QString line = QStringLiteral("-");
+                for (int r = 0; designators >= 0 && r < model.rowCount(); ++r)
+                    if (model.index(r, designators)
+                            .data()
+                            .toString()
+                            .remove(u' ')
+                            .split(u',')
+                            .contains(QLatin1String(designator)))
+                        line = model.index(r, comments).data().toString() +
+                               (fitted >= 0 ? u'/' + model.index(r, fitted).data().toString() : QString());
+                row += QLatin1String(designator) + u'=' + line + u' ';
+            }
+            seen << row.trimmed();
+        };
+        look();
+        for (QAction* action : popup->actions())
+            if (action->menu() && action->text() == QLatin1String("Change Variant"))
+                for (QAction* variant : action->menu()->actions())
+                    if (variant->text() == QLatin1String("Without Indicator LEDs")) variant->trigger();
+        look();
+        Dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox_NotFitted"))->click();
+        look();
+        return QStringLiteral("Button_Cancel");
+    });
+    bom->trigger();
+    EXPECT_EQ(user.Shown, 1);
+    // The variant's LED left out, then listed as not fitted beside the fitted resistor.
+    EXPECT_EQ(seen.join(u'|').toStdString(),
+              "D11=BAT43 R1=10K|D11=- R1=10K|D11=BAT43/Not Fitted R1=10K/Fitted");
+}
+
+TEST(HostReportManagerRun, ChangeVariantListsTheVariantsComponentsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostReportManagerChild.DISABLED_ChangeVariantListsTheVariantsComponents"), QString());
 }

@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -188,5 +189,84 @@ TEST(HostVariantManagementRun, R2SetNotFittedInAVariantIsSavedWithTheProjectInTh
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostVariantManagementChild.DISABLED_R2IsSetNotFittedInOneVariantAndSavedWithTheProject"),
+        QString());
+}
+
+// "Detailed Report" of the variant management's options menu: the Variant Report with only the
+// varied components writes its HTML report into the project's outputs; Python's HTML parser
+// reads its table: the header, each varied component's fitted
+// states beside the base design and its varied parameter's values.
+TEST(HostVariantManagementChild, DISABLED_TheDetailedReportTablesTheVariedComponents) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    QStringList variants;
+    host_driver::TModalWindowUser report("VariantReportForm", [&](QWidget& Form) {
+        if (auto* grid = Form.findChild<QTreeView*>(QStringLiteral("Grid_Variant")))
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                variants << grid->model()->index(r, 0).data().toString() + u' ' +
+                                grid->model()->index(r, 1).data().toString();
+        Form.findChild<QCheckBox*>(QStringLiteral("Check_OnlyDifferent"))->setChecked(true);
+        return QStringLiteral("Button_Run");
+    });
+    host_driver::TModalWindowUser user("VariantManagementForm", [&](QWidget& Form) {
+        if (auto* menu = Form.findChild<QMenu*>(QStringLiteral("PopupMenu_Options")))
+            for (QAction* action : menu->actions())
+                if (action->text() == QLatin1String("Detailed Report")) action->trigger();
+        return QStringLiteral("Button_Cancel");
+    });
+    QByteArray answer;
+    QString error;
+    const std::unique_ptr<QMenu> projectMenu = host_driver::ProjectNodeMenu(host, answer, error);
+    ASSERT_TRUE(projectMenu) << error.toStdString();
+    ASSERT_TRUE(host_driver::TriggerEntry(*projectMenu, QStringLiteral("Variants...")));
+    EXPECT_EQ(report.Shown, 1);
+    EXPECT_EQ(variants.join(u'|').toStdString(),
+              "True <Original Base>|True Full Assembly|True Without Indicator LEDs");
+
+    QString written;
+    for (QDirIterator it(copy + QStringLiteral("/PicProgrammer"), {QStringLiteral("VariantReport*")},
+                         QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        written = it.next();
+    ASSERT_FALSE(written.isEmpty()) << "the report in the project's outputs";
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, html.parser\n"
+                                 "class P(html.parser.HTMLParser):\n"
+                                 "    rows, cell = [], None\n"
+                                 "    def handle_starttag(self, tag, a):\n"
+                                 "        if tag == 'tr': self.rows.append([])\n"
+                                 "        if tag in ('td', 'th'): self.cell = ''\n"
+                                 "    def handle_endtag(self, tag):\n"
+                                 "        if tag in ('td', 'th') and self.rows: "
+                                 "self.rows[-1].append(self.cell.strip()); self.cell = None\n"
+                                 "    def handle_data(self, d):\n"
+                                 "        if self.cell is not None: self.cell += d\n"
+                                 "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
+                                 "for r in p.rows:\n"
+                                 "    if r: print('|'.join(r))\n"),
+                  written});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList rows =
+        QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(rows.contains(QStringLiteral(
+        "Physical|Document|Parameter Name|Original Value|Full Assembly|Without Indicator LEDs")))
+        << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        rows.filter(QRegularExpression(QStringLiteral("^D11\\|.*\\|Fitted\\|Fitted\\|Not Fitted$"))).size() ==
+        1)
+        << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.filter(QRegularExpression(QStringLiteral("^\\|\\|Value\\|.*\\|4K7$"))).size() == 1)
+        << rows.join(u'\n').toStdString();
+}
+
+TEST(HostVariantManagementRun, TheDetailedReportTablesTheVariedComponentsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostVariantManagementChild.DISABLED_TheDetailedReportTablesTheVariedComponents"),
         QString());
 }

@@ -238,6 +238,19 @@ TEST_F(BomModel, TheVariantLeavesOutOrChangesComponents) {
     EXPECT_EQ(quantity.at(fitted.indexOf(QStringLiteral("Not Fitted"))), "0");
 }
 
+// A variation written without the component's unique id (a project file edited by hand) finds
+// its component by the physical designator; one with an id never falls back on its designator.
+TEST_F(BomModel, AVariationWithoutAUniqueIdFindsItsComponentByDesignator) {
+    auto byDesignator = Vary(QStringLiteral("IDM1"), eVariation_NotFitted);
+    byDesignator->DM_SetUniqueId(QString());
+    byDesignator->DM_SetPhysicalDesignator(QStringLiteral("M1"));
+    auto elsewhere = Vary(QStringLiteral("no such id"), eVariation_NotFitted);
+    elsewhere->DM_SetPhysicalDesignator(QStringLiteral("C2"));
+    Collect();
+    EXPECT_FALSE(Designators().contains(QStringLiteral("M1"))) << Designators().join(u' ').toStdString();
+    EXPECT_TRUE(Designators().contains(QStringLiteral("C2"))) << Designators().join(u' ').toStdString();
+}
+
 TEST(BomCollection, TwoComponentsOfOneDesignatorAreBothListed) {
     testing_support::TDesignBuilder design;
     TSourceDocument& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
