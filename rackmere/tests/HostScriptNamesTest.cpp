@@ -88,7 +88,9 @@ QString VbModule(const std::vector<TName>& ANames) {
             use = QStringLiteral("x = SweepVbsForm.C_%1.%2\r\n  missing = Err.Number = 438")
                       .arg(n.Class, n.Name);
         else if (n.Kind == QLatin1String("routine"))
-            use = QStringLiteral("%1 %2\r\n  missing = Err.Number = 438")
+            // A routine nothing defines is a type mismatch that names it.
+            use = QStringLiteral(
+                      "%1 %2\r\n  missing = Err.Number = 13 And InStr(Err.Description, \"'%1'\") > 0")
                       .arg(n.Name, RoutineArgs(n, u"Nothing"_qs));
         else
             use = QStringLiteral("missing = IsEmpty(%1)").arg(n.Name);

@@ -75,6 +75,27 @@ TScriptArray* TScriptValue::MutableArray() {
     return array->get();
 }
 
+QString CurrencyText(int64_t scaled) {
+    // Worked on the magnitude as unsigned, which holds the lowest Currency's too.
+    const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    QString text = QString::number(magnitude / 10000);
+    if (uint64_t fraction = magnitude % 10000) {
+        int digits = 4;
+        while (fraction % 10 == 0)
+            fraction /= 10, --digits;
+        text += u'.' + QString::number(fraction).rightJustified(digits, u'0');
+    }
+    return scaled < 0 ? u'-' + text : text;
+}
+
+int64_t CurrencyRounded(int64_t scaled) {
+    int64_t whole = scaled / 10000;
+    const int64_t rest = scaled % 10000;
+    const int64_t twice = rest < 0 ? -2 * rest : 2 * rest;
+    if (twice > 10000 || (twice == 10000 && whole % 2 != 0)) whole += rest < 0 ? -1 : 1;
+    return whole;
+}
+
 QString ScriptKindName(TScriptValue::TKind kind) {
     static const char* const names[] = {"Empty", "Null",   "Boolean", "Integer",  "Real",
                                         "Text",  "Object", "Array",   "Reference"};
@@ -155,6 +176,7 @@ int64_t TScriptValue::AsInteger() const {
     case vkInteger:
         return v.IntegerOf();
     case vkReal:
+        if (const int64_t* c = v.CurrencyPtr()) return CurrencyRounded(*c);
         return RoundToInteger(v, v.RealOf());
     case vkText: {
         int64_t n = 0;
@@ -203,6 +225,7 @@ QString TScriptValue::AsText() const {
     case vkInteger:
         return QString::number(v.IntegerOf());
     case vkReal:
+        if (const int64_t* c = v.CurrencyPtr()) return CurrencyText(*c);
         if (v.IsDate())
             if (const TScriptDateText text = tDateText.load()) return text(v.RealOf());
         // A Single shows the digits a float holds.
@@ -238,6 +261,7 @@ bool TScriptValue::operator==(const TScriptValue& other) const {
     const TScriptValue& b = other.Deref();
     if (a.Kind() != b.Kind()) return false;
     if (a.Kind() == vkArray) return a.AsArray() == b.AsArray();
+    if (a.CurrencyPtr() && b.CurrencyPtr()) return *a.CurrencyPtr() == *b.CurrencyPtr();
     if (a.Kind() == vkReal) return a.RealOf() == b.RealOf();
     if (a.Kind() == vkInteger) return a.IntegerOf() == b.IntegerOf();
     return a.FData == b.FData;

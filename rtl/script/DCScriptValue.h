@@ -74,6 +74,11 @@ public:
         TSubtype Sub = stNone;
         bool operator==(const TTypedReal& o) const { return Value == o.Value; }
     };
+    // VBScript's Currency: a whole number of ten-thousandths, exact over its whole range.
+    struct TCurrency {
+        int64_t Scaled = 0;
+        bool operator==(const TCurrency&) const = default;
+    };
     // Null; an object reference to no object ("Nothing" to VBScript) is a Null that knows it
     // was one, so that every other reader keeps taking it as Null.
     struct TNull {
@@ -129,8 +134,8 @@ public:
         v.FData = TDate{days};
         return v;
     }
-    // An Integer, Long or Byte (stInteger, stLong, stByte); a Single or Currency (stSingle,
-    // stCurrency). The caller keeps the value within the subtype's range.
+    // An Integer, Long or Byte (stInteger, stLong, stByte); a Single (stSingle). The caller
+    // keeps the value within the subtype's range. A Currency is made by Currency.
     static TScriptValue Typed(int64_t v, TSubtype sub) {
         TScriptValue r;
         r.FData = TTypedInteger{v, sub};
@@ -141,11 +146,24 @@ public:
         r.FData = TTypedReal{v, sub};
         return r;
     }
+    // A Currency of scaled ten-thousandths (12345 is 1.2345).
+    static TScriptValue Currency(int64_t scaled) {
+        TScriptValue r;
+        r.FData = TCurrency{scaled};
+        return r;
+    }
+    // A Currency's ten-thousandths; nullptr for any other value (not looked through
+    // references).
+    const int64_t* CurrencyPtr() const {
+        const TCurrency* c = std::get_if<TCurrency>(&FData);
+        return c ? &c->Scaled : nullptr;
+    }
     // The subtype the value carries, stNone for any other value (not looked through
     // references).
     TSubtype Subtype() const {
         if (const auto* i = std::get_if<TTypedInteger>(&FData)) return i->Sub;
         if (const auto* r = std::get_if<TTypedReal>(&FData)) return r->Sub;
+        if (FData.index() == cCurrencyIndex) return stCurrency;
         return stNone;
     }
     // The reference to no object: Null to every reader but those that ask IsNothing.
@@ -158,8 +176,8 @@ public:
     static TScriptValue Ref(std::shared_ptr<TScriptValue> target);
 
     TKind Kind() const {
-        static constexpr TKind kinds[] = {vkEmpty,  vkNull,  vkBoolean, vkInteger, vkReal,    vkText,
-                                          vkObject, vkArray, vkRef,     vkReal,    vkInteger, vkReal};
+        static constexpr TKind kinds[] = {vkEmpty, vkNull, vkBoolean, vkInteger, vkReal, vkText, vkObject,
+                                          vkArray, vkRef,  vkReal,    vkInteger, vkReal, vkReal};
         return kinds[FData.index()];
     }
     bool IsDate() const { return FData.index() == cDateIndex; }
@@ -220,14 +238,17 @@ public:
 private:
     using TData = std::variant<std::monostate, TNull, bool, int64_t, double, QString, TScriptObjectPtr,
                                std::shared_ptr<TScriptArray>, std::shared_ptr<TScriptValue>, TDate,
-                               TTypedInteger, TTypedReal>;
+                               TTypedInteger, TTypedReal, TCurrency>;
     static constexpr size_t cDateIndex = 9;
     static constexpr size_t cTypedIntegerIndex = 10;
     static constexpr size_t cTypedRealIndex = 11;
-    // A real's value: plain, a date or of a subtype.
+    static constexpr size_t cCurrencyIndex = 12;
+    // A real's value: plain, a date, of a subtype or a Currency.
     double RealOf() const {
         if (const double* d = std::get_if<double>(&FData)) return *d;
         if (const TDate* d = std::get_if<TDate>(&FData)) return d->Days;
+        if (const TCurrency* c = std::get_if<TCurrency>(&FData))
+            return static_cast<double>(c->Scaled) / 10000.0;
         return std::get_if<TTypedReal>(&FData)->Value;
     }
     // An integer's value, plain or of a subtype.
@@ -267,6 +288,11 @@ private:
                 ::new (&FData) TData(std::in_place_index<cTypedRealIndex>, v);
                 break;
             }
+            if (const auto* c = std::get_if<TCurrency>(&other.FData)) {
+                const TCurrency v = *c;
+                ::new (&FData) TData(std::in_place_index<cCurrencyIndex>, v);
+                break;
+            }
             const double d = other.RealOf();
             if (other.IsDate())
                 ::new (&FData) TData(std::in_place_index<cDateIndex>, TDate{d});
@@ -281,6 +307,12 @@ private:
     }
     TData FData;
 };
+
+// A Currency's ten-thousandths as VBScript shows them: the digits to the last that is not
+// zero ("1.5", "-0.0001", "3").
+QString CurrencyText(int64_t scaled);
+// A Currency's ten-thousandths to the nearest whole number, halves to the even one.
+int64_t CurrencyRounded(int64_t scaled);
 
 // Short name of a kind, for messages.
 QString ScriptKindName(TScriptValue::TKind kind);

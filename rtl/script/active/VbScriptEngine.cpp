@@ -44,6 +44,15 @@ int64_t NumberOfMessage(const QString& message) {
     return 1000;
 }
 
+// The name of a routine called by a name that nothing defines, from the executor's
+// message; empty for any other message.
+QString UndefinedRoutine(const QString& message) {
+    static const QString prefix = u"Undeclared identifier: "_qs;
+    const QString last = message.section(u"\r\n"_qs, -1);
+    const qsizetype at = last.indexOf(prefix, 0, Qt::CaseInsensitive);
+    return at < 0 ? QString() : last.mid(at + prefix.size()).trimmed();
+}
+
 // ---- the Err object
 
 // Number, Description, Source, Clear and Raise as scripts know them; the hidden __Catch
@@ -191,6 +200,18 @@ void NoteCallError(int32_t code, const TExcepInfo& info, const QString& message)
         number = 13;
         break;
     case DISP_E_EXCEPTION:
+        // A name the executor found nowhere: a missing member of an object (the object
+        // answered that it does not know the name) is 438, a routine nothing defines is a
+        // type mismatch that names it.
+        if (info.Code == DISP_E_UNKNOWNNAME) {
+            vbs_lib::NoteRaised(message, 438, vbs_lib::ErrorDescription(438));
+            return;
+        }
+        if (const QString name = UndefinedRoutine(message); info.Code == 0 && !name.isEmpty()) {
+            vbs_lib::NoteRaised(message, 13,
+                                QStringLiteral("%1: '%2'").arg(vbs_lib::ErrorDescription(13), name));
+            return;
+        }
         if (info.Code == 0 || info.Code == cLibraryExceptionCode) return;
         number = (static_cast<uint32_t>(info.Code) & 0xffff0000u) == 0x800a0000u ? (info.Code & 0xffff)
                                                                                  : info.Code;
@@ -523,6 +544,17 @@ public:
                 TExcepInfo told = info;
                 told.Code = static_cast<int32_t>(0x800a0000u | 28u);
                 told.Description = vbs_lib::ErrorDescription(28) + u" (VBScript error 28)"_qs;
+                FRunner.DoError(told, 1, lineNo, handled);
+                return;
+            }
+            // A routine nothing defines is VBScript's "Type mismatch: 'Name'" (NoteCallError).
+            int64_t number = 0;
+            QString description;
+            if (vbs_lib::PeekRaised(info.Description, number, description) && number == 13 &&
+                !UndefinedRoutine(info.Description).isEmpty()) {
+                TExcepInfo told = info;
+                told.Code = static_cast<int32_t>(0x800a0000u | 13u);
+                told.Description = description;
                 FRunner.DoError(told, 1, lineNo, handled);
                 return;
             }

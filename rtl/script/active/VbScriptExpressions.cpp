@@ -128,11 +128,12 @@ QString TVbTranslator::Power() {
 // or six octal ones) or Longs (32 bits, or when "&" follows), negative past the top bit.
 QString TVbTranslator::NumberLiteral(const QString& text) {
     if (!text.startsWith(u'&')) {
-        // A number written with a point or an exponent is a Double, whole or not; one too
-        // small for a Double is 0, one too large an overflow.
+        // A number written with a point or an exponent is a Double, whole or not, and so is
+        // a whole number past a Long's range; one too small for a Double is 0, one too large
+        // an overflow.
         bool whole = false;
-        text.toLongLong(&whole);
-        if (whole) return text;
+        const qlonglong n = text.toLongLong(&whole);
+        if (whole && n >= INT32_MIN && n <= INT32_MAX) return text;
         const QByteArray digits = text.toLatin1();
         const double value = std::strtod(digits.constData(), nullptr);
         if (!std::isfinite(value)) Fail(u"Overflow"_qs);

@@ -198,10 +198,15 @@ void Raise(int64_t number, const QString& name) {
     throw EScriptError(message);
 }
 
-bool TakeRaised(const QString& message, int64_t& number, QString& description) {
+bool PeekRaised(const QString& message, int64_t& number, QString& description) {
     if (tRaised.Message.isEmpty() || message.section(u"\r\n"_qs, -1) != tRaised.Message) return false;
     number = tRaised.Number;
     description = tRaised.Description;
+    return true;
+}
+
+bool TakeRaised(const QString& message, int64_t& number, QString& description) {
+    if (!PeekRaised(message, number, description)) return false;
     tRaised = {};
     return true;
 }
@@ -290,6 +295,9 @@ QString ToText(const TScriptValue& v) {
     if (d.IsEmpty() || d.IsNull()) return QString();
     if (d.Kind() == TScriptValue::vkBoolean) return d.AsBoolean() ? u"True"_qs : u"False"_qs;
     if (d.IsDate()) return DateShown(d.AsReal());
+    // A whole number past a Long's range is a Double to VBScript, and shows as one.
+    if (const int64_t* i = d.IntegerPtr(); i && (*i < INT32_MIN || *i > INT32_MAX))
+        return TScriptValue(static_cast<double>(*i)).AsText();
     return d.AsText();
 }
 
@@ -766,6 +774,30 @@ TScriptValue SameSubtype(const TScriptValue& given, double x, const char* name) 
     return TScriptValue::Typed(n, sub);
 }
 
+// Int ('i'), Fix ('f'), Abs ('a') and Round to places ('r') of a Currency's
+// ten-thousandths, exactly; error 6 past the range.
+TScriptValue CurrencyFunction(int64_t scaled, char which, int64_t places, const char* name) {
+    if (which == 'a') {
+        if (scaled == INT64_MIN) Raise(6, QLatin1String(name));
+        return TScriptValue::Currency(scaled < 0 ? -scaled : scaled);
+    }
+    if (which == 'r' && places >= 4) return TScriptValue::Currency(scaled);
+    int64_t unit = 10000;
+    if (which == 'r')
+        for (int64_t i = 0; i < places; ++i)
+            unit /= 10;
+    __int128 whole = scaled / unit;
+    const int64_t rest = scaled % unit;
+    if (which == 'i' && rest < 0) --whole;
+    if (which == 'r') {
+        const int64_t twice = rest < 0 ? -2 * rest : 2 * rest;
+        if (twice > unit || (twice == unit && whole % 2 != 0)) whole += rest < 0 ? -1 : 1;
+    }
+    whole *= unit;
+    if (whole > INT64_MAX || whole < INT64_MIN) Raise(6, QLatin1String(name));
+    return TScriptValue::Currency(static_cast<int64_t>(whole));
+}
+
 // The name and type number of a subtype a number carries; nullptr for none.
 const char* SubtypeName(TScriptValue::TSubtype sub) {
     switch (sub) {
@@ -794,7 +826,9 @@ QString TypeName(TScriptValue v) {
     case TScriptValue::vkBoolean:
         return u"Boolean"_qs;
     case TScriptValue::vkInteger:
-        return D(v).AsInteger() >= INT16_MIN && D(v).AsInteger() <= INT16_MAX ? u"Integer"_qs : u"Long"_qs;
+        return D(v).AsInteger() >= INT16_MIN && D(v).AsInteger() <= INT16_MAX   ? u"Integer"_qs
+               : D(v).AsInteger() >= INT32_MIN && D(v).AsInteger() <= INT32_MAX ? u"Long"_qs
+                                                                                : u"Double"_qs;
     case TScriptValue::vkReal:
         return D(v).IsDate() ? u"Date"_qs : u"Double"_qs;
     case TScriptValue::vkText:
@@ -827,7 +861,9 @@ int64_t VarType(TScriptValue v) {
     case TScriptValue::vkBoolean:
         return 11;
     case TScriptValue::vkInteger:
-        return D(v).AsInteger() >= INT16_MIN && D(v).AsInteger() <= INT16_MAX ? 2 : 3;
+        return D(v).AsInteger() >= INT16_MIN && D(v).AsInteger() <= INT16_MAX   ? 2
+               : D(v).AsInteger() >= INT32_MIN && D(v).AsInteger() <= INT32_MAX ? 3
+                                                                                : 5;
     case TScriptValue::vkReal:
         return D(v).IsDate() ? 7 : 5;
     case TScriptValue::vkText:
@@ -1146,9 +1182,15 @@ void RegisterBasics() {
             return SubtypedReal(TScriptValue::stSingle, x);
         });
         Variadic("CCur", 1, 1, [](TScriptArgs args) {
-            const double x = ToDouble(Arg(args, 0));
-            if (std::fabs(x) > 922337203685477.5807) Raise(6, u"CCur"_qs);
-            return SubtypedReal(TScriptValue::stCurrency, x);
+            const TScriptValue& v = D(Arg(args, 0));
+            if (v.IsNull()) Raise(94, u"CCur"_qs);
+            // Texts that are no number fail as every conversion's do.
+            if (v.Kind() == TScriptValue::vkText) ToDouble(v);
+            try {
+                return TScriptValue::Currency(CurrencyOf(v));
+            } catch (const EScriptError&) {
+                Raise(6, u"CCur"_qs);
+            }
         });
         Variadic("CDbl", 1, 1, [](TScriptArgs args) { return ToDouble(Arg(args, 0)); });
         Variadic("CBool", 1, 1, [](TScriptArgs args) {
@@ -1161,16 +1203,20 @@ void RegisterBasics() {
         });
         // Null in, Null out: Int, Fix and Abs, their result of the number's own subtype (a
         // whole number stays whole, a text or Boolean is a Double or an Integer).
-        const auto numeric = [](const char* name, double (*f)(double)) {
-            Variadic(name, 1, 1, [f, name](TScriptArgs args) {
+        const auto numeric = [](const char* name, double (*f)(double), char exact) {
+            Variadic(name, 1, 1, [f, name, exact](TScriptArgs args) {
                 const TScriptValue& v = Arg(args, 0);
                 if (v.IsNull()) return TScriptValue::Null();
+                if (const int64_t* c = D(v).CurrencyPtr()) return CurrencyFunction(*c, exact, 0, name);
                 return SameSubtype(v, f(ToDouble(v)), name);
             });
         };
-        numeric("Int", [](double x) { return std::floor(x); });
-        numeric("Fix", [](double x) { return std::trunc(x); });
-        numeric("Abs", [](double x) { return std::fabs(x); });
+        numeric(
+            "Int", [](double x) { return std::floor(x); }, 'i');
+        numeric(
+            "Fix", [](double x) { return std::trunc(x); }, 'f');
+        numeric(
+            "Abs", [](double x) { return std::fabs(x); }, 'a');
         Variadic("Sgn", 1, 1, [](TScriptArgs args) {
             if (Arg(args, 0).IsNull()) Raise(94, u"Sgn"_qs);
             const double x = ToDouble(Arg(args, 0));
@@ -1186,10 +1232,11 @@ void RegisterBasics() {
             Need(args, 1, 2, "Round");
             if (Arg(args, 0).IsNull()) return TScriptValue::Null();
             const TScriptValue& v = Arg(args, 0);
+            const int64_t places = args.size() == 1 ? 0 : ToLong(Arg(args, 1));
+            if (places < 0) Raise(5, u"Round"_qs);
+            if (const int64_t* c = D(v).CurrencyPtr()) return CurrencyFunction(*c, 'r', places, "Round");
             const double x = ToDouble(v);
             if (args.size() == 1) return SameSubtype(v, std::nearbyint(x), "Round");
-            const int64_t places = ToLong(Arg(args, 1));
-            if (places < 0) Raise(5, u"Round"_qs);
             if (places > 15) return SameSubtype(v, x, "Round");
             const double scale = std::pow(10.0, static_cast<double>(places));
             return SameSubtype(v, std::nearbyint(x * scale) / scale, "Round");

@@ -27,6 +27,8 @@ QString ErrorDescription(int64_t number);
 // The number and description of the error last raised with this message (its last line),
 // taken once; false when the message is not the last raised.
 bool TakeRaised(const QString& message, int64_t& number, QString& description);
+// As TakeRaised, leaving the error for a later TakeRaised.
+bool PeekRaised(const QString& message, int64_t& number, QString& description);
 // Records an error a host object or the executor reported, for TakeRaised.
 void NoteRaised(const QString& message, int64_t number, const QString& description);
 

@@ -734,11 +734,12 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
     };
     const bool member = opcode == bcCallMember || opcode == bcGetMember || opcode == bcPutMember;
     bool onNil = false;
+    bool asked = false;
     if (member && !v.ObjectStack.empty()) {
         TScriptObjectPtr target = std::move(v.ObjectStack.back());
         v.ObjectStack.pop_back();
         if (target)
-            invoke(*target);
+            invoke(*target), asked = true;
         else
             onNil = true;
     } else {
@@ -767,6 +768,8 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
             code = DISP_E_EXCEPTION;
         } else if (info.Description.isEmpty() && !TDelphiRunner::KnownCallError(code)) {
             info.Description = QStringLiteral("Undeclared identifier: %1").arg(name);
+            // An object that does not know the name, told apart from a name found nowhere.
+            if (asked && !failed) info.Code = DISP_E_UNKNOWNNAME;
             code = DISP_E_EXCEPTION;
         }
         FRunner->ReportCallError(name, code, info);

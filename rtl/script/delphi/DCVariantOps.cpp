@@ -1,6 +1,9 @@
 #include "rtl/script/delphi/DCVariantOps.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,6 +30,10 @@ enum : int32_t {
 
 [[noreturn]] void NotApplicable() {
     throw EScriptError(QStringLiteral("Operator not applicable to this operand type"));
+}
+
+[[noreturn]] void CurrencyOverflow() {
+    throw EScriptError(QStringLiteral("Overflow"));
 }
 
 // A number: integer when exact, else real. Texts read as numbers; objects do not.
@@ -116,6 +123,8 @@ bool IsSimple(TScriptValue::TKind k) {
 
 // Negative, zero or positive.
 int Compare(const TScriptValue& a, const TScriptValue& b) {
+    if (const int64_t* p = a.CurrencyPtr(), *q = b.CurrencyPtr(); p && q)
+        return *p < *q ? -1 : *p > *q ? 1 : 0;
     const bool textA = a.Kind() == TScriptValue::vkText, textB = b.Kind() == TScriptValue::vkText;
     if ((textA || a.IsEmpty()) && (textB || b.IsEmpty()) && (textA || textB))
         return a.AsText().compare(b.AsText());
@@ -211,14 +220,66 @@ TScriptValue SubtypedReal(TScriptValue::TSubtype sub, double x) {
         // A Single past its range is a Double.
         if (std::isfinite(x) && std::fabs(x) > 3.4028234663852886e38) return TScriptValue(x);
         return TScriptValue::Typed(static_cast<double>(static_cast<float>(x)), sub);
-    case TScriptValue::stCurrency: {
-        const double scaled = std::nearbyint(x * 10000.0);
-        if (!std::isfinite(scaled) || std::fabs(scaled) > 9.2233720368547758e18)
-            throw EScriptError(QStringLiteral("Overflow"));
-        return TScriptValue::Typed(scaled / 10000.0, sub);
-    }
+    case TScriptValue::stCurrency:
+        return TScriptValue::Currency(CurrencyOfReal(x));
     default:
         return TScriptValue(x);
+    }
+}
+
+int64_t CurrencyOfReal(double x) {
+    const double scaled = std::nearbyint(x * 10000.0);
+    // 2^63 itself is past the top: the largest double below it is the last that converts.
+    if (!(std::fabs(scaled) < 9223372036854775808.0)) CurrencyOverflow();
+    return static_cast<int64_t>(scaled);
+}
+
+int64_t CurrencyOf(const TScriptValue& value) {
+    const TScriptValue& v = value.Deref();
+    if (const int64_t* c = v.CurrencyPtr()) return *c;
+    switch (v.Kind()) {
+    case TScriptValue::vkEmpty:
+    case TScriptValue::vkBoolean:
+    case TScriptValue::vkInteger: {
+        int64_t scaled = 0;
+        if (__builtin_mul_overflow(v.AsInteger(), int64_t{10000}, &scaled)) CurrencyOverflow();
+        return scaled;
+    }
+    case TScriptValue::vkText: {
+        // A plain decimal text is taken digit by digit, exact to the last place a Currency
+        // holds; any other number text is read as a Double.
+        static const QRegularExpression decimal(QStringLiteral("^\\s*([-+]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
+        const QRegularExpressionMatch m = decimal.match(v.AsText());
+        if (m.hasMatch() && (m.capturedLength(2) > 0 || m.capturedLength(3) > 0)) {
+            const QString fraction = m.captured(3);
+            unsigned __int128 magnitude = 0;
+            for (QChar c : m.capturedView(2)) {
+                magnitude = magnitude * 10 + static_cast<unsigned>(c.unicode() - u'0');
+                if (magnitude > (static_cast<unsigned __int128>(1) << 64)) CurrencyOverflow();
+            }
+            for (int i = 0; i < 4; ++i)
+                magnitude = magnitude * 10 + (i < fraction.size() ? fraction[i].unicode() - u'0' : 0);
+            // The places past the fourth round the last one, a half to the even.
+            if (fraction.size() > 4) {
+                const QStringView rest = QStringView(fraction).mid(4);
+                const QStringView after = rest.mid(1);
+                const bool overHalf =
+                    rest[0] > u'5' || (rest[0] == u'5' && std::any_of(after.begin(), after.end(),
+                                                                      [](QChar c) { return c != u'0'; }));
+                const bool half = rest[0] == u'5' && !overHalf;
+                if (overHalf || (half && magnitude % 2 != 0)) ++magnitude;
+            }
+            const bool negative = m.capturedView(1) == u"-"_qs;
+            const unsigned __int128 limit = negative ? static_cast<unsigned __int128>(1) << 63
+                                                     : (static_cast<unsigned __int128>(1) << 63) - 1;
+            if (magnitude > limit) CurrencyOverflow();
+            return negative ? static_cast<int64_t>(0 - static_cast<uint64_t>(magnitude))
+                            : static_cast<int64_t>(magnitude);
+        }
+        return CurrencyOfReal(v.AsReal());
+    }
+    default:
+        return CurrencyOfReal(v.AsReal());
     }
 }
 
@@ -226,6 +287,39 @@ namespace {
 
 bool Subtyped(const TScriptValue& a, const TScriptValue& b) {
     return a.Subtype() != TScriptValue::stNone || b.Subtype() != TScriptValue::stNone;
+}
+
+// Currencies add and multiply exactly; a product keeps four places, its fifth rounding the
+// fourth, a half to the even. A result past the range is an overflow.
+TScriptValue CurrencyArith(int32_t code, int64_t p, int64_t q) {
+    int64_t r = 0;
+    if (code == opAdd || code == opSub) {
+        if (code == opAdd ? __builtin_add_overflow(p, q, &r) : __builtin_sub_overflow(p, q, &r))
+            CurrencyOverflow();
+        return TScriptValue::Currency(r);
+    }
+    const __int128 product = static_cast<__int128>(p) * q;
+    __int128 whole = product / 10000;
+    const __int128 rest = product % 10000;
+    const __int128 twice = rest < 0 ? -2 * rest : 2 * rest;
+    if (twice > 10000 || (twice == 10000 && whole % 2 != 0)) whole += rest < 0 ? -1 : 1;
+    if (whole > INT64_MAX || whole < INT64_MIN) CurrencyOverflow();
+    return TScriptValue::Currency(static_cast<int64_t>(whole));
+}
+
+// "/" gives a Single of two Singles, or of a Single and an Integer, Byte, Boolean or Empty;
+// a Double of anything else (a Currency, a Long, a text, two Integers).
+TScriptValue SubtypedDivide(const TScriptValue& a, const TScriptValue& b) {
+    const double y = b.AsReal();
+    if (y == 0) throw EDivisionByZero(QStringLiteral("Division by zero"));
+    const double x = a.AsReal() / y;
+    const TSub p = SubOf(a), q = SubOf(b);
+    const auto narrow = [](TSub s) {
+        return s == TScriptValue::stSingle || s == TScriptValue::stInteger || s == TScriptValue::stByte;
+    };
+    if ((p == TScriptValue::stSingle || q == TScriptValue::stSingle) && narrow(p) && narrow(q))
+        return SubtypedReal(TScriptValue::stSingle, x);
+    return TScriptValue(x);
 }
 
 TScriptValue SubtypedArith(int32_t code, const TScriptValue& a, const TScriptValue& b) {
@@ -238,6 +332,7 @@ TScriptValue SubtypedArith(int32_t code, const TScriptValue& a, const TScriptVal
         const int64_t p = a.AsInteger(), q = b.AsInteger();
         return WholeOf(s, code == opAdd ? p + q : code == opSub ? p - q : p * q);
     }
+    if (s == TScriptValue::stCurrency) return CurrencyArith(code, CurrencyOf(a), CurrencyOf(b));
     const double p = a.AsReal(), q = b.AsReal();
     return SubtypedReal(s, code == opAdd ? p + q : code == opSub ? p - q : p * q);
 }
@@ -311,6 +406,8 @@ TScriptValue VariantBinary(int32_t code, const TScriptValue& left, const TScript
         case opSub:
         case opMul:
             return SubtypedArith(code, a, b);
+        case opDivide:
+            return SubtypedDivide(a, b);
         case opIntDiv:
         case opMod:
         case opOr:
@@ -406,7 +503,11 @@ TScriptValue VariantNeg(const TScriptValue& value) {
     const TScriptValue& a = value.Deref();
     if (a.IsNull()) return a;
     if (const TSub s = a.Subtype(); s != TScriptValue::stNone) {
-        if (s == TScriptValue::stSingle || s == TScriptValue::stCurrency) return SubtypedReal(s, -a.AsReal());
+        if (const int64_t* c = a.CurrencyPtr()) {
+            if (*c == INT64_MIN) CurrencyOverflow();
+            return TScriptValue::Currency(-*c);
+        }
+        if (s == TScriptValue::stSingle) return SubtypedReal(s, -a.AsReal());
         // The negative of a Byte is an Integer.
         return WholeOf(s == TScriptValue::stByte ? TScriptValue::stInteger : s, -a.AsInteger());
     }

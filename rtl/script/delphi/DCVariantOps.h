@@ -22,6 +22,11 @@ TScriptValue VariantNeg(const TScriptValue& a);
 // Currency (rounded to four places; past its range an EScriptError "Overflow"); any other
 // subtype gives the plain real.
 TScriptValue SubtypedReal(TScriptValue::TSubtype sub, double x);
+// A value as a Currency's ten-thousandths, rounded to four places, halves to the even:
+// Currencies and whole numbers exactly, decimal texts digit by digit, anything else as a
+// Double. Past the range an EScriptError "Overflow".
+int64_t CurrencyOf(const TScriptValue& v);
+int64_t CurrencyOfReal(double x);
 // "*" matches any run of characters, "?" any one character, ASCII letters match
 // regardless of case.
 bool LikeMatch(const QString& text, const QString& pattern);

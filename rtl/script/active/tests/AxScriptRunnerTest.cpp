@@ -191,7 +191,7 @@ TEST(VbScript, ProgramsAndTheirOutput) {
         {"On Error Resume Next\nx = Space(1e12)\nHost.Print Err.Description\nDim big\nReDim big(100000, "
          "100000)\n"
          "Host.Print Err.Description\nErr.Clear\nx = CInt(1e300)\nHost.Print Err.Description\n"
-         "Host.Print (-9223372036854775807 - 1) \\ -1 = (-9223372036854775807 - 1)",
+         "low = (-65536 * 65536) * (32768 * 65536)\nHost.Print low \\ -1 = low",
          "Invalid procedure call or argument\nOut of memory\nOverflow\nTrue"},
         // two dimensions
         {"Dim m(1, 2)\nm(1, 2) = 6\nHost.Print m(1, 2) & UBound(m)", "61"},
@@ -509,15 +509,66 @@ TEST(VbScript, NumericSubtypesOfConversionsArithmeticAndFunctions) {
         {"Int(7)", "Integer 2 7"},
         {"CInt(1) = CLng(1)", "Boolean 11 True"},
         {"CCur(0.5) < CSng(0.75)", "Boolean 11 True"},
+        // Whole numbers past a Long's range, written or made, are Doubles.
+        {"2147483647", "Long 3 2147483647"},
+        {"2147483648", "Double 5 2147483648"},
+        {"-2147483648", "Double 5 -2147483648"},
+        {"2147483647 + 1", "Double 5 2147483648"},
+        {"100000 * 100000", "Double 5 10000000000"},
+        {"-2147483647 - 2", "Double 5 -2147483649"},
+        // "/" is a Single of Singles and of a Single with an Integer, Byte, Boolean or Empty.
+        {"CSng(1) / CSng(4)", "Single 4 0.25"},
+        {"CSng(1) / CSng(3)", "Single 4 0.3333333"},
+        {"CSng(1) / 2", "Single 4 0.5"},
+        {"CByte(1) / CSng(2)", "Single 4 0.5"},
+        {"CSng(1) / True", "Single 4 -1"},
+        {"Empty / CSng(2)", "Single 4 0"},
+        {"CSng(1) / CLng(2)", "Double 5 0.5"},
+        {"CSng(10) / 40000", "Double 5 0.00025"},
+        {"CSng(1) / 0.5", "Double 5 2"},
+        {"CSng(1) / CCur(2)", "Double 5 0.5"},
+        {"CSng(1) / \"2\"", "Double 5 0.5"},
+        {"CInt(1) / CInt(2)", "Double 5 0.5"},
+        {"CByte(1) / CByte(2)", "Double 5 0.5"},
+        // Currency: exact to its last place over its whole range, halves to the even.
+        {"CCur(\"922337203685477.5807\")", "Currency 6 922337203685477.5807"},
+        {"CCur(\"-922337203685477.5808\")", "Currency 6 -922337203685477.5808"},
+        {"CCur(\"922337203685477.5806\") + CCur(0.0001)", "Currency 6 922337203685477.5807"},
+        {"CCur(\"1.23455\")", "Currency 6 1.2346"},
+        {"CCur(\"1.23465\")", "Currency 6 1.2346"},
+        {"CCur(\"1.234650001\")", "Currency 6 1.2347"},
+        {"CCur(0.1) + CCur(0.2) = CCur(0.3)", "Boolean 11 True"},
+        {"CCur(1.5) * CCur(1.5)", "Currency 6 2.25"},
+        {"CCur(0.0001) * CCur(0.5)", "Currency 6 0"},
+        {"CCur(0.0003) * CCur(0.5)", "Currency 6 0.0002"},
+        {"CCur(100000000000) * 9", "Currency 6 900000000000"},
+        {"CCur(-1.5) - CInt(1)", "Currency 6 -2.5"},
+        {"CCur(3) \\ 2", "Long 3 1"},
+        {"-CCur(\"922337203685477.5807\")", "Currency 6 -922337203685477.5807"},
+        {"CCur(3)", "Currency 6 3"},
+        {"CCur(-0.0001)", "Currency 6 -0.0001"},
+        {"CCur(True)", "Currency 6 -1"},
+        {"Int(CCur(-1.5))", "Currency 6 -2"},
+        {"Fix(CCur(-1.5))", "Currency 6 -1"},
+        {"Abs(CCur(\"-922337203685477.5807\"))", "Currency 6 922337203685477.5807"},
+        {"Round(CCur(1.2345), 2)", "Currency 6 1.23"},
+        {"Round(CCur(1.235), 2)", "Currency 6 1.24"},
+        {"Round(CCur(2.5))", "Currency 6 2"},
+        {"CDbl(CCur(1.5))", "Double 5 1.5"},
+        {"CLng(CCur(2.5))", "Long 3 2"},
+        {"CInt(CCur(3.5))", "Integer 2 4"},
+        {"CSng(CCur(0.25))", "Single 4 0.25"},
+        {"CStr(CCur(12.5))", "String 8 12.5"},
     };
     QString script;
     QStringList expected;
     for (const auto& c : cases) {
         const QString e = QString::fromLatin1(c.Expression);
+        const QString shown = QString(e).replace(u'"', u'\'');
         script +=
-            QStringLiteral("x = %1\nHost.Print \"%1: \" & TypeName(x) & \" \" & VarType(x) & \" \" & x\n")
-                .arg(e);
-        expected << e + u": "_qs + QString::fromLatin1(c.Shown);
+            QStringLiteral("x = %1\nHost.Print \"%2: \" & TypeName(x) & \" \" & VarType(x) & \" \" & x\n")
+                .arg(e, shown);
+        expected << shown + u": "_qs + QString::fromLatin1(c.Shown);
     }
     EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
 }
@@ -548,6 +599,17 @@ TEST(VbScript, ConversionsPastTheirSubtypesBoundsAreOverflows) {
         {"CCur(9E+14) * 2", 6},
         {"CInt(1) \\ 0", 11},
         {"CDbl(1E+10) \\ CInt(2)", 6},
+        {"CCur(\"922337203685477.5808\")", 6},
+        {"CCur(\"-922337203685477.5809\")", 6},
+        {"CCur(\"922337203685477.5807\") + CCur(0.0001)", 6},
+        {"CCur(\"-922337203685477.5808\") - 1", 6},
+        {"-CCur(\"-922337203685477.5808\")", 6},
+        {"Abs(CCur(\"-922337203685477.5808\"))", 6},
+        {"Int(CCur(\"-922337203685477.5808\"))", 6},
+        {"CCur(\"922337203685477\") * CCur(2)", 6},
+        {"CCur(\"9E+14\")", 0},
+        {"CCur(1) / CCur(0)", 11},
+        {"CSng(1) / CSng(0)", 11},
     };
     QString script = u"On Error Resume Next\n"_qs;
     QStringList expected;
@@ -585,8 +647,16 @@ TEST(VbScript, RunTimeErrorsWithTheirNumbers) {
         {"x = LBound(5)", 13},
         {"y = 5: y(0) = 1", 13},
         {"x = UCase(Null)", 0},
+        // A routine that nothing defines is a type mismatch; a missing member stays 438.
+        {"NoSuchSub 1", 13},
+        {"x = NoSuchFunction(1)", 13},
+        {"Call NoSuchSub()", 13},
+        {"x = Host.NoSuchMember", 438},
+        {"Host.NoSuchMethod 1", 438},
+        {"Set k = New KnownClass: k.NoSuchMethod", 438},
+        {"Set k = New KnownClass: x = k.NoSuchProperty", 438},
     };
-    QString script = u"On Error Resume Next\n"_qs;
+    QString script = u"Class KnownClass\nSub Known\nEnd Sub\nEnd Class\nOn Error Resume Next\n"_qs;
     QStringList expected;
     for (const auto& c : cases) {
         const QString statement = QString::fromLatin1(c.Statement);
@@ -594,6 +664,9 @@ TEST(VbScript, RunTimeErrorsWithTheirNumbers) {
         script += QStringLiteral("Err.Clear\n%1\nHost.Print \"%2 \" & Err.Number\n").arg(statement, shown);
         expected << shown + u' ' + QString::number(c.Number);
     }
+    // The mismatch names the routine, as its message does.
+    script += u"Err.Clear\nNoSuchSub\nHost.Print Err.Description"_qs;
+    expected << u"Type mismatch: 'NoSuchSub'"_qs;
     EXPECT_EQ(RunVbs(script).toStdString(), expected.join(u'\n').toStdString());
 }
 
