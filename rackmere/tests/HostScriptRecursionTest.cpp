@@ -2,7 +2,8 @@
 // a document is open with an edit not saved: a Class_Initialize making an object of its
 // class, a Class_Terminate doing the same, a member calling itself through Me, a property
 // reading itself and a Function recursing through Eval. Each ends as VBScript's error 28
-// "Out of stack space", said at once; the program runs on (a later script shows its box)
+// "Out of stack space", said at once; the program runs on (a class of 70,000 methods and
+// 80,000 routines of ExecuteGlobal each answer as their own, a later script shows its box)
 // and the document is still unsaved, its text as it was edited. Run in a child process, so
 // that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
@@ -82,6 +83,35 @@ Sub Caught
     ShowInfo "caught " & Err.Number & " " & Err.Description, "Recursion"
 End Sub
 
+' A class of 70,000 methods and 80,000 Functions given to ExecuteGlobal in one text: every
+' 997th of each called by its name, and the last.
+Sub ManyMembers
+    Dim parts(), i, o, wrong
+    ReDim parts(69999)
+    For i = 0 To 69999
+        parts(i) = "Function f" & i & "()" & vbCrLf & "f" & i & " = " & i & vbCrLf & "End Function"
+    Next
+    ExecuteGlobal "Class Big" & vbCrLf & Join(parts, vbCrLf) & vbCrLf & "End Class"
+    Set o = New Big
+    wrong = 0
+    For i = 0 To 69999 Step 997
+        If Eval("o.f" & i & "()") <> i Then wrong = wrong + 1
+    Next
+    ReDim parts(79999)
+    For i = 0 To 79999
+        parts(i) = "Function s" & i & "()" & vbCrLf & "s" & i & " = " & i & vbCrLf & "End Function"
+    Next
+    ExecuteGlobal Join(parts, vbCrLf)
+    For i = 0 To 79999 Step 997
+        If Eval("s" & i & "()") <> i Then wrong = wrong + 1
+    Next
+    ShowInfo o.f69999() & " " & Eval("s79999()") & " wrong " & wrong, "Recursion"
+End Sub
+
+Sub Undefined
+    NoSuchRoutine 1
+End Sub
+
 Sub StillRunning
     ShowInfo "still running", "Recursion"
 End Sub
@@ -124,11 +154,17 @@ TEST(HostScriptRecursionChild, DISABLED_RecursionEndsAsAnErrorAndTheProgramAndIt
         // Said while the run command is handled, before it answers.
         EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(), "Error: Out of stack space (VBScript error 28)");
     }
+    // A routine nothing defines is said as the type mismatch it is.
+    dialogs.Shown.clear();
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Recursion>Undefined"));
+    EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(), "Error: Type mismatch: 'NoSuchRoutine'");
     dialogs.Shown.clear();
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Recursion>Caught"));
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Recursion>ManyMembers"));
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Recursion>StillRunning"));
-    EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(),
-              "Recursion: caught 28 Out of stack space|Recursion: still running");
+    EXPECT_EQ(
+        dialogs.Shown.join(u'|').toStdString(),
+        "Recursion: caught 28 Out of stack space|Recursion: 69999 79999 wrong 0|Recursion: still running");
 
     EXPECT_TRUE(document->GetModified()) << "the edit is still to save";
     EXPECT_EQ(editor->text(), edited);

@@ -78,8 +78,9 @@ End Sub
 )vbs";
 
 // The numeric subtypes and a bound routine's failure: VBScript keeps Integer, Long, Byte,
-// Single and Currency apart and takes the routine's error into Err; JScript and DelphiScript
-// catch it in their own blocks.
+// Single and Currency apart (a whole number past a Long's range a Double, a Currency exact
+// to its last place) and takes the routine's error into Err, and a routine nothing defines
+// is a type mismatch; JScript and DelphiScript catch the failure in their own blocks.
 const char* const cNumbers = R"vbs(Sub Main
     Dim text, x
     text = TypeName(CInt(1) + 1) & " " & TypeName(CInt(20000) * 2) & " " & TypeName(CLng(7) \ 2) & " " & _
@@ -93,6 +94,14 @@ const char* const cNumbers = R"vbs(Sub Main
     text = text & "; " & Err.Number & " " & Err.Description
     Err.Clear
     text = text & "; " & (Null Or True) & " " & CBool("#TRUE#")
+    text = text & "; " & TypeName(2147483647 + 1) & " " & VarType(2147483648) & " " & _
+        TypeName(CSng(1) / CSng(4)) & " " & TypeName(CInt(1) / CInt(2)) & " " & _
+        CCur("922337203685477.5807") & " " & TypeName(CCur("0.1") * 3) & " " & (CCur("0.1") * 3)
+    x = CCur("922337203685477.5807") + CCur(0.0001)
+    text = text & " " & Err.Number
+    Err.Clear
+    NoSuchRoutine 1
+    text = text & "; " & Err.Number & " " & Err.Description
     ShowInfo text, "Numbers"
 End Sub
 )vbs";
@@ -202,7 +211,9 @@ TEST(HostVbScriptProjectChild, DISABLED_SubtypesAndABoundRoutinesFailureInScript
     EXPECT_EQ(
         dialogs.Shown.join(u'|').toStdString(),
         "Numbers: Integer Long Long Integer 17 Single Currency 1.2346 Double; 6; 1000 ReverseList needs a "
-        "string list; True True|JScript: caught ReverseList needs a string list|DelphiScript: caught|"
+        "string list; True True; Double 5 Single Double 922337203685477.5807 Currency 0.3 6; 13 Type "
+        "mismatch: "
+        "'NoSuchRoutine'|JScript: caught ReverseList needs a string list|DelphiScript: caught|"
         "Gradient: 3 1 3 2 1 refused; glyphs 26x13 refused");
 }
 

@@ -128,6 +128,9 @@ public:
         return S_SCRIPT_OK;
     }
 
+    int64_t Number() const { return FNumber; }
+    const QString& Description() const { return FDescription; }
+
 private:
     void Clear() {
         FNumber = 0;
@@ -547,16 +550,22 @@ public:
                 FRunner.DoError(told, 1, lineNo, handled);
                 return;
             }
-            // A routine nothing defines is VBScript's "Type mismatch: 'Name'" (NoteCallError).
-            int64_t number = 0;
-            QString description;
-            if (vbs_lib::PeekRaised(info.Description, number, description) && number == 13 &&
-                !UndefinedRoutine(info.Description).isEmpty()) {
-                TExcepInfo told = info;
-                told.Code = static_cast<int32_t>(0x800a0000u | 13u);
-                told.Description = description;
-                FRunner.DoError(told, 1, lineNo, handled);
-                return;
+            // A name found nowhere: a routine nothing defines is "Type mismatch: 'Name'", a
+            // missing member "Object doesn't support this property or method: 'Name'". The
+            // number was noted with the call's failure (NoteCallError), or handed to Err by
+            // code that passed the error on up.
+            if (const QString name = UndefinedRoutine(info.Description); !name.isEmpty()) {
+                int64_t number = 0;
+                QString description;
+                if (!vbs_lib::PeekRaised(info.Description, number, description)) number = FErr->Number();
+                if (number == 13 || number == 438) {
+                    TExcepInfo told = info;
+                    told.Code = static_cast<int32_t>(0x800a0000u | static_cast<uint32_t>(number));
+                    told.Description =
+                        QStringLiteral("%1: '%2'").arg(vbs_lib::ErrorDescription(number), name);
+                    FRunner.DoError(told, 1, lineNo, handled);
+                    return;
+                }
             }
             FRunner.DoError(info, 1, lineNo, handled);
         };

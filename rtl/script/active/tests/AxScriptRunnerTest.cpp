@@ -1292,6 +1292,13 @@ TEST(AxScript, CommandLineRunnerRunsJsAndVbsFilesAndReportsErrorsOnStandardError
         {"Bad.vbs", "Writeln 1\nx = (\n", 1, "", "Error at Line: 2  Char: 6\r\nExpected expression\n"},
         {"Bad.js", "Writeln(1);\nthrow new Error('boom');\n", 1, "1\n",
          "Error at Line: 2  Char: 1\r\nboom\n"},
+        // A routine nothing defines and a member an object lacks, in the unit's code and in a Sub.
+        {"Undefined.vbs", "Writeln 1\nNoSuchSub 2\n", 1, "1\n",
+         "Error at Line: 2  Char: 1\r\nType mismatch: 'NoSuchSub'\n"},
+        {"UndefinedInSub.vbs", "Sub Main\nx = NoSuchFunction(1)\nEnd Sub\nMain\n", 1, "",
+         "Error at Line: 2  Char: 1\r\nType mismatch: 'NoSuchFunction'\n"},
+        {"Member.vbs", "Class K\nEnd Class\nSet k = New K\nk.Nope\n", 1, "",
+         "Error at Line: 4  Char: 1\r\nObject doesn't support this property or method: 'Nope'\n"},
         {"Nope.py", "print(1)\n", 1, "", "Scripting engine can't be started\n"},
     };
     const QString dir = MakeTempDir();
