@@ -16,9 +16,13 @@
 
 namespace {
 
+// The longest text an assignment copies into room of the variable's own (MoveValue).
+constexpr qsizetype cOwnTextRoom = 256;
+
 // x := value for the plain loop's move, on values other than two integers. A text
 // variable that owns room enough takes the characters, so that it stays unshared and a
 // following append needs no copy of its own.
+
 __attribute__((noinline)) void MoveValue(TScriptValue& x, const TScriptValue& value) {
     // A loop that takes an array into a temporary on every turn (to index it) finds it
     // there already: the same array needs no new reference.
@@ -27,12 +31,25 @@ __attribute__((noinline)) void MoveValue(TScriptValue& x, const TScriptValue& va
         return;
     QString* s = x.TextPtr();
     const QString* t = value.TextPtr();
-    if (s && t && s->isDetached() && s->capacity() >= t->size() && s->constData() != t->constData()) {
-        s->resize(t->size());
-        std::copy(t->begin(), t->end(), s->data());
-    } else if (&x != &value) {
-        x = value;
+    if (s && t && s->constData() != t->constData()) {
+        if (s->isDetached() && s->capacity() >= t->size()) {
+            s->resize(t->size());
+            std::copy(t->begin(), t->end(), s->data());
+            return;
+        }
+        // A short text gets room of its own, with some to spare, in place of a share of
+        // the value's: a variable that takes one call's result after another (s = f(s))
+        // then copies each into its room instead of trading references with the
+        // temporaries that hold them.
+        if (t->size() <= cOwnTextRoom) {
+            QString own;
+            own.reserve(std::max<qsizetype>(2 * t->size(), 32));
+            own.append(*t);
+            *s = std::move(own);
+            return;
+        }
     }
+    if (&x != &value) x = value;
 }
 
 // x := x + value on two texts, in place and straight into spare room when there is some;
