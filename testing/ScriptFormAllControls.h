@@ -180,7 +180,15 @@ inline QString UnitText(const QString& AFormName) {
                 "  %1.InstrumentListBox1.State[1] := 1;\n"
                 "  with %1.InstrumentListBox1 do\n"
                 "    Writeln(F, 'InstrumentListBox1.Items=', Count, ' ', SelCount, ' ', ItemIndex, ' ',"
-                " Selected[1], ' ', Checked[1], ' ', State[0]);\n")
+                " Selected[1], ' ', Checked[1], ' ', State[0]);\n"
+                "  with %1.InstrumentListBox1 do begin\n"
+                "    MultiSelect := True;\n    Selected[0] := True;\n    Selected[1] := True;\n"
+                "    AllowGrayed := True;\n    State[0] := cbGrayed;\n"
+                "    Writeln(F, 'InstrumentListBox1.MultiSelect=', SelCount, ' ', Selected[0], ' ', "
+                "State[0], ' ',"
+                " Checked[0], ' ', AllowGrayed);\n"
+                "    MultiSelect := False;\n    Writeln(F, 'InstrumentListBox1.SingleSelect=', SelCount);\n"
+                "  end;\n")
                 .arg(AFormName);
     // The multi graph's grid (its form file set YStep through the grid) stepped and replaced
     // by one made for it, a signal added and set.
@@ -295,7 +303,9 @@ inline QString ExpectedExercise() {
     QStringList lines;
     for (const TControlCase& c : cControls)
         lines << QLatin1String(c.Name) + u'=' + QString::fromUtf8(c.Expected);
-    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42 9"_qs
+    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs
+          << u"InstrumentListBox1.MultiSelect=2 True 2 False True"_qs
+          << u"InstrumentListBox1.SingleSelect=1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42 9"_qs
           << u"InstrumentMultiGraph1.NewGrid=7 12 0"_qs << u"InstrumentGauge1.Needle=12 0 8"_qs
           << u"InstrumentGauge1.NewNeedle=2 65280 8"_qs << u"InstrumentLEDDigits1.Metrics=5 21 11 9"_qs
           << u"InstrumentGauge1.Scale=9 12.5 True 5 255"_qs

@@ -394,28 +394,24 @@ void CheckListItem(TCustomInstrumentListBox* l, int32_t index) {
         throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-// The list box's items as scripts count, select and check them. It selects one item at a
-// time: Selected is the item at ItemIndex, SelCount 1 or 0; State is checked or unchecked,
-// as the list has no grayed state.
+// The list box's items as scripts count, select and check them: one selected item (the
+// one at ItemIndex) or, with MultiSelect, each its own; grayed states where set.
 void BindListBoxMembers() {
     using TBox = TCustomInstrumentListBox;
     const TClass box = &TInstrumentListBox_Class;
     BindControlProperty<TBox, int32_t>(
         box, "Count", "Integer", +[](TBox* l) { return int32_t(l->Count()); }, nullptr);
     BindControlProperty<TBox, int32_t>(
-        box, "SelCount", "Integer", +[](TBox* l) { return int32_t(l->ItemIndex() >= 0 ? 1 : 0); }, nullptr);
+        box, "SelCount", "Integer", +[](TBox* l) { return int32_t(l->SelCount()); }, nullptr);
     BindIndexedProperty<TBox, bool>(
         box, "Selected", "Boolean",
         +[](TBox* l, int32_t i) {
             CheckListItem(l, i);
-            return l->ItemIndex() == i;
+            return l->Selected(i);
         },
         +[](TBox* l, int32_t i, bool v) {
             CheckListItem(l, i);
-            if (v)
-                l->SetItemIndex(i);
-            else if (l->ItemIndex() == i)
-                l->SetItemIndex(-1);
+            l->SetSelected(i, v);
         });
     BindIndexedProperty<TBox, bool>(
         box, "Checked", "Boolean",
@@ -431,13 +427,13 @@ void BindListBoxMembers() {
         box, "State", "TCheckBoxState",
         +[](TBox* l, int32_t i) {
             CheckListItem(l, i);
-            return int32_t(l->Checked(i) ? cbChecked : cbUnchecked);
+            return int32_t(l->State(i));
         },
         +[](TBox* l, int32_t i, int32_t v) {
             CheckListItem(l, i);
-            if (v != cbUnchecked && v != cbChecked)
+            if (v < cbUnchecked || v > cbGrayed)
                 throw EScriptError(QStringLiteral("Invalid check box state %1").arg(v));
-            l->SetChecked(i, v == cbChecked);
+            l->SetState(i, TCheckBoxState(v));
         });
 }
 
