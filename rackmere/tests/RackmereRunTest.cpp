@@ -375,6 +375,11 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          "var s; begin s := 'a'#13#10'b'; Write(Length(s), ' ', Ord(s[2]), ' ', #$41, ' '); s := 'abc'; "
          "s[3] := 'xyz'; Write(s, ' [', s[4], ']'); end.",
          "4 13 A abx []", ""},
+        {"like.pas",
+         "var a; begin a := 'abx'; Write(a like '*?x', ' '); a := 'ab'; Write(a like 'a?', ' '); a := 'a'; "
+         "Write(a like 'a?', ' '); a := ''; Write(a like '*', ' '); a := 'abc'; Write(a like 'a*c*', ' '); "
+         "a := 'ABC'; Write(a like 'abc'); end.",
+         "True True False True True True", ""},
         {"range.pas", "var s; begin s := 'abc'; s[4] := 'x'; end.", "",
          "Error at Line: 1  Char: 37\nRange check error"},
         // The source: conditional blocks, includes and switches.
