@@ -351,6 +351,7 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          ""},
         {"arraytype.pas", "type T = array [1..2] of Integer; begin end.", "",
          "Error at Line: 1  Char: 14\nOnly class declarations allowed"},
+        {"dupparam.pas", "procedure P(a, a); begin Write(a); end; begin P(1, 2); end.", "1", ""},
         {"toplevel.pas",
          "procedure P; var L; procedure Q; begin Write(L); end; begin L := 1; Q; end; begin P; end.", "",
          "Error at Line: 1  Char: 46\nCan't access top level variable"},
