@@ -247,13 +247,19 @@ public:
         : FControl(AControl)
         , FFind(AFind)
         , FWhich(AWhich) {}
-    explicit TScriptScaleSetting(std::unique_ptr<TSetting> AMade)
-        : FMade(std::move(AMade)) {}
+    // A set made for AOwner, which it resizes and repaints: it answers while the owner lives.
+    TScriptScaleSetting(QWidget* AOwner, std::unique_ptr<TSetting> AMade)
+        : FControl(AOwner)
+        , FMade(std::move(AMade)) {}
     TClass ScriptClass() const override;
     TSetting& Setting() {
-        TSetting* s = FMade ? FMade.get() : (FControl ? FFind(FControl.data(), FWhich) : nullptr);
+        TSetting* s = Find();
         if (!s) throw EScriptError(QStringLiteral("The control is gone"));
         return *s;
+    }
+    TSetting* Find() const {
+        if (!FControl) return nullptr;
+        return FMade ? FMade.get() : FFind(FControl.data(), FWhich);
     }
 
 private:
@@ -266,23 +272,20 @@ using TScriptTicks = TScriptScaleSetting<TInstrumentTicks>;
 using TScriptNumbers = TScriptScaleSetting<TInstrumentNumbers>;
 
 template <> TClass TScriptTicks::ScriptClass() const {
-    const TInstrumentTicks* t = const_cast<TScriptTicks*>(this)->FMade.get();
-    if (!t && FControl) t = FFind(FControl.data(), FWhich);
+    const TInstrumentTicks* t = Find();
     if (dynamic_cast<const TInstrumentTicksFloat*>(t)) return &TInstrumentTicksFloat_Class;
     if (dynamic_cast<const TInstrumentTicksInt*>(t)) return &TInstrumentTicksInt_Class;
     return &TInstrumentTicks_Class;
 }
 template <> TClass TScriptNumbers::ScriptClass() const {
-    const TInstrumentNumbers* n = FMade.get();
-    if (!n && FControl) n = FFind(FControl.data(), FWhich);
+    const TInstrumentNumbers* n = Find();
     if (dynamic_cast<const TInstrumentNumbersFloat*>(n)) return &TInstrumentNumbersFloat_Class;
     if (dynamic_cast<const TInstrumentNumbersInt*>(n)) return &TInstrumentNumbersInt_Class;
     return &TInstrumentNumbers_Class;
 }
 
 // The owner of a new set: a gauge or slider, which repaints and resizes on its changes.
-IInstrumentSettingsOwner* SettingsOwnerOf(const TScriptValue& AOwner) {
-    QWidget* control = WidgetOf(AOwner);
+IInstrumentSettingsOwner* SettingsOwnerOf(QWidget* control) {
     if (auto* g = dynamic_cast<TCustomInstrumentGauge*>(control)) return g;
     if (auto* s = dynamic_cast<TCustomInstrumentSlider*>(control)) return s;
     throw EScriptError(QStringLiteral("The owner must be an instrument gauge or slider"));
@@ -291,8 +294,9 @@ IInstrumentSettingsOwner* SettingsOwnerOf(const TScriptValue& AOwner) {
 template <class TSetting, class TMade> void BindSettingConstructor(TClass AClass) {
     RegisterMethodEx(AClass, QStringLiteral("Create"), mkConstructor,
                      AsConstructor(ScriptRoutine(+[](TScriptValue owner) {
+                         QWidget* control = WidgetOf(owner);
                          return OwnedObjectToVariant(std::make_unique<TScriptScaleSetting<TSetting>>(
-                             std::make_unique<TMade>(SettingsOwnerOf(owner))));
+                             control, std::make_unique<TMade>(SettingsOwnerOf(control))));
                      })));
 }
 
@@ -524,8 +528,9 @@ public:
         if (!part) throw EScriptError(QStringLiteral("The control is gone"));
         return *part;
     }
+    // A part made for a control holds the control: it answers while the control lives.
     TPart* Find() const {
-        if (FMade) return FMade.get();
+        if (FMade) return FControl ? FMade.get() : nullptr;
         auto* control = dynamic_cast<TControl*>(FControl.data());
         return control ? &(control->*Own)() : nullptr;
     }

@@ -210,6 +210,16 @@ TEST_F(ControlMethodsBindings, InstrumentPartsTakeTheirOwnKindAndRefuseTheRest) 
          u"P := TXPGradient.Create(nil); P.InsertColorStop(10, 0); P.Items[0].Position := 101;", u"",
          u"A position of 0 to 100 is expected, not 101"},
     };
+    // Parts made for a control answer only while it lives.
+    QPointer<TInstrumentGauge> doomed = new TInstrumentGauge;
+    Give(doomed, cls("TInstrumentGauge"));
+    const TScriptRun gone =
+        Run(u"P := TInstrumentTicks.Create(C); D := TGaugeNeedle.Create(C); C.Free; "
+            u"try P.Length := 3; except Write(Pos('The control is gone', ExceptionMessage) > 0); end; "
+            u"D.Kind := 1;"_qs);
+    EXPECT_EQ(gone.Output, u"True"_qs);
+    EXPECT_EQ(binding_test_support::ErrorMessage(gone), u"The control is gone"_qs);
+    delete doomed.data();
     for (const TCase& c : cases) {
         Give(c.First, cls(c.FirstClass), &plate, cls("TInstrumentBackgroundPanel"));
         const TScriptRun run = Run(QString::fromUtf16(c.Body));
