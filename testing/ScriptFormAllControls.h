@@ -244,6 +244,10 @@ inline QString UnitText(const QString& AFormName) {
                 "  Writeln(F, 'InstrumentGraph1.Polling=', G.Interval, ' ', G.Enabled, ' ',"
                 " %1.InstrumentGraph1.HighThreshold.Value, ' ', %1.InstrumentGraph1.LowThreshold.Value, ' ',"
                 " %1.InstrumentGraph1.LowThreshold.Enabled);\n"
+                "  S := TGraphSignals.Create(%1.InstrumentGraph1);\n  T := S.Add;\n  T.Value := 33;\n"
+                "  T.RelativeFill := True;\n  %1.InstrumentGraph1.SignalForm := T;\n"
+                "  Writeln(F, 'InstrumentGraph1.SignalForm=', %1.InstrumentGraph1.SignalForm.Value, ' ',"
+                " %1.InstrumentGraph1.SignalForm.RelativeFill);\n"
                 "  S := TGraphSignals.Create(%1.InstrumentMultiGraph1);\n"
                 "  T := S.Add;\n  T.Value := 5;\n  T := S.Add;\n  T.Value := 7;\n"
                 "  %1.InstrumentMultiGraph1.Signals := S;\n"
@@ -309,9 +313,10 @@ inline QString ExpectedExercise() {
           << u"InstrumentMultiGraph1.NewGrid=7 12 0"_qs << u"InstrumentGauge1.Needle=12 0 8"_qs
           << u"InstrumentGauge1.NewNeedle=2 65280 8"_qs << u"InstrumentLEDDigits1.Metrics=5 21 11 9"_qs
           << u"InstrumentGauge1.Scale=9 12.5 True 5 255"_qs
-          << u"InstrumentGraph1.Polling=250 False 80 20 True"_qs << u"InstrumentMultiGraph1.Signals=2 2 7"_qs
-          << u"Gradient.Items=2 90 65280 0"_qs << u"InstrumentPanel1.DisplayStyle=9 True"_qs
-          << u"InstrumentBackgroundPanel1.Bitmap=True True 1"_qs << u"InstrumentButton1.Font=9 True"_qs;
+          << u"InstrumentGraph1.Polling=250 False 80 20 True"_qs << u"InstrumentGraph1.SignalForm=33 True"_qs
+          << u"InstrumentMultiGraph1.Signals=2 2 7"_qs << u"Gradient.Items=2 90 65280 0"_qs
+          << u"InstrumentPanel1.DisplayStyle=9 True"_qs << u"InstrumentBackgroundPanel1.Bitmap=True True 1"_qs
+          << u"InstrumentButton1.Font=9 True"_qs;
     return lines.join(u'\n');
 }
 

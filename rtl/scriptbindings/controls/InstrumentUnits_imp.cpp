@@ -814,6 +814,22 @@ void BindGraphParts() {
             return TScriptValue();
         },
         QStringLiteral("TGraphSignal"));
+    // The single graph's one signal as a property: setting it assigns into that signal.
+    RegisterProperty(
+        InstrumentControlClass(QStringLiteral("TInstrumentGraph")), QStringLiteral("SignalForm"),
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            TScriptGraphSignals list(ControlOf<TGraph>(self));
+            return SignalToVariant(list, 0);
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            TGraph& graph = *ControlOf<TGraph>(self);
+            if (graph.SignalCount() == 0) throw EScriptError(QStringLiteral("The graph has no signal"));
+            graph.Signal(0).Assign(PartOf<TScriptGraphSignal>(args[0], "signal").Signal());
+            return TScriptValue();
+        },
+        QStringLiteral("TGraphSignal"));
     const TClass signal = &TGraphSignal_Class;
     BindMemberProperty<TScriptGraphSignal, double>(
         signal, "Value", "Double", "signal", +[](TScriptGraphSignal& s) { return s.Signal().Value(); },
