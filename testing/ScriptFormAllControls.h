@@ -156,14 +156,15 @@ inline QString FormText(const QString& AFormName, const QString& AClassName, con
 // given; the two handlers keep what ran in Events and show it in the themed label.
 inline QString UnitText(const QString& AFormName) {
     QString text =
-        QStringLiteral("var Events;\n\n"
-                       "procedure XPButton1Click(Sender);\nbegin\n  Events := Events + 'click;';\n"
-                       "  %1.XPLabel1.Caption := Events;\nend;\n\n"
-                       "procedure TrackBar1Change(Sender);\nbegin\n  Events := Events + 'change;';\n"
-                       "  %1.XPLabel1.Caption := Events;\nend;\n\n"
-                       "function GetEvents;\nbegin\n  Result := Events;\nend;\n\n"
-                       "procedure Exercise(AFileName);\nvar F, B, G, S;\nbegin\n  AssignFile(F, AFileName);\n"
-                       "  Rewrite(F);\n")
+        QStringLiteral(
+            "var Events;\n\n"
+            "procedure XPButton1Click(Sender);\nbegin\n  Events := Events + 'click;';\n"
+            "  %1.XPLabel1.Caption := Events;\nend;\n\n"
+            "procedure TrackBar1Change(Sender);\nbegin\n  Events := Events + 'change;';\n"
+            "  %1.XPLabel1.Caption := Events;\nend;\n\n"
+            "function GetEvents;\nbegin\n  Result := Events;\nend;\n\n"
+            "procedure Exercise(AFileName);\nvar F, B, G, S, T;\nbegin\n  AssignFile(F, AFileName);\n"
+            "  Rewrite(F);\n")
             .arg(AFormName);
     for (const TControlCase& c : cControls) {
         const QString control = AFormName + u'.' + QLatin1String(c.Name);
@@ -179,7 +180,15 @@ inline QString UnitText(const QString& AFormName) {
                 "  %1.InstrumentListBox1.State[1] := 1;\n"
                 "  with %1.InstrumentListBox1 do\n"
                 "    Writeln(F, 'InstrumentListBox1.Items=', Count, ' ', SelCount, ' ', ItemIndex, ' ',"
-                " Selected[1], ' ', Checked[1], ' ', State[0]);\n")
+                " Selected[1], ' ', Checked[1], ' ', State[0]);\n"
+                "  with %1.InstrumentListBox1 do begin\n"
+                "    MultiSelect := True;\n    Selected[0] := True;\n    Selected[1] := True;\n"
+                "    AllowGrayed := True;\n    State[0] := cbGrayed;\n"
+                "    Writeln(F, 'InstrumentListBox1.MultiSelect=', SelCount, ' ', Selected[0], ' ', "
+                "State[0], ' ',"
+                " Checked[0], ' ', AllowGrayed);\n"
+                "    MultiSelect := False;\n    Writeln(F, 'InstrumentListBox1.SingleSelect=', SelCount);\n"
+                "  end;\n")
                 .arg(AFormName);
     // The multi graph's grid (its form file set YStep through the grid) stepped and replaced
     // by one made for it, a signal added and set.
@@ -212,6 +221,58 @@ inline QString UnitText(const QString& AFormName) {
                 "  Writeln(F, 'InstrumentLEDDigits1.Metrics=', G.Space, ' ', G.Height, ' ', G.Width, ' ',"
                 " %1.InstrumentNumericPanel1.Metrics.StartSpace);\n")
                 .arg(AFormName);
+    // The scales' tick marks and numbers: the gauge's own changed, sets made for the gauge
+    // and the knob assigned to them.
+    text +=
+        QStringLiteral(
+            "  G := %1.InstrumentGauge1.LargeTicks;\n  G.Length := 9;\n"
+            "  S := TInstrumentNumbersFloat.Create(%1.InstrumentGauge1);\n  S.Step := 12.5;\n"
+            "  S.Visible := True;\n  %1.InstrumentGauge1.Numbers := S;\n"
+            "  T := TInstrumentTicksFloat.Create(%1.InstrumentKnob1);\n  T.Step := 5;\n"
+            "  T.Color := $0000FF;\n  %1.InstrumentKnob1.MediumTicks := T;\n"
+            "  Writeln(F, 'InstrumentGauge1.Scale=', G.Length, ' ', %1.InstrumentGauge1.Numbers.Step, ' ',"
+            " %1.InstrumentGauge1.Numbers.Visible, ' ', %1.InstrumentKnob1.MediumTicks.Step, ' ',"
+            " %1.InstrumentKnob1.MediumTicks.Color);\n")
+            .arg(AFormName);
+    // The graph's polling and threshold lines (one made for the graph serves either line),
+    // and a signal list made for the multi graph given to it.
+    text += QStringLiteral(
+                "  G := %1.InstrumentGraph1.Polling;\n  G.Interval := 250;\n  G.Enabled := False;\n"
+                "  S := TGraphThreshold.Create(%1.InstrumentGraph1);\n  S.Enabled := True;\n"
+                "  S.Value := 80;\n  %1.InstrumentGraph1.HighThreshold := S;\n"
+                "  S.Value := 20;\n  %1.InstrumentGraph1.LowThreshold := S;\n"
+                "  Writeln(F, 'InstrumentGraph1.Polling=', G.Interval, ' ', G.Enabled, ' ',"
+                " %1.InstrumentGraph1.HighThreshold.Value, ' ', %1.InstrumentGraph1.LowThreshold.Value, ' ',"
+                " %1.InstrumentGraph1.LowThreshold.Enabled);\n"
+                "  S := TGraphSignals.Create(%1.InstrumentGraph1);\n  T := S.Add;\n  T.Value := 33;\n"
+                "  T.RelativeFill := True;\n  %1.InstrumentGraph1.SignalForm := T;\n"
+                "  Writeln(F, 'InstrumentGraph1.SignalForm=', %1.InstrumentGraph1.SignalForm.Value, ' ',"
+                " %1.InstrumentGraph1.SignalForm.RelativeFill);\n"
+                "  S := TGraphSignals.Create(%1.InstrumentMultiGraph1);\n"
+                "  T := S.Add;\n  T.Value := 5;\n  T := S.Add;\n  T.Value := 7;\n"
+                "  %1.InstrumentMultiGraph1.Signals := S;\n"
+                "  Writeln(F, 'InstrumentMultiGraph1.Signals=', S.Count, ' ',"
+                " %1.InstrumentMultiGraph1.Signals.Count, ' ', %1.InstrumentMultiGraph1.Signals[1].Value);\n")
+                .arg(AFormName);
+    // A gradient's colour stops as its items.
+    text += QStringLiteral(
+        "  G := TXPGradient.Create(nil);\n  G.InsertColorStop(0, $000000);\n  G.InsertColorStop(100, "
+        "$FFFFFF);\n"
+        "  T := G.Items[1];\n  T.Color := $00FF00;\n  T.Position := 90;\n  T.Changed;\n"
+        "  Writeln(F, 'Gradient.Items=', G.Count, ' ', G.Items[1].Position, ' ', G[1].Color, ' ',"
+        " G[0].Position);\n");
+    // The containers' interfaces on the controls that answer them: a style handed down.
+    text +=
+        QStringLiteral("  %1.InstrumentLabel1.UpdateFromDisplayStyle(dsRed);\n"
+                       "  %1.InstrumentPanel1.UpdateFromPanelStyle(ipsGreen);\n"
+                       "  Writeln(F, 'InstrumentPanel1.DisplayStyle=', %1.InstrumentPanel1.DisplayStyle, ' ',"
+                       " %1.InstrumentPanel1.ParentDisplayStyle);\n")
+            .arg(AFormName);
+    // The LED digits' cells painted on the extended panel's canvas, and one cell more.
+    text +=
+        QStringLiteral("  %1.InstrumentLEDDigits1.PaintDigits(%1.ExtPanel1.Canvas, Rect(100, 2, 180, 40));\n"
+                       "  %1.InstrumentLEDDigits1.PaintDigit(%1.ExtPanel1.Canvas, Rect(90, 2, 98, 40), 8);\n")
+            .arg(AFormName);
     // The background panel's rendered plate as a bitmap, and the kind it is drawn as.
     text += QStringLiteral("  B := %1.InstrumentBackgroundPanel1.Bitmap;\n"
                            "  Writeln(F, 'InstrumentBackgroundPanel1.Bitmap=', B.Width = "
@@ -246,10 +307,16 @@ inline QString ExpectedExercise() {
     QStringList lines;
     for (const TControlCase& c : cControls)
         lines << QLatin1String(c.Name) + u'=' + QString::fromUtf8(c.Expected);
-    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42 9"_qs
+    lines << u"InstrumentListBox1.Items=2 1 0 False True 1"_qs
+          << u"InstrumentListBox1.MultiSelect=2 True 2 False True"_qs
+          << u"InstrumentListBox1.SingleSelect=1"_qs << u"InstrumentMultiGraph1.Grid=20 2 1 42 9"_qs
           << u"InstrumentMultiGraph1.NewGrid=7 12 0"_qs << u"InstrumentGauge1.Needle=12 0 8"_qs
           << u"InstrumentGauge1.NewNeedle=2 65280 8"_qs << u"InstrumentLEDDigits1.Metrics=5 21 11 9"_qs
-          << u"InstrumentBackgroundPanel1.Bitmap=True True 1"_qs << u"InstrumentButton1.Font=9 True"_qs;
+          << u"InstrumentGauge1.Scale=9 12.5 True 5 255"_qs
+          << u"InstrumentGraph1.Polling=250 False 80 20 True"_qs << u"InstrumentGraph1.SignalForm=33 True"_qs
+          << u"InstrumentMultiGraph1.Signals=2 2 7"_qs << u"Gradient.Items=2 90 65280 0"_qs
+          << u"InstrumentPanel1.DisplayStyle=9 True"_qs << u"InstrumentBackgroundPanel1.Bitmap=True True 1"_qs
+          << u"InstrumentButton1.Font=9 True"_qs;
     return lines.join(u'\n');
 }
 

@@ -613,6 +613,70 @@ std::unique_ptr<TPcbBoard> ReadKicadBoard(const QString& Path, const QByteArray&
     return board;
 }
 
+namespace {
+
+// A value of a rules file ("0.2mm", "8mil", "0.01in", "25um", a bare number in millimetres),
+// in millimetres; a value that is none, or outside the board's range, raises at its node.
+double RuleValueMm(const TSExprDocument& D, uint32_t ANode) {
+    const QString text = D.Text(ANode).trimmed();
+    static const std::pair<const char*, double> cUnits[] = {
+        {"mm", 1}, {"mil", 0.0254}, {"um", 0.001}, {"in", 25.4}};
+    double scale = 1;
+    QString number = text;
+    for (const auto& [suffix, factor] : cUnits)
+        if (text.endsWith(QLatin1String(suffix))) {
+            number = text.chopped(int(qstrlen(suffix)));
+            scale = factor;
+            break;
+        }
+    bool ok = false;
+    const double v = number.toDouble(&ok) * scale;
+    if (!ok || !std::isfinite(v) || v < 0 || v > cMaxMm)
+        D.Fail(ANode, QStringLiteral("%1 is no rule value in the board's range").arg(text));
+    return v;
+}
+
+} // namespace
+
+void ReadKicadCustomRules(const QString& RulesPath, const QByteArray& Bytes, TPcbBoard& Board) {
+    // The file is a row of lists; one list around them makes it one document. The opening
+    // stands on a line of its own, so the file's line numbers are one less than the document's
+    // (a fault at the closing, past the file's end, is told at its last line).
+    try {
+        const TSExprDocument d("(kicad_dru\n" + Bytes + "\n)");
+        std::vector<TPcbCustomRule> rules;
+        for (uint32_t rule : d.Children(d.Root())) {
+            if (d.Node(rule).Kind != eSExprList || d.Head(rule) != "rule") continue;
+            TPcbCustomRule base;
+            base.Name = d.Text(d.Item(rule, 1));
+            if (base.Name.isEmpty()) d.Fail(rule, QStringLiteral("the rule has no name"));
+            base.Condition = d.FindText(rule, "condition");
+            base.Layer = d.FindText(rule, "layer");
+            for (uint32_t c : d.Children(rule)) {
+                if (d.Node(c).Kind != eSExprList || d.Head(c) != "constraint") continue;
+                TPcbCustomRule r = base;
+                r.Constraint = d.Text(d.Item(c, 1));
+                for (const auto& [head, value] : {std::pair<const char*, double*>{"min", &r.MinMm},
+                                                  std::pair<const char*, double*>{"opt", &r.OptMm},
+                                                  std::pair<const char*, double*>{"max", &r.MaxMm}})
+                    if (const uint32_t v = d.Find(c, head); v != cSExprNone) {
+                        // A count is no length: via_count's values stay as written.
+                        *value = r.Constraint == QLatin1String("via_count") ? d.Number(d.Item(v, 1))
+                                                                            : RuleValueMm(d, d.Item(v, 1));
+                    }
+                rules.push_back(std::move(r));
+            }
+        }
+        Board.CustomRules = std::move(rules);
+    } catch (const ESExprError& e) {
+        throw EFileError(QStringLiteral("%1: line %2, column %3: %4")
+                             .arg(QFileInfo(RulesPath).fileName())
+                             .arg(std::clamp<int64_t>(e.Line() - 1, 1, Bytes.count('\n') + 1))
+                             .arg(e.Column())
+                             .arg(e.What()));
+    }
+}
+
 std::unique_ptr<TPcbBoard> ReadKicadBoardFile(const QString& Path) {
     const QFileInfo info(Path);
     if (info.size() > cMaxBoardFileSize)
@@ -628,7 +692,20 @@ std::unique_ptr<TPcbBoard> ReadKicadBoardFile(const QString& Path) {
     const QString projectPath = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".kicad_pro");
     if (QFileInfo(projectPath).size() >= (qint64(16) << 20) || !ReadWholeFile(projectPath, project, error))
         project.clear();
-    return ReadKicadBoard(Path, bytes, project);
+    std::unique_ptr<TPcbBoard> board = ReadKicadBoard(Path, bytes, project);
+    // The custom rules beside the board: a file that cannot be read is refused, as the board.
+    const QString rulesPath = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".kicad_dru");
+    if (QFileInfo::exists(rulesPath)) {
+        if (QFileInfo(rulesPath).size() >= (qint64(16) << 20))
+            throw EFileError(
+                QStringLiteral("%1: the file is larger than 16 MB").arg(QFileInfo(rulesPath).fileName()));
+        QByteArray rules;
+        if (!ReadWholeFile(rulesPath, rules, error))
+            throw EFileError(
+                QStringLiteral("%1: cannot be read (%2)").arg(QFileInfo(rulesPath).fileName(), error));
+        ReadKicadCustomRules(rulesPath, rules, *board);
+    }
+    return board;
 }
 
 } // namespace pcb_editor

@@ -31,7 +31,11 @@ inline constexpr qint64 cMaxBoardFileSize = qint64(1) << 30;
 // the project file's text for its net classes (empty for none).
 std::unique_ptr<TPcbBoard> ReadKicadBoard(const QString& Path, const QByteArray& Bytes,
                                           const QByteArray& ProjectJson = QByteArray());
-// The board of the file at Path, with the classes of the project file beside it.
+// The board of the file at Path, with the classes of the project file and the custom rules
+// file beside it.
 std::unique_ptr<TPcbBoard> ReadKicadBoardFile(const QString& Path);
+// The constraints of a custom rules file's text into the board's CustomRules; RulesPath names
+// the file in messages. A text that is no rules file raises EFileError naming the place.
+void ReadKicadCustomRules(const QString& RulesPath, const QByteArray& Bytes, TPcbBoard& Board);
 
 } // namespace pcb_editor

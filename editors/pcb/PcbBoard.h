@@ -107,6 +107,17 @@ struct TPcbNetClassRules {
     double TrackWidthMm = -1;
 };
 
+// A rule of the board's custom rules file (<board>.kicad_dru): one constraint of a named
+// rule, the values it gives in millimetres (a count for via_count), a negative value one it
+// leaves out. Later rules of the file override earlier ones.
+struct TPcbCustomRule {
+    QString Name;
+    QString Condition; // the rule's condition as written; empty: every object
+    QString Layer;     // the rule's layer as written; empty: every layer
+    QString Constraint;
+    double MinMm = -1, OptMm = -1, MaxMm = -1;
+};
+
 class TPcbBoard {
 public:
     explicit TPcbBoard(QString APath);
@@ -156,6 +167,8 @@ public:
     std::vector<TEdit> Edits;
     // The net classes' rule values, the default class among them, in the file's order.
     std::vector<TPcbNetClassRules> NetClassRules;
+    // The custom rules file's constraints, in the file's order.
+    std::vector<TPcbCustomRule> CustomRules;
     // The file's placement origin (its auxiliary axis, or 0).
     int32_t XOrigin = 0, YOrigin = 0;
     // How designators show (TDesignatorDisplayMode: 0 physical, 1 logical): the boards read

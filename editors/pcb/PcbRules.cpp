@@ -1,6 +1,9 @@
 #include "editors/pcb/PcbRules.h"
 
 #include <memory>
+#include <optional>
+
+#include <QRegularExpression>
 
 #include "rtl/idl/PCBServerInterfacesDefaults.h"
 
@@ -19,7 +22,9 @@ struct TRuleData {
     bool DRCEnabled = true;
     uint16_t Priority = 1;
     int32_t Gap = 0;                                 // clearance
-    int32_t MinWidth = 0, MaxWidth = 0, Favored = 0; // width
+    int32_t MinWidth = 0, MaxWidth = 0, Favored = 0; // width; also the minimum and maximum of
+                                                     // annular rings, hole sizes, lengths
+                                                     // and via counts
 };
 
 int32_t Units(double AMm) {
@@ -97,6 +102,72 @@ public:
     }
 };
 
+class TAnnularRingRule : public TRuleT<IPCB_MinimumAnnularRingDefault> {
+public:
+    using TRuleT::TRuleT;
+    int32_t GetState_Minimum() override { return D->MinWidth; }
+    void SetState_Minimum(int32_t V) override { D->MinWidth = V; }
+    QString GetState_DataSummaryString() override {
+        return QStringLiteral("Minimum = %1mm").arg(D->MinWidth / cUnitsPerMm, 0, 'g', 6);
+    }
+};
+
+class THoleSizeRule : public TRuleT<IPCB_MaxMinHoleSizeConstraintDefault> {
+public:
+    using TRuleT::TRuleT;
+    bool GetState_AbsoluteValues() override { return true; }
+    void SetState_AbsoluteValues(bool V) override {
+        if (!V) throw Exception(QStringLiteral("A board's hole sizes are absolute values"));
+    }
+    int32_t GetState_MaxLimit() override { return D->MaxWidth; }
+    int32_t GetState_MinLimit() override { return D->MinWidth; }
+    void SetState_MaxLimit(int32_t V) override { D->MaxWidth = V; }
+    void SetState_MinLimit(int32_t V) override { D->MinWidth = V; }
+    double GetState_MaxPercent() override { return 0; }
+    double GetState_MinPercent() override { return 0; }
+    void SetState_MaxPercent(double) override {}
+    void SetState_MinPercent(double) override {}
+    QString GetState_DataSummaryString() override {
+        return QStringLiteral("Min = %1mm   Max = %2mm")
+            .arg(D->MinWidth / cUnitsPerMm, 0, 'g', 6)
+            .arg(D->MaxWidth / cUnitsPerMm, 0, 'g', 6);
+    }
+};
+
+class TLengthRule : public TRuleT<IPCB_MaxMinLengthConstraintDefault> {
+public:
+    using TRuleT::TRuleT;
+    int32_t GetState_MaxLimit() override { return D->MaxWidth; }
+    int32_t GetState_MinLimit() override { return D->MinWidth; }
+    void SetState_MaxLimit(int32_t V) override { D->MaxWidth = V; }
+    void SetState_MinLimit(int32_t V) override { D->MinWidth = V; }
+    QString GetState_DataSummaryString() override {
+        return QStringLiteral("Min = %1mm   Max = %2mm")
+            .arg(D->MinWidth / cUnitsPerMm, 0, 'g', 6)
+            .arg(D->MaxWidth / cUnitsPerMm, 0, 'g', 6);
+    }
+};
+
+class TViaCountRule : public TRuleT<IPCB_MaximumViaCountRuleDefault> {
+public:
+    using TRuleT::TRuleT;
+    int32_t GetState_Limit() override { return D->MaxWidth; }
+    void SetState_Limit(int32_t V) override { D->MaxWidth = V; }
+    QString GetState_DataSummaryString() override { return QStringLiteral("Maximum = %1").arg(D->MaxWidth); }
+};
+
+class THoleToHoleRule : public TRuleT<IPCB_HoleToHoleClearanceRuleDefault> {
+public:
+    using TRuleT::TRuleT;
+    int32_t GetState_Gap() override { return D->Gap; }
+    void SetState_Gap(int32_t V) override { D->Gap = V; }
+    bool GetState_AllowStackedMicroVias() override { return false; }
+    void SetState_AllowStackedMicroVias(bool) override {}
+    QString GetState_DataSummaryString() override {
+        return QStringLiteral("Hole To Hole Clearance = %1mm").arg(D->Gap / cUnitsPerMm, 0, 'g', 6);
+    }
+};
+
 // The kinds no net class gives: they hold their scope, name and checks, no values of their own.
 class TPlainRule : public TRuleT<IPCB_RuleDefault> {
 public:
@@ -110,6 +181,16 @@ InterfacePtr<IPCB_Rule> RuleOf(std::shared_ptr<TRuleData> AData) {
         return InterfacePtr<IPCB_Rule>(new TClearanceRule(std::move(AData)));
     case eRule_MaxMinWidth:
         return InterfacePtr<IPCB_Rule>(new TWidthRule(std::move(AData)));
+    case eRule_MinimumAnnularRing:
+        return InterfacePtr<IPCB_Rule>(new TAnnularRingRule(std::move(AData)));
+    case eRule_MaxMinHoleSize:
+        return InterfacePtr<IPCB_Rule>(new THoleSizeRule(std::move(AData)));
+    case eRule_MaxMinLength:
+        return InterfacePtr<IPCB_Rule>(new TLengthRule(std::move(AData)));
+    case eRule_MaximumViaCount:
+        return InterfacePtr<IPCB_Rule>(new TViaCountRule(std::move(AData)));
+    case eRule_HoleToHoleClearance:
+        return InterfacePtr<IPCB_Rule>(new THoleToHoleRule(std::move(AData)));
     default:
         return InterfacePtr<IPCB_Rule>(new TPlainRule(std::move(AData)));
     }
@@ -120,7 +201,8 @@ QString ClassScope(const TPcbNetClassRules& AClass) {
     return AClass.IsDefault ? QStringLiteral("All") : QStringLiteral("InNetClass('%1')").arg(AClass.Name);
 }
 
-InterfacePtr<IPCB_Rule> ClassRule(const TPcbNetClassRules& AClass, TRuleKind AKind) {
+// ACustom: how many custom rules stand before the classes' rules.
+InterfacePtr<IPCB_Rule> ClassRule(const TPcbNetClassRules& AClass, TRuleKind AKind, size_t ACustom) {
     const double mm = AKind == eRule_Clearance ? AClass.ClearanceMm : AClass.TrackWidthMm;
     if (mm < 0 || (AKind != eRule_Clearance && AKind != eRule_MaxMinWidth)) return nullptr;
     auto data = std::make_shared<TRuleData>();
@@ -131,10 +213,80 @@ InterfacePtr<IPCB_Rule> ClassRule(const TPcbNetClassRules& AClass, TRuleKind AKi
     data->Scope1 = ClassScope(AClass);
     data->Scope2 = AKind == eRule_Clearance ? QStringLiteral("All") : data->Scope1;
     // A class's own rule comes before the default class's.
-    data->Priority = AClass.IsDefault ? 2 : 1;
+    data->Priority = uint16_t((AClass.IsDefault ? 2 : 1) + ACustom);
     data->Gap = Units(mm);
     data->MinWidth = data->MaxWidth = data->Favored = Units(mm);
     return RuleOf(std::move(data));
+}
+
+// The rule kind of a custom rules file's constraint, for the kinds this editor hands out.
+bool CustomRuleKind(const QString& AConstraint, TRuleKind& AKind) {
+    static const std::pair<const char*, TRuleKind> cKinds[] = {
+        {"clearance", eRule_Clearance},
+        {"track_width", eRule_MaxMinWidth},
+        {"annular_width", eRule_MinimumAnnularRing},
+        {"hole_size", eRule_MaxMinHoleSize},
+        {"length", eRule_MaxMinLength},
+        {"via_count", eRule_MaximumViaCount},
+        {"hole_to_hole", eRule_HoleToHoleClearance},
+        {"diff_pair_gap", eRule_DifferentialPairsRouting},
+        {"silk_clearance", eRule_SilkToSilkClearance},
+        {"courtyard_clearance", eRule_ComponentClearance},
+    };
+    for (const auto& [name, kind] : cKinds)
+        if (AConstraint == QLatin1String(name)) {
+            AKind = kind;
+            return true;
+        }
+    return false;
+}
+
+// A custom rule's object; the later a rule stands in the file, the higher its priority
+// (1 is the highest), and every custom rule comes before the net classes'.
+InterfacePtr<IPCB_Rule> CustomRule(const TPcbBoard& ABoard, size_t AIndex) {
+    const TPcbCustomRule& r = ABoard.CustomRules[AIndex];
+    TRuleKind kind;
+    if (!CustomRuleKind(r.Constraint, kind)) return nullptr;
+    auto data = std::make_shared<TRuleData>();
+    data->Kind = kind;
+    data->Name = r.Name;
+    data->Scope1 = r.Condition.isEmpty() ? QStringLiteral("All") : r.Condition;
+    data->Scope2 = data->Scope1;
+    data->Priority = uint16_t(ABoard.CustomRules.size() - AIndex);
+    const auto value = [kind](double AMm) {
+        if (AMm < 0) return int32_t(0);
+        return kind == eRule_MaximumViaCount ? int32_t(AMm) : Units(AMm);
+    };
+    data->Gap = value(r.MinMm);
+    data->MinWidth = value(r.MinMm);
+    data->MaxWidth = value(r.MaxMm);
+    data->Favored = value(r.OptMm >= 0 ? r.OptMm : r.MinMm);
+    return RuleOf(std::move(data));
+}
+
+// Whether a custom rule's condition holds for an object on the net of that name and class. A
+// condition is read as comparisons of A.NetName or A.NetClass with a quoted text, joined by
+// "&&" or by "||" (not both); nullopt for any other condition, which this editor does not
+// evaluate.
+std::optional<bool> ConditionHolds(const QString& ACondition, const QString& ANet, const QString& AClass) {
+    const QString c = ACondition.trimmed();
+    if (c.isEmpty()) return true;
+    const bool any = c.contains(QLatin1String("||"));
+    if (any && c.contains(QLatin1String("&&"))) return std::nullopt;
+    static const QRegularExpression term(
+        QStringLiteral(R"re(^\s*A\.(NetName|NetClass)\s*(==|!=)\s*(?:'([^']*)'|"([^"]*)")\s*$)re"));
+    const QStringList terms = c.split(any ? QStringLiteral("||") : QStringLiteral("&&"));
+    bool result = !any;
+    for (const QString& t : terms) {
+        const QRegularExpressionMatch m = term.match(t);
+        if (!m.hasMatch()) return std::nullopt;
+        const QString value = m.captured(3).isNull() ? m.captured(4) : m.captured(3);
+        const bool isNet = m.captured(1) == QLatin1String("NetName");
+        const bool equal = isNet ? (ANet == value || ANet == WorkspaceNetName(value)) : AClass == value;
+        const bool holds = (m.captured(2) == QLatin1String("==")) == equal;
+        result = any ? (result || holds) : (result && holds);
+    }
+    return result;
 }
 
 // The net of an object of this editor: the net itself, or the one it is on; nil for others.
@@ -155,11 +307,14 @@ TPcbObject* NetOf(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimit
 
 std::vector<InterfacePtr<IPCB_Rule>> BoardRules(TPcbBoard& ABoard) {
     std::vector<InterfacePtr<IPCB_Rule>> rules;
+    for (size_t i = 0; i < ABoard.CustomRules.size(); ++i)
+        if (InterfacePtr<IPCB_Rule> rule = CustomRule(ABoard, i)) rules.push_back(std::move(rule));
     for (bool defaults : {true, false})
         for (const TPcbNetClassRules& cls : ABoard.NetClassRules)
             if (cls.IsDefault == defaults)
                 for (TRuleKind kind : {eRule_Clearance, eRule_MaxMinWidth})
-                    if (InterfacePtr<IPCB_Rule> rule = ClassRule(cls, kind)) rules.push_back(std::move(rule));
+                    if (InterfacePtr<IPCB_Rule> rule = ClassRule(cls, kind, ABoard.CustomRules.size()))
+                        rules.push_back(std::move(rule));
     return rules;
 }
 
@@ -179,9 +334,20 @@ InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<I
         for (const TPcbObject* c : ABoard.OfKind(eClassObject))
             if (c->Name == cls.Name && c->Members.contains(net->Name)) own = &cls;
     }
+    // The last custom rule of the kind whose condition holds overrides the net classes.
+    if (net)
+        for (size_t i = ABoard.CustomRules.size(); i-- > 0;) {
+            TRuleKind kind;
+            const TPcbCustomRule& r = ABoard.CustomRules[i];
+            if (!CustomRuleKind(r.Constraint, kind) || kind != AKind) continue;
+            if (ConditionHolds(r.Condition, net->Name, own ? own->Name : QStringLiteral("Default"))
+                    .value_or(false))
+                return CustomRule(ABoard, i);
+        }
+    const size_t custom = ABoard.CustomRules.size();
     if (own)
-        if (InterfacePtr<IPCB_Rule> rule = ClassRule(*own, AKind)) return rule;
-    return defaults ? ClassRule(*defaults, AKind) : nullptr;
+        if (InterfacePtr<IPCB_Rule> rule = ClassRule(*own, AKind, custom)) return rule;
+    return defaults ? ClassRule(*defaults, AKind, custom) : nullptr;
 }
 
 InterfacePtr<IPCB_Rule> NewFreeRule(TRuleKind AKind) {

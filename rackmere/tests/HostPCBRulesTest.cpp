@@ -78,6 +78,54 @@ begin
 end;
 )";
 
+// The board's custom rules beside its project file: conditions on the net's class and name,
+// one this editor does not evaluate, a rule for every net and a constraint kind it does not
+// hand out.
+const char* const cCustomRules = R"dru((version 1)
+(rule "PowerWide" (condition "A.NetClass == 'Power'")
+  (constraint clearance (min 0.6mm))
+  (constraint track_width (min 0.8mm) (opt 1mm)))
+(rule "SigByName" (condition "A.NetName == 'SIG'") (constraint clearance (min 14mil)))
+(rule "Complex" (condition "A.intersectsArea('keepout')") (constraint clearance (min 2mm)))
+(rule "Rings" (constraint annular_width (min 0.15mm)))
+(rule "Edge" (constraint edge_clearance (min 0.5mm)))
+)dru";
+
+const char* const cCustomScript = R"(procedure Main;
+var F, Board, It, Track, Rule, Made;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Board := PCBServer.GetPCBBoardByPath('%2');
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eTrackObject));
+  Track := It.FirstPCBObject;
+  while Track <> nil do
+  begin
+    Rule := Board.FindDominantRuleForObject(Track, eRule_Clearance);
+    Writeln(F, Track.Net.Name, ' ', Rule.Name, ' ', CoordToMMs(Rule.Gap), ' ', Rule.Priority);
+    Rule := Board.FindDominantRuleForObject(Track, eRule_MaxMinWidth);
+    Writeln(F, Track.Net.Name, ' ', Rule.Name, ' ', Rule.Priority);
+    Rule := Board.FindDominantRuleForObject(Track, eRule_MinimumAnnularRing);
+    Writeln(F, Track.Net.Name, ' ', Rule.Name, ' ', CoordToMMs(Rule.Minimum), ' ', Rule.Scope1Expression);
+    Track := It.NextPCBObject;
+  end;
+  Board.BoardIterator_Destroy(It);
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eRuleObject));
+  Rule := It.FirstPCBObject;
+  Made := '';
+  while Rule <> nil do
+  begin
+    Made := Made + ' ' + Rule.Name;
+    Rule := It.NextPCBObject;
+  end;
+  Board.BoardIterator_Destroy(It);
+  Writeln(F, 'rules', Made);
+  CloseFile(F);
+end;
+)";
+
 } // namespace host_pcb_rules
 
 using namespace host_pcb_rules;
@@ -117,4 +165,43 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules
 TEST(HostPCBRulesRun, AScriptReadsTheBoardsNetClassRulesInTheRunningProgram) {
     host_driver::RunChildScenario(
         u"HostPCBRulesChild.DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules"_qs, QString());
+}
+
+TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsCustomRules) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb custom rules"));
+    const QString board = testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_pcb"), cBoard);
+    testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_pro"), cProject);
+    testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_dru"), cCustomRules);
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString script = testing_support::WriteFile(
+        dir + QStringLiteral("/Rules.pas"), QString::fromLatin1(cCustomScript).arg(out, board).toUtf8());
+    host_driver::TWorkspaceHost host({board});
+    host_driver::TShownDialogs dialogs;
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    // The last rule whose condition holds wins over the earlier ones and the net classes; a
+    // condition this editor cannot evaluate never holds, and an unknown kind gives no rule.
+    EXPECT_EQ(
+        lines.join(u'\n').toStdString(),
+        QStringList({
+                        u"VCC PowerWide 0.6 6"_qs,
+                        u"VCC PowerWide 5"_qs,
+                        u"VCC Rings 0.15 All"_qs,
+                        u"SIG SigByName 0.3556 4"_qs,
+                        u"SIG Width_Default 8"_qs,
+                        u"SIG Rings 0.15 All"_qs,
+                        u"rules PowerWide PowerWide SigByName Complex Rings Clearance_Default Width_Default "
+                        u"Clearance_Power Width_Power"_qs,
+                    })
+            .join(u'\n')
+            .toStdString())
+        << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostPCBRulesRun, AScriptReadsTheBoardsCustomRulesInTheRunningProgram) {
+    host_driver::RunChildScenario(u"HostPCBRulesChild.DISABLED_AScriptReadsTheBoardsCustomRules"_qs,
+                                  QString());
 }

@@ -289,6 +289,141 @@ TEST(RunDelphiScript, HelpPrintsTheUsageAndUnknownOptionsAreABadCommandLine) {
     }
 }
 
+// The installed runner compiles and runs each language's edge cases: what a script writes,
+// or the error it stops with (line and character of the failing place, then the message).
+TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    testing_support::WriteFile(dir.filePath(u"incl.pas"_qs),
+                               "procedure Inc2(var x); begin x := x + 2; end;\n");
+    const struct {
+        const char* File;
+        const char* Text;
+        const char* Output;
+        const char* Error; // empty: the run ends well
+    } cases[] = {
+        // Statements: case labels and ranges, break and continue, try blocks around them.
+        {"case.pas",
+         "var x; procedure T(v); begin x := v; case x of 1..3, 7: Write(v, ':A '); 9: Write(v, ':B ') "
+         "else Write(v, ':C ') end; end; begin T(0); T(2); T(7); T(9); end.",
+         "0:C 2:A 7:A 9:B ", ""},
+        {"breakcase.pas",
+         "var i; begin i := 0; while True do begin i := i + 1; case i of 3: break; end; end; Write(i); end.",
+         "3", ""},
+        {"nobreak.pas", "begin break; end.", "", "Error at Line: 1  Char: 11\nBreak outside of loop"},
+        {"label.pas", "label L; begin goto L; end.", "",
+         "Error at Line: 1  Char: 26\nLabel declared and referenced, but not set"},
+        {"number.pas", "begin 5; end.", "", "Error at Line: 1  Char: 7\nUnknown identifier: 5"},
+        {"breaktry.pas",
+         "var i; begin for i := 1 to 3 do try if i = 2 then break; except Write('exc'); end; Write(i); end.",
+         "2", ""},
+        {"breakfinally.pas",
+         "var i; begin for i := 1 to 3 do try if i = 2 then break; finally Write('fin', i, ' '); end; "
+         "Write(i); "
+         "end.",
+         "fin1 fin2 2", ""},
+        {"exitfinally.pas",
+         "procedure P; begin try exit; finally Write('fin '); end; Write('after'); end; begin P; "
+         "Write('back'); "
+         "end.",
+         "fin back", ""},
+        {"reraise.pas",
+         "begin try try raise('Inner'); except raise; end; except Write('again ', exceptionmessage); end; "
+         "end.",
+         "again Inner", ""},
+        {"finallyraise.pas", "begin try raise('first'); finally Write('fin '); end; end.", "fin ",
+         "Error at Line: 1  Char: 25\nfirst"},
+        {"latebound.pas", "begin try Nope(1); except Write('caught: ', ExceptionMessage); end; end.",
+         "caught: Undeclared identifier: Nope", ""},
+        {"forlimit.pas", "var i, n; begin n := 3; for i := 1 to n do begin n := 10; Write(i); end; end.",
+         "123", ""},
+        // Declarations: bounds, defaults, forward headings, class-only types.
+        {"bounds.pas", "var A: array [3..1]; begin end.", "",
+         "Error at Line: 1  Char: 19\nLow bound exceeds high bound"},
+        {"dims.pas",
+         "var a, b: array [1..3, 0..1]; begin a[3, 1] := 5; b[1, 0] := 2; Write(a[3, 1] + b[1, 0]); end.",
+         "7", ""},
+        {"default.pas", "procedure P(a; var b; c: Integer = 1; d); begin end; begin end.", "",
+         "Error at Line: 1  Char: 40\nDefault value required for 'd'"},
+        {"vardefault.pas", "procedure P(var b: Integer = 1); begin end; begin end.", "",
+         "Error at Line: 1  Char: 30\nDefault parameter 'b' must be by value or const"},
+        {"forward.pas", "procedure P(x); forward; procedure P; begin Write(x); end; begin P(4); end.", "4",
+         ""},
+        {"arraytype.pas", "type T = array [1..2] of Integer; begin end.", "",
+         "Error at Line: 1  Char: 14\nOnly class declarations allowed"},
+        {"dupparam.pas", "procedure P(a, a); begin Write(a); end; begin P(1, 2); end.", "1", ""},
+        {"toplevel.pas",
+         "procedure P; var L; procedure Q; begin Write(L); end; begin L := 1; Q; end; begin P; end.", "",
+         "Error at Line: 1  Char: 46\nCan't access top level variable"},
+        // Expressions: folding, division by zero, like, defaults and parameter counts.
+        {"fold.pas",
+         "const C = 2 * 3 + 4; begin Write(C, ' ', 'abc' like 'a*', ' ', 2 between 1 and 3); end.",
+         "10 True True", ""},
+        {"divzero.pas", "var x; begin x := 5; Write(x / 0); end.", "",
+         "Error at Line: 1  Char: 33\nDivision by zero"},
+        {"defaults.pas",
+         "function F(a, b; c: Integer = 3); begin Result := a + b + c; end; begin Write(F(1, 2), ' ', F(1, "
+         "2, 4)); "
+         "end.",
+         "6 7", ""},
+        {"paramcount.pas", "procedure P(a, b: Integer = 2); begin Write(a, b); end; begin P(1); P; end.", "",
+         "Error at Line: 1  Char: 70\nBad parameters count"},
+        {"emptyargs.pas", "procedure P(a, b: Integer = 2); begin end; begin P(); end.", "",
+         "Error at Line: 1  Char: 52\nExpression expected but ) found"},
+        {"varconst.pas", "procedure P(var a); begin a := 1; end; begin P(3); end.", "",
+         "Error at Line: 1  Char: 48\nVariable name expected"},
+        {"strings.pas",
+         "var s; begin s := 'a'#13#10'b'; Write(Length(s), ' ', Ord(s[2]), ' ', #$41, ' '); s := 'abc'; "
+         "s[3] := 'xyz'; Write(s, ' [', s[4], ']'); end.",
+         "4 13 A abx []", ""},
+        {"like.pas",
+         "var a; begin a := 'abx'; Write(a like '*?x', ' '); a := 'ab'; Write(a like 'a?', ' '); a := 'a'; "
+         "Write(a like 'a?', ' '); a := ''; Write(a like '*', ' '); a := 'abc'; Write(a like 'a*c*', ' '); "
+         "a := 'ABC'; Write(a like 'abc'); end.",
+         "True True False True True True", ""},
+        {"range.pas", "var s; begin s := 'abc'; s[4] := 'x'; end.", "",
+         "Error at Line: 1  Char: 37\nRange check error"},
+        // The source: conditional blocks, includes and switches.
+        {"defines.pas",
+         "{$DEFINE Foo} begin {$IFDEF FOO} Write('def '); {$ELSE} Write('undef '); {$ENDIF} {$IFDEF Nope} "
+         "{$IFDEF X} Write(1); {$ELSE} Write(2); {$ENDIF} {$ELSE} Write('outer-else '); {$ENDIF} "
+         "{$IFOPT R+} Write('opt'); {$ENDIF} end.",
+         "def outer-else opt", ""},
+        {"open.pas", "{$DEFINE Open} {$IFDEF Open} begin Write('open level'); end.", "open level", ""},
+        {"include.pas", "{$I+} {$R-} {$I incl} {$R missing.res} var v; begin v := 1; Inc2(v); Write(v); end.",
+         "3", ""},
+        {"unterminated.pas", "begin Write('open); end.", "",
+         "Error at Line: 1  Char: 24\nUnterminated string"},
+        // The other languages of the language table.
+        {"rem.vbs", "REM a comment\nrem another\nDim x : x = 5\nWriteln x\n", "5\n", ""},
+        {"err.vbs",
+         "Function F(a)\n  F = a * 2\nEnd Function\nWriteln F(21)\nOn Error Resume Next\nErr.Raise "
+         "5\nWriteln Err.Number\n",
+         "42\n5\n", ""},
+        {"escapes.js",
+         "var s = \"a\\\"b\"; var t = \"c\\\\\"; Writeln(s.length + \" \" + t.length); Writeln(0x1F);",
+         "3 2\n31\n", ""},
+        {"throw.js", "try { throw \"boom\"; } catch (e) { Writeln(\"caught \" + e); }", "caught boom\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString script = dir.filePath(QLatin1String(c.File));
+        testing_support::WriteFile(script, QByteArray(c.Text));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(testing_support::BinDir() + QStringLiteral("/RunDelphiScript"), {script});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).toStdString(), c.Output);
+        // The error's lines end as the runner's messages do, CR LF.
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError())
+                      .replace(u"\r\n"_qs, u"\n"_qs)
+                      .trimmed()
+                      .toStdString(),
+                  c.Error);
+        EXPECT_EQ(process.exitCode(), *c.Error ? 1 : 0);
+    }
+}
+
 // Without a display to show its window on, the program says what is missing and how to
 // mend it, and ends with its own status: no abort, no advice to reinstall.
 TEST(RackmereRun, WithoutADisplayServerItSaysWhatIsMissingAndEndsWithStatusThree) {

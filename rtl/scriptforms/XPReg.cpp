@@ -609,6 +609,8 @@ void RegisterInstrumentListBox() {
     IntProperty<TBox>(box, "TopIndex", &TBox::TopIndex, &TBox::SetTopIndex);
     IntProperty<TBox>(box, "ItemHeight", &TBox::ItemHeight, &TBox::SetItemHeight);
     BoolProperty<TBox>(box, "UseCheckBoxes", &TBox::UseCheckBoxes, &TBox::SetUseCheckBoxes);
+    BoolProperty<TBox>(box, "MultiSelect", &TBox::MultiSelect, &TBox::SetMultiSelect);
+    BoolProperty<TBox>(box, "AllowGrayed", &TBox::AllowGrayed, &TBox::SetAllowGrayed);
     PublishProperty<TBox, int32_t>(
         box, u"CheckStyle"_qs, u"TInstrumentCheckStyle"_qs, [](TBox* l) { return int32_t(l->CheckStyle()); },
         [](TBox* l, int32_t v) {

@@ -143,6 +143,62 @@ TEST(KicadPcbReader, BadFilesGiveOneLocatedError) {
     }
 }
 
+// A custom rules file: each constraint of each rule with its values in millimetres (a count
+// for via_count), whatever unit the file writes; a broken file is one located error.
+TEST(KicadPcbReader, CustomRulesGiveTheirConstraintsAndBadOnesOneLocatedError) {
+    TPcbBoard board(QStringLiteral("/x/r.kicad_pcb"));
+    ReadKicadCustomRules(
+        QStringLiteral("/x/r.kicad_dru"),
+        "(version 1)\n"
+        "(rule \"HV\" (condition \"A.NetClass == 'HV'\")\n"
+        "  (constraint clearance (min 0.5mm)) (constraint track_width (min 10mil) (opt 0.4)))\n"
+        "(rule vias (layer inner) (constraint via_count (max 3)) (constraint hole_size (min 300um) (max "
+        "0.05in)))\n",
+        board);
+    struct TExpected {
+        const char* Name;
+        const char* Constraint;
+        double Min, Opt, Max;
+    };
+    const TExpected expected[] = {{"HV", "clearance", 0.5, -1, -1},
+                                  {"HV", "track_width", 0.254, 0.4, -1},
+                                  {"vias", "via_count", -1, -1, 3},
+                                  {"vias", "hole_size", 0.3, -1, 1.27}};
+    ASSERT_EQ(board.CustomRules.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const TPcbCustomRule& r = board.CustomRules[i];
+        SCOPED_TRACE(r.Constraint.toStdString());
+        EXPECT_EQ(r.Name, QLatin1String(expected[i].Name));
+        EXPECT_EQ(r.Constraint, QLatin1String(expected[i].Constraint));
+        EXPECT_NEAR(r.MinMm, expected[i].Min, 1e-9);
+        EXPECT_NEAR(r.OptMm, expected[i].Opt, 1e-9);
+        EXPECT_NEAR(r.MaxMm, expected[i].Max, 1e-9);
+    }
+    EXPECT_EQ(board.CustomRules[0].Condition, u"A.NetClass == 'HV'"_qs);
+    EXPECT_EQ(board.CustomRules[2].Layer, u"inner"_qs);
+
+    const struct {
+        const char* Text;
+        const char* Expected;
+    } bad[] = {
+        {"(version 1)\n(rule \"a\" (constraint clearance (min 0.2mm))", "r.kicad_dru: line 2"},
+        {"(rule \"a\" (constraint clearance (min wide)))", "wide is no rule value"},
+        {"(rule \"a\" (constraint clearance (min 1e9mm)))", "is no rule value in the board's range"},
+        {"(rule (constraint clearance (min 1mm)))", "the rule has no name"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.Text);
+        TPcbBoard kept(QStringLiteral("/x/r.kicad_pcb"));
+        try {
+            ReadKicadCustomRules(QStringLiteral("/x/r.kicad_dru"), c.Text, kept);
+            ADD_FAILURE() << "read";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Expected))) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(kept.CustomRules.empty());
+    }
+}
+
 TEST(KicadPcbReader, ADamagedBoardIsReportedOnceUntilItsFileChanges) {
     const QString path = testing_support::MakeTempDir() + QStringLiteral("/damaged.kicad_pcb");
     const QByteArray good =

@@ -54,6 +54,11 @@ void TInstrumentTicksFloat::SetStep(double Value) {
     LookChanged();
 }
 
+void TInstrumentTicksInt::Assign(const TInstrumentTicks& Source) {
+    if (auto* intSource = dynamic_cast<const TInstrumentTicksInt*>(&Source)) FStep = intSource->FStep;
+    TInstrumentTicks::Assign(Source);
+}
+
 void TInstrumentTicksFloat::Assign(const TInstrumentTicks& Source) {
     if (auto* floatSource = dynamic_cast<const TInstrumentTicksFloat*>(&Source)) FStep = floatSource->FStep;
     TInstrumentTicks::Assign(Source);
@@ -108,6 +113,11 @@ void TInstrumentNumbersFloat::SetStep(double Value) {
     if (Value == FStep) return;
     FStep = Value;
     if (FOwner) FOwner->Invalidate();
+}
+
+void TInstrumentNumbersInt::Assign(const TInstrumentNumbers& Source) {
+    if (auto* intSource = dynamic_cast<const TInstrumentNumbersInt*>(&Source)) FStep = intSource->FStep;
+    TInstrumentNumbers::Assign(Source);
 }
 
 void TInstrumentNumbersFloat::Assign(const TInstrumentNumbers& Source) {

@@ -24,7 +24,8 @@ public:
     void SetWidth(int Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
-    void Assign(const TInstrumentTicks& Source);
+    // A source of this class or a descendant gives its fields; the owner resizes and repaints.
+    virtual void Assign(const TInstrumentTicks& Source);
 
 protected:
     void SizeChanged();
@@ -43,6 +44,7 @@ public:
     using TInstrumentTicks::TInstrumentTicks;
     int64_t Step() const { return FStep; }
     void SetStep(int64_t Value);
+    void Assign(const TInstrumentTicks& Source) override;
 
 private:
     int64_t FStep = 0;
@@ -53,7 +55,7 @@ public:
     using TInstrumentTicks::TInstrumentTicks;
     double Step() const { return FStep; }
     void SetStep(double Value);
-    void Assign(const TInstrumentTicks& Source);
+    void Assign(const TInstrumentTicks& Source) override;
 
 private:
     double FStep = 0;
@@ -69,7 +71,7 @@ public:
     void SetGap(int Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
-    void Assign(const TInstrumentNumbers& Source);
+    virtual void Assign(const TInstrumentNumbers& Source);
 
 protected:
     IInstrumentSettingsOwner* FOwner;
@@ -82,6 +84,7 @@ public:
     explicit TInstrumentNumbersInt(IInstrumentSettingsOwner* AOwner);
     int64_t Step() const { return FStep; }
     void SetStep(int64_t Value);
+    void Assign(const TInstrumentNumbers& Source) override;
 
 private:
     int64_t FStep = 50;
@@ -94,7 +97,7 @@ public:
     void SetStep(double Value);
     // Written to a form file only when it differs from 50.
     bool IsStepStored() const { return FStep != 50.0; }
-    void Assign(const TInstrumentNumbers& Source);
+    void Assign(const TInstrumentNumbers& Source) override;
 
 private:
     double FStep = 50.0;
@@ -127,6 +130,8 @@ public:
     void Move(int Index, int NewIndex);
     // Copies the stops; fires OnChange once.
     void Assign(const TXPGradient& Source);
+    // A stop tells its gradient it changed: OnChange fires.
+    void StopChanged() const { Changed(); }
 
     // Fired after every add, delete, move and stop change.
     std::function<void()> OnChange;

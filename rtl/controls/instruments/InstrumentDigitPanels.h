@@ -97,6 +97,10 @@ public:
     // The protected steps as a caller outside the class (a script) asks for them.
     void CallValueChanged() { ValueChanged(); }
     void CallDigitClick(int ADigitIndex, Qt::MouseButton AButton) { DigitClick(ADigitIndex, AButton); }
+    void CallPaintDigits(QPainter& ACanvas, const TRect& ARect) { PaintDigits(ACanvas, ARect); }
+    void CallPaintDigit(QPainter& ACanvas, const TRect& ARect, uint8_t ACode) {
+        PaintDigit(ACanvas, ARect, ACode);
+    }
 
 protected:
     virtual void PaintDigits(QPainter& ACanvas, const TRect& ARect);

@@ -1,14 +1,16 @@
 #include "rtl/controls/instruments/InstrumentLists.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "rtl/controls/base/SmoothText.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/base/SmoothText.h"
 
 namespace {
 constexpr int cScrollWidth = 14;
@@ -42,7 +44,7 @@ QStringList TCustomInstrumentListBox::Items() const {
 void TCustomInstrumentListBox::SetItems(const QStringList& Value) {
     FItems.clear();
     for (const QString& text : Value)
-        FItems.push_back({text, false});
+        FItems.push_back({text});
     FItemIndex = std::min(FItemIndex, Count() - 1);
     FTopIndex = 0;
     UpdateScrollBar();
@@ -70,9 +72,50 @@ void TCustomInstrumentListBox::SetTopIndex(int Value) {
     update();
 }
 
-void TCustomInstrumentListBox::SetChecked(int Index, bool Value) {
-    FItems.at(static_cast<size_t>(Index)).Checked = Value;
+void TCustomInstrumentListBox::SetState(int Index, TCheckBoxState Value) {
+    FItems.at(static_cast<size_t>(Index)).State = Value;
     update();
+}
+
+void TCustomInstrumentListBox::StepState(int Index) {
+    const TCheckBoxState state = State(Index);
+    if (state == cbUnchecked)
+        SetState(Index, cbChecked);
+    else if (state == cbChecked && FAllowGrayed)
+        SetState(Index, cbGrayed);
+    else
+        SetState(Index, cbUnchecked);
+}
+
+void TCustomInstrumentListBox::SetMultiSelect(bool Value) {
+    if (Value == FMultiSelect) return;
+    FMultiSelect = Value;
+    for (TItem& item : FItems)
+        item.Selected = false;
+    update();
+}
+
+bool TCustomInstrumentListBox::Selected(int Index) const {
+    const TItem& item = FItems.at(static_cast<size_t>(Index));
+    return FMultiSelect ? item.Selected : Index == FItemIndex;
+}
+
+void TCustomInstrumentListBox::SetSelected(int Index, bool Value) {
+    TItem& item = FItems.at(static_cast<size_t>(Index));
+    if (FMultiSelect) {
+        item.Selected = Value;
+        update();
+    } else if (Value) {
+        SetItemIndex(Index);
+    } else if (Index == FItemIndex) {
+        SetItemIndex(-1);
+    }
+}
+
+int TCustomInstrumentListBox::SelCount() const {
+    if (!FMultiSelect) return FItemIndex >= 0 ? 1 : 0;
+    return static_cast<int>(
+        std::count_if(FItems.begin(), FItems.end(), [](const TItem& i) { return i.Selected; }));
 }
 
 void TCustomInstrumentListBox::SetUseCheckBoxes(bool Value) {
@@ -180,15 +223,18 @@ void TCustomInstrumentListBox::paintEvent(QPaintEvent*) {
         if (y > items.bottom()) break;
         const TItem& item = FItems[static_cast<size_t>(i)];
         if (FUseCheckBoxes) {
+            // A grayed item shows its checked glyph dimmed.
+            p.setOpacity(item.State == cbGrayed ? 0.45 : 1.0);
             p.drawImage(
                 QRectF(items.left(), y + (rowHeight - glyph.height()) / 2, glyph.width(), glyph.height()),
                 glyphs,
-                QRectF((item.Checked ? glyph.width() : 0) * scale, 0, glyph.width() * scale,
+                QRectF((item.State != cbUnchecked ? glyph.width() : 0) * scale, 0, glyph.width() * scale,
                        glyph.height() * scale));
+            p.setOpacity(1.0);
         }
         const QRect row(items.left() + CheckAreaWidth(), y, items.width() - CheckAreaWidth(), rowHeight);
         TColor textColor = FontColor;
-        if (i == FItemIndex) {
+        if (Selected(i)) {
             p.fillRect(row, ColorToQColor(isEnabled() ? GetButtonBaseColor(FPanelStyle) : 0xC0C0C0));
             if (!isEnabled()) textColor = 0x808080;
         }
@@ -209,10 +255,11 @@ void TCustomInstrumentListBox::mousePressEvent(QMouseEvent* Event) {
     const int index = ItemAt(at);
     if (index < 0 || Event->button() != Qt::LeftButton) return;
     if (FUseCheckBoxes && at.x() < ItemsClientRect().left() + CheckAreaWidth()) {
-        SetChecked(index, !Checked(index));
+        StepState(index);
         if (OnClickCheck) OnClickCheck(index);
         return;
     }
+    if (FMultiSelect) SetSelected(index, !Selected(index));
     SetItemIndex(index);
     if (OnClick) OnClick();
 }
@@ -227,7 +274,7 @@ void TCustomInstrumentListBox::keyPressEvent(QKeyEvent* Event) {
         break;
     case Qt::Key_Space:
         if (FUseCheckBoxes && FItemIndex >= 0) {
-            SetChecked(FItemIndex, !Checked(FItemIndex));
+            StepState(FItemIndex);
             if (OnClickCheck) OnClickCheck(FItemIndex);
         }
         break;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/controls/instruments/InstrumentScrolls.h"
 
@@ -24,8 +25,20 @@ public:
     void SetItemIndex(int Value);
     int TopIndex() const { return FTopIndex; }
     void SetTopIndex(int Value);
-    bool Checked(int Index) const { return FItems.at(static_cast<size_t>(Index)).Checked; }
-    void SetChecked(int Index, bool Value);
+    bool Checked(int Index) const { return State(Index) == cbChecked; }
+    void SetChecked(int Index, bool Value) { SetState(Index, Value ? cbChecked : cbUnchecked); }
+    TCheckBoxState State(int Index) const { return FItems.at(static_cast<size_t>(Index)).State; }
+    void SetState(int Index, TCheckBoxState Value);
+    // With AllowGrayed a click on a check box steps unchecked, checked, grayed.
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+    // With MultiSelect each row is selected on its own and a click toggles it; without, the
+    // row at ItemIndex is the selection. Turning it off drops the rows' own selections.
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool Value);
+    bool Selected(int Index) const;
+    void SetSelected(int Index, bool Value);
+    int SelCount() const;
     bool UseCheckBoxes() const { return FUseCheckBoxes; }
     void SetUseCheckBoxes(bool Value);
     TInstrumentCheckStyle CheckStyle() const { return FCheckStyle; }
@@ -60,8 +73,10 @@ protected:
 private:
     struct TItem {
         QString Text;
-        bool Checked = false;
+        TCheckBoxState State = cbUnchecked;
+        bool Selected = false;
     };
+    void StepState(int Index);
     void UpdateScrollBar();
     int VisibleRows() const;
 
@@ -69,6 +84,8 @@ private:
     int FItemIndex = -1;
     int FTopIndex = 0;
     bool FUseCheckBoxes = false;
+    bool FAllowGrayed = false;
+    bool FMultiSelect = false;
     TInstrumentCheckStyle FCheckStyle = icsRed;
     int FItemHeight = 16;
     TInstrumentPanelStyle FPanelStyle = ipsDarkGray;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/controls/instruments/InstrumentProgress.h"
+#include "rtl/controls/instruments/InstrumentSliders.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
@@ -43,6 +45,8 @@ const TMetaClass TInstrumentNumbers_Class("TInstrumentNumbers", &TPersistent_Cla
 const TMetaClass TInstrumentNumbersInt_Class("TInstrumentNumbersInt", &TInstrumentNumbers_Class);
 const TMetaClass TInstrumentNumbersFloat_Class("TInstrumentNumbersFloat", &TInstrumentNumbers_Class);
 const TMetaClass TXPGradient_Class("TXPGradient", &TPersistent_Class);
+const TMetaClass TXPGradientItem_Class("TXPGradientItem", &TPersistent_Class);
+const TMetaClass TXPGradientColorStop_Class("TXPGradientColorStop", &TXPGradientItem_Class);
 const TMetaClass TGaugeNeedle_Class("TGaugeNeedle", &TPersistent_Class);
 const TMetaClass TGraphGrid_Class("TGraphGrid", &TPersistent_Class);
 const TMetaClass TGraphPolling_Class("TGraphPolling", &TPersistent_Class);
@@ -66,6 +70,8 @@ TScriptStrings& StringsOf(const TScriptValue& AValue) {
     if (!strings) throw EScriptError(QStringLiteral("A string list is expected"));
     return *strings;
 }
+
+QWidget* WidgetOf(const TScriptValue& AValue);
 
 // The terminal: what the terminal driver feeds it, its lines, and the typed-key hand-over.
 void BindTerminalMethods() {
@@ -110,7 +116,8 @@ template <class W> void BindRangeSetters(TClass cls) {
 class TScriptGradient final : public TScriptable {
 public:
     TClass ScriptClass() const override { return &TXPGradient_Class; }
-    TXPGradient Gradient;
+    // Shared with the colour stops a script holds.
+    std::shared_ptr<TXPGradient> Gradient = std::make_shared<TXPGradient>();
 };
 
 // A position in percent; anything outside 0..100 is refused.
@@ -125,7 +132,31 @@ TScriptValue NewGradient(TScriptValue) {
     return OwnedObjectToVariant(std::make_unique<TScriptGradient>());
 }
 
-void BindGradientMethods() {
+// A colour stop of a script's gradient by its index; the gradient stays alive while a
+// script holds one of its stops.
+class TScriptGradientStop final : public TScriptable {
+public:
+    TScriptGradientStop(std::shared_ptr<TXPGradient> AGradient, int AIndex)
+        : FGradient(std::move(AGradient))
+        , FIndex(AIndex) {}
+    TClass ScriptClass() const override { return &TXPGradientColorStop_Class; }
+    TXPGradient& Gradient() {
+        if (FIndex >= FGradient->Count()) throw EScriptError(QStringLiteral("The colour stop is gone"));
+        return *FGradient;
+    }
+    int Index() const { return FIndex; }
+
+private:
+    std::shared_ptr<TXPGradient> FGradient;
+    int FIndex;
+};
+
+void BindGradientItems();
+void BindScaleSettings();
+
+void BindClassesMethods() {
+    BindScaleSettings();
+    BindGradientItems();
     RegisterMethodEx(&TXPGradient_Class, QStringLiteral("Create"), mkConstructor,
                      AsConstructor(ScriptRoutine(&NewGradient)));
     const TClass cls = &TXPGradient_Class;
@@ -133,20 +164,233 @@ void BindGradientMethods() {
         cls, "Free", "gradient", +[](TScriptGradient&) {});
     BindMemberMethod(
         cls, "InsertColorStop", "gradient", +[](TScriptGradient& g, int32_t position, TColor color) {
-            g.Gradient.InsertColorStop(PercentOf(position), color);
+            g.Gradient->InsertColorStop(PercentOf(position), color);
         });
     BindMemberMethod(
         cls, "RemoveColorStop", "gradient",
-        +[](TScriptGradient& g, int32_t position) { g.Gradient.RemoveColorStop(PercentOf(position)); });
+        +[](TScriptGradient& g, int32_t position) { g.Gradient->RemoveColorStop(PercentOf(position)); });
     BindMemberMethod(
-        cls, "SortColorStops", "gradient", +[](TScriptGradient& g) { g.Gradient.SortColorStops(); });
+        cls, "SortColorStops", "gradient", +[](TScriptGradient& g) { g.Gradient->SortColorStops(); });
     BindMemberMethod(
         cls, "FindColorStopIndex", "gradient", +[](TScriptGradient& g, int32_t position) {
-            return int32_t(g.Gradient.FindColorStopIndex(PercentOf(position)));
+            return int32_t(g.Gradient->FindColorStopIndex(PercentOf(position)));
         });
     BindMemberProperty<TScriptGradient, int32_t>(
-        cls, "Count", "Integer", "gradient", +[](TScriptGradient& g) { return int32_t(g.Gradient.Count()); },
+        cls, "Count", "Integer", "gradient", +[](TScriptGradient& g) { return int32_t(g.Gradient->Count()); },
         nullptr);
+}
+
+TScriptGradient& GradientOf(TScriptable* ASelf) {
+    return SelfAs<TScriptGradient>(ASelf, "gradient");
+}
+
+// The stops as the collection's items: Items[i] and each stop's Position, Color and Changed.
+void BindGradientItems() {
+    RegisterPropertyEx(
+        &TXPGradient_Class, QStringLiteral("Items"), 1, true,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            const std::shared_ptr<TXPGradient>& g = GradientOf(self).Gradient;
+            const int32_t index = TScriptType<int32_t>::FromValue(args[0]);
+            if (index < 0 || index >= g->Count())
+                throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(index));
+            return OwnedObjectToVariant(std::make_unique<TScriptGradientStop>(g, index));
+        },
+        {}, QStringLiteral("TXPGradientColorStop"));
+    using TStop = TScriptGradientStop;
+    BindMemberMethod(
+        &TXPGradientItem_Class, "Changed", "colour stop", +[](TStop& s) { s.Gradient().StopChanged(); });
+    BindMemberProperty<TStop, int32_t>(
+        &TXPGradientItem_Class, "Position", "TXPPercent", "colour stop",
+        +[](TStop& s) { return int32_t(s.Gradient().Stop(s.Index()).Position); },
+        +[](TStop& s, int32_t v) { s.Gradient().SetStopPosition(s.Index(), PercentOf(v)); });
+    BindMemberProperty<TStop, TColor>(
+        &TXPGradientColorStop_Class, "Color", "TColor", "colour stop",
+        +[](TStop& s) { return s.Gradient().Stop(s.Index()).Color; },
+        +[](TStop& s, TColor v) { s.Gradient().SetStopColor(s.Index(), v); });
+}
+
+// The scale settings of a gauge or slider, by the property that holds them.
+enum class TScaleSetting { LargeTicks, MediumTicks, SmallTicks, Numbers };
+
+TInstrumentTicks* TicksOf(QWidget* AControl, TScaleSetting AWhich) {
+    auto pick = [AWhich](auto& c) -> TInstrumentTicks* {
+        switch (AWhich) {
+        case TScaleSetting::LargeTicks:
+            return &c.LargeTicks();
+        case TScaleSetting::MediumTicks:
+            return &c.MediumTicks();
+        case TScaleSetting::SmallTicks:
+            return &c.SmallTicks();
+        case TScaleSetting::Numbers:
+            break;
+        }
+        return nullptr;
+    };
+    if (auto* g = dynamic_cast<TCustomInstrumentGauge*>(AControl)) return pick(*g);
+    if (auto* s = dynamic_cast<TCustomInstrumentSlider*>(AControl)) return pick(*s);
+    return nullptr;
+}
+
+TInstrumentNumbers* NumbersOf(QWidget* AControl, TScaleSetting) {
+    if (auto* g = dynamic_cast<TCustomInstrumentGauge*>(AControl)) return &g->Numbers();
+    if (auto* s = dynamic_cast<TCustomInstrumentSlider*>(AControl)) return &s->Numbers();
+    return nullptr;
+}
+
+// Tick marks or scale numbers as scripts hold them: a control's own (its property), or a
+// set a script made with Create for a control; the control copies a set assigned to it.
+template <class TSetting> class TScriptScaleSetting final : public TScriptable {
+public:
+    using TFind = TSetting* (*)(QWidget*, TScaleSetting);
+    TScriptScaleSetting(QWidget* AControl, TFind AFind, TScaleSetting AWhich)
+        : FControl(AControl)
+        , FFind(AFind)
+        , FWhich(AWhich) {}
+    // A set made for AOwner, which it resizes and repaints: it answers while the owner lives.
+    TScriptScaleSetting(QWidget* AOwner, std::unique_ptr<TSetting> AMade)
+        : FControl(AOwner)
+        , FMade(std::move(AMade)) {}
+    TClass ScriptClass() const override;
+    TSetting& Setting() {
+        TSetting* s = Find();
+        if (!s) throw EScriptError(QStringLiteral("The control is gone"));
+        return *s;
+    }
+    TSetting* Find() const {
+        if (!FControl) return nullptr;
+        return FMade ? FMade.get() : FFind(FControl.data(), FWhich);
+    }
+
+private:
+    QPointer<QWidget> FControl;
+    TFind FFind = nullptr;
+    TScaleSetting FWhich = TScaleSetting::LargeTicks;
+    std::unique_ptr<TSetting> FMade;
+};
+using TScriptTicks = TScriptScaleSetting<TInstrumentTicks>;
+using TScriptNumbers = TScriptScaleSetting<TInstrumentNumbers>;
+
+template <> TClass TScriptTicks::ScriptClass() const {
+    const TInstrumentTicks* t = Find();
+    if (dynamic_cast<const TInstrumentTicksFloat*>(t)) return &TInstrumentTicksFloat_Class;
+    if (dynamic_cast<const TInstrumentTicksInt*>(t)) return &TInstrumentTicksInt_Class;
+    return &TInstrumentTicks_Class;
+}
+template <> TClass TScriptNumbers::ScriptClass() const {
+    const TInstrumentNumbers* n = Find();
+    if (dynamic_cast<const TInstrumentNumbersFloat*>(n)) return &TInstrumentNumbersFloat_Class;
+    if (dynamic_cast<const TInstrumentNumbersInt*>(n)) return &TInstrumentNumbersInt_Class;
+    return &TInstrumentNumbers_Class;
+}
+
+// The owner of a new set: a gauge or slider, which repaints and resizes on its changes.
+IInstrumentSettingsOwner* SettingsOwnerOf(QWidget* control) {
+    if (auto* g = dynamic_cast<TCustomInstrumentGauge*>(control)) return g;
+    if (auto* s = dynamic_cast<TCustomInstrumentSlider*>(control)) return s;
+    throw EScriptError(QStringLiteral("The owner must be an instrument gauge or slider"));
+}
+
+template <class TSetting, class TMade> void BindSettingConstructor(TClass AClass) {
+    RegisterMethodEx(AClass, QStringLiteral("Create"), mkConstructor,
+                     AsConstructor(ScriptRoutine(+[](TScriptValue owner) {
+                         QWidget* control = WidgetOf(owner);
+                         return OwnedObjectToVariant(std::make_unique<TScriptScaleSetting<TSetting>>(
+                             control, std::make_unique<TMade>(SettingsOwnerOf(control))));
+                     })));
+}
+
+template <class T>
+T& SettingAs(TScriptScaleSetting<std::conditional_t<std::is_base_of_v<TInstrumentTicks, T>, TInstrumentTicks,
+                                                    TInstrumentNumbers>>& AFace) {
+    auto* s = dynamic_cast<T*>(&AFace.Setting());
+    if (!s) throw EScriptError(QStringLiteral("The settings have no Step of this kind"));
+    return *s;
+}
+
+// The property of a gauge's and a slider's class that holds one of their sets.
+template <class TSetting>
+void BindSettingProperty(TClass AControlClass, const char* AName,
+                         typename TScriptScaleSetting<TSetting>::TFind AFind, TScaleSetting AWhich,
+                         const char* ATypeName) {
+    using TFace = TScriptScaleSetting<TSetting>;
+    RegisterProperty(
+        AControlClass, QString::fromLatin1(AName),
+        [AFind, AWhich](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return OwnedObjectToVariant(std::make_unique<TFace>(ControlOf<QWidget>(self), AFind, AWhich));
+        },
+        [AFind, AWhich, ATypeName](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            TFace own(ControlOf<QWidget>(self), AFind, AWhich);
+            auto* given = dynamic_cast<TFace*>(VariantToObject(args[0].Deref()));
+            if (!given) throw EScriptError(QStringLiteral("A %1 is expected").arg(QLatin1String(ATypeName)));
+            own.Setting().Assign(given->Setting());
+            return TScriptValue();
+        },
+        QString::fromLatin1(ATypeName));
+}
+
+void BindScaleSettings() {
+    BindSettingConstructor<TInstrumentTicks, TInstrumentTicks>(&TInstrumentTicks_Class);
+    BindSettingConstructor<TInstrumentTicks, TInstrumentTicksInt>(&TInstrumentTicksInt_Class);
+    BindSettingConstructor<TInstrumentTicks, TInstrumentTicksFloat>(&TInstrumentTicksFloat_Class);
+    BindSettingConstructor<TInstrumentNumbers, TInstrumentNumbers>(&TInstrumentNumbers_Class);
+    BindSettingConstructor<TInstrumentNumbers, TInstrumentNumbersInt>(&TInstrumentNumbersInt_Class);
+    BindSettingConstructor<TInstrumentNumbers, TInstrumentNumbersFloat>(&TInstrumentNumbersFloat_Class);
+    BindMemberMethod(
+        &TInstrumentTicks_Class, "Free", "ticks", +[](TScriptTicks&) {});
+    BindMemberMethod(
+        &TInstrumentNumbers_Class, "Free", "numbers", +[](TScriptNumbers&) {});
+
+    const TClass ticks = &TInstrumentTicks_Class;
+    BindMemberProperty<TScriptTicks, TColor>(
+        ticks, "Color", "TColor", "ticks", +[](TScriptTicks& t) { return t.Setting().Color(); },
+        +[](TScriptTicks& t, TColor v) { t.Setting().SetColor(v); });
+    BindMemberProperty<TScriptTicks, int32_t>(
+        ticks, "Length", "Integer", "ticks", +[](TScriptTicks& t) { return int32_t(t.Setting().Length()); },
+        +[](TScriptTicks& t, int32_t v) { t.Setting().SetLength(v); });
+    BindMemberProperty<TScriptTicks, int32_t>(
+        ticks, "Width", "Integer", "ticks", +[](TScriptTicks& t) { return int32_t(t.Setting().Width()); },
+        +[](TScriptTicks& t, int32_t v) { t.Setting().SetWidth(v); });
+    BindMemberProperty<TScriptTicks, bool>(
+        ticks, "Visible", "Boolean", "ticks", +[](TScriptTicks& t) { return t.Setting().Visible(); },
+        +[](TScriptTicks& t, bool v) { t.Setting().SetVisible(v); });
+    BindMemberProperty<TScriptTicks, double>(
+        &TInstrumentTicksFloat_Class, "Step", "Double", "ticks",
+        +[](TScriptTicks& t) { return SettingAs<TInstrumentTicksFloat>(t).Step(); },
+        +[](TScriptTicks& t, double v) { SettingAs<TInstrumentTicksFloat>(t).SetStep(v); });
+    BindMemberProperty<TScriptTicks, int64_t>(
+        &TInstrumentTicksInt_Class, "Step", "Int64", "ticks",
+        +[](TScriptTicks& t) { return SettingAs<TInstrumentTicksInt>(t).Step(); },
+        +[](TScriptTicks& t, int64_t v) { SettingAs<TInstrumentTicksInt>(t).SetStep(v); });
+
+    const TClass numbers = &TInstrumentNumbers_Class;
+    BindMemberProperty<TScriptNumbers, int32_t>(
+        numbers, "Gap", "Integer", "numbers", +[](TScriptNumbers& n) { return int32_t(n.Setting().Gap()); },
+        +[](TScriptNumbers& n, int32_t v) { n.Setting().SetGap(v); });
+    BindMemberProperty<TScriptNumbers, bool>(
+        numbers, "Visible", "Boolean", "numbers", +[](TScriptNumbers& n) { return n.Setting().Visible(); },
+        +[](TScriptNumbers& n, bool v) { n.Setting().SetVisible(v); });
+    BindMemberProperty<TScriptNumbers, double>(
+        &TInstrumentNumbersFloat_Class, "Step", "Double", "numbers",
+        +[](TScriptNumbers& n) { return SettingAs<TInstrumentNumbersFloat>(n).Step(); },
+        +[](TScriptNumbers& n, double v) { SettingAs<TInstrumentNumbersFloat>(n).SetStep(v); });
+    BindMemberProperty<TScriptNumbers, int64_t>(
+        &TInstrumentNumbersInt_Class, "Step", "Int64", "numbers",
+        +[](TScriptNumbers& n) { return SettingAs<TInstrumentNumbersInt>(n).Step(); },
+        +[](TScriptNumbers& n, int64_t v) { SettingAs<TInstrumentNumbersInt>(n).SetStep(v); });
+
+    for (TClass control : {&TCustomInstrumentGauge_Class, &TCustomInstrumentSlider_Class}) {
+        BindSettingProperty<TInstrumentTicks>(control, "LargeTicks", &TicksOf, TScaleSetting::LargeTicks,
+                                              "TInstrumentTicksFloat");
+        BindSettingProperty<TInstrumentTicks>(control, "MediumTicks", &TicksOf, TScaleSetting::MediumTicks,
+                                              "TInstrumentTicksFloat");
+        BindSettingProperty<TInstrumentTicks>(control, "SmallTicks", &TicksOf, TScaleSetting::SmallTicks,
+                                              "TInstrumentTicksFloat");
+        BindSettingProperty<TInstrumentNumbers>(control, "Numbers", &NumbersOf, TScaleSetting::Numbers,
+                                                "TInstrumentNumbersFloat");
+    }
 }
 
 void CheckListItem(TCustomInstrumentListBox* l, int32_t index) {
@@ -154,28 +398,24 @@ void CheckListItem(TCustomInstrumentListBox* l, int32_t index) {
         throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-// The list box's items as scripts count, select and check them. It selects one item at a
-// time: Selected is the item at ItemIndex, SelCount 1 or 0; State is checked or unchecked,
-// as the list has no grayed state.
+// The list box's items as scripts count, select and check them: one selected item (the
+// one at ItemIndex) or, with MultiSelect, each its own; grayed states where set.
 void BindListBoxMembers() {
     using TBox = TCustomInstrumentListBox;
     const TClass box = &TInstrumentListBox_Class;
     BindControlProperty<TBox, int32_t>(
         box, "Count", "Integer", +[](TBox* l) { return int32_t(l->Count()); }, nullptr);
     BindControlProperty<TBox, int32_t>(
-        box, "SelCount", "Integer", +[](TBox* l) { return int32_t(l->ItemIndex() >= 0 ? 1 : 0); }, nullptr);
+        box, "SelCount", "Integer", +[](TBox* l) { return int32_t(l->SelCount()); }, nullptr);
     BindIndexedProperty<TBox, bool>(
         box, "Selected", "Boolean",
         +[](TBox* l, int32_t i) {
             CheckListItem(l, i);
-            return l->ItemIndex() == i;
+            return l->Selected(i);
         },
         +[](TBox* l, int32_t i, bool v) {
             CheckListItem(l, i);
-            if (v)
-                l->SetItemIndex(i);
-            else if (l->ItemIndex() == i)
-                l->SetItemIndex(-1);
+            l->SetSelected(i, v);
         });
     BindIndexedProperty<TBox, bool>(
         box, "Checked", "Boolean",
@@ -191,13 +431,13 @@ void BindListBoxMembers() {
         box, "State", "TCheckBoxState",
         +[](TBox* l, int32_t i) {
             CheckListItem(l, i);
-            return int32_t(l->Checked(i) ? cbChecked : cbUnchecked);
+            return int32_t(l->State(i));
         },
         +[](TBox* l, int32_t i, int32_t v) {
             CheckListItem(l, i);
-            if (v != cbUnchecked && v != cbChecked)
+            if (v < cbUnchecked || v > cbGrayed)
                 throw EScriptError(QStringLiteral("Invalid check box state %1").arg(v));
-            l->SetChecked(i, v == cbChecked);
+            l->SetState(i, TCheckBoxState(v));
         });
 }
 
@@ -236,8 +476,6 @@ void BindButtonMethods() {
         +[](TCustomInstrumentGlyphButton* b) { b->CallLEDChanged(); });
 }
 
-QWidget* WidgetOf(const TScriptValue& AValue);
-
 // The graph a face of one of its parts stands for; an error once the graph is gone.
 TCustomInstrumentGraph& GraphOf(const QPointer<QWidget>& AGraph) {
     auto* graph = dynamic_cast<TCustomInstrumentGraph*>(AGraph.data());
@@ -268,8 +506,14 @@ template <> struct TPartKind<TDigitsPanelMetrics> {
     }
 };
 
+// What every face of one kind of part answers, whichever property it stands for.
+template <class TPart> class TScriptPart : public TScriptable {
+public:
+    virtual TPart& Part() = 0;
+};
+
 template <class TControl, class TPart, TPart& (TControl::*Own)(), const TMetaClass* Class>
-class TScriptControlPart final : public TScriptable {
+class TScriptControlPart final : public TScriptPart<TPart> {
 public:
     TScriptControlPart(TControl* AControl, bool AMade)
         : FControl(AControl) {
@@ -279,13 +523,14 @@ public:
         const TPart* part = Find();
         return part ? TPartKind<TPart>::ClassOf(*part, Class) : Class;
     }
-    TPart& Part() {
+    TPart& Part() override {
         TPart* part = Find();
         if (!part) throw EScriptError(QStringLiteral("The control is gone"));
         return *part;
     }
+    // A part made for a control holds the control: it answers while the control lives.
     TPart* Find() const {
-        if (FMade) return FMade.get();
+        if (FMade) return FControl ? FMade.get() : nullptr;
         auto* control = dynamic_cast<TControl*>(FControl.data());
         return control ? &(control->*Own)() : nullptr;
     }
@@ -295,10 +540,8 @@ private:
     std::unique_ptr<TPart> FMade;
 };
 
-// Create (AOwner: the control) of the part's class, the control's property that holds the
-// part, and Free.
-template <class TFace, class TControl>
-void BindControlPart(TClass APartClass, TClass AControlClass, const char* AProperty, const char* ATypeName) {
+// Create (AOwner: the control) of the part's class, and Free.
+template <class TFace, class TControl> void BindPartConstructor(TClass APartClass) {
     RegisterMethodEx(APartClass, QStringLiteral("Create"), mkConstructor,
                      AsConstructor(ScriptRoutine(+[](TScriptValue owner) {
                          auto* control = dynamic_cast<TControl*>(WidgetOf(owner));
@@ -308,6 +551,13 @@ void BindControlPart(TClass APartClass, TClass AControlClass, const char* APrope
                      })));
     BindMemberMethod(
         APartClass, "Free", "part", +[](TFace&) {});
+}
+
+// The control's property that holds the part; it takes the settings of any part of its
+// kind assigned to it.
+template <class TFace, class TControl>
+void BindPartProperty(TClass AControlClass, const char* AProperty, const char* ATypeName) {
+    using TPart = std::remove_reference_t<decltype(std::declval<TFace&>().Part())>;
     RegisterProperty(
         AControlClass, QString::fromLatin1(AProperty),
         [](TScriptable* self, TClass, TScriptArgs args) {
@@ -317,7 +567,7 @@ void BindControlPart(TClass APartClass, TClass AControlClass, const char* APrope
         [ATypeName](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 1);
             TFace face(ControlOf<TControl>(self), false);
-            auto* given = dynamic_cast<TFace*>(VariantToObject(args[0].Deref()));
+            auto* given = dynamic_cast<TScriptPart<TPart>*>(VariantToObject(args[0].Deref()));
             if (!given) throw EScriptError(QStringLiteral("A %1 is expected").arg(QLatin1String(ATypeName)));
             face.Part().Assign(given->Part());
             return TScriptValue();
@@ -325,8 +575,21 @@ void BindControlPart(TClass APartClass, TClass AControlClass, const char* APrope
         QString::fromLatin1(ATypeName));
 }
 
+template <class TFace, class TControl>
+void BindControlPart(TClass APartClass, TClass AControlClass, const char* AProperty, const char* ATypeName) {
+    BindPartConstructor<TFace, TControl>(APartClass);
+    BindPartProperty<TFace, TControl>(AControlClass, AProperty, ATypeName);
+}
+
 using TScriptGraphGrid =
     TScriptControlPart<TCustomInstrumentGraph, TGraphGrid, &TCustomInstrumentGraph::Grid, &TGraphGrid_Class>;
+using TScriptGraphPolling = TScriptControlPart<TCustomInstrumentGraph, TGraphPolling,
+                                               &TCustomInstrumentGraph::Polling, &TGraphPolling_Class>;
+using TScriptLowThreshold = TScriptControlPart<TCustomInstrumentGraph, TGraphThreshold,
+                                               &TCustomInstrumentGraph::LowThreshold, &TGraphThreshold_Class>;
+using TScriptHighThreshold =
+    TScriptControlPart<TCustomInstrumentGraph, TGraphThreshold, &TCustomInstrumentGraph::HighThreshold,
+                       &TGraphThreshold_Class>;
 using TScriptGaugeNeedle = TScriptControlPart<TCustomInstrumentGauge, TGaugeNeedle,
                                               &TCustomInstrumentGauge::Needle, &TGaugeNeedle_Class>;
 using TScriptDigitsMetrics =
@@ -374,23 +637,32 @@ void BindDigitsMetrics() {
         +[](TFace& f, int32_t v) { LEDMetricsOf(f).SetThickness(v); });
 }
 
-// A graph's signals, and one of them by its index.
+// A graph's signals, and one of them by its index. A list a script makes with Create keeps
+// its signals in a hidden graph of its own that does not poll, so that a value written adds
+// a sample at once; the list is shared with the signals a script holds of it.
 class TScriptGraphSignals final : public TScriptable {
 public:
     explicit TScriptGraphSignals(TCustomInstrumentGraph* AGraph)
         : FGraph(AGraph) {}
+    explicit TScriptGraphSignals(std::shared_ptr<TInstrumentMultiGraph> AHolder)
+        : FGraph(AHolder.get())
+        , FHolder(std::move(AHolder)) {}
     TClass ScriptClass() const override { return &TGraphSignals_Class; }
     TCustomInstrumentGraph& Graph() { return GraphOf(FGraph); }
+    const std::shared_ptr<TInstrumentMultiGraph>& Holder() const { return FHolder; }
 
 private:
     QPointer<QWidget> FGraph;
+    std::shared_ptr<TInstrumentMultiGraph> FHolder;
 };
 
 class TScriptGraphSignal final : public TScriptable {
 public:
-    TScriptGraphSignal(TCustomInstrumentGraph* AGraph, int AIndex)
+    TScriptGraphSignal(TCustomInstrumentGraph* AGraph, int AIndex,
+                       std::shared_ptr<TInstrumentMultiGraph> AHolder = nullptr)
         : FGraph(AGraph)
-        , FIndex(AIndex) {}
+        , FIndex(AIndex)
+        , FHolder(std::move(AHolder)) {}
     TClass ScriptClass() const override { return &TGraphSignal_Class; }
     TGraphSignal& Signal() {
         TCustomInstrumentGraph& graph = GraphOf(FGraph);
@@ -401,12 +673,43 @@ public:
 private:
     QPointer<QWidget> FGraph;
     int FIndex;
+    std::shared_ptr<TInstrumentMultiGraph> FHolder;
 };
 
-TScriptValue SignalToVariant(TCustomInstrumentGraph& AGraph, int32_t AIndex) {
-    if (AIndex < 0 || AIndex >= AGraph.SignalCount())
+TScriptValue SignalToVariant(TScriptGraphSignals& AList, int32_t AIndex) {
+    TCustomInstrumentGraph& graph = AList.Graph();
+    if (AIndex < 0 || AIndex >= graph.SignalCount())
         throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
-    return OwnedObjectToVariant(std::make_unique<TScriptGraphSignal>(&AGraph, AIndex));
+    return OwnedObjectToVariant(std::make_unique<TScriptGraphSignal>(&graph, AIndex, AList.Holder()));
+}
+
+// A new, empty signal list; its signals read the owning graph's range.
+TScriptValue NewGraphSignals(TScriptValue AOwner) {
+    auto* owner = dynamic_cast<TCustomInstrumentGraph*>(WidgetOf(AOwner));
+    if (!owner) throw EScriptError(QStringLiteral("The owner of a signal list must be an instrument graph"));
+    auto holder = std::make_shared<TInstrumentMultiGraph>();
+    holder->SetPollingEnabled(false);
+    holder->SetMin(owner->Min());
+    holder->SetMax(owner->Max());
+    while (holder->SignalCount() > 0)
+        holder->DeleteSignal(0);
+    return OwnedObjectToVariant(std::make_unique<TScriptGraphSignals>(std::move(holder)));
+}
+
+// The graph takes as many signals as the list has, each a copy of the list's. A graph of
+// one signal keeps exactly one.
+void AssignSignals(TCustomInstrumentGraph& AGraph, TScriptGraphSignals& AList) {
+    TCustomInstrumentGraph& source = AList.Graph();
+    if (&source == &AGraph) return;
+    const int count = source.SignalCount();
+    if (dynamic_cast<TInstrumentGraph*>(&AGraph) && count != 1)
+        throw EScriptError(QStringLiteral("A single graph takes a list of one signal, not %1").arg(count));
+    while (AGraph.SignalCount() > count)
+        AGraph.DeleteSignal(AGraph.SignalCount() - 1);
+    while (AGraph.SignalCount() < count)
+        AGraph.AddSignal();
+    for (int i = 0; i < count; ++i)
+        AGraph.Signal(i).Assign(source.Signal(i));
 }
 
 template <class T> T& PartOf(const TScriptValue& AValue, const char* AWhat) {
@@ -435,19 +738,60 @@ void BindGraphParts() {
         grid, "Phase", "Integer", "grid", +[](TScriptGraphGrid& g) { return int32_t(g.Part().Phase()); },
         nullptr);
 
+    // The polling timer and the two threshold lines; a threshold made for a graph may be
+    // assigned to either line.
+    BindControlPart<TScriptGraphPolling, TGraph>(&TGraphPolling_Class, &TCustomInstrumentGraph_Class,
+                                                 "Polling", "TGraphPolling");
+    BindMemberProperty<TScriptGraphPolling, bool>(
+        &TGraphPolling_Class, "Enabled", "Boolean", "polling",
+        +[](TScriptGraphPolling& p) { return p.Part().Enabled(); },
+        +[](TScriptGraphPolling& p, bool v) { p.Part().SetEnabled(v); });
+    BindMemberProperty<TScriptGraphPolling, int64_t>(
+        &TGraphPolling_Class, "Interval", "Cardinal", "polling",
+        +[](TScriptGraphPolling& p) { return int64_t(p.Part().Interval()); },
+        +[](TScriptGraphPolling& p, int64_t v) {
+            if (v < 1 || v > 0xFFFFFFFFLL)
+                throw EScriptError(
+                    QStringLiteral("A polling interval of at least 1 ms is expected, not %1").arg(v));
+            p.Part().SetInterval(uint32_t(v));
+        });
+    BindPartConstructor<TScriptLowThreshold, TGraph>(&TGraphThreshold_Class);
+    BindPartProperty<TScriptLowThreshold, TGraph>(&TCustomInstrumentGraph_Class, "LowThreshold",
+                                                  "TGraphThreshold");
+    BindPartProperty<TScriptHighThreshold, TGraph>(&TCustomInstrumentGraph_Class, "HighThreshold",
+                                                   "TGraphThreshold");
+    using TThreshold = TScriptPart<TGraphThreshold>;
+    BindMemberProperty<TThreshold, bool>(
+        &TGraphThreshold_Class, "Enabled", "Boolean", "threshold",
+        +[](TThreshold& t) { return t.Part().Enabled(); },
+        +[](TThreshold& t, bool v) { t.Part().SetEnabled(v); });
+    BindMemberProperty<TThreshold, double>(
+        &TGraphThreshold_Class, "Value", "Double", "threshold",
+        +[](TThreshold& t) { return t.Part().Value(); },
+        +[](TThreshold& t, double v) { t.Part().SetValue(v); });
+
     const TClass signalList = &TGraphSignals_Class;
+    RegisterMethodEx(signalList, QStringLiteral("Create"), mkConstructor,
+                     AsConstructor(ScriptRoutine(&NewGraphSignals)));
+    BindMemberMethod(
+        signalList, "Free", "signal list", +[](TScriptGraphSignals&) {});
     RegisterProperty(
         &TCustomInstrumentGraph_Class, QStringLiteral("Signals"),
         [](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 0);
             return OwnedObjectToVariant(std::make_unique<TScriptGraphSignals>(ControlOf<TGraph>(self)));
         },
-        {}, QStringLiteral("TGraphSignals"));
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            AssignSignals(*ControlOf<TGraph>(self), PartOf<TScriptGraphSignals>(args[0], "signal list"));
+            return TScriptValue();
+        },
+        QStringLiteral("TGraphSignals"));
     BindMemberMethod(
         signalList, "Add", "signal list", +[](TScriptGraphSignals& l) {
             TGraph& graph = l.Graph();
             graph.AddSignal();
-            return SignalToVariant(graph, graph.SignalCount() - 1);
+            return SignalToVariant(l, graph.SignalCount() - 1);
         });
     BindMemberProperty<TScriptGraphSignals, int32_t>(
         signalList, "Count", "Integer", "signal list",
@@ -456,7 +800,7 @@ void BindGraphParts() {
         signalList, QStringLiteral("Items"), 1, true,
         [](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 1);
-            return SignalToVariant(SelfAs<TScriptGraphSignals>(self, "signal list").Graph(),
+            return SignalToVariant(SelfAs<TScriptGraphSignals>(self, "signal list"),
                                    TScriptType<int32_t>::FromValue(args[0]));
         },
         [](TScriptable* self, TClass, TScriptArgs args) {
@@ -467,6 +811,22 @@ void BindGraphParts() {
             if (index < 0 || index >= graph.SignalCount())
                 throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(index));
             graph.Signal(index).Assign(PartOf<TScriptGraphSignal>(args[0], "signal").Signal());
+            return TScriptValue();
+        },
+        QStringLiteral("TGraphSignal"));
+    // The single graph's one signal as a property: setting it assigns into that signal.
+    RegisterProperty(
+        InstrumentControlClass(QStringLiteral("TInstrumentGraph")), QStringLiteral("SignalForm"),
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            TScriptGraphSignals list(ControlOf<TGraph>(self));
+            return SignalToVariant(list, 0);
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            TGraph& graph = *ControlOf<TGraph>(self);
+            if (graph.SignalCount() == 0) throw EScriptError(QStringLiteral("The graph has no signal"));
+            graph.Signal(0).Assign(PartOf<TScriptGraphSignal>(args[0], "signal").Signal());
             return TScriptValue();
         },
         QStringLiteral("TGraphSignal"));
@@ -594,6 +954,23 @@ void BindDigitPanelMethods() {
         panel, "GetDigitHeight", +[](TPanel* p) { return int32_t(p->GetDigitHeight()); });
     BindControlMethod<TPanel>(
         panel, "ValueChanged", +[](TPanel* p) { p->CallValueChanged(); });
+    // The cells drawn on a script's canvas in a rectangle record object; nil paints nothing.
+    BindControlMethod<TPanel>(
+        panel, "PaintDigits", +[](TPanel* p, TScriptValue canvas, TScriptValue rect) {
+            const TRectRecord* r = VariantToRect(rect.Deref());
+            if (!r) return;
+            const TRect area{r->Left, r->Top, r->Right, r->Bottom};
+            PaintOnScriptCanvas(canvas, [&](QPainter& painter) { p->CallPaintDigits(painter, area); });
+        });
+    BindControlMethod<TPanel>(
+        panel, "PaintDigit", +[](TPanel* p, TScriptValue canvas, TScriptValue rect, int32_t code) {
+            if (code < 0 || code > 255) throw EScriptError(QStringLiteral("Invalid cell code %1").arg(code));
+            const TRectRecord* r = VariantToRect(rect.Deref());
+            if (!r) return;
+            const TRect area{r->Left, r->Top, r->Right, r->Bottom};
+            PaintOnScriptCanvas(canvas,
+                                [&](QPainter& painter) { p->CallPaintDigit(painter, area, uint8_t(code)); });
+        });
     // The mouse button as the class library numbers it: left, right, middle.
     BindControlMethod<TPanel>(
         panel, "DigitClick", +[](TPanel* p, int32_t index, int32_t button) {
@@ -646,9 +1023,81 @@ TDisplayStyle CheckedDisplayStyle(int32_t AValue) {
     return static_cast<TDisplayStyle>(AValue);
 }
 
+// The object answering interface I: a control that implements it, or an interface value.
+template <class I> I& AnswererOf(TScriptable* ASelf, const char* AName) {
+    if (auto* adapter = dynamic_cast<TComponentAdapter*>(ASelf)) {
+        if (auto* answerer = dynamic_cast<I*>(adapter->Object())) return *answerer;
+        throw EScriptError(QStringLiteral("The control does not answer %1").arg(QLatin1String(AName)));
+    }
+    return *static_cast<I*>(SelfInterface(ASelf, I::IID));
+}
+
+// The method of one of the containers' interfaces: on the interface type, and on each
+// control class that answers it.
+template <class I, class A>
+void BindContainerInterface(const char* AName, const char* AMethod, void (*ACall)(I&, A),
+                            std::initializer_list<TClass> AAnswerers) {
+    using namespace ScriptMarshalDetail;
+    const TScriptAdapter adapter = [ACall, AName](TScriptable* self, TClass, TScriptArgs args) {
+        I& answerer = AnswererOf<I>(self, AName);
+        return CallWith<void, A>([&](auto&&... a) { ACall(answerer, a...); }, args);
+    };
+    const QUuid iid = ToUuid(I::IID);
+    RegisterInterfaceType(iid, QString::fromLatin1(AName), QUuid());
+    RegisterInterfaceMethod(iid, QString::fromLatin1(AMethod),
+                            {ParamDescs<A>(), ResultName<void>(), mkMethod, adapter});
+    for (TClass cls : AAnswerers)
+        RegisterMethodAs(cls, QString::fromLatin1(AMethod),
+                         {ParamDescs<A>(), ResultName<void>(), mkMethod, adapter});
+}
+
+TDisplayStyle CheckedDisplayStyle(int32_t AValue);
+
+// The plate a widget paints its background into: it must lie on it, as the widget draws at
+// its own position in the plate's coordinates.
+TCustomInstrumentBackgroundPanel* PlateFor(const QWidget* AWidget, const TScriptValue& AValue) {
+    auto* plate = dynamic_cast<TCustomInstrumentBackgroundPanel*>(WidgetOf(AValue));
+    if (!plate) throw EScriptError(QStringLiteral("PaintOnPanel needs a background panel"));
+    if (!AWidget || !plate->isAncestorOf(AWidget))
+        throw EScriptError(QStringLiteral("PaintOnPanel needs the background panel the control lies on"));
+    return plate;
+}
+
+// The four ways the containers reach their widgets: a style handed down, and a widget's
+// background painted into the plate's bitmap before or after the streaks.
+void BindContainerInterfaces() {
+    const auto named = [](const char* AName) { return InstrumentControlClass(QString::fromLatin1(AName)); };
+    BindContainerInterface<IDependsOnDisplayStyle, int32_t>(
+        "IDependsOnDisplayStyle", "UpdateFromDisplayStyle",
+        +[](IDependsOnDisplayStyle& i, int32_t style) {
+            i.UpdateFromDisplayStyle(CheckedDisplayStyle(style));
+        },
+        {&TCustomInstrumentLabel_Class});
+    BindContainerInterface<IDependsOnPanelStyle, int32_t>(
+        "IDependsOnPanelStyle", "UpdateFromPanelStyle",
+        +[](IDependsOnPanelStyle& i, int32_t style) { i.UpdateFromPanelStyle(CheckedPanelStyle(style)); },
+        {&TCustomInstrumentCheckBox_Class, &TCustomInstrumentButton_Class, &TInstrumentListBox_Class,
+         &TCustomInstrumentDigitsPanelWithBackground_Class, named("TInstrumentPanel")});
+    BindContainerInterface<IMotionBlurredPaint, TScriptValue>(
+        "IMotionBlurredPaint", "PaintOnPanel",
+        +[](IMotionBlurredPaint& i, TScriptValue plate) {
+            i.PaintOnPanel(PlateFor(dynamic_cast<QWidget*>(&i), plate));
+        },
+        {&TCustomInstrumentCheckBox_Class, &TCustomInstrumentLabel_Class, &TCustomInstrumentSlider_Class,
+         named("TInstrumentShape")});
+    BindContainerInterface<IStandardPaint, TScriptValue>(
+        "IStandardPaint", "PaintOnPanel",
+        +[](IStandardPaint& i, TScriptValue plate) {
+            i.PaintOnPanel(PlateFor(dynamic_cast<QWidget*>(&i), plate));
+        },
+        {&TCustomInstrumentButton_Class, named("TInstrumentSilkScreen"),
+         &TCustomInstrumentDigitsPanelWithBackground_Class});
+}
+
 // The panels' routines (the containers a widget sits in, the colours of each style), the
 // plate's re-rendering and its published look.
 void BindPanelMethods() {
+    BindContainerInterfaces();
     const TClass panelClass = InstrumentControlClass(QStringLiteral("TInstrumentPanel"));
     const TClass plateClass = InstrumentControlClass(QStringLiteral("TInstrumentBackgroundPanel"));
     BindRoutine("GetParentInstrumentPanel", ScriptRoutine(+[](TScriptValue control) {
@@ -680,11 +1129,17 @@ void BindPanelMethods() {
     BindControlMethod<TPlate>(
         plateClass, "UpdateChildControls", +[](TPlate* p) { p->UpdateChildControls(); });
     BindControlMethod<TCustomInstrumentPanel>(
-        panelClass, "PaintOnPanel", +[](TCustomInstrumentPanel* p, TScriptValue plate) {
-            auto* target = dynamic_cast<TPlate*>(WidgetOf(plate));
-            if (!target) throw EScriptError(QStringLiteral("PaintOnPanel needs a background panel"));
-            p->PaintOnPanel(target);
-        });
+        panelClass, "PaintOnPanel",
+        +[](TCustomInstrumentPanel* p, TScriptValue plate) { p->PaintOnPanel(PlateFor(p, plate)); });
+    // The panel's face colour, its own or the one its plate's style gives.
+    BindControlProperty<TCustomInstrumentPanel, int32_t>(
+        panelClass, "DisplayStyle", "TDisplayStyle",
+        +[](TCustomInstrumentPanel* p) { return int32_t(p->DisplayStyle()); },
+        +[](TCustomInstrumentPanel* p, int32_t v) { p->SetDisplayStyle(CheckedDisplayStyle(v)); });
+    BindControlProperty<TCustomInstrumentPanel, bool>(
+        panelClass, "ParentDisplayStyle", "Boolean",
+        +[](TCustomInstrumentPanel* p) { return p->ParentDisplayStyle(); },
+        +[](TCustomInstrumentPanel* p, bool v) { p->SetParentDisplayStyle(v); });
     BindControlProperty<TPlate, int64_t>(
         plateClass, "BackgroundColor", "TColor", +[](TPlate* p) { return int64_t(p->BackgroundColor()); },
         nullptr);
@@ -741,11 +1196,7 @@ void BindBaseControlMethods() {
     using TNoise = TCustomGraphicInstrumentWithNoise;
     const TClass noise = &TCustomGraphicInstrumentWithNoise_Class;
     BindControlMethod<TNoise>(
-        noise, "PaintOnPanel", +[](TNoise* c, TScriptValue plate) {
-            auto* target = dynamic_cast<TCustomInstrumentBackgroundPanel*>(WidgetOf(plate));
-            if (!target) throw EScriptError(QStringLiteral("PaintOnPanel needs a background panel"));
-            c->PaintOnPanel(target);
-        });
+        noise, "PaintOnPanel", +[](TNoise* c, TScriptValue plate) { c->PaintOnPanel(PlateFor(c, plate)); });
     BindControlMethod<TNoise>(
         noise, "PaintControlBackground", +[](TNoise* c, TScriptValue bitmap, int32_t x, int32_t y) {
             c->PaintControlBackground(ImageOf(bitmap), x, y);
@@ -828,12 +1279,12 @@ const std::vector<TInstrumentUnit>& Units() {
         {"InstrumentClasses",
          {&TInstrumentTicks_Class, &TInstrumentTicksInt_Class, &TInstrumentTicksFloat_Class,
           &TInstrumentNumbers_Class, &TInstrumentNumbersInt_Class, &TInstrumentNumbersFloat_Class,
-          &TXPGradient_Class},
+          &TXPGradient_Class, &TXPGradientItem_Class, &TXPGradientColorStop_Class},
          {},
          {},
          {},
          {},
-         &BindGradientMethods},
+         &BindClassesMethods},
         {"InstrumentComms",
          {&TCustomInstrumentTerminal_Class},
          {"TInstrumentTerminal"},

@@ -98,11 +98,12 @@ void Register_XPCheckSet_imp() {
         &TXPCheckBoxesControl_Class, "CBEnabled", "Boolean",
         +[](TXPCheckBoxesControl* c, int32_t i) { return c->CBEnabled(i); },
         +[](TXPCheckBoxesControl* c, int32_t i, bool v) { c->SetCBEnabled(i, v); });
-    PublishObjectProperty(&TXPCheckBoxesControl_Class, QStringLiteral("Items"),
-                          QStringLiteral("TXPCheckBoxItems"), [](TComponentAdapter& a) {
-                              return std::make_unique<TCheckBoxItemsObject>(
-                                  a.ObjectAs<TXPCheckBoxesControl>());
-                          });
+    // The collection goes by both of its names: Items, and CheckBoxes as the control keeps it.
+    for (const QString& name : {QStringLiteral("Items"), QStringLiteral("CheckBoxes")})
+        PublishObjectProperty(
+            &TXPCheckBoxesControl_Class, name, QStringLiteral("TXPCheckBoxItems"), [](TComponentAdapter& a) {
+                return std::make_unique<TCheckBoxItemsObject>(a.ObjectAs<TXPCheckBoxesControl>());
+            });
     RegisterPropertyEx(
         &TXPCheckBoxItems_Class, QStringLiteral("Items"), 1, true,
         [](TScriptable* self, TClass, TScriptArgs args) {

@@ -137,6 +137,11 @@ TEST_F(ControlBindings, CheckBoxSetIndexedAndDefaultProperties) {
     EXPECT_EQ(set->Items(1)->Caption(), u"two"_qs);
     EXPECT_TRUE(set->Items(1)->Checked());
     EXPECT_TRUE(ErrorMessage(Run(u"Write(C.Items[3].Caption);"_qs)).contains(u"out of bounds (3)"_qs));
+    // The collection under its other name; an index outside the set reads False and takes nothing.
+    run = Run(u"C.CBEnabled[-1] := False; Write(C.CheckBoxes[1].Caption, ' ', C.CheckBoxes.Count, ' ', "
+              u"C.CBEnabled[-1], ' ', C.CBEnabled[0]);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"two 3 False True"_qs);
 }
 
 TEST_F(ControlBindings, RadioGroupButtonsAreReadOnly) {

@@ -10,6 +10,11 @@
 #include "rtl/controls/buttons/XPSpeedButton.h"
 #include "rtl/controls/containers/XPDoubleRect.h"
 #include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentDigitPanels.h"
+#include "rtl/controls/instruments/InstrumentGauges.h"
+#include "rtl/controls/instruments/InstrumentGraphs.h"
+#include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/tests/BindingTestSupport.h"
 #include "rtl/scriptbindings/tests/ControlTestSupport.h"
@@ -142,6 +147,86 @@ TEST_F(ControlMethodsBindings, DoConnectionChangeRunsTheHandler) {
     Give(&rect, &TXPDoubleRect_Class);
     EXPECT_EQ(Run(u"C.DoConnectionChange; C.DoConnectionChange;"_qs).Error, QString());
     EXPECT_EQ(changes, 2);
+}
+
+// The instruments' parts and steps: what each takes, and what it refuses.
+TEST_F(ControlMethodsBindings, InstrumentPartsTakeTheirOwnKindAndRefuseTheRest) {
+    TInstrumentBackgroundPanel plate;
+    auto* onPlate = new TInstrumentCheckBox(&plate);
+    TInstrumentCheckBox offPlate;
+    TInstrumentGauge gauge;
+    TInstrumentGraph graph;
+    TInstrumentLEDDigits digits;
+    const auto cls = [](const char* name) { return InstrumentControlClass(QString::fromLatin1(name)); };
+    struct TCase {
+        QWidget* First;
+        const char* FirstClass;
+        const char16_t* Body;
+        const char16_t* Output;
+        const char16_t* Error;
+    };
+    const TCase cases[] = {
+        {onPlate, "TInstrumentCheckBox", u"C.PaintOnPanel(D); Write('painted');", u"painted", u""},
+        {&offPlate, "TInstrumentCheckBox", u"C.PaintOnPanel(D);", u"",
+         u"PaintOnPanel needs the background panel the control lies on"},
+        // A base set of ticks gives its own fields and leaves the gauge's step.
+        {&gauge, "TInstrumentGauge",
+         u"P := TInstrumentTicks.Create(C); P.Length := 3; D := C.SmallTicks.Step; C.SmallTicks := P; "
+         u"Write(C.SmallTicks.Length, ' ', C.SmallTicks.Step = D);",
+         u"3 True", u""},
+        {&graph, "TInstrumentGraph", u"P := TInstrumentTicks.Create(C);", u"",
+         u"The owner must be an instrument gauge or slider"},
+        {&graph, "TInstrumentGraph", u"C.Polling.Interval := 0;", u"",
+         u"A polling interval of at least 1 ms is expected, not 0"},
+        {&graph, "TInstrumentGraph", u"P := TGraphThreshold.Create(C); C.Polling := P;", u"",
+         u"A TGraphPolling is expected"},
+        // A list made for the graph keeps its values to itself until it is given to it.
+        {&graph, "TInstrumentGraph",
+         u"P := TGraphSignals.Create(C); D := P.Add; D.Value := 3; Write(D.Value, ' ', C.Signals[0].Value, ' "
+         u"'); "
+         u"C.Signals := P; Write(C.Signals[0].Value);",
+         u"3 0 3", u""},
+        {&graph, "TInstrumentGraph", u"P := TGraphSignals.Create(C); P.Add; P.Add; C.Signals := P;", u"",
+         u"A single graph takes a list of one signal, not 2"},
+        {&graph, "TInstrumentGraph", u"P := TGraphSignals.Create(nil);", u"",
+         u"The owner of a signal list must be an instrument graph"},
+        {&digits, "TInstrumentLEDDigits",
+         u"P := GetEllipsisGlyph; C.PaintDigit(P.Canvas, Rect(0, 0, 8, 13), 256);", u"",
+         u"Invalid cell code 256"},
+        {&digits, "TInstrumentLEDDigits",
+         u"P := GetEllipsisGlyph; C.PaintDigits(P.Canvas, nil); Write('nothing');", u"nothing", u""},
+        // A colour stop keeps its gradient alive, and knows when it is gone.
+        {&graph, "TInstrumentGraph",
+         u"P := TXPGradient.Create(nil); P.InsertColorStop(40, 0); D := P.Items[0]; P := nil; "
+         u"Write(D.Position);",
+         u"40", u""},
+        {&graph, "TInstrumentGraph",
+         u"P := TXPGradient.Create(nil); P.InsertColorStop(10, 0); D := P.Items[0]; P.RemoveColorStop(10); "
+         u"Write(D.Position);",
+         u"", u"The colour stop is gone"},
+        {&graph, "TInstrumentGraph", u"P := TXPGradient.Create(nil); Write(P.Items[0]);", u"",
+         u"List index out of bounds (0)"},
+        {&graph, "TInstrumentGraph",
+         u"P := TXPGradient.Create(nil); P.InsertColorStop(10, 0); P.Items[0].Position := 101;", u"",
+         u"A position of 0 to 100 is expected, not 101"},
+    };
+    // Parts made for a control answer only while it lives.
+    QPointer<TInstrumentGauge> doomed = new TInstrumentGauge;
+    Give(doomed, cls("TInstrumentGauge"));
+    const TScriptRun gone =
+        Run(u"P := TInstrumentTicks.Create(C); D := TGaugeNeedle.Create(C); C.Free; "
+            u"try P.Length := 3; except Write(Pos('The control is gone', ExceptionMessage) > 0); end; "
+            u"D.Kind := 1;"_qs);
+    EXPECT_EQ(gone.Output, u"True"_qs);
+    EXPECT_EQ(binding_test_support::ErrorMessage(gone), u"The control is gone"_qs);
+    delete doomed.data();
+    for (const TCase& c : cases) {
+        Give(c.First, cls(c.FirstClass), &plate, cls("TInstrumentBackgroundPanel"));
+        const TScriptRun run = Run(QString::fromUtf16(c.Body));
+        const std::string body = QString::fromUtf16(c.Body).toStdString();
+        EXPECT_EQ(run.Output, QString::fromUtf16(c.Output)) << body;
+        EXPECT_EQ(binding_test_support::ErrorMessage(run), QString::fromUtf16(c.Error)) << body;
+    }
 }
 
 } // namespace control_methods_test

@@ -10,6 +10,7 @@
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentSliders.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/widgets/XPProgress.h"
@@ -102,6 +103,16 @@ TEST_F(ScriptFormAllControls, EveryControlLoadsAndAnswersItsScript) {
     QWidget* panel = Control<QWidget>("ExtPanel1");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->grab(QRect(4, 15, 1, 1)).toImage().pixelColor(0, 0), QColor(Qt::red));
+    // The label took the text colour of the display style handed down to it.
+    EXPECT_EQ(Control<TCustomInstrumentLabel>("InstrumentLabel1")->FontColor(),
+              GetLabelOnPanelFontColor(dsRed));
+    // The LED digits' cells and the one cell more were painted beside the frame.
+    int digits = 0;
+    const QImage& layer = script_bindings::TCanvasLayer::Of(panel).Image();
+    for (int y = 2; y < 40; ++y)
+        for (int x = 90; x < 180; ++x)
+            digits += qAlpha(layer.pixel(x, y)) > 0;
+    EXPECT_GT(digits, 0);
     // So does the glyph bitmap drawn beside it.
     const QImage glyph = script_bindings::TCanvasLayer::Of(panel).Image().copy(
         QRect(QPoint(70, 8), GetEllipsisGlyph().size()));

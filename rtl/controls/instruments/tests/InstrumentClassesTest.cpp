@@ -3,9 +3,9 @@
 
 #include <QPainter>
 
+#include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/instruments/InstrumentClasses.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/base/XPImages.h"
 
 namespace {
 
@@ -38,6 +38,27 @@ TEST(InstrumentSettings, OnlyChangesReachTheOwner) {
     copy.Assign(ticks);
     EXPECT_EQ(copy.Length(), 5);
     EXPECT_DOUBLE_EQ(copy.Step(), 2.5);
+}
+
+// Assign through the base class copies the step of the class the source and target share.
+TEST(InstrumentSettings, AssignThroughTheBaseCopiesTheStep) {
+    TCountingOwner owner;
+    TInstrumentTicksInt ticks(&owner), tickCopy(&owner);
+    ticks.SetStep(7);
+    ticks.SetWidth(2);
+    static_cast<TInstrumentTicks&>(tickCopy).Assign(ticks);
+    EXPECT_EQ(tickCopy.Step(), 7);
+    EXPECT_EQ(tickCopy.Width(), 2);
+    TInstrumentNumbersInt numbers(&owner), numberCopy(&owner);
+    numbers.SetStep(25);
+    static_cast<TInstrumentNumbers&>(numberCopy).Assign(numbers);
+    EXPECT_EQ(numberCopy.Step(), 25);
+    // A base source leaves the step as it was.
+    TInstrumentTicks base(&owner);
+    base.SetLength(4);
+    tickCopy.Assign(base);
+    EXPECT_EQ(tickCopy.Step(), 7);
+    EXPECT_EQ(tickCopy.Length(), 4);
 }
 
 std::vector<int> Positions(const TXPGradient& G) {

@@ -1,5 +1,7 @@
 // The value widgets: digit panels, gauges, track bars and knobs, graphs, progress bars and
 // the list box.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
@@ -320,6 +322,55 @@ TEST(InstrumentListBox, FollowsThePlateAndTogglesChecks) {
     EXPECT_TRUE(list->Checked(1));
     QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(items.left() + 40, items.top() + 2));
     EXPECT_EQ(list->ItemIndex(), 0);
+}
+
+// Clicks on a check box step its state (through grayed with AllowGrayed); clicks on rows
+// toggle each row's selection with MultiSelect, and move the one selection without it.
+TEST(InstrumentListBox, ClicksStepStatesAndSelectRows) {
+    TInstrumentBackgroundPanel plate;
+    auto* list = new TInstrumentListBox(&plate);
+    list->SetUseCheckBoxes(true);
+    list->SetItems({"a", "b", "c"});
+    plate.show();
+    const QRect items = list->ItemsClientRect();
+    const auto clickCheck = [&] {
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(items.left() + 3, items.top() + 2));
+    };
+    const auto clickRow = [&](int row) {
+        QTest::mouseClick(list, Qt::LeftButton, {},
+                          QPoint(items.left() + 40, items.top() + row * list->RowHeight() + 2));
+    };
+    struct TStep {
+        bool AllowGrayed;
+        std::vector<TCheckBoxState> States; // after each click
+    };
+    for (const TStep& step : {TStep{false, {cbChecked, cbUnchecked, cbChecked}},
+                              TStep{true, {cbGrayed, cbUnchecked, cbChecked, cbGrayed}}}) {
+        list->SetAllowGrayed(step.AllowGrayed);
+        for (TCheckBoxState expected : step.States) {
+            clickCheck();
+            EXPECT_EQ(list->State(0), expected) << step.AllowGrayed;
+        }
+    }
+    // A grayed item is not checked.
+    list->SetState(0, cbGrayed);
+    EXPECT_FALSE(list->Checked(0));
+
+    list->SetMultiSelect(true);
+    clickRow(0);
+    clickRow(2);
+    EXPECT_EQ(list->SelCount(), 2);
+    EXPECT_TRUE(list->Selected(0));
+    EXPECT_FALSE(list->Selected(1));
+    clickRow(0);
+    EXPECT_EQ(list->SelCount(), 1);
+    EXPECT_FALSE(list->Selected(0));
+    // Without MultiSelect the row at ItemIndex is the selection.
+    list->SetMultiSelect(false);
+    EXPECT_EQ(list->SelCount(), 1);
+    clickRow(1);
+    EXPECT_TRUE(list->Selected(1));
+    EXPECT_FALSE(list->Selected(2));
 }
 
 } // namespace
