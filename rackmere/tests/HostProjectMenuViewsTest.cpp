@@ -45,6 +45,14 @@ TEST(HostProjectMenuViewsChild, DISABLED_TheProjectMenuShowsTheCompiledProjectsP
             return form && form->isVisible();
         }));
     }
+    // A new document of no kind named starts at the Files panel, which shows.
+    if (rackmere::TServerViewPanelForm* files = host_panels::ViewWindow(QStringLiteral("Files")))
+        files->hide();
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=NewAnything"));
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        rackmere::TServerViewPanelForm* form = host_panels::ViewWindow(QStringLiteral("Files"));
+        return form && form->isVisible();
+    }));
     if (rackmere::TServerViewPanelForm* errors = host_panels::ViewWindow(QStringLiteral("Compile Errors")))
         host_panels::Save(errors->grab().toImage(), QStringLiteral("project-menu-compile-errors"));
 
