@@ -32,6 +32,7 @@
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
+#include "rtl/plugin/forms/RT_PanelForms.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -186,7 +187,7 @@ TWorkspaceForm* ProjectsPanel(TWorkspace* Workspace) {
 
 void ShowFilesPanel() {
     SendProcessMessageToCurrentView(QStringLiteral("Client:CustomizeResources"),
-                                    QStringLiteral("ObjectKind=Panel|Action=Show|Id=NewDocuments"));
+                                    QStringLiteral("ObjectKind=Panel|Action=Show|Id=") + cFilesViewName);
 }
 
 bool IsShown(const QString& Path) {
@@ -418,15 +419,18 @@ void OpenObjectRun(const TProcessRequest& R, TProcessCall& Call) {
     }
 }
 
-// Shows the workspace panel of that name for the project, which becomes the focused one.
+// Shows the workspace panel of that name for the project, which becomes the focused one:
+// the host shows the window the panel is docked in, found by the panel's view name.
 // Answers whether the panel exists (it is recorded in the workspace's messages otherwise).
 bool ShowWorkspacePanel(TWorkspace& Workspace, TProject* Project, const char* Name) {
     if (Project) Workspace.SetFocusedProjectTo(Project);
     for (int i = 0; i < cWorkspacePanelCount; ++i)
         if (WorkspacePanelName(i) == QLatin1String(Name))
-            if (QWidget* panel = Workspace.Panel(i)) {
-                panel->show();
-                panel->raise();
+            if (auto* panel = dynamic_cast<TServerPanelForm*>(Workspace.Panel(i));
+                panel && !panel->PanelName().isEmpty()) {
+                SendProcessMessageToCurrentView(QStringLiteral("Client:CustomizeResources"),
+                                                QStringLiteral("ObjectKind=Panel|Action=Show|Id=") +
+                                                    panel->PanelName());
                 return true;
             }
     Workspace.Messages << QStringLiteral("Panel %1 asked for").arg(QLatin1String(Name));
@@ -627,7 +631,13 @@ void State_View(const TProcessRequest& R, TProcessState& S) {
         return;
     }
     // The views dialog lists the host's views, with or without a project.
-    S.Enabled = R.Project != nullptr || SameText(R.Value("Action"), "ShowViewsForm");
+    if (SameText(R.Value("Action"), "ShowViewsForm")) {
+        S.Enabled = true;
+        return;
+    }
+    // A script project is never compiled: it has no hierarchy, errors or differences to show.
+    if (HiddenOnScriptProject(R, S)) return;
+    S.Enabled = R.Project != nullptr;
 }
 
 } // namespace atlasdesk

@@ -10,12 +10,14 @@
 #include <QFileInfo>
 
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/supplier/RT_ShelvaneModule.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/CompoundFileFixture.h"
 #include "testing/ImagePixels.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -140,5 +142,57 @@ TEST(HostIntegratedLibraryRun, APackageCompilesIntoALibraryWhoseComponentIsPlace
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostIntegratedLibraryChild.DISABLED_APackageCompilesIntoALibraryWhoseComponentIsPlacedOnASheet"),
+        QString());
+}
+
+// A package whose schematic libraries are compound files: each one's header is read from its
+// "FileHeader" stream, and Compile from the project's menu refuses one of a version older than
+// 5 with one box, opening it so that it can be saved anew; a current one is no bar.
+TEST(HostIntegratedLibraryChild, DISABLED_CompileRefusesACompoundLibraryOfAnOldVersion) {
+    const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("intlib"))).absolutePath();
+    const auto library = [](const QByteArray& Header) {
+        return compoundfixture::MakeCompoundFile({{"FileHeader", QByteArray(4, '\x50') + Header + '\0'}});
+    };
+    testing_support::WriteFile(
+        folder + QStringLiteral("/Old.SchLib"),
+        library("Marisk for Windows - Schematic Library Editor Binary File Version 1.2 - 2.0"));
+    testing_support::WriteFile(folder + QStringLiteral("/Fine.SchLib"),
+                               library("Schematic Library Editor Binary File Version 5.0"));
+    testing_support::WriteFile(folder + QStringLiteral("/Parts.LibPkg"),
+                               "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Fine.SchLib\r\n"
+                               "[Document2]\r\nDocumentPath=Old.SchLib\r\n");
+    const QString workspacePath = testing_support::WriteFile(
+        folder + QStringLiteral("/Lib.DsnWrk"),
+        "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Parts.LibPkg\r\n");
+    host_driver::TWorkspaceHost host({workspacePath});
+    host_driver::TShownDialogs notices;
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    const QModelIndex package = host_panels::NodeOf(tree, QStringLiteral("Parts.LibPkg"));
+    ASSERT_TRUE(package.isValid()) << host_panels::Captions(tree).join(u'|').toStdString();
+    bool chosen = false;
+    const QStringList menu =
+        host_panels::ChooseFromMenu(tree, package, QStringLiteral("Compile"), QString(), &chosen);
+    ASSERT_TRUE(chosen) << menu.join(u'|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&notices] {
+        return !notices.Shown.filter(QStringLiteral("Version 5")).isEmpty();
+    })) << notices.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(notices.Shown.filter(QStringLiteral("Version 5")).join(u'\n').toStdString(),
+              "Error: All source schematic libraries must be saved as Version 5 or greater.");
+    // The old library is the one offered to be opened: no editor here reads it, and that is said.
+    const QStringList opened = notices.Shown.filter(QStringLiteral("cannot be opened"));
+    ASSERT_EQ(opened.size(), 1) << notices.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(opened.first().startsWith(QStringLiteral("Open Document: Old.SchLib cannot be opened")))
+        << opened.first().toStdString();
+    bool written = false;
+    for (QDirIterator found(folder, {QStringLiteral("*.IntLib")}, QDir::Files, QDirIterator::Subdirectories);
+         found.hasNext(); found.next())
+        written = true;
+    EXPECT_FALSE(written) << "nothing is compiled from a refused package";
+}
+
+TEST(HostIntegratedLibraryRun, CompileRefusesACompoundLibraryOfAnOldVersion) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostIntegratedLibraryChild.DISABLED_CompileRefusesACompoundLibraryOfAnOldVersion"),
         QString());
 }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStringList>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -34,6 +35,27 @@ QString NewTempFile(const QString& templateName) {
     file.setAutoRemove(false);
     if (!file.open()) return QString();
     return file.fileName();
+}
+
+// The names MakeTempFileName handed out, removed when the process ends: a script that asks
+// for a scratch file leaves none behind, whatever folder it ran from.
+class TScratchFiles {
+public:
+    ~TScratchFiles() {
+        for (const QString& name : FNames)
+            QFile::remove(name);
+    }
+    void Add(const QString& Name) {
+        if (!Name.isEmpty()) FNames << Name;
+    }
+
+private:
+    QStringList FNames;
+};
+
+TScratchFiles& ScratchFiles() {
+    static TScratchFiles files;
+    return files;
 }
 } // namespace
 
@@ -78,7 +100,9 @@ QString GetTemporaryFileName() {
     return NewTempFile(QDir::tempPath() + QStringLiteral("/ProXXXXXX.tmp"));
 }
 QString MakeTempFileName() {
-    return NewTempFile(QDir::currentPath() + QStringLiteral("/XXXXXX.tmp"));
+    const QString name = NewTempFile(QDir::tempPath() + QStringLiteral("/XXXXXX.tmp"));
+    ScratchFiles().Add(name);
+    return name;
 }
 
 QString GetEnvVar(const QString& VarName) {

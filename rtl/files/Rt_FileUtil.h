@@ -29,8 +29,9 @@ QString GetServerName();
 int32_t GetModuleUsage(HMODULE Module);
 QString ComputerName();
 
-// A new, empty file created in the temporary folder ("Pro" prefix) or in the current
-// folder; empty text when none could be created.
+// A new, empty file with a unique name in the temporary folder; empty text when none could
+// be created. GetTemporaryFileName's ("Pro" prefix) is the caller's to remove;
+// MakeTempFileName's (no prefix) are removed when the process ends.
 QString GetTemporaryFileName();
 QString MakeTempFileName();
 QString GetEnvVar(const QString& VarName);

@@ -735,14 +735,23 @@ TEST(HostGuiHolder, HolderHostsAFormAndKeepsItsBounds) {
 
 TEST_F(HostGui, ExitAndTheEndOfTheApplicationLeaveTheMessageLoop) {
     TMainForm& form = ShownForm();
+    // A loop that did not end fails here. The guard goes with this case: left pending, its
+    // exit would end whatever loop a later case runs, every modal dialog's among them.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
     QTimer::singleShot(0, &form, [&form] { form.ActionExit->trigger(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // a loop that did not end fails here
+    guard.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
     // A request to end the application does not stop at the main form's close query.
     form.show();
-    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    QTimer::singleShot(0, &form, [] { QCoreApplication::quit(); });
+    guard.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
+    // The last window's closing posted a Quit of its own, which the loop ended before. In the
+    // program the process ends here; left queued, it would end the application in a later
+    // case, and from then on every modal dialog there would close as soon as it showed.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
 }
 
 namespace {

@@ -1,19 +1,21 @@
 // Path, name and folder routines on tables and on small trees made by the test.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
+#include <QProcess>
 
+#include "platform/Streams.h"
+#include "platform/StringList.h"
 #include "rtl/files/Rt_Files.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_NativePath.h"
 #include "rtl/files/Rt_RelativePath.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "platform/Streams.h"
-#include "platform/StringList.h"
 #include "testing/TestSupport.h"
 
 using testing_support::MakeTempDir;
@@ -108,6 +110,46 @@ TEST(FileUtil, LongNamesAreFoundWithoutRegardToCase) {
     EXPECT_TRUE(FindOrCreateFolder(root + u"/a/b/c"_qs));
     EXPECT_TRUE(QFileInfo(root + u"/a/b/c"_qs).isDir());
     EXPECT_FALSE(FindOrCreateFolder(root + u"/My Folder/Sub/Größe.TXT/x"_qs));
+}
+
+// Run in a child process by the case below: asks for two scratch files and names them.
+TEST(FileUtilChild, DISABLED_MakesTwoScratchFiles) {
+    // The folder the parent watches, outlasting this case's own temporary folder.
+    qputenv("TMPDIR", qgetenv("SCRATCH_FILES_FOLDER"));
+    for (int i = 0; i < 2; ++i) {
+        const QString name = MakeTempFileName();
+        ASSERT_TRUE(QFileInfo(name).isFile()) << name.toStdString();
+        std::printf("scratch:%s\n", name.toLocal8Bit().constData());
+    }
+}
+
+// Scratch files are made in the temporary folder, never in the folder the program runs in,
+// each with a name of its own, and none is left once the program has ended.
+TEST(FileUtil, ScratchFilesLiveInTheTemporaryFolderAndGoWithTheProcess) {
+    const QString workingFolder = MakeTempDir(u"working"_qs);
+    const QString scratchFolder = MakeTempDir(u"scratch"_qs);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"SCRATCH_FILES_FOLDER"_qs, scratchFolder);
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(workingFolder);
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_also_run_disabled_tests"_qs,
+                 u"--gtest_filter=FileUtilChild.DISABLED_MakesTwoScratchFiles"_qs});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    QStringList names;
+    for (const QString& line : output.split(u'\n'))
+        if (line.startsWith(u"scratch:"_qs)) names << line.mid(8);
+    ASSERT_EQ(names.size(), 2) << output.toStdString();
+    EXPECT_NE(names[0], names[1]);
+    for (const QString& name : names) {
+        EXPECT_EQ(QFileInfo(name).absolutePath(), scratchFolder) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+    }
+    EXPECT_TRUE(QDir(workingFolder).isEmpty());
+    EXPECT_TRUE(QDir(scratchFolder).isEmpty());
 }
 
 TEST(FileUtil, TemporaryFilesEnvironmentAndTextFiles) {
