@@ -957,8 +957,23 @@ bool TDatabaseLibDocument::CanEditRecords() const {
 
 void TDatabaseLibDocument::OpenModelFile(const QString& Reference, const QString& Path,
                                          const QString& Extension) {
-    const QString file = FindModelFile(Reference, Path, Extension);
-    if (file.isEmpty() || !QFileInfo::exists(file)) return;
+    QString file = FindModelFile(Reference, Path, Extension);
+    const bool footprint = SameDbName(Extension, QStringLiteral(".PcbLib"));
+    // A KiCad footprint library is a folder: the footprint is its file there, which opens the
+    // folder's library.
+    if (footprint && QFileInfo(file).isDir())
+        file = QDir(file).filePath(Reference + QStringLiteral(".kicad_mod"));
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        const QString what =
+            (footprint ? QStringLiteral("The footprint ") : QStringLiteral("The symbol ")) + Reference;
+        ShowError(file.isEmpty()
+                      ? QStringLiteral("%1 cannot be opened: no library of it is found (its library path is "
+                                       "\"%2\").")
+                            .arg(what, Path)
+                      : QStringLiteral("%1 cannot be opened: %2 is not there.")
+                            .arg(what, QDir::toNativeSeparators(file)));
+        return;
+    }
     TParameterList parameters;
     parameters.SetState_AddParameter(QStringLiteral("FileName"), file);
     SendProcessMessageToCurrentView(QStringLiteral("Atlasdesk:OpenObject"), parameters.GetState_ToString());

@@ -547,6 +547,14 @@ void TFPGAWorkspaceDocument::ShowSynchronizer(int32_t SchIndex,
     bool updated = false;
     if (!fpga.Configuration) {
         ShowError(QStringLiteral("No linked configuration."));
+    } else if (!fpga.Project->TopLevelLogicalDocument) {
+        // The ports matched with the component's nets are those of the project's top sheet.
+        ShowError(QStringLiteral("%1 and %2 cannot be synchronized: the FPGA project has no top schematic "
+                                 "sheet, whose ports are matched with the component's nets (an HDL top "
+                                 "document gives none). Give the project a top sheet that holds the design "
+                                 "as a sheet symbol.")
+                      .arg(sch.Component->LogicalDesignator,
+                           QFileInfo(fpga.Project->GetProjectFileName()).fileName()));
     } else if (ShowFPGAPCBSynchronizer(fpga.Project, fpga.Configuration, sch.Component)) {
         updated = true;
         TProject* project = fpga.Project;

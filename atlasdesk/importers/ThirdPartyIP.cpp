@@ -581,6 +581,13 @@ bool TThirdPartyIPWizard::MakeComponent(QString& LibraryPath) {
         if (file != TopLevelDocument)
             triple(QStringLiteral("ChildModel%1").arg(++k), QFileInfo(file).fileName());
     GenerateSymbolFromDocument(model.Get(), parameters);
+    // The generation compiled the core: a core without ports gives a symbol without pins.
+    if (model->DM_PortCount() == 0)
+        ShowWarning(
+            QStringLiteral("The symbol of the core %1 has no pins: the workspace finds no port of %2. "
+                           "Add its pins by hand.")
+                .arg(CoreName, QDir::toNativeSeparators(opened->GetFileName())),
+            QStringLiteral("Warning"));
     TParameterList answer;
     answer.SetState_FromString(parameters);
     answer.GetState_ParameterAsString(QStringLiteral("LibraryPath"), LibraryPath);
@@ -594,19 +601,26 @@ void TThirdPartyIPWizard::PlaceCore(const QString& LibraryPath) {
     const bool hdl = kind == QLatin1String("VHDL") || kind == QLatin1String("VERILOG");
     const QString corePath = core ? core->GetFileName() : QString();
     if (!LibraryPath.isEmpty()) {
+        QString saved = LibraryPath;
         if (const InterfacePtr<IServerDocument> library =
                 client ? client->GetDocumentByPath(LibraryPath) : nullptr) {
             client->ShowDocument(library);
             SendCoreProcess(QStringLiteral("Atlasdesk:SaveObject"),
                             QStringLiteral("SaveMode=Standard|ObjectKind=Document|FileFormat=BINARY"));
-            library->SetFileName(LibraryPath);
+            // A new library is saved where the user chooses: the symbol is placed from there.
+            saved = library->GetFileName();
         }
         if (client && CurrentDocument) client->ShowDocument(CurrentDocument);
-        if (kind == QLatin1String("SCH"))
+        if (kind == QLatin1String("SCH")) {
+            if (!QFileInfo(saved).isFile()) {
+                ShowError(QStringLiteral("The symbol of the core %1 is not placed: its library %2 was not "
+                                         "saved. Save the library, then place the symbol from it.")
+                              .arg(CoreName, QFileInfo(saved).fileName()));
+                return;
+            }
             SendCoreProcess(QStringLiteral("SCH:PlaceIntegratedComponent"),
-                            QStringLiteral("Library=") + LibraryPath + QStringLiteral("|LibReference=") +
-                                CoreName);
-        else if (hdl)
+                            QStringLiteral("Library=") + saved + QStringLiteral("|LibReference=") + CoreName);
+        } else if (hdl)
             SendCoreProcess(QStringLiteral("Pennant:CreateDeclarationFromSheet"),
                             QStringLiteral("DocumentPath=") + corePath);
         return;

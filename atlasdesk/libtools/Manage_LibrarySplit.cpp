@@ -15,6 +15,7 @@
 
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/StringList.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
@@ -27,6 +28,7 @@
 #include "rtl/plugin/server/RT_AbsentModules.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/schematic/Rt_Schematic.h"
+#include "rtl/util/Rt_KicadDerivedSymbols.h"
 
 namespace atlasdesk {
 
@@ -56,6 +58,21 @@ QStringList SchComponentNames(const QString& Path) {
     }
     library->SchIterator_Destroy(iterator);
     return names;
+}
+
+// The symbols of a KiCad symbol library derived from another, which the schematic editor does
+// not list but the split writes whole, after the listed ones; none when the file cannot be read
+// (the split then names why).
+QStringList DerivedSymbolNames(const QString& Path) {
+    if (QFileInfo(Path).suffix().compare(QLatin1String("kicad_sym"), Qt::CaseInsensitive) != 0) return {};
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Path, bytes, error)) return {};
+    try {
+        return KicadDerivedPartNames(TSExprDocument(bytes));
+    } catch (const ESExprError&) {
+        return {};
+    }
 }
 
 QStringList PcbFootprintNames(const QString& Path) {
@@ -223,7 +240,12 @@ void TLibrarySplitForm::AddLibraries(const QStringList& Paths) {
         auto library = std::make_unique<TLibraryData>();
         library->FileName = path;
         library->DocumentKind = client ? client->GetDocumentKindFromDocumentPath(path) : QString();
-        library->OutputFolder = WithSlash(QFileInfo(path).absolutePath());
+        // A footprint of a KiCad footprint library stands for its library, a ".pretty" folder:
+        // the footprints' libraries go beside it, not into it.
+        QString folder = QFileInfo(path).absolutePath();
+        if (QFileInfo(folder).suffix().compare(QLatin1String("pretty"), Qt::CaseInsensitive) == 0)
+            folder = QFileInfo(folder).absolutePath();
+        library->OutputFolder = WithSlash(folder);
         FLibraryGrid->AddPath(library->DocumentKind, path);
         FLibraries.emplace(path, std::move(library));
     }
@@ -231,12 +253,12 @@ void TLibrarySplitForm::AddLibraries(const QStringList& Paths) {
 }
 
 void TLibrarySplitForm::Button_LibraryAddClick() {
-    AddLibraries(
-        RunOpenFilesDialog(QStringLiteral("Library Files"),
-                           QStringLiteral("Library Files (*.kicad_sym; *.PCBLib; *.PCB3DLib; *.SCHLib)|"
-                                          "*.kicad_sym; *.PCBLib; *.PCB3DLib; *.SCHLib|All Files "
-                                          "(*.*)|*.*"),
-                           QStringLiteral("SCHLib")));
+    AddLibraries(RunOpenFilesDialog(
+        QStringLiteral("Library Files"),
+        QStringLiteral("Library Files (*.kicad_sym; *.kicad_mod; *.PCBLib; *.PCB3DLib; *.SCHLib)|"
+                       "*.kicad_sym; *.kicad_mod; *.PCBLib; *.PCB3DLib; *.SCHLib|All "
+                       "Files (*.*)|*.*"),
+        QStringLiteral("SCHLib")));
 }
 
 void TLibrarySplitForm::Button_LibraryRemoveClick() {
@@ -329,7 +351,7 @@ void TLibrarySplitForm::Analyze() {
             if (library->Document) {
                 const QString& kind = library->DocumentKind;
                 if (kind.compare(cKindSchLib, Qt::CaseInsensitive) == 0)
-                    library->ComponentNames = SchComponentNames(path);
+                    library->ComponentNames = SchComponentNames(path) + DerivedSymbolNames(path);
                 else if (kind.compare(cKindPcbLib, Qt::CaseInsensitive) == 0)
                     library->ComponentNames = PcbFootprintNames(path);
                 else if (kind.compare(cKind3DLib, Qt::CaseInsensitive) == 0)
@@ -353,9 +375,13 @@ void TLibrarySplitForm::BuildReview() {
     const auto extension = [&](const TLibraryData& Library) {
         // A KiCad symbol library splits into KiCad symbol libraries, whatever a new library of
         // the kind is called.
-        if (QFileInfo(Library.FileName).suffix().compare(QLatin1String("kicad_sym"), Qt::CaseInsensitive) ==
-            0)
+        const QString suffix = QFileInfo(Library.FileName).suffix();
+        if (suffix.compare(QLatin1String("kicad_sym"), Qt::CaseInsensitive) == 0)
             return QStringLiteral(".kicad_sym");
+        // A KiCad footprint library is a folder: each footprint gets a folder of its own.
+        if (suffix.compare(QLatin1String("kicad_mod"), Qt::CaseInsensitive) == 0 ||
+            suffix.compare(QLatin1String("pretty"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral(".pretty");
         return u'.' + (client ? client->GetDefaultExtensionForDocumentKind(Library.DocumentKind) : QString());
     };
     const auto target = [&](const TLibraryData& Library, const QString& Name) {

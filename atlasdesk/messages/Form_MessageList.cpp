@@ -528,7 +528,13 @@ QString TMessageListForm::ExportToReport() {
 
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IDocument> focused = workspace ? workspace->DM_FocusedDocument() : nullptr;
-    const QString folder = focused ? QFileInfo(focused->DM_FullPath()).absolutePath() : QDir::currentPath();
+    const InterfacePtr<IProject> focusedProject = workspace ? workspace->DM_FocusedProject() : nullptr;
+    // Beside the focused document, else the focused project; without either, where the list is
+    // saved to: never the program's working folder.
+    const QString folder = focused ? QFileInfo(focused->DM_FullPath()).absolutePath()
+                           : focusedProject && !focusedProject->DM_ProjectFullPath().isEmpty()
+                               ? QFileInfo(focusedProject->DM_ProjectFullPath()).absolutePath()
+                               : SpecialFolder_MyDocuments();
     const QString path =
         report.GenerateTransformation(QDir(folder).filePath(QStringLiteral("MessageListReport")), nullptr);
     if (path.isEmpty()) return path;

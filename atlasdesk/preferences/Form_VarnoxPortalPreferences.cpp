@@ -19,6 +19,7 @@
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/idl/HostServiceInterfaces.h"
+#include "rtl/plugin/server/RT_AbsentModules.h"
 
 namespace atlasdesk {
 
@@ -73,6 +74,10 @@ TVarnoxPortalPreferencesForm::TVarnoxPortalPreferencesForm(QWidget* Owner)
         QStringLiteral("Used without the portal's rates: CSV lines \"EUR,0.92,2026-12-01\" or XML <Rate "
                        "Currency= Rate= Date=/>"),
         12, 50, 460, "Label_ExchangeRatesFormat");
+    Label_PortalAbsent = new QLabel(this);
+    Label_PortalAbsent->setObjectName(QStringLiteral("Label_PortalAbsent"));
+    Label_PortalAbsent->setWordWrap(true);
+    Label_PortalAbsent->setGeometry(8, 446, 484, 48);
     connect(Edit_ExchangeRatesFile, &QLineEdit::textEdited, this, [this] { SetModified(true); });
     connect(Button_BrowseExchangeRates, &QPushButton::clicked, this, [this] {
         const QString chosen = RunOpenFileDialog(QStringLiteral("Exchange Rates File"),
@@ -82,7 +87,7 @@ TVarnoxPortalPreferencesForm::TVarnoxPortalPreferencesForm(QWidget* Owner)
         Edit_ExchangeRatesFile->SetText(chosen);
         SetModified(true);
     });
-    resize(500, 452);
+    resize(500, 500);
 
     for (TXPRadioButton* radio : {RBtn_Connect, RBtn_DoNotConnect})
         radio->OnClick = [this] { UpdateEnabledStates(); };
@@ -133,6 +138,14 @@ void TVarnoxPortalPreferencesForm::DoSetStateControls() {
     Label_PasswordNotRemembered->SetCaption(
         remembered ? QString() : QStringLiteral("No keyring is available: the password is not remembered."));
     Label_PasswordNotRemembered->setToolTip(remembered ? QString() : reason);
+    const InterfacePtr<IClient> client = Client();
+    const bool portal = client && client->GetJKWVarnoxPortal();
+    Label_PortalAbsent->setText(
+        portal ? QString()
+               : AbsentModuleMessage(QStringLiteral("VarnoxPortalCache"),
+                                     QStringLiteral("Signing in to the portal")) +
+                     QStringLiteral(" The exchange rates file above stands in for the portal's rates."));
+    Label_PortalAbsent->setVisible(!portal);
     UpdateEnabledStates();
 }
 

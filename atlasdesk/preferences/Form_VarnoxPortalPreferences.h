@@ -47,6 +47,8 @@ public:
     TXPEdit* Edit_ExchangeRatesFile;
     TXPButton* Button_BrowseExchangeRates;
     TXPLabel* Label_ExchangeRatesFormat;
+    // Without the portal's module nothing of this page reaches the portal: the page says so.
+    QLabel* Label_PortalAbsent;
 
 private:
     TXPHistoryEdit* HistoryEdit(QWidget* Parent, const char* Name, int X, int Y, int W);

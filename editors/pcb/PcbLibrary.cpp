@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_Files.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace pcb_editor {
@@ -236,6 +237,32 @@ LongBool TPcbLibDocument::LoadFromFile() {
     TPcbFootprintLibrary* library = FServer->Library(FFileName);
     if (library) FSignature = library->Signature;
     return library ? -1 : 0;
+}
+
+void SplitFootprintLibrary(TPcbFootprintLibrary& ALibrary, const QString& AOutputFolder, bool AOverwrite) {
+    struct TSplit {
+        QString Name, File;
+        QByteArray Bytes;
+    };
+    std::vector<TSplit> splits;
+    for (TPcbObject* footprint : ALibrary.Footprints->OfKind(eComponentObject))
+        if (const auto read = ALibrary.Read.find(footprint->Pattern); read != ALibrary.Read.end())
+            splits.push_back({read->first, QFileInfo(read->second.File).fileName(),
+                              FootprintFileWithEdits(read->second.Bytes, *footprint, read->second.Pads,
+                                                     read->second.Description)});
+    const QDir output(AOutputFolder);
+    for (const TSplit& split : splits) {
+        QString base;
+        RemoveBadCharactersFromFileName(split.Name, base);
+        QString folder = output.filePath(base + QStringLiteral(".pretty"));
+        for (int n = 1; !AOverwrite && QFileInfo::exists(folder); ++n)
+            folder = output.filePath(base + u'_' + QString::number(n) + QStringLiteral(".pretty"));
+        if (!QDir().mkpath(folder))
+            throw EFileError(
+                QStringLiteral("%1: the folder cannot be made").arg(QDir::toNativeSeparators(folder)));
+        // KiCad names a footprint by its file: the file keeps its name.
+        SaveFileAtomically(QDir(folder).filePath(split.File), split.Bytes);
+    }
 }
 
 LongBool TPcbLibDocument::SaveToFile(const QString&) {

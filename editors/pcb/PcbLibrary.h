@@ -52,6 +52,12 @@ std::unique_ptr<TPcbFootprintLibrary> ReadFootprintLibrary(const QString& AFolde
 // may be moved and turned); EFileError names the file and place of what cannot be read.
 std::unique_ptr<TPcbBoard> ReadFootprintFile(const QString& APath);
 
+// Writes each footprint of the library as a library of its own, "<footprint>.pretty" in the
+// output folder holding the footprint's file with its edits; without overwrite a folder
+// that exists already makes the name "<footprint>_<n>.pretty". Every file is made before
+// one is written: what a file cannot hold raises (EFileError) with nothing written.
+void SplitFootprintLibrary(TPcbFootprintLibrary& ALibrary, const QString& AOutputFolder, bool AOverwrite);
+
 // The library interface over a library the server holds.
 InterfacePtr<IPCB_Library> LibraryInterface(TPcbFootprintLibrary& ALibrary);
 

@@ -518,6 +518,8 @@ using TLibraryIteratorIntf = THandleIterator<IPCB_LibraryIteratorDefault, IPCB_L
 
 // The library's footprints, looked up through its board's handle (a library read again
 // answers nothing through an interface of the old one).
+TPcbFootprintLibrary* LibraryOfBoard(TPcbHandle ABoard);
+
 class TLibraryIntf : public TInterfacedObject<IPCB_LibraryDefault> {
 public:
     explicit TLibraryIntf(TPcbHandle ABoard)
@@ -542,6 +544,11 @@ public:
             new TLibraryIteratorIntf(std::move(footprints), &LibComponentOf)));
     }
     void LibraryIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+    void SplitIntoComponentLibraries(const QString& AOutputFolder, bool AOverwrite, bool) override {
+        TPcbFootprintLibrary* library = LibraryOfBoard(FBoard);
+        if (!library) throw Exception(QStringLiteral("the library is no longer held"));
+        SplitFootprintLibrary(*library, AOutputFolder, AOverwrite);
+    }
 
 private:
     TPcbBoard* Board() const {
@@ -786,6 +793,12 @@ std::map<QString, TLibraryFailure>& LibraryFailures() {
 
 QString FailedLibraryKey(const QString& AFolder, const QStringList& ASignature) {
     return AFolder + u'\n' + ASignature.join(u'\n');
+}
+
+TPcbFootprintLibrary* LibraryOfBoard(TPcbHandle ABoard) {
+    for (const auto& [folder, library] : Libraries())
+        if (library->Footprints && library->Footprints->Handle() == ABoard) return library.get();
+    return nullptr;
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_Files.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/util/Rt_KicadDerivedSymbols.h"
 #include "rtl/util/Rt_SExpression.h"
 
 namespace sch_editor {
@@ -328,45 +329,49 @@ void TSchLibrary::SplitIntoComponentLibraries(const QString& AOutputFolder, bool
         const TSExprDocument d(bytes);
         if (d.Head(d.Root()) != "kicad_symbol_lib")
             throw EFileError(QStringLiteral("%1: the file is no KiCad symbol library").arg(file));
+        // The library's own items (version, generator) after its keyword.
         QByteArray header = "(kicad_symbol_lib";
         std::map<QString, uint32_t> symbols;
         for (uint32_t c : d.Children(d.Root()))
-            if (d.Head(c) == "symbol") {
+            if (d.Head(c) == "symbol")
                 symbols.emplace(d.Text(d.Item(c, 1)), c);
-            } else {
+            else if (c != d.Item(d.Root(), 0))
                 header += ' ' + d.Raw(c).toByteArray();
-            }
         static const QStringList kept{QStringLiteral("Reference"), QStringLiteral("Value"),
                                       QStringLiteral("Footprint"), QStringLiteral("Datasheet")};
-        // A symbol's text with the parameters and model taken out as asked.
+        // A symbol's text standing alone, with the parameters and model taken out as asked.
         const auto text = [&](uint32_t Symbol) {
+            const TSExprDocument s(KicadStandaloneSymbol(d, Symbol));
+            const QByteArray& alone = s.Bytes();
             TByteEdits edits;
-            for (uint32_t p : d.Children(Symbol)) {
-                if (d.Head(p) != "property") continue;
-                const QString name = d.Text(d.Item(p, 1));
+            for (uint32_t p : s.Children(s.Root())) {
+                if (s.Head(p) != "property") continue;
+                const QString name = s.Text(s.Item(p, 1));
                 if (ARemoveParameters && !kept.contains(name))
-                    edits.emplace_back(LineStart(bytes, d.Node(p).Begin), d.Node(p).End, QByteArray());
+                    edits.emplace_back(LineStart(alone, s.Node(p).Begin), s.Node(p).End, QByteArray());
                 else if (ARemoveModels && name == QLatin1String("Footprint"))
-                    edits.emplace_back(d.Node(d.Item(p, 2)).Begin, d.Node(d.Item(p, 2)).End, "\"\"");
+                    edits.emplace_back(s.Node(s.Item(p, 2)).Begin, s.Node(s.Item(p, 2)).End, "\"\"");
             }
             std::sort(edits.begin(), edits.end());
             QByteArray out;
-            uint32_t from = d.Node(Symbol).Begin;
+            uint32_t from = 0;
             for (const auto& [begin, end, with] : edits) {
-                out += bytes.mid(from, begin - from) + with;
+                out += alone.mid(from, begin - from) + with;
                 from = end;
             }
-            return out + bytes.mid(from, d.Node(Symbol).End - from);
+            return out + alone.mid(from);
         };
+        // The symbols the library lists, then those derived from another (which it does not
+        // list), each made whole so that its library needs no other.
+        QStringList names;
+        for (const auto& child : Children)
+            if (const auto* component = dynamic_cast<const TSchComponent*>(child.Get());
+                component && symbols.count(component->Text))
+                names << component->Text;
+        names << KicadDerivedPartNames(d);
         QDir().mkpath(AOutputFolder);
-        // The symbols the library lists (one derived from another is not among them).
-        for (const auto& child : Children) {
-            const auto* component = dynamic_cast<const TSchComponent*>(child.Get());
-            const auto listed = component ? symbols.find(component->Text) : symbols.end();
-            if (listed == symbols.end()) continue;
-            const uint32_t symbol = listed->second;
-            const QString& name = listed->first;
-            const QByteArray content = header + "\n  " + text(symbol);
+        for (const QString& name : names) {
+            const QByteArray content = header + "\n  " + text(symbols.at(name));
             QString base;
             RemoveBadCharactersFromFileName(name, base);
             QString target = QDir(AOutputFolder).filePath(base + QStringLiteral(".kicad_sym"));

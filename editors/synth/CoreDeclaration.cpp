@@ -46,7 +46,11 @@ QString ComponentFromPorts(const QString& Name, IDocument& Document) {
                       .arg(first,
                            first.toInt() >= last.toInt() ? QStringLiteral("downto") : QStringLiteral("to"),
                            last);
-        ports << QStringLiteral("    %1 : %2 %3").arg(port->DM_Id(), QLatin1String(mode), type);
+        // A bus is named with its range ("q[3..0]"); VHDL gives the range to the type alone.
+        QString name = port->DM_Id();
+        if (const qsizetype range = name.indexOf(u'['); range > 0 && type != QLatin1String("std_logic"))
+            name.truncate(range);
+        ports << QStringLiteral("    %1 : %2 %3").arg(name, QLatin1String(mode), type);
     }
     if (ports.isEmpty()) return QString();
     return QStringLiteral("component %1\n  port (\n%2\n  );\nend component;\n").arg(Name, ports.join(u";\n"));

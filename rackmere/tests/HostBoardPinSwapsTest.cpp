@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "platform/Modules.h"
 #include "rackmere/client/CommandLineClient.h"
@@ -150,6 +152,21 @@ QString Performed(const QString& Log) {
     return performed.join(u'\n');
 }
 
+// Presses the mouse, from the event loop, in the middle of the map's line as its panel notes it
+// ("<kind> <colour> <x>,<y> <x>,<y> ..."); the point pressed.
+QPoint PressLine(QWidget* Lines, const QString& Line) {
+    const QStringList parts = Line.split(u' ');
+    const QPoint from(parts[2].section(u',', 0, 0).toInt(), parts[2].section(u',', 1).toInt());
+    const QPoint to(parts[3].section(u',', 0, 0).toInt(), parts[3].section(u',', 1).toInt());
+    const QPoint middle = (from + to) / 2;
+    QTimer::singleShot(0, Lines, [Lines, middle] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(middle), Lines->mapToGlobal(QPointF(middle)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Lines, &press);
+    });
+    return middle;
+}
+
 // The map's user: notes its lines, clicks the red line from the board's U1, lets the change
 // order run (TUser), then notes the lines again, saves the picture and closes the map.
 class TMapUser {
@@ -186,18 +203,7 @@ private:
             Before = drawn;
             for (const QString& line : drawn)
                 if (line.startsWith(QLatin1String("0 "))) {
-                    const QStringList parts = line.split(u' ');
-                    const QPoint from(parts[2].section(u',', 0, 0).toInt(),
-                                      parts[2].section(u',', 1).toInt());
-                    const QPoint to(parts[3].section(u',', 0, 0).toInt(), parts[3].section(u',', 1).toInt());
-                    const QPoint middle = (from + to) / 2;
-                    QTimer::singleShot(0, lines, [lines, middle] {
-                        QMouseEvent press(QEvent::MouseButtonPress, QPointF(middle),
-                                          lines->mapToGlobal(QPointF(middle)), Qt::LeftButton, Qt::LeftButton,
-                                          Qt::NoModifier);
-                        QApplication::sendEvent(lines, &press);
-                    });
-                    FMiddle = middle;
+                    FMiddle = PressLine(lines, line);
                     return;
                 }
         } else if (stage == 1) {
@@ -282,6 +288,91 @@ TEST(HostBoardPinSwapsChild, DISABLED_TheWorkspaceMapsRedLineBringsTheBoardsSwap
 TEST(HostBoardPinSwapsRun, TheWorkspaceMapsRedLineBringsTheBoardsSwapsBackInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostBoardPinSwapsChild.DISABLED_TheWorkspaceMapsRedLineBringsTheBoardsSwapsBack"),
+        QString());
+}
+
+// The map's line from the sheet's FPGA component to its FPGA project, clicked: the demo's FPGA
+// project has an HDL top document, whose ports the synchronizer cannot match with the
+// component's nets, and the box says so instead of an empty synchronizer.
+TEST(HostBoardPinSwapsChild, DISABLED_TheMapsLinkToAnHdlTopProjectSaysWhyItCannotSynchronize) {
+    using namespace host_board_pin_swaps_test;
+    const TWorkspaceCopy w = MakeWorkspace();
+    ASSERT_FALSE(w.Copy.isEmpty());
+    ASSERT_FALSE(w.Program.isEmpty()) << LastModuleError().toStdString();
+    rackmere::FileExtensions_Create(w.Program);
+    // "<list>: <first column of each row>" of the synchronizer's lists.
+    QStringList seen;
+    QString title;
+    {
+        rackmere::TCommandLineClient client(w.Program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        ASSERT_TRUE(client.StartServer(QStringLiteral("PCB")));
+        std::optional<testing_support::TFakeTrackwell> boards;
+        boards.emplace();
+        ASSERT_TRUE(boards->Loaded());
+        ASSERT_NE(boards->Open(w.BoardPath.toUtf8().constData()), 0u);
+        client.OpenDocumentsNamed({w.Copy + QStringLiteral("/Demo.DsnWrk"),
+                                   w.Copy + QStringLiteral("/Board/Board.SchDoc"), w.BoardPath});
+        bool clicked = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (QWidget* sync = host_driver::VisibleWindow("FPGAPCBSynchronizerForm")) {
+                if (!title.isEmpty()) return;
+                title = sync->windowTitle();
+                for (const char* name : {"listMatched", "listUnmatchedFPGA", "listUnmatchedPCB"})
+                    if (auto* list = sync->findChild<QTreeWidget*>(QLatin1String(name))) {
+                        QStringList rows;
+                        for (QTreeWidgetItemIterator it(list); *it; ++it)
+                            if (!(*it)->text(0).isEmpty()) rows << (*it)->text(0);
+                        seen << QLatin1String(name) + QStringLiteral(": ") + rows.join(u' ');
+                    }
+                SaveScreenshot(*sync, QStringLiteral("fpga-pcb-synchronizer"));
+                if (auto* close = sync->findChild<QPushButton*>(QStringLiteral("btnClose")))
+                    QTimer::singleShot(0, close, &QPushButton::click);
+                return;
+            }
+            QWidget* map = host_driver::VisibleWindow("FPGAWorkspaceForm");
+            if (!map) return;
+            QWidget* lines = map->findChild<QWidget*>(QStringLiteral("LinePanel"));
+            if (!lines) return;
+            // Once the link's action is over, the map closes.
+            if (clicked) {
+                if (auto* close = map->findChild<QPushButton*>(QStringLiteral("btnClose")))
+                    QTimer::singleShot(0, close, &QPushButton::click);
+                return;
+            }
+            for (const QString& line : lines->property("lines").toStringList())
+                if (line.startsWith(QLatin1String("2 "))) {
+                    clicked = true;
+                    PressLine(lines, line);
+                    return;
+                }
+        });
+        user.start(60);
+        host_driver::TShownDialogs notices;
+        host_driver::SendProcess(client, "Atlasdesk:FPGAWorkspace", "");
+        user.stop();
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        EXPECT_EQ(
+            notices.Shown.join(u'\n').toStdString(),
+            "Error: U1 and Blinky.PrjFpg cannot be synchronized: the FPGA project has no top schematic "
+            "sheet, whose ports are matched with the component's nets (an HDL top document gives none). "
+            "Give the project a top sheet that holds the design as a sheet symbol.");
+        boards.reset();
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    EXPECT_TRUE(title.isEmpty()) << "an empty synchronizer opened: " << seen.join(u'\n').toStdString();
+}
+
+TEST(HostBoardPinSwapsRun, TheMapsLinkToAnHdlTopProjectSaysWhyItCannotSynchronizeInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostBoardPinSwapsChild.DISABLED_TheMapsLinkToAnHdlTopProjectSaysWhyItCannotSynchronize"),
         QString());
 }
 

@@ -234,6 +234,103 @@ TEST(HostDatabaseLibraryRun, TheRowsOfALibraryAreEditedInTheRunningProgram) {
         QString());
 }
 
+// "Open Symbol" and "Open Footprint" of the library's pop-up menu on a row whose KiCad symbol
+// and footprint libraries stand beside the library: each opens in its editor; a row whose
+// library is not there says which file it looked for.
+TEST(HostDatabaseLibraryChild, DISABLED_TheRowsSymbolAndFootprintLibrariesOpen) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibmodels"));
+    const QString database = folder + QStringLiteral("/Parts.db");
+    ASSERT_EQ(RunProgram(
+                  QStringLiteral("sqlite3"),
+                  {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT PRIMARY KEY, Value TEXT, "
+                                            "[Library Ref] TEXT, [Library Path] TEXT, [Footprint Ref] TEXT, "
+                                            "[Footprint Path] TEXT); "
+                                            "INSERT INTO Parts VALUES ('R1K', '1k', 'R', 'Parts.kicad_sym', "
+                                            "'R_0603', 'Passives.pretty'); "
+                                            "INSERT INTO Parts VALUES ('C10N', '10n', 'C', 'Gone.kicad_sym', "
+                                            "'C_0402', 'Gone.pretty');")}),
+              QString());
+    testing_support::WriteFile(folder + QStringLiteral("/Parts.kicad_sym"),
+                               "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                               "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+                               "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+                               "    (property \"Value\" \"R\" (id 1) (at 0 0 0)))\n)\n");
+    testing_support::WriteFile(
+        folder + QStringLiteral("/Passives.pretty/R_0603.kicad_mod"),
+        "(footprint \"R_0603\" (version 20211014) (generator pcbnew) (layer \"F.Cu\")\n"
+        "  (pad \"1\" smd rect (at -0.8 0) (size 0.8 0.9) (layers \"F.Cu\"))\n)\n");
+    const QString library = testing_support::WriteFile(
+        folder + QStringLiteral("/Parts.DBLib"),
+        QStringLiteral(
+            "[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n"
+            "ConnectionString=Provider=SQLite;Data Source=%1\nLeftQuote=[\nRightQuote=]\n"
+            "LibraryDatabaseType=SQLite\nLibraryDatabasePath=%1\nDatabasePathRelative=0\n"
+            "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
+            "[FieldMap1]\nOptions=FieldName=Parts.Part Number|FieldType=0|ParameterName=Part Number\n"
+            "[FieldMap2]\nOptions=FieldName=Parts.Value|ParameterName=Value\n"
+            "[FieldMap3]\nOptions=FieldName=Parts.Library Ref|ParameterName=[Library Ref]\n"
+            "[FieldMap4]\nOptions=FieldName=Parts.Library Path|ParameterName=[Library Path]\n"
+            "[FieldMap5]\nOptions=FieldName=Parts.Footprint Ref|ParameterName=[Footprint Ref]\n"
+            "[FieldMap6]\nOptions=FieldName=Parts.Footprint Path|ParameterName=[Footprint Path]\n")
+            .arg(database)
+            .toUtf8());
+    host_driver::TWorkspaceHost host({library});
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(library);
+    ASSERT_TRUE(document && document->GetCount() >= 1) << "the library did not open";
+    const InterfacePtr<IServerDocumentView> view = document->GetView(0);
+    QWidget* form = WidgetNamed("DatabaseLinkForm");
+    ASSERT_TRUE(form);
+    form->show();
+    auto* tabs = form->findChild<QTabBar*>(QStringLiteral("MainTabs"));
+    auto* grid = form->findChild<QTableView*>(QStringLiteral("BrowserGrid"));
+    ASSERT_TRUE(tabs && grid);
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(grid->model());
+    const auto selectRow = [&](const QString& Key) {
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 0).data().toString() == Key) grid->selectRow(r);
+    };
+    struct TCase {
+        const char* Row;
+        const char* Parameters;
+        const char* Caption;
+        const char* Opened; // the file that opens, or none
+        const char* Said;   // what the box says, or nothing
+    };
+    const TCase cases[] = {
+        {"R1K", "ObjectKind=DatabaseLink|Object=Symbol", "Open Symbol R", "Parts.kicad_sym", ""},
+        {"R1K", "ObjectKind=DatabaseLink|Object=Footprint|Index=1", "Open Footprint R_0603",
+         "Passives.pretty/R_0603.kicad_mod", ""},
+        {"C10N", "ObjectKind=DatabaseLink|Object=Symbol", "Open Symbol C", "", "Gone.kicad_sym"},
+        {"C10N", "ObjectKind=DatabaseLink|Object=Footprint|Index=1", "Open Footprint C_0402", "",
+         "Gone.pretty"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Row) + ' ' + c.Parameters);
+        selectRow(QLatin1String(c.Row));
+        EXPECT_EQ(
+            StateOnView(host, "Atlasdesk:ChangeObject", QLatin1String(c.Parameters), view).toStdString(),
+            c.Caption);
+        host_driver::TShownDialogs notices;
+        RunOnView(host, "Atlasdesk:ChangeObject", QLatin1String(c.Parameters), view);
+        if (*c.Opened)
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return bool(host.Client().GetDocumentByPath(folder + u'/' + QLatin1String(c.Opened)));
+                },
+                10000))
+                << notices.Shown.join(u'\n').toStdString();
+        EXPECT_EQ(notices.Shown.join(u'\n').contains(QLatin1String(*c.Said ? c.Said : "\x01")), *c.Said != 0)
+            << notices.Shown.join(u'\n').toStdString();
+    }
+}
+
+TEST(HostDatabaseLibraryRun, TheRowsSymbolAndFootprintLibrariesOpenInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDatabaseLibraryChild.DISABLED_TheRowsSymbolAndFootprintLibrariesOpen"),
+        QString());
+}
+
 TEST(HostDatabaseLibraryChild, DISABLED_ALibraryOnTheCommandLineOpensConnectedToItsDatabase) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("dblib"));
     const QString database = folder + QStringLiteral("/Parts.db");

@@ -148,6 +148,8 @@ public:
     QStringList Files;
     // Whether the files mix a netlist with HDL files, so that the wizard asks which to keep.
     bool Mixture = true;
+    // Where the symbol library made of a netlist core is saved, when the program asks.
+    QString LibraryFile;
     QStringList Pages, Suggested;
     QString FinishText;
 
@@ -164,6 +166,12 @@ private:
     }
     void Step() override {
         const auto on = [](int Wanted) { return [Wanted](QWidget& w) { return Page(w) == Wanted; }; };
+        // Before the open dialog's step, which would take any file dialog.
+        if (!LibraryFile.isEmpty())
+            At("SaveAsDialog", 0, nullptr, [this](QWidget& w) {
+                w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(LibraryFile);
+                QMetaObject::invokeMethod(&w, "accept", Qt::QueuedConnection);
+            });
         At("CoreImporterForm", 0, on(0), [this](QWidget& w) { Next(w); });
         At("CoreImporterForm", 1, on(1), [](QWidget& w) { Click(w, "Button_Add"); });
         At("QFileDialog", 0, nullptr, [this](QWidget& w) {
@@ -453,14 +461,10 @@ TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardZipsACoreIntoTheFpgaPro
 }
 
 // A netlist core with ports, zipped into the FPGA project from the VHDL document: the netlist
-// itself lies outside the projects, open on its own, and its ports still make the declaration.
+// itself lies outside the projects, open on its own, and its ports still make the declaration,
+// also of a real netlist that its writer left on one line, whose bus is declared as a vector.
 TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardDeclaresANetlistCoresPorts) {
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    TCoreSteps user;
-    user.Folder = testing_support::MakeTempDir(QStringLiteral("edifcore"));
-    testing_support::WriteFile(user.Folder + QStringLiteral("/fifo.edf"),
-                               "(edif fifo\n"
+    const QByteArray netlist = "(edif fifo\n"
                                "  (edifVersion 2 0 0)\n"
                                "  (edifLevel 0)\n"
                                "  (keywordMap (keywordLevel 0))\n"
@@ -475,28 +479,48 @@ TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardDeclaresANetlistCoresPo
                                "        (contents\n"
                                "          (net CLK (joined (portRef CLK)))\n"
                                "          (net Q (joined (portRef Q)))))))\n"
-                               "  (design fifo (cellRef fifo (libraryRef work))))\n");
-    user.Files = {QStringLiteral("fifo.edf")};
-    const QString vhdl = copy + QStringLiteral("/Blinky/Blinky.vhd");
-    const QString declaration = QStringLiteral(
-        "component fifo\n  port (\n    CLK : in std_logic;\n    Q : out std_logic\n  );\nend component;\n");
-    RunImportProcess(
-        "Atlasdesk:ImportThirdPartyIP", user,
-        [&](rackmere::TCommandLineClient&) {
-            EXPECT_EQ(UnzipList(copy + QStringLiteral("/Blinky/fifo.zip")), QStringList({"fifo.edf"}));
-            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), declaration.toStdString());
-        },
-        nullptr,
-        [&](rackmere::TCommandLineClient& Client) {
-            Client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"), vhdl});
-            const InterfacePtr<IServerDocument> document = Client.GetDocumentByPath(vhdl);
-            ASSERT_TRUE(document);
-            Client.SetCurrentView(
-                InterfacePtr<IServerDocumentView>(new host_driver::TDocumentView(document)));
-        },
-        {QStringLiteral("Core Declaration: The declaration of the core fifo is on the clipboard: paste it "
-                        "into the declarative part of the architecture in Blinky.vhd.\n\n") +
-         declaration});
+                               "  (design fifo (cellRef fifo (libraryRef work))))\n";
+    const QByteArray yosys = testing_support::ReadFile(
+        QStringLiteral(RACKMERE_SOURCE_DIR "/atlasdesk/edif/tests/fixtures/yosys/counter_par.edf"));
+    const std::pair<QByteArray, QString> cases[] = {
+        {netlist,
+         QStringLiteral("component fifo\n  port (\n    CLK : in std_logic;\n    Q : out std_logic\n  "
+                        ");\nend component;\n")},
+        // The counter's netlist as the core fifo, on one line without a line end.
+        {yosys.simplified().replace("counter", "fifo"),
+         QStringLiteral(
+             "component fifo\n  port (\n    clk : in std_logic;\n    en : in std_logic;\n    q : out "
+             "std_logic_vector(3 downto 0);\n    rst : in std_logic\n  );\nend component;\n")},
+    };
+    for (const auto& [text, expected] : cases) {
+        const QString declaration = expected;
+        SCOPED_TRACE(declaration.toStdString());
+        const QString copy = host_driver::CopyOfDemoWorkspace();
+        ASSERT_FALSE(copy.isEmpty());
+        TCoreSteps user;
+        user.Folder = testing_support::MakeTempDir(QStringLiteral("edifcore"));
+        testing_support::WriteFile(user.Folder + QStringLiteral("/fifo.edf"), text);
+        user.Files = {QStringLiteral("fifo.edf")};
+        const QString vhdl = copy + QStringLiteral("/Blinky/Blinky.vhd");
+        RunImportProcess(
+            "Atlasdesk:ImportThirdPartyIP", user,
+            [&](rackmere::TCommandLineClient&) {
+                EXPECT_EQ(UnzipList(copy + QStringLiteral("/Blinky/fifo.zip")), QStringList({"fifo.edf"}));
+                EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), declaration.toStdString());
+            },
+            nullptr,
+            [&](rackmere::TCommandLineClient& Client) {
+                Client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"), vhdl});
+                const InterfacePtr<IServerDocument> document = Client.GetDocumentByPath(vhdl);
+                ASSERT_TRUE(document);
+                Client.SetCurrentView(
+                    InterfacePtr<IServerDocumentView>(new host_driver::TDocumentView(document)));
+            },
+            {QStringLiteral(
+                 "Core Declaration: The declaration of the core fifo is on the clipboard: paste it "
+                 "into the declarative part of the architecture in Blinky.vhd.\n\n") +
+             declaration});
+    }
 }
 
 TEST(HostImportersRun, TheThirdPartyCoreWizardDeclaresANetlistCoresPortsInTheRunningProgram) {
@@ -514,55 +538,97 @@ TEST(HostImportersRun, TheThirdPartyCoreWizardRunsInTheRunningProgram) {
 // On a KiCad sheet of the FPGA project, a VHDL core: the wizard's last step makes a sheet
 // symbol of the core's file on the sheet, which the sheet's save writes. The core's file lies
 // outside the projects, open on its own, and still gives the symbol an entry per port.
+// A core imported from a KiCad sheet of the FPGA project: an HDL core becomes a sheet symbol of
+// its file with its ports as the entries; a netlist core a symbol with a pin per port, saved
+// into the library the user names and placed from it (a real netlist that its writer left on
+// one line too). A netlist that declares no port gives a symbol without pins, and the user is
+// told.
 TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardMakesASheetSymbolOnTheSheet) {
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    const QString top = testing_support::WriteFile(copy + QStringLiteral("/Blinky/Top.kicad_sch"),
-                                                   "(kicad_sch (version 20211123) (generator eeschema)\n"
-                                                   "  (paper \"A4\")\n)\n");
-    const QString project = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
-    testing_support::WriteFile(project, testing_support::ReadFile(project) +
-                                            "\r\n[Document4]\r\nDocumentPath=Top.kicad_sch\r\n");
-    TCoreSteps user;
-    user.Mixture = false;
-    user.Folder = testing_support::MakeTempDir(QStringLiteral("vhdlcore"));
-    testing_support::WriteFile(
-        user.Folder + QStringLiteral("/fifo_core.vhd"),
-        "library ieee;\nuse ieee.std_logic_1164.all;\n"
-        "entity fifo_core is\n  port (clk : in std_logic; q : out std_logic);\n"
-        "end fifo_core;\narchitecture rtl of fifo_core is\nbegin\n  q <= clk;\nend rtl;\n");
-    user.Files = {QStringLiteral("fifo_core.vhd")};
-    RunImportProcess(
-        "Atlasdesk:ImportThirdPartyIP", user,
-        [&](rackmere::TCommandLineClient& Client) {
-            EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 5");
-            const InterfacePtr<IServerDocument> sheet = Client.GetDocumentByPath(top);
-            ASSERT_TRUE(sheet);
-            EXPECT_NE(sheet->GetModified(), 0) << "the sheet symbol waits for the sheet's save";
-            ASSERT_TRUE(sheet->DoFileSave(QString()));
-            const QString written = QString::fromUtf8(testing_support::ReadFile(top));
-            // The core's own file, as the wizard opened it, with its ports as the entries.
-            EXPECT_TRUE(written.contains(QLatin1String("(property \"Sheet name\" \"fifo_core\"")) &&
-                        written.contains(QLatin1String("vhdlcore/fifo_core.vhd\"")))
-                << written.toStdString();
-            EXPECT_TRUE(written.contains(QLatin1String("(pin \"clk\" input")) &&
-                        written.contains(QLatin1String("(pin \"q\" output")))
-                << written.toStdString();
-            // The copy goes to the folder of the sheet's project, never to the working folder.
-            EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("/Blinky/fifo_core.vhd")));
-            EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("fifo_core.vhd"))));
-        },
-        nullptr,
-        [&](rackmere::TCommandLineClient& Client) {
-            ASSERT_TRUE(Client.StartServer(QStringLiteral("SCH")));
-            Client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"), top});
-            const InterfacePtr<IServerDocument> document = Client.GetDocumentByPath(top);
-            ASSERT_TRUE(document);
-            Client.SetCurrentView(document->GetCount() > 0 ? document->GetView(0)
-                                                           : InterfacePtr<IServerDocumentView>(
-                                                                 new host_driver::TDocumentView(document)));
-        },
-        {});
+    struct TCase {
+        const char* File;
+        QByteArray Text;
+        bool Mixture;
+        // What the saved sheet holds; nothing of a pin when empty.
+        QStringList Holds;
+        QStringList Notices;
+    };
+    const QByteArray yosys = testing_support::ReadFile(
+        QStringLiteral(RACKMERE_SOURCE_DIR "/atlasdesk/edif/tests/fixtures/yosys/counter_par.edf"));
+    const TCase cases[] = {
+        {"fifo_core.vhd",
+         "library ieee;\nuse ieee.std_logic_1164.all;\n"
+         "entity fifo_core is\n  port (clk : in std_logic; q : out std_logic);\n"
+         "end fifo_core;\narchitecture rtl of fifo_core is\nbegin\n  q <= clk;\nend rtl;\n",
+         false,
+         {"(property \"Sheet name\" \"fifo_core\"", "sheetcore/fifo_core.vhd\"", "(pin \"clk\" input",
+          "(pin \"q\" output"},
+         {}},
+        {"counter.edf",
+         yosys.simplified(),
+         true,
+         {"(lib_id \"cores:counter\")", "(name \"clk\"", "(name \"en\"", "(name \"rst\"", "(pin output line"},
+         {}},
+        {"empty_core.edf",
+         "(edif empty_core)",
+         true,
+         {"(lib_id \"cores:empty_core\")"},
+         {"Warning: The symbol of the core empty_core has no pins: the workspace finds no port of %1. Add "
+          "its "
+          "pins by hand."}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString copy = host_driver::CopyOfDemoWorkspace();
+        ASSERT_FALSE(copy.isEmpty());
+        const QString top = testing_support::WriteFile(copy + QStringLiteral("/Blinky/Top.kicad_sch"),
+                                                       "(kicad_sch (version 20211123) (generator eeschema)\n"
+                                                       "  (paper \"A4\")\n)\n");
+        const QString project = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
+        testing_support::WriteFile(project, testing_support::ReadFile(project) +
+                                                "\r\n[Document4]\r\nDocumentPath=Top.kicad_sch\r\n");
+        TCoreSteps user;
+        user.Mixture = c.Mixture;
+        user.Folder = testing_support::MakeTempDir(QStringLiteral("sheetcore"));
+        user.LibraryFile = user.Folder + QStringLiteral("/cores.kicad_sym");
+        testing_support::WriteFile(user.Folder + u'/' + QLatin1String(c.File), c.Text);
+        user.Files = {QLatin1String(c.File)};
+        QStringList notices;
+        for (const QString& notice : c.Notices)
+            notices << notice.arg(QDir::toNativeSeparators(user.Folder + u'/' + QLatin1String(c.File)));
+        RunImportProcess(
+            "Atlasdesk:ImportThirdPartyIP", user,
+            [&](rackmere::TCommandLineClient& Client) {
+                const InterfacePtr<IServerDocument> sheet = Client.GetDocumentByPath(top);
+                ASSERT_TRUE(sheet);
+                EXPECT_NE(sheet->GetModified(), 0) << "the symbol waits for the sheet's save";
+                ASSERT_TRUE(sheet->DoFileSave(QString()));
+                const QString written = QString::fromUtf8(testing_support::ReadFile(top));
+                // The HDL core's own file, as the wizard opened it.
+                for (const QString& held : c.Holds)
+                    EXPECT_TRUE(written.contains(held)) << held.toStdString() << '\n'
+                                                        << written.toStdString();
+                if (c.Holds.filter(QStringLiteral("(pin ")).isEmpty() &&
+                    c.Holds.filter(QStringLiteral("(name ")).isEmpty())
+                    EXPECT_FALSE(written.contains(QLatin1String("(pin "))) << written.toStdString();
+                // The copy goes to the folder of the sheet's project, never to the working folder.
+                if (!c.Mixture) {
+                    EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("/Blinky/") + QLatin1String(c.File)));
+                    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QLatin1String(c.File))));
+                }
+            },
+            nullptr,
+            [&](rackmere::TCommandLineClient& Client) {
+                ASSERT_TRUE(Client.StartServer(QStringLiteral("SCH")));
+                Client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"), top});
+                const InterfacePtr<IServerDocument> document = Client.GetDocumentByPath(top);
+                ASSERT_TRUE(document);
+                Client.SetCurrentView(
+                    document->GetCount() > 0
+                        ? document->GetView(0)
+                        : InterfacePtr<IServerDocumentView>(new host_driver::TDocumentView(document)));
+            },
+            notices);
+    }
 }
 
 TEST(HostImportersRun, TheThirdPartyCoreWizardMakesASheetSymbolOnTheSheetInTheRunningProgram) {

@@ -296,8 +296,9 @@ private:
             auto& dialog = static_cast<QFileDialog&>(w);
             dialog.setDirectory(QFileInfo(FLibraries.first()).path());
             QStringList names;
+            // The others by their place from the first one's folder.
             for (const QString& library : FLibraries)
-                names << u'"' + QFileInfo(library).fileName() + u'"';
+                names << u'"' + QDir(QFileInfo(FLibraries.first()).path()).relativeFilePath(library) + u'"';
             w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(names.join(u' '));
             QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
         });
@@ -576,13 +577,26 @@ TEST(HostLibraryToolsRun, IntLibMakerConvertsATableIntoACompiledPackage) {
 // installed schematic editor: one library per symbol it lists beside it (a derived symbol is
 // not listed), parameters and the footprint taken out as the options say; Python reads each
 // file back as an S-expression. A footprint file chosen with it is named as not split.
+// A footprint of a KiCad footprint library, as KiCad 6 writes it.
+QByteArray KicadFootprint(const char* Name, const char* Pad) {
+    return QByteArray("(footprint \"") + Name +
+           "\" (version 20211014) (generator pcbnew) (layer \"F.Cu\")\n"
+           "  (pad \"" +
+           Pad + "\" smd rect (at -0.8 0) (size 0.8 0.9) (layers \"F.Cu\"))\n)\n";
+}
+
+// The splitter on a KiCad symbol library (with a symbol derived from another), a footprint
+// library (chosen by one of its footprints) and a footprint file outside any footprint
+// library: a library per symbol and per footprint, each of which KiCad reads alone.
 TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("split"));
     const QString library = WriteKicadParts(folder);
-    const QString footprint = testing_support::WriteFile(
-        folder + QStringLiteral("/R_0603.kicad_mod"),
-        "(footprint \"R_0603\" (version 20211014) (generator pcbnew) (layer \"F.Cu\")\n"
-        "  (pad \"1\" smd rect (at -0.8 0) (size 0.8 0.9) (layers \"F.Cu\"))\n)\n");
+    const QString footprint = testing_support::WriteFile(folder + QStringLiteral("/R_0603.kicad_mod"),
+                                                         KicadFootprint("R_0603", "1"));
+    const QString footprints = testing_support::WriteFile(
+        folder + QStringLiteral("/Passives.pretty/C_0402.kicad_mod"), KicadFootprint("C_0402", "1"));
+    testing_support::WriteFile(folder + QStringLiteral("/Passives.pretty/L_0805.kicad_mod"),
+                               KicadFootprint("L_0805", "2"));
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
     rackmere::FileExtensions_Create(program);
     {
@@ -593,14 +607,17 @@ TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
         const std::optional<TNamedMenuEntry> entry = LibraryToolsEntry(program, "Atlasdesk:SplitLibrary");
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->Caption.toStdString(), "Split Libraries...");
-        TLibrarySplitSteps user({library, footprint});
+        TLibrarySplitSteps user({library, footprint, footprints});
         host_driver::SendProcess(client, "Atlasdesk:SplitLibrary", entry->Parameters.toUtf8().constData());
         EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
-        EXPECT_EQ(user.Review.join(u'|').toStdString(), "R:R.kicad_sym|A/B:A_B.kicad_sym");
+        // The footprint library's footprints go beside its folder.
+        EXPECT_EQ(user.Review.join(u'|').toStdString(),
+                  "C_0402:C_0402.pretty|L_0805:L_0805.pretty|R:R.kicad_sym|A/B:A_B.kicad_sym|"
+                  "R_Small:R_Small.kicad_sym");
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         // A footprint file outside a footprint library's folder is no library the PCB editor opens:
-        // named in the box, the symbol library split meanwhile.
+        // named in the box, the others split meanwhile.
         EXPECT_EQ(notices.Shown.join(u'\n').toStdString(),
                   ("Error: These libraries were not split:\r\n\r\n" + QDir::toNativeSeparators(footprint) +
                    QStringLiteral(": it cannot be opened"))
@@ -611,7 +628,7 @@ TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
     SetClient(nullptr);
     rackmere::FileExtensions_Free();
 
-    // Each file's symbols, their fields ("name=value") after a colon.
+    // Each file's symbols, their fields ("name=value") after a colon, and their units.
     QProcess python;
     python.start(
         QStringLiteral("python3"),
@@ -629,16 +646,35 @@ TEST(HostLibraryToolsChild, DISABLED_TheSplitterWritesALibraryPerSymbol) {
                         "for f in sys.argv[1:]:\n"
                         "    lib = parse(open(f, encoding='utf-8').read())\n"
                         "    assert lib[0] == 'kicad_symbol_lib' and ['version', '20211014'] in lib\n"
+                        "    assert all(isinstance(e, list) for e in lib[1:]), lib[:3]\n"
                         "    syms = [e for e in lib if isinstance(e, list) and e[0] == 'symbol']\n"
                         "    print(' '.join(s[1] + ':' + ','.join(p[1] + '=' + p[2] for p in s if "
-                        "isinstance(p, list) and p[0] == 'property') for s in syms))\n"),
-         folder + QStringLiteral("/R.kicad_sym"), folder + QStringLiteral("/A_B.kicad_sym")});
+                        "isinstance(p, list) and p[0] == 'property') + ':' + ','.join(u[1] for u in s if "
+                        "isinstance(u, list) and u[0] == 'symbol') + (' extends' if any(isinstance(e, list) "
+                        "and e[0] == 'extends' for e in s) else '') for s in syms))\n"),
+         folder + QStringLiteral("/R.kicad_sym"), folder + QStringLiteral("/A_B.kicad_sym"),
+         folder + QStringLiteral("/R_Small.kicad_sym")});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    // The derived symbol stands whole: the base's body under its own name, with its own value;
+    // parameters and models taken out as the stored options ask, as of the others.
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).toStdString(),
-              "R:Reference=R,Value=R,Footprint=,Datasheet=\n"
-              "A/B:Reference=U,Value=A/B\n");
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/R_Small.kicad_sym")));
+              "R:Reference=R,Value=R,Footprint=,Datasheet=:R_1_1\n"
+              "A/B:Reference=U,Value=A/B:\n"
+              "R_Small:Reference=R,Value=R_Small,Footprint=,Datasheet=:R_Small_1_1\n");
+
+    // KiCad's own reader lists each footprint library's footprint and its pads.
+    const QString listed = RunProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys, pcbnew\n"
+             "for lib in sys.argv[1:]:\n"
+             "    for name in pcbnew.FootprintEnumerate(lib):\n"
+             "        fp = pcbnew.FootprintLoad(lib, name)\n"
+             "        print(lib.split('/')[-1], name, ','.join(p.GetNumber() for p in fp.Pads()))\n"),
+         folder + QStringLiteral("/C_0402.pretty"), folder + QStringLiteral("/L_0805.pretty")});
+    EXPECT_EQ(listed.toStdString(), "C_0402.pretty C_0402 1\nL_0805.pretty L_0805 2");
 }
 
 TEST(HostLibraryToolsRun, TheSplitterWritesALibraryPerSymbolInTheRunningProgram) {
@@ -648,8 +684,7 @@ TEST(HostLibraryToolsRun, TheSplitterWritesALibraryPerSymbolInTheRunningProgram)
 
 // "Move Libraries To SVN..." on a package of a KiCad symbol library, with the installed
 // schematic editor: the library's symbols reach the repository one file each, which svn lists.
-// With a KiCad footprint library beside it, which the installed PCB editor does not split, the
-// output page names the library and the reason, and nothing is committed.
+// A KiCad footprint library beside it reaches it as a footprint library per footprint.
 TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsAKicadSymbolLibrary) {
     struct TCase {
         bool Footprints;
@@ -658,10 +693,11 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsAKicadSymbolLibrary) {
         const char* Listed;
     };
     const TCase cases[] = {
-        {false, "Schematic Libraries: Parts.kicad_sym", "", "PCB/\nSCH/\nSCH/A_B.kicad_sym\nSCH/R.kicad_sym"},
-        {true, "Schematic Libraries: Parts.kicad_sym|PCB Libraries: R_0603.kicad_mod",
-         "R_0603.kicad_mod' could not be split: IPCB_Library::SplitIntoComponentLibraries is not supported",
-         "PCB/\nSCH/"},
+        {false, "Schematic Libraries: Parts.kicad_sym", "",
+         "PCB/\nSCH/\nSCH/A_B.kicad_sym\nSCH/R.kicad_sym\nSCH/R_Small.kicad_sym"},
+        {true, "Schematic Libraries: Parts.kicad_sym|PCB Libraries: R_0603.kicad_mod", "",
+         "PCB/\nPCB/R_0603.pretty/\nPCB/R_0603.pretty/R_0603.kicad_mod\nSCH/\nSCH/A_B.kicad_sym\n"
+         "SCH/R.kicad_sym\nSCH/R_Small.kicad_sym"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Footprints ? "with a footprint library" : "symbols alone");

@@ -376,6 +376,42 @@ TEST(HostFindInFilesChild, DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(messages));
         gui_fakes::SaveShot(messages, QStringLiteral("find-in-files-results"));
 
+        // "Export To Report..." of the panel's menu writes the list as a web page beside the
+        // focused project (no document has the focus), and opens it; a browser's parser reads
+        // the rows back.
+        ASSERT_TRUE(ChooseFromWorkspaceMenu(tree, QStringLiteral("Export To Report...")));
+        QString report;
+        for (const QString& folder :
+             {copy, copy + QStringLiteral("/Blinky"), copy + QStringLiteral("/Board"), QDir::currentPath()})
+            for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("MessageListReport*")}))
+                report = file.absoluteFilePath();
+        ASSERT_FALSE(report.isEmpty()) << "no report was written";
+        EXPECT_FALSE(report.startsWith(QDir::currentPath() + u'/')) << "written into the working folder";
+        QProcess parser;
+        parser.start(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\nfrom html.parser import HTMLParser\n"
+                            "class P(HTMLParser):\n"
+                            "    rows, row, cell = [], None, None\n"
+                            "    def handle_starttag(self, t, a):\n"
+                            "        if t == 'tr': self.row = []\n"
+                            "        if t == 'td' and self.row is not None: self.cell = ''\n"
+                            "    def handle_data(self, d):\n"
+                            "        if self.cell is not None: self.cell += d\n"
+                            "    def handle_endtag(self, t):\n"
+                            "        if t == 'td' and self.cell is not None: "
+                            "self.row.append(self.cell.strip()); self.cell = None\n"
+                            "        if t == 'tr' and self.row: self.rows.append(self.row); self.row = None\n"
+                            "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
+                            "print('\\n'.join(r[3] for r in p.rows if len(r) > 3 and r[0] == '[Found]'))\n"),
+             report});
+        ASSERT_TRUE(parser.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(parser.readAllStandardOutput()).trimmed().toStdString(),
+                  "(8, 6): entity Blinky is\n(5, 8): end Blinky;\n(21, 10): architecture rtl of Blinky is")
+            << report.toStdString() << '\n'
+            << parser.readAllStandardError().toStdString();
+
         // A double click runs the result's call-back: the text editor shows the file with the
         // match selected.
         dialogs.Shown.clear();

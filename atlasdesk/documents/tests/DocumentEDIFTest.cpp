@@ -14,8 +14,8 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
-#include "testing/NetListText.h"
 #include "testing/FakeProjectWorkspace.h"
+#include "testing/NetListText.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
@@ -271,3 +271,30 @@ TEST_F(EdifBoardProject, ARejectedNetlistIsAnErrorOfTheCompile) {
 }
 
 } // namespace
+
+// A real netlist reads to the same ports however its writer ends its lines: LF, CR LF, CR
+// alone, or all of it on one line without an end.
+TEST_F(EdifDocument, ANetlistsPortsDoNotDependOnItsLineEnds) {
+    QFile fixture(QStringLiteral(EDIF_FIXTURES_DIR "/yosys/counter_par.edf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray text = fixture.readAll();
+    const auto ports = [](const TSourceDocument& Document) {
+        QStringList names;
+        for (int32_t i = 0; i < Document.Ports.GetCount(); ++i)
+            names << static_cast<TNetItem*>(Document.Ports.GetItem(i))->Id;
+        names.sort();
+        return names.join(u' ').toStdString();
+    };
+    QByteArray crlf = text, cr = text;
+    crlf.replace("\n", "\r\n");
+    cr.replace('\n', '\r');
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"lf.edf", text}, {"crlf.edf", crlf}, {"cr.edf", cr}, {"one_line.edf", text.simplified()}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TSourceDocument& document = Compile(QString::fromLatin1(name), bytes);
+        EXPECT_EQ(Messages(), QStringList());
+        // The bus and its bits.
+        EXPECT_EQ(ports(document), "Q0 Q1 Q2 Q3 clk en q[3..0] rst");
+    }
+}

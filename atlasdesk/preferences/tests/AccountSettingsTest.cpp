@@ -251,3 +251,35 @@ TEST(AccountSettingsPage, TheExchangeRatesFileIsStoredAndABadOneSaidAtOnce) {
         EXPECT_FALSE(box.Msg.contains(good)) << box.Msg.toStdString();
     EXPECT_EQ(GetExchangeRatesFile(), good);
 }
+
+// Without the portal's module the page says that nothing of it reaches the portal, and what
+// stands in for its rates; with it, nothing is said.
+TEST(AccountSettingsPage, WithoutThePortalModuleThePageSaysSo) {
+    struct TCase {
+        bool Portal;
+        const char* Said;
+    };
+    const TCase cases[] = {
+        {true, ""},
+        {false, "Signing in to the portal needs the module VarnoxPortalCache"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Portal ? "with the portal" : "without it");
+        InterfacePtr<TPortalClient> client(new TPortalClient);
+        if (!c.Portal) client->Portal = nullptr;
+        SetClient(client.Get());
+        {
+            TPage page;
+            page.Page->SetStateControls();
+            page.Form->show();
+            const QLabel* said = page.Form->Label_PortalAbsent;
+            EXPECT_EQ(said->isVisible(), !c.Portal);
+            EXPECT_EQ(said->text().left(qsizetype(qstrlen(c.Said))).toStdString(), c.Said);
+            if (!c.Portal) {
+                EXPECT_TRUE(said->text().contains(QLatin1String("exchange rates file")));
+                SaveScreenshot(*page.Form, "prefs-account-without-portal");
+            }
+        }
+        SetClient(nullptr);
+    }
+}
