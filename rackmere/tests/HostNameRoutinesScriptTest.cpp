@@ -1,7 +1,7 @@
 // The name routines that scripts reach in the running program: the parameter names that
 // carry a component's supplier links, with the supplier objects a script makes (no supplier
-// manager is installed, and the script sees none), and the routines on VHDL names and
-// identifiers. A DelphiScript file run by the scripting module shows what each call gave;
+// manager is installed, and the script sees none), the flash writer's routines, and the
+// routines on VHDL names and identifiers. A DelphiScript file run by the scripting module shows what each call gave;
 // run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -44,6 +44,8 @@ const TCall cCalls[] = {
     {"cComponentLinkURLParameterName", "ComponentLink%dURL"},
     {"TSearchStatistics.Create(25, 3, 'Farnell').SearchResultCount", "3"},
     {"TSearchError.Create('timed out', 'Newark').ErrorMessage", "timed out"},
+    // The flash writer's routines: a missing device link is no download.
+    {"DownloadProjectToFlash(nil)", "False"},
     {"FixVHDLIdentifier('my signal')", "my_signal"},
     {"FixVHDLIdentifier('a.-b')", "a_MINUSb"},
     {"FixVHDLIdentifier('3state')", "X_3state"},
