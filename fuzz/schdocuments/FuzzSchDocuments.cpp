@@ -17,19 +17,30 @@ namespace {
 
 using namespace atlasdesk;
 
-// Read on an editor of its own, which reads the file afresh.
-template <class Document> QStringList Read(const QString& Path, bool Compile, int32_t Kind = 0) {
+// Read on an editor of its own, which reads the file afresh; Describe makes the model's text
+// or digest.
+template <class Document, class TDescribe>
+auto Read(const QString& Path, bool Compile, const TDescribe& Describe, int32_t Kind = 0) {
     testing_support::TModelTestEnvironment env;
     using TServedSch = fuzz::TServedEditor<sch_editor::TSchServer, ISch_ServerInterface>;
     const InterfacePtr<TServedSch> sch(new TServedSch(QStringLiteral("SCH")));
     env.Client->Serve(QStringLiteral("SCH"), sch.Get());
-    return fuzz::ReadDocumentModel(
+    return fuzz::ReadDocumentModelAs(
         [&](TProject& Project) {
             auto document = std::make_unique<Document>(&Project, Path);
             if (Kind != 0) document->ObjectId = Kind;
             return document;
         },
-        Compile);
+        Compile, Describe);
+}
+
+// A sheet's model can hold millions of pins: two reads are compared by digest.
+fuzz::TModelDigest Digest(TSourceDocument& Document) {
+    return fuzz::DocumentModelDigest(Document);
+}
+
+QStringList Text(TSourceDocument& Document) {
+    return fuzz::DocumentModelText(Document);
 }
 
 } // namespace
@@ -40,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     (void)answered;
     const QByteArray bytes = fuzz::Bytes(Data, Size);
     const QString sheet = fuzz::WriteScratchFile(QStringLiteral("Fuzz.kicad_sch"), bytes);
-    const QStringList once = Read<TDocumentSCH>(sheet, true);
-    fuzz::Check(Read<TDocumentSCH>(sheet, true) == once);
-    Read<TDocumentSCH>(sheet, true, eIdDocumentCorvane);
+    const fuzz::TModelDigest once = Read<TDocumentSCH>(sheet, true, Digest);
+    fuzz::Check(Read<TDocumentSCH>(sheet, true, Digest) == once);
+    Read<TDocumentSCH>(sheet, true, Digest, eIdDocumentCorvane);
 
     const QString library = fuzz::WriteScratchFile(QStringLiteral("Fuzz.kicad_sym"), bytes);
-    const QStringList parts = Read<TDocumentSCHLIB>(library, false);
-    fuzz::Check(Read<TDocumentSCHLIB>(library, false) == parts);
+    const QStringList parts = Read<TDocumentSCHLIB>(library, false, Text);
+    fuzz::Check(Read<TDocumentSCHLIB>(library, false, Text) == parts);
     return 0;
 }
