@@ -210,10 +210,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(gQtMessageHandler);
     QApplication::setQuitOnLastWindowClosed(false);
     rackmere::CrashHandler_Install(rackmere::CrashHandler_DefaultReportFile());
-    SetApplicationExceptionHandler([](const QString& message) {
-        rackmere::HostLog_Write(QStringLiteral("Error: ") + message);
-        rackmere::CrashHandler_ReportException(message);
-    });
+    rackmere::CrashHandler_HandleApplicationErrors();
     InstallTerminationHandlers(app);
     rackmere::HostLog_Write(QStringLiteral("Rackmere starting from ") + ProgramFolder());
     if (const QString problem = SettingsFolderProblem(); !problem.isEmpty())

@@ -85,6 +85,11 @@ using TTessaplexSim_ReconfigureDebugModule = int32_t (*)(int32_t Board, int32_t 
 // leaves its byte at Address (linear, from 0) as it was; Address -1 mends it. 0 on
 // success, non-zero for a board that is not there or an address without a flash.
 using TTessaplexSim_SetFlashWeakByte = int32_t (*)(int32_t Board, int32_t Device, int64_t Address) noexcept;
+// Length bytes of the flash at SPI address Device of board Board (a serial flash or the
+// FPGA's in-system flash), from Address on. 0 on success, non-zero for a board or flash that
+// is not there or a range beyond the flash.
+using TTessaplexSim_ReadBoardFlash = int32_t (*)(int32_t Board, int32_t Device, int64_t Address,
+                                                 uint8_t* Data, int32_t Length) noexcept;
 // The 16-bit result self test Test (0-31) of board Board's controller firmware answers from
 // now on (1 passes); Result -1 leaves the test unanswered. 0 on success, non-zero for a
 // board that is not there, a Test out of range or a Result outside -1..0xFFFF.

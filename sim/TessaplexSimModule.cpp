@@ -432,6 +432,24 @@ RACKMERE_EXPORT int32_t TessaplexSim_SetFlashWeakByte(int32_t Board, int32_t Dev
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_SetFlashWeakByte), TTessaplexSim_SetFlashWeakByte>);
 
+RACKMERE_EXPORT int32_t TessaplexSim_ReadBoardFlash(int32_t Board, int32_t Device, int64_t Address,
+                                                    uint8_t* Data, int32_t Length) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || !Data || Length < 0 || Address < 0 || Device < 0 || Device > 255) return 1;
+        sim::TSimSpiSlave* slave = board->SpiBus().Slave(Device);
+        const std::vector<uint8_t>* memory = nullptr;
+        if (auto* flash = dynamic_cast<sim::TSimSpiFlash*>(slave))
+            memory = &flash->Memory();
+        else if (auto* inSystem = dynamic_cast<sim::TSimInSystemFlash*>(slave))
+            memory = &inSystem->Memory();
+        if (!memory || uint64_t(Address) + uint64_t(Length) > memory->size()) return 1;
+        std::copy_n(memory->begin() + Address, Length, Data);
+        return 0;
+    });
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_ReadBoardFlash), TTessaplexSim_ReadBoardFlash>);
+
 RACKMERE_EXPORT int32_t TessaplexSim_SetSelfTestResult(int32_t Board, int32_t Test, int32_t Result) noexcept {
     return ExportInvoke(int32_t(1), [&] {
         sim::TTessaplexBoard* board = BoardAt(Board);

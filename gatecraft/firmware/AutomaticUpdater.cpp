@@ -364,19 +364,22 @@ public:
         Controller.SetNextClicked(false);
         Updater().SetWentOffline(true);
         Controller.Boards().SetLive(false);
-        Controller.StartProgress(QStringLiteral("Preparing firmware for update"), cPrepareMs);
-        EndTick = Controller.Now() + cPrepareMs;
+        // A real board prepares its flash off line meanwhile; a simulated one is ready at once.
+        Prepare = BoardsAreSimulated() ? 0 : cPrepareMs;
+        Controller.StartProgress(QStringLiteral("Preparing firmware for update"), Prepare);
+        EndTick = Controller.Now() + Prepare;
         LastTick = Controller.Now();
     }
     TAbstractState* NextState(TAbstractStateMachine*) override {
         const int64_t now = Controller.Now();
-        Controller.AdvanceProgress(int32_t(std::min<int64_t>(now - LastTick, cPrepareMs)));
+        Controller.AdvanceProgress(int32_t(std::min<int64_t>(now - LastTick, Prepare)));
         LastTick = now;
         return now < EndTick ? this : MoveTo<TProgramFlashState>();
     }
     void Leave() override { Controller.FinishProgress(); }
 
 private:
+    int32_t Prepare = cPrepareMs;
     int64_t LastTick = 0;
     int64_t EndTick = 0;
 };

@@ -54,22 +54,42 @@ bool RuledCableAttached() {
 
 TUsbDriverSteps DefaultUsbDriverSteps() {
     return TUsbDriverSteps{
-        // Simulated boards come through simulated cables, which need no udev rule; a real
-        // cable is asked about once it is plugged in.
-        [] {
-            return geteuid() == 0 && DriverInstallerPresent() &&
-                   qEnvironmentVariableIsEmpty("RACKMERE_SIM_BOARDS") && RuledCableAttached();
-        },
+        [] { return geteuid() == 0 && DriverInstallerPresent(); },
         [] { return InTestMode(); },
         [] { return IsLatestVarnoxUSBJTAGDriverInstalled(); },
         [] { return UninstallOldVarnoxUSBJTAGDrivers(); },
         [] { return InstallLatestVarnoxUSBJTAGDriver(); },
+        // Simulated boards come through simulated cables, which need no udev rule; a real
+        // cable is asked about once it is plugged in.
+        [] { return qEnvironmentVariableIsEmpty("RACKMERE_SIM_BOARDS") && RuledCableAttached(); },
     };
 }
 
+QString UsbRuleManualStepsText() {
+    return QStringLiteral("A USB JTAG cable is plugged in, but the udev rule that lets Rackmere open it is "
+                          "not installed, and installing it needs root.\n"
+                          "Install it from a terminal, then plug the cable in again:\n"
+                          "    sudo cp %1/System/Drivers/60-rackmere-jtag.rules /etc/udev/rules.d/\n"
+                          "    sudo udevadm control --reload")
+        .arg(ProgramFolder());
+}
+
 void CheckUSBDriverInstallation(bool& CheckAtStartup, const TUsbDriverSteps& Steps) {
-    if (!Steps.HasAdministratorRights()) return;
+    if (Steps.CableNeedsRule && !Steps.CableNeedsRule()) return;
+    const bool rights = Steps.HasAdministratorRights();
+    if (!rights && !Steps.CableNeedsRule) return;
     if (Steps.IsLatestInstalled()) return;
+    if (!rights) {
+        // The cable cannot be opened until the rule is in place: the user is told the
+        // manual step instead of finding a cable that silently shows no board.
+        if (Steps.InTestMode()) return;
+        bool checked = true;
+        ShowDialogWithCheckBox(QStringLiteral("JTag over USB Driver Installation"), UsbRuleManualStepsText(),
+                               mtWarning, TMsgDlgButtons{mbOK},
+                               QStringLiteral("Check USB driver installation at startup"), checked);
+        CheckAtStartup = checked;
+        return;
+    }
     // What goes wrong reaches the user through the installer's messages; the results
     // are not needed here.
     if (Steps.InTestMode()) {

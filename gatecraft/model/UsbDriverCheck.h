@@ -1,8 +1,11 @@
 // The start-up check of the USB cable's access rule: when it is not installed, offers to
-// remove old versions and install the current one.
+// remove old versions and install the current one; a user who may not install it is told
+// how to, once a cable that needs the rule is plugged in.
 #pragma once
 
 #include <functional>
+
+#include <QString>
 
 namespace gatecraft {
 
@@ -15,12 +18,18 @@ struct TUsbDriverSteps {
     std::function<bool()> IsLatestInstalled;
     std::function<bool()> UninstallOld;
     std::function<bool()> InstallLatest;
+    // Whether a real cable that the shipped rule names is plugged in. Without this step the
+    // check asks only with administrator rights and tells nobody else.
+    std::function<bool()> CableNeedsRule;
 };
 TUsbDriverSteps DefaultUsbDriverSteps();
 
 // Runs the check; CheckAtStartup becomes the state of the prompt's check box "Check USB
 // driver installation at startup" whenever the prompt is shown.
 void CheckUSBDriverInstallation(bool& CheckAtStartup, const TUsbDriverSteps& Steps = DefaultUsbDriverSteps());
+
+// What a user without the rights to install the cable's rule is told to do.
+QString UsbRuleManualStepsText();
 
 // The steps the workbench's start-up check takes: the defaults until a test replaces them.
 TUsbDriverSteps& StartupUsbDriverSteps();

@@ -24,6 +24,10 @@ namespace {
 class FirmwareWizard : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The boards here are real ones unless a case says otherwise, whatever an earlier
+        // case of simulated boards left in the environment.
+        FSimulatedBoards = qgetenv("RACKMERE_SIM_BOARDS");
+        qunsetenv("RACKMERE_SIM_BOARDS");
         Boards.Boards = {&Board};
         const QByteArray image = "TP3000 firmware image";
         Firmware.Url =
@@ -31,6 +35,10 @@ protected:
         Firmware.Version = 0x010203;
         Firmware.Length = image.size();
         Firmware.Crc32 = Crc32Of(image);
+    }
+    void TearDown() override {
+        Form.reset();
+        if (!FSimulatedBoards.isEmpty()) qputenv("RACKMERE_SIM_BOARDS", FSimulatedBoards);
     }
     void Open(uint32_t APreviousVersion) {
         Form = std::make_unique<TTessaplexUpdaterForm>(u"B1"_qs, &Firmware, APreviousVersion, Boards,
@@ -79,6 +87,9 @@ public:
     TFakeBoards Boards;
     TFirmwareVersion Firmware;
     std::unique_ptr<TTessaplexUpdaterForm> Form;
+
+private:
+    QByteArray FSimulatedBoards;
 };
 
 TEST_F(FirmwareWizard, TakesABoardThroughTheWholeUpdate) {

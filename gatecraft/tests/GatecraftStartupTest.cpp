@@ -95,3 +95,53 @@ TEST(UsbDriverCheck, DecisionTable) {
         }
     }
 }
+
+// With the cable step: nothing without a cable that needs the rule; a user without the
+// rights to install it is told the manual step (no install is tried), and the box decides
+// whether the next start tells again.
+TEST(UsbDriverCheck, APluggedCableWithoutTheRuleIsToldToAUserWhoCannotInstallIt) {
+    struct Case {
+        const char* name;
+        bool cable, rights, testMode, installed, boxChecked;
+        int shown;
+        const char* ran;
+        bool flagAfter;
+    };
+    const Case cases[] = {
+        {"no cable: nothing, even with rights", false, true, false, false, true, 0, "", true},
+        {"cable and rule installed: nothing", true, false, false, true, true, 0, "", true},
+        {"cable, no rights: told, box kept", true, false, false, false, true, 1, "", true},
+        {"cable, no rights: told, box cleared", true, false, false, false, false, 1, "", false},
+        {"cable, no rights, test mode: nothing", true, false, true, false, false, 0, "", true},
+        {"cable and rights: asked and installed", true, true, false, false, true, 1, "uninstall install",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedSteps steps{c.rights, c.testMode, c.installed};
+        TUsbDriverSteps withCable = steps.Steps();
+        withCable.CableNeedsRule = [cable = c.cable] { return cable; };
+        QString text;
+        TMsgDlgButtons buttons;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& request) {
+            text = request.Msg;
+            buttons = request.Buttons;
+            request.Checked = c.boxChecked;
+            return int32_t(c.rights ? mrYes : mrOk);
+        });
+        bool flag = true;
+        CheckUSBDriverInstallation(flag, withCable);
+        SetDialogHook(previous);
+        EXPECT_EQ(!text.isEmpty(), c.shown == 1);
+        EXPECT_EQ(steps.Ran.join(' '), c.ran);
+        EXPECT_EQ(flag, c.flagAfter);
+        if (c.shown && !c.rights) {
+            EXPECT_EQ(text, UsbRuleManualStepsText());
+            EXPECT_TRUE(
+                text.contains(QStringLiteral("/System/Drivers/60-rackmere-jtag.rules /etc/udev/rules.d/")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("sudo udevadm control --reload")));
+            EXPECT_EQ(buttons, TMsgDlgButtons{mbOK});
+        }
+    }
+}

@@ -19,6 +19,7 @@
 
 #include "platform/Exception.h"
 #include "platform/SettingsRoot.h"
+#include "rackmere/client/HostLog.h"
 #include "rackmere/errors/ClientException.h"
 #include "rackmere/errors/ExceptionApi.h"
 
@@ -181,6 +182,13 @@ bool CrashHandler_TakePendingReport(const QString& AReportFile) {
 void CrashHandler_ReportException(const QString& AMessage) {
     ExceptionApi_SetErrorInfo(AMessage, CrashHandler_BuildLog(AMessage), nullptr);
     TExceptionHandler().HandleException(AMessage);
+}
+
+TApplicationExceptionHandler CrashHandler_HandleApplicationErrors() {
+    return SetApplicationExceptionHandler([](const QString& message) {
+        HostLog_Write(QStringLiteral("Error: ") + message);
+        CrashHandler_ReportException(message);
+    });
 }
 
 } // namespace rackmere

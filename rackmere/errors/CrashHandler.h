@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "platform/Application.h"
+
 namespace rackmere {
 
 // Where a crash leaves its report: beside the settings.
@@ -25,5 +27,8 @@ bool CrashHandler_TakePendingReport(const QString& AReportFile);
 // An error the application's handler caught: keeps its message and log as the error
 // information and runs the error dialog.
 void CrashHandler_ReportException(const QString& AMessage);
+// Makes the error dialog the application's handler: every error a module or the host hands
+// on is logged and shown. Returns the handler it replaced.
+TApplicationExceptionHandler CrashHandler_HandleApplicationErrors();
 
 } // namespace rackmere

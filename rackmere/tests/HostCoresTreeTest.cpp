@@ -43,7 +43,13 @@ TEST(HostCoresTreeChild, DISABLED_AnOpenedFPGAProjectsCoresFindTheirSchematicThr
         folder + u"/Soc.PrjFpg"_qs, "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n");
     testing_support::WriteFile(folder + u"/Soc.PrjFpgStructure"_qs,
                                "Record=KORVO_CORE|KORVO_CORE=Processor_OCDS|ComponentDesignator=U3|"
-                               "LibraryReference=MRW3000|KORVO_JTAG_INDEX=1|DocumentName=top.schdoc\n");
+                               "LibraryReference=MRW3000|KORVO_JTAG_INDEX=1|DocumentName=top.schdoc\n"
+                               // A logic analyser: its type comes from the capture width of
+                               // its configuration, whatever its record's reference says.
+                               "Record=KORVO_CORE|KORVO_CORE=Instrument|ConfiguratorName=LogicAnalyser|"
+                               "ComponentDesignator=U4|LibraryReference=LAX8|KORVO_JTAG_INDEX=2|"
+                               "DocumentName=top.schdoc|ConfigurationParameters=CaptureWidth[32]{}"
+                               "MemorySize[4K]{}Set0[Bus]{}Set0_Signal0[DATA(7:0)]\n");
 
     rackmere::FileExtensions_Create(testing_support::BinDir());
     {
@@ -64,6 +70,10 @@ TEST(HostCoresTreeChild, DISABLED_AnOpenedFPGAProjectsCoresFindTheirSchematicThr
         EXPECT_EQ(core->text(2), u"Top.SchDoc"_qs)
             << "the core's schematic, found among the project's documents";
         EXPECT_EQ(core->text(3), folder);
+        QTreeWidgetItem* analyser = Child(row, u"U4"_qs);
+        ASSERT_TRUE(analyser);
+        EXPECT_EQ(analyser->text(1), u"LAX32"_qs);
+        EXPECT_EQ(analyser->text(2), u"Top.SchDoc"_qs);
 
         QTreeWidget* tree = CoresTree();
         tree->window()->resize(900, 600);

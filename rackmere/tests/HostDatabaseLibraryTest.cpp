@@ -67,12 +67,14 @@ void RunOnView(host_driver::TWorkspaceHost& Host, const char* Process, const QSt
 }
 
 // The caption of the process's menu entry on the view; empty when it is not offered.
+// Offered tells whether the entry is enabled and shown (an entry may keep its menu's caption).
 QString StateOnView(host_driver::TWorkspaceHost& Host, const char* Process, const QString& Parameters,
-                    const InterfacePtr<IServerDocumentView>& View) {
+                    const InterfacePtr<IServerDocumentView>& View, bool* Offered = nullptr) {
     QByteArray process(Process), parameters = Parameters.toUtf8(), caption(256, '\0'), image(256, '\0');
     LongBool enabled = -1, checked = 0, visible = -1;
     Host.Client().GetCommandState(process.data(), parameters.data(), View, enabled, checked, visible,
                                   caption.data(), image.data());
+    if (Offered) *Offered = enabled && visible;
     return enabled && visible ? QString::fromUtf8(caption.constData()) : QString();
 }
 
@@ -170,6 +172,30 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
               QStringLiteral("Delete Component O'Brien"));
     QTest::qWait(50);
     SaveScreenshot(*form, QStringLiteral("database-library-rows"));
+
+    // "Edit Supplier Links" of the row's menu: no supplier service is installed, and the box
+    // says so instead of doing nothing.
+    bool supplierLinksOffered = false;
+    StateOnView(host, "Atlasdesk:ChangeObject",
+                QStringLiteral("ObjectKind=DatabaseLink|Object=SupplierLinks"), view, &supplierLinksOffered);
+    EXPECT_TRUE(supplierLinksOffered);
+    QStringList supplierBoxes;
+    QTimer supplierUser;
+    QObject::connect(&supplierUser, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                supplierBoxes << box->text();
+                SaveScreenshot(*box, QStringLiteral("database-supplier-links-missing"));
+                box->done(QMessageBox::Ok);
+            }
+    });
+    supplierUser.start(50);
+    RunOnView(host, "Atlasdesk:ChangeObject", QStringLiteral("ObjectKind=DatabaseLink|Object=SupplierLinks"),
+              view);
+    supplierUser.stop();
+    ASSERT_EQ(supplierBoxes.size(), 1) << supplierBoxes.join(u'\n').toStdString();
+    EXPECT_TRUE(supplierBoxes[0].startsWith(QLatin1String("No supplier catalogue is installed")))
+        << supplierBoxes[0].toStdString();
 
     // The component dialog comes up with the row's fields; the user changes the value.
     bool edited = false;

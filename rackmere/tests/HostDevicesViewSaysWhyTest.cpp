@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -447,4 +448,123 @@ TEST(HostDevicesViewSaysWhyRun, WriteToFlashOfTheMrw3000ProgramsTheBoardsFlash) 
     host_driver::RunChildScenario(
         QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_WriteToFlashOfTheMrw3000ProgramsTheBoardsFlash"),
         QString(), QStringLiteral("1"), QString(), QStringLiteral("MRW3000A"));
+}
+
+// A board started in update mode takes a firmware file through the firmware wizard, which
+// the automatic update manager opens for it once the devices view goes live: the wizard asks
+// for the file (Select), prepares and programs the board's internal flash, and, as the
+// simulated board cannot be turned off, says the firmware is written and that Close ends it.
+// The simulator's flash then holds the file, and the board's menu still offers "Update
+// Firmware" (the board stays in update mode without the power cycle).
+TEST(HostDevicesViewSaysWhyChild, DISABLED_AnUpdateModeBoardTakesItsFirmwareThroughTheWizard) {
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+
+    QByteArray image;
+    for (int i = 0; i < 3000; ++i)
+        image.append(char((i * 7 + 3) & 0xFF));
+    const QString file = testing_support::WriteFile(testing_support::MakeTempDir(QStringLiteral("firmware")) +
+                                                        QStringLiteral("/TP3000XN_9_9_9.bin"),
+                                                    image);
+    QString filter;
+    QStringList asked;
+
+    // The user's clicks, each once the wizard's page asks for it; the devices view's own file
+    // dialog is answered where it waits.
+    QStringList titles;
+    QString endStatus;
+    bool selected = false, next = false, closed = false;
+    int wizards = 0;
+    QPointer<QWidget> served;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* wizard = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* chooser = qobject_cast<QFileDialog*>(window); chooser && chooser->isVisible()) {
+                filter = chooser->nameFilters().join(u';');
+                host_driver::AnswerSaveDialog(*chooser, file, asked);
+                return;
+            }
+            if (window->objectName() == QLatin1String("TessaplexUpdaterForm") && window->isVisible())
+                wizard = window;
+        }
+        if (!wizard) return;
+        if (wizard != served) {
+            served = wizard;
+            ++wizards;
+        }
+        const QString title = wizard->findChild<QLabel*>(QStringLiteral("Label_Info"))->text();
+        const QString status = wizard->findChild<QLabel*>(QStringLiteral("Label_Status"))->text();
+        auto* select = wizard->findChild<QPushButton*>(QStringLiteral("Button_ChooseFirmware"));
+        auto* nextButton = wizard->findChild<QPushButton*>(QStringLiteral("Button_Next"));
+        auto* close = wizard->findChild<QPushButton*>(QStringLiteral("Button_Close"));
+        if (titles.isEmpty() || titles.last() != title) titles << title;
+        if (title == QLatin1String("Firmware update") && !next && nextButton->isEnabled()) {
+            QTimer::singleShot(0, nextButton, &QPushButton::click);
+            return;
+        }
+        if (title == QLatin1String("Ready to update")) {
+            if (!selected && select->isVisible()) {
+                selected = true;
+                // Queued: the file dialog's loop must not run inside this timer's turn.
+                QTimer::singleShot(0, select, &QPushButton::click);
+            } else if (selected && !next && nextButton->isEnabled()) {
+                next = true;
+                host_panels::Save(wizard->grab().toImage(), QStringLiteral("firmware-wizard-ready"));
+                QTimer::singleShot(0, nextButton, &QPushButton::click);
+            }
+            return;
+        }
+        // Past programming: the board cannot be powered off, and the wizard says so.
+        if (next && !closed && close->isEnabled() && title != QLatin1String("Preparing firmware") &&
+            title != QLatin1String("Programming firmware")) {
+            closed = true;
+            endStatus = status;
+            host_panels::Save(wizard->grab().toImage(), QStringLiteral("firmware-wizard-written"));
+            QTimer::singleShot(0, close, &QPushButton::click);
+        }
+    });
+    user.start(50);
+    host_driver::GoLive(main, dialogs.Shown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed && !served; }, host_driver::cBoardStepTimeout))
+        << "the wizard went through: " << titles.join(u'|').toStdString() << "; "
+        << dialogs.Shown.join(u'\n').toStdString();
+    user.stop();
+
+    EXPECT_EQ(wizards, 1);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Select firmware")});
+    EXPECT_TRUE(filter.contains(QLatin1String("*.bin"))) << filter.toStdString();
+    // The pages a user stops at; the passing ones (preparing, programming) may come and go
+    // between two looks.
+    ASSERT_FALSE(titles.isEmpty());
+    EXPECT_EQ(titles.first().toStdString(), "Firmware update");
+    EXPECT_TRUE(titles.contains(QStringLiteral("Ready to update"))) << titles.join(u'|').toStdString();
+    EXPECT_EQ(titles.last().toStdString(), "Power Tessaplex off")
+        << titles.join(u'|').toStdString() << "; " << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(endStatus.contains(QLatin1String("the new firmware is written"))) << endStatus.toStdString();
+    // The board's internal flash (SPI address 22) holds the file.
+    const HMODULE simulator = GetModuleHandle(QLatin1String(sim::TessaplexSimModuleName));
+    const auto read = reinterpret_cast<TTessaplexSim_ReadBoardFlash>(
+        GetProcAddress(simulator, "TessaplexSim_ReadBoardFlash"));
+    ASSERT_TRUE(read);
+    QByteArray held(image.size(), '\0');
+    ASSERT_EQ(read(0, 22, 0, reinterpret_cast<uint8_t*>(held.data()), int32_t(held.size())), 0);
+    EXPECT_EQ(held, image);
+    bool offered = false;
+    host.Caption("Gatecraft:DeviceAction", QStringLiteral("Target=BoardDevice|Action=UpdateFirmware|Index=1"),
+                 offered);
+    EXPECT_TRUE(offered) << "the board's menu offers Update Firmware";
+}
+
+TEST(HostDevicesViewSaysWhyRun, AnUpdateModeBoardTakesItsFirmwareThroughTheWizard) {
+    // The board's controller answers as a TP3000XN started in update mode.
+    qputenv("RACKMERE_SIM_BOARD_IDCODE", "0x0001D473");
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostDevicesViewSaysWhyChild.DISABLED_AnUpdateModeBoardTakesItsFirmwareThroughTheWizard"),
+        QString());
+    qunsetenv("RACKMERE_SIM_BOARD_IDCODE");
 }

@@ -3,6 +3,7 @@
 // shows are the host's message boxes, answered as a user would.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include "rackmere/tests/HostScriptSupport.h"
@@ -23,6 +24,8 @@ TEST(HostRunsUtilScript, TheConformanceScriptCallsEveryRoutineInTheProgram) {
     // The script's files go here; in the program it leaves out the file dialog and the exit.
     qputenv("UTIL_DIR", dir.toUtf8());
     qputenv("UTIL_HOST", "1");
+    // MakeTempFileName makes its file in the current folder: the test's own, not the caller's.
+    QDir::setCurrent(dir);
     TBoxReader boxes;
     // The first of its boxes is kept as a picture before the reader answers it.
     bool pictured = false;

@@ -85,9 +85,11 @@ const TBindingUnit cBindingUnits[] = {
     BINDING_UNIT(Register_RT_DeviceFamilies_imp),
     BINDING_UNIT(Register_ExternalForm_imp),
     BINDING_UNIT(Register_RT_Debugger_imp),
+    BINDING_UNIT(Register_Rt_FlashWriterScripting_imp),
     BINDING_UNIT(Register_RT_Library_imp),
     BINDING_UNIT(Register_Rt_VarnoxLibrary_imp),
     BINDING_UNIT(Register_Rt_Supplier_imp),
+    BINDING_UNIT(Register_Rt_SupplierManager_imp),
     // The PCB name tables and the general routines, ahead of the control bindings.
     BINDING_UNIT(Register_pcbtypes_wrapper_imp),
     BINDING_UNIT(Register_rtl_imp),
