@@ -18,14 +18,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "atlasdesk/annotation/AnnotationService.h"
-#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/KicadProjects.h"
-#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "editors/sch/tests/KicadSheetsProject.h"
 #include "platform/WholeFile.h"
-#include "testing/FakeProjectWorkspace.h"
 #include "testing/NetListText.h"
-#include "testing/SchEditorModule.h"
 
 using namespace atlasdesk;
 
@@ -189,29 +185,8 @@ TPinDifferences Compare(const TKicadView& View, const TDocumentFlattened& Flatte
     return differences;
 }
 
-class KicadCorpus_ : public project_testing::ProjectTest {
+class KicadCorpus_ : public sch_testing::KicadSheetsProject {
 protected:
-    KicadCorpus_() {
-        FHook = SetSafecallExceptionHook(
-            [](const QString& Message) { std::fprintf(stderr, "%s\n", qPrintable(Message)); });
-        Env.Client->DocumentKinds[QStringLiteral("KICAD_SCH")] = QStringLiteral("SCH");
-        Env.Client->Serve(QStringLiteral("SCH"), Module.Get());
-        // As in the installation: the compile takes KiCad's designators of each placement.
-        InstallAnnotationService();
-    }
-    ~KicadCorpus_() override {
-        Drop();
-        UninstallAnnotationService();
-        SetSafecallExceptionHook(FHook);
-    }
-    void Drop() {
-        if (!Project) return;
-        Workspace.SetFocusedProject(nullptr);
-        Workspace.Opened.clear();
-        Project->ViolationManager()->ClearViolations();
-        Project.reset();
-    }
-
     // A board project of the design's sheets in a copy of the design's folder (its library
     // tables and libraries beside them, as the project finds them), compiled.
     TDocumentFlattened* Compile(const TDesign& Design) {
@@ -230,16 +205,8 @@ protected:
             QProcess::execute(QStringLiteral("cp"),
                               {QStringLiteral("-r"), top + QStringLiteral("/."), folder});
         const QString projectFolder = folder + projectPath.mid(top.size());
-        QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
-        int n = 0;
-        for (const QString& document : KicadProjectSheets(Design.Project))
-            project += QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(++n).arg(document).toUtf8();
         QFile::setPermissions(projectFolder, QFile::permissions(projectFolder) | QFileDevice::WriteOwner);
-        Project = Load(testing_support::WriteFile(projectFolder + QStringLiteral("/Design.PrjPcb"), project));
-        Workspace.Opened = {Project.get()};
-        bool cancelled = false;
-        if (!Project->Compile(2, nullptr, cancelled) || cancelled) return nullptr;
-        return Project->FlattenedDocument();
+        return CompileDocuments(projectFolder, KicadProjectSheets(Design.Project));
     }
     static QStringList KicadProjectSheets(const QString& KicadProject) {
         return KicadProjectDocuments(KicadProject)
@@ -366,11 +333,6 @@ protected:
             Drop();
         }
     }
-
-    TSafecallExceptionHook FHook = nullptr;
-    InterfacePtr<sch_testing::TSchModule> Module{new sch_testing::TSchModule};
-    testing_support::TFakeProjectWorkspace Workspace;
-    std::unique_ptr<TProject> Project;
 };
 
 TEST_F(KicadCorpus_, EveryPinOfTheCorpusIsOnKicadsNetUnderKicadsName) {

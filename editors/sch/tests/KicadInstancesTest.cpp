@@ -227,81 +227,76 @@ TEST(KicadInstances, TheRootsRecordGivesWhatTheSheetLeavesEmpty) {
     }
 }
 
-// A sub-sheet placed once, its resistor recorded by the root: annotation's writes of the
-// reference, unit and value reach the root's record (which KiCad reads) as well as the
-// property, and a fresh read shows them; a sheet placed twice keeps its records as they are.
+// A sub-sheet placed once, its resistor recorded by the root, beside the root or in a folder
+// below it: the sheet takes what KiCad reads from the record (the reference, and a value the
+// sheet leaves empty); annotation's writes of the reference and value reach the root's record
+// (which KiCad reads) as well as the property, through the open root, and a fresh read shows
+// them.
 TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
-    const auto [rootPath, subPath] =
-        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    struct TCase {
+        const char *What, *File;
+        QByteArray Fields;
+    };
+    const TCase cases[] = {
+        {"a sheet beside the root, its fields as recorded", "sub.kicad_sch",
+         R"(    (property "Reference" "R1" (id 0) (at 0 0 0))
+    (property "Value" "10k" (id 1) (at 0 0 0))
+    (property "Footprint" "R:R_0603" (id 2) (at 0 0 0))
+)"},
+        {"a sheet in a folder below the root's, its reference another and its value empty",
+         "sheets/sub.kicad_sch",
+         R"(    (property "Reference" "U1" (id 0) (at 0 0 0))
+    (property "Value" "" (id 1) (at 0 0 0))
+    (property "Footprint" "R:R_0603" (id 2) (at 0 0 0))
+)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto [rootPath, besideRoot] = KicadProjectFiles(
+            R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
     (property "Sheet name" "sub" (id 0) (at 10 9 0))
-    (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
+    (property "Sheet file" ")" +
+            QByteArray(c.File) + R"(" (id 1) (at 10 21 0)))
   (symbol_instances
     (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
       (reference "R1") (unit 1) (value "10k") (footprint "R:R_0603"))))
 )");
-    testing_support::WriteFile(
-        subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}),
-                         Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "R1" (id 0) (at 0 0 0))
-    (property "Value" "10k" (id 1) (at 0 0 0))
-    (property "Footprint" "R:R_0603" (id 2) (at 0 0 0))
-)")));
-    InterfacePtr<TSchServer> server(new TSchServer);
-    auto* root = static_cast<TSchSheet*>(server->GetSchDocumentByPath(rootPath).Get());
-    auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
-    ASSERT_TRUE(root && sub) << server->Errors.join(u'\n').toStdString();
-    TSchComponent* r1 = OnlyComponent(*sub);
-    ASSERT_NE(r1, nullptr);
-    EXPECT_EQ(r1->InstancePath, "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1");
-    auto* designator = static_cast<TSchDesignator*>(r1->Designator);
-    WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("R17"), &designator->Text},
-                           TFieldEdit{&r1->ValueField->Token, QStringLiteral("4k7"), &r1->ValueField->Text}});
-    const QByteArray written = testing_support::ReadFile(rootPath);
-    EXPECT_TRUE(written.contains(R"((reference "R17") (unit 1) (value "4k7") (footprint "R:R_0603"))"))
-        << written.toStdString();
-    EXPECT_EQ(root->Bytes, written) << "the open root is in step with its file";
-    EXPECT_TRUE(testing_support::ReadFile(subPath).contains(R"((property "Reference" "R17")"));
-    // The open root takes further writes: its tokens moved with the record's.
-    WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("R2"), &designator->Text}});
-    EXPECT_TRUE(testing_support::ReadFile(rootPath).contains(R"((reference "R2") (unit 1) (value "4k7"))"));
+        const QString subPath = QFileInfo(rootPath).path() + u'/' + QLatin1String(c.File);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(subPath).path()));
+        testing_support::WriteFile(
+            subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))", c.Fields)));
+        InterfacePtr<TSchServer> server(new TSchServer);
+        auto* root = static_cast<TSchSheet*>(server->GetSchDocumentByPath(rootPath).Get());
+        auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
+        ASSERT_TRUE(root && sub) << server->Errors.join(u'\n').toStdString();
+        TSchComponent* r1 = OnlyComponent(*sub);
+        ASSERT_NE(r1, nullptr);
+        EXPECT_EQ(r1->InstancePath,
+                  "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1");
+        EXPECT_EQ(r1->Designator->GetState_Text(), "R1");
+        EXPECT_EQ(r1->Comment->GetState_Text(), "10k");
+        auto* designator = static_cast<TSchDesignator*>(r1->Designator);
+        WriteFieldEdits(*sub,
+                        {TFieldEdit{&designator->Token, QStringLiteral("R17"), &designator->Text},
+                         TFieldEdit{&r1->ValueField->Token, QStringLiteral("4k7"), &r1->ValueField->Text}});
+        const QByteArray written = testing_support::ReadFile(rootPath);
+        EXPECT_TRUE(written.contains(R"((reference "R17") (unit 1) (value "4k7") (footprint "R:R_0603"))"))
+            << written.toStdString();
+        EXPECT_EQ(root->Bytes, written) << "the open root is in step with its file";
+        EXPECT_TRUE(testing_support::ReadFile(subPath).contains(R"((property "Reference" "R17")"));
+        // The open root takes further writes: its tokens moved with the record's.
+        WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("R2"), &designator->Text}});
+        EXPECT_TRUE(
+            testing_support::ReadFile(rootPath).contains(R"((reference "R2") (unit 1) (value "4k7"))"));
 
-    InterfacePtr<TSchServer> fresh(new TSchServer);
-    auto* again = static_cast<TSchSheet*>(fresh->GetSchDocumentByPath(subPath).Get());
-    ASSERT_TRUE(again) << fresh->Errors.join(u'\n').toStdString();
-    TSchComponent* read = OnlyComponent(*again);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->Designator->GetState_Text(), "R2");
-    EXPECT_EQ(read->Comment->GetState_Text(), "4k7");
-}
-
-// A sub-sheet in a folder of its own below the root's: the root's records give it what KiCad
-// reads from there, and a change of a recorded field is written into them too.
-TEST(KicadInstances, ASheetInAFolderBelowTheRootsTakesTheRootsRecords) {
-    const auto [rootPath, besideRoot] =
-        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
-    (property "Sheet name" "a" (id 0) (at 10 9 0))
-    (property "Sheet file" "sheets/sub.kicad_sch" (id 1) (at 10 21 0)))
-  (symbol_instances
-    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
-      (reference "U10") (unit 1) (value "PT2043AT6") (footprint ""))))
-)");
-    const QString subPath = QFileInfo(rootPath).path() + QStringLiteral("/sheets/sub.kicad_sch");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(subPath).path()));
-    testing_support::WriteFile(
-        subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}),
-                         Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "U1" (id 0) (at 0 0 0))
-    (property "Value" "" (id 1) (at 0 0 0))
-)")));
-    InterfacePtr<TSchServer> server(new TSchServer);
-    auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
-    ASSERT_NE(sub, nullptr) << server->Errors.join(u'\n').toStdString();
-    TSchComponent* u = OnlyComponent(*sub);
-    ASSERT_NE(u, nullptr);
-    EXPECT_EQ(u->Designator->GetState_Text(), "U10");
-    EXPECT_EQ(u->Comment->GetState_Text(), "PT2043AT6");
-    auto* designator = static_cast<TSchDesignator*>(u->Designator);
-    WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("U11"), &designator->Text}});
-    EXPECT_TRUE(
-        testing_support::ReadFile(rootPath).contains(R"((reference "U11") (unit 1) (value "PT2043AT6"))"));
+        InterfacePtr<TSchServer> fresh(new TSchServer);
+        auto* again = static_cast<TSchSheet*>(fresh->GetSchDocumentByPath(subPath).Get());
+        ASSERT_TRUE(again) << fresh->Errors.join(u'\n').toStdString();
+        TSchComponent* read = OnlyComponent(*again);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Designator->GetState_Text(), "R2");
+        EXPECT_EQ(read->Comment->GetState_Text(), "4k7");
+    }
 }
 
 // Two KiCad projects in one folder whose roots record symbols of the same ids (the demo's second
