@@ -750,7 +750,9 @@ TEST_F(DemoDesigns_, TheMembersOfAGroupBusJoinAcrossTheSheetsUnderTheBusName) {
         return KicadSheet(QStringLiteral("(bus (pts (xy 100 20) (xy 100 60)))\n"
                                          "(hierarchical_label \"%1\" (shape bidirectional) (at 100 20 90))\n"
                                          "(bus (pts (xy 120 20) (xy 120 60)))\n"
-                                         "(global_label \"G{PAIR}\" (shape input) (at 120 20 90))\n")
+                                         "(global_label \"G{PAIR}\" (shape input) (at 120 20 90))\n"
+                                         "(bus (pts (xy 140 20) (xy 140 60)))\n"
+                                         "(global_label \"M[1..2]\" (shape input) (at 140 20 90))\n")
                               .arg(QLatin1String(Bus))
                               .toUtf8() +
                           labelled(Reference, 10, First, Second) + labelled(Power, 40, "G.P", ""));
@@ -793,13 +795,18 @@ TEST_F(DemoDesigns_, TheMembersOfAGroupBusJoinAcrossTheSheetsUnderTheBusName) {
         ASSERT_NE(net, nullptr);
         EXPECT_EQ(KicadBoardNetName(*net), net->GetFullNetName()) << "the board's name is the compile's";
     }
-    // A group label on its bus is neither floating nor a wire on a bus.
+    // A group label on its bus is neither floating nor a wire on a bus; the members of a global
+    // vector bus on two sheets, wired to nothing, are each one net of the member's own name.
     const TViolationManager& violations = *Project->ViolationManager();
     for (int32_t i = 0; i < violations.GetCount(); ++i) {
         const QString text = violations.GetViolation(i)->GetDetailString();
-        EXPECT_FALSE(text.contains(QLatin1String("Floating")) || text.contains(QLatin1String("placed on a")))
+        EXPECT_FALSE(text.contains(QLatin1String("Floating")) ||
+                     text.contains(QLatin1String("placed on a")) ||
+                     text.startsWith(QLatin1String("Duplicate Net Names")))
             << text.toStdString();
     }
+    for (const char* member : {"M1", "M2"})
+        EXPECT_NE(testing_support::NetNamed(*flattened, QLatin1String(member)), nullptr) << member;
 }
 
 // Nets named as KiCad's board names them: a local label's name behind its sheet path, in KiCad's

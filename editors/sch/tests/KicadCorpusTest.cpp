@@ -309,7 +309,8 @@ protected:
             for (const auto& [reference, count] : components)
                 if (count > 1) twice << reference;
             EXPECT_TRUE(twice.isEmpty()) << "components of one reference: " << twice.join(u' ').toStdString();
-            // No message KiCad's ERC would not give about the parts: a designator taken twice, a unit unused.
+            // No message KiCad's ERC would not give about the parts (a designator taken twice, a unit
+            // unused) or the nets (two of one name).
             QStringList parts;
             int errors = 0, warnings = 0;
             const TViolationManager& violations = *Project->ViolationManager();
@@ -326,6 +327,19 @@ protected:
                 if (text.startsWith(QLatin1String("Duplicate Component Designators")) ||
                     text.contains(QLatin1String("has unused sub-part")))
                     parts << text;
+                // Nets of one name are one net in KiCad (its labels of one name join): two nets
+                // named alike are a fault of the compile. Names apart in case alone stay the
+                // project's own check.
+                if (text.startsWith(QLatin1String("Duplicate Net Names"))) {
+                    QSet<QString> names;
+                    int nets = 0;
+                    for (int32_t k = 0; k < violation->RelatedObjectCount(); ++k)
+                        if (auto* net = dynamic_cast<TNet*>(violation->RelatedObject(k))) {
+                            names.insert(net->GetFullNetName());
+                            ++nets;
+                        }
+                    if (nets > 1 && names.size() == 1) parts << text;
+                }
             }
             std::cout << "    " << components.size() << " components, messages: " << errors << " errors, "
                       << warnings << " warnings\n";
