@@ -1697,11 +1697,13 @@ void ShootEachPlacement(const QString& Sheet, const QString& Name) {
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &mouse);
     }
+    std::vector<QImage> shots;
     for (int i = 0; i < placements->count(); ++i) {
         placements->setCurrentIndex(i);
-        EXPECT_FALSE(SaveScreenshot(*view, Name + u'-' + QString::number(i + 1)).isNull())
-            << placements->itemText(i).toStdString();
+        shots.push_back(SaveScreenshot(*view, Name + u'-' + QString::number(i + 1)));
+        EXPECT_FALSE(shots.back().isNull()) << placements->itemText(i).toStdString();
     }
+    EXPECT_NE(shots[0], shots[1]) << "each placement shows its own unit";
 }
 
 // That corpus design opened as its KiCad project in the running program: the compile makes one

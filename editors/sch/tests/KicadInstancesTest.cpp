@@ -534,4 +534,45 @@ TEST(KicadInstances, EachPlacementOfASheetPlacedTwiceIsOfferedAndPrintedWithItsR
     EXPECT_GT(testing_support::PixelsNear(pages[0], QColor(0, 0, 0)), 50) << "the reference drawn on paper";
 }
 
+// A symbol of two units on a sheet placed twice, the root recording unit 1 in one placement and
+// unit 2 in the other: each placement shows its unit's letter after the reference, and the
+// second, whose unit is not the sheet's, the numbers and names of unit 2's pins at the places
+// of unit 1's.
+TEST(KicadInstances, EachPlacementShowsTheUnitTheRootRecordsForIt) {
+    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
+    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
+      (reference "U1") (unit 1) (value "LM358") (footprint ""))
+    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
+      (reference "U1") (unit 2) (value "LM358") (footprint ""))))
+)");
+    testing_support::WriteFile(subPath, SheetOf(R"(    (symbol "lib:U" (in_bom yes) (on_board yes)
+      (property "Reference" "U" (id 0) (at 0 0 0))
+      (symbol "U_1_1"
+        (pin input line (at -5 0 0) (length 1.27) (name "+IN1") (number "3"))
+        (pin output line (at 5 0 180) (length 1.27) (name "OUT1") (number "1")))
+      (symbol "U_2_1"
+        (pin input line (at -5 0 0) (length 1.27) (name "+IN2") (number "5"))
+        (pin output line (at 5 0 180) (length 1.27) (name "OUT2") (number "7"))))
+)",
+                                                Placed(R"((lib_id "lib:U") (unit 1))")));
+    InterfacePtr<TSchServer> server(new TSchServer);
+    ASSERT_TRUE(server->GetSchDocumentByPath(subPath)) << server->Errors.join(u'\n').toStdString();
+    const std::vector<TSchServer::TPlacement> placements = server->SheetPlacements(subPath);
+    ASSERT_EQ(placements.size(), 2u);
+    const QString symbol = QStringLiteral("00000000-0000-0000-0000-0000000000a1");
+    struct TCase {
+        QString Reference;
+        std::map<QString, std::pair<QString, QString>> Pins;
+    };
+    const TCase cases[] = {{"U1A", {}}, {"U1B", {{"3", {"5", "+IN2"}}, {"1", {"7", "OUT2"}}}}};
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const TPlacementTexts shown = server->PlacementTexts(subPath, placements[i].Path);
+        EXPECT_EQ(shown.References.at(symbol), cases[i].Reference) << placements[i].Title.toStdString();
+        using TPins = std::map<QString, std::pair<QString, QString>>;
+        const auto pins = shown.Pins.find(symbol);
+        const TPins drawn = pins == shown.Pins.end() ? TPins() : pins->second;
+        EXPECT_EQ(drawn, cases[i].Pins) << placements[i].Title.toStdString();
+    }
+}
+
 } // namespace
