@@ -3,6 +3,8 @@
 // what the root sheet's symbol_instances give it (reference, unit, value, footprint).
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <utility>
 
 #include <QDir>
@@ -67,6 +69,18 @@ const QByteArray cTwoPlacements =
     (property "Sheet name" "b" (id 0) (at 40 9 0))
     (property "Sheet file" "sub.kicad_sch" (id 1) (at 40 21 0)))
 )";
+
+// The root's records of the one symbol of "sub.kicad_sch" at its two placements (cTwoPlacements).
+QByteArray TwoPlacementRecords(const char* First, int FirstUnit, const char* Second, int SecondUnit,
+                               const char* Value) {
+    QByteArray records = "  (symbol_instances";
+    for (const auto& [placement, reference, unit] :
+         {std::tuple{'1', First, FirstUnit}, std::tuple{'2', Second, SecondUnit}})
+        records += QByteArray("\n    (path \"/5a000000-0000-0000-0000-00000000000") + placement +
+                   "/00000000-0000-0000-0000-0000000000a1\"\n      (reference \"" + reference + "\") (unit " +
+                   QByteArray::number(unit) + ") (value \"" + Value + "\") (footprint \"\"))";
+    return records + "))\n";
+}
 
 TSchComponent* OnlyComponent(TSchSheet& Sheet) {
     TSchComponent* found = nullptr;
@@ -327,12 +341,8 @@ TEST(KicadInstances, TwoProjectsOfOneFolderEachKeepTheirOwnRecords) {
 // of that placement alone (the other record and the sheet itself stay as they are), through the
 // open root; a placement the root holds no record of gets one.
 TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
-    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
-    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
-      (reference "R1") (unit 1) (value "10k") (footprint ""))
-    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
-      (reference "R2") (unit 1) (value "10k") (footprint ""))))
-)");
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(cTwoPlacements + TwoPlacementRecords("R1", 1, "R2", 1, "10k"));
     testing_support::WriteFile(subPath,
                                SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))")));
     const QByteArray subBefore = testing_support::ReadFile(subPath);
@@ -372,12 +382,8 @@ TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
 // A symbol of two units on a sheet placed twice: its unit is the sheet's, which both
 // placements show, so every placement's record takes a new one with the symbol.
 TEST(KicadInstances, AUnitOfASymbolOfASheetPlacedTwiceReachesEveryPlacementsRecord) {
-    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
-    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
-      (reference "U1") (unit 1) (value "LM358") (footprint ""))
-    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
-      (reference "U2") (unit 1) (value "LM358") (footprint ""))))
-)");
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(cTwoPlacements + TwoPlacementRecords("U1", 1, "U2", 1, "LM358"));
     const QByteArray twoUnits = R"(    (symbol "lib:U" (in_bom yes) (on_board yes)
       (property "Reference" "U" (id 0) (at 0 0 0))
       (symbol "U_1_1"
@@ -478,12 +484,8 @@ namespace {
 // references the root records for each, and the sheet's print is a page per placement, each
 // drawn with its own references.
 TEST(KicadInstances, EachPlacementOfASheetPlacedTwiceIsOfferedAndPrintedWithItsReferences) {
-    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
-    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
-      (reference "R1") (unit 1) (value "10k") (footprint ""))
-    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
-      (reference "R2") (unit 1) (value "10k") (footprint ""))))
-)");
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(cTwoPlacements + TwoPlacementRecords("R1", 1, "R2", 1, "10k"));
     // A body and a reference large enough to be drawn on a page.
     testing_support::WriteFile(
         subPath, SheetOf(R"(    (symbol "lib:R" (in_bom yes) (on_board yes)
@@ -539,12 +541,8 @@ TEST(KicadInstances, EachPlacementOfASheetPlacedTwiceIsOfferedAndPrintedWithItsR
 // second, whose unit is not the sheet's, the numbers and names of unit 2's pins at the places
 // of unit 1's.
 TEST(KicadInstances, EachPlacementShowsTheUnitTheRootRecordsForIt) {
-    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
-    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
-      (reference "U1") (unit 1) (value "LM358") (footprint ""))
-    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
-      (reference "U1") (unit 2) (value "LM358") (footprint ""))))
-)");
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(cTwoPlacements + TwoPlacementRecords("U1", 1, "U1", 2, "LM358"));
     testing_support::WriteFile(subPath, SheetOf(R"(    (symbol "lib:U" (in_bom yes) (on_board yes)
       (property "Reference" "U" (id 0) (at 0 0 0))
       (symbol "U_1_1"
