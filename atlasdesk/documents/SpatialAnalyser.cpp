@@ -469,8 +469,11 @@ void TSpatialAnalyser::CheckFloatingLabels() {
                 if (!((item->Id.contains(QLatin1String("..")) || IsKicadBusGroupItem(*item)) &&
                       !net->Lines.empty()))
                     Report("TViolation_FloatingNetLabel", eError_FloatingNetLabel, {item});
-            } else if (!(IsKicadBusGroupItem(*item) && !net->Lines.empty())) {
-                // A KiCad global label of a group bus stands on its bus, with no signal of its own.
+            } else if (!((IsKicadBusGroupItem(*item) || (item->Id.contains(QLatin1String("..")) &&
+                                                         NamesNetsAsKicad(item->OwnerDocument))) &&
+                         !net->Lines.empty())) {
+                // A KiCad global label of a group or vector bus stands on its bus, with no signal
+                // of its own.
                 Report("TViolation_FloatingPowerObject", eError_FloatingPowerObject, {item});
             }
         }

@@ -760,18 +760,27 @@ TKicadDriverChoice ChooseKicadDriver(const TNet& Net) {
 
 // The label's text as its sheet has it: a placement of a sheet placed more than once names
 // its copies of the sheet's labels as channels ("<label>_<sheet>"); the sheet's own item at the
-// same place keeps the label's text.
+// same place keeps the label's text. A bus label stands at its place with an item for each of
+// its members ("MEZZANINE[1..30]" with "MEZZANINE1".."MEZZANINE30"): the item of the copy's own
+// text, or of the text its channel name was made from, is the one.
 QString KicadLabelText(const TNetItem& Item) {
     const TSourceDocument* copy = Item.OwnerDocument;
     const TSourceDocument* sheet = copy && copy->IsPhysical ? copy->LogicalDocument : nullptr;
     if (!sheet || sheet == copy) return Item.Id;
+    const TNetItem* first = nullptr;
+    const TNetItem* channel = nullptr;
     for (int32_t i = 0; i < sheet->Nets.GetCount(); ++i)
         if (const auto* net = static_cast<const TNet*>(sheet->Nets.GetItem(i)))
             for (const TNetItem* own : net->AllNetItems)
                 if (own->ObjectId == Item.ObjectId && own->LocationX == Item.LocationX &&
-                    own->LocationY == Item.LocationY)
-                    return own->Id;
-    return Item.Id;
+                    own->LocationY == Item.LocationY) {
+                    if (own->Id == Item.Id) return own->Id;
+                    if (!channel && Item.Id.size() > own->Id.size() && Item.Id.startsWith(own->Id) &&
+                        Item.Id[own->Id.size()] == u'_')
+                        channel = own;
+                    if (!first) first = own;
+                }
+    return channel ? channel->Id : first ? first->Id : Item.Id;
 }
 
 // A pin left alone: KiCad names its net "unconnected-(R1-Pad2)", as for a pin under a no-connect

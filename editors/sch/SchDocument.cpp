@@ -56,8 +56,8 @@ void TSchDocument::CreateViews() {
             placements.emplace_back(placement.Path, placement.Title);
         return placements;
     };
-    FView->PlacementReferences = [this](const QString& APlacement) {
-        return FServer->PlacementReferences(FSheetPath, APlacement);
+    FView->PlacementTexts = [this](const QString& APlacement) {
+        return FServer->PlacementTexts(FSheetPath, APlacement);
     };
     FView->resize(1100, 780);
     FView->setWindowTitle(QFileInfo(FFileName).fileName());

@@ -437,6 +437,16 @@ struct TSchBodyPin {
     TSchPinTexts Texts;
 };
 
+// What one placement of a sheet placed more than once shows in place of the sheet's own, by
+// the symbols' uuids: its designators, and for a symbol that is another unit there, the
+// number and name of that unit's pin at the place of each of the sheet's unit's pins, by the
+// sheet's pin number.
+struct TPlacementTexts {
+    std::map<QString, QString> References;
+    std::map<QString, std::map<QString, std::pair<QString, QString>>> Pins;
+    bool empty() const { return References.empty() && Pins.empty(); }
+};
+
 // Where a body pin stands once placed: its body end (the model's pin location), its
 // connection point and the direction from the body end to that point.
 struct TSchPlacedPin {

@@ -76,13 +76,12 @@ int32_t TSchPrintGenerator::GeneratePages(TPageOptionsRecord& Printer, TPrinterS
             description->SheetHeight = sheet->Height;
             description->Area =
                 TRect{0, int32_t(std::lround(drawn.height())), int32_t(std::lround(drawn.width())), 0};
-            const std::map<QString, QString> references =
-                placement.Path.isEmpty() ? std::map<QString, QString>()
-                                         : FServer->PlacementReferences(path, placement.Path);
+            const TPlacementTexts shown =
+                placement.Path.isEmpty() ? TPlacementTexts() : FServer->PlacementTexts(path, placement.Path);
             QPainter painter(&AddPage(std::move(description)));
             painter.fillRect(QRectF(0, 0, width, height), Qt::white);
             TSchPainter::Paint(painter, *sheet, TSchPainter::FitSheet(*sheet, drawn), false, QRectF(),
-                               references.empty() ? nullptr : &references);
+                               shown.empty() ? nullptr : &shown);
         }
     }
     // Each sheet one printout of one tile, at the scale that fits it.

@@ -15,6 +15,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/util/Rt_KicadHierarchy.h"
+#include "rtl/util/Rt_KicadNames.h"
 #include "rtl/util/Rt_SExpression.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -145,6 +146,47 @@ std::map<QString, QString> TSchServer::PlacementReferences(const QString& APath,
     for (const auto& [symbol, instance] : SymbolInstanceUnits(bytes, &paths))
         if (!instance.Reference.isEmpty()) references.emplace(symbol, instance.Reference);
     return references;
+}
+
+TPlacementTexts TSchServer::PlacementTexts(const QString& APath, const QString& APlacement) {
+    TPlacementTexts texts;
+    texts.References = PlacementReferences(APath, APlacement);
+    const TSchSheet* sheet = OpenSheet(APath);
+    const QString root = KicadRootSheetAbove(APath);
+    if (!sheet || root.isEmpty()) return texts;
+    const std::map<QString, int> units = KicadRecordedUnits(root);
+    const QString placement = APlacement.toLower();
+    std::map<QString, std::vector<TKicadLibraryPin>> libraries; // each library symbol read once
+    for (const auto& child : sheet->Children) {
+        const auto* component = dynamic_cast<const TSchComponent*>(child.Get());
+        if (!component || component->Parts < 2) continue;
+        const auto recorded = units.find(placement + u'/' + component->UniqueId.toLower());
+        const int unit = recorded == units.end() ? component->CurrentPartId : recorded->second;
+        // A symbol of several units shows its unit's letter after the reference.
+        const auto reference = texts.References.find(component->UniqueId);
+        if (reference != texts.References.end()) reference->second += KicadUnitLetters(unit);
+        if (unit == component->CurrentPartId || unit < 1) continue;
+        // Another unit: each pin of the sheet's unit shows the number and name of that unit's
+        // pin at its place (the units of one symbol are drawn alike).
+        const QString name = component->LibraryIdentifier.isEmpty()
+                                 ? component->Text
+                                 : component->LibraryIdentifier + u':' + component->Text;
+        auto library = libraries.find(name);
+        if (library == libraries.end())
+            library = libraries.emplace(name, KicadLibraryPins(APath, name)).first;
+        std::map<QString, std::pair<QString, QString>>& pins = texts.Pins[component->UniqueId];
+        for (const TKicadLibraryPin& own : library->second) {
+            if (own.Unit != component->CurrentPartId) continue;
+            for (const TKicadLibraryPin& other : library->second)
+                if (other.Unit == unit && other.X == own.X && other.Y == own.Y) {
+                    pins.emplace(
+                        own.Number,
+                        std::pair{other.Number, other.Name == QLatin1String("~") ? QString() : other.Name});
+                    break;
+                }
+        }
+    }
+    return texts;
 }
 
 bool TSchServer::FailedBefore(const QFileInfo& AInfo) {

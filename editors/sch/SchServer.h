@@ -146,6 +146,10 @@ public:
     // The references the root records for the sheet's symbols at one of its placements, by the
     // symbols' uuids.
     std::map<QString, QString> PlacementReferences(const QString& APath, const QString& APlacement);
+    // What the placement shows of the sheet's symbols: those references (with the unit's
+    // letter for a symbol of several units) and the pins of each symbol that is another unit
+    // there than on the sheet.
+    TPlacementTexts PlacementTexts(const QString& APath, const QString& APlacement);
 
 private:
     TSchSheet* Read(const QString& APath);

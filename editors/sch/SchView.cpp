@@ -24,6 +24,7 @@
 #include "editors/sch/SchProcessorMenu.h"
 #include "rtl/controls/widgets/ProblemBanner.h"
 #include "rtl/idl/WorkspaceToolInterfaces.h"
+#include "rtl/util/Rt_KicadNames.h"
 
 namespace sch_editor {
 
@@ -180,8 +181,7 @@ std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
 class TDrawing {
 public:
     TDrawing(QPainter& APainter, const QTransform& ATransform, const TSchSheet& ASheet, bool AMarks,
-             const QRectF& AVisible, bool AHighlight = false,
-             const std::map<QString, QString>* AReferences = nullptr)
+             const QRectF& AVisible, bool AHighlight = false, const TPlacementTexts* APlacement = nullptr)
         : FPainter(APainter)
         , FTransform(ATransform)
         , FScale(std::hypot(ATransform.m11(), ATransform.m12()))
@@ -190,7 +190,7 @@ public:
         , FLit(AMarks && !AHighlight ? LitWires(ASheet) : std::unordered_set<const void*>())
         , FVisible(AVisible)
         , FHighlight(AHighlight)
-        , FReferences(AReferences) {
+        , FPlacement(APlacement) {
         FClock.start();
     }
 
@@ -442,7 +442,9 @@ private:
             }
             // The pins from the body's shared picture where it has one, made or not; else pins
             // not made yet are drawn from the body they share, as made ones are.
-            const TBody* shared = SharedBody(*component, selected);
+            // A placement that shows another unit draws that unit's pin texts, each pin apart.
+            const auto* other = OtherUnitPins(*component);
+            const TBody* shared = other ? nullptr : SharedBody(*component, selected);
             for (const auto& child : component->Children)
                 if (!shared || child->GetState_ObjectId() != sch::ePin) Object(child.Get(), selected);
             if (shared && SharedPins(*component, *shared, selected)) return;
@@ -454,8 +456,9 @@ private:
                          .adjusted(-margin, -margin, margin, margin)
                          .intersects(FVisible))
                     return;
-                Pin(APlaced.Location, APlaced.Hot, APlaced.Orientation, ABody.Length, ABody.Number,
-                    ABody.Name, ABody.Texts, selected);
+                const auto [number, name] = ShownPin(other, ABody.Number, ABody.Name);
+                Pin(APlaced.Location, APlaced.Hot, APlaced.Orientation, ABody.Length, number, name,
+                    ABody.Texts, selected);
             });
         } else if (auto* symbol = dynamic_cast<TSchSheetSymbol*>(AObject)) {
             Pen(Colour(cSheet, selected), 8);
@@ -484,13 +487,17 @@ private:
         }
     }
 
-    // The designator as the placement shown names it (the sheet's own where none is chosen).
-    const QString& ShownReference(const TSchDesignator& ADesignator) const {
-        if (FReferences)
-            if (const auto* component = dynamic_cast<const TSchComponent*>(ADesignator.Owner))
-                if (const auto found = FReferences->find(component->UniqueId); found != FReferences->end())
-                    return found->second;
-        return ADesignator.Text;
+    // The designator as the placement shown names it (the sheet's own where none is chosen,
+    // with its unit's letter where the symbol has several: "U1A", as KiCad shows it).
+    QString ShownReference(const TSchDesignator& ADesignator) const {
+        const auto* component = dynamic_cast<const TSchComponent*>(ADesignator.Owner);
+        if (!component) return ADesignator.Text;
+        if (FPlacement)
+            if (const auto found = FPlacement->References.find(component->UniqueId);
+                found != FPlacement->References.end())
+                return found->second;
+        return component->Parts > 1 ? ADesignator.Text + KicadUnitLetters(component->CurrentPartId)
+                                    : ADesignator.Text;
     }
 
     // Whether a field reads upwards: its angle is in its symbol's frame, so a symbol turned a
@@ -557,8 +564,26 @@ private:
 
     void Pin(const TSchPin& APin, bool Selected) {
         if (APin.Hidden || !APin.Texts.Drawn) return;
-        Pin(APin.Location, HotSpot(APin), APin.Orientation, APin.PinLength, APin.Text, APin.PinName,
-            APin.Texts, Selected);
+        const auto* component = dynamic_cast<const TSchComponent*>(APin.Owner);
+        const auto [number, name] =
+            ShownPin(component ? OtherUnitPins(*component) : nullptr, APin.Text, APin.PinName);
+        Pin(APin.Location, HotSpot(APin), APin.Orientation, APin.PinLength, number, name, APin.Texts,
+            Selected);
+    }
+    // The pins' texts of the other unit the placement shown takes for the component; nil where
+    // it shows the sheet's unit.
+    const std::map<QString, std::pair<QString, QString>>*
+    OtherUnitPins(const TSchComponent& AComponent) const {
+        if (!FPlacement) return nullptr;
+        const auto found = FPlacement->Pins.find(AComponent.UniqueId);
+        return found == FPlacement->Pins.end() ? nullptr : &found->second;
+    }
+    // A pin's number and name as shown: the other unit's pin at its place, where there is one.
+    static std::pair<QString, QString> ShownPin(const std::map<QString, std::pair<QString, QString>>* AOther,
+                                                const QString& ANumber, const QString& AName) {
+        if (AOther)
+            if (const auto found = AOther->find(ANumber); found != AOther->end()) return found->second;
+        return {ANumber, AName};
     }
     // A pin's line from its body end to its connection point, its number at the line's middle
     // and its name inside the body at the symbol's offset (above the line where that is 0, the
@@ -735,7 +760,7 @@ private:
     const std::unordered_set<const void*> FLit;
     const QRectF FVisible;
     bool FHighlight = false;
-    const std::map<QString, QString>* FReferences;
+    const TPlacementTexts* FPlacement;
     bool FPenSet = false;
     QColor FPenColour;
     double FPenWidth = 0;
@@ -810,13 +835,13 @@ void TSchPainter::PaintTitleBlock(QPainter& Painter, const TSchSheet& Sheet, con
 }
 
 void TSchPainter::Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform, bool Marks,
-                        const QRectF& Visible, const std::map<QString, QString>* References) {
+                        const QRectF& Visible, const TPlacementTexts* Placement) {
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);
     const QRectF paper = Transform.mapRect(QRectF(0, 0, Sheet.Width, Sheet.Height));
     Painter.fillRect(paper, cPaper);
     PaintTitleBlock(Painter, Sheet, Transform);
-    TDrawing(Painter, Transform, Sheet, Marks, Visible, false, References).Children(Sheet.Children, false);
+    TDrawing(Painter, Transform, Sheet, Marks, Visible, false, Placement).Children(Sheet.Children, false);
     Painter.restore();
 }
 
@@ -890,8 +915,7 @@ void TSchSheetView::OfferPlacements(const TSchSheet* ASheet) {
         FPlacements->setToolTip(QStringLiteral("The placement of the sheet whose designators are shown"));
         connect(FPlacements, &QComboBox::currentIndexChanged, this, [this] {
             const QString path = FPlacements->currentData().toString();
-            FReferences = PlacementReferences && !path.isEmpty() ? PlacementReferences(path)
-                                                                 : std::map<QString, QString>();
+            FShown = PlacementTexts && !path.isEmpty() ? PlacementTexts(path) : TPlacementTexts();
             update();
         });
     }
@@ -905,8 +929,7 @@ void TSchSheetView::OfferPlacements(const TSchSheet* ASheet) {
     const int index = std::max(0, FPlacements->findData(shown));
     FPlacements->setCurrentIndex(placements.empty() ? -1 : index);
     const QString path = FPlacements->currentData().toString();
-    FReferences = placements.size() > 1 && PlacementReferences ? PlacementReferences(path)
-                                                               : std::map<QString, QString>();
+    FShown = placements.size() > 1 && PlacementTexts ? PlacementTexts(path) : TPlacementTexts();
 }
 
 bool TSchSheetView::ShowPlacement(const QString& APath) {
@@ -923,7 +946,7 @@ void TSchSheetView::paintEvent(QPaintEvent* AEvent) {
     if (TSchSheet* sheet = FSource ? FSource() : nullptr) {
         OfferPlacements(sheet);
         TSchPainter::Paint(painter, *sheet, Transform(*sheet), true, QRectF(AEvent->rect()),
-                           FReferences.empty() ? nullptr : &FReferences);
+                           FShown.empty() ? nullptr : &FShown);
         ShowProblemBanner(*this, painter, QString());
         return;
     }

@@ -27,11 +27,11 @@ public:
     // selection and a navigation's highlight, as the screen shows them. Only what lies in
     // Visible (the painter's units; empty: everything) is drawn, and a part too small to show
     // its pins at the scale is drawn as its outline.
-    // References, where given, are the designators of one placement of a sheet placed more
-    // than once, by the symbols' uuids: shown in place of the sheet's own.
+    // Placement, where given, is what one placement of a sheet placed more than once shows:
+    // its designators and its other units' pins, in place of the sheet's own.
     static void Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform,
                       bool Marks = true, const QRectF& Visible = QRectF(),
-                      const std::map<QString, QString>* References = nullptr);
+                      const TPlacementTexts* Placement = nullptr);
     // The page's frame and its title block with the sheet's title, company, comments, date,
     // revision, paper size and file name, as KiCad draws its default page.
     static void PaintTitleBlock(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform);
@@ -64,7 +64,7 @@ public:
     // order) and the designators of one of them: the view offers each in a list at its top
     // left ("SheetPlacements") and shows the designators of the one chosen, the first at first.
     std::function<std::vector<std::pair<QString, QString>>()> Placements;
-    std::function<std::map<QString, QString>(const QString&)> PlacementReferences;
+    std::function<TPlacementTexts(const QString&)> PlacementTexts;
     // Shows the placement of that sheet path; false for none of the sheet's.
     bool ShowPlacement(const QString& APath);
 
@@ -88,7 +88,7 @@ private:
     std::function<TSchSheet*()> FSource;
     QComboBox* FPlacements = nullptr;
     const TSchSheet* FPlacementsOf = nullptr;
-    std::map<QString, QString> FReferences;
+    TPlacementTexts FShown;
     double FZoom = 1;
     QPointF FPan;
     QPoint FPressed, FLast;

@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
@@ -907,6 +909,22 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
     EXPECT_EQ(PadGroups(read).join(u'\n').toStdString(), PadGroups(boardBefore).join(u'\n').toStdString());
 }
 
+// Reset All and Annotate of the focused project, each confirming only its count of changes, and
+// the sheets saved through the workspace, asking nothing.
+void ResetAnnotateAndSave(host_driver::TWorkspaceHost& Host, const QStringList& Sheets) {
+    for (const char* action : {"AnnotateReset", "AnnotateQuiet"}) {
+        TUser user;
+        Host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=") + action);
+        ASSERT_EQ(user.Shown.size(), 1) << action << ": " << user.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(user.Shown[0].startsWith(QLatin1String("There are "))) << user.Shown[0].toStdString();
+    }
+    for (const QString& sheet : Sheets) {
+        const auto [asked, saved] = SaveThroughTheWorkspace(Host, sheet);
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+        EXPECT_TRUE(saved) << sheet.toStdString();
+    }
+}
+
 // A resistor placed on the complex demo's amplifier sheet (placed twice) that the root records
 // nothing of yet, as the editor's save of a symbol placed through it leaves it: R25's symbol
 // with an id of its own, waiting for its designator, away from the sheet's wires. Its id.
@@ -970,17 +988,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWithoutAProjectFileTakesA
     ASSERT_TRUE(OpenKicadProject(host, folder, QStringLiteral("Amplifiers.PrjPcb")).isEmpty());
     ASSERT_TRUE(ProjectNamed(QStringLiteral("Amplifiers.PrjPcb")));
     host.Client().OpenDocumentsNamed({root});
-    for (const char* action : {"AnnotateReset", "AnnotateQuiet"}) {
-        TUser user;
-        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=") + action);
-        ASSERT_EQ(user.Shown.size(), 1) << action << ": " << user.Shown.join(u'\n').toStdString();
-        EXPECT_TRUE(user.Shown[0].startsWith(QLatin1String("There are "))) << user.Shown[0].toStdString();
-    }
-    for (const QString& sheet : {root, sub}) {
-        const auto [asked, saved] = SaveThroughTheWorkspace(host, sheet);
-        EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
-        EXPECT_TRUE(saved) << sheet.toStdString();
-    }
+    ResetAnnotateAndSave(host, {root, sub});
+    if (HasFatalFailure()) return;
 
     QStringList wrong;
     std::map<QString, QString> designatorOf = DesignatorsOfRecords(PartRecords(root), wrong);
@@ -1208,12 +1217,14 @@ QString CorpusFolder() {
     return QString();
 }
 
-std::vector<std::pair<QString, QString>> CorpusDesignCopies() {
+// Only: the one design of that folder's name.
+std::vector<std::pair<QString, QString>> CorpusDesignCopies(const QString& Only = QString()) {
     std::vector<std::pair<QString, QString>> designs;
     const QString corpus = CorpusFolder();
     if (corpus.isEmpty()) return designs;
     for (const QFileInfo& design :
          QDir(corpus).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!Only.isEmpty() && design.fileName() != Only) continue;
         // RACKMERE_KICAD_DESIGN narrows the run to the designs whose folder's name holds it.
         if (!design.fileName().contains(qEnvironmentVariable("RACKMERE_KICAD_DESIGN"))) continue;
         const QString copy = testing_support::MakeTempDir(QStringLiteral("corpus"));
@@ -1509,9 +1520,7 @@ TEST(HostKicadChangeOrderRun, NoDemoComparedWithItsBoardProposesAChangeInTheRunn
 // double click on it in the Messages panel shows that place: the sheet opens, zoomed to the
 // object, which the view highlights. Shot for a look, the panel and the sheet.
 TEST(HostKicadChangeOrderChild, DISABLED_ADoubleClickedMessageShowsItsPlaceOnTheSheet) {
-    std::vector<std::pair<QString, QString>> designs;
-    for (const auto& design : CorpusDesignCopies())
-        if (design.second == QLatin1String("lwdo-sdr")) designs.push_back(design);
+    const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies(QStringLiteral("lwdo-sdr"));
     if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
     const QString folder = designs.front().first, name = designs.front().second;
     const QString copy = host_driver::CopyOfDemoWorkspace();
@@ -1560,5 +1569,246 @@ TEST(HostKicadChangeOrderChild, DISABLED_ADoubleClickedMessageShowsItsPlaceOnThe
 TEST(HostKicadChangeOrderRun, ADoubleClickedMessageShowsItsPlaceOnTheSheetInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadChangeOrderChild.DISABLED_ADoubleClickedMessageShowsItsPlaceOnTheSheet"),
+        QString());
+}
+
+// The footprints and pads of the board by their sheet paths, as FootprintsByPath gives them; where
+// KiCad's module is not here, as the tests' own reader of the board file (pcb_pad_nets.py, apart
+// from the editor's reader) has them, which it says.
+QString BoardByPaths(const QString& Board) {
+    QString read, errors;
+    if (host_driver::RunPcbnewScript("pcbnew_board_state.py", {Board, QStringLiteral("--paths")}, read,
+                                     errors) == 0)
+        return read;
+    std::cout << "[ NOTE ] KiCad's pcbnew module is not here: " << QFileInfo(Board).fileName().toStdString()
+              << " is read by the tests' own reader of the board file\n";
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(RACKMERE_EXAMPLES_DIR "/../editors/sch/tests/pcb_pad_nets.py"), Board,
+                  QStringLiteral("--paths")});
+    EXPECT_TRUE(python.waitForFinished(120000) && python.exitCode() == 0)
+        << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+// The two placements of lwdo-sdr's ADC sheet ("ADC1", "ADC2") in the root.
+const QString cAdc1 = QStringLiteral("/d9555bc4-8099-43af-87d5-6a781e586fb5/"),
+              cAdc2 = QStringLiteral("/9548dea3-b43c-4aa4-a7c3-e0288b5927b1/");
+// The symbol PlaceDualLedOnTheAdcSheet adds.
+const QString cDualLed = QStringLiteral("5e000000-0000-0000-0000-00000000d104");
+
+// The item of the S-expression text that begins at From, whole.
+QByteArray ItemAt(const QByteArray& Text, qsizetype From) {
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = From; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (quoted) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return Text.mid(From, i + 1 - From);
+        }
+    }
+    return QByteArray();
+}
+
+// lwdo-sdr's ADC sheet, placed twice, takes one more symbol of the design's own dual LED
+// (WP130WCP/2EGW: two alike units of three pins), its pins on the sheet's ADC.DA, ADC.DB and
+// ADC.~{CS} through local labels; the root records it as D104 unit 1 in ADC1 and D104 unit 2
+// in ADC2, as KiCad writes a sheet whose channels take the two halves of one part. The board
+// holds no D104 yet.
+void PlaceDualLedOnTheAdcSheet(const QString& Folder) {
+    const QString root = Folder + QStringLiteral("/lwdo-sdr.kicad_sch"),
+                  adc = Folder + QStringLiteral("/adc.kicad_sch");
+    QByteArray top = testing_support::ReadFile(root), sheet = testing_support::ReadFile(adc);
+    const QByteArray symbol =
+        ItemAt(top, top.indexOf("(symbol \"symbols:WP130WCP{slash}2EGW\"", top.indexOf("(lib_symbols")));
+    ASSERT_FALSE(symbol.isEmpty()) << "the root's library holds the dual LED";
+    const qsizetype library = sheet.indexOf("(lib_symbols");
+    ASSERT_GT(library, 0);
+    sheet.insert(library + qsizetype(strlen("(lib_symbols")), "\n    " + symbol);
+    const QByteArray id = cDualLed.toUtf8(),
+                     label = " (effects (font (size 1.27 1.27)) (justify left bottom))";
+    QByteArray placed =
+        "  (symbol (lib_id \"symbols:WP130WCP{slash}2EGW\") (at 240.03 40.64 0) (unit 1)\n"
+        "    (in_bom yes) (on_board yes)\n    (uuid " +
+        id +
+        ")\n"
+        "    (property \"Reference\" \"D104\" (id 0) (at 240.03 34.29 0))\n"
+        "    (property \"Value\" \"WP130WCP/2EGW\" (id 1) (at 240.03 46.99 0))\n"
+        "    (property \"Footprint\" \"custom-footprints:WP130WCP\" (id 2) (at 240.03 40.64 0)\n"
+        "      (effects (font (size 1.27 1.27)) hide)\n    )\n";
+    for (int pin = 1; pin <= 6; ++pin)
+        placed += "    (pin \"" + QByteArray::number(pin) + "\" (uuid " + id.chopped(1) +
+                  QByteArray::number(pin) + "))\n";
+    placed += "  )\n";
+    placed += "  (label \"ADC.DA\" (at 247.65 38.1 0)" + label + " (uuid " + id.chopped(2) + "a1))\n";
+    placed += "  (label \"ADC.DB\" (at 232.41 40.64 180)" + label + " (uuid " + id.chopped(2) + "a2))\n";
+    placed += "  (label \"ADC.~{CS}\" (at 247.65 43.18 0)" + label + " (uuid " + id.chopped(2) + "a3))\n";
+    // After the sheet's last item, as KiCad adds one.
+    sheet.insert(sheet.lastIndexOf(')'), placed);
+    const qsizetype records = top.indexOf("(symbol_instances\n");
+    ASSERT_GT(records, 0);
+    QByteArray recorded;
+    for (const auto& [placement, unit] : {std::pair{cAdc1, 1}, std::pair{cAdc2, 2}})
+        recorded += "    (path \"" + placement.toUtf8() + id + "\"\n      (reference \"D104\") (unit " +
+                    QByteArray::number(unit) +
+                    ") (value \"WP130WCP/2EGW\") (footprint \"custom-footprints:WP130WCP\")\n    )\n";
+    top.insert(records + qsizetype(strlen("(symbol_instances\n")), recorded);
+    testing_support::WriteFile(root, top);
+    testing_support::WriteFile(adc, sheet);
+}
+
+// Shows each placement of the open sheet from its view's placement list, shot for a look: the
+// designators each shows.
+void ShootEachPlacement(const QString& Sheet, const QString& Name) {
+    QWidget* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("SchSheetView") && widget->isVisible() &&
+                    widget->window()->windowTitle().contains(QFileInfo(Sheet).fileName()))
+                    view = widget;
+            return view != nullptr;
+        },
+        60000))
+        << "the sheet is shown";
+    view->resize(1100, 780);
+    view->grab(); // the first paint offers the placements
+    auto* placements = view->findChild<QComboBox*>(QStringLiteral("SheetPlacements"));
+    ASSERT_TRUE(placements) << "the view offers the sheet's placements";
+    ASSERT_EQ(placements->count(), 2);
+    // Zoomed in on the dual LED (drawn near the page's top right), dragged to the middle.
+    const QPointF led(887, 152), middle(550, 390);
+    QWheelEvent wheel(led, view->mapToGlobal(led), QPoint(), QPoint(0, 120 * 8), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    for (const auto& [type, at] :
+         {std::pair{QEvent::MouseButtonPress, led}, std::pair{QEvent::MouseMove, middle},
+          std::pair{QEvent::MouseButtonRelease, middle}}) {
+        QMouseEvent mouse(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &mouse);
+    }
+    std::vector<QImage> shots;
+    for (int i = 0; i < placements->count(); ++i) {
+        placements->setCurrentIndex(i);
+        shots.push_back(SaveScreenshot(*view, Name + u'-' + QString::number(i + 1)));
+        EXPECT_FALSE(shots.back().isNull()) << placements->itemText(i).toStdString();
+    }
+    EXPECT_NE(shots[0], shots[1]) << "each placement shows its own unit";
+}
+
+// That corpus design opened as its KiCad project in the running program: the compile makes one
+// D104 of the two placements' units with no message of a designator taken twice or a unit
+// unused; the ADC sheet's view offers both placements (shot, with the Messages panel). Reset All
+// and Annotate keep every placement's unit and give each reference each unit once; then Update
+// PCB adds one D104 footprint whose pads stand on each placement's nets, under KiCad's names,
+// and every other pad connects as before (read back by pcbnew, or the tests' own reader where
+// KiCad's module is not here).
+TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWhoseUnitsDifferPerPlacementUpdatesItsBoard) {
+    const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies(QStringLiteral("lwdo-sdr"));
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    const QString folder = designs.front().first, name = designs.front().second;
+    PlaceDualLedOnTheAdcSheet(folder);
+    if (HasFatalFailure()) return;
+    const QString root = folder + QStringLiteral("/lwdo-sdr.kicad_sch"),
+                  adc = folder + QStringLiteral("/adc.kicad_sch"),
+                  board = folder + QStringLiteral("/lwdo-sdr.kicad_pcb");
+    const std::vector<TRecord> before = PartRecords(root);
+    const QString boardBefore = BoardByPaths(board);
+    ASSERT_FALSE(boardBefore.isEmpty());
+
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    rackmere::TServerViewPanelForm* messages = nullptr;
+    QTreeView* tree = nullptr;
+    CompileAndShowMessages(host, folder, name, messages, tree);
+    ASSERT_TRUE(tree);
+    QStringList wrongMessages;
+    for (int r = 0; r < tree->model()->rowCount(); ++r)
+        if (const QString text = tree->model()->index(r, 3).data().toString();
+            text.contains(QLatin1String("D104")))
+            wrongMessages << text;
+    EXPECT_EQ(wrongMessages.join(u'\n').toStdString(), "");
+    messages->resize(1000, 420);
+    QApplication::processEvents();
+    SaveScreenshot(*messages, QStringLiteral("kicad-placed-units-messages"));
+    host.Client().OpenDocumentsNamed({adc});
+    ShootEachPlacement(adc, QStringLiteral("kicad-placed-units-sheet"));
+
+    ResetAnnotateAndSave(host, {root, adc});
+    if (HasFatalFailure()) return;
+    const std::vector<TRecord> after = PartRecords(root);
+    ASSERT_EQ(after.size(), before.size());
+    QStringList wrong, units;
+    const std::map<QString, QString> designatorOf = DesignatorsOfRecords(after, wrong);
+    EXPECT_EQ(wrong.join(u'\n').toStdString(), "") << "each reference has each unit once";
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i].Path != before[i].Path || after[i].Unit != before[i].Unit)
+            units << before[i].Path + u' ' + before[i].Unit + QStringLiteral(" -> ") + after[i].Unit;
+    EXPECT_EQ(units.join(u'\n').toStdString(), "") << "annotation changes no unit";
+    const QString first = designatorOf.at(cAdc1 + cDualLed), second = designatorOf.at(cAdc2 + cDualLed);
+    EXPECT_EQ(first, second) << "the two placements' units stay one part";
+    std::cout << "the dual LED's units: " << first.toStdString() << " in ADC1, " << second.toStdString()
+              << " in ADC2\n";
+
+    host.Client().OpenDocumentsNamed({board});
+    ASSERT_TRUE(Client() && Client()->GetDocumentByPath(board)) << "the board is open";
+    QStringList rows;
+    {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
+        rows = user.Rows;
+        if (!user.Executed.isNull())
+            EXPECT_TRUE(user.Executed.save(testing_support::ScreenshotsDir() +
+                                           QStringLiteral("/kicad-placed-units-update.png")));
+    }
+    std::cout << rows.size() << " rows executed\n";
+    for (const QString& row : rows.mid(0, 20))
+        std::cout << "    " << row.toStdString() << '\n';
+    const QString read = BoardByPaths(board);
+    // The new part's footprint, once, with each placement's unit's pads on that placement's nets.
+    QStringList led;
+    for (const QString& line : read.split(u'\n'))
+        if (line.contains(cDualLed))
+            led << (line.startsWith(QLatin1String("footprint "))
+                        ? QStringLiteral("footprint ") + line.section(u'\t', 1, 1)
+                        : QStringLiteral("pad ") + line.section(u'\t', 1));
+    led.sort();
+    const QStringList expected{"footprint " + first,     "pad 1\t/ADC1/ADC.DA", "pad 2\t/ADC1/ADC.DB",
+                               "pad 3\t/ADC1/ADC.~{CS}", "pad 4\t/ADC2/ADC.DA", "pad 5\t/ADC2/ADC.DB",
+                               "pad 6\t/ADC2/ADC.~{CS}"};
+    EXPECT_EQ(led.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(read.count(QRegularExpression(QStringLiteral("(^|\\n)footprint "))),
+              boardBefore.count(QRegularExpression(QStringLiteral("(^|\\n)footprint "))) + 1)
+        << "one footprint added, none removed";
+    // Every other pad connects as before.
+    QStringList others = PadGroups(read);
+    for (QString& group : others) {
+        QStringList pads = group.split(u' ');
+        pads.removeIf([](const QString& Pad) { return Pad.contains(cDualLed); });
+        group = pads.join(u' ');
+    }
+    others.removeAll(QString());
+    others.sort();
+    EXPECT_EQ(others.join(u'\n').toStdString(), PadGroups(boardBefore).join(u'\n').toStdString());
+}
+
+TEST(HostKicadChangeOrderRun, ARepeatedSheetWhoseUnitsDifferPerPlacementUpdatesItsBoardInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_ARepeatedSheetWhoseUnitsDifferPerPlacementUpdatesItsBoard"),
         QString());
 }

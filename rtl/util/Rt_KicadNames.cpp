@@ -215,6 +215,13 @@ QStringList KicadBusGroupSignals(QStringView AName, const TKicadBusAliases& Alia
     return names;
 }
 
+QString KicadUnitLetters(int AUnit) {
+    QString letters;
+    for (int unit = AUnit; unit > 0; unit = (unit - 1) / 26)
+        letters.prepend(QChar(u'A' + (unit - 1) % 26));
+    return letters;
+}
+
 TPinElectrical KicadPinElectrical(QStringView AType) {
     static const std::pair<const char16_t*, TPinElectrical> types[] = {
         {u"input", eElectricInput},

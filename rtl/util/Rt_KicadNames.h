@@ -50,6 +50,10 @@ inline constexpr qsizetype cMaxKicadBusMembers = 4096;
 // the name is no group bus.
 QStringList KicadBusGroupSignals(QStringView AName, const TKicadBusAliases& Aliases);
 
+// The letters KiCad shows after the reference of a symbol of several units for its unit:
+// "A".."Z" for units 1..26, then "AA", "AB"...; none for a unit below 1.
+QString KicadUnitLetters(int AUnit);
+
 // A pin's electrical type of KiCad's ("input", "power_in", ...); passive for "free",
 // "unspecified", "no_connect" and any other.
 TPinElectrical KicadPinElectrical(QStringView AType);

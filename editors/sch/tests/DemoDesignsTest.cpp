@@ -16,16 +16,13 @@
 #include <QRegularExpression>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
-#include "atlasdesk/annotation/AnnotationService.h"
 #include "atlasdesk/model/KicadNetNames.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/outputs/OutputManager.h"
-#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "editors/sch/tests/KicadSheetsProject.h"
 #include "rtl/util/Rt_SExpression.h"
-#include "testing/FakeProjectWorkspace.h"
 #include "testing/ImagePixels.h"
 #include "testing/NetListText.h"
-#include "testing/SchEditorModule.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;
@@ -176,56 +173,21 @@ QString Text(const TNets& Nets) {
     return lines.join(u'\n');
 }
 
-class DemoDesigns_ : public project_testing::ProjectTest {
+class DemoDesigns_ : public sch_testing::KicadSheetsProject {
 protected:
-    DemoDesigns_() {
-        // What an editor object refused, in the failure's output.
-        FHook = SetSafecallExceptionHook(
-            [](const QString& Message) { std::fprintf(stderr, "%s\n", qPrintable(Message)); });
-        Env.Client->DocumentKinds[QStringLiteral("KICAD_SCH")] = QStringLiteral("SCH");
-        Env.Client->Serve(QStringLiteral("SCH"), Module.Get());
-        // As in the installation: the compile takes KiCad's designators of each placement.
-        InstallAnnotationService();
-    }
-    ~DemoDesigns_() override {
-        Drop();
-        UninstallAnnotationService();
-        SetSafecallExceptionHook(FHook);
-    }
     // Compiles a project of the sheets (file name, text) written to a folder of the name;
     // the flattened design's nets (testing/NetListText.h), or what went wrong.
     QString CompileSheets(const QString& Name, const std::vector<std::pair<QString, QByteArray>>& Sheets);
-    // Closes the project of the last design.
-    void Drop() {
-        if (!Project) return;
-        Workspace.SetFocusedProject(nullptr);
-        Workspace.Opened.clear();
-        Project->ViolationManager()->ClearViolations();
-        Project.reset();
-    }
-    TSafecallExceptionHook FHook = nullptr;
 
     // A board project in a folder of its own with copies of the design's sheets.
     TDocumentFlattened* Compile(const QString& Root) {
-        Drop();
         const QString folder = Folder + u'/' + QFileInfo(Root).completeBaseName();
         QDir().mkpath(folder);
-        QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
-        int n = 0;
-        for (const QString& sheet : SheetsOf(Root)) {
+        const QStringList sheets = SheetsOf(Root);
+        for (const QString& sheet : sheets)
             QFile::copy(QFileInfo(Root).path() + u'/' + sheet, folder + u'/' + sheet);
-            project += QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(++n).arg(sheet).toUtf8();
-        }
-        Project = Load(testing_support::WriteFile(folder + QStringLiteral("/Design.PrjPcb"), project));
-        Workspace.Opened = {Project.get()};
-        bool cancelled = false;
-        if (!Project->Compile(2, nullptr, cancelled) || cancelled) return nullptr;
-        return Project->FlattenedDocument();
+        return CompileDocuments(folder, sheets);
     }
-
-    InterfacePtr<sch_testing::TSchModule> Module{new sch_testing::TSchModule};
-    testing_support::TFakeProjectWorkspace Workspace;
-    std::unique_ptr<TProject> Project;
 };
 
 #define SKIP_WITHOUT_DEMOS()                                                                                 \
@@ -458,20 +420,14 @@ std::vector<std::pair<QString, QByteArray>> PlacedTwiceAsTwoUnits() {
 
 QString DemoDesigns_::CompileSheets(const QString& Name,
                                     const std::vector<std::pair<QString, QByteArray>>& Sheets) {
-    Drop();
     const QString folder = Folder + u'/' + Name;
     QDir().mkpath(folder);
-    QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
-    for (size_t i = 0; i < Sheets.size(); ++i) {
-        testing_support::WriteFile(folder + u'/' + Sheets[i].first, Sheets[i].second);
-        project +=
-            QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(i + 1).arg(Sheets[i].first).toUtf8();
+    QStringList documents;
+    for (const auto& [file, text] : Sheets) {
+        testing_support::WriteFile(folder + u'/' + file, text);
+        documents << file;
     }
-    Project = Load(testing_support::WriteFile(folder + QStringLiteral("/Design.PrjPcb"), project));
-    Workspace.Opened = {Project.get()};
-    bool cancelled = false;
-    if (!Project->Compile(2, nullptr, cancelled) || !Project->FlattenedDocument())
-        return QStringLiteral("no compile");
+    if (!CompileDocuments(folder, documents)) return QStringLiteral("no compile");
     if (!Module->Server->Errors.isEmpty()) return Module->Server->Errors.join(u'\n');
     return testing_support::NetListText(*Project->FlattenedDocument());
 }
@@ -794,7 +750,9 @@ TEST_F(DemoDesigns_, TheMembersOfAGroupBusJoinAcrossTheSheetsUnderTheBusName) {
         return KicadSheet(QStringLiteral("(bus (pts (xy 100 20) (xy 100 60)))\n"
                                          "(hierarchical_label \"%1\" (shape bidirectional) (at 100 20 90))\n"
                                          "(bus (pts (xy 120 20) (xy 120 60)))\n"
-                                         "(global_label \"G{PAIR}\" (shape input) (at 120 20 90))\n")
+                                         "(global_label \"G{PAIR}\" (shape input) (at 120 20 90))\n"
+                                         "(bus (pts (xy 140 20) (xy 140 60)))\n"
+                                         "(global_label \"M[1..2]\" (shape input) (at 140 20 90))\n")
                               .arg(QLatin1String(Bus))
                               .toUtf8() +
                           labelled(Reference, 10, First, Second) + labelled(Power, 40, "G.P", ""));
@@ -837,13 +795,18 @@ TEST_F(DemoDesigns_, TheMembersOfAGroupBusJoinAcrossTheSheetsUnderTheBusName) {
         ASSERT_NE(net, nullptr);
         EXPECT_EQ(KicadBoardNetName(*net), net->GetFullNetName()) << "the board's name is the compile's";
     }
-    // A group label on its bus is neither floating nor a wire on a bus.
+    // A group label on its bus is neither floating nor a wire on a bus; the members of a global
+    // vector bus on two sheets, wired to nothing, are each one net of the member's own name.
     const TViolationManager& violations = *Project->ViolationManager();
     for (int32_t i = 0; i < violations.GetCount(); ++i) {
         const QString text = violations.GetViolation(i)->GetDetailString();
-        EXPECT_FALSE(text.contains(QLatin1String("Floating")) || text.contains(QLatin1String("placed on a")))
+        EXPECT_FALSE(text.contains(QLatin1String("Floating")) ||
+                     text.contains(QLatin1String("placed on a")) ||
+                     text.startsWith(QLatin1String("Duplicate Net Names")))
             << text.toStdString();
     }
+    for (const char* member : {"M1", "M2"})
+        EXPECT_NE(testing_support::NetNamed(*flattened, QLatin1String(member)), nullptr) << member;
 }
 
 // Nets named as KiCad's board names them: a local label's name behind its sheet path, in KiCad's

@@ -18,14 +18,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "atlasdesk/annotation/AnnotationService.h"
-#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/KicadProjects.h"
-#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "editors/sch/tests/KicadSheetsProject.h"
 #include "platform/WholeFile.h"
-#include "testing/FakeProjectWorkspace.h"
 #include "testing/NetListText.h"
-#include "testing/SchEditorModule.h"
 
 using namespace atlasdesk;
 
@@ -189,29 +185,8 @@ TPinDifferences Compare(const TKicadView& View, const TDocumentFlattened& Flatte
     return differences;
 }
 
-class KicadCorpus_ : public project_testing::ProjectTest {
+class KicadCorpus_ : public sch_testing::KicadSheetsProject {
 protected:
-    KicadCorpus_() {
-        FHook = SetSafecallExceptionHook(
-            [](const QString& Message) { std::fprintf(stderr, "%s\n", qPrintable(Message)); });
-        Env.Client->DocumentKinds[QStringLiteral("KICAD_SCH")] = QStringLiteral("SCH");
-        Env.Client->Serve(QStringLiteral("SCH"), Module.Get());
-        // As in the installation: the compile takes KiCad's designators of each placement.
-        InstallAnnotationService();
-    }
-    ~KicadCorpus_() override {
-        Drop();
-        UninstallAnnotationService();
-        SetSafecallExceptionHook(FHook);
-    }
-    void Drop() {
-        if (!Project) return;
-        Workspace.SetFocusedProject(nullptr);
-        Workspace.Opened.clear();
-        Project->ViolationManager()->ClearViolations();
-        Project.reset();
-    }
-
     // A board project of the design's sheets in a copy of the design's folder (its library
     // tables and libraries beside them, as the project finds them), compiled.
     TDocumentFlattened* Compile(const TDesign& Design) {
@@ -230,16 +205,8 @@ protected:
             QProcess::execute(QStringLiteral("cp"),
                               {QStringLiteral("-r"), top + QStringLiteral("/."), folder});
         const QString projectFolder = folder + projectPath.mid(top.size());
-        QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
-        int n = 0;
-        for (const QString& document : KicadProjectSheets(Design.Project))
-            project += QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(++n).arg(document).toUtf8();
         QFile::setPermissions(projectFolder, QFile::permissions(projectFolder) | QFileDevice::WriteOwner);
-        Project = Load(testing_support::WriteFile(projectFolder + QStringLiteral("/Design.PrjPcb"), project));
-        Workspace.Opened = {Project.get()};
-        bool cancelled = false;
-        if (!Project->Compile(2, nullptr, cancelled) || cancelled) return nullptr;
-        return Project->FlattenedDocument();
+        return CompileDocuments(projectFolder, KicadProjectSheets(Design.Project));
     }
     static QStringList KicadProjectSheets(const QString& KicadProject) {
         return KicadProjectDocuments(KicadProject)
@@ -342,7 +309,8 @@ protected:
             for (const auto& [reference, count] : components)
                 if (count > 1) twice << reference;
             EXPECT_TRUE(twice.isEmpty()) << "components of one reference: " << twice.join(u' ').toStdString();
-            // No message KiCad's ERC would not give about the parts: a designator taken twice, a unit unused.
+            // No message KiCad's ERC would not give about the parts (a designator taken twice, a unit
+            // unused) or the nets (two of one name).
             QStringList parts;
             int errors = 0, warnings = 0;
             const TViolationManager& violations = *Project->ViolationManager();
@@ -359,6 +327,19 @@ protected:
                 if (text.startsWith(QLatin1String("Duplicate Component Designators")) ||
                     text.contains(QLatin1String("has unused sub-part")))
                     parts << text;
+                // Nets of one name are one net in KiCad (its labels of one name join): two nets
+                // named alike are a fault of the compile. Names apart in case alone stay the
+                // project's own check.
+                if (text.startsWith(QLatin1String("Duplicate Net Names"))) {
+                    QSet<QString> names;
+                    int nets = 0;
+                    for (int32_t k = 0; k < violation->RelatedObjectCount(); ++k)
+                        if (auto* net = dynamic_cast<TNet*>(violation->RelatedObject(k))) {
+                            names.insert(net->GetFullNetName());
+                            ++nets;
+                        }
+                    if (nets > 1 && names.size() == 1) parts << text;
+                }
             }
             std::cout << "    " << components.size() << " components, messages: " << errors << " errors, "
                       << warnings << " warnings\n";
@@ -366,11 +347,6 @@ protected:
             Drop();
         }
     }
-
-    TSafecallExceptionHook FHook = nullptr;
-    InterfacePtr<sch_testing::TSchModule> Module{new sch_testing::TSchModule};
-    testing_support::TFakeProjectWorkspace Workspace;
-    std::unique_ptr<TProject> Project;
 };
 
 TEST_F(KicadCorpus_, EveryPinOfTheCorpusIsOnKicadsNetUnderKicadsName) {

@@ -3,6 +3,8 @@
 // what the root sheet's symbol_instances give it (reference, unit, value, footprint).
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <utility>
 
 #include <QDir>
@@ -67,6 +69,18 @@ const QByteArray cTwoPlacements =
     (property "Sheet name" "b" (id 0) (at 40 9 0))
     (property "Sheet file" "sub.kicad_sch" (id 1) (at 40 21 0)))
 )";
+
+// The root's records of the one symbol of "sub.kicad_sch" at its two placements (cTwoPlacements).
+QByteArray TwoPlacementRecords(const char* First, int FirstUnit, const char* Second, int SecondUnit,
+                               const char* Value) {
+    QByteArray records = "  (symbol_instances";
+    for (const auto& [placement, reference, unit] :
+         {std::tuple{'1', First, FirstUnit}, std::tuple{'2', Second, SecondUnit}})
+        records += QByteArray("\n    (path \"/5a000000-0000-0000-0000-00000000000") + placement +
+                   "/00000000-0000-0000-0000-0000000000a1\"\n      (reference \"" + reference + "\") (unit " +
+                   QByteArray::number(unit) + ") (value \"" + Value + "\") (footprint \"\"))";
+    return records + "))\n";
+}
 
 TSchComponent* OnlyComponent(TSchSheet& Sheet) {
     TSchComponent* found = nullptr;
@@ -227,81 +241,76 @@ TEST(KicadInstances, TheRootsRecordGivesWhatTheSheetLeavesEmpty) {
     }
 }
 
-// A sub-sheet placed once, its resistor recorded by the root: annotation's writes of the
-// reference, unit and value reach the root's record (which KiCad reads) as well as the
-// property, and a fresh read shows them; a sheet placed twice keeps its records as they are.
+// A sub-sheet placed once, its resistor recorded by the root, beside the root or in a folder
+// below it: the sheet takes what KiCad reads from the record (the reference, and a value the
+// sheet leaves empty); annotation's writes of the reference and value reach the root's record
+// (which KiCad reads) as well as the property, through the open root, and a fresh read shows
+// them.
 TEST(KicadInstances, ChangesOfARecordedFieldAreWrittenIntoTheRootsRecordToo) {
-    const auto [rootPath, subPath] =
-        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
+    struct TCase {
+        const char *What, *File;
+        QByteArray Fields;
+    };
+    const TCase cases[] = {
+        {"a sheet beside the root, its fields as recorded", "sub.kicad_sch",
+         R"(    (property "Reference" "R1" (id 0) (at 0 0 0))
+    (property "Value" "10k" (id 1) (at 0 0 0))
+    (property "Footprint" "R:R_0603" (id 2) (at 0 0 0))
+)"},
+        {"a sheet in a folder below the root's, its reference another and its value empty",
+         "sheets/sub.kicad_sch",
+         R"(    (property "Reference" "U1" (id 0) (at 0 0 0))
+    (property "Value" "" (id 1) (at 0 0 0))
+    (property "Footprint" "R:R_0603" (id 2) (at 0 0 0))
+)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto [rootPath, besideRoot] = KicadProjectFiles(
+            R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
     (property "Sheet name" "sub" (id 0) (at 10 9 0))
-    (property "Sheet file" "sub.kicad_sch" (id 1) (at 10 21 0)))
+    (property "Sheet file" ")" +
+            QByteArray(c.File) + R"(" (id 1) (at 10 21 0)))
   (symbol_instances
     (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
       (reference "R1") (unit 1) (value "10k") (footprint "R:R_0603"))))
 )");
-    testing_support::WriteFile(
-        subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}),
-                         Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "R1" (id 0) (at 0 0 0))
-    (property "Value" "10k" (id 1) (at 0 0 0))
-    (property "Footprint" "R:R_0603" (id 2) (at 0 0 0))
-)")));
-    InterfacePtr<TSchServer> server(new TSchServer);
-    auto* root = static_cast<TSchSheet*>(server->GetSchDocumentByPath(rootPath).Get());
-    auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
-    ASSERT_TRUE(root && sub) << server->Errors.join(u'\n').toStdString();
-    TSchComponent* r1 = OnlyComponent(*sub);
-    ASSERT_NE(r1, nullptr);
-    EXPECT_EQ(r1->InstancePath, "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1");
-    auto* designator = static_cast<TSchDesignator*>(r1->Designator);
-    WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("R17"), &designator->Text},
-                           TFieldEdit{&r1->ValueField->Token, QStringLiteral("4k7"), &r1->ValueField->Text}});
-    const QByteArray written = testing_support::ReadFile(rootPath);
-    EXPECT_TRUE(written.contains(R"((reference "R17") (unit 1) (value "4k7") (footprint "R:R_0603"))"))
-        << written.toStdString();
-    EXPECT_EQ(root->Bytes, written) << "the open root is in step with its file";
-    EXPECT_TRUE(testing_support::ReadFile(subPath).contains(R"((property "Reference" "R17")"));
-    // The open root takes further writes: its tokens moved with the record's.
-    WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("R2"), &designator->Text}});
-    EXPECT_TRUE(testing_support::ReadFile(rootPath).contains(R"((reference "R2") (unit 1) (value "4k7"))"));
+        const QString subPath = QFileInfo(rootPath).path() + u'/' + QLatin1String(c.File);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(subPath).path()));
+        testing_support::WriteFile(
+            subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))", c.Fields)));
+        InterfacePtr<TSchServer> server(new TSchServer);
+        auto* root = static_cast<TSchSheet*>(server->GetSchDocumentByPath(rootPath).Get());
+        auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
+        ASSERT_TRUE(root && sub) << server->Errors.join(u'\n').toStdString();
+        TSchComponent* r1 = OnlyComponent(*sub);
+        ASSERT_NE(r1, nullptr);
+        EXPECT_EQ(r1->InstancePath,
+                  "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1");
+        EXPECT_EQ(r1->Designator->GetState_Text(), "R1");
+        EXPECT_EQ(r1->Comment->GetState_Text(), "10k");
+        auto* designator = static_cast<TSchDesignator*>(r1->Designator);
+        WriteFieldEdits(*sub,
+                        {TFieldEdit{&designator->Token, QStringLiteral("R17"), &designator->Text},
+                         TFieldEdit{&r1->ValueField->Token, QStringLiteral("4k7"), &r1->ValueField->Text}});
+        const QByteArray written = testing_support::ReadFile(rootPath);
+        EXPECT_TRUE(written.contains(R"((reference "R17") (unit 1) (value "4k7") (footprint "R:R_0603"))"))
+            << written.toStdString();
+        EXPECT_EQ(root->Bytes, written) << "the open root is in step with its file";
+        EXPECT_TRUE(testing_support::ReadFile(subPath).contains(R"((property "Reference" "R17")"));
+        // The open root takes further writes: its tokens moved with the record's.
+        WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("R2"), &designator->Text}});
+        EXPECT_TRUE(
+            testing_support::ReadFile(rootPath).contains(R"((reference "R2") (unit 1) (value "4k7"))"));
 
-    InterfacePtr<TSchServer> fresh(new TSchServer);
-    auto* again = static_cast<TSchSheet*>(fresh->GetSchDocumentByPath(subPath).Get());
-    ASSERT_TRUE(again) << fresh->Errors.join(u'\n').toStdString();
-    TSchComponent* read = OnlyComponent(*again);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->Designator->GetState_Text(), "R2");
-    EXPECT_EQ(read->Comment->GetState_Text(), "4k7");
-}
-
-// A sub-sheet in a folder of its own below the root's: the root's records give it what KiCad
-// reads from there, and a change of a recorded field is written into them too.
-TEST(KicadInstances, ASheetInAFolderBelowTheRootsTakesTheRootsRecords) {
-    const auto [rootPath, besideRoot] =
-        KicadProjectFiles(R"(  (sheet (at 10 10) (size 20 10) (uuid 5a000000-0000-0000-0000-000000000001)
-    (property "Sheet name" "a" (id 0) (at 10 9 0))
-    (property "Sheet file" "sheets/sub.kicad_sch" (id 1) (at 10 21 0)))
-  (symbol_instances
-    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
-      (reference "U10") (unit 1) (value "PT2043AT6") (footprint ""))))
-)");
-    const QString subPath = QFileInfo(rootPath).path() + QStringLiteral("/sheets/sub.kicad_sch");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(subPath).path()));
-    testing_support::WriteFile(
-        subPath, SheetOf(Copy("lib:R", "R", {"1", "2"}),
-                         Placed(R"((lib_id "lib:R"))", R"(    (property "Reference" "U1" (id 0) (at 0 0 0))
-    (property "Value" "" (id 1) (at 0 0 0))
-)")));
-    InterfacePtr<TSchServer> server(new TSchServer);
-    auto* sub = static_cast<TSchSheet*>(server->GetSchDocumentByPath(subPath).Get());
-    ASSERT_NE(sub, nullptr) << server->Errors.join(u'\n').toStdString();
-    TSchComponent* u = OnlyComponent(*sub);
-    ASSERT_NE(u, nullptr);
-    EXPECT_EQ(u->Designator->GetState_Text(), "U10");
-    EXPECT_EQ(u->Comment->GetState_Text(), "PT2043AT6");
-    auto* designator = static_cast<TSchDesignator*>(u->Designator);
-    WriteFieldEdits(*sub, {TFieldEdit{&designator->Token, QStringLiteral("U11"), &designator->Text}});
-    EXPECT_TRUE(
-        testing_support::ReadFile(rootPath).contains(R"((reference "U11") (unit 1) (value "PT2043AT6"))"));
+        InterfacePtr<TSchServer> fresh(new TSchServer);
+        auto* again = static_cast<TSchSheet*>(fresh->GetSchDocumentByPath(subPath).Get());
+        ASSERT_TRUE(again) << fresh->Errors.join(u'\n').toStdString();
+        TSchComponent* read = OnlyComponent(*again);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Designator->GetState_Text(), "R2");
+        EXPECT_EQ(read->Comment->GetState_Text(), "4k7");
+    }
 }
 
 // Two KiCad projects in one folder whose roots record symbols of the same ids (the demo's second
@@ -332,12 +341,8 @@ TEST(KicadInstances, TwoProjectsOfOneFolderEachKeepTheirOwnRecords) {
 // of that placement alone (the other record and the sheet itself stay as they are), through the
 // open root; a placement the root holds no record of gets one.
 TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
-    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
-    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
-      (reference "R1") (unit 1) (value "10k") (footprint ""))
-    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
-      (reference "R2") (unit 1) (value "10k") (footprint ""))))
-)");
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(cTwoPlacements + TwoPlacementRecords("R1", 1, "R2", 1, "10k"));
     testing_support::WriteFile(subPath,
                                SheetOf(Copy("lib:R", "R", {"1", "2"}), Placed(R"((lib_id "lib:R"))")));
     const QByteArray subBefore = testing_support::ReadFile(subPath);
@@ -377,12 +382,8 @@ TEST(KicadInstances, APlacementsDesignatorIsWrittenIntoItsOwnRecordAlone) {
 // A symbol of two units on a sheet placed twice: its unit is the sheet's, which both
 // placements show, so every placement's record takes a new one with the symbol.
 TEST(KicadInstances, AUnitOfASymbolOfASheetPlacedTwiceReachesEveryPlacementsRecord) {
-    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
-    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
-      (reference "U1") (unit 1) (value "LM358") (footprint ""))
-    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
-      (reference "U2") (unit 1) (value "LM358") (footprint ""))))
-)");
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(cTwoPlacements + TwoPlacementRecords("U1", 1, "U2", 1, "LM358"));
     const QByteArray twoUnits = R"(    (symbol "lib:U" (in_bom yes) (on_board yes)
       (property "Reference" "U" (id 0) (at 0 0 0))
       (symbol "U_1_1"
@@ -483,12 +484,8 @@ namespace {
 // references the root records for each, and the sheet's print is a page per placement, each
 // drawn with its own references.
 TEST(KicadInstances, EachPlacementOfASheetPlacedTwiceIsOfferedAndPrintedWithItsReferences) {
-    const auto [rootPath, subPath] = KicadProjectFiles(cTwoPlacements + R"(  (symbol_instances
-    (path "/5a000000-0000-0000-0000-000000000001/00000000-0000-0000-0000-0000000000a1"
-      (reference "R1") (unit 1) (value "10k") (footprint ""))
-    (path "/5a000000-0000-0000-0000-000000000002/00000000-0000-0000-0000-0000000000a1"
-      (reference "R2") (unit 1) (value "10k") (footprint ""))))
-)");
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(cTwoPlacements + TwoPlacementRecords("R1", 1, "R2", 1, "10k"));
     // A body and a reference large enough to be drawn on a page.
     testing_support::WriteFile(
         subPath, SheetOf(R"(    (symbol "lib:R" (in_bom yes) (on_board yes)
@@ -537,6 +534,43 @@ TEST(KicadInstances, EachPlacementOfASheetPlacedTwiceIsOfferedAndPrintedWithItsR
     EXPECT_EQ(texts, (QStringList{"sub.kicad_sch /a/", "sub.kicad_sch /b/"}));
     EXPECT_NE(pages[0], pages[1]) << "each page with its own reference";
     EXPECT_GT(testing_support::PixelsNear(pages[0], QColor(0, 0, 0)), 50) << "the reference drawn on paper";
+}
+
+// A symbol of two units on a sheet placed twice, the root recording unit 1 in one placement and
+// unit 2 in the other: each placement shows its unit's letter after the reference, and the
+// second, whose unit is not the sheet's, the numbers and names of unit 2's pins at the places
+// of unit 1's.
+TEST(KicadInstances, EachPlacementShowsTheUnitTheRootRecordsForIt) {
+    const auto [rootPath, subPath] =
+        KicadProjectFiles(cTwoPlacements + TwoPlacementRecords("U1", 1, "U1", 2, "LM358"));
+    testing_support::WriteFile(subPath, SheetOf(R"(    (symbol "lib:U" (in_bom yes) (on_board yes)
+      (property "Reference" "U" (id 0) (at 0 0 0))
+      (symbol "U_1_1"
+        (pin input line (at -5 0 0) (length 1.27) (name "+IN1") (number "3"))
+        (pin output line (at 5 0 180) (length 1.27) (name "OUT1") (number "1")))
+      (symbol "U_2_1"
+        (pin input line (at -5 0 0) (length 1.27) (name "+IN2") (number "5"))
+        (pin output line (at 5 0 180) (length 1.27) (name "OUT2") (number "7"))))
+)",
+                                                Placed(R"((lib_id "lib:U") (unit 1))")));
+    InterfacePtr<TSchServer> server(new TSchServer);
+    ASSERT_TRUE(server->GetSchDocumentByPath(subPath)) << server->Errors.join(u'\n').toStdString();
+    const std::vector<TSchServer::TPlacement> placements = server->SheetPlacements(subPath);
+    ASSERT_EQ(placements.size(), 2u);
+    const QString symbol = QStringLiteral("00000000-0000-0000-0000-0000000000a1");
+    struct TCase {
+        QString Reference;
+        std::map<QString, std::pair<QString, QString>> Pins;
+    };
+    const TCase cases[] = {{"U1A", {}}, {"U1B", {{"3", {"5", "+IN2"}}, {"1", {"7", "OUT2"}}}}};
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const TPlacementTexts shown = server->PlacementTexts(subPath, placements[i].Path);
+        EXPECT_EQ(shown.References.at(symbol), cases[i].Reference) << placements[i].Title.toStdString();
+        using TPins = std::map<QString, std::pair<QString, QString>>;
+        const auto pins = shown.Pins.find(symbol);
+        const TPins drawn = pins == shown.Pins.end() ? TPins() : pins->second;
+        EXPECT_EQ(drawn, cases[i].Pins) << placements[i].Title.toStdString();
+    }
 }
 
 } // namespace

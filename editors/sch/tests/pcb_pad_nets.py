@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Prints the pad-net assignments a KiCad board file records, one "<net>\t<reference>-<pad>"
 line per pad on a net, sorted. Written apart from the editor's reader, so that the nets
-the workspace compiles from the sheets are checked against the board's own record."""
+the workspace compiles from the sheets are checked against the board's own record.
+With "--paths" after the board, the footprints and pads by each footprint's sheet path, as
+pcbnew_board_state.py prints them where KiCad's module is not at hand:
+"footprint <path>\t<reference>\t<library>:<footprint>" and "pad <path>\t<number>\t<net>"
+(every pad, "" for one on no net)."""
 
 import re
 import sys
@@ -32,11 +36,21 @@ def children(node, head):
     return [c for c in node if isinstance(c, list) and c and c[0] == head]
 
 
-def main(path):
+def main(path, paths=False):
     with open(path, "rb") as f:
         board = parse(f.read())
     lines = []
     for footprint in children(board, "footprint") + children(board, "module"):
+        if paths:
+            key = next((p[1] for p in children(footprint, "path") if len(p) > 1), "")
+            reference = next((t[2] for t in children(footprint, "fp_text") if len(t) > 2 and t[1] == "reference"), "")
+            reference = next((p[2] for p in children(footprint, "property") if len(p) > 2 and p[1] == "Reference"), reference)
+            lines.append(f"footprint {key}\t{reference}\t{footprint[1]}")
+            for pad in children(footprint, "pad"):
+                nets = children(pad, "net")
+                net = nets[0][2] if nets and len(nets[0]) > 2 else ""
+                lines.append(f"pad {key}\t{pad[1]}\t{net}")
+            continue
         reference = None
         for text in children(footprint, "fp_text"):
             if len(text) > 2 and text[1] == "reference":
@@ -55,4 +69,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2:] == ["--paths"])

@@ -91,3 +91,10 @@ TEST(KicadNames, AGroupBusGivesItsSignalsThroughVectorsAndAliases) {
 }
 
 } // namespace
+
+TEST(KicadNames, AUnitShowsKicadsLetters) {
+    const std::pair<int, const char*> cases[] = {{0, ""}, {-1, ""}, {1, "A"}, {2, "B"}, {26, "Z"},
+                                                 {27, "AA"}, {28, "AB"}, {52, "AZ"}, {53, "BA"}};
+    for (const auto& [unit, letters] : cases)
+        EXPECT_EQ(KicadUnitLetters(unit), QLatin1String(letters)) << unit;
+}
