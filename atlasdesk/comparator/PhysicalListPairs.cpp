@@ -633,9 +633,13 @@ public:
         if (Document) FServerDocument = Document->GetServerDocument();
         if (FServerDocument) FWasModified = FServerDocument->GetModified() != 0;
     }
+    // Runs while the read's own error unwinds, too: a second error here must not end the
+    // program, and the first one is the one the user is told.
     ~TDisplacedRead() {
-        if (FMoved) MoveBack();
-        if (FServerDocument) FServerDocument->SetModified(FWasModified);
+        try {
+            if (FMoved) MoveBack();
+            if (FServerDocument) FServerDocument->SetModified(FWasModified);
+        } catch (...) {}
     }
     TDisplacedRead(const TDisplacedRead&) = delete;
     TDisplacedRead& operator=(const TDisplacedRead&) = delete;

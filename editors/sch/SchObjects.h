@@ -129,6 +129,8 @@ public:
         }
     }
     void MoveToXY(int32_t X, int32_t Y) override { MoveByXY(X - Location.X, Y - Location.Y); }
+    // The box is kept with every move, so there is no size left to work out again.
+    void SetState_xSizeySize() override {}
     int32_t GetState_OwnerPartId() override { return OwnerPartId; }
     void SetState_OwnerPartId(int32_t Value) override { OwnerPartId = Value; }
     uint8_t GetState_OwnerPartDisplayMode() override { return uint8_t(DisplayMode); }

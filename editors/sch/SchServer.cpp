@@ -1,6 +1,7 @@
 #include "editors/sch/SchServer.h"
 
 #include <filesystem>
+#include <map>
 
 #include <QDir>
 #include <QFile>
@@ -386,6 +387,63 @@ void TSchServer::DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) {
         if (InterfacePtr<ISch_BasicContainer> owner = AObject->GetState_SchBasicContainer())
             owner->RemoveSchObject(AObject);
     AObject = nullptr;
+}
+
+namespace {
+
+// An object's attributes as name=value entries, those of the objects it holds after its own
+// (prefixed by their place), for a comparison of two objects entry by entry.
+void CollectAttributes(ISch_BasicContainer& AObject, bool ASpatial, const QString& APrefix,
+                       std::map<QString, QString>& AEntries) {
+    AEntries[APrefix + QStringLiteral("Kind")] = QString::number(AObject.GetState_ObjectId());
+    AEntries[APrefix + QStringLiteral("Identifier")] = AObject.GetState_IdentifierString();
+    AEntries[APrefix + QStringLiteral("Description")] = AObject.GetState_DescriptionString();
+    InterfacePtr<ISch_GraphicalObject> drawn;
+    if (Supports(&AObject, drawn)) {
+        AEntries[APrefix + QStringLiteral("Color")] = QString::number(drawn->GetState_Color());
+        AEntries[APrefix + QStringLiteral("AreaColor")] = QString::number(drawn->GetState_AreaColor());
+        AEntries[APrefix + QStringLiteral("OwnerPartId")] = QString::number(drawn->GetState_OwnerPartId());
+        if (ASpatial) {
+            const sch::TLocation at = drawn->GetState_Location();
+            const sch::TCoordRect box = drawn->BoundingRectangle();
+            AEntries[APrefix + QStringLiteral("Location")] = QStringLiteral("%1,%2").arg(at.X).arg(at.Y);
+            AEntries[APrefix + QStringLiteral("Bounds")] =
+                QStringLiteral("%1,%2,%3,%4").arg(box.Left).arg(box.Bottom).arg(box.Right).arg(box.Top);
+            InterfacePtr<ISch_Polygon> polygon;
+            if (Supports(&AObject, polygon))
+                for (int32_t i = 1; i <= polygon->GetState_VerticesCount(); ++i) {
+                    const sch::TLocation vertex = polygon->GetState_Vertex(i);
+                    AEntries[APrefix + QStringLiteral("Vertex%1").arg(i)] =
+                        QStringLiteral("%1,%2").arg(vertex.X).arg(vertex.Y);
+                }
+        }
+    }
+    const InterfacePtr<ISch_Iterator> children = AObject.SchIterator_Create();
+    if (!children) return;
+    children->SetState_IterationDepth(sch::eIterateFirstLevel);
+    int32_t index = 0;
+    for (InterfacePtr<ISch_BasicContainer> child = children->FirstSchObject(); child;
+         child = children->NextSchObject())
+        CollectAttributes(*child, ASpatial, APrefix + QStringLiteral("%1.").arg(++index), AEntries);
+}
+
+} // namespace
+
+int32_t TSchServer::ReportSchObjectsDifferences(const InterfacePtr<ISch_BasicContainer>& AObject1,
+                                                const InterfacePtr<ISch_BasicContainer>& AObject2,
+                                                bool AIgnoreSpatialAttributes, char*) {
+    if (!AObject1 || !AObject2) return -1;
+    std::map<QString, QString> first, second;
+    CollectAttributes(*AObject1, !AIgnoreSpatialAttributes, QString(), first);
+    CollectAttributes(*AObject2, !AIgnoreSpatialAttributes, QString(), second);
+    int32_t differences = 0;
+    for (const auto& [name, value] : first) {
+        const auto other = second.find(name);
+        differences += other == second.end() || other->second != value;
+    }
+    for (const auto& entry : second)
+        differences += !first.count(entry.first);
+    return differences;
 }
 
 bool TSchServer::GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) {

@@ -102,6 +102,13 @@ public:
     // A window drawing one component alone, for other modules' dialogs (SchComponentPainter.h).
     InterfacePtr<IComponentPainterView> CreateComponentPainter() override;
     bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override;
+    // How many of the two objects' attributes differ (kind, texts, colours, part; with their
+    // place, box and vertices unless spatial ones are to be ignored), the objects they hold
+    // compared in order, one held by only one counting once each of its attributes; nothing is
+    // written into the description, whose room is not given. -1 when an object is missing.
+    int32_t ReportSchObjectsDifferences(const InterfacePtr<ISch_BasicContainer>& AObject1,
+                                        const InterfacePtr<ISch_BasicContainer>& AObject2,
+                                        bool AIgnoreSpatialAttributes, char* ADiffDescription) override;
 
     // Why the file of the path could not be read the last time it was tried; empty when it
     // was read or never tried.

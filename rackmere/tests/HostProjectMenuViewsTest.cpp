@@ -5,9 +5,12 @@
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
+#include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "testing/TestSupport.h"
@@ -97,4 +100,64 @@ TEST(HostProjectMenuViewsRun, TheProjectMenuShowsTheCompiledProjectsPanelsAndDia
         QStringLiteral(
             "HostProjectMenuViewsChild.DISABLED_TheProjectMenuShowsTheCompiledProjectsPanelsAndDialogs"),
         QString());
+}
+
+// Two KiCad sheets of the demo compared as drawn ("Difference", as Show Differences...'s
+// advanced mode runs it) with the installed schematic editor: the comparison looks for
+// blocks moved as a whole by moving the sheet's objects and putting them back, and it ends
+// with its differences shown and both sheets as they were.
+TEST(HostProjectMenuViewsChild, DISABLED_TwoKicadSheetsCompareAsDrawn) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    const QString first = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    const QString second = copy + QStringLiteral("/PicProgrammer/pic_sockets.kicad_sch");
+    const QByteArray firstBefore = testing_support::ReadFile(first),
+                     secondBefore = testing_support::ReadFile(second);
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    {
+        // "There are up to ... differences": yes, go on. The module shows its own boxes, so
+        // they are read and answered from the event loop they wait in.
+        QStringList asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&asked] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    asked << box->windowTitle() + QStringLiteral(": ") + box->text();
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->done(QMessageBox::Ok);
+                }
+        });
+        answer.start(50);
+        host.Send("Atlasdesk:Difference", QStringLiteral("Document1=%1|Document2=%2").arg(first, second));
+        EXPECT_EQ(asked.filter(QStringLiteral("differences")).size(), 1) << asked.join(u'\n').toStdString();
+        EXPECT_TRUE(asked.filter(QStringLiteral("Error")).isEmpty()) << asked.join(u'\n').toStdString();
+    }
+    rackmere::TServerViewPanelForm* panel = host_panels::ViewWindow(QStringLiteral("Differences"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    QStringList rows;
+    for (QTreeView* tree : panel->findChildren<QTreeView*>())
+        if (tree->isVisibleTo(panel) && tree->model())
+            for (int r = 0; r < tree->model()->rowCount(); ++r)
+                rows << tree->model()->index(r, 0).data().toString();
+    EXPECT_FALSE(rows.filter(QStringLiteral("Differences Detected")).isEmpty())
+        << rows.join(u'\n').toStdString();
+    panel->window()->resize(900, 600);
+    QApplication::processEvents();
+    host_panels::Save(panel->window()->grab().toImage(), QStringLiteral("kicad-sheets-compared"));
+    // The objects moved for the search of moved blocks are back: nothing is changed or to save.
+    for (const QString& sheet : {first, second}) {
+        const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(sheet);
+        EXPECT_TRUE(document && !document->GetModified()) << sheet.toStdString();
+    }
+    EXPECT_EQ(testing_support::ReadFile(first), firstBefore);
+    EXPECT_EQ(testing_support::ReadFile(second), secondBefore);
+}
+
+TEST(HostProjectMenuViewsRun, TwoKicadSheetsCompareAsDrawnInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectMenuViewsChild.DISABLED_TwoKicadSheetsCompareAsDrawn"), QString());
 }

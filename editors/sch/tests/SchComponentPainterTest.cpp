@@ -109,3 +109,34 @@ TEST(SchComponentPainter, TheCapacitorIsDrawnAsItsVariantOptionSays) {
     server.DestroySchObject(sample);
     EXPECT_FALSE(sample);
 }
+
+// The comparison of two objects of this editor that the workspace's compare of drawn sheets
+// runs: alike, moved (a difference of place only), given another comment, lacking a pin.
+TEST(SchServerDifferences, TwoComponentsDifferByTheirAttributesAndWhatTheyHold) {
+    TSchServer server;
+    const InterfacePtr<ISch_Component> first = Capacitor(server), second = Capacitor(server);
+    ASSERT_TRUE(first && second);
+    const auto differences = [&](bool IgnoreSpatial) {
+        return server.ReportSchObjectsDifferences(InterfacePtr<ISch_BasicContainer>(first.Get()),
+                                                  InterfacePtr<ISch_BasicContainer>(second.Get()),
+                                                  IgnoreSpatial, nullptr);
+    };
+    EXPECT_EQ(differences(false), 0);
+    second->MoveByXY(100000, 0);
+    EXPECT_GT(differences(false), 0);
+    EXPECT_EQ(differences(true), 0) << "a move is a difference of place only";
+    second->GetState_SchComment()->SetState_Text(QStringLiteral("10uF"));
+    const int32_t commented = differences(true);
+    EXPECT_GT(commented, 0);
+    const InterfacePtr<ISch_Iterator> children = second->SchIterator_Create();
+    InterfacePtr<ISch_BasicContainer> last;
+    for (InterfacePtr<ISch_BasicContainer> child = children->FirstSchObject(); child;
+         child = children->NextSchObject())
+        last = child;
+    ASSERT_TRUE(last);
+    second->RemoveSchObject(last);
+    EXPECT_GT(differences(true), commented) << "a pin only one holds";
+    EXPECT_EQ(server.ReportSchObjectsDifferences(InterfacePtr<ISch_BasicContainer>(first.Get()), nullptr,
+                                                 false, nullptr),
+              -1);
+}
