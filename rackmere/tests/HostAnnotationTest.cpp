@@ -14,11 +14,13 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
@@ -67,6 +69,35 @@ const char* const cAnnotationFile =
 using host_panels::ClickRow;
 using host_panels::Rows;
 using host_panels::ShowFromRackMenu;
+
+// The calls the sheet's stand-in editor logged for Board.SchDoc, without its checks.
+QStringList BoardSheetCalls(const QString& Logged) {
+    QStringList calls;
+    for (const QString& line : Logged.split(u'\n'))
+        if (line.startsWith(QLatin1String("SCH: Board.SchDoc")) && !line.contains(QLatin1String(" Check ")) &&
+            !line.contains(QLatin1String(" Validate ")))
+            calls << line.mid(int(qstrlen("SCH: Board.SchDoc ")));
+    return calls;
+}
+
+// One poll of the user: every message box is noted and closed, the change order dialog (once)
+// executed and closed; the modal window that is up, if any.
+QWidget* AnswerBoxesAndTheChangeOrder(QStringList& Asked, bool& EcoSeen) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+            Asked << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->windowTitle() == QLatin1String("Engineering Change Order") && !EcoSeen) {
+        EcoSeen = true;
+        QTimer::singleShot(0, modal, [modal] {
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_Execute"))->click();
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_Close"))->click();
+        });
+    }
+    return modal;
+}
 using host_panels::Shown;
 
 TEST(HostAnnotationChild, DISABLED_AnnotateAllChangesTheSheetAndTheAnnotationFileNamesTheCompiledParts) {
@@ -129,12 +160,8 @@ TEST(HostAnnotationChild, DISABLED_AnnotateAllChangesTheSheetAndTheAnnotationFil
     rackmere::FileExtensions_Free();
 
     // The sheet's editor got the three designators in one change order.
-    QStringList calls;
     const QString logged = QString::fromUtf8(testing_support::ReadFile(log));
-    for (const QString& line : logged.split(u'\n'))
-        if (line.startsWith(QLatin1String("SCH: Board.SchDoc")) && !line.contains(QLatin1String(" Check ")) &&
-            !line.contains(QLatin1String(" Validate ")))
-            calls << line.mid(int(qstrlen("SCH: Board.SchDoc ")));
+    const QStringList calls = BoardSheetCalls(logged);
     EXPECT_EQ(calls.join(u'\n').toStdString(), "DM_Begin\n"
                                                "DM_ChangeObject Perform kind 12 R?|R? -> R1\n"
                                                "DM_ChangeObject Perform kind 12 R?|R? -> R2\n"
@@ -201,6 +228,89 @@ QAction* ActionNamed(const QList<QAction*>& Actions, const QString& Caption) {
     return nullptr;
 }
 
+// "Annotate Schematics..." of the project menu: the dialog lists the board's sheet and sums up
+// the settings; "Update Changes List" proposes the designators; "Accept Changes (Create ECO)"
+// runs them as one change order through the sheet's editor.
+TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesignators) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet().toUtf8());
+    const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
+    qputenv("RACKMERE_FAKE_LOG", log.toUtf8());
+    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
+    const QString program =
+        host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH"), QStringLiteral("TEXTEDIT")});
+    rackmere::FileExtensions_Create(program);
+    // "<current> -> <proposed>" of each row of the change list, before and after the update.
+    const auto changes = [](QTreeWidget* Grid) {
+        QStringList rows;
+        for (int i = 0; Grid && i < Grid->topLevelItemCount(); ++i)
+            rows << Grid->topLevelItem(i)->text(1) + QStringLiteral(" -> ") + Grid->topLevelItem(i)->text(4);
+        return rows.join(u',');
+    };
+    QStringList asked;
+    QString sheets, summary, before, proposed;
+    bool driven = false, ecoSeen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = AnswerBoxesAndTheChangeOrder(asked, ecoSeen);
+        if (!modal) return;
+        if (modal->objectName() != QLatin1String("AnnotationPropertiesForm") || driven) return;
+        driven = true;
+        QTimer::singleShot(0, modal, [&, modal] {
+            auto* grid = modal->findChild<QTreeWidget*>(QStringLiteral("Grid_ChangeList"));
+            auto* sheetGrid = modal->findChild<QTreeWidget*>(QStringLiteral("Grid_Sheets"));
+            ASSERT_TRUE(grid && sheetGrid);
+            for (int i = 0; i < sheetGrid->topLevelItemCount(); ++i)
+                sheets += sheetGrid->topLevelItem(i)->text(1) + u' ';
+            summary = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Summary"))->toPlainText();
+            before = changes(grid);
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_UpdateChangesList"))->click();
+            proposed = changes(grid);
+            host_panels::Save(modal->grab().toImage(), QStringLiteral("annotate-dialog-running"));
+            auto* accept = modal->findChild<QAbstractButton*>(QStringLiteral("Button_AcceptChanges"));
+            EXPECT_TRUE(accept->isEnabled());
+            accept->click();
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_Close"))->click();
+        });
+    });
+    poll.start(50);
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed(
+            {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Board/Board.SchDoc")});
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions", "ObjectKind=Project|Action=Annotate");
+        EXPECT_TRUE(driven && ecoSeen) << asked.join(u'\n').toStdString();
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    poll.stop();
+    rackmere::FileExtensions_Free();
+
+    EXPECT_EQ(sheets.trimmed().toStdString(), "Board.SchDoc");
+    EXPECT_TRUE(summary.startsWith(QLatin1String("Annotation is enabled for all schematic documents.")))
+        << summary.toStdString();
+    EXPECT_EQ(before.toStdString(), "R? -> R?,R? -> R?,U? -> U?");
+    EXPECT_EQ(proposed.toStdString(), "R? -> R1,R? -> R2,U? -> U1");
+    const QString logged = QString::fromUtf8(testing_support::ReadFile(log));
+    const QStringList calls = BoardSheetCalls(logged);
+    EXPECT_EQ(calls.join(u'\n').toStdString(), "DM_Begin\n"
+                                               "DM_ChangeObject Perform kind 12 R?|R? -> R1\n"
+                                               "DM_ChangeObject Perform kind 12 R?|R? -> R2\n"
+                                               "DM_ChangeObject Perform kind 12 U?|U? -> U1\n"
+                                               "DM_End")
+        << logged.toStdString();
+}
+
+TEST(HostAnnotationRun, TheAnnotateDialogProposesAndAcceptsTheDesignatorsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostAnnotationChild.DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesignators"),
+        QString());
+}
+
 TEST(HostAnnotationChild, DISABLED_BoardLevelAnnotateNamesTheChannelsAndTheNextCompileShowsTheNames) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -224,20 +334,8 @@ TEST(HostAnnotationChild, DISABLED_BoardLevelAnnotateNamesTheChannelsAndTheNextC
     bool driven = false, ecoSeen = false, closed = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                asked << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* modal = AnswerBoxesAndTheChangeOrder(asked, ecoSeen);
         if (!modal) return;
-        if (modal->windowTitle() == QLatin1String("Engineering Change Order") && !ecoSeen) {
-            ecoSeen = true;
-            QTimer::singleShot(0, modal, [modal] {
-                modal->findChild<QAbstractButton*>(QStringLiteral("Button_Execute"))->click();
-                modal->findChild<QAbstractButton*>(QStringLiteral("Button_Close"))->click();
-            });
-        }
         if (modal->windowTitle() != QLatin1String("Board Level Annotate") || driven) return;
         driven = true;
         QTimer::singleShot(0, modal, [&, modal] {
