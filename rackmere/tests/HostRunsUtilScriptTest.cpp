@@ -24,7 +24,12 @@ TEST(HostRunsUtilScript, TheConformanceScriptCallsEveryRoutineInTheProgram) {
     // The script's files go here; in the program it leaves out the file dialog and the exit.
     qputenv("UTIL_DIR", dir.toUtf8());
     qputenv("UTIL_HOST", "1");
-    // MakeTempFileName makes its file in the current folder: the test's own, not the caller's.
+    // MakeTempFileName makes its file in the current folder: the test's own, not the caller's,
+    // and the caller's again once the run is over (the test's folder goes at its end).
+    struct TCurrentFolder {
+        const QString Caller = QDir::currentPath();
+        ~TCurrentFolder() { QDir::setCurrent(Caller); }
+    } const current;
     QDir::setCurrent(dir);
     TBoxReader boxes;
     // The first of its boxes is kept as a picture before the reader answers it.
