@@ -491,8 +491,10 @@ bool TPcbDocument::ChangeFootprint(TECO_Mode Mode, TModificationKind Kind,
     if (id.isEmpty())
         return Refuse(QStringLiteral("the order names no footprint for %1").arg(component->Name));
     const std::optional<TFoundFootprint> footprint = FindFootprint(*board, id);
-    // Replacing a footprint with the board's own copy would change nothing.
-    if (!footprint || footprint->Source == board->Path)
+    // Replacing a footprint with the board's own copy of it would change nothing; another
+    // footprint placed on the board (the sheet chose one of the board's other parts') is taken
+    // from there where no library holds it.
+    if (!footprint || (footprint->Source == board->Path && id == oldId))
         return Refuse(QStringLiteral("no footprint library holds %1 for %2").arg(id, component->Name));
     if (Mode != eECO_PerformAction) return true;
     (void)Kind;

@@ -89,6 +89,14 @@ QString BoardState(const QString& Board) {
 
 } // namespace
 
+// The running program on a copy of the demo workspace, the module installer's offer declined.
+struct TDemoWorkspaceHost {
+    host_driver::TModalWindowUser Installer{"InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); }};
+    host_driver::TWorkspaceHost Host{
+        {host_driver::CopyOfDemoWorkspace() + QStringLiteral("/KicadDemo.DsnWrk")}};
+};
+
 // C2 becomes 330uF on the demo's sheet, in its property and in the root's record of it.
 void ChangeC2On(const TDemo& Demo) {
     QByteArray sheet = testing_support::ReadFile(Demo.Sheet);
@@ -315,10 +323,8 @@ QString DemoFolderCopy(const char* Demo) {
 TEST(HostKicadChangeOrderChild, DISABLED_OpenProjectOnAKicadProjectOpensItsBoardProject) {
     const QString folder = DemoFolderCopy("flat_hierarchy");
     if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     const QStringList shown = OpenKicadProject(host, folder, QStringLiteral("flat_hierarchy.kicad_pro"));
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
     const InterfacePtr<IProject> project = ProjectNamed(QStringLiteral("flat_hierarchy.PrjPcb"));
@@ -382,10 +388,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_AHierarchicalDesignAnnotatedIsReadSoByK
     bytes.replace("(reference \"C1\")", "(reference \"C?\")");
     testing_support::WriteFile(root, bytes);
 
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     OpenKicadProject(host, folder, QStringLiteral("flat_hierarchy.kicad_pro"));
     const InterfacePtr<IProject> project = ProjectNamed(QStringLiteral("flat_hierarchy.PrjPcb"));
     ASSERT_TRUE(project);
@@ -470,10 +474,8 @@ QString UnchangedDemoDifferences(host_driver::TWorkspaceHost& Host, const char* 
 TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedDemosCompareEqualWithTheirBoards) {
     if (!QFileInfo::exists(QStringLiteral("/usr/share/kicad/demos/flat_hierarchy")))
         GTEST_SKIP() << "the KiCad demo designs are not installed";
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     QString stickhub;
     for (const char* const row :
          {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C10", "C11", "C12", "C13", "C28"})
@@ -606,10 +608,8 @@ QStringList PadNets(const QString& State) {
 TEST(HostKicadChangeOrderChild, DISABLED_ALocalNetOfARepeatedSheetIsAddedUnderKicadsName) {
     if (!QFileInfo::exists(QStringLiteral("/usr/share/kicad/demos/complex_hierarchy")))
         GTEST_SKIP() << "the KiCad demo designs are not installed";
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     struct TCase {
         bool SheetSymbolsOnlyRoot;
         const char *Project, *Prefix;
@@ -764,10 +764,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetAnnotatedGivesEachPlaceme
     const auto [folder, root, sub, board] = ComplexDemoCopy();
     if (folder.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
     const QString &vertical = cVertical, &horizontal = cHorizontal;
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     ASSERT_TRUE(OpenKicadProject(host, folder, QStringLiteral("complex_hierarchy.kicad_pro")).isEmpty());
     host.Client().OpenDocumentsNamed({root});
     ASSERT_TRUE(GetWorkspace()->DM_FocusedProject());
@@ -981,10 +979,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWithoutAProjectFileTakesA
     ASSERT_FALSE(added.isEmpty());
     const QString boardBefore = FootprintsByPath(board);
 
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     ASSERT_TRUE(OpenKicadProject(host, folder, QStringLiteral("Amplifiers.PrjPcb")).isEmpty());
     ASSERT_TRUE(ProjectNamed(QStringLiteral("Amplifiers.PrjPcb")));
     host.Client().OpenDocumentsNamed({root});
@@ -1174,10 +1170,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_NoDemoComparedWithItsBoardProposesAChan
                 QFileInfo::exists(pro.path() + u'/' + pro.completeBaseName() + QStringLiteral(".kicad_sch")))
                 demos << pro.filePath();
     if (demos.isEmpty()) GTEST_SKIP() << "the KiCad demo designs are not installed";
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     QStringList wrong;
     int equal = 0;
     for (const QString& demo : demos) {
@@ -1249,10 +1243,8 @@ std::vector<std::pair<QString, QString>> CorpusDesignCopies(const QString& Only 
 TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedCorpusDesignsCompareWithTheirBoards) {
     const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies();
     if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     for (const auto& [folder, name] : designs) {
         const QStringList differences =
             DesignDifferences(host, folder, name).split(u'\n', Qt::SkipEmptyParts);
@@ -1273,7 +1265,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheUnchangedCorpusDesignsCompareWithThe
 // path ("" for one on the board alone, numbered apart) with its footprint, and each net as the
 // set of its pads ("<path>:<pad>"); empty where pcbnew is not here.
 struct TBoardView {
-    std::map<QString, QString> Footprints;
+    std::map<QString, QString> Footprints, Values;
+    std::map<QString, QStringList> Pads; // each footprint's pad numbers
     std::set<std::set<QString>> Nets;
     bool Read = false;
 };
@@ -1294,7 +1287,9 @@ TBoardView PcbnewView(const QString& Board) {
         QString path = footprint.value(QStringLiteral("path")).toString();
         if (path.isEmpty()) path = QStringLiteral("board-only %1").arg(++alone);
         view.Footprints[path] = footprint.value(QStringLiteral("footprint")).toString();
+        view.Values[path] = footprint.value(QStringLiteral("value")).toString();
         const QJsonObject pads = footprint.value(QStringLiteral("pads")).toObject();
+        view.Pads[path] = pads.keys();
         for (auto pad = pads.begin(); pad != pads.end(); ++pad)
             if (!pad.value().toString().isEmpty())
                 nets[pad.value().toString()].insert(path + u':' + pad.key());
@@ -1306,19 +1301,20 @@ TBoardView PcbnewView(const QString& Board) {
 }
 
 // A corpus board older than its sheets (scalenode-cm4's: the connector and resistor pins that
-// KicadCorpusTest's PinsOfAnOlderBoard lists, and C21 and M1, which it lacks): the nets an
-// update changes there, as KiCad's own update from those sheets does, and the footprints it
-// adds. Every other design keeps its board whole.
+// KicadCorpusTest's PinsOfAnOlderBoard lists, C21 and M1, which it lacks, and the values of
+// D4, D5 and J3, which the sheets changed since): the nets an update changes there, as KiCad's
+// own update from those sheets does, the footprints it adds and the values it changes. Every
+// other design keeps its board whole.
 struct TKnownBoardGap {
     const char* Design;
     size_t Nets;
-    int Footprints;
+    int Footprints, Values;
 };
 TKnownBoardGap KnownBoardGap(const QString& ADesign) {
-    static constexpr TKnownBoardGap cGaps[] = {{"scalenode-cm4-baseboard", 19, 2}};
+    static constexpr TKnownBoardGap cGaps[] = {{"scalenode-cm4-baseboard", 19, 2, 3}};
     for (const TKnownBoardGap& gap : cGaps)
         if (ADesign == QLatin1String(gap.Design)) return gap;
-    return {"", 0, 0};
+    return {"", 0, 0, 0};
 }
 
 // Reset All and Annotate ("Annotate All" of the project), then Update PCB as offered, on each
@@ -1327,10 +1323,8 @@ TKnownBoardGap KnownBoardGap(const QString& ADesign) {
 TEST(HostKicadChangeOrderChild, DISABLED_ResetAllAnnotateAndUpdatePcbLeaveEachCorpusBoardsConnectivity) {
     const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies();
     if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     for (const auto& [folder, name] : designs) {
         SCOPED_TRACE(name.toStdString());
         const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
@@ -1391,6 +1385,236 @@ TEST(HostKicadChangeOrderRun,
         QString());
 }
 
+// The item of the S-expression text that begins at From, whole.
+QByteArray ItemAt(const QByteArray& Text, qsizetype From) {
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = From; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (quoted) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return Text.mid(From, i + 1 - From);
+        }
+    }
+    return QByteArray();
+}
+
+// The edits of a change round on a corpus design's sheets, as KiCad writes them: three parts of
+// two pads placed once each (a value changed, a footprint changed to the other's, one removed)
+// and a copy of the second, placed away from every wire; their footprints' sheet paths.
+struct TRound {
+    QString Valued, Refooted, Removed, Added, Value, Footprint;
+};
+
+// The top-level symbol of the sheet text with that uuid: its place and length; none when absent.
+std::pair<qsizetype, qsizetype> SymbolBlock(const QByteArray& Sheet, const QByteArray& Uuid) {
+    for (qsizetype at = Sheet.indexOf("\n  (symbol (lib_id"); at >= 0;
+         at = Sheet.indexOf("\n  (symbol (lib_id", at + 1)) {
+        const QByteArray block = ItemAt(Sheet, at + 3);
+        if (block.contains("\n    (uuid " + Uuid + ")")) return {at + 3, block.size()};
+    }
+    return {-1, 0};
+}
+
+// Makes the round's edits in the design's folder (its root and the sheets holding the parts);
+// an empty round where the design has no three such parts.
+TRound MakeRound(const QString& Folder, const QString& Root, const TBoardView& Board) {
+    std::map<QString, QByteArray> sheets; // file -> text
+    for (const QFileInfo& file : QDir(Folder).entryInfoList({QStringLiteral("*.kicad_sch")}, QDir::Files))
+        sheets[file.filePath()] = testing_support::ReadFile(file.filePath());
+    QByteArray& root = sheets[QFileInfo(Root).filePath()];
+    // Parts of two pads whose symbol stands in one sheet once and which the root records once.
+    std::vector<std::pair<QString, QString>> parts; // path, sheet file
+    for (const auto& [path, pads] : Board.Pads) {
+        if (path.startsWith(QLatin1String("board-only")) || pads != QStringList{"1", "2"}) continue;
+        if (root.count(("(path \"" + path + "\"").toUtf8()) != 1) continue;
+        const QByteArray uuid = path.section(u'/', -1).toUtf8();
+        QString holder;
+        int holders = 0;
+        for (const auto& [file, text] : sheets)
+            if (SymbolBlock(text, uuid).first >= 0) {
+                holder = file;
+                ++holders;
+            }
+        if (holders == 1) parts.emplace_back(path, holder);
+    }
+    TRound round;
+    // The part to take another footprint, and a part whose footprint it takes.
+    const std::pair<QString, QString>* refooted = nullptr;
+    for (const auto& part : parts)
+        for (const auto& other : parts)
+            if (!refooted && Board.Footprints.at(part.first) != Board.Footprints.at(other.first)) {
+                refooted = &part;
+                round.Footprint = Board.Footprints.at(other.first);
+            }
+    if (!refooted) return round;
+    std::vector<const std::pair<QString, QString>*> others;
+    for (const auto& part : parts)
+        if (&part != refooted && others.size() < 2) others.push_back(&part);
+    if (others.size() < 2) return round;
+    round.Refooted = refooted->first;
+    round.Valued = others[0]->first;
+    round.Removed = others[1]->first;
+    round.Value = QStringLiteral("4k99");
+    const auto record = [&](const QString& Path) {
+        const qsizetype at = root.indexOf(("(path \"" + Path + "\"").toUtf8());
+        return std::pair{at, ItemAt(root, at).size()};
+    };
+    static const QRegularExpression value(QStringLiteral(R"re(\(property "Value" "[^"]*")re")),
+        footprint(QStringLiteral(R"re(\(property "Footprint" "[^"]*")re")),
+        recordValue(QStringLiteral(R"re(\(value "[^"]*"\))re")),
+        recordFootprint(QStringLiteral(R"re(\(footprint "[^"]*"\))re"));
+    const auto edit = [&](const QString& Path, const QRegularExpression& Field, const QString& Text,
+                          const QRegularExpression& RecordField, const QString& RecordText) {
+        QByteArray& sheet = sheets[Path == round.Refooted ? refooted->second
+                                   : Path == round.Valued ? others[0]->second
+                                                          : others[1]->second];
+        const auto [at, size] = SymbolBlock(sheet, Path.section(u'/', -1).toUtf8());
+        sheet.replace(at, size, QString::fromUtf8(sheet.mid(at, size)).replace(Field, Text).toUtf8());
+        const auto [from, length] = record(Path);
+        root.replace(from, length,
+                     QString::fromUtf8(root.mid(from, length)).replace(RecordField, RecordText).toUtf8());
+    };
+    edit(round.Valued, value, QStringLiteral("(property \"Value\" \"%1\"").arg(round.Value), recordValue,
+         QStringLiteral("(value \"%1\")").arg(round.Value));
+    edit(round.Refooted, footprint, QStringLiteral("(property \"Footprint\" \"%1\"").arg(round.Footprint),
+         recordFootprint, QStringLiteral("(footprint \"%1\")").arg(round.Footprint));
+    // The copy: the refooted part's symbol with ids and a reference of its own, far from the
+    // sheet's wires, and its record beside the original's.
+    QByteArray& sheet = sheets[refooted->second];
+    const QByteArray uuid = round.Refooted.section(u'/', -1).toUtf8();
+    const auto [at, size] = SymbolBlock(sheet, uuid);
+    QString copy = QString::fromUtf8(sheet.mid(at, size));
+    static const QRegularExpression place(
+        QStringLiteral(R"re(^\(symbol \(lib_id "[^"]*"\) \(at (-?[\d.]+) (-?[\d.]+))re")),
+        reference(QStringLiteral(R"re(\(property "Reference" "[^"]*")re")),
+        pinId(QStringLiteral(R"re(\(pin "([^"]*)" \(uuid [0-9a-f-]+\)\))re"));
+    const QRegularExpressionMatch m = place.match(copy);
+    if (!m.hasMatch()) return TRound{};
+    copy.replace(
+        m.capturedStart(1), m.capturedEnd(2) - m.capturedStart(1),
+        QStringLiteral("%1 %2").arg(m.captured(1).toDouble() + 1000).arg(m.captured(2).toDouble() + 1000));
+    const QString added = QStringLiteral("5e000000-0000-0000-0000-0000000ad0ed");
+    copy.replace(QString::fromUtf8(uuid), added);
+    copy.replace(reference, QStringLiteral("(property \"Reference\" \"R9999\""));
+    int pin = 0;
+    for (QRegularExpressionMatch p = pinId.match(copy); p.hasMatch();
+         p = pinId.match(copy, p.capturedStart() + 1))
+        copy.replace(p.capturedStart(), p.capturedLength(),
+                     QStringLiteral("(pin \"%1\" (uuid 5e000000-0000-0000-0000-0000000ad1%2))")
+                         .arg(p.captured(1))
+                         .arg(++pin, 2, 10, QLatin1Char('0')));
+    sheet.insert(at + size, "\n  " + copy.toUtf8());
+    round.Added = round.Refooted.section(u'/', 0, -2) + u'/' + added;
+    const auto [from, length] = record(round.Refooted);
+    QString newRecord = QString::fromUtf8(root.mid(from, length));
+    newRecord.replace(round.Refooted, round.Added);
+    static const QRegularExpression recordReference(QStringLiteral(R"re(\(reference "[^"]*"\))re"));
+    newRecord.replace(recordReference, QStringLiteral("(reference \"R9999\")"));
+    root.insert(from + length, "\n    " + newRecord.toUtf8());
+    // The removed part, from its sheet and the root's records.
+    QByteArray& holder = sheets[others[1]->second];
+    const auto [gone, goneSize] = SymbolBlock(holder, round.Removed.section(u'/', -1).toUtf8());
+    holder.remove(gone, goneSize);
+    const auto [goneRecord, goneRecordSize] = record(round.Removed);
+    root.remove(goneRecord, goneRecordSize);
+    for (const auto& [file, text] : sheets)
+        if (text != testing_support::ReadFile(file)) testing_support::WriteFile(file, text);
+    return round;
+}
+
+// A round of small edits on each corpus design's sheets (a value, a footprint, a part removed, a
+// part added), then Update PCB as offered: pcbnew reads the four changes on the board and
+// nothing else (every other footprint, value and pad net as before, those on the board alone
+// kept).
+TEST(HostKicadChangeOrderChild, DISABLED_AChangeRoundOnEachCorpusDesignReachesItsBoardAndNothingElse) {
+    const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies();
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
+    for (const auto& [folder, name] : designs) {
+        SCOPED_TRACE(name.toStdString());
+        const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
+        const TBoardView before = PcbnewView(board);
+        if (!before.Read) GTEST_SKIP() << "KiCad's pcbnew module is not here";
+        const TRound round = MakeRound(folder, folder + u'/' + name + QStringLiteral(".kicad_sch"), before);
+        ASSERT_FALSE(round.Added.isEmpty()) << "three parts of two pads to edit";
+        OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro"));
+        host.Client().OpenDocumentsNamed({board});
+        QStringList rows;
+        {
+            TUser user;
+            host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+            rows = user.Rows;
+        }
+        std::cout << name.toStdString() << ": " << rows.size() << " rows executed\n";
+        for (const QString& row : rows.mid(0, 12))
+            std::cout << "    " << row.toStdString() << '\n';
+        const TBoardView after = PcbnewView(board);
+        ASSERT_TRUE(after.Read);
+        // The board as the round means it: before's, with the four changes.
+        std::map<QString, QString> footprints = before.Footprints, values = before.Values;
+        footprints[round.Refooted] = round.Footprint;
+        values[round.Valued] = round.Value;
+        footprints.erase(round.Removed);
+        values.erase(round.Removed);
+        footprints[round.Added] = round.Footprint;
+        values[round.Added] = before.Values.at(round.Refooted);
+        QStringList differ;
+        for (const auto& [path, footprint] : footprints)
+            if (const auto found = after.Footprints.find(path); found == after.Footprints.end())
+                differ << path + QStringLiteral(" missing");
+            else if (found->second != footprint || after.Values.at(path) != values[path])
+                differ << path + u' ' + found->second + u' ' + after.Values.at(path) +
+                              QStringLiteral(" for ") + footprint + u' ' + values[path];
+        for (const auto& [path, footprint] : after.Footprints)
+            if (!footprints.count(path)) differ << path + QStringLiteral(" added");
+        const TKnownBoardGap gap = KnownBoardGap(name);
+        EXPECT_LE(differ.size(), gap.Footprints + gap.Values) << differ.join(u'\n').toStdString();
+        // The pads connect as before, the removed part's gone and the added one's on no net.
+        const auto without = [](const std::set<std::set<QString>>& Nets, const QString& Path) {
+            std::set<std::set<QString>> kept;
+            for (std::set<QString> net : Nets) {
+                std::erase_if(net, [&](const QString& Pad) { return Pad.startsWith(Path + u':'); });
+                if (!net.empty()) kept.insert(net);
+            }
+            return kept;
+        };
+        std::set<std::set<QString>> made = without(after.Nets, round.Added);
+        const std::set<std::set<QString>> kept = without(before.Nets, round.Removed);
+        made = without(made, round.Removed);
+        std::set<std::set<QString>> changed;
+        std::set_symmetric_difference(kept.begin(), kept.end(), made.begin(), made.end(),
+                                      std::inserter(changed, changed.end()));
+        EXPECT_LE(changed.size(), 2 * gap.Nets) << changed.size() << " nets changed their pads";
+        // The added part's pads stand on nets of their own.
+        for (const std::set<QString>& net : after.Nets)
+            if (std::any_of(net.begin(), net.end(),
+                            [&](const QString& Pad) { return Pad.startsWith(round.Added + u':'); }))
+                EXPECT_EQ(net.size(), 1u) << "a pad of the added part shares a net";
+    }
+}
+
+TEST(HostKicadChangeOrderRun,
+     AChangeRoundOnEachCorpusDesignReachesItsBoardAndNothingElseInTheRunningProgram) {
+    // The checked build runs some ten times slower: there one design of the corpus stands for
+    // all, within the case's time.
+    if (testing_support::cCheckedBuild && qEnvironmentVariableIsEmpty("RACKMERE_KICAD_DESIGN"))
+        qputenv("RACKMERE_KICAD_DESIGN", "bms-c1");
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_AChangeRoundOnEachCorpusDesignReachesItsBoardAndNothingElse"),
+        QString());
+}
+
 // Opens the KiCad project of the design's folder, compiles it and shows the Messages panel
 // from the tray menu: the panel and its list (both nil, with the failure, when one is missing).
 void CompileAndShowMessages(host_driver::TWorkspaceHost& Host, const QString& Folder, const QString& Name,
@@ -1418,10 +1642,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown
         if (design.second == QLatin1String("luna_rev0") || design.second == QLatin1String("lwdo-sdr"))
             designs.push_back(design);
     if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     for (const auto& design : designs) {
         // Named apart: a lambda takes no structured binding in every compiler the build uses.
         const QString folder = design.first, name = design.second;
@@ -1523,10 +1745,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ADoubleClickedMessageShowsItsPlaceOnThe
     const std::vector<std::pair<QString, QString>> designs = CorpusDesignCopies(QStringLiteral("lwdo-sdr"));
     if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
     const QString folder = designs.front().first, name = designs.front().second;
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     rackmere::TServerViewPanelForm* messages = nullptr;
     QTreeView* tree = nullptr;
     CompileAndShowMessages(host, folder, name, messages, tree);
@@ -1596,28 +1816,6 @@ const QString cAdc1 = QStringLiteral("/d9555bc4-8099-43af-87d5-6a781e586fb5/"),
               cAdc2 = QStringLiteral("/9548dea3-b43c-4aa4-a7c3-e0288b5927b1/");
 // The symbol PlaceDualLedOnTheAdcSheet adds.
 const QString cDualLed = QStringLiteral("5e000000-0000-0000-0000-00000000d104");
-
-// The item of the S-expression text that begins at From, whole.
-QByteArray ItemAt(const QByteArray& Text, qsizetype From) {
-    int depth = 0;
-    bool quoted = false;
-    for (qsizetype i = From; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (quoted) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')' && --depth == 0) {
-            return Text.mid(From, i + 1 - From);
-        }
-    }
-    return QByteArray();
-}
 
 // lwdo-sdr's ADC sheet, placed twice, takes one more symbol of the design's own dual LED
 // (WP130WCP/2EGW: two alike units of three pins), its pins on the sheet's ADC.DA, ADC.DB and
@@ -1726,10 +1924,8 @@ TEST(HostKicadChangeOrderChild, DISABLED_ARepeatedSheetWhoseUnitsDifferPerPlacem
     const QString boardBefore = BoardByPaths(board);
     ASSERT_FALSE(boardBefore.isEmpty());
 
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    host_driver::TModalWindowUser installer("InstallConfirmForm",
-                                            [](QWidget&) { return QStringLiteral("Button_No"); });
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
     rackmere::TServerViewPanelForm* messages = nullptr;
     QTreeView* tree = nullptr;
     CompileAndShowMessages(host, folder, name, messages, tree);
