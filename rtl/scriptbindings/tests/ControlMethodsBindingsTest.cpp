@@ -15,6 +15,7 @@
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentGraphs.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/tests/BindingTestSupport.h"
 #include "rtl/scriptbindings/tests/ControlTestSupport.h"
@@ -37,6 +38,8 @@ protected:
     void SetUp() override {
         control_test_support::RegisterControlScripting(
             {{"FirstControl", ScriptRoutine(&First)}, {"SecondControl", ScriptRoutine(&Second)}});
+        // Free and the other component methods scripts call on a control, as the program has them.
+        RegisterScriptUnitClasses();
     }
     void TearDown() override { gFirst = gSecond = nullptr; }
     static void Give(QObject* first, TClass firstClass, QObject* second = nullptr,
