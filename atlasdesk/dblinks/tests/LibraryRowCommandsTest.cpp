@@ -222,9 +222,16 @@ TEST_F(LibraryRows, SymbolAndFootprintLibrariesOpenThroughTheWorkspace) {
     SetClient(client.Get());
     Run("EditObject", QStringLiteral("Object=Symbol"));
     Run("EditObject", QStringLiteral("Object=Footprint|Index=1"));
-    // A footprint the module does not find opens nothing.
+    // A footprint the module does not find opens nothing, and the user is told which.
     ShowRow("10K");
-    Run("EditObject", QStringLiteral("Object=Footprint|Index=1"));
+    {
+        testing_support::DialogAnswers answers(mrOk);
+        Run("EditObject", QStringLiteral("Object=Footprint|Index=1"));
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_TRUE(answers.Asked[0].Msg.startsWith(QLatin1String("The footprint ")) &&
+                    answers.Asked[0].Msg.contains(QLatin1String("cannot be opened")))
+            << answers.Asked[0].Msg.toStdString();
+    }
     SetClient(nullptr);
     EXPECT_EQ(client->Sent, QStringList({QStringLiteral("Atlasdesk:OpenObject FileName=") + symbols,
                                          QStringLiteral("Atlasdesk:OpenObject FileName=") + footprints}));
