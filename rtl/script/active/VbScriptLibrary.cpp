@@ -581,9 +581,10 @@ void CheckElementCount(TScriptArgs bounds) {
 
 // The dynamic array not dimensioned yet ("Dim a()", or erased): one array value, shared, so
 // that its bounds are told from those of an array of no elements ("Array()"), which has some.
+// It goes with the module: values still holding it share its elements, so none dangles.
 const TScriptValue& Undimensioned() {
-    static const TScriptValue* const none = new TScriptValue(TScriptArray{});
-    return *none;
+    static const TScriptValue none(TScriptArray{});
+    return none;
 }
 
 bool IsUndimensioned(const TScriptValue& v) {
