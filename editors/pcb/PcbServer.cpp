@@ -729,6 +729,12 @@ public:
         return InterfacePtr<IPCB_BoardIterator>(new TBoardIterator(Handle));
     }
     void BoardIterator_Destroy(const InterfacePtr<IPCB_BoardIterator>&) override {}
+    // A spatial iterator walks the objects of an area: the board's own iterator with its area
+    // filter does that, so scripts that ask for one get it.
+    InterfacePtr<IInterface> SpatialIterator_Create() override {
+        return InterfacePtr<IInterface>(static_cast<IPCB_BoardIterator*>(new TBoardIterator(Handle)));
+    }
+    void SpatialIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
     InterfacePtr<IPCB_Primitive> GetState_BoardOutline() override {
         return O().Board->HasOutline ? InterfacePtr<IPCB_Primitive>(new TOutlineIntf(Handle)) : nullptr;
     }

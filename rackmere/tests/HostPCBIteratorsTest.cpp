@@ -1,0 +1,79 @@
+// The board's iterators in the running program: a script walks the tracks of an area of a
+// KiCad board with the spatial iterator the installed PCB editor hands out, and destroying
+// it clears the script's variable. Run in a child process, so that the host's modules are
+// loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+// Two tracks 10 mm apart (the file's Y grows downwards, the editor's upwards).
+const char* const cBoard = R"((kicad_pcb (version 20211014) (generator pcbnew)
+  (layers (0 "F.Cu" signal) (31 "B.Cu" signal) (44 "Edge.Cuts" user))
+  (net 0 "") (net 1 "VCC") (net 2 "SIG")
+  (segment (start 10 10) (end 20 10) (width 0.5) (layer "F.Cu") (net 1))
+  (segment (start 10 20) (end 20 20) (width 0.25) (layer "F.Cu") (net 2))
+)
+)";
+
+// Each area as corners in millimetres, the nets of the tracks found in it.
+const char* const cScript = R"(procedure Walk(F, Board, X1, Y1, X2, Y2);
+var It, Track, Nets;
+begin
+  It := Board.SpatialIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eTrackObject));
+  It.AddFilter_LayerSet(MkSet(eTopLayer));
+  It.AddFilter_Area(MMsToCoord(X1), MMsToCoord(Y1), MMsToCoord(X2), MMsToCoord(Y2));
+  Nets := '';
+  Track := It.FirstPCBObject;
+  while Track <> nil do
+  begin
+    Nets := Nets + ' ' + Track.Net.Name;
+    Track := It.NextPCBObject;
+  end;
+  Board.SpatialIterator_Destroy(It);
+  Writeln(F, 'area', Nets, ' gone ', It = nil);
+end;
+
+procedure Main;
+var F, Board;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Board := PCBServer.GetPCBBoardByPath('%2');
+  Walk(F, Board, 9, -11, 21, -9);
+  Walk(F, Board, 21, -19, 9, -21);
+  Walk(F, Board, 0, 0, 30, -30);
+  Walk(F, Board, 40, 40, 50, 50);
+  CloseFile(F);
+end;
+)";
+
+} // namespace
+
+TEST(HostPCBIteratorsChild, DISABLED_AScriptWalksAnAreaOfTheBoardWithTheSpatialIterator) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb iterators"));
+    const QString board = testing_support::WriteFile(dir + QStringLiteral("/Areas.kicad_pcb"), cBoard);
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString script = testing_support::WriteFile(dir + QStringLiteral("/Areas.pas"),
+                                                      QString::fromLatin1(cScript).arg(out, board).toUtf8());
+    host_driver::TWorkspaceHost host({board});
+    host_driver::TShownDialogs dialogs;
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    // Corners in either order; an area with nothing in it walks nothing.
+    EXPECT_EQ(lines.join(u'\n').toStdString(),
+              "area VCC gone True\narea SIG gone True\narea VCC SIG gone True\narea gone True")
+        << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostPCBIteratorsRun, AScriptWalksAnAreaOfTheBoardInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        u"HostPCBIteratorsChild.DISABLED_AScriptWalksAnAreaOfTheBoardWithTheSpatialIterator"_qs, QString());
+}
