@@ -57,20 +57,13 @@ end;
 TEST(HostPCBIteratorsChild, DISABLED_AScriptWalksAnAreaOfTheBoardWithTheSpatialIterator) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb iterators"));
     const QString board = testing_support::WriteFile(dir + QStringLiteral("/Areas.kicad_pcb"), cBoard);
-    const QString out = dir + QStringLiteral("/out.txt");
-    const QString script = testing_support::WriteFile(dir + QStringLiteral("/Areas.pas"),
-                                                      QString::fromLatin1(cScript).arg(out, board).toUtf8());
-    host_driver::TWorkspaceHost host({board});
-    host_driver::TShownDialogs dialogs;
-    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
-    QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        line = line.trimmed();
+    QStringList shown;
+    const QStringList lines = host_driver::RunScriptOnDocuments(dir, {board}, cScript, shown);
     // Corners in either order; an area with nothing in it walks nothing.
     EXPECT_EQ(lines.join(u'\n').toStdString(),
               "area VCC gone True\narea SIG gone True\narea VCC SIG gone True\narea gone True")
-        << dialogs.Shown.join(u'\n').toStdString();
-    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+        << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
 }
 
 TEST(HostPCBIteratorsRun, AScriptWalksAnAreaOfTheBoardInTheRunningProgram) {
