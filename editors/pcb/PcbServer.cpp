@@ -735,6 +735,37 @@ public:
         return InterfacePtr<IInterface>(static_cast<IPCB_BoardIterator*>(new TBoardIterator(Handle)));
     }
     void SpatialIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+    // The component of that designator (any case); nil when the board has none.
+    InterfacePtr<IPCB_Component> GetPcbComponentByRefDes(const QString& ARefDes) override {
+        InterfacePtr<IPCB_Component> component;
+        for (TPcbObject* c : O().Board->OfKind(eComponentObject))
+            if (c->Name.compare(ARefDes, Qt::CaseInsensitive) == 0) {
+                Supports(PrimitiveOf(c), component);
+                break;
+            }
+        return component;
+    }
+    // Whether no other object of the kind than the one asking is named so (any case).
+    bool NetNameIsUnique(const InterfacePtr<IPCB_Net>& ANet, const QString& AName) override {
+        return NameIsUnique(eNetObject, ANet, AName);
+    }
+    bool DifferentialPairNameIsUnique(const InterfacePtr<IPCB_DifferentialPair>& APair,
+                                      const QString& AName) override {
+        return NameIsUnique(eDifferentialPairObject, APair, AName);
+    }
+    bool ClassNameIsUnique(const InterfacePtr<IPCB_ObjectClass>& AClass, const QString& AName) override {
+        return NameIsUnique(eClassObject, AClass, AName);
+    }
+    // The board's rules are made again at each ask, so the asking rule is told from the
+    // others by its kind and name.
+    bool RuleNameUnique(const InterfacePtr<IPCB_Rule>& ARule, const QString& AName) override {
+        for (const InterfacePtr<IPCB_Rule>& r : BoardRules(*O().Board))
+            if (r->GetState_Name().compare(AName, Qt::CaseInsensitive) == 0 &&
+                !(ARule && ARule->GetState_RuleKind() == r->GetState_RuleKind() &&
+                  ARule->GetState_Name().compare(AName, Qt::CaseInsensitive) == 0))
+                return false;
+        return true;
+    }
     InterfacePtr<IPCB_Primitive> GetState_BoardOutline() override {
         return O().Board->HasOutline ? InterfacePtr<IPCB_Primitive>(new TOutlineIntf(Handle)) : nullptr;
     }
@@ -777,6 +808,14 @@ public:
         if (AKind == eRule_Clearance && Supports(first, a) && Supports(second, b))
             return b->GetState_Gap() > a->GetState_Gap() ? second : first;
         return first ? first : second;
+    }
+
+private:
+    template <class I> bool NameIsUnique(uint8_t AKind, const InterfacePtr<I>& AOwn, const QString& AName) {
+        const uintptr_t own = AOwn ? uintptr_t(AOwn->I_ObjectAddress()) : 0;
+        for (const TPcbObject* o : O().Board->OfKind(AKind))
+            if (uintptr_t(o->Handle) != own && o->Name.compare(AName, Qt::CaseInsensitive) == 0) return false;
+        return true;
     }
 };
 

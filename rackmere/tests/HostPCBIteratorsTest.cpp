@@ -1,7 +1,8 @@
-// The board's iterators in the running program: a script walks the tracks of an area of a
-// KiCad board with the spatial iterator the installed PCB editor hands out, and destroying
-// it clears the script's variable. Run in a child process, so that the host's modules are
-// loaded by this run alone.
+// The board's iterators and look-ups in the running program: a script walks the tracks of
+// an area of a KiCad board with the spatial iterator the installed PCB editor hands out (and
+// destroying it clears the script's variable), finds a component by its designator and asks
+// whether a name is free for a net, a class or a rule. Run in a child process, so that the
+// host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
@@ -10,12 +11,15 @@
 
 namespace {
 
-// Two tracks 10 mm apart (the file's Y grows downwards, the editor's upwards).
+// Two tracks 10 mm apart (the file's Y grows downwards, the editor's upwards) and a
+// component far from them.
 const char* const cBoard = R"((kicad_pcb (version 20211014) (generator pcbnew)
   (layers (0 "F.Cu" signal) (31 "B.Cu" signal) (44 "Edge.Cuts" user))
   (net 0 "") (net 1 "VCC") (net 2 "SIG")
   (segment (start 10 10) (end 20 10) (width 0.5) (layer "F.Cu") (net 1))
   (segment (start 10 20) (end 20 20) (width 0.25) (layer "F.Cu") (net 2))
+  (footprint "lib:R_0603" (layer "F.Cu") (at 40 40)
+    (fp_text reference "R1" (at 0 -1.5) (layer "F.SilkS") (effects (font (size 1 1)))))
 )
 )";
 
@@ -39,7 +43,7 @@ begin
 end;
 
 procedure Main;
-var F, Board;
+var F, Board, It, Net;
 begin
   AssignFile(F, '%1');
   Rewrite(F);
@@ -48,25 +52,36 @@ begin
   Walk(F, Board, 21, -19, 9, -21);
   Walk(F, Board, 0, 0, 30, -30);
   Walk(F, Board, 40, 40, 50, 50);
+  Writeln(F, 'ref ', Board.GetPcbComponentByRefDes('r1').SourceDesignator, ' ',
+          Board.GetPcbComponentByRefDes('R9') = nil);
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eNetObject));
+  Net := It.FirstPCBObject;
+  while Net.Name <> 'VCC' do Net := It.NextPCBObject;
+  Board.BoardIterator_Destroy(It);
+  Writeln(F, 'unique ', Board.NetNameIsUnique(Net, 'VCC'), ' ', Board.NetNameIsUnique(Net, 'sig'), ' ',
+          Board.NetNameIsUnique(nil, 'vcc'), ' ', Board.NetNameIsUnique(nil, 'NEW'), ' ',
+          Board.ClassNameIsUnique(nil, 'Power'), ' ', Board.RuleNameUnique(nil, 'Wide'));
   CloseFile(F);
 end;
 )";
 
 } // namespace
 
-TEST(HostPCBIteratorsChild, DISABLED_AScriptWalksAnAreaOfTheBoardWithTheSpatialIterator) {
+TEST(HostPCBIteratorsChild, DISABLED_AScriptWalksAnAreaAndLooksUpNamesOnTheBoard) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb iterators"));
     const QString board = testing_support::WriteFile(dir + QStringLiteral("/Areas.kicad_pcb"), cBoard);
     QStringList shown;
     const QStringList lines = host_driver::RunScriptOnDocuments(dir, {board}, cScript, shown);
     // Corners in either order; an area with nothing in it walks nothing.
     EXPECT_EQ(lines.join(u'\n').toStdString(),
-              "area VCC gone True\narea SIG gone True\narea VCC SIG gone True\narea gone True")
+              "area VCC gone True\narea SIG gone True\narea VCC SIG gone True\narea gone True\nref R1 "
+              "True\nunique True False False True True True")
         << shown.join(u'\n').toStdString();
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
 }
 
-TEST(HostPCBIteratorsRun, AScriptWalksAnAreaOfTheBoardInTheRunningProgram) {
+TEST(HostPCBIteratorsRun, AScriptWalksAnAreaAndLooksUpNamesInTheRunningProgram) {
     host_driver::RunChildScenario(
-        u"HostPCBIteratorsChild.DISABLED_AScriptWalksAnAreaOfTheBoardWithTheSpatialIterator"_qs, QString());
+        u"HostPCBIteratorsChild.DISABLED_AScriptWalksAnAreaAndLooksUpNamesOnTheBoard"_qs, QString());
 }
