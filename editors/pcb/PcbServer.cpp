@@ -719,6 +719,77 @@ InterfacePtr<IPCB_LayerStack> TLayerObjectIntf::GetState_LayerStack() {
     return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(FBoard));
 }
 
+// The layers the board's file declares, in the file's order; each filter keeps only the
+// layers it names of those the iterator kept so far.
+class TLayerIteratorIntf : public TInterfacedObject<IPCB_LayerObjectIteratorDefault> {
+public:
+    explicit TLayerIteratorIntf(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    bool First() override {
+        SetBeforeFirst();
+        return Next();
+    }
+    void SetBeforeFirst() override { FIndex = -1; }
+    bool Next() override {
+        const std::vector<TPcbLayerInfo>& layers = Layers();
+        while (++FIndex < int(layers.size()))
+            if (Kept(layers[size_t(FIndex)].LayerId)) return true;
+        FIndex = int(layers.size());
+        return false;
+    }
+    uint32_t Layer() override { return Current() ? Current()->LayerId : uint32_t(eV6_NoLayer); }
+    InterfacePtr<IPCB_LayerObject> LayerObject() override {
+        const TPcbLayerInfo* layer = Current();
+        return layer ? InterfacePtr<IPCB_LayerObject>(
+                           new TLayerObjectIntf(FBoard, TV6_Layer(layer->LayerId), layer->UserName))
+                     : nullptr;
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_SignalLayers() override {
+        return Filter([](uint32_t L) { return L >= eV6_TopLayer && L <= eV6_BottomLayer; });
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_InternalPlaneLayers() override {
+        return Filter([](uint32_t L) { return IsPlane(L); });
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_ElectricalLayers() override {
+        return Filter([](uint32_t L) { return (L >= eV6_TopLayer && L <= eV6_BottomLayer) || IsPlane(L); });
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_MechanicalLayers() override {
+        return Filter([](uint32_t L) { return IsMechanical(L); });
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_MiscLayers() override {
+        return Filter([](uint32_t L) { return L > eV6_BottomLayer && !IsPlane(L) && !IsMechanical(L); });
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_LayerSet(const InterfacePtr<IPCB_LayerSet>& ASet) override {
+        if (!ASet) throw Exception(QStringLiteral("No layer set to filter the layers by"));
+        return Filter([ASet](uint32_t L) { return ASet->Contains(L); });
+    }
+
+private:
+    static bool IsPlane(uint32_t L) { return L >= eV6_InternalPlane1 && L <= eV6_InternalPlane16; }
+    static bool IsMechanical(uint32_t L) { return L >= eV6_Mechanical1 && L <= eV6_Mechanical16; }
+    const std::vector<TPcbLayerInfo>& Layers() const {
+        static const std::vector<TPcbLayerInfo> none;
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        return board ? board->Board->LayerInfos : none;
+    }
+    const TPcbLayerInfo* Current() const {
+        const std::vector<TPcbLayerInfo>& layers = Layers();
+        return FIndex >= 0 && FIndex < int(layers.size()) ? &layers[size_t(FIndex)] : nullptr;
+    }
+    bool Kept(uint32_t ALayer) const {
+        return ALayer != eV6_NoLayer &&
+               std::all_of(FFilters.begin(), FFilters.end(), [ALayer](const auto& f) { return f(ALayer); });
+    }
+    InterfacePtr<IPCB_LayerIterator> Filter(std::function<bool(uint32_t)> AKeep) {
+        FFilters.push_back(std::move(AKeep));
+        return InterfacePtr<IPCB_LayerIterator>(this);
+    }
+
+    TPcbHandle FBoard;
+    int FIndex = -1;
+    std::vector<std::function<bool(uint32_t)>> FFilters;
+};
+
 class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
 public:
     using TPrimitiveT::TPrimitiveT;
@@ -735,6 +806,25 @@ public:
         return InterfacePtr<IInterface>(static_cast<IPCB_BoardIterator*>(new TBoardIterator(Handle)));
     }
     void SpatialIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+    // The board's layers, all of which a KiCad board lets its user edit, and those of a kind.
+    InterfacePtr<IPCB_LayerObjectIterator> LayerIterator() override {
+        return InterfacePtr<IPCB_LayerObjectIterator>(new TLayerIteratorIntf(Handle));
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> LayerIterator_IncludeNonEditable() override {
+        return LayerIterator();
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> SignalLayerIterator() override {
+        return Kind(&IPCB_LayerIterator::AddFilter_SignalLayers);
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> ElectricalLayerIterator() override {
+        return Kind(&IPCB_LayerIterator::AddFilter_ElectricalLayers);
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> InternalPlaneLayerIterator() override {
+        return Kind(&IPCB_LayerIterator::AddFilter_InternalPlaneLayers);
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> MechanicalLayerIterator() override {
+        return Kind(&IPCB_LayerIterator::AddFilter_MechanicalLayers);
+    }
     // The component of that designator (any case); nil when the board has none.
     InterfacePtr<IPCB_Component> GetPcbComponentByRefDes(const QString& ARefDes) override {
         InterfacePtr<IPCB_Component> component;
@@ -811,6 +901,12 @@ public:
     }
 
 private:
+    InterfacePtr<IPCB_LayerObjectIterator>
+    Kind(InterfacePtr<IPCB_LayerIterator> (IPCB_LayerIterator::*AFilter)()) {
+        const InterfacePtr<IPCB_LayerObjectIterator> iterator = LayerIterator();
+        (iterator.Get()->*AFilter)();
+        return iterator;
+    }
     template <class I> bool NameIsUnique(uint8_t AKind, const InterfacePtr<I>& AOwn, const QString& AName) {
         const uintptr_t own = AOwn ? uintptr_t(AOwn->I_ObjectAddress()) : 0;
         for (const TPcbObject* o : O().Board->OfKind(AKind))

@@ -1,7 +1,8 @@
 // The board's iterators and look-ups in the running program: a script walks the tracks of
 // an area of a KiCad board with the spatial iterator the installed PCB editor hands out (and
 // destroying it clears the script's variable), finds a component by its designator and asks
-// whether a name is free for a net, a class or a rule. Run in a child process, so that the
+// whether a name is free for a net, a class or a rule, and walks the board's layers of each
+// kind. Run in a child process, so that the
 // host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -42,6 +43,14 @@ begin
   Writeln(F, 'area', Nets, ' gone ', It = nil);
 end;
 
+function Names(It);
+var T;
+begin
+  T := '';
+  while It.Next do T := T + It.LayerObject.Name + ';';
+  Result := T;
+end;
+
 procedure Main;
 var F, Board, It, Net;
 begin
@@ -62,6 +71,11 @@ begin
   Writeln(F, 'unique ', Board.NetNameIsUnique(Net, 'VCC'), ' ', Board.NetNameIsUnique(Net, 'sig'), ' ',
           Board.NetNameIsUnique(nil, 'vcc'), ' ', Board.NetNameIsUnique(nil, 'NEW'), ' ',
           Board.ClassNameIsUnique(nil, 'Power'), ' ', Board.RuleNameUnique(nil, 'Wide'));
+  It := Board.LayerIterator;
+  It.AddFilter_ElectricalLayers;
+  Writeln(F, 'layers ', Names(Board.LayerIterator), ' signal ', Names(Board.SignalLayerIterator), ' mech ',
+          Names(Board.MechanicalLayerIterator), ' planes ', Names(Board.InternalPlaneLayerIterator), ' both ',
+          Names(It.AddFilter_MechanicalLayers), ' first ', It.First, ' ', Board.ElectricalLayerIterator.First);
   CloseFile(F);
 end;
 )";
@@ -76,7 +90,8 @@ TEST(HostPCBIteratorsChild, DISABLED_AScriptWalksAnAreaAndLooksUpNamesOnTheBoard
     // Corners in either order; an area with nothing in it walks nothing.
     EXPECT_EQ(lines.join(u'\n').toStdString(),
               "area VCC gone True\narea SIG gone True\narea VCC SIG gone True\narea gone True\nref R1 "
-              "True\nunique True False False True True True")
+              "True\nunique True False False True True True\nlayers F.Cu;B.Cu;Edge.Cuts; signal F.Cu;B.Cu; "
+              "mech Edge.Cuts; planes  both  first False True")
         << shown.join(u'\n').toStdString();
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
 }
