@@ -2,8 +2,7 @@
 // an area of a KiCad board with the spatial iterator the installed PCB editor hands out (and
 // destroying it clears the script's variable), finds a component by its designator and asks
 // whether a name is free for a net, a class or a rule, and walks the board's layers of each
-// kind. Run in a child process, so that the
-// host's modules are loaded by this run alone.
+// kind. Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
