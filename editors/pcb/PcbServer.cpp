@@ -825,6 +825,13 @@ public:
     InterfacePtr<IPCB_LayerObjectIterator> MechanicalLayerIterator() override {
         return Kind(&IPCB_LayerIterator::AddFilter_MechanicalLayers);
     }
+    // The objects selected on the board, kind by kind; nil for an index past them.
+    int32_t GetState_SelectecObjectCount() override { return int32_t(SelectedObjects().size()); }
+    InterfacePtr<IPCB_Primitive> GetState_SelectecObject(int32_t AIndex) override {
+        const std::vector<TPcbObject*> selected = SelectedObjects();
+        return AIndex >= 0 && AIndex < int32_t(selected.size()) ? PrimitiveOf(selected[size_t(AIndex)])
+                                                                : nullptr;
+    }
     // The component of that designator (any case); nil when the board has none.
     InterfacePtr<IPCB_Component> GetPcbComponentByRefDes(const QString& ARefDes) override {
         InterfacePtr<IPCB_Component> component;
@@ -901,6 +908,14 @@ public:
     }
 
 private:
+    std::vector<TPcbObject*> SelectedObjects() {
+        std::vector<TPcbObject*> selected;
+        for (int kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
+            if (kind != eBoardObject)
+                for (TPcbObject* o : O().Board->OfKind(uint8_t(kind)))
+                    if (o->Selected) selected.push_back(o);
+        return selected;
+    }
     InterfacePtr<IPCB_LayerObjectIterator>
     Kind(InterfacePtr<IPCB_LayerIterator> (IPCB_LayerIterator::*AFilter)()) {
         const InterfacePtr<IPCB_LayerObjectIterator> iterator = LayerIterator();

@@ -1,8 +1,8 @@
 // The board's iterators and look-ups in the running program: a script walks the tracks of
 // an area of a KiCad board with the spatial iterator the installed PCB editor hands out (and
 // destroying it clears the script's variable), finds a component by its designator and asks
-// whether a name is free for a net, a class or a rule, and walks the board's layers of each
-// kind. Run in a child process, so that the host's modules are loaded by this run alone.
+// whether a name is free for a net, a class or a rule, counts what is selected, and walks the board's layers
+// of each kind. Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
@@ -67,6 +67,10 @@ begin
   Net := It.FirstPCBObject;
   while Net.Name <> 'VCC' do Net := It.NextPCBObject;
   Board.BoardIterator_Destroy(It);
+  Writeln(F, 'selected ', Board.SelectecObjectCount);
+  Net.Selected := True;
+  Writeln(F, 'selected ', Board.SelectecObjectCount, ' ', Board.SelectecObject[0].Name, ' ',
+          Board.SelectecObject[1] = nil);
   Writeln(F, 'unique ', Board.NetNameIsUnique(Net, 'VCC'), ' ', Board.NetNameIsUnique(Net, 'sig'), ' ',
           Board.NetNameIsUnique(nil, 'vcc'), ' ', Board.NetNameIsUnique(nil, 'NEW'), ' ',
           Board.ClassNameIsUnique(nil, 'Power'), ' ', Board.RuleNameUnique(nil, 'Wide'));
@@ -89,7 +93,8 @@ TEST(HostPCBIteratorsChild, DISABLED_AScriptWalksAnAreaAndLooksUpNamesOnTheBoard
     // Corners in either order; an area with nothing in it walks nothing.
     EXPECT_EQ(lines.join(u'\n').toStdString(),
               "area VCC gone True\narea SIG gone True\narea VCC SIG gone True\narea gone True\nref R1 "
-              "True\nunique True False False True True True\nlayers F.Cu;B.Cu;Edge.Cuts; signal F.Cu;B.Cu; "
+              "True\nselected 0\nselected 1 VCC True\nunique True False False True True True\nlayers "
+              "F.Cu;B.Cu;Edge.Cuts; signal F.Cu;B.Cu; "
               "mech Edge.Cuts; planes  both  first False True")
         << shown.join(u'\n').toStdString();
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
