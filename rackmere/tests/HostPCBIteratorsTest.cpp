@@ -1,8 +1,9 @@
 // The board's iterators and look-ups in the running program: a script walks the tracks of
 // an area of a KiCad board with the spatial iterator the installed PCB editor hands out (and
-// destroying it clears the script's variable), finds a component by its designator and asks
-// whether a name is free for a net, a class or a rule, counts what is selected, and walks the board's layers
-// of each kind. Run in a child process, so that the host's modules are loaded by this run alone.
+// destroying it clears the script's variable), finds a component by its designator, asks
+// whether a name is free for a net, a class or a rule, counts what is selected and walks the
+// board's layers of each kind. Run in a child process, so that the host's modules are loaded
+// by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
