@@ -69,7 +69,11 @@ begin
   while Net.Name <> 'VCC' do Net := It.NextPCBObject;
   Board.BoardIterator_Destroy(It);
   Writeln(F, 'selected ', Board.SelectecObjectCount);
+  PCBServer.PreProcess;
+  PCBServer.SendMessageToRobots(Net.I_ObjectAddress, c_Broadcast, PCBM_BeginModify, c_NoEventData);
   Net.Selected := True;
+  PCBServer.SendMessageToRobots(Net.I_ObjectAddress, c_Broadcast, PCBM_EndModify, c_NoEventData);
+  PCBServer.PostProcess;
   Writeln(F, 'selected ', Board.SelectecObjectCount, ' ', Board.SelectecObject[0].Name, ' ',
           Board.SelectecObject[1] = nil);
   Writeln(F, 'unique ', Board.NetNameIsUnique(Net, 'VCC'), ' ', Board.NetNameIsUnique(Net, 'sig'), ' ',
