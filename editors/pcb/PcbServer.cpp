@@ -2,6 +2,9 @@
 
 #include "editors/pcb/PcbRules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -253,6 +256,27 @@ class TNetIntf : public TGroupT<IPCB_NetDefault> {
 public:
     using TGroupT::TGroupT;
     QString GetState_Name() override { return O().Name; }
+    int32_t GetState_ViaCount() override { return OnNet(eViaObject); }
+    int32_t GetState_PinCount() override { return OnNet(ePadObject); }
+    // The length of the net's tracks and copper arcs.
+    int32_t GetState_RoutedLength() override {
+        double length = 0;
+        for (const TPcbObject* o : O().Board->OfKind(eTrackObject))
+            if (o->Net == &O()) length += std::hypot(double(o->X2) - o->X, double(o->Y2) - o->Y);
+        for (const TPcbObject* o : O().Board->OfKind(eArcObject))
+            if (o->Net == &O()) {
+                const double sweep = std::fmod(o->EndAngle - o->StartAngle + 720.0, 360.0);
+                length += double(o->Radius) * (sweep == 0 ? 360.0 : sweep) * M_PI / 180.0;
+            }
+        return int32_t(std::min(length, double(INT32_MAX)));
+    }
+
+private:
+    int32_t OnNet(uint8_t AKind) {
+        const std::vector<TPcbObject*>& all = O().Board->OfKind(AKind);
+        return int32_t(
+            std::count_if(all.begin(), all.end(), [this](const TPcbObject* o) { return o->Net == &O(); }));
+    }
 };
 
 class TPadIntf : public TPrimitiveT<IPCB_PadDefault> {
@@ -333,6 +357,26 @@ public:
     int32_t GetState_YLocation() override { return O().Y; }
     int32_t GetState_Size() override { return O().SizeX; }
     int32_t GetState_HoleSize() override { return O().Drill; }
+    // The outermost copper layers the via joins (the top one first in the stack's order).
+    uint32_t GetState_LowLayer() override {
+        return O().Layers.empty() ? uint32_t(eV6_NoLayer)
+                                  : *std::min_element(O().Layers.begin(), O().Layers.end());
+    }
+    uint32_t GetState_HighLayer() override {
+        return O().Layers.empty() ? uint32_t(eV6_NoLayer)
+                                  : *std::max_element(O().Layers.begin(), O().Layers.end());
+    }
+    InterfacePtr<IPCB_LayerObject> GetState_StartLayer() override {
+        return LayerObjectOf(GetState_LowLayer());
+    }
+    InterfacePtr<IPCB_LayerObject> GetState_StopLayer() override {
+        return LayerObjectOf(GetState_HighLayer());
+    }
+
+private:
+    InterfacePtr<IPCB_LayerObject> LayerObjectOf(uint32_t ALayer) {
+        return BoardInterface(O().Board)->GetState_LayerStack()->GetState_LayerObject(TV6_Layer(ALayer));
+    }
 };
 
 class TTrackIntf : public TPrimitiveT<IPCB_TrackDefault> {
@@ -354,6 +398,18 @@ public:
     double GetState_StartAngle() override { return O().StartAngle; }
     double GetState_EndAngle() override { return O().EndAngle; }
     int32_t GetState_LineWidth() override { return O().Width; }
+    // The arc's ends on its circle, the angles counted counter-clockwise from the X axis.
+    int32_t GetState_StartX() override { return End(O().StartAngle, true); }
+    int32_t GetState_StartY() override { return End(O().StartAngle, false); }
+    int32_t GetState_EndX() override { return End(O().EndAngle, true); }
+    int32_t GetState_EndY() override { return End(O().EndAngle, false); }
+
+private:
+    int32_t End(double AAngle, bool AX) {
+        const double a = AAngle * M_PI / 180.0;
+        return int32_t(std::lround(AX ? O().CenterX + O().Radius * std::cos(a)
+                                      : O().CenterY + O().Radius * std::sin(a)));
+    }
 };
 
 class TTextIntf : public TPrimitiveT<IPCB_TextDefault> {
@@ -384,6 +440,12 @@ public:
     bool GetState_PrimitiveLock() override { return O().Locked; }
     QString GetState_SourceDesignator() override { return O().Name; }
     QString GetState_SourceUniqueId() override { return O().UniqueId; }
+    // The footprint's pad of that number; nil when it has none.
+    InterfacePtr<IPCB_Primitive> Getstate_PadByName(const QString& AName) override {
+        for (TPcbObject* pad : O().Pads)
+            if (pad->Name == AName) return PrimitiveOf(pad);
+        return nullptr;
+    }
     // The designator's and value's texts as the footprint draws them; nil for a footprint
     // that has none.
     InterfacePtr<IPCB_Text> GetState_Name() override { return TextOf(O().NameText); }
