@@ -426,6 +426,10 @@ public:
     double GetState_Rotation() override { return O().Rotation; }
     bool GetState_Mirror() override { return O().Owner && O().Owner->Bottom; }
     bool IsHidden() override { return false; }
+    bool GetState_Bold() override { return O().Bold; }
+    bool GetState_Italic() override { return O().Italic; }
+    // KiCad draws its texts in its own stroke font.
+    bool GetState_UseTTFonts() override { return false; }
     bool IsDesignator() override { return O().Owner && O().Owner->NameText == &O(); }
     bool IsComment() override { return O().Owner && O().Owner->CommentText == &O(); }
 };

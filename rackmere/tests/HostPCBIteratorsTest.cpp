@@ -2,9 +2,9 @@
 // an area of a KiCad board with the spatial iterator the installed PCB editor hands out (and
 // destroying it clears the script's variable), finds a component by its designator and its
 // pad by number, asks whether a name is free for a net, a class or a rule, counts what is
-// selected, reads a net's vias, pins and routed length, a via's layers and an arc's ends, and
-// walks the board's layers of each kind. Run in a child process, so that the host's modules
-// are loaded by this run alone.
+// selected, reads a net's vias, pins and routed length, a via's layers, an arc's ends and
+// the texts' styles, and walks the board's layers of each kind. Run in a child process, so that the host's
+// modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
@@ -22,6 +22,8 @@ const char* const cBoard = R"((kicad_pcb (version 20211014) (generator pcbnew)
   (segment (start 10 20) (end 20 20) (width 0.25) (layer "F.Cu") (net 2))
   (arc (start 20 10) (mid 22 12) (end 20 14) (width 0.25) (layer "F.Cu") (net 1))
   (via (at 30 10) (size 0.8) (drill 0.4) (layers "F.Cu" "B.Cu") (net 1))
+  (gr_text "BOLD" (at 60 60) (layer "F.SilkS") (effects (font (size 1 1) (thickness 0.2) bold)))
+  (gr_text "SLANT" (at 60 70) (layer "F.SilkS") (effects (font (size 1 1) (italic yes))))
   (footprint "lib:R_0603" (layer "F.Cu") (at 40 40)
     (fp_text reference "R1" (at 0 -1.5) (layer "F.SilkS") (effects (font (size 1 1))))
     (pad "1" smd rect (at -0.8 0) (size 0.8 0.9) (layers "F.Cu") (net 1 "VCC")))
@@ -95,6 +97,13 @@ begin
   Net := It.FirstPCBObject;
   Writeln(F, 'arc ', Round(CoordToMMs(Net.StartX)), ' ', Round(CoordToMMs(Net.StartY)), ' ',
           Round(CoordToMMs(Net.EndX)), ' ', Round(CoordToMMs(Net.EndY)));
+  It.AddFilter_ObjectSet(MkSet(eTextObject));
+  Net := It.FirstPCBObject;
+  while Net <> nil do
+  begin
+    Writeln(F, 'text ', Net.Text, ' ', Net.Bold, ' ', Net.Italic, ' ', Net.UseTTFonts);
+    Net := It.NextPCBObject;
+  end;
   Board.BoardIterator_Destroy(It);
   It := Board.LayerIterator;
   It.AddFilter_ElectricalLayers;
@@ -126,6 +135,9 @@ TEST(HostPCBIteratorsChild, DISABLED_AScriptWalksAnAreaAndLooksUpNamesOnTheBoard
                               u"net 1 1 16283 pad VCC True"_qs,
                               u"via True True F.Cu B.Cu"_qs,
                               u"arc 20 -14 20 -10"_qs,
+                              u"text BOLD True False False"_qs,
+                              u"text SLANT False True False"_qs,
+                              u"text R1 False False False"_qs,
                               u"layers F.Cu;B.Cu;Edge.Cuts; signal F.Cu;B.Cu; mech "
                               u"Edge.Cuts; planes  both  first False True"_qs,
                           })
