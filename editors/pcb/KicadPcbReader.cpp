@@ -311,8 +311,7 @@ private:
         t.Name = D.Text(value);
         t.Layer = Layer(Text);
         if (D.Find(Text, "at") != cSExprNone) At(Text, &Frame, t.X, t.Y, &t.Rotation);
-        const uint32_t size = D.Find(D.Find(D.Find(Text, "effects"), "font"), "size");
-        t.Width = size == cSExprNone ? Units(1) : Size(D.Item(size, 1));
+        Font(Text, t);
         t.Graphic = true;
         if (Designator) {
             C.Name = t.Name;
@@ -571,8 +570,22 @@ private:
             t.Name = D.Text(D.Item(Item, 1));
             t.Layer = Layer(Item);
             At(Item, nullptr, t.X, t.Y, &t.Rotation);
-            const uint32_t size = D.Find(D.Find(D.Find(Item, "effects"), "font"), "size");
-            t.Width = size == cSExprNone ? Units(1) : Size(D.Item(size, 1));
+            Font(Item, t);
+        }
+    }
+
+    // A text's height and style from its font: "bold" and "italic" stand as words (or as
+    // lists "(bold yes)" in newer files).
+    void Font(uint32_t AText, TPcbObject& T) {
+        const uint32_t font = D.Find(D.Find(AText, "effects"), "font");
+        const uint32_t size = D.Find(font, "size");
+        T.Width = size == cSExprNone ? Units(1) : Size(D.Item(size, 1));
+        for (uint32_t c : D.Children(font)) {
+            const bool list = D.Node(c).Kind == eSExprList;
+            const QByteArray word = list ? D.Head(c).toByteArray() : D.Text(c).toLatin1();
+            const bool on = !list || D.Text(D.Item(c, 1)) == QLatin1String("yes");
+            if (word == "bold") T.Bold = on;
+            if (word == "italic") T.Italic = on;
         }
     }
 

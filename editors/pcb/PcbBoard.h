@@ -79,6 +79,7 @@ struct TPcbObject {
     TPcbObject* Positive = nullptr;
     TPcbObject* Negative = nullptr;
     bool Selected = false;
+    bool Bold = false, Italic = false; // texts
     // Where the object stands in the file (cSExprNone for what the file does not hold as a
     // node of its own): the object's node, and for a component its designator's and value's
     // string tokens; for a pad its (net ...) node.

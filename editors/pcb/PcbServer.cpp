@@ -2,6 +2,9 @@
 
 #include "editors/pcb/PcbRules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -253,6 +256,27 @@ class TNetIntf : public TGroupT<IPCB_NetDefault> {
 public:
     using TGroupT::TGroupT;
     QString GetState_Name() override { return O().Name; }
+    int32_t GetState_ViaCount() override { return OnNet(eViaObject); }
+    int32_t GetState_PinCount() override { return OnNet(ePadObject); }
+    // The length of the net's tracks and copper arcs.
+    int32_t GetState_RoutedLength() override {
+        double length = 0;
+        for (const TPcbObject* o : O().Board->OfKind(eTrackObject))
+            if (o->Net == &O()) length += std::hypot(double(o->X2) - o->X, double(o->Y2) - o->Y);
+        for (const TPcbObject* o : O().Board->OfKind(eArcObject))
+            if (o->Net == &O()) {
+                const double sweep = std::fmod(o->EndAngle - o->StartAngle + 720.0, 360.0);
+                length += double(o->Radius) * (sweep == 0 ? 360.0 : sweep) * M_PI / 180.0;
+            }
+        return int32_t(std::min(length, double(INT32_MAX)));
+    }
+
+private:
+    int32_t OnNet(uint8_t AKind) {
+        const std::vector<TPcbObject*>& all = O().Board->OfKind(AKind);
+        return int32_t(
+            std::count_if(all.begin(), all.end(), [this](const TPcbObject* o) { return o->Net == &O(); }));
+    }
 };
 
 class TPadIntf : public TPrimitiveT<IPCB_PadDefault> {
@@ -333,6 +357,26 @@ public:
     int32_t GetState_YLocation() override { return O().Y; }
     int32_t GetState_Size() override { return O().SizeX; }
     int32_t GetState_HoleSize() override { return O().Drill; }
+    // The outermost copper layers the via joins (the top one first in the stack's order).
+    uint32_t GetState_LowLayer() override {
+        return O().Layers.empty() ? uint32_t(eV6_NoLayer)
+                                  : *std::min_element(O().Layers.begin(), O().Layers.end());
+    }
+    uint32_t GetState_HighLayer() override {
+        return O().Layers.empty() ? uint32_t(eV6_NoLayer)
+                                  : *std::max_element(O().Layers.begin(), O().Layers.end());
+    }
+    InterfacePtr<IPCB_LayerObject> GetState_StartLayer() override {
+        return LayerObjectOf(GetState_LowLayer());
+    }
+    InterfacePtr<IPCB_LayerObject> GetState_StopLayer() override {
+        return LayerObjectOf(GetState_HighLayer());
+    }
+
+private:
+    InterfacePtr<IPCB_LayerObject> LayerObjectOf(uint32_t ALayer) {
+        return BoardInterface(O().Board)->GetState_LayerStack()->GetState_LayerObject(TV6_Layer(ALayer));
+    }
 };
 
 class TTrackIntf : public TPrimitiveT<IPCB_TrackDefault> {
@@ -354,6 +398,18 @@ public:
     double GetState_StartAngle() override { return O().StartAngle; }
     double GetState_EndAngle() override { return O().EndAngle; }
     int32_t GetState_LineWidth() override { return O().Width; }
+    // The arc's ends on its circle, the angles counted counter-clockwise from the X axis.
+    int32_t GetState_StartX() override { return End(O().StartAngle, true); }
+    int32_t GetState_StartY() override { return End(O().StartAngle, false); }
+    int32_t GetState_EndX() override { return End(O().EndAngle, true); }
+    int32_t GetState_EndY() override { return End(O().EndAngle, false); }
+
+private:
+    int32_t End(double AAngle, bool AX) {
+        const double a = AAngle * M_PI / 180.0;
+        return int32_t(std::lround(AX ? O().CenterX + O().Radius * std::cos(a)
+                                      : O().CenterY + O().Radius * std::sin(a)));
+    }
 };
 
 class TTextIntf : public TPrimitiveT<IPCB_TextDefault> {
@@ -370,6 +426,10 @@ public:
     double GetState_Rotation() override { return O().Rotation; }
     bool GetState_Mirror() override { return O().Owner && O().Owner->Bottom; }
     bool IsHidden() override { return false; }
+    bool GetState_Bold() override { return O().Bold; }
+    bool GetState_Italic() override { return O().Italic; }
+    // KiCad draws its texts in its own stroke font.
+    bool GetState_UseTTFonts() override { return false; }
     bool IsDesignator() override { return O().Owner && O().Owner->NameText == &O(); }
     bool IsComment() override { return O().Owner && O().Owner->CommentText == &O(); }
 };
@@ -384,6 +444,12 @@ public:
     bool GetState_PrimitiveLock() override { return O().Locked; }
     QString GetState_SourceDesignator() override { return O().Name; }
     QString GetState_SourceUniqueId() override { return O().UniqueId; }
+    // The footprint's pad of that number; nil when it has none.
+    InterfacePtr<IPCB_Primitive> Getstate_PadByName(const QString& AName) override {
+        for (TPcbObject* pad : O().Pads)
+            if (pad->Name == AName) return PrimitiveOf(pad);
+        return nullptr;
+    }
     // The designator's and value's texts as the footprint draws them; nil for a footprint
     // that has none.
     InterfacePtr<IPCB_Text> GetState_Name() override { return TextOf(O().NameText); }
@@ -719,6 +785,77 @@ InterfacePtr<IPCB_LayerStack> TLayerObjectIntf::GetState_LayerStack() {
     return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(FBoard));
 }
 
+// The layers the board's file declares, in the file's order; each filter keeps only the
+// layers it names of those the iterator kept so far.
+class TLayerIteratorIntf : public TInterfacedObject<IPCB_LayerObjectIteratorDefault> {
+public:
+    explicit TLayerIteratorIntf(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    bool First() override {
+        SetBeforeFirst();
+        return Next();
+    }
+    void SetBeforeFirst() override { FIndex = -1; }
+    bool Next() override {
+        const std::vector<TPcbLayerInfo>& layers = Layers();
+        while (++FIndex < int(layers.size()))
+            if (Kept(layers[size_t(FIndex)].LayerId)) return true;
+        FIndex = int(layers.size());
+        return false;
+    }
+    uint32_t Layer() override { return Current() ? Current()->LayerId : uint32_t(eV6_NoLayer); }
+    InterfacePtr<IPCB_LayerObject> LayerObject() override {
+        const TPcbLayerInfo* layer = Current();
+        return layer ? InterfacePtr<IPCB_LayerObject>(
+                           new TLayerObjectIntf(FBoard, TV6_Layer(layer->LayerId), layer->UserName))
+                     : nullptr;
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_SignalLayers() override {
+        return Filter([](uint32_t L) { return L >= eV6_TopLayer && L <= eV6_BottomLayer; });
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_InternalPlaneLayers() override {
+        return Filter([](uint32_t L) { return IsPlane(L); });
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_ElectricalLayers() override {
+        return Filter([](uint32_t L) { return (L >= eV6_TopLayer && L <= eV6_BottomLayer) || IsPlane(L); });
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_MechanicalLayers() override {
+        return Filter([](uint32_t L) { return IsMechanical(L); });
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_MiscLayers() override {
+        return Filter([](uint32_t L) { return L > eV6_BottomLayer && !IsPlane(L) && !IsMechanical(L); });
+    }
+    InterfacePtr<IPCB_LayerIterator> AddFilter_LayerSet(const InterfacePtr<IPCB_LayerSet>& ASet) override {
+        if (!ASet) throw Exception(QStringLiteral("No layer set to filter the layers by"));
+        return Filter([ASet](uint32_t L) { return ASet->Contains(L); });
+    }
+
+private:
+    static bool IsPlane(uint32_t L) { return L >= eV6_InternalPlane1 && L <= eV6_InternalPlane16; }
+    static bool IsMechanical(uint32_t L) { return L >= eV6_Mechanical1 && L <= eV6_Mechanical16; }
+    const std::vector<TPcbLayerInfo>& Layers() const {
+        static const std::vector<TPcbLayerInfo> none;
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        return board ? board->Board->LayerInfos : none;
+    }
+    const TPcbLayerInfo* Current() const {
+        const std::vector<TPcbLayerInfo>& layers = Layers();
+        return FIndex >= 0 && FIndex < int(layers.size()) ? &layers[size_t(FIndex)] : nullptr;
+    }
+    bool Kept(uint32_t ALayer) const {
+        return ALayer != eV6_NoLayer &&
+               std::all_of(FFilters.begin(), FFilters.end(), [ALayer](const auto& f) { return f(ALayer); });
+    }
+    InterfacePtr<IPCB_LayerIterator> Filter(std::function<bool(uint32_t)> AKeep) {
+        FFilters.push_back(std::move(AKeep));
+        return InterfacePtr<IPCB_LayerIterator>(this);
+    }
+
+    TPcbHandle FBoard;
+    int FIndex = -1;
+    std::vector<std::function<bool(uint32_t)>> FFilters;
+};
+
 class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
 public:
     using TPrimitiveT::TPrimitiveT;
@@ -729,6 +866,69 @@ public:
         return InterfacePtr<IPCB_BoardIterator>(new TBoardIterator(Handle));
     }
     void BoardIterator_Destroy(const InterfacePtr<IPCB_BoardIterator>&) override {}
+    // A spatial iterator walks the objects of an area: the board's own iterator with its area
+    // filter does that, so scripts that ask for one get it.
+    InterfacePtr<IInterface> SpatialIterator_Create() override {
+        return InterfacePtr<IInterface>(static_cast<IPCB_BoardIterator*>(new TBoardIterator(Handle)));
+    }
+    void SpatialIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+    // The board's layers, all of which a KiCad board lets its user edit, and those of a kind.
+    InterfacePtr<IPCB_LayerObjectIterator> LayerIterator() override {
+        return InterfacePtr<IPCB_LayerObjectIterator>(new TLayerIteratorIntf(Handle));
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> LayerIterator_IncludeNonEditable() override {
+        return LayerIterator();
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> SignalLayerIterator() override {
+        return Kind(&IPCB_LayerIterator::AddFilter_SignalLayers);
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> ElectricalLayerIterator() override {
+        return Kind(&IPCB_LayerIterator::AddFilter_ElectricalLayers);
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> InternalPlaneLayerIterator() override {
+        return Kind(&IPCB_LayerIterator::AddFilter_InternalPlaneLayers);
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> MechanicalLayerIterator() override {
+        return Kind(&IPCB_LayerIterator::AddFilter_MechanicalLayers);
+    }
+    // The objects selected on the board, kind by kind; nil for an index past them.
+    int32_t GetState_SelectecObjectCount() override { return int32_t(SelectedObjects().size()); }
+    InterfacePtr<IPCB_Primitive> GetState_SelectecObject(int32_t AIndex) override {
+        const std::vector<TPcbObject*> selected = SelectedObjects();
+        return AIndex >= 0 && AIndex < int32_t(selected.size()) ? PrimitiveOf(selected[size_t(AIndex)])
+                                                                : nullptr;
+    }
+    // The component of that designator (any case); nil when the board has none.
+    InterfacePtr<IPCB_Component> GetPcbComponentByRefDes(const QString& ARefDes) override {
+        InterfacePtr<IPCB_Component> component;
+        for (TPcbObject* c : O().Board->OfKind(eComponentObject))
+            if (c->Name.compare(ARefDes, Qt::CaseInsensitive) == 0) {
+                Supports(PrimitiveOf(c), component);
+                break;
+            }
+        return component;
+    }
+    // Whether no other object of the kind than the one asking is named so (any case).
+    bool NetNameIsUnique(const InterfacePtr<IPCB_Net>& ANet, const QString& AName) override {
+        return NameIsUnique(eNetObject, ANet, AName);
+    }
+    bool DifferentialPairNameIsUnique(const InterfacePtr<IPCB_DifferentialPair>& APair,
+                                      const QString& AName) override {
+        return NameIsUnique(eDifferentialPairObject, APair, AName);
+    }
+    bool ClassNameIsUnique(const InterfacePtr<IPCB_ObjectClass>& AClass, const QString& AName) override {
+        return NameIsUnique(eClassObject, AClass, AName);
+    }
+    // The board's rules are made again at each ask, so the asking rule is told from the
+    // others by its kind and name.
+    bool RuleNameUnique(const InterfacePtr<IPCB_Rule>& ARule, const QString& AName) override {
+        for (const InterfacePtr<IPCB_Rule>& r : BoardRules(*O().Board))
+            if (r->GetState_Name().compare(AName, Qt::CaseInsensitive) == 0 &&
+                !(ARule && ARule->GetState_RuleKind() == r->GetState_RuleKind() &&
+                  ARule->GetState_Name().compare(AName, Qt::CaseInsensitive) == 0))
+                return false;
+        return true;
+    }
     InterfacePtr<IPCB_Primitive> GetState_BoardOutline() override {
         return O().Board->HasOutline ? InterfacePtr<IPCB_Primitive>(new TOutlineIntf(Handle)) : nullptr;
     }
@@ -771,6 +971,28 @@ public:
         if (AKind == eRule_Clearance && Supports(first, a) && Supports(second, b))
             return b->GetState_Gap() > a->GetState_Gap() ? second : first;
         return first ? first : second;
+    }
+
+private:
+    std::vector<TPcbObject*> SelectedObjects() {
+        std::vector<TPcbObject*> selected;
+        for (int kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
+            if (kind != eBoardObject)
+                for (TPcbObject* o : O().Board->OfKind(uint8_t(kind)))
+                    if (o->Selected) selected.push_back(o);
+        return selected;
+    }
+    InterfacePtr<IPCB_LayerObjectIterator>
+    Kind(InterfacePtr<IPCB_LayerIterator> (IPCB_LayerIterator::*AFilter)()) {
+        const InterfacePtr<IPCB_LayerObjectIterator> iterator = LayerIterator();
+        (iterator.Get()->*AFilter)();
+        return iterator;
+    }
+    template <class I> bool NameIsUnique(uint8_t AKind, const InterfacePtr<I>& AOwn, const QString& AName) {
+        const uintptr_t own = AOwn ? uintptr_t(AOwn->I_ObjectAddress()) : 0;
+        for (const TPcbObject* o : O().Board->OfKind(AKind))
+            if (uintptr_t(o->Handle) != own && o->Name.compare(AName, Qt::CaseInsensitive) == 0) return false;
+        return true;
     }
 };
 

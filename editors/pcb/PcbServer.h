@@ -30,6 +30,9 @@ public:
                             InterfacePtr<IInterface>& AInterface) override;
     void PreProcess() override {}
     void PostProcess() override {}
+    // No robots (undo, connectivity) listen to this editor: its objects hold their changes
+    // themselves, so the messages that announce a change have nobody to tell.
+    void SendMessageToRobots(void*, void*, uint16_t, void*) override {}
     void RefreshDocumentView(const QString&) override {}
     // Components built on no board from tracks and pads, and the window that draws one
     // alone, for other modules' dialogs (PcbComponentPainter.h).

@@ -134,16 +134,9 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb rules"));
     const QString board = testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_pcb"), cBoard);
     testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_pro"), cProject);
-    const QString out = dir + QStringLiteral("/out.txt");
-    const QString script = testing_support::WriteFile(dir + QStringLiteral("/Rules.pas"),
-                                                      QString::fromLatin1(cScript).arg(out, board).toUtf8());
     // The board open in the program, as a user's script finds it.
-    host_driver::TWorkspaceHost host({board});
-    host_driver::TShownDialogs dialogs;
-    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
-    QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        line = line.trimmed();
+    QStringList shown;
+    const QStringList lines = host_driver::RunScriptOnDocuments(dir, {board}, cScript, shown);
     EXPECT_EQ(lines.join(u'\n').toStdString(),
               QStringList({
                               u"VCC Clearance_Power InNetClass('Power') 0.3 1 True"_qs,
@@ -158,8 +151,8 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules
                           })
                   .join(u'\n')
                   .toStdString())
-        << dialogs.Shown.join(u'\n').toStdString();
-    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+        << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
 }
 
 TEST(HostPCBRulesRun, AScriptReadsTheBoardsNetClassRulesInTheRunningProgram) {
@@ -172,15 +165,8 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsCustomRules) {
     const QString board = testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_pcb"), cBoard);
     testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_pro"), cProject);
     testing_support::WriteFile(dir + QStringLiteral("/Rules.kicad_dru"), cCustomRules);
-    const QString out = dir + QStringLiteral("/out.txt");
-    const QString script = testing_support::WriteFile(
-        dir + QStringLiteral("/Rules.pas"), QString::fromLatin1(cCustomScript).arg(out, board).toUtf8());
-    host_driver::TWorkspaceHost host({board});
-    host_driver::TShownDialogs dialogs;
-    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
-    QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        line = line.trimmed();
+    QStringList shown;
+    const QStringList lines = host_driver::RunScriptOnDocuments(dir, {board}, cCustomScript, shown);
     // The last rule whose condition holds wins over the earlier ones and the net classes; a
     // condition this editor cannot evaluate never holds, and an unknown kind gives no rule.
     EXPECT_EQ(
@@ -197,8 +183,8 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsCustomRules) {
                     })
             .join(u'\n')
             .toStdString())
-        << dialogs.Shown.join(u'\n').toStdString();
-    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+        << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
 }
 
 TEST(HostPCBRulesRun, AScriptReadsTheBoardsCustomRulesInTheRunningProgram) {

@@ -1,13 +1,17 @@
-// Every name of ScriptPublishedNames.txt resolved by a script of each language the program's
+// Every name of ScriptPublishedNames.txt, and every routine, constant, variable and class of
+// the scripting plug-in's name index, resolved by a script of each language the program's
 // scripting plug-in runs, in the host's client: a DelphiScript, a VBScript and a JScript
-// module of one script project each try every routine, constant, class, method and property
-// of the list (a method or property on a control of its class on the module's form) and tell which ones the
-// language could not find. A name is found when the language answers anything but its "no
-// such name" (a method called with more arguments than it takes answers "wrong number",
-// which finds it without running it; a routine is called with the list's arguments).
+// module of one script project each try every name (a method or property on a control of its
+// class on the module's form) and tell which ones the language could not find. A name is
+// found when the language answers anything but its "no such name" (a method called with more
+// arguments than it takes answers "wrong number", which finds it without running it; a
+// routine of the list is called with the list's arguments).
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QRegularExpression>
+#include <QSet>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
@@ -146,6 +150,56 @@ QString FormOf(const QString& AModule, const std::vector<TName>& ANames) {
         .arg(AModule, controls);
 }
 
+// Runs the names in a script project of one module per language and gives, per language,
+// the names it could not find and those it gave no answer for.
+// AReserved: the words a language keeps as its own, which no script of it can use as a plain
+// name (by module: "SweepPas", "SweepVbs", "SweepJs").
+QStringList SweepInEachLanguage(const std::vector<TName>& ANames, const QString& ADirName,
+                                const std::map<QString, QStringList>& AReserved = {}) {
+    const QString dir = testing_support::MakeTempDir(ADirName);
+    std::map<QString, std::vector<TName>> byModule;
+    for (const char* module : {"SweepPas", "SweepVbs", "SweepJs"}) {
+        const auto reserved = AReserved.find(QLatin1String(module));
+        std::vector<TName>& names = byModule[QLatin1String(module)];
+        for (const TName& n : ANames)
+            if (reserved == AReserved.end() || !reserved->second.contains(n.Name, Qt::CaseInsensitive))
+                names.push_back(n);
+        Write(dir + u'/' + QLatin1String(module) + QStringLiteral(".dfm"),
+              FormOf(QLatin1String(module), names));
+    }
+    const QString pas = Write(dir + QStringLiteral("/SweepPas.pas"), DelphiModule(byModule[u"SweepPas"_qs]));
+    const QString vbs = Write(dir + QStringLiteral("/SweepVbs.vbs"), VbModule(byModule[u"SweepVbs"_qs]));
+    const QString js = Write(dir + QStringLiteral("/SweepJs.js"), JsModule(byModule[u"SweepJs"_qs]));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Sweep.prjscr"), {pas, vbs, js});
+    QStringList faults;
+    for (const char* module : {"SweepPas", "SweepVbs", "SweepJs"}) {
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));
+        const QStringList shown = boxes.Take();
+        if (shown.size() != 1) {
+            faults << QStringLiteral("%1: %2 boxes: %3")
+                          .arg(QLatin1String(module))
+                          .arg(shown.size())
+                          .arg(shown.join(u'\n'));
+            continue;
+        }
+        const QStringList lines = shown[0].split(u'\n', Qt::SkipEmptyParts);
+        // A box that answers for no name tells why the module did not run.
+        if (lines.filter(QRegularExpression(QStringLiteral("^(ok|missing) "))).isEmpty()) {
+            faults << QLatin1String(module) + u": "_qs + shown[0];
+            continue;
+        }
+        for (const QString& line : lines)
+            if (line.startsWith(u"missing "_qs)) faults << QLatin1String(module) + u' ' + line;
+        for (const TName& n : byModule[QLatin1String(module)])
+            if (!lines.contains(u"ok "_qs + n.Key()) &&
+                lines.filter(u"missing "_qs + n.Key() + u':').isEmpty())
+                faults << QLatin1String(module) + u" no answer for "_qs + n.Key();
+    }
+    return faults;
+}
+
 } // namespace host_script_names
 
 using namespace host_script_names;
@@ -154,31 +208,42 @@ TEST(HostScriptNames, EveryPublishedNameOfTheListResolvesInEachLanguage) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const std::vector<TName> names = ReadNames();
     ASSERT_FALSE(names.empty());
-    const QString dir = testing_support::MakeTempDir(QStringLiteral("names"));
-    const QString pas = Write(dir + QStringLiteral("/SweepPas.pas"), DelphiModule(names));
-    const QString vbs = Write(dir + QStringLiteral("/SweepVbs.vbs"), VbModule(names));
-    const QString js = Write(dir + QStringLiteral("/SweepJs.js"), JsModule(names));
-    for (const char* module : {"SweepPas", "SweepVbs", "SweepJs"})
-        Write(dir + u'/' + QLatin1String(module) + QStringLiteral(".dfm"),
-              FormOf(QLatin1String(module), names));
-    TBoxReader boxes;
-    THostWithScripts host;
-    host.Workspace->AddProject(dir + QStringLiteral("/Sweep.prjscr"), {pas, vbs, js});
-    for (const char* module : {"SweepPas", "SweepVbs", "SweepJs"}) {
-        SCOPED_TRACE(module);
-        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Main").arg(QLatin1String(module)));
-        const QStringList shown = boxes.Take();
-        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-        const QStringList lines = shown[0].split(u'\n', Qt::SkipEmptyParts);
-        const QStringList missing = lines.filter(QRegularExpression(QStringLiteral("^missing ")));
-        EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
-        QStringList unanswered;
-        for (const TName& n : names)
-            if (!lines.contains(u"ok "_qs + n.Key()) &&
-                !missing.filter(u"missing "_qs + n.Key() + u':').size())
-                unanswered << n.Key();
-        EXPECT_TRUE(unanswered.isEmpty()) << "no answer for " << unanswered.join(u' ').toStdString();
+    const QStringList faults = SweepInEachLanguage(names, QStringLiteral("names"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// Every routine, constant, variable and class the scripting plug-in publishes, as the build
+// lists them in the plug-in's name index (in capitals: the languages find names in any case),
+// resolved in each language. A routine is called with more arguments than any takes, so it
+// answers "wrong number" without running.
+TEST(HostScriptNames, EveryNameThePlugInPublishesResolvesInEachLanguage) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString index =
+        QString::fromUtf8(testing_support::ReadFile(QStringLiteral(RACKMERE_QUILLRUN_INDEX)));
+    static const QRegularExpression key(QStringLiteral(R"re(^\s*"([GKVC]):([A-Z_][A-Z0-9_]*)",$)re"),
+                                        QRegularExpression::MultilineOption);
+    std::vector<TName> names;
+    QSet<QString> seen;
+    const QString nils = QStringList(cExtraArguments, QStringLiteral("nil")).join(u',');
+    for (auto it = key.globalMatch(index); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(2);
+        // A record's wrapper class is the bindings' own, not a name scripts use.
+        if (name.startsWith(u"__"_qs) || seen.contains(name)) continue;
+        seen.insert(name);
+        const QChar kind = m.captured(1)[0];
+        if (kind == u'G')
+            names.push_back({QStringLiteral("routine"), name, nils});
+        else
+            names.push_back(
+                {kind == u'C' ? QStringLiteral("class") : QStringLiteral("constant"), name, QString()});
     }
+    ASSERT_FALSE(names.empty()) << "the plug-in's name index lists what its units publish";
+    const std::map<QString, QStringList> reserved = {
+        {u"SweepPas"_qs, {u"REGISTER"_qs}},
+    };
+    const QStringList faults = SweepInEachLanguage(names, QStringLiteral("all names"), reserved);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
 
 // The terminal's published methods do their work: text put on the screen comes back as its

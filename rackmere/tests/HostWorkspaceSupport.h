@@ -258,6 +258,25 @@ private:
     std::unique_ptr<TDriverHost> FHost;
 };
 
+// Runs the DelphiScript text's Main in the program with the documents open: the text's %1
+// is the file its lines go to, %2 the first document. Gives the lines, trimmed, and in
+// Shown the boxes the run showed.
+inline QStringList RunScriptOnDocuments(const QString& Folder, const QStringList& Documents,
+                                        const char* Script, QStringList& Shown) {
+    const QString out = Folder + QStringLiteral("/out.txt");
+    const QString script =
+        testing_support::WriteFile(Folder + QStringLiteral("/Main.pas"),
+                                   QString::fromLatin1(Script).arg(out, Documents.value(0)).toUtf8());
+    TWorkspaceHost host(Documents);
+    TShownDialogs dialogs;
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    Shown = dialogs.Shown;
+    QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
 // The open workspace's project of that path once the host runs; none when the workspace or
 // the project is not there.
 inline InterfacePtr<IProject> WorkspaceProject(const QString& Path) {

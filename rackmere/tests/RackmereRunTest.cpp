@@ -404,6 +404,40 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          "var s = \"a\\\"b\"; var t = \"c\\\\\"; Writeln(s.length + \" \" + t.length); Writeln(0x1F);",
          "3 2\n31\n", ""},
         {"throw.js", "try { throw \"boom\"; } catch (e) { Writeln(\"caught \" + e); }", "caught boom\n", ""},
+        // The language's routines at their edges: indices before or past the text, halves
+        // rounded to even, ordinals of texts, truths and reals, a set bit past the first byte.
+        {"routines.pas",
+         "var s, x; begin Write(Copy('abcdef', 0, 3), '|', Copy('abc', 4, 1), '|', Copy('abc', 2, 100), "
+         "'|'); "
+         "s := 'abc'; Delete(s, 0, 1); Write(s, '|'); Delete(s, 2, 5); Write(s, '|'); "
+         "s := 'abc'; Insert('x', s, 10); Insert('y', s, 0); Write(s, '|', Pos('b', 'abcb'), Pos('', 'abc'), "
+         "'|', Random(0), Round(2.5), Round(3.5), Trunc(-2.7), '|', Ord('A'), Ord(True), Ord(1.5), '|'); "
+         "x := 0; Include(x, 33); Write(x); end.",
+         "abc||bc|abc|a|yabcx|20|024-2|6510|2", ""},
+        // Sets as scripts hold them: a whole number up to element 31, past it a text of bytes
+        // with element 0 in its last byte; each language reaches the same routines.
+        {"sets.pas",
+         "var big; begin big := MkSet(1, 40); Write(MkSet(1, 3, 5), ' ', Length(big), ' ', Ord(big[6]), ' ', "
+         "Ord(big[1]), ' ', MkSetRange(0, 31), ' ', Length(MkSetRange(30, 33)), ' ', InSet(3, 8), ' ', "
+         "InSet(40, MkSetRange(30, 33)), ' ', Length(SetUnion(1, big)), ' ', Ord(SetUnion(1, big)[6])); end.",
+         "42 6 2 1 -1 5 True False 6 3", ""},
+        // A routine of a system library, declared by the script, called like a procedure.
+        {"external.pas",
+         "var h, len, absv; begin h := LoadLibrary('libc.so.6'); "
+         "len := LoadExternalProc(h, 'strlen', 'function(s: PChar): Cardinal; cdecl'); "
+         "absv := LoadExternalProc(h, 'abs', 'function(x: Integer): Integer; cdecl'); "
+         "Write(len('hello'), ' ', absv(-42)); LoadExternalProc(h, 'abs', 'function(x: Bogus): Integer'); "
+         "end.",
+         "5 42", "Error at Line: 1  Char: 303\nException\nUnknown type: Bogus"},
+        {"sets.vbs",
+         "Writeln MkSet(1, 3, 5) & \" \" & InSet(3, 8) & \" \" & SubSet(MkSet(1), MkSet(1, 2)) & \" \" & "
+         "SetUnion(1, 4) & \" \" & SetDifference(7, 2) & \" \" & SetIntersection(6, 3) & \" \" & Chr(65)\n",
+         "42 True True 5 5 2 A\n", ""},
+        {"sets.js",
+         "Writeln(MkSet(1, 3, 5) + \" \" + InSet(40, MkSetRange(30, 33)) + \" \" + MkSetRange(0, 31) + \" \" "
+         "+ "
+         "SubSet(MkSet(1, 2), MkSet(1)));",
+         "42 false -1 false\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -22,9 +23,11 @@ inline void WriteTextFile(const QString& Path, const QString& Text) {
     testing_support::WriteFile(Path, Text.toUtf8());
 }
 
-// The form components, the runtime's bindings and the control units, and the routines a
-// test hands its controls to scripts by, each once.
+// The form components with the script forms' own methods (a component's Free among them),
+// the runtime's bindings and the control units, and the routines a test hands its controls
+// to scripts by, each once: what a script of the program finds, whichever test runs first.
 inline void RegisterControlScripting(std::initializer_list<std::pair<const char*, TScriptSignature>> routines) {
+    RegisterScriptUnitClasses();
     RegisterXPScriptComponents();
     script_bindings::RegisterScriptBindings();
     script_bindings::RegisterControlBindings();

@@ -1,0 +1,172 @@
+// The rules a board's custom rules file gives: each constraint of a kind the editor hands out
+// is a rule object of that kind carrying the file's values, and a rule governs a track only
+// when its condition on the net's name or class holds.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbRules.h"
+#include "editors/pcb/PcbServer.h"
+#include "rtl/idl/PCBServerInterfaces.h"
+
+using namespace pcb_editor;
+
+namespace {
+
+// Two nets with a track each; the project puts VCC in the class "Power".
+const char* const cBoard = R"((kicad_pcb (version 20211014) (generator pcbnew)
+  (layers (0 "F.Cu" signal) (31 "B.Cu" signal))
+  (net 0 "") (net 1 "VCC") (net 2 "SIG")
+  (segment (start 10 10) (end 20 10) (width 0.5) (layer "F.Cu") (net 1))
+  (segment (start 10 20) (end 20 20) (width 0.25) (layer "F.Cu") (net 2))
+))";
+
+const char* const cProject = R"({"net_settings": {"classes": [
+  {"name": "Default", "clearance": 0.2, "track_width": 0.25, "nets": []},
+  {"name": "Power", "clearance": 0.3, "track_width": 0.5, "nets": ["VCC"]}]}})";
+
+std::unique_ptr<TPcbBoard> BoardWithRules(const QByteArray& ARules) {
+    std::unique_ptr<TPcbBoard> board = ReadKicadBoard(QStringLiteral("/x/r.kicad_pcb"), cBoard, cProject);
+    ReadKicadCustomRules(QStringLiteral("/x/r.kicad_dru"), ARules, *board);
+    return board;
+}
+
+// The board's tracks by their nets' names.
+std::map<QString, InterfacePtr<IPCB_Primitive>> TracksByNet(TPcbBoard& ABoard) {
+    const InterfacePtr<IPCB_BoardIterator> iterator = BoardInterface(&ABoard)->BoardIterator_Create();
+    TObjectSet tracks;
+    tracks.Include(eTrackObject);
+    iterator->AddFilter_ObjectSet(tracks);
+    std::map<QString, InterfacePtr<IPCB_Primitive>> byNet;
+    for (InterfacePtr<IPCB_Primitive> p = iterator->FirstPCBObject(); p; p = iterator->NextPCBObject())
+        byNet[p->GetState_Net()->GetState_Name()] = p;
+    return byNet;
+}
+
+} // namespace
+
+// Each constraint kind gives its rule kind and the values written in the file; a kind the
+// editor does not hand out gives no rule.
+TEST(PcbRules, EachCustomConstraintIsARuleOfItsKindWithItsValues) {
+    const std::unique_ptr<TPcbBoard> board =
+        BoardWithRules("(rule c (constraint clearance (min 0.3mm)))\n"
+                       "(rule w (constraint track_width (min 0.2mm) (opt 0.25mm) (max 1mm)))\n"
+                       "(rule a (constraint annular_width (min 0.15mm)))\n"
+                       "(rule h (constraint hole_size (min 0.3mm) (max 6mm)))\n"
+                       "(rule l (constraint length (min 10mm) (max 50mm)))\n"
+                       "(rule v (constraint via_count (max 4)))\n"
+                       "(rule hh (constraint hole_to_hole (min 0.25mm)))\n"
+                       "(rule d (constraint diff_pair_gap (min 0.1mm)))\n"
+                       "(rule e (constraint edge_clearance (min 0.5mm)))\n");
+    const auto mm = [](double AMm) { return int32_t(AMm * cUnitsPerMm + 0.5); };
+    struct TCase {
+        const char* Name;
+        TRuleKind Kind;
+        // The rule's values as its own interface gives them.
+        std::function<std::vector<int32_t>(const InterfacePtr<IPCB_Rule>&)> Values;
+        std::vector<int32_t> Expected;
+    };
+    const uint32_t layer = 1;
+    const TCase cases[] = {
+        {"c",
+         eRule_Clearance,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_ClearanceConstraint>(r.Get())->GetState_Gap()};
+         },
+         {mm(0.3)}},
+        {"w",
+         eRule_MaxMinWidth,
+         [layer](auto& r) {
+             const auto w = QueryInterfacePtr<IPCB_MaxMinWidthConstraint>(r.Get());
+             return std::vector<int32_t>{w->GetState_MinWidth(layer), w->GetState_FavoredWidth(layer),
+                                         w->GetState_MaxWidth(layer)};
+         },
+         {mm(0.2), mm(0.25), mm(1)}},
+        {"a",
+         eRule_MinimumAnnularRing,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_MinimumAnnularRing>(r.Get())->GetState_Minimum()};
+         },
+         {mm(0.15)}},
+        {"h",
+         eRule_MaxMinHoleSize,
+         [](auto& r) {
+             const auto h = QueryInterfacePtr<IPCB_MaxMinHoleSizeConstraint>(r.Get());
+             return std::vector<int32_t>{h->GetState_MinLimit(), h->GetState_MaxLimit()};
+         },
+         {mm(0.3), mm(6)}},
+        {"l",
+         eRule_MaxMinLength,
+         [](auto& r) {
+             const auto l = QueryInterfacePtr<IPCB_MaxMinLengthConstraint>(r.Get());
+             return std::vector<int32_t>{l->GetState_MinLimit(), l->GetState_MaxLimit()};
+         },
+         {mm(10), mm(50)}},
+        {"v",
+         eRule_MaximumViaCount,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_MaximumViaCountRule>(r.Get())->GetState_Limit()};
+         },
+         {4}},
+        {"hh",
+         eRule_HoleToHoleClearance,
+         [](auto& r) {
+             return std::vector<int32_t>{
+                 QueryInterfacePtr<IPCB_HoleToHoleClearanceRule>(r.Get())->GetState_Gap()};
+         },
+         {mm(0.25)}},
+        {"d", eRule_DifferentialPairsRouting, [](auto&) { return std::vector<int32_t>{}; }, {}},
+    };
+    std::map<QString, InterfacePtr<IPCB_Rule>> byName;
+    for (const InterfacePtr<IPCB_Rule>& r : BoardRules(*board))
+        byName[r->GetState_Name()] = r;
+    EXPECT_EQ(byName.count(QStringLiteral("e")), 0u) << "a kind the editor does not hand out";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto found = byName.find(QLatin1String(c.Name));
+        ASSERT_NE(found, byName.end());
+        EXPECT_EQ(found->second->GetState_RuleKind(), c.Kind);
+        EXPECT_EQ(c.Values(found->second), c.Expected);
+    }
+}
+
+// Which tracks a clearance rule of each condition governs; a condition the editor does not
+// evaluate governs none, so the net classes' rules stay.
+TEST(PcbRules, ACustomRuleGovernsTheNetsItsConditionHolds) {
+    const struct {
+        const char* Condition;
+        bool Vcc, Sig;
+    } cases[] = {
+        {"", true, true},
+        {"A.NetClass == 'Power'", true, false},
+        {"A.NetClass == \"Default\"", false, true},
+        {"A.NetName != 'VCC'", false, true},
+        {"A.NetName == 'VCC' || A.NetName == 'SIG'", true, true},
+        {"A.NetClass == 'Default' && A.NetName == 'SIG'", false, true},
+        {"A.NetClass == 'Power' && A.NetName == 'SIG'", false, false},
+        {"A.NetName == 'VCC' || A.NetName == 'SIG' && A.NetClass == 'Power'", false, false},
+        {"A.intersectsArea('keepout')", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Condition);
+        const QByteArray condition =
+            *c.Condition ? QByteArray(" (condition \"") + QByteArray(c.Condition).replace('"', "\\\"") + "\")"
+                         : QByteArray();
+        const std::unique_ptr<TPcbBoard> board =
+            BoardWithRules("(rule Custom" + condition + " (constraint clearance (min 1mm)))");
+        const auto tracks = TracksByNet(*board);
+        ASSERT_EQ(tracks.size(), 2u);
+        for (const auto& [net, governed] : {std::pair<const char*, bool>{"VCC", c.Vcc}, {"SIG", c.Sig}}) {
+            const InterfacePtr<IPCB_Rule> rule =
+                FindDominantRule(*board, tracks.at(QLatin1String(net)), eRule_Clearance);
+            ASSERT_TRUE(rule) << net;
+            EXPECT_EQ(rule->GetState_Name() == QLatin1String("Custom"), governed)
+                << net << " " << rule->GetState_Name().toStdString();
+        }
+    }
+}
