@@ -373,6 +373,60 @@ TEST(HostFPGAGenerateRun, TheBoardsFPGAComponentGetsAnFPGAProjectInTheRunningPro
         QStringLiteral("HostFPGAGenerateChild.DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject"), QString());
 }
 
+// The signal manager on a board whose FPGA has no linked FPGA project yet: the program asks
+// what to do for U1, and "Create a new FPGA project" leads to the PCB to FPGA wizard.
+TEST(HostFPGAGenerateChild, DISABLED_TheSignalManagerOfAnUnlinkedBoardFPGAOffersANewFPGAProject) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_fpga_generate_test::WriteFpgaBoard(copy);
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    rackmere::FileExtensions_Create(program);
+    QString title;
+    QStringList boxes;
+    int wizards = 0;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/FpgaBoard.DsnWrk")});
+        const InterfacePtr<IProject> board =
+            GetWorkspace()->DM_GetProjectFromPath(copy + QStringLiteral("/FpgaBoard/FpgaBoard.PrjPcb"));
+        ASSERT_TRUE(board);
+        board->DM_SetAsCurrentProject();
+        host_fpga_generate_test::TMessageBoxUser shown;
+        host_driver::TModalWindowUser missing("MissingFPGAProjectForm", [&](QWidget& Form) {
+            title = Form.windowTitle();
+            if (auto* create = Form.findChild<QAbstractButton*>(QStringLiteral("radioCreateNew")))
+                create->click();
+            SaveScreenshot(Form, QStringLiteral("missing-fpga-project"));
+            return QStringLiteral("btnOK");
+        });
+        host_driver::TModalWindowUser wizard("PCBToFPGAWizardForm", [&](QWidget&) {
+            ++wizards;
+            return QStringLiteral("Cancel");
+        });
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=RunManager");
+        EXPECT_EQ(missing.Shown, 1);
+        boxes = shown.Shown;
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    EXPECT_EQ(title.toStdString(), "No Linked FPGA Project - U1");
+    EXPECT_EQ(wizards, 1) << "the new project's wizard";
+    boxes.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(boxes.join(u'\n').toStdString(), "");
+}
+
+TEST(HostFPGAGenerateRun, TheSignalManagerOfAnUnlinkedBoardFPGAOffersANewFPGAProjectInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostFPGAGenerateChild.DISABLED_TheSignalManagerOfAnUnlinkedBoardFPGAOffersANewFPGAProject"),
+        QString());
+}
+
 namespace host_fpga_generate_test {
 
 // A board project whose KiCad sheet holds U1, the Tessaplex board's FPGA of the installed

@@ -6,10 +6,15 @@
 // modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -145,7 +150,8 @@ TEST(HostProjectOptionsChild, DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerO
     EXPECT_EQ(host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Options")),
               "ObjectKind=Project|Action=Options|Result=False");
     EXPECT_EQ(user.Shown, 1);
-    EXPECT_TRUE(tabs.contains(QStringLiteral("Compiler Options"))) << tabs.join(u',').toStdString();
+    for (const char* tab : {"Compiler Options", "Files With Options"})
+        EXPECT_TRUE(tabs.contains(QLatin1String(tab))) << tabs.join(u',').toStdString();
     EXPECT_TRUE(note.contains(QStringLiteral("No compiler for MRW3000 is available"))) << note.toStdString();
     EXPECT_TRUE(optimization) << "the page shows the compiler's options";
 }
@@ -154,4 +160,120 @@ TEST(HostProjectOptionsRun, AnEmbeddedProjectsOptionsHaveItsCompilerOptions) {
     host_driver::RunChildScenario(
         QStringLiteral("HostProjectOptionsChild.DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerOptions"),
         QString());
+}
+
+// Each page of a board project's options in the running program takes one edit, and the
+// project saved afterwards holds it: the differences and modifications pages, the options
+// and multi-channel pages, class generation, the default prints, the search paths and the
+// device sheet folders, each found as the user finds it, by its tab.
+TEST(HostProjectOptionsChild, DISABLED_EveryPageOfTheBoardProjectSavesItsEdit) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString board = copy + QStringLiteral("/Board/Board.PrjPcb");
+    QDir().mkpath(copy + QStringLiteral("/Board/Lib"));
+    QDir().mkpath(copy + QStringLiteral("/Board/Devices"));
+    QFile file(board);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\r\n[SearchPath1]\r\nPath=Lib\\*.*\r\nIncludeSubFolders=1\r\n"
+               "\r\n[DeviceSheetFolder1]\r\nPath=Devices\\\r\nIncludeSubFolders=1\r\n");
+    file.close();
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(workspace->DM_GetProjectFromPath(board));
+
+    const auto click = [](const char* Name) {
+        return [Name](QWidget& Page) {
+            auto* box = Page.findChild<QAbstractButton*>(QLatin1String(Name));
+            if (box) box->click();
+            return box != nullptr;
+        };
+    };
+    // Each page by its frame's name, the edit a user makes on it, and a pattern of the line the
+    // saved project then holds (none when the page only shows the project's entries).
+    const struct {
+        const char* Frame;
+        std::function<bool(QWidget&)> Edit;
+        const char* Saved;
+        QStringList Shows;
+    } pages[] = {
+        {"ProjectPropertiesPage_DifferenceLevels",
+         click("CB_IgnorePCBOnlyRules"),
+         "Kind=Rule\\|.*\\|InclAllRules=-1",
+         {}},
+        {"ProjectPropertiesPage_ModificationLevels",
+         click("Check_PushECOToAnnotationFile"),
+         "PushECOToAnnotationFile=0",
+         {}},
+        {"OutputPathForm", click("CheckBox_NetlistSinglePinNets"), "NetlistSinglePinNets=1", {}},
+        {"MultiChannelForm",
+         [](QWidget& Page) {
+             auto* edit = Page.findChild<QLineEdit*>(QStringLiteral("ChannelRoomLevelSeperator"));
+             if (edit) edit->setText(QStringLiteral("-"));
+             return edit != nullptr;
+         },
+         "ChannelRoomLevelSeperator=-",
+         {}},
+        {"ProjectPropertiesPage_ClassGeneration",
+         click("CheckBox_NetClassAutoCompEnabled"),
+         "NetClassAutoCompEnabled=1",
+         {}},
+        {"DefaultPrintsFrame",
+         [](QWidget& Page) {
+             auto* grid = Page.findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
+             const QList<QTreeWidgetItem*> rows = grid
+                                                      ? grid->findItems(QStringLiteral("Schematic Prints"),
+                                                                        Qt::MatchExactly | Qt::MatchRecursive)
+                                                      : QList<QTreeWidgetItem*>();
+             if (rows.isEmpty()) return false;
+             emit grid->itemClicked(rows.first(), 2);
+             return rows.first()->text(2) == QLatin1String("True");
+         },
+         "OutputDefault\\d+=1",
+         {}},
+        {"LibrarySearchPathForm", nullptr, "", {"Lib\\"}},
+        {"DeviceSheetsFrame", nullptr, "", {"Devices\\"}},
+    };
+    QStringList edited, shown;
+    host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+        auto* tabs = Dialog.findChild<QTabWidget*>(QStringLiteral("PageControl_Main"));
+        if (!tabs) return QStringLiteral("Button_Cancel");
+        Dialog.resize(900, 640);
+        for (const auto& p : pages) {
+            int tab = -1;
+            for (int i = 0; i < tabs->count() && tab < 0; ++i)
+                if (tabs->widget(i)->findChild<QWidget*>(QLatin1String(p.Frame))) tab = i;
+            if (tab < 0) continue;
+            tabs->setCurrentIndex(tab);
+            QWidget& page = *tabs->widget(tab);
+            if (p.Edit && p.Edit(page)) edited << QLatin1String(p.Frame);
+            for (const QString& text : p.Shows)
+                for (auto* tree : page.findChildren<QTreeWidget*>())
+                    if (!tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive, 0).isEmpty() ||
+                        !tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive, 1).isEmpty())
+                        shown << QLatin1String(p.Frame);
+            SaveScreenshot(Dialog, QStringLiteral("project-options-page-") +
+                                       tabs->tabText(tab).toLower().replace(u' ', u'-').replace(u'/', u'-'));
+        }
+        return QStringLiteral("Button_OK");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Options"));
+    ASSERT_EQ(user.Shown, 1);
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(board));
+    for (const auto& p : pages) {
+        if (p.Edit) {
+            EXPECT_TRUE(edited.contains(QLatin1String(p.Frame))) << p.Frame << ": no page or no control";
+            EXPECT_TRUE(saved.contains(QRegularExpression(QLatin1String(p.Saved)))) << p.Frame << "\n"
+                                                                                    << saved.toStdString();
+        } else {
+            EXPECT_TRUE(shown.contains(QLatin1String(p.Frame))) << p.Frame << " shows the project's entry";
+        }
+    }
+}
+
+TEST(HostProjectOptionsRun, EveryPageOfTheBoardProjectSavesItsEdit) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectOptionsChild.DISABLED_EveryPageOfTheBoardProjectSavesItsEdit"), QString());
 }
