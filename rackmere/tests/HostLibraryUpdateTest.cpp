@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QProcess>
@@ -115,8 +116,22 @@ private:
                                 .arg(item->text(1), item->text(0), item->text(7), item->text(6));
                 }
                 SaveScreenshot(w, QStringLiteral("library-update-synch"));
-                Click(w, "Button_Finish");
+                // The model changes found are reviewed first, then the update is finished.
+                Click(w, "Button_Models");
             });
+        At("ModelEditorForm", 0, nullptr, [this](QWidget& w) {
+            auto* grid = w.findChild<QAbstractItemView*>(QStringLiteral("MainGrid"));
+            Rows << QStringLiteral("model changes of %1 parts").arg(grid ? grid->model()->rowCount() : -1);
+            SaveScreenshot(w, QStringLiteral("library-update-model-changes"));
+            Click(w, "Button_Cancel");
+        });
+        At(
+            "LibraryUpdateForm", 2,
+            [this](QWidget&) {
+                return Done.contains(QStringLiteral("ModelEditorForm 0")) &&
+                       !host_driver::VisibleWindow("ModelEditorForm");
+            },
+            [](QWidget& w) { Click(w, "Button_Finish"); });
         // Each change order comes in a window of its own.
         At("ChangeManagementForm", 0, nullptr, [this](QWidget& w) {
             w.findChild<QPushButton*>(QStringLiteral("Button_Execute"))->click();
@@ -154,7 +169,8 @@ using namespace host_library_update_test;
 TEST(HostLibraryUpdateChild, DISABLED_LibraryAndDatabaseUpdatesRunAsChangeOrders) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
-    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), LibraryUpdateBoardSheet().toUtf8());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"),
+                               LibraryUpdateBoardSheet().toUtf8());
     const QString library =
         testing_support::WriteFile(copy + QStringLiteral("/Library.json"), Library().toUtf8());
     const QString database = copy + QStringLiteral("/Board/Parts.db");
@@ -201,11 +217,13 @@ TEST(HostLibraryUpdateChild, DISABLED_LibraryAndDatabaseUpdatesRunAsChangeOrders
 
         EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
         EXPECT_EQ(user.Done.join(u'|').toStdString(),
-                  "LibraryUpdateForm 0|LibraryUpdateForm 1|ChangeManagementForm 0|DatabaseUpdateForm 0|"
+                  "LibraryUpdateForm 0|LibraryUpdateForm 1|ModelEditorForm 0|LibraryUpdateForm 2|"
+                  "ChangeManagementForm 0|DatabaseUpdateForm 0|"
                   "ParameterEditorForm 0|ChangeManagementForm 0");
         // The capacitor's library is not found: its row is off.
         EXPECT_EQ(user.Rows.join(u'\n').toStdString(),
-                  "sheets 1\nC1 False <Not Found> <Not Found>\nR1 True Passives.SchLib Resistor");
+                  "sheets 1\nC1 False <Not Found> <Not Found>\nR1 True Passives.SchLib Resistor\n"
+                  "model changes of 1 parts");
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         EXPECT_EQ(notices.Shown.join(u'\n').toStdString(),
