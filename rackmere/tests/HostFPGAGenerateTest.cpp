@@ -18,6 +18,7 @@
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostFakeDevices.h"
+#include "rackmere/tests/HostFpgaMapSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
@@ -290,7 +291,7 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
     ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
     const QString fpga = copy + QStringLiteral("/NewFpga/NewFpga.PrjFpg");
     rackmere::FileExtensions_Create(program);
-    QStringList asked, pages, projectRows;
+    QStringList asked, pages, projectRows, synchronizer;
     QString component;
     {
         rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
@@ -338,6 +339,13 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
             projectRows = host_panels::Captions(tree);
             host_panels::Save(window->grab().toImage(), QStringLiteral("generated-fpga-project"));
         }
+        // The workspace map's link from U1 to its new project opens the synchronizer, which
+        // matches the sheet's nets with the new project's ports.
+        {
+            host_fpga_map::TSynchronizerUser map(QStringLiteral("fpga-pcb-synchronizer-matched"));
+            host_driver::SendProcess(client, "Atlasdesk:FPGAWorkspace", "");
+            synchronizer = map.Seen;
+        }
         rackmere::FreeMainForm();
     }
     SetClient(nullptr);
@@ -363,6 +371,11 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
                                "TargetId=LED | FPGA_PINNUM=C3"})
         EXPECT_TRUE(constraints.contains(QLatin1String(record))) << record << "\n"
                                                                  << constraints.toStdString();
+    ASSERT_EQ(synchronizer.size(), 3) << "the synchronizer's lists";
+    for (const char* net : {"CLK", "LED"})
+        EXPECT_TRUE(synchronizer[0].contains(QLatin1String(net))) << synchronizer.join(u'\n').toStdString();
+    EXPECT_EQ(synchronizer[1], QStringLiteral("listUnmatchedFPGA: "))
+        << synchronizer.join(u'\n').toStdString();
     // The component links the new project through the installed schematic editor.
     const QString board = QString::fromUtf8(testing_support::ReadFile(boardSheet));
     EXPECT_TRUE(board.contains(QStringLiteral("../NewFpga/NewFpga.PrjFpg"))) << board.toStdString();
