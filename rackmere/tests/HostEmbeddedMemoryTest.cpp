@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "platform/DateTime.h"
 #include "rackmere/forms/Main_Form.h"
@@ -118,6 +119,55 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheEmbeddedProjectsMemoriesInTheRunningPr
 TEST(HostEmbeddedMemoryRun, TheEmbeddedProjectsMemoriesInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostEmbeddedMemoryChild.DISABLED_TheEmbeddedProjectsMemoriesInTheRunningProgram"),
+        QString());
+}
+
+// The "Locate Options" page of the soft core's project: the code's "Copy" ticked, as the user
+// clicks its cell, becomes a section record of the project's memory configuration, which the
+// saved project holds.
+TEST(HostEmbeddedMemoryChild, DISABLED_ALocateChoiceIsSavedAsASectionOfTheProject) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString soft = copy + QStringLiteral("/Soft/Soft.PrjEmb");
+    host_driver::TWorkspaceHost host({soft});
+    host_driver::TShownDialogs dialogs;
+    const InterfacePtr<IProject> project =
+        GetWorkspace() ? GetWorkspace()->DM_GetProjectFromPath(soft) : nullptr;
+    ASSERT_TRUE(project);
+    project->DM_SetAsCurrentProject();
+    QString ticked;
+    host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+        auto* tabs = Dialog.findChild<QTabWidget*>(QStringLiteral("PageControl_Main"));
+        if (!tabs) return QStringLiteral("Button_Cancel");
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QLatin1String("Locate Options")) tabs->setCurrentIndex(i);
+        auto* tree = Dialog.findChild<QTreeWidget*>(QStringLiteral("Tree_Locate"));
+        if (!tree) return QStringLiteral("Button_Cancel");
+        tree->expandAll();
+        // "Copy" of the code, whose only memory is the ROM: the column after the memories'.
+        const int copyColumn = tree->columnCount() - 2;
+        for (QTreeWidgetItemIterator it(tree); *it && ticked.isEmpty(); ++it)
+            if ((*it)->text(0) == QLatin1String("Code") && (*it)->checkState(copyColumn) == Qt::Unchecked) {
+                emit tree->itemClicked(*it, copyColumn);
+                if ((*it)->checkState(copyColumn) == Qt::Checked) ticked = (*it)->text(1);
+            }
+        Dialog.resize(900, 640);
+        SaveScreenshot(Dialog, QStringLiteral("embedded-locate-options"));
+        return QStringLiteral("Button_OK");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=SectionsReservedAreas"));
+    ASSERT_EQ(user.Shown, 1);
+    ASSERT_EQ(ticked, QStringLiteral(".text")) << "the code's Copy was not ticked";
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(soft));
+    EXPECT_TRUE(saved.contains(QStringLiteral("Record[SECTION]"))) << saved.toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostEmbeddedMemoryRun, ALocateChoiceIsSavedAsASectionOfTheProject) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostEmbeddedMemoryChild.DISABLED_ALocateChoiceIsSavedAsASectionOfTheProject"),
         QString());
 }
 
