@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
@@ -386,17 +387,25 @@ TEST(HostFPGAGenerateRun, TheBoardsFPGAComponentGetsAnFPGAProjectInTheRunningPro
         QStringLiteral("HostFPGAGenerateChild.DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject"), QString());
 }
 
-// The signal manager on a board whose FPGA has no linked FPGA project yet: the program asks
-// what to do for U1, and "Create a new FPGA project" leads to the PCB to FPGA wizard.
+// The signal manager on a board whose two FPGAs have no linked FPGA project yet: the user
+// chooses U2, the program asks what to do for it, and "Create a new FPGA project" leads to the
+// PCB to FPGA wizard.
 TEST(HostFPGAGenerateChild, DISABLED_TheSignalManagerOfAnUnlinkedBoardFPGAOffersANewFPGAProject) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
-    host_fpga_generate_test::WriteFpgaBoard(copy);
+    // A second FPGA, U2, beside U1: the user is asked which one.
+    const QString sheet = host_fpga_generate_test::WriteFpgaBoard(copy);
+    QByteArray text = testing_support::ReadFile(sheet);
+    text.insert(text.lastIndexOf(')'), "  (symbol (lib_id \"fpga:TPX200-FT64\") (at 160 100 0) (unit 1)\n"
+                                       "    (uuid 5c1d7e3a-0000-4000-8000-000000000002)\n"
+                                       "    (property \"Reference\" \"U2\" (id 0) (at 160 95 0))\n"
+                                       "    (property \"Value\" \"TPX200-FT64\" (id 1) (at 160 97 0)))\n");
+    testing_support::WriteFile(sheet, text);
     const QString program = host_driver::ProgramWithFakeDevices({});
     ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
     rackmere::FileExtensions_Create(program);
     QString title;
-    QStringList boxes;
+    QStringList boxes, offered;
     int wizards = 0;
     {
         rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
@@ -409,6 +418,17 @@ TEST(HostFPGAGenerateChild, DISABLED_TheSignalManagerOfAnUnlinkedBoardFPGAOffers
         ASSERT_TRUE(board);
         board->DM_SetAsCurrentProject();
         host_fpga_generate_test::TMessageBoxUser shown;
+        host_driver::TModalWindowUser chooser("SelectConnectiveForm", [&](QWidget& Form) {
+            auto* list = Form.findChild<QTreeWidget*>(QStringLiteral("List_Connectives"));
+            if (!list) return QStringLiteral("Button_Cancel");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                offered << list->topLevelItem(i)->text(0);
+                if (list->topLevelItem(i)->text(0) == QLatin1String("U2"))
+                    list->setCurrentItem(list->topLevelItem(i));
+            }
+            SaveScreenshot(Form, QStringLiteral("select-fpga-component"));
+            return QStringLiteral("Button_OK");
+        });
         host_driver::TModalWindowUser missing("MissingFPGAProjectForm", [&](QWidget& Form) {
             title = Form.windowTitle();
             if (auto* create = Form.findChild<QAbstractButton*>(QStringLiteral("radioCreateNew")))
@@ -427,7 +447,9 @@ TEST(HostFPGAGenerateChild, DISABLED_TheSignalManagerOfAnUnlinkedBoardFPGAOffers
     }
     SetClient(nullptr);
     rackmere::FileExtensions_Free();
-    EXPECT_EQ(title.toStdString(), "No Linked FPGA Project - U1");
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"U1", "U2"}));
+    EXPECT_EQ(title.toStdString(), "No Linked FPGA Project - U2") << "the one chosen";
     EXPECT_EQ(wizards, 1) << "the new project's wizard";
     boxes.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
     EXPECT_EQ(boxes.join(u'\n').toStdString(), "");
