@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -276,4 +277,62 @@ TEST(HostProjectOptionsChild, DISABLED_EveryPageOfTheBoardProjectSavesItsEdit) {
 TEST(HostProjectOptionsRun, EveryPageOfTheBoardProjectSavesItsEdit) {
     host_driver::RunChildScenario(
         QStringLiteral("HostProjectOptionsChild.DISABLED_EveryPageOfTheBoardProjectSavesItsEdit"), QString());
+}
+
+// A script project's "Options" page: the startup procedure's "..." lists the project's
+// procedures, one is chosen, and the saved project names it.
+TEST(HostProjectOptionsChild, DISABLED_AScriptProjectsStartupProcedureIsChosenAndSaved) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("scriptoptions"));
+    testing_support::WriteFile(folder + QStringLiteral("/Main.pas"),
+                               "procedure Hello;\nbegin\nend;\n\nprocedure Other;\nbegin\nend;\n");
+    const QString project = host_driver::WriteScriptProject(folder + QStringLiteral("/Tools.PrjScr"),
+                                                            {QStringLiteral("Main.pas")});
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    const InterfacePtr<IProject> tools =
+        GetWorkspace() ? GetWorkspace()->DM_GetProjectFromPath(project) : nullptr;
+    ASSERT_TRUE(tools);
+    tools->DM_SetAsCurrentProject();
+    QStringList listed;
+    host_driver::TModalWindowUser chooser("Form_RunScriptParameters", [&](QWidget& Form) {
+        auto* tree = Form.findChild<QTreeWidget*>(QStringLiteral("tvProcedures"));
+        if (!tree) return QStringLiteral("btnCancel");
+        tree->expandAll();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->childCount() == 0) {
+                listed << (*it)->text(0);
+                if ((*it)->text(0) == QLatin1String("Other")) tree->setCurrentItem(*it);
+            }
+        SaveScreenshot(Form, QStringLiteral("script-project-startup-procedure"));
+        return QStringLiteral("btnOk");
+    });
+    QString chosen;
+    host_driver::TModalWindowUser options("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+        auto* page = Dialog.findChild<QWidget*>(QStringLiteral("frmScriptProjectOptions"));
+        auto* button =
+            page ? page->findChild<QAbstractButton*>(QStringLiteral("txtStartupProcedureButton")) : nullptr;
+        if (!button) return QStringLiteral("Button_Cancel");
+        button->click();
+        if (auto* edit = page->findChild<QLineEdit*>(QStringLiteral("txtStartupProcedure")))
+            chosen = edit->text();
+        return QStringLiteral("Button_OK");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Options"));
+    ASSERT_EQ(options.Shown, 1);
+    EXPECT_EQ(chooser.Shown, 1);
+    EXPECT_TRUE(listed.contains(QStringLiteral("Hello")) && listed.contains(QStringLiteral("Other")))
+        << listed.join(u',').toStdString();
+    EXPECT_TRUE(chosen.contains(QLatin1String("Other"))) << chosen.toStdString();
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(project));
+    EXPECT_TRUE(saved.contains(QRegularExpression(QStringLiteral("StartProcName=.*Main\\.pas.*Other"))))
+        << saved.toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostProjectOptionsRun, AScriptProjectsStartupProcedureIsChosenAndSaved) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectOptionsChild.DISABLED_AScriptProjectsStartupProcedureIsChosenAndSaved"),
+        QString());
 }
