@@ -23,6 +23,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/IniReadBack.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -334,5 +335,60 @@ TEST(HostProjectOptionsChild, DISABLED_AScriptProjectsStartupProcedureIsChosenAn
 TEST(HostProjectOptionsRun, AScriptProjectsStartupProcedureIsChosenAndSaved) {
     host_driver::RunChildScenario(
         QStringLiteral("HostProjectOptionsChild.DISABLED_AScriptProjectsStartupProcedureIsChosenAndSaved"),
+        QString());
+}
+
+// The FPGA project's Configuration Manager: "Add..." names a new configuration, its cell of the
+// constraint file ticked, OK; the saved project holds the configuration with that file.
+TEST(HostProjectOptionsChild, DISABLED_AConfigurationAddedInTheManagerIsSavedWithItsConstraintFile) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString blinky = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    host_driver::TShownDialogs dialogs;
+    const InterfacePtr<IProject> project =
+        GetWorkspace() ? GetWorkspace()->DM_GetProjectFromPath(blinky) : nullptr;
+    ASSERT_TRUE(project);
+    project->DM_SetAsCurrentProject();
+    host_driver::TModalWindowUser name("ConfigurationNameForm", [](QWidget& Form) {
+        if (auto* edit = Form.findChild<QLineEdit*>(QStringLiteral("Edit_Name")))
+            edit->setText(QStringLiteral("Bench"));
+        return QStringLiteral("Button_OK");
+    });
+    QStringList columns;
+    host_driver::TModalWindowUser manager("ConstraintsForm", [&](QWidget& Form) {
+        auto* grid = Form.findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
+        auto* add = Form.findChild<QPushButton*>(QStringLiteral("Button_Add"));
+        if (!grid || !add) return QStringLiteral("Button_Cancel");
+        add->click();
+        const int column = grid->columnCount() - 1;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            columns << grid->headerItem()->text(c);
+        for (int r = 0; r < grid->topLevelItemCount(); ++r)
+            if (grid->topLevelItem(r)->text(0).contains(QLatin1String("Blinky.Constraint")))
+                grid->topLevelItem(r)->setCheckState(column, Qt::Checked);
+        SaveScreenshot(Form, QStringLiteral("configuration-manager"));
+        return QStringLiteral("Button_OK");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Configurations"));
+    ASSERT_EQ(manager.Shown, 1);
+    EXPECT_EQ(name.Shown, 1);
+    EXPECT_EQ(columns.value(columns.size() - 1), QStringLiteral("Bench")) << columns.join(u',').toStdString();
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
+    const QStringList read = testing_support::IniByPython(blinky);
+    QString section;
+    for (const QString& line : read)
+        if (line.endsWith(QLatin1String("/Name=Bench"))) section = line.section(u'/', 0, 0);
+    ASSERT_FALSE(section.isEmpty()) << read.join(u'\n').toStdString();
+    EXPECT_TRUE(read.contains(section + QStringLiteral("/ConstraintFilePath1=Blinky.Constraint")))
+        << read.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostProjectOptionsRun, AConfigurationAddedInTheManagerIsSavedWithItsConstraintFile) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostProjectOptionsChild.DISABLED_AConfigurationAddedInTheManagerIsSavedWithItsConstraintFile"),
         QString());
 }
