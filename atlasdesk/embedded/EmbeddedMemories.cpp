@@ -136,11 +136,17 @@ void TEmbeddedMemories::LoadFromProject(const InterfacePtr<IProject>& Project, b
     FToolchain = Project ? GetProjectToolchain(Project) : QString();
 }
 
+bool TEmbeddedMemories::TryLoadDefaults(const InterfacePtr<IProject>& Project) {
+    InterfacePtr<IEmbeddedProject> embedded;
+    const QString device = Supports(Project, embedded) ? embedded->DM_GetDeviceName() : QString();
+    return LoadDefaultsOf(device, Project ? GetProjectToolchain(Project) : QString());
+}
+
 void TEmbeddedMemories::LoadDefaults(const InterfacePtr<IProject>& Project) {
     InterfacePtr<IEmbeddedProject> embedded;
     const QString device = Supports(Project, embedded) ? embedded->DM_GetDeviceName() : QString();
     const QString toolchain = Project ? GetProjectToolchain(Project) : QString();
-    if (!LoadDefaultsOf(device, toolchain))
+    if (!TryLoadDefaults(Project))
         throw Exception(
             QStringLiteral(
                 "No default memory configuration is known for project \"%1\": the device manager has "

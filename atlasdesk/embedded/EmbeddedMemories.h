@@ -46,6 +46,8 @@ public:
     // The constraint file of the project's device name, else of its tool chain
     // ("Library/Embedded/<name>.Constraint" in the program folder); an error without either.
     void LoadDefaults(const InterfacePtr<IProject>& Project) override;
+    // The same, false (the list unchanged) without either.
+    bool TryLoadDefaults(const InterfacePtr<IProject>& Project);
     // The same for a processor name and its tool chain; nothing changes without either file.
     void LoadDefaultsForDevice(const QString& DeviceName);
     // The lines of the constraint file of that name; false (the list unchanged) without it.

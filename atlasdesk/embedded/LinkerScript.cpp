@@ -192,9 +192,17 @@ QString ProjectBaseName(const InterfacePtr<IProject>& Project) {
     return suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
 }
 
+// The project's records of the kind, else (when it stores none of any kind) the processor's
+// defaults. Only the application memories must be known: a processor whose defaults give no
+// sections, reserved areas or peripherals links with those of the project alone.
 InterfacePtr<TEmbeddedMemories> LoadKind(const InterfacePtr<IProject>& Project, uint8_t Kind) {
     InterfacePtr<TEmbeddedMemories> list = NewEmbeddedMemories(Kind);
-    list->LoadFromProject(Project, true);
+    if (Kind == eRecordKind_KorvoCore) {
+        list->LoadFromProject(Project, true);
+        return list;
+    }
+    list->LoadFromProject(Project, false);
+    if (list->GetCount() == 0 && !HasStoredMemoryConfiguration(Project)) list->TryLoadDefaults(Project);
     return list;
 }
 

@@ -101,7 +101,10 @@ void MarkPartDocumentModified(TPart* Part) {
 }
 
 QString ExpandProjectRelativePath(TProject* Project, const QString& Path) {
-    if (!Project || !IsPathRelative(Path) || !IsFullPathToExistingFile(Project->GetFullPath())) return Path;
+    // No path is no path: expanded, it would name the project's folder.
+    if (Path.isEmpty() || !Project || !IsPathRelative(Path) ||
+        !IsFullPathToExistingFile(Project->GetFullPath()))
+        return Path;
     const QString expanded = VFS_ExpandRelativePath(Project->GetFullPath(), Path);
     return QFileInfo::exists(expanded) ? expanded : Path;
 }

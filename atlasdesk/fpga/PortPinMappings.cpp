@@ -289,6 +289,26 @@ void TPortPinMappings::BuildLists() {
     MatchPorts();
 }
 
+namespace {
+
+// The entry of Nets named Name; else, for a sheet net whose full name is its sheet path and
+// label ("/CLK", "/sub/CLK"), the one entry whose last segment is Name: a port generated from
+// the sheet bears the label alone.
+bool FindNetOfPort(const TSortedStringList& Nets, const QString& Name, int& Index) {
+    if (Nets.Find(Name, Index)) return true;
+    int found = -1;
+    for (int i = 0; i < Nets.Count(); ++i) {
+        const QString& net = Nets.Get(i);
+        if (!net.startsWith(u'/') || net.section(u'/', -1).compare(Name, Qt::CaseInsensitive) != 0) continue;
+        if (found >= 0) return false; // the same label on two sheets names neither
+        found = i;
+    }
+    Index = found;
+    return found >= 0;
+}
+
+} // namespace
+
 void TPortPinMappings::MatchPorts() {
     // Ports are visited from the end: each mapping would go to the front of the list.
     std::vector<std::unique_ptr<TPortToPinMap>> made;
@@ -314,8 +334,8 @@ void TPortPinMappings::MatchPorts() {
                                                                 : port->Id + QStringLiteral("_P");
         const bool differential = IsDifferentialPort(port);
         int index = 0;
-        bool found = PinNets.Find(id, index);
-        if (!found && differential) found = PinNets.Find(positiveName, index);
+        bool found = FindNetOfPort(PinNets, id, index);
+        if (!found && differential) found = FindNetOfPort(PinNets, positiveName, index);
         if (!found) {
             if (differential) {
                 RejectedPorts.AddObject(id, port);

@@ -28,6 +28,7 @@
 #include "platform/Modules.h"
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostFpgaMapSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -152,21 +153,6 @@ QString Performed(const QString& Log) {
     return performed.join(u'\n');
 }
 
-// Presses the mouse, from the event loop, in the middle of the map's line as its panel notes it
-// ("<kind> <colour> <x>,<y> <x>,<y> ..."); the point pressed.
-QPoint PressLine(QWidget* Lines, const QString& Line) {
-    const QStringList parts = Line.split(u' ');
-    const QPoint from(parts[2].section(u',', 0, 0).toInt(), parts[2].section(u',', 1).toInt());
-    const QPoint to(parts[3].section(u',', 0, 0).toInt(), parts[3].section(u',', 1).toInt());
-    const QPoint middle = (from + to) / 2;
-    QTimer::singleShot(0, Lines, [Lines, middle] {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(middle), Lines->mapToGlobal(QPointF(middle)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Lines, &press);
-    });
-    return middle;
-}
-
 // The map's user: notes its lines, clicks the red line from the board's U1, lets the change
 // order run (TUser), then notes the lines again, saves the picture and closes the map.
 class TMapUser {
@@ -203,7 +189,7 @@ private:
             Before = drawn;
             for (const QString& line : drawn)
                 if (line.startsWith(QLatin1String("0 "))) {
-                    FMiddle = PressLine(lines, line);
+                    FMiddle = host_fpga_map::PressLine(lines, line);
                     return;
                 }
         } else if (stage == 1) {
@@ -300,7 +286,6 @@ TEST(HostBoardPinSwapsChild, DISABLED_TheMapsLinkToAnHdlTopProjectSaysWhyItCanno
     ASSERT_FALSE(w.Copy.isEmpty());
     ASSERT_FALSE(w.Program.isEmpty()) << LastModuleError().toStdString();
     rackmere::FileExtensions_Create(w.Program);
-    // "<list>: <first column of each row>" of the synchronizer's lists.
     QStringList seen;
     QString title;
     {
@@ -315,45 +300,11 @@ TEST(HostBoardPinSwapsChild, DISABLED_TheMapsLinkToAnHdlTopProjectSaysWhyItCanno
         ASSERT_NE(boards->Open(w.BoardPath.toUtf8().constData()), 0u);
         client.OpenDocumentsNamed({w.Copy + QStringLiteral("/Demo.DsnWrk"),
                                    w.Copy + QStringLiteral("/Board/Board.SchDoc"), w.BoardPath});
-        bool clicked = false;
-        QTimer user;
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            if (QWidget* sync = host_driver::VisibleWindow("FPGAPCBSynchronizerForm")) {
-                if (!title.isEmpty()) return;
-                title = sync->windowTitle();
-                for (const char* name : {"listMatched", "listUnmatchedFPGA", "listUnmatchedPCB"})
-                    if (auto* list = sync->findChild<QTreeWidget*>(QLatin1String(name))) {
-                        QStringList rows;
-                        for (QTreeWidgetItemIterator it(list); *it; ++it)
-                            if (!(*it)->text(0).isEmpty()) rows << (*it)->text(0);
-                        seen << QLatin1String(name) + QStringLiteral(": ") + rows.join(u' ');
-                    }
-                SaveScreenshot(*sync, QStringLiteral("fpga-pcb-synchronizer"));
-                if (auto* close = sync->findChild<QPushButton*>(QStringLiteral("btnClose")))
-                    QTimer::singleShot(0, close, &QPushButton::click);
-                return;
-            }
-            QWidget* map = host_driver::VisibleWindow("FPGAWorkspaceForm");
-            if (!map) return;
-            QWidget* lines = map->findChild<QWidget*>(QStringLiteral("LinePanel"));
-            if (!lines) return;
-            // Once the link's action is over, the map closes.
-            if (clicked) {
-                if (auto* close = map->findChild<QPushButton*>(QStringLiteral("btnClose")))
-                    QTimer::singleShot(0, close, &QPushButton::click);
-                return;
-            }
-            for (const QString& line : lines->property("lines").toStringList())
-                if (line.startsWith(QLatin1String("2 "))) {
-                    clicked = true;
-                    PressLine(lines, line);
-                    return;
-                }
-        });
-        user.start(60);
+        host_fpga_map::TSynchronizerUser user(QStringLiteral("fpga-pcb-synchronizer"));
         host_driver::TShownDialogs notices;
         host_driver::SendProcess(client, "Atlasdesk:FPGAWorkspace", "");
-        user.stop();
+        title = user.Title;
+        seen = user.Seen;
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         EXPECT_EQ(

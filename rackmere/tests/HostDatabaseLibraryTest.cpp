@@ -3,8 +3,12 @@
 // interfaces, and saves it so that another INI reader reads it back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +19,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -22,6 +27,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "testing/IniReadBack.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -257,6 +263,82 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
 TEST(HostDatabaseLibraryRun, TheRowsOfALibraryAreEditedInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostDatabaseLibraryChild.DISABLED_TheRowsOfALibraryAreEditedThroughItsWindow"),
+        QString());
+}
+
+// The library's "Options..." and "Advanced..." of its setup frame in the running program: the
+// options set the multi-value delimiter and add a symbol search folder typed by the user, the
+// connection's SQL options take a field type for new columns; saved, the library holds all
+// three, and another INI reader reads them back.
+TEST(HostDatabaseLibraryChild, DISABLED_TheOptionsAndTheConnectionsSqlOptionsAreSavedWithTheLibrary) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("dbliboptions"));
+    const QString database = folder + QStringLiteral("/Parts.db");
+    ASSERT_EQ(
+        RunProgram(QStringLiteral("sqlite3"),
+                   {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT PRIMARY KEY, Value "
+                                             "TEXT, Footprint TEXT, [Library Ref] TEXT);")}),
+        QString());
+    QDir().mkpath(folder + QStringLiteral("/Symbols"));
+    const QString library = WritePartsLibrary(
+        folder, database,
+        QStringLiteral("LibraryDatabaseType=SQLite\nLibraryDatabasePath=%1\nDatabasePathRelative=0\n")
+            .arg(database));
+    host_driver::TWorkspaceHost host({library});
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(library);
+    ASSERT_TRUE(document);
+    QWidget* form = WidgetNamed("DatabaseLinkForm");
+    ASSERT_TRUE(form);
+    form->show();
+
+    const struct {
+        const char* Dialog;
+        const char* Button;
+        std::function<void(QWidget&)> Edit;
+    } steps[] = {
+        {"DatabaseLinksOptionsForm", "Button_Options",
+         [&](QWidget& Dialog) {
+             Dialog.findChild<QComboBox*>(QStringLiteral("Combo_Delimiter"))
+                 ->setCurrentText(QStringLiteral("|"));
+             auto* path = Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Path"));
+             QTest::keyClicks(path, folder + QStringLiteral("/Symbols"));
+             Dialog.findChild<QPushButton*>(QStringLiteral("Button_Add"))->click();
+             SaveScreenshot(Dialog, QStringLiteral("database-link-options"));
+         }},
+        {"EditConnectionForm", "Button_Advanced",
+         [](QWidget& Dialog) {
+             Dialog.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+             Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_ColumnType"))
+                 ->setText(QStringLiteral("VARCHAR(80)"));
+             SaveScreenshot(Dialog, QStringLiteral("database-connection-sql-options"));
+         }},
+    };
+    for (const auto& step : steps) {
+        host_driver::TModalWindowUser user(step.Dialog, [&](QWidget& Dialog) {
+            step.Edit(Dialog);
+            return QStringLiteral("Button_OK");
+        });
+        auto* button = form->findChild<QPushButton*>(QLatin1String(step.Button));
+        ASSERT_TRUE(button) << step.Button;
+        button->click();
+        EXPECT_EQ(user.Shown, 1) << step.Dialog;
+    }
+    EXPECT_TRUE(document->GetModified());
+    ASSERT_TRUE(document->DoSafeFileSave(document->GetKind()));
+    const QStringList read = testing_support::IniValuesByPython(
+        library, {QStringLiteral("DefaultColumnType"), QStringLiteral("OrcadMultiValueDelimiter"),
+                  QStringLiteral("LibrarySearchPath")});
+    ASSERT_EQ(read.size(), 3) << read.join(u'\n').toStdString();
+    EXPECT_EQ(read[0], QStringLiteral("DatabaseLinks.DefaultColumnType=VARCHAR(80)"));
+    EXPECT_EQ(read[1], QStringLiteral("DatabaseLinks.OrcadMultiValueDelimiter=|"));
+    EXPECT_TRUE(read[2].startsWith(QLatin1String("DatabaseLinks.LibrarySearchPath=")) &&
+                read[2].endsWith(QLatin1String("Symbols")))
+        << read[2].toStdString();
+}
+
+TEST(HostDatabaseLibraryRun, TheOptionsAndTheConnectionsSqlOptionsAreSavedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostDatabaseLibraryChild.DISABLED_TheOptionsAndTheConnectionsSqlOptionsAreSavedWithTheLibrary"),
         QString());
 }
 

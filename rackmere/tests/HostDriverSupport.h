@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -398,9 +399,9 @@ inline TFpgaConfiguration ReadFpgaConfiguration() {
 // (testing_support::TVirtualDisplay),
 // as on a desktop: what the window shows there is what reached the screen, which offscreen
 // windows cannot tell.
-inline void RunChildScenario(const QString& ACase, const QString& AHardDevices,
-                             const QString& ABoards = u"1"_qs, const QString& ACables = QString(),
-                             const QString& ASoftDevices = QString(), bool AOnXServer = false) {
+inline void RunChildScenarioOf(const QString& AExecutable, const QString& ACase, const QString& AHardDevices,
+                               const QString& ABoards = u"1"_qs, const QString& ACables = QString(),
+                               const QString& ASoftDevices = QString(), bool AOnXServer = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"RACKMERE_SIM_BOARDS"_qs, ABoards);
     if (ACables.isEmpty())
@@ -431,11 +432,36 @@ inline void RunChildScenario(const QString& ACase, const QString& AHardDevices,
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.start(AExecutable, arguments);
     ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
+}
+
+// The same, run from this executable itself.
+inline void RunChildScenario(const QString& ACase, const QString& AHardDevices,
+                             const QString& ABoards = u"1"_qs, const QString& ACables = QString(),
+                             const QString& ASoftDevices = QString(), bool AOnXServer = false) {
+    RunChildScenarioOf(QCoreApplication::applicationFilePath(), ACase, AHardDevices, ABoards, ACables,
+                       ASoftDevices, AOnXServer);
+}
+
+// The case in a child that runs from a copy of this executable whose System folder is the
+// installation's alone: what the program finds by file name beside itself (the portal's
+// cache, the tool chains) is what an installation has, never the stand-ins kept beside the
+// test executables. The copy's build folders are the build's own.
+inline void RunChildScenarioAsInstalled(const QString& ACase) {
+    const QString root = testing_support::MakeTempDir(u"installed"_qs);
+    const QString tests = root + u"/tests"_qs;
+    ASSERT_TRUE(QDir().mkpath(tests));
+    ASSERT_TRUE(QFile::link(testing_support::BinDir(), root + u"/bin"_qs));
+    ASSERT_TRUE(QFile::link(testing_support::SystemDir(), tests + u"/System"_qs));
+    QDir().mkpath(testing_support::ScreenshotsDir());
+    ASSERT_TRUE(QFile::link(testing_support::ScreenshotsDir(), root + u"/screenshots"_qs));
+    const QString copy = tests + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    RunChildScenarioOf(copy, ACase, QString());
 }
 
 } // namespace host_driver

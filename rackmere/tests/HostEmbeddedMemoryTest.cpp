@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "platform/DateTime.h"
 #include "rackmere/forms/Main_Form.h"
@@ -77,6 +78,11 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheEmbeddedProjectsMemoriesInTheRunningPr
     host_panels::ChooseFromMenu(tree, node, QStringLiteral("Compile"), QString());
     EXPECT_EQ(service->GetProgramTimeStamp(InterfacePtr<IInterface>(project.Get())).Value, 0.0)
         << "no compiler for the soft core: no program";
+    // The compile wrote the linker script's memory part from the project's memories.
+    const QString script =
+        QString::fromUtf8(testing_support::ReadFile(copy + QStringLiteral("/Soft/Output/soft_mem.lsl")));
+    EXPECT_TRUE(script.contains(QStringLiteral("ROM1")) && script.contains(QStringLiteral("RAM1")))
+        << script.toStdString();
     hem::WriteProgramImages(copy);
     EXPECT_GT(service->GetProgramTimeStamp(InterfacePtr<IInterface>(project.Get())).Value, 40000.0);
 
@@ -113,6 +119,91 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheEmbeddedProjectsMemoriesInTheRunningPr
 TEST(HostEmbeddedMemoryRun, TheEmbeddedProjectsMemoriesInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostEmbeddedMemoryChild.DISABLED_TheEmbeddedProjectsMemoriesInTheRunningProgram"),
+        QString());
+}
+
+// The "Locate Options" page of the soft core's project: the code's "Copy" ticked, as the user
+// clicks its cell, becomes a section record of the project's memory configuration, which the
+// saved project holds.
+TEST(HostEmbeddedMemoryChild, DISABLED_ALocateChoiceIsSavedAsASectionOfTheProject) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString soft = copy + QStringLiteral("/Soft/Soft.PrjEmb");
+    host_driver::TWorkspaceHost host({soft});
+    host_driver::TShownDialogs dialogs;
+    const InterfacePtr<IProject> project =
+        GetWorkspace() ? GetWorkspace()->DM_GetProjectFromPath(soft) : nullptr;
+    ASSERT_TRUE(project);
+    project->DM_SetAsCurrentProject();
+    QString ticked;
+    host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+        auto* tabs = Dialog.findChild<QTabWidget*>(QStringLiteral("PageControl_Main"));
+        if (!tabs) return QStringLiteral("Button_Cancel");
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QLatin1String("Locate Options")) tabs->setCurrentIndex(i);
+        auto* tree = Dialog.findChild<QTreeWidget*>(QStringLiteral("Tree_Locate"));
+        if (!tree) return QStringLiteral("Button_Cancel");
+        tree->expandAll();
+        // "Copy" of the code, whose only memory is the ROM: the column after the memories'.
+        const int copyColumn = tree->columnCount() - 2;
+        for (QTreeWidgetItemIterator it(tree); *it && ticked.isEmpty(); ++it)
+            if ((*it)->text(0) == QLatin1String("Code") && (*it)->checkState(copyColumn) == Qt::Unchecked) {
+                emit tree->itemClicked(*it, copyColumn);
+                if ((*it)->checkState(copyColumn) == Qt::Checked) ticked = (*it)->text(1);
+            }
+        Dialog.resize(900, 640);
+        SaveScreenshot(Dialog, QStringLiteral("embedded-locate-options"));
+        return QStringLiteral("Button_OK");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=SectionsReservedAreas"));
+    ASSERT_EQ(user.Shown, 1);
+    ASSERT_EQ(ticked, QStringLiteral(".text")) << "the code's Copy was not ticked";
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(soft));
+    EXPECT_TRUE(saved.contains(QStringLiteral("Record[SECTION]"))) << saved.toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostEmbeddedMemoryRun, ALocateChoiceIsSavedAsASectionOfTheProject) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostEmbeddedMemoryChild.DISABLED_ALocateChoiceIsSavedAsASectionOfTheProject"),
+        QString());
+}
+
+// An 8051 project of an older release kept its memories and reserved areas as tables in its
+// default options, not as records: Compile from the project's menu writes the linker script's
+// memory part from them.
+TEST(HostEmbeddedMemoryChild, DISABLED_AnOlderProjectsMemoryTablesReachItsLinkerScript) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("legacy51"));
+    testing_support::WriteFile(folder + QStringLiteral("/main.c"), "void main(void) {}\n");
+    // Column after column: the keyword, name, address and size of a header row and two rows.
+    const QString project = testing_support::WriteFile(
+        folder + QStringLiteral("/Old51.PrjEmb"),
+        "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=main.c\r\n"
+        "[Generic_EDE]\r\nToolchainName=Borvale 8051\r\n"
+        "[Generic_DefaultOptions]\r\n"
+        "Lk51MemoryList=Type,Lk51MemoryROM,Lk51MemoryExternalRAM,Name,CODE1,XRAM1,Address,0x0,0x8000,"
+        "Size,8k,2k\r\n"
+        "Lk51ReservedAreasList=Type,Lk51ReserveTypeXdata,Address,0x8000,Size,0x10,Description,mailbox\r\n");
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    const QModelIndex node = host_panels::NodeOf(tree, QStringLiteral("Old51.PrjEmb"));
+    ASSERT_TRUE(node.isValid());
+    host_panels::ChooseFromMenu(tree, node, QStringLiteral("Compile"), QString());
+    const QString script =
+        QString::fromUtf8(testing_support::ReadFile(folder + QStringLiteral("/Output/old51_mem.lsl")));
+    for (const char* memory : {"memory CODE1", "memory XRAM1"})
+        EXPECT_TRUE(script.contains(QLatin1String(memory))) << memory << "\n" << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("0x8000"))) << script.toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostEmbeddedMemoryRun, AnOlderProjectsMemoryTablesReachItsLinkerScript) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostEmbeddedMemoryChild.DISABLED_AnOlderProjectsMemoryTablesReachItsLinkerScript"),
         QString());
 }
 

@@ -14,10 +14,12 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostFakeDevices.h"
+#include "rackmere/tests/HostFpgaMapSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
@@ -290,7 +292,7 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
     ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
     const QString fpga = copy + QStringLiteral("/NewFpga/NewFpga.PrjFpg");
     rackmere::FileExtensions_Create(program);
-    QStringList asked, pages, projectRows;
+    QStringList asked, pages, projectRows, synchronizer;
     QString component;
     {
         rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
@@ -338,6 +340,13 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
             projectRows = host_panels::Captions(tree);
             host_panels::Save(window->grab().toImage(), QStringLiteral("generated-fpga-project"));
         }
+        // The workspace map's link from U1 to its new project opens the synchronizer, which
+        // matches the sheet's nets with the new project's ports.
+        {
+            host_fpga_map::TSynchronizerUser map(QStringLiteral("fpga-pcb-synchronizer-matched"));
+            host_driver::SendProcess(client, "Atlasdesk:FPGAWorkspace", "");
+            synchronizer = map.Seen;
+        }
         rackmere::FreeMainForm();
     }
     SetClient(nullptr);
@@ -363,6 +372,11 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
                                "TargetId=LED | FPGA_PINNUM=C3"})
         EXPECT_TRUE(constraints.contains(QLatin1String(record))) << record << "\n"
                                                                  << constraints.toStdString();
+    ASSERT_EQ(synchronizer.size(), 3) << "the synchronizer's lists";
+    for (const char* net : {"CLK", "LED"})
+        EXPECT_TRUE(synchronizer[0].contains(QLatin1String(net))) << synchronizer.join(u'\n').toStdString();
+    EXPECT_EQ(synchronizer[1], QStringLiteral("listUnmatchedFPGA: "))
+        << synchronizer.join(u'\n').toStdString();
     // The component links the new project through the installed schematic editor.
     const QString board = QString::fromUtf8(testing_support::ReadFile(boardSheet));
     EXPECT_TRUE(board.contains(QStringLiteral("../NewFpga/NewFpga.PrjFpg"))) << board.toStdString();
@@ -371,6 +385,81 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
 TEST(HostFPGAGenerateRun, TheBoardsFPGAComponentGetsAnFPGAProjectInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostFPGAGenerateChild.DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject"), QString());
+}
+
+// The signal manager on a board whose two FPGAs have no linked FPGA project yet: the user
+// chooses U2, the program asks what to do for it, and "Create a new FPGA project" leads to the
+// PCB to FPGA wizard.
+TEST(HostFPGAGenerateChild, DISABLED_TheSignalManagerOfAnUnlinkedBoardFPGAOffersANewFPGAProject) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    // A second FPGA, U2, beside U1: the user is asked which one.
+    const QString sheet = host_fpga_generate_test::WriteFpgaBoard(copy);
+    QByteArray text = testing_support::ReadFile(sheet);
+    text.insert(text.lastIndexOf(')'), "  (symbol (lib_id \"fpga:TPX200-FT64\") (at 160 100 0) (unit 1)\n"
+                                       "    (uuid 5c1d7e3a-0000-4000-8000-000000000002)\n"
+                                       "    (property \"Reference\" \"U2\" (id 0) (at 160 95 0))\n"
+                                       "    (property \"Value\" \"TPX200-FT64\" (id 1) (at 160 97 0)))\n");
+    testing_support::WriteFile(sheet, text);
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    rackmere::FileExtensions_Create(program);
+    QString title;
+    QStringList boxes, offered;
+    int wizards = 0;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/FpgaBoard.DsnWrk")});
+        const InterfacePtr<IProject> board =
+            GetWorkspace()->DM_GetProjectFromPath(copy + QStringLiteral("/FpgaBoard/FpgaBoard.PrjPcb"));
+        ASSERT_TRUE(board);
+        board->DM_SetAsCurrentProject();
+        host_fpga_generate_test::TMessageBoxUser shown;
+        host_driver::TModalWindowUser chooser("SelectConnectiveForm", [&](QWidget& Form) {
+            auto* list = Form.findChild<QTreeWidget*>(QStringLiteral("List_Connectives"));
+            if (!list) return QStringLiteral("Button_Cancel");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                offered << list->topLevelItem(i)->text(0);
+                if (list->topLevelItem(i)->text(0) == QLatin1String("U2"))
+                    list->setCurrentItem(list->topLevelItem(i));
+            }
+            SaveScreenshot(Form, QStringLiteral("select-fpga-component"));
+            return QStringLiteral("Button_OK");
+        });
+        host_driver::TModalWindowUser missing("MissingFPGAProjectForm", [&](QWidget& Form) {
+            title = Form.windowTitle();
+            if (auto* create = Form.findChild<QAbstractButton*>(QStringLiteral("radioCreateNew")))
+                create->click();
+            SaveScreenshot(Form, QStringLiteral("missing-fpga-project"));
+            return QStringLiteral("btnOK");
+        });
+        host_driver::TModalWindowUser wizard("PCBToFPGAWizardForm", [&](QWidget&) {
+            ++wizards;
+            return QStringLiteral("Cancel");
+        });
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=RunManager");
+        EXPECT_EQ(missing.Shown, 1);
+        boxes = shown.Shown;
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"U1", "U2"}));
+    EXPECT_EQ(title.toStdString(), "No Linked FPGA Project - U2") << "the one chosen";
+    EXPECT_EQ(wizards, 1) << "the new project's wizard";
+    boxes.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(boxes.join(u'\n').toStdString(), "");
+}
+
+TEST(HostFPGAGenerateRun, TheSignalManagerOfAnUnlinkedBoardFPGAOffersANewFPGAProjectInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostFPGAGenerateChild.DISABLED_TheSignalManagerOfAnUnlinkedBoardFPGAOffersANewFPGAProject"),
+        QString());
 }
 
 namespace host_fpga_generate_test {

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTextBrowser>
@@ -26,6 +27,8 @@
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
 
 namespace host_home_page {
 
@@ -200,4 +203,78 @@ TEST(HostHomePageRun, TheHomePageListsTheDemoAndOpensItsRecentProjectInTheRunnin
     host_driver::RunChildScenario(
         QStringLiteral("HostHomePageChild.DISABLED_TheHomePageListsTheDemoAndOpensItsRecentProject"),
         QString());
+}
+
+// Every entry that would show the portal's records names the portal cache module the
+// installation lacks, as Sign In does: the home page's Sign In, its account records ("more...")
+// and "Forgotten password?" links, the Account Management page of the preferences that its
+// "Account Preferences" link opens, and the bill of materials' pricing, whose exchange rates
+// would come from the portal. Run as installed: the stand-in portal beside the test programs
+// is not there.
+TEST(HostHomePageChild, DISABLED_EveryPortalEntrySaysWhichModuleItNeeds) {
+    ASSERT_FALSE(QFileInfo::exists(testing_support::SystemDir() + QStringLiteral("/VarnoxPortalCache.so")));
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    host_driver::TShownDialogs dialogs;
+    hhp::ChooseHome();
+    QWidget* page = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (page = hhp::Shown(QStringLiteral("HomePageForm"))) != nullptr; }, 5000))
+        << "the home page shows";
+    const struct {
+        const char* Link;
+        const char* Says;
+    } links[] = {
+        {"Label_SignIn", "Signing in to the portal needs the module VarnoxPortalCache"},
+        {"Label_MyAccountMore", "Showing your portal account's records needs the module VarnoxPortalCache"},
+        {"Label_ForgottenPassword", "Resetting the portal password needs the module VarnoxPortalCache"}};
+    for (const auto& l : links) {
+        auto* link = page->findChild<QLabel*>(QLatin1String(l.Link));
+        ASSERT_TRUE(link && link->isVisible() && link->isEnabled()) << l.Link;
+        const qsizetype before = dialogs.Shown.size();
+        QTest::mouseClick(link, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.size() > before; }, 10000))
+            << l.Link << " said nothing";
+        EXPECT_TRUE(dialogs.Shown.last().contains(QLatin1String(l.Says)))
+            << dialogs.Shown.last().toStdString();
+    }
+
+    QString absent;
+    host_driver::TModalWindowUser preferences("OptionsForm", [&](QWidget& Form) {
+        Form.resize(900, 600);
+        if (auto* label = Form.findChild<QLabel*>(QStringLiteral("Label_PortalAbsent"));
+            label && label->isVisible())
+            absent = label->text();
+        SaveScreenshot(Form, QStringLiteral("account-management-without-portal"));
+        return QStringLiteral("ButtonCancel");
+    });
+    auto* account = page->findChild<QLabel*>(QStringLiteral("Label_AccountPreferences"));
+    ASSERT_TRUE(account);
+    QTest::mouseClick(account, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preferences.Shown > 0; }, 10000))
+        << "the preferences did not show";
+    EXPECT_TRUE(
+        absent.startsWith(QLatin1String("Signing in to the portal needs the module VarnoxPortalCache")))
+        << absent.toStdString();
+
+    // The bill of materials of the demo's board project: its pricing note.
+    QString rates;
+    host_driver::TModalWindowUser bom("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
+        if (auto* label = Dialog.findChild<QLabel*>(QStringLiteral("Label_ExchangeRates")))
+            rates = label->text();
+        return QStringLiteral("Button_Cancel");
+    });
+    host.Send("Atlasdesk:GenerateReport", QStringLiteral("ObjectKind=Report|Kind=Bill of Materials"));
+    ASSERT_EQ(bom.Shown, 1);
+    EXPECT_TRUE(
+        rates.contains(QLatin1String("Reading them from the portal needs the module VarnoxPortalCache")))
+        << rates.toStdString();
+}
+
+TEST(HostHomePageRun, EveryPortalEntrySaysWhichModuleItNeedsInTheRunningProgram) {
+    host_driver::RunChildScenarioAsInstalled(
+        QStringLiteral("HostHomePageChild.DISABLED_EveryPortalEntrySaysWhichModuleItNeeds"));
 }

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -739,6 +740,33 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsAKicadSymbolLibrary) {
                 [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
             EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
             EXPECT_EQ(QFileInfo::exists(output), !*c.Problem);
+            // The library opens in its editor, its options naming the repository it was put into.
+            if (!*c.Problem) {
+                client.OpenDocumentsNamed({output});
+                QString method, location;
+                host_driver::TModalWindowUser options("DatabaseLinksOptionsForm", [&](QWidget& Form) {
+                    if (auto* combo = Form.findChild<QComboBox*>(QStringLiteral("Combo_Method")))
+                        method = combo->currentText();
+                    if (auto* edit = Form.findChild<QLineEdit*>(QStringLiteral("Edit_Location")))
+                        location = edit->text();
+                    if (auto* tabs = Form.findChild<QTabWidget*>(QStringLiteral("PageControl")))
+                        tabs->setCurrentIndex(tabs->count() - 1);
+                    SaveScreenshot(Form, QStringLiteral("svn-database-library-options"));
+                    return QStringLiteral("Button_Cancel");
+                });
+                QPushButton* button = nullptr;
+                for (QWidget* widget : QApplication::allWidgets())
+                    if (widget->objectName() == QLatin1String("Button_Options") &&
+                        widget->window()->objectName() != QLatin1String("MainForm"))
+                        button = qobject_cast<QPushButton*>(widget);
+                ASSERT_TRUE(button) << "the SVN library's editor";
+                button->click();
+                EXPECT_EQ(options.Shown, 1);
+                EXPECT_FALSE(method.isEmpty());
+                ASSERT_FALSE(location.isEmpty()) << "the repository's location";
+                EXPECT_TRUE(repository.endsWith(location) || location.endsWith(QStringLiteral("/repo")))
+                    << location.toStdString() << " for " << repository.toStdString();
+            }
             rackmere::FreeMainForm();
         }
         SetClient(nullptr);

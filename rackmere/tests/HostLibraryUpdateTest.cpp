@@ -15,8 +15,10 @@
 #include <functional>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -115,8 +117,22 @@ private:
                                 .arg(item->text(1), item->text(0), item->text(7), item->text(6));
                 }
                 SaveScreenshot(w, QStringLiteral("library-update-synch"));
-                Click(w, "Button_Finish");
+                // The model changes found are reviewed first, then the update is finished.
+                Click(w, "Button_Models");
             });
+        At("ModelEditorForm", 0, nullptr, [this](QWidget& w) {
+            auto* grid = w.findChild<QAbstractItemView*>(QStringLiteral("MainGrid"));
+            Rows << QStringLiteral("model changes of %1 parts").arg(grid ? grid->model()->rowCount() : -1);
+            SaveScreenshot(w, QStringLiteral("library-update-model-changes"));
+            Click(w, "Button_Cancel");
+        });
+        At(
+            "LibraryUpdateForm", 2,
+            [this](QWidget&) {
+                return Done.contains(QStringLiteral("ModelEditorForm 0")) &&
+                       !host_driver::VisibleWindow("ModelEditorForm");
+            },
+            [](QWidget& w) { Click(w, "Button_Finish"); });
         // Each change order comes in a window of its own.
         At("ChangeManagementForm", 0, nullptr, [this](QWidget& w) {
             w.findChild<QPushButton*>(QStringLiteral("Button_Execute"))->click();
@@ -137,6 +153,33 @@ private:
     bool FOrderShown = false;
 };
 
+// The database update's dialog confirmed, the first lookup error read and cancelled, and the
+// dialog the cancelled update leaves open closed. Pressed as PressLater does: the module's busy
+// state greys its windows' buttons.
+class TLookupErrorSteps : public host_driver::TModalSteps {
+public:
+    QStringList Errors;
+
+private:
+    void Step() override {
+        At("DatabaseUpdateForm", 0, nullptr, [](QWidget& w) { host_driver::PressLater(w, "Button_OK"); });
+        At("DatabaseLookupErrorForm", 0, nullptr, [this](QWidget& w) {
+            Errors << w.windowTitle();
+            for (const char* name : {"Memo1", "Memo2"})
+                if (auto* memo = w.findChild<QPlainTextEdit*>(QLatin1String(name)))
+                    Errors << memo->toPlainText();
+            SaveScreenshot(w, QStringLiteral("database-lookup-error"));
+            host_driver::PressLater(w, "Button1");
+        });
+        At(
+            "DatabaseUpdateForm", 1,
+            [this](QWidget&) {
+                return !Errors.isEmpty() && !host_driver::VisibleWindow("DatabaseLookupErrorForm");
+            },
+            [](QWidget& w) { host_driver::PressLater(w, "Button_Cancel"); });
+    }
+};
+
 // What the schematic editor was asked to carry out on the board's sheet.
 QStringList PerformedCalls(const QString& Log) {
     QStringList calls;
@@ -154,7 +197,8 @@ using namespace host_library_update_test;
 TEST(HostLibraryUpdateChild, DISABLED_LibraryAndDatabaseUpdatesRunAsChangeOrders) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
-    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), LibraryUpdateBoardSheet().toUtf8());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"),
+                               LibraryUpdateBoardSheet().toUtf8());
     const QString library =
         testing_support::WriteFile(copy + QStringLiteral("/Library.json"), Library().toUtf8());
     const QString database = copy + QStringLiteral("/Board/Parts.db");
@@ -201,11 +245,13 @@ TEST(HostLibraryUpdateChild, DISABLED_LibraryAndDatabaseUpdatesRunAsChangeOrders
 
         EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
         EXPECT_EQ(user.Done.join(u'|').toStdString(),
-                  "LibraryUpdateForm 0|LibraryUpdateForm 1|ChangeManagementForm 0|DatabaseUpdateForm 0|"
+                  "LibraryUpdateForm 0|LibraryUpdateForm 1|ModelEditorForm 0|LibraryUpdateForm 2|"
+                  "ChangeManagementForm 0|DatabaseUpdateForm 0|"
                   "ParameterEditorForm 0|ChangeManagementForm 0");
         // The capacitor's library is not found: its row is off.
         EXPECT_EQ(user.Rows.join(u'\n').toStdString(),
-                  "sheets 1\nC1 False <Not Found> <Not Found>\nR1 True Passives.SchLib Resistor");
+                  "sheets 1\nC1 False <Not Found> <Not Found>\nR1 True Passives.SchLib Resistor\n"
+                  "model changes of 1 parts");
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         EXPECT_EQ(notices.Shown.join(u'\n').toStdString(),
@@ -249,5 +295,66 @@ TEST(HostLibraryUpdateChild, DISABLED_LibraryAndDatabaseUpdatesRunAsChangeOrders
 TEST(HostLibraryUpdateRun, LibraryAndDatabaseUpdatesRunInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostLibraryUpdateChild.DISABLED_LibraryAndDatabaseUpdatesRunAsChangeOrders"),
+        QString());
+}
+
+// The database update over a link whose own where-clause the database refuses: the lookup's
+// error comes up with the statement and the database's words, "Cancel" stops the update at the
+// first part, and the user closes the dialog.
+TEST(HostLibraryUpdateChild, DISABLED_ALookupThatFailsShowsItsStatementAndStops) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"),
+                               LibraryUpdateBoardSheet().toUtf8());
+    const QString database = copy + QStringLiteral("/Board/Parts.db");
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("sqlite3"),
+                  {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT PRIMARY KEY, Value "
+                                            "TEXT, Description TEXT);")}),
+              0);
+    QString link = LinkFile(database);
+    link.replace(QStringLiteral("UserWhere=0\nUserWhereText=\n"),
+                 QStringLiteral("UserWhere=1\nUserWhereText=[Part Number] = = '{Part Number}'\n"));
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Parts.DBLink"), link.toUtf8());
+    testing_support::WriteFile(
+        copy + QStringLiteral("/Board/Board.PrjPcb"),
+        "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Board.SchDoc\r\n\r\n"
+        "[Document2]\r\nDocumentPath=Parts.DBLink\r\n");
+    qputenv("RACKMERE_FAKE_LOG", (testing_support::MakeTempDir() + QStringLiteral("/modules.log")).toUtf8());
+    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
+    const QString program = host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH")});
+    rackmere::FileExtensions_Create(program);
+    QStringList errors, done;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed(
+            {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Board/Board.SchDoc")});
+        host_driver::TShownDialogs notices;
+        TLookupErrorSteps user;
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=DatabaseUpdate");
+        EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+        done = user.Done;
+        errors = user.Errors;
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    EXPECT_EQ(done.join(u'|').toStdString(),
+              "DatabaseUpdateForm 0|DatabaseLookupErrorForm 0|DatabaseUpdateForm 1")
+        << "Cancel stops the update at its first error";
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_TRUE(errors[0].startsWith(QLatin1String("Error while updating "))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].contains(QLatin1String("= ="))) << "the statement: " << errors[1].toStdString();
+    EXPECT_TRUE(errors[2].contains(QLatin1String("syntax error")))
+        << "the database's words: " << errors[2].toStdString();
+}
+
+TEST(HostLibraryUpdateRun, ALookupThatFailsShowsItsStatementAndStopsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostLibraryUpdateChild.DISABLED_ALookupThatFailsShowsItsStatementAndStops"),
         QString());
 }

@@ -10,10 +10,14 @@
 
 #include <optional>
 
+#include <QAction>
 #include <QDirIterator>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "platform/Modules.h"
@@ -69,7 +73,7 @@ QByteArray Board() {
 
 class TUser : public host_driver::TModalSteps {
 public:
-    QString Summary, Details, Options;
+    QString Summary, Details, Options, Probed, ModelWindow;
     QStringList Boxes;
 
 protected:
@@ -94,11 +98,47 @@ protected:
             w.findChild<QPushButton*>(QStringLiteral("Button_CreateReport"))->click();
             Click(w, "Button_CreateECO");
         });
-        At("ChangeManagementForm", 0, nullptr, [](QWidget& w) {
-            w.findChild<QPushButton*>(QStringLiteral("Button_Execute"))->click();
-            SaveScreenshot(w, QStringLiteral("pcb-library-update-eco-running"));
-            Click(w, "Button_Close");
+        // The change order's row of the footprint, cross-probed from its menu: the library's
+        // footprint in a window of its own, closed again; then the order is executed.
+        At("ChangeManagementForm", 0, nullptr, [this](QWidget& w) {
+            auto* grid = w.findChild<QTreeView*>(QStringLiteral("Grid"));
+            if (!grid) return Fail(w, QStringLiteral("no change order grid"));
+            grid->expandAll();
+            QAction* probe = nullptr;
+            const QAbstractItemModel& model = *grid->model();
+            for (int g = 0; g < model.rowCount() && !probe; ++g)
+                for (int r = 0; r < model.rowCount(model.index(g, 0)) && !probe; ++r) {
+                    const QModelIndex row = model.index(r, 2, model.index(g, 0));
+                    grid->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+                    emit grid->customContextMenuRequested(grid->visualRect(row).center());
+                    for (QMenu* menu : w.findChildren<QMenu*>()) {
+                        for (QAction* action : menu->actions())
+                            if (action->isVisible() &&
+                                action->text().startsWith(QLatin1String("Cross Probe - ")) &&
+                                action->text().contains(QLatin1String("PCBLIB")))
+                                probe = action;
+                        menu->hide();
+                    }
+                }
+            if (!probe) return Fail(w, QStringLiteral("no footprint to cross-probe"));
+            Probed = probe->text();
+            QTimer::singleShot(0, probe, &QAction::trigger);
         });
+        At("PCBModelPainterForm", 0, nullptr, [this](QWidget& w) {
+            ModelWindow = w.windowTitle();
+            SaveScreenshot(w, QStringLiteral("pcb-model-of-the-change-order"));
+            host_driver::PressLater(w, "Button_Close");
+        });
+        At(
+            "ChangeManagementForm", 1,
+            [this](QWidget&) {
+                return !ModelWindow.isEmpty() && !host_driver::VisibleWindow("PCBModelPainterForm");
+            },
+            [](QWidget& w) {
+                w.findChild<QPushButton*>(QStringLiteral("Button_Execute"))->click();
+                SaveScreenshot(w, QStringLiteral("pcb-library-update-eco-running"));
+                Click(w, "Button_Close");
+            });
     }
 };
 
@@ -172,7 +212,10 @@ TEST(HostPcbLibraryUpdateChild, DISABLED_TheBoardsFootprintsAreComparedReportedA
     user.Boxes.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
     EXPECT_EQ(user.Boxes.join(u'\n').toStdString(), "");
     EXPECT_EQ(user.Done.join(u'|').toStdString(),
-              "PCBLibraryUpdateOptionsForm 0|PCBLibUpdateForm 0|ChangeManagementForm 0");
+              "PCBLibraryUpdateOptionsForm 0|PCBLibUpdateForm 0|ChangeManagementForm 0|PCBModelPainterForm 0|"
+              "ChangeManagementForm 1");
+    EXPECT_TRUE(user.Probed.contains(QLatin1String("SOIC8"))) << user.Probed.toStdString();
+    EXPECT_FALSE(user.ModelWindow.isEmpty());
     EXPECT_EQ(user.Options.toStdString(), "Update From PCB Libraries - Options");
     EXPECT_EQ(user.Summary.toStdString(), "1 Component footprint do not match its library footprint.");
     EXPECT_EQ(user.Details.toStdString(), "Difference Details For R1 (SOIC8)");

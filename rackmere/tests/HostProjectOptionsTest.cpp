@@ -6,17 +6,24 @@
 // modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/IniReadBack.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -145,7 +152,8 @@ TEST(HostProjectOptionsChild, DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerO
     EXPECT_EQ(host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Options")),
               "ObjectKind=Project|Action=Options|Result=False");
     EXPECT_EQ(user.Shown, 1);
-    EXPECT_TRUE(tabs.contains(QStringLiteral("Compiler Options"))) << tabs.join(u',').toStdString();
+    for (const char* tab : {"Compiler Options", "Files With Options"})
+        EXPECT_TRUE(tabs.contains(QLatin1String(tab))) << tabs.join(u',').toStdString();
     EXPECT_TRUE(note.contains(QStringLiteral("No compiler for MRW3000 is available"))) << note.toStdString();
     EXPECT_TRUE(optimization) << "the page shows the compiler's options";
 }
@@ -153,5 +161,234 @@ TEST(HostProjectOptionsChild, DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerO
 TEST(HostProjectOptionsRun, AnEmbeddedProjectsOptionsHaveItsCompilerOptions) {
     host_driver::RunChildScenario(
         QStringLiteral("HostProjectOptionsChild.DISABLED_AnEmbeddedProjectsOptionsHaveItsCompilerOptions"),
+        QString());
+}
+
+// Each page of a board project's options in the running program takes one edit, and the
+// project saved afterwards holds it: the differences and modifications pages, the options
+// and multi-channel pages, class generation, the default prints, the search paths and the
+// device sheet folders, each found as the user finds it, by its tab.
+TEST(HostProjectOptionsChild, DISABLED_EveryPageOfTheBoardProjectSavesItsEdit) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString board = copy + QStringLiteral("/Board/Board.PrjPcb");
+    QDir().mkpath(copy + QStringLiteral("/Board/Lib"));
+    QDir().mkpath(copy + QStringLiteral("/Board/Devices"));
+    QFile file(board);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\r\n[SearchPath1]\r\nPath=Lib\\*.*\r\nIncludeSubFolders=1\r\n"
+               "\r\n[DeviceSheetFolder1]\r\nPath=Devices\\\r\nIncludeSubFolders=1\r\n");
+    file.close();
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(workspace->DM_GetProjectFromPath(board));
+
+    const auto click = [](const char* Name) {
+        return [Name](QWidget& Page) {
+            auto* box = Page.findChild<QAbstractButton*>(QLatin1String(Name));
+            if (box) box->click();
+            return box != nullptr;
+        };
+    };
+    // Each page by its frame's name, the edit a user makes on it, and a pattern of the line the
+    // saved project then holds (none when the page only shows the project's entries).
+    const struct {
+        const char* Frame;
+        std::function<bool(QWidget&)> Edit;
+        const char* Saved;
+        QStringList Shows;
+    } pages[] = {
+        {"ProjectPropertiesPage_DifferenceLevels",
+         click("CB_IgnorePCBOnlyRules"),
+         "Kind=Rule\\|.*\\|InclAllRules=-1",
+         {}},
+        {"ProjectPropertiesPage_ModificationLevels",
+         click("Check_PushECOToAnnotationFile"),
+         "PushECOToAnnotationFile=0",
+         {}},
+        {"OutputPathForm", click("CheckBox_NetlistSinglePinNets"), "NetlistSinglePinNets=1", {}},
+        {"MultiChannelForm",
+         [](QWidget& Page) {
+             auto* edit = Page.findChild<QLineEdit*>(QStringLiteral("ChannelRoomLevelSeperator"));
+             if (edit) edit->setText(QStringLiteral("-"));
+             return edit != nullptr;
+         },
+         "ChannelRoomLevelSeperator=-",
+         {}},
+        {"ProjectPropertiesPage_ClassGeneration",
+         click("CheckBox_NetClassAutoCompEnabled"),
+         "NetClassAutoCompEnabled=1",
+         {}},
+        {"DefaultPrintsFrame",
+         [](QWidget& Page) {
+             auto* grid = Page.findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
+             const QList<QTreeWidgetItem*> rows = grid
+                                                      ? grid->findItems(QStringLiteral("Schematic Prints"),
+                                                                        Qt::MatchExactly | Qt::MatchRecursive)
+                                                      : QList<QTreeWidgetItem*>();
+             if (rows.isEmpty()) return false;
+             emit grid->itemClicked(rows.first(), 2);
+             return rows.first()->text(2) == QLatin1String("True");
+         },
+         "OutputDefault\\d+=1",
+         {}},
+        {"LibrarySearchPathForm", nullptr, "", {"Lib\\"}},
+        {"DeviceSheetsFrame", nullptr, "", {"Devices\\"}},
+    };
+    QStringList edited, shown;
+    host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+        auto* tabs = Dialog.findChild<QTabWidget*>(QStringLiteral("PageControl_Main"));
+        if (!tabs) return QStringLiteral("Button_Cancel");
+        Dialog.resize(900, 640);
+        for (const auto& p : pages) {
+            int tab = -1;
+            for (int i = 0; i < tabs->count() && tab < 0; ++i)
+                if (tabs->widget(i)->findChild<QWidget*>(QLatin1String(p.Frame))) tab = i;
+            if (tab < 0) continue;
+            tabs->setCurrentIndex(tab);
+            QWidget& page = *tabs->widget(tab);
+            if (p.Edit && p.Edit(page)) edited << QLatin1String(p.Frame);
+            for (const QString& text : p.Shows)
+                for (auto* tree : page.findChildren<QTreeWidget*>())
+                    if (!tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive, 0).isEmpty() ||
+                        !tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive, 1).isEmpty())
+                        shown << QLatin1String(p.Frame);
+            SaveScreenshot(Dialog, QStringLiteral("project-options-page-") +
+                                       tabs->tabText(tab).toLower().replace(u' ', u'-').replace(u'/', u'-'));
+        }
+        return QStringLiteral("Button_OK");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Options"));
+    ASSERT_EQ(user.Shown, 1);
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(board));
+    for (const auto& p : pages) {
+        if (p.Edit) {
+            EXPECT_TRUE(edited.contains(QLatin1String(p.Frame))) << p.Frame << ": no page or no control";
+            EXPECT_TRUE(saved.contains(QRegularExpression(QLatin1String(p.Saved)))) << p.Frame << "\n"
+                                                                                    << saved.toStdString();
+        } else {
+            EXPECT_TRUE(shown.contains(QLatin1String(p.Frame))) << p.Frame << " shows the project's entry";
+        }
+    }
+}
+
+TEST(HostProjectOptionsRun, EveryPageOfTheBoardProjectSavesItsEdit) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectOptionsChild.DISABLED_EveryPageOfTheBoardProjectSavesItsEdit"), QString());
+}
+
+// A script project's "Options" page: the startup procedure's "..." lists the project's
+// procedures, one is chosen, and the saved project names it.
+TEST(HostProjectOptionsChild, DISABLED_AScriptProjectsStartupProcedureIsChosenAndSaved) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("scriptoptions"));
+    testing_support::WriteFile(folder + QStringLiteral("/Main.pas"),
+                               "procedure Hello;\nbegin\nend;\n\nprocedure Other;\nbegin\nend;\n");
+    const QString project = host_driver::WriteScriptProject(folder + QStringLiteral("/Tools.PrjScr"),
+                                                            {QStringLiteral("Main.pas")});
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    const InterfacePtr<IProject> tools =
+        GetWorkspace() ? GetWorkspace()->DM_GetProjectFromPath(project) : nullptr;
+    ASSERT_TRUE(tools);
+    tools->DM_SetAsCurrentProject();
+    QStringList listed;
+    host_driver::TModalWindowUser chooser("Form_RunScriptParameters", [&](QWidget& Form) {
+        auto* tree = Form.findChild<QTreeWidget*>(QStringLiteral("tvProcedures"));
+        if (!tree) return QStringLiteral("btnCancel");
+        tree->expandAll();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->childCount() == 0) {
+                listed << (*it)->text(0);
+                if ((*it)->text(0) == QLatin1String("Other")) tree->setCurrentItem(*it);
+            }
+        SaveScreenshot(Form, QStringLiteral("script-project-startup-procedure"));
+        return QStringLiteral("btnOk");
+    });
+    QString chosen;
+    host_driver::TModalWindowUser options("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+        auto* page = Dialog.findChild<QWidget*>(QStringLiteral("frmScriptProjectOptions"));
+        auto* button =
+            page ? page->findChild<QAbstractButton*>(QStringLiteral("txtStartupProcedureButton")) : nullptr;
+        if (!button) return QStringLiteral("Button_Cancel");
+        button->click();
+        if (auto* edit = page->findChild<QLineEdit*>(QStringLiteral("txtStartupProcedure")))
+            chosen = edit->text();
+        return QStringLiteral("Button_OK");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Options"));
+    ASSERT_EQ(options.Shown, 1);
+    EXPECT_EQ(chooser.Shown, 1);
+    EXPECT_TRUE(listed.contains(QStringLiteral("Hello")) && listed.contains(QStringLiteral("Other")))
+        << listed.join(u',').toStdString();
+    EXPECT_TRUE(chosen.contains(QLatin1String("Other"))) << chosen.toStdString();
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(project));
+    EXPECT_TRUE(saved.contains(QRegularExpression(QStringLiteral("StartProcName=.*Main\\.pas.*Other"))))
+        << saved.toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostProjectOptionsRun, AScriptProjectsStartupProcedureIsChosenAndSaved) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectOptionsChild.DISABLED_AScriptProjectsStartupProcedureIsChosenAndSaved"),
+        QString());
+}
+
+// The FPGA project's Configuration Manager: "Add..." names a new configuration, its cell of the
+// constraint file ticked, OK; the saved project holds the configuration with that file.
+TEST(HostProjectOptionsChild, DISABLED_AConfigurationAddedInTheManagerIsSavedWithItsConstraintFile) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString blinky = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    host_driver::TShownDialogs dialogs;
+    const InterfacePtr<IProject> project =
+        GetWorkspace() ? GetWorkspace()->DM_GetProjectFromPath(blinky) : nullptr;
+    ASSERT_TRUE(project);
+    project->DM_SetAsCurrentProject();
+    host_driver::TModalWindowUser name("ConfigurationNameForm", [](QWidget& Form) {
+        if (auto* edit = Form.findChild<QLineEdit*>(QStringLiteral("Edit_Name")))
+            edit->setText(QStringLiteral("Bench"));
+        return QStringLiteral("Button_OK");
+    });
+    QStringList columns;
+    host_driver::TModalWindowUser manager("ConstraintsForm", [&](QWidget& Form) {
+        auto* grid = Form.findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
+        auto* add = Form.findChild<QPushButton*>(QStringLiteral("Button_Add"));
+        if (!grid || !add) return QStringLiteral("Button_Cancel");
+        add->click();
+        const int column = grid->columnCount() - 1;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            columns << grid->headerItem()->text(c);
+        for (int r = 0; r < grid->topLevelItemCount(); ++r)
+            if (grid->topLevelItem(r)->text(0).contains(QLatin1String("Blinky.Constraint")))
+                grid->topLevelItem(r)->setCheckState(column, Qt::Checked);
+        SaveScreenshot(Form, QStringLiteral("configuration-manager"));
+        return QStringLiteral("Button_OK");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=Configurations"));
+    ASSERT_EQ(manager.Shown, 1);
+    EXPECT_EQ(name.Shown, 1);
+    EXPECT_EQ(columns.value(columns.size() - 1), QStringLiteral("Bench")) << columns.join(u',').toStdString();
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
+    const QStringList read = testing_support::IniByPython(blinky);
+    QString section;
+    for (const QString& line : read)
+        if (line.endsWith(QLatin1String("/Name=Bench"))) section = line.section(u'/', 0, 0);
+    ASSERT_FALSE(section.isEmpty()) << read.join(u'\n').toStdString();
+    EXPECT_TRUE(read.contains(section + QStringLiteral("/ConstraintFilePath1=Blinky.Constraint")))
+        << read.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostProjectOptionsRun, AConfigurationAddedInTheManagerIsSavedWithItsConstraintFile) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostProjectOptionsChild.DISABLED_AConfigurationAddedInTheManagerIsSavedWithItsConstraintFile"),
         QString());
 }

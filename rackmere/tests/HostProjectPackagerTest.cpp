@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QTreeView>
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -149,5 +151,79 @@ TEST(HostProjectPackagerChild, DISABLED_ItsDefaultIsTheProjectChosenInTheProject
 TEST(HostProjectPackagerRun, ItsDefaultIsTheProjectChosenInTheProjectsPanel) {
     host_driver::RunChildScenario(
         QStringLiteral("HostProjectPackagerChild.DISABLED_ItsDefaultIsTheProjectChosenInTheProjectsPanel"),
+        QString());
+}
+
+// An FPGA project whose sheet places a core kept as a cached netlist in the project's
+// "CachedEDIF" folder, under the vendor and family of its configuration's device: packaged
+// with "EDIF Files", the zip file holds the core's netlist at its place in the cache.
+TEST(HostProjectPackagerChild, DISABLED_EdifFilesBringTheCachedNetlistsOfTheSheetsCores) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/Cores");
+    testing_support::WriteFile(folder + QStringLiteral("/Cores.Constraint"),
+                               testing_support::ReadFile(copy + QStringLiteral("/Blinky/Blinky.Constraint")));
+    testing_support::WriteFile(
+        folder + QStringLiteral("/Top.kicad_sch"),
+        "(kicad_sch (version 20211123) (generator eeschema)\n"
+        "  (lib_symbols (symbol \"cores:MYCORE\" (symbol \"MYCORE_1_1\"\n"
+        "    (pin input line (at 0 0 0) (length 2.54) (name \"A\") (number \"1\")))))\n"
+        "  (symbol (lib_id \"cores:MYCORE\") (at 100 100 0) (unit 1)\n"
+        "    (uuid 5c1d7e3a-0000-4000-8000-0000000000c1)\n"
+        "    (property \"Reference\" \"U1\" (id 0) (at 100 95 0))\n"
+        "    (property \"Value\" \"MYCORE\" (id 1) (at 100 97 0))))\n");
+    const QString project =
+        testing_support::WriteFile(folder + QStringLiteral("/Cores.PrjFpg"),
+                                   "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.kicad_sch\r\n"
+                                   "[Document2]\r\nDocumentPath=Cores.Constraint\r\n"
+                                   "[Configuration1]\r\nName=Board\r\nConstraintFileCount="
+                                   "1\r\nConstraintFilePath1=Cores.Constraint\r\n");
+    host_driver::TWorkspaceHost host({project});
+    const InterfacePtr<IDeviceManager> devices = GetDeviceManager();
+    ASSERT_TRUE(devices);
+    const InterfacePtr<IDeviceInformation> device =
+        devices->GetDeviceInformation(QStringLiteral("TESSAPLEX_FPGA"));
+    ASSERT_TRUE(device) << "the board's FPGA is an installed device";
+    const QString cached = QStringLiteral("CachedEDIF/") + device->GetVendorName() + u'/' +
+                           device->GetFamilyName() + QStringLiteral("/MYCORE.zip");
+    testing_support::WriteFile(folder + u'/' + cached, "PK\x05\x06" + QByteArray(18, '\0'));
+    const InterfacePtr<IProject> cores =
+        GetWorkspace() ? GetWorkspace()->DM_GetProjectFromPath(project) : nullptr;
+    ASSERT_TRUE(cores);
+    cores->DM_SetAsCurrentProject();
+
+    const QString zip = copy + QStringLiteral("/Cores Package.zip");
+    QStringList rows;
+    host_driver::TModalWindowUser user("WizardArchiver", [&](QWidget& Wizard) {
+        host_driver::ClickWizardButton(Wizard, "Next");
+        auto* name = Wizard.findChild<QLineEdit*>(QStringLiteral("Edit_ZipFileName"));
+        auto* edif = Wizard.findChild<QCheckBox*>(QStringLiteral("CheckBox_EDIF"));
+        if (!name || !edif) return QStringLiteral("Cancel");
+        name->setText(copy + QStringLiteral("/Cores Package"));
+        edif->setChecked(true);
+        host_driver::ClickWizardButton(Wizard, "Next");
+        if (auto* list = Wizard.findChild<QTreeView*>(QStringLiteral("TreeList_Files")))
+            for (int i = 0; i < list->model()->rowCount(); ++i)
+                rows << list->model()->index(i, 3).data().toString();
+        SaveScreenshot(Wizard, QStringLiteral("project-packager-edif"));
+        host_driver::ClickWizardButton(Wizard, "Next");
+        return QStringLiteral("Finish");
+    });
+    host.Send("Atlasdesk:Archive", QStringLiteral("Action=Archive"));
+    ASSERT_EQ(user.Shown, 1);
+    EXPECT_TRUE(rows.contains(cached)) << rows.join(u',').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(zip));
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QStringList listed =
+        QString::fromUtf8(unzip.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(listed.contains(cached)) << cached.toStdString() << " in\n"
+                                         << listed.join(u'\n').toStdString();
+}
+
+TEST(HostProjectPackagerRun, EdifFilesBringTheCachedNetlistsOfTheSheetsCores) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectPackagerChild.DISABLED_EdifFilesBringTheCachedNetlistsOfTheSheetsCores"),
         QString());
 }

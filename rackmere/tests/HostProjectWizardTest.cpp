@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -156,7 +157,23 @@ TEST(HostProjectWizardChild, DISABLED_TheEmbeddedProjectWizardCreatesItsProject)
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     ASSERT_TRUE(workspace);
     QStringList seen;
+    QString libraryPaths;
     host_driver::TShownDialogs shown;
+    // A folder that is there and one that is not; "Delete Invalid Paths" leaves the first.
+    QDir().mkpath(folder + u"/libs"_qs);
+    host_driver::TModalWindowUser paths("WMManagePathListForm", [&](QWidget& Form) {
+        auto* edit = Form.findChild<QLineEdit*>(u"Edit_Path"_qs);
+        auto* add = Form.findChild<QPushButton*>(u"Button_Add"_qs);
+        auto* invalid = Form.findChild<QPushButton*>(u"Button_DeleteInvalid"_qs);
+        if (!edit || !add || !invalid) return u"Button_Cancel"_qs;
+        for (const QString& entry : {folder + u"/libs"_qs, u"gone folder"_qs}) {
+            edit->setText(entry);
+            add->click();
+        }
+        SaveScreenshot(Form, u"embedded-wizard-library-paths"_qs);
+        invalid->click();
+        return u"Button_OK"_qs;
+    });
     {
         host_driver::TModalWindowUser user("EmbeddedWizardForm", [&](QWidget& Wizard) {
             auto* title = Wizard.findChild<QLabel*>(u"Label_Title"_qs);
@@ -173,6 +190,11 @@ TEST(HostProjectWizardChild, DISABLED_TheEmbeddedProjectWizardCreatesItsProject)
             };
             row(u"Project directory"_qs)->setText(1, folder + u"/Blinky"_qs);
             row(u"Project filename"_qs)->setText(1, u"Blinky"_qs);
+            // The library path's "..." (a double click on its value) edits the list of folders.
+            if (QTreeWidgetItem* libraries = row(u"Library files path"_qs)) {
+                emit inspector->itemDoubleClicked(libraries, 1);
+                libraryPaths = libraries->text(1);
+            }
             seen << title->text();
             button->click();
             seen << title->text() << button->text();
@@ -184,6 +206,8 @@ TEST(HostProjectWizardChild, DISABLED_TheEmbeddedProjectWizardCreatesItsProject)
     EXPECT_EQ(seen.join(u'\n').toStdString(),
               "Select Processor\nProject Settings [Blinky.PrjEmb]\nDocuments [Blinky.PrjEmb]\n&Finish");
     EXPECT_EQ(shown.Shown, QStringList());
+    EXPECT_EQ(paths.Shown, 1);
+    EXPECT_EQ(libraryPaths, folder + u"/libs"_qs) << "the folder that is not there was deleted";
     const InterfacePtr<IProject> project =
         workspace->DM_GetProjectFromPath(folder + u"/Blinky/Blinky.PrjEmb"_qs);
     ASSERT_TRUE(project);

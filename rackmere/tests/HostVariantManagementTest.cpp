@@ -24,6 +24,7 @@
 #include <QTreeView>
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "testing/IniReadBack.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 #include "testing/WindowAnswers.h"
@@ -189,6 +190,73 @@ TEST(HostVariantManagementRun, R2SetNotFittedInAVariantIsSavedWithTheProjectInTh
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostVariantManagementChild.DISABLED_R2IsSetNotFittedInOneVariantAndSavedWithTheProject"),
+        QString());
+}
+
+// "Copy Variant" and "Paste Variant" of the grid's menu on the second variant's column: the
+// pasted variant asks for its name and takes the copied one's variations; saved, the project
+// holds a third variant with D11 not fitted, as the second has it.
+TEST(HostVariantManagementChild, DISABLED_ACopiedVariantIsPastedUnderANewNameAndSaved) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString projectFile = copy + QStringLiteral("/PicProgrammer/PicProgrammer.PrjPcb");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+
+    QString proposed;
+    host_driver::TModalWindowUser properties("VariantPropertiesForm", [&](QWidget& Form) {
+        auto* name = Form.findChild<QLineEdit*>(QStringLiteral("Edit_Description"));
+        if (!name) return QStringLiteral("Button_Cancel");
+        proposed = name->text();
+        name->setText(QStringLiteral("Pasted Without LEDs"));
+        return QStringLiteral("Button_OK");
+    });
+    QStringList bands;
+    host_driver::TModalWindowUser user("VariantManagementForm", [&](QWidget& Form) {
+        Form.resize(1000, 620);
+        QApplication::processEvents();
+        auto* grid = Form.findChild<QTreeView*>(QStringLiteral("Grid_Components"));
+        auto* menu = Form.findChild<QMenu*>(QStringLiteral("PopupMenu_Components"));
+        if (!grid || !menu) return QStringLiteral("Button_Cancel");
+        QAbstractItemModel& model = *grid->model();
+        const int r2 = RowOf(model, 2, QStringLiteral("R2"));
+        if (r2 < 0) return QStringLiteral("Button_Cancel");
+        const QModelIndex cell = model.index(r2, 7);
+        grid->scrollTo(cell);
+        QApplication::processEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        for (const char* command : {"Copy Variant", "Paste Variant"})
+            for (QAction* action : menu->actions())
+                if (action->text() == QLatin1String(command)) action->trigger();
+        for (int c = 0; c < model.columnCount(); ++c)
+            bands << model.headerData(c, Qt::Horizontal).toString();
+        SaveScreenshot(Form, QStringLiteral("variant-management-pasted"));
+        host_driver::PressLater(Form, "Button_OK");
+        return QStringLiteral("-");
+    });
+    QByteArray answer;
+    QString error;
+    const std::unique_ptr<QMenu> projectMenu = host_driver::ProjectNodeMenu(host, answer, error);
+    ASSERT_TRUE(projectMenu) << error.toStdString();
+    ASSERT_TRUE(host_driver::TriggerEntry(*projectMenu, QStringLiteral("Variants...")));
+    ASSERT_EQ(user.Shown, 1);
+    EXPECT_EQ(properties.Shown, 1) << "the pasted variant asks for its name";
+    EXPECT_FALSE(proposed.isEmpty());
+    EXPECT_EQ(answer, "ObjectKind=Project|Action=VariantManagement|Result=True");
+    ASSERT_TRUE(host_driver::TriggerEntry(*projectMenu, QStringLiteral("Save Project")));
+    const QStringList read = testing_support::IniByPython(projectFile);
+    EXPECT_TRUE(read.contains(QStringLiteral("ProjectVariant3/Description=Pasted Without LEDs")))
+        << read.join(u'\n').toStdString();
+    EXPECT_FALSE(
+        read.filter(QRegularExpression(QStringLiteral("^ProjectVariant3/Variation\\d+=Designator=D11\\|")))
+            .isEmpty())
+        << read.join(u'\n').toStdString();
+}
+
+TEST(HostVariantManagementRun, ACopiedVariantIsPastedUnderANewNameAndSavedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostVariantManagementChild.DISABLED_ACopiedVariantIsPastedUnderANewNameAndSaved"),
         QString());
 }
 

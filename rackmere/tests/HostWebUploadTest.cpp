@@ -9,6 +9,7 @@
 // modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 
 #include <QApplication>
@@ -25,9 +26,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "platform/Registry.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostOutputJobSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "testing/LocalStorageServer.h"
 #include "testing/LocalUploadServers.h"
 #include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
@@ -247,4 +251,93 @@ TEST(HostWebUploadRun, TheBoardProjectIsPublishedToTheWebInTheRunningProgram) {
         QStringLiteral("HostWebUploadChild.DISABLED_"
                        "TheBoardProjectIsPublishedToTheFtpServerWithTheProgressWindowShowing"),
         QString());
+}
+
+// The same publish to the cloud object store: the service's address is the test's storage
+// server (the web publishing key's "StorageEndpoint"), which refuses a request whose
+// signature does not match the account's secret. The settings form's connection test stores
+// and removes a key of its own there first and says so; the site's files then arrive as
+// public objects under the key prefix.
+TEST_F(HostWebUploadChild, DISABLED_TheBoardProjectIsPublishedToTheCloudStorage) {
+    const QString sheet = Copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    testing_support::TLocalStorageServer storage("AKID", "the-secret");
+    {
+        TRegistryBatch writes(HKEY_CURRENT_USER);
+        TRegistry registry(HKEY_CURRENT_USER);
+        ASSERT_TRUE(
+            registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW() + QStringLiteral("\\WebPublish"), true));
+        registry.WriteString(QStringLiteral("StorageEndpoint"), storage.Endpoint());
+    }
+    host_driver::TWorkspaceHost host({Copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    host_driver::TShownDialogs dialogs;
+
+    bool tested = false;
+    host_driver::TModalWindowUser settings("PublishWebSettingsForm", [&](QWidget& Form) {
+        Form.findChild<QComboBox*>(QStringLiteral("TargetType"))->setCurrentText(QStringLiteral("Amazon S3"));
+        const struct {
+            const char* Edit;
+            const char* Text;
+        } fields[] = {{"S3AccountName", "boards"},
+                      {"S3AccessKey", "AKID"},
+                      {"S3SecretKey", "the-secret"},
+                      {"S3Bucket", "bucket"},
+                      {"S3KeyPrefix", "rev-a"}};
+        for (const auto& f : fields)
+            Form.findChild<QLineEdit*>(QLatin1String(f.Edit))->setText(QLatin1String(f.Text));
+        Form.findChild<QCheckBox*>(QStringLiteral("Check_OpenOutput"))->setChecked(false);
+        SaveScreenshot(Form, QStringLiteral("publish-to-web-settings-cloud"));
+        Form.findChild<QPushButton*>(QStringLiteral("S3TestConnectionBtn"))->click();
+        tested = QTest::qWaitFor([&] { return !dialogs.Shown.isEmpty(); }, 60000);
+        return QStringLiteral("Btn_Ok");
+    });
+    host.Send("Atlasdesk:PublishToWeb", QString());
+    ASSERT_EQ(settings.Shown, 1);
+    ASSERT_TRUE(tested) << "the connection test said nothing";
+    EXPECT_TRUE(dialogs.Shown[0].endsWith(QLatin1String("Connection OK"))) << dialogs.Shown[0].toStdString();
+    EXPECT_EQ(storage.Deletes, 1) << "the test's own key is removed";
+
+    // The upload runs on after the command, until the site's pages and its PDF have arrived and
+    // the progress window has closed.
+    // Keys go up with every character but letters and digits escaped.
+    const auto keyOf = [](const std::string& Name) {
+        std::string key = "/bucket/";
+        for (const char c : "rev-a/" + Name)
+            key += std::isalnum(static_cast<unsigned char>(c))
+                       ? std::string(1, c)
+                       : QStringLiteral("%%1")
+                             .arg(int(uint8_t(c)), 2, 16, QLatin1Char('0'))
+                             .toUpper()
+                             .toStdString();
+        return key;
+    };
+    const auto arrived = [&](const char* Name) {
+        const std::string key = keyOf(Name);
+        const std::map<std::string, QByteArray> objects = storage.ObjectsCopy();
+        return objects.count(key) ? objects.at(key) : QByteArray();
+    };
+    const bool done = QTest::qWaitFor(
+        [&] {
+            for (const char* name : {"TOC.html", "index.html", "0.pdf"})
+                if (arrived(name).isEmpty()) return false;
+            return !host_driver::VisibleWindow("PublishWebProgress");
+        },
+        120000);
+    if (!done) {
+        std::string keys;
+        for (const auto& object : storage.ObjectsCopy())
+            keys += object.first + '\n';
+        FAIL() << "the site did not arrive; objects:\n" << keys;
+    }
+    EXPECT_TRUE(arrived("TOC.html").contains("pic_programmer")) << "the tree menu lists the project's sheets";
+    EXPECT_TRUE(arrived("0.pdf").startsWith("%PDF"));
+    EXPECT_FALSE(arrived("index.html").isEmpty());
+    EXPECT_EQ(storage.Refused, 0) << "every request was signed with the account's secret";
+    std::lock_guard lock(storage.FLock);
+    EXPECT_EQ(storage.Acl[keyOf("TOC.html")], "public-read");
+}
+
+TEST(HostWebUploadRun, TheBoardProjectIsPublishedToTheCloudStorageInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostWebUploadChild.DISABLED_TheBoardProjectIsPublishedToTheCloudStorage"), QString());
 }

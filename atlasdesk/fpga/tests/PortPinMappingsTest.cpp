@@ -274,6 +274,27 @@ TEST(PortPinMappings, MatchesPortsToPinsByNetNameAndKeepsWhatCannotBePaired) {
     EXPECT_TRUE(map->NeedsUpdate());
 }
 
+// A sheet's net is named by its sheet path and label ("/LED"): the port generated from the
+// label matches it, unless the label stands on two sheets, which names neither.
+TEST(PortPinMappings, APortMatchesTheNetNamedByItsSheetPathAndLabelWhenThatIsOne) {
+    TFpgaBoard b;
+    b.Port(QStringLiteral("LED"));
+    b.Net(QStringLiteral("/LED"), QStringLiteral("E1"));
+    b.Port(QStringLiteral("SIG"));
+    b.Net(QStringLiteral("/a/SIG"), QStringLiteral("E2"));
+    b.Net(QStringLiteral("/b/SIG"), QStringLiteral("C3"));
+    const auto map = b.Map();
+    ASSERT_EQ(map->GetMappingCount(), 1);
+    EXPECT_EQ(map->GetMapping(0)->Port->Id, QStringLiteral("LED"));
+    EXPECT_EQ(map->GetMapping(0)->PositivePin, b.Pin(QStringLiteral("E1")));
+    EXPECT_EQ(Ids(map->GetUnmatchedPortCount(), [&](int32_t i) { return map->GetUnmatchedPort(i); }),
+              QStringList{QStringLiteral("SIG")});
+    QStringList nets;
+    for (int32_t i = 0; i < map->GetUnmatchedNetCount(); ++i)
+        nets << map->GetUnmatchedNetPin(i)->OwnerNetLogical->GetFullNetName();
+    EXPECT_EQ(nets, QStringList({"/a/SIG", "/b/SIG"}));
+}
+
 TEST(PortPinMappings, BusBitsRecordOneCommaTextAndEqualValuesAddNothing) {
     TFpgaBoard b;
     b.Bus(QStringLiteral("D"), 0, 7, eBusKindLowValueFirst);
