@@ -67,7 +67,8 @@ struct TDeviceManagerUnit {
                 TModulePathLookupCache cache(settings);
                 return;
             }
-            SetClient(client.Get());
+            // Followed as the host makes its clients: the library outlives each of them.
+            SetClientFromHost();
             Drivers = std::make_unique<TKorvoDriverManager>(settings);
             auto forms = std::make_unique<TKorvoDeviceForms>(
                 *Drivers, [this] { return Manager ? Manager->GetDefaultDevice() : QString(); });

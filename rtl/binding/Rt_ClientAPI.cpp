@@ -143,20 +143,24 @@ QStringList ClientApiProcedureNames() {
 }
 
 // A module that the host did not load itself (a driver module the JTAG library loads) stays
-// loaded after the host's client is gone and may still be called then, at exit: for a client
-// taken from the host, the host's answer that it has none now wins over the remembered one.
-static bool HostClientGone() {
-    const auto proc = Slots().ClientAPI_GetClientInterface;
-    if (!proc) return false;
-    IClient* client = nullptr;
-    proc(&client);
-    if (!client) return true;
-    client->_Release();
-    return false;
-}
-
+// loaded after the host's client is gone and may still be called then, at exit, or under
+// the host's next client: for a client taken from the host, the host's answer now wins over
+// the remembered one (none, or the client it has made since).
 InterfacePtr<IClient> Client() {
-    if (gClient && gClientFromHost && HostClientGone()) return nullptr;
+    if (gClient && gClientFromHost) {
+        if (const auto proc = Slots().ClientAPI_GetClientInterface) {
+            IClient* client = nullptr;
+            proc(&client);
+            if (!client) return nullptr;
+            if (client != gClient) {
+                gClient = client;
+                ++gClientBinding;
+            }
+            InterfacePtr<IClient> current(client);
+            client->_Release();
+            return current;
+        }
+    }
     return InterfacePtr<IClient>(gClient);
 }
 InterfacePtr<IServerModule> Server() {
