@@ -2,6 +2,7 @@
 
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/model/BusStructure.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/KicadNetNames.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
@@ -235,8 +236,10 @@ InterfacePtr<INetItem> TNetAdapter::DM_SheetEntrys(int32_t Index) {
     return ItemOfKind(eIdSheetEntry, Index);
 }
 InterfacePtr<ILine> TNetAdapter::DM_Lines(int32_t Index) {
-    At(std::vector<TConnective*>{}, Index);
-    return nullptr;
+    return InterfaceOf<ILine>(At(Net().Lines, Index));
+}
+int32_t TNetAdapter::DM_LineCount() {
+    return int32_t(Net().Lines.size());
 }
 QString TNetAdapter::DM_HiddenNetName() {
     return Net().HiddenNetName;

@@ -96,10 +96,7 @@ public:
     int32_t DM_CrossSheetConnectorCount() override;
     int32_t DM_NetLabelCount() override;
     int32_t DM_SheetEntryCount() override;
-    int32_t DM_LineCount() override {
-        Net();
-        return 0;
-    }
+    int32_t DM_LineCount() override;
     int32_t DM_SubWireCount() override;
     TPinElectrical DM_Electric() override;
     QString DM_ElectricalString() override;
