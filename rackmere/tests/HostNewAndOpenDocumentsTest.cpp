@@ -326,6 +326,25 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_TheFilesPanelMakesEveryKindOrSaysWhy
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/PcbLib1.pretty")).isDir());
     EXPECT_TRUE(testing_support::ReadFile(folder + QStringLiteral("/Schlib1.kicad_sym"))
                     .startsWith("(kicad_symbol_lib"));
+
+    // A project whose boards are of the older tool's kind: its new board and library are
+    // refused with the module they need, and nothing opens.
+    board->DM_SetDefaultPcbType(QStringLiteral("ULKOPCB"));
+    for (const char* entry : {"PCB File", "MIDefaultPcbLib"}) {
+        SCOPED_TRACE(entry);
+        const int32_t before = OpenDocumentCount();
+        const qsizetype asked = answers.Shown.size();
+        if (auto* action = menu->findChild<QAction*>(QLatin1String(entry)))
+            action->trigger();
+        else
+            click(QLatin1String(entry));
+        const QString shown = ShownSince(answers, asked);
+        EXPECT_TRUE(
+            shown.contains(QLatin1String("need the module ULKOPCB, which is not part of this installation")))
+            << shown.toStdString();
+        EXPECT_EQ(OpenDocumentCount(), before);
+    }
+    board->DM_SetDefaultPcbType(QStringLiteral("PCB"));
 }
 
 TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFilesOpenInTheCamViewer) {
@@ -361,8 +380,8 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFil
         // Boards and libraries of the older formats, and a footprint the PCB editor cannot read.
         {foreign("Legacy.PcbDoc", QByteArray("\xd0\xcf\x11\xe0\x00", 5)),
          "binary data that is no KiCad board", "reads KiCad 6 boards (.kicad_pcb)"},
-        {foreign("Legacy.SchLib", "|HEADER=Schematic Library Version 2\n"), "text that is no KiCad symbol library",
-         "reads KiCad 6 symbol libraries (.kicad_sym)"},
+        {foreign("Legacy.SchLib", "|HEADER=Schematic Library Version 2\n"),
+         "text that is no KiCad symbol library", "reads KiCad 6 symbol libraries (.kicad_sym)"},
         {foreign("Legacy.PcbLib", ""), "the file is empty",
          "reads KiCad footprint libraries (a .pretty folder"},
         {foreign("Cut.kicad_mod", "(foot"), "text that is no KiCad footprint", "reads KiCad 6 footprints"},
