@@ -241,6 +241,9 @@ InterfacePtr<ILine> TNetAdapter::DM_Lines(int32_t Index) {
 int32_t TNetAdapter::DM_LineCount() {
     return int32_t(Net().Lines.size());
 }
+QString TNetAdapter::DM_HarnessType() {
+    return Net().HarnessType;
+}
 QString TNetAdapter::DM_HiddenNetName() {
     return Net().HiddenNetName;
 }

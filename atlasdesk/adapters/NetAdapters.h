@@ -131,10 +131,7 @@ public:
         Net();
         return 0;
     }
-    QString DM_HarnessType() override {
-        Net();
-        return QString();
-    }
+    QString DM_HarnessType() override;
 
 protected:
     TConnective& Model() override { return TConnectiveAdapter::Model(); }

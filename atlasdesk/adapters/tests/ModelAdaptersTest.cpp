@@ -80,6 +80,9 @@ TEST(ModelAdapters, NetsAndTheirItems) {
     INetItem* none = nullptr;
     EXPECT_EQ(static_cast<uint32_t>(inet->Raw_DM_Ports(0, &none)), cFailure);
     EXPECT_TRUE(inet->DM_IsBusElement());
+    EXPECT_EQ(inet->DM_HarnessType(), QString()) << "a wire net";
+    net.HarnessType = QStringLiteral("USB");
+    EXPECT_EQ(inet->DM_HarnessType(), QStringLiteral("USB"));
 
     // A section's element nets, an index outside them failing.
     TNet& section = design.Wire(sheet, QStringLiteral(""));
