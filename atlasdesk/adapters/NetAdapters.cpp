@@ -260,8 +260,10 @@ InterfacePtr<INet> TNetAdapter::DM_SubWires(int32_t Index) {
     return InterfaceOf<INet>(static_cast<TNet*>(wires.GetItem(Index)));
 }
 InterfacePtr<INetItem> TNetAdapter::DM_RemovedHarnessEntries(int32_t Index) {
-    At(std::vector<TNetItem*>{}, Index);
-    return nullptr;
+    return InterfaceOf<INetItem>(At(Net().RemovedHarnessEntries, Index));
+}
+int32_t TNetAdapter::DM_RemovedHarnessEntryCount() {
+    return int32_t(Net().RemovedHarnessEntries.size());
 }
 int32_t TNetAdapter::DM_AllNetItemCount() {
     return int32_t(Net().AllNetItems.size());

@@ -127,10 +127,7 @@ public:
     bool DM_SuppressERC() override;
     InterfacePtr<INet> DM_BusSectionParent() override;
     InterfacePtr<INetItem> DM_RemovedHarnessEntries(int32_t Index) override;
-    int32_t DM_RemovedHarnessEntryCount() override {
-        Net();
-        return 0;
-    }
+    int32_t DM_RemovedHarnessEntryCount() override;
     QString DM_HarnessType() override;
 
 protected:
