@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -326,6 +327,21 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_TheFilesPanelMakesEveryKindOrSaysWhy
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/PcbLib1.pretty")).isDir());
     EXPECT_TRUE(testing_support::ReadFile(folder + QStringLiteral("/Schlib1.kicad_sym"))
                     .startsWith("(kicad_symbol_lib"));
+
+    // A document that no reader parses shows the picture of its own kind, not one fixed
+    // picture of documents in general.
+    {
+        QSet<int32_t> pictures;
+        for (int32_t i = 0; i < board->DM_LogicalDocumentCount(); ++i) {
+            const InterfacePtr<IDocument> document = board->DM_LogicalDocuments(i);
+            if (QStringList{"CPP", "ASM", "OUTPUTJOB", "DATABASELIB", "NSX", "TEXT"}.contains(
+                    document->DM_DocumentKind()))
+                pictures << document->DM_ImageIndex();
+        }
+        const QSet<int32_t> fixed{board->DM_LogicalDocuments(0)->DM_ImageIndex()}; // Board.SchDoc's
+        EXPECT_EQ(pictures.size(), 6) << "one picture a kind";
+        EXPECT_FALSE(pictures.intersects(fixed)) << "none the documents' fixed picture";
+    }
 
     // A project whose boards are of the older tool's kind: its new board and library are
     // refused with the module they need, and nothing opens.
