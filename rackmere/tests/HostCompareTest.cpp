@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -370,6 +371,56 @@ TEST(HostCompareChild, DISABLED_TheDifferencesFormMakesTheChangeOrderOfWhatTheEd
         "DM_ChangeObject Perform kind 9 R1|R1\n"
         "DM_End")
         << testing_support::ReadFile(session.Log).toStdString();
+}
+
+// "Report Differences..." of the Differences form shows the differences in the report window,
+// one row each with its documents.
+TEST(HostCompareChild, DISABLED_TheDifferencesFormReportsItsDifferencesInTheReportWindow) {
+    TCompareSession session("DM_AddObject Check=false");
+    if (::testing::Test::HasFailure()) return;
+    TUser user;
+    user.AnswerNoTo = QStringLiteral("Continue and create ECO?");
+    bool asked = false;
+    QString title;
+    QStringList rows;
+    QElapsedTimer since;
+    user.OnWindow = [&] {
+        QWidget* differences = VisibleWindow("DifferenceManagementForm");
+        if (!differences || !title.isEmpty()) return false;
+        if (!asked) {
+            asked = true;
+            since.start();
+            QTimer::singleShot(0, differences->findChild<QPushButton*>(QStringLiteral("Button_CreateReport")),
+                               &QPushButton::click);
+            return true;
+        }
+        QWidget* report = VisibleWindow("ReportWindow");
+        if (!report) {
+            // A report that never shows fails the case, and the comparison goes on to its end.
+            if (since.hasExpired(30000)) title = QStringLiteral("no report window");
+            return true;
+        }
+        title = report->windowTitle();
+        rows = host_report_window::ReportRows(*report);
+        report->resize(900, 300);
+        SaveScreenshot(*report, QStringLiteral("compare-differences-report"));
+        report->close();
+        return true;
+    };
+    session.Focus("Board.PcbDoc");
+    RunCompare(*session.Client, "Action=UpdateOther");
+    EXPECT_TRUE(asked) << user.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(title, QStringLiteral("Report - Differences Report"));
+    const QString shown = rows.join(u'\n');
+    for (const char* expected :
+         {"Extra Components", "[R2]", "[R3]", "Different Comments", "Board.SchDoc", "Board.PcbDoc"})
+        EXPECT_TRUE(shown.contains(QLatin1String(expected))) << expected << " in\n" << shown.toStdString();
+}
+
+TEST(HostCompareRun, TheDifferencesFormReportsItsDifferencesInTheReportWindowInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostCompareChild.DISABLED_TheDifferencesFormReportsItsDifferencesInTheReportWindow"),
+        QString());
 }
 
 // The rows of one of the Component Links Editor's grids, cells joined by " ".
