@@ -530,10 +530,11 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     FMainGrid->setDropIndicatorShown(true);
     FMainGrid->setDragDropMode(QAbstractItemView::DragDrop);
     FMainGrid->viewport()->setAcceptDrops(true);
-    FMainGrid->viewport()->installEventFilter(this);
-    FMainGrid->installEventFilter(this);
+    // Made before the tree's events reach the filter that shows and hides it.
     FHint = new TGoldenHintForm(this);
     FHint->setObjectName(QStringLiteral("ProjectsPanelHint"));
+    FMainGrid->viewport()->installEventFilter(this);
+    FMainGrid->installEventFilter(this);
     PreviewHint = [] {
         InterfacePtr<IClient> client = Client();
         try {
