@@ -2,6 +2,7 @@
 
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/model/BusStructure.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/KicadNetNames.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
@@ -235,8 +236,13 @@ InterfacePtr<INetItem> TNetAdapter::DM_SheetEntrys(int32_t Index) {
     return ItemOfKind(eIdSheetEntry, Index);
 }
 InterfacePtr<ILine> TNetAdapter::DM_Lines(int32_t Index) {
-    At(std::vector<TConnective*>{}, Index);
-    return nullptr;
+    return InterfaceOf<ILine>(At(Net().Lines, Index));
+}
+int32_t TNetAdapter::DM_LineCount() {
+    return int32_t(Net().Lines.size());
+}
+QString TNetAdapter::DM_HarnessType() {
+    return Net().HarnessType;
 }
 QString TNetAdapter::DM_HiddenNetName() {
     return Net().HiddenNetName;
@@ -254,8 +260,10 @@ InterfacePtr<INet> TNetAdapter::DM_SubWires(int32_t Index) {
     return InterfaceOf<INet>(static_cast<TNet*>(wires.GetItem(Index)));
 }
 InterfacePtr<INetItem> TNetAdapter::DM_RemovedHarnessEntries(int32_t Index) {
-    At(std::vector<TNetItem*>{}, Index);
-    return nullptr;
+    return InterfaceOf<INetItem>(At(Net().RemovedHarnessEntries, Index));
+}
+int32_t TNetAdapter::DM_RemovedHarnessEntryCount() {
+    return int32_t(Net().RemovedHarnessEntries.size());
 }
 int32_t TNetAdapter::DM_AllNetItemCount() {
     return int32_t(Net().AllNetItems.size());

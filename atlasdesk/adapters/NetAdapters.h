@@ -96,10 +96,7 @@ public:
     int32_t DM_CrossSheetConnectorCount() override;
     int32_t DM_NetLabelCount() override;
     int32_t DM_SheetEntryCount() override;
-    int32_t DM_LineCount() override {
-        Net();
-        return 0;
-    }
+    int32_t DM_LineCount() override;
     int32_t DM_SubWireCount() override;
     TPinElectrical DM_Electric() override;
     QString DM_ElectricalString() override;
@@ -130,14 +127,8 @@ public:
     bool DM_SuppressERC() override;
     InterfacePtr<INet> DM_BusSectionParent() override;
     InterfacePtr<INetItem> DM_RemovedHarnessEntries(int32_t Index) override;
-    int32_t DM_RemovedHarnessEntryCount() override {
-        Net();
-        return 0;
-    }
-    QString DM_HarnessType() override {
-        Net();
-        return QString();
-    }
+    int32_t DM_RemovedHarnessEntryCount() override;
+    QString DM_HarnessType() override;
 
 protected:
     TConnective& Model() override { return TConnectiveAdapter::Model(); }

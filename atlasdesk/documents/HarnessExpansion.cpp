@@ -43,7 +43,7 @@ std::vector<TNetItem*> EntriesOf(const TSheetSymbol& Symbol) {
 }
 
 void ReportHarness(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object,
-            const QString& Text = {}) {
+                   const QString& Text = {}) {
     TViolationValues values;
     values.Kept.push_back(Object);
     if (!Text.isNull()) values.Texts << Text;
@@ -453,7 +453,8 @@ void THarnessExpansion::ExpandByDefinition(TNet& Net, const THarnessDefinition& 
                 if (ReportedCycles.insert(type.toUpper()).second && Document)
                     TViolation::Submit(CreateGenericViolation(
                         Document,
-                        QStringLiteral("Harness type %1 holds itself through %2: the nested harness is left out")
+                        QStringLiteral(
+                            "Harness type %1 holds itself through %2: the nested harness is left out")
                             .arg(type, Definition.HarnessType),
                         eError_HarnessDefinitionConflict));
                 continue;
@@ -482,7 +483,7 @@ void THarnessExpansion::ExpandTypedEntries(const TConnectiveList& Connectors) {
                 Project ? Project->FindHarnessDefinition(entry->HarnessType) : nullptr;
             if (!definition) {
                 ReportHarness("TViolation_UnknownHarnessDefinitionName_OnHarnessEntry", Document, entry,
-                       entry->HarnessType);
+                              entry->HarnessType);
                 continue;
             }
             const bool holdsTypeEntry = std::any_of(net->AllNetItems.begin(), net->AllNetItems.end(),
@@ -532,6 +533,7 @@ void THarnessExpansion::DetachConnectorEntries(const TConnectiveList& Connectors
                 if (found == net->AllNetItems.end()) continue;
                 net->AllNetItems.erase(found);
                 RemovedHarnessEntries[net].push_back(entry);
+                net->RemovedHarnessEntries.push_back(entry);
             } else {
                 net->RemoveNetItem(entry);
             }

@@ -153,7 +153,7 @@ void CollectParameterObjects(TProject* Project, TSourceDocument* Document, std::
     }
 }
 
-void AddParameterChangeOrders(TParameterChange& Change, TConnective& Object, TChangeManager& Manager,
+void AddParameterChangeModifications(TParameterChange& Change, TConnective& Object, TChangeManager& Manager,
                                      int32_t& Count,
                                      std::vector<std::unique_ptr<TParameter>>& CreatedParameters) {
     const bool add = Change.IsAddition();
@@ -194,7 +194,7 @@ void AddParameterChangeOrders(TParameterChange& Change, TConnective& Object, TCh
     }
 }
 
-void AddLibraryReferenceOrder(TParameterChange& Change, TConnective& Object, TChangeManager& Manager,
+void AddLibraryReferenceModification(TParameterChange& Change, TConnective& Object, TChangeManager& Manager,
                                      int32_t& Count) {
     TSourceDocument* target = TargetDocumentOf(Object);
     if (!Change.IsValueChange() || !target || !Change.Parameter) return;
@@ -603,7 +603,7 @@ bool CreateParameterChangeOrder(TParameterTable& Table, int32_t& Count) {
     for (TConnective* object : Table.Objects()) {
         const TParameterChanges* log = object->GetParameterChanges();
         for (int32_t i = 0; i < log->GetCount(); ++i)
-            AddParameterChangeOrders(*log->GetChange(i), *object, manager, Count, created);
+            AddParameterChangeModifications(*log->GetChange(i), *object, manager, Count, created);
     }
     if (Count == 0) {
         const QString message = NoChangesMessage(Table.Project(), Table.Document());

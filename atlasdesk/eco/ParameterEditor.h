@@ -35,11 +35,11 @@ void CollectParameterObjects(TProject* Project, TSourceDocument* Document, std::
 // value change and a name change; nothing for an unchanged or rejected one, or for a
 // project's change). Count grows by the modifications handed over; parameters made for
 // additions go to CreatedParameters, which must outlive the change order.
-void AddParameterChangeOrders(TParameterChange& Change, TConnective& Object, TChangeManager& Manager,
+void AddParameterChangeModifications(TParameterChange& Change, TConnective& Object, TChangeManager& Manager,
                                      int32_t& Count,
                                      std::vector<std::unique_ptr<TParameter>>& CreatedParameters);
 // The library updater's form: a value change of the library reference.
-void AddLibraryReferenceOrder(TParameterChange& Change, TConnective& Object, TChangeManager& Manager,
+void AddLibraryReferenceModification(TParameterChange& Change, TConnective& Object, TChangeManager& Manager,
                                      int32_t& Count);
 
 struct TParameterColumn {

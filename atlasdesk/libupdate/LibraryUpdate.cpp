@@ -322,9 +322,9 @@ void AddPartOrders(TPart& Part, TLibraryUpdateProjectOptions& Options, TChangeMa
             const bool libraryReference = SameName(change.Name, QStringLiteral("Library Ref")) ||
                                           SameName(change.Name, QStringLiteral("Library Reference"));
             if (libraryReference && change.IsValueChange() && !change.NewValue.isEmpty() && !row.UpdateSymbol)
-                AddLibraryReferenceOrder(change, Part, Manager, Count);
+                AddLibraryReferenceModification(change, Part, Manager, Count);
             else
-                AddParameterChangeOrders(change, Part, Manager, Count, Created);
+                AddParameterChangeModifications(change, Part, Manager, Count, Created);
         }
     }
     if (row.UpdateModels) {

@@ -530,11 +530,18 @@ QString TMessageListForm::ExportToReport() {
     const InterfacePtr<IDocument> focused = workspace ? workspace->DM_FocusedDocument() : nullptr;
     const InterfacePtr<IProject> focusedProject = workspace ? workspace->DM_FocusedProject() : nullptr;
     // Beside the focused document, else the focused project; without either, where the list is
-    // saved to: never the program's working folder.
-    const QString folder = focused ? QFileInfo(focused->DM_FullPath()).absolutePath()
-                           : focusedProject && !focusedProject->DM_ProjectFullPath().isEmpty()
-                               ? QFileInfo(focusedProject->DM_ProjectFullPath()).absolutePath()
-                               : SpecialFolder_MyDocuments();
+    // saved to: never the program's working folder, which a document of no folder (a report
+    // preview, a new document not saved yet) would name.
+    const auto folderOf = [](const QString& Path) {
+        const QFileInfo file(Path);
+        return !Path.isEmpty() && file.isAbsolute() ? file.absolutePath() : QString();
+    };
+    QString folder = focused ? folderOf(focused->DM_FullPath()) : QString();
+    if (folder.isEmpty() && focusedProject) folder = folderOf(focusedProject->DM_ProjectFullPath());
+    if (folder.isEmpty()) {
+        folder = SpecialFolder_MyDocuments();
+        QDir().mkpath(folder);
+    }
     const QString path =
         report.GenerateTransformation(QDir(folder).filePath(QStringLiteral("MessageListReport")), nullptr);
     if (path.isEmpty()) return path;

@@ -171,6 +171,9 @@ public:
     // Not owned; in the order they joined.
     std::vector<TNetItem*> AllNetItems;
     std::vector<TNetItem*> RemovedNetItems;
+    // The harness connector entries the harness expansion took out of the net (not owned;
+    // a clone takes none).
+    std::vector<TNetItem*> RemovedHarnessEntries;
     QString CalculatedName;
     // Set by the readers, for few nets.
     TRareText OverrideName;

@@ -46,6 +46,8 @@ void THintForm::ShowHintAt(const QPoint& At, const QString& Text, bool Wait) {
     FTimer->stop();
     FShown = false;
     FLines = Text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // What a screen reader says of the hint.
+    setAccessibleDescription(Text);
     const QSize size = CalcHintSize(FLines);
     FBounds = FitHintRect(QRect(At, size));
     setGeometry(FBounds);

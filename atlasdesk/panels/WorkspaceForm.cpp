@@ -21,7 +21,6 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -531,6 +530,9 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     FMainGrid->setDropIndicatorShown(true);
     FMainGrid->setDragDropMode(QAbstractItemView::DragDrop);
     FMainGrid->viewport()->setAcceptDrops(true);
+    // Made before the tree's events reach the filter that shows and hides it.
+    FHint = new TGoldenHintForm(this);
+    FHint->setObjectName(QStringLiteral("ProjectsPanelHint"));
     FMainGrid->viewport()->installEventFilter(this);
     FMainGrid->installEventFilter(this);
     PreviewHint = [] {
@@ -952,6 +954,10 @@ bool TWorkspaceForm::DropNode(const QModelIndex& Dragged, const QModelIndex& Tar
 
 void TWorkspaceForm::MainGridMouseMove(const QPoint& At) {
     const QModelIndex index = FMainGrid->indexAt(At);
+    if (FHintCell.isValid() && index != FHintCell) {
+        FHintCell = QPersistentModelIndex();
+        FHint->HideHint();
+    }
     const QModelIndex source = index.siblingAtColumn(eColumnMain);
     QString path;
     bool forProject = false;
@@ -1073,14 +1079,20 @@ bool TWorkspaceForm::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::MouseButtonPress:
     case QEvent::Leave:
         HidePreview();
+        FHintCell = QPersistentModelIndex();
+        FHint->HideHint();
         return false;
     case QEvent::ToolTip: {
         auto* help = static_cast<QHelpEvent*>(Event);
-        const QString hint = MainGridHint(FMainGrid->indexAt(help->pos()));
-        if (hint.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos() + QPoint(0, 20), hint, FMainGrid->viewport());
+        const QModelIndex cell = FMainGrid->indexAt(help->pos());
+        const QString hint = MainGridHint(cell);
+        if (hint.isEmpty()) {
+            FHintCell = QPersistentModelIndex();
+            FHint->HideHint();
+        } else if (cell != FHintCell || !FHint->isVisible()) {
+            FHintCell = cell;
+            FHint->ShowHintAt(help->globalPos() + QPoint(0, 20), hint);
+        }
         return true;
     }
     case QEvent::DragEnter:

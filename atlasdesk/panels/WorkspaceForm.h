@@ -5,11 +5,13 @@
 
 #include <functional>
 #include <optional>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <utility>
 
 #include "atlasdesk/panels/DropEvaluation.h"
+#include "atlasdesk/panels/HintForms.h"
 #include "atlasdesk/panels/ProjectsPanelModel.h"
 #include "atlasdesk/panels/TreeStateStorage.h"
 #include "atlasdesk/panels/WorkspacePanelForm.h"
@@ -115,6 +117,8 @@ public:
     // "Path Information", a caption the column cuts off; nothing while a preview shows.
     QString MainGridHint(const QModelIndex& Index) const;
     QString PreviewPath() const { return FPreviewPath; }
+    // The golden hint that shows a cell's hint; hidden when the mouse leaves its cell.
+    TGoldenHintForm* HintWindow() const { return FHint; }
 
     // Both view buttons in one row when the panel is wide enough, else "Structure Editor"
     // under "File View" (the trees move down by that row).
@@ -153,6 +157,9 @@ private:
     QString FLastMenuName;
     // The path the preview shows; empty while none does.
     QString FPreviewPath;
+    TGoldenHintForm* FHint = nullptr;
+    // The cell whose hint is asked for or shown.
+    QPersistentModelIndex FHintCell;
     // The tree's rows kept over a rebuild; the current node by its node key.
     TTreeStateStorage FTreeState;
     QString FCurrentKey;

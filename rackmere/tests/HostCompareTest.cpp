@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -190,11 +192,12 @@ QStringList EditorCalls(const QString& Log, const QString& Prefix, qsizetype& Fr
 // and the host's main form, as the program starts; torn down as it quits.
 class TCompareSession {
 public:
-    explicit TCompareSession(const QByteArray& AEditorAnswers = {}) {
+    explicit TCompareSession(const QByteArray& AEditorAnswers = {}, const QString& Sheet = BoardSheet(),
+                             const QByteArray& BoardText = Board()) {
         Copy = host_driver::CopyOfDemoWorkspace();
         EXPECT_FALSE(Copy.isEmpty());
-        testing_support::WriteFile(Copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet().toUtf8());
-        testing_support::WriteFile(Copy + QStringLiteral("/Board/Board.PcbDoc"), Board());
+        testing_support::WriteFile(Copy + QStringLiteral("/Board/Board.SchDoc"), Sheet.toUtf8());
+        testing_support::WriteFile(Copy + QStringLiteral("/Board/Board.PcbDoc"), BoardText);
         const QByteArray project = testing_support::ReadFile(Copy + QStringLiteral("/Board/Board.PrjPcb"));
         testing_support::WriteFile(Copy + QStringLiteral("/Board/Board.PrjPcb"),
                                    project + "\r\n[Document2]\r\nDocumentPath=Board.PcbDoc\r\n");
@@ -370,6 +373,56 @@ TEST(HostCompareChild, DISABLED_TheDifferencesFormMakesTheChangeOrderOfWhatTheEd
         << testing_support::ReadFile(session.Log).toStdString();
 }
 
+// "Report Differences..." of the Differences form shows the differences in the report window,
+// one row each with its documents.
+TEST(HostCompareChild, DISABLED_TheDifferencesFormReportsItsDifferencesInTheReportWindow) {
+    TCompareSession session("DM_AddObject Check=false");
+    if (::testing::Test::HasFailure()) return;
+    TUser user;
+    user.AnswerNoTo = QStringLiteral("Continue and create ECO?");
+    bool asked = false;
+    QString title;
+    QStringList rows;
+    QElapsedTimer since;
+    user.OnWindow = [&] {
+        QWidget* differences = VisibleWindow("DifferenceManagementForm");
+        if (!differences || !title.isEmpty()) return false;
+        if (!asked) {
+            asked = true;
+            since.start();
+            QTimer::singleShot(0, differences->findChild<QPushButton*>(QStringLiteral("Button_CreateReport")),
+                               &QPushButton::click);
+            return true;
+        }
+        QWidget* report = VisibleWindow("ReportWindow");
+        if (!report) {
+            // A report that never shows fails the case, and the comparison goes on to its end.
+            if (since.hasExpired(30000)) title = QStringLiteral("no report window");
+            return true;
+        }
+        title = report->windowTitle();
+        rows = host_report_window::ReportRows(*report);
+        report->resize(900, 300);
+        SaveScreenshot(*report, QStringLiteral("compare-differences-report"));
+        report->close();
+        return true;
+    };
+    session.Focus("Board.PcbDoc");
+    RunCompare(*session.Client, "Action=UpdateOther");
+    EXPECT_TRUE(asked) << user.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(title, QStringLiteral("Report - Differences Report"));
+    const QString shown = rows.join(u'\n');
+    for (const char* expected :
+         {"Extra Components", "[R2]", "[R3]", "Different Comments", "Board.SchDoc", "Board.PcbDoc"})
+        EXPECT_TRUE(shown.contains(QLatin1String(expected))) << expected << " in\n" << shown.toStdString();
+}
+
+TEST(HostCompareRun, TheDifferencesFormReportsItsDifferencesInTheReportWindowInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostCompareChild.DISABLED_TheDifferencesFormReportsItsDifferencesInTheReportWindow"),
+        QString());
+}
+
 // The rows of one of the Component Links Editor's grids, cells joined by " ".
 QStringList GridRows(QWidget& Editor, const char* Name) {
     QStringList rows;
@@ -490,6 +543,106 @@ TEST(HostCompareChild, DISABLED_TheChangeOrderOfAComparisonIsReportedInTheReport
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Project: Board.PrjPcb"))) << shown.toStdString();
     for (const char* expected : {"Remove|R3", "Add|R2", "Board.PcbDoc"})
         EXPECT_TRUE(shown.contains(QLatin1String(expected))) << expected << " in\n" << shown.toStdString();
+}
+
+// The sheet's R1 and R2 joined pin 2 to pin 1; on the board the same two parts joined pad 1 to
+// pad 2 by a net of another name: the two nets share neither a member nor a name.
+QString SheetWithAWire() {
+    QString sheet = BoardSheet();
+    sheet.insert(sheet.lastIndexOf(u']'),
+                 QStringLiteral(R"j(, {"kind": "wire", "id": "W1", "vertices": [[10, 0], [90, 0]]})j"));
+    return sheet;
+}
+
+QByteArray BoardWithACrossedNet() {
+    return R"j({"nets": ["X"], "components": [
+        {"designator": "R1", "comment": "1k", "pattern": "0805", "uniqueId": "\\R1", "sourceDesignator": "R1",
+         "pads": [{"name": "1", "net": "X"}, {"name": "2"}]},
+        {"designator": "R2", "comment": "1k", "pattern": "0805", "uniqueId": "\\R2", "sourceDesignator": "R2",
+         "pads": [{"name": "1"}, {"name": "2", "net": "X"}]}]})j";
+}
+
+// The texts of a list's top rows, each with its member rows after a colon.
+QStringList ListRows(QTreeView& List) {
+    QStringList rows;
+    const QAbstractItemModel& model = *List.model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QModelIndex row = model.index(r, 0);
+        QStringList members;
+        for (int m = 0; m < model.rowCount(row); ++m)
+            members << model.index(m, 0, row).data().toString();
+        rows << row.data().toString() + (members.isEmpty() ? QString() : u':' + members.join(u','));
+    }
+    return rows;
+}
+
+// Nets that nothing matches on either side: the comparison asks whether to match them by
+// hand; answered Yes, Match Nets pairs the sheet's net of R1 and R2 with the board's X, and
+// that pair's pins are the differences the change order then carries.
+TEST(HostCompareChild, DISABLED_NetsNothingMatchesArePairedByHandInMatchNets) {
+    TCompareSession session({}, SheetWithAWire(), BoardWithACrossedNet());
+    if (::testing::Test::HasFailure()) return;
+    TUser user;
+    QStringList steps, referenceRows, targetRows, matchedRows;
+    QString question;
+    user.OnWindow = [&]() -> bool {
+        if (QWidget* ask = VisibleWindow("ConfirmManualMatchForm");
+            ask && !ask->property("hostSeen").toBool()) {
+            ask->setProperty("hostSeen", true);
+            steps << ask->windowTitle();
+            if (auto* label = ask->findChild<QLabel*>(QStringLiteral("labelMessage")))
+                question = label->text();
+            QTimer::singleShot(0, ask->findChild<QPushButton*>(QStringLiteral("btnYes")),
+                               &QPushButton::click);
+            return true;
+        }
+        QWidget* match = VisibleWindow("UnmatchedObjectsForm");
+        if (!match || match->property("hostSeen").toBool()) return false;
+        match->setProperty("hostSeen", true);
+        steps << match->windowTitle();
+        auto* reference = match->findChild<QTreeView*>(QStringLiteral("listUnmatchedRef"));
+        auto* target = match->findChild<QTreeView*>(QStringLiteral("listUnmatchedTarget"));
+        auto* matched = match->findChild<QTreeView*>(QStringLiteral("listMatched"));
+        if (!reference || !target || !matched) return true;
+        referenceRows = ListRows(*reference);
+        targetRows = ListRows(*target);
+        // The sheet's net of two pins, and the board's X.
+        for (int r = 0; r < reference->model()->rowCount(); ++r)
+            if (reference->model()->rowCount(reference->model()->index(r, 0)) == 2)
+                reference->setCurrentIndex(reference->model()->index(r, 0));
+        for (int r = 0; r < target->model()->rowCount(); ++r)
+            if (target->model()->index(r, 0).data().toString() == QLatin1String("X"))
+                target->setCurrentIndex(target->model()->index(r, 0));
+        match->findChild<QPushButton*>(QStringLiteral("Button_CreateSoftMatch"))->click();
+        for (int r = 0; r < matched->model()->rowCount(); ++r)
+            matchedRows << matched->model()->index(r, 0).data().toString() + u'=' +
+                               matched->model()->index(r, 1).data().toString();
+        SaveScreenshot(*match, QStringLiteral("compare-match-nets"));
+        QTimer::singleShot(0, match->findChild<QPushButton*>(QStringLiteral("btnContinue")),
+                           &QPushButton::click);
+        return true;
+    };
+    session.Focus("Board.PcbDoc");
+    RunCompare(*session.Client, "Action=UpdateOther");
+    EXPECT_EQ(steps.join(u'|').toStdString(), "Match Manually|Match Nets");
+    EXPECT_EQ(question.toStdString(), "Some nets were not able to be matched.  Try to match these manually?");
+    EXPECT_EQ(referenceRows.join(u' ').toStdString(), "NetR1_2:Pin R1-2,Pin R2-1");
+    EXPECT_EQ(targetRows.join(u' ').toStdString(), "X:Pin R1-1,Pin R2-2");
+    EXPECT_EQ(matchedRows.join(u' ').toStdString(), "NetR1_2=X");
+    // Paired, X is no extra net: the change order moves the pins into it and renames it.
+    qsizetype logLine = 0;
+    const QStringList calls = EditorCalls(session.Log, QStringLiteral("PCB: Board.PcbDoc "), logLine);
+    for (const char* call :
+         {"DM_RemoveMemberFromObject Perform R1-1|X", "DM_RemoveMemberFromObject Perform R2-2|X",
+          "DM_AddMemberToObject Perform R1-2|NetR1_2|X", "DM_AddMemberToObject Perform R2-1|NetR1_2|X",
+          "DM_ChangeObject Perform kind 14 X|NetR1_2"})
+        EXPECT_TRUE(calls.contains(QLatin1String(call))) << call << "\n" << calls.join(u'\n').toStdString();
+    EXPECT_TRUE(calls.filter(QStringLiteral("DM_RemoveObject")).isEmpty()) << calls.join(u'\n').toStdString();
+}
+
+TEST(HostCompareRun, NetsNothingMatchesArePairedByHandInMatchNetsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostCompareChild.DISABLED_NetsNothingMatchesArePairedByHandInMatchNets"), QString());
 }
 
 TEST(HostCompareRun, TheChangeOrderOfAComparisonIsReportedInTheRunningProgram) {

@@ -449,3 +449,54 @@ TEST(HostHomeLinksRun, TheDeviceManagementLinkOpensTheDevicesView) {
     host_driver::RunChildScenario(
         QStringLiteral("HostHomeLinksChild.DISABLED_TheDeviceManagementLinkOpensTheDevicesView"), QString());
 }
+
+// The learning guides page offers to read only the guides that are installed: a guide whose
+// document is not there says where to put it, and no link of the page leads to a file that is
+// not there.
+TEST(HostHomeLinksChild, DISABLED_TheLearningGuidesPageLinksOnlyWhatIsInstalled) {
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    host.Send("Atlasdesk:ShowLearningGuides", QString());
+    QTextBrowser* page = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* browser = qobject_cast<QTextBrowser*>(widget);
+                    browser && browser->isVisible() &&
+                    browser->toPlainText().contains(u"A tour of the workspace"_qs))
+                    page = browser;
+            return page != nullptr;
+        },
+        10000))
+        << dialogs.Shown.join(u'\n').toStdString();
+    const QString text = page->toPlainText();
+    // The program's help folder is beside the running executable.
+    const QString help = QCoreApplication::applicationDirPath() + QStringLiteral("/Help/");
+    const QStringList guides =
+        QString::fromUtf8(testing_support::ReadFile(help + QStringLiteral("Learning Guides.ini")))
+            .split(u'\n', Qt::SkipEmptyParts)
+            .mid(1);
+    ASSERT_FALSE(guides.isEmpty());
+    for (const QString& guide : guides) {
+        const QStringList fields = guide.split(u'\t');
+        ASSERT_GE(fields.size(), 3) << guide.toStdString();
+        const bool installed = QFileInfo::exists(help + fields[1]);
+        EXPECT_EQ(text.contains(fields[2] + QStringLiteral(" (not installed: put \"") + fields[1]),
+                  !installed)
+            << text.toStdString();
+    }
+    const QRegularExpression link(QStringLiteral("href=\"(file:[^\"]+)\""));
+    for (auto it = link.globalMatch(page->toHtml()); it.hasNext();) {
+        const QString target = QUrl(it.next().captured(1)).toLocalFile();
+        EXPECT_TRUE(QFileInfo::exists(target)) << target.toStdString();
+    }
+    page->window()->resize(900, 600);
+    host_panels::Save(page->window()->grab().toImage(), QStringLiteral("learning-guides-page"));
+    EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(), "");
+}
+
+TEST(HostHomeLinksRun, TheLearningGuidesPageLinksOnlyWhatIsInstalled) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostHomeLinksChild.DISABLED_TheLearningGuidesPageLinksOnlyWhatIsInstalled"),
+        QString());
+}

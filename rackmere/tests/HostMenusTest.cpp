@@ -837,7 +837,13 @@ TEST(HostMenusChild, DISABLED_EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) 
     }
     std::cout << "Panels with a menu: " << panels.join(QStringLiteral(", ")).toStdString() << std::endl;
     EXPECT_TRUE(panels.contains(QStringLiteral("Messages"))) << panels.join(u' ').toStdString();
+    // Nothing an entry writes lands in the program's working folder.
+    const QStringList before = QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     host_menus::WalkDoors(doors, copy);
+    QStringList written = QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    written.removeIf([&](const QString& Name) { return before.contains(Name); });
+    EXPECT_TRUE(written.isEmpty()) << "in " << QDir::currentPath().toStdString() << ": "
+                                   << written.join(u' ').toStdString();
 }
 
 TEST(HostMenusRun, EveryEntryOfTheProgramsMenusDoesItsWorkOrSaysWhy) {

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -326,6 +327,40 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_TheFilesPanelMakesEveryKindOrSaysWhy
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/PcbLib1.pretty")).isDir());
     EXPECT_TRUE(testing_support::ReadFile(folder + QStringLiteral("/Schlib1.kicad_sym"))
                     .startsWith("(kicad_symbol_lib"));
+
+    // A document that no reader parses shows the picture of its own kind, not one fixed
+    // picture of documents in general.
+    {
+        QSet<int32_t> pictures;
+        for (int32_t i = 0; i < board->DM_LogicalDocumentCount(); ++i) {
+            const InterfacePtr<IDocument> document = board->DM_LogicalDocuments(i);
+            if (QStringList{"CPP", "ASM", "OUTPUTJOB", "DATABASELIB", "NSX", "TEXT"}.contains(
+                    document->DM_DocumentKind()))
+                pictures << document->DM_ImageIndex();
+        }
+        const QSet<int32_t> fixed{board->DM_LogicalDocuments(0)->DM_ImageIndex()}; // Board.SchDoc's
+        EXPECT_EQ(pictures.size(), 6) << "one picture a kind";
+        EXPECT_FALSE(pictures.intersects(fixed)) << "none the documents' fixed picture";
+    }
+
+    // A project whose boards are of the older tool's kind: its new board and library are
+    // refused with the module they need, and nothing opens.
+    board->DM_SetDefaultPcbType(QStringLiteral("ULKOPCB"));
+    for (const char* entry : {"PCB File", "MIDefaultPcbLib"}) {
+        SCOPED_TRACE(entry);
+        const int32_t before = OpenDocumentCount();
+        const qsizetype asked = answers.Shown.size();
+        if (auto* action = menu->findChild<QAction*>(QLatin1String(entry)))
+            action->trigger();
+        else
+            click(QLatin1String(entry));
+        const QString shown = ShownSince(answers, asked);
+        EXPECT_TRUE(
+            shown.contains(QLatin1String("need the module ULKOPCB, which is not part of this installation")))
+            << shown.toStdString();
+        EXPECT_EQ(OpenDocumentCount(), before);
+    }
+    board->DM_SetDefaultPcbType(QStringLiteral("PCB"));
 }
 
 TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFilesOpenInTheCamViewer) {
@@ -361,8 +396,8 @@ TEST(HostNewAndOpenDocumentsChild, DISABLED_FilesNoEditorReadsSayWhyAndGerberFil
         // Boards and libraries of the older formats, and a footprint the PCB editor cannot read.
         {foreign("Legacy.PcbDoc", QByteArray("\xd0\xcf\x11\xe0\x00", 5)),
          "binary data that is no KiCad board", "reads KiCad 6 boards (.kicad_pcb)"},
-        {foreign("Legacy.SchLib", "|HEADER=Schematic Library Version 2\n"), "text that is no KiCad symbol library",
-         "reads KiCad 6 symbol libraries (.kicad_sym)"},
+        {foreign("Legacy.SchLib", "|HEADER=Schematic Library Version 2\n"),
+         "text that is no KiCad symbol library", "reads KiCad 6 symbol libraries (.kicad_sym)"},
         {foreign("Legacy.PcbLib", ""), "the file is empty",
          "reads KiCad footprint libraries (a .pretty folder"},
         {foreign("Cut.kicad_mod", "(foot"), "text that is no KiCad footprint", "reads KiCad 6 footprints"},

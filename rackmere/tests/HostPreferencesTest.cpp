@@ -118,6 +118,34 @@ TEST(HostPreferencesChild, DISABLED_SetupPreferencesOpensAtTheNamedPage) {
     host.Send("Client:SetupPreferences", "Server=Atlasdesk|PageName=Transparency");
     rackmere::SetModalFormHook(previous);
     EXPECT_TRUE(seen) << "the process shows the preferences dialog";
+
+    // Every page of the workspace opens by its name with its controls on it, and none says
+    // anything against it.
+    host_driver::TShownDialogs notices;
+    for (const char* page :
+         {"General", "View", "Backup", "ProjectPanel", "Navigation", "FileTypes", "FileTemplates",
+          "FileLocking", "AccountManagement", "VarnoxUpdate", "DesignInsight", "ReleaseManagement"}) {
+        SCOPED_TRACE(page);
+        QString shownPage;
+        int controls = 0;
+        const rackmere::TModalFormHook before = rackmere::SetModalFormHook([&](QDialog& ADialog) {
+            auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
+            dialog.show();
+            QWidget* current = dialog.Stack_Pages->currentWidget();
+            shownPage = current->objectName();
+            for (QWidget* control : current->findChildren<QWidget*>())
+                controls += control->isVisibleTo(&dialog) && control->focusPolicy() != Qt::NoFocus;
+            SaveScreenshot(dialog, QStringLiteral("prefs-page-") + QLatin1String(page));
+            dialog.hide();
+            return int32_t(mrCancel);
+        });
+        host.Send("Client:SetupPreferences",
+                  QStringLiteral("Server=Atlasdesk|PageName=") + QLatin1String(page));
+        rackmere::SetModalFormHook(before);
+        EXPECT_EQ(shownPage, QStringLiteral("Atlasdesk_") + QLatin1String(page));
+        EXPECT_GE(controls, 1) << "a control to set";
+    }
+    EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
 }
 
 // The library path set on the General page is the folder whose libraries the workspace

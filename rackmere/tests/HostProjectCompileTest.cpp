@@ -3,11 +3,13 @@
 // channel, with ports, sheet entries, a harness connector and a bus. A recording module sees
 // the document request, then notifications 7 and 6; the structure file beside the project
 // names the top-level document and the sheet symbols; the flattened nets read through the
-// project's interfaces are the expected ones in each hierarchy mode. Run in a child
+// project's interfaces are the expected ones in each hierarchy mode, and the bus's element
+// net carries the bus's line, as navigation reads it. Run in a child
 // process, so that the runtime binds the module loaded by this process and no other.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
@@ -27,6 +29,24 @@ using TCompileClient = TSchCompileClient;
 
 QString FlattenedNets(const InterfacePtr<IDocument>& Flattened) {
     return DocumentNetTexts(Flattened).join(u'|');
+}
+
+// The lines of each net of the document by the net's name, each line as "x1,y1-x2,y2".
+QHash<QString, QStringList> NetLines(IDocument& Document) {
+    QHash<QString, QStringList> lines;
+    for (int32_t n = 0; n < Document.DM_NetCount(); ++n) {
+        const InterfacePtr<INet> net = Document.DM_Nets(n);
+        QStringList& texts = lines[net->DM_NetName()];
+        for (int32_t i = 0; i < net->DM_LineCount(); ++i) {
+            const InterfacePtr<ILine> line = net->DM_Lines(i);
+            texts << QStringLiteral("%1,%2-%3,%4")
+                         .arg(line->DM_LX())
+                         .arg(line->DM_LY())
+                         .arg(line->DM_HX())
+                         .arg(line->DM_HY());
+        }
+    }
+    return lines;
 }
 
 class HostProjectCompile : public vfstest::HostFilesTest {};
@@ -63,7 +83,8 @@ TEST_F(HostProjectCompile, DISABLED_ChildCompilesAWholeProjectInEachHierarchyMod
                 if (line.startsWith(QLatin1String("Recorder request")) ||
                     line.startsWith(QLatin1String("Recorder document 7")) ||
                     line.startsWith(QLatin1String("Recorder document 6")))
-                    compileLines << line.section(u'/', 0, 0).trimmed() + (line.contains(name) ? " " + name : "");
+                    compileLines << line.section(u'/', 0, 0).trimmed() +
+                                        (line.contains(name) ? " " + name : "");
             EXPECT_EQ(compileLines, QStringList({QStringLiteral("Recorder request 0"),
                                                  QStringLiteral("Recorder document 7 ") + name,
                                                  QStringLiteral("Recorder document 6 ") + name}))
@@ -73,7 +94,8 @@ TEST_F(HostProjectCompile, DISABLED_ChildCompilesAWholeProjectInEachHierarchyMod
             QFile structure(path + QStringLiteral("Structure"));
             ASSERT_TRUE(structure.open(QIODevice::ReadOnly)) << expected.Mode;
             const QString text = QString::fromUtf8(structure.readAll());
-            EXPECT_TRUE(text.contains(QStringLiteral("Record=TopLevelDocument|FileName=Top.SchDoc"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Record=TopLevelDocument|FileName=Top.SchDoc")))
+                << text.toStdString();
             EXPECT_EQ(text.count(QStringLiteral("Record=SheetSymbol|")), 4) << text.toStdString();
 
             // The flattened nets, read through the project's interfaces.
@@ -82,6 +104,16 @@ TEST_F(HostProjectCompile, DISABLED_ChildCompilesAWholeProjectInEachHierarchyMod
             EXPECT_EQ(FlattenedNets(flattened).toStdString(), expected.Nets) << expected.Mode;
             ASSERT_TRUE(project->DM_TopLevelLogicalDocument());
             EXPECT_EQ(project->DM_TopLevelLogicalDocument()->DM_FileName(), QStringLiteral("Top.SchDoc"));
+            // The bus's element net is drawn along its bus, as navigation and highlighting read
+            // it: D0 carries every line of D[0..1] beside its own wire.
+            const QHash<QString, QStringList> lines = NetLines(*project->DM_TopLevelLogicalDocument());
+            const QStringList bus = lines.value(QStringLiteral("D[0..1]"));
+            const QStringList element = lines.value(QStringLiteral("D0"));
+            EXPECT_FALSE(bus.isEmpty()) << expected.Mode;
+            for (const QString& line : bus)
+                EXPECT_TRUE(element.contains(line))
+                    << expected.Mode << " D0: " << element.join(u' ').toStdString();
+            EXPECT_GT(element.size(), bus.size()) << expected.Mode << " and its own wire";
             EXPECT_EQ(project->DM_PhysicalDocumentCount(), expected.Mode == 1 || expected.Mode == 3 ? 3 : 5);
         }
     }
@@ -90,5 +122,6 @@ TEST_F(HostProjectCompile, DISABLED_ChildCompilesAWholeProjectInEachHierarchyMod
 
 TEST(HostProjectCompileRun, AWholeProjectCompilesThroughTheWorkspaceModule) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostProjectCompile.DISABLED_ChildCompilesAWholeProjectInEachHierarchyMode"), QString());
+        QStringLiteral("HostProjectCompile.DISABLED_ChildCompilesAWholeProjectInEachHierarchyMode"),
+        QString());
 }

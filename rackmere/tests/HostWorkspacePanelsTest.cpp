@@ -23,7 +23,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -131,13 +130,24 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
         ADD_FAILURE() << "Blinky.vhd is not open";
     doubleClick(QStringLiteral("Board.SchDoc"));
     EXPECT_EQ(FocusedProjectName(), "Board.PrjPcb");
-    // The hint of a document names its file.
+    // The hint of a document names its file in the panel's golden hint, shown after its delay
+    // below the mouse and gone when the mouse leaves the tree.
     {
         const QPoint at = tree->visualRect(NodeOf(tree, QStringLiteral("Board.SchDoc"))).center();
         QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(tree->viewport(), &help);
-        EXPECT_EQ(QToolTip::text(), QDir(copy).filePath(QStringLiteral("Board/Board.SchDoc")));
-        QToolTip::hideText();
+        QWidget* hint = window->findChild<QWidget*>(QStringLiteral("ProjectsPanelHint"));
+        ASSERT_TRUE(hint);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hint->isVisible(); }, 5000));
+        EXPECT_EQ(hint->accessibleDescription(), QDir(copy).filePath(QStringLiteral("Board/Board.SchDoc")));
+        EXPECT_TRUE(hint->geometry().contains(help.globalPos() + QPoint(0, 24)))
+            << "below the mouse, from 4 pixels above and left of its point";
+        const QImage picture = hint->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(picture.width() / 2, 6), QColor(196, 183, 157)) << "golden";
+        Save(picture, QStringLiteral("workspace-projects-panel-hint"));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(tree->viewport(), &leave);
+        EXPECT_FALSE(hint->isVisible());
     }
 
     // The document's named menu from its file, in the picture; "Close" is hidden, as no

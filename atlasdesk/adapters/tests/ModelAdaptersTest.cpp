@@ -80,6 +80,15 @@ TEST(ModelAdapters, NetsAndTheirItems) {
     INetItem* none = nullptr;
     EXPECT_EQ(static_cast<uint32_t>(inet->Raw_DM_Ports(0, &none)), cFailure);
     EXPECT_TRUE(inet->DM_IsBusElement());
+    EXPECT_EQ(inet->DM_HarnessType(), QString()) << "a wire net";
+    net.HarnessType = QStringLiteral("USB");
+    EXPECT_EQ(inet->DM_HarnessType(), QStringLiteral("USB"));
+    TNetItem entry(&sheet, eIdSheetEntry, QStringLiteral("DP"));
+    net.RemovedHarnessEntries.push_back(&entry);
+    ASSERT_EQ(inet->DM_RemovedHarnessEntryCount(), 1);
+    EXPECT_EQ(inet->DM_RemovedHarnessEntries(0)->DM_Id(), QStringLiteral("DP"));
+    EXPECT_EQ(static_cast<uint32_t>(inet->Raw_DM_RemovedHarnessEntries(1, &none)), cFailure);
+    net.RemovedHarnessEntries.clear();
 
     // A section's element nets, an index outside them failing.
     TNet& section = design.Wire(sheet, QStringLiteral(""));

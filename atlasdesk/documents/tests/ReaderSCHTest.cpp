@@ -642,6 +642,12 @@ TEST_F(SchematicReader, AHarnessFromAConnectorToAPortGivesThePortOnePerSignalWit
         return Line->InferredFromHarness;
     })) << "the harness's lines copied into the signal's net";
     ASSERT_EQ(document.HarnessNets.GetCount(), 1) << "the harness net itself, expanded";
+    QStringList removed;
+    for (int32_t n = 0; n < document.Nets.GetCount(); ++n)
+        for (const TNetItem* entry : static_cast<TNet*>(document.Nets.GetItem(n))->RemovedHarnessEntries)
+            removed << entry->ParentId + u'/' + entry->Id;
+    EXPECT_EQ(removed.join(u' '), QStringLiteral("{PAIR}/A {PAIR}/B"))
+        << "the connector's entries, taken out of their nets";
     EXPECT_TRUE(Editor->WriteBacks.contains(QStringLiteral("harness type P Pair")));
 }
 
