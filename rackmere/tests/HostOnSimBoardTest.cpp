@@ -1186,6 +1186,74 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptWalksTheBoardsChains) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
+// An Altera Cyclone II alone on the board's hard chain: a script in the host configures it
+// from a raw bitstream with the published JTAG routines, and its CONF_DONE cell, read back
+// through the simulated chain, follows: reset before, programmed after, reset again.
+TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = MainForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
+    if (form->Manager->Live()) GoOffLine(form);
+    const QString rbf = testing_support::MakeTempDir(u"cyclone"_qs) + u"/top.rbf"_qs;
+    QByteArray stream;
+    for (int i = 0; i < 64; ++i)
+        stream += char((i * 37 + 11) & 0xFF);
+    testing_support::WriteFile(rbf, stream);
+
+    const QStringList lines = RunScriptFileInHost(host, u"P, C, J, Found"_qs, uR"(
+    ScanJTagPorts;
+    Found := False;
+    for J := 0 to GetJTagPortCount - 1 do
+      if not Found then
+      begin
+        P := GetJTagPort(J);
+        P.InitializeJTagPort;
+        P.Scan(True);
+        C := P.GetJTagChannel_Hard;
+        if (C.GetDeviceCount = 1) and (C.GetDevice(0).GetIdCodeFromDevice = $020B40DD) then Found := True;
+      end;
+    if not Found then Writeln(F, 'no Cyclone on a hard chain')
+    else
+    begin
+      Writeln(F, CycloneStratix_GetDeviceState('EP2C35', C, 0));
+      Writeln(F, CycloneStratix_Program(Nil, ')"_qs + rbf + uR"(', C, 0));
+      Writeln(F, CycloneStratix_GetDeviceState('EP2C35', C, 0), ' ', CycloneStratix_ReadUserCode(C, 0));
+      Writeln(F, CycloneStratix_ResetDevice('EP2C35', C, 0), ' ', CycloneStratix_GetDeviceState('EP2C35', C, 0));
+      Writeln(F, CycloneStratix_Program(Nil, ')"_qs + rbf + uR"(.missing', C, 0));
+    end;)"_qs);
+    const QStringList expected = {
+        QString::number(eDeviceState_Reset),
+        QString::number(stream.size() * 8),
+        QString::number(eDeviceState_Programmed) + u" 49717"_qs,
+        u"True "_qs + QString::number(eDeviceState_Reset),
+        u"0"_qs, // no file, nothing clocked
+    };
+    QStringList seen;
+    for (const QString& line : lines)
+        seen << line.trimmed();
+    EXPECT_EQ(seen.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    // No driver of the installation knows the part: once live, the devices view shows it as a
+    // generic JTAG device and builds nothing for it.
+    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    ASSERT_TRUE(workbench);
+    QStringList shown;
+    for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = workbench->GetKorvoPort(p)->GetHardDevice(i);
+            const InterfacePtr<IJTagDevice> device = link->GetJTAGDevice();
+            if (!device || device->GetIdCodeFromDevice() != 0x020B40DDu) continue;
+            shown << link->GetDeviceName() +
+                         (link->ProcessFlow() ? u" with a flow"_qs : u" without a flow"_qs);
+        }
+    EXPECT_EQ(shown.join(u'|').toStdString(), "GenericDevice without a flow");
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(form);
+}
+
 // A script run by the scripting plug-in reaches the schematic unit: its records, routines,
 // interrupts builder and constants answer, and without a schematic editor SchServer is nil.
 TEST(HostOnSimBoardChild, DISABLED_ScriptReachesTheSchematicUnit) {
@@ -1282,6 +1350,11 @@ TEST(HostOnSimBoard, TheRacksInstrumentsComeBackAfterTheFPGAIsProgrammed) {
 
 TEST(HostOnSimBoard, AScriptInTheHostWalksTheBoardsChainsAsTheHostSeesThem) {
     RunHostChild(u"DISABLED_ScriptWalksTheBoardsChains"_qs, QString());
+}
+
+TEST(HostOnSimBoard, AScriptInTheHostConfiguresACycloneOnTheHardChain) {
+    RunHostChild(u"DISABLED_ScriptConfiguresACycloneOverJtag"_qs, QString(), u"EP2C35"_qs, u"1"_qs,
+                 u"usb"_qs);
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostReachesTheSchematicUnit) {
