@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -44,6 +45,7 @@
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/workspace/RT_Workspace.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/CustomInstrumentFile.h"
 #include "testing/TestSupport.h"
@@ -260,6 +262,57 @@ QWidget* ShownDevicesView() {
     return shown ? view : nullptr;
 }
 
+namespace {
+
+// "Convert Trace..." of the debugger's memory page: the trace buffer the core keeps at the
+// page's offset (program counters, then the stack pointers 8 KB on) becomes a listing in the
+// Output panel, and the buffer is cleared for the next run.
+void ConvertTraceFromTheMemoryPage(QWidget& ADebugger, IKorvoDevice& ACore) {
+    constexpr uint32_t cAt = 0x00200000u;
+    const InterfacePtr<IMemorySpace> memory = ACore.GetMemorySpace(0);
+    ASSERT_TRUE(memory);
+    std::vector<uint32_t> buffer(16384, 0xFF);
+    const auto put = [&](uint32_t AOffset, uint32_t AWord) {
+        for (uint32_t k = 0; k < 4; ++k)
+            buffer[AOffset + k] = AWord >> (24 - 8 * k) & 0xFF;
+    };
+    // The next write goes to entry 3: entries 1 and 2 hold two program counters 4 apart.
+    put(0, 3);
+    put(4, 0x100);
+    put(8, 0x104);
+    put(8192 + 4, 0x8000);
+    put(8192 + 8, 0x8000);
+    memory->WriteMemory(buffer.data(), cAt, int32_t(buffer.size()));
+
+    QWidget* page = nullptr;
+    for (QWidget* widget : ADebugger.findChildren<QWidget*>())
+        if (widget->objectName().startsWith(u"TMemorySpaceEditor"_qs)) page = widget;
+    ASSERT_TRUE(page) << "the debugger shows a memory page";
+    auto* offset = page->findChild<QComboBox*>(u"Edit_Offset"_qs);
+    auto* convert = page->findChild<QAction*>(u"MenuItem_ConvertTrace"_qs);
+    ASSERT_TRUE(offset && convert);
+    EXPECT_TRUE(convert->isVisible()) << "the soft core's page offers its trace";
+    offset->setEditText(QString::number(cAt));
+    convert->trigger();
+
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    QStringList said;
+    for (int32_t i = 0; i < workspace->DM_GetOutputLineCount(); ++i)
+        said << workspace->DM_GetOutputLine(i);
+    const QString listing = said.join(u'\n');
+    for (const QString& expected :
+         {u"_0x00000100:"_qs, u";PC:0x00000104"_qs, u"SP:0x00008000"_qs, u";Addr-0x00008000  Value-"_qs,
+          u";--                 Stack Dump                 --"_qs})
+        EXPECT_TRUE(listing.contains(expected)) << expected.toStdString() << "\nin the Output panel:\n"
+                                                << listing.toStdString();
+    std::vector<uint32_t> after(8192, 0);
+    memory->ReadMemory(after.data(), cAt, int32_t(after.size()));
+    EXPECT_EQ(std::count(after.begin(), after.end(), 0xFFu), 8192) << "the buffer is cleared";
+}
+
+} // namespace
+
 TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW3000A"));
     TLiveHost live;
@@ -312,6 +365,7 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
         << "no window holds the debugger panel";
     if (debugger) {
         SaveShot(debugger, u"HostKorvoDebugger_MRW3000"_qs);
+        ConvertTraceFromTheMemoryPage(*debugger, *core);
         debugger->close();
     }
 
