@@ -311,6 +311,28 @@ void ConvertTraceFromTheMemoryPage(QWidget& ADebugger, IKorvoDevice& ACore) {
     EXPECT_EQ(std::count(after.begin(), after.end(), 0xFFu), 8192) << "the buffer is cleared";
 }
 
+// The debugger's "Run Diagnostic": the core's register and memory self-test, each step in
+// the Output panel, and its verdict in a box.
+void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs) {
+    auto* run = ADebugger.findChild<QAction*>(u"Button_Diagnostic"_qs);
+    ASSERT_TRUE(run);
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const int32_t before = workspace->DM_GetOutputLineCount();
+    ADialogs.Shown.clear();
+    run->trigger();
+    QStringList said;
+    for (int32_t i = before; i < workspace->DM_GetOutputLineCount(); ++i)
+        said << workspace->DM_GetOutputLine(i);
+    for (const QString& step :
+         {u"Register Test:1"_qs, u"Register Test:5"_qs, u"Passed [Memory addr=0 length=12]"_qs,
+          u"Passed [Memory addr=3 length=1]"_qs})
+        EXPECT_TRUE(said.contains(step)) << step.toStdString() << "\nin the Output panel:\n"
+                                         << said.join(u'\n').toStdString();
+    ASSERT_EQ(ADialogs.Shown.size(), 1) << ADialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(ADialogs.Shown[0].endsWith(u" - Passed"_qs)) << ADialogs.Shown[0].toStdString();
+    ADialogs.Shown.clear();
+}
 } // namespace
 
 TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
@@ -366,6 +388,7 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     if (debugger) {
         SaveShot(debugger, u"HostKorvoDebugger_MRW3000"_qs);
         ConvertTraceFromTheMemoryPage(*debugger, *core);
+        RunDiagnosticFromTheDebugger(*debugger, dialogs);
         debugger->close();
     }
 
