@@ -1328,6 +1328,29 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
         }
     EXPECT_EQ(shown.join(u'|').toStdString(), "GenericDevice without a flow");
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    form->ActionDevices->trigger();
+    QWidget* port = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (QWidget* each : window->findChildren<QWidget*>(u"KorvoPortPanel"_qs))
+                    if (each->isVisible() && each->findChild<QWidget*>(u"DevicePanel_1_0"_qs)) port = each;
+            return port != nullptr;
+        },
+        cStepTimeout));
+    auto* noFlow = port->findChild<QLabel*>(u"Label_NoProcessFlow"_qs);
+    ASSERT_TRUE(noFlow);
+    EXPECT_TRUE(noFlow->isVisible()) << "the device's strip says it has no flow";
+    SaveShot(port->window(), u"devices-view-cyclone"_qs);
+    // Download To Device names the device and why nothing can be downloaded to it.
+    host.SendCommand("Gatecraft:DeviceAction", u"Target=HardDevice|Action=DownloadToDevice|Index=1"_qs);
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_EQ(
+        dialogs.Shown[0].toStdString(),
+        "Download To Device: No driver of this installation builds or programs GenericDevice with the JTAG "
+        "ID $020B40DD: "
+        "no project can be linked to it and it has no download flow.");
+    dialogs.Shown.clear();
     GoOffLine(form);
 }
 
