@@ -311,9 +311,24 @@ void ConvertTraceFromTheMemoryPage(QWidget& ADebugger, IKorvoDevice& ACore) {
     EXPECT_EQ(std::count(after.begin(), after.end(), 0xFFu), 8192) << "the buffer is cleared";
 }
 
-// The debugger's "Run Diagnostic": the core's register and memory self-test, each step in
+// The debugger window a processor panel's "Korvo Debugger" opens; nil when none shows.
+QWidget* OpenTheDebugger(QWidget* APanel) {
+    Click(APanel, "Button_KorvoDebugger");
+    QWidget* debugger = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->findChild<QWidget*>(u"KorvoProcessorForm"_qs))
+                    debugger = window;
+            return debugger != nullptr;
+        },
+        cStepTimeout);
+    return debugger;
+}
+
+// The debugger's "Run Diagnostic": the core's self-test, each step (ASteps among them) in
 // the Output panel, and its verdict in a box.
-void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs) {
+void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs, const QStringList& ASteps) {
     auto* run = ADebugger.findChild<QAction*>(u"Button_Diagnostic"_qs);
     ASSERT_TRUE(run);
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -324,15 +339,14 @@ void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs) {
     QStringList said;
     for (int32_t i = before; i < workspace->DM_GetOutputLineCount(); ++i)
         said << workspace->DM_GetOutputLine(i);
-    for (const QString& step :
-         {u"Register Test:1"_qs, u"Register Test:5"_qs, u"Passed [Memory addr=0 length=12]"_qs,
-          u"Passed [Memory addr=3 length=1]"_qs})
+    for (const QString& step : ASteps)
         EXPECT_TRUE(said.contains(step)) << step.toStdString() << "\nin the Output panel:\n"
                                          << said.join(u'\n').toStdString();
     ASSERT_EQ(ADialogs.Shown.size(), 1) << ADialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(ADialogs.Shown[0].endsWith(u" - Passed"_qs)) << ADialogs.Shown[0].toStdString();
     ADialogs.Shown.clear();
 }
+
 } // namespace
 
 TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
@@ -374,21 +388,15 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     SaveShot(panel, u"HostRack_MRW3000Panel"_qs);
 
     // Korvo Debugger opens the core's debugger panel in a window of its own.
-    Click(panel, "Button_KorvoDebugger");
-    QWidget* debugger = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && window->findChild<QWidget*>(u"KorvoProcessorForm"_qs))
-                    debugger = window;
-            return debugger != nullptr;
-        },
-        cStepTimeout))
-        << "no window holds the debugger panel";
+    QWidget* debugger = OpenTheDebugger(panel);
+    EXPECT_TRUE(debugger) << "no window holds the debugger panel";
     if (debugger) {
         SaveShot(debugger, u"HostKorvoDebugger_MRW3000"_qs);
         ConvertTraceFromTheMemoryPage(*debugger, *core);
-        RunDiagnosticFromTheDebugger(*debugger, dialogs);
+        RunDiagnosticFromTheDebugger(*debugger, dialogs,
+                                     {u"Register Test:1"_qs, u"Register Test:5"_qs,
+                                      u"Passed [Memory addr=0 length=12]"_qs,
+                                      u"Passed [Memory addr=3 length=1]"_qs});
         debugger->close();
     }
 
@@ -414,11 +422,15 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
     struct TCore {
         QString Device;
         QString Form;
+        QStringList Steps;
         int32_t Index = -1;
         InterfacePtr<IKorvoDevice> Link;
     };
-    std::array<TCore, 2> cores{TCore{u"MRW80A_D"_qs, u"Mrw80Form"_qs, -1, nullptr},
-                               TCore{u"MRW51A_D"_qs, u"Mrw51Form"_qs, -1, nullptr}};
+    std::array<TCore, 2> cores{
+        TCore{u"MRW80A_D"_qs,
+              u"Mrw80Form"_qs,
+              {u"Register Test:1"_qs, u"Register Test:5"_qs, u"Memory Test:20"_qs}},
+        TCore{u"MRW51A_D"_qs, u"Mrw51Form"_qs, {u"Register Test:1"_qs, u"Register Test:5"_qs}}};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const TDeviceLinks links = SoftDeviceLinks();
@@ -455,6 +467,13 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
             << LabelText(panel, "Label_Edit_PC").toStdString() << " after " << at;
         EXPECT_FALSE(LabelText(panel, "Label_Edit_A").isEmpty());
         SaveShot(panel, u"HostRack_"_qs + core.Form);
+        // The debugger's self-test of the core: registers, then memory.
+        if (QWidget* debugger = OpenTheDebugger(panel)) {
+            RunDiagnosticFromTheDebugger(*debugger, dialogs, core.Steps);
+            debugger->close();
+        } else {
+            ADD_FAILURE() << "no window holds the debugger panel";
+        }
     }
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     for (const TCore& core : cores)
