@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -1282,6 +1283,91 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptWalksTheBoardsChains) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
+namespace {
+
+// Clicks AButton of APanel and looks at the modal dialog it opens, whose title begins with
+// ATitle, while it shows; then closes it as Cancel does. False when no such dialog showed.
+bool LookAtTheDialogOf(QWidget* APanel, const char* AButton, const QString& ATitle,
+                       const std::function<void(QDialog&)>& ALook) {
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(window);
+            if (!dialog || !dialog->isVisible() || !dialog->windowTitle().startsWith(ATitle)) continue;
+            poll.stop();
+            seen = true;
+            ALook(*dialog);
+            dialog->reject();
+            return;
+        }
+    });
+    poll.start(20);
+    Click(APanel, AButton);
+    poll.stop();
+    return seen;
+}
+
+} // namespace
+
+// The board controller's panel, opened from the devices view: its Settings, clock and flash
+// buttons open the firmware options (with the board's real-time clock), the ICS307 clock
+// calculator and the flash memory controller of the 3000 board.
+TEST(HostOnSimBoardChild, DISABLED_BoardPanelDialogs) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    live.Host.SendCommand("Gatecraft:DeviceAction", u"Target=BoardDevice|Action=ShowViewer|Index=1"_qs);
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == u"TessaplexFormStarterkit"_qs) panel = widget;
+            return panel != nullptr;
+        },
+        cStepTimeout))
+        << "the board's panel is shown";
+    panel->window()->show();
+    QCoreApplication::processEvents();
+    SaveShot(panel, u"HostBoardPanel_3000XN"_qs);
+
+    EXPECT_TRUE(LookAtTheDialogOf(panel, "Button_Settings", u"Firmware Options"_qs, [&](QDialog& ADialog) {
+        auto* massStorage = ADialog.findChild<QWidget*>(u"CheckBox_MassStorage"_qs);
+        ASSERT_TRUE(massStorage);
+        EXPECT_TRUE(massStorage->isVisible()) << "a 3000 board's USB option";
+        auto* time = ADialog.findChild<QLabel*>(u"Label_Time"_qs);
+        ASSERT_TRUE(time);
+        // A clock never set says so; set to the host's time, it reads back.
+        host_driver::ClickButton(&ADialog, "Button_ReadTime");
+        EXPECT_EQ(live.Dialogs.Shown.join(u'\n').toStdString(),
+                  "Error: Invalid date and time read from real time clock - the clock must be set first.");
+        live.Dialogs.Shown.clear();
+        host_driver::ClickButton(&ADialog, "Button_SetToHostTime");
+        host_driver::ClickButton(&ADialog, "Button_ReadTime");
+        EXPECT_FALSE(time->text().isEmpty()) << "the board's clock was read";
+        SaveShot(&ADialog, u"HostBoardPanel_FirmwareOptions"_qs);
+    }));
+    EXPECT_TRUE(
+        LookAtTheDialogOf(panel, "Button_ClockControl", u"ICS307 Clock Calculator"_qs, [](QDialog& ADialog) {
+            int cells = 0;
+            for (const char* bit : {"Bit_C1", "Bit_TTL", "Bit_S0", "Bit_V8", "Bit_V0", "Bit_R6", "Bit_R0"})
+                if (auto* cell = ADialog.findChild<QWidget*>(QString::fromLatin1(bit))) {
+                    ++cells;
+                    const QString text = cell->property("text").toString();
+                    EXPECT_TRUE(text == u"0"_qs || text == u"1"_qs) << bit << ": " << text.toStdString();
+                }
+            EXPECT_EQ(cells, 7);
+            SaveShot(&ADialog, u"HostBoardPanel_ClockCalculator"_qs);
+        }));
+    EXPECT_TRUE(
+        LookAtTheDialogOf(panel, "Button_Flash_U6", u"Flash RAM Controller For"_qs, [](QDialog& ADialog) {
+            EXPECT_TRUE(ADialog.windowTitle().contains(u"Tessaplex JTAG Address"_qs))
+                << ADialog.windowTitle().toStdString();
+            SaveShot(&ADialog, u"HostBoardPanel_FlashController"_qs);
+        }));
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
 // An Altera Cyclone II alone on the board's hard chain: a script in the host configures it
 // from a raw bitstream with the published JTAG routines, and its CONF_DONE cell, read back
 // through the simulated chain, follows: reset before, programmed after, reset again.
@@ -1469,6 +1555,10 @@ TEST(HostOnSimBoard, TheRacksInstrumentsComeBackAfterTheFPGAIsProgrammed) {
 
 TEST(HostOnSimBoard, AScriptInTheHostWalksTheBoardsChainsAsTheHostSeesThem) {
     RunHostChild(u"DISABLED_ScriptWalksTheBoardsChains"_qs, QString());
+}
+
+TEST(HostOnSimBoard, TheBoardPanelsButtonsOpenItsFirmwareClockAndFlashDialogs) {
+    RunHostChild(u"DISABLED_BoardPanelDialogs"_qs, QString(), QString(), u"1"_qs, u"usb"_qs);
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostConfiguresACycloneOnTheHardChain) {
