@@ -6,6 +6,7 @@
 // per process, and no fake of a module may have been loaded before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstring>
@@ -413,7 +414,7 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
 // and steps it from the panel's own buttons (their programs are NOPs: the PC moves on by
 // one).
 TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
-    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW80,MRW51"));
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW80,MRW51,MRW165B"));
     const TTrayScope tray(true);
     TDialogLog dialogs;
     THostOnBoard host;
@@ -423,15 +424,20 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
     struct TCore {
         QString Device;
         QString Form;
+        const char* WorkingRegister;
         QStringList Steps;
         int32_t Index = -1;
         InterfacePtr<IKorvoDevice> Link;
     };
-    std::array<TCore, 2> cores{
+    std::array<TCore, 3> cores{
         TCore{u"MRW80A_D"_qs,
               u"Mrw80Form"_qs,
+              "Label_Edit_A",
               {u"Register Test:1"_qs, u"Register Test:5"_qs, u"Memory Test:20"_qs}},
-        TCore{u"MRW51A_D"_qs, u"Mrw51Form"_qs, {u"Register Test:1"_qs, u"Register Test:5"_qs}}};
+        TCore{
+            u"MRW51A_D"_qs, u"Mrw51Form"_qs, "Label_Edit_A", {u"Register Test:1"_qs, u"Register Test:5"_qs}},
+        // The 12-bit core's self-test has no steps of its own: it passes.
+        TCore{u"MRW165B_D"_qs, u"Mrw165Form"_qs, "Label_Edit_W", {}}};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const TDeviceLinks links = SoftDeviceLinks();
@@ -441,7 +447,8 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
                         core.Index = int32_t(i);
                         core.Link = links[i]->GetKorvoDevice();
                     }
-            return cores[0].Link && cores[1].Link;
+            return std::all_of(cores.begin(), cores.end(),
+                               [](const TCore& ACore) { return bool(ACore.Link); });
         },
         cStepTimeout));
     for (TCore& core : cores) {
@@ -466,7 +473,7 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
             [&] { return LabelText(panel, "Label_Edit_PC").mid(2).toUInt(nullptr, 16) == at + 1; },
             cStepTimeout))
             << LabelText(panel, "Label_Edit_PC").toStdString() << " after " << at;
-        EXPECT_FALSE(LabelText(panel, "Label_Edit_A").isEmpty());
+        EXPECT_FALSE(LabelText(panel, core.WorkingRegister).isEmpty());
         SaveShot(panel, u"HostRack_"_qs + core.Form);
         // The debugger's self-test of the core: registers, then memory.
         if (QWidget* debugger = OpenTheDebugger(panel)) {
@@ -1507,7 +1514,7 @@ TEST(HostOnSimBoard, SoftProcessorPanelPausesAndStepsTheCore) {
 }
 
 TEST(HostOnSimBoard, EightBitProcessorPanelsPauseAndStepTheirCores) {
-    RunHostChild(u"DISABLED_EightBitProcessorPanels"_qs, u"MRW80,MRW51"_qs);
+    RunHostChild(u"DISABLED_EightBitProcessorPanels"_qs, u"MRW80,MRW51,MRW165B"_qs);
 }
 
 TEST(HostOnSimBoard, NiosIIAndMicroBlazePanelsPauseAndStepTheirCores) {
