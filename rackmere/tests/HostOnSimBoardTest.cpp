@@ -1229,6 +1229,15 @@ TEST(HostOnSimBoardChild, DISABLED_RackAfterTheFPGAIsProgrammed) {
     GoOffLine(live.Form);
 }
 
+// The host's window once it shows, off line: a script then reaches the chains itself.
+void ShownOffLine(TMainForm*& AForm) {
+    AForm = MainForm();
+    ASSERT_TRUE(AForm);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AForm->isVisible(); }, cStartTimeout));
+    if (AForm->Manager->Live()) GoOffLine(AForm);
+    ASSERT_FALSE(AForm->Manager->Live());
+}
+
 // A script run by the scripting plug-in in the host, the board not live: it walks the JTAG
 // ports, both chains and their devices through the JTAG library, and sees what the host's
 // own calls see.
@@ -1236,11 +1245,8 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptWalksTheBoardsChains) {
     const TTrayScope tray(true);
     TDialogLog dialogs;
     THostOnBoard host;
-    TMainForm* form = MainForm();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
-    if (form->Manager->Live()) GoOffLine(form);
-    ASSERT_FALSE(form->Manager->Live());
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShownOffLine(form));
 
     const QStringList lines = RunScriptFileInHost(host, u"P, C, D, I, J, K"_qs, uR"(
     ScanJTagPorts;
@@ -1382,10 +1388,8 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
     const TTrayScope tray(true);
     TDialogLog dialogs;
     THostOnBoard host;
-    TMainForm* form = MainForm();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
-    if (form->Manager->Live()) GoOffLine(form);
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShownOffLine(form));
     const QString rbf = testing_support::MakeTempDir(u"cyclone"_qs) + u"/top.rbf"_qs;
     QByteArray stream;
     for (int i = 0; i < 64; ++i)
