@@ -339,13 +339,13 @@ void TDeviceActionCommands::HardDeviceAction(const InterfacePtr<IDeviceLink>& AL
         if (program)
             CompileProgram(ALink);
         else
-            FFlows.RunHardDeviceFlowAction(ALink, true, false, false);
+            FFlows.RunChosenHardDeviceFlowAction(ALink, true, false, false);
         break;
     case eKorvoAction_ProgramDownload:
         if (program)
             FFlows.DownloadProcessorProgram(ALink);
         else
-            FFlows.RunHardDeviceFlowAction(ALink, false, true, false);
+            FFlows.RunChosenHardDeviceFlowAction(ALink, false, true, false);
         break;
     case eKorvoAction_DeviceDownload: {
         InterfacePtr<IDeviceLink_Hard> hard;
