@@ -40,7 +40,8 @@ void RunFlowsOn(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IDevice
     });
 }
 
-// Why no build or download flow runs on a hard device a user asked for; empty when one can.
+} // namespace
+
 QString WhyNoFlowRuns(const InterfacePtr<IDeviceLink>& ALink) {
     InterfacePtr<IDeviceLink_Hard> link;
     if (!Supports(ALink, link))
@@ -59,8 +60,6 @@ QString WhyNoFlowRuns(const InterfacePtr<IDeviceLink>& ALink) {
                          .arg(name, link->GetVendorToolsDescriptor());
     return QString();
 }
-
-} // namespace
 
 void TFlowCommands::RunChosenHardDeviceFlowAction(const InterfacePtr<IDeviceLink>& ALink, bool ACompile,
                                                   bool ADownload, bool ARebuild) {

@@ -6,6 +6,9 @@
 
 namespace gatecraft {
 
+// Why no build or download flow runs on a hard device a user asked for; empty when one can.
+QString WhyNoFlowRuns(const InterfacePtr<IDeviceLink>& ALink);
+
 class TFlowCommands : public TWorkbenchCommandGroup {
 public:
     using TWorkbenchCommandGroup::TWorkbenchCommandGroup;
