@@ -1428,21 +1428,22 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
     for (const QString& line : lines)
         seen << line.trimmed();
     EXPECT_EQ(seen.join(u'|').toStdString(), expected.join(u'|').toStdString());
-    // No driver of the installation knows the part: once live, the devices view shows it as a
-    // generic JTAG device and builds nothing for it.
+    // Once live, the devices view names the part by its driver, with the vendor's build flow.
     ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
     const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
     ASSERT_TRUE(workbench);
     QStringList shown;
+    InterfacePtr<IDeviceLink> fpga;
     for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
         for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
             const InterfacePtr<IDeviceLink> link = workbench->GetKorvoPort(p)->GetHardDevice(i);
             const InterfacePtr<IJTagDevice> device = link->GetJTAGDevice();
             if (!device || device->GetIdCodeFromDevice() != 0x020B40DDu) continue;
+            fpga = link;
             shown << link->GetDeviceName() +
                          (link->ProcessFlow() ? u" with a flow"_qs : u" without a flow"_qs);
         }
-    EXPECT_EQ(shown.join(u'|').toStdString(), "GenericDevice without a flow");
+    EXPECT_EQ(shown.join(u'|').toStdString(), "EP2C35 with a flow");
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     form->ActionDevices->trigger();
     QWidget* port = nullptr;
@@ -1454,19 +1455,28 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
             return port != nullptr;
         },
         cStepTimeout));
-    auto* noFlow = port->findChild<QLabel*>(u"Label_NoProcessFlow"_qs);
-    ASSERT_TRUE(noFlow);
-    EXPECT_TRUE(noFlow->isVisible()) << "the device's strip says it has no flow";
+    // The vendor's tools are not installed here: the device's strip says so, and so does a
+    // build asked of it.
+    auto* tools = port->findChild<QLabel*>(u"Label_Tools"_qs);
+    ASSERT_TRUE(tools);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->text().toStdString(), "Altera Quartus II could not be found");
     SaveShot(port->window(), u"devices-view-cyclone"_qs);
-    // Download To Device names the device and why nothing can be downloaded to it.
-    host.SendCommand("Gatecraft:DeviceAction", u"Target=HardDevice|Action=DownloadToDevice|Index=1"_qs);
+    host.SendCommand("Gatecraft:FlowAction", u"Action=CompileHardDeviceFile|Index=1"_qs);
     ASSERT_EQ(dialogs.Shown.size(), 1);
-    EXPECT_EQ(
-        dialogs.Shown[0].toStdString(),
-        "Download To Device: No driver of this installation builds or programs GenericDevice with the JTAG "
-        "ID $020B40DD: "
-        "no project can be linked to it and it has no download flow.");
+    EXPECT_EQ(dialogs.Shown[0].toStdString(),
+              "Process Flow: No FPGA project is linked to EP2C35: choose an FPGA "
+              "project and its configuration in the Project box under the device.");
     dialogs.Shown.clear();
+    // The script's configuration shows in the devices view's state of the device; its Reset
+    // clears it.
+    ASSERT_TRUE(fpga && fpga->GetKorvoDevice());
+    EXPECT_EQ(fpga->GetKorvoDevice()->GetDeviceState(), eDeviceState_Reset);
+    EXPECT_EQ(fpga->GetKorvoDevice()->ProgramDevice(rbf), stream.size() * 8);
+    EXPECT_EQ(fpga->GetKorvoDevice()->GetDeviceState(), eDeviceState_Programmed);
+    host.SendCommand("Gatecraft:DeviceAction", u"Target=HardDevice|Action=ResetDevice|Index=1"_qs);
+    EXPECT_EQ(fpga->GetKorvoDevice()->GetDeviceState(), eDeviceState_Reset);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(form);
 }
 
