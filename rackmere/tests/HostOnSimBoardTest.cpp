@@ -50,6 +50,7 @@
 #include "rtl/workspace/RT_Workspace.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/CustomInstrumentFile.h"
+#include "testing/FakeVendorTools.h"
 #include "testing/TestSupport.h"
 
 using namespace rackmere;
@@ -1455,8 +1456,8 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
             return port != nullptr;
         },
         cStepTimeout));
-    // The vendor's tools are not installed here: the device's strip says so, and so does a
-    // build asked of it.
+    // Without the vendor's tools the device's strip says so, and a build asked of it says why
+    // it does not run.
     auto* tools = port->findChild<QLabel*>(u"Label_Tools"_qs);
     ASSERT_TRUE(tools);
     EXPECT_TRUE(tools->isVisible());
@@ -1583,6 +1584,9 @@ TEST(HostOnSimBoard, TheBoardPanelsButtonsOpenItsFirmwareClockAndFlashDialogs) {
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostConfiguresACycloneOnTheHardChain) {
+    // No Quartus tools where the program looks for them.
+    const testing_support::EnvironmentScope quartus("QUARTUS_ROOTDIR",
+                                                    testing_support::MakeTempDir(u"no quartus"_qs));
     RunHostChild(u"DISABLED_ScriptConfiguresACycloneOverJtag"_qs, QString(), u"EP2C35"_qs, u"1"_qs,
                  u"usb"_qs);
 }
