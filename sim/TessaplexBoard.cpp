@@ -15,6 +15,7 @@
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
 #include "sim/SimIscDevice.h"
+#include "sim/SimLatticeDevice.h"
 #include "sim/SimMemoryInstrument.h"
 #include "sim/SimMicroBlaze.h"
 #include "sim/SimMRW165.h"
@@ -212,6 +213,7 @@ void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, cons
         if (!device) device = CreateArm920Device(name);
         if (!device) device = CreateConfigurableFpga(name, time);
         if (!device) device = CreateCycloneDevice(name);
+        if (!device) device = TSimLatticeDevice::Create(name);
         if (!device && time) device = CreateIscDevice(name, *time);
         if (!device) throw std::invalid_argument("no hard device named " + name);
         board.HardChain().AddDevice(std::move(device));

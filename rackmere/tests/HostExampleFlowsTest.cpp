@@ -72,7 +72,9 @@ void RunsItsWholeFlow(const QString& Workspace, const QString& Project, bool ABo
                                 host_driver::cBoardStepTimeout))
         << dialogs.Shown.join(u'\n').toStdString() << "\n"
         << Messages(workspace).join(u'\n').toStdString();
-    if (ABoardFpga) EXPECT_TRUE(host_driver::ReadFpgaConfiguration().Done);
+    if (ABoardFpga) {
+        EXPECT_TRUE(host_driver::ReadFpgaConfiguration().Done);
+    }
     // The vendor's report summarised: the Xilinx map's slices, the Quartus fitter's logic elements.
     EXPECT_TRUE(summary.Rows.join(u'\n').contains(ABoardFpga ? u"Slices"_qs : u"Total logic elements"_qs))
         << summary.Rows.join(u'\n').toStdString();

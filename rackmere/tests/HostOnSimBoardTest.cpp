@@ -318,7 +318,7 @@ void ConvertTraceFromTheMemoryPage(QWidget& ADebugger, IKorvoDevice& ACore) {
 QWidget* OpenTheDebugger(QWidget* APanel) {
     Click(APanel, "Button_KorvoDebugger");
     QWidget* debugger = nullptr;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window->isVisible() && window->findChild<QWidget*>(u"KorvoProcessorForm"_qs))
@@ -326,7 +326,7 @@ QWidget* OpenTheDebugger(QWidget* APanel) {
             return debugger != nullptr;
         },
         cStepTimeout);
-    return debugger;
+    return shown ? debugger : nullptr;
 }
 
 // The debugger's "Run Diagnostic": the core's self-test, each step (ASteps among them) in
@@ -430,15 +430,20 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
         int32_t Index = -1;
         InterfacePtr<IKorvoDevice> Link;
     };
-    std::array<TCore, 3> cores{
-        TCore{u"MRW80A_D"_qs,
-              u"Mrw80Form"_qs,
-              "Label_Edit_A",
-              {u"Register Test:1"_qs, u"Register Test:5"_qs, u"Memory Test:20"_qs}},
-        TCore{
-            u"MRW51A_D"_qs, u"Mrw51Form"_qs, "Label_Edit_A", {u"Register Test:1"_qs, u"Register Test:5"_qs}},
-        // The 12-bit core's self-test has no steps of its own: it passes.
-        TCore{u"MRW165B_D"_qs, u"Mrw165Form"_qs, "Label_Edit_W", {}}};
+    std::array<TCore, 3> cores{TCore{u"MRW80A_D"_qs,
+                                     u"Mrw80Form"_qs,
+                                     "Label_Edit_A",
+                                     {u"Register Test:1"_qs, u"Register Test:5"_qs, u"Memory Test:20"_qs},
+                                     -1,
+                                     nullptr},
+                               TCore{u"MRW51A_D"_qs,
+                                     u"Mrw51Form"_qs,
+                                     "Label_Edit_A",
+                                     {u"Register Test:1"_qs, u"Register Test:5"_qs},
+                                     -1,
+                                     nullptr},
+                               // The 12-bit core's self-test has no steps of its own: it passes.
+                               TCore{u"MRW165B_D"_qs, u"Mrw165Form"_qs, "Label_Edit_W", {}, -1, nullptr}};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const TDeviceLinks links = SoftDeviceLinks();
@@ -1382,6 +1387,49 @@ TEST(HostOnSimBoardChild, DISABLED_BoardPanelDialogs) {
     GoOffLine(live.Form);
 }
 
+// The devices view's column of the cable whose hard chain shows a device, once it shows.
+void ShownPortWithAHardDevice(QWidget*& APort) {
+    APort = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (QWidget* each : window->findChildren<QWidget*>(u"KorvoPortPanel"_qs))
+                    if (each->isVisible() && each->findChild<QWidget*>(u"DevicePanel_1_0"_qs)) APort = each;
+            return APort != nullptr;
+        },
+        cStepTimeout));
+}
+
+// A LatticeXP part alone on the board's hard chain: the devices view names it by its
+// driver, shows the configuration it loaded at power-up and its user code, and its Reset
+// clears it over JTAG.
+TEST(HostOnSimBoardChild, DISABLED_LatticeXPOnTheHardChain) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    ASSERT_TRUE(workbench);
+    InterfacePtr<IDeviceLink> fpga;
+    for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = workbench->GetKorvoPort(p)->GetHardDevice(i);
+            if (!fpga && link->GetJTAGDevice() && link->GetJTAGDevice()->GetIdCodeFromDevice() == 0x01251043u)
+                fpga = link;
+        }
+    ASSERT_TRUE(fpga && fpga->GetKorvoDevice()) << "the part is on a hard chain";
+    EXPECT_EQ(fpga->GetDeviceName(), u"LFXP3C"_qs);
+    const InterfacePtr<IKorvoDevice> device = fpga->GetKorvoDevice();
+    EXPECT_EQ(device->GetDeviceState(), eDeviceState_Programmed);
+    EXPECT_EQ(device->ReadUserCode(), 0x00005803u);
+    EXPECT_NE(device->ResetDevice(), 0);
+    EXPECT_EQ(device->GetDeviceState(), eDeviceState_Reset);
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    live.Form->ActionDevices->trigger();
+    QWidget* port = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShownPortWithAHardDevice(port));
+    SaveShot(port->window(), u"devices-view-latticexp"_qs);
+    GoOffLine(live.Form);
+}
+
 // An Altera Cyclone II alone on the board's hard chain: a script in the host configures it
 // from a raw bitstream with the published JTAG routines, and its CONF_DONE cell, read back
 // through the simulated chain, follows: reset before, programmed after, reset again.
@@ -1448,14 +1496,7 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     form->ActionDevices->trigger();
     QWidget* port = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                for (QWidget* each : window->findChildren<QWidget*>(u"KorvoPortPanel"_qs))
-                    if (each->isVisible() && each->findChild<QWidget*>(u"DevicePanel_1_0"_qs)) port = each;
-            return port != nullptr;
-        },
-        cStepTimeout));
+    ASSERT_NO_FATAL_FAILURE(ShownPortWithAHardDevice(port));
     // Without the vendor's tools the device's strip says so, and a build asked of it says why
     // it does not run.
     auto* tools = port->findChild<QLabel*>(u"Label_Tools"_qs);
@@ -1581,6 +1622,10 @@ TEST(HostOnSimBoard, AScriptInTheHostWalksTheBoardsChainsAsTheHostSeesThem) {
 
 TEST(HostOnSimBoard, TheBoardPanelsButtonsOpenItsFirmwareClockAndFlashDialogs) {
     RunHostChild(u"DISABLED_BoardPanelDialogs"_qs, QString(), QString(), u"1"_qs, u"usb"_qs);
+}
+
+TEST(HostOnSimBoard, ALatticeXPOnTheHardChainIsNamedCheckedAndCleared) {
+    RunHostChild(u"DISABLED_LatticeXPOnTheHardChain"_qs, QString(), u"LFXP3"_qs, u"1"_qs, u"usb"_qs);
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostConfiguresACycloneOnTheHardChain) {
