@@ -214,6 +214,8 @@ void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, cons
         if (!device) device = CreateConfigurableFpga(name, time);
         if (!device) device = CreateCycloneDevice(name);
         if (!device) device = TSimLatticeDevice::Create(name);
+        // An Actel ProASIC3 answers its IDCODE; nothing here programs it.
+        if (!device && name == "A3P250") device = std::make_unique<TSimDevice>(name, 8, 0x0391D1CFu);
         if (!device && time) device = CreateIscDevice(name, *time);
         if (!device) throw std::invalid_argument("no hard device named " + name);
         board.HardChain().AddDevice(std::move(device));

@@ -1430,6 +1430,34 @@ TEST(HostOnSimBoardChild, DISABLED_LatticeXPOnTheHardChain) {
     GoOffLine(live.Form);
 }
 
+// An Actel ProASIC3 alone on the board's hard chain: named by its driver, its strip offers
+// the Actel flow and says that the vendor's tools are not found.
+TEST(HostOnSimBoardChild, DISABLED_ProASIC3OnTheHardChain) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    live.Form->ActionDevices->trigger();
+    QWidget* port = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShownPortWithAHardDevice(port));
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    ASSERT_TRUE(workbench);
+    QStringList shown;
+    for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = workbench->GetKorvoPort(p)->GetHardDevice(i);
+            if (link->GetJTAGDevice() && link->GetJTAGDevice()->GetIdCodeFromDevice() == 0x0391D1CFu)
+                shown << link->GetDeviceName() +
+                             (link->ProcessFlow() ? u" with a flow"_qs : u" without a flow"_qs);
+        }
+    EXPECT_EQ(shown.join(u'|').toStdString(), "A3P250 with a flow");
+    auto* tools = port->findChild<QLabel*>(u"Label_Tools"_qs);
+    ASSERT_TRUE(tools);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->text().toStdString(), "ACTEL LiberoIDE could not be found");
+    SaveShot(port->window(), u"devices-view-proasic3"_qs);
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
 // An Altera Cyclone II alone on the board's hard chain: a script in the host configures it
 // from a raw bitstream with the published JTAG routines, and its CONF_DONE cell, read back
 // through the simulated chain, follows: reset before, programmed after, reset again.
@@ -1626,6 +1654,10 @@ TEST(HostOnSimBoard, TheBoardPanelsButtonsOpenItsFirmwareClockAndFlashDialogs) {
 
 TEST(HostOnSimBoard, ALatticeXPOnTheHardChainIsNamedCheckedAndCleared) {
     RunHostChild(u"DISABLED_LatticeXPOnTheHardChain"_qs, QString(), u"LFXP3"_qs, u"1"_qs, u"usb"_qs);
+}
+
+TEST(HostOnSimBoard, AnActelProASIC3OnTheHardChainOffersItsFlowAndSaysItsToolsAreMissing) {
+    RunHostChild(u"DISABLED_ProASIC3OnTheHardChain"_qs, QString(), u"A3P250"_qs, u"1"_qs, u"usb"_qs);
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostConfiguresACycloneOnTheHardChain) {

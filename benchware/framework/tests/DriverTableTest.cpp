@@ -11,6 +11,7 @@
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/BoardFpga/Device_Cyclone2_Driver.h"
 #include "benchware/BoardFpga/Device_LatticeXP_Driver.h"
+#include "benchware/BoardFpga/Device_ProASIC3_Driver.h"
 #include "benchware/BoardFpga/Device_TessaplexFPGA_Driver.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
@@ -86,6 +87,7 @@ TEST(DriverTable, EveryGlobalIndexMakesItsClassWithItsNameAndIdCode) {
     table.push_back(row(typeid(TTessaplexFPGA_Driver), "TESSAPLEX_FPGA", cBoardFPGAIdCode));
     table.push_back(row(typeid(TCyclone2_EP2C35_Driver), "EP2C35", cCyclone2EP2C35IdCode));
     table.push_back(row(typeid(TLatticeXP3_Driver), "LFXP3C", cLatticeXP3IdCode));
+    table.push_back(row(typeid(TProASIC3_A3P250_Driver), "A3P250", cProASIC3A3P250IdCode));
 
     ASSERT_EQ(KorvoDriverCount(), int32_t(table.size()));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
