@@ -9,11 +9,13 @@
 #include "sim/SimConfigurableFpga.h"
 #include "sim/SimCrosspointSwitch.h"
 #include "sim/SimCustomInstrument.h"
+#include "sim/SimCycloneDevice.h"
 #include "sim/SimDigitalIOBank.h"
 #include "sim/SimDigitalIOConfigurable.h"
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
 #include "sim/SimIscDevice.h"
+#include "sim/SimLatticeDevice.h"
 #include "sim/SimMemoryInstrument.h"
 #include "sim/SimMicroBlaze.h"
 #include "sim/SimMRW165.h"
@@ -190,6 +192,18 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, cons
     }
 }
 
+namespace {
+
+// A Cyclone II FPGA alone on the hard chain, configured from its raw bitstream over JTAG:
+// CONF_DONE sits (483 - 296) * 3 cells into its check-status register, one more for the
+// position the shift starts at.
+std::unique_ptr<TSimDevice> CreateCycloneDevice(const std::string& name) {
+    if (name != "EP2C35") return nullptr;
+    return std::make_unique<TSimCycloneDevice>(name, 0x020B40DDu, 483 * 3, (483 - 296) * 3 + 1, 0x0000C235u);
+}
+
+} // namespace
+
 void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time) {
     std::stringstream list(names);
     for (std::string name; std::getline(list, name, ',');) {
@@ -198,6 +212,10 @@ void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, cons
         if (!device) device = CreatePowerPCDevice(name);
         if (!device) device = CreateArm920Device(name);
         if (!device) device = CreateConfigurableFpga(name, time);
+        if (!device) device = CreateCycloneDevice(name);
+        if (!device) device = TSimLatticeDevice::Create(name);
+        // An Actel ProASIC3 answers its IDCODE; nothing here programs it.
+        if (!device && name == "A3P250") device = std::make_unique<TSimDevice>(name, 8, 0x0391D1CFu);
         if (!device && time) device = CreateIscDevice(name, *time);
         if (!device) throw std::invalid_argument("no hard device named " + name);
         board.HardChain().AddDevice(std::move(device));

@@ -1,4 +1,5 @@
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -433,12 +434,12 @@ void TKorvo_MemoryInstrument::Write(const uint8_t* Buffer, uint32_t Address, uin
 
 void TKorvo_MemoryInstrument::LoadFromFile(const QString& FileName, uint32_t Address, uint32_t MaxCount) {
     ReadGeometry();
-    QFile file(FileName);
-    if (!file.exists()) throw EFileError(QStringLiteral("The file \"%1\" does not exist.").arg(FileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(
-            QStringLiteral("The file \"%1\" cannot be read: %2").arg(FileName, file.errorString()));
-    QByteArray data = file.readAll();
+    if (!QFileInfo::exists(FileName))
+        throw EFileError(QStringLiteral("The file \"%1\" does not exist.").arg(FileName));
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(FileName, data, error))
+        throw EFileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(FileName, error));
     if (MaxCount != 0 && MaxCount < uint32_t(data.size())) data.truncate(qsizetype(MaxCount));
     if (data.isEmpty()) return;
     Write(reinterpret_cast<const uint8_t*>(data.constData()), Address, uint32_t(data.size()));

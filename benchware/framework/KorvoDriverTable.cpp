@@ -2,6 +2,9 @@
 
 #include "benchware/ARM7/Device_ActelMP7_Driver.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/BoardFpga/Device_Cyclone2_Driver.h"
+#include "benchware/BoardFpga/Device_LatticeXP_Driver.h"
+#include "benchware/BoardFpga/Device_ProASIC3_Driver.h"
 #include "benchware/BoardFpga/Device_TessaplexFPGA_Driver.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
@@ -52,6 +55,10 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     // The simulated board's processor and FPGA, identified by the JTAG library like any device.
     {"board processors", &BoardProcessors_GetDriverCount, &BoardProcessors_GetDriver},
     {"board FPGA", &BoardFPGA_GetDriverCount, &BoardFPGA_GetDriver},
+    // Other vendors' parts the simulator can put on the hard chain in place of the board's FPGA.
+    {"Cyclone II", &Cyclone2_GetDriverCount, &Cyclone2_GetDriver},
+    {"LatticeXP", &LatticeXP_GetDriverCount, &LatticeXP_GetDriver},
+    {"ProASIC3", &ProASIC3_GetDriverCount, &ProASIC3_GetDriver},
 };
 
 void Check(HRESULT Status) {

@@ -339,24 +339,40 @@ void TDeviceActionCommands::HardDeviceAction(const InterfacePtr<IDeviceLink>& AL
         if (program)
             CompileProgram(ALink);
         else
-            FFlows.RunHardDeviceFlowAction(ALink, true, false, false);
+            FFlows.RunChosenHardDeviceFlowAction(ALink, true, false, false);
         break;
     case eKorvoAction_ProgramDownload:
         if (program)
             FFlows.DownloadProcessorProgram(ALink);
         else
-            FFlows.RunHardDeviceFlowAction(ALink, false, true, false);
+            FFlows.RunChosenHardDeviceFlowAction(ALink, false, true, false);
         break;
     case eKorvoAction_DeviceDownload: {
         InterfacePtr<IDeviceLink_Hard> hard;
         const InterfacePtr<IKorvoPort_Internal> port = InternalPortOf(ALink);
         if (!Supports(ALink, hard)) break;
         // Each way in (the menu, the strip, a script's process) says why nothing is downloaded.
-        if (!hard->DownloadFlow() || !hard->GetCanBuild())
+        QString name = device->GetDeviceDescription();
+        // A device no driver describes is named as the chain found it.
+        if (name.isEmpty() && ALink->GetJTAGDevice())
+            name = ALink->GetDeviceName() + QStringLiteral(" with the JTAG ID $") +
+                   QString::number(ALink->GetJTAGDevice()->GetIdCodeFromDevice(), 16)
+                       .toUpper()
+                       .rightJustified(8, u'0');
+        const bool buildable = DeviceSupports(device, QStringLiteral("FPGA")) ||
+                               DeviceSupports(device, QStringLiteral("CPLD")) ||
+                               DeviceSupports(device, QStringLiteral("PROM"));
+        if (!hard->DownloadFlow() && !buildable)
+            ShowError(
+                QStringLiteral("No driver of this installation builds or programs %1: no project can be "
+                               "linked to it and it has no download flow.")
+                    .arg(name),
+                QStringLiteral("Download To Device"));
+        else if (!hard->DownloadFlow() || !hard->GetCanBuild())
             ShowError(QStringLiteral("No FPGA project is linked to %1: choose an FPGA project and its "
                                      "configuration in the Project box under the device, then Download To "
                                      "Device builds the project and downloads it.")
-                          .arg(device->GetDeviceDescription()),
+                          .arg(name),
                       QStringLiteral("Download To Device"));
         else if (!port || !port->CheckConnection(false))
             ShowError(

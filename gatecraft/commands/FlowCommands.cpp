@@ -42,6 +42,34 @@ void RunFlowsOn(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IDevice
 
 } // namespace
 
+QString WhyNoFlowRuns(const InterfacePtr<IDeviceLink>& ALink) {
+    InterfacePtr<IDeviceLink_Hard> link;
+    if (!Supports(ALink, link))
+        return QStringLiteral("No hard device is chosen: click one in the devices view first.");
+    const QString name = ALink->GetDeviceName();
+    if (!link->GetProject())
+        return QStringLiteral(
+                   "No FPGA project is linked to %1: choose an FPGA project and its configuration in "
+                   "the Project box under the device.")
+            .arg(name);
+    if (!link->GetCanBuild())
+        return link->GetVendorToolsPresent()
+                   ? QStringLiteral("%1 cannot be built: the installed %2 is of an unsupported version.")
+                         .arg(name, link->GetVendorToolsDescriptor())
+                   : QStringLiteral("%1 cannot be built: %2 could not be found.")
+                         .arg(name, link->GetVendorToolsDescriptor());
+    return QString();
+}
+
+void TFlowCommands::RunChosenHardDeviceFlowAction(const InterfacePtr<IDeviceLink>& ALink, bool ACompile,
+                                                  bool ADownload, bool ARebuild) {
+    if (const QString why = WhyNoFlowRuns(ALink); !why.isEmpty()) {
+        ShowError(why, QStringLiteral("Process Flow"));
+        return;
+    }
+    RunHardDeviceFlowAction(ALink, ACompile, ADownload, ARebuild);
+}
+
 void TFlowCommands::RunHardDeviceFlowAction(const InterfacePtr<IDeviceLink>& ALink, bool ACompile,
                                             bool ADownload, bool ARebuild) {
     InterfacePtr<IDeviceLink_Hard> link;
@@ -196,8 +224,8 @@ void TFlowCommands::FlowAction(const QString& AParameters) {
         if (action <= eFlowAction_None || action >= eFlowAction_StopHardDeviceFlow) return;
         const TFlags flags = cFlags[action];
         if (!flags.All) {
-            RunHardDeviceFlowAction(FlowActionLink(AParameters), flags.Compile, flags.Download,
-                                    flags.Rebuild);
+            RunChosenHardDeviceFlowAction(FlowActionLink(AParameters), flags.Compile, flags.Download,
+                                          flags.Rebuild);
             return;
         }
         std::vector<InterfacePtr<IDeviceLink>> links;

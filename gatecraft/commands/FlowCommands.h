@@ -6,6 +6,9 @@
 
 namespace gatecraft {
 
+// Why no build or download flow runs on a hard device a user asked for; empty when one can.
+QString WhyNoFlowRuns(const InterfacePtr<IDeviceLink>& ALink);
+
 class TFlowCommands : public TWorkbenchCommandGroup {
 public:
     using TWorkbenchCommandGroup::TWorkbenchCommandGroup;
@@ -22,6 +25,10 @@ public:
     // The single-device flow action: compile or rebuild, then download when that succeeded.
     void RunHardDeviceFlowAction(const InterfacePtr<IDeviceLink>& ALink, bool ACompile, bool ADownload,
                                  bool ARebuild);
+    // The same for a device the user asked for alone: when no flow can run on it, a box says
+    // why instead (the run over all devices skips such devices without a word).
+    void RunChosenHardDeviceFlowAction(const InterfacePtr<IDeviceLink>& ALink, bool ACompile, bool ADownload,
+                                       bool ARebuild);
     // Compiles the embedded project of the soft link's core, then refreshes its host.
     void CompileSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink);
     void DownloadProcessorProgram(const InterfacePtr<IDeviceLink>& ALink);

@@ -1,4 +1,5 @@
 #include "gatecraft/firmware/Manage_FirmwareVersions.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,7 +48,8 @@ QString LocalPath(const QString& APath) {
 }
 
 struct TCurlEasy {
-    TCurlEasy() : Api(Curl()) {
+    TCurlEasy()
+        : Api(Curl()) {
         if (Api) Handle = Api->EasyInit();
     }
     ~TCurlEasy() {
@@ -120,10 +122,9 @@ CURLcode HttpGet(const QString& AUrl, bool AStopAtBody, long& AStatus, TBody& AB
 TTransferResult FetchBytes(const QString& ASource, QByteArray& ABytes) {
     const QString local = LocalPath(ASource);
     if (QFileInfo(local).isFile()) {
-        QFile file(local);
-        if (!file.open(QIODevice::ReadOnly))
-            return {false, QStringLiteral("Cannot read \"%1\": %2").arg(local, file.errorString())};
-        ABytes = file.readAll();
+        QString error;
+        if (!ReadWholeFile(local, ABytes, error))
+            return {false, QStringLiteral("Cannot read \"%1\": %2").arg(local, error)};
         return {true, {}};
     }
     const QUrl url(ASource);
@@ -142,8 +143,8 @@ TTransferResult FetchBytes(const QString& ASource, QByteArray& ABytes) {
         return {false, QStringLiteral("Download of %1 refused: the server redirected it away from https")
                            .arg(UrlForDisplay(ASource))};
     if (code != CURLE_OK)
-        return {false, QStringLiteral("Download of %1 failed: %2")
-                           .arg(UrlForDisplay(ASource), CurlErrorText(code))};
+        return {false,
+                QStringLiteral("Download of %1 failed: %2").arg(UrlForDisplay(ASource), CurlErrorText(code))};
     if (status < 200 || status > 299)
         return {false, QStringLiteral("Download of %1 failed: the server answered HTTP status %2")
                            .arg(UrlForDisplay(ASource))

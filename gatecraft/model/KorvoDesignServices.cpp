@@ -1,4 +1,5 @@
 #include "gatecraft/model/KorvoDesignServices.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,9 +90,9 @@ int32_t TKorvoDesignServices::GetProgramFileSize(const QString& Path) {
 }
 
 std::optional<std::vector<uint32_t>> TKorvoDesignServices::LoadProgramFileWords(const QString& Path) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(Path, data, error)) return std::nullopt;
     const TProgramImageFormat format = IsIntelHexFile(Path) ? TProgramImageFormat::IntelHex
                                        : IsElf(data)        ? TProgramImageFormat::Elf
                                                             : TProgramImageFormat::Binary;

@@ -7,11 +7,14 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "gatecraft/forms/Form_InstallUSBDriver.h"
+#include "gatecraft/model/Finally.h"
 #include "platform/SettingsRoot.h"
 #include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace gatecraft {
 
@@ -50,6 +53,14 @@ bool RuledCableAttached() {
     return false;
 }
 
+// The host's status bar says what the installer is doing while it runs.
+bool WithStatusText(const QString& Text, bool (*Step)()) {
+    StatusBarBeginUpdate();
+    SetStatusBarState(cStatusBar_Panel1, Text);
+    TFinally ended([] { StatusBarEndUpdate(); });
+    return Step();
+}
+
 } // namespace
 
 TUsbDriverSteps DefaultUsbDriverSteps() {
@@ -57,8 +68,14 @@ TUsbDriverSteps DefaultUsbDriverSteps() {
         [] { return geteuid() == 0 && DriverInstallerPresent(); },
         [] { return InTestMode(); },
         [] { return IsLatestVarnoxUSBJTAGDriverInstalled(); },
-        [] { return UninstallOldVarnoxUSBJTAGDrivers(); },
-        [] { return InstallLatestVarnoxUSBJTAGDriver(); },
+        [] {
+            return WithStatusText(QStringLiteral("Uninstalling USB driver..."),
+                                  UninstallOldVarnoxUSBJTAGDrivers);
+        },
+        [] {
+            return WithStatusText(QStringLiteral("Installing USB driver..."),
+                                  InstallLatestVarnoxUSBJTAGDriver);
+        },
         // Simulated boards come through simulated cables, which need no udev rule; a real
         // cable is asked about once it is plugged in.
         [] { return qEnvironmentVariableIsEmpty("RACKMERE_SIM_BOARDS") && RuledCableAttached(); },
@@ -97,16 +114,7 @@ void CheckUSBDriverInstallation(bool& CheckAtStartup, const TUsbDriverSteps& Ste
         Steps.InstallLatest();
         return;
     }
-    bool checked = true;
-    const int32_t answer =
-        ShowDialogWithCheckBox(QStringLiteral("JTag over USB Driver Installation"),
-                               QStringLiteral("The latest version of the USB JTAG driver is not installed.\n"
-                                              "Do you wish to install this driver now?\n"
-                                              "You need to have administrator rights for this."),
-                               mtConfirmation, TMsgDlgButtons{mbYes, mbNo},
-                               QStringLiteral("Check USB driver installation at startup"), checked);
-    CheckAtStartup = checked;
-    if (answer == mrYes) {
+    if (AskToInstallUSBDriver(CheckAtStartup) == mrYes) {
         Steps.UninstallOld();
         Steps.InstallLatest();
     }

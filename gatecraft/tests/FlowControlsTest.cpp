@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gatecraft/commands/FlowCommands.h"
 #include "gatecraft/flows/HardDeviceFlows.h"
 #include "gatecraft/flows/Manage_SynthFlows.h"
 #include "gatecraft/flows/ProcessFlowRunner.h"
@@ -93,6 +94,7 @@ public:
     bool AnyFlowsRunning() override { return Flows.AnyFlowsRunning(); }
     InterfacePtr<IProject> GetProject() override { return Project; }
     InterfacePtr<IJTagDevice> GetJTAGDevice() override { return JTag; }
+    QString GetDeviceName() override { return QStringLiteral("XC3S400AN"); }
     IKorvoPort_Internal* GetKorvoPort() override { return Port.Get(); }
     bool GetVendorToolsPresent() override { return ToolsPresent; }
     QString GetVendorToolsDescriptor() override { return QStringLiteral("Ximble Tools 9"); }
@@ -412,16 +414,24 @@ TEST_F(FlowStrip, CategoriesOverTheFlowTreeInWideAndNarrowPanels) {
     SaveScreenshot(PortPanel, QStringLiteral("FlowStrip_Collapsed"));
 }
 
+// What the strip shows in place of its categories, and what a build asked of that device
+// alone (a script, the hard device viewer) says instead of running.
 TEST_F(FlowStrip, MessagesInsteadOfCategories) {
     struct Case {
         bool Project, CanBuild, ToolsPresent;
         const char* NoFlow;
         const char* Tools;
+        const char* Why;
     };
     const Case cases[] = {
-        {false, true, true, "shown", ""},
-        {true, false, true, "", "Unsupported version of Ximble Tools 9"},
-        {true, false, false, "", "Ximble Tools 9 could not be found"},
+        {false, true, true, "shown", "",
+         "No FPGA project is linked to XC3S400AN: choose an FPGA project and its configuration in the "
+         "Project box "
+         "under the device."},
+        {true, false, true, "", "Unsupported version of Ximble Tools 9",
+         "XC3S400AN cannot be built: the installed Ximble Tools 9 is of an unsupported version."},
+        {true, false, false, "", "Ximble Tools 9 could not be found",
+         "XC3S400AN cannot be built: Ximble Tools 9 could not be found."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.NoFlow + std::string(c.Tools));
@@ -435,7 +445,9 @@ TEST_F(FlowStrip, MessagesInsteadOfCategories) {
         if (*c.Tools) {
             EXPECT_EQ(Strip->ToolsLabel()->text(), c.Tools);
         }
+        EXPECT_EQ(WhyNoFlowRuns(InterfacePtr<IDeviceLink>(Link.Get())), c.Why);
     }
+    EXPECT_EQ(WhyNoFlowRuns(nullptr), "No hard device is chosen: click one in the devices view first.");
     SaveScreenshot(*HardPanel, QStringLiteral("FlowStrip_ToolsMissing"));
 }
 

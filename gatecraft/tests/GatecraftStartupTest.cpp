@@ -2,10 +2,18 @@
 // simulated board through the JTAG library, logged line by line.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "gatecraft/forms/Form_InstallUSBDriver.h"
 #include "gatecraft/model/StartupScan.h"
 #include "gatecraft/model/UsbDriverCheck.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/device/Rt_ModuleBinder.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 using namespace gatecraft;
@@ -93,6 +101,83 @@ TEST(UsbDriverCheck, DecisionTable) {
             EXPECT_EQ(prompt.Box, "Check USB driver installation at startup");
             EXPECT_TRUE(prompt.WasChecked);
         }
+    }
+}
+
+// Without a test's dialog hook the question is the form itself: the user's way out of it
+// (Yes, No, Escape, the title bar) and the check box decide what is installed and whether
+// the next start asks again.
+TEST(UsbDriverCheck, TheQuestionIsItsOwnFormAndItsCheckBoxDecidesTheNextStart) {
+    enum TWayOut { eYes, eNo, eEscape, eTitleBar };
+    struct Case {
+        const char* name;
+        TWayOut way;
+        bool clearBox;
+        const char* ran;
+        bool flagAfter;
+    };
+    const Case cases[] = {
+        {"Yes with the box cleared", eYes, true, "uninstall install", false},
+        {"No with the box kept", eNo, false, "", true},
+        {"Escape with the box cleared", eEscape, true, "", false},
+        {"the title bar's close", eTitleBar, false, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedSteps steps{true, false, false};
+        bool looked = false;
+        const TModalFormHook previous = SetModalFormHook([&](TFormWithHelp& form) {
+            auto* dialog = dynamic_cast<TInstallUSBDriverForm*>(&form);
+            EXPECT_TRUE(dialog);
+            if (!dialog) return int32_t(mrCancel);
+            // Once the dialog runs, the user's step (queued, so it comes inside its loop).
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                looked = true;
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_EQ(dialog->windowTitle(), "JTag over USB Driver Installation");
+                // Its frame is drawn around the controls, which all show whole inside it.
+                for (QWidget* control :
+                     {static_cast<QWidget*>(dialog->Label_Warning),
+                      static_cast<QWidget*>(dialog->CheckBox_CheckAtStartup),
+                      static_cast<QWidget*>(dialog->Button_Yes), static_cast<QWidget*>(dialog->Button_No)})
+                    EXPECT_TRUE(dialog->contentsRect().contains(
+                        QRect(control->mapTo(dialog, QPoint(0, 0)), control->size())))
+                        << control->objectName().toStdString();
+                EXPECT_EQ(dialog->Label_Warning->Caption(),
+                          "The latest version of the USB JTAG driver is not installed.\n"
+                          "Do you wish to install this driver now?\n"
+                          "You need to have administrator rights for this.");
+                EXPECT_TRUE(dialog->CheckBox_CheckAtStartup->Checked());
+                EXPECT_TRUE(dialog->Button_Yes->isDefault());
+                EXPECT_EQ(dialog->focusWidget(), dialog->Button_Yes);
+                EXPECT_EQ(dialog->Button_No->text(), "&No");
+                if (c.way == eYes) SaveScreenshot(*dialog, QStringLiteral("usb-driver-question"));
+                if (c.clearBox) dialog->CheckBox_CheckAtStartup->SetChecked(false);
+                switch (c.way) {
+                case eYes:
+                    dialog->Button_Yes->click();
+                    break;
+                case eNo:
+                    dialog->Button_No->click();
+                    break;
+                case eEscape: {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(dialog, &escape);
+                    break;
+                }
+                case eTitleBar:
+                    dialog->close();
+                    break;
+                }
+            });
+            return int32_t(dialog->exec());
+        });
+        bool flag = true;
+        CheckUSBDriverInstallation(flag, steps.Steps());
+        SetModalFormHook(previous);
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(steps.Ran.join(' '), c.ran);
+        EXPECT_EQ(flag, c.flagAfter);
     }
 }
 

@@ -127,6 +127,14 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_TheDevicesViewSaysWhy) {
         dialogs.Shown[0].startsWith(QLatin1String("Download To Device: No FPGA project is linked to")))
         << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String("Project box under the device")));
+    // So does a build asked of that device alone, as a script or the hard device viewer asks it.
+    dialogs.Shown.clear();
+    SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:FlowAction"),
+                                    QStringLiteral("Action=CompileHardDeviceFileAndDownload|Index=1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.Shown.isEmpty(); }, host_driver::cBoardStepTimeout));
+    EXPECT_TRUE(dialogs.Shown[0].startsWith(QLatin1String("Process Flow: No FPGA project is linked to")))
+        << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.Shown.size(), 1) << dialogs.Shown.join(u'\n').toStdString();
 
     // No project chosen: the soft chain is not reported as differing from one.
     rackmere::MainForm()->ActionDevices->trigger();

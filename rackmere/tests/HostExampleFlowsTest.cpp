@@ -30,7 +30,8 @@ QStringList Messages(const InterfacePtr<IWorkspace>& Workspace) {
 }
 
 // The example's workspace (a copy), its FPGA project, and the project's folder below the copy.
-void RunsItsWholeFlow(const QString& Workspace, const QString& Project) {
+// ABoardFpga: the board's own FPGA, whose configuration the simulator also reads back.
+void RunsItsWholeFlow(const QString& Workspace, const QString& Project, bool ABoardFpga = true) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
     const QString projectPath = copy + u'/' + Project;
@@ -71,7 +72,12 @@ void RunsItsWholeFlow(const QString& Workspace, const QString& Project) {
                                 host_driver::cBoardStepTimeout))
         << dialogs.Shown.join(u'\n').toStdString() << "\n"
         << Messages(workspace).join(u'\n').toStdString();
-    EXPECT_TRUE(host_driver::ReadFpgaConfiguration().Done);
+    if (ABoardFpga) {
+        EXPECT_TRUE(host_driver::ReadFpgaConfiguration().Done);
+    }
+    // The vendor's report summarised: the Xilinx map's slices, the Quartus fitter's logic elements.
+    EXPECT_TRUE(summary.Rows.join(u'\n').contains(ABoardFpga ? u"Slices"_qs : u"Total logic elements"_qs))
+        << summary.Rows.join(u'\n').toStdString();
     const QStringList messages = Messages(workspace);
     EXPECT_TRUE(messages.filter(QStringLiteral("[Error]")).isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_TRUE(messages.filter(QStringLiteral("Missing sub-Project")).isEmpty())
@@ -97,6 +103,14 @@ TEST(HostExampleFlowsChild, DISABLED_Instruments) {
                                          QStringLiteral("Instruments/Instruments.PrjFpg"));
 }
 
+// The blinker built for an Altera Cyclone II put in place of the board's FPGA: the Quartus
+// flow on the simulated Quartus tools, and the raw bitstream it makes clocked into the part.
+TEST(HostExampleFlowsChild, DISABLED_CycloneBlinky) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_HARD_DEVICES"), QByteArray("EP2C35"));
+    host_example_flows::RunsItsWholeFlow(QStringLiteral("CycloneBlinky.DsnWrk"),
+                                         QStringLiteral("CycloneBlinky/CycloneBlinky.PrjFpg"), false);
+}
+
 TEST(HostExampleFlowsRun, EveryShippedExampleRunsItsWholeFlowOnTheSimulatedBoard) {
     // The vendor-tool folder on the simulated vendor tools, as `scripts/run` sets it.
     const testing_support::EnvironmentScope tools("XILINX", testing_support::BinDir() +
@@ -106,4 +120,8 @@ TEST(HostExampleFlowsRun, EveryShippedExampleRunsItsWholeFlowOnTheSimulatedBoard
         host_driver::RunChildScenario(
             QStringLiteral("HostExampleFlowsChild.DISABLED_") + QLatin1String(example), QString());
     }
+    const testing_support::EnvironmentScope quartus(
+        "QUARTUS_ROOTDIR", testing_support::BinDir() + QStringLiteral("/SimVendorTools/Altera/quartus"));
+    host_driver::RunChildScenario(QStringLiteral("HostExampleFlowsChild.DISABLED_CycloneBlinky"),
+                                  QStringLiteral("EP2C35"));
 }

@@ -923,6 +923,14 @@ TEST(HostMenusRun, EveryEntryOfTheDevicesViewsMenusWithAProcessorDoesItsWorkOrSa
         QString(), QStringLiteral("1"), QString(), QStringLiteral("COREMP7"));
 }
 
+// The same walk with a hard processor in place of the board's FPGA (a PowerPC 405 without an
+// IDCODE): its processor entries reach its panel or say why.
+TEST(HostMenusRun, EveryEntryOfTheDevicesViewsMenusWithAHardProcessorDoesItsWorkOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMenusChild.DISABLED_EveryEntryOfTheDevicesViewsMenusDoesItsWorkOrSaysWhy"),
+        QStringLiteral("PPC405"), QStringLiteral("1"));
+}
+
 namespace host_menus {
 
 // The menu a row of the job's grid shows when it is pressed (the rows that add outputs and

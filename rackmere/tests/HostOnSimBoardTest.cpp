@@ -6,6 +6,7 @@
 // per process, and no fake of a module may have been loaded before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstring>
@@ -14,6 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -44,8 +47,10 @@
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/workspace/RT_Workspace.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/CustomInstrumentFile.h"
+#include "testing/FakeVendorTools.h"
 #include "testing/TestSupport.h"
 
 using namespace rackmere;
@@ -260,6 +265,93 @@ QWidget* ShownDevicesView() {
     return shown ? view : nullptr;
 }
 
+namespace {
+
+// "Convert Trace..." of the debugger's memory page: the trace buffer the core keeps at the
+// page's offset (program counters, then the stack pointers 8 KB on) becomes a listing in the
+// Output panel, and the buffer is cleared for the next run.
+void ConvertTraceFromTheMemoryPage(QWidget& ADebugger, IKorvoDevice& ACore) {
+    constexpr uint32_t cAt = 0x00200000u;
+    const InterfacePtr<IMemorySpace> memory = ACore.GetMemorySpace(0);
+    ASSERT_TRUE(memory);
+    std::vector<uint32_t> buffer(16384, 0xFF);
+    const auto put = [&](uint32_t AOffset, uint32_t AWord) {
+        for (uint32_t k = 0; k < 4; ++k)
+            buffer[AOffset + k] = AWord >> (24 - 8 * k) & 0xFF;
+    };
+    // The next write goes to entry 3: entries 1 and 2 hold two program counters 4 apart.
+    put(0, 3);
+    put(4, 0x100);
+    put(8, 0x104);
+    put(8192 + 4, 0x8000);
+    put(8192 + 8, 0x8000);
+    memory->WriteMemory(buffer.data(), cAt, int32_t(buffer.size()));
+
+    QWidget* page = nullptr;
+    for (QWidget* widget : ADebugger.findChildren<QWidget*>())
+        if (widget->objectName().startsWith(u"TMemorySpaceEditor"_qs)) page = widget;
+    ASSERT_TRUE(page) << "the debugger shows a memory page";
+    auto* offset = page->findChild<QComboBox*>(u"Edit_Offset"_qs);
+    auto* convert = page->findChild<QAction*>(u"MenuItem_ConvertTrace"_qs);
+    ASSERT_TRUE(offset && convert);
+    EXPECT_TRUE(convert->isVisible()) << "the soft core's page offers its trace";
+    offset->setEditText(QString::number(cAt));
+    convert->trigger();
+
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    QStringList said;
+    for (int32_t i = 0; i < workspace->DM_GetOutputLineCount(); ++i)
+        said << workspace->DM_GetOutputLine(i);
+    const QString listing = said.join(u'\n');
+    for (const QString& expected :
+         {u"_0x00000100:"_qs, u";PC:0x00000104"_qs, u"SP:0x00008000"_qs, u";Addr-0x00008000  Value-"_qs,
+          u";--                 Stack Dump                 --"_qs})
+        EXPECT_TRUE(listing.contains(expected)) << expected.toStdString() << "\nin the Output panel:\n"
+                                                << listing.toStdString();
+    std::vector<uint32_t> after(8192, 0);
+    memory->ReadMemory(after.data(), cAt, int32_t(after.size()));
+    EXPECT_EQ(std::count(after.begin(), after.end(), 0xFFu), 8192) << "the buffer is cleared";
+}
+
+// The debugger window a processor panel's "Korvo Debugger" opens; nil when none shows.
+QWidget* OpenTheDebugger(QWidget* APanel) {
+    Click(APanel, "Button_KorvoDebugger");
+    QWidget* debugger = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->findChild<QWidget*>(u"KorvoProcessorForm"_qs))
+                    debugger = window;
+            return debugger != nullptr;
+        },
+        cStepTimeout);
+    return shown ? debugger : nullptr;
+}
+
+// The debugger's "Run Diagnostic": the core's self-test, each step (ASteps among them) in
+// the Output panel, and its verdict in a box.
+void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs, const QStringList& ASteps) {
+    auto* run = ADebugger.findChild<QAction*>(u"Button_Diagnostic"_qs);
+    ASSERT_TRUE(run);
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const int32_t before = workspace->DM_GetOutputLineCount();
+    ADialogs.Shown.clear();
+    run->trigger();
+    QStringList said;
+    for (int32_t i = before; i < workspace->DM_GetOutputLineCount(); ++i)
+        said << workspace->DM_GetOutputLine(i);
+    for (const QString& step : ASteps)
+        EXPECT_TRUE(said.contains(step)) << step.toStdString() << "\nin the Output panel:\n"
+                                         << said.join(u'\n').toStdString();
+    ASSERT_EQ(ADialogs.Shown.size(), 1) << ADialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(ADialogs.Shown[0].endsWith(u" - Passed"_qs)) << ADialogs.Shown[0].toStdString();
+    ADialogs.Shown.clear();
+}
+
+} // namespace
+
 TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW3000A"));
     TLiveHost live;
@@ -299,19 +391,15 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     SaveShot(panel, u"HostRack_MRW3000Panel"_qs);
 
     // Korvo Debugger opens the core's debugger panel in a window of its own.
-    Click(panel, "Button_KorvoDebugger");
-    QWidget* debugger = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && window->findChild<QWidget*>(u"KorvoProcessorForm"_qs))
-                    debugger = window;
-            return debugger != nullptr;
-        },
-        cStepTimeout))
-        << "no window holds the debugger panel";
+    QWidget* debugger = OpenTheDebugger(panel);
+    EXPECT_TRUE(debugger) << "no window holds the debugger panel";
     if (debugger) {
         SaveShot(debugger, u"HostKorvoDebugger_MRW3000"_qs);
+        ConvertTraceFromTheMemoryPage(*debugger, *core);
+        RunDiagnosticFromTheDebugger(*debugger, dialogs,
+                                     {u"Register Test:1"_qs, u"Register Test:5"_qs,
+                                      u"Passed [Memory addr=0 length=12]"_qs,
+                                      u"Passed [Memory addr=3 length=1]"_qs});
         debugger->close();
     }
 
@@ -327,7 +415,7 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
 // and steps it from the panel's own buttons (their programs are NOPs: the PC moves on by
 // one).
 TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
-    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW80,MRW51"));
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW80,MRW51,MRW165B"));
     const TTrayScope tray(true);
     TDialogLog dialogs;
     THostOnBoard host;
@@ -337,11 +425,25 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
     struct TCore {
         QString Device;
         QString Form;
+        const char* WorkingRegister;
+        QStringList Steps;
         int32_t Index = -1;
         InterfacePtr<IKorvoDevice> Link;
     };
-    std::array<TCore, 2> cores{TCore{u"MRW80A_D"_qs, u"Mrw80Form"_qs, -1, nullptr},
-                               TCore{u"MRW51A_D"_qs, u"Mrw51Form"_qs, -1, nullptr}};
+    std::array<TCore, 3> cores{TCore{u"MRW80A_D"_qs,
+                                     u"Mrw80Form"_qs,
+                                     "Label_Edit_A",
+                                     {u"Register Test:1"_qs, u"Register Test:5"_qs, u"Memory Test:20"_qs},
+                                     -1,
+                                     nullptr},
+                               TCore{u"MRW51A_D"_qs,
+                                     u"Mrw51Form"_qs,
+                                     "Label_Edit_A",
+                                     {u"Register Test:1"_qs, u"Register Test:5"_qs},
+                                     -1,
+                                     nullptr},
+                               // The 12-bit core's self-test has no steps of its own: it passes.
+                               TCore{u"MRW165B_D"_qs, u"Mrw165Form"_qs, "Label_Edit_W", {}, -1, nullptr}};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const TDeviceLinks links = SoftDeviceLinks();
@@ -351,7 +453,8 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
                         core.Index = int32_t(i);
                         core.Link = links[i]->GetKorvoDevice();
                     }
-            return cores[0].Link && cores[1].Link;
+            return std::all_of(cores.begin(), cores.end(),
+                               [](const TCore& ACore) { return bool(ACore.Link); });
         },
         cStepTimeout));
     for (TCore& core : cores) {
@@ -376,8 +479,15 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
             [&] { return LabelText(panel, "Label_Edit_PC").mid(2).toUInt(nullptr, 16) == at + 1; },
             cStepTimeout))
             << LabelText(panel, "Label_Edit_PC").toStdString() << " after " << at;
-        EXPECT_FALSE(LabelText(panel, "Label_Edit_A").isEmpty());
+        EXPECT_FALSE(LabelText(panel, core.WorkingRegister).isEmpty());
         SaveShot(panel, u"HostRack_"_qs + core.Form);
+        // The debugger's self-test of the core: registers, then memory.
+        if (QWidget* debugger = OpenTheDebugger(panel)) {
+            RunDiagnosticFromTheDebugger(*debugger, dialogs, core.Steps);
+            debugger->close();
+        } else {
+            ADD_FAILURE() << "no window holds the debugger panel";
+        }
     }
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     for (const TCore& core : cores)
@@ -1125,6 +1235,15 @@ TEST(HostOnSimBoardChild, DISABLED_RackAfterTheFPGAIsProgrammed) {
     GoOffLine(live.Form);
 }
 
+// The host's window once it shows, off line: a script then reaches the chains itself.
+void ShownOffLine(TMainForm*& AForm) {
+    AForm = MainForm();
+    ASSERT_TRUE(AForm);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AForm->isVisible(); }, cStartTimeout));
+    if (AForm->Manager->Live()) GoOffLine(AForm);
+    ASSERT_FALSE(AForm->Manager->Live());
+}
+
 // A script run by the scripting plug-in in the host, the board not live: it walks the JTAG
 // ports, both chains and their devices through the JTAG library, and sees what the host's
 // own calls see.
@@ -1132,11 +1251,8 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptWalksTheBoardsChains) {
     const TTrayScope tray(true);
     TDialogLog dialogs;
     THostOnBoard host;
-    TMainForm* form = MainForm();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
-    if (form->Manager->Live()) GoOffLine(form);
-    ASSERT_FALSE(form->Manager->Live());
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShownOffLine(form));
 
     const QStringList lines = RunScriptFileInHost(host, u"P, C, D, I, J, K"_qs, uR"(
     ScanJTagPorts;
@@ -1184,6 +1300,254 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptWalksTheBoardsChains) {
     EXPECT_GT(hardDevices, 0) << seen.toStdString();
     EXPECT_GT(softDevices, 0) << seen.toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+namespace {
+
+// Clicks AButton of APanel and looks at the modal dialog it opens, whose title begins with
+// ATitle, while it shows; then closes it as Cancel does. False when no such dialog showed.
+bool LookAtTheDialogOf(QWidget* APanel, const char* AButton, const QString& ATitle,
+                       const std::function<void(QDialog&)>& ALook) {
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(window);
+            if (!dialog || !dialog->isVisible() || !dialog->windowTitle().startsWith(ATitle)) continue;
+            poll.stop();
+            seen = true;
+            ALook(*dialog);
+            dialog->reject();
+            return;
+        }
+    });
+    poll.start(20);
+    Click(APanel, AButton);
+    poll.stop();
+    return seen;
+}
+
+} // namespace
+
+// The board controller's panel, opened from the devices view: its Settings, clock and flash
+// buttons open the firmware options (with the board's real-time clock), the ICS307 clock
+// calculator and the flash memory controller of the 3000 board.
+TEST(HostOnSimBoardChild, DISABLED_BoardPanelDialogs) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    live.Host.SendCommand("Gatecraft:DeviceAction", u"Target=BoardDevice|Action=ShowViewer|Index=1"_qs);
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == u"TessaplexFormStarterkit"_qs) panel = widget;
+            return panel != nullptr;
+        },
+        cStepTimeout))
+        << "the board's panel is shown";
+    panel->window()->show();
+    QCoreApplication::processEvents();
+    SaveShot(panel, u"HostBoardPanel_3000XN"_qs);
+
+    EXPECT_TRUE(LookAtTheDialogOf(panel, "Button_Settings", u"Firmware Options"_qs, [&](QDialog& ADialog) {
+        auto* massStorage = ADialog.findChild<QWidget*>(u"CheckBox_MassStorage"_qs);
+        ASSERT_TRUE(massStorage);
+        EXPECT_TRUE(massStorage->isVisible()) << "a 3000 board's USB option";
+        auto* time = ADialog.findChild<QLabel*>(u"Label_Time"_qs);
+        ASSERT_TRUE(time);
+        // A clock never set says so; set to the host's time, it reads back.
+        host_driver::ClickButton(&ADialog, "Button_ReadTime");
+        EXPECT_EQ(live.Dialogs.Shown.join(u'\n').toStdString(),
+                  "Error: Invalid date and time read from real time clock - the clock must be set first.");
+        live.Dialogs.Shown.clear();
+        host_driver::ClickButton(&ADialog, "Button_SetToHostTime");
+        host_driver::ClickButton(&ADialog, "Button_ReadTime");
+        EXPECT_FALSE(time->text().isEmpty()) << "the board's clock was read";
+        SaveShot(&ADialog, u"HostBoardPanel_FirmwareOptions"_qs);
+    }));
+    EXPECT_TRUE(
+        LookAtTheDialogOf(panel, "Button_ClockControl", u"ICS307 Clock Calculator"_qs, [](QDialog& ADialog) {
+            int cells = 0;
+            for (const char* bit : {"Bit_C1", "Bit_TTL", "Bit_S0", "Bit_V8", "Bit_V0", "Bit_R6", "Bit_R0"})
+                if (auto* cell = ADialog.findChild<QWidget*>(QString::fromLatin1(bit))) {
+                    ++cells;
+                    const QString text = cell->property("text").toString();
+                    EXPECT_TRUE(text == u"0"_qs || text == u"1"_qs) << bit << ": " << text.toStdString();
+                }
+            EXPECT_EQ(cells, 7);
+            SaveShot(&ADialog, u"HostBoardPanel_ClockCalculator"_qs);
+        }));
+    EXPECT_TRUE(
+        LookAtTheDialogOf(panel, "Button_Flash_U6", u"Flash RAM Controller For"_qs, [](QDialog& ADialog) {
+            EXPECT_TRUE(ADialog.windowTitle().contains(u"Tessaplex JTAG Address"_qs))
+                << ADialog.windowTitle().toStdString();
+            SaveShot(&ADialog, u"HostBoardPanel_FlashController"_qs);
+        }));
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
+// The devices view's column of the cable whose hard chain shows a device, once it shows.
+void ShownPortWithAHardDevice(QWidget*& APort) {
+    APort = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (QWidget* each : window->findChildren<QWidget*>(u"KorvoPortPanel"_qs))
+                    if (each->isVisible() && each->findChild<QWidget*>(u"DevicePanel_1_0"_qs)) APort = each;
+            return APort != nullptr;
+        },
+        cStepTimeout));
+}
+
+// A LatticeXP part alone on the board's hard chain: the devices view names it by its
+// driver, shows the configuration it loaded at power-up and its user code, and its Reset
+// clears it over JTAG.
+TEST(HostOnSimBoardChild, DISABLED_LatticeXPOnTheHardChain) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    ASSERT_TRUE(workbench);
+    InterfacePtr<IDeviceLink> fpga;
+    for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = workbench->GetKorvoPort(p)->GetHardDevice(i);
+            if (!fpga && link->GetJTAGDevice() && link->GetJTAGDevice()->GetIdCodeFromDevice() == 0x01251043u)
+                fpga = link;
+        }
+    ASSERT_TRUE(fpga && fpga->GetKorvoDevice()) << "the part is on a hard chain";
+    EXPECT_EQ(fpga->GetDeviceName(), u"LFXP3C"_qs);
+    const InterfacePtr<IKorvoDevice> device = fpga->GetKorvoDevice();
+    EXPECT_EQ(device->GetDeviceState(), eDeviceState_Programmed);
+    EXPECT_EQ(device->ReadUserCode(), 0x00005803u);
+    EXPECT_NE(device->ResetDevice(), 0);
+    EXPECT_EQ(device->GetDeviceState(), eDeviceState_Reset);
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    live.Form->ActionDevices->trigger();
+    QWidget* port = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShownPortWithAHardDevice(port));
+    SaveShot(port->window(), u"devices-view-latticexp"_qs);
+    GoOffLine(live.Form);
+}
+
+// An Actel ProASIC3 alone on the board's hard chain: named by its driver, its strip offers
+// the Actel flow and says that the vendor's tools are not found.
+TEST(HostOnSimBoardChild, DISABLED_ProASIC3OnTheHardChain) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    live.Form->ActionDevices->trigger();
+    QWidget* port = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShownPortWithAHardDevice(port));
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    ASSERT_TRUE(workbench);
+    QStringList shown;
+    for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = workbench->GetKorvoPort(p)->GetHardDevice(i);
+            if (link->GetJTAGDevice() && link->GetJTAGDevice()->GetIdCodeFromDevice() == 0x0391D1CFu)
+                shown << link->GetDeviceName() +
+                             (link->ProcessFlow() ? u" with a flow"_qs : u" without a flow"_qs);
+        }
+    EXPECT_EQ(shown.join(u'|').toStdString(), "A3P250 with a flow");
+    auto* tools = port->findChild<QLabel*>(u"Label_Tools"_qs);
+    ASSERT_TRUE(tools);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->text().toStdString(), "ACTEL LiberoIDE could not be found");
+    SaveShot(port->window(), u"devices-view-proasic3"_qs);
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
+// An Altera Cyclone II alone on the board's hard chain: a script in the host configures it
+// from a raw bitstream with the published JTAG routines, and its CONF_DONE cell, read back
+// through the simulated chain, follows: reset before, programmed after, reset again.
+TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShownOffLine(form));
+    const QString rbf = testing_support::MakeTempDir(u"cyclone"_qs) + u"/top.rbf"_qs;
+    QByteArray stream;
+    for (int i = 0; i < 64; ++i)
+        stream += char((i * 37 + 11) & 0xFF);
+    testing_support::WriteFile(rbf, stream);
+
+    const QStringList lines = RunScriptFileInHost(host, u"P, C, J, Found"_qs, uR"(
+    ScanJTagPorts;
+    Found := False;
+    for J := 0 to GetJTagPortCount - 1 do
+      if not Found then
+      begin
+        P := GetJTagPort(J);
+        P.InitializeJTagPort;
+        P.Scan(True);
+        C := P.GetJTagChannel_Hard;
+        if (C.GetDeviceCount = 1) and (C.GetDevice(0).GetIdCodeFromDevice = $020B40DD) then Found := True;
+      end;
+    if not Found then Writeln(F, 'no Cyclone on a hard chain')
+    else
+    begin
+      Writeln(F, CycloneStratix_GetDeviceState('EP2C35', C, 0));
+      Writeln(F, CycloneStratix_Program(Nil, ')"_qs + rbf + uR"(', C, 0));
+      Writeln(F, CycloneStratix_GetDeviceState('EP2C35', C, 0), ' ', CycloneStratix_ReadUserCode(C, 0));
+      Writeln(F, CycloneStratix_ResetDevice('EP2C35', C, 0), ' ', CycloneStratix_GetDeviceState('EP2C35', C, 0));
+      Writeln(F, CycloneStratix_Program(Nil, ')"_qs + rbf + uR"(.missing', C, 0));
+    end;)"_qs);
+    const QStringList expected = {
+        QString::number(eDeviceState_Reset),
+        QString::number(stream.size() * 8),
+        QString::number(eDeviceState_Programmed) + u" 49717"_qs,
+        u"True "_qs + QString::number(eDeviceState_Reset),
+        u"0"_qs, // no file, nothing clocked
+    };
+    QStringList seen;
+    for (const QString& line : lines)
+        seen << line.trimmed();
+    EXPECT_EQ(seen.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    // Once live, the devices view names the part by its driver, with the vendor's build flow.
+    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    ASSERT_TRUE(workbench);
+    QStringList shown;
+    InterfacePtr<IDeviceLink> fpga;
+    for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = workbench->GetKorvoPort(p)->GetHardDevice(i);
+            const InterfacePtr<IJTagDevice> device = link->GetJTAGDevice();
+            if (!device || device->GetIdCodeFromDevice() != 0x020B40DDu) continue;
+            fpga = link;
+            shown << link->GetDeviceName() +
+                         (link->ProcessFlow() ? u" with a flow"_qs : u" without a flow"_qs);
+        }
+    EXPECT_EQ(shown.join(u'|').toStdString(), "EP2C35 with a flow");
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    form->ActionDevices->trigger();
+    QWidget* port = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShownPortWithAHardDevice(port));
+    // Without the vendor's tools the device's strip says so, and a build asked of it says why
+    // it does not run.
+    auto* tools = port->findChild<QLabel*>(u"Label_Tools"_qs);
+    ASSERT_TRUE(tools);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->text().toStdString(), "Altera Quartus II could not be found");
+    SaveShot(port->window(), u"devices-view-cyclone"_qs);
+    host.SendCommand("Gatecraft:FlowAction", u"Action=CompileHardDeviceFile|Index=1"_qs);
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_EQ(dialogs.Shown[0].toStdString(),
+              "Process Flow: No FPGA project is linked to EP2C35: choose an FPGA "
+              "project and its configuration in the Project box under the device.");
+    dialogs.Shown.clear();
+    // The script's configuration shows in the devices view's state of the device; its Reset
+    // clears it.
+    ASSERT_TRUE(fpga && fpga->GetKorvoDevice());
+    EXPECT_EQ(fpga->GetKorvoDevice()->GetDeviceState(), eDeviceState_Reset);
+    EXPECT_EQ(fpga->GetKorvoDevice()->ProgramDevice(rbf), stream.size() * 8);
+    EXPECT_EQ(fpga->GetKorvoDevice()->GetDeviceState(), eDeviceState_Programmed);
+    host.SendCommand("Gatecraft:DeviceAction", u"Target=HardDevice|Action=ResetDevice|Index=1"_qs);
+    EXPECT_EQ(fpga->GetKorvoDevice()->GetDeviceState(), eDeviceState_Reset);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(form);
 }
 
 // A script run by the scripting plug-in reaches the schematic unit: its records, routines,
@@ -1234,7 +1598,7 @@ TEST(HostOnSimBoard, SoftProcessorPanelPausesAndStepsTheCore) {
 }
 
 TEST(HostOnSimBoard, EightBitProcessorPanelsPauseAndStepTheirCores) {
-    RunHostChild(u"DISABLED_EightBitProcessorPanels"_qs, u"MRW80,MRW51"_qs);
+    RunHostChild(u"DISABLED_EightBitProcessorPanels"_qs, u"MRW80,MRW51,MRW165B"_qs);
 }
 
 TEST(HostOnSimBoard, NiosIIAndMicroBlazePanelsPauseAndStepTheirCores) {
@@ -1282,6 +1646,26 @@ TEST(HostOnSimBoard, TheRacksInstrumentsComeBackAfterTheFPGAIsProgrammed) {
 
 TEST(HostOnSimBoard, AScriptInTheHostWalksTheBoardsChainsAsTheHostSeesThem) {
     RunHostChild(u"DISABLED_ScriptWalksTheBoardsChains"_qs, QString());
+}
+
+TEST(HostOnSimBoard, TheBoardPanelsButtonsOpenItsFirmwareClockAndFlashDialogs) {
+    RunHostChild(u"DISABLED_BoardPanelDialogs"_qs, QString(), QString(), u"1"_qs, u"usb"_qs);
+}
+
+TEST(HostOnSimBoard, ALatticeXPOnTheHardChainIsNamedCheckedAndCleared) {
+    RunHostChild(u"DISABLED_LatticeXPOnTheHardChain"_qs, QString(), u"LFXP3"_qs, u"1"_qs, u"usb"_qs);
+}
+
+TEST(HostOnSimBoard, AnActelProASIC3OnTheHardChainOffersItsFlowAndSaysItsToolsAreMissing) {
+    RunHostChild(u"DISABLED_ProASIC3OnTheHardChain"_qs, QString(), u"A3P250"_qs, u"1"_qs, u"usb"_qs);
+}
+
+TEST(HostOnSimBoard, AScriptInTheHostConfiguresACycloneOnTheHardChain) {
+    // No Quartus tools where the program looks for them.
+    const testing_support::EnvironmentScope quartus("QUARTUS_ROOTDIR",
+                                                    testing_support::MakeTempDir(u"no quartus"_qs));
+    RunHostChild(u"DISABLED_ScriptConfiguresACycloneOverJtag"_qs, QString(), u"EP2C35"_qs, u"1"_qs,
+                 u"usb"_qs);
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostReachesTheSchematicUnit) {

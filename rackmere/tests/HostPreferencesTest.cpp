@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
 #include "rackmere/forms/Form_Options.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/idl/GatecraftWorkspacePreferences.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
@@ -148,6 +151,44 @@ TEST(HostPreferencesChild, DISABLED_SetupPreferencesOpensAtTheNamedPage) {
     EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
 }
 
+// The devices view's "Firmware Updates" page: it shows the catalogue's locations and how
+// often it is fetched, and OK hands a change to the devices view's preferences at once.
+TEST(HostPreferencesChild, DISABLED_TheFirmwareUpdatesPageSetsHowOftenTheCatalogueIsFetched) {
+    host_driver::TWorkspaceHost host({});
+    const InterfacePtr<IKorvoWorkbench> workbench = rackmere::KorvoWorkbench();
+    ASSERT_TRUE(workbench) << "the devices view is loaded";
+    InterfacePtr<IKorvoWorkbenchPreferences_Internal> preferences;
+    ASSERT_TRUE(Supports(workbench->Preferences(), preferences));
+    ASSERT_EQ(preferences->GetFirmwareAutoUpdateInterval(), 1440) << "once a day at first";
+    const QString providers = preferences->GetFirmwareProviderList();
+    bool seen = false;
+    const rackmere::TModalFormHook previous = rackmere::SetModalFormHook([&](QDialog& ADialog) {
+        auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
+        seen = true;
+        EXPECT_TRUE(dialog.SelectPage("Gatecraft", "FirmwareUpdates"));
+        QWidget* page = dialog.Stack_Pages->currentWidget();
+        auto* frequency = page ? page->findChild<QComboBox*>("ComboBox_Frequency") : nullptr;
+        auto* locations = page ? page->findChild<QTreeWidget*>("Grid_Providers") : nullptr;
+        EXPECT_TRUE(frequency && locations);
+        if (!frequency || !locations) return int32_t(mrCancel);
+        EXPECT_EQ(frequency->currentText(), "Once a day");
+        QStringList rows;
+        for (int i = 0; i < locations->topLevelItemCount(); ++i)
+            rows << locations->topLevelItem(i)->text(0);
+        EXPECT_EQ(rows.join(u'\n'), providers.trimmed());
+        frequency->setCurrentIndex(frequency->findText("Never"));
+        dialog.show();
+        SaveScreenshot(dialog, "prefs-dialog-firmware-updates");
+        dialog.hide();
+        return int32_t(mrOk);
+    });
+    rackmere::MainForm()->ActionOptions->trigger();
+    rackmere::SetModalFormHook(previous);
+    EXPECT_TRUE(seen) << "the tray's preferences dialog was not shown";
+    EXPECT_EQ(preferences->GetFirmwareAutoUpdateInterval(), 0) << "Never";
+    EXPECT_EQ(preferences->GetFirmwareProviderList(), providers);
+}
+
 // The library path set on the General page is the folder whose libraries the workspace
 // lists as installed, as other modules and scripts ask it.
 TEST(HostPreferencesChild, DISABLED_TheGeneralPagesLibraryPathGivesTheInstalledLibraries) {
@@ -222,6 +263,12 @@ TEST(HostPreferencesRun, TheFileTemplatesPageAndTheWorkspacePreferencesShowOneTe
 TEST(HostPreferencesRun, TheGeneralPagesLibraryPathGivesTheInstalledLibraries) {
     host_driver::RunChildScenario(
         u"HostPreferencesChild.DISABLED_TheGeneralPagesLibraryPathGivesTheInstalledLibraries"_qs, QString());
+}
+
+TEST(HostPreferencesRun, TheFirmwareUpdatesPageSetsHowOftenTheCatalogueIsFetched) {
+    host_driver::RunChildScenario(
+        u"HostPreferencesChild.DISABLED_TheFirmwareUpdatesPageSetsHowOftenTheCatalogueIsFetched"_qs,
+        QString());
 }
 
 TEST(HostPreferencesRun, SetupPreferencesOpensTheDialogAtTheModulesPage) {

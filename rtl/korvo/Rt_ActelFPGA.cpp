@@ -1,4 +1,5 @@
 #include "rtl/korvo/Rt_ActelFPGA.h"
+#include "platform/WholeFile.h"
 
 #include <iterator>
 #include <map>
@@ -416,13 +417,14 @@ bool TFlowStage_ACTEL_MapDesign::BeforeRun() {
     const TUpdateEDIFForACTELFlavor update = EDIFUpdaters().Find();
     const QString folder = FolderOf(InputFile());
     const QString listFile = AddPathSeparator(folder) + ProjectName() + QStringLiteral("_EDIFFiles.txt");
-    QFile file(listFile);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray list;
+    QString error;
+    if (!ReadWholeFile(listFile, list, error)) {
         if (!update) return false; // nothing would be updated
         throw EVendorStageError(QStringLiteral("Cannot read the EDIF file list %1").arg(listFile));
     }
     QStringList files;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+    for (const QString& line : QString::fromUtf8(list).split(u'\n'))
         if (!line.trimmed().isEmpty()) files << line.trimmed();
     const QString joined = files.join(u',');
     if (joined.isEmpty()) return false;

@@ -1,4 +1,5 @@
 #include "rtl/korvo/Rt_AlteraFPGA.h"
+#include "platform/WholeFile.h"
 
 #include <functional>
 
@@ -663,9 +664,9 @@ bool CycloneStratix_ResetDevice(const QString& BaseName, IJTagChannel* JtagChann
 int32_t CycloneStratix_Program(IKorvoDriver* KorvoDriver, const QString& Filename, IJTagChannel* JtagChannel,
                                int32_t JTagIndex) {
     const InterfacePtr<IBitLevelJTagChannel> bits = BitLevel(JtagChannel);
-    QFile file(Filename);
-    if (!bits || !QFileInfo(Filename).isFile() || !file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    QString error;
+    if (!bits || !ReadWholeFile(Filename, data, error)) return 0;
     const QString family = KorvoDriver ? KorvoDriver->GetFamilyName() : QString();
     THourGlass busy;
     const TOpenJTagChannel open(JtagChannel);

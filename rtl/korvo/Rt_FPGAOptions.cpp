@@ -1,4 +1,5 @@
 #include "rtl/korvo/Rt_FPGAOptions.h"
+#include "platform/WholeFile.h"
 
 #include <optional>
 
@@ -556,12 +557,12 @@ TFileDraft ReadOptionFile(const QByteArray& Xml, const QString& Origin) {
 } // namespace
 
 void TFPGAOptions::LoadFromFile(const QString& FileName) {
-    QFile file(FileName);
     if (!QFileInfo(FileName).isFile()) return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFPGAOptionError(
-            QStringLiteral("Cannot read the option file \"%1\": %2").arg(FileName, file.errorString()));
-    LoadFromXml(file.readAll(), FileName);
+    QByteArray xml;
+    QString error;
+    if (!ReadWholeFile(FileName, xml, error))
+        throw EFPGAOptionError(QStringLiteral("Cannot read the option file \"%1\": %2").arg(FileName, error));
+    LoadFromXml(xml, FileName);
 }
 
 void TFPGAOptions::LoadFromXml(const QByteArray& Xml, const QString& Origin) {

@@ -1,4 +1,5 @@
 #include "rtl/korvo/Rt_SerialVectorFormat.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,10 +266,12 @@ QString TSerialVectorProcessor::ReadStatement(const QByteArray& Data, qsizetype&
 bool TSerialVectorProcessor::LoadFromFile(const QString& FileName, TStringList& Statements) {
     ErrorCount = 0;
     Statements.Clear();
-    QFile file(FileName);
-    if (!QFileInfo(FileName).isFile() || !file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    QString error;
+    if (!QFileInfo(FileName).isFile())
         return IsError(QStringLiteral("File ") + FileName + QStringLiteral(" Not Found"));
-    const QByteArray data = file.readAll();
+    if (!ReadWholeFile(FileName, data, error))
+        return IsError(QStringLiteral("File ") + FileName + QStringLiteral(" cannot be read: ") + error);
     bool result = true;
     qsizetype position = 0;
     const QString name = QFileInfo(FileName).fileName();

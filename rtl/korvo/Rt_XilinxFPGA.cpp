@@ -1,4 +1,5 @@
 #include "rtl/korvo/Rt_XilinxFPGA.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <iterator>
@@ -832,10 +833,9 @@ int32_t XilinxFPGA_ProgramDevice(IKorvoDriver* KorvoDriver, const QString& Filen
                                  uint32_t, uint32_t JTAG_JStart) {
     const InterfacePtr<IJTagChannel> holder = GetJTagChannelForDriver(KorvoDriver);
     IJTagChannel* channel = holder.Get();
-    if (!channel || !QFileInfo(Filename).isFile()) return 0;
-    QFile file(Filename);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    QString error;
+    if (!channel || !ReadWholeFile(Filename, data, error)) return 0;
     const QString suffix = QFileInfo(Filename).suffix();
     if (suffix.compare(QLatin1String("bit"), Qt::CaseInsensitive) == 0 ||
         suffix.compare(QLatin1String("cor"), Qt::CaseInsensitive) == 0) {

@@ -1,4 +1,5 @@
 #include "rtl/korvo/Rt_XilinxISFObject.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -287,9 +288,9 @@ bool TInSystemFlashController::WritePage(int64_t Address, const QString& PageDig
 
 bool TInSystemFlashController::LoadImage(const QString& FileName) {
     FImage.clear();
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(FileName, data, error)) return false;
     const QString suffix = QFileInfo(FileName).suffix();
     if (suffix.compare(QLatin1String("hex"), Qt::CaseInsensitive) == 0 || IsElf(data)) {
         try {

@@ -241,6 +241,12 @@ TEST(MemoryInstrumentDriver, ScriptInterfaceMovesBytesAndFiles) {
     EXPECT_EQ(f.readAll().size(), 6);
     // A missing file is an error, not a load that did nothing.
     EXPECT_THROW(memory->LoadFromFile(folder + QStringLiteral("/missing.bin"), 0, 0), ESafecallException);
+    // What is no regular file (an endless device, a folder) is refused before anything is
+    // read, and the memory keeps what it held.
+    for (const QString& notAFile : {QStringLiteral("/dev/zero"), folder}) {
+        EXPECT_THROW(memory->LoadFromFile(notAFile, 100, 0), ESafecallException) << notAFile.toStdString();
+        EXPECT_EQ(ReadBytes(driver, 100, 6), Elements({0x10, 0x20, 0x30, 0x40, 0, 0}));
+    }
 }
 
 TEST(MemoryInstrumentDriver, ProbeRunsByteAndWordCycles) {

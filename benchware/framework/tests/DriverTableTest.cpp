@@ -9,6 +9,9 @@
 #include "benchware/ARM7/Discrete_Generic_ARM7_Driver.h"
 #include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/BoardFpga/Device_Cyclone2_Driver.h"
+#include "benchware/BoardFpga/Device_LatticeXP_Driver.h"
+#include "benchware/BoardFpga/Device_ProASIC3_Driver.h"
 #include "benchware/BoardFpga/Device_TessaplexFPGA_Driver.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
@@ -82,6 +85,9 @@ TEST(DriverTable, EveryGlobalIndexMakesItsClassWithItsNameAndIdCode) {
     // The simulated board's own processor and FPGA follow, so that no index above moves.
     table.push_back(row(typeid(TGenericARM7), "GenericARM7Device", cBoardARM7IdCode));
     table.push_back(row(typeid(TTessaplexFPGA_Driver), "TESSAPLEX_FPGA", cBoardFPGAIdCode));
+    table.push_back(row(typeid(TCyclone2_EP2C35_Driver), "EP2C35", cCyclone2EP2C35IdCode));
+    table.push_back(row(typeid(TLatticeXP3_Driver), "LFXP3C", cLatticeXP3IdCode));
+    table.push_back(row(typeid(TProASIC3_A3P250_Driver), "A3P250", cProASIC3A3P250IdCode));
 
     ASSERT_EQ(KorvoDriverCount(), int32_t(table.size()));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
