@@ -241,14 +241,18 @@ TRecentExpressionList* FavoriteExpressions() {
     return gFavorite.get();
 }
 
+void StartRecentExpressions() {
+    const QString name = Server() ? Server()->GetModuleName() : QString();
+    gRecent = std::make_unique<TRecentExpressionList>(name);
+    gFavorite = std::make_unique<TFavoriteExpressionList>(name);
+}
+
+void EndRecentExpressions() {
+    gRecent.reset();
+    gFavorite.reset();
+}
+
 void InstallRecentExpressionHooks() {
-    TServerModule::SetModuleStartupHook([] {
-        const QString name = Server() ? Server()->GetModuleName() : QString();
-        gRecent = std::make_unique<TRecentExpressionList>(name);
-        gFavorite = std::make_unique<TFavoriteExpressionList>(name);
-    });
-    TServerModule::SetModuleShutdownHook([] {
-        gRecent.reset();
-        gFavorite.reset();
-    });
+    TServerModule::SetModuleStartupHook(StartRecentExpressions);
+    TServerModule::SetModuleShutdownHook(EndRecentExpressions);
 }

@@ -80,7 +80,11 @@ public:
 };
 
 // The module's two lists, made by the server module's start-up hook and saved and freed
-// by its shut-down hook (InstallRecentExpressionHooks).
+// by its shut-down hook (InstallRecentExpressionHooks). A module whose hooks do more runs
+// StartRecentExpressions once its server module is complete and EndRecentExpressions as
+// it ends.
 TRecentExpressionList* RecentExpressions();
 TRecentExpressionList* FavoriteExpressions();
+void StartRecentExpressions();
+void EndRecentExpressions();
 void InstallRecentExpressionHooks();
