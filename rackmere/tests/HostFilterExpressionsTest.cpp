@@ -5,14 +5,19 @@
 // modules start and end in this run alone.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QTreeWidget>
 
+#include "rackmere/forms/Form_Options.h"
+#include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/options/OptionsManager.h"
 #include "testing/KicadManyPinSheet.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -62,6 +67,24 @@ void RunTheProgramOnASheet(const QString& Sheet) {
     ASSERT_TRUE(client->GetServerModuleByName(QStringLiteral("SCH"))) << "the schematic editor did not start";
 }
 
+// The rows of a list of the preferences page, one text a row.
+QStringList Rows(QTreeWidget* List) {
+    QStringList rows;
+    for (int i = 0; List && i < List->topLevelItemCount(); ++i)
+        rows << List->topLevelItem(i)->text(0);
+    return rows;
+}
+
+// Makes the row of that text the list's current one and clicks the button.
+void ClickOnRow(rackmere::TOptionsForm& Dialog, QTreeWidget* List, const QString& Row, const char* Button) {
+    const QList<QTreeWidgetItem*> found = List->findItems(Row, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << Row.toStdString();
+    List->setCurrentItem(found.first());
+    auto* button = Dialog.findChild<QAbstractButton*>(QLatin1String(Button));
+    ASSERT_TRUE(button && button->isEnabled()) << Button;
+    button->click();
+}
+
 } // namespace
 
 TEST(HostFilterExpressionsChild, DISABLED_TheModulesKeepTheirUsersFilterExpressions) {
@@ -90,6 +113,62 @@ TEST(HostFilterExpressionsChild, DISABLED_TheModulesKeepTheirUsersFilterExpressi
     RunTheProgramOnASheet(sheet);
     for (const QString& module : modules)
         EXPECT_EQ(StoredLists(module).toStdString(), expected.toStdString()) << module.toStdString();
+}
+
+// Preferences > Atlasdesk > Filter Expressions shows the workspace's two lists; a recent
+// expression kept as a favourite, moved to the top of the favourites, and a recent one deleted
+// are what the module stores as it ends.
+TEST(HostFilterExpressionsChild, DISABLED_ThePreferencesPageKeepsARecentExpressionAsAFavorite) {
+    WriteLegacyLists(QStringLiteral("Atlasdesk"));
+    {
+        host_driver::TWorkspaceHost host({});
+        bool seen = false;
+        const rackmere::TModalFormHook previous = rackmere::SetModalFormHook([&](QDialog& ADialog) {
+            auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
+            seen = true;
+            EXPECT_TRUE(dialog.SelectPage("Atlasdesk", "FilterExpressions"));
+            auto* recent = dialog.findChild<QTreeWidget*>(QStringLiteral("List_Recent"));
+            auto* favorites = dialog.findChild<QTreeWidget*>(QStringLiteral("List_Favorites"));
+            EXPECT_TRUE(recent && favorites && recent->isVisibleTo(&dialog)) << "the page is shown";
+            if (!recent || !favorites) return int32_t(mrCancel);
+            const QString twoLines = QStringLiteral("y \u21B5 z");
+            EXPECT_EQ(Rows(recent),
+                      QStringList({QStringLiteral("(All)"), QStringLiteral("x > 1"), twoLines}));
+            EXPECT_EQ(Rows(favorites), QStringList({QStringLiteral("IsPart a|b")}));
+            // The fixed entry is neither kept, deleted nor moved.
+            recent->setCurrentItem(recent->topLevelItem(0));
+            for (const char* button : {"Button_AddToFavorites", "Button_Delete", "Button_MoveDown"})
+                EXPECT_FALSE(dialog.findChild<QAbstractButton*>(QLatin1String(button))->isEnabled())
+                    << button;
+            ClickOnRow(dialog, recent, twoLines, "Button_AddToFavorites");
+            ClickOnRow(dialog, favorites, twoLines, "Button_MoveUp");
+            ClickOnRow(dialog, recent, QStringLiteral("x > 1"), "Button_Delete");
+            EXPECT_EQ(Rows(recent), QStringList({QStringLiteral("(All)"), twoLines}));
+            EXPECT_EQ(Rows(favorites), QStringList({twoLines, QStringLiteral("IsPart a|b")}));
+            dialog.resize(760, 520);
+            dialog.show();
+            SaveScreenshot(dialog, QStringLiteral("prefs-filter-expressions"));
+            dialog.hide();
+            return int32_t(mrOk);
+        });
+        rackmere::MainForm()->ActionOptions->trigger();
+        rackmere::SetModalFormHook(previous);
+        EXPECT_TRUE(seen) << "the tray's preferences dialog was not shown";
+    }
+    const QString stored = StoredLists(QStringLiteral("Atlasdesk"));
+    EXPECT_TRUE(stored.contains(QStringLiteral("RecentExpressionCount=2\nRecentExpression1=<none>\n"
+                                               "RecentExpression2=y|z\nRecentExpression3=<none>")))
+        << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("FavoriteExpressionCount=2\nFavoriteExpression1=y|z\n"
+                                               "FavoriteExpression2=IsPart a||b")))
+        << stored.toStdString();
+}
+
+TEST(HostFilterExpressionsRun, ThePreferencesPageKeepsARecentExpressionAsAFavorite) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostFilterExpressionsChild.DISABLED_ThePreferencesPageKeepsARecentExpressionAsAFavorite"),
+        QString());
 }
 
 TEST(HostFilterExpressionsRun, TheModulesKeepTheirUsersFilterExpressions) {
