@@ -154,7 +154,8 @@ QString TRecentExpressionList::UnescapeExpression(const QString& Text) {
 
 void TRecentExpressionList::Load() {
     const QString path = LegacyFilePath();
-    InterfacePtr<IOptionsManager> manager = OptionsManager();
+    FOptions = OptionsManager();
+    InterfacePtr<IOptionsManager> manager = FOptions;
     if (manager && manager->OptionsExist(FModuleName, path)) {
         LoadFromPath(path);
         return;
@@ -211,7 +212,8 @@ void TRecentExpressionList::LoadLegacyFile(const QString& Path) {
 }
 
 void TRecentExpressionList::Save() {
-    InterfacePtr<IOptionsManager> manager = OptionsManager();
+    // Only to the store the lists were read from: none then, none now.
+    const InterfacePtr<IOptionsManager>& manager = FOptions;
     if (!manager) return;
     InterfacePtr<IOptionsWriter> writer = manager->GetOptionsWriter(FModuleName);
     if (!writer) return;
