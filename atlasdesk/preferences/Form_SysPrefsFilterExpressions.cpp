@@ -1,5 +1,8 @@
 #include "atlasdesk/preferences/Form_SysPrefsFilterExpressions.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QHeaderView>
 #include <QTreeWidget>
 
