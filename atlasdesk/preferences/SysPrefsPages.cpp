@@ -4,6 +4,7 @@
 #include "atlasdesk/preferences/Form_SysPrefsFileLocking.h"
 #include "atlasdesk/preferences/Form_SysPrefsFileTemplates.h"
 #include "atlasdesk/preferences/Form_SysPrefsFileTypes.h"
+#include "atlasdesk/preferences/Form_SysPrefsFilterExpressions.h"
 #include "atlasdesk/preferences/Form_SysPrefsGeneral.h"
 #include "atlasdesk/preferences/Form_SysPrefsInsight.h"
 #include "atlasdesk/preferences/Form_SysPrefsNavigation.h"
@@ -29,6 +30,7 @@ const std::vector<TSysPrefsPage>& SysPrefsPages() {
         {QStringLiteral("VarnoxUpdate"), CreateOptionsPage<TSysPrefsForm_VarnoxUpdate>},
         {QStringLiteral("DesignInsight"), CreateOptionsPage<TSysPrefsForm_DesignInsight>},
         {QStringLiteral("ReleaseManagement"), CreateOptionsPage<TSysPrefsForm_ReleaseManagement>},
+        {QStringLiteral("FilterExpressions"), CreateOptionsPage<TSysPrefsForm_FilterExpressions>},
     };
     return pages;
 }

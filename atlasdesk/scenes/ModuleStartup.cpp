@@ -35,6 +35,7 @@
 #include "rtl/controls/containers/JKWStripedPanels.h"
 #include "rtl/controls/design/SystemXML.h"
 #include "rtl/pcb/RT_PCBUnits.h"
+#include "rtl/plugin/expressions/Rt_RecentExpressions.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_PluginUI.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -120,6 +121,9 @@ const std::vector<TModuleStartupStep>& Steps() {
         {"ProjectLibraries", InstallProjectLibraries, UninstallProjectLibraries},
         {"WorkspacePreferences", LoadWorkspacePreferences, nullptr},
         {"RecentDocuments", nullptr, FlushRecentDocuments},
+        // The recent and favourite filter expressions, read from the options store and
+        // written back as the module ends.
+        {"RecentExpressions", StartRecentExpressions, EndRecentExpressions},
         // Scenes and navigation providers.
         {"SceneProvider", StartSceneProvider, StopSceneProvider},
         {"TasksNavigation", StartTasksNavigation, StopTasksNavigation},

@@ -7,6 +7,7 @@
 #include "editors/pcb/PcbModelEditor.h"
 #include "editors/pcb/PcbPrintGenerator.h"
 #include "rtl/output/RT_Outputs.h"
+#include "rtl/plugin/expressions/Rt_RecentExpressions.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace pcb_editor {
@@ -48,6 +49,8 @@ private:
 RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
     if (!AServerModule) return E_POINTER;
     *AServerModule = nullptr;
+    // The editor keeps its user's recent and favourite filter expressions.
+    InstallRecentExpressionHooks();
     return ServerFactoryInvoke<pcb_editor::TPcbModule>(AClient, AServerModule);
 }
 

@@ -7,6 +7,7 @@
 #include "editors/sch/SchDocument.h"
 #include "editors/sch/SchPrintGenerator.h"
 #include "rtl/output/RT_Outputs.h"
+#include "rtl/plugin/expressions/Rt_RecentExpressions.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace sch_editor {
@@ -72,6 +73,8 @@ private:
 RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
     if (!AServerModule) return E_POINTER;
     *AServerModule = nullptr;
+    // The editor keeps its user's recent and favourite filter expressions.
+    InstallRecentExpressionHooks();
     return ServerFactoryInvoke<sch_editor::TSchModule>(AClient, AServerModule);
 }
 

@@ -55,6 +55,7 @@ const std::vector<TPreferencePageRecord>& PreferencePageRecords() {
         {"Atlasdesk", "VarnoxUpdate", "Updates"},
         {"Atlasdesk", "DesignInsight", "Design Insight"},
         {"Atlasdesk", "ReleaseManagement", "Release Management"},
+        {"Atlasdesk", "FilterExpressions", "Filter Expressions"},
         {"Gatecraft", "General", "Devices View"},
         {"Gatecraft", "FirmwareUpdates", "Firmware Updates"},
     };

@@ -55,7 +55,8 @@ void Click(QAbstractButton* Button) {
 TEST(SysPrefsPages, EveryPageIsMadeByItsNameAndAnnouncesItsCode) {
     const QStringList names{"General",      "View",      "Transparency", "Backup",
                             "ProjectPanel", "FileTypes", "FileLocking",  "AccountManagement"};
-    const QStringList silent{"FileTypes", "FileTemplates", "AccountManagement", "DesignInsight"};
+    const QStringList silent{"FileTypes", "FileTemplates", "AccountManagement", "DesignInsight",
+                             "FilterExpressions"};
     testing_support::TXdgHomes homes;
     QStringList registered;
     for (const TSysPrefsPage& page : SysPrefsPages()) {

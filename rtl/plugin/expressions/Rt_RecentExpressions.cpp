@@ -154,7 +154,8 @@ QString TRecentExpressionList::UnescapeExpression(const QString& Text) {
 
 void TRecentExpressionList::Load() {
     const QString path = LegacyFilePath();
-    InterfacePtr<IOptionsManager> manager = OptionsManager();
+    FOptions = OptionsManager();
+    InterfacePtr<IOptionsManager> manager = FOptions;
     if (manager && manager->OptionsExist(FModuleName, path)) {
         LoadFromPath(path);
         return;
@@ -211,7 +212,8 @@ void TRecentExpressionList::LoadLegacyFile(const QString& Path) {
 }
 
 void TRecentExpressionList::Save() {
-    InterfacePtr<IOptionsManager> manager = OptionsManager();
+    // Only to the store the lists were read from: none then, none now.
+    const InterfacePtr<IOptionsManager>& manager = FOptions;
     if (!manager) return;
     InterfacePtr<IOptionsWriter> writer = manager->GetOptionsWriter(FModuleName);
     if (!writer) return;
@@ -241,14 +243,18 @@ TRecentExpressionList* FavoriteExpressions() {
     return gFavorite.get();
 }
 
+void StartRecentExpressions() {
+    const QString name = Server() ? Server()->GetModuleName() : QString();
+    gRecent = std::make_unique<TRecentExpressionList>(name);
+    gFavorite = std::make_unique<TFavoriteExpressionList>(name);
+}
+
+void EndRecentExpressions() {
+    gRecent.reset();
+    gFavorite.reset();
+}
+
 void InstallRecentExpressionHooks() {
-    TServerModule::SetModuleStartupHook([] {
-        const QString name = Server() ? Server()->GetModuleName() : QString();
-        gRecent = std::make_unique<TRecentExpressionList>(name);
-        gFavorite = std::make_unique<TFavoriteExpressionList>(name);
-    });
-    TServerModule::SetModuleShutdownHook([] {
-        gRecent.reset();
-        gFavorite.reset();
-    });
+    TServerModule::SetModuleStartupHook(StartRecentExpressions);
+    TServerModule::SetModuleShutdownHook(EndRecentExpressions);
 }

@@ -10,7 +10,10 @@
 
 #include <QString>
 
+#include "platform/Interfaces.h"
 #include "rtl/idl/WorkspaceTypes.h"
+
+class IOptionsManager;
 
 struct TRecentExpression {
     QString Expression; // lines separated by CR LF
@@ -71,6 +74,9 @@ private:
     QString FModuleName;
     QString FKindName;
     int FFixedCount;
+    // The store the lists came from: they go back there as the module ends, when its client
+    // may already be on its way out.
+    InterfacePtr<IOptionsManager> FOptions;
     std::vector<std::unique_ptr<TRecentExpression>> FItems;
 };
 
@@ -80,7 +86,11 @@ public:
 };
 
 // The module's two lists, made by the server module's start-up hook and saved and freed
-// by its shut-down hook (InstallRecentExpressionHooks).
+// by its shut-down hook (InstallRecentExpressionHooks). A module whose hooks do more runs
+// StartRecentExpressions once its server module is complete and EndRecentExpressions as
+// it ends.
 TRecentExpressionList* RecentExpressions();
 TRecentExpressionList* FavoriteExpressions();
+void StartRecentExpressions();
+void EndRecentExpressions();
 void InstallRecentExpressionHooks();

@@ -12,9 +12,9 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/output/Rt_PDF.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
-#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace {
 
@@ -198,10 +198,18 @@ void ShowWhatsThisPopup(QWidget*, const QPoint& Position, const QString& HelpFil
         gPopupHook(HelpFile, Context, Position);
         return;
     }
-    QWhatsThis::showText(Position,
-                         Context != 0
-                             ? QStringLiteral("%1, topic %2").arg(QFileInfo(HelpFile).fileName()).arg(Context)
-                             : QStringLiteral("No help is available for this item."));
+    QWhatsThis::showText(Position, WhatsThisPopupText(HelpFile, Context));
+}
+
+QString WhatsThisPopupText(const QString& HelpFile, int32_t Context) {
+    if (Context == 0) return QStringLiteral("No help is available for this item.");
+    const QString topic = QStringLiteral("%1, topic %2").arg(QFileInfo(HelpFile).fileName()).arg(Context);
+    if (QFileInfo(HelpFile).isFile()) return topic;
+    return QStringLiteral(
+               "No pop-up help is installed with this program (%1).\n\nSearch the program's pages, "
+               "its README and its menus with Search on the Help and Information page (Home > "
+               "Help and Information).")
+        .arg(topic);
 }
 
 void ShowWhatsThisHelp(QWidget* Control, const QPoint& Position) {

@@ -65,6 +65,9 @@ void ShowDynamicHelp(const QString& Address, bool Force);
 // here and answer -1.
 int32_t OpenHtmlHelp(QWidget* Window, const QString& HelpFile, int32_t Command, const QString& Data);
 void ShowWhatsThisPopup(QWidget* Window, const QPoint& Position, const QString& HelpFile, int32_t Context);
+// What the pop-up says: the file's topic, or that no pop-up help is installed and where the
+// window is described instead.
+QString WhatsThisPopupText(const QString& HelpFile, int32_t Context);
 // The caption help button's action for the control under Position.
 void ShowWhatsThisHelp(QWidget* Control, const QPoint& Position);
 // The application's hint event: the dynamic help follows the mouse over plug-in forms.

@@ -11,16 +11,16 @@
 #include "platform/Registry.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
-#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/containers/XPThemeForm.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/output/Rt_PDF.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
 #include "rtl/plugin/forms/RT_PluginUI.h"
-#include "rtl/plugin/forms/RT_FormUtils.h"
 #include "rtl/plugin/tests/PluginFormsFakes.h"
 #include "testing/TestSupport.h"
 
@@ -297,6 +297,27 @@ TEST_F(PluginForms, DialogKeysStayInsideAndF1Help) {
     SetHelpPopupHook(previous);
     ASSERT_EQ(popups.size(), 1);
     EXPECT_TRUE(popups[0].endsWith(u"/jkwmaster.hlp 1"_qs)) << popups[0].toStdString();
+}
+
+// The pop-up names a topic only of a file that is there; without one it says that none is
+// installed and where the window is described.
+TEST_F(PluginForms, ThePopupSaysWhenNoPopupHelpIsInstalled) {
+    const QString present = testing_support::WriteFile(FHelpDir + u"/Pinswth.hlp"_qs, "help");
+    const struct {
+        QString File;
+        int32_t Context;
+        const char* Text;
+    } cases[] = {
+        {present, 12, "Pinswth.hlp, topic 12"},
+        {FHelpDir + u"/jkwmaster.hlp"_qs, 1,
+         "No pop-up help is installed with this program (jkwmaster.hlp, topic 1).\n\nSearch the program's "
+         "pages, its README and its menus with Search on the Help and Information page (Home > Help and "
+         "Information)."},
+        {FHelpDir + u"/jkwmaster.hlp"_qs, 0, "No help is available for this item."},
+        {present, 0, "No help is available for this item."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WhatsThisPopupText(c.File, c.Context).toStdString(), c.Text) << c.File.toStdString();
 }
 
 TEST_F(PluginForms, AToolTipMovesTheDynamicHelpOnceTheUserInterfaceStarted) {
