@@ -55,6 +55,15 @@ LongBool TPcbDocument::SaveToFile(const QString&) {
         return Refuse(QStringLiteral("the board's file cannot be read (%1); it is not saved").arg(error));
     if (bytes != EditedBytes(*board))
         return Refuse(QStringLiteral("the file changed since it was read; it is left as it is"));
+    // What scripts changed waits for the save.
+    if (HasScriptChanges(*board)) {
+        const QString path = board->Path;
+        if (!Write([&] {
+                if (WriteScriptChanges(*board)) FServer->Reload(path);
+            }))
+            return false;
+        UpdateModifiedDate();
+    }
     return -1;
 }
 

@@ -860,8 +860,69 @@ class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
 public:
     using TPrimitiveT::TPrimitiveT;
     QString GetState_FileName() override { return O().Board->Path; }
-    int32_t GetState_XOrigin() override { return O().Board->XOrigin; }
-    int32_t GetState_YOrigin() override { return O().Board->YOrigin; }
+    // The origin moves in the model at once and into the file when the board is saved.
+    int32_t GetState_XOrigin() override { return O().Board->GridOriginX; }
+    int32_t GetState_YOrigin() override { return O().Board->GridOriginY; }
+    void SetState_XOrigin(int32_t AValue) override { MoveOrigin(O().Board->GridOriginX, AValue); }
+    void SetState_YOrigin(int32_t AValue) override { MoveOrigin(O().Board->GridOriginY, AValue); }
+    int32_t GetState_XCursor() override { return Grids().XCursor; }
+    int32_t GetState_YCursor() override { return Grids().YCursor; }
+    void SetState_XCursor(int32_t AValue) override { Grids().XCursor = AValue; }
+    void SetState_YCursor(int32_t AValue) override { Grids().YCursor = AValue; }
+    TUnit GetState_DisplayUnit() override { return TUnit(Grids().DisplayUnit); }
+    void SetState_DisplayUnit(TUnit AUnit) override { Grids().DisplayUnit = Unit(AUnit, "display unit"); }
+    TUnit GetState_SnapGridUnit() override { return TUnit(Grids().SnapGridUnit); }
+    TUnit GetState_VisibleGridUnit() override { return TUnit(Grids().VisibleGridUnit); }
+    TUnit GetState_BigVisibleGridUnit() override { return TUnit(Grids().BigVisibleGridUnit); }
+    void SetState_SnapGridUnit(TUnit AUnit) override { Grids().SnapGridUnit = Unit(AUnit, "snap grid unit"); }
+    void SetState_VisibleGridUnit(TUnit AUnit) override {
+        Grids().VisibleGridUnit = Unit(AUnit, "visible grid unit");
+    }
+    void SetState_BigVisibleGridUnit(TUnit AUnit) override {
+        Grids().BigVisibleGridUnit = Unit(AUnit, "big visible grid unit");
+    }
+    // The snap grid is its X size where a script asks for one size.
+    double GetState_SnapGridSize() override { return Grids().SnapGridX; }
+    double GetState_SnapGridSizeX() override { return Grids().SnapGridX; }
+    double GetState_SnapGridSizeY() override { return Grids().SnapGridY; }
+    void SetState_SnapGridSize(double AValue) override {
+        Grids().SnapGridX = Grids().SnapGridY = GridSize(AValue, "snap grid");
+    }
+    void SetState_SnapGridSizeX(double AValue) override { Grids().SnapGridX = GridSize(AValue, "snap grid"); }
+    void SetState_SnapGridSizeY(double AValue) override { Grids().SnapGridY = GridSize(AValue, "snap grid"); }
+    double GetState_VisibleGridSize() override { return Grids().VisibleGrid; }
+    double GetState_BigVisibleGridSize() override { return Grids().BigVisibleGrid; }
+    void SetState_VisibleGridSize(double AValue) override {
+        Grids().VisibleGrid = GridSize(AValue, "visible grid");
+    }
+    void SetState_BigVisibleGridSize(double AValue) override {
+        Grids().BigVisibleGrid = GridSize(AValue, "big visible grid");
+    }
+    double GetState_TrackGridSize() override { return Grids().TrackGrid; }
+    double GetState_ViaGridSize() override { return Grids().ViaGrid; }
+    void SetState_TrackGridSize(double AValue) override { Grids().TrackGrid = GridSize(AValue, "track grid"); }
+    void SetState_ViaGridSize(double AValue) override { Grids().ViaGrid = GridSize(AValue, "via grid"); }
+    double GetState_ComponentGridSize() override { return Grids().ComponentGridX; }
+    double GetState_ComponentGridSizeX() override { return Grids().ComponentGridX; }
+    double GetState_ComponentGridSizeY() override { return Grids().ComponentGridY; }
+    void SetState_ComponentGridSize(double AValue) override {
+        Grids().ComponentGridX = Grids().ComponentGridY = GridSize(AValue, "component grid");
+    }
+    void SetState_ComponentGridSizeX(double AValue) override {
+        Grids().ComponentGridX = GridSize(AValue, "component grid");
+    }
+    void SetState_ComponentGridSizeY(double AValue) override {
+        Grids().ComponentGridY = GridSize(AValue, "component grid");
+    }
+    // The editor keeps no history of a board's changes: a script's brackets around its
+    // changes are taken and mark nothing, and there is nothing to step back or forward through.
+    void NewUndo() override {}
+    void EndUndo() override {}
+    void ClearUndoRedo() override {}
+    void DoUndo() override { NoHistory("DoUndo"); }
+    void DoRedo() override { NoHistory("DoRedo"); }
+    bool GetState_DrawDotGrid() override { return Grids().DrawDotGrid; }
+    void SetState_DrawDotGrid(bool AValue) override { Grids().DrawDotGrid = AValue; }
     InterfacePtr<IPCB_BoardIterator> BoardIterator_Create() override {
         return InterfacePtr<IPCB_BoardIterator>(new TBoardIterator(Handle));
     }
@@ -943,8 +1004,6 @@ public:
     InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
         return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
     }
-    // KiCad boards are drawn in millimetres.
-    TUnit GetState_DisplayUnit() override { return eMetric; }
     // The extent of what the board draws (its outline when it has one).
     TPcbCoordRect BoundingRectangle() override {
         int32_t l = 0, b = 0, r = 0, t = 0;
@@ -974,6 +1033,36 @@ public:
     }
 
 private:
+    TPcbBoardGrids& Grids() { return O().Board->Grids; }
+    [[noreturn]] static void NoHistory(const char* AWhat) {
+        throw Exception(QStringLiteral("%1: the PCB editor keeps no history of a board's changes; what a script "
+                                       "changed goes when the board is closed without saving")
+                            .arg(QLatin1String(AWhat)));
+    }
+    // The file's coordinates reach 5 m either way; the origin stays where it can be written.
+    void MoveOrigin(int32_t& AOrigin, int32_t AValue) {
+        if (std::abs(double(AValue)) > 5000 * cUnitsPerMm)
+            throw Exception(QStringLiteral("The origin %1 mm lies beyond the 5 m a board file holds")
+                                .arg(AValue / cUnitsPerMm));
+        if (AOrigin == AValue) return;
+        AOrigin = AValue;
+        O().Board->GridOriginMoved = true;
+    }
+    static uint8_t Unit(TUnit AUnit, const char* AWhat) {
+        if (AUnit != eMetric && AUnit != eImperial)
+            throw Exception(QStringLiteral("No unit %1 for the board's %2 (eMetric or eImperial)")
+                                .arg(int(AUnit))
+                                .arg(QLatin1String(AWhat)));
+        return uint8_t(AUnit);
+    }
+    // A grid step is more than nothing and at most a metre.
+    static double GridSize(double AValue, const char* AWhat) {
+        if (!std::isfinite(AValue) || AValue <= 0 || AValue > 1000 * cUnitsPerMm)
+            throw Exception(QStringLiteral("The %1 of %2 is no step of a board's grid (more than 0, at most 1 m)")
+                                .arg(QLatin1String(AWhat))
+                                .arg(AValue));
+        return AValue;
+    }
     std::vector<TPcbObject*> SelectedObjects() {
         std::vector<TPcbObject*> selected;
         for (int kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
@@ -1212,7 +1301,11 @@ TPcbBoard* TPcbServer::Reload(const QString& APath) {
     auto& boards = Boards();
     std::unique_ptr<TPcbBoard> old = std::move(boards[Key(APath)]);
     boards.erase(Key(APath));
-    if (TPcbBoard* board = Board(APath)) return board;
+    if (TPcbBoard* board = Board(APath)) {
+        // The view a script set stays with the board read again.
+        if (old) board->Grids = old->Grids;
+        return board;
+    }
     TPcbBoard* kept = old.get();
     if (old) boards[Key(APath)] = std::move(old);
     return kept;

@@ -150,6 +150,43 @@ QByteArray EditedBytes(const TPcbBoard& Board) {
     return bytes;
 }
 
+bool HasScriptChanges(const TPcbBoard& Board) {
+    return Board.GridOriginMoved;
+}
+
+bool WriteScriptChanges(TPcbBoard& Board) {
+    if (!HasScriptChanges(Board)) return false;
+    if (!Board.Tree)
+        throw EFileError(QStringLiteral("%1: the board was not read from a file").arg(FileName(Board)));
+    const TSExprDocument& d = *Board.Tree;
+    std::vector<TPcbBoard::TEdit> edits;
+    bool inserted = false;
+    if (Board.GridOriginMoved) {
+        // To 10 nm, which a board unit (2.54 nm) keeps: 30 mm set is 30 mm written.
+        const auto mm = [](double AUnits) { return Mm(std::round(AUnits / cUnitsPerMm * 1e5) / 1e5); };
+        const QByteArray x = mm(Board.GridOriginX), y = mm(-double(Board.GridOriginY));
+        const uint32_t node = Board.GridOriginNode;
+        if (node != cSExprNone && d.Item(node, 2) != cSExprNone) {
+            edits.push_back(Replace(d, d.Item(node, 1), x));
+            edits.push_back(Replace(d, d.Item(node, 2), y));
+        } else if (node != cSExprNone) {
+            edits.push_back(Replace(d, node, "(grid_origin " + x + ' ' + y + ')'));
+        } else if (const uint32_t setup = d.Find(d.Root(), "setup"); setup != cSExprNone) {
+            const uint32_t end = d.Node(setup).End - 1;
+            edits.push_back({end, end, "  (grid_origin " + x + ' ' + y + ")\n  "});
+            inserted = true;
+        } else {
+            const uint32_t layers = d.Find(d.Root(), "layers");
+            const uint32_t at = layers != cSExprNone ? d.Node(layers).End : d.Node(d.Root()).End - 1;
+            edits.push_back({at, at, "\n  (setup\n    (grid_origin " + x + ' ' + y + ")\n  )"});
+            inserted = true;
+        }
+    }
+    Commit(Board, std::move(edits));
+    Board.GridOriginMoved = false;
+    return inserted;
+}
+
 void WriteComponentText(TPcbBoard& Board, TPcbObject& Component, bool Designator, const QString& Value) {
     const uint32_t token = Designator ? Component.NameToken : Component.CommentToken;
     if (token == cSExprNone)

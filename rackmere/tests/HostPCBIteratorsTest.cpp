@@ -15,7 +15,7 @@ namespace {
 
 // Two tracks 10 mm apart (the file's Y grows downwards, the editor's upwards), a half
 // circle of 2 mm radius and a via on the first one's net, and a component far from them.
-const char* const cBoard = R"((kicad_pcb (version 20211014) (generator pcbnew)
+const char* const cAreasBoard = R"((kicad_pcb (version 20211014) (generator pcbnew)
   (layers (0 "F.Cu" signal) (31 "B.Cu" signal) (44 "Edge.Cuts" user))
   (net 0 "") (net 1 "VCC") (net 2 "SIG")
   (segment (start 10 10) (end 20 10) (width 0.5) (layer "F.Cu") (net 1))
@@ -31,7 +31,7 @@ const char* const cBoard = R"((kicad_pcb (version 20211014) (generator pcbnew)
 )";
 
 // Each area as corners in millimetres, the nets of the tracks found in it.
-const char* const cScript = R"(procedure Walk(F, Board, X1, Y1, X2, Y2);
+const char* const cAreasScript = R"(procedure Walk(F, Board, X1, Y1, X2, Y2);
 var It, Track, Nets;
 begin
   It := Board.SpatialIterator_Create;
@@ -118,9 +118,9 @@ end;
 
 TEST(HostPCBIteratorsChild, DISABLED_AScriptWalksAnAreaAndLooksUpNamesOnTheBoard) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb iterators"));
-    const QString board = testing_support::WriteFile(dir + QStringLiteral("/Areas.kicad_pcb"), cBoard);
+    const QString board = testing_support::WriteFile(dir + QStringLiteral("/Areas.kicad_pcb"), cAreasBoard);
     QStringList shown;
-    const QStringList lines = host_driver::RunScriptOnDocuments(dir, {board}, cScript, shown);
+    const QStringList lines = host_driver::RunScriptOnDocuments(dir, {board}, cAreasScript, shown);
     // Corners in either order; an area with nothing in it walks nothing.
     EXPECT_EQ(lines.join(u'\n').toStdString(),
               QStringList({

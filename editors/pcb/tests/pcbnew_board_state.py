@@ -4,7 +4,8 @@ line each, sorted: "footprint <reference>\t<value>\t<library id>", "pad <referen
 "track <net>\t<start>\t<end>" and "zone <net>\t<layer>"; with "--paths" after the board, the
 footprints and pads by each footprint's sheet path (the "/<sheet uuid>/.../<symbol uuid>" that
 ties it to its symbol's placement): "footprint <path>\t<reference>" and
-"pad <path>\t<number>\t<net>". Exit status 3 when the pcbnew module cannot be imported, 2 when
+"pad <path>\t<number>\t<net>"; with "--origin", the board's grid origin alone,
+"grid_origin <x> <y>" in millimetres. Exit status 3 when the pcbnew module cannot be imported, 2 when
 the board cannot be read."""
 
 import sys
@@ -16,12 +17,20 @@ except ImportError as e:
     sys.exit(3)
 
 
-def main(path, paths=False):
+def mm(value):
+    return f"{pcbnew.ToMM(value):g}"
+
+
+def main(path, paths=False, origin=False):
     try:
         board = pcbnew.LoadBoard(path)
     except Exception as e:  # pcbnew raises its parser's errors as plain exceptions
         print(f"{path}: {e}", file=sys.stderr)
         return 2
+    if origin:
+        at = board.GetDesignSettings().GetGridOrigin()
+        print(f"grid_origin {mm(at.x)} {mm(at.y)}")
+        return 0
     lines = []
     for footprint in board.GetFootprints():
         if paths:
@@ -42,4 +51,4 @@ def main(path, paths=False):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2:] == ["--paths"]))
+    sys.exit(main(sys.argv[1], sys.argv[2:] == ["--paths"], sys.argv[2:] == ["--origin"]))
