@@ -163,6 +163,9 @@ public:
     // Takes the object off the board with what it owns (a component's pads, texts and
     // drawings): their handles answer nothing again.
     void Remove(TPcbObject& AObject);
+    // Moves an object of another board (one a script made on no board of a file) onto this
+    // one, where it keeps its handle; it owns nothing.
+    TPcbObject& Take(TPcbObject& AObject);
     // Bounds of everything drawn (board units, left, bottom, right, top).
     void Bounds(int32_t& Left, int32_t& Bottom, int32_t& Right, int32_t& Top) const;
 
@@ -194,6 +197,10 @@ public:
     uint32_t GridOriginNode = cSExprNone;
     bool GridOriginMoved = false;
     TPcbBoardGrids Grids;
+    // What scripts added (by handle) and took away of the file's items (by node) since the
+    // board was read or saved: a save writes it into the file.
+    std::vector<TPcbHandle> ScriptAdded;
+    std::vector<uint32_t> ScriptRemoved;
     // How designators show (TDesignatorDisplayMode: 0 physical, 1 logical): the boards read
     // here name their components as the sheets they were placed from do.
     uint8_t DesignatorDisplayMode = 1;

@@ -57,18 +57,13 @@ begin
   RunProcess('Atlasdesk:SaveObject');
 end;
 
-procedure Refused(F, Board, What);
+procedure Act(Board, O, What);
 begin
-  try
-    if What = 'grid' then Board.SnapGridSize := 0;
-    if What = 'unit' then Board.DisplayUnit := 7;
-    if What = 'origin' then Board.XOrigin := MMsToCoord(5200);
-    if What = 'undo' then Board.DoUndo;
-    if What = 'redo' then Board.DoRedo;
-    Writeln(F, What, ' taken');
-  except
-    Writeln(F, What, ' refused: ', ExceptionMessage);
-  end;
+  if What = 'grid' then Board.SnapGridSize := 0;
+  if What = 'unit' then Board.DisplayUnit := 7;
+  if What = 'origin' then Board.XOrigin := MMsToCoord(5200);
+  if What = 'undo' then Board.DoUndo;
+  if What = 'redo' then Board.DoRedo;
 end;
 
 procedure Main;
@@ -104,11 +99,11 @@ begin
           CoordToMils(Board.ComponentGridSizeX), ' ', CoordToMils(Board.ComponentGridSizeY), ' ',
           Board.DrawDotGrid);
   Writeln(F, 'cursor ', CoordToMils(Board.XCursor), ' ', CoordToMils(Board.YCursor));
-  Refused(F, Board, 'grid');
-  Refused(F, Board, 'unit');
-  Refused(F, Board, 'origin');
-  Refused(F, Board, 'undo');
-  Refused(F, Board, 'redo');
+  Attempt(F, Board, nil, 'grid');
+  Attempt(F, Board, nil, 'unit');
+  Attempt(F, Board, nil, 'origin');
+  Attempt(F, Board, nil, 'undo');
+  Attempt(F, Board, nil, 'redo');
   Board.ClearUndoRedo;
   Origin(F, '%2');
   Origin(F, '%3');
@@ -130,7 +125,9 @@ TEST(HostPCBBoardViewChild, DISABLED_AScriptSetsTheBoardsViewAndASaveWritesItsOr
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script = testing_support::WriteFile(
         dir + QStringLiteral("/View.pas"),
-        QString::fromLatin1(cViewScript).arg(out, boards[0], boards[1], boards[2]).toUtf8());
+        QString::fromLatin1(host_driver::WithAttempt(cViewScript))
+            .arg(out, boards[0], boards[1], boards[2])
+            .toUtf8());
     QStringList lines;
     QStringList shown;
     {
