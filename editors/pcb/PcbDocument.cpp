@@ -45,6 +45,13 @@ QString TPcbDocument::SetFileName(const QString& AFileName) {
     return old;
 }
 
+LongBool TPcbDocument::GetModified() {
+    if (const TPcbBoard* board = TPcbServer::OpenBoard(FBoardPath.isEmpty() ? FFileName : FBoardPath);
+        board && HasScriptChanges(*board))
+        return -1;
+    return TEditorDocument::GetModified();
+}
+
 LongBool TPcbDocument::SaveToFile(const QString&) {
     TPcbBoard* board = Board();
     if (!board || !board->Tree)

@@ -103,6 +103,14 @@ begin
   Attempt(F, Board, T, 'again');
   Attempt(F, Board, Vcc, 'width');
   Attempt(F, Board, Gnd, 'remove');
+  CloseFile(F);
+end;
+
+procedure Save;
+var F, Board;
+begin
+  AssignFile(F, '%1');
+  Append(F);
   ResetParameters;
   AddStringParameter('ObjectKind', 'Document');
   RunProcess('Atlasdesk:SaveObject');
@@ -118,9 +126,26 @@ TEST(HostPCBAddObjectsChild, DISABLED_AScriptAddsAndRemovesObjectsAndTheSaveWrit
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb add objects"));
     const QString board = testing_support::WriteFile(dir + QStringLiteral("/Edits.kicad_pcb"),
                                                      QString::fromLatin1(cEditedBoard).arg(cKeptTrack).toUtf8());
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString script = testing_support::WriteFile(
+        dir + QStringLiteral("/Edits.pas"),
+        QString::fromLatin1(host_driver::WithAttempt(cEditScript)).arg(out, board).toUtf8());
     QStringList shown;
-    const QStringList lines = host_driver::RunScriptOnDocuments(
-        dir, {board}, host_driver::WithAttempt(cEditScript).constData(), shown);
+    {
+        host_driver::TWorkspaceHost host({board});
+        host_driver::TShownDialogs dialogs;
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+        // The workspace counts the board changed until the save, which asks before it closes.
+        const InterfacePtr<IServerDocument> document = Client()->GetDocumentByPath(board);
+        ASSERT_TRUE(document);
+        EXPECT_TRUE(document->GetModified());
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Save").arg(script));
+        EXPECT_FALSE(document->GetModified());
+        shown = dialogs.Shown;
+    }
+    QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
     const QString why = shown.join(u'\n');
     const QString refused = QStringLiteral(" refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
     EXPECT_EQ(lines.join(u'\n'),
