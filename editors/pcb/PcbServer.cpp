@@ -74,8 +74,9 @@ TPcbBoard& LooseObjects() {
 
 // The board object behind an interface this editor handed out, or nil.
 TPcbObject* ObjectBehind(const InterfacePtr<IPCB_Primitive>& APrimitive) {
-    return APrimitive ? TPcbBoard::Object(TPcbHandle(reinterpret_cast<uintptr_t>(APrimitive->I_ObjectAddress())))
-                      : nullptr;
+    return APrimitive
+               ? TPcbBoard::Object(TPcbHandle(reinterpret_cast<uintptr_t>(APrimitive->I_ObjectAddress())))
+               : nullptr;
 }
 
 TPcbCoordRect Rect(int64_t L, int64_t B, int64_t R, int64_t T) {
@@ -138,9 +139,10 @@ public:
         TPcbObject& o = O();
         if (o.Board != &LooseObjects() && std::find(o.Board->ScriptAdded.begin(), o.Board->ScriptAdded.end(),
                                                     Handle) == o.Board->ScriptAdded.end())
-            throw Exception(QStringLiteral("%1 stands in the board's file: a script changes only the objects it "
-                                           "made and has not saved (remove this one and add a new one)")
-                                .arg(Descriptor()));
+            throw Exception(
+                QStringLiteral("%1 stands in the board's file: a script changes only the objects it "
+                               "made and has not saved (remove this one and add a new one)")
+                    .arg(Descriptor()));
         return o;
     }
     void SetState_Layer(TV6_Layer ALayer) override { SetState_V7Layer(uint32_t(ALayer)); }
@@ -970,7 +972,9 @@ public:
     }
     double GetState_TrackGridSize() override { return Grids().TrackGrid; }
     double GetState_ViaGridSize() override { return Grids().ViaGrid; }
-    void SetState_TrackGridSize(double AValue) override { Grids().TrackGrid = GridSize(AValue, "track grid"); }
+    void SetState_TrackGridSize(double AValue) override {
+        Grids().TrackGrid = GridSize(AValue, "track grid");
+    }
     void SetState_ViaGridSize(double AValue) override { Grids().ViaGrid = GridSize(AValue, "via grid"); }
     double GetState_ComponentGridSize() override { return Grids().ComponentGridX; }
     double GetState_ComponentGridSizeX() override { return Grids().ComponentGridX; }
@@ -990,9 +994,10 @@ public:
         TPcbObject* o = ObjectBehind(APrimitive);
         TPcbBoard& board = *O().Board;
         if (!o || o->Board != &LooseObjects())
-            throw Exception(o && o->Board == &board ? QStringLiteral("%1 is on the board already").arg(Name(*o))
-                                                    : QStringLiteral("Only a track, via or text made by "
-                                                                     "PCBServer.PCBObjectFactory goes onto a board"));
+            throw Exception(o && o->Board == &board
+                                ? QStringLiteral("%1 is on the board already").arg(Name(*o))
+                                : QStringLiteral("Only a track, via or text made by "
+                                                 "PCBServer.PCBObjectFactory goes onto a board"));
         if (o->Net && o->Net->Board != &board)
             throw Exception(QStringLiteral("%1 is on a net of another board").arg(Name(*o)));
         board.ScriptAdded.push_back(board.Take(*o).Handle);
@@ -1002,8 +1007,9 @@ public:
         TPcbBoard& board = *O().Board;
         if (!o || o->Board != &board) throw Exception(QStringLiteral("The object is not on this board"));
         if ((o->Kind != eTrackObject && o->Kind != eViaObject && o->Kind != eTextObject) || o->Owner)
-            throw Exception(QStringLiteral("%1: a script takes only the board's own tracks, vias and texts off it")
-                                .arg(Name(*o)));
+            throw Exception(
+                QStringLiteral("%1: a script takes only the board's own tracks, vias and texts off it")
+                    .arg(Name(*o)));
         const auto added = std::find(board.ScriptAdded.begin(), board.ScriptAdded.end(), o->Handle);
         if (added != board.ScriptAdded.end())
             board.ScriptAdded.erase(added);
@@ -1136,9 +1142,10 @@ private:
         return primitive ? primitive->GetState_DescriptorString() : QString();
     }
     [[noreturn]] static void NoHistory(const char* AWhat) {
-        throw Exception(QStringLiteral("%1: the PCB editor keeps no history of a board's changes; what a script "
-                                       "changed goes when the board is closed without saving")
-                            .arg(QLatin1String(AWhat)));
+        throw Exception(
+            QStringLiteral("%1: the PCB editor keeps no history of a board's changes; what a script "
+                           "changed goes when the board is closed without saving")
+                .arg(QLatin1String(AWhat)));
     }
     // The file's coordinates reach 5 m either way; the origin stays where it can be written.
     void MoveOrigin(int32_t& AOrigin, int32_t AValue) {
@@ -1159,9 +1166,10 @@ private:
     // A grid step is more than nothing and at most a metre.
     static double GridSize(double AValue, const char* AWhat) {
         if (!std::isfinite(AValue) || AValue <= 0 || AValue > 1000 * cUnitsPerMm)
-            throw Exception(QStringLiteral("The %1 of %2 is no step of a board's grid (more than 0, at most 1 m)")
-                                .arg(QLatin1String(AWhat))
-                                .arg(AValue));
+            throw Exception(
+                QStringLiteral("The %1 of %2 is no step of a board's grid (more than 0, at most 1 m)")
+                    .arg(QLatin1String(AWhat))
+                    .arg(AValue));
         return AValue;
     }
     std::vector<TPcbObject*> SelectedObjects() {

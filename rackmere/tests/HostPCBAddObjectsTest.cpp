@@ -11,9 +11,8 @@
 
 namespace {
 
-const char* const cKeptTrack =
-    "  (segment (start 10 10) (end 20 10) (width 0.5) (layer \"F.Cu\") (net 1) "
-    "(tstamp 11111111-1111-1111-1111-111111111111))\n";
+const char* const cKeptTrack = "  (segment (start 10 10) (end 20 10) (width 0.5) (layer \"F.Cu\") (net 1) "
+                               "(tstamp 11111111-1111-1111-1111-111111111111))\n";
 
 const char* const cEditedBoard = R"((kicad_pcb (version 20211014) (generator pcbnew)
   (general (thickness 1.6))
@@ -124,8 +123,8 @@ end;
 
 TEST(HostPCBAddObjectsChild, DISABLED_AScriptAddsAndRemovesObjectsAndTheSaveWritesThem) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb add objects"));
-    const QString board = testing_support::WriteFile(dir + QStringLiteral("/Edits.kicad_pcb"),
-                                                     QString::fromLatin1(cEditedBoard).arg(cKeptTrack).toUtf8());
+    const QString board = testing_support::WriteFile(
+        dir + QStringLiteral("/Edits.kicad_pcb"), QString::fromLatin1(cEditedBoard).arg(cKeptTrack).toUtf8());
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script = testing_support::WriteFile(
         dir + QStringLiteral("/Edits.pas"),
@@ -147,7 +146,8 @@ TEST(HostPCBAddObjectsChild, DISABLED_AScriptAddsAndRemovesObjectsAndTheSaveWrit
     for (QString& line : lines)
         line = line.trimmed();
     const QString why = shown.join(u'\n');
-    const QString refused = QStringLiteral(" refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
+    const QString refused =
+        QStringLiteral(" refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
     EXPECT_EQ(lines.join(u'\n'),
               QStringLiteral("on board 2 1 1 VCC 0.35\nagain") + refused +
                   QStringLiteral("Track (VCC) on B.Cu is on the board already\nwidth") + refused +
@@ -162,8 +162,8 @@ TEST(HostPCBAddObjectsChild, DISABLED_AScriptAddsAndRemovesObjectsAndTheSaveWrit
     EXPECT_FALSE(written.contains("22222222") || written.contains("\"OLD\"")) << written.toStdString();
     // KiCad's own reader finds the board as the script left it (its Y down).
     QString read, errors;
-    const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py", {board, QStringLiteral("--drawn")},
-                                                    read, errors);
+    const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py",
+                                                    {board, QStringLiteral("--drawn")}, read, errors);
     if (status == 3) GTEST_SKIP() << "KiCad's pcbnew module is not here";
     EXPECT_EQ(status, 0) << errors.toStdString();
     EXPECT_EQ(read.toStdString(), "text NEW 25 30 1.5 0 F.Silkscreen\n"

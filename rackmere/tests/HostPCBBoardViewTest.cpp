@@ -124,10 +124,9 @@ TEST(HostPCBBoardViewChild, DISABLED_AScriptSetsTheBoardsViewAndASaveWritesItsOr
                                              ViewBoardText(c.Setup));
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script = testing_support::WriteFile(
-        dir + QStringLiteral("/View.pas"),
-        QString::fromLatin1(host_driver::WithAttempt(cViewScript))
-            .arg(out, boards[0], boards[1], boards[2])
-            .toUtf8());
+        dir + QStringLiteral("/View.pas"), QString::fromLatin1(host_driver::WithAttempt(cViewScript))
+                                               .arg(out, boards[0], boards[1], boards[2])
+                                               .toUtf8());
     QStringList lines;
     QStringList shown;
     {
@@ -140,34 +139,37 @@ TEST(HostPCBBoardViewChild, DISABLED_AScriptSetsTheBoardsViewAndASaveWritesItsOr
     for (QString& line : lines)
         line = line.trimmed();
     const QString why = shown.join(u'\n');
-    const QString refused = QStringLiteral("refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
+    const QString refused =
+        QStringLiteral("refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
     const QString history = QStringLiteral(": the PCB editor keeps no history of a board's changes; what a "
                                            "script changed goes when the board is closed without saving");
     ASSERT_EQ(lines.size(), 18) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(lines.mid(0, 14).join(u'\n'),
-              QStringLiteral("start 0.25 1 10 False\n"
-                             "units True True True True\n"
-                             "grids 5 10 50 500 2 3 20 25 True\n"
-                             "cursor 100 -200\n") +
-                  QStringLiteral("grid ") + refused +
-                  QStringLiteral("The snap grid of 0 is no step of a board's grid (more than 0, at most 1 m)\n"
-                                 "unit ") +
-                  refused + QStringLiteral("No unit 7 for the board's display unit (eMetric or eImperial)\norigin ") +
-                  refused + QStringLiteral("The origin 5200 mm lies beyond the 5 m a board file holds\nundo ") +
-                  refused + QStringLiteral("DoUndo") + history + QStringLiteral("\nredo ") + refused +
-                  QStringLiteral("DoRedo") + history)
+    EXPECT_EQ(
+        lines.mid(0, 14).join(u'\n'),
+        QStringLiteral("start 0.25 1 10 False\n"
+                       "units True True True True\n"
+                       "grids 5 10 50 500 2 3 20 25 True\n"
+                       "cursor 100 -200\n") +
+            QStringLiteral("grid ") + refused +
+            QStringLiteral("The snap grid of 0 is no step of a board's grid (more than 0, at most 1 m)\n"
+                           "unit ") +
+            refused +
+            QStringLiteral("No unit 7 for the board's display unit (eMetric or eImperial)\norigin ") +
+            refused + QStringLiteral("The origin 5200 mm lies beyond the 5 m a board file holds\nundo ") +
+            refused + QStringLiteral("DoUndo") + history + QStringLiteral("\nredo ") + refused +
+            QStringLiteral("DoRedo") + history)
         << why.toStdString();
     for (size_t i = 0; i < std::size(cViewOrigins); ++i) {
         SCOPED_TRACE(cViewOrigins[i].Name);
-        EXPECT_EQ(lines[14 + int(i)], QStringLiteral("origin %1 -> 12.5 -30").arg(QLatin1String(cViewOrigins[i].Read)));
+        EXPECT_EQ(lines[14 + int(i)],
+                  QStringLiteral("origin %1 -> 12.5 -30").arg(QLatin1String(cViewOrigins[i].Read)));
         // Only the origin changed in the file.
         EXPECT_EQ(testing_support::ReadFile(boards[int(i)]).toStdString(),
                   ViewBoardText(cViewOrigins[i].Written).toStdString());
         // KiCad's own reader finds it there (its Y down).
         QString read, errors;
-        const int status =
-            host_driver::RunPcbnewScript("pcbnew_board_state.py", {boards[int(i)], QStringLiteral("--origin")},
-                                         read, errors);
+        const int status = host_driver::RunPcbnewScript(
+            "pcbnew_board_state.py", {boards[int(i)], QStringLiteral("--origin")}, read, errors);
         if (status == 3) continue;
         EXPECT_EQ(status, 0) << errors.toStdString();
         EXPECT_EQ(read.trimmed().toStdString(), "grid_origin 12.5 30") << errors.toStdString();
