@@ -72,7 +72,7 @@ begin
   AssignFile(F, '%1');
   Rewrite(F);
   Board := PCBServer.GetPCBBoardByPath('%2');
-  Writeln(F, 'start ', CoordToMMs(Board.SnapGridSize), ' ',
+  Writeln(F, 'start ', Board.DisplayUnit = eMetric, ' ', Board.SnapGridUnit = eMetric, ' ', CoordToMMs(Board.SnapGridSize), ' ',
           CoordToMMs(Board.VisibleGridSize), ' ', CoordToMMs(Board.BigVisibleGridSize), ' ', Board.DrawDotGrid);
   Board.NewUndo;
   Board.DisplayUnit := eImperial;
@@ -144,21 +144,18 @@ TEST(HostPCBBoardViewChild, DISABLED_AScriptSetsTheBoardsViewAndASaveWritesItsOr
     const QString history = QStringLiteral(": the PCB editor keeps no history of a board's changes; what a "
                                            "script changed goes when the board is closed without saving");
     ASSERT_EQ(lines.size(), 18) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(
-        lines.mid(0, 14).join(u'\n'),
-        QStringLiteral("start 0.25 1 10 False\n"
+    const QString expected =
+        QStringLiteral("start True True 0.25 1 10 False\n"
                        "units True True True True\n"
                        "grids 5 10 50 500 2 3 20 25 True\n"
                        "cursor 100 -200\n") +
-            QStringLiteral("grid ") + refused +
-            QStringLiteral("The snap grid of 0 is no step of a board's grid (more than 0, at most 1 m)\n"
-                           "unit ") +
-            refused +
-            QStringLiteral("No unit 7 for the board's display unit (eMetric or eImperial)\norigin ") +
-            refused + QStringLiteral("The origin 5200 mm lies beyond the 5 m a board file holds\nundo ") +
-            refused + QStringLiteral("DoUndo") + history + QStringLiteral("\nredo ") + refused +
-            QStringLiteral("DoRedo") + history)
-        << why.toStdString();
+        QStringLiteral("grid ") + refused +
+        QStringLiteral("The snap grid of 0 is no step of a board's grid (more than 0, at most 1 m)\nunit ") +
+        refused + QStringLiteral("No unit 7 for the board's display unit (eMetric or eImperial)\norigin ") +
+        refused + QStringLiteral("The origin 5200 mm lies beyond the 5 m a board file holds\nundo ") +
+        refused + QStringLiteral("DoUndo") + history + QStringLiteral("\nredo ") + refused +
+        QStringLiteral("DoRedo") + history;
+    EXPECT_EQ(lines.mid(0, 14).join(u'\n').toStdString(), expected.toStdString()) << why.toStdString();
     for (size_t i = 0; i < std::size(cViewOrigins); ++i) {
         SCOPED_TRACE(cViewOrigins[i].Name);
         EXPECT_EQ(lines[14 + int(i)],
