@@ -47,6 +47,12 @@ public:
             B.XOrigin = X(D.Item(axis, 1));
             B.YOrigin = Y(D.Item(axis, 2));
         }
+        B.GridOriginX = B.XOrigin, B.GridOriginY = B.YOrigin;
+        if (const uint32_t grid = D.Find(D.Find(root, "setup"), "grid_origin"); grid != cSExprNone) {
+            B.GridOriginX = X(D.Item(grid, 1));
+            B.GridOriginY = Y(D.Item(grid, 2));
+            B.GridOriginNode = grid;
+        }
         for (uint32_t item : D.Children(root))
             if (D.Head(item) == "net") ReadNetDeclaration(item);
         for (uint32_t item : D.Children(root)) {

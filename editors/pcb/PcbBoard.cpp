@@ -149,6 +149,17 @@ void TPcbBoard::Remove(TPcbObject& AObject) {
     }
 }
 
+TPcbObject& TPcbBoard::Take(TPcbObject& AObject) {
+    TPcbObject& o = FObjects.emplace_back(AObject);
+    o.Board = this;
+    FByKind[o.Kind].push_back(&o);
+    std::erase(AObject.Board->FByKind[AObject.Kind], &AObject);
+    Registry()[o.Handle - 1] = &o;
+    // The copy left behind answers for no handle, so its board's end leaves this one alone.
+    AObject.Handle = 0;
+    return o;
+}
+
 void TPcbBoard::Bounds(int32_t& Left, int32_t& Bottom, int32_t& Right, int32_t& Top) const {
     if (HasOutline) {
         Left = Outline[0], Bottom = Outline[1], Right = Outline[2], Top = Outline[3];

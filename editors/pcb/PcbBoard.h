@@ -119,6 +119,21 @@ struct TPcbCustomRule {
     double MinMm = -1, OptMm = -1, MaxMm = -1;
 };
 
+// The board's view as scripts set it, kept while the board is open (a KiCad board file holds
+// none of it): the cursor, the unit shown, the grids (sizes in board units, their units
+// TUnit) and whether the grid is drawn as dots. A new board starts on a 0.25 mm snap grid
+// under a 1 mm visible grid and a 10 mm big one.
+struct TPcbBoardGrids {
+    int32_t XCursor = 0, YCursor = 0;
+    uint8_t DisplayUnit = 0; // eMetric
+    uint8_t SnapGridUnit = 0, VisibleGridUnit = 0, BigVisibleGridUnit = 0;
+    double SnapGridX = 0.25 * cUnitsPerMm, SnapGridY = 0.25 * cUnitsPerMm;
+    double VisibleGrid = cUnitsPerMm, BigVisibleGrid = 10 * cUnitsPerMm;
+    double TrackGrid = 0.25 * cUnitsPerMm, ViaGrid = 0.25 * cUnitsPerMm;
+    double ComponentGridX = 0.25 * cUnitsPerMm, ComponentGridY = 0.25 * cUnitsPerMm;
+    bool DrawDotGrid = false;
+};
+
 class TPcbBoard {
 public:
     explicit TPcbBoard(QString APath);
@@ -148,6 +163,9 @@ public:
     // Takes the object off the board with what it owns (a component's pads, texts and
     // drawings): their handles answer nothing again.
     void Remove(TPcbObject& AObject);
+    // Moves an object of another board (one a script made on no board of a file) onto this
+    // one, where it keeps its handle; it owns nothing.
+    TPcbObject& Take(TPcbObject& AObject);
     // Bounds of everything drawn (board units, left, bottom, right, top).
     void Bounds(int32_t& Left, int32_t& Bottom, int32_t& Right, int32_t& Top) const;
 
@@ -172,6 +190,17 @@ public:
     std::vector<TPcbCustomRule> CustomRules;
     // The file's placement origin (its auxiliary axis, or 0).
     int32_t XOrigin = 0, YOrigin = 0;
+    // The origin scripts read and move: the file's grid origin, else its placement origin;
+    // the file's (grid_origin ...) node when it has one. A moved origin goes into the file
+    // when the board is saved.
+    int32_t GridOriginX = 0, GridOriginY = 0;
+    uint32_t GridOriginNode = cSExprNone;
+    bool GridOriginMoved = false;
+    TPcbBoardGrids Grids;
+    // What scripts added (by handle) and took away of the file's items (by node) since the
+    // board was read or saved: a save writes it into the file.
+    std::vector<TPcbHandle> ScriptAdded;
+    std::vector<uint32_t> ScriptRemoved;
     // How designators show (TDesignatorDisplayMode: 0 physical, 1 logical): the boards read
     // here name their components as the sheets they were placed from do.
     uint8_t DesignatorDisplayMode = 1;

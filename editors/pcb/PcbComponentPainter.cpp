@@ -165,10 +165,12 @@ TShapeOfComponent ShapeOf(IPCB_Component* AComponent) {
     if (free && free->Loaded.Component) AComponent = free->Loaded.Component.Get(), free = nullptr;
     if (free) {
         const QPointF at(free->X, free->Y);
+        // Tracks are the board's own objects, made on no board of a file.
         for (const auto& child : free->Children)
-            if (auto* track = dynamic_cast<TFreeTrack*>(child.Get()))
-                shape.Lines.push_back({at + QPointF(track->X1, track->Y1), at + QPointF(track->X2, track->Y2),
-                                       double(track->Width)});
+            if (InterfacePtr<IPCB_Track> track; Supports(child, track))
+                shape.Lines.push_back({at + QPointF(track->GetState_X1(), track->GetState_Y1()),
+                                       at + QPointF(track->GetState_X2(), track->GetState_Y2()),
+                                       double(track->GetState_Width())});
             else if (auto* pad = dynamic_cast<TFreePad*>(child.Get()))
                 shape.Pads.push_back({at + QPointF(pad->X, pad->Y), QSizeF(pad->SizeX, pad->SizeY),
                                       double(pad->Hole), pad->Shape != eRectangular});

@@ -45,6 +45,13 @@ QString TPcbDocument::SetFileName(const QString& AFileName) {
     return old;
 }
 
+LongBool TPcbDocument::GetModified() {
+    if (const TPcbBoard* board = TPcbServer::OpenBoard(FBoardPath.isEmpty() ? FFileName : FBoardPath);
+        board && HasScriptChanges(*board))
+        return -1;
+    return TEditorDocument::GetModified();
+}
+
 LongBool TPcbDocument::SaveToFile(const QString&) {
     TPcbBoard* board = Board();
     if (!board || !board->Tree)
@@ -55,6 +62,15 @@ LongBool TPcbDocument::SaveToFile(const QString&) {
         return Refuse(QStringLiteral("the board's file cannot be read (%1); it is not saved").arg(error));
     if (bytes != EditedBytes(*board))
         return Refuse(QStringLiteral("the file changed since it was read; it is left as it is"));
+    // What scripts changed waits for the save.
+    if (HasScriptChanges(*board)) {
+        const QString path = board->Path;
+        if (!Write([&] {
+                if (WriteScriptChanges(*board)) FServer->Reload(path);
+            }))
+            return false;
+        UpdateModifiedDate();
+    }
     return -1;
 }
 

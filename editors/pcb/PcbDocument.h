@@ -60,6 +60,8 @@ public:
     TPcbBoardView* View() const { return FView; }
 
     QString SetFileName(const QString& AFileName) override;
+    // Modified too while a script's changes wait for the save.
+    LongBool GetModified() override;
 
 protected:
     void CreateViews() override;

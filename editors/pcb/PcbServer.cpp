@@ -64,6 +64,21 @@ bool FailedBefore(const QString& AKey) {
     return false;
 }
 
+// The objects scripts made (PCBObjectFactory) and added to no board yet, on a board of no file.
+TPcbBoard& LooseObjects() {
+    static const bool registryFirst = (TPcbBoard::Object(0), true);
+    static TPcbBoard loose{QString()};
+    (void)registryFirst;
+    return loose;
+}
+
+// The board object behind an interface this editor handed out, or nil.
+TPcbObject* ObjectBehind(const InterfacePtr<IPCB_Primitive>& APrimitive) {
+    return APrimitive
+               ? TPcbBoard::Object(TPcbHandle(reinterpret_cast<uintptr_t>(APrimitive->I_ObjectAddress())))
+               : nullptr;
+}
+
 TPcbCoordRect Rect(int64_t L, int64_t B, int64_t R, int64_t T) {
     TPcbCoordRect r;
     r.left = int32_t(L), r.bottom = int32_t(B), r.right = int32_t(R), r.top = int32_t(T);
@@ -118,6 +133,31 @@ public:
     void BeginModify() override {}
     void EndModify() override {}
     void CancelModify() override {}
+    // What a script made may change until the board it was added to is saved; what the
+    // file holds changes only through the change orders the editor writes back.
+    TPcbObject& Changing() {
+        TPcbObject& o = O();
+        if (o.Board != &LooseObjects() && std::find(o.Board->ScriptAdded.begin(), o.Board->ScriptAdded.end(),
+                                                    Handle) == o.Board->ScriptAdded.end())
+            throw Exception(
+                QStringLiteral("%1 stands in the board's file: a script changes only the objects it "
+                               "made and has not saved (remove this one and add a new one)")
+                    .arg(Descriptor()));
+        return o;
+    }
+    void SetState_Layer(TV6_Layer ALayer) override { SetState_V7Layer(uint32_t(ALayer)); }
+    void SetState_V7Layer(uint32_t ALayer) override {
+        if (KicadLayerName(ALayer).isEmpty())
+            throw Exception(QStringLiteral("A KiCad board has no layer %1").arg(ALayer));
+        Changing().Layer = ALayer;
+    }
+    // A net of the board the object is on (or goes to: it is checked when added), or none.
+    void SetState_Net(const InterfacePtr<IPCB_Net>& ANet) override {
+        TPcbObject* net = ObjectBehind(InterfacePtr<IPCB_Primitive>(ANet.Get()));
+        if (ANet && (!net || net->Kind != eNetObject))
+            throw Exception(QStringLiteral("The net is none of the PCB editor's boards"));
+        Changing().Net = net;
+    }
     TPcbHandle Handle;
 
     QString Descriptor() {
@@ -357,6 +397,13 @@ public:
     int32_t GetState_YLocation() override { return O().Y; }
     int32_t GetState_Size() override { return O().SizeX; }
     int32_t GetState_HoleSize() override { return O().Drill; }
+    void SetState_XLocation(int32_t AValue) override { Changing().X = AValue; }
+    void SetState_YLocation(int32_t AValue) override { Changing().Y = AValue; }
+    void SetState_Size(int32_t AValue) override { Changing().SizeX = Changing().SizeY = std::max(AValue, 0); }
+    void SetState_HoleSize(int32_t AValue) override { Changing().Drill = std::max(AValue, 0); }
+    // A via joins the copper layers from its low to its high one.
+    void SetState_LowLayer(uint32_t ALayer) override { SetEnd(ALayer, true); }
+    void SetState_HighLayer(uint32_t ALayer) override { SetEnd(ALayer, false); }
     // The outermost copper layers the via joins (the top one first in the stack's order).
     uint32_t GetState_LowLayer() override {
         return O().Layers.empty() ? uint32_t(eV6_NoLayer)
@@ -374,6 +421,13 @@ public:
     }
 
 private:
+    void SetEnd(uint32_t ALayer, bool ALow) {
+        if (ALayer < eV6_TopLayer || ALayer > eV6_BottomLayer || KicadLayerName(ALayer).isEmpty())
+            throw Exception(QStringLiteral("A via ends on a copper layer, not on layer %1").arg(ALayer));
+        TPcbObject& o = Changing();
+        const uint32_t low = ALow ? ALayer : GetState_LowLayer(), high = ALow ? GetState_HighLayer() : ALayer;
+        o.Layers = {std::min(low, high), std::max(low, high)};
+    }
     InterfacePtr<IPCB_LayerObject> LayerObjectOf(uint32_t ALayer) {
         return BoardInterface(O().Board)->GetState_LayerStack()->GetState_LayerObject(TV6_Layer(ALayer));
     }
@@ -387,6 +441,11 @@ public:
     int32_t GetState_X2() override { return O().X2; }
     int32_t GetState_Y2() override { return O().Y2; }
     int32_t GetState_Width() override { return O().Width; }
+    void SetState_X1(int32_t AValue) override { Changing().X = AValue; }
+    void SetState_Y1(int32_t AValue) override { Changing().Y = AValue; }
+    void SetState_X2(int32_t AValue) override { Changing().X2 = AValue; }
+    void SetState_Y2(int32_t AValue) override { Changing().Y2 = AValue; }
+    void SetState_Width(int32_t AValue) override { Changing().Width = std::max(AValue, 0); }
 };
 
 class TArcIntf : public TPrimitiveT<IPCB_ArcDefault> {
@@ -430,6 +489,19 @@ public:
     bool GetState_Italic() override { return O().Italic; }
     // KiCad draws its texts in its own stroke font.
     bool GetState_UseTTFonts() override { return false; }
+    void SetState_Text(const QString& AValue) override { Changing().Name = AValue; }
+    void SetState_XLocation(int32_t AValue) override { Changing().X = AValue; }
+    void SetState_YLocation(int32_t AValue) override { Changing().Y = AValue; }
+    void MoveToXY(int32_t AX, int32_t AY) override {
+        TPcbObject& o = Changing();
+        o.X = AX, o.Y = AY;
+    }
+    // The text's height.
+    void SetState_Size(int32_t AValue) override { Changing().Width = std::max(AValue, 0); }
+    void SetState_Rotation(double AValue) override {
+        if (!std::isfinite(AValue)) throw Exception(QStringLiteral("A text turns by a finite angle"));
+        Changing().Rotation = AValue;
+    }
     bool IsDesignator() override { return O().Owner && O().Owner->NameText == &O(); }
     bool IsComment() override { return O().Owner && O().Owner->CommentText == &O(); }
 };
@@ -860,8 +932,100 @@ class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
 public:
     using TPrimitiveT::TPrimitiveT;
     QString GetState_FileName() override { return O().Board->Path; }
-    int32_t GetState_XOrigin() override { return O().Board->XOrigin; }
-    int32_t GetState_YOrigin() override { return O().Board->YOrigin; }
+    // The origin moves in the model at once and into the file when the board is saved.
+    int32_t GetState_XOrigin() override { return O().Board->GridOriginX; }
+    int32_t GetState_YOrigin() override { return O().Board->GridOriginY; }
+    void SetState_XOrigin(int32_t AValue) override { MoveOrigin(O().Board->GridOriginX, AValue); }
+    void SetState_YOrigin(int32_t AValue) override { MoveOrigin(O().Board->GridOriginY, AValue); }
+    int32_t GetState_XCursor() override { return Grids().XCursor; }
+    int32_t GetState_YCursor() override { return Grids().YCursor; }
+    void SetState_XCursor(int32_t AValue) override { Grids().XCursor = AValue; }
+    void SetState_YCursor(int32_t AValue) override { Grids().YCursor = AValue; }
+    TUnit GetState_DisplayUnit() override { return TUnit(Grids().DisplayUnit); }
+    void SetState_DisplayUnit(TUnit AUnit) override { Grids().DisplayUnit = Unit(AUnit, "display unit"); }
+    TUnit GetState_SnapGridUnit() override { return TUnit(Grids().SnapGridUnit); }
+    TUnit GetState_VisibleGridUnit() override { return TUnit(Grids().VisibleGridUnit); }
+    TUnit GetState_BigVisibleGridUnit() override { return TUnit(Grids().BigVisibleGridUnit); }
+    void SetState_SnapGridUnit(TUnit AUnit) override { Grids().SnapGridUnit = Unit(AUnit, "snap grid unit"); }
+    void SetState_VisibleGridUnit(TUnit AUnit) override {
+        Grids().VisibleGridUnit = Unit(AUnit, "visible grid unit");
+    }
+    void SetState_BigVisibleGridUnit(TUnit AUnit) override {
+        Grids().BigVisibleGridUnit = Unit(AUnit, "big visible grid unit");
+    }
+    // The snap grid is its X size where a script asks for one size.
+    double GetState_SnapGridSize() override { return Grids().SnapGridX; }
+    double GetState_SnapGridSizeX() override { return Grids().SnapGridX; }
+    double GetState_SnapGridSizeY() override { return Grids().SnapGridY; }
+    void SetState_SnapGridSize(double AValue) override {
+        Grids().SnapGridX = Grids().SnapGridY = GridSize(AValue, "snap grid");
+    }
+    void SetState_SnapGridSizeX(double AValue) override { Grids().SnapGridX = GridSize(AValue, "snap grid"); }
+    void SetState_SnapGridSizeY(double AValue) override { Grids().SnapGridY = GridSize(AValue, "snap grid"); }
+    double GetState_VisibleGridSize() override { return Grids().VisibleGrid; }
+    double GetState_BigVisibleGridSize() override { return Grids().BigVisibleGrid; }
+    void SetState_VisibleGridSize(double AValue) override {
+        Grids().VisibleGrid = GridSize(AValue, "visible grid");
+    }
+    void SetState_BigVisibleGridSize(double AValue) override {
+        Grids().BigVisibleGrid = GridSize(AValue, "big visible grid");
+    }
+    double GetState_TrackGridSize() override { return Grids().TrackGrid; }
+    double GetState_ViaGridSize() override { return Grids().ViaGrid; }
+    void SetState_TrackGridSize(double AValue) override {
+        Grids().TrackGrid = GridSize(AValue, "track grid");
+    }
+    void SetState_ViaGridSize(double AValue) override { Grids().ViaGrid = GridSize(AValue, "via grid"); }
+    double GetState_ComponentGridSize() override { return Grids().ComponentGridX; }
+    double GetState_ComponentGridSizeX() override { return Grids().ComponentGridX; }
+    double GetState_ComponentGridSizeY() override { return Grids().ComponentGridY; }
+    void SetState_ComponentGridSize(double AValue) override {
+        Grids().ComponentGridX = Grids().ComponentGridY = GridSize(AValue, "component grid");
+    }
+    void SetState_ComponentGridSizeX(double AValue) override {
+        Grids().ComponentGridX = GridSize(AValue, "component grid");
+    }
+    void SetState_ComponentGridSizeY(double AValue) override {
+        Grids().ComponentGridY = GridSize(AValue, "component grid");
+    }
+    // A track, via or text a script made goes onto the board, and into its file when the
+    // board is saved; one the file holds, or one added since the save, comes off.
+    void AddPCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        TPcbObject* o = ObjectBehind(APrimitive);
+        TPcbBoard& board = *O().Board;
+        if (!o || o->Board != &LooseObjects())
+            throw Exception(o && o->Board == &board
+                                ? QStringLiteral("%1 is on the board already").arg(Name(*o))
+                                : QStringLiteral("Only a track, via or text made by "
+                                                 "PCBServer.PCBObjectFactory goes onto a board"));
+        if (o->Net && o->Net->Board != &board)
+            throw Exception(QStringLiteral("%1 is on a net of another board").arg(Name(*o)));
+        board.ScriptAdded.push_back(board.Take(*o).Handle);
+    }
+    void RemovePCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        TPcbObject* o = ObjectBehind(APrimitive);
+        TPcbBoard& board = *O().Board;
+        if (!o || o->Board != &board) throw Exception(QStringLiteral("The object is not on this board"));
+        if ((o->Kind != eTrackObject && o->Kind != eViaObject && o->Kind != eTextObject) || o->Owner)
+            throw Exception(
+                QStringLiteral("%1: a script takes only the board's own tracks, vias and texts off it")
+                    .arg(Name(*o)));
+        const auto added = std::find(board.ScriptAdded.begin(), board.ScriptAdded.end(), o->Handle);
+        if (added != board.ScriptAdded.end())
+            board.ScriptAdded.erase(added);
+        else if (o->Node != cSExprNone)
+            board.ScriptRemoved.push_back(o->Node);
+        board.Remove(*o);
+    }
+    // The editor keeps no history of a board's changes: a script's brackets around its
+    // changes are taken and mark nothing, and there is nothing to step back or forward through.
+    void NewUndo() override {}
+    void EndUndo() override {}
+    void ClearUndoRedo() override {}
+    void DoUndo() override { NoHistory("DoUndo"); }
+    void DoRedo() override { NoHistory("DoRedo"); }
+    bool GetState_DrawDotGrid() override { return Grids().DrawDotGrid; }
+    void SetState_DrawDotGrid(bool AValue) override { Grids().DrawDotGrid = AValue; }
     InterfacePtr<IPCB_BoardIterator> BoardIterator_Create() override {
         return InterfacePtr<IPCB_BoardIterator>(new TBoardIterator(Handle));
     }
@@ -943,8 +1107,6 @@ public:
     InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
         return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
     }
-    // KiCad boards are drawn in millimetres.
-    TUnit GetState_DisplayUnit() override { return eMetric; }
     // The extent of what the board draws (its outline when it has one).
     TPcbCoordRect BoundingRectangle() override {
         int32_t l = 0, b = 0, r = 0, t = 0;
@@ -974,6 +1136,42 @@ public:
     }
 
 private:
+    TPcbBoardGrids& Grids() { return O().Board->Grids; }
+    static QString Name(TPcbObject& AObject) {
+        InterfacePtr<IPCB_Primitive> primitive = PrimitiveOf(&AObject);
+        return primitive ? primitive->GetState_DescriptorString() : QString();
+    }
+    [[noreturn]] static void NoHistory(const char* AWhat) {
+        throw Exception(
+            QStringLiteral("%1: the PCB editor keeps no history of a board's changes; what a script "
+                           "changed goes when the board is closed without saving")
+                .arg(QLatin1String(AWhat)));
+    }
+    // The file's coordinates reach 5 m either way; the origin stays where it can be written.
+    void MoveOrigin(int32_t& AOrigin, int32_t AValue) {
+        if (std::abs(double(AValue)) > 5000 * cUnitsPerMm)
+            throw Exception(QStringLiteral("The origin %1 mm lies beyond the 5 m a board file holds")
+                                .arg(AValue / cUnitsPerMm));
+        if (AOrigin == AValue) return;
+        AOrigin = AValue;
+        O().Board->GridOriginMoved = true;
+    }
+    static uint8_t Unit(TUnit AUnit, const char* AWhat) {
+        if (AUnit != eMetric && AUnit != eImperial)
+            throw Exception(QStringLiteral("No unit %1 for the board's %2 (eMetric or eImperial)")
+                                .arg(int(AUnit))
+                                .arg(QLatin1String(AWhat)));
+        return uint8_t(AUnit);
+    }
+    // A grid step is more than nothing and at most a metre.
+    static double GridSize(double AValue, const char* AWhat) {
+        if (!std::isfinite(AValue) || AValue <= 0 || AValue > 1000 * cUnitsPerMm)
+            throw Exception(
+                QStringLiteral("The %1 of %2 is no step of a board's grid (more than 0, at most 1 m)")
+                    .arg(QLatin1String(AWhat))
+                    .arg(AValue));
+        return AValue;
+    }
     std::vector<TPcbObject*> SelectedObjects() {
         std::vector<TPcbObject*> selected;
         for (int kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
@@ -1134,6 +1332,27 @@ InterfacePtr<IPCB_Rule> TPcbServer::PCBRuleFactory(TRuleKind ARuleKind) {
 
 InterfacePtr<IPCB_Primitive> TPcbServer::PCBObjectFactory(TObjectId AObjectId, TDimensionKind,
                                                           TObjectCreationMode) {
+    // Tracks, vias and texts are made as the board's own objects on no board of a file, so
+    // that one added to a board is the object the script holds: a 0.25 mm track and a
+    // 0.8 mm via with a 0.4 mm hole through all copper, both on no net, and a 1 mm text on the
+    // top silk.
+    if (AObjectId == eTrackObject || AObjectId == eViaObject || AObjectId == eTextObject) {
+        TPcbObject& o = LooseObjects().Add(uint8_t(AObjectId));
+        if (AObjectId == eTrackObject) {
+            o.Layer = eV6_TopLayer;
+            o.Width = int32_t(std::lround(0.25 * cUnitsPerMm));
+        } else if (AObjectId == eViaObject) {
+            o.Layer = eV6_MultiLayer;
+            o.Layers = {eV6_TopLayer, eV6_BottomLayer};
+            o.SizeX = o.SizeY = int32_t(std::lround(0.8 * cUnitsPerMm));
+            o.Drill = int32_t(std::lround(0.4 * cUnitsPerMm));
+        } else {
+            o.Layer = eV6_TopOverlay;
+            o.Graphic = true;
+            o.Width = int32_t(std::lround(cUnitsPerMm));
+        }
+        return PrimitiveOf(&o);
+    }
     // A free component loads its footprint ("Footprint=<name>|FileName=<library>") as a copy
     // of its own, which the library tools lay over a placed one.
     return NewFreePcbObject(AObjectId, [](const QString& AParameters) {
@@ -1212,7 +1431,11 @@ TPcbBoard* TPcbServer::Reload(const QString& APath) {
     auto& boards = Boards();
     std::unique_ptr<TPcbBoard> old = std::move(boards[Key(APath)]);
     boards.erase(Key(APath));
-    if (TPcbBoard* board = Board(APath)) return board;
+    if (TPcbBoard* board = Board(APath)) {
+        // The view a script set stays with the board read again.
+        if (old) board->Grids = old->Grids;
+        return board;
+    }
     TPcbBoard* kept = old.get();
     if (old) boards[Key(APath)] = std::move(old);
     return kept;

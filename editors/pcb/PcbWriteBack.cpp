@@ -150,6 +150,102 @@ QByteArray EditedBytes(const TPcbBoard& Board) {
     return bytes;
 }
 
+bool HasScriptChanges(const TPcbBoard& Board) {
+    return Board.GridOriginMoved || !Board.ScriptAdded.empty() || !Board.ScriptRemoved.empty();
+}
+
+namespace {
+
+// An object a script added, as KiCad writes it at the top level of a board: a track on
+// copper as a segment (else a graphic line), a via through its copper layers, a text.
+QByteArray ScriptItem(const TPcbObject& O) {
+    const auto mm = [](double AUnits) { return Mm(std::round(AUnits / cUnitsPerMm * 1e5) / 1e5); };
+    const auto at = [&](int32_t X, int32_t Y) { return mm(X) + ' ' + mm(-double(Y)); };
+    const auto layer = [](uint32_t L) { return TSExprDocument::Quote(KicadLayerName(L)); };
+    const QByteArray net = "(net " + QByteArray::number(O.Net ? O.Net->NetNumber : 0) + ')';
+    const bool copper = O.Layer >= eV6_TopLayer && O.Layer <= eV6_BottomLayer;
+    switch (O.Kind) {
+    case eTrackObject:
+        return (copper ? "(segment" : "(gr_line") + QByteArray(" (start ") + at(O.X, O.Y) + ") (end " +
+               at(O.X2, O.Y2) + ") (width " + mm(O.Width) + ") (layer " + layer(O.Layer) + ')' +
+               (copper ? ' ' + net : QByteArray()) + ' ' + NewTimestamp() + ')';
+    case eViaObject: {
+        QByteArray layers;
+        for (uint32_t l : O.Layers)
+            layers += ' ' + layer(l);
+        return "(via (at " + at(O.X, O.Y) + ") (size " + mm(O.SizeX) + ") (drill " + mm(O.Drill) +
+               ") (layers" + layers + ") " + net + ' ' + NewTimestamp() + ')';
+    }
+    default: {
+        const QByteArray turn = O.Rotation != 0 ? ' ' + Mm(O.Rotation) : QByteArray();
+        const QByteArray size = mm(O.Width);
+        return "(gr_text " + TSExprDocument::Quote(O.Name) + " (at " + at(O.X, O.Y) + turn + ") (layer " +
+               layer(O.Layer) + ") " + NewTimestamp() + "\n    (effects (font (size " + size + ' ' + size +
+               ") (thickness " + mm(O.Width * 0.15) + ")))\n  )";
+    }
+    }
+}
+
+// The node's bytes with the blanks before it on its line and the line's end, so that its
+// line goes with it.
+TPcbBoard::TEdit Removal(const TSExprDocument& D, uint32_t ANode) {
+    const TSExprNode& n = D.Node(ANode);
+    uint32_t begin = n.Begin;
+    while (begin > 0 && (D.Bytes()[begin - 1] == ' ' || D.Bytes()[begin - 1] == '\t'))
+        --begin;
+    if (begin > 0 && D.Bytes()[begin - 1] == '\n') --begin;
+    return {begin, n.End, QByteArray()};
+}
+
+} // namespace
+
+bool WriteScriptChanges(TPcbBoard& Board) {
+    if (!HasScriptChanges(Board)) return false;
+    if (!Board.Tree)
+        throw EFileError(QStringLiteral("%1: the board was not read from a file").arg(FileName(Board)));
+    const TSExprDocument& d = *Board.Tree;
+    std::vector<TPcbBoard::TEdit> edits;
+    bool inserted = false;
+    if (Board.GridOriginMoved) {
+        // To 10 nm, which a board unit (2.54 nm) keeps: 30 mm set is 30 mm written.
+        const auto mm = [](double AUnits) { return Mm(std::round(AUnits / cUnitsPerMm * 1e5) / 1e5); };
+        const QByteArray x = mm(Board.GridOriginX), y = mm(-double(Board.GridOriginY));
+        const uint32_t node = Board.GridOriginNode;
+        if (node != cSExprNone && d.Item(node, 2) != cSExprNone) {
+            edits.push_back(Replace(d, d.Item(node, 1), x));
+            edits.push_back(Replace(d, d.Item(node, 2), y));
+        } else if (node != cSExprNone) {
+            edits.push_back(Replace(d, node, "(grid_origin " + x + ' ' + y + ')'));
+        } else if (const uint32_t setup = d.Find(d.Root(), "setup"); setup != cSExprNone) {
+            const uint32_t end = d.Node(setup).End - 1;
+            edits.push_back({end, end, "  (grid_origin " + x + ' ' + y + ")\n  "});
+            inserted = true;
+        } else {
+            const uint32_t layers = d.Find(d.Root(), "layers");
+            const uint32_t at = layers != cSExprNone ? d.Node(layers).End : d.Node(d.Root()).End - 1;
+            edits.push_back({at, at, "\n  (setup\n    (grid_origin " + x + ' ' + y + ")\n  )"});
+            inserted = true;
+        }
+    }
+    for (uint32_t node : Board.ScriptRemoved)
+        edits.push_back(Removal(d, node));
+    QByteArray added;
+    for (TPcbHandle handle : Board.ScriptAdded)
+        if (const TPcbObject* o = TPcbBoard::Object(handle); o && o->Board == &Board)
+            added += "  " + ScriptItem(*o) + '\n';
+    if (!added.isEmpty()) {
+        // Before the board's closing parenthesis, on lines of their own.
+        const uint32_t end = d.Node(d.Root()).End - 1;
+        edits.push_back({end, end, (end > 0 && d.Bytes()[end - 1] == '\n' ? QByteArray() : "\n") + added});
+        inserted = true;
+    }
+    Commit(Board, std::move(edits));
+    Board.GridOriginMoved = false;
+    Board.ScriptAdded.clear();
+    Board.ScriptRemoved.clear();
+    return inserted;
+}
+
 void WriteComponentText(TPcbBoard& Board, TPcbObject& Component, bool Designator, const QString& Value) {
     const uint32_t token = Designator ? Component.NameToken : Component.CommentToken;
     if (token == cSExprNone)

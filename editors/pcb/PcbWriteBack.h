@@ -64,6 +64,14 @@ void WriteFootprintReplaced(TPcbBoard& Board, TPcbObject& Component, const QStri
 void WriteFootprintProperty(TPcbBoard& Board, TPcbObject& Component, const QString& Name,
                             const QString& Value, bool Remove);
 
+// What scripts changed on the board since it was read or saved goes into the file: a moved
+// origin as the setup's grid origin (only its numbers changed; added to the setup, or in a
+// setup of its own after the layers, where the file has none). True when something was
+// added that the board's model has no node of: the caller reads the written file again.
+bool WriteScriptChanges(TPcbBoard& Board);
+// Whether there is anything for WriteScriptChanges to write.
+bool HasScriptChanges(const TPcbBoard& Board);
+
 // The file's bytes with every edit made so far.
 QByteArray EditedBytes(const TPcbBoard& Board);
 

@@ -258,6 +258,25 @@ private:
     std::unique_ptr<TDriverHost> FHost;
 };
 
+// The DelphiScript text with a routine put in before its Main: Attempt(F, Board, O, What)
+// runs the text's own Act(Board, O, What) and writes "<What> taken" to F, or
+// "<What> refused: " and the error's class and message.
+inline QByteArray WithAttempt(const char* Script) {
+    QByteArray text(Script);
+    const qsizetype main = text.indexOf("procedure Main;");
+    return text.insert(main < 0 ? text.size() : main, R"(procedure Attempt(F, Board, O, What);
+begin
+  try
+    Act(Board, O, What);
+    Writeln(F, What, ' taken');
+  except
+    Writeln(F, What, ' refused: ', ExceptionMessage);
+  end;
+end;
+
+)");
+}
+
 // Runs the DelphiScript text's Main in the program with the documents open: the text's %1
 // is the file its lines go to, %2 the first document. Gives the lines, trimmed, and in
 // Shown the boxes the run showed.

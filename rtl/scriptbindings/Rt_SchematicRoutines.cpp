@@ -62,7 +62,7 @@ template <class F> TScriptSignature LocationUnitRoutine(F AText) {
         mkRoutine,
         [AText](TScriptable*, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 2);
-            const TUnit unit = TScriptType<TUnit>::FromValue(args[0]);
+            const sch::TUnit unit = TScriptType<sch::TUnit>::FromValue(args[0]);
             const TLocation* location = VariantToRecord<TLocation>(args[1]);
             return TScriptValue(location ? AText(*location, unit) : QString());
         }};
@@ -102,7 +102,7 @@ void BindTexts() {
     BindRoutine("GetStateString_Size", ScriptRoutine(&GetStateString_Size));
     BindRoutine("GetStateString_Location",
                 LocationRoutine([](const TLocation& N) { return GetStateString_Location(N); }));
-    BindRoutine("GetStateString_LocationUnit", LocationUnitRoutine([](const TLocation& N, TUnit U) {
+    BindRoutine("GetStateString_LocationUnit", LocationUnitRoutine([](const TLocation& N, sch::TUnit U) {
                     return GetStateString_LocationUnit(N, U);
                 }));
     BindRoutine("GetStateString_DisplayMode", ScriptRoutine(&GetStateString_DisplayMode));
@@ -187,7 +187,7 @@ void BindCoordinates() {
     BindRoutine("CoordUnitToStringFixedDecimals", ScriptRoutine(&CoordUnitToStringFixedDecimals));
     BindRoutine("CoordUnitToStringNoUnit", ScriptRoutine(&CoordUnitToStringNoUnit));
     BindRoutine("CoordUnitToStringWithAccuracy", ScriptRoutine(&CoordUnitToStringWithAccuracy));
-    BindRoutine("GetDisplayStringFromLocation", LocationUnitRoutine([](const TLocation& L, TUnit U) {
+    BindRoutine("GetDisplayStringFromLocation", LocationUnitRoutine([](const TLocation& L, sch::TUnit U) {
                     return GetDisplayStringFromLocation(L, U);
                 }));
     BindRoutine("GetCurrentDocumentUnit", ScriptRoutine(&GetCurrentDocumentUnit));

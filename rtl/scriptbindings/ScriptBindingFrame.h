@@ -78,9 +78,7 @@ IInterface* VariantToInterface(const TScriptValue& value, const TGUID& iid);
 [[noreturn]] void RaiseStatusError(const ESafecallException& e);
 } // namespace script_bindings
 RACKMERE_DECLARE_EXCEPTION(EScriptStatusError, EScriptError)
-namespace script_bindings {
-
-} // namespace script_bindings
+namespace script_bindings {} // namespace script_bindings
 
 // Interfaces: the object's one wrapper, and back through QueryInterface.
 template <class T> struct TScriptType<InterfacePtr<T>> {
@@ -103,6 +101,20 @@ template <class E> struct TScriptType<E, std::enable_if_t<std::is_enum_v<E>>> {
         return static_cast<E>(ScriptMarshalDetail::CheckedInteger<int32_t>(v, Name_));
     }
     static TScriptValue ToValue(E v) { return TScriptValue(static_cast<int64_t>(v)); }
+};
+
+// The PCB interfaces' unit (TUnit: eMetric 0, eImperial 1) crosses under the numbers scripts
+// know the names by, which the schematic's unit system registered first: eMetric 1,
+// eImperial 0. Other numbers pass as they are, for the callee to refuse.
+enum TUnit : int;
+template <> struct TScriptType<TUnit> {
+    static constexpr const char* Name_ = "Integer";
+    static constexpr int32_t Size_ = 4;
+    static constexpr int32_t Swapped(int32_t n) { return n == 0 || n == 1 ? 1 - n : n; }
+    static TUnit FromValue(const TScriptValue& v) {
+        return static_cast<TUnit>(Swapped(ScriptMarshalDetail::CheckedInteger<int32_t>(v, Name_)));
+    }
+    static TScriptValue ToValue(TUnit v) { return TScriptValue(int64_t{Swapped(static_cast<int32_t>(v))}); }
 };
 
 // The byte size of a set of E: the generated script registrations declare ScriptSetBytes

@@ -41,7 +41,7 @@
 
 namespace {
 
-struct TUnit {
+struct TBindingUnit {
     std::string Name;
     void (*Register)() = nullptr;
     TScriptRegistrationKeys Keys;
@@ -131,7 +131,7 @@ struct TIndexFile {
     std::string Tail;
 };
 
-std::string IndexSource(const std::vector<TUnit>& units, const TIndexFile& file) {
+std::string IndexSource(const std::vector<TBindingUnit>& units, const TIndexFile& file) {
     std::string out = "// Written by ScriptBindingNames from what each binding unit registers; do not edit.\n"
                       "#include \"rtl/script/DCScriptRegistry.h\"\n" +
                       file.Includes + "\nnamespace " + file.Namespace + " {\n\nnamespace {\n\n";
@@ -161,9 +161,9 @@ std::string IndexSource(const std::vector<TUnit>& units, const TIndexFile& file)
                ") - 1}},\n";
     }
     out += "};\n";
-    if (std::any_of(units.begin(), units.end(), [](const TUnit& unit) { return unit.Runners; })) {
+    if (std::any_of(units.begin(), units.end(), [](const TBindingUnit& unit) { return unit.Runners; })) {
         out += "\n// Whether each entry registers runner classes or verbs too.\nconst bool cRunners[] = {\n";
-        for (const TUnit& unit : units)
+        for (const TBindingUnit& unit : units)
             out += std::string("    ") + (unit.Runners ? "true" : "false") + ",\n";
         out += "};\n";
     }
@@ -248,8 +248,8 @@ bool WriteIndex(const char* file, const std::string& source) {
 
 // Captures each unit alone; with a base, the keys the base touched are left out of each
 // unit's. False, naming the unit, when one fails.
-bool CaptureEach(std::vector<TUnit>& units, const TScriptRegistrationKeys* base) {
-    for (TUnit& unit : units) {
+bool CaptureEach(std::vector<TBindingUnit>& units, const TScriptRegistrationKeys* base) {
+    for (TBindingUnit& unit : units) {
         if (!CaptureAlone(unit.Register, unit.Keys, unit.Runners)) {
             std::fprintf(
                 stderr,
@@ -273,14 +273,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Usage: ScriptBindingNames <output.cpp> [<plug-in output.cpp>]\n");
         return 2;
     }
-    std::vector<TUnit> units;
+    std::vector<TBindingUnit> units;
     for (const script_bindings::TBindingUnit& unit : script_bindings::BindingUnits())
         units.push_back({std::string("script_bindings::") + unit.Name, unit.Register, {}});
     const size_t scriptUnits = units.size();
     units.push_back(
         {"script_bindings::RegisterControlBindings", &script_bindings::RegisterControlBindings, {}});
     // The plug-in's queue, captured first: its children start with nothing registered.
-    std::vector<TUnit> plugIn = units;
+    std::vector<TBindingUnit> plugIn = units;
     plugIn.push_back({"quillrun::Register_ClientAPIReg_imp", &quillrun::Register_ClientAPIReg_imp, {}});
     const size_t moduleUnits = plugIn.size();
     plugIn.push_back({"RegisterDelphiScriptWithForms", &RegisterDelphiScriptWithForms, {}, true});

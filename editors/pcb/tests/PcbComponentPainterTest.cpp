@@ -59,7 +59,7 @@ TEST(PcbComponentPainter, TheFootprintIsDrawnAsItsVariantOptionSays) {
     TPcbServer server;
     const InterfacePtr<IPCB_Component> footprint = Footprint(server);
     ASSERT_TRUE(footprint);
-    EXPECT_FALSE(server.PCBObjectFactory(eViaObject, eNoDimension, eCreate_Default));
+    EXPECT_FALSE(server.PCBObjectFactory(eArcObject, eNoDimension, eCreate_Default));
     const QSize size(320, 220);
     const QColor overlay = TPcbPainter::LayerColor(eV6_TopOverlay);
     const QColor pads = TPcbPainter::LayerColor(eV6_MultiLayer);

@@ -4,7 +4,10 @@ line each, sorted: "footprint <reference>\t<value>\t<library id>", "pad <referen
 "track <net>\t<start>\t<end>" and "zone <net>\t<layer>"; with "--paths" after the board, the
 footprints and pads by each footprint's sheet path (the "/<sheet uuid>/.../<symbol uuid>" that
 ties it to its symbol's placement): "footprint <path>\t<reference>" and
-"pad <path>\t<number>\t<net>". Exit status 3 when the pcbnew module cannot be imported, 2 when
+"pad <path>\t<number>\t<net>"; with "--origin", the board's grid origin alone,
+"grid_origin <x> <y>" in millimetres; with "--drawn", the board's own copper and texts in
+millimetres, "track <net> <x1> <y1> <x2> <y2> <width> <layer>", "via <net> <x> <y> <size>
+<drill> <top layer> <bottom layer>" and "text <text> <x> <y> <height> <angle> <layer>". Exit status 3 when the pcbnew module cannot be imported, 2 when
 the board cannot be read."""
 
 import sys
@@ -16,12 +19,44 @@ except ImportError as e:
     sys.exit(3)
 
 
-def main(path, paths=False):
+def mm(value):
+    return f"{pcbnew.ToMM(value):g}"
+
+
+def drawn(board):
+    lines = []
+    for item in board.GetTracks():
+        if isinstance(item, pcbnew.PCB_VIA):
+            at = item.GetPosition()
+            top, bottom = item.TopLayer(), item.BottomLayer()
+            lines.append(f"via {item.GetNetname()} {mm(at.x)} {mm(at.y)} {mm(item.GetWidth())} "
+                         f"{mm(item.GetDrillValue())} {board.GetLayerName(top)} {board.GetLayerName(bottom)}")
+        else:
+            a, b = item.GetStart(), item.GetEnd()
+            lines.append(f"track {item.GetNetname()} {mm(a.x)} {mm(a.y)} {mm(b.x)} {mm(b.y)} "
+                         f"{mm(item.GetWidth())} {item.GetLayerName()}")
+    for item in board.GetDrawings():
+        if isinstance(item, pcbnew.PCB_TEXT):
+            at = item.GetTextPos()
+            lines.append(f"text {item.GetText()} {mm(at.x)} {mm(at.y)} {mm(item.GetTextHeight())} "
+                         f"{item.GetTextAngleDegrees():g} {item.GetLayerName()}")
+    return lines
+
+
+def main(path, paths=False, origin=False, items=False):
     try:
         board = pcbnew.LoadBoard(path)
     except Exception as e:  # pcbnew raises its parser's errors as plain exceptions
         print(f"{path}: {e}", file=sys.stderr)
         return 2
+    if items:
+        for line in sorted(drawn(board)):
+            print(line)
+        return 0
+    if origin:
+        at = board.GetDesignSettings().GetGridOrigin()
+        print(f"grid_origin {mm(at.x)} {mm(at.y)}")
+        return 0
     lines = []
     for footprint in board.GetFootprints():
         if paths:
@@ -42,4 +77,5 @@ def main(path, paths=False):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2:] == ["--paths"]))
+    sys.exit(main(sys.argv[1], sys.argv[2:] == ["--paths"], sys.argv[2:] == ["--origin"],
+                  sys.argv[2:] == ["--drawn"]))
