@@ -1,6 +1,7 @@
 #include "atlasdesk/embedded/EmbeddedOptionPages.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/preferences/ProjectOptionsPages.h"
 #include "atlasdesk/projects/EmbeddedProject.h"
+#include "atlasdesk/projects/FPGAProject.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace atlasdesk {
@@ -49,16 +51,63 @@ void TProcessorMemoryForm_EmbeddedProject::SaveConfiguration() {
     FPeripherals->SaveToProject(FProjectIntf);
 }
 
+QStringList TProcessorMemoryForm_EmbeddedProject::MemoriesFromFPGADesign() {
+    FImportSource = QStringLiteral("the FPGA design");
+    QStringList records = TakenMemoryConfiguration(FProject);
+    if (!records.isEmpty()) return records;
+    const QString name = QFileInfo(FProject.GetFullPath()).fileName();
+    QString holder;
+    QString core;
+    for (TProject* project : ProjectsInWorkspace()) {
+        auto* fpga = dynamic_cast<TFPGAProject*>(project);
+        if (!fpga) continue;
+        core = fpga->CoreOfEmbeddedProject(FProject);
+        if (core.isEmpty()) continue;
+        holder = QFileInfo(fpga->GetFullPath()).fileName();
+        FImportSource = QStringLiteral("the processor core ") + core + QStringLiteral(" of \"") + holder + u'"';
+        fpga->UpdateEmbeddedProjects(&FProject);
+        records = TakenMemoryConfiguration(FProject);
+        if (!records.isEmpty()) return records;
+        break;
+    }
+    if (holder.isEmpty())
+        FImportFailure = QStringLiteral("no open FPGA project has a processor core whose embedded project is \"") +
+                         name + QStringLiteral("\". Open the FPGA project that holds it and compile it.");
+    else
+        FImportFailure = FImportSource + QStringLiteral(" lists no memory for \"") + name +
+                         QStringLiteral("\": it has no \"Memory_Configuration\" parameter and no memories of its own.");
+    return records;
+}
+
 bool TProcessorMemoryForm_EmbeddedProject::Import() {
     // The FPGA design's processor memories reach an embedded project through the FPGA
     // project that holds it as a sub-project; without one there is nothing to import.
-    const QStringList records = TakenMemoryConfiguration(FProject);
+    const QStringList records = MemoriesFromFPGADesign();
     if (records.isEmpty()) return false;
-    List(mlPhysical).LoadFromLines(records);
-    if (List(mlPhysical).GetCount() == 0) SetLayerDefault(mlPhysical);
+    TEmbeddedMemories& device = List(mlPhysical);
+    device.LoadFromLines(records);
+    if (device.GetCount() == 0) SetLayerDefault(mlPhysical);
     if (List(mlLogical).GetCount() == 0) SetLayerDefault(mlLogical);
     FillTabs();
     SetModified(true);
+    // The map shows the buses of the processor's architecture only: memories on others are
+    // kept, but the user must learn why they do not show.
+    const QStringList& buses = List(mlArchitectural).GetBusTypes();
+    QStringList hidden;
+    QStringList hiddenBuses;
+    for (const TEmbeddedMemoryPtr& memory : device.Records()) {
+        const QString bus = memory->GetBusType();
+        if (buses.isEmpty() ? bus.isEmpty() : buses.contains(bus, Qt::CaseInsensitive)) continue;
+        hidden << memory->Name();
+        if (!hiddenBuses.contains(bus)) hiddenBuses << bus;
+    }
+    if (!hidden.isEmpty())
+        ShowInfo(QStringLiteral("Imported from ") + FImportSource + QStringLiteral(": ") + hidden.join(QStringLiteral(", ")) +
+                 QStringLiteral(". The memory map does not show them: they lie on the bus(es) ") +
+                 hiddenBuses.join(QStringLiteral(", ")) + QStringLiteral(", which the memory architecture of ") +
+                 (buses.isEmpty() ? QStringLiteral("this processor does not define.")
+                                  : QStringLiteral("this processor (") + buses.join(QStringLiteral(", ")) +
+                                        QStringLiteral(") lacks.")));
     return true;
 }
 

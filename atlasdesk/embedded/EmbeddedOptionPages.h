@@ -58,8 +58,13 @@ public:
     static void MergeAdjacentMemories(TEmbeddedMemories& List, int Digits);
 
 private:
+    // The memory records the FPGA design hands this project (from the open FPGA project
+    // whose processor core names it); empty, with FImportFailure saying why, when none.
+    QStringList MemoriesFromFPGADesign();
+
     TEmbeddedProject& FProject;
     InterfacePtr<IProject> FProjectIntf;
+    QString FImportSource; // where the last import looked, for its messages
     InterfacePtr<TEmbeddedMemories> FPeripherals;
 };
 

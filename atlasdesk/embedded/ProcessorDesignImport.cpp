@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+
 #include "atlasdesk/dialogs/ChooseWBMemoryForm.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/embedded/ProcessorAutoConfigurator.h"
 #include "atlasdesk/embedded/ProcessorMemoryEditor.h"
 #include "atlasdesk/projects/Project.h"
+#include "platform/Exception.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/korvo/Rt_ProcessorDevices.h"
 #include "rtl/schematic/Rt_Schematic.h"
@@ -224,6 +227,39 @@ void ImportDeviceMemories(TEmbeddedMemories& List, ISch_Component* Processor, TE
     List.MergeFrom(*defaults, true);
     if (Architecture.GetBusTypeCount() == 1) List.SetBusTypeOfAll(Architecture.GetBusType(0));
     List.ConvertToKind();
+}
+
+QString DescribeEmptyImport(ISch_Component* Processor, uint8_t Kind) {
+    if (!Processor) return QStringLiteral("no processor component is selected.");
+    const QString designator = ImportDesignatorText(Processor);
+    const InterfacePtr<ISch_Document> own = Processor->GetState_OwnerSchDocument();
+    const QString document = own ? QFileInfo(own->GetState_DocumentName()).fileName() : QString();
+    const QString processor = QStringLiteral("the processor ") + (designator.isEmpty() ? QStringLiteral("?") : designator) +
+                              QStringLiteral(" (") + Processor->GetState_LibReference() + QStringLiteral(")") +
+                              (document.isEmpty() ? QString() : QStringLiteral(" on \"") + document + u'"');
+    if (!own) return processor + QStringLiteral(" lies on no open document.");
+    if (Kind != eRecordKind_Peripheral) {
+        const InterfacePtr<TEmbeddedMemories> defaults = NewEmbeddedMemories(eRecordKind_KorvoCore);
+        try {
+            defaults->LoadDefaultsForDevice(GetDeviceNameForProcessor(Processor));
+        } catch (const Exception&) {
+            defaults->Clear(); // a device without a configurator knows no memories
+        }
+        if (defaults->GetCount() == 0)
+            return processor + QStringLiteral(" has no known memories and none on a bus of the design.");
+    }
+    int interconnects = 0;
+    for (const InterfacePtr<ISch_Component>& component : ProcessorSheetComponents(Processor))
+        if (component->GetState_LibReference().compare(QLatin1String("WB_INTERCON"), Qt::CaseInsensitive) == 0 &&
+            !CompilationMasked(component.Get()))
+            ++interconnects;
+    const QString what = Kind == eRecordKind_Peripheral ? QStringLiteral("peripheral") : QStringLiteral("memory");
+    if (interconnects == 0)
+        return processor + QStringLiteral(": no bus interconnect \"WB_INTERCON\" on the sheets of its project names a ") +
+               what + u'.';
+    return processor + QStringLiteral(": the ") + QString::number(interconnects) +
+           QStringLiteral(" bus interconnect(s) \"WB_INTERCON\" of its project name no ") + what +
+           QStringLiteral(" in \"ConfigurationParameters\".");
 }
 
 } // namespace atlasdesk

@@ -29,6 +29,9 @@ void ImportFromCore(TEmbeddedMemories& List, ISch_Component* Processor, TEmbedde
 // The design's peripherals merged by name.
 void ImportPeripherals(TEmbeddedMemories& List, ISch_Component* Processor, TEmbeddedMemories& Architecture,
                        bool Ask);
+// Why an import of the kind (3 memories, 6 peripherals) for the processor found nothing:
+// the processor and its document, and the interconnects or memories the design lacks.
+QString DescribeEmptyImport(ISch_Component* Processor, uint8_t Kind);
 // The list emptied, then the processor's own memory and the design's bus memories; empty
 // when the processor's defaults have no "nvram" memory.
 void ImportDeviceMemories(TEmbeddedMemories& List, ISch_Component* Processor, TEmbeddedMemories& Architecture);

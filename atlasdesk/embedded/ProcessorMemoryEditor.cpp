@@ -128,6 +128,7 @@ bool TProcessorMemoryForm_Component::Import() {
         ImportFromCore(device, FComponent.Get(), architecture, true);
         if (device.GetCount() == 0) {
             device.Assign(*kept);
+            FImportFailure = DescribeEmptyImport(FComponent.Get(), Kind());
             return false;
         }
         // What was placed in a memory of the same name moves with it.
@@ -152,7 +153,10 @@ bool TProcessorMemoryForm_Component::Import() {
         ImportPeripherals(device, FComponent.Get(), architecture, true);
         // On the device list, so that the copy into the application list carries them.
         if (FCorvane) UpdateInterruptsFromDesign(FComponent.Get(), device);
-        if (device.GetCount() == 0 && before == 0) return false;
+        if (device.GetCount() == 0 && before == 0) {
+            FImportFailure = DescribeEmptyImport(FComponent.Get(), Kind());
+            return false;
+        }
     } else {
         return false;
     }

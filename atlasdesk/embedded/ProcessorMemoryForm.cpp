@@ -391,8 +391,10 @@ void TProcessorMemoryForm::SetToDefault() {
 }
 
 bool TProcessorMemoryForm::ImportWithMessage() {
+    FImportFailure.clear();
     if (Import()) return true;
-    ShowWarning(QStringLiteral("Import failed."));
+    ShowWarning(FImportFailure.isEmpty() ? QStringLiteral("Import failed.")
+                                         : QStringLiteral("Import failed: ") + FImportFailure);
     return false;
 }
 

@@ -72,6 +72,7 @@ public:
     virtual void SetProcessor(const QString& Name);
 
     void SetToDefault();
+    // Import(), or a warning saying why it took nothing (FImportFailure when set).
     bool ImportWithMessage();
     // 0: the application layer editable; 1: the device and application layers.
     void SetEditablePreset(int Index);
@@ -151,6 +152,8 @@ protected:
     QString FProcessorName;
     QPainter* FCanvas = nullptr;
     std::unique_ptr<QWidget> FLegend;
+    // Why the last Import() took nothing: the document, the core and what it lacks.
+    QString FImportFailure;
 };
 
 // One memory or peripheral of a layer.

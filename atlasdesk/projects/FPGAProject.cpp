@@ -668,6 +668,22 @@ bool TFPGAProject::FillEmbeddedStack(const QString& DocumentPath) {
     return filled;
 }
 
+TProject* TFPGAProject::SubProjectOfCore(const TProjectStructureItem& Core) {
+    const QString subPath = Core.GetParameter(QStringLiteral("SubProjectPath")).trimmed();
+    if (subPath.isEmpty()) return nullptr;
+    TProject* project = FindProjectByPath(ExpandStoredPath(GetFullPath(), subPath));
+    return project == this ? nullptr : project;
+}
+
+QString TFPGAProject::CoreOfEmbeddedProject(const TProject& Embedded) {
+    TProjectStructure& structure = ProjectStructure();
+    for (int32_t i = 0; i < structure.GetCount(); ++i)
+        if (TProjectStructureItem* item = structure.GetItem(i);
+            item && SameText(item->GetKind(), cKorvoCore) && SubProjectOfCore(*item) == &Embedded)
+            return item->GetParameter(QStringLiteral("ComponentDesignator"));
+    return QString();
+}
+
 void TFPGAProject::UpdateEmbeddedProjects(TProject* Embedded) {
     ImportMemoryConfigurations();
     TProjectStructure& structure = ProjectStructure();
@@ -686,10 +702,8 @@ void TFPGAProject::UpdateEmbeddedProjects(TProject* Embedded) {
     }
     IEmbeddedProjectLink* link = EmbeddedProjectLink();
     for (TProjectStructureItem* core : cores) {
-        const QString subPath = core->GetParameter(QStringLiteral("SubProjectPath"));
-        if (subPath.isEmpty()) continue;
-        TProject* project = FindProjectByPath(ExpandStoredPath(GetFullPath(), subPath));
-        if (!project || project == this) continue;
+        TProject* project = SubProjectOfCore(*core);
+        if (!project) continue;
         const QString designator = core->GetParameter(QStringLiteral("ComponentDesignator"));
         const QStringList records = CoreMemoryRecords(*project, *core, cores);
         if (Embedded) {

@@ -48,6 +48,9 @@ public:
     // Embedded is nil after a compile; the memory form of an embedded project passes its
     // project to get only the memory configuration handed to it.
     void UpdateEmbeddedProjects(TProject* Embedded);
+    // The designator of the processor core whose sub-project is Embedded; empty when no
+    // core of the compiled structure names it.
+    QString CoreOfEmbeddedProject(const TProject& Embedded);
     // The pin numbers of the document's ports shown on its open sheet.
     void ShowPinDisplay(TSourceDocument* Document);
     void ClearPinDisplay(TSourceDocument* Document);
@@ -71,6 +74,8 @@ public:
 private:
     // The memory records of step one of the update: the core's own configuration made to
     // agree with the embedded project's, else the records KorvoCoreMemoryRecords gives.
+    // The open embedded project the core names as its sub-project; nil when none.
+    TProject* SubProjectOfCore(const TProjectStructureItem& Core);
     QStringList CoreMemoryRecords(TProject& Embedded, const TProjectStructureItem& Core,
                                   const std::vector<TProjectStructureItem*>& Cores);
     void ForceOptions();

@@ -7,9 +7,11 @@
 // process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -341,4 +343,66 @@ TEST(HostEmbeddedMemoryRun, TheCompiledProgramIsDownloadedFromTheDevicesView) {
     host_driver::RunChildScenario(
         QStringLiteral("HostEmbeddedMemoryChild.DISABLED_TheCompiledProgramIsDownloadedFromTheDevicesView"),
         QString(), QStringLiteral("1"), QString(), QStringLiteral("MRW3000A"));
+}
+
+// "Import From FPGA Design" on the memory page of an embedded project. The 8051 project takes
+// the memories on the buses of the soft processor that names it in its FPGA project; as the
+// 8051's architecture defines no bus, the map cannot show them, and a box says which and why.
+// The soft core's project, which no FPGA project of its workspace holds, gets a box saying so
+// and keeps its memories.
+TEST(HostEmbeddedMemoryChild, DISABLED_TheImportFromTheFPGADesignTakesTheCoresMemoriesOrSaysWhy) {
+    const struct {
+        const char* Workspace;
+        const char* Project;
+        QStringList Rows; // the memory list after the import
+        const char* Box;  // the box's text
+        const char* Picture;
+    } cases[] = {
+        {"Counter51.DsnWrk", "Counter51/Counter51.PrjEmb", {},
+         "Imported from the processor core U7 of \"Counter51Fpga.PrjFpg\": IRAM, XRAM, ROM. The memory map "
+         "does not show them: they lie on the bus(es) c51:idata_bus, c51:xdata_bus, c51:code_bus, which the "
+         "memory architecture of this processor does not define.",
+         "embedded-memory-imported-from-fpga"},
+        {"Demo.DsnWrk", "Soft/Soft.PrjEmb", {"ROM1", "RAM1"},
+         "Import failed: no open FPGA project has a processor core whose embedded project is \"Soft.PrjEmb\". "
+         "Open the FPGA project that holds it and compile it.",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Project);
+        const QString copy = host_driver::CopyOfDemoWorkspace();
+        ASSERT_FALSE(copy.isEmpty());
+        const QString project = copy + u'/' + QLatin1String(c.Project);
+        host_driver::TWorkspaceHost host({copy + u'/' + QLatin1String(c.Workspace), project});
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        const InterfacePtr<IProject> embedded = workspace ? workspace->DM_GetProjectFromPath(project) : nullptr;
+        ASSERT_TRUE(embedded);
+        embedded->DM_SetAsCurrentProject();
+        host_driver::TShownDialogs dialogs;
+        QStringList rows;
+        host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+            auto* automatic = Dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox_AutoImport"));
+            auto* import = Dialog.findChild<QPushButton*>(QStringLiteral("Button_Import"));
+            if (!automatic || !import) return QStringLiteral("Button_Cancel");
+            if (automatic->isChecked()) automatic->click(); // the import is the user's to start
+            import->click();
+            if (auto* list = Dialog.findChild<QTreeWidget*>(QStringLiteral("ListView_Memories")))
+                for (int i = 0; i < list->topLevelItemCount(); ++i)
+                    rows << list->topLevelItem(i)->text(0);
+            Dialog.resize(900, 640);
+            if (c.Picture) SaveScreenshot(Dialog, QLatin1String(c.Picture));
+            return QStringLiteral("Button_Cancel");
+        });
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=ApplicationMemory"));
+        EXPECT_EQ(user.Shown, 1);
+        EXPECT_EQ(rows, c.Rows) << rows.join(u',').toStdString() << "; " << dialogs.Shown.join(u'\n').toStdString();
+        ASSERT_EQ(dialogs.Shown.size(), 1) << dialogs.Shown.join(u'\n').toStdString();
+        EXPECT_TRUE(dialogs.Shown[0].endsWith(QLatin1String(c.Box))) << dialogs.Shown[0].toStdString();
+    }
+}
+
+TEST(HostEmbeddedMemoryRun, TheImportFromTheFPGADesignTakesTheCoresMemoriesOrSaysWhy) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostEmbeddedMemoryChild.DISABLED_TheImportFromTheFPGADesignTakesTheCoresMemoriesOrSaysWhy"),
+        QString());
 }

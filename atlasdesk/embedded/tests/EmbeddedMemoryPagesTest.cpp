@@ -93,7 +93,8 @@ TEST_F(EmbeddedMemoryPages, TheMemoryMapOfTheProjectAndItsScreenshot) {
         testing_support::DialogAnswers answers(mrOk);
         EXPECT_FALSE(form.ImportWithMessage()) << "no FPGA project handed memories";
         ASSERT_EQ(answers.Asked.size(), 1u);
-        EXPECT_EQ(answers.Asked[0].Msg, "Import failed.");
+        EXPECT_TRUE(answers.Asked[0].Msg.startsWith("Import failed: no open FPGA project has a processor core"))
+            << answers.Asked[0].Msg.toStdString();
     }
     page.SaveOptions();
     EXPECT_FALSE(GetAutoImportFromFPGA(Intf(), eRecordKind_KorvoCore));

@@ -236,7 +236,10 @@ TEST(ProcessorDesignImport, TheComponentFormImportsTheDesignOrSaysImportFailed) 
         testing_support::DialogAnswers answers(mrYes);
         EXPECT_FALSE(form.ImportWithMessage());
         ASSERT_EQ(answers.Asked.size(), 2u);
-        EXPECT_EQ(answers.Asked[1].Msg, "Import failed.");
+        EXPECT_TRUE(answers.Asked[1].Msg.startsWith("Import failed: the processor ") &&
+                    answers.Asked[1].Msg.contains("(MRW51A)") &&
+                    answers.Asked[1].Msg.contains("has no known memories"))
+            << answers.Asked[1].Msg.toStdString();
     }
 }
 
