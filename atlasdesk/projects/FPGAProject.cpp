@@ -448,10 +448,8 @@ void TFPGAProject::ImportMemoryConfigurations() {
         if (!core || !SameText(core->GetKind(), cKorvoCore) ||
             !core->GetParameter(QStringLiteral("Memory_Configuration")).isEmpty())
             continue;
-        const QString subPath = core->GetParameter(QStringLiteral("SubProjectPath"));
-        TProject* project =
-            subPath.isEmpty() ? nullptr : FindProjectByPath(ExpandStoredPath(GetFullPath(), subPath));
-        if (!project || project == this) continue;
+        TProject* project = SubProjectOfCore(*core);
+        if (!project) continue;
         const QString custom = link->CustomMemoryConfiguration(*project);
         if (custom.isEmpty()) continue;
         const QString designator = core->GetParameter(QStringLiteral("ComponentDesignator"));
