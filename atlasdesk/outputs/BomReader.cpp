@@ -361,7 +361,8 @@ void TBomReader_XML::Close() {
 
 std::unique_ptr<TBomReader> CreateBomReader(const QString& FileName, const QString& TemplateFileName) {
     const QString extension = QFileInfo(FileName).suffix().toUpper();
-    if (extension == QLatin1String("XLS"))
+    // The sheet reads both workbook kinds; ".xlsx" is what the BOM export writes by default.
+    if (extension == QLatin1String("XLS") || extension == QLatin1String("XLSX"))
         return std::make_unique<TBomReader_XLS>(FileName, TemplateFileName);
     if (extension == QLatin1String("CSV")) return std::make_unique<TBomReader_CSV>(FileName);
     if (extension == QLatin1String("TXT")) return std::make_unique<TBomReader_TXT>(FileName);

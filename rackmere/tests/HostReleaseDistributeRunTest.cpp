@@ -25,6 +25,7 @@
 #include "rtl/portal/PortalClasses.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeLedgerkeepModule.h"
+#include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -62,15 +63,19 @@ bool SeedStore(testing_support::TLoadedLedgerkeep& Store) {
 
 // The user's part: the first Release Wizard makes a release of the snapshot only; the
 // Release Manager then distributes it through the distribution wizard and is closed.
+// With Produce, the release carries the output job's files as well.
 class TDistributeUser : public host_driver::TModalSteps {
 public:
+    explicit TDistributeUser(bool AProduce = false)
+        : Produce(AProduce) {}
+    const bool Produce;
     QStringList Seen;
 
 protected:
     void Step() override {
-        At("ReleaseManagerWizardForm", 0, nullptr, [](QWidget& Wizard) {
+        At("ReleaseManagerWizardForm", 0, nullptr, [this](QWidget& Wizard) {
             if (auto* produce = Wizard.findChild<QCheckBox*>(QStringLiteral("CheckBox_ProduceOutput"));
-                produce && produce->isChecked())
+                produce && produce->isChecked() != Produce)
                 produce->click();
             for (int page = 0; page < 3; ++page)
                 host_driver::ClickWizardButton(Wizard, "Next");
@@ -222,5 +227,65 @@ TEST(HostReleaseDistributeRun, TheReleaseManagerDistributesAReleaseThroughTheSig
     host_driver::RunChildScenario(
         QStringLiteral("HostReleaseDistributeChild.DISABLED_"
                        "TheReleaseManagerDistributesAReleaseThroughTheSignedInPortal"),
+        QString());
+}
+
+// A release of the KiCad demo board with its output job's files (the bill of materials among
+// them), distributed as above: the store's commits carry the bill of materials and the outputs
+// beside the source documents.
+TEST(HostReleaseDistributeChild, DISABLED_AReleaseWithOutputsDistributesItsBillOfMaterialsAndOutputs) {
+    testing_support::SetUpCupsClientRoot();
+    testing_support::TPrivateCupsServer server;
+    if (!server.Problem.isEmpty()) GTEST_SKIP() << server.Problem.toStdString();
+    TOptionsManager()
+        .GetOptionsWriter(rackmere::cClientOptions)
+        ->WriteBoolean(rackmere::cClientGeneralSection, rackmere::cFeaturesInDevelopmentKey, true);
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer/");
+    if (!QFileInfo::exists(folder + QStringLiteral("pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    testing_support::TLoadedLedgerkeep store;
+    ASSERT_TRUE(store.Loaded());
+    store.Reset();
+    ASSERT_TRUE(SeedStore(store));
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk")});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const InterfacePtr<IProject> project =
+        workspace->DM_GetProjectFromPath(folder + QStringLiteral("PicProgrammer.PrjPcb"));
+    ASSERT_TRUE(project);
+    project->DM_SetAsCurrentProject();
+
+    host_driver::TShownDialogs dialogs;
+    TDistributeUser user(true);
+    host.Send("Atlasdesk:Archive", QStringLiteral("Action=ProjectRelease"));
+    host.Send("Atlasdesk:Archive", QStringLiteral("Action=ProjectRelease"));
+    EXPECT_EQ(user.Problems.join(u'\n').toStdString(), "");
+    EXPECT_TRUE(user.Done.contains(QStringLiteral("ReleaseDistributorWizardForm 1")))
+        << user.Done.join(u',').toStdString();
+    EXPECT_EQ(dialogs.Shown.filter(QStringLiteral("rror")).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(user.Seen.contains(QStringLiteral("Distribute bill of materials and fabrication information")))
+        << user.Seen.join(u'\n').toStdString();
+    // The sources, then the bill of materials (read from the release's ".xlsx" report): the
+    // blank board made for it, and one item per designator of the board.
+    const QStringList commits = store.Commits();
+    ASSERT_EQ(commits.size(), 2) << commits.join(QStringLiteral("\n\n")).toStdString();
+    EXPECT_TRUE(commits[0].startsWith(QStringLiteral("commit Importing Source Documents\n")));
+    const QStringList bom = commits[1].split(u'\n');
+    ASSERT_GE(bom.size(), 3);
+    EXPECT_EQ(bom.mid(0, 3), (QStringList{"commit Importing Bill of Materials",
+                                           "save TULB_DItem PicProgrammer Blank PCB",
+                                           "save TULB_DItemRevision PicProgrammer Blank PCB-W in Blanks"}));
+    const QStringList items = bom.filter(QStringLiteral("save TULB_BomItem "));
+    EXPECT_EQ(items.size(), 63) << commits[1].toStdString();
+    for (const char* designator : {"C1", "D12", "U6"})
+        EXPECT_TRUE(items.contains(QStringLiteral("save TULB_BomItem %1 of PicProgrammer-W -> -").arg(QLatin1String(designator))))
+            << designator;
+}
+
+TEST(HostReleaseDistributeRun, AReleaseWithOutputsDistributesItsBillOfMaterialsAndOutputs) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostReleaseDistributeChild.DISABLED_AReleaseWithOutputsDistributesItsBillOfMaterialsAndOutputs"),
         QString());
 }

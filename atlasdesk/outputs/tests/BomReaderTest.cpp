@@ -87,9 +87,9 @@ TEST(BomReader, UnreadableFilesAndOtherFormats) {
     EXPECT_FALSE(CreateBomReader(garbage, QString())->Read());
 
     testing_support::DialogAnswers answers(mrOk);
-    EXPECT_FALSE(CreateBomReader(folder + QStringLiteral("/bom.xlsx"), QString()));
+    EXPECT_FALSE(CreateBomReader(folder + QStringLiteral("/bom.ods"), QString()));
     ASSERT_EQ(answers.Asked.size(), 1u);
-    EXPECT_EQ(answers.Asked[0].Msg, "Cannot process BOM in XLSX Format\rChoose XLS, CSV or TXT.");
+    EXPECT_EQ(answers.Asked[0].Msg, "Cannot process BOM in ODS Format\rChoose XLS, CSV or TXT.");
     EXPECT_EQ(answers.Asked[0].Kind, mtError);
 }
 
