@@ -70,6 +70,21 @@ using host_panels::ClickRow;
 using host_panels::Rows;
 using host_panels::ShowFromRackMenu;
 
+// The program folder every case runs: the sheet and text editors that take change orders,
+// their file kinds registered, and the log their calls go to.
+struct TEcoProgram {
+    QString Log, Program;
+};
+TEcoProgram EcoProgram() {
+    const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
+    qputenv("RACKMERE_FAKE_LOG", log.toUtf8());
+    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
+    const QString program =
+        host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH"), QStringLiteral("TEXTEDIT")});
+    rackmere::FileExtensions_Create(program);
+    return {log, program};
+}
+
 // The calls the sheet's stand-in editor logged for Board.SchDoc, without its checks.
 QStringList BoardSheetCalls(const QString& Logged) {
     QStringList calls;
@@ -104,12 +119,8 @@ TEST(HostAnnotationChild, DISABLED_AnnotateAllChangesTheSheetAndTheAnnotationFil
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
     testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet().toUtf8());
-    const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
-    qputenv("RACKMERE_FAKE_LOG", log.toUtf8());
-    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
-    const QString program =
-        host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH"), QStringLiteral("TEXTEDIT")});
-    rackmere::FileExtensions_Create(program);
+    const TEcoProgram eco = EcoProgram();
+    const QString &log = eco.Log, &program = eco.Program;
     // Every message box is recorded and closed, the confirmation with Yes. (The modules
     // show their boxes through runtimes of their own, beyond this run's dialog hook.)
     QStringList asked;
@@ -235,12 +246,8 @@ TEST(HostAnnotationChild, DISABLED_TheAnnotateDialogProposesAndAcceptsTheDesigna
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
     testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet().toUtf8());
-    const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
-    qputenv("RACKMERE_FAKE_LOG", log.toUtf8());
-    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
-    const QString program =
-        host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH"), QStringLiteral("TEXTEDIT")});
-    rackmere::FileExtensions_Create(program);
+    const TEcoProgram eco = EcoProgram();
+    const QString &log = eco.Log, &program = eco.Program;
     // "<current> -> <proposed>" of each row of the change list, before and after the update.
     const auto changes = [](QTreeWidget* Grid) {
         QStringList rows;
@@ -320,12 +327,8 @@ TEST(HostAnnotationChild, DISABLED_BoardLevelAnnotateNamesTheChannelsAndTheNextC
         copy + QStringLiteral("/Board/Board.PrjPcb"),
         "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n[Document1]\r\nDocumentPath=Board."
         "SchDoc\r\n[Document2]\r\nDocumentPath=Channel.SchDoc\r\n");
-    const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
-    qputenv("RACKMERE_FAKE_LOG", log.toUtf8());
-    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
-    const QString program =
-        host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH"), QStringLiteral("TEXTEDIT")});
-    rackmere::FileExtensions_Create(program);
+    const TEcoProgram eco = EcoProgram();
+    const QString &log = eco.Log, &program = eco.Program;
 
     // The user's steps, as each dialog shows. The poll never blocks: what it starts runs
     // from the event loop, so that the boxes the steps show are closed by later polls.
