@@ -16,6 +16,7 @@
 #include "atlasdesk/workspace/DocumentDialogs.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/TextCase.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -366,6 +367,18 @@ bool CloseObjectsOfKind(const QString& Kind) {
     return CloseObjectsOfKind(Kind, QString(), false);
 }
 
+namespace {
+
+// A document the user protected and did not change has nothing to save: passed over, it does
+// not stop the save of the others (an installed library's constraint file in a configuration).
+bool UnchangedAndProtected(const QString& Path) {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocument> document = client ? client->GetDocumentByPath(Path) : nullptr;
+    return document && !document->GetModified() && IsReadOnlyTarget(Path) && !CanOverwriteFile(Path);
+}
+
+} // namespace
+
 bool SaveObjects(const InterfacePtr<IServerDocumentView>&, const QString& Parameters) {
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!workspace) return false;
@@ -397,6 +410,7 @@ bool SaveObjects(const InterfacePtr<IServerDocumentView>&, const QString& Parame
         for (const QString& path : paths) {
             const int category = IsProjectGroupFile(path) ? 3 : IsProjectFile(path) ? 2 : 1;
             if (category != pass || path.isEmpty() || deviceSheets.Skips(path)) continue;
+            if (mode == eSaveMode_Standard && UnchangedAndProtected(path)) continue;
             if (!SaveDocumentByPath(path, mode, format)) {
                 ok = false;
                 break;

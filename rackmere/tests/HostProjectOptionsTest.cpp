@@ -88,8 +88,19 @@ TEST(HostProjectOptionsChild, DISABLED_ALevelChangedInTheOptionsDialogIsSavedWit
     ASSERT_TRUE(document);
     EXPECT_TRUE(document->GetModified()) << "the project took the level";
 
+    // A sheet the user protected and left unchanged does not stop Save All: it is passed over
+    // untouched, and the changed project is saved.
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_sockets.kicad_sch");
+    host.Client().OpenDocumentsNamed({sheet});
+    const InterfacePtr<IServerDocument> opened = host.Client().GetDocumentByPath(sheet);
+    ASSERT_TRUE(opened);
+    ASSERT_FALSE(opened->GetModified());
+    const QByteArray sheetBytes = testing_support::ReadFile(sheet);
+    ASSERT_TRUE(QFile::setPermissions(sheet, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
               "ObjectKind=All|Result=True");
+    EXPECT_EQ(testing_support::ReadFile(sheet), sheetBytes);
+    EXPECT_FALSE(QDir(copy + QStringLiteral("/PicProgrammer/History")).exists());
     const QString saved = QString::fromUtf8(testing_support::ReadFile(board));
     EXPECT_TRUE(saved.contains(QStringLiteral("[Electrical Rules Check]")));
     EXPECT_TRUE(saved.contains(QStringLiteral("\nType%1=3").arg(kind + 1))) << saved.toStdString();
