@@ -4,8 +4,9 @@
 // classes and rooms, the project's search paths and device sheet folders, the match of its
 // sheets' components with its board's); a real design's notes of several lines as the sheets'
 // text frames; a board project of a Marisk netlist with simulation models and subcircuits
-// open beside it, and a core project. Each runs in a child process with the program's own
-// modules.
+// open beside it, and a core project; an FPGA project's configuration of boards tracing a
+// port through mated connectors to its FPGA pin. Each runs in a child process with the
+// program's own modules.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -142,6 +143,32 @@ begin
   Core := GetWorkspace.DM_GetProjectFromPath('{CORE}');
   Writeln(F, 'core ', Core.DM_ObjectKindString, ' ', Core.DM_Compile, ' ', Core.DM_GetIncludeModelsInArchive, ' ',
     Core.DM_CreateSymbolGenerator <> nil, ' ', Core.DM_TopLevelLogicalDocument.DM_FileName);
+  CloseFile(F);
+end;
+)";
+
+// The first configuration of the FPGA project: each of its groups with its constraints,
+// after a compile; %1 the output file, %2 the project.
+constexpr const char* cConfigurationScript = R"(procedure Main;
+var F, Project, Cfg, Group, C, I, J, S;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Project := GetWorkspace.DM_GetProjectFromPath('%2');
+  Project.DM_Compile;
+  Cfg := Project.DM_Configurations(0);
+  Writeln(F, 'configuration ', Cfg.DM_Name, ' ', Cfg.DM_ConstraintsFileCount, ' ', Cfg.DM_ConstraintGroupCount);
+  for I := 0 to Cfg.DM_ConstraintGroupCount - 1 do
+  begin
+    Group := Cfg.DM_ConstraintGroups(I);
+    S := '';
+    for J := 0 to Group.DM_ConstraintCount - 1 do
+    begin
+      C := Group.DM_Constraints(J);
+      S := S + ' ' + C.DM_Kind + '=' + C.DM_Data;
+    end;
+    Writeln(F, Group.DM_TargetKindString, ' ', Group.DM_TargetId, S);
+  end;
   CloseFile(F);
 end;
 )";
@@ -291,5 +318,62 @@ TEST(HostModelRoutinesChild, DISABLED_ABoardProjectsNetlistAndModelsAndACoreProj
 TEST(HostModelRoutinesRun, ABoardProjectsNetlistAndModelsAndACoreProjectCompileInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostModelRoutinesChild.DISABLED_ABoardProjectsNetlistAndModelsAndACoreProjectCompile"),
+        QString());
+}
+
+TEST(HostModelRoutinesChild, DISABLED_ABoardLevelConfigurationTracesAPortToItsFpgaPin) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("board level"));
+    const QString c = QStringLiteral("Record=Constraint | TargetKind=");
+    const QString header = QStringLiteral("Record=FileHeader | Id=JKW Constraints v1.0\n");
+    // The main board's header pins reach the FPGA; the plug-in board's LED0 leaves through
+    // its J1, which the system file mates with the main board's HDR1.
+    testing_support::WriteFile(folder + QStringLiteral("/Main.Constraint"),
+                               (header + c + "PCB | TargetId=MAIN1 | Description=Main\n" + c +
+                                "Connector | TargetId=HDR1 | Index=1\n" + c +
+                                "Connection | TargetId=HDR1-[1..4] | FPGA_PINNUM=P10,P11,P12,P13\n")
+                                   .toUtf8());
+    testing_support::WriteFile(folder + QStringLiteral("/PlugIn.Constraint"),
+                               (header + c + "PCB | TargetId=PLUG1\n" + c + "Connector | TargetId=J1 | Index=1\n" +
+                                c + "Port | TargetId=LED0 | ConnectTo=J1-3\n")
+                                   .toUtf8());
+    testing_support::WriteFile(folder + QStringLiteral("/System.Constraint"),
+                               (header + c + "PCBInstance | TargetId=MAIN | PCB=MAIN1\n" + c +
+                                "PCBInstance | TargetId=PLUG | PCB=PLUG1\n" + c +
+                                "ConnectorMap | TargetId=PLUG.J1 | ConnectTo=MAIN.HDR1\n")
+                                   .toUtf8());
+    testing_support::WriteFile(folder + QStringLiteral("/Top.vhd"),
+                               "library ieee;\nuse ieee.std_logic_1164.all;\n"
+                               "entity Top is\n  port (LED0 : out std_logic);\nend Top;\n"
+                               "architecture rtl of Top is\nbegin\n  LED0 <= '1';\nend rtl;\n");
+    const QString project = testing_support::WriteFile(
+        folder + QStringLiteral("/Lamp.PrjFpg"),
+        "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.vhd\r\n[Document2]\r\nDocumentPath=Main.Constraint\r\n"
+        "[Document3]\r\nDocumentPath=PlugIn.Constraint\r\n[Document4]\r\nDocumentPath=System.Constraint\r\n"
+        "[Configuration1]\r\nName=Boards\r\nConstraintFileCount=3\r\nConstraintFilePath1=Main.Constraint\r\n"
+        "ConstraintFilePath2=PlugIn.Constraint\r\nConstraintFilePath3=System.Constraint\r\n");
+    QStringList shown;
+    const QStringList lines = host_driver::RunScriptOnDocuments(folder, {project}, cConfigurationScript, shown);
+    // LED0 leaves the plug-in board at J1-3, which is the main board's HDR1-3, wired to P12.
+    EXPECT_EQ(lines.join(u'\n').toStdString(), QStringList({
+                                                               u"configuration Boards 3 9"_qs,
+                                                               u"PCB MAIN1 Description=Main"_qs,
+                                                               u"PCB PLUG1"_qs,
+                                                               u"Port LED0 ConnectTo=J1-3 FPGA_PINNUM=P12"_qs,
+                                                               u"Port PLUG.LED0 ConnectTo=J1-3 FPGA_PINNUM=P12"_qs,
+                                                               u"PCBInstance MAIN PCB=MAIN1"_qs,
+                                                               u"PCBInstance PLUG PCB=PLUG1"_qs,
+                                                               u"Connector HDR1 Index=1"_qs,
+                                                               u"Connector J1 Index=1"_qs,
+                                                               u"ConnectorMap PLUG.J1 ConnectTo=MAIN.HDR1"_qs,
+                                                           })
+                                                    .join(u'\n')
+                                                    .toStdString())
+        << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+}
+
+TEST(HostModelRoutinesRun, ABoardLevelConfigurationTracesAPortToItsFpgaPinInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostModelRoutinesChild.DISABLED_ABoardLevelConfigurationTracesAPortToItsFpgaPin"),
         QString());
 }
