@@ -91,7 +91,7 @@ public:
             else if (head == "hierarchical_label")
                 ReadPort(item);
             else if (head == "text")
-                Mark(item, sch::eLabel, D.Text(D.Item(item, 1)));
+                ReadText(item);
             else if (head == "polyline")
                 ReadDrawing(FSheet, item, sch::ePolyline, nullptr, 0);
             else if (head == "symbol")
@@ -237,6 +237,13 @@ private:
             mark->TextToken = {D.Node(text).Begin, D.Node(text).End};
             FSheet->Tokens.push_back(&mark->TextToken);
         }
+    }
+
+    // A note of several lines is a block of free text, the sheet's text frame; one line is a
+    // plain text string.
+    void ReadText(uint32_t Item) {
+        const QString text = D.Text(D.Item(Item, 1));
+        Mark(Item, text.contains(u'\n') ? sch::eTextFrame : sch::eLabel, text);
     }
 
     void ReadBusEntry(uint32_t Item) {

@@ -76,6 +76,7 @@ public:
                 return "(junction (at " + At(mark->Location) + ") (diameter 0) (color 0 0 0 0) " + Uuid() +
                        ')';
             case sch::eLabel:
+            case sch::eTextFrame:
                 return "(text " + Quoted(mark->Text) + " (at " + At(mark->Location) + ' ' + angle + ") " +
                        font + " (justify left bottom)) " + Uuid() + ')';
             default:

@@ -328,6 +328,7 @@ InterfacePtr<ISch_BasicContainer> TSchServer::SchObjectFactory(int32_t AObjectId
     case sch::eNoERC:
     case sch::eJunction:
     case sch::eLabel:
+    case sch::eTextFrame:
         made = new TSchMark(AObjectId, QString());
         break;
     case sch::ePort:

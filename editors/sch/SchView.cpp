@@ -309,17 +309,24 @@ private:
         };
         const QTransform world = FPainter.worldTransform();
         if (pixels < cReadableTextPixels) {
-            // Too small to read: a faint line as long as the text would be, in its colour.
-            const QSizeF box(0.6 * pixels * double(AText.size()), pixels);
-            const QPointF origin = corner(box) + QPointF(0, box.height() / 2);
+            // Too small to read: a faint line as long as each line of the text would be, in its
+            // colour (a note of several lines is as tall as its lines, as wide as the longest).
+            const QStringList lines = AText.split(u'\n');
+            qsizetype longest = 0;
+            for (const QString& line : lines)
+                longest = std::max(longest, line.size());
+            const QSizeF box(0.6 * pixels * double(longest), pixels * double(lines.size()));
             QColor faint = Colour;
             faint.setAlpha(Colour.alpha() / 3);
             Pen(faint, 0);
-            const QPointF from = origin, to = origin + QPointF(box.width(), 0);
-            if (Vertical)
-                FPainter.drawLine(at + QPointF(from.y(), -from.x()), at + QPointF(to.y(), -to.x()));
-            else
-                FPainter.drawLine(at + from, at + to);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const QPointF from = corner(box) + QPointF(0, pixels * (double(i) + 0.5));
+                const QPointF to = from + QPointF(0.6 * pixels * double(lines[i].size()), 0);
+                if (Vertical)
+                    FPainter.drawLine(at + QPointF(from.y(), -from.x()), at + QPointF(to.y(), -to.x()));
+                else
+                    FPainter.drawLine(at + from, at + to);
+            }
             return;
         }
         const int size = std::max(1, int(std::lround(pixels)));

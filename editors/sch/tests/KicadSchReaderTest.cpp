@@ -171,6 +171,7 @@ TEST(KicadSchReader, WiresLabelsSheetsAndMarksMapToTheirKinds) {
   (global_label "RESET" (shape input) (at 20 10 180))
   (hierarchical_label "D[0..7]" (shape bidirectional) (at 30 10 0))
   (text "a note" (at 60 60 0))
+  (text "two\nlines" (at 60 80 0))
   (polyline (pts (xy 0 0) (xy 5 5)))
   (sheet (at 100 50) (size 20 10)
     (property "Sheet name" "amp" (id 0) (at 100 49 0))
@@ -193,6 +194,7 @@ TEST(KicadSchReader, WiresLabelsSheetsAndMarksMapToTheirKinds) {
     EXPECT_EQ(kinds[sch::ePowerObject], QStringList{"RESET"}) << "a global label names a global net";
     EXPECT_EQ(kinds[sch::ePort], QStringList{"D[0..7]"});
     EXPECT_EQ(kinds[sch::eLabel], QStringList{"a note"});
+    EXPECT_EQ(kinds[sch::eTextFrame], QStringList{"two\nlines"}) << "a note of lines is a text frame";
     EXPECT_EQ(kinds[sch::ePolyline].size(), 1);
     const auto symbols = All<TSchSheetSymbol>(sheet.Get());
     ASSERT_EQ(symbols.size(), 1u);
