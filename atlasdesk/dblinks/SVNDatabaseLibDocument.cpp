@@ -25,6 +25,16 @@ QString FindFileBelow(const QString& Folder, const QString& Name) {
     return QString();
 }
 
+// The file kinds of a model kind: the library kind the row names, and the KiCad file the
+// installation keeps such a model in (a symbol library, a footprint file).
+QStringList ModelFileExtensions(const QString& Extension) {
+    if (Extension.compare(QLatin1String(".SchLib"), Qt::CaseInsensitive) == 0)
+        return {Extension, QStringLiteral(".kicad_sym")};
+    if (Extension.compare(QLatin1String(".PcbLib"), Qt::CaseInsensitive) == 0)
+        return {Extension, QStringLiteral(".kicad_mod")};
+    return {Extension};
+}
+
 } // namespace
 
 QStringList SplitSearchPath(const QString& Path) {
@@ -117,18 +127,21 @@ QString TSVNDatabaseLibDocument::FindModelFile(const QString& Reference, const Q
     QString name = Reference;
     for (QChar& c : name)
         if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 32) c = QLatin1Char('_');
-    name += Extension;
     const QStringList entries = SplitSearchPath(LibrarySearchPath);
     const QString base = manager->GetBaseFolder();
-    for (const QString& entry : entries)
-        if (const QString found = FindFileBelow(base + manager->GetWorkingFolder(entry, RepositoryURL), name);
-            !found.isEmpty())
-            return found;
-    for (const QString& entry : entries) {
-        const QString found = shelvane->GetFirstLibraryFullPathForLibRef(
-            base + manager->GetWorkingFolder(entry, RepositoryURL), Reference, Extension);
-        if (!found.isEmpty() && QFileInfo::exists(found)) return found;
-    }
+    const QStringList extensions = ModelFileExtensions(Extension);
+    for (const QString& extension : extensions)
+        for (const QString& entry : entries)
+            if (const QString found =
+                    FindFileBelow(base + manager->GetWorkingFolder(entry, RepositoryURL), name + extension);
+                !found.isEmpty())
+                return found;
+    for (const QString& extension : extensions)
+        for (const QString& entry : entries) {
+            const QString found = shelvane->GetFirstLibraryFullPathForLibRef(
+                base + manager->GetWorkingFolder(entry, RepositoryURL), Reference, extension);
+            if (!found.isEmpty() && QFileInfo::exists(found)) return found;
+        }
     return QString();
 }
 

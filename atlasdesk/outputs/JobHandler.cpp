@@ -666,10 +666,12 @@ void TBOMJobHandler::Prepare() {
 void TBOMJobHandler::BuildTableOfContents() {
     TJobHandler::BuildTableOfContents();
     const QString text = SavedDocumentPath.isEmpty() ? Configuration->DocumentPath : SavedDocumentPath;
-    const QString file = text.section(u'|', 0, 0);
+    const QString file = BomSpreadsheetOfDocumentText(text, Project);
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
-    TBomReader_XLS reader(file, QString());
-    if (!reader.Read()) return;
+    // The sheet of a workbook, or the rows of a delimited text or XML grid export.
+    const std::unique_ptr<TBomReader> made = CreateBomReader(file, QString());
+    if (!made || !made->Read()) return;
+    TBomReader& reader = *made;
     auto components = std::make_unique<TNode>(QStringLiteral("Components"), nullptr);
     const int32_t zoom = Settings ? Settings->ZoomLevel : 50;
     for (int32_t i = 0; i < reader.Count(); ++i) {

@@ -343,6 +343,12 @@ bool TOutputConfiguration::DocumentExistsInProject(const QString& FileName) cons
     return false;
 }
 
+QString BomSpreadsheetOfDocumentText(const QString& DocumentText, const TProject* Project) {
+    const QString file = DocumentText.section(u'|', 0, 0).trimmed();
+    if (file.isEmpty() || !QFileInfo(file).isRelative() || !Project) return file;
+    return QFileInfo(Project->GetFullPath()).absoluteDir().absoluteFilePath(file);
+}
+
 bool TOutputConfiguration::IsUnavailable() const {
     if (!PredefinedOutput) return false;
     if (IsScopeMarker(DocumentPath)) {
@@ -352,6 +358,12 @@ bool TOutputConfiguration::IsUnavailable() const {
             if (DocumentKindMatches(document->GetDocumentKind(), GetDocumentKind())) return false;
         return true;
     }
+    // The printed bill of materials may name the spreadsheet it prints, another tool's file
+    // beside the project rather than one of its documents.
+    if (PredefinedOutput->Name.compare(QLatin1String("BOM_PartType"), Qt::CaseInsensitive) == 0)
+        if (const QString file = BomSpreadsheetOfDocumentText(DocumentPath, GetProject());
+            !file.isEmpty() && QFileInfo(file).isFile())
+            return false;
     return !DocumentExistsInProject(DocumentPath);
 }
 

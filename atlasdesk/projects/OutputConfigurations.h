@@ -42,6 +42,10 @@ class TGeneratedPage;
 class TEnhancedPrinter;
 class TOutputMedium;
 
+// The file a printed bill of materials names in its document text ("file|sheet"), relative
+// names taken from the project's folder; empty when the text names none.
+QString BomSpreadsheetOfDocumentText(const QString& DocumentText, const TProject* Project);
+
 class TOutputConfiguration : public TConnective {
     ATLASDESK_MODEL_CLASS(TOutputConfiguration, TConnective)
 public:

@@ -79,13 +79,35 @@ TBomItem* TReleaseDistributor::BomLine(int32_t Index) const {
     return At(BomItems, Index);
 }
 
+namespace {
+
+// The output an entry of the journal records: the predefined output of its type's name, else,
+// as an output job's run names its entries by the output's module, the first output of the
+// module of that name when all of the module's outputs are of one category (the board's
+// "Fabrication" module makes the Gerber and the drill files).
+const TPredefinedOutput* OutputOfJournalType(const QString& Type) {
+    const TOutputManager& manager = GetOutputManager();
+    if (const TPredefinedOutput* output = manager.FindPredefinedOutput(Type)) return output;
+    const TPredefinedOutput* first = nullptr;
+    for (const TPredefinedOutput* output : manager.AllOutputs()) {
+        if (output->ModuleName().compare(Type, Qt::CaseInsensitive) != 0) continue;
+        if (first && first->Category != output->Category) return nullptr;
+        if (!first) first = output;
+    }
+    return first;
+}
+
+} // namespace
+
 void TReleaseDistributor::CollectSourceDocumentsAndOutputs(const TReleaseDistributorSettings& Settings,
                                                            const std::vector<TJournalEntry*>& Entries) {
     AssemblyOutputItems.clear();
     FabricationOutputItems.clear();
     for (TJournalEntry* entry : Entries) {
         if (!entry) continue;
-        if (const TPredefinedOutput* output = GetOutputManager().FindPredefinedOutput(entry->FType)) {
+        // The bill of materials is distributed as its lines, not as an output file.
+        if (const TPredefinedOutput* output =
+                IsType(*entry, "BOM") ? nullptr : OutputOfJournalType(entry->FType)) {
             const bool fabrication = output->Category == eOutputCategory_Fabrication;
             if (fabrication ? Settings.FabricationOutputs : Settings.AssemblyOutputs)
                 for (const QString& file : entry->FGeneratedDocuments) {

@@ -867,7 +867,7 @@ bool TSchDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>
 
 LongBool TSchDocument::GetModified() {
     if (const TSchSheet* sheet = FServer->OpenSheet(FSheetPath)) {
-        if (!sheet->Added.empty()) return -1;
+        if (!sheet->Added.empty() || FieldsChangedSinceRead(*sheet)) return -1;
         for (const auto& child : sheet->Children)
             if (auto* symbol = dynamic_cast<const TSchComponent*>(child.Get());
                 symbol && UnitSetSinceRead(*symbol))
@@ -892,11 +892,13 @@ TDateTime TSchDocument::GetFileModifiedDate() {
 LongBool TSchDocument::SaveToFile(const QString&) {
     TSchSheet* sheet = FServer->OpenSheet(FSheetPath);
     if (!sheet) return 0;
-    // Every change order is in the file already; units set since the file was read (through
-    // the editor's interface) and objects joined since wait for it. The units go into the file
-    // first, so that the objects' bytes hold them.
+    // Every change order is in the file already; units and field values set since the file
+    // was read (through the editor's interface), fields added since and objects joined since
+    // wait for it. The units and fields go into the file first, so that the objects' bytes
+    // hold them.
     if (std::vector<TFieldEdit> units = UnitEditsOf(*sheet); !units.empty())
         WriteFieldEdits(*sheet, std::move(units));
+    WriteFieldsChangedSinceRead(*sheet);
     if (sheet->Added.empty()) {
         Redraw();
         return -1;

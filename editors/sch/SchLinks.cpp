@@ -44,8 +44,10 @@ TSchParameter* FieldOf(const TSchComponent& Component, const QString& Name) {
     return first;
 }
 
-// Adds a hidden field after the symbol's last one, indented as that one is.
-void InsertField(TSchComponent& Component, const QString& Name, const QString& Value) {
+// Adds a hidden field after the symbol's last one, indented as that one is: Written, a field
+// of the model not yet in the file, when given, else a new one.
+void InsertField(TSchComponent& Component, const QString& Name, const QString& Value,
+                 TSchParameter* Written = nullptr) {
     TSchSheet& sheet = *Component.Sheet;
     const QString file = QFileInfo(sheet.Path).fileName();
     const uint32_t at = Component.FieldsEnd.Begin;
@@ -74,9 +76,11 @@ void InsertField(TSchComponent& Component, const QString& Name, const QString& V
     sheet.Bytes = bytes;
     NoteSheetWritten(sheet);
     Component.LastFieldStart.Begin = Component.LastFieldStart.End = at + 1 + uint32_t(indent.size());
-    auto* field = sheet.Add(&Component, new TSchParameter(Name, Value));
+    TSchParameter* field = Written ? Written : sheet.Add(&Component, new TSchParameter(Name, Value));
     field->Hidden = true;
     field->Location = Component.Location;
+    field->FileValue = Value;
+    field->Unwritten = false;
     field->Token = {at + uint32_t(head.size()), at + uint32_t(head.size() + quoted.size())};
     sheet.Tokens.push_back(&field->Token);
 }
@@ -188,6 +192,61 @@ void TSchComponent::SetState_SheetPartFileName(const QString& AValue) {
 
 void TSchComponent::SetState_TargetFileName(const QString& AValue) {
     SetComponentFieldValue(*this, QLatin1String(cSubProjectConfigurationField), AValue);
+}
+
+InterfacePtr<ISch_Parameter> TSchComponent::AddSchParameter() {
+    if (!Sheet) throw EFileError(QStringLiteral("the symbol %1 is on no sheet").arg(Text));
+    auto* field = Sheet->Add(this, new TSchParameter(QString(), QString()));
+    field->Hidden = true;
+    field->Location = Location;
+    // A symbol already in the file gets the field at the sheet's save; a pending one is
+    // written whole then anyway.
+    field->Unwritten = !Pending;
+    return InterfacePtr<ISch_Parameter>(static_cast<ISch_Parameter*>(field));
+}
+
+namespace {
+
+// Calls Visit(component, field) for each field of the sheet's symbols in the file whose value
+// the model changed since (through the editor's interface), or which the model added.
+template <class F> void EachFieldChangedSinceRead(const TSchSheet& Sheet, F&& Visit) {
+    for (const auto& child : Sheet.Children) {
+        auto* component = dynamic_cast<TSchComponent*>(child.Get());
+        if (!component || component->Pending) continue;
+        for (const auto& [place, field] : FieldsOf(*component))
+            if (field->Unwritten ? !field->Name.isEmpty() && !field->Text.isEmpty()
+                                 : field->Token.Begin != field->Token.End && field->Text != field->FileValue)
+                Visit(*component, *field);
+    }
+}
+
+} // namespace
+
+bool FieldsChangedSinceRead(const TSchSheet& Sheet) {
+    bool changed = false;
+    EachFieldChangedSinceRead(Sheet, [&](TSchComponent&, TSchParameter&) { changed = true; });
+    return changed;
+}
+
+void WriteFieldsChangedSinceRead(TSchSheet& Sheet) {
+    std::vector<TSchParameter*> changed;
+    std::vector<std::pair<TSchComponent*, TSchParameter*>> added;
+    EachFieldChangedSinceRead(Sheet, [&](TSchComponent& Component, TSchParameter& Field) {
+        if (Field.Unwritten)
+            added.emplace_back(&Component, &Field);
+        else
+            changed.push_back(&Field);
+    });
+    if (!changed.empty()) {
+        std::vector<TFieldEdit> edits;
+        for (TSchParameter* field : changed)
+            edits.push_back(TFieldEdit{&field->Token, field->Text, &field->Text});
+        WriteFieldEdits(Sheet, std::move(edits));
+        for (TSchParameter* field : changed)
+            field->FileValue = field->Text;
+    }
+    for (const auto& [component, field] : added)
+        InsertField(*component, field->Name, field->Text, field);
 }
 
 } // namespace sch_editor

@@ -19,6 +19,12 @@ QString ComponentFieldValue(const TSchComponent& Component, const QString& Name)
 // Raises EFileError (the file as it was) or EAtomicSaveError.
 void SetComponentFieldValue(TSchComponent& Component, const QString& Name, const QString& Value);
 
+// Fields whose values were set through the editor's interface since the file was read, and
+// fields added to symbols of the file: the sheet's save writes them (value tokens, new hidden
+// fields). Raises EFileError (the file as it was) or EAtomicSaveError.
+bool FieldsChangedSinceRead(const TSchSheet& Sheet);
+void WriteFieldsChangedSinceRead(TSchSheet& Sheet);
+
 QString PinSwapIdOf(const TSchPin& Pin);
 // An empty id takes the pin out of the list. Raises EFileError for an id holding "|" or "=".
 void SetPinSwapId(TSchPin& Pin, const QString& Id);

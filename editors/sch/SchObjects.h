@@ -317,6 +317,8 @@ public:
     TFileToken Token;
     // The value as read, so that only a changed value is written.
     QString FileValue;
+    // Added to a symbol of the file through the editor's interface: not in the file yet.
+    bool Unwritten = false;
     // KiCad's id of a mandatory field (0 Reference, 1 Value, 2 Footprint, 3 Datasheet); -1
     // for the user's fields, whatever their names.
     int32_t FieldId = -1;
@@ -513,6 +515,8 @@ public:
     void SetState_SheetPartFileName(const QString& AValue) override;
     void SetState_TargetFileName(const QString& AValue) override;
     InterfacePtr<ISch_Designator> GetState_SchDesignator() override { return Designator; }
+    // A hidden field, written into the file at the sheet's save (SchLinks.h).
+    InterfacePtr<ISch_Parameter> AddSchParameter() override;
     // The comment is the value field's copy: it shows the field as it is now, whatever
     // changed it (a change order, a script, the sheet's own edit).
     InterfacePtr<ISch_Parameter> GetState_SchComment() override;

@@ -1,8 +1,11 @@
 #include "editors/sch/SchProcessorMenu.h"
 
+#include <functional>
+
 #include <QMenu>
 
 #include "platform/Exception.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/idl/WorkspaceToolInterfaces.h"
@@ -28,13 +31,25 @@ bool AddProcessorEntries(QMenu& Menu, ISch_Component& Component, IWorkspaceEmbed
     }
     if (!Tools.IsToolchainCore(device)) return false;
     const InterfacePtr<IWorkspaceEmbeddedTools> tools(&Tools);
+    // A failure of the tools is the user's to read, never an exception through the menu.
+    const auto add = [&Menu](const QString& Caption, std::function<void()> Run) {
+        Menu.addAction(Caption, [Caption, Run] {
+            try {
+                Run();
+            } catch (const std::exception& e) {
+                ShowError(QString(Caption).remove(u'&').remove(QStringLiteral("...")) +
+                              QStringLiteral(" failed: ") + QString::fromUtf8(e.what()),
+                          QStringLiteral("Error"));
+            }
+        });
+    };
     Menu.addSeparator();
-    Menu.addAction(QStringLiteral("Configure Processor &Memory..."),
-                   [tools, component] { tools->RunProcessorMemoryEditor(component, true); });
-    Menu.addAction(QStringLiteral("&Auto-Configure Processor Memory"),
-                   [tools, component] { tools->AutoConfigureProcessor(component); });
-    Menu.addAction(QStringLiteral("&Update Memory Architecture"),
-                   [tools, component] { tools->UpdateMemoryArchitecture(component); });
+    add(QStringLiteral("Configure Processor &Memory..."),
+        [tools, component] { tools->RunProcessorMemoryEditor(component, true); });
+    add(QStringLiteral("&Auto-Configure Processor Memory"),
+        [tools, component] { tools->AutoConfigureProcessor(component); });
+    add(QStringLiteral("&Update Memory Architecture"),
+        [tools, component] { tools->UpdateMemoryArchitecture(component); });
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "platform/SettingsRoot.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -82,6 +83,33 @@ QString StateOnView(host_driver::TWorkspaceHost& Host, const char* Process, cons
                                   caption.data(), image.data());
     if (Offered) *Offered = enabled && visible;
     return enabled && visible ? QString::fromUtf8(caption.constData()) : QString();
+}
+
+// The "Table Browser" of an open library's window, shown, with its view for the processes.
+struct TRowsBrowser {
+    InterfacePtr<IServerDocumentView> View;
+    QTableView* Grid = nullptr;
+    // Selects the row whose key (its first column) is Key.
+    void Select(const QString& Key) const {
+        for (int r = 0; r < Grid->model()->rowCount(); ++r)
+            if (Grid->model()->index(r, 0).data().toString() == Key) Grid->selectRow(r);
+    }
+};
+
+TRowsBrowser ShowRowsBrowser(host_driver::TWorkspaceHost& Host, const QString& Library) {
+    TRowsBrowser browser;
+    const InterfacePtr<IServerDocument> document = Host.Client().GetDocumentByPath(Library);
+    QWidget* form = WidgetNamed("DatabaseLinkForm");
+    if (!document || document->GetCount() < 1 || !form) return browser;
+    form->show();
+    auto* tabs = form->findChild<QTabBar*>(QStringLiteral("MainTabs"));
+    auto* grid = form->findChild<QTableView*>(QStringLiteral("BrowserGrid"));
+    if (!tabs || !grid) return browser;
+    tabs->setCurrentIndex(1);
+    if (!grid->model()) return browser;
+    browser.View = document->GetView(0);
+    browser.Grid = grid;
+    return browser;
 }
 
 } // namespace
@@ -383,21 +411,10 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsSymbolAndFootprintLibrariesOpen) 
             .arg(database)
             .toUtf8());
     host_driver::TWorkspaceHost host({library});
-    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(library);
-    ASSERT_TRUE(document && document->GetCount() >= 1) << "the library did not open";
-    const InterfacePtr<IServerDocumentView> view = document->GetView(0);
-    QWidget* form = WidgetNamed("DatabaseLinkForm");
-    ASSERT_TRUE(form);
-    form->show();
-    auto* tabs = form->findChild<QTabBar*>(QStringLiteral("MainTabs"));
-    auto* grid = form->findChild<QTableView*>(QStringLiteral("BrowserGrid"));
-    ASSERT_TRUE(tabs && grid);
-    tabs->setCurrentIndex(1);
-    ASSERT_TRUE(grid->model());
-    const auto selectRow = [&](const QString& Key) {
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            if (grid->model()->index(r, 0).data().toString() == Key) grid->selectRow(r);
-    };
+    const TRowsBrowser browser = ShowRowsBrowser(host, library);
+    ASSERT_TRUE(browser.Grid) << "the library's table browser";
+    const InterfacePtr<IServerDocumentView> view = browser.View;
+    const auto selectRow = [&browser](const QString& Key) { browser.Select(Key); };
     struct TCase {
         const char* Row;
         const char* Parameters;
@@ -596,5 +613,80 @@ TEST(HostDatabaseLibraryChild, DISABLED_AnIntegratedLibraryIsTranslatedIntoTheDa
 TEST(HostDatabaseLibraryRun, AnIntegratedLibraryIsTranslatedIntoTheDatabaseInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostDatabaseLibraryChild.DISABLED_AnIntegratedLibraryIsTranslatedIntoTheDatabase"),
+        QString());
+}
+
+// The same "Open Symbol" of a library whose symbols live in a Subversion repository (made by
+// svnadmin, the symbol committed with svn): the row's symbol is fetched into the version
+// control's working folder and opens from there, a checkout of the repository as svn reads it.
+TEST(HostDatabaseLibraryChild, DISABLED_TheRowsSymbolComesFromTheSvnRepository) {
+    const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("svndblib"))).absolutePath();
+    ASSERT_EQ(
+        RunProgram(QStringLiteral("svnadmin"), {QStringLiteral("create"), folder + QStringLiteral("/repo")}),
+        QString());
+    const QString repository = QStringLiteral("file://") + folder + QStringLiteral("/repo");
+    testing_support::WriteFile(folder + QStringLiteral("/import/SCH/R.kicad_sym"),
+                               "(kicad_symbol_lib (version 20211014) (generator kicad_symbol_editor)\n"
+                               "  (symbol \"R\" (in_bom yes) (on_board yes)\n"
+                               "    (property \"Reference\" \"R\" (id 0) (at 0 0 0))\n"
+                               "    (property \"Value\" \"R\" (id 1) (at 0 0 0)))\n)\n");
+    ASSERT_TRUE(
+        RunProgram(QStringLiteral("svn"),
+                   {QStringLiteral("import"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
+                    QStringLiteral("symbols"), folder + QStringLiteral("/import"), repository})
+            .contains(QLatin1String("Committed revision 1")));
+    const QString database = folder + QStringLiteral("/Parts.db");
+    ASSERT_EQ(RunProgram(
+                  QStringLiteral("sqlite3"),
+                  {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT PRIMARY KEY, Value TEXT, "
+                                            "[Library Ref] TEXT); "
+                                            "INSERT INTO Parts VALUES ('R1K', '1k', 'R'); "
+                                            "INSERT INTO Parts VALUES ('C10N', '10n', 'C');")}),
+              QString());
+    const QString library = testing_support::WriteFile(
+        folder + QStringLiteral("/Parts.SVNDBLib"),
+        QStringLiteral(
+            "[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n"
+            "ConnectionString=Provider=SQLite;Data Source=%1\nLeftQuote=[\nRightQuote=]\n"
+            "LibraryDatabaseType=SQLite\nLibraryDatabasePath=%1\nDatabasePathRelative=0\n"
+            "SVNRepositoryURL=%2\nFileRepositoryIsRelative=False\nLibrarySearchPath=%2/SCH\n"
+            "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
+            "[FieldMap1]\nOptions=FieldName=Parts.Part Number|FieldType=0|ParameterName=Part Number\n"
+            "[FieldMap2]\nOptions=FieldName=Parts.Value|ParameterName=Value\n"
+            "[FieldMap3]\nOptions=FieldName=Parts.Library Ref|ParameterName=[Library Ref]\n")
+            .arg(database, repository)
+            .toUtf8());
+    host_driver::TWorkspaceHost host({library});
+    const TRowsBrowser browser = ShowRowsBrowser(host, library);
+    ASSERT_TRUE(browser.Grid) << "the library's table browser";
+    const InterfacePtr<IServerDocumentView> view = browser.View;
+    const auto selectRow = [&browser](const QString& Key) { browser.Select(Key); };
+    const QString symbol = QStringLiteral("ObjectKind=DatabaseLink|Object=Symbol");
+
+    selectRow(QStringLiteral("R1K"));
+    EXPECT_EQ(StateOnView(host, "Atlasdesk:ChangeObject", symbol, view).toStdString(), "Open Symbol R");
+    host_driver::TShownDialogs notices;
+    RunOnView(host, "Atlasdesk:ChangeObject", symbol, view);
+    // The version control's working folder, below the settings, named after the repository.
+    const QString opened = SettingsRoot() + QStringLiteral("/VersionControl/repo/SCH/R.kicad_sym");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(host.Client().GetDocumentByPath(opened)); }, 20000))
+        << notices.Shown.join(u'\n').toStdString();
+    // The file is a working copy of the repository's folder.
+    const QString info =
+        RunProgram(QStringLiteral("svn"),
+                   {QStringLiteral("info"), QStringLiteral("--show-item"), QStringLiteral("url"), opened});
+    EXPECT_EQ(info.toStdString(), (repository + QStringLiteral("/SCH/R.kicad_sym")).toStdString());
+
+    // A row whose symbol the repository does not hold says what it looked for.
+    selectRow(QStringLiteral("C10N"));
+    notices.Shown.clear();
+    RunOnView(host, "Atlasdesk:ChangeObject", symbol, view);
+    EXPECT_TRUE(notices.Shown.join(u'\n').contains(QLatin1String("The symbol C cannot be opened")))
+        << notices.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostDatabaseLibraryRun, TheRowsSymbolComesFromTheSvnRepositoryInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDatabaseLibraryChild.DISABLED_TheRowsSymbolComesFromTheSvnRepository"),
         QString());
 }

@@ -3,16 +3,21 @@
 // one does, and F9 on Generate Files writes a workbook for each that openpyxl reads back with
 // the same lines: every part of the sheets once, each line's quantity its designators. Run in a child
 // process, so that the host's modules are loaded by this run alone.
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 
 #include "rackmere/tests/HostOutputJobSupport.h"
+#include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 
 using namespace host_output_job;
@@ -214,5 +219,111 @@ TEST_F(HostOutputJobBomChild, DISABLED_TheGeneratedFilesSettingsNameTheWorkbookA
 TEST(HostOutputJobBomRun, TheGeneratedFilesSettingsNameTheWorkbookAndItsFolderInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostOutputJobBomChild.DISABLED_TheGeneratedFilesSettingsNameTheWorkbookAndItsFolder"),
+        QString());
+}
+
+namespace host_output_job_bom_test {
+
+// The outline's titles of a PDF, read by qpdf, depth first, each indented two blanks a level.
+QStringList OutlineTitles(const QString& Pdf) {
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), Pdf});
+    if (!qpdf.waitForFinished(60000)) return {};
+    QStringList titles;
+    const std::function<void(const QJsonArray&, int)> walk = [&](const QJsonArray& Items, int Depth) {
+        for (const QJsonValue& item : Items) {
+            titles << QString(Depth * 2, u' ') + item.toObject().value(QStringLiteral("title")).toString();
+            walk(item.toObject().value(QStringLiteral("kids")).toArray(), Depth + 1);
+        }
+    };
+    walk(QJsonDocument::fromJson(qpdf.readAllStandardOutput())
+             .object()
+             .value(QStringLiteral("outlines"))
+             .toArray(),
+         0);
+    return titles;
+}
+
+} // namespace host_output_job_bom_test
+
+// The board project's job, its bills of materials naming the files another tool wrote: a
+// workbook (written by openpyxl) and a comma-separated text. Published to PDF, each output's bookmarks hold the
+// components of its file's rows, one per designator, where a cell names several.
+TEST(HostOutputJobBomFilesChild, DISABLED_ThePublishedBillsOfMaterialsBookmarkTheRowsOfTheFilesTheyName) {
+    testing_support::SetUpCupsClientRoot();
+    testing_support::TPrivateCupsServer server;
+    if (!server.Problem.isEmpty()) GTEST_SKIP() << server.Problem.toStdString();
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    QProcess python;
+    python.start(
+        SystemPython(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, openpyxl\n"
+                        "wb = openpyxl.Workbook()\n"
+                        "ws = wb.active\n"
+                        "ws.title = 'Parts'\n"
+                        "for row in [('Designator', 'LibRef', 'Description'), ('X1, X2', 'CAP', "
+                        "'Decoupling'), ('X10', 'RES', 'Pull-up'), (None, None, None), ('X99', 'NC', "
+                        "'after the empty row')]:\n"
+                        "    ws.append(row)\n"
+                        "wb.save(sys.argv[1])\n"),
+         folder + QStringLiteral("/Parts.xlsx")});
+    ASSERT_TRUE(python.waitForFinished(30000) && python.exitCode() == 0)
+        << python.readAllStandardError().toStdString();
+    testing_support::WriteFile(
+        folder + QStringLiteral("/Parts.csv"),
+        "Designator,LibRef,Description\n\"Y1,Y2\",LED,\"Indicator, red\"\nY3,PIC,Socket\n");
+    const QString pdf = folder + QStringLiteral("/BomFiles.pdf");
+    const QString job = testing_support::WriteFile(
+        folder + QStringLiteral("/BoardOutputs.OutJob"),
+        "[OutputJobFile]\nVersion=1.0\n\n[OutputGroup1]\nName=BoardOutputs.OutJob\nDescription=\n"
+        "TargetOutputMedium=Publish To PDF\nOutputMedium1=Publish To PDF\nOutputMedium1_Type=Publish\n"
+        "OutputType1=BOM_PartType\nOutputName1=Spreadsheet Parts\nOutputDocumentPath1=Parts.xlsx|Parts\n"
+        "OutputVariantName1=[No Variations]\nOutputEnabled1=1\nOutputEnabled1_OutputMedium1=1\n"
+        "OutputType2=BOM_PartType\nOutputName2=Text Parts\nOutputDocumentPath2=Parts.csv\n"
+        "OutputVariantName2=[No Variations]\nOutputEnabled2=1\nOutputEnabled2_OutputMedium1=2\n\n"
+        "[PublishSettings]\nPublishMethod1=0\nOpenOutput1=0\nPromptOverwrite1=0\nZoomLevel1=50\n"
+        "OutputFilePath1=" +
+            pdf.toUtf8() + "\n");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+    host_driver::TShownDialogs dialogs;
+    const TJobEditor editor = ShowJobEditor();
+    ASSERT_TRUE(editor.Found()) << "the job opens in its editor";
+    QTreeWidgetItem* medium = RowNamed(*editor.Media, QStringLiteral("Publish To PDF"));
+    ASSERT_TRUE(medium);
+    editor.Media->setCurrentItem(medium);
+    // The medium's menu publishes it as the job's settings say.
+    ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("PUJobManagerMenu_OutputMedium"),
+                             QStringLiteral("Publish To PDF")));
+    QApplication::processEvents();
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << dialogs.Shown.join(u'\n').toStdString();
+    const QStringList titles = OutlineTitles(pdf);
+    const QString outline = titles.join(u'\n');
+    // Each output's node, its components below it: the workbook's rows up to its first empty
+    // designator cell, the text's every row.
+    const auto below = [&](const QString& Output) {
+        QStringList components;
+        const qsizetype at = titles.indexOf(Output);
+        for (qsizetype i = at + 1; at >= 0 && i < titles.size() && titles[i].startsWith(u' '); ++i)
+            components << titles[i].trimmed();
+        return components.join(u',');
+    };
+    EXPECT_EQ(below(QStringLiteral("Spreadsheet Parts")).toStdString(), "Components,X1,X2,X10")
+        << outline.toStdString();
+    EXPECT_EQ(below(QStringLiteral("Text Parts")).toStdString(), "Components,Y1,Y2,Y3")
+        << outline.toStdString();
+    EXPECT_EQ(dialogs.Shown.filter(QStringLiteral("rror")).join(u'\n').toStdString(), "");
+}
+
+TEST(HostOutputJobBomFilesRun,
+     ThePublishedBillsOfMaterialsBookmarkTheRowsOfTheFilesTheyNameInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostOutputJobBomFilesChild.DISABLED_"
+                       "ThePublishedBillsOfMaterialsBookmarkTheRowsOfTheFilesTheyName"),
         QString());
 }

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -231,8 +232,9 @@ TEST(HostReleaseDistributeRun, TheReleaseManagerDistributesAReleaseThroughTheSig
 }
 
 // A release of the KiCad demo board with its output job's files (the bill of materials among
-// them), distributed as above: the store's commits carry the bill of materials and the outputs
-// beside the source documents.
+// them, and the board's Gerber files, which KiCad's pcbnew plots), distributed as above: the
+// store's commits carry the bill of materials and the fabrication outputs beside the source
+// documents.
 TEST(HostReleaseDistributeChild, DISABLED_AReleaseWithOutputsDistributesItsBillOfMaterialsAndOutputs) {
     testing_support::SetUpCupsClientRoot();
     testing_support::TPrivateCupsServer server;
@@ -245,6 +247,15 @@ TEST(HostReleaseDistributeChild, DISABLED_AReleaseWithOutputsDistributesItsBillO
     const QString folder = copy + QStringLiteral("/PicProgrammer/");
     if (!QFileInfo::exists(folder + QStringLiteral("pic_programmer.kicad_sch")))
         GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    // The release group of the board's job gets the Gerber files too.
+    const QString jobFile = folder + QStringLiteral("BoardOutputs.OutJob");
+    QByteArray job = testing_support::ReadFile(jobFile);
+    ASSERT_TRUE(job.contains("OutputEnabled2_OutputMedium1=1\n"));
+    job.replace(
+        "OutputEnabled2_OutputMedium1=1\n",
+        "OutputEnabled2_OutputMedium1=1\nOutputType3=Gerber\nOutputName3=Gerber Files\n"
+        "OutputDocumentPath3=pic_programmer.kicad_pcb\nOutputEnabled3=0\nOutputEnabled3_OutputMedium2=1\n");
+    testing_support::WriteFile(jobFile, job);
     testing_support::TLoadedLedgerkeep store;
     ASSERT_TRUE(store.Loaded());
     store.Reset();
@@ -265,7 +276,8 @@ TEST(HostReleaseDistributeChild, DISABLED_AReleaseWithOutputsDistributesItsBillO
     EXPECT_TRUE(user.Done.contains(QStringLiteral("ReleaseDistributorWizardForm 1")))
         << user.Done.join(u',').toStdString();
     EXPECT_EQ(dialogs.Shown.filter(QStringLiteral("rror")).join(u'\n').toStdString(), "");
-    EXPECT_TRUE(user.Seen.contains(QStringLiteral("Distribute bill of materials and fabrication information")))
+    EXPECT_TRUE(
+        user.Seen.contains(QStringLiteral("Distribute bill of materials and fabrication information")))
         << user.Seen.join(u'\n').toStdString();
     // The sources, then the bill of materials (read from the release's ".xlsx" report): the
     // blank board made for it, and one item per designator of the board.
@@ -274,18 +286,35 @@ TEST(HostReleaseDistributeChild, DISABLED_AReleaseWithOutputsDistributesItsBillO
     EXPECT_TRUE(commits[0].startsWith(QStringLiteral("commit Importing Source Documents\n")));
     const QStringList bom = commits[1].split(u'\n');
     ASSERT_GE(bom.size(), 3);
-    EXPECT_EQ(bom.mid(0, 3), (QStringList{"commit Importing Bill of Materials",
-                                           "save TULB_DItem PicProgrammer Blank PCB",
-                                           "save TULB_DItemRevision PicProgrammer Blank PCB-W in Blanks"}));
+    EXPECT_EQ(bom.mid(0, 3),
+              (QStringList{"commit Importing Bill of Materials", "save TULB_DItem PicProgrammer Blank PCB",
+                           "save TULB_DItemRevision PicProgrammer Blank PCB-W in Blanks"}));
     const QStringList items = bom.filter(QStringLiteral("save TULB_BomItem "));
     EXPECT_EQ(items.size(), 63) << commits[1].toStdString();
     for (const char* designator : {"C1", "D12", "U6"})
-        EXPECT_TRUE(items.contains(QStringLiteral("save TULB_BomItem %1 of PicProgrammer-W -> -").arg(QLatin1String(designator))))
+        EXPECT_TRUE(items.contains(
+            QStringLiteral("save TULB_BomItem %1 of PicProgrammer-W -> -").arg(QLatin1String(designator))))
             << designator;
+    // The Gerber files the release plotted, each a document of the blank board; the front
+    // copper layer's file (the board names it "top_layer") is a Gerber file KiCad wrote.
+    const QStringList documents = bom.filter(QStringLiteral("save TULB_Document "));
+    EXPECT_TRUE(documents.filter(QStringLiteral("top_layer")).size() == 1 &&
+                documents.filter(QStringLiteral("Edge_Cuts")).size() == 1)
+        << commits[1].toStdString();
+    QStringList released;
+    for (QDirIterator it(folder + QStringLiteral("Releases"), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        released << it.next();
+    const QStringList plotted = released.filter(QStringLiteral("top_layer"));
+    ASSERT_EQ(plotted.size(), 1) << released.join(u'\n').toStdString() << "\n"
+                                 << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(testing_support::ReadFile(plotted[0]).contains("%TF.FileFunction,Copper,L1,Top"))
+        << plotted[0].toStdString();
 }
 
 TEST(HostReleaseDistributeRun, AReleaseWithOutputsDistributesItsBillOfMaterialsAndOutputs) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostReleaseDistributeChild.DISABLED_AReleaseWithOutputsDistributesItsBillOfMaterialsAndOutputs"),
+        QStringLiteral(
+            "HostReleaseDistributeChild.DISABLED_AReleaseWithOutputsDistributesItsBillOfMaterialsAndOutputs"),
         QString());
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -22,6 +23,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "rackmere/tests/HostReportWindowSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -231,7 +234,8 @@ TEST(HostSheetComponentDialogsChild, DISABLED_TheComponentsDialogsOpenOnTheKicad
     const InterfacePtr<IServerDocument> projectDocument = client->GetDocumentByPath(projectFile);
     ASSERT_TRUE(projectDocument);
     EXPECT_TRUE(projectDocument->GetModified()) << "the dialogs changed the project";
-    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")), "ObjectKind=All|Result=True");
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
     EXPECT_FALSE(projectDocument->GetModified()) << "Save All saved the project";
     const QString read = ReadIni(projectFile);
     const QString annotations = ReadIni(folder + QStringLiteral("/PicProgrammer.Annotation"));
@@ -250,5 +254,189 @@ TEST(HostSheetComponentDialogsRun, TheComponentsDialogsOpenOnTheKicadSheetAndKee
     host_driver::RunChildScenario(
         QStringLiteral("HostSheetComponentDialogsChild.DISABLED_"
                        "TheComponentsDialogsOpenOnTheKicadSheetAndKeepWhatTheyChange"),
+        QString());
+}
+
+namespace host_sheet_component_dialogs_test {
+
+// An FPGA project whose one sheet places an ARM core "U1" beside a bus interconnect "WB1"
+// (library reference WB_INTERCON) whose "ConfigurationParameters" name two memories and a UART;
+// the project's path.
+QString WriteInterconnectProject(const QString& Folder) {
+    const char* const symbols[] = {"COREMP7", "WB_INTERCON"};
+    QByteArray library;
+    for (const char* name : symbols)
+        library +=
+            QByteArray("    (symbol \"cores:") + name +
+            "\" (in_bom no) (on_board no)\n"
+            "      (property \"Reference\" \"U\" (id 0) (at 0 6.35 0) (effects (font (size 1.27 1.27))))\n"
+            "      (property \"Value\" \"" +
+            name +
+            "\" (id 1) (at 0 -6.35 0) (effects (font (size 1.27 1.27))))\n"
+            "      (symbol \"" +
+            name +
+            "_0_1\"\n"
+            "        (rectangle (start -12.7 7.62) (end 12.7 -7.62) (stroke (width 0.254) (type default) "
+            "(color 0 0 0 0)) (fill (type background)))\n      )\n    )\n";
+    // The escaped form the interconnect keeps: "Name[Value]" pairs joined by "{}", "{n}" at the end.
+    const QByteArray entries =
+        "Name0[SRAM1]{}Kind0[2]{}Address_Base0[16777216]{}Address_Bits0[16]{}"
+        "Name1[FLASH1]{}Kind1[1]{}Address_Base1[33554432]{}Address_Bits1[20]{}"
+        "Name2[UART1]{}Kind2[0]{}Address_Base2[4096]{}Address_Bits2[8]{}UsedInterrupts2[E3]{n}";
+    auto place = [](const char* Name, const char* Designator, int Index, double X, const QByteArray& Extra) {
+        return QByteArray("  (symbol (lib_id \"cores:") + Name + "\") (at " + QByteArray::number(X) +
+               " 101.6 0) (unit 1)\n    (in_bom no) (on_board no)\n    (uuid "
+               "5b1e0c00-0000-4000-8000-00000000000" +
+               QByteArray::number(Index) + ")\n    (property \"Reference\" \"" + Designator +
+               "\" (id 0) (at " + QByteArray::number(X) +
+               " 92 0) (effects (font (size 1.27 1.27))))\n    (property \"Value\" \"" + Name +
+               "\" (id 1) (at " + QByteArray::number(X) + " 111 0) (effects (font (size 1.27 1.27))))\n" +
+               Extra + "  )\n";
+    };
+    const QByteArray sheet =
+        "(kicad_sch (version 20211123) (generator eeschema)\n"
+        "  (uuid 5b1e0c00-0000-4000-8000-000000000000)\n  (paper \"A4\")\n  (lib_symbols\n" +
+        library + "  )\n" +
+        place("COREMP7", "U1", 1, 80,
+              "    (property \"Memory_Depth\" \"0x4000\" (id 4) (at 80 101.6 0) (effects (font (size 1.27 "
+              "1.27)) "
+              "hide))\n") +
+        place("WB_INTERCON", "WB1", 2, 160,
+              "    (property \"ConfigurationParameters\" \"" + entries +
+                  "\" (id 4) (at 160 101.6 0) (effects (font (size 1.27 1.27)) hide))\n") +
+        "  (sheet_instances (path \"/\" (page \"1\")))\n)\n";
+    testing_support::WriteFile(Folder + QStringLiteral("/Wishbone/Wishbone.kicad_sch"), sheet);
+    const QString project = Folder + QStringLiteral("/Wishbone/Wishbone.PrjFpg");
+    testing_support::WriteFile(
+        project, "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Wishbone.kicad_sch\r\n");
+    testing_support::WriteFile(
+        Folder + QStringLiteral("/Wishbone.DsnWrk"),
+        "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Wishbone/Wishbone.PrjFpg\r\n");
+    return project;
+}
+
+// The memories list of the open processor memory page.
+QStringList MemoryRows(QWidget& Dialog) {
+    QStringList rows;
+    if (auto* list = Dialog.findChild<QTreeWidget*>(QStringLiteral("ListView_Memories")))
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0);
+    return rows;
+}
+
+} // namespace host_sheet_component_dialogs_test
+
+// "Configure Processor Memory..." of a processor on a KiCad sheet of an FPGA project, and its
+// "Import From Schematic": the memories come from the core and from the interconnect beside it,
+// its peripherals from the same interconnect; OK writes them into the component's
+// "Memory_Configuration", which the saved sheet holds for KiCad to read.
+TEST(HostSheetComponentDialogsChild, DISABLED_TheProcessorsMemoriesComeFromTheInterconnectOnItsSheet) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("wishbone"));
+    const QString project = WriteInterconnectProject(folder);
+    const QString sheet = folder + QStringLiteral("/Wishbone/Wishbone.kicad_sch");
+    host_driver::TWorkspaceHost host({folder + QStringLiteral("/Wishbone.DsnWrk"), sheet});
+    // The boxes, recorded and answered as the module shows them: the configuration is saved
+    // before the other page opens, and the imports keep what the lists hold.
+    struct TAnswers {
+        TAnswers() {
+            QObject::connect(&Watch, &QTimer::timeout, [this] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                        Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+                        const bool save = box->text().startsWith(QLatin1String("Save configuration"));
+                        QAbstractButton* answer = box->button(save ? QMessageBox::Yes : QMessageBox::No);
+                        if (answer)
+                            answer->click();
+                        else
+                            box->done(QMessageBox::Ok);
+                    }
+            });
+            Watch.start(50);
+        }
+        QStringList Shown;
+        QTimer Watch;
+    } dialogs;
+    QWidget* view = SheetView();
+    ASSERT_TRUE(view);
+    view->window()->resize(1100, 800);
+    view->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+
+    // "Choose Wishbone Items": the interconnect's entries under its designator, the whole group
+    // taken onto the processor's bus as a user chooses it in the group's box.
+    QStringList offered;
+    host_driver::TModalWindowUser choose("ChooseWBMemoryForm", [&](QWidget& Dialog) {
+        auto* tree = Dialog.findChild<QTreeWidget*>(QStringLiteral("Tree_Selection"));
+        QTreeWidgetItem* top = tree ? tree->topLevelItem(0) : nullptr;
+        auto* group = top ? qobject_cast<QComboBox*>(tree->itemWidget(top, 1)) : nullptr;
+        if (!group || group->count() < 2) {
+            offered << QStringLiteral("<no group>");
+            return QStringLiteral("Button_Skip");
+        }
+        QStringList items;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            items << (*it)->text(0);
+        offered << items.join(u',') + u'/' + group->itemText(1);
+        group->setCurrentIndex(1);
+        emit group->activated(1);
+        return QStringLiteral("Button_OK");
+    });
+    QStringList before, memories, peripherals;
+    QString title;
+    // The memory page first; its "Configure Peripherals" (the configuration saved) opens the
+    // peripherals page in its place.
+    host_driver::TModalWindowUser editor("ProcessorMemoryEditorWrapperForm", [&](QWidget& Dialog) {
+        auto* import = Dialog.findChild<QPushButton*>(QStringLiteral("Button_Import"));
+        auto* other = Dialog.findChild<QPushButton*>(QStringLiteral("Button_Switch"));
+        if (!import || !other) return QStringLiteral("Button_Cancel");
+        const bool first = title.isEmpty();
+        if (first) {
+            title = Dialog.windowTitle();
+            before = MemoryRows(Dialog);
+        }
+        import->click();
+        (first ? memories : peripherals) = MemoryRows(Dialog);
+        Dialog.resize(900, 640);
+        SaveScreenshot(Dialog, first ? QStringLiteral("processor-memory-imported-from-interconnect")
+                                     : QStringLiteral("processor-peripherals-imported-from-interconnect"));
+        return first ? QStringLiteral("Button_Switch") : QStringLiteral("Button_OK");
+    });
+    const QPoint at = ChooseInComponentMenu(
+        *view, [](QMenu& Menu) { return Entry(Menu, QStringLiteral("Configure Processor &Memory...")); });
+    ASSERT_GE(at.x(), 0) << "no component's menu offered the processor's memory";
+    ASSERT_TRUE(
+        host_report_window::WaitFor([&] { return editor.Shown >= 2 && !peripherals.isEmpty(); }, 20000))
+        << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(title.toStdString(), "Configure Processor Memory");
+    EXPECT_EQ(memories.join(u',').toStdString(), "U1,SRAM1,FLASH1")
+        << "before: " << before.join(u',').toStdString() << "; " << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(peripherals.join(u',').toStdString(), "UART1") << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(offered.join(u';').toStdString(), "WB1,SRAM1,FLASH1/Import;WB1,UART1/Import")
+        << "each import asks which of the interconnect's items go onto the processor's one bus";
+
+    // Saved with the sheet: the component's property holds the imported records.
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import re, sys\n"
+             "text = open(sys.argv[1], encoding='utf-8').read()\n"
+             "m = re.search(r'\\(property \"Memory_Configuration\" \"((?:[^\"\\\\]|\\\\.)*)\"', text)\n"
+             "print(m.group(1) if m else '<none>')\n"),
+         sheet});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QString stored = QString::fromUtf8(python.readAllStandardOutput());
+    for (const char* name : {"SRAM1", "FLASH1", "UART1"})
+        EXPECT_TRUE(stored.contains(QLatin1String(name))) << name << ": " << stored.toStdString();
+    EXPECT_FALSE(project.isEmpty());
+}
+
+TEST(HostSheetComponentDialogsRun, TheProcessorsMemoriesComeFromTheInterconnectOnItsSheet) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostSheetComponentDialogsChild.DISABLED_TheProcessorsMemoriesComeFromTheInterconnectOnItsSheet"),
         QString());
 }

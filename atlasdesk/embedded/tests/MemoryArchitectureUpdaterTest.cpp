@@ -224,6 +224,8 @@ TEST(ProcessorDesignImport, TheComponentFormImportsTheDesignOrSaysImportFailed) 
         EXPECT_EQ(design.Names(form.List(mlPhysical)).join(u','), "OLD,U1,SRAM1,FLASH1");
         EXPECT_EQ(design.Names(form.List(mlLogical)).join(u','), "OLD,U1,SRAM1,FLASH1");
         EXPECT_TRUE(form.Modified());
+        QString problems;
+        EXPECT_TRUE(form.Validate(problems)) << problems.toStdString();
         form.resize(787, 620);
         EXPECT_FALSE(::SaveScreenshot(form, QStringLiteral("processor-memory-imported")).isNull());
     }

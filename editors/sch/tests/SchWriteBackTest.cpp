@@ -10,6 +10,7 @@
 #include "editors/sch/SchDocument.h"
 #include "editors/sch/SchNets.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/schematic/Rt_Schematic.h"
 #include "testing/TestSupport.h"
 #include "testing/WithoutRoot.h"
 
@@ -294,6 +295,35 @@ TEST_F(SchWriteBack, AnAddedParameterBecomesAHiddenFieldAfterTheSymbolsLastOne) 
     EXPECT_EQ(File(), expected);
     EXPECT_FALSE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, tolerance, Part("R8"), Part("R8")))
         << "R8 has it now";
+}
+
+// A value set and a field added through the editor's interface wait for the sheet's save,
+// which writes the value's token and the new hidden field, every other byte as it was; a
+// field left without a name or value is not written.
+TEST_F(SchWriteBack, FieldsSetOrAddedThroughTheInterfaceAreWrittenAtTheSave) {
+    ASSERT_NE(Component("R7"), nullptr);
+    const InterfacePtr<ISch_Parameter> tolerance =
+        sch::FindParameterByName(Component("R7"), QStringLiteral("Tolerance"));
+    ASSERT_TRUE(tolerance);
+    tolerance->SetState_Text(QStringLiteral("1%"));
+    const InterfacePtr<ISch_Parameter> added = Component("R8")->AddSchParameter();
+    ASSERT_TRUE(added);
+    added->SetState_Name(QStringLiteral("Memory_Configuration"));
+    added->SetState_Text(QStringLiteral("Record[KORVO_CORE]{n}"));
+    ASSERT_TRUE(Component("R8")->AddSchParameter()) << "one left empty";
+    EXPECT_EQ(File(), cSheet) << "nothing before the save";
+    EXPECT_TRUE(Document->GetModified());
+    ASSERT_TRUE(Document->DoFileSave(QStringLiteral("SCH")));
+    QByteArray expected = cSheet;
+    expected.replace("\"5%\"", "\"1%\"");
+    expected.replace(
+        "(property \"Value\" \"1k\" (id 1) (at 82 52 0))",
+        "(property \"Value\" \"1k\" (id 1) (at 82 52 0))\n    (property \"Memory_Configuration\" "
+        "\"Record[KORVO_CORE]{n}\" (at 0 0 0) (effects (font (size 1.27 1.27)) hide))");
+    EXPECT_EQ(File(), expected);
+    EXPECT_FALSE(Document->GetModified()) << "saved";
+    ASSERT_TRUE(Document->DoFileSave(QStringLiteral("SCH")));
+    EXPECT_EQ(File(), expected) << "a second save writes nothing again";
 }
 
 TEST_F(SchWriteBack, OtherChangesAndFailedWritesLeaveTheFileAsItWas) {
