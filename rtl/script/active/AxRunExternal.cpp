@@ -1,6 +1,10 @@
 #include "rtl/script/active/AxRunExternal.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/Modules.h"
 
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/DCClassRegistry.h"
@@ -136,7 +140,13 @@ QString& RunnerOverride() {
 
 QString TExternalRun::RunnerProgram() {
     if (!RunnerOverride().isEmpty()) return RunnerOverride();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/RunDelphiScript");
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/RunDelphiScript");
+    if (QFileInfo(beside).isExecutable()) return beside;
+    // A host that is not the program (a test's) loads the modules of the program's System
+    // folder, which lies beside the runner.
+    const QString module = GetModuleFileName(reinterpret_cast<const void*>(&RegisterRunVerbs));
+    const QString installed = QFileInfo(module).absolutePath() + QStringLiteral("/../RunDelphiScript");
+    return !module.isEmpty() && QFileInfo(installed).isExecutable() ? QDir::cleanPath(installed) : beside;
 }
 
 void TExternalRun::SetRunnerProgram(const QString& program) {
