@@ -7,6 +7,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/script/active/AxRunExternal.h"
 #include "rtl/script/active/AxScriptRunner.h"
@@ -136,6 +137,18 @@ TObjectParamListItem* RunVerbOf(const TParameterList& AList, TVerbStateProc& ASt
     return verb.isEmpty() ? nullptr : FindVerb(verb, AState, AExecute);
 }
 
+// Why the run command cannot run now, as its greyed entry says.
+QString WhyVerbIsOff(const QString& AVerb) {
+    TVerbStateProc state = nullptr;
+    TVerbExecuteProc execute = nullptr;
+    TObjectParamListItem* reset = FindVerb(QStringLiteral("Run.ProgramReset"), state, execute);
+    const bool running = reset && state && state(reset);
+    if (AVerb.compare(QLatin1String("Run.ProgramReset"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("No script project runs");
+    if (running) return QStringLiteral("A script project runs already; Program Reset ends it");
+    return QStringLiteral("The project has no documents");
+}
+
 } // namespace
 
 void CommandRunVerb(const QString& Parameters) {
@@ -149,11 +162,7 @@ void CommandRunVerb(const QString& Parameters) {
         list.GetState_ParameterAsString(QStringLiteral("Verb"), name);
         if (!verb || !execute) throw Exception(QStringLiteral("The scripting system has no command \"%1\".").arg(name));
         // What the menu greys out is refused when sent all the same.
-        if (state && !state(verb))
-            throw Exception(name.compare(QLatin1String("Run.ProgramReset"), Qt::CaseInsensitive) == 0
-                                ? QStringLiteral("No script project runs.")
-                                : QStringLiteral("\"%1\" needs a script project with documents while none runs.")
-                                      .arg(name));
+        if (state && !state(verb)) throw Exception(WhyVerbIsOff(name));
         execute(verb);
     });
 }
@@ -176,11 +185,16 @@ void RegisterScriptingCommands(TCommandLauncher& Launcher) {
             CommandRunVerb(Call.Parameters().GetState_ToString());
         },
         [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool& Enabled, LongBool&,
-           LongBool&, char*, char*) {
+           LongBool&, char* Caption, char*) {
             TVerbStateProc state = nullptr;
             TVerbExecuteProc execute = nullptr;
             TObjectParamListItem* verb = RunVerbOf(Parameters, state, execute);
             Enabled = verb && execute && (!state || state(verb)) ? -1 : 0;
+            if (!Enabled && Caption) {
+                QString name;
+                Parameters.GetState_ParameterAsString(QStringLiteral("Verb"), name);
+                qstrncpy(Caption, CommandStateCaption(QString(), WhyVerbIsOff(name)).toUtf8().constData(), 256);
+            }
         });
 }
 

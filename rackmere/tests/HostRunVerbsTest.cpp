@@ -44,7 +44,9 @@ TEST(HostRunVerbsChild, DISABLED_AScriptProjectRunsAsAProgramAndIsReset) {
     const QString tools = host_driver::WriteScriptProject(dir + QStringLiteral("/Tools.PrjScr"), {u"Writer.pas"_qs});
     const QString endless =
         host_driver::WriteScriptProject(dir + QStringLiteral("/Endless.PrjScr"), {u"Endless.pas"_qs});
-    host_driver::TWorkspaceHost host({tools, endless});
+    testing_support::WriteFile(dir + QStringLiteral("/Notes.txt"), "no script\n");
+    const QString notes = host_driver::WriteScriptProject(dir + QStringLiteral("/Notes.PrjScr"), {u"Notes.txt"_qs});
+    host_driver::TWorkspaceHost host({tools, endless, notes});
     host_driver::TShownDialogs dialogs;
     QTreeView* tree = host_panels::ShowProjectsTree();
     ASSERT_TRUE(tree);
@@ -87,6 +89,10 @@ TEST(HostRunVerbsChild, DISABLED_AScriptProjectRunsAsAProgramAndIsReset) {
     EXPECT_TRUE(choose("Tools.PrjScr", u"Run As Program Here"_qs));
     EXPECT_EQ(testing_support::ReadFile(out).trimmed().toStdString(), "ran");
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    // A project of no script says so rather than running nothing.
+    EXPECT_TRUE(choose("Notes.PrjScr", u"Run As Program Here"_qs));
+    EXPECT_TRUE(choose("Notes.PrjScr", u"Run As Program"_qs));
+    EXPECT_EQ(dialogs.Shown.join(u'|').count(QStringLiteral("Can't run")), 2) << dialogs.Shown.join(u'\n').toStdString();
 }
 
 TEST(HostRunVerbsRun, AScriptProjectRunsAsAProgramAndIsResetInTheRunningProgram) {
