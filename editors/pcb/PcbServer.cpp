@@ -1166,8 +1166,9 @@ public:
                                   int32_t& AY1, int32_t& AX2, int32_t& AY2) override {
         QPointF first, second;
         if (!OpenView("ChooseRectangleByCorners").ChoosePoint(AFirstPrompt, first)) return false;
-        // The view may have closed meanwhile.
-        if (!OpenView("ChooseRectangleByCorners").ChoosePoint(ASecondPrompt, second, first)) return false;
+        // A view closed after the first corner is a choice given up.
+        TPcbBoardView* view = TPcbBoardView::Of(O().Board);
+        if (!view || !view->ChoosePoint(ASecondPrompt, second, first)) return false;
         AX1 = int32_t(first.x()), AY1 = int32_t(first.y());
         AX2 = int32_t(second.x()), AY2 = int32_t(second.y());
         return true;
