@@ -1119,7 +1119,21 @@ public:
                 n += int32_t(O().Board->OfKind(uint8_t(kind)).size());
         return n;
     }
-    bool GetState_LayerIsDisplayed(uint32_t) override { return true; }
+    // The layers the board's open view shows; a board in no window shows them all.
+    bool GetState_LayerIsDisplayed(uint32_t ALayer) override {
+        const TPcbBoardView* view = TPcbBoardView::Of(O().Board);
+        return !view || view->LayerShown(ALayer);
+    }
+    void SetState_LayerIsDisplayed(uint32_t ALayer, bool AShown) override {
+        OpenView("SetState_LayerIsDisplayed").SetLayerShown(ALayer, AShown);
+    }
+    // The part of the board the open view shows.
+    TPcbCoordRect WindowBoundingRectangle() override {
+        TPcbBoardView& view = OpenView("WindowBoundingRectangle");
+        const QRectF shown = view.BoardToView().inverted().mapRect(QRectF(view.rect()));
+        return Rect(int64_t(std::floor(shown.left())), int64_t(std::floor(shown.top())),
+                    int64_t(std::ceil(shown.right())), int64_t(std::ceil(shown.bottom())));
+    }
     InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
         return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
     }

@@ -51,7 +51,7 @@ begin
 end;
 
 procedure Main;
-var F, Board, X, Y, X2, Y2, O, It, Track, Via;
+var F, Board, X, Y, X2, Y2, O, It, Track, Via, R, L;
 begin
   AssignFile(F, '%1');
   Rewrite(F);
@@ -98,6 +98,15 @@ begin
   Board.ViewManager_UpdateLayerTabs;
   Board.Navigate_RedrawChangedObjectsInBoard;
   Board.GraphicalView_ZoomRedraw;
+  R := Board.WindowBoundingRectangle;
+  Writeln(F, 'window ', (R.Left <= MMsToCoord(20)) and (R.Right >= MMsToCoord(26)) and (R.Right < MMsToCoord(40)) and
+          (R.Bottom <= MMsToCoord(-13)) and (R.Top >= MMsToCoord(-9)));
+  L := TV7_Layer;
+  L.ID := eBottomLayer;
+  Board.LayerIsDisplayed[L] := False;
+  Writeln(F, 'shown ', Board.LayerIsDisplayed[L]);
+  Board.LayerIsDisplayed[L] := True;
+  Writeln(F, 'shown ', Board.LayerIsDisplayed[L]);
   Writeln(F, 'track ', Nm(Track), ' ', Mm(Track.X1), ' ', Mm(Track.Y1), ' ', Mm(Track.X2), ' ', Mm(Track.Width));
   ResetParameters;
   AddStringParameter('ObjectKind', 'DocumentList');
@@ -224,6 +233,10 @@ TEST(HostPCBChoicesChild, DISABLED_AScriptAsksTheUserOnTheBoardsView) {
                        u"via"_qs + refused +
                            u"Via (VCC) stands in the board's file: a script changes only the file's tracks "
                            u"and the objects it made and has not saved (remove this one and add a new one)"_qs,
+                       // The view shows the zoomed-on rectangle and a little around it.
+                       u"window True"_qs,
+                       u"shown False"_qs,
+                       u"shown True"_qs,
                        u"track Track (VCC) on B.Cu 10 -12 25 0.3"_qs,
                    }
                        .join(u'\n'))
