@@ -1018,9 +1018,8 @@ public:
         board.ScriptAdded.push_back(board.Take(*o).Handle);
     }
     void RemovePCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
-        TPcbObject* o = ObjectBehind(APrimitive);
+        TPcbObject* o = &OnThisBoard(APrimitive);
         TPcbBoard& board = *O().Board;
-        if (!o || o->Board != &board) throw Exception(QStringLiteral("The object is not on this board"));
         if ((o->Kind != eTrackObject && o->Kind != eViaObject && o->Kind != eTextObject) || o->Owner)
             throw Exception(
                 QStringLiteral("%1: a script takes only the board's own tracks, vias and texts off it")
@@ -1127,6 +1126,27 @@ public:
     void SetState_LayerIsDisplayed(uint32_t ALayer, bool AShown) override {
         OpenView("SetState_LayerIsDisplayed").SetLayerShown(ALayer, AShown);
     }
+    // An object hidden on the open view (a component with its pads, texts and drawings) is
+    // neither drawn nor chosen there until it is shown again; an inverted one is drawn marked.
+    void HidePCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        const TPcbObject& o = OnThisBoard(APrimitive);
+        TPcbBoardView& view = OpenView("HidePCBObject");
+        (o.Kind == eComponentObject ? view.State.HiddenComponents : view.State.HiddenObjects).insert(o.Handle);
+        view.update();
+    }
+    void ShowPCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        const TPcbObject& o = OnThisBoard(APrimitive);
+        TPcbBoardView& view = OpenView("ShowPCBObject");
+        view.State.HiddenComponents.erase(o.Handle);
+        view.State.HiddenObjects.erase(o.Handle);
+        view.update();
+    }
+    void InvertPCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        const TPcbObject& o = OnThisBoard(APrimitive);
+        TPcbBoardView& view = OpenView("InvertPCBObject");
+        if (!view.State.Highlighted.erase(o.Handle)) view.State.Highlighted.insert(o.Handle);
+        view.update();
+    }
     // The part of the board the open view shows.
     TPcbCoordRect WindowBoundingRectangle() override {
         TPcbBoardView& view = OpenView("WindowBoundingRectangle");
@@ -1214,10 +1234,9 @@ public:
     void Navigate_RedrawChangedObjectsInBoard() override { Repaint(); }
     void GraphicalView_ZoomRedraw() override { Repaint(); }
     void ViewManager_GraphicallyInvalidatePrimitive(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
-        TPcbObject* o = ObjectBehind(APrimitive);
-        if (!o || o->Board != O().Board) throw Exception(QStringLiteral("The object is not on this board"));
+        const TPcbObject& o = OnThisBoard(APrimitive);
         if (TPcbBoardView* view = TPcbBoardView::Of(O().Board))
-            view->update(view->BoardToView().mapRect(TPcbPainter::DrawnBox(*o)).toAlignedRect().adjusted(-2, -2, 2, 2));
+            view->update(view->BoardToView().mapRect(TPcbPainter::DrawnBox(o)).toAlignedRect().adjusted(-2, -2, 2, 2));
     }
     void GraphicalView_ZoomOnRect(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2) override {
         if (TPcbBoardView* view = TPcbBoardView::Of(O().Board))
@@ -1244,6 +1263,11 @@ public:
 
 private:
     TPcbBoardGrids& Grids() { return O().Board->Grids; }
+    TPcbObject& OnThisBoard(const InterfacePtr<IPCB_Primitive>& APrimitive) {
+        TPcbObject* o = ObjectBehind(APrimitive);
+        if (!o || o->Board != O().Board) throw Exception(QStringLiteral("The object is not on this board"));
+        return *o;
+    }
     // The shown view of the board, which a choice needs.
     TPcbBoardView& OpenView(const char* AWhat) {
         TPcbBoardView* view = TPcbBoardView::Of(O().Board);

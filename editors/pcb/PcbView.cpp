@@ -259,7 +259,7 @@ void TPcbPainter::Paint(QPainter& Painter, const TPcbBoard& Board, const QTransf
     for (uint8_t kind : {uint8_t(ePolyObject), uint8_t(eTrackObject), uint8_t(eArcObject),
                          uint8_t(ePadObject), uint8_t(eViaObject), uint8_t(eTextObject)})
         for (const TPcbObject* o : Board.OfKind(kind)) {
-            if (State.HiddenLayers.count(o->Layer) ||
+            if (State.HiddenLayers.count(o->Layer) || State.HiddenObjects.count(o->Handle) ||
                 (o->Owner && State.HiddenComponents.count(o->Owner->Handle)))
                 continue;
             if (kind == eTextObject && o->Width * scale < cMinTextPixels) continue;
@@ -499,7 +499,9 @@ std::vector<TPcbObject*> TPcbBoardView::ObjectsAt(const QPointF& APoint,
     const double slack = cHitPixels / std::max(1e-9, std::sqrt(std::abs(Transform(*board).determinant())));
     for (int kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
         for (TPcbObject* o : board->OfKind(uint8_t(kind)))
-            if ((o->Kind == eComponentObject || !State.HiddenLayers.count(o->Layer)) && AKeep(*o) &&
+            if ((o->Kind == eComponentObject || !State.HiddenLayers.count(o->Layer)) &&
+                !State.HiddenObjects.count(o->Handle) && !State.HiddenComponents.count(o->Handle) &&
+                !(o->Owner && State.HiddenComponents.count(o->Owner->Handle)) && AKeep(*o) &&
                 Hits(*o, APoint, slack))
                 found.push_back(o);
     std::stable_sort(found.begin(), found.end(),

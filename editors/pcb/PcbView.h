@@ -35,6 +35,8 @@ struct TPcbPaintState {
     uint8_t ColorMode = 0;
     bool Holes = true;
     std::set<TPcbHandle> HiddenComponents;
+    // What a script hid on the screen (tracks, vias, texts, ...).
+    std::set<TPcbHandle> HiddenObjects;
 };
 
 class TPcbPainter {

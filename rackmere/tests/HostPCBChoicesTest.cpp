@@ -71,6 +71,14 @@ begin
           MkSet(eTrackObject, eViaObject), MkSet(eTopLayer), eEditAction_Select)));
   Writeln(F, 'declined ', Nm(Board.GetObjectAtXYAskUserIfAmbiguous(MMsToCoord(30), MMsToCoord(-10),
           MkSet(eTrackObject, eViaObject), MkSet(eTopLayer), eEditAction_Select)));
+  O := Board.GetObjectAtXYAskUserIfAmbiguous(MMsToCoord(30), MMsToCoord(-10), MkSet(eViaObject), MkSet(eTopLayer),
+         eEditAction_Select);
+  Board.HidePCBObject(O);
+  Writeln(F, 'hidden ', Nm(Board.GetObjectAtXYAskUserIfAmbiguous(MMsToCoord(30), MMsToCoord(-10),
+          MkSet(eTrackObject, eViaObject), MkSet(eTopLayer), eEditAction_Select)));
+  Board.ShowPCBObject(O);
+  Board.InvertPCBObject(O);
+  Board.InvertPCBObject(O);
   Writeln(F, 'none ', Nm(Board.GetObjectAtXYAskUserIfAmbiguous(MMsToCoord(50), MMsToCoord(-50),
           MkSet(eTrackObject, eViaObject), MkSet(eTopLayer), eEditAction_Select)));
   Writeln(F, 'factors ', Board.VisibleGridMultFactor, ' ', Board.BigVisibleGridMultFactor);
@@ -221,6 +229,8 @@ TEST(HostPCBChoicesChild, DISABLED_AScriptAsksTheUserOnTheBoardsView) {
                        u"one Track (SIG) on F.Cu"_qs,
                        u"asked Via (VCC)"_qs,
                        u"declined nil"_qs,
+                       // A hidden via is not chosen: the track alone lies there.
+                       u"hidden Track (VCC) on F.Cu"_qs,
                        u"none nil"_qs,
                        u"factors 4 40"_qs,
                        u"factors 5 50"_qs,
