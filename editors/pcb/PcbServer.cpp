@@ -1118,6 +1118,14 @@ public:
                 n += int32_t(O().Board->OfKind(uint8_t(kind)).size());
         return n;
     }
+    // Whether anything of the board lies on the layer (a pad or via through it counts).
+    bool GetState_LayerIsUsed(uint32_t ALayer) override {
+        for (int kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
+            for (const TPcbObject* o : O().Board->OfKind(uint8_t(kind)))
+                if (o->Layer == ALayer || std::find(o->Layers.begin(), o->Layers.end(), ALayer) != o->Layers.end())
+                    return true;
+        return false;
+    }
     // The layers the board's open view shows; a board in no window shows them all.
     bool GetState_LayerIsDisplayed(uint32_t ALayer) override {
         const TPcbBoardView* view = TPcbBoardView::Of(O().Board);

@@ -115,6 +115,9 @@ begin
   Writeln(F, 'shown ', Board.LayerIsDisplayed[L]);
   Board.LayerIsDisplayed[L] := True;
   Writeln(F, 'shown ', Board.LayerIsDisplayed[L]);
+  Writeln(F, 'used ', Board.LayerIsUsed[L]);
+  L.ID := eMechanical1;
+  Writeln(F, 'used ', Board.LayerIsUsed[L]);
   Writeln(F, 'track ', Nm(Track), ' ', Mm(Track.X1), ' ', Mm(Track.Y1), ' ', Mm(Track.X2), ' ', Mm(Track.Width));
   ResetParameters;
   AddStringParameter('ObjectKind', 'DocumentList');
@@ -247,6 +250,8 @@ TEST(HostPCBChoicesChild, DISABLED_AScriptAsksTheUserOnTheBoardsView) {
                        u"window True"_qs,
                        u"shown False"_qs,
                        u"shown True"_qs,
+                       u"used True"_qs,
+                       u"used False"_qs,
                        u"track Track (VCC) on B.Cu 10 -12 25 0.3"_qs,
                    }
                        .join(u'\n'))
