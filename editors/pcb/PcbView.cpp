@@ -647,6 +647,8 @@ void TPcbBoardView::paintEvent(QPaintEvent* AEvent) {
 
 void TPcbBoardView::PaintChoice(QPainter& APainter, const TPcbBoard& ABoard) {
     const QTransform toView = Transform(ABoard);
+    // Kept current for whoever clicks for the user (a resized window moves the board).
+    setProperty("BoardToView", QVariant::fromValue(toView));
     APainter.save();
     APainter.setPen(QPen(cSelection, 1, Qt::DashLine));
     if (FChoice->Pointer) {
