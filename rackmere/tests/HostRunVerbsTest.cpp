@@ -44,9 +44,11 @@ TEST(HostRunVerbsChild, DISABLED_AScriptProjectRunsAsAProgramAndIsReset) {
     const QString tools = host_driver::WriteScriptProject(dir + QStringLiteral("/Tools.PrjScr"), {u"Writer.pas"_qs});
     const QString endless =
         host_driver::WriteScriptProject(dir + QStringLiteral("/Endless.PrjScr"), {u"Endless.pas"_qs});
+    testing_support::WriteFile(dir + QStringLiteral("/Broken.pas"), "begin\n  raise('Broken here');\nend.\n");
+    const QString broken = host_driver::WriteScriptProject(dir + QStringLiteral("/Broken.PrjScr"), {u"Broken.pas"_qs});
     testing_support::WriteFile(dir + QStringLiteral("/Notes.txt"), "no script\n");
     const QString notes = host_driver::WriteScriptProject(dir + QStringLiteral("/Notes.PrjScr"), {u"Notes.txt"_qs});
-    host_driver::TWorkspaceHost host({tools, endless, notes});
+    host_driver::TWorkspaceHost host({tools, endless, notes, broken});
     host_driver::TShownDialogs dialogs;
     QTreeView* tree = host_panels::ShowProjectsTree();
     ASSERT_TRUE(tree);
@@ -93,6 +95,12 @@ TEST(HostRunVerbsChild, DISABLED_AScriptProjectRunsAsAProgramAndIsReset) {
     EXPECT_TRUE(choose("Notes.PrjScr", u"Run As Program Here"_qs));
     EXPECT_TRUE(choose("Notes.PrjScr", u"Run As Program"_qs));
     EXPECT_EQ(dialogs.Shown.join(u'|').count(QStringLiteral("Can't run")), 2) << dialogs.Shown.join(u'\n').toStdString();
+    // The runner's process reports its script's error back, where and why, in a box.
+    EXPECT_TRUE(choose("Broken.PrjScr", u"Run As Program"_qs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.join(u'|').contains(QLatin1String("Broken here")); }, 60000))
+        << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown.join(u'|').contains(QLatin1String("Broken.pas\r\n at Line:2")))
+        << dialogs.Shown.join(u'\n').toStdString();
 }
 
 TEST(HostRunVerbsRun, AScriptProjectRunsAsAProgramAndIsResetInTheRunningProgram) {
