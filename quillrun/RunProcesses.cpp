@@ -161,8 +161,11 @@ void CommandRunVerb(const QString& Parameters) {
         QString name;
         list.GetState_ParameterAsString(QStringLiteral("Verb"), name);
         if (!verb || !execute) throw Exception(QStringLiteral("The scripting system has no command \"%1\".").arg(name));
-        // What the menu greys out is refused when sent all the same.
-        if (state && !state(verb)) throw Exception(WhyVerbIsOff(name));
+        // What the menu greys out is refused when sent all the same: the runs say why
+        // themselves ("Program is already launched", "Can't run"); a reset with nothing to
+        // end says so here.
+        if (state && !state(verb) && name.compare(QLatin1String("Run.ProgramReset"), Qt::CaseInsensitive) == 0)
+            throw Exception(WhyVerbIsOff(name));
         execute(verb);
     });
 }

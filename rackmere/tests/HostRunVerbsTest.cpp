@@ -86,11 +86,21 @@ TEST(HostRunVerbsChild, DISABLED_AScriptProjectRunsAsAProgramAndIsReset) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return testing_support::ReadFile(started).trimmed() == "started"; }, 60000));
     EXPECT_FALSE(choose("Endless.PrjScr", u"Run As Program"_qs));
     EXPECT_FALSE(choose("Tools.PrjScr", u"Run As Program Here"_qs));
+    // Sent all the same, the run refuses.
+    host.Send("Quillrun:RunVerb", QStringLiteral("Verb=Run.InternalRun|ProjectName=%1").arg(tools));
+    EXPECT_TRUE(dialogs.Shown.join(u'|').contains(QLatin1String("Program is already launched")))
+        << dialogs.Shown.join(u'\n').toStdString();
+    dialogs.Shown.clear();
     EXPECT_TRUE(choose("Endless.PrjScr", u"Program Reset"_qs));
     EXPECT_FALSE(choose("Endless.PrjScr", u"Program Reset"_qs));
     EXPECT_TRUE(choose("Tools.PrjScr", u"Run As Program Here"_qs));
     EXPECT_EQ(testing_support::ReadFile(out).trimmed().toStdString(), "ran");
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    // Nothing to end: the reset says so.
+    host.Send("Quillrun:RunVerb", QStringLiteral("Verb=Run.ProgramReset|ProjectName=%1").arg(tools));
+    EXPECT_EQ(dialogs.Shown.join(u'|').count(QStringLiteral("No script project runs")), 1)
+        << dialogs.Shown.join(u'\n').toStdString();
+    dialogs.Shown.clear();
     // A project of no script says so rather than running nothing.
     EXPECT_TRUE(choose("Notes.PrjScr", u"Run As Program Here"_qs));
     EXPECT_TRUE(choose("Notes.PrjScr", u"Run As Program"_qs));
