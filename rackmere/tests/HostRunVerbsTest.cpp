@@ -4,6 +4,7 @@
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <QTreeView>
@@ -46,9 +47,13 @@ TEST(HostRunVerbsChild, DISABLED_AScriptProjectRunsAsAProgramAndIsReset) {
         host_driver::WriteScriptProject(dir + QStringLiteral("/Endless.PrjScr"), {u"Endless.pas"_qs});
     testing_support::WriteFile(dir + QStringLiteral("/Broken.pas"), "begin\n  raise('Broken here');\nend.\n");
     const QString broken = host_driver::WriteScriptProject(dir + QStringLiteral("/Broken.PrjScr"), {u"Broken.pas"_qs});
+    testing_support::WriteFile(dir + QStringLiteral("/Shown.pas"), "begin\nend.\n");
+    testing_support::WriteFile(dir + QStringLiteral("/Shown.dfm"),
+                               "object RunForm: TRunForm\n  Width = 300\n  Height = 100\n  Caption = 'Run Form'\nend\n");
+    const QString shown = host_driver::WriteScriptProject(dir + QStringLiteral("/Shown.PrjScr"), {u"Shown.pas"_qs});
     testing_support::WriteFile(dir + QStringLiteral("/Notes.txt"), "no script\n");
     const QString notes = host_driver::WriteScriptProject(dir + QStringLiteral("/Notes.PrjScr"), {u"Notes.txt"_qs});
-    host_driver::TWorkspaceHost host({tools, endless, notes, broken});
+    host_driver::TWorkspaceHost host({tools, endless, notes, broken, shown});
     host_driver::TShownDialogs dialogs;
     QTreeView* tree = host_panels::ShowProjectsTree();
     ASSERT_TRUE(tree);
@@ -105,6 +110,15 @@ TEST(HostRunVerbsChild, DISABLED_AScriptProjectRunsAsAProgramAndIsReset) {
     EXPECT_TRUE(choose("Notes.PrjScr", u"Run As Program Here"_qs));
     EXPECT_TRUE(choose("Notes.PrjScr", u"Run As Program"_qs));
     EXPECT_EQ(dialogs.Shown.join(u'|').count(QStringLiteral("Can't run")), 2) << dialogs.Shown.join(u'\n').toStdString();
+    // A run here that leaves its unit's form shows it, and goes on until the form is closed.
+    EXPECT_TRUE(choose("Shown.PrjScr", u"Run As Program Here"_qs));
+    QWidget* form = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == QLatin1String("Run Form")) form = window;
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(resettable());
+    form->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !resettable(); }, 60000)) << "the run ended with its form";
     // The runner's process reports its script's error back, where and why, in a box.
     EXPECT_TRUE(choose("Broken.PrjScr", u"Run As Program"_qs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.join(u'|').contains(QLatin1String("Broken here")); }, 60000))
