@@ -7,8 +7,13 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/plugin/server/RT_CommandState.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
+#include "rtl/script/active/AxRunExternal.h"
+#include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/DCClassRegistry.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace quillrun {
 
@@ -112,6 +117,59 @@ void CommandRunScriptText(const InterfacePtr<IQuillrun>& Quillrun, const QString
     Handled([&] { RunText(Quillrun, Parameters, false); });
 }
 
+namespace {
+
+// The run command named by the parameters ("Verb"), acting on the script project they name
+// ("ProjectName"): its documents are the items the command runs. Nil when the scripting IDE
+// has no command of that name.
+TObjectParamListItem* RunVerbOf(const TParameterList& AList, TVerbStateProc& AState, TVerbExecuteProc& AExecute) {
+    RegisterActiveScripting();
+    QString verb, project;
+    AList.GetState_ParameterAsString(QStringLiteral("Verb"), verb);
+    AList.GetState_ParameterAsString(QStringLiteral("ProjectName"), project);
+    QStringList items;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    if (const InterfacePtr<IProject> p = workspace && !project.isEmpty() ? workspace->DM_GetProjectFromPath(project)
+                                                                         : nullptr)
+        for (int32_t i = 0, n = p->DM_LogicalDocumentCount(); i < n; ++i)
+            items << p->DM_LogicalDocuments(i)->DM_FullPath();
+    SetRunProject(project, items);
+    return verb.isEmpty() ? nullptr : FindVerb(verb, AState, AExecute);
+}
+
+// Why the run command cannot run now, as its greyed entry says.
+QString WhyVerbIsOff(const QString& AVerb) {
+    TVerbStateProc state = nullptr;
+    TVerbExecuteProc execute = nullptr;
+    TObjectParamListItem* reset = FindVerb(QStringLiteral("Run.ProgramReset"), state, execute);
+    const bool running = reset && state && state(reset);
+    if (AVerb.compare(QLatin1String("Run.ProgramReset"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("No script project runs");
+    if (running) return QStringLiteral("A script project runs already; Program Reset ends it");
+    return QStringLiteral("The project has no documents");
+}
+
+} // namespace
+
+void CommandRunVerb(const QString& Parameters) {
+    Handled([&] {
+        TParameterList list;
+        list.SetState_FromString(Parameters);
+        TVerbStateProc state = nullptr;
+        TVerbExecuteProc execute = nullptr;
+        TObjectParamListItem* verb = RunVerbOf(list, state, execute);
+        QString name;
+        list.GetState_ParameterAsString(QStringLiteral("Verb"), name);
+        if (!verb || !execute) throw Exception(QStringLiteral("The scripting system has no command \"%1\".").arg(name));
+        // What the menu greys out is refused when sent all the same: the runs say why
+        // themselves ("Program is already launched", "Can't run"); a reset with nothing to
+        // end says so here.
+        if (state && !state(verb) && name.compare(QLatin1String("Run.ProgramReset"), Qt::CaseInsensitive) == 0)
+            throw Exception(WhyVerbIsOff(name));
+        execute(verb);
+    });
+}
+
 void RegisterScriptingCommands(TCommandLauncher& Launcher) {
     const auto process = [](void (*Body)(const InterfacePtr<IQuillrun>&, const QString&)) {
         return [Body](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
@@ -124,6 +182,23 @@ void RegisterScriptingCommands(TCommandLauncher& Launcher) {
     Launcher.RegisterCommand(QStringLiteral("RunScript"), process(&CommandRunScript));
     Launcher.RegisterCommand(QStringLiteral("RunScriptFile"), process(&CommandRunScriptFile));
     Launcher.RegisterCommand(QStringLiteral("RunScriptText"), process(&CommandRunScriptText));
+    Launcher.RegisterCommand(
+        QStringLiteral("RunVerb"),
+        [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+            CommandRunVerb(Call.Parameters().GetState_ToString());
+        },
+        [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool& Enabled, LongBool&,
+           LongBool&, char* Caption, char*) {
+            TVerbStateProc state = nullptr;
+            TVerbExecuteProc execute = nullptr;
+            TObjectParamListItem* verb = RunVerbOf(Parameters, state, execute);
+            Enabled = verb && execute && (!state || state(verb)) ? -1 : 0;
+            if (!Enabled && Caption) {
+                QString name;
+                Parameters.GetState_ParameterAsString(QStringLiteral("Verb"), name);
+                qstrncpy(Caption, CommandStateCaption(QString(), WhyVerbIsOff(name)).toUtf8().constData(), 256);
+            }
+        });
 }
 
 } // namespace quillrun

@@ -16,5 +16,10 @@ void RegisterScriptingCommands(TCommandLauncher& Launcher);
 void CommandRunScript(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters);
 void CommandRunScriptFile(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters);
 void CommandRunScriptText(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters);
+// "RunVerb": the scripting IDE's run command "Verb" ("Run.Run" runs the project's first
+// script in the command-line runner's own process, "Run.InternalRun" in this one,
+// "Run.ProgramReset" ends the run) over the script project "ProjectName"; enabled as the
+// command's state says.
+void CommandRunVerb(const QString& Parameters);
 
 } // namespace quillrun

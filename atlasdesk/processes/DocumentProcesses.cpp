@@ -400,7 +400,12 @@ void State_ProjectSpecificProcess(const TProcessRequest& R, TProcessState& S) {
     if (module) {
         const InterfacePtr<ICommandLauncher> launcher = module->GetCommandLauncher();
         if (!launcher) return;
-        QByteArray command = R.Value("Command").toUtf8(), parameters = R.Parameters.toUtf8();
+        // Asked about the project of the menu, as the process is told it.
+        QByteArray command = R.Value("Command").toUtf8(),
+                   parameters = (R.Project && !R.Has("ProjectName")
+                                     ? R.Parameters + QStringLiteral("|ProjectName=") + R.Project->GetFullPath()
+                                     : R.Parameters)
+                                    .toUtf8();
         QByteArray caption(256, '\0'), image(256, '\0');
         LongBool enabled = S.Enabled ? -1 : 0, checked = S.Checked ? -1 : 0, visible = S.Visible ? -1 : 0;
         launcher->GetCommandState(command.data(), parameters.data(), R.Context, enabled, checked, visible,

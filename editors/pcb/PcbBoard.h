@@ -132,6 +132,7 @@ struct TPcbBoardGrids {
     double TrackGrid = 0.25 * cUnitsPerMm, ViaGrid = 0.25 * cUnitsPerMm;
     double ComponentGridX = 0.25 * cUnitsPerMm, ComponentGridY = 0.25 * cUnitsPerMm;
     bool DrawDotGrid = false;
+    double VisibleGridMultFactor = 4, BigVisibleGridMultFactor = 40;
 };
 
 class TPcbBoard {
@@ -201,6 +202,8 @@ public:
     // board was read or saved: a save writes it into the file.
     std::vector<TPcbHandle> ScriptAdded;
     std::vector<uint32_t> ScriptRemoved;
+    // The file's tracks a script changed, written again when the board is saved.
+    std::vector<TPcbHandle> ScriptChanged;
     // How designators show (TDesignatorDisplayMode: 0 physical, 1 logical): the boards read
     // here name their components as the sheets they were placed from do.
     uint8_t DesignatorDisplayMode = 1;

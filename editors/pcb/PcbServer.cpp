@@ -133,22 +133,37 @@ public:
     void BeginModify() override {}
     void EndModify() override {}
     void CancelModify() override {}
-    // What a script made may change until the board it was added to is saved; what the
-    // file holds changes only through the change orders the editor writes back.
+    // What a script made may change until the board it was added to is saved, and so may a
+    // track of the file (its segment written again at the save); the rest of what the file
+    // holds changes only through the change orders the editor writes back.
     TPcbObject& Changing() {
         TPcbObject& o = O();
-        if (o.Board != &LooseObjects() && std::find(o.Board->ScriptAdded.begin(), o.Board->ScriptAdded.end(),
-                                                    Handle) == o.Board->ScriptAdded.end())
-            throw Exception(
-                QStringLiteral("%1 stands in the board's file: a script changes only the objects it "
-                               "made and has not saved (remove this one and add a new one)")
-                    .arg(Descriptor()));
-        return o;
+        if (o.Board == &LooseObjects() || std::find(o.Board->ScriptAdded.begin(), o.Board->ScriptAdded.end(),
+                                                    Handle) != o.Board->ScriptAdded.end())
+            return o;
+        if (IsFileTrack(o)) {
+            std::vector<TPcbHandle>& changed = o.Board->ScriptChanged;
+            if (std::find(changed.begin(), changed.end(), Handle) == changed.end()) changed.push_back(Handle);
+            return o;
+        }
+        throw Exception(
+            QStringLiteral("%1 stands in the board's file: a script changes only the file's tracks and "
+                           "the objects it made and has not saved (remove this one and add a new one)")
+                .arg(Descriptor()));
+    }
+    // A copper track the file holds as a segment of its own.
+    static bool IsFileTrack(const TPcbObject& AObject) {
+        return AObject.Kind == eTrackObject && !AObject.Owner && AObject.Node != cSExprNone &&
+               AObject.Board->Tree && AObject.Board->Tree->Head(AObject.Node) == "segment";
     }
     void SetState_Layer(TV6_Layer ALayer) override { SetState_V7Layer(uint32_t(ALayer)); }
     void SetState_V7Layer(uint32_t ALayer) override {
         if (KicadLayerName(ALayer).isEmpty())
             throw Exception(QStringLiteral("A KiCad board has no layer %1").arg(ALayer));
+        // The file's segment is copper: off it, it would be another kind of item.
+        if (IsFileTrack(O()) && !(ALayer >= eV6_TopLayer && ALayer <= eV6_BottomLayer))
+            throw Exception(QStringLiteral("%1 is a track of the file: it stays on a copper layer")
+                                .arg(Descriptor()));
         Changing().Layer = ALayer;
     }
     // A net of the board the object is on (or goes to: it is checked when added), or none.
@@ -1003,13 +1018,13 @@ public:
         board.ScriptAdded.push_back(board.Take(*o).Handle);
     }
     void RemovePCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
-        TPcbObject* o = ObjectBehind(APrimitive);
+        TPcbObject* o = &OnThisBoard(APrimitive);
         TPcbBoard& board = *O().Board;
-        if (!o || o->Board != &board) throw Exception(QStringLiteral("The object is not on this board"));
         if ((o->Kind != eTrackObject && o->Kind != eViaObject && o->Kind != eTextObject) || o->Owner)
             throw Exception(
                 QStringLiteral("%1: a script takes only the board's own tracks, vias and texts off it")
                     .arg(Name(*o)));
+        std::erase(board.ScriptChanged, o->Handle);
         const auto added = std::find(board.ScriptAdded.begin(), board.ScriptAdded.end(), o->Handle);
         if (added != board.ScriptAdded.end())
             board.ScriptAdded.erase(added);
@@ -1103,7 +1118,50 @@ public:
                 n += int32_t(O().Board->OfKind(uint8_t(kind)).size());
         return n;
     }
-    bool GetState_LayerIsDisplayed(uint32_t) override { return true; }
+    // Whether anything of the board lies on the layer (a pad or via through it counts).
+    bool GetState_LayerIsUsed(uint32_t ALayer) override {
+        for (int kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
+            for (const TPcbObject* o : O().Board->OfKind(uint8_t(kind)))
+                if (o->Layer == ALayer || std::find(o->Layers.begin(), o->Layers.end(), ALayer) != o->Layers.end())
+                    return true;
+        return false;
+    }
+    // The layers the board's open view shows; a board in no window shows them all.
+    bool GetState_LayerIsDisplayed(uint32_t ALayer) override {
+        const TPcbBoardView* view = TPcbBoardView::Of(O().Board);
+        return !view || view->LayerShown(ALayer);
+    }
+    void SetState_LayerIsDisplayed(uint32_t ALayer, bool AShown) override {
+        OpenView("SetState_LayerIsDisplayed").SetLayerShown(ALayer, AShown);
+    }
+    // An object hidden on the open view (a component with its pads, texts and drawings) is
+    // neither drawn nor chosen there until it is shown again; an inverted one is drawn marked.
+    void HidePCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        const TPcbObject& o = OnThisBoard(APrimitive);
+        TPcbBoardView& view = OpenView("HidePCBObject");
+        (o.Kind == eComponentObject ? view.State.HiddenComponents : view.State.HiddenObjects).insert(o.Handle);
+        view.update();
+    }
+    void ShowPCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        const TPcbObject& o = OnThisBoard(APrimitive);
+        TPcbBoardView& view = OpenView("ShowPCBObject");
+        view.State.HiddenComponents.erase(o.Handle);
+        view.State.HiddenObjects.erase(o.Handle);
+        view.update();
+    }
+    void InvertPCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        const TPcbObject& o = OnThisBoard(APrimitive);
+        TPcbBoardView& view = OpenView("InvertPCBObject");
+        if (!view.State.Highlighted.erase(o.Handle)) view.State.Highlighted.insert(o.Handle);
+        view.update();
+    }
+    // The part of the board the open view shows.
+    TPcbCoordRect WindowBoundingRectangle() override {
+        TPcbBoardView& view = OpenView("WindowBoundingRectangle");
+        const QRectF shown = view.BoardToView().inverted().mapRect(QRectF(view.rect()));
+        return Rect(int64_t(std::floor(shown.left())), int64_t(std::floor(shown.top())),
+                    int64_t(std::ceil(shown.right())), int64_t(std::ceil(shown.bottom())));
+    }
     InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
         return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
     }
@@ -1135,8 +1193,129 @@ public:
         return first ? first : second;
     }
 
+    // The board's view answers the interactive choices: the script waits for the user's
+    // click in the view, and Escape answers False (nil for an object).
+    bool ChooseLocation(int32_t& AX, int32_t& AY, const QString& APrompt) override {
+        QPointF at;
+        if (!OpenView("ChooseLocation").ChoosePoint(APrompt, at)) return false;
+        AX = int32_t(at.x());
+        AY = int32_t(at.y());
+        Grids().XCursor = AX;
+        Grids().YCursor = AY;
+        return true;
+    }
+    bool ChooseRectangleByCorners(const QString& AFirstPrompt, const QString& ASecondPrompt, int32_t& AX1,
+                                  int32_t& AY1, int32_t& AX2, int32_t& AY2) override {
+        QPointF first, second;
+        if (!OpenView("ChooseRectangleByCorners").ChoosePoint(AFirstPrompt, first)) return false;
+        // A view closed after the first corner is a choice given up.
+        TPcbBoardView* view = TPcbBoardView::Of(O().Board);
+        if (!view || !view->ChoosePoint(ASecondPrompt, second, first)) return false;
+        AX1 = int32_t(first.x()), AY1 = int32_t(first.y());
+        AX2 = int32_t(second.x()), AY2 = int32_t(second.y());
+        return true;
+    }
+    InterfacePtr<IPCB_Primitive> GetObjectAtCursor(TObjectSet AKinds, TV6_LayerSet ALayers,
+                                                   const QString& APrompt) override {
+        QPointF at;
+        TPcbBoardView& view = OpenView("GetObjectAtCursor");
+        if (!view.ChoosePoint(APrompt, at)) return nullptr;
+        return Pick(OpenView("GetObjectAtCursor"), at, AKinds, ALayers, false);
+    }
+    // One object there is the answer; of several, the user chooses in a list (none
+    // chosen: nil).
+    InterfacePtr<IPCB_Primitive> GetObjectAtXYAskUserIfAmbiguous(int32_t AX, int32_t AY, TObjectSet AKinds,
+                                                                 TV6_LayerSet ALayers, TEditingAction) override {
+        return Pick(OpenView("GetObjectAtXYAskUserIfAmbiguous"), QPointF(AX, AY), AKinds, ALayers, true);
+    }
+    // The object under the view's last left click; nil before any click.
+    InterfacePtr<IPCB_Primitive> GetLastClickedObject(TObjectSet AKinds, TEditingAction) override {
+        TPcbBoardView& view = OpenView("GetLastClickedObject");
+        const std::optional<QPointF> at = view.LastClicked();
+        return at ? Pick(view, *at, AKinds, TV6_LayerSet(), false) : nullptr;
+    }
+    // What the view draws is read from the board at each paint: repainting it is all an
+    // update asks; a board open in no window has nothing to repaint.
+    void ViewManager_FullUpdate() override { Repaint(); }
+    // The view has no layer tabs: its layer menu is made from the board each time it opens.
+    void ViewManager_UpdateLayerTabs() override { Repaint(); }
+    void Navigate_RedrawChangedObjectsInBoard() override { Repaint(); }
+    void GraphicalView_ZoomRedraw() override { Repaint(); }
+    void ViewManager_GraphicallyInvalidatePrimitive(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
+        const TPcbObject& o = OnThisBoard(APrimitive);
+        if (TPcbBoardView* view = TPcbBoardView::Of(O().Board))
+            view->update(view->BoardToView().mapRect(TPcbPainter::DrawnBox(o)).toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
+    void GraphicalView_ZoomOnRect(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2) override {
+        if (TPcbBoardView* view = TPcbBoardView::Of(O().Board))
+            view->ZoomTo(QRectF(QPointF(AX1, AY1), QPointF(AX2, AY2)).normalized(), 1.0);
+    }
+    // The visible grids as multiples of the snap grid, kept while the board is open.
+    double GetState_VisibleGridMultFactor() override { return Grids().VisibleGridMultFactor; }
+    double GetState_BigVisibleGridMultFactor() override { return Grids().BigVisibleGridMultFactor; }
+    void SetState_VisibleGridMultFactor(double AValue) override {
+        Grids().VisibleGridMultFactor = MultFactor(AValue, "visible grid");
+    }
+    void SetState_BigVisibleGridMultFactor(double AValue) override {
+        Grids().BigVisibleGridMultFactor = MultFactor(AValue, "big visible grid");
+    }
+    // Device contexts are raw handles of a windowing system this program does not draw
+    // through, and no canvas of a script hands one out: there is nothing to draw into.
+    void ReDrawToDC(uint32_t ADC, int32_t, int32_t, TV6_LayerSet) override {
+        throw Exception(
+            QStringLiteral("ReDrawToDC: %1 is no device context: this program gives out none (a script's "
+                           "canvases draw through their own methods and have no handle), so a board "
+                           "cannot be drawn into one")
+                .arg(ADC));
+    }
+
 private:
     TPcbBoardGrids& Grids() { return O().Board->Grids; }
+    TPcbObject& OnThisBoard(const InterfacePtr<IPCB_Primitive>& APrimitive) {
+        TPcbObject* o = ObjectBehind(APrimitive);
+        if (!o || o->Board != O().Board) throw Exception(QStringLiteral("The object is not on this board"));
+        return *o;
+    }
+    // The shown view of the board, which a choice needs.
+    TPcbBoardView& OpenView(const char* AWhat) {
+        TPcbBoardView* view = TPcbBoardView::Of(O().Board);
+        if (!view)
+            throw Exception(QStringLiteral("%1: the board %2 is open in no window, so there is no view "
+                                           "to choose on (open the board first)")
+                                .arg(QLatin1String(AWhat), QFileInfo(O().Board->Path).fileName()));
+        return *view;
+    }
+    void Repaint() {
+        if (TPcbBoardView* view = TPcbBoardView::Of(O().Board)) view->update();
+    }
+    // The object of the kinds and layers (none given: every layer) at the point; with Ask, the
+    // user chooses among several.
+    InterfacePtr<IPCB_Primitive> Pick(TPcbBoardView& AView, const QPointF& AAt, TObjectSet AKinds,
+                                      TV6_LayerSet ALayers, bool AAsk) {
+        const auto onLayers = [&](const TPcbObject& o) {
+            if (ALayers.IsEmpty() || o.Kind == eComponentObject) return true;
+            if (o.Layer <= 0xFF && ALayers.Contains(TV6_Layer(o.Layer))) return true;
+            return std::any_of(o.Layers.begin(), o.Layers.end(),
+                               [&](uint32_t l) { return l <= 0xFF && ALayers.Contains(TV6_Layer(l)); });
+        };
+        const std::vector<TPcbObject*> found = AView.ObjectsAt(AAt, [&](const TPcbObject& o) {
+            return AKinds.Contains(TObjectId(o.Kind)) && onLayers(o);
+        });
+        if (found.empty()) return nullptr;
+        if (!AAsk || found.size() == 1) return PrimitiveOf(found.front());
+        QStringList names;
+        for (TPcbObject* o : found)
+            names << Name(*o);
+        const int chosen = ChooseAmong(&AView, names);
+        return chosen < 0 ? nullptr : PrimitiveOf(found[size_t(chosen)]);
+    }
+    static double MultFactor(double AValue, const char* AWhat) {
+        if (!std::isfinite(AValue) || AValue <= 0 || AValue > 1000)
+            throw Exception(QStringLiteral("%1 is no factor of the %2 (more than 0, at most 1000)")
+                                .arg(AValue)
+                                .arg(QLatin1String(AWhat)));
+        return AValue;
+    }
     static QString Name(TPcbObject& AObject) {
         InterfacePtr<IPCB_Primitive> primitive = PrimitiveOf(&AObject);
         return primitive ? primitive->GetState_DescriptorString() : QString();

@@ -5,6 +5,14 @@
 #include <optional>
 
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -251,7 +259,7 @@ void TPcbPainter::Paint(QPainter& Painter, const TPcbBoard& Board, const QTransf
     for (uint8_t kind : {uint8_t(ePolyObject), uint8_t(eTrackObject), uint8_t(eArcObject),
                          uint8_t(ePadObject), uint8_t(eViaObject), uint8_t(eTextObject)})
         for (const TPcbObject* o : Board.OfKind(kind)) {
-            if (State.HiddenLayers.count(o->Layer) ||
+            if (State.HiddenLayers.count(o->Layer) || State.HiddenObjects.count(o->Handle) ||
                 (o->Owner && State.HiddenComponents.count(o->Owner->Handle)))
                 continue;
             if (kind == eTextObject && o->Width * scale < cMinTextPixels) continue;
@@ -348,15 +356,172 @@ void TPcbPainter::Paint(QPainter& Painter, const TPcbBoard& Board, const QTransf
     Painter.restore();
 }
 
+namespace {
+
+// The views alive, for the board's scripts to find the one that shows it.
+std::vector<TPcbBoardView*>& LiveViews() {
+    static std::vector<TPcbBoardView*> views;
+    return views;
+}
+
+// Pixels within which a click still hits an object.
+constexpr double cHitPixels = 3;
+
+double SegmentDistance(const QPointF& P, const QPointF& A, const QPointF& B) {
+    const QPointF d = B - A;
+    const double length2 = QPointF::dotProduct(d, d);
+    const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(P - A, d) / length2, 0.0, 1.0) : 0.0;
+    const QPointF nearest = A + t * d;
+    return std::hypot(P.x() - nearest.x(), P.y() - nearest.y());
+}
+
+// Whether the object's drawing covers the point, within Slack (board units).
+bool Hits(const TPcbObject& O, const QPointF& P, double Slack) {
+    const double half = O.Width / 2.0 + Slack;
+    switch (O.Kind) {
+    case eTrackObject:
+        return SegmentDistance(P, QPointF(O.X, O.Y), QPointF(O.X2, O.Y2)) <= half;
+    case eArcObject: {
+        const double r = std::hypot(P.x() - O.CenterX, P.y() - O.CenterY);
+        if (std::abs(r - O.Radius) > half) return false;
+        double a = std::atan2(P.y() - O.CenterY, P.x() - O.CenterX) * 180 / M_PI;
+        while (a < O.StartAngle) a += 360;
+        return a <= O.EndAngle + 1e-9 || O.EndAngle - O.StartAngle >= 360;
+    }
+    case ePadObject:
+    case eViaObject: {
+        // Into the pad's own axes: it is drawn turned counter-clockwise about its place.
+        const QPointF l = QTransform().rotate(O.Rotation).map(P - QPointF(O.X, O.Y));
+        return std::abs(l.x()) <= O.SizeX / 2.0 + Slack && std::abs(l.y()) <= O.SizeY / 2.0 + Slack;
+    }
+    case ePolyObject:
+        return QPolygonF(QList<QPointF>(O.Outline.begin(), O.Outline.end())).containsPoint(P, Qt::OddEvenFill);
+    case eComponentObject:
+        return std::any_of(O.Pads.begin(), O.Pads.end(), [&](const TPcbObject* pad) { return Hits(*pad, P, Slack); });
+    case eTextObject:
+        return std::abs(P.x() - O.X) <= O.Width * std::max<qsizetype>(1, O.Name.size()) / 2.0 + Slack &&
+               std::abs(P.y() - O.Y) <= O.Width / 2.0 + Slack;
+    default:
+        return false;
+    }
+}
+
+double Area(const TPcbObject& O) {
+    const QRectF box = TPcbPainter::DrawnBox(O);
+    return box.width() * box.height();
+}
+
+} // namespace
+
+struct TPcbBoardView::TChoice {
+    QEventLoop Loop;
+    QString Prompt;
+    std::optional<QPointF> First;
+    std::optional<QPointF> Pointer; // the pointer's place on the board while it moves
+    bool Chosen = false;
+    QPointF At;
+};
+
 TPcbBoardView::TPcbBoardView(std::function<TPcbBoard*()> ASource, QWidget* AParent)
     : QWidget(AParent)
     , FSource(std::move(ASource)) {
     setObjectName(QStringLiteral("PcbBoardView"));
     setAutoFillBackground(false);
     setMouseTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
+    LiveViews().push_back(this);
 }
 
-TPcbBoardView::~TPcbBoardView() = default;
+TPcbBoardView::~TPcbBoardView() {
+    std::erase(LiveViews(), this);
+    EndChoice(false);
+}
+
+TPcbBoardView* TPcbBoardView::Of(const TPcbBoard* ABoard) {
+    if (!ABoard) return nullptr;
+    for (TPcbBoardView* view : LiveViews())
+        if (view->isVisible() && view->FSource && view->FSource() == ABoard) return view;
+    return nullptr;
+}
+
+QTransform TPcbBoardView::BoardToView() const {
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    return board ? Transform(*board) : QTransform();
+}
+
+QPointF TPcbBoardView::Snapped(const QPointF& APoint) const {
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (!board) return APoint;
+    const auto snap = [](double V, double Origin, double Step) {
+        return Step > 0 ? Origin + std::round((V - Origin) / Step) * Step : V;
+    };
+    return QPointF(std::round(snap(APoint.x(), board->GridOriginX, board->Grids.SnapGridX)),
+                   std::round(snap(APoint.y(), board->GridOriginY, board->Grids.SnapGridY)));
+}
+
+bool TPcbBoardView::ChoosePoint(const QString& APrompt, QPointF& APoint, const std::optional<QPointF>& AFirst) {
+    if (FChoice) throw Exception(QStringLiteral("The board's view is waiting for another choice already"));
+    TChoice choice;
+    choice.Prompt = APrompt;
+    choice.First = AFirst;
+    FChoice = &choice;
+    setMouseTracking(true);
+    setProperty("Choosing", true);
+    setProperty("ChoicePrompt", APrompt);
+    setProperty("BoardToView", QVariant::fromValue(BoardToView()));
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    update();
+    QPointer<TPcbBoardView> self(this);
+    choice.Loop.exec();
+    if (self) {
+        setMouseTracking(false);
+        setProperty("Choosing", false);
+        update();
+    }
+    if (choice.Chosen) APoint = choice.At;
+    return choice.Chosen;
+}
+
+void TPcbBoardView::EndChoice(bool AChosen, const QPointF& AAt) {
+    if (!FChoice) return;
+    FChoice->Chosen = AChosen;
+    FChoice->At = AAt;
+    FChoice->Loop.quit();
+    FChoice = nullptr;
+}
+
+std::vector<TPcbObject*> TPcbBoardView::ObjectsAt(const QPointF& APoint,
+                                                  const std::function<bool(const TPcbObject&)>& AKeep) {
+    std::vector<TPcbObject*> found;
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (!board) return found;
+    const double slack = cHitPixels / std::max(1e-9, std::sqrt(std::abs(Transform(*board).determinant())));
+    for (int kind = eArcObject; kind <= eBoardOutlineObject; ++kind)
+        for (TPcbObject* o : board->OfKind(uint8_t(kind)))
+            if ((o->Kind == eComponentObject || !State.HiddenLayers.count(o->Layer)) &&
+                !State.HiddenObjects.count(o->Handle) && !State.HiddenComponents.count(o->Handle) &&
+                !(o->Owner && State.HiddenComponents.count(o->Owner->Handle)) && AKeep(*o) &&
+                Hits(*o, APoint, slack))
+                found.push_back(o);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TPcbObject* A, const TPcbObject* B) { return Area(*A) < Area(*B); });
+    return found;
+}
+
+void TPcbBoardView::keyPressEvent(QKeyEvent* AEvent) {
+    if (FChoice && AEvent->key() == Qt::Key_Escape) {
+        EndChoice(false);
+        AEvent->accept();
+        return;
+    }
+    QWidget::keyPressEvent(AEvent);
+}
+
+void TPcbBoardView::hideEvent(QHideEvent* AEvent) {
+    EndChoice(false);
+    QWidget::hideEvent(AEvent);
+}
 
 QTransform TPcbBoardView::Transform(const TPcbBoard& Board) const {
     const QTransform fit = TPcbPainter::FitBoard(Board, QRectF(rect()));
@@ -377,12 +542,12 @@ void TPcbBoardView::SetZoom(double AZoom, const QPointF& AAround) {
     update();
 }
 
-void TPcbBoardView::ZoomTo(const QRectF& ABoardRect) {
+void TPcbBoardView::ZoomTo(const QRectF& ABoardRect, double AFill) {
     TPcbBoard* board = FSource ? FSource() : nullptr;
     if (!board || rect().isEmpty()) return;
     const QRectF target = TPcbPainter::FitBoard(*board, QRectF(rect())).mapRect(ABoardRect.normalized());
     const double w = std::max(target.width(), 8.0), h = std::max(target.height(), 8.0);
-    FZoom = std::clamp(std::min(0.5 * width() / w, 0.5 * height() / h), 1.0, 32.0);
+    FZoom = std::clamp(std::min(AFill * width() / w, AFill * height() / h), 1.0, 32.0);
     FPan = -(target.center() - QRectF(rect()).center()) * FZoom;
     setProperty("Zoom", FZoom);
     update();
@@ -474,9 +639,36 @@ void TPcbBoardView::paintEvent(QPaintEvent* AEvent) {
     if (TPcbBoard* board = FSource ? FSource() : nullptr) {
         TPcbPainter::Paint(painter, *board, Transform(*board), State, QRectF(AEvent->rect()));
         ShowProblemBanner(*this, painter, QString());
+        if (FChoice) PaintChoice(painter, *board);
         return;
     }
     ShowProblemBanner(*this, painter, BannerText());
+}
+
+void TPcbBoardView::PaintChoice(QPainter& APainter, const TPcbBoard& ABoard) {
+    const QTransform toView = Transform(ABoard);
+    // Kept current for whoever clicks for the user (a resized window moves the board).
+    setProperty("BoardToView", QVariant::fromValue(toView));
+    APainter.save();
+    APainter.setPen(QPen(cSelection, 1, Qt::DashLine));
+    if (FChoice->Pointer) {
+        const QPointF at = toView.map(Snapped(*FChoice->Pointer));
+        APainter.drawLine(QPointF(at.x(), 0), QPointF(at.x(), height()));
+        APainter.drawLine(QPointF(0, at.y()), QPointF(width(), at.y()));
+        if (FChoice->First) APainter.drawRect(QRectF(toView.map(*FChoice->First), at).normalized());
+    }
+    if (FChoice->First) {
+        const QPointF first = toView.map(*FChoice->First);
+        APainter.setPen(QPen(cSelection, 2));
+        APainter.drawLine(first - QPointF(6, 6), first + QPointF(6, 6));
+        APainter.drawLine(first - QPointF(-6, 6), first + QPointF(-6, 6));
+    }
+    const QString text = FChoice->Prompt + QStringLiteral("  (click on the board; Escape cancels)");
+    const QRect strip(0, height() - 24, width(), 24);
+    APainter.fillRect(strip, QColor(0, 0, 0, 200));
+    APainter.setPen(cSelection);
+    APainter.drawText(strip.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    APainter.restore();
 }
 
 void TPcbBoardView::wheelEvent(QWheelEvent* AEvent) {
@@ -491,6 +683,12 @@ void TPcbBoardView::mousePressEvent(QMouseEvent* AEvent) {
 }
 
 void TPcbBoardView::mouseMoveEvent(QMouseEvent* AEvent) {
+    if (FChoice) {
+        if (TPcbBoard* board = FSource ? FSource() : nullptr) {
+            FChoice->Pointer = Transform(*board).inverted().map(QPointF(AEvent->pos()));
+            update();
+        }
+    }
     if (!(AEvent->buttons() & Qt::LeftButton)) return;
     if ((AEvent->pos() - FPressed).manhattanLength() > 4) FDragged = true;
     if (FDragged) {
@@ -501,7 +699,36 @@ void TPcbBoardView::mouseMoveEvent(QMouseEvent* AEvent) {
 }
 
 void TPcbBoardView::mouseReleaseEvent(QMouseEvent* AEvent) {
-    if (!FDragged && AEvent->button() == Qt::LeftButton) Select(ComponentAt(AEvent->pos()));
+    if (FDragged || AEvent->button() != Qt::LeftButton) return;
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    const QPointF at = board ? Transform(*board).inverted().map(QPointF(AEvent->pos())) : QPointF();
+    // A click that answers a script's choice selects nothing.
+    if (board) FLastClicked = at;
+    if (FChoice) {
+        if (board) EndChoice(true, Snapped(at));
+        return;
+    }
+    Select(ComponentAt(AEvent->pos()));
+}
+
+int ChooseAmong(QWidget* AParent, const QStringList& AItems) {
+    QDialog dialog(AParent);
+    dialog.setObjectName(QStringLiteral("PcbChooseObjectForm"));
+    dialog.setWindowTitle(QStringLiteral("Choose Object"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("ObjectList"));
+    list->addItems(AItems);
+    list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("Button_OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("Button_Cancel"));
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    return dialog.exec() == QDialog::Accepted ? list->currentRow() : -1;
 }
 
 } // namespace pcb_editor

@@ -3,10 +3,12 @@
 // over them), and the read-only view of a document over it, zoomed with the wheel, panned
 // by dragging; a click selects the component under it. Layers are shown or hidden one by
 // one from the view's context menu; a navigation's highlight (a net's copper, components) is drawn over the
-// rest.
+// rest. A board's script asks its user through the view for points and rectangles, a click each.
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <vector>
 #include <set>
 
 #include <QColor>
@@ -33,6 +35,8 @@ struct TPcbPaintState {
     uint8_t ColorMode = 0;
     bool Holes = true;
     std::set<TPcbHandle> HiddenComponents;
+    // What a script hid on the screen (tracks, vias, texts, ...).
+    std::set<TPcbHandle> HiddenObjects;
 };
 
 class TPcbPainter {
@@ -61,8 +65,9 @@ public:
 
     double Zoom() const { return FZoom; }
     void SetZoom(double AZoom, const QPointF& AAround);
-    // Zooms and pans so that the rectangle of the board (board units) fills half the view.
-    void ZoomTo(const QRectF& ABoardRect);
+    // Zooms and pans so that the rectangle of the board (board units) fills the part of the
+    // view given (half of it by default), zooming in only.
+    void ZoomTo(const QRectF& ABoardRect, double AFill = 0.5);
     void SetLayerShown(uint32_t ALayerId, bool AShown);
     // The menu of the board's layers, each checked while shown; a click shows or hides it.
     class QMenu* LayersMenu();
@@ -79,6 +84,22 @@ public:
     // The banner's text, empty while the board shows.
     QString BannerText() const;
 
+    // The shown view of the board, or nil (the board is open in no window).
+    static TPcbBoardView* Of(const TPcbBoard* ABoard);
+    // Asks the user for a point of the board (board units): the prompt shows across the
+    // view's foot until a left click answers true with the point under it, on the board's
+    // snap grid; Escape, or the view closing or hiding, answers false. While the second
+    // corner of a rectangle is chosen, the rubber band runs from First to the pointer. The
+    // choice runs its own event loop: the caller must check that the view still lives.
+    bool ChoosePoint(const QString& APrompt, QPointF& APoint, const std::optional<QPointF>& AFirst = {});
+    bool Choosing() const { return FChoice != nullptr; }
+    // The objects under a board point, within a few pixels, the smallest first.
+    std::vector<TPcbObject*> ObjectsAt(const QPointF& APoint, const std::function<bool(const TPcbObject&)>& AKeep);
+    // Where the last left click fell on the board, if one did.
+    std::optional<QPointF> LastClicked() const { return FLastClicked; }
+    // The transform from board units to the view's pixels as the board is drawn now.
+    QTransform BoardToView() const;
+
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
     void wheelEvent(QWheelEvent* AEvent) override;
@@ -86,6 +107,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void hideEvent(QHideEvent* AEvent) override;
 
 private:
     QTransform Transform(const TPcbBoard& Board) const;
@@ -95,6 +118,17 @@ private:
     QPointF FPan;
     QPoint FPressed, FLast;
     bool FDragged = false;
+    std::optional<QPointF> FLastClicked;
+    // The choice a script waits for, while it runs.
+    struct TChoice;
+    TChoice* FChoice = nullptr;
+    void EndChoice(bool AChosen, const QPointF& AAt = QPointF());
+    QPointF Snapped(const QPointF& APoint) const;
+    void PaintChoice(QPainter& APainter, const TPcbBoard& ABoard);
 };
+
+// Asks the user which of the objects (their descriptions) a script means, in a modal list
+// ("PcbChooseObjectForm"); the row chosen, or -1 when the user cancels.
+int ChooseAmong(QWidget* AParent, const QStringList& AItems);
 
 } // namespace pcb_editor

@@ -151,7 +151,8 @@ QByteArray EditedBytes(const TPcbBoard& Board) {
 }
 
 bool HasScriptChanges(const TPcbBoard& Board) {
-    return Board.GridOriginMoved || !Board.ScriptAdded.empty() || !Board.ScriptRemoved.empty();
+    return Board.GridOriginMoved || !Board.ScriptAdded.empty() || !Board.ScriptRemoved.empty() ||
+           !Board.ScriptChanged.empty();
 }
 
 namespace {
@@ -184,6 +185,30 @@ QByteArray ScriptItem(const TPcbObject& O) {
                ") (thickness " + mm(O.Width * 0.15) + ")))\n  )";
     }
     }
+}
+
+// The file's segment with the track's ends, width, layer and net as a script left them;
+// its other items (its timestamp, a lock) as they were.
+TPcbBoard::TEdit ChangedTrack(const TSExprDocument& D, const TPcbObject& O) {
+    const auto mm = [](double AUnits) { return Mm(std::round(AUnits / cUnitsPerMm * 1e5) / 1e5); };
+    const auto at = [&](int32_t X, int32_t Y) { return mm(X) + ' ' + mm(-double(Y)); };
+    const std::pair<const char*, QByteArray> items[] = {
+        {"start", "(start " + at(O.X, O.Y) + ')'},
+        {"end", "(end " + at(O.X2, O.Y2) + ')'},
+        {"width", "(width " + mm(O.Width) + ')'},
+        {"layer", "(layer " + TSExprDocument::Quote(KicadLayerName(O.Layer)) + ')'},
+        {"net", "(net " + QByteArray::number(O.Net ? O.Net->NetNumber : 0) + ')'},
+    };
+    std::vector<TPcbBoard::TEdit> inner;
+    QByteArray missing;
+    for (const auto& [head, text] : items)
+        if (const uint32_t node = D.Find(O.Node, head); node != cSExprNone)
+            inner.push_back(Replace(D, node, text));
+        else
+            missing += ' ' + text;
+    const uint32_t end = D.Node(O.Node).End - 1;
+    if (!missing.isEmpty()) inner.push_back({end, end, missing});
+    return Replace(D, O.Node, Spliced(D, O.Node, std::move(inner)));
 }
 
 // The node's bytes with the blanks before it on its line and the line's end, so that its
@@ -229,6 +254,9 @@ bool WriteScriptChanges(TPcbBoard& Board) {
     }
     for (uint32_t node : Board.ScriptRemoved)
         edits.push_back(Removal(d, node));
+    for (TPcbHandle handle : Board.ScriptChanged)
+        if (const TPcbObject* o = TPcbBoard::Object(handle); o && o->Board == &Board && o->Node != cSExprNone)
+            edits.push_back(ChangedTrack(d, *o));
     QByteArray added;
     for (TPcbHandle handle : Board.ScriptAdded)
         if (const TPcbObject* o = TPcbBoard::Object(handle); o && o->Board == &Board)
@@ -243,6 +271,7 @@ bool WriteScriptChanges(TPcbBoard& Board) {
     Board.GridOriginMoved = false;
     Board.ScriptAdded.clear();
     Board.ScriptRemoved.clear();
+    Board.ScriptChanged.clear();
     return inserted;
 }
 

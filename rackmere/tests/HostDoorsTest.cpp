@@ -112,10 +112,17 @@ QSet<QString> FormSenders() {
     return sent;
 }
 
-// The processes of a menu's entries, its submenus' too.
+// The processes of a menu's entries, its submenus' too; a project's entry reaches another
+// module's process through the workspace's "ProjectSpecificProcess" ("Server" and "Command").
 void CollectMenuProcesses(const std::vector<TNamedMenuEntry>& Entries, QSet<QString>& Doors) {
+    static const QRegularExpression server(QStringLiteral("(?:^|\\|)Server=([A-Za-z]+)"));
+    static const QRegularExpression command(QStringLiteral("(?:^|\\|)Command=([A-Za-z_]+)"));
     for (const TNamedMenuEntry& entry : Entries) {
         if (!entry.Process.isEmpty()) Doors.insert(Key(entry.Process));
+        if (Key(entry.Process) == Key(QStringLiteral("Atlasdesk:ProjectSpecificProcess"))) {
+            const QRegularExpressionMatch s = server.match(entry.Parameters), c = command.match(entry.Parameters);
+            if (s.hasMatch() && c.hasMatch()) Doors.insert(Key(s.captured(1) + u':' + c.captured(1)));
+        }
         CollectMenuProcesses(entry.Children, Doors);
     }
 }

@@ -283,6 +283,10 @@ const struct {
     const char* Entry;
     const char* Reason;
 } cUnseenEffects[] = {
+    {"Projects: Scripts.PrjScr: Run As Program",
+     "runs the script's top-level code, which Hello.vbs leaves empty; HostRunVerbsRun checks the runs"},
+    {"Projects: Scripts.PrjScr: Run As Program Here",
+     "runs the script's top-level code, which Hello.vbs leaves empty; HostRunVerbsRun checks the runs"},
     {"Projects: : Project Packager...",
      "its wizard runs outside the walk's view; HostProjectPackagerRun drives it"},
     {"Projects: : Project Snapshot",

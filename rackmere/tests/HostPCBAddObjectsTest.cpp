@@ -150,15 +150,17 @@ TEST(HostPCBAddObjectsChild, DISABLED_AScriptAddsAndRemovesObjectsAndTheSaveWrit
         QStringLiteral(" refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
     EXPECT_EQ(lines.join(u'\n'),
               QStringLiteral("on board 2 1 1 VCC 0.35\nagain") + refused +
-                  QStringLiteral("Track (VCC) on B.Cu is on the board already\nwidth") + refused +
-                  QStringLiteral("Track (VCC) on F.Cu stands in the board's file: a script changes only the "
-                                 "objects it made and has not saved (remove this one and add a new one)\n"
+                  QStringLiteral("Track (VCC) on B.Cu is on the board already\n"
+                                 // A track of the file changes in its place at the save.
+                                 "width taken\n"
                                  "remove") +
                   refused + QStringLiteral("The object is not on this board\nread again 2 1 1"))
         << why.toStdString();
     // The file's other items stay as they were, byte for byte; what went took its line.
     const QByteArray written = testing_support::ReadFile(board);
-    EXPECT_TRUE(written.contains(QByteArray("  (net 2 \"GND\")\n") + cKeptTrack)) << written.toStdString();
+    EXPECT_TRUE(written.contains(QByteArray("  (net 2 \"GND\")\n") +
+                                 QByteArray(cKeptTrack).replace("(width 0.5)", "(width 1)")))
+        << written.toStdString();
     EXPECT_FALSE(written.contains("22222222") || written.contains("\"OLD\"")) << written.toStdString();
     // KiCad's own reader finds the board as the script left it (its Y down).
     QString read, errors;
@@ -167,7 +169,7 @@ TEST(HostPCBAddObjectsChild, DISABLED_AScriptAddsAndRemovesObjectsAndTheSaveWrit
     if (status == 3) GTEST_SKIP() << "KiCad's pcbnew module is not here";
     EXPECT_EQ(status, 0) << errors.toStdString();
     EXPECT_EQ(read.toStdString(), "text NEW 25 30 1.5 0 F.Silkscreen\n"
-                                  "track VCC 10 10 20 10 0.5 F.Cu\n"
+                                  "track VCC 10 10 20 10 1 F.Cu\n"
                                   "track VCC 30 10 40 10 0.35 B.Cu\n"
                                   "via VCC 40 10 0.6 0.3 F.Cu B.Cu")
         << written.toStdString();

@@ -1,6 +1,11 @@
 #include "rtl/script/active/AxRunExternal.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "platform/Modules.h"
 
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/DCClassRegistry.h"
@@ -15,6 +20,7 @@ struct TRunState {
     std::unique_ptr<QProcess> Process;
     QByteArray Errors;
     std::unique_ptr<TDCScripter> InternalRun;
+    bool InRun = false;
 };
 
 TRunState& RunState() {
@@ -32,7 +38,11 @@ QString FirstRunnableItem() {
 }
 
 bool SomethingRuns() {
-    return TExternalRun::Running() || RunState().InternalRun != nullptr;
+    // A run here goes on while the form it left behind is open; once that form is closed,
+    // the run is over.
+    TRunState& state = RunState();
+    if (state.InternalRun && !state.InRun && !state.InternalRun->Module()) state.InternalRun.reset();
+    return TExternalRun::Running() || state.InternalRun != nullptr;
 }
 
 int32_t RunState(TObjectParamListItem*) {
@@ -47,28 +57,40 @@ void CheckNotRunning() {
     if (SomethingRuns()) throw Exception(QStringLiteral("Program is already launched"));
 }
 
+// A project none of whose documents a language runs cannot run.
+QString RunnableItem() {
+    const QString item = FirstRunnableItem();
+    if (item.isEmpty()) throw Exception(QStringLiteral("Can't run"));
+    return item;
+}
+
 void RunExecute(TObjectParamListItem*) {
     CheckNotRunning();
-    const QString item = FirstRunnableItem();
-    if (!item.isEmpty()) TExternalRun::Start(item);
+    TExternalRun::Start(RunnableItem());
 }
 
 void InternalRunExecute(TObjectParamListItem*) {
     CheckNotRunning();
-    const QString item = FirstRunnableItem();
-    if (item.isEmpty()) return;
+    const QString item = RunnableItem();
     RunState().InternalRun = std::make_unique<TDCScripter>();
+    RunState().InRun = true;
     VerbsChanged();
     TDCScripter& scripter = *RunState().InternalRun;
     scripter.SetScriptFile(item);
     struct TEnd {
         ~TEnd() {
-            // A run that left no module behind is over at once.
+            RunState().InRun = false;
+            // A run that left no module behind is over at once; one that left a form shows
+            // it until the user closes it.
             if (RunState().InternalRun && !RunState().InternalRun->Module()) RunState().InternalRun.reset();
             VerbsChanged();
         }
     } end;
     scripter.Run();
+    if (auto* form = qobject_cast<QWidget*>(scripter.Module()); form && form->isWindow()) {
+        scripter.HookModuleClose();
+        form->show();
+    }
 }
 
 void ResetExecute(TObjectParamListItem*) {
@@ -136,7 +158,13 @@ QString& RunnerOverride() {
 
 QString TExternalRun::RunnerProgram() {
     if (!RunnerOverride().isEmpty()) return RunnerOverride();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/RunDelphiScript");
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/RunDelphiScript");
+    if (QFileInfo(beside).isExecutable()) return beside;
+    // A host that is not the program (a test's) loads the modules of the program's System
+    // folder, which lies beside the runner.
+    const QString module = GetModuleFileName(reinterpret_cast<const void*>(&RegisterRunVerbs));
+    const QString installed = QFileInfo(module).absolutePath() + QStringLiteral("/../RunDelphiScript");
+    return !module.isEmpty() && QFileInfo(installed).isExecutable() ? QDir::cleanPath(installed) : beside;
 }
 
 void TExternalRun::SetRunnerProgram(const QString& program) {
