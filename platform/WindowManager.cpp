@@ -83,8 +83,9 @@ QStringList ControlsUnderDrawnFrame(const QWidget* Window) {
         if (control == frame || frame->isAncestorOf(control) || control->window() != Window ||
             !control->isVisibleTo(Window))
             continue;
-        // What of the control shows: clipped by each widget it lies in.
-        QRect shown(control->mapTo(Window, QPoint(0, 0)), control->size());
+        // What of the control shows: clipped by each widget it lies in and by the window (a
+        // control placed outside it shows nothing).
+        QRect shown = QRect(control->mapTo(Window, QPoint(0, 0)), control->size()) & Window->rect();
         for (const QWidget* parent = control->parentWidget(); parent && parent != Window;
              parent = parent->parentWidget())
             shown &= QRect(parent->mapTo(Window, QPoint(0, 0)), parent->size());

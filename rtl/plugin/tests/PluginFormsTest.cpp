@@ -272,6 +272,8 @@ TEST_F(PluginForms, ControlsInTheClientAreaStayClearOfTheDrawnTitleBar) {
             auto* button = new QPushButton(QStringLiteral("OK"), parent);
             button->setObjectName(QStringLiteral("Button_OK"));
             button->setGeometry(8, 8, 75, 25);
+            // A control kept outside the dialog (a hidden Cancel for Escape) shows nowhere.
+            (new QPushButton(QStringLiteral("Cancel"), &dialog))->setGeometry(-150, 0, 75, 25);
             dialog.CreateWindow();
             const bool covered = style == vsXP && !inClientArea;
             EXPECT_EQ(ControlsUnderDrawnFrame(&dialog),
