@@ -233,12 +233,17 @@ class DrawnFrameWatch : public QObject {
         if (Event->type() != QEvent::Show || !Watched->isWidgetType()) return false;
         auto* window = static_cast<QWidget*>(Watched);
         if (!window->isWindow() || !::testing::UnitTest::GetInstance()->current_test_info()) return false;
-        if (const QStringList covered = ControlsUnderDrawnFrame(window); !covered.isEmpty())
-            ADD_FAILURE() << "The window \"" << window->windowTitle().toStdString() << "\" (class "
-                          << window->metaObject()->className() << ", object name \""
-                          << window->objectName().toStdString()
-                          << "\") shows controls under the title bar it draws: "
-                          << covered.join(QStringLiteral(", ")).toStdString();
+        const QStringList covered = ControlsUnderDrawnFrame(window);
+        if (covered.isEmpty()) return false;
+        // The window as it showed, for a person to look at.
+        QDir().mkpath(testing_support::ScreenshotsDir());
+        const QString picture = testing_support::ScreenshotsDir() + QStringLiteral("/covered-by-title-bar-") +
+                                window->objectName() + QStringLiteral(".png");
+        window->grab().save(picture);
+        ADD_FAILURE() << "The window \"" << window->windowTitle().toStdString() << "\" (class "
+                      << window->metaObject()->className() << ", object name \""
+                      << window->objectName().toStdString() << "\") shows controls under the title bar it draws: "
+                      << covered.join(QStringLiteral(", ")).toStdString() << " (" << picture.toStdString() << ')';
         return false;
     }
 };

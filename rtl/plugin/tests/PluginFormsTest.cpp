@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -278,6 +279,13 @@ TEST_F(PluginForms, ControlsInTheClientAreaStayClearOfTheDrawnTitleBar) {
             const bool covered = style == vsXP && !inClientArea;
             EXPECT_EQ(ControlsUnderDrawnFrame(&dialog),
                       covered ? QStringList{QStringLiteral("Button_OK")} : QStringList());
+            // Every test fails on such a window as it shows.
+            dialog.setObjectName(inClientArea ? QStringLiteral("ClientAreaDialog") : QStringLiteral("OnTheFormDialog"));
+            if (covered)
+                EXPECT_NONFATAL_FAILURE(dialog.show(), "shows controls under the title bar it draws: Button_OK");
+            else
+                dialog.show();
+            dialog.hide();
             if (style == vsXP && inClientArea) {
                 EXPECT_EQ(button->mapTo(&dialog, QPoint(0, 0)).y(), CH + 8) << "below the caption bar";
                 EXPECT_EQ(dialog.contentsRect().size(), QSize(200, 100)) << "the client keeps its size";
