@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include <QGuiApplication>
+#include <QLayout>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <QWindow>
 
@@ -68,4 +70,28 @@ void ForgetWindowManagerState(QWindow* AWindow) {
     xcb_delete_property(connection, xcb_window_t(AWindow->winId()), atom->atom);
     std::free(atom);
     xcb_flush(connection);
+}
+
+QStringList ControlsUnderDrawnFrame(const QWidget* Window) {
+    QStringList covered;
+    const auto* frame =
+        Window->findChild<QWidget*>(QLatin1String(cDrawnFrameName), Qt::FindDirectChildrenOnly);
+    if (!frame) return covered;
+    if (QLayout* layout = Window->layout()) layout->activate();
+    const QRect client = Window->contentsRect();
+    for (QWidget* control : Window->findChildren<QWidget*>()) {
+        if (control == frame || frame->isAncestorOf(control) || control->window() != Window ||
+            !control->isVisibleTo(Window))
+            continue;
+        // What of the control shows: clipped by each widget it lies in and by the window (a
+        // control placed outside it shows nothing).
+        QRect shown = QRect(control->mapTo(Window, QPoint(0, 0)), control->size()) & Window->rect();
+        for (const QWidget* parent = control->parentWidget(); parent && parent != Window;
+             parent = parent->parentWidget())
+            shown &= QRect(parent->mapTo(Window, QPoint(0, 0)), parent->size());
+        if (shown.isEmpty() || client.contains(shown)) continue;
+        covered << (control->objectName().isEmpty() ? QLatin1String(control->metaObject()->className())
+                                                    : control->objectName());
+    }
+    return covered;
 }

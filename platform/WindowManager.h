@@ -2,7 +2,9 @@
 // What the desktop's window manager does for the program's windows.
 
 #include <QByteArray>
+#include <QStringList>
 
+class QWidget;
 class QWindow;
 
 // Whether a window manager (or a compositor) draws the frames and captions of top-level
@@ -20,3 +22,14 @@ bool X11WindowManagerRuns(const QByteArray& DisplayName);
 // the window minimised again when the program shows it. Nothing on other platforms, and
 // nothing for a window that is shown.
 void ForgetWindowManagerState(QWindow* AWindow);
+
+// The object name of the frame (caption bar and edges) that a window draws itself where no
+// window manager draws one; it tells the frame in the widget tree of any module.
+inline constexpr const char* cDrawnFrameName = "DrawnFrame";
+
+// The controls of Window that show, wholly or in part, under the frame it draws itself (the
+// caption bar or an edge) instead of inside the client area the frame leaves: their object
+// names (class names where unnamed). Empty for a window without a drawn frame. A layout of
+// the window keeps its controls clear, its margins being the frame's; so does a client widget
+// under one.
+QStringList ControlsUnderDrawnFrame(const QWidget* Window);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/Modules.h"
+#include "platform/WindowManager.h"
 #include "testing/TestSupport.h"
 
 namespace testing_support::detail {
@@ -224,6 +225,29 @@ private:
     int FSeconds = 0;
 };
 
+// Where no window manager draws the windows' frames, a window that draws its own keeps its
+// controls clear of its caption bar and edges: a control under them fails the test that showed
+// the window, whatever the test is about. Looked at as the window shows, its layouts done.
+class DrawnFrameWatch : public QObject {
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::Show || !Watched->isWidgetType()) return false;
+        auto* window = static_cast<QWidget*>(Watched);
+        if (!window->isWindow() || !::testing::UnitTest::GetInstance()->current_test_info()) return false;
+        const QStringList covered = ControlsUnderDrawnFrame(window);
+        if (covered.isEmpty()) return false;
+        // The window as it showed, for a person to look at.
+        QDir().mkpath(testing_support::ScreenshotsDir());
+        const QString picture = testing_support::ScreenshotsDir() + QStringLiteral("/covered-by-title-bar-") +
+                                window->objectName() + QStringLiteral(".png");
+        window->grab().save(picture);
+        ADD_FAILURE() << "The window \"" << window->windowTitle().toStdString() << "\" (class "
+                      << window->metaObject()->className() << ", object name \""
+                      << window->objectName().toStdString() << "\") shows controls under the title bar it draws: "
+                      << covered.join(QStringLiteral(", ")).toStdString() << " (" << picture.toStdString() << ')';
+        return false;
+    }
+};
+
 } // namespace
 
 // Generated test stubs, in this executable or in a fake module it loaded, report an
@@ -240,6 +264,8 @@ int main(int argc, char** argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new SettingsRootPerTest);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LabelCheck);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FakeModulesUnloaded);
+    DrawnFrameWatch drawnFrames;
+    app.installEventFilter(&drawnFrames);
     std::unique_ptr<UnansweredModalWatch> modalWatch;
     if (GTEST_FLAG_GET(also_run_disabled_tests)) modalWatch = std::make_unique<UnansweredModalWatch>();
     return RUN_ALL_TESTS();

@@ -23,16 +23,17 @@ TExtractedLibraryExistDialog::TExtractedLibraryExistDialog(QWidget* Owner)
     setObjectName(QStringLiteral("ExtractedLibraryExistDialog"));
     setWindowTitle(QStringLiteral("Extracting Location"));
     resize(360, 190);
-    (new QLabel(QStringLiteral("The directory"), this))->setGeometry(12, 12, 336, 16);
-    LabelMessage = Named(new QLabel(this), "LabelMessage");
+    QWidget* client = CreateClientArea(this);
+    (new QLabel(QStringLiteral("The directory"), client))->setGeometry(12, 12, 336, 16);
+    LabelMessage = Named(new QLabel(client), "LabelMessage");
     LabelMessage->setGeometry(12, 30, 336, 16);
     LabelHasProject =
-        Named(new QLabel(QStringLiteral("contains an existing Integrated Library Project."), this),
+        Named(new QLabel(QStringLiteral("contains an existing Integrated Library Project."), client),
               "LabelHasProject");
     LabelHasProject->setGeometry(12, 48, 336, 16);
-    LabelHasData = Named(new QLabel(QStringLiteral("contains data."), this), "LabelHasData");
+    LabelHasData = Named(new QLabel(QStringLiteral("contains data."), client), "LabelHasData");
     LabelHasData->setGeometry(12, 48, 336, 16);
-    auto* group = new QGroupBox(QStringLiteral("Do you want to?"), this);
+    auto* group = new QGroupBox(QStringLiteral("Do you want to?"), client);
     group->setGeometry(12, 72, 336, 70);
     RadioOpen = Named(new QRadioButton(QStringLiteral("Open the existing Integrated Library Project"), group),
                       "RadioOpen");
@@ -41,9 +42,9 @@ TExtractedLibraryExistDialog::TExtractedLibraryExistDialog(QWidget* Owner)
                         "RadioRemove");
     RadioRemove->setGeometry(10, 42, 316, 20);
     RadioRemove->setChecked(true);
-    ButtonOK = Named(new QPushButton(QStringLiteral("OK"), this), "ButtonOK");
+    ButtonOK = Named(new QPushButton(QStringLiteral("OK"), client), "ButtonOK");
     ButtonOK->setDefault(true);
-    ButtonCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "ButtonCancel");
+    ButtonCancel = Named(new QPushButton(QStringLiteral("Cancel"), client), "ButtonCancel");
     connect(ButtonOK, &QPushButton::clicked, this, [this] {
         FResult = RadioRemove->isChecked() ? 0 : RadioOpen->isChecked() ? 1 : 2;
         done(mrOk);
@@ -75,28 +76,29 @@ TExtractSourcesForm::TExtractSourcesForm(QWidget* Owner)
     setObjectName(QStringLiteral("ExtractSourcesForm"));
     setWindowTitle(QStringLiteral("Extract Sources or Install"));
     resize(420, 200);
+    QWidget* client = CreateClientArea(this);
     auto* question =
-        new QLabel(QStringLiteral("What do you wish to do with this integrated library? "), this);
+        new QLabel(QStringLiteral("What do you wish to do with this integrated library? "), client);
     question->setGeometry(12, 12, 396, 16);
     auto* extract =
         new QLabel(QStringLiteral("Extract Sources will extract the source libraries used to compile "
                                   "the integrated library, and create an integrated library project."),
-                   this);
+                   client);
     extract->setWordWrap(true);
     extract->setGeometry(12, 36, 396, 48);
     auto* install =
         new QLabel(QStringLiteral("Install Library will install the library. This will add it to the "
                                   "Libraries panel, allowing you to use components and footprints from "
                                   "this library."),
-                   this);
+                   client);
     install->setWordWrap(true);
     install->setGeometry(12, 88, 396, 48);
-    ButtonExtract = Named(new QPushButton(QStringLiteral("&Extract Sources"), this), "ButtonExtract");
+    ButtonExtract = Named(new QPushButton(QStringLiteral("&Extract Sources"), client), "ButtonExtract");
     ButtonExtract->setDefault(true);
     ButtonExtract->setGeometry(12, 162, 120, 25);
-    ButtonInstall = Named(new QPushButton(QStringLiteral("&Install Library"), this), "ButtonInstall");
+    ButtonInstall = Named(new QPushButton(QStringLiteral("&Install Library"), client), "ButtonInstall");
     ButtonInstall->setGeometry(140, 162, 120, 25);
-    ButtonCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "ButtonCancel");
+    ButtonCancel = Named(new QPushButton(QStringLiteral("&Cancel"), client), "ButtonCancel");
     ButtonCancel->setGeometry(333, 162, 75, 25);
     connect(ButtonExtract, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(ButtonInstall, &QPushButton::clicked, this, [this] { done(mrNo); });

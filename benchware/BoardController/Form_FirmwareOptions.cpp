@@ -63,8 +63,9 @@ TFirmwareOptionsForm::TFirmwareOptionsForm(TTessacommController& Controller, IBo
     setObjectName(QStringLiteral("FirmwareOptionsForm"));
     setWindowTitle(QStringLiteral("Firmware Options"));
     setFixedSize(552, 430);
+    QWidget* client = CreateClientArea(this);
 
-    GroupBox_JTAG = Named(new QGroupBox(QStringLiteral("JTAG"), this), "GroupBox_JTAG");
+    GroupBox_JTAG = Named(new QGroupBox(QStringLiteral("JTAG"), client), "GroupBox_JTAG");
     GroupBox_JTAG->setGeometry(8, 8, 264, 185);
     Label_JTAG = Note(GroupBox_JTAG, "Label_JTAG",
                       QStringLiteral("Choose which connections to include in the soft JTAG chain."),
@@ -80,7 +81,7 @@ TFirmwareOptionsForm::TFirmwareOptionsForm(TTessacommController& Controller, IBo
     CheckBox_PeripheralBoardB = check(GroupBox_JTAG, "CheckBox_PeripheralBoardB", "Peripheral Board B", 132);
     CheckBox_PeripheralBoardC = check(GroupBox_JTAG, "CheckBox_PeripheralBoardC", "Peripheral Board C", 155);
 
-    GroupBox_AutoBoot = Named(new QGroupBox(QStringLiteral("Auto-boot"), this), "GroupBox_AutoBoot");
+    GroupBox_AutoBoot = Named(new QGroupBox(QStringLiteral("Auto-boot"), client), "GroupBox_AutoBoot");
     GroupBox_AutoBoot->setGeometry(280, 8, 264, 185);
     Label_AutoBoot = Note(GroupBox_AutoBoot, "Label_AutoBoot",
                           QStringLiteral("Select the source for auto-booting the daughterboard FPGA."),
@@ -98,7 +99,7 @@ TFirmwareOptionsForm::TFirmwareOptionsForm(TTessacommController& Controller, IBo
     RadioButton_BootFPGAFlash = radio("RadioButton_BootFPGAFlash", "FPGA flash if available", 3);
 
     GroupBox_RealTimeClock =
-        Named(new QGroupBox(QStringLiteral("Real-Time Clock"), this), "GroupBox_RealTimeClock");
+        Named(new QGroupBox(QStringLiteral("Real-Time Clock"), client), "GroupBox_RealTimeClock");
     GroupBox_RealTimeClock->setGeometry(8, 200, 536, 100);
     auto* timeCaption = new QLabel(QStringLiteral("Time"), GroupBox_RealTimeClock);
     timeCaption->setGeometry(12, 28, 40, 20);
@@ -131,7 +132,7 @@ TFirmwareOptionsForm::TFirmwareOptionsForm(TTessacommController& Controller, IBo
                                  &TFirmwareOptionsForm::Button_WriteControlClick);
     GroupBox_RealTimeClock->setEnabled(FClock != nullptr);
 
-    GroupBox_USB = Named(new QGroupBox(QStringLiteral("USB"), this), "GroupBox_USB");
+    GroupBox_USB = Named(new QGroupBox(QStringLiteral("USB"), client), "GroupBox_USB");
     GroupBox_USB->setGeometry(8, 308, 536, 76);
     Label_USB =
         Note(GroupBox_USB, "Label_USB",
@@ -141,12 +142,12 @@ TFirmwareOptionsForm::TFirmwareOptionsForm(TTessacommController& Controller, IBo
                                  "CheckBox_MassStorage");
     CheckBox_MassStorage->setGeometry(16, 46, 300, 20);
 
-    Button_OK = CreateDialogButton(this, this, QStringLiteral("Button_OK"), QStringLiteral("OK"));
+    Button_OK = CreateDialogButton(this, client, QStringLiteral("Button_OK"), QStringLiteral("OK"));
     Button_OK->setDefault(true);
     Button_OK->setGeometry(372, 394, 80, 28);
     connect(Button_OK, &QAbstractButton::clicked, this, &TFirmwareOptionsForm::Button_OKClick);
     Button_Cancel =
-        CreateDialogButton(this, this, QStringLiteral("Button_Cancel"), QStringLiteral("Cancel"), mrCancel);
+        CreateDialogButton(this, client, QStringLiteral("Button_Cancel"), QStringLiteral("Cancel"), mrCancel);
     Button_Cancel->setGeometry(460, 394, 80, 28);
     Label_Time->clear();
     Loaded();

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "chainwarden/forms/DeviceFormSupport.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/containers/XPPanels.h"
@@ -36,8 +37,9 @@ TAboutForm::TAboutForm(QWidget* Owner, IKorvoDriver& Driver)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
+    QWidget* client = CreateClientArea(this);
 
-    Panel_Main = new TXPExtPanel(this);
+    Panel_Main = new TXPExtPanel(client);
     Panel_Main->setObjectName(QStringLiteral("Panel_Main"));
     Panel_Main->setGeometry(8, 8, 289, 228);
     Image_Main = new QLabel(Panel_Main);
@@ -50,7 +52,7 @@ TAboutForm::TAboutForm(QWidget* Owner, IKorvoDriver& Driver)
     Label_Description->setWordWrap(true);
     Label_Description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Panel_Text = new TXPExtPanel(this);
+    Panel_Text = new TXPExtPanel(client);
     Panel_Text->setObjectName(QStringLiteral("Panel_Text"));
     Panel_Text->setGeometry(8, 240, 289, 62);
     auto* textLayout = new QVBoxLayout(Panel_Text);
@@ -63,7 +65,7 @@ TAboutForm::TAboutForm(QWidget* Owner, IKorvoDriver& Driver)
     for (QLabel* label : {Label_FamilyDescription, Label_Version, Label_Notice})
         textLayout->addWidget(label);
 
-    Button_OK = CreateDialogButton(this, this, QStringLiteral("Button_OK"), QStringLiteral("OK"), mrOk);
+    Button_OK = CreateDialogButton(this, client, QStringLiteral("Button_OK"), QStringLiteral("OK"), mrOk);
     Button_OK->setGeometry(115, 310, 75, 25);
     Button_OK->SetDefault(true);
     Button_OK->SetCancel(true);
@@ -76,10 +78,10 @@ TAboutForm::TAboutForm(QWidget* Owner, IKorvoDriver& Driver)
     setWindowTitle(QStringLiteral("About ") + vendor + u' ' + family);
     const QString textFile =
         FirstExisting({device + QStringLiteral("_About.txt"), family + QStringLiteral("_About.txt")});
-    if (!textFile.isEmpty()) {
-        QFile file(textFile);
-        if (file.open(QIODevice::ReadOnly)) Label_Description->setText(QString::fromUtf8(file.readAll()));
-    }
+    QByteArray text;
+    QString error;
+    if (!textFile.isEmpty() && ReadWholeFile(textFile, text, error))
+        Label_Description->setText(QString::fromUtf8(text));
     const QString picture =
         FirstExisting({device + QStringLiteral("_About.bmp"), family + QStringLiteral("_About.bmp"),
                        device + QStringLiteral(".bmp"), family + QStringLiteral(".bmp")});

@@ -51,15 +51,16 @@ TKorvoUpdateStatusDialog::TKorvoUpdateStatusDialog(int32_t FileCount)
     palette.setColor(QPalette::Window, QColor(0xE3, 0xE3, 0xE3)); // cl3DLight
     setPalette(palette);
     setAutoFillBackground(true);
-    DeviceImage = new QLabel(this);
+    QWidget* client = CreateClientArea(this);
+    DeviceImage = new QLabel(client);
     DeviceImage->setObjectName(QStringLiteral("DeviceImage"));
     DeviceImage->setGeometry(0, 0, 367, 231);
     DeviceImage->setAlignment(Qt::AlignCenter);
-    FilenameLabel = new QLabel(QStringLiteral("    "), this);
+    FilenameLabel = new QLabel(QStringLiteral("    "), client);
     FilenameLabel->setObjectName(QStringLiteral("FilenameLabel"));
     FilenameLabel->setGeometry(5, 108, 356, 20);
     FilenameLabel->setAlignment(Qt::AlignCenter);
-    FilesProcessedProgressBar = new TXPProgressBar(this);
+    FilesProcessedProgressBar = new TXPProgressBar(client);
     FilesProcessedProgressBar->setObjectName(QStringLiteral("FilesProcessedProgressBar"));
     FilesProcessedProgressBar->setGeometry(5, 140, 356, 17);
     FilesProcessedProgressBar->SetMin(0);

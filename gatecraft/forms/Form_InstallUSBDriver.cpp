@@ -1,7 +1,5 @@
 #include "gatecraft/forms/Form_InstallUSBDriver.h"
 
-#include <QVBoxLayout>
-
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/widgets/XPLabels.h"
@@ -17,11 +15,7 @@ TInstallUSBDriverForm::TInstallUSBDriverForm(QWidget* AOwner)
     face.setPixelSize(11);
     setFont(face);
     // The controls sit in the client area, inside whatever frame the form gets drawn.
-    auto* client = new QWidget(this);
-    client->setFixedSize(377, 133);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(client);
+    QWidget* client = CreateClientArea(this);
 
     Label_Warning = new TXPLabel(client);
     Label_Warning->setObjectName(QStringLiteral("Label_Warning"));

@@ -48,6 +48,7 @@
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "sim/SimIscDevice.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/CustomInstrumentFile.h"
 #include "testing/FakeVendorTools.h"
@@ -1119,6 +1120,23 @@ QStringList RunScriptFileInHost(THostOnBoard& AHost, const QString& AVars, const
     return QString::fromUtf8(result.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// The script lines that scan the board's ports and leave in C the first hard chain that
+// ACondition (a script expression on C) accepts; Found says whether one did.
+QString HardChainSearchScript(const QString& ACondition) {
+    return uR"(
+    ScanJTagPorts;
+    Found := False;
+    for J := 0 to GetJTagPortCount - 1 do
+      if not Found then
+      begin
+        P := GetJTagPort(J);
+        P.InitializeJTagPort;
+        P.Scan(True);
+        C := P.GetJTagChannel_Hard;
+        if )"_qs + ACondition + uR"( then Found := True;
+      end;)"_qs;
+}
+
 // What the devices view's soft devices are called, port by port.
 QString SoftDeviceNames() {
     QStringList names;
@@ -1458,6 +1476,52 @@ TEST(HostOnSimBoardChild, DISABLED_ProASIC3OnTheHardChain) {
     GoOffLine(live.Form);
 }
 
+// An in-system-configurable CPLD alone on the board's hard chain: a script in the host plays
+// the SVF file that the vendor's programming-file converter wrote for it with the published
+// MAX routine; the file's own verify rows check the array, so a good play means the part
+// holds what it programmed. A file whose verify expects other data fails, and says so.
+TEST(HostOnSimBoardChild, DISABLED_ScriptPlaysAnSvfFileIntoTheCpld) {
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShownOffLine(form));
+    const QString design = testing_support::MakeTempDir(u"cpld"_qs);
+    QByteArray pof = "POF";
+    pof += '\0';
+    for (int i = 0; i < 24; ++i)
+        pof += char((i * 29 + 3) & 0xFF);
+    testing_support::WriteFile(design + u"/top.pof"_qs, pof);
+    ASSERT_EQ(testing_support::RunFakeProgram(
+                  testing_support::BinDir() + u"/SimVendorTools/Altera/quartus/linux64/Quartus_Cpf"_qs,
+                  {u"-c"_qs, u"-n"_qs, u"p"_qs, u"-q10MHz"_qs, u"-g3.3"_qs, u"top.pof"_qs, u"top.svf"_qs}, design),
+              0);
+    const QString svf = design + u"/top.svf"_qs;
+    QString text = QString::fromUtf8(testing_support::ReadFile(svf));
+    const qsizetype verify = text.indexOf(u"TDO ("_qs, text.indexOf(u"// Verify"_qs));
+    ASSERT_GT(verify, 0) << text.toStdString();
+    text[verify + 5] = text[verify + 5] == u'0' ? u'1' : u'0';
+    const QString wrong = testing_support::WriteFile(design + u"/wrong.svf"_qs, text.toUtf8());
+
+    const QStringList lines = RunScriptFileInHost(
+        host, u"P, C, J, Found"_qs,
+        HardChainSearchScript(u"(C.GetDeviceCount = 1) and (C.GetDevice(0).GetIdCodeFromDevice = $"_qs +
+                              QString::number(sim::TSimIscDevice::CpldIdcode & 0x0FFFFFFF, 16) + u')') +
+            uR"(
+    if not Found then Writeln(F, 'no CPLD on a hard chain')
+    else
+    begin
+      Writeln(F, MAX_Program(Nil, ')"_qs + svf + uR"(', C, 0) > 0);
+      Writeln(F, MAX_Program(Nil, ')"_qs + wrong + uR"(', C, 0));
+    end;)"_qs);
+    QStringList seen;
+    for (const QString& line : lines)
+        seen << line.trimmed();
+    EXPECT_EQ(seen.join(u'|').toStdString(), "True|0");
+    ASSERT_EQ(dialogs.Shown.size(), 1) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown[0].contains(u"Device Programming Error"_qs)) << dialogs.Shown[0].toStdString();
+}
+
 // An Altera Cyclone II alone on the board's hard chain: a script in the host configures it
 // from a raw bitstream with the published JTAG routines, and its CONF_DONE cell, read back
 // through the simulated chain, follows: reset before, programmed after, reset again.
@@ -1473,18 +1537,10 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
         stream += char((i * 37 + 11) & 0xFF);
     testing_support::WriteFile(rbf, stream);
 
-    const QStringList lines = RunScriptFileInHost(host, u"P, C, J, Found"_qs, uR"(
-    ScanJTagPorts;
-    Found := False;
-    for J := 0 to GetJTagPortCount - 1 do
-      if not Found then
-      begin
-        P := GetJTagPort(J);
-        P.InitializeJTagPort;
-        P.Scan(True);
-        C := P.GetJTagChannel_Hard;
-        if (C.GetDeviceCount = 1) and (C.GetDevice(0).GetIdCodeFromDevice = $020B40DD) then Found := True;
-      end;
+    const QStringList lines = RunScriptFileInHost(
+        host, u"P, C, J, Found"_qs,
+        HardChainSearchScript(u"(C.GetDeviceCount = 1) and (C.GetDevice(0).GetIdCodeFromDevice = $020B40DD)"_qs) +
+            uR"(
     if not Found then Writeln(F, 'no Cyclone on a hard chain')
     else
     begin
@@ -1666,6 +1722,10 @@ TEST(HostOnSimBoard, AScriptInTheHostConfiguresACycloneOnTheHardChain) {
                                                     testing_support::MakeTempDir(u"no quartus"_qs));
     RunHostChild(u"DISABLED_ScriptConfiguresACycloneOverJtag"_qs, QString(), u"EP2C35"_qs, u"1"_qs,
                  u"usb"_qs);
+}
+
+TEST(HostOnSimBoard, AScriptInTheHostPlaysAnSvfFileIntoACpldOnTheHardChain) {
+    RunHostChild(u"DISABLED_ScriptPlaysAnSvfFileIntoTheCpld"_qs, QString(), u"ISCCPLD"_qs, u"1"_qs, u"usb"_qs);
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostReachesTheSchematicUnit) {

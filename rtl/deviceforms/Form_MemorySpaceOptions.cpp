@@ -51,21 +51,22 @@ TMemorySpaceOptionsForm::TMemorySpaceOptionsForm(QWidget* Owner)
     setObjectName(QStringLiteral("MemorySpaceOptionsForm"));
     setWindowTitle(QStringLiteral("Memory View Properties"));
     setFixedSize(501, 286);
+    QWidget* client = CreateClientArea(this);
 
-    QLabel* heading = AddLabel(this, QStringLiteral("Label_Heading"), QStringLiteral("Configure Memory View"),
+    QLabel* heading = AddLabel(client, QStringLiteral("Label_Heading"), QStringLiteral("Configure Memory View"),
                                QRect(12, 8, 477, 20));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     QLabel* text =
-        AddLabel(this, QStringLiteral("Label_Description"),
+        AddLabel(client, QStringLiteral("Label_Description"),
                  QStringLiteral("A memory view is a window into a physical memory space.\r\nYou can create "
                                 "as many views of a memory space as required.")
                      .replace(QLatin1String("\r\n"), QLatin1String("\n")),
                  QRect(12, 30, 477, 34));
     text->setWordWrap(true);
 
-    GroupBox_DefineView = new QGroupBox(QStringLiteral("Define Memory View"), this);
+    GroupBox_DefineView = new QGroupBox(QStringLiteral("Define Memory View"), client);
     GroupBox_DefineView->setObjectName(QStringLiteral("GroupBox_DefineView"));
     GroupBox_DefineView->setGeometry(12, 70, 477, 78);
     AddLabel(GroupBox_DefineView, QStringLiteral("Label_View"), QStringLiteral("View"),
@@ -80,7 +81,7 @@ TMemorySpaceOptionsForm::TMemorySpaceOptionsForm(QWidget* Owner)
     Combo_MemorySpaces->setEditable(false);
     Combo_MemorySpaces->setGeometry(210, 48, 250, 22);
 
-    GroupBox_StartingAddress = new QGroupBox(QStringLiteral("Starting Address"), this);
+    GroupBox_StartingAddress = new QGroupBox(QStringLiteral("Starting Address"), client);
     GroupBox_StartingAddress->setObjectName(QStringLiteral("GroupBox_StartingAddress"));
     GroupBox_StartingAddress->setGeometry(12, 154, 477, 82);
     Label_JumpToAddress =
@@ -93,7 +94,7 @@ TMemorySpaceOptionsForm::TMemorySpaceOptionsForm(QWidget* Owner)
              QStringLiteral("Specify in Hex or Decimal (for example): 1000, 0x1000 or 1k"),
              QRect(12, 52, 448, 20));
 
-    auto* bottom = new TGradientPanel(this);
+    auto* bottom = new TGradientPanel(client);
     bottom->setObjectName(QStringLiteral("Panel_Bottom"));
     bottom->setGeometry(0, 244, 501, 42);
     Button_OK = CreateDialogButton(this, bottom, QStringLiteral("Button_OK"), QStringLiteral("&OK"), mrOk);

@@ -305,6 +305,7 @@ TThemeForm::TThemeForm(QWidget* Form, TFormThemeData& Data, TFormBorderStyle Sty
     , FForm(Form)
     , FData(Data)
     , FIcons(Form->windowFlags()) {
+    setObjectName(QLatin1String(cDrawnFrameName));
     const bool wasVisible = Form->isVisible();
     Form->setWindowFlags(Form->windowFlags() | Qt::FramelessWindowHint);
     const int B = Data.GetMetric(0), CH = Data.GetMetric(1);
@@ -538,3 +539,4 @@ void ApplyThemeForm(QWidget* Dialog, TFormBorderStyle Style) {
     if (GetCurrentVisualStyle() != vsXP || FindThemeForm(Dialog) || WindowManagerDrawsFrames()) return;
     new TThemeForm(Dialog, TFormThemeData_WinXP::ThemeDataInstance(), Style);
 }
+

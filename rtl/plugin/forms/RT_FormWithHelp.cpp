@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -266,6 +267,19 @@ bool TFormWithHelp::event(QEvent* Event) {
     return QDialog::event(Event);
 }
 
+QWidget* CreateClientArea(QDialog* Form) {
+    auto* client = new QWidget(Form);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    if (Form->minimumSize() == Form->maximumSize())
+        client->setFixedSize(Form->size());
+    else
+        client->setMinimumSize(Form->minimumSize());
+    auto* layout = new QVBoxLayout(Form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(client);
+    return client;
+}
+
 // TServerDialog
 
 TServerDialog::TServerDialog(QWidget* Owner, bool Sizeable)
@@ -290,6 +304,8 @@ void TServerDialog::CreateWindow() {
     // The library's own XP look draws the frame itself, keeping the sizing border of a
     // sizeable dialog.
     ApplyThemeForm(this, FResizable ? bsSizeable : bsDialog);
+    // That frame's own border sizes the dialog; the size grip would lie under its corner.
+    if (FindThemeForm(this)) setSizeGripEnabled(false);
     CenterOnActiveMonitor();
     RestoreBoundsIfResizable();
 }

@@ -185,6 +185,12 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 };
 
+// The widget a dialog's controls are placed on, as large as the dialog's client area when
+// it is made (fixed for a fixed-size dialog), under a layout of the dialog: a frame the
+// dialog draws itself where no window manager draws one then keeps its caption bar and edges
+// clear of the controls.
+QWidget* CreateClientArea(QDialog* Form);
+
 class TXPBitBtn;
 // A themed button of a form; one with a modal result ends the form's modal run with it.
 TXPBitBtn* CreateDialogButton(TFormWithHelp* Form, QWidget* Parent, const QString& Name,

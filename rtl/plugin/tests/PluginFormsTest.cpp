@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Registry.h"
+#include "platform/WindowManager.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
@@ -193,7 +195,9 @@ TEST_F(PluginForms, DialogFramesPlacementAndBounds) {
         TPinDialog sizeable(true);
         sizeable.CreateWindow();
         EXPECT_TRUE(sizeable.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
-        EXPECT_TRUE(sizeable.isSizeGripEnabled());
+        // A frame drawn by the dialog sizes it by its border instead of the grip.
+        EXPECT_NE(sizeable.isSizeGripEnabled(), FindThemeForm(&sizeable) != nullptr);
+        EXPECT_TRUE(sizeable.Resizable());
         sizeable.setGeometry(40, 50, 420, 260);
         sizeable.done(mrOk);
     }
@@ -251,6 +255,43 @@ TEST_F(PluginForms, InTheOwnXPLookASizeableDialogKeepsItsSizingBorderAndCaptionI
     EXPECT_TRUE(fixed.grab().toImage().save(testing_support::ScreenshotsDir() + "/themed_dialog_fixed.png"));
     // The gap between the frame and the controls is the form's colour.
     EXPECT_EQ(picture.pixelColor(B + 2, CH + 2), fixed.palette().color(QPalette::Window));
+}
+
+// A dialog that draws its own frame (no window manager) shows its controls below the caption
+// bar when they sit in its client area; placed on the form itself they lie under it.
+TEST_F(PluginForms, ControlsInTheClientAreaStayClearOfTheDrawnTitleBar) {
+    TFormThemeData& data = TFormThemeData_WinXP::ThemeDataInstance();
+    const int CH = data.GetMetric(1);
+    for (const bool inClientArea : {false, true})
+        for (const TXPVisualStyle style : {vsXP, vsThemed}) {
+            SCOPED_TRACE(std::string(inClientArea ? "in the client area" : "on the form") +
+                         (style == vsXP ? ", drawn frame" : ", no drawn frame"));
+            SetCurrentVisualStyle(style);
+            TServerDialog dialog;
+            dialog.setFixedSize(200, 100);
+            QWidget* parent = inClientArea ? CreateClientArea(&dialog) : &dialog;
+            auto* button = new QPushButton(QStringLiteral("OK"), parent);
+            button->setObjectName(QStringLiteral("Button_OK"));
+            button->setGeometry(8, 8, 75, 25);
+            // A control kept outside the dialog (a hidden Cancel for Escape) shows nowhere.
+            (new QPushButton(QStringLiteral("Cancel"), &dialog))->setGeometry(-150, 0, 75, 25);
+            dialog.CreateWindow();
+            const bool covered = style == vsXP && !inClientArea;
+            EXPECT_EQ(ControlsUnderDrawnFrame(&dialog),
+                      covered ? QStringList{QStringLiteral("Button_OK")} : QStringList());
+            // Every test fails on such a window as it shows.
+            dialog.setObjectName(inClientArea ? QStringLiteral("ClientAreaDialog") : QStringLiteral("OnTheFormDialog"));
+            if (covered)
+                EXPECT_NONFATAL_FAILURE(dialog.show(), "shows controls under the title bar it draws: Button_OK");
+            else
+                dialog.show();
+            dialog.hide();
+            if (style == vsXP && inClientArea) {
+                EXPECT_EQ(button->mapTo(&dialog, QPoint(0, 0)).y(), CH + 8) << "below the caption bar";
+                EXPECT_EQ(dialog.contentsRect().size(), QSize(200, 100)) << "the client keeps its size";
+            }
+        }
+    SetCurrentVisualStyle(vsXP);
 }
 
 TEST_F(PluginForms, DialogKeysStayInsideAndF1Help) {
