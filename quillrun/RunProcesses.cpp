@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "quillrun/Form_ScriptFormDesigner.h"
 #include "quillrun/ScriptProject.h"
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -112,6 +113,24 @@ void CommandRunScriptText(const InterfacePtr<IQuillrun>& Quillrun, const QString
     Handled([&] { RunText(Quillrun, Parameters, false); });
 }
 
+void CommandDesignForm(const QString& Parameters) {
+    Handled([&] {
+        TParameterList list;
+        list.SetState_FromString(Parameters);
+        QString fileName;
+        list.GetState_ParameterAsString(QStringLiteral("FileName"), fileName);
+        if (fileName.isEmpty()) {
+            fileName = RunOpenFileDialog(QStringLiteral("Open Script Form"),
+                                         QStringLiteral("Script forms (*.dfm *.DFM)|*.dfm;*.DFM"));
+            if (fileName.isEmpty()) return;
+        }
+        // A script unit names its form: the form file beside it.
+        if (FileExtOf(fileName).compare(u".dfm"_qs, Qt::CaseInsensitive) != 0 && IsFormScriptFile(fileName))
+            fileName = GetFormFileName(fileName);
+        TScriptFormDesigner::Open(fileName);
+    });
+}
+
 void RegisterScriptingCommands(TCommandLauncher& Launcher) {
     const auto process = [](void (*Body)(const InterfacePtr<IQuillrun>&, const QString&)) {
         return [Body](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
@@ -124,6 +143,10 @@ void RegisterScriptingCommands(TCommandLauncher& Launcher) {
     Launcher.RegisterCommand(QStringLiteral("RunScript"), process(&CommandRunScript));
     Launcher.RegisterCommand(QStringLiteral("RunScriptFile"), process(&CommandRunScriptFile));
     Launcher.RegisterCommand(QStringLiteral("RunScriptText"), process(&CommandRunScriptText));
+    Launcher.RegisterCommand(QStringLiteral("DesignForm"),
+                             [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                                 CommandDesignForm(Call.Parameters().GetState_ToString());
+                             });
 }
 
 } // namespace quillrun

@@ -16,5 +16,8 @@ void RegisterScriptingCommands(TCommandLauncher& Launcher);
 void CommandRunScript(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters);
 void CommandRunScriptFile(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters);
 void CommandRunScriptText(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters);
+// Opens the form designer on FileName (a form file, or the script unit whose form it is);
+// without one the user picks a form file.
+void CommandDesignForm(const QString& Parameters);
 
 } // namespace quillrun
