@@ -23,6 +23,7 @@
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/edits/XPCapEditDlg.h"
 #include "rtl/controls/edits/XPGradientEditor.h"
@@ -412,6 +413,11 @@ void TScriptFormDesigner::Rebuild() {
             for (int i = 0; i < pages->PageCount(); ++i)
                 if (pages->Pages(i)->objectName() == it->second) pages->SetActivePage(pages->Pages(i));
     Watch(form);
+    // With designer hints on, each control tells its name and class under the mouse.
+    if (FormDesigner() && FormDesigner()->ShowHints)
+        for (QWidget* w : form->findChildren<QWidget*>())
+            if (const TFormObject* node = w->objectName().isEmpty() ? nullptr : FindNode(FTree, w->objectName()))
+                w->setToolTip(node->Name + u": "_qs + node->ClassName);
     // Components without a widget (a link manager, an image list) show as tiles on the form,
     // where they are selected and their verbs are reached.
     for (QWidget* tile : FFormHost->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -419,7 +425,9 @@ void TScriptFormDesigner::Rebuild() {
     int tileLeft = cFormMargin + 4;
     for (const TFormObject& child : FTree.Children) {
         if (IsControlClass(ClassOfNode(child))) continue;
-        auto* tile = new QLabel(child.Name + u'\n' + child.ClassName, FFormHost);
+        const bool captions = FormDesigner() && FormDesigner()->ShowCaptions;
+        auto* tile = new QLabel(captions ? child.Name + u'\n' + child.ClassName : child.Name, FFormHost);
+        tile->setToolTip(child.Name + u": "_qs + child.ClassName);
         tile->setObjectName(u"Tile_"_qs + child.Name);
         tile->setProperty("designComponent", child.Name);
         tile->setFrameShape(QFrame::Box);
@@ -681,8 +689,11 @@ QString TScriptFormDesigner::PropertyText(const QString& Property) const {
         auto* link = live ? qvariant_cast<TIOSignalLink*>(live->property("SignalLink")) : nullptr;
         return link ? link->objectName() : QString();
     }
+    // A colour reads as its name where it has one.
+    const bool colour = p && PropertyEditorOf(Property) == u"TXPColorProperty"_qs;
     if (const TFormProperty* stored = FindNodeProperty(*node, Property)) {
         if (stored->Value.Kind == TFormValue::fvString) return stored->Value.Text;
+        if (colour && stored->Value.Kind == TFormValue::fvInteger) return XPColorToString(TColor(stored->Value.Integer));
         if (p && p->TypeName == u"WideChar"_qs && stored->Value.Kind == TFormValue::fvInteger)
             return WideCharToText(uint16_t(stored->Value.Integer));
         return FormValueText(stored->Value);
@@ -695,6 +706,7 @@ QString TScriptFormDesigner::PropertyText(const QString& Property) const {
         const TScriptValue value = p->Getter(adapter, cls, none);
         if (VariantToObject(value)) return QStringLiteral("(%1)").arg(p->TypeName);
         if (p->TypeName == u"WideChar"_qs) return WideCharToText(uint16_t(value.AsInteger()));
+        if (colour) return XPColorToString(TColor(value.AsInteger()));
         const TFormValue v = FormValueOfLive(p->TypeName, value);
         return v.Kind == TFormValue::fvString ? v.Text : FormValueText(v);
     } catch (const std::exception&) {

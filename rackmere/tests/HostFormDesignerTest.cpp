@@ -297,7 +297,7 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     EXPECT_EQ(SelectedText(*designer), u"Form1: TForm"_qs);
     EXPECT_TRUE(Values(*designer, u"Color"_qs).contains(u"clMSMoneyGreen"_qs));
     emit ValueList(*designer, u"Color"_qs)->textActivated(u"clMSMoneyGreen"_qs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Value(*designer, u"Color"_qs) == QString::number(0x00B3C7AE); }, cStepTimeout))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Value(*designer, u"Color"_qs) == u"clMSMoneyGreen"_qs; }, cStepTimeout))
         << Value(*designer, u"Color"_qs).toStdString();
 
     // A value the control refuses is named and changes nothing.
@@ -377,6 +377,7 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     const QString saved = QString::fromUtf8(testing_support::ReadFile(formFile));
     EXPECT_TRUE(saved.contains(u"object XPButton1: TXPButton"_qs)) << saved.toStdString();
     EXPECT_TRUE(saved.contains(u"Caption = 'Start'#10'now'"_qs)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(u"Color = 11782062"_qs)) << saved.toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Panel>Main"));
     EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(),
