@@ -383,6 +383,21 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     EXPECT_EQ(dialogs.Shown.join(u'|').toStdString(),
               "Designed: Start\nnow|Apply|Title|4 25 255|" + structure.toStdString() + "|2")
         << saved.toStdString();
+
+    // The unit names its form: its designer is the one open. A damaged form file is named in
+    // the box, and no designer opens on it.
+    host.Send("Quillrun:DesignForm", u"FileName="_qs + dir + u"/Panel.pas"_qs);
+    EXPECT_EQ(Designer(), designer);
+    const QString damaged = dir + QStringLiteral("/Damaged.dfm");
+    testing_support::WriteFile(damaged, "object Form2: TForm2\n  Caption = 'open\n");
+    dialogs.Shown.clear();
+    host.Send("Quillrun:DesignForm", u"FileName="_qs + damaged);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.Shown.isEmpty(); }, cStepTimeout));
+    EXPECT_TRUE(dialogs.Shown.join(u'|').contains(damaged)) << dialogs.Shown.join(u'|').toStdString();
+    int designers = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        designers += window->objectName() == u"ScriptFormDesigner"_qs && window->isVisible();
+    EXPECT_EQ(designers, 1);
     designer->close();
 }
 
