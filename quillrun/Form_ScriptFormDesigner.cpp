@@ -1068,4 +1068,14 @@ void TScriptFormDesigner::closeEvent(QCloseEvent* Event) {
     Event->accept();
 }
 
+void CloseFormDesigners(bool OfferToSave) {
+    const std::vector<TScriptFormDesigner*> designers = OpenDesigners();
+    for (TScriptFormDesigner* designer : designers) {
+        if (OfferToSave && designer->Modified() &&
+            ConfirmNoYes(QStringLiteral("The form \"%1\" has changed. Save it?").arg(designer->FileName())))
+            designer->Save();
+        delete designer;
+    }
+}
+
 } // namespace quillrun

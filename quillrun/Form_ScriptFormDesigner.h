@@ -134,4 +134,8 @@ private:
     std::vector<TPropertyEditorRegistration> FPropertyEditors;
 };
 
+// The program ends: each changed form is offered for saving, then every designer goes (the
+// module's code goes with the module, so no designer outlives it).
+void CloseFormDesigners(bool OfferToSave);
+
 } // namespace quillrun

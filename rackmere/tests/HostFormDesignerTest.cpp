@@ -398,7 +398,7 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     for (QWidget* window : QApplication::topLevelWidgets())
         designers += window->objectName() == u"ScriptFormDesigner"_qs && window->isVisible();
     EXPECT_EQ(designers, 1);
-    designer->close();
+    // The designer stays open: the program's end closes it with the scripting module.
 }
 
 TEST(HostFormDesignerRun, RackmereDesignsAScriptFormAndRunsItsSavedFile) {
