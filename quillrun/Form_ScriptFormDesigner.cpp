@@ -35,6 +35,7 @@
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCStdComponents.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace quillrun {
 
@@ -975,7 +976,20 @@ void TScriptFormDesigner::ExecuteVerb(const QString& Name, int Index) {
     const QStringList verbs = Verbs(Name);
     if (!live || Index < 0 || Index >= verbs.size()) return;
     if (auto* manager = dynamic_cast<TSignalLinkManager*>(live)) {
+        // The design signals come from the FPGA project of the focused script project: the
+        // project of the form's unit is focused while the links editor imports them.
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        const InterfacePtr<IProject> focused = workspace ? workspace->DM_FocusedProject() : nullptr;
+        InterfacePtr<IProject> own;
+        if (workspace)
+            for (const char* unit : {".pas", ".vbs", ".js"})
+                if (const InterfacePtr<IDocument> document = workspace->DM_GetDocumentFromPath(
+                        FFileName.left(FFileName.size() - 4) + QLatin1String(unit));
+                    document && !own)
+                    own = document->DM_Project();
+        if (own) own->DM_SetAsCurrentProject();
         RegisterSignalLinkDesignEditors().ExecuteVerb(manager, Index);
+        if (own && focused && focused.Get() != own.Get()) focused->DM_SetAsCurrentProject();
         if (TSignalLinksEditorForm* editor = TSignalLinksEditorForm::Find(manager)) {
             const QString managerName = manager->objectName();
             editor->OnModified = [this, managerName] { StoreSignalLinks(managerName); };
