@@ -24,6 +24,7 @@
 
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostFormDesignerSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
@@ -92,12 +93,6 @@ const char* const cForm = R"(object Form1: TForm1
 end
 )";
 
-QWidget* Designer() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == u"ScriptFormDesigner"_qs && window->isVisible()) return window;
-    return nullptr;
-}
-
 QWidget* LiveForm(QWidget& Designer) {
     return Designer.findChild<QWidget*>(u"Form1"_qs);
 }
@@ -158,30 +153,11 @@ void Click(QWidget& Designer, const QString& Component) {
     EXPECT_TRUE(SelectedText(Designer).startsWith(Component + u':')) << SelectedText(Designer).toStdString();
 }
 
-// Right-clicks the component and picks the verb from its pop-up menu, as a user does.
+// Picks the verb from the pop-up menu of the component's control.
 void RunVerb(QWidget& Designer, const QString& Component, const QString& Verb) {
     QWidget* widget = Live(Designer, Component);
     ASSERT_TRUE(widget) << Component.toStdString();
-    QString offered;
-    testing_support::TWhenWindowShows pick(
-        [](QWidget& Window) { return Window.objectName() == u"ComponentMenu"_qs; },
-        [&](QWidget& Window) {
-            auto& menu = static_cast<QMenu&>(Window);
-            for (QAction* action : menu.actions())
-                offered += action->text() + u'|';
-            for (QAction* action : menu.actions())
-                if (action->text() == Verb) {
-                    menu.setActiveAction(action);
-                    QTest::keyClick(&menu, Qt::Key_Return);
-                    return;
-                }
-            menu.close();
-        });
-    const QPoint at(3, 3);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pick.Shown == 1 && !QApplication::activePopupWidget(); }, cStepTimeout));
-    EXPECT_TRUE(offered.contains(Verb + u'|')) << offered.toStdString();
+    ChooseVerb(*widget, Verb, cStepTimeout);
 }
 
 } // namespace host_form_designer
@@ -320,32 +296,9 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     // here, so the test gives them) become links, which the bar's SignalLink offers.
     QWidget* tile = designer->findChild<QWidget*>(u"Tile_Links"_qs);
     ASSERT_TRUE(tile) << "the link manager's tile on the form";
-    {
-        QString offered;
-        testing_support::TWhenWindowShows pick(
-            [](QWidget& Window) { return Window.objectName() == u"ComponentMenu"_qs; },
-            [&](QWidget& Window) {
-                auto& menu = static_cast<QMenu&>(Window);
-                for (QAction* action : menu.actions())
-                    if (action->text() == u"Edit signal links..."_qs) {
-                        menu.setActiveAction(action);
-                        QTest::keyClick(&menu, Qt::Key_Return);
-                        return;
-                    }
-                menu.close();
-            });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3), tile->mapToGlobal(QPoint(3, 3)));
-        QApplication::sendEvent(tile, &event);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pick.Shown == 1 && !QApplication::activePopupWidget(); }, cStepTimeout));
-    }
+    ChooseVerb(*tile, u"Edit signal links..."_qs, cStepTimeout);
     QWidget* links = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->objectName() == u"SignalLinksEditorForm"_qs && window->isVisible()) links = window;
-            return links != nullptr;
-        },
-        cStepTimeout))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (links = TopLevel(u"SignalLinksEditorForm"_qs)) != nullptr; }, cStepTimeout))
         << "the links editor";
     EXPECT_TRUE(links->windowTitle().startsWith(u"Editing "_qs)) << links->windowTitle().toStdString();
     TDesignInstruments instruments;
