@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
@@ -171,6 +172,18 @@ TFormValue ValueOfStops(const TGradientStops& Stops) {
         v.Items.push_back(item);
     }
     return v;
+}
+
+// Component references are identifiers of a property whose type is a class.
+void RenameReferences(TFormObject& Node, const QString& From, const QString& To) {
+    const TClass cls = FindComponentClassByName(Node.ClassName);
+    for (TFormProperty& p : Node.Properties) {
+        if (p.Value.Kind != TFormValue::fvIdent || p.Value.Text.compare(From, Qt::CaseInsensitive) != 0) continue;
+        TPropertyInfo* info = cls ? FindProperty(cls, p.Name) : nullptr;
+        if (info && !IsEnumType(info->TypeName) && FindClassByName(info->TypeName)) p.Value.Text = To;
+    }
+    for (TFormObject& child : Node.Children)
+        RenameReferences(child, From, To);
 }
 
 bool ClassIsOrInherits(TClass Class, const QString& Name) {
@@ -762,10 +775,13 @@ bool TScriptFormDesigner::SetPropertyText(const QString& Property, const QString
     try {
         if (Property.compare(u"Name"_qs, Qt::CaseInsensitive) == 0) {
             const QString name = Text.trimmed();
-            if (name.isEmpty() || !(name[0].isLetter() || name[0] == u'_'))
+            static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+            if (!identifier.match(name).hasMatch())
                 throw Exception(QStringLiteral("\"%1\" is not a valid component name.").arg(Text));
             if (TFormObject* other = FindNode(FTree, name); other && other != node)
                 throw Exception(QStringLiteral("A component named %1 already exists.").arg(name));
+            // References to the component (a control's SignalLink) follow it.
+            RenameReferences(FTree, node->Name, name);
             node->Name = name;
             FSelected = name;
         } else {

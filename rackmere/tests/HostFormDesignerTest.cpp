@@ -282,6 +282,12 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.size() == 1; }, cStepTimeout));
     EXPECT_NE(Value(*designer, u"Max"_qs), u"'many'"_qs);
     EXPECT_TRUE(dialogs.Shown.join(u'\n').contains(u"Max"_qs)) << dialogs.Shown.join(u'\n').toStdString();
+    // A name the form file could not hold is refused.
+    inspector->item(Row(*designer, u"Name"_qs), 1)->setText(u"two words"_qs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.size() == 2; }, cStepTimeout));
+    EXPECT_TRUE(dialogs.Shown.back().contains(u"\"two words\" is not a valid component name."_qs))
+        << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(SelectedText(*designer).startsWith(u"Bar:"_qs));
     dialogs.Shown.clear();
 
     // The component editors' verbs: a new page, a label preset.
