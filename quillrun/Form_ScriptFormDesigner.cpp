@@ -1,5 +1,8 @@
 #include "quillrun/Form_ScriptFormDesigner.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,5 +1,7 @@
 #include "rtl/scriptforms/XPGradientItems.h"
 
+#include <algorithm>
+
 #include "rtl/script/DCScriptRegistry.h"
 
 const TMetaClass TXPGradientStopItem_Class("TXPGradientStopItem", &TPersistent_Class);

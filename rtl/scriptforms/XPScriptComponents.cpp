@@ -1,5 +1,6 @@
 #include "rtl/scriptforms/XPScriptComponents.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "rtl/controls/buttons/WinXPButtons.h"
