@@ -1,6 +1,7 @@
 #include "quillrun/RunProcesses.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "quillrun/Form_ScriptFormDesigner.h"
 #include "quillrun/ScriptProject.h"
@@ -10,6 +11,7 @@
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace quillrun {
 
@@ -113,12 +115,39 @@ void CommandRunScriptText(const InterfacePtr<IQuillrun>& Quillrun, const QString
     Handled([&] { RunText(Quillrun, Parameters, false); });
 }
 
+namespace {
+
+// A form file, or a script unit with its form file beside it.
+bool HasFormToDesign(const QString& FileName) {
+    return FileExtOf(FileName).compare(u".dfm"_qs, Qt::CaseInsensitive) == 0 ||
+           (IsFormScriptFile(FileName) && QFile::exists(GetFormFileName(FileName)));
+}
+
+QString FocusedDocumentPath() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IDocument> document = workspace ? workspace->DM_FocusedDocument() : nullptr;
+    return document ? document->DM_FullPath() : QString();
+}
+
+} // namespace
+
 void CommandDesignForm(const QString& Parameters) {
     Handled([&] {
         TParameterList list;
         list.SetState_FromString(Parameters);
-        QString fileName;
+        QString fileName, kind;
         list.GetState_ParameterAsString(QStringLiteral("FileName"), fileName);
+        list.GetState_ParameterAsString(QStringLiteral("ObjectKind"), kind);
+        if (fileName.isEmpty() && kind.compare(u"FocusedDocument"_qs, Qt::CaseInsensitive) == 0) {
+            // The document the Projects panel's pop-up was opened on: a form file, or the
+            // script unit whose form file is beside it.
+            fileName = FocusedDocumentPath();
+            if (fileName.isEmpty()) throw Exception(QStringLiteral("No document is chosen to design its form."));
+            if (!HasFormToDesign(fileName))
+                throw Exception(QStringLiteral("\"%1\" has no form to design: only a form file (.dfm), or a "
+                                               "script unit with its form file beside it, opens in the form designer.")
+                                    .arg(QFileInfo(fileName).fileName()));
+        }
         if (fileName.isEmpty()) {
             fileName = RunOpenFileDialog(QStringLiteral("Open Script Form"),
                                          QStringLiteral("Script forms (*.dfm *.DFM)|*.dfm;*.DFM"));
@@ -143,10 +172,19 @@ void RegisterScriptingCommands(TCommandLauncher& Launcher) {
     Launcher.RegisterCommand(QStringLiteral("RunScript"), process(&CommandRunScript));
     Launcher.RegisterCommand(QStringLiteral("RunScriptFile"), process(&CommandRunScriptFile));
     Launcher.RegisterCommand(QStringLiteral("RunScriptText"), process(&CommandRunScriptText));
-    Launcher.RegisterCommand(QStringLiteral("DesignForm"),
-                             [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
-                                 CommandDesignForm(Call.Parameters().GetState_ToString());
-                             });
+    // On a document's pop-up menu, only for a document with a form.
+    Launcher.RegisterCommand(
+        QStringLiteral("DesignForm"),
+        [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+            CommandDesignForm(Call.Parameters().GetState_ToString());
+        },
+        [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool&, LongBool&,
+           LongBool& Visible, char*, char*) {
+            QString kind;
+            Parameters.GetState_ParameterAsString(QStringLiteral("ObjectKind"), kind);
+            if (kind.compare(u"FocusedDocument"_qs, Qt::CaseInsensitive) == 0)
+                Visible = HasFormToDesign(FocusedDocumentPath());
+        });
 }
 
 } // namespace quillrun

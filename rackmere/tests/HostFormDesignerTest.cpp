@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "rackmere/forms/Main_Form.h"
@@ -357,6 +358,37 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     for (QWidget* window : QApplication::topLevelWidgets())
         designers += window->objectName() == u"ScriptFormDesigner"_qs && window->isVisible();
     EXPECT_EQ(designers, 1);
+    dialogs.Shown.clear();
+
+    // The unit's pop-up menu in the Projects panel opens its form again once it is closed.
+    designer->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Designer() == nullptr; }, cStepTimeout));
+    QTreeView* grid = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == u"MainGrid"_qs && widget->isVisible()) grid = qobject_cast<QTreeView*>(widget);
+    ASSERT_TRUE(grid) << "the Projects panel";
+    grid->expandAll();
+    const QModelIndexList units =
+        grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, u"Panel.pas"_qs, 1, Qt::MatchRecursive);
+    ASSERT_EQ(units.size(), 1);
+    QString menuEntries;
+    testing_support::TWhenWindowShows choose(
+        [](QWidget& Window) { return qobject_cast<QMenu*>(&Window) != nullptr; },
+        [&](QWidget& Window) {
+            auto& menu = static_cast<QMenu&>(Window);
+            for (QAction* action : menu.actions())
+                menuEntries += action->text() + u'|';
+            for (QAction* action : menu.actions())
+                if (action->text() == u"Design Form..."_qs) {
+                    menu.setActiveAction(action);
+                    QTest::keyClick(&menu, Qt::Key_Return);
+                    return;
+                }
+            menu.close();
+        });
+    emit grid->customContextMenuRequested(grid->visualRect(units.front()).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Designer() != nullptr; }, cStepTimeout)) << menuEntries.toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     // The designer stays open: the program's end closes it with the scripting module.
 }
 
