@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -187,6 +188,27 @@ void RenameReferences(TFormObject& Node, const QString& From, const QString& To)
     }
     for (TFormObject& child : Node.Children)
         RenameReferences(child, From, To);
+}
+
+// The colour list: the class library's colour names, then the colour editor's own.
+const QStringList& ColorNames() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char* name : {"clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal",
+                                 "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia",
+                                 "clAqua", "clWhite", "clBtnFace", "clBtnText", "clWindow", "clWindowText"})
+            list << QString::fromLatin1(name);
+        return list + XPExtraColorNames();
+    }();
+    return names;
+}
+
+// A colour by the name the list gives it, else as the colour editor writes it.
+QString ColorName(TColor Color) {
+    for (const QString& name : ColorNames())
+        if (const TRegisteredConstInfo* c = FindConstant(name); c && TColor(c->Value.AsInteger()) == Color)
+            return name;
+    return XPColorToString(Color);
 }
 
 bool ClassIsOrInherits(TClass Class, const QString& Name) {
@@ -430,11 +452,6 @@ void TScriptFormDesigner::Rebuild() {
             for (int i = 0; i < pages->PageCount(); ++i)
                 if (pages->Pages(i)->objectName() == it->second) pages->SetActivePage(pages->Pages(i));
     Watch(form);
-    // With designer hints on, each control tells its name and class under the mouse.
-    if (FormDesigner() && FormDesigner()->ShowHints)
-        for (QWidget* w : form->findChildren<QWidget*>())
-            if (const TFormObject* node = w->objectName().isEmpty() ? nullptr : FindNode(FTree, w->objectName()))
-                w->setToolTip(node->Name + u": "_qs + node->ClassName);
     // Components without a widget (a link manager, an image list) show as tiles on the form,
     // where they are selected and their verbs are reached.
     for (QWidget* tile : FFormHost->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -583,6 +600,17 @@ bool TScriptFormDesigner::eventFilter(QObject* Watched, QEvent* Event) {
         QMetaObject::invokeMethod(this, [this, name, at] { ShowContextMenu(name, at); }, Qt::QueuedConnection);
         return true;
     }
+    case QEvent::ToolTip: {
+        // With designer hints on, a control tells its name and class; its own hint is the
+        // form's, not the designer's.
+        if (FormDesigner() && FormDesigner()->ShowHints) {
+            const QString name = ComponentAt(widget);
+            const TFormObject* node = FindNode(FTree, name);
+            QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(),
+                               name + u": "_qs + (node == &FTree || !node ? u"TForm"_qs : node->ClassName), widget);
+        }
+        return true;
+    }
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::KeyPress:
@@ -710,7 +738,7 @@ QString TScriptFormDesigner::PropertyText(const QString& Property) const {
     const bool colour = p && PropertyEditorOf(Property) == u"TXPColorProperty"_qs;
     if (const TFormProperty* stored = FindNodeProperty(*node, Property)) {
         if (stored->Value.Kind == TFormValue::fvString) return stored->Value.Text;
-        if (colour && stored->Value.Kind == TFormValue::fvInteger) return XPColorToString(TColor(stored->Value.Integer));
+        if (colour && stored->Value.Kind == TFormValue::fvInteger) return ColorName(TColor(stored->Value.Integer));
         if (p && p->TypeName == u"WideChar"_qs && stored->Value.Kind == TFormValue::fvInteger)
             return WideCharToText(uint16_t(stored->Value.Integer));
         return FormValueText(stored->Value);
@@ -723,7 +751,7 @@ QString TScriptFormDesigner::PropertyText(const QString& Property) const {
         const TScriptValue value = p->Getter(adapter, cls, none);
         if (VariantToObject(value)) return QStringLiteral("(%1)").arg(p->TypeName);
         if (p->TypeName == u"WideChar"_qs) return WideCharToText(uint16_t(value.AsInteger()));
-        if (colour) return XPColorToString(TColor(value.AsInteger()));
+        if (colour) return ColorName(TColor(value.AsInteger()));
         const TFormValue v = FormValueOfLive(p->TypeName, value);
         return v.Kind == TFormValue::fvString ? v.Text : FormValueText(v);
     } catch (const std::exception&) {
@@ -758,14 +786,7 @@ QStringList TScriptFormDesigner::PropertyValues(const QString& Property) const {
         const TSignalLinkDesignEditors editors = RegisterSignalLinkDesignEditors();
         return control ? editors.SignalLinkValues(control, FLiveRoot.data()) : QStringList();
     }
-    if (editor == u"TXPColorProperty"_qs) {
-        QStringList names;
-        for (const char* name : {"clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal",
-                                 "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia",
-                                 "clAqua", "clWhite", "clBtnFace", "clBtnText", "clWindow", "clWindowText"})
-            names << QString::fromLatin1(name);
-        return names + XPExtraColorNames();
-    }
+    if (editor == u"TXPColorProperty"_qs) return ColorNames();
     if (IsEnumType(p->TypeName)) return EnumMembers(p->TypeName);
     if (p->TypeName.compare(u"Boolean"_qs, Qt::CaseInsensitive) == 0) return {u"False"_qs, u"True"_qs};
     return {};
