@@ -3,7 +3,11 @@
 // written back binary.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "quillrun/Form_ScriptFormDesigner.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/scriptforms/XPScriptComponents.h"
 #include "testing/TestSupport.h"
@@ -104,4 +108,30 @@ TEST_F(ScriptFormDesigner, ADamagedFormFileIsRefusedWithItsPlace) {
         EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(u"line 2"_qs)) << e.Message().toStdString();
     }
+}
+
+// Closing a changed form asks first: Cancel keeps the designer open, Yes saves and closes.
+TEST_F(ScriptFormDesigner, ClosingAChangedFormAsksToSaveIt) {
+    const QString path = Write(cForm);
+    auto* designer = new quillrun::TScriptFormDesigner(path);
+    QPointer<QWidget> alive(designer);
+    designer->show();
+    designer->Select(u"Knob"_qs);
+    ASSERT_TRUE(designer->SetPropertyText(u"Left"_qs, u"260"_qs));
+    QStringList asked;
+    int32_t answer = mrCancel;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        asked << Request.Msg;
+        return answer;
+    });
+    EXPECT_FALSE(designer->close());
+    EXPECT_TRUE(alive);
+    answer = mrYes;
+    EXPECT_TRUE(designer->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetDialogHook(previous);
+    EXPECT_FALSE(alive);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], QStringLiteral("The form \"%1\" has changed. Save it?").arg(path));
+    EXPECT_TRUE(QString::fromUtf8(testing_support::ReadFile(path)).contains(u"Left = 260"_qs));
 }
