@@ -8,6 +8,7 @@
 #include "quillrun/DelphiScriptProject.h"
 #include "quillrun/EnableBasicProject.h"
 #include "quillrun/Form_RunScriptParameters.h"
+#include "quillrun/Form_ScriptFormDesigner.h"
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/ScriptingUtilities.h"
 #include "quillrun/ScriptUtils.h"
@@ -602,6 +603,7 @@ void TQuillrun::HandleNotification(const InterfacePtr<INotification>& Notificati
         FShuttingDown = true;
         FDebugger->Stop();
         FinishAllScripts();
+        CloseFormDesigners(true);
         return;
     }
     InterfacePtr<IDocumentRequest> request;

@@ -4,6 +4,7 @@
 #include "quillrun/DelphiScriptProject.h"
 #include "quillrun/EnableBasicProject.h"
 #include "quillrun/Form_FormDesignerSettings.h"
+#include "quillrun/Form_ScriptFormDesigner.h"
 #include "quillrun/Form_QuillrunSettings.h"
 #include "quillrun/NotificationForwarder.h"
 #include "quillrun/QuillrunBindingsIndex.h"
@@ -27,6 +28,7 @@ TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClien
 }
 
 TQuillrunServerModule::~TQuillrunServerModule() {
+    CloseFormDesigners(false);
     FreeQuillrunSettings();
     // The host lets the module go before its client goes: what of the plug-in lives on
     // (the scripting-system object, finished projects) neither hears nor calls it again.

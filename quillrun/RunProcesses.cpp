@@ -1,7 +1,9 @@
 #include "quillrun/RunProcesses.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include "quillrun/Form_ScriptFormDesigner.h"
 #include "quillrun/ScriptProject.h"
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -149,6 +151,18 @@ QString WhyVerbIsOff(const QString& AVerb) {
     return QStringLiteral("The project has no documents");
 }
 
+// A form file, or a script unit with its form file beside it.
+bool HasFormToDesign(const QString& FileName) {
+    return FileExtOf(FileName).compare(u".dfm"_qs, Qt::CaseInsensitive) == 0 ||
+           (IsFormScriptFile(FileName) && QFile::exists(GetFormFileName(FileName)));
+}
+
+QString FocusedDocumentPath() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IDocument> document = workspace ? workspace->DM_FocusedDocument() : nullptr;
+    return document ? document->DM_FullPath() : QString();
+}
+
 } // namespace
 
 void CommandRunVerb(const QString& Parameters) {
@@ -167,6 +181,35 @@ void CommandRunVerb(const QString& Parameters) {
         if (state && !state(verb) && name.compare(QLatin1String("Run.ProgramReset"), Qt::CaseInsensitive) == 0)
             throw Exception(WhyVerbIsOff(name));
         execute(verb);
+    });
+}
+
+void CommandDesignForm(const QString& Parameters) {
+    Handled([&] {
+        TParameterList list;
+        list.SetState_FromString(Parameters);
+        QString fileName, kind;
+        list.GetState_ParameterAsString(QStringLiteral("FileName"), fileName);
+        list.GetState_ParameterAsString(QStringLiteral("ObjectKind"), kind);
+        if (fileName.isEmpty() && kind.compare(u"FocusedDocument"_qs, Qt::CaseInsensitive) == 0) {
+            // The document the Projects panel's pop-up was opened on: a form file, or the
+            // script unit whose form file is beside it.
+            fileName = FocusedDocumentPath();
+            if (fileName.isEmpty()) throw Exception(QStringLiteral("No document is chosen to design its form."));
+            if (!HasFormToDesign(fileName))
+                throw Exception(QStringLiteral("\"%1\" has no form to design: only a form file (.dfm), or a "
+                                               "script unit with its form file beside it, opens in the form designer.")
+                                    .arg(QFileInfo(fileName).fileName()));
+        }
+        if (fileName.isEmpty()) {
+            fileName = RunOpenFileDialog(QStringLiteral("Open Script Form"),
+                                         QStringLiteral("Script forms (*.dfm *.DFM)|*.dfm;*.DFM"));
+            if (fileName.isEmpty()) return;
+        }
+        // A script unit names its form: the form file beside it.
+        if (FileExtOf(fileName).compare(u".dfm"_qs, Qt::CaseInsensitive) != 0 && IsFormScriptFile(fileName))
+            fileName = GetFormFileName(fileName);
+        TScriptFormDesigner::Open(fileName);
     });
 }
 
@@ -198,6 +241,19 @@ void RegisterScriptingCommands(TCommandLauncher& Launcher) {
                 Parameters.GetState_ParameterAsString(QStringLiteral("Verb"), name);
                 qstrncpy(Caption, CommandStateCaption(QString(), WhyVerbIsOff(name)).toUtf8().constData(), 256);
             }
+        });
+    // On a document's pop-up menu, only for a document with a form.
+    Launcher.RegisterCommand(
+        QStringLiteral("DesignForm"),
+        [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+            CommandDesignForm(Call.Parameters().GetState_ToString());
+        },
+        [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool&, LongBool&,
+           LongBool& Visible, char*, char*) {
+            QString kind;
+            Parameters.GetState_ParameterAsString(QStringLiteral("ObjectKind"), kind);
+            if (kind.compare(u"FocusedDocument"_qs, Qt::CaseInsensitive) == 0)
+                Visible = HasFormToDesign(FocusedDocumentPath());
         });
 }
 

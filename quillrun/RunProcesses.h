@@ -21,5 +21,8 @@ void CommandRunScriptText(const InterfacePtr<IQuillrun>& Quillrun, const QString
 // "Run.ProgramReset" ends the run) over the script project "ProjectName"; enabled as the
 // command's state says.
 void CommandRunVerb(const QString& Parameters);
+// Opens the form designer on FileName (a form file, or the script unit whose form it is);
+// without one the user picks a form file.
+void CommandDesignForm(const QString& Parameters);
 
 } // namespace quillrun

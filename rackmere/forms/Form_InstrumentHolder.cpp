@@ -463,6 +463,7 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
         menu->addAction(main->ActionDevices);
         main->UpdateRunScriptAction();
         if (main->ActionRunScript->isVisible()) menu->addAction(main->ActionRunScript);
+        if (main->ActionDesignForm->isVisible()) menu->addAction(main->ActionDesignForm);
         // While a script runs or waits paused, its end is here as in the tray's menu.
         if (main->ActionStopScript->isVisible()) menu->addAction(main->ActionStopScript);
         main->UpdatePanelActions();

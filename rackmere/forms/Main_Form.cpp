@@ -133,6 +133,9 @@ TMainForm::TMainForm(QWidget* AOwner)
     ActionRunScript =
         makeAction("ActionRunScript", QStringLiteral("Run Script..."), &TMainForm::ActionRunScriptExecute);
     ActionRunScript->setVisible(false); // until the scripting module is there
+    ActionDesignForm = makeAction("ActionDesignForm", QStringLiteral("Design Script Form..."),
+                                  &TMainForm::ActionDesignFormExecute);
+    ActionDesignForm->setVisible(false);
     // The running script's end, while one runs or waits paused; its shortcut is held by the
     // scripting system's run window, which works in every window of the program.
     ActionStopScript =
@@ -184,6 +187,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     MenuItemHome = item("MenuItemHome", ActionHome);
     MenuItemDevices = item("MenuItemDevices", ActionDevices);
     MenuItemRunScript = item("MenuItemRunScript", ActionRunScript);
+    MenuItemDesignForm = item("MenuItemDesignForm", ActionDesignForm);
     MenuItemStopScript = item("MenuItemStopScript", ActionStopScript);
     MenuItemProjects = item("MenuItemProjects", ActionProjects);
     MenuItemFiles = item("MenuItemFiles", ActionFiles);
@@ -447,9 +451,14 @@ void TMainForm::ActionRunScriptExecute() {
     SendProcessMessageToCurrentView(QStringLiteral("Quillrun:RunScript"), QString());
 }
 
+void TMainForm::ActionDesignFormExecute() {
+    SendProcessMessageToCurrentView(QStringLiteral("Quillrun:DesignForm"), QString());
+}
+
 void TMainForm::UpdateRunScriptAction() {
     const InterfacePtr<IClient> client = Client();
     ActionRunScript->setVisible(client && client->GetServerModuleByName(QStringLiteral("Quillrun")));
+    ActionDesignForm->setVisible(ActionRunScript->isVisible());
     ActionStopScript->setVisible(ScriptRunsOrWaits());
 }
 

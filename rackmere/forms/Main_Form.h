@@ -59,6 +59,7 @@ public:
     // "Select Item To Run" of the scripting module, through its process "RunScript" named
     // nothing; the entry shows while that module is loaded.
     void ActionRunScriptExecute();
+    void ActionDesignFormExecute();
     void UpdateRunScriptAction();
     void ActionStopScriptExecute();
     // Whether a module makes documents of the home page's kind ("PICKATASK").
@@ -103,6 +104,7 @@ public:
     QAction* MenuItemHome;
     QAction* MenuItemDevices;
     QAction* MenuItemRunScript;
+    QAction* MenuItemDesignForm;
     QAction* MenuItemStopScript;
     QAction* MenuItemProjects;
     QAction* MenuItemFiles;
@@ -126,6 +128,7 @@ public:
     QAction* ActionDevices;
     QAction* ActionHome;
     QAction* ActionRunScript;
+    QAction* ActionDesignForm;
     QAction* ActionStopScript;
     QAction* ActionAbout;
     QAction* ActionProjects;

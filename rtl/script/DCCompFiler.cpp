@@ -772,6 +772,99 @@ QByteArray TCompFiler::WriteBinary(const TFormObject& root) {
     return w.Data();
 }
 
+namespace {
+
+// A string as the text form writes it: printable runs quoted (a quote doubled), every other
+// character #-coded, so that line breaks and controls survive a read.
+QString TextFormString(const QString& text) {
+    if (text.isEmpty()) return u"''"_qs;
+    QString out;
+    bool quoted = false;
+    for (const QChar c : text) {
+        const bool plain = c.unicode() >= 32 && c.unicode() < 127;
+        if (plain != quoted) {
+            out += u'\'';
+            quoted = plain;
+        }
+        if (!plain)
+            out += u'#' + QString::number(c.unicode());
+        else if (c == u'\'')
+            out += u"''"_qs;
+        else
+            out += c;
+    }
+    if (quoted) out += u'\'';
+    return out;
+}
+
+void WriteTextProperties(QString& out, const std::vector<TFormProperty>& properties, const QString& indent);
+
+QString TextFormValue(const TFormValue& v, const QString& indent) {
+    switch (v.Kind) {
+    case TFormValue::fvInteger:
+        return QString::number(v.Integer);
+    case TFormValue::fvReal: {
+        QString text = QString::number(v.Real, 'g', 17);
+        if (!text.contains(u'.') && !text.contains(u'e')) text += u".0"_qs;
+        return text;
+    }
+    case TFormValue::fvString:
+        return TextFormString(v.Text);
+    case TFormValue::fvIdent:
+        return v.Text;
+    case TFormValue::fvBoolean:
+        return v.Boolean ? u"True"_qs : u"False"_qs;
+    case TFormValue::fvNil:
+        return u"nil"_qs;
+    case TFormValue::fvSet:
+        return u'[' + v.Set.join(u", "_qs) + u']';
+    case TFormValue::fvList: {
+        QString out = u"("_qs;
+        for (const TFormValue& e : v.List)
+            out += u'\n' + indent + u"  "_qs + TextFormValue(e, indent + u"  "_qs);
+        return out + u')';
+    }
+    case TFormValue::fvCollection: {
+        QString out = u"<"_qs;
+        for (const TFormItem& item : v.Items) {
+            out += u'\n' + indent + u"  item\n"_qs;
+            WriteTextProperties(out, item.Properties, indent + u"    "_qs);
+            out += indent + u"  end"_qs;
+        }
+        return out + u'>';
+    }
+    case TFormValue::fvBinary:
+        return u'{' + QString::fromLatin1(v.Binary.toHex().toUpper()) + u'}';
+    }
+    return u"nil"_qs;
+}
+
+void WriteTextProperties(QString& out, const std::vector<TFormProperty>& properties, const QString& indent) {
+    for (const TFormProperty& p : properties)
+        out += indent + p.Name + u" = "_qs + TextFormValue(p.Value, indent) + u'\n';
+}
+
+void WriteTextObject(QString& out, const TFormObject& node, const QString& indent) {
+    const QString kind = node.Inherited ? u"inherited"_qs : node.Inline ? u"inline"_qs : u"object"_qs;
+    out += indent + kind + u' ' + (node.Name.isEmpty() ? QString() : node.Name + u": "_qs) + node.ClassName + u'\n';
+    WriteTextProperties(out, node.Properties, indent + u"  "_qs);
+    for (const TFormObject& child : node.Children)
+        WriteTextObject(out, child, indent + u"  "_qs);
+    out += indent + u"end\n"_qs;
+}
+
+} // namespace
+
+QString FormValueText(const TFormValue& value, const QString& indent) {
+    return TextFormValue(value, indent);
+}
+
+QByteArray TCompFiler::WriteText(const TFormObject& root) {
+    QString out;
+    WriteTextObject(out, root, QString());
+    return out.toUtf8();
+}
+
 QString TCompFiler::ReadRootClassName(const QByteArray& stream) const {
     return Parse(stream).ClassName;
 }

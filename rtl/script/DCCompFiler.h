@@ -122,6 +122,8 @@ public:
     TFormObject ParseText(const QByteArray& stream) const;
     TFormObject ParseBinary(const QByteArray& stream) const;
     static QByteArray WriteBinary(const TFormObject& root);
+    // The text form, which ParseText reads back into the same tree.
+    static QByteArray WriteText(const TFormObject& root);
     // The root's class name, and whether it is a data module (its class or the class named
     // in the file descends from TDataModule, or it has no control properties).
     QString ReadRootClassName(const QByteArray& stream) const;
@@ -156,5 +158,7 @@ private:
 // finder); dropped once resolved or when their component is gone.
 void ResolvePendingReferences();
 int32_t PendingReferenceCount();
+// A value as the text form writes it (Indent leads the lines of a list or collection).
+QString FormValueText(const TFormValue& value, const QString& indent = QString());
 // Properties only a form designer uses: read and ignored.
 bool IsDesignerOnlyProperty(const QString& name);

@@ -351,6 +351,12 @@ int32_t EnumOrdinal(const QString& typeName, const QString& member) {
     return -1;
 }
 
+QStringList EnumMembers(const QString& typeName) {
+    auto& enums = Table().Enums;
+    auto it = enums.find(UpperCased(typeName));
+    return it == enums.end() ? QStringList() : it->second;
+}
+
 bool IsEnumType(const QString& typeName) {
     return Table().Enums.count(UpperCased(typeName)) != 0;
 }

@@ -107,6 +107,8 @@ void RegisterSetType(const QString& typeName, const QString& enumTypeName);
 // The ordinal of the member, or -1.
 int32_t EnumOrdinal(const QString& typeName, const QString& member);
 bool IsEnumType(const QString& typeName);
+// The members of an enumeration type in ordinal order; empty for no such type.
+QStringList EnumMembers(const QString& typeName);
 // The element type of a set type, or empty when the name is no set type.
 QString SetElementType(const QString& typeName);
 

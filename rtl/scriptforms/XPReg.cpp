@@ -31,6 +31,7 @@
 #include "rtl/controls/widgets/XPTrack.h"
 #include "rtl/dio/DigitalIOControls.h"
 #include "rtl/script/DCStdComponents.h"
+#include "rtl/scriptforms/XPGradientItems.h"
 
 #define XP_CLASS(Name, Parent) const TMetaClass Name##_Class(#Name, &Parent##_Class);
 XP_CLASS(TWinXPCustomButtonControl, TWinControl)
@@ -644,6 +645,12 @@ void RegisterInstruments() {
             entry.Class == &TInstrumentBackground_Class)
             info.IsContainer = true;
     }
+    PublishGradientProperty(&TInstrumentProgressBar_Class, u"ActiveColors"_qs, [](QObject* c) -> TXPGradient& {
+        return static_cast<DigitalIOControls::TInstrumentProgressBar*>(c)->ActiveColors();
+    });
+    PublishGradientProperty(&TInstrumentProgressBar_Class, u"InactiveColors"_qs, [](QObject* c) -> TXPGradient& {
+        return static_cast<DigitalIOControls::TInstrumentProgressBar*>(c)->InactiveColors();
+    });
     for (const TMetaClass* cls : {&TSignalLinkManager_Class, &TSignalInstrumentManagerWrapper_Class}) {
         RegisterComponentClass(
             cls,
@@ -752,9 +759,25 @@ void PublishQtProperties(TClass Class, const QMetaObject* QtClass) {
                                                                             : &QObject::staticMetaObject;
     for (int i = base->propertyCount(); i < QtClass->propertyCount(); ++i) {
         const QMetaProperty property = QtClass->property(i);
-        // Objects held by pointer are linked by the form reader, not converted as values.
-        if (QByteArray(property.typeName()).endsWith('*')) continue;
         const QString name = QString::fromLatin1(property.name());
+        // A control's link is a reference the form reader resolves by the link's name.
+        if (QByteArray(property.typeName()) == "TIOSignalLink*") {
+            PublishProperty<QObject, TScriptValue>(
+                Class, name, u"TIOSignalLink"_qs,
+                [name](QObject* o) {
+                    auto* link = qvariant_cast<TIOSignalLink*>(o->property(name.toLatin1().constData()));
+                    return link ? ObjectToVariant(ScriptableOf(link)) : TScriptValue();
+                },
+                [name](QObject* o, TScriptValue v) {
+                    TComponentAdapter* adapter = VariantToComponent(v.Deref());
+                    auto* link = adapter ? qobject_cast<TIOSignalLink*>(adapter->Object()) : nullptr;
+                    if (adapter && !link) throw EScriptError(QStringLiteral("A signal link expected"));
+                    o->setProperty(name.toLatin1().constData(), QVariant::fromValue(link));
+                });
+            continue;
+        }
+        // Other objects held by pointer are linked by the form reader, not converted as values.
+        if (QByteArray(property.typeName()).endsWith('*')) continue;
         const int type = property.typeId();
         std::function<void(QObject*, TScriptValue)> set;
         if (property.isWritable())

@@ -1,5 +1,6 @@
 #include "rtl/scriptforms/XPScriptComponents.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "rtl/controls/buttons/WinXPButtons.h"
@@ -93,6 +94,15 @@ void RegisterLabel() {
             l->WordWrap = v;
             l->update();
         });
+    // What the label's presets set, so that a designed preset is kept in the form file.
+    RegisterEnumType(u"TXPLinkStyle"_qs,
+                     {u"xlsCustom"_qs, u"xlsNavigate"_qs, u"xlsNavigateInNewWindow"_qs, u"xlsOpenExternally"_qs});
+    PublishProperty<TXPLabel, int32_t>(
+        &TXPLabel_Class, u"LinkStyle"_qs, u"TXPLinkStyle"_qs, [](TXPLabel* l) { return int32_t(l->LinkStyle); },
+        [](TXPLabel* l, int32_t v) { l->LinkStyle = TXPLinkStyle(std::clamp(v, 0, 3)); });
+    PublishProperty<TXPLabel, bool>(
+        &TXPLabel_Class, u"SmoothDraw"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->SmoothDraw(); },
+        [](TXPLabel* l, bool v) { l->SetSmoothDraw(v); });
 }
 
 void RegisterCheckBox() {

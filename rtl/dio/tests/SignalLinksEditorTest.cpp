@@ -7,9 +7,15 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/dio/Form_SignalLinksEditor.h"
 #include "rtl/dio/RT_Digital_IO.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
+#include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
+#include "testing/FakeWorkspace.h"
 #include "testing/Screenshot.h"
 
 namespace {
@@ -185,3 +191,127 @@ TEST(SignalLinkDesign, DesignerRegistrationOpensOneEditorPerManagerAndOffersFitt
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Reimport: the digital-I/O cores of the FPGA project that holds the focused script project
+
+namespace {
+
+using testing_support::TFakeProject;
+using testing_support::TFakeWorkspace;
+
+class TOwningProject : public TFakeProject {
+public:
+    using TFakeProject::TFakeProject;
+    int32_t DM_OwnedProjectCount() override { return int32_t(Owned.size()); }
+    InterfacePtr<IProject> DM_OwnedProjects(int32_t Index) override { return Owned.at(size_t(Index)); }
+    std::vector<InterfacePtr<IProject>> Owned;
+};
+
+class TKindClient : public TInterfacedObject<IClientStub> {
+public:
+    void RegisterNotificationHandler(const InterfacePtr<INotificationHandler>&) override {}
+    void UnregisterNotificationHandler(const InterfacePtr<INotificationHandler>&) override {}
+    QString GetDocumentKindFromDocumentPath(const QString& Path) override {
+        if (Path.endsWith(u".PrjScr"_qs)) return u"SCRIPTPROJECT"_qs;
+        if (Path.endsWith(u".PrjFpg"_qs)) return u"FPGAPROJECT"_qs;
+        return {};
+    }
+};
+
+class TCore : public TInterfacedObject<IKorvoCoreStub> {
+public:
+    TCore(QString ADesignator, QString ALibrary, QString AConfiguration)
+        : Designator(std::move(ADesignator))
+        , Library(std::move(ALibrary))
+        , Configuration(std::move(AConfiguration)) {}
+    QString GetComponentDesignator() override { return Designator; }
+    QString GetLibraryReference() override { return Library; }
+    QString Export_ToParameterString() override {
+        return u"ComponentDesignator="_qs + Designator + u"|ConfigurationParameters="_qs + Configuration;
+    }
+    QString Designator, Library, Configuration;
+};
+
+class TLink : public TInterfacedObject<IProjectLinkStub> {
+public:
+    InterfacePtr<IProject> GetProject() override { return Project; }
+    int32_t GetKorvoCoreCount_Instrument() override { return int32_t(Cores.size()); }
+    InterfacePtr<IKorvoCore> GetKorvoCore_Instrument(int32_t Index) override { return Cores.at(size_t(Index)); }
+    InterfacePtr<IProject> Project;
+    std::vector<InterfacePtr<IKorvoCore>> Cores;
+};
+
+class TLinkedWorkbench : public TInterfacedObject<IKorvoWorkbenchStub> {
+public:
+    int32_t GetKorvoPortCount() override { return 0; }
+    int32_t GetProjectLinkCount() override { return int32_t(Links.size()); }
+    InterfacePtr<IProjectLink> GetProjectLink(int32_t Index) override { return Links.at(size_t(Index)); }
+    std::vector<InterfacePtr<IProjectLink>> Links;
+};
+
+} // namespace
+
+// The links editor takes the instruments of the DIGITAL_IO cores of the project link of the
+// script project's FPGA project, compiling it first; other cores, and signals after the
+// first missing number, are left out. Without the FPGA project's link nothing is imported.
+TEST(SignalLinkDesign, ReimportTakesTheDigitalIOCoresOfTheScriptProjectsFpgaProject) {
+    auto* workspace = new TFakeWorkspace;
+    const InterfacePtr<IWorkspace> heldWorkspace(workspace);
+    auto* fpga = new TOwningProject(u"/design/Soc.PrjFpg"_qs);
+    const InterfacePtr<IProject> script(new TFakeProject(u"/design/app/Blinker.PrjScr"_qs));
+    fpga->Owned.push_back(script);
+    workspace->Projects = {InterfacePtr<IProject>(fpga), script};
+    workspace->Focused = script;
+    rt_workspace_testing::SetWorkspaceOverride(heldWorkspace);
+    const InterfacePtr<IClient> client(new TKindClient);
+    SetClient(client.Get());
+    auto* link = new TLink;
+    const InterfacePtr<IProjectLink> heldLink(link);
+    link->Project = workspace->Projects.front();
+    link->Cores.push_back(InterfacePtr<IKorvoCore>(new TCore(u"U11"_qs, u"FRQCNT2"_qs, u"ID[1]"_qs)));
+    link->Cores.push_back(InterfacePtr<IKorvoCore>(new TCore(
+        u"U14"_qs, u"digital_io"_qs,
+        u"ID[3]{}Input0Name[KEYS{1}3..0{2}]{}Input0InitValue[5]{}Input2Name[LOST]{}Output0Name[LEDS{1}7..0{2}]"_qs)));
+    auto* workbench = new TLinkedWorkbench;
+    const InterfacePtr<IKorvoWorkbench> heldWorkbench(workbench);
+    workbench->Links.push_back(heldLink);
+    rt_device_testing::SetKorvoWorkbenchOverride(heldWorkbench);
+
+    TDesignedForm form;
+    TSignalLinksEditorForm editor(form.Manager);
+    editor.ReimportDesign();
+    ASSERT_EQ(editor.DesignInstruments().size(), 1u);
+    const TDesignSignalInstrument& instrument = *editor.DesignInstruments().front();
+    QStringList signalTexts;
+    for (const auto& signal : instrument.Signals)
+        signalTexts << (signal->IsInput ? u"in "_qs : u"out "_qs) + signal->Name + u'=' +
+                           QString::number(signal->InitValue);
+    EXPECT_EQ(instrument.DisplayText() + u": "_qs + signalTexts.join(u", "_qs),
+              u"U14 (ID = 3): in KEYS[3..0]=5, out LEDS[7..0]=0"_qs);
+    EXPECT_EQ(fpga->Compiles, 1);
+    EXPECT_EQ(editor.List_DesignSignals->topLevelItemCount(), 1);
+
+    // Without the FPGA project's link, or with a focused project that no FPGA project holds,
+    // a new editor's design stays empty.
+    workbench->Links.clear();
+    {
+        TDesignedForm other;
+        TSignalLinksEditorForm unlinked(other.Manager);
+        unlinked.ReimportDesign();
+        EXPECT_TRUE(unlinked.DesignInstruments().empty());
+    }
+    workbench->Links.push_back(heldLink);
+    workspace->Focused = workspace->Projects.front();
+    {
+        TDesignedForm other;
+        TSignalLinksEditorForm unowned(other.Manager);
+        unowned.ReimportDesign();
+        EXPECT_TRUE(unowned.DesignInstruments().empty());
+    }
+    EXPECT_EQ(fpga->Compiles, 1);
+
+    rt_device_testing::SetKorvoWorkbenchOverride(nullptr);
+    SetClient(nullptr);
+    rt_workspace_testing::SetWorkspaceOverride(nullptr);
+}

@@ -287,6 +287,27 @@ TEST_F(DCCompFiler, TextAndBinaryFormsReadTheSame) {
     EXPECT_EQ(Prop(fromBinary->FindComponent(u"Probe1"_qs), u"Data"_qs).AsText().size(), 6);
 }
 
+// The text form written from a tree reads back into the same tree: strings with quotes,
+// line breaks and characters past the code page, reals, sets, lists, collections and
+// binary data.
+TEST_F(DCCompFiler, TheTextFormWrittenReadsBackTheSame) {
+    TCompFiler filer;
+    TFormObject tree = filer.ParseText(cMainForm);
+    TFormValue caption;
+    caption.Kind = TFormValue::fvString;
+    caption.Text = u"line 1\r\nit's \u263a"_qs;
+    tree.Properties.push_back({u"Hint"_qs, caption, 0});
+    TFormValue real;
+    real.Kind = TFormValue::fvReal;
+    real.Real = 2;
+    tree.Properties.push_back({u"Ratio"_qs, real, 0});
+    const QByteArray text = TCompFiler::WriteText(tree);
+    const TFormObject again = filer.ParseText(text);
+    EXPECT_EQ(TCompFiler::WriteBinary(again), TCompFiler::WriteBinary(tree)) << text.toStdString();
+    EXPECT_EQ(TCompFiler::WriteText(again), text);
+    EXPECT_EQ(again.Properties.back().Value.Kind, TFormValue::fvReal);
+}
+
 // Names are written in UTF-8: a name read from a text form in the code page (an invalid
 // UTF-8 byte, 0x8A, is the page's "Š") survives the binary form, and so does a name of a
 // binary form whose bytes are no UTF-8 (each byte a character), written back as it was read.

@@ -1,0 +1,137 @@
+// The form designer on form files of its own: what the inspector shows and hides, the
+// wide-character editor's texts, the sheet editor's "Delete Page", and a binary form file
+// written back binary.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "quillrun/Form_ScriptFormDesigner.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/containers/XPPageControl.h"
+#include "rtl/scriptforms/XPScriptComponents.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+const char* const cForm = R"(object Form1: TForm1
+  Width = 400
+  Height = 300
+  object Pages: TWinXPPageControl
+    Width = 200
+    Height = 100
+    object Sheet1: TWinXPTabSheet
+      Caption = 'One'
+    end
+    object Sheet2: TWinXPTabSheet
+      Caption = 'Two'
+    end
+    object Sheet3: TWinXPTabSheet
+      Caption = 'Three'
+    end
+  end
+  object Knob: TInstrumentTrackBar
+    Left = 220
+  end
+end
+)";
+
+class ScriptFormDesigner : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterXPScriptComponents(); }
+    QString Write(const QByteArray& Text) {
+        const QString path = testing_support::MakeTempDir(u"forms"_qs) + u"/Unit1.dfm"_qs;
+        testing_support::WriteFile(path, Text);
+        return path;
+    }
+};
+
+} // namespace
+
+// The slider's obsolete properties are registered without an editor: the inspector hides
+// them, and shows what is left.
+TEST_F(ScriptFormDesigner, TheInspectorHidesTheInstrumentPropertiesRegisteredWithoutAnEditor) {
+    quillrun::TScriptFormDesigner designer(Write(cForm));
+    designer.Select(u"Knob"_qs);
+    const QStringList shown = designer.InspectedProperties();
+    for (const char* hidden : {"Increment", "ScaleVisible", "Color", "ParentColor"})
+        EXPECT_FALSE(shown.contains(QLatin1String(hidden))) << hidden;
+    EXPECT_TRUE(shown.contains(u"Left"_qs));
+    EXPECT_EQ(designer.PropertyText(u"Left"_qs), u"220"_qs);
+}
+
+// "Delete Page" on the active middle sheet: the next sheet takes its place, and the form
+// file loses the sheet.
+TEST_F(ScriptFormDesigner, DeletePageKeepsTheTabIndexAndTheFileLosesTheSheet) {
+    quillrun::TScriptFormDesigner designer(Write(cForm));
+    auto* pages = dynamic_cast<TWinXPPageControl*>(designer.LiveComponent(u"Pages"_qs));
+    ASSERT_TRUE(pages);
+    pages->SetActivePage(pages->Pages(1));
+    ASSERT_EQ(designer.Verbs(u"Sheet2"_qs).value(3), u"Delete Page"_qs);
+    designer.ExecuteVerb(u"Sheet2"_qs, 3);
+    pages = dynamic_cast<TWinXPPageControl*>(designer.LiveComponent(u"Pages"_qs));
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->PageCount(), 2);
+    ASSERT_TRUE(pages->ActivePage());
+    EXPECT_EQ(pages->ActivePage()->objectName(), u"Sheet3"_qs);
+    EXPECT_FALSE(designer.LiveComponent(u"Sheet2"_qs));
+    ASSERT_TRUE(designer.Save());
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(designer.FileName()));
+    EXPECT_FALSE(saved.contains(u"Sheet2"_qs)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(u"object Sheet3: TWinXPTabSheet"_qs)) << saved.toStdString();
+}
+
+// A binary form file stays binary, and what it held reads back.
+TEST_F(ScriptFormDesigner, ABinaryFormFileIsWrittenBackBinary) {
+    TCompFiler filer;
+    const QString path = Write(TCompFiler::WriteBinary(filer.ParseText(cForm)));
+    {
+        quillrun::TScriptFormDesigner designer(path);
+        designer.Select(u"Knob"_qs);
+        ASSERT_TRUE(designer.SetPropertyText(u"Left"_qs, u"240"_qs));
+        ASSERT_TRUE(designer.Save());
+    }
+    const QByteArray saved = testing_support::ReadFile(path);
+    ASSERT_TRUE(saved.startsWith("TPF0"));
+    quillrun::TScriptFormDesigner again(path);
+    again.Select(u"Knob"_qs);
+    EXPECT_EQ(again.PropertyText(u"Left"_qs), u"240"_qs);
+}
+
+// A form file that cannot be read names itself and the fault.
+TEST_F(ScriptFormDesigner, ADamagedFormFileIsRefusedWithItsPlace) {
+    const QString path = Write("object Form1: TForm1\n  Width = 'wide\nend\n");
+    try {
+        quillrun::TScriptFormDesigner designer(path);
+        FAIL() << "opened";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(u"line 2"_qs)) << e.Message().toStdString();
+    }
+}
+
+// Closing a changed form asks first: Cancel keeps the designer open, Yes saves and closes.
+TEST_F(ScriptFormDesigner, ClosingAChangedFormAsksToSaveIt) {
+    const QString path = Write(cForm);
+    auto* designer = new quillrun::TScriptFormDesigner(path);
+    QPointer<QWidget> alive(designer);
+    designer->show();
+    designer->Select(u"Knob"_qs);
+    ASSERT_TRUE(designer->SetPropertyText(u"Left"_qs, u"260"_qs));
+    QStringList asked;
+    int32_t answer = mrCancel;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        asked << Request.Msg;
+        return answer;
+    });
+    EXPECT_FALSE(designer->close());
+    EXPECT_TRUE(alive);
+    answer = mrYes;
+    EXPECT_TRUE(designer->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetDialogHook(previous);
+    EXPECT_FALSE(alive);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], QStringLiteral("The form \"%1\" has changed. Save it?").arg(path));
+    EXPECT_TRUE(QString::fromUtf8(testing_support::ReadFile(path)).contains(u"Left = 260"_qs));
+}
