@@ -21,10 +21,13 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+
+#include <Qsci/qsciscintilla.h>
 
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
@@ -585,6 +588,76 @@ TEST(HostFindInFilesRun, ReplaceInFilesAsksAtEachPlaceAndWritesTheFileInTheRunni
     host_driver::RunChildScenario(
         QStringLiteral("HostFindInFilesChild.DISABLED_ReplaceInFilesAsksAtEachPlaceAndWritesTheFile"),
         QString());
+}
+
+// Ctrl+F in the text editor shows the workspace's find dialog on its Find page: the text is
+// found from the caret and selected in the editor; a text that is not there is said.
+TEST(HostFindInFilesChild, DISABLED_TheTextEditorsFindSelectsTheNextPlace) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString source = copy + QStringLiteral("/Blinky/Blinky.vhd");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    host.Send("TEXTEDIT:CrossProbeNotify",
+              QStringLiteral("TargetFilename=%1|Kind=Position|LineNumber=0|ColumnNumber=0|SelectionLength=0")
+                  .arg(source));
+    QsciScintilla* editor = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (editor = ShownEditorOf(QStringLiteral("Blinky.vhd"))) != nullptr; }, 60000));
+    // The dialog answered as a user would: the text typed on the Find page, then OK.
+    QString wanted, page, title;
+    QStringList told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible()) continue;
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                told << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            if (window->objectName() != QLatin1String("FindReplDlgForm")) continue;
+            auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("pgcModes"));
+            QWidget* find = window->findChild<QWidget*>(QStringLiteral("tshFind"));
+            if (!tabs || !find) return;
+            title = window->windowTitle();
+            page = tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString();
+            find->findChild<QComboBox*>(QStringLiteral("cbTextToFind"))->setEditText(wanted);
+            find->findChild<QAbstractButton*>(QStringLiteral("cbCaseSensitive"))->setChecked(true);
+            // From the caret ("Entire scope" is the first choice).
+            for (QRadioButton* origin : find->findChildren<QRadioButton*>())
+                if (origin->text() == QLatin1String("&From cursor")) origin->setChecked(true);
+            if (wanted == QLatin1String("architecture"))
+                gui_fakes::SaveShot(window, QStringLiteral("editor-find-dialog"));
+            window->findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+            return;
+        }
+    });
+    answer.start(30);
+    editor->setCursorPosition(0, 0);
+    wanted = QStringLiteral("architecture");
+    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return editor->hasSelectedText(); }, 60000))
+        << "nothing was found and selected";
+    EXPECT_EQ(title, "Find Text");
+    EXPECT_EQ(page, "tshFind") << "the editor's own page comes first";
+    EXPECT_EQ(editor->selectedText(), "architecture");
+    int line = 0, from = 0, lineTo = 0, to = 0;
+    editor->getSelection(&line, &from, &lineTo, &to);
+    EXPECT_TRUE(editor->text(line).startsWith(QStringLiteral("architecture rtl of Blinky is")))
+        << editor->text(line).toStdString();
+    // Searched from the caret, which now stands after that place: nothing more, and it says so.
+    editor->setCursorPosition(lineTo, to);
+    wanted = QStringLiteral("architecture rtl of Blinky is");
+    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 60000));
+    answer.stop();
+    EXPECT_EQ(told.join(u'\n').toStdString(),
+              "Information: Search string 'architecture rtl of Blinky is' not found");
+}
+
+TEST(HostFindInFilesRun, TheTextEditorsFindSelectsTheNextPlaceInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFindInFilesChild.DISABLED_TheTextEditorsFindSelectsTheNextPlace"), QString());
 }
 
 TEST(HostFindInFilesRun, FindInFilesFromTheMenuFillsTheMessagesPanelInTheRunningProgram) {
