@@ -226,7 +226,12 @@ TProject* ExtractIntLibrary(const QString& Path, bool Silent) {
             return nullptr;
         }
     }
-    if (!project) return nullptr;
+    if (!project) {
+        ShowError(
+            QStringLiteral("The sources of %1 are not extracted: no library project could be made at %2.")
+                .arg(Path, projectPath + u'.' + DefaultExtension(eIdProjectLibrary)));
+        return nullptr;
+    }
     QDir().mkpath(folder);
     // A missing library module still leaves the project of what lies in the folder.
     using TExtractToPath = HRESULT (*)(const char* LibraryPath, const char* Folder);

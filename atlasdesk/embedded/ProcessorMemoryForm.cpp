@@ -17,13 +17,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "atlasdesk/dialogs/NamedControls.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/containers/XPTabs2.h"
 #include "rtl/plugin/processor/RT_AddressText.h"
 #include "rtl/plugin/processor/RT_EmbeddedMemory.h"
 
@@ -112,8 +112,11 @@ TProcessorMemoryForm::TProcessorMemoryForm(QWidget* Owner, TMemoryLayers Editabl
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    TabSet_Buses = new QTabBar(this);
+    // The themed strip of the bus names, on top of the map it selects.
+    TabSet_Buses = new TXPTabSet(this);
     TabSet_Buses->setObjectName(QStringLiteral("TabSet_Buses"));
+    TabSet_Buses->SetTabPosition(tpTabTop);
+    TabSet_Buses->setFixedHeight(21);
     TabSet_Buses->setVisible(false);
     layout->addWidget(TabSet_Buses);
     Splitter = new QSplitter(Qt::Vertical, this);
@@ -203,7 +206,9 @@ TProcessorMemoryForm::TProcessorMemoryForm(QWidget* Owner, TMemoryLayers Editabl
     connect(Action_Copy, &QAction::triggered, this, [this] { CopyToClipboard(); });
     connect(Action_Paste, &QAction::triggered, this, [this] { PasteFromClipboard(); });
 
-    connect(TabSet_Buses, &QTabBar::currentChanged, this, [this](int) { FullRefresh(); });
+    TabSet_Buses->OnChange = [this] {
+        if (!FFillingTabs) FullRefresh();
+    };
     connect(CheckBox_Asm, &QCheckBox::clicked, this, [this] { FModified = true; });
     connect(CheckBox_H, &QCheckBox::clicked, this, [this] { FModified = true; });
     connect(ListView_Memories, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Item) {
@@ -258,8 +263,8 @@ void TProcessorMemoryForm::RecreatePainter() {
 }
 
 QString TProcessorMemoryForm::GetSelectedBus() const {
-    const int index = TabSet_Buses->currentIndex();
-    if (index >= 0) return TabSet_Buses->tabText(index).remove(u'&');
+    const int index = TabSet_Buses->TabIndex();
+    if (index >= 0) return TabSet_Buses->Tabs().Strings(index).remove(u'&');
     return FLists[mlArchitectural]->GetBusTypeCount() > 0 ? FLists[mlArchitectural]->GetBusType(0)
                                                           : QString();
 }
@@ -330,12 +335,14 @@ void TProcessorMemoryForm::FillList() {
 void TProcessorMemoryForm::FillTabs() {
     TEmbeddedMemories& architecture = *FLists[mlArchitectural];
     {
-        const QSignalBlocker blocker(TabSet_Buses);
-        while (TabSet_Buses->count() > 0)
-            TabSet_Buses->removeTab(0);
+        // The refresh below follows the new tabs once; the strip's own change events wait.
+        FFillingTabs = true;
+        QStringList buses;
         for (int i = 0; i < architecture.GetBusTypeCount(); ++i)
-            TabSet_Buses->addTab(architecture.GetBusType(i));
-        if (TabSet_Buses->count() > 0) TabSet_Buses->setCurrentIndex(0);
+            buses << architecture.GetBusType(i);
+        TabSet_Buses->SetTabs(buses);
+        TabSet_Buses->SetTabIndex(buses.isEmpty() ? -1 : 0);
+        FFillingTabs = false;
     }
     TabSet_Buses->setVisible(architecture.GetBusTypeCount() > 1);
     const uint8_t flags = FLists[mlPhysical]->GetCodeExport();

@@ -26,7 +26,7 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
-class QTabBar;
+class TXPTabSet;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -113,7 +113,7 @@ public:
     void PopupFromMap(const QPoint& At, const QPoint& Global);
     void PopupFromList(const QPoint& At, const QPoint& Global);
 
-    QTabBar* TabSet_Buses;
+    TXPTabSet* TabSet_Buses;
     QFrame* Panel_Map;
     std::array<QLabel*, 3> Label_Columns;
     QScrollArea* ScrollBox_Map;
@@ -149,6 +149,8 @@ protected:
     QPoint FMouse{-1, -1};
     uint8_t FKind;
     bool FModified = false;
+    // While the bus tabs are filled: their selection is not yet a change of the user.
+    bool FFillingTabs = false;
     QString FProcessorName;
     QPainter* FCanvas = nullptr;
     std::unique_ptr<QWidget> FLegend;

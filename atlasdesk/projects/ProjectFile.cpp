@@ -26,6 +26,7 @@
 #include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
+#include "atlasdesk/projects/ProjectServices.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectUpdateOptions.h"
@@ -1209,6 +1210,9 @@ void TProject::LoadFromFile(const QString& Path) {
     EnsureDefaults();
     // An annotation file beside the project file belongs to the project.
     if (!IsFreeDocumentsProject()) AnnotationManager().AddAnnotationFileToProject(fullPath, false);
+    // The device sheets the stored hierarchy places become documents of the project; the
+    // ones no folder holds are asked about.
+    if (!IsFreeDocumentsProject()) TProjectServices(*this).ResolveDeviceSheets();
     if (const InterfacePtr<IClient> client = Client())
         client->BroadcastNotification(InterfacePtr<INotification>(
             static_cast<IViewNotification*>(new TViewNotification(cRefreshNavigationPanels))));

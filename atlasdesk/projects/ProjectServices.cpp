@@ -47,12 +47,26 @@ TProjectServiceState& StateOf(const TProject& Project) {
 class TModuleDeviceSheetLookup : public TNonRefCountedObject<IDeviceSheetLookup> {
 public:
     QString FindDeviceSheet(const QString& RawFileName) override {
-        const InterfacePtr<IDeviceSheetManager> manager = DeviceSheetManager();
+        const InterfacePtr<IDeviceSheetManager> manager = Manager();
         return manager ? manager->FindDeviceSheetPath(RawFileName) : RawFileName;
     }
-    void SetUpDeviceSheetFolders() override {}
+    // The library module says where its folder list is kept.
+    void SetUpDeviceSheetFolders() override {
+        if (const InterfacePtr<IDeviceSheetManager> manager = Manager()) manager->EditDeviceFolderList();
+    }
     bool DesignItemServiceAvailable() override { return false; }
     QString FindDesignItemSheet(const QString&, const QString&, const QString&) override { return QString(); }
+
+private:
+    // The library module, started when it is installed but not yet running.
+    static InterfacePtr<IDeviceSheetManager> Manager() {
+        InterfacePtr<IDeviceSheetManager> manager = DeviceSheetManager();
+        if (manager) return manager;
+        if (const InterfacePtr<IClient> client = Client();
+            client && client->StartServer(QStringLiteral("Shelvane")))
+            manager = DeviceSheetManager();
+        return manager;
+    }
 };
 
 IDeviceSheetLookup* GDeviceSheetLookup = nullptr;

@@ -452,14 +452,16 @@ TInFilesDialogHook SetInFilesDialogHook(TInFilesDialogHook Hook) {
     return std::exchange(DialogHook(), std::move(Hook));
 }
 
-bool RunInFilesDialog(TFindReplInFilesSettings& Settings, bool Replace, const QStringList& ProjectFiles,
-                      const QStringList& OpenFiles) {
+namespace {
+
+bool RunDialog(TFindReplInFilesSettings& Settings, bool Replace, bool SingleFile,
+               const QStringList& ProjectFiles, const QStringList& OpenFiles, bool& InDocument) {
     TFindReplDlgForm dialog;
     dialog.FillFromInFilesSettings(Settings, Replace);
     if (Replace)
-        dialog.SetupForReplace(false, OpenFiles, ProjectFiles);
+        dialog.SetupForReplace(SingleFile, OpenFiles, ProjectFiles);
     else
-        dialog.SetupForFind(false, OpenFiles, ProjectFiles);
+        dialog.SetupForFind(SingleFile, OpenFiles, ProjectFiles);
     int32_t result = mrCancel;
     if (DialogHook()) {
         result = DialogHook()(dialog);
@@ -472,8 +474,22 @@ bool RunInFilesDialog(TFindReplInFilesSettings& Settings, bool Replace, const QS
             result = mrCancel;
     }
     if (result != mrOk && result != cDialogResultAll) return false;
-    dialog.ReadInFilesSettings(Settings, Replace);
+    InDocument = dialog.ActivePage() == ePage_Find || dialog.ActivePage() == ePage_Replace;
+    if (!InDocument) dialog.ReadInFilesSettings(Settings, Replace);
     return true;
+}
+
+} // namespace
+
+bool RunInFilesDialog(TFindReplInFilesSettings& Settings, bool Replace, const QStringList& ProjectFiles,
+                      const QStringList& OpenFiles) {
+    bool inDocument = false;
+    return RunDialog(Settings, Replace, false, ProjectFiles, OpenFiles, inDocument);
+}
+
+bool RunFindDialogOfDocument(TFindReplInFilesSettings& Settings, const QStringList& ProjectFiles,
+                             const QStringList& OpenFiles, bool& InDocument) {
+    return RunDialog(Settings, false, true, ProjectFiles, OpenFiles, InDocument);
 }
 
 } // namespace atlasdesk

@@ -96,6 +96,11 @@ private:
 // as the dialog leaves them.
 bool RunInFilesDialog(TFindReplInFilesSettings& Settings, bool Replace, const QStringList& ProjectFiles,
                       const QStringList& OpenFiles);
+// The same from a text editor: the Find page of its document is offered first. True, with
+// InDocument telling whether the Find page ended it (its settings are then the shared
+// search settings), when the user did not cancel.
+bool RunFindDialogOfDocument(TFindReplInFilesSettings& Settings, const QStringList& ProjectFiles,
+                             const QStringList& OpenFiles, bool& InDocument);
 // Answers the dialog of a running RunInFilesDialog in its place (tests, the host's test
 // runs): the hook gets the dialog set up and filled and answers a modal result.
 using TInFilesDialogHook = std::function<int32_t(TFindReplDlgForm& Dialog)>;

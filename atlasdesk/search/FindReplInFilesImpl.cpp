@@ -1,9 +1,12 @@
 #include "atlasdesk/search/FindReplInFilesImpl.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "atlasdesk/messages/Form_MessageList.h"
@@ -265,13 +268,86 @@ void TFindReplInFilesWrapper::SaveFile(const QString& File, const QByteArray& By
     SaveFileAtomically(File, Bytes);
 }
 
+namespace {
+
+// The next place of the shared settings' text in the document from the caret (Line,
+// Column; the whole text for "Entire scope"), forward or backward, wrapping when asked;
+// selected and shown, or said to be missing.
+void FindInDocument(const QString& File, int32_t Line, int32_t Column) {
+    const TTextEditorSearchSettings& s = SharedSearchSettings();
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocument> document = client ? DocumentOfFile(*client, File, false) : nullptr;
+    InterfacePtr<ITextDocument> text;
+    if (!document || !Supports(document.Get(), text)) {
+        ShowError(QStringLiteral("%1 cannot be searched: no text editor has it open").arg(File));
+        return;
+    }
+    const QStringList lines = text->GetText().split(u'\n');
+    QString pattern = s.RegularExpr ? s.TextToFind : QRegularExpression::escape(s.TextToFind);
+    if (s.WholeWordsOnly) pattern = QStringLiteral("\\b(?:%1)\\b").arg(pattern);
+    const QRegularExpression expression(pattern, s.CaseSensitive ? QRegularExpression::NoPatternOption
+                                                                 : QRegularExpression::CaseInsensitiveOption);
+    if (!expression.isValid()) {
+        ShowError(QStringLiteral("\"%1\" is no regular expression: %2")
+                      .arg(s.TextToFind, expression.errorString()));
+        return;
+    }
+    const bool backward = s.Direction == 1;
+    const int32_t count = int32_t(lines.size());
+    int32_t line = s.Origin == 1 ? (backward ? count - 1 : 0) : std::clamp(Line, 0, std::max(0, count - 1));
+    int32_t column = s.Origin == 1 ? (backward ? int32_t(lines.value(line).size()) : 0) : std::max(0, Column);
+    // Each line once, and the first again up to the caret when the search wraps.
+    for (int32_t step = 0; step <= count; ++step) {
+        const QString& here = lines.value(line);
+        QRegularExpressionMatch found;
+        if (backward) {
+            for (auto it = expression.globalMatch(here); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                if (m.capturedStart() + m.capturedLength() <= column) found = m;
+            }
+        } else {
+            found = expression.match(here, column);
+        }
+        if (found.hasMatch() && found.capturedLength() > 0) {
+            client->ShowDocument(document);
+            text->SelectRange(int32_t(found.capturedStart()), line,
+                              int32_t(found.capturedStart() + found.capturedLength()), line);
+            return;
+        }
+        const bool last = backward ? line == 0 : line == count - 1;
+        if (last && !s.WrapSearch) break;
+        line = backward ? (line == 0 ? count - 1 : line - 1) : (line == count - 1 ? 0 : line + 1);
+        column = backward ? int32_t(lines.value(line).size()) : 0;
+    }
+    if (s.ShowNotFound) ShowInfo(QStringLiteral("Search string '%1' not found").arg(s.TextToFind));
+}
+
+} // namespace
+
 TFindReplInFilesWrapper* RunFindReplaceInFiles(const QString& Parameters) {
     TFindReplInFilesCommand command = ReadFindReplaceParameters(Parameters);
     TWorkspace* current = GetCurrentWorkspace();
     const InterfacePtr<IWorkspace> workspace = current ? current->WorkspaceInterface() : nullptr;
-    if (command.ShowDialog &&
-        !RunInFilesDialog(command.Settings, command.Replace, ProjectFileList(workspace.Get()),
-                          OpenFileList(workspace.Get())))
+    // A text editor's Find: its document's own page first.
+    TParameterList parameters;
+    parameters.SetState_FromString(Parameters);
+    QString document;
+    parameters.GetState_ParameterAsString(QStringLiteral("Document"), document);
+    if (!document.isEmpty() && !command.Replace) {
+        bool inDocument = false;
+        if (!RunFindDialogOfDocument(command.Settings, ProjectFileList(workspace.Get()),
+                                     OpenFileList(workspace.Get()), inDocument))
+            return nullptr;
+        if (inDocument) {
+            int32_t line = 0, column = 0;
+            parameters.GetState_ParameterAsInteger(QStringLiteral("Line"), line);
+            parameters.GetState_ParameterAsInteger(QStringLiteral("Column"), column);
+            FindInDocument(document, line, column);
+            return nullptr;
+        }
+    } else if (command.ShowDialog &&
+               !RunInFilesDialog(command.Settings, command.Replace, ProjectFileList(workspace.Get()),
+                                 OpenFileList(workspace.Get())))
         return nullptr; // Cancel ends the command
     auto* wrapper = new TFindReplInFilesWrapper(command, workspace);
     wrapper->Start();

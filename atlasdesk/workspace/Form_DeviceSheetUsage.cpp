@@ -1,6 +1,7 @@
 #include "atlasdesk/workspace/Form_DeviceSheetUsage.h"
 
 #include <map>
+#include <vector>
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -62,6 +63,10 @@ void TDeviceSheetUsageForm::Fill(TWorkspace& Workspace) {
 void ShowDeviceSheetUsage() {
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!workspace) return;
+    // The sheets a project places are known once it is compiled.
+    const std::vector<TProject*> projects = workspace->ProjectList();
+    for (TProject* project : projects)
+        project->StartCompile(3, nullptr);
     TDeviceSheetUsageForm form;
     form.Fill(*workspace);
     form.ShowModal();

@@ -121,6 +121,14 @@ bool TTextEditorForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
             AEvent->accept();
             if (AEvent->type() == QEvent::KeyPress && OnSave) OnSave();
             return true;
+        } else if (static_cast<QKeyEvent*>(AEvent)->matches(QKeySequence::Find) && OnFind) {
+            AEvent->accept();
+            if (AEvent->type() == QEvent::KeyPress) {
+                int line = 0, column = 0;
+                FEditor->getCursorPosition(&line, &column);
+                OnFind(line, column);
+            }
+            return true;
         }
     return QWidget::eventFilter(AWatched, AEvent);
 }
@@ -246,6 +254,7 @@ void TTextDocument::CreateViews() {
     FForm = new TTextEditorForm;
     FForm->SetLanguage(FKind, FFileName);
     FForm->OnSave = [this] { SaveFromEditor(); };
+    FForm->OnFind = [this](int32_t ALine, int32_t AColumn) { FindFromEditor(ALine, AColumn); };
     QObject::connect(FForm->Editor(), &QsciScintilla::modificationChanged, FForm, [this](bool AModified) {
         if (!FLoading) SetModified(AModified ? -1 : 0);
     });
@@ -379,6 +388,28 @@ LongBool TTextDocument::SaveToFile(const QString&) {
     }
     SetModified(0);
     return -1;
+}
+
+void TTextDocument::FindFromEditor(int32_t ALine, int32_t AColumn) {
+    const InterfacePtr<IClient> client = Client();
+    if (!client || !client->GetServerModuleByName(QStringLiteral("Atlasdesk"))) {
+        ShowError(QStringLiteral("%1 cannot be searched: the workspace module (Atlasdesk), which finds text, "
+                                 "is not running")
+                      .arg(FFileName));
+        return;
+    }
+    try {
+        TParameterList parameters;
+        parameters.SetState_AddParameter(QStringLiteral("Action"), QStringLiteral("Find"));
+        parameters.SetState_AddParameter(QStringLiteral("Document"), FFileName);
+        parameters.SetState_AddParameter(QStringLiteral("Line"), QString::number(ALine));
+        parameters.SetState_AddParameter(QStringLiteral("Column"), QString::number(AColumn));
+        const int32_t capacity = int32_t(parameters.GetState_ToString().toUtf8().size()) + 256;
+        SendProcessMessage(QStringLiteral("Atlasdesk:FindReplaceInFiles"), parameters, capacity,
+                           GetCount() > 0 ? GetView(0) : nullptr);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("%1 cannot be searched: %2").arg(FFileName, QString::fromUtf8(e.what())));
+    }
 }
 
 bool TTextDocument::SaveFromEditor() {

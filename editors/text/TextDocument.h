@@ -48,6 +48,8 @@ public:
 
     // Run by Ctrl+S.
     std::function<void()> OnSave;
+    // Run by Ctrl+F, with the caret's line and column.
+    std::function<void(int32_t Line, int32_t Column)> OnFind;
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -72,6 +74,8 @@ public:
 
     // Saves through the safe save; a failure is said to the user and leaves the text modified.
     bool SaveFromEditor();
+    // The workspace's find dialog, its Find page for this text from the caret.
+    void FindFromEditor(int32_t ALine, int32_t AColumn);
     // A script of the scripting system: its editor shows the debug margin.
     bool IsScript() const;
     // A source of an embedded project: its editor shows the embedded debugger's margin.

@@ -5,7 +5,9 @@
 // commands a user runs on a file of a working copy or on an SVN database library
 // (parameter "FileName", else the current document): "Update", "Commit" (with "Message"),
 // "Lock", "Unlock" and "ShowLog". A database library's update brings the working copies of
-// its search path up to date, and its log is its repository's.
+// its search path up to date, and its log is its repository's. The open dialogs ask it
+// "GetVcsEnabled" and fetch a project folder with "OpenFromVersionControl".
+#include <QDir>
 #include <QFileInfo>
 
 #include "libraries/stavewick/SvnLogForm.h"
@@ -45,6 +47,54 @@ InterfacePtr<ISVNDatabaseLibDocument> DatabaseLibrary(const QString& APath) {
     return Supports(document, library) ? library : nullptr;
 }
 
+// The file of a checked-out folder that the open dialog takes: its project (or workspace)
+// file, else its first file by name.
+QString FileToOpen(const QString& AFolder) {
+    static const QStringList projects{QStringLiteral("*.DsnWrk"), QStringLiteral("*.PrjPcb"),
+                                      QStringLiteral("*.PrjFpg"), QStringLiteral("*.PrjEmb"),
+                                      QStringLiteral("*.PrjScr"), QStringLiteral("*.LibPkg")};
+    const QDir folder(AFolder);
+    for (const QString& pattern : projects)
+        if (const QStringList found = folder.entryList({pattern}, QDir::Files, QDir::Name); !found.isEmpty())
+            return folder.filePath(found.first());
+    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : folder.filePath(files.first());
+}
+
+// Asks for a repository folder, checks it out into a folder of its name inside "Folder" and
+// answers the file to open as "FileName" (none when the user cancelled or it failed, which
+// is shown).
+void OpenFromVersionControl(TProcessCall& ACall) {
+    QString into;
+    ACall.Parameters().GetState_ParameterAsString(QStringLiteral("Folder"), into);
+    QString url;
+    if (!RunInputBox(QStringLiteral("Open from Version Control"),
+                     QStringLiteral("URL of a project folder in the repository:"), url))
+        return;
+    url = url.trimmed();
+    while (url.endsWith(u'/'))
+        url.chop(1);
+    const QString name = url.section(u'/', -1);
+    try {
+        if (name.isEmpty() || !url.contains(QLatin1String("://")))
+            throw ESvnError(
+                QStringLiteral("\"%1\" is no repository URL (file:///..., svn://..., http(s)://...).")
+                    .arg(url));
+        const QString folder = QDir(into.isEmpty() ? QDir::currentPath() : into).filePath(name);
+        if (QFileInfo::exists(folder) && !TSvnClient::IsWorkingCopy(folder))
+            throw ESvnError(
+                QStringLiteral("%1 exists and is no working copy: it is not written into.").arg(folder));
+        TSvnClient().Checkout(url, folder);
+        const QString file = FileToOpen(folder);
+        if (file.isEmpty()) throw ESvnError(QStringLiteral("%1 holds no file to open.").arg(url));
+        ACall.SetState_Parameter(QStringLiteral("FileName"), file);
+        ACall.SetState_Parameter(QStringLiteral("Result"), QStringLiteral("True"));
+    } catch (const Exception& e) {
+        ShowError(QStringLiteral("%1 could not be fetched:\n\n%2").arg(url, e.Message()),
+                  QStringLiteral("Version Control"));
+    }
+}
+
 class TVersionControlModule : public TServerModule {
 public:
     explicit TVersionControlModule(const InterfacePtr<IClient>& AClient)
@@ -61,6 +111,17 @@ protected:
     }
 
     void RegisterCommands() override {
+        // The open dialogs offer a fetch from the repository: always, as the client library
+        // is part of this module.
+        CommandLauncher()->RegisterCommand(QStringLiteral("GetVcsEnabled"),
+                                           [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                                               Call.SetState_Parameter(QStringLiteral("Result"),
+                                                                       QStringLiteral("True"));
+                                           });
+        CommandLauncher()->RegisterCommand(QStringLiteral("OpenFromVersionControl"),
+                                           [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                                               OpenFromVersionControl(Call);
+                                           });
         Register(QStringLiteral("Update"), [this](const QString& File, const TProcessCall&) {
             if (const InterfacePtr<ISVNDatabaseLibDocument> library = DatabaseLibrary(File)) {
                 FManager->UpdateDatabaseLibrary(library);

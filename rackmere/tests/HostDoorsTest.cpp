@@ -69,6 +69,8 @@ const TOtherDoor cScriptDoors[] = {
     {"Atlasdesk:RunTests", "runs the installation's test loader, for checking an installation"},
     {"Atlasdesk:ProjectSpecificProcess", "other modules' project menus reach their own process through it"},
     {"Atlasdesk:ConfirmReloadDocuments", "peers that changed documents on disk ask the user to reload them"},
+    {"VersionControl:GetVcsEnabled", "the workspace's open dialogs ask it before they offer the fetch below"},
+    {"VersionControl:OpenFromVersionControl", "the workspace's open dialogs: Open from Version Control"},
     {"Gatecraft:BrowsePhysicalDevices", "the device choosers of the wizards and constraint editors call it"},
     {"Gatecraft:ProgramFirmware", "writes a board controller's firmware from a HEX file named by a script"},
     {"Gatecraft:VisiblePorts", "the host's rack asks which cables show; no user action"},

@@ -2,12 +2,18 @@
 // and schematic editor: a library package of a KiCad symbol library and a footprint library
 // is compiled by the workspace into an integrated library, which is installed and listed,
 // and one of its components is placed on a KiCad sheet that is then saved, shown and read
-// back. Run in a child process, so that the host's modules are loaded by this run alone.
+// back; opened as a document, the library's sources are extracted into a library project
+// after its questions. Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
@@ -21,6 +27,7 @@
 #include "testing/ImagePixels.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_integrated_library_test {
 
@@ -61,20 +68,39 @@ QWidget* SheetView() {
     return nullptr;
 }
 
+// The package of the resistor's symbol and footprint in Folder, in a workspace of its own;
+// the workspace's path.
+QString WritePackage(const QString& Folder) {
+    testing_support::WriteFile(Folder + QStringLiteral("/Parts.kicad_sym"), cSymbols);
+    testing_support::WriteFile(Folder + QStringLiteral("/Pkg.pretty/R_0805.kicad_mod"), cFootprint);
+    testing_support::WriteFile(Folder + QStringLiteral("/Parts.LibPkg"),
+                               "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Parts.kicad_sym\r\n"
+                               "[Document2]\r\nDocumentPath=Pkg.pretty\\R_0805.kicad_mod\r\n");
+    return testing_support::WriteFile(
+        Folder + QStringLiteral("/Lib.DsnWrk"),
+        "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Parts.LibPkg\r\n");
+}
+
+// The package compiled by the workspace into its integrated library; the library's path.
+QString CompiledLibrary(const QString& Folder) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    for (int i = 0; workspace && i < workspace->DM_ProjectCount(); ++i)
+        if (workspace->DM_Projects(i)->DM_ProjectFileName() == QLatin1String("Parts.LibPkg"))
+            workspace->DM_Projects(i)->DM_Compile();
+    QString library;
+    for (QDirIterator found(Folder, {QStringLiteral("*.IntLib")}, QDir::Files, QDirIterator::Subdirectories);
+         found.hasNext();)
+        library = found.next();
+    return library;
+}
+
 } // namespace host_integrated_library_test
 
 using namespace host_integrated_library_test;
 
 TEST(HostIntegratedLibraryChild, DISABLED_APackageCompilesIntoALibraryWhoseComponentIsPlacedOnASheet) {
     const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("intlib"))).absolutePath();
-    testing_support::WriteFile(folder + QStringLiteral("/Parts.kicad_sym"), cSymbols);
-    testing_support::WriteFile(folder + QStringLiteral("/Pkg.pretty/R_0805.kicad_mod"), cFootprint);
-    testing_support::WriteFile(folder + QStringLiteral("/Parts.LibPkg"),
-                               "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Parts.kicad_sym\r\n"
-                               "[Document2]\r\nDocumentPath=Pkg.pretty\\R_0805.kicad_mod\r\n");
-    const QString workspacePath = testing_support::WriteFile(
-        folder + QStringLiteral("/Lib.DsnWrk"),
-        "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Parts.LibPkg\r\n");
+    const QString workspacePath = WritePackage(folder);
     const QString sheetPath = testing_support::WriteFile(folder + QStringLiteral("/Board.kicad_sch"), cSheet);
 
     host_driver::TWorkspaceHost host({workspacePath, sheetPath});
@@ -85,18 +111,7 @@ TEST(HostIntegratedLibraryChild, DISABLED_APackageCompilesIntoALibraryWhoseCompo
     ASSERT_TRUE(manager) << "the installed module answers the library manager";
 
     // The workspace compiles the package; the module writes the integrated library.
-    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    ASSERT_TRUE(workspace);
-    InterfacePtr<IProject> package;
-    for (int i = 0; i < workspace->DM_ProjectCount(); ++i)
-        if (workspace->DM_Projects(i)->DM_ProjectFileName() == QLatin1String("Parts.LibPkg"))
-            package = workspace->DM_Projects(i);
-    ASSERT_TRUE(package);
-    package->DM_Compile();
-    QString library;
-    for (QDirIterator found(folder, {QStringLiteral("*.IntLib")}, QDir::Files, QDirIterator::Subdirectories);
-         found.hasNext();)
-        library = found.next();
+    const QString library = CompiledLibrary(folder);
     ASSERT_FALSE(library.isEmpty()) << "no integrated library was written";
     EXPECT_EQ(QFileInfo(library).fileName().toStdString(), "Parts.IntLib");
 
@@ -136,6 +151,77 @@ TEST(HostIntegratedLibraryChild, DISABLED_APackageCompilesIntoALibraryWhoseCompo
     notices.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
     EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
     manager->UninstallLibrary(library);
+}
+
+// An integrated library opened as a document asks whether to extract its sources or install
+// it; Extract Sources, where a folder of the library's name already holds other data, asks
+// what to do with it, and Remove makes the library project there from the extracted
+// sources, which the KiCad libraries' readers take.
+TEST(HostIntegratedLibraryChild, DISABLED_AnOpenedLibraryIsExtractedIntoItsProjectAfterTheQuestions) {
+    const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("intlib"))).absolutePath();
+    host_driver::TWorkspaceHost host({WritePackage(folder)});
+    ASSERT_TRUE(host.Client().StartServer(QStringLiteral("Shelvane")));
+    const QString library = CompiledLibrary(folder);
+    ASSERT_FALSE(library.isEmpty()) << "no integrated library was written";
+    // Beside the library, in a folder of its name.
+    const QString into = QFileInfo(library).absolutePath() + QStringLiteral("/Parts");
+    testing_support::WriteFile(into + QStringLiteral("/notes.txt"), "older data");
+
+    QStringList shown;
+    testing_support::TWhenWindowShows choice(
+        [](QWidget& Window) { return Window.objectName() == QLatin1String("ExtractSourcesForm"); },
+        [&](QWidget& Window) {
+            shown << Window.windowTitle();
+            SaveScreenshot(Window, QStringLiteral("intlib-extract-or-install"));
+            QTimer::singleShot(0, Window.findChild<QPushButton*>(QStringLiteral("ButtonExtract")),
+                               &QPushButton::click);
+        });
+    testing_support::TWhenWindowShows exists(
+        [](QWidget& Window) { return Window.objectName() == QLatin1String("ExtractedLibraryExistDialog"); },
+        [&](QWidget& Window) {
+            shown << Window.windowTitle();
+            auto* open = Window.findChild<QRadioButton*>(QStringLiteral("RadioOpen"));
+            auto* remove = Window.findChild<QRadioButton*>(QStringLiteral("RadioRemove"));
+            EXPECT_TRUE(open && !open->isEnabled()) << "no project there to open";
+            EXPECT_TRUE(remove && remove->isChecked());
+            for (const QLabel* label : Window.findChildren<QLabel*>())
+                if (label->isVisibleTo(&Window)) shown << label->text();
+            SaveScreenshot(Window, QStringLiteral("intlib-extracting-location"));
+            QTimer::singleShot(0, Window.findChild<QPushButton*>(QStringLiteral("ButtonOK")),
+                               &QPushButton::click);
+        });
+    // Open Document of the library, as the dialog hands its file over.
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=Document|FileName=") + library);
+    // The library project of the extracted sources, in the workspace (not saved yet).
+    const QString projectPath = into + QStringLiteral("/Parts.LibPkg");
+    InterfacePtr<IProject> project;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (project = GetWorkspace()->DM_GetProjectFromPath(projectPath)) != nullptr; }, 60000))
+        << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown.value(0).toStdString(), "Extract Sources or Install");
+    EXPECT_EQ(shown.value(1).toStdString(), "Extracting Location");
+    EXPECT_TRUE(shown.contains(QStringLiteral("contains data."))) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.contains(into) || shown.contains(QDir::toNativeSeparators(into)))
+        << shown.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(into + QStringLiteral("/notes.txt"))) << "the older data removed";
+    // It holds the sources taken out of the library.
+    QStringList documents;
+    for (int i = 0; i < project->DM_LogicalDocumentCount(); ++i)
+        documents << project->DM_LogicalDocuments(i)->DM_FileName();
+    EXPECT_FALSE(documents.isEmpty()) << "the extracted libraries are the project's documents";
+    for (const QString& document : documents) {
+        const QByteArray text = testing_support::ReadFile(into + u'/' + document);
+        EXPECT_TRUE(text.startsWith("(kicad_symbol_lib") || text.startsWith("(footprint") ||
+                    text.startsWith("(module"))
+            << document.toStdString() << ": " << text.left(80).toStdString();
+    }
+}
+
+TEST(HostIntegratedLibraryRun, AnOpenedLibraryIsExtractedIntoItsProjectAfterTheQuestionsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostIntegratedLibraryChild.DISABLED_AnOpenedLibraryIsExtractedIntoItsProjectAfterTheQuestions"),
+        QString());
 }
 
 TEST(HostIntegratedLibraryRun, APackageCompilesIntoALibraryWhoseComponentIsPlacedOnASheet) {

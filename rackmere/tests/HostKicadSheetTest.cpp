@@ -228,6 +228,19 @@ TEST(HostKicadSheetChild, DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedBy
             project = workspace->DM_Projects(i);
     ASSERT_TRUE(project);
     ASSERT_TRUE(project->DM_Compile());
+    // The compile leaves the hierarchy it found beside the project: the top sheet, and the
+    // sheet symbol that places the sockets' sheet in it.
+    const QString structure = QString::fromUtf8(
+        testing_support::ReadFile(project->DM_ProjectFullPath() + QStringLiteral("Structure")));
+    EXPECT_TRUE(
+        structure.contains(QStringLiteral("Record=TopLevelDocument|FileName=pic_programmer.kicad_sch")))
+        << structure.toStdString();
+    const QStringList symbols = structure.split(u'\n').filter(QStringLiteral("Record=SheetSymbol|"));
+    ASSERT_EQ(symbols.size(), 1) << structure.toStdString();
+    EXPECT_TRUE(symbols.first().contains(QStringLiteral("|FileName=pic_sockets.kicad_sch")))
+        << symbols.first().toStdString();
+    EXPECT_TRUE(symbols.first().contains(QStringLiteral("|SourceDocument=pic_programmer.kicad_sch")))
+        << symbols.first().toStdString();
     InterfacePtr<IDocument> sheet;
     for (int i = 0; i < project->DM_LogicalDocumentCount(); ++i)
         if (project->DM_LogicalDocuments(i)->DM_FileName() == QLatin1String("pic_programmer.kicad_sch"))

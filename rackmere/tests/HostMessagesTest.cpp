@@ -16,13 +16,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+
+#include <Qsci/qsciscintilla.h>
 
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
@@ -283,6 +288,13 @@ bool ChooseFromWorkspaceMenu(QTreeView* Tree, const QString& Caption) {
     return chosen;
 }
 
+// The Projects panel's tree, shown from the main form's menu; none when it does not show.
+QTreeView* ShownProjectsTree(rackmere::TMainForm& Main) {
+    gui_fakes::MenuItem(Main.PopupMenu, QStringLiteral("Projects"))->trigger();
+    rackmere::TServerViewPanelForm* projects = ViewWindow(QStringLiteral("Projects"));
+    return projects ? projects->findChild<QTreeView*>(QStringLiteral("MainGrid")) : nullptr;
+}
+
 // Runs the event loop until Done answers true; false when Milliseconds pass first.
 bool WaitFor(const std::function<bool()>& Done, int Milliseconds) {
     QElapsedTimer clock;
@@ -320,10 +332,7 @@ TEST(HostFindInFilesChild, DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel)
             EXPECT_TRUE(gui_fakes::MenuItem(rackMenu.get(), QStringLiteral("Messages")))
                 << gui_fakes::MenuTexts(rackMenu.get());
         }
-        gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Projects"))->trigger();
-        rackmere::TServerViewPanelForm* projects = ViewWindow(QStringLiteral("Projects"));
-        ASSERT_TRUE(projects);
-        auto* projectsTree = projects->findChild<QTreeView*>(QStringLiteral("MainGrid"));
+        QTreeView* projectsTree = ShownProjectsTree(*main);
         ASSERT_TRUE(projectsTree);
 
         // The dialog is answered as a user would: the folder's VHDL files, recursively.
@@ -471,6 +480,184 @@ TEST(HostFindInFilesChild, DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel)
         gui_fakes::SaveShot(todo, QStringLiteral("workspace-todo"));
     }
     rackmere::FileExtensions_Free();
+}
+
+// "Replace in Files..." of the workspace menu on the Blinky source: each place is asked
+// about ("Confirm"), Yes for the first and All for the rest, and the count is told; the file
+// then names the entity anew everywhere, the Messages panel lists each replacement, and
+// ghdl analyses the result.
+TEST(HostFindInFilesChild, DISABLED_ReplaceInFilesAsksAtEachPlaceAndWritesTheFile) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString source = copy + QStringLiteral("/Blinky/Blinky.vhd");
+    rackmere::FileExtensions_Create(testing_support::BinDir());
+    {
+        host_driver::TDriverHost host(testing_support::SystemDir());
+        host.Client().OpenDocumentsNamed({copy + "/Demo.DsnWrk"});
+        rackmere::TMainForm* main = rackmere::MainForm();
+        ASSERT_TRUE(main);
+        main->show();
+        ASSERT_TRUE(main->PopupMenuPopup());
+        QTreeView* projectsTree = ShownProjectsTree(*main);
+        ASSERT_TRUE(projectsTree);
+
+        // The dialog, then each place's question, answered as a user would.
+        QString dialogTitle;
+        QStringList asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible()) continue;
+                if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                    asked << box->windowTitle() + QStringLiteral(": ") + box->text();
+                    if (asked.size() == 1) gui_fakes::SaveShot(box, QStringLiteral("replace-in-files-asked"));
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text().remove(u'&') == (asked.size() == 1 ? "Yes" : "All")) {
+                            button->click();
+                            return;
+                        }
+                    box->reject();
+                    return;
+                }
+                if (window->objectName() != QLatin1String("FindReplDlgForm") || !dialogTitle.isEmpty())
+                    continue;
+                auto* dialog = qobject_cast<QDialog*>(window);
+                QWidget* page = dialog->findChild<QWidget*>(QStringLiteral("tshReplaceInFiles"));
+                ASSERT_TRUE(page);
+                dialogTitle = dialog->windowTitle();
+                page->findChild<QRadioButton*>(QStringLiteral("rbDirectories"))->setChecked(true);
+                page->findChild<QComboBox*>(QStringLiteral("cbTextToFind"))
+                    ->setEditText(QStringLiteral("Blinky"));
+                page->findChild<QComboBox*>(QStringLiteral("cbReplaceWith"))
+                    ->setEditText(QStringLiteral("Blinker"));
+                page->findChild<QComboBox*>(QStringLiteral("cbFileMask"))
+                    ->setEditText(copy + QStringLiteral("/Blinky/*.vhd"));
+                page->findChild<QAbstractButton*>(QStringLiteral("cbCaseSensitive"))->setChecked(true);
+                page->findChild<QAbstractButton*>(QStringLiteral("cbPrompt"))->setChecked(true);
+                gui_fakes::SaveShot(dialog, QStringLiteral("replace-in-files-dialog"));
+                dialog->findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+                return;
+            }
+        });
+        answer.start(30);
+        ASSERT_TRUE(ChooseFromWorkspaceMenu(projectsTree, QStringLiteral("Replace in Files...")));
+        ASSERT_TRUE(WaitFor([&] { return !dialogTitle.isEmpty(); }, 30000)) << "no replace dialog showed";
+        EXPECT_EQ(dialogTitle, "Replace Text");
+        ASSERT_TRUE(WaitFor([&] { return !testing_support::ReadFile(source).contains("Blinky"); }, 60000))
+            << asked.join(u'\n').toStdString() << testing_support::ReadFile(source).toStdString();
+        answer.stop();
+        // Asked twice (All answers the rest), then told the count.
+        EXPECT_EQ(asked.join(u'\n').toStdString(), "Confirm: Replace \"Blinky\" with \"Blinker\" ?\n"
+                                                   "Confirm: Replace \"Blinky\" with \"Blinker\" ?\n"
+                                                   "Information: 3 replacements have been made");
+        const QByteArray text = testing_support::ReadFile(source);
+        for (const char* line : {"entity Blinker is", "end Blinker;", "architecture rtl of Blinker is"})
+            EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+
+        gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
+        rackmere::TServerViewPanelForm* messages = ViewWindow(QStringLiteral("Messages"));
+        ASSERT_TRUE(messages);
+        auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+        ASSERT_TRUE(tree);
+        QStringList replaced;
+        for (int row = 0; row < tree->model()->rowCount(); ++row)
+            if (tree->model()->index(row, 0).data().toString() == QLatin1String("[Replaced]"))
+                replaced << tree->model()->index(row, 3).data().toString();
+        EXPECT_EQ(replaced.size(), 3) << replaced.join(u'\n').toStdString();
+        messages->resize(720, 240);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(messages));
+        gui_fakes::SaveShot(messages, QStringLiteral("replace-in-files-results"));
+    }
+    rackmere::FileExtensions_Free();
+    // The HDL analyser reads the renamed entity.
+    if (QStandardPaths::findExecutable(QStringLiteral("ghdl")).isEmpty())
+        GTEST_SKIP() << "ghdl is not installed (scripts/setup installs it)";
+    QProcess ghdl;
+    ghdl.setWorkingDirectory(testing_support::MakeTempDir(QStringLiteral("ghdl")));
+    ghdl.start(QStringLiteral("ghdl"), {QStringLiteral("-a"), source});
+    ASSERT_TRUE(ghdl.waitForFinished(60000));
+    EXPECT_EQ(ghdl.exitCode(), 0) << ghdl.readAllStandardError().toStdString();
+    ghdl.start(QStringLiteral("ghdl"), {QStringLiteral("--dir")});
+    ASSERT_TRUE(ghdl.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(ghdl.readAllStandardOutput())
+                    .contains(QStringLiteral("blinker"), Qt::CaseInsensitive))
+        << "the library holds the renamed entity";
+}
+
+TEST(HostFindInFilesRun, ReplaceInFilesAsksAtEachPlaceAndWritesTheFileInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFindInFilesChild.DISABLED_ReplaceInFilesAsksAtEachPlaceAndWritesTheFile"),
+        QString());
+}
+
+// Ctrl+F in the text editor shows the workspace's find dialog on its Find page: the text is
+// found from the caret and selected in the editor; a text that is not there is said.
+TEST(HostFindInFilesChild, DISABLED_TheTextEditorsFindSelectsTheNextPlace) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString source = copy + QStringLiteral("/Blinky/Blinky.vhd");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    host.Send("TEXTEDIT:CrossProbeNotify",
+              QStringLiteral("TargetFilename=%1|Kind=Position|LineNumber=0|ColumnNumber=0|SelectionLength=0")
+                  .arg(source));
+    QsciScintilla* editor = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (editor = ShownEditorOf(QStringLiteral("Blinky.vhd"))) != nullptr; }, 60000));
+    // The dialog answered as a user would: the text typed on the Find page, then OK.
+    QString wanted, page, title;
+    QStringList told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible()) continue;
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                told << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            if (window->objectName() != QLatin1String("FindReplDlgForm")) continue;
+            auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("pgcModes"));
+            QWidget* find = window->findChild<QWidget*>(QStringLiteral("tshFind"));
+            if (!tabs || !find) return;
+            title = window->windowTitle();
+            page = tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString();
+            find->findChild<QComboBox*>(QStringLiteral("cbTextToFind"))->setEditText(wanted);
+            find->findChild<QAbstractButton*>(QStringLiteral("cbCaseSensitive"))->setChecked(true);
+            // From the caret ("Entire scope" is the first choice).
+            for (QRadioButton* origin : find->findChildren<QRadioButton*>())
+                if (origin->text() == QLatin1String("&From cursor")) origin->setChecked(true);
+            if (wanted == QLatin1String("architecture"))
+                gui_fakes::SaveShot(window, QStringLiteral("editor-find-dialog"));
+            window->findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+            return;
+        }
+    });
+    answer.start(30);
+    editor->setCursorPosition(0, 0);
+    wanted = QStringLiteral("architecture");
+    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return editor->hasSelectedText(); }, 60000))
+        << "nothing was found and selected";
+    EXPECT_EQ(title, "Find Text");
+    EXPECT_EQ(page, "tshFind") << "the editor's own page comes first";
+    EXPECT_EQ(editor->selectedText(), "architecture");
+    int line = 0, from = 0, lineTo = 0, to = 0;
+    editor->getSelection(&line, &from, &lineTo, &to);
+    EXPECT_TRUE(editor->text(line).startsWith(QStringLiteral("architecture rtl of Blinky is")))
+        << editor->text(line).toStdString();
+    // Searched from the caret, which now stands after that place: nothing more, and it says so.
+    editor->setCursorPosition(lineTo, to);
+    wanted = QStringLiteral("architecture rtl of Blinky is");
+    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 60000));
+    answer.stop();
+    EXPECT_EQ(told.join(u'\n').toStdString(),
+              "Information: Search string 'architecture rtl of Blinky is' not found");
+}
+
+TEST(HostFindInFilesRun, TheTextEditorsFindSelectsTheNextPlaceInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFindInFilesChild.DISABLED_TheTextEditorsFindSelectsTheNextPlace"), QString());
 }
 
 TEST(HostFindInFilesRun, FindInFilesFromTheMenuFillsTheMessagesPanelInTheRunningProgram) {

@@ -347,8 +347,8 @@ QString SavedProject() {
 } // namespace
 
 // The first instance opens the workspace and the Blinky source, waits while the other saves
-// the project, the source (Ctrl+S) and the workspace (without the Blinky project), then saves
-// its own edit of each: asked, No keeps the other's save and its own edit unsaved; a second
+// the project, the source (Ctrl+S) and the workspace (without the Blinky project), declines
+// to read the other's source again when asked, then saves its own edit of each: asked, No keeps the other's save and its own edit unsaved; a second
 // save, asked again for each, Yes writes its edits over (the user chose).
 TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
     qputenv("RACKMERE_SETTINGS_ROOT",
@@ -357,8 +357,21 @@ TEST(HostTwoInstancesChild, DISABLED_TheFirstSavesAfterTheOtherAndIsAsked) {
     ASSERT_TRUE(GetWorkspace());
     QsciScintilla* source = OpenBlinkySource(host);
     ASSERT_TRUE(source);
-    Mark(QStringLiteral("first-open"));
-    ASSERT_TRUE(AwaitMark(QStringLiteral("second-saved")));
+    {
+        // The other's save of the open source is asked about ("Reload?") as soon as this
+        // one's events run again: while it waits for the other, or only after, however the
+        // two are timed. Answered No from before the other starts, and waited for, so that
+        // the source keeps this one's reading and nothing later meets the question.
+        TBoxAnswer reload(QMessageBox::No, QStringLiteral("two-instances-reload-asked"));
+        Mark(QStringLiteral("first-open"));
+        ASSERT_TRUE(AwaitMark(QStringLiteral("second-saved")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reload.Texts.isEmpty(); }, cStartTimeout))
+            << "the other's save of the open source is not asked about";
+        ASSERT_EQ(reload.Texts.size(), 1) << reload.Texts.join('\n').toStdString();
+        EXPECT_TRUE(reload.Texts.first().contains(QStringLiteral("Blinky.vhd has been modified at")) &&
+                    reload.Texts.first().endsWith(QStringLiteral("Reload?")))
+            << reload.Texts.first().toStdString();
+    }
     ASSERT_TRUE(SavedProject().contains(QStringLiteral("Second.Txt")));
     ASSERT_FALSE(SavedWorkspace().contains(QStringLiteral("Blinky.PrjFpg")));
 

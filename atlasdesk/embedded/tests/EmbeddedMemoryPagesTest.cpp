@@ -8,7 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
@@ -21,6 +21,7 @@
 #include "atlasdesk/embedded/ProcessorAutoImport.h"
 #include "atlasdesk/embedded/ProcessorMemoryEditor.h"
 #include "atlasdesk/projects/EmbeddedProject.h"
+#include "rtl/controls/containers/XPTabs2.h"
 #include "rtl/idl/ToolchainInterfacesStubs.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/FakeSchEditor.h"
@@ -93,11 +94,49 @@ TEST_F(EmbeddedMemoryPages, TheMemoryMapOfTheProjectAndItsScreenshot) {
         testing_support::DialogAnswers answers(mrOk);
         EXPECT_FALSE(form.ImportWithMessage()) << "no FPGA project handed memories";
         ASSERT_EQ(answers.Asked.size(), 1u);
-        EXPECT_TRUE(answers.Asked[0].Msg.startsWith("Import failed: no open FPGA project has a processor core"))
+        EXPECT_TRUE(
+            answers.Asked[0].Msg.startsWith("Import failed: no open FPGA project has a processor core"))
             << answers.Asked[0].Msg.toStdString();
     }
     page.SaveOptions();
     EXPECT_FALSE(GetAutoImportFromFPGA(Intf(), eRecordKind_KorvoCore));
+}
+
+// An architecture of two buses shows their names on the themed tab strip above the map; a
+// click on a tab selects that bus for the map and the list.
+TEST_F(EmbeddedMemoryPages, TwoBusesAreChosenOnTheTabStripAboveTheMap) {
+    TEmbeddedProject& project = Project();
+    TProcessorMemoryOptionsFrame page(nullptr, project, eRecordKind_KorvoCore);
+    page.resize(760, 620);
+    page.LoadOptions();
+    TProcessorMemoryForm& form = page.Form();
+    form.List(mlArchitectural).GetBusTypes() << QStringLiteral("mrw3000:io_bus");
+    form.FillTabs();
+    page.show();
+    QApplication::processEvents();
+    TXPTabSet* tabs = form.findChild<TXPTabSet*>(QStringLiteral("TabSet_Buses"));
+    ASSERT_EQ(tabs, form.TabSet_Buses);
+    ASSERT_TRUE(tabs->isVisible()) << "two buses: the strip shows";
+    EXPECT_EQ(tabs->Tabs().Texts().join(u'|').toStdString(), "mrw3000:addr_bus|mrw3000:io_bus");
+    EXPECT_EQ(tabs->TabPosition(), tpTabTop);
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    EXPECT_EQ(form.GetSelectedBus().toStdString(), "mrw3000:addr_bus");
+    EXPECT_EQ(form.ListView_Memories->topLevelItemCount(), 2) << "the first bus's memories";
+    const QRect second = tabs->TabRect(1);
+    ASSERT_FALSE(second.isEmpty());
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, second.center());
+    EXPECT_EQ(tabs->TabIndex(), 1);
+    EXPECT_EQ(form.GetSelectedBus().toStdString(), "mrw3000:io_bus");
+    EXPECT_EQ(form.ListView_Memories->topLevelItemCount(), 0) << "nothing lies on the second bus";
+    const QImage shot = ::SaveScreenshot(page, QStringLiteral("memory-map-two-buses"));
+    ASSERT_FALSE(shot.isNull());
+    // The strip is drawn: the selected tab's bold text and outline leave dark pixels in it.
+    const QPoint at = tabs->mapTo(&page, QPoint(0, 0));
+    int dark = 0;
+    for (int y = at.y(); y < at.y() + tabs->height(); ++y)
+        for (int x = at.x(); x < at.x() + tabs->width(); ++x)
+            if (shot.pixelColor(x, y).lightness() < 80) ++dark;
+    EXPECT_GT(dark, 50);
 }
 
 TEST_F(EmbeddedMemoryPages, DeletingTheLastDeviceMemoryGivesTheDefaultsBack) {
