@@ -41,7 +41,7 @@
 
 namespace host_form_designer {
 
-constexpr int cStepTimeout = 30000;
+constexpr int cDesignerStepTimeout = 30000;
 
 const char* const cUnit = R"(procedure Main;
 var text;
@@ -144,7 +144,7 @@ bool Choose(QWidget& Designer, const QString& Property, const QString& Text) {
     QComboBox* combo = ValueList(Designer, Property);
     if (!combo) return false;
     emit combo->textActivated(Text);
-    return QTest::qWaitFor([&] { return Value(Designer, Property) == Text; }, cStepTimeout);
+    return QTest::qWaitFor([&] { return Value(Designer, Property) == Text; }, cDesignerStepTimeout);
 }
 
 void Click(QWidget& Designer, const QString& Component) {
@@ -158,7 +158,7 @@ void Click(QWidget& Designer, const QString& Component) {
 void RunVerb(QWidget& Designer, const QString& Component, const QString& Verb) {
     QWidget* widget = Live(Designer, Component);
     ASSERT_TRUE(widget) << Component.toStdString();
-    ChooseVerb(*widget, Verb, cStepTimeout);
+    ChooseVerb(*widget, Verb, cDesignerStepTimeout);
 }
 
 } // namespace host_form_designer
@@ -193,7 +193,7 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
         << entries.join(u'|').toStdString();
     EXPECT_EQ(asked.toStdString(), "Open Script Form: Script forms (*.dfm *.DFM)");
     QWidget* designer = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (designer = Designer()) != nullptr; }, cStepTimeout))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (designer = Designer()) != nullptr; }, cDesignerStepTimeout))
         << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(designer->windowTitle().endsWith(u"Panel.dfm"_qs)) << designer->windowTitle().toStdString();
     auto* inspector = designer->findChild<QTableWidget*>(u"ObjectInspector"_qs);
@@ -214,14 +214,14 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     ASSERT_TRUE(LiveForm(*designer));
     QTest::mouseClick(LiveForm(*designer), Qt::LeftButton, {}, QPoint(131, 245));
     QWidget* placed = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (placed = Live(*designer, u"XPButton1"_qs)) != nullptr; }, cStepTimeout))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (placed = Live(*designer, u"XPButton1"_qs)) != nullptr; }, cDesignerStepTimeout))
         << "placed";
     EXPECT_EQ(SelectedText(*designer), u"XPButton1: TXPButton"_qs);
     EXPECT_EQ(placed->pos(), QPoint(128, 240));
     // Its caption typed into the inspector.
     ASSERT_GE(Row(*designer, u"Caption"_qs), 0);
     inspector->item(Row(*designer, u"Caption"_qs), 1)->setText(u"Apply"_qs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Value(*designer, u"Caption"_qs) == u"Apply"_qs; }, cStepTimeout));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Value(*designer, u"Caption"_qs) == u"Apply"_qs; }, cDesignerStepTimeout));
 
     // The themed button's caption in the caption editor: two lines, counted as they are typed.
     Click(*designer, u"OKButton"_qs);
@@ -243,7 +243,7 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     EXPECT_EQ(captionButton->toolTip(), u"TMultilineCaptionProperty"_qs);
     captionButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return typeCaption.Shown == 1 && Value(*designer, u"Caption"_qs) != u"OK"_qs; },
-                                cStepTimeout));
+                                cDesignerStepTimeout));
     EXPECT_EQ(lineCount, u"2 line(s)"_qs);
     EXPECT_EQ(Value(*designer, u"Caption"_qs), u"Start\nnow"_qs);
 
@@ -267,25 +267,25 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     EXPECT_EQ(gradientButton->toolTip(), u"TXPGradientProperty"_qs);
     gradientButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editGradient.Shown == 1 && !QApplication::activeModalWidget(); },
-                                cStepTimeout));
+                                cDesignerStepTimeout));
     EXPECT_EQ(handles, 3) << "the bar's own three stops";
     // A colour of the colour editor's own names, kept as its number: the form's own.
     QTest::mouseClick(LiveForm(*designer), Qt::LeftButton, {}, QPoint(400, 200));
     EXPECT_EQ(SelectedText(*designer), u"Form1: TForm"_qs);
     EXPECT_TRUE(Values(*designer, u"Color"_qs).contains(u"clMSMoneyGreen"_qs));
     emit ValueList(*designer, u"Color"_qs)->textActivated(u"clMSMoneyGreen"_qs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Value(*designer, u"Color"_qs) == u"clMSMoneyGreen"_qs; }, cStepTimeout))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Value(*designer, u"Color"_qs) == u"clMSMoneyGreen"_qs; }, cDesignerStepTimeout))
         << Value(*designer, u"Color"_qs).toStdString();
 
     // A value the control refuses is named and changes nothing.
     Click(*designer, u"Bar"_qs);
     inspector->item(Row(*designer, u"Max"_qs), 1)->setText(u"'many'"_qs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.size() == 1; }, cStepTimeout));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.size() == 1; }, cDesignerStepTimeout));
     EXPECT_NE(Value(*designer, u"Max"_qs), u"'many'"_qs);
     EXPECT_TRUE(dialogs.Shown.join(u'\n').contains(u"Max"_qs)) << dialogs.Shown.join(u'\n').toStdString();
     // A name the form file could not hold is refused.
     inspector->item(Row(*designer, u"Name"_qs), 1)->setText(u"two words"_qs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.size() == 2; }, cStepTimeout));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Shown.size() == 2; }, cDesignerStepTimeout));
     EXPECT_TRUE(dialogs.Shown.back().contains(u"\"two words\" is not a valid component name."_qs))
         << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(SelectedText(*designer).startsWith(u"Bar:"_qs));
@@ -303,9 +303,9 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     // here, so the test gives them) become links, which the bar's SignalLink offers.
     QWidget* tile = designer->findChild<QWidget*>(u"Tile_Links"_qs);
     ASSERT_TRUE(tile) << "the link manager's tile on the form";
-    ChooseVerb(*tile, u"Edit signal links..."_qs, cStepTimeout);
+    ChooseVerb(*tile, u"Edit signal links..."_qs, cDesignerStepTimeout);
     QWidget* links = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (links = TopLevel(u"SignalLinksEditorForm"_qs)) != nullptr; }, cStepTimeout))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (links = TopLevel(u"SignalLinksEditorForm"_qs)) != nullptr; }, cDesignerStepTimeout))
         << "the links editor";
     EXPECT_TRUE(links->windowTitle().startsWith(u"Editing "_qs)) << links->windowTitle().toStdString();
     TDesignInstruments instruments;
@@ -352,7 +352,7 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     testing_support::WriteFile(damaged, "object Form2: TForm2\n  Caption = 'open\n");
     dialogs.Shown.clear();
     host.Send("Quillrun:DesignForm", u"FileName="_qs + damaged);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.Shown.isEmpty(); }, cStepTimeout));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.Shown.isEmpty(); }, cDesignerStepTimeout));
     EXPECT_TRUE(dialogs.Shown.join(u'|').contains(damaged)) << dialogs.Shown.join(u'|').toStdString();
     int designers = 0;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -362,7 +362,7 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
 
     // The unit's pop-up menu in the Projects panel opens its form again once it is closed.
     designer->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Designer() == nullptr; }, cStepTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Designer() == nullptr; }, cDesignerStepTimeout));
     QTreeView* grid = nullptr;
     for (QWidget* widget : QApplication::allWidgets())
         if (widget->objectName() == u"MainGrid"_qs && widget->isVisible()) grid = qobject_cast<QTreeView*>(widget);
@@ -387,7 +387,7 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
             menu.close();
         });
     emit grid->customContextMenuRequested(grid->visualRect(units.front()).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Designer() != nullptr; }, cStepTimeout)) << menuEntries.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Designer() != nullptr; }, cDesignerStepTimeout)) << menuEntries.toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     // The designer stays open: the program's end closes it with the scripting module.
 }
