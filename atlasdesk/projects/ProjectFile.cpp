@@ -1213,6 +1213,8 @@ void TProject::LoadFromFile(const QString& Path) {
     // The device sheets the stored hierarchy places become documents of the project; the
     // ones no folder holds are asked about.
     if (!IsFreeDocumentsProject()) TProjectServices(*this).ResolveDeviceSheets();
+    // The sub-projects its stored structure links are its own again, opened if need be.
+    if (!IsFreeDocumentsProject()) TProjectServices(*this).RefreshOwnedProjects(false);
     if (const InterfacePtr<IClient> client = Client())
         client->BroadcastNotification(InterfacePtr<INotification>(
             static_cast<IViewNotification*>(new TViewNotification(cRefreshNavigationPanels))));

@@ -230,7 +230,9 @@ bool TProjectServices::RefreshOwnedProjects(bool Notify) {
     for (int32_t i = 0; i < structure.GetCount(); ++i) {
         const TProjectStructureItem* item = structure.GetItem(i);
         if (!SameText(item->GetKind(), QStringLiteral("SubProject"))) continue;
-        const QString text = item->GetParameter(QStringLiteral("ProjectPath"));
+        QString text = item->GetParameter(QStringLiteral("ProjectPath"));
+        // A link made in the structure editor names its project by "Path".
+        if (text.isEmpty()) text = item->GetParameter(QStringLiteral("Path"));
         if (text.isEmpty()) continue;
         const QString path = FProject.ToAbsolutePath(text);
         if (!QFileInfo::exists(path)) continue;

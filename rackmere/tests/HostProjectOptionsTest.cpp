@@ -403,3 +403,30 @@ TEST(HostProjectOptionsRun, AConfigurationAddedInTheManagerIsSavedWithItsConstra
             "HostProjectOptionsChild.DISABLED_AConfigurationAddedInTheManagerIsSavedWithItsConstraintFile"),
         QString());
 }
+
+// A sub-project linked in the structure editor is kept in the project's structure file: when
+// the workspace opens again, the project owns it again (opened with it).
+TEST(HostProjectOptionsChild, DISABLED_ASubProjectLinkedInTheStructureIsOwnedWhenTheWorkspaceOpensAgain) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString fpga = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
+    const QString soft = copy + QStringLiteral("/Soft/Soft.PrjEmb");
+    ASSERT_TRUE(QFileInfo::exists(soft));
+    testing_support::WriteFile(fpga + QStringLiteral("Structure"),
+                               (QStringLiteral("Record=SubProject|Designator=U1|Path=%1|Configuration=\r\n").arg(soft))
+                                   .toUtf8());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(fpga);
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->DM_OwnedProjectCount(), 1);
+    EXPECT_EQ(QFileInfo(project->DM_OwnedProjects(0)->DM_ProjectFullPath()).canonicalFilePath(),
+              QFileInfo(soft).canonicalFilePath());
+}
+
+TEST(HostProjectOptionsRun, ASubProjectLinkedInTheStructureIsOwnedWhenTheWorkspaceOpensAgain) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectOptionsChild.DISABLED_ASubProjectLinkedInTheStructureIsOwnedWhenTheWorkspaceOpensAgain"),
+        QString());
+}

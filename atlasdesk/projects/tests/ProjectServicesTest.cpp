@@ -124,6 +124,19 @@ TEST_F(ProjectServices, ASubProjectTheWorkspaceDoesNotHaveIsOpenedHiddenAndThePa
     EXPECT_EQ(Workspace.Refreshed.size(), 1);
 }
 
+TEST_F(ProjectServices, ASubProjectLinkedInTheStructureEditorIsOwnedWhenTheStructureIsReadAgain) {
+    TProject& p = Open(QStringLiteral("P.PrjPcb"));
+    TProject& a = Open(QStringLiteral("A.PrjPcb"));
+    (void)a;
+    // The structure editor's link keeps the project's full path under "Path".
+    p.ProjectStructure()
+        .AddItem(QStringLiteral("SubProject"))
+        ->SetParameter(QStringLiteral("Path"), Folder + QStringLiteral("/A.PrjPcb"));
+    p.OwnedProjects.clear();
+    EXPECT_TRUE(TProjectServices(p).RefreshOwnedProjects(false));
+    EXPECT_EQ(Owned(p), QStringList{QStringLiteral("A.PrjPcb")});
+}
+
 // ---- device sheets
 
 class TFakeDeviceSheetLookup : public TNonRefCountedObject<IDeviceSheetLookupStub> {
