@@ -543,7 +543,12 @@ TEST(HostFindInFilesChild, DISABLED_ReplaceInFilesAsksAtEachPlaceAndWritesTheFil
         ASSERT_TRUE(ChooseFromWorkspaceMenu(projectsTree, QStringLiteral("Replace in Files...")));
         ASSERT_TRUE(WaitFor([&] { return !dialogTitle.isEmpty(); }, 30000)) << "no replace dialog showed";
         EXPECT_EQ(dialogTitle, "Replace Text");
-        ASSERT_TRUE(WaitFor([&] { return !testing_support::ReadFile(source).contains("Blinky"); }, 60000))
+        // The count comes after the file is written: the answers go on until it is seen.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return asked.size() >= 3 && !testing_support::ReadFile(source).contains("Blinky");
+            },
+            60000))
             << asked.join(u'\n').toStdString() << testing_support::ReadFile(source).toStdString();
         answer.stop();
         // Asked twice (All answers the rest), then told the count.
