@@ -335,6 +335,12 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          "Error at Line: 1  Char: 25\nfirst"},
         {"latebound.pas", "begin try Nope(1); except Write('caught: ', ExceptionMessage); end; end.",
          "caught: Undeclared identifier: Nope", ""},
+        // A member asked of nil, or of a value that is no object, names what is wrong.
+        {"notobject.pas",
+         "var x; begin x := 'abc'; try x.Foo; except Write('[', ExceptionMessage, '] '); end; x := nil; "
+         "try x.Foo := 1; except Write('[', ExceptionMessage, '] '); end; x := 5; x.Bar(1); end.",
+         "[Cannot call Foo: x is not an object] [Cannot set Foo: x is nil] ",
+         "Error at Line: 1  Char: 175\nCannot call Bar: x is not an object"},
         {"forlimit.pas", "var i, n; begin n := 3; for i := 1 to n do begin n := 10; Write(i); end; end.",
          "123", ""},
         // Declarations: bounds, defaults, forward headings, class-only types.
