@@ -335,6 +335,12 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          "Error at Line: 1  Char: 25\nfirst"},
         {"latebound.pas", "begin try Nope(1); except Write('caught: ', ExceptionMessage); end; end.",
          "caught: Undeclared identifier: Nope", ""},
+        // A member asked of nil, or of a value that is no object, names what is wrong.
+        {"notobject.pas",
+         "var x; begin x := 'abc'; try x.Foo; except Write('[', ExceptionMessage, '] '); end; x := nil; "
+         "try x.Foo := 1; except Write('[', ExceptionMessage, '] '); end; x := 5; x.Bar(1); end.",
+         "[Cannot call Foo: x is not an object] [Cannot set Foo: x is nil] ",
+         "Error at Line: 1  Char: 175\nCannot call Bar: x is not an object"},
         {"forlimit.pas", "var i, n; begin n := 3; for i := 1 to n do begin n := 10; Write(i); end; end.",
          "123", ""},
         // Declarations: bounds, defaults, forward headings, class-only types.
@@ -383,6 +389,19 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          "True True False True True True", ""},
         {"range.pas", "var s; begin s := 'abc'; s[4] := 'x'; end.", "",
          "Error at Line: 1  Char: 37\nRange check error"},
+        // Expressions evaluated as the program runs (the debugger's watches read them so): the
+        // running routine's own names first, no defaults for a function's missing arguments,
+        // and each fault with its own text.
+        {"evaluate.pas",
+         "var Count; function F(a, b: Integer = 2); begin Result := a + b; end; procedure P; var Count; "
+         "begin Count := 7; Write(Evaluate('Count'), ' '); end; procedure E(x); begin try Write(Evaluate(x), "
+         "' '); except Write('[', ExceptionMessage, '] '); end; end; begin Count := 1; P; E('Count'); "
+         "E('2 + 3 * 4'); E('''It''''s'''); E('#65'); E('#$41'); E('#x'); E('#'); E('#99999999999'); "
+         "E('F(1, 5)'); E('F(1)'); E('P'); E('Nope'); E('(1'); E('begin'); end.",
+         "7 1 14 It's 65 65 [String constant declaration error] [String constant declaration error] "
+         "[Invalid constant] 6 [Bad parameters count] [Can't evaluate : P] [Undeclared identifier: Nope] "
+         "[) expected] [Unexpected symbol : begin] ",
+         ""},
         // The source: conditional blocks, includes and switches.
         {"defines.pas",
          "{$DEFINE Foo} begin {$IFDEF FOO} Write('def '); {$ELSE} Write('undef '); {$ENDIF} {$IFDEF Nope} "

@@ -15,6 +15,41 @@
 #include "rtl/script/delphi/DCSymbols.h"
 #include "rtl/script/delphi/DCVariantOps.h"
 
+namespace {
+
+// What a member is asked of when the receiver holds a value that is no object (a number, a
+// text): told apart from nil, so that the error names what the script did wrong.
+class TNoObjectMark final : public TScriptObject {
+public:
+    int32_t GetIDOfName(const QString&) override { return cUnknownDispID; }
+    TScriptResult Invoke(int32_t, uint16_t, std::vector<TScriptValue>&, TScriptValue*, TExcepInfo*) override {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+};
+
+const TScriptObjectPtr& NoObjectMark() {
+    static const TScriptObjectPtr mark = std::make_shared<TNoObjectMark>();
+    return mark;
+}
+
+// The object stack's entry for a receiver: the object; none for nil (to a script nil is 0,
+// as are Empty and Null); the mark for any other value.
+TScriptObjectPtr ReceiverOf(const TScriptValue& value) {
+    switch (value.Kind()) {
+    case TScriptValue::vkObject:
+        return value.AsObject();
+    case TScriptValue::vkEmpty:
+    case TScriptValue::vkNull:
+        return nullptr;
+    case TScriptValue::vkInteger:
+        return value.AsInteger() == 0 ? nullptr : NoObjectMark();
+    default:
+        return NoObjectMark();
+    }
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- run loop
 
 void TBinProg::Run() {
@@ -411,8 +446,7 @@ bool TBinProg::ExecuteRare(const TInstruction& ins, int32_t op, TScriptValue* x,
         CallByName(ins.OperandA, op, 0, ins.OperandB);
         return true;
     case bcPushObject:
-        v.ObjectStack.push_back(x->Deref().Kind() == TScriptValue::vkObject ? x->Deref().AsObject()
-                                                                            : nullptr);
+        v.ObjectStack.push_back(ReceiverOf(x->Deref()));
         return true;
     case bcPushWith:
         v.WithStack.push_back(x->Deref().Kind() == TScriptValue::vkObject ? x->Deref().AsObject() : nullptr);
@@ -734,11 +768,14 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
     };
     const bool member = opcode == bcCallMember || opcode == bcGetMember || opcode == bcPutMember;
     bool onNil = false;
+    bool onValue = false;
     bool asked = false;
     if (member && !v.ObjectStack.empty()) {
         TScriptObjectPtr target = std::move(v.ObjectStack.back());
         v.ObjectStack.pop_back();
-        if (target)
+        if (target == NoObjectMark())
+            onValue = true;
+        else if (target)
             invoke(*target), asked = true;
         else
             onNil = true;
@@ -754,17 +791,18 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
         }
     }
     if (FDestroying) return;
-    v.ObjectStack.push_back(result.Kind() == TScriptValue::vkObject ? result.AsObject() : nullptr);
+    v.ObjectStack.push_back(ReceiverOf(result));
     if (opcode != bcPutMember)
         if (TScriptValue* d = v.Data.At(frameBase + dest)) *d = std::move(result);
     if ((!found && !Stopped()) || failed) {
         v.ErrorIndex = FCurrent;
-        if (onNil) {
-            // The name is known well enough: what it was asked of is not there.
+        if (onNil || onValue) {
+            // The name is known well enough: what it was asked of is not there, or no object.
             const auto receiver = FImage.Receivers.find(FCurrent);
             const QString what = receiver != FImage.Receivers.end() ? receiver->second : u"the object"_qs;
-            info.Description = QStringLiteral("Cannot %1 %2: %3 is nil")
-                                   .arg(opcode == bcPutMember ? u"set"_qs : u"call"_qs, name, what);
+            info.Description = QStringLiteral("Cannot %1 %2: %3 is %4")
+                                   .arg(opcode == bcPutMember ? u"set"_qs : u"call"_qs, name, what,
+                                        onNil ? u"nil"_qs : u"not an object"_qs);
             code = DISP_E_EXCEPTION;
         } else if (info.Description.isEmpty() && !TDelphiRunner::KnownCallError(code)) {
             info.Description = QStringLiteral("Undeclared identifier: %1").arg(name);

@@ -194,9 +194,17 @@ TScriptValue TExprParser::Factor() {
     case TDelphiTokens::tString: {
         t.Next();
         if (text.startsWith(u'#')) {
+            // "#" takes a character code; a code too large to read is another fault than
+            // no code at all ("#", "#x").
+            const bool hex = text.startsWith(u"#$"_qs);
+            const QString digits = text.mid(hex ? 2 : 1);
+            const bool isCode =
+                !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](QChar c) {
+                    return c.isDigit() || (hex && u"abcdefABCDEF"_qs.contains(c));
+                });
+            if (!isCode) Fail(u"String constant declaration error"_qs);
             bool ok = false;
-            const int32_t code =
-                text.startsWith(u"#$"_qs) ? text.mid(2).toInt(&ok, 16) : text.mid(1).toInt(&ok, 10);
+            const int32_t code = digits.toInt(&ok, hex ? 16 : 10);
             if (!ok) Fail(u"Invalid constant"_qs);
             return Postfix(TScriptValue(code));
         }
