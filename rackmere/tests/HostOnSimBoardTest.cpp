@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -1425,10 +1426,21 @@ TEST(HostOnSimBoardChild, DISABLED_BoardPanelDialogs) {
             SaveShot(&ADialog, u"HostBoardPanel_ClockCalculator"_qs);
         }));
     EXPECT_TRUE(
-        LookAtTheDialogOf(panel, "Button_Flash_U6", u"Flash RAM Controller For"_qs, [](QDialog& ADialog) {
+        LookAtTheDialogOf(panel, "Button_Flash_U6", u"Flash RAM Controller For"_qs, [&](QDialog& ADialog) {
             EXPECT_TRUE(ADialog.windowTitle().contains(u"Tessaplex JTAG Address"_qs))
                 << ADialog.windowTitle().toStdString();
             SaveShot(&ADialog, u"HostBoardPanel_FlashController"_qs);
+            // A device picked as the file to program (reading /dev/zero never ends) is
+            // refused with its reason; nothing is written.
+            auto* file = ADialog.findChild<QLineEdit*>(u"Edit_Filename"_qs);
+            ASSERT_TRUE(file);
+            file->setText(u"/dev/zero"_qs);
+            host_driver::ClickButton(&ADialog, "Button_SaveFileToFlash");
+            ASSERT_EQ(live.Dialogs.Shown.size(), 1) << live.Dialogs.Shown.join(u'\n').toStdString();
+            EXPECT_TRUE(live.Dialogs.Shown[0].startsWith(u"Error: "_qs) &&
+                        live.Dialogs.Shown[0].contains(u"/dev/zero"_qs))
+                << live.Dialogs.Shown[0].toStdString();
+            live.Dialogs.Shown.clear();
         }));
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(live.Form);
