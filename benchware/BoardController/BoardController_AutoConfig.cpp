@@ -1,11 +1,11 @@
 #include "benchware/BoardController/BoardController_AutoConfig.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include "platform/Exception.h"
+#include "platform/WholeFile.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -99,9 +99,10 @@ private:
 };
 
 QStringList ReadLines(const QString& Path) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Path, bytes, error)) return {};
+    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     for (QString& line : lines)
         if (line.endsWith(u'\r')) line.chop(1);
     while (!lines.isEmpty() && lines.back().isEmpty())

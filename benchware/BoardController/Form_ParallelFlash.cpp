@@ -1,12 +1,12 @@
 #include "benchware/BoardController/Form_ParallelFlash.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "benchware/BoardController/Form_FlashActions.h"
+#include "platform/WholeFile.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 
 namespace benchware {
@@ -208,12 +208,13 @@ void TTP2_FlashMemoryControllerForm::Button_VerifyClick() {
     uint32_t address = 0;
     if (!CheckFileAndAddress(QStringLiteral("Please specify a download file for Verification"), address))
         return;
-    QFile file(Edit_Filename->text());
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(QStringLiteral("The specified file cannot be read\r\r") + file.fileName());
+    QByteArray expected;
+    QString error;
+    if (!ReadWholeFile(Edit_Filename->text(), expected, error)) {
+        ShowError(QStringLiteral("The specified file cannot be read\r\r") + Edit_Filename->text() +
+                  QStringLiteral("\r\r") + error);
         return;
     }
-    const QByteArray expected = file.readAll();
     int32_t errors = 0;
     if (!RunFlashAction([&] {
             ValidateFlashDevice();

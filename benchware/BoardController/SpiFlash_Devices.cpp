@@ -4,11 +4,11 @@
 #include <chrono>
 #include <thread>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "platform/WholeFile.h"
 #include "rtl/files/Rt_ProgramImage.h"
 #include "benchware/SpiFlash/SpiFlash_Arithmetic.h"
 #include "rtl/plugin/forms/RT_Forms.h"
@@ -146,12 +146,12 @@ bool TAbstractFlashDevice::LoadFileBytes(const QString& FileName, QByteArray& By
         Message = QStringLiteral("File Not Found\r\r") + FileName;
         return false;
     }
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Message = QStringLiteral("Failed to Load\r\r") + FileName;
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(FileName, data, error)) {
+        Message = QStringLiteral("Failed to Load\r\r") + FileName + QStringLiteral("\r\r") + error;
         return false;
     }
-    const QByteArray data = file.readAll();
     const bool hex = QFileInfo(FileName).suffix().compare(QStringLiteral("hex"), Qt::CaseInsensitive) == 0;
     if (!hex && !IsElfData(data)) {
         Bytes = data;

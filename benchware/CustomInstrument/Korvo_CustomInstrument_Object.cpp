@@ -1,10 +1,10 @@
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 
 #include <QDir>
-#include <QFile>
 #include <QUuid>
 
 #include "benchware/CustomInstrument/Form_CustomInstrument_Rack.h"
+#include "platform/WholeFile.h"
 #include "benchware/framework/KorvoDriverTable.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -153,8 +153,10 @@ void TKorvo_CustomInstrument::ApplyConfig(const QString& Text) {
 
 void TKorvo_CustomInstrument::LoadFromFolder(const QString& Folder) {
     TKorvo_BaseDIO::LoadFromFolder(Folder);
-    QFile config(QDir(Folder).filePath(QStringLiteral("config")));
-    if (config.open(QIODevice::ReadOnly)) ApplyConfig(QString::fromUtf8(config.readAll()));
+    QByteArray config;
+    QString error;
+    if (ReadWholeFile(QDir(Folder).filePath(QStringLiteral("config")), config, error))
+        ApplyConfig(QString::fromUtf8(config));
 }
 
 void TKorvo_CustomInstrument::LoadInstrument() {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "benchware/DIOApplication/DIOApplication_AmazonS3Provider.h"
+#include "platform/WholeFile.h"
 #include "benchware/DIOApplication/DIOApplication_ExternalStorage.h"
 #include "benchware/DIOApplication/Rt_AmazonS3.h"
 #include "benchware/framework/KorvoDriverTable.h"
@@ -240,9 +241,10 @@ void TKorvo_Digital_IO_Application::LoadFromFolder(const QString& Folder) {
     }
     TKorvo_BaseDIO::LoadFromFolder(AppFolder);
     StorageType = 0;
-    QFile config(QDir(AppFolder).filePath(QStringLiteral("config")));
-    if (config.open(QIODevice::ReadOnly)) {
-        const QString text = QString::fromUtf8(config.readAll());
+    QByteArray config;
+    QString error;
+    if (ReadWholeFile(QDir(AppFolder).filePath(QStringLiteral("config")), config, error)) {
+        const QString text = QString::fromUtf8(config);
         QString value;
         if (GetState_ParameterFromString(text, QStringLiteral("AutoRun"), value))
             if (const std::optional<bool> flag = BooleanText(value)) AutoRun = *flag;

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "benchware/framework/Rt_DeviceMemoryInformation.h"
+#include "platform/WholeFile.h"
 #include "rtl/files/Rt_ProgramImage.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -74,11 +74,10 @@ bool ReadSector(const QLineEdit* Edit, uint32_t& Value) {
 // erased flash, 0xFF): Intel HEX by its extension, ELF by its first bytes, any other file
 // as raw binary.
 std::vector<uint32_t> LoadProgramFileUnits(const QString& FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFlashUtilityError(QStringLiteral("Cannot read file: ") + FileName + QStringLiteral(": ") +
-                                 file.errorString());
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(FileName, data, error))
+        throw EFlashUtilityError(QStringLiteral("Cannot read file: ") + FileName + QStringLiteral(": ") + error);
     TProgramImageFormat format = TProgramImageFormat::Binary;
     if (QFileInfo(FileName).suffix().compare(QLatin1String("hex"), Qt::CaseInsensitive) == 0)
         format = TProgramImageFormat::IntelHex;

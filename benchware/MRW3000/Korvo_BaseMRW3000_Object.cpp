@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include <QFile>
 #include <QThread>
 
 #include "benchware/framework/KorvoDriverTable.h"
+#include "platform/WholeFile.h"
 #include "benchware/MRW3000/RemoteExecuteDriver_MRW_3000.h"
 #include "benchware/ProcessorPanels/Form_MRW3000.h"
 #include "platform/Exception.h"
@@ -596,10 +596,10 @@ void TKorvo_MRW3000::ProgramFlashBlock(const QByteArray& Data, int32_t Start, in
 }
 
 void TKorvo_MRW3000::ProgramParallelFlashFile(const QString& FileName, uint32_t Address) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("The file \"%1\" cannot be read.").arg(FileName));
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(FileName, data, error))
+        throw Exception(QStringLiteral("The file \"%1\" cannot be read: %2").arg(FileName, error));
     const int64_t size = data.size();
     const uint64_t windowEnd = uint64_t(WindowOf(Address)) + cFlashWindowSize;
     if (uint64_t(Address) + uint64_t(size) > windowEnd)

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "rtl/files/Rt_ProgramImage.h"
 #include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
@@ -29,10 +29,21 @@ void CheckRegion(IMemorySpace& Space, int64_t Count, int64_t SourceAddress) {
 }
 
 bool IsElfFile(const QString& FileName) {
-    QFile file(FileName);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7F"
+    QByteArray head;
+    QString error;
+    return ReadFileHead(FileName, 4, head, error) && head == QByteArray("\x7F"
                                                                         "ELF",
                                                                         4);
+}
+
+// The file's bytes; a device, pipe or folder picked as the file is refused with its reason
+// (reading /dev/zero would never end, a pipe would wait for a writer).
+QByteArray ReadLoadedFile(const QString& FileName) {
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(FileName, data, error))
+        throw EFileError(QStringLiteral("Cannot read \"%1\": %2").arg(FileName, error));
+    return data;
 }
 
 // Units of UnitSize bytes, first byte least significant.
@@ -51,10 +62,7 @@ void PackUnits(const QByteArray& Bytes, int32_t UnitSize, std::vector<uint32_t>&
 }
 
 TProgramImage LoadImage(const QString& FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot read \"%1\": %2").arg(FileName, file.errorString()));
-    const QByteArray data = file.readAll();
+    const QByteArray data = ReadLoadedFile(FileName);
     const QString name = QFileInfo(FileName).fileName();
     if (QFileInfo(FileName).suffix().compare(QLatin1String("hex"), Qt::CaseInsensitive) == 0)
         return LoadProgramImage(data, TProgramImageFormat::IntelHex, name);
@@ -126,22 +134,26 @@ bool LoadBinaryToElements(const QString& FileName, std::vector<uint32_t>& Buffer
     ElementCount = 0;
     if (UnitSize < 1 || UnitSize > 4)
         throw Exception(QStringLiteral("A memory unit has 1 to 4 bytes, not %1").arg(UnitSize));
-    QFile file(FileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return false;
+    if (!QFileInfo::exists(FileName)) return false;
     const QString name = QFileInfo(FileName).fileName();
-    const int64_t length = file.size();
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(FileName, data, error)) {
+        // What cannot be read (a device or pipe picked as the file) counts as an error, so the
+        // load fails with the reason in the box instead of writing nothing as a success.
+        ErrorCount = 1;
+        ShowError(QStringLiteral("Errors Found When Loading Bin File: ") + name + QStringLiteral("\r\r    ") +
+                  error);
+        return false;
+    }
+    const int64_t length = data.size();
     if (length % UnitSize != 0) {
         ShowError(QStringLiteral("Errors Found When Loading Bin File: ") + name + QStringLiteral("\r\r") +
                   QStringLiteral("    Filelength : %1 not a divisor of %2").arg(length).arg(UnitSize));
         return true;
     }
-    const QByteArray data = file.read(length);
-    if (data.size() < length) ++ErrorCount;
-    PackUnits(data.left(data.size() - data.size() % UnitSize), UnitSize, Buffer, ElementCount);
-    if (ErrorCount > 0)
-        ShowError(QStringLiteral("Errors Found When Loading Bin File: ") + name + QStringLiteral("\r\r") +
-                  QStringLiteral("    Number of Errors: %1").arg(ErrorCount));
-    return ErrorCount == 0;
+    PackUnits(data, UnitSize, Buffer, ElementCount);
+    return true;
 }
 
 bool LoadFileToElements(const QString& FileName, std::vector<uint32_t>& Buffer, int32_t UnitSize,

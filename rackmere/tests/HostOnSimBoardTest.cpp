@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -682,6 +684,33 @@ QWidget* AwaitWindow(const QString& ATitleStart, const char* AControl) {
     return window;
 }
 
+// The editor's "Reload Last File..." with the file box naming a file: a regular file loads
+// without a word; a device picked as the file (reading /dev/zero never ends) is refused in
+// a box that says why, and the program goes on.
+void ReloadFilesIntoTheMemory(QWidget& AEditorWindow, TDialogLog& ADialogs) {
+    auto* fileBox = AEditorWindow.findChild<QComboBox*>(u"Edit_ObjectCodeFilename"_qs);
+    auto* reload = AEditorWindow.findChild<QAction*>(u"MenuItem_ReloadFile"_qs);
+    ASSERT_TRUE(fileBox && reload);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath(u"four.bin"_qs);
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x01\x02\x03\x04", 4);
+    }
+    ADialogs.Shown.clear();
+    fileBox->setEditText(program);
+    reload->trigger();
+    EXPECT_TRUE(ADialogs.Shown.isEmpty()) << ADialogs.Shown.join(u'\n').toStdString();
+
+    fileBox->setEditText(u"/dev/zero"_qs);
+    reload->trigger();
+    ASSERT_EQ(ADialogs.Shown.size(), 1) << ADialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(ADialogs.Shown[0].contains(u"Not a regular file"_qs)) << ADialogs.Shown[0].toStdString();
+    ADialogs.Shown.clear();
+}
+
 TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
     TLiveHost live;
     ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
@@ -732,6 +761,7 @@ TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
         for (const QTableView* grid : window->findChildren<QTableView*>())
             EXPECT_LE(grid->model()->rowCount(), 65536) << grid->objectName().toStdString();
         EXPECT_GE(window->width(), 300);
+        if (title == u"Memory Instrument - "_qs) ReloadFilesIntoTheMemory(*window, dialogs);
         QTest::qWait(300);
         SaveShot(window, shot);
         // Closed by the user and opened again from the tile: the same window comes back.
@@ -1396,10 +1426,21 @@ TEST(HostOnSimBoardChild, DISABLED_BoardPanelDialogs) {
             SaveShot(&ADialog, u"HostBoardPanel_ClockCalculator"_qs);
         }));
     EXPECT_TRUE(
-        LookAtTheDialogOf(panel, "Button_Flash_U6", u"Flash RAM Controller For"_qs, [](QDialog& ADialog) {
+        LookAtTheDialogOf(panel, "Button_Flash_U6", u"Flash RAM Controller For"_qs, [&](QDialog& ADialog) {
             EXPECT_TRUE(ADialog.windowTitle().contains(u"Tessaplex JTAG Address"_qs))
                 << ADialog.windowTitle().toStdString();
             SaveShot(&ADialog, u"HostBoardPanel_FlashController"_qs);
+            // A device picked as the file to program (reading /dev/zero never ends) is
+            // refused with its reason; nothing is written.
+            auto* file = ADialog.findChild<QLineEdit*>(u"Edit_Filename"_qs);
+            ASSERT_TRUE(file);
+            file->setText(u"/dev/zero"_qs);
+            host_driver::ClickButton(&ADialog, "Button_SaveFileToFlash");
+            ASSERT_EQ(live.Dialogs.Shown.size(), 1) << live.Dialogs.Shown.join(u'\n').toStdString();
+            EXPECT_TRUE(live.Dialogs.Shown[0].startsWith(u"Error: "_qs) &&
+                        live.Dialogs.Shown[0].contains(u"/dev/zero"_qs))
+                << live.Dialogs.Shown[0].toStdString();
+            live.Dialogs.Shown.clear();
         }));
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(live.Form);

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "rtl/device/Rt_FlashUtilityInterface.h"
+#include "platform/WholeFile.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 
 namespace {
@@ -42,11 +42,12 @@ QString GetProjectFlashImageFileName(const QString& AOutputFolder, const QString
 }
 
 bool LoadHexFileWords(const QString& AFileName, std::vector<uint32_t>& AWords) {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray text;
+    QString error;
+    if (!ReadWholeFile(AFileName, text, error)) return false;
     QByteArray bytes;
     bool ended = false;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+    for (const QByteArray& raw : text.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line.isEmpty()) continue;
         if (ended) return false;

@@ -1,8 +1,8 @@
 #include "rtl/device/Rt_VHDL.h"
 
-#include <QFile>
 
 #include "rtl/device/Rt_ModuleBinder.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -52,11 +52,10 @@ void UnloadVHDLSimulator() {
 }
 
 std::vector<std::unique_ptr<TVHDLLibraryUnit>> VHDLLibrary_GetActiveUnits(const QString& ALibraryFileName) {
-    QFile file(ALibraryFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(
-            QObject::tr("Cannot read the VHDL library '%1': %2").arg(ALibraryFileName, file.errorString()));
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(ALibraryFileName, data, error))
+        throw EFileError(QObject::tr("Cannot read the VHDL library '%1': %2").arg(ALibraryFileName, error));
     if (data.size() < 4)
         throw EConvertError(QObject::tr("The VHDL library '%1' has no unit count").arg(ALibraryFileName));
     const auto byte = [&](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(data[i])); };

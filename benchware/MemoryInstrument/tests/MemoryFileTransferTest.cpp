@@ -188,6 +188,13 @@ TEST_F(MemoryFiles, BinaryFilesBothWays) {
     EXPECT_EQ(dialogs.Shown[0], QStringLiteral("Errors Found When Loading Bin File: three.bin\r\r"
                                                "    Filelength : 3 not a divisor of 2"));
     EXPECT_FALSE(LoadBinaryToElements(Folder + QStringLiteral("/none.bin"), buffer, 2, errors, elements));
+    // A device as the file (its size reads 0, its bytes never end) fails with its reason,
+    // never a load of nothing that reads as success.
+    dialogs.Shown.clear();
+    EXPECT_FALSE(LoadFileToElements(QStringLiteral("/dev/zero"), buffer, 2, errors, elements));
+    EXPECT_EQ(elements, 0);
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Not a regular file"))) << dialogs.Shown[0].toStdString();
     // A binary loaded into memory lands at the target address.
     ASSERT_TRUE(
         LoadFileToMemory(Space.Get(), WriteFile(QStringLiteral("five.bin"), QByteArray("ABCDE")), 0x20001));
