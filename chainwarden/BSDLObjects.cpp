@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "chainwarden/JTagPinferryPorts.h"
@@ -177,6 +178,21 @@ QString DisableResultName(TDisableResult Result) {
 }
 QString HaltModeName(TScanClockHaltMode Mode) {
     return NameAt(cHaltModeNames, Mode);
+}
+
+std::vector<std::pair<QString, QString>> DifferentialPortPairs(TBSDLEntity& Entity) {
+    std::vector<std::pair<QString, QString>> pairs;
+    const TVHDLAttribute* grouping = Entity.FindAttribute(QStringLiteral("PORT_GROUPING"));
+    if (!grouping) return pairs;
+    // "DIFFERENTIAL_VOLTAGE ((P1, N1), (P2(0), N2(0)))": every innermost parenthesised couple.
+    static const QRegularExpression couple(
+        QStringLiteral(R"(\(\s*(\w+(?:\s*\(\s*\d+\s*\))?)\s*,\s*(\w+(?:\s*\(\s*\d+\s*\))?)\s*\))"));
+    const auto squeeze = [](QString Text) { return Text.remove(QRegularExpression(QStringLiteral("\\s+"))); };
+    for (auto it = couple.globalMatch(grouping->Value); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        pairs.emplace_back(squeeze(m.captured(1)), squeeze(m.captured(2)));
+    }
+    return pairs;
 }
 
 QStringList SplitCommaText(QStringView Text) {

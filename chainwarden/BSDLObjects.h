@@ -335,4 +335,9 @@ uint32_t IdCodeFromRegisterPattern(QString& Pattern);
 // double quotes group.
 QStringList SplitCommaText(QStringView Text);
 
+// The differential port pairs of the entity's PORT_GROUPING attribute (its DIFFERENTIAL_VOLTAGE
+// and DIFFERENTIAL_CURRENT groups), each as (positive port, negative port), in file order; a
+// port "D(3)" of a vector is written without blanks. None without the attribute.
+std::vector<std::pair<QString, QString>> DifferentialPortPairs(TBSDLEntity& Entity);
+
 } // namespace chainwarden

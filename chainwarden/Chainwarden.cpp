@@ -1,5 +1,7 @@
 // The JTAG library's exported entry points. Other modules load the library by file name
 // and bind these by name; none of them lets an exception out.
+#include <QHash>
+
 #include "chainwarden/BSDLObjects.h"
 #include "chainwarden/Form_JTAGAnalyser.h"
 #include "chainwarden/forms/Form_KorvoUpdateStatus.h"
@@ -161,12 +163,22 @@ RACKMERE_EXPORT HRESULT ReadBSDLPins(const QString* FileName, const QString* Ven
                          .arg(path, message.isEmpty() ? QStringLiteral("it declares no entity") : message);
             return E_FAIL;
         }
+        // A pin of a differential pair names the pair (its positive port) and its polarity.
+        QHash<QString, QString> pairOfPort;
+        for (const auto& [positive, negative] : DifferentialPortPairs(*entity)) {
+            pairOfPort.insert(positive.toUpper(), positive + QStringLiteral("\tP"));
+            pairOfPort.insert(negative.toUpper(), positive + QStringLiteral("\tN"));
+        }
         for (int32_t i = 0, n = entity->GetPinCount(); i < n; ++i)
-            if (const InterfacePtr<IScanPin> pin = entity->GetPin(i); pin && !pin->GetPinNumber().isEmpty())
-                *Pins << QStringLiteral("%1\t%2\t%3\t%4")
-                             .arg(pin->GetPinNumber(), pin->GetPinName())
-                             .arg(int(pin->GetKind()))
-                             .arg(int(pin->GetDirection()));
+            if (const InterfacePtr<IScanPin> pin = entity->GetPin(i); pin && !pin->GetPinNumber().isEmpty()) {
+                QString line = QStringLiteral("%1\t%2\t%3\t%4")
+                                   .arg(pin->GetPinNumber(), pin->GetPinName())
+                                   .arg(int(pin->GetKind()))
+                                   .arg(int(pin->GetDirection()));
+                const QString pair = pairOfPort.value(pin->GetPinName().remove(u' ').toUpper());
+                if (!pair.isEmpty()) line += u'\t' + pair;
+                *Pins << line;
+            }
         return S_OK;
     } catch (const Exception& e) {
         Pins->clear();

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -29,6 +30,7 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/util/RT_ImageList.h"
 
 namespace atlasdesk {
@@ -315,9 +317,10 @@ TParameterEditorForm::TParameterEditorForm(TProject* Project, bool ShowEcoButton
     AddMenuAction(
         QStringLiteral("C&lear"), [this] { ClearClick(); }, QKeySequence::Delete);
     FMenu->addSeparator();
-    // No report writer is built into this workspace: the report and the saves stay off.
-    for (const char* caption : {"Report", "Save All...", "Save Selected..."})
-        AddMenuAction(QLatin1String(caption), [] {});
+    // No report writer is built into this workspace: the report stays off.
+    AddMenuAction(QStringLiteral("Report"), [] {});
+    AddMenuAction(QStringLiteral("Save All..."), [this] { SaveGridClick(false); });
+    AddMenuAction(QStringLiteral("Save Selected..."), [this] { SaveGridClick(true); });
     FMenu->addSeparator();
     AddMenuAction(
         QStringLiteral("Select &All"),
@@ -507,8 +510,8 @@ void TParameterEditorForm::RefreshCommands() {
     enable("&Paste", withinParameters && !QApplication::clipboard()->text().isEmpty());
     enable("C&lear", withinParameters && !s.Rows.empty());
     enable("Report", false);
-    enable("Save All...", false);
-    enable("Save Selected...", false);
+    enable("Save All...", true);
+    enable("Save Selected...", true);
     enable("Accept Changes (Create ECO)", t.CanCreateEco());
     FBands->update();
 }
@@ -622,6 +625,32 @@ void TParameterEditorForm::SelectColumnClick() {
         rows.push_back(r);
     if (rows.empty()) rows.push_back(current.row());
     SelectCells(rows, {current.column()});
+}
+
+void TParameterEditorForm::SaveGridClick(bool SelectedOnly) {
+    const QString file = RunSaveFileDialog(
+        QStringLiteral("Save Grid Contents To File"), QStringLiteral("Text files (*.txt)|*.TXT|All files (*.*)|*.*|"),
+        QStringLiteral("txt"), QStringLiteral("ExpGrid"), SpecialFolder_MyDocuments());
+    if (file.isEmpty()) return;
+    // The rows as the grid shows them, one a line, the cells separated by tabs; without a
+    // selection the selected rows are all rows.
+    std::vector<int> rows;
+    if (SelectedOnly)
+        for (int r : Selection().Rows)
+            rows.push_back(r);
+    if (rows.empty())
+        for (int r = 0; r < FModel->rowCount(); ++r)
+            rows.push_back(r);
+    QByteArray text;
+    for (int r : rows) {
+        QStringList cells;
+        for (int c = 0; c < FModel->columnCount(); ++c)
+            cells << FModel->index(r, c).data().toString();
+        text += cells.join(u'\t').toUtf8() + "\r\n";
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        ShowError(QStringLiteral("Cannot write the file %1").arg(file));
 }
 
 void TParameterEditorForm::CrossProbeClick() {

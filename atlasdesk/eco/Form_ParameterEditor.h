@@ -92,6 +92,8 @@ public:
     void PasteClick();
     void ClearClick();
     void SelectColumnClick();
+    // Writes all rows, or the selected ones, to the text file the user names.
+    void SaveGridClick(bool SelectedOnly);
     void CrossProbeClick();
     void CreateEcoClick();
     void RefreshCommands();

@@ -16,11 +16,14 @@ namespace benchware {
 
 class TBSDLDevicePin : public TAbstractDevicePin {
 public:
-    TBSDLDevicePin(QString ANumber, QString APortName, bool AIsIO, bool AInputOnly)
+    TBSDLDevicePin(QString ANumber, QString APortName, bool AIsIO, bool AInputOnly, QString ADiffPair = {},
+                   QChar APolarity = {})
         : PortName(std::move(APortName))
         , FNumber(std::move(ANumber))
+        , FDiffPair(std::move(ADiffPair))
         , FIsIO(AIsIO)
-        , FInputOnly(AInputOnly) {}
+        , FInputOnly(AInputOnly)
+        , FPolarity(APolarity) {}
     QString GetPinNumber() override { return FNumber; }
     QString GetIOBank() override { return QString(); }
     bool GetIsIOPin() override { return FIsIO; }
@@ -32,8 +35,8 @@ public:
     bool GetIsInputOnlyPin() override { return FInputOnly; }
     bool GetIsDCIP_Pin() override { return false; }
     bool GetIsDCIN_Pin() override { return false; }
-    bool GetIsDiffP_Pin() override { return false; }
-    bool GetIsDiffN_Pin() override { return false; }
+    bool GetIsDiffP_Pin() override { return FPolarity == u'P'; }
+    bool GetIsDiffN_Pin() override { return FPolarity == u'N'; }
     bool GetIsHDiffP_Pin() override { return false; }
     bool GetIsHDiffN_Pin() override { return false; }
     bool GetIsTransmitDiffPin() override { return false; }
@@ -41,19 +44,22 @@ public:
     bool GetIsClkDiffP_Pin() override { return false; }
     bool GetIsClkDiffN_Pin() override { return false; }
     bool GetIsDLLPin() override { return false; }
-    QString GetDifferentialId() override { return QString(); }
+    // The pair's name is its positive port's, which both of its pins report.
+    QString GetDifferentialId() override { return FDiffPair; }
     QString GetClkDifferentialId() override { return QString(); }
 
     const QString PortName;
 
 private:
     QString FNumber;
+    QString FDiffPair;
     bool FIsIO;
     bool FInputOnly;
+    QChar FPolarity; // 'P', 'N', or none for a pin of no differential pair
 };
 
-// The pins of the lines the JTAG library gives (TChainwarden_ReadBSDLPins), in file order; a
-// line of another form is passed over.
+// The pins of the lines the JTAG library gives (TChainwarden_ReadBSDLPins), in file order,
+// with the differential pair and polarity a line carries; a line of another form is passed over.
 std::vector<std::unique_ptr<TBSDLDevicePin>> DevicePinsFromBSDLLines(const QStringList& ALines);
 
 } // namespace benchware

@@ -413,3 +413,21 @@ TEST(BSDLReader, AMillionCellsMakeAModel) {
     EXPECT_EQ(entity->GetBoundaryCellCount(), cells);
     EXPECT_EQ(entity->GetPin(0)->GetBoundaryCellCount(), cells);
 }
+
+// PORT_GROUPING pairs ports, positive first, in both of its groups; vector ports keep their
+// index, and a file without the attribute pairs nothing.
+TEST(BSDLReader, ThePortGroupingGivesTheDifferentialPairs) {
+    TLibrary library;
+    std::unique_ptr<TBSDLEntity> grouped = Read(
+        library, QStringLiteral("entity G is port (CK_P, CK_N : in bit; D_P, D_N : inout bit_vector(0 to 1));\n"
+                                "attribute PORT_GROUPING of G : entity is \"DIFFERENTIAL_VOLTAGE ((CK_P, CK_N), \" &\n"
+                                "  \"(D_P(0), D_N(0))), DIFFERENTIAL_CURRENT ((D_P( 1 ), D_N(1)))\";\nend G;"));
+    ASSERT_TRUE(grouped);
+    QStringList pairs;
+    for (const auto& [positive, negative] : DifferentialPortPairs(*grouped))
+        pairs << positive + u'/' + negative;
+    EXPECT_EQ(pairs.join(u' ').toStdString(), "CK_P/CK_N D_P(0)/D_N(0) D_P(1)/D_N(1)");
+    std::unique_ptr<TBSDLEntity> bare = Read(library, Snippet(QString()));
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(DifferentialPortPairs(*bare).empty());
+}

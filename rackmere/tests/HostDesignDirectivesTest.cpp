@@ -11,7 +11,9 @@
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/DeviceTestSupport.h"
 #include "testing/HostSchCompileClient.h"
 #include "testing/HostTestSupport.h"
 #include "testing/ProjectCompileDesign.h"
@@ -75,6 +77,47 @@ QString DirectivesSheet() {
             << QStringLiteral(R"j({"kind": "port", "text": "HOST", "at": [200, 820], "width": 30, "style": 2,
                 "harnessType": "USB"})j");
     return compile_design::Sheet(objects);
+}
+
+// U1 and U2, the board FPGA of the installed drivers, whose boundary-scan file pairs its pins
+// 31 (CLKIN_P) and 32 (CLKIN_N): the pair REF is drawn on U1's the wrong way round, SYS_P of
+// the pair SYS runs to U1's pin 5 (CLK), which is in no pair, and CK_P of the pair CK reaches
+// U2's pin 31 while CK_N goes to R1 instead of pin 32.
+QString DevicePairsSheet() {
+    QStringList objects;
+    objects << QStringLiteral(R"j({"kind": "component", "id": "U1", "designator": "U1", "uniqueId": "U1",
+        "designItemId": "TESSAPLEX_FPGA", "at": [0, 0], "bounds": [-10, -10, 10, 50], "pins": [
+          {"designator": "32", "name": "CLKIN_N", "at": [10, 0], "length": 10, "orientation": 0},
+          {"designator": "31", "name": "CLKIN_P", "at": [10, 20], "length": 10, "orientation": 0},
+          {"designator": "5", "name": "CLK", "at": [10, 40], "length": 10, "orientation": 0}]})j");
+    objects << PairNet("REF_P", 20, 100, 0, true) << PairNet("REF_N", 20, 100, 20, true)
+            << PairNet("SYS_P", 20, 100, 40, true);
+    objects << QStringLiteral(R"j({"kind": "component", "id": "U2", "designator": "U2", "uniqueId": "U2",
+        "designItemId": "TESSAPLEX_FPGA", "at": [0, 100], "bounds": [-10, 90, 10, 110], "pins": [
+          {"designator": "31", "name": "CLKIN_P", "at": [10, 100], "length": 10, "orientation": 0}]})j")
+            << PairNet("CK_P", 20, 100, 100, true) << compile_design::Resistor("R1", 200, 120)
+            << PairNet("CK_N", 100, 180, 120, true);
+    return compile_design::Sheet(objects);
+}
+
+// The messages of a project compiled of the one sheet given, as kind, descriptor and detail.
+QStringList CompileMessagesOf(const QString& SheetText) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    if (!workspace) return {u"no workspace"_qs};
+    const QString folder = testing_support::MakeTempDir();
+    compile_design::WriteText(folder + QStringLiteral("/Top.SchDoc"), SheetText);
+    const QString path = testing_support::WriteFile(
+        folder + QStringLiteral("/Design.PrjPcb"),
+        "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n");
+    if (!workspace->DM_OpenProject(path, false)) return {u"not opened"_qs};
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+    if (!project || project->DM_Compile() != -1) return {u"not compiled"_qs};
+    QStringList messages;
+    for (int32_t i = 0; i < project->DM_ViolationCount(); ++i)
+        messages << QString::number(project->DM_Violations(i)->DM_ErrorKind()) + u": "_qs +
+                        project->DM_Violations(i)->DM_DescriptorString() + u" | "_qs +
+                        project->DM_Violations(i)->DM_DetailString();
+    return messages;
 }
 
 class HostDesignDirectives : public vfstest::HostFilesTest {};
@@ -188,4 +231,46 @@ TEST_F(HostDesignDirectives, DISABLED_ChildCompilesPairsBlanketsMasksModesAndFra
 TEST(HostDesignDirectivesRun, PairsBlanketsMasksModesAndFramesCompileThroughTheWorkspaceModule) {
     host_driver::RunChildScenario(
         QStringLiteral("HostDesignDirectives.DISABLED_ChildCompilesPairsBlanketsMasksModesAndFrames"), QString());
+}
+
+// The device checks of pairs take the pin pairs from the installed device's boundary-scan file.
+// Run in the installation's folder, whose JTAG library and drivers describe the board FPGA.
+TEST_F(HostDesignDirectives, DISABLED_ChildChecksPairsAgainstTheBoardFpgasPinPairs) {
+    rackmere::FileExtensions_Create(testing_support::BinDir());
+    {
+        TEvents events;
+        TSchCompileClient client(events, testing_support::BinDir());
+        const device_testing::TModuleFolder installed(testing_support::SystemDir());
+        client.KnownModules = {QStringLiteral("Atlasdesk")};
+        ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
+        // The driver's pins, as the device manager hands out the board FPGA's description.
+        const InterfacePtr<IDeviceManager> devices = GetDeviceManager();
+        ASSERT_TRUE(devices);
+        const InterfacePtr<IDeviceInformation> device = devices->GetDeviceInformation(u"TESSAPLEX_FPGA"_qs);
+        ASSERT_TRUE(device);
+        QStringList paired;
+        for (int32_t i = 0; i < device->GetDevicePinCount(); ++i)
+            if (const InterfacePtr<IDevicePin> pin = device->GetDevicePin(i);
+                pin && (pin->GetIsPosPinOfDiffPair() || pin->GetIsNegPinOfDiffPair()))
+                paired << pin->GetPinNumber() + (pin->GetIsPosPinOfDiffPair() ? u" + "_qs : u" - "_qs) +
+                              pin->GetUniqueDifferentialID();
+        EXPECT_EQ(paired.join(u',').toStdString(), "P31 + |CLKIN_P|,P32 - |CLKIN_P|");
+        EXPECT_EQ(CompileMessagesOf(DevicePairsSheet()).join(u'\n').toStdString(),
+                  "73: Differential Pair Net Connection Polarity Inversed | Inversed connection on differential "
+                  "pair REF: net REF_N is connected to pin 31 (positive)\n"
+                  "73: Differential Pair Net Connection Polarity Inversed | Inversed connection on differential "
+                  "pair REF: net REF_P is connected to pin 32 (negative)\n"
+                  "72: Differential Pair Unproperly Connected to Device | Misconnected differential pair CK: net "
+                  "CK_N should be connected to pin P32\n"
+                  "70: Missing Negative Net in Differential Pair | Missing Negative Net for differential pair "
+                  "[SYS], positive net [SYS_P]\n"
+                  "74: Differential Pair Net Unconnected To Differerential Pair Pin | Net SYS_P of differential "
+                  "pair SYS is not connected to a differential pair pin.");
+    }
+    rackmere::FileExtensions_Free();
+}
+
+TEST(HostDesignDirectivesRun, PairsAreCheckedAgainstTheBoardFpgasPinPairsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDesignDirectives.DISABLED_ChildChecksPairsAgainstTheBoardFpgasPinPairs"), QString());
 }

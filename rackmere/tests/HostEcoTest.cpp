@@ -11,11 +11,13 @@
 #include <functional>
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -74,6 +76,7 @@ public:
     QStringList Done;
     QStringList Problems;
     QStringList TableBefore;
+    QStringList Saved; // R1's row of the saved table
 
 private:
     // Runs Act when the window is up and its stage has not been played yet.
@@ -116,6 +119,19 @@ private:
                                        QStringLiteral("Tolerance")) >= 0;
             },
             [this](QWidget& w) { EditValue(w); });
+        At("QFileDialog", 0, Always, [this](QWidget& w) {
+            w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(FSavedFile);
+            QTimer::singleShot(0, qobject_cast<QDialog*>(&w), &QDialog::accept);
+        });
+        // The table saved, the change order next.
+        At(
+            "ParameterEditorForm", 2, [this](QWidget&) { return QFileInfo::exists(FSavedFile); },
+            [this](QWidget& w) {
+                for (const QString& line :
+                     QString::fromUtf8(testing_support::ReadFile(FSavedFile)).split(QStringLiteral("\r\n")))
+                    if (line.contains(QLatin1String("\tR1\t"))) Saved << line;
+                Click(w, "Button_CreateECO");
+            });
         At("ChangeManagementForm", 0, Always, [](QWidget& w) {
             w.findChild<QPushButton*>(QStringLiteral("Button_Execute"))->click();
             SaveScreenshot(w, QStringLiteral("eco-dialog-running"));
@@ -139,9 +155,13 @@ private:
             return Fail(Window, QStringLiteral("the edit did not land: ") +
                                     model->index(r1, value).data().toString());
         SaveScreenshot(Window, QStringLiteral("parameter-table-editor-running"));
-        Click(Window, "Button_CreateECO");
+        // "Save All..." of the table's menu, queued: its save dialog is answered below.
+        for (QAction* action : Window.findChildren<QAction*>())
+            if (action->text() == QLatin1String("Save All...") && action->isEnabled())
+                QTimer::singleShot(0, action, &QAction::trigger);
     }
     QTimer FTimer;
+    const QString FSavedFile = testing_support::MakeTempDir() + QStringLiteral("/Table.txt");
 };
 
 } // namespace host_eco_test
@@ -174,9 +194,13 @@ TEST(HostEcoChild, DISABLED_TheParameterEditorsChangeOrderRunsThroughTheSchemati
 
         EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
         EXPECT_EQ(user.Done.join(u'|').toStdString(),
-                  "ParameterEditorOptionsForm|ParameterEditorForm|AddParameterForm|ChangeManagementForm");
+                  "ParameterEditorOptionsForm|ParameterEditorForm|AddParameterForm|QFileDialog|ChangeManagementForm");
         // The sheet, its parts and its net.
         EXPECT_EQ(user.TableBefore.mid(0, 3).join(u'|').toStdString(), "Board.SchDoc|R1|R2");
+        // The table saved as it stood, R1's edited value and the added column in its row.
+        ASSERT_EQ(user.Saved.size(), 1);
+        EXPECT_TRUE(user.Saved[0].contains(QLatin1String("\t4k7")) && user.Saved[0].contains(QLatin1String("\t5%")))
+            << user.Saved[0].toStdString();
         // Only the devices view, which this run starts without its JTAG library, says something.
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });

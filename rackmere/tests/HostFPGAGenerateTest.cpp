@@ -528,8 +528,8 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardFPGAsPinsGiveTheGeneratedProjectIts
     const InterfacePtr<IDeviceInformation> device =
         devices->GetDeviceInformation(QStringLiteral("TESSAPLEX_FPGA"));
     ASSERT_TRUE(device);
-    ASSERT_EQ(device->GetDevicePinCount(), 30);
-    EXPECT_EQ(device->GetDeviceIOCount(), 22) << "CLK, RESET_N, SW0-3, LED0-7 and D0-7";
+    ASSERT_EQ(device->GetDevicePinCount(), 32);
+    EXPECT_EQ(device->GetDeviceIOCount(), 24) << "CLK, RESET_N, SW0-3, LED0-7, D0-7, CLKIN_P and CLKIN_N";
     QStringList shownPins;
     for (int32_t i = 0; i < device->GetDevicePinCount(); ++i)
         if (const InterfacePtr<IDevicePin> pin = device->GetDevicePin(i); pin && (i < 5 || i == 26))
@@ -597,7 +597,7 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardFPGAsTestProjectHasAPortPerIOPin) {
     EXPECT_EQ(shown.Shown.join(u'\n').toStdString(), "");
     const QString constraints = QString::fromUtf8(
         testing_support::ReadFile(folder + QStringLiteral("Device_TESSAPLEX_FPGA.Constraint")));
-    EXPECT_EQ(constraints.count(QStringLiteral("TargetKind=Port")), 22) << constraints.toStdString();
+    EXPECT_EQ(constraints.count(QStringLiteral("TargetKind=Port")), 24) << constraints.toStdString();
     for (const char* record : {"TargetKind=Part | TargetId=TESSAPLEX_FPGA",
                                "TargetId=Port_P5 | FPGA_PINNUM=P5", "TargetId=Port_P26 | FPGA_PINNUM=P26"})
         EXPECT_TRUE(constraints.contains(QLatin1String(record))) << record << "\n"

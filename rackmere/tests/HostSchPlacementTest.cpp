@@ -375,7 +375,7 @@ TEST(HostSchPlacementChild, DISABLED_TheBoardFPGAsPartIsPlacedFromTheInstalledLi
     EXPECT_EQ(file.count("(symbol (lib_id \"Tessaplex:TESSAPLEX_FPGA\")"), 1) << file.toStdString();
     ASSERT_EQ(content.Parts.size(), 1u) << file.toStdString();
     EXPECT_EQ(content.Parts.begin()->second.first, QStringLiteral("U1"));
-    EXPECT_EQ(content.PinPoints.size(), 30u) << "every pin of the device's boundary-scan file";
+    EXPECT_EQ(content.PinPoints.size(), 32u) << "every pin of the device's boundary-scan file";
     QStringList labels;
     for (const auto& [at, text] : content.Labels)
         labels << text;

@@ -24,7 +24,8 @@ using TChainwarden_GetDeviceManager = HRESULT (*)(IDeviceManager** Manager) noex
 // The pins of a device's boundary-scan description, read as the device manager reads the
 // device's own: the file name as a driver gives it, in the library's folder of its vendor and
 // family. One line per pin, "<pin number>\t<port name>\t<kind>\t<direction>" (TScanPinKind
-// and TPinElectrical as numbers); a failing status leaves Error saying why.
+// and TPinElectrical as numbers), followed for a pin of a differential pair by
+// "\t<pair's positive port>\t<P or N>"; a failing status leaves Error saying why.
 using TChainwarden_ReadBSDLPins = HRESULT (*)(const QString* FileName, const QString* Vendor,
                                               const QString* Family, QStringList* Pins,
                                               QString* Error) noexcept;

@@ -1,5 +1,6 @@
 // The device pins a driver makes of the JTAG library's pin lines: which are I/O pins and which
-// input-only, the vendor's numbers kept, and lines of another form passed over.
+// input-only, the vendor's numbers kept, the pins of differential pairs, and lines of another
+// form passed over.
 #include <gtest/gtest.h>
 
 #include "benchware/framework/Rt_BSDLDevicePins.h"
@@ -32,13 +33,21 @@ TEST(BSDLDevicePins, TapPowerAndLinkagePinsAreNoIOPins) {
         {QStringLiteral("P40\tX\t0"), ""},
         {QStringLiteral("\tX\t0\t0"), ""},
         {QStringLiteral("P41\tX\tnine\t0"), ""},
+        // A pin of a differential pair: the pair's name and the pin's polarity follow.
+        {Line("P31", "CLKIN_P", eScanPinKind_Normal, eElectricPassive) + u"\tCLKIN_P\tP"_qs, "P31 +CLKIN_P"},
+        {Line("P32", "CLKIN_N", eScanPinKind_Normal, eElectricPassive) + u"\tCLKIN_P\tN"_qs, "P32 -CLKIN_P"},
+        {Line("P33", "X", eScanPinKind_Normal, eElectricIO) + u"\tX\t?"_qs, "P33 io"},
+        {Line("P34", "X", eScanPinKind_Normal, eElectricIO) + u"\tX"_qs, ""},
     };
     for (const auto& c : cases) {
         const auto pins = DevicePinsFromBSDLLines({c.Line});
         QString shown;
         for (const auto& pin : pins)
             shown = pin->GetPinNumber() + (pin->GetIsIOPin() ? QStringLiteral(" io") : QString()) +
-                    (pin->GetIsInputOnlyPin() ? QStringLiteral(" in") : QString());
+                    (pin->GetIsInputOnlyPin() ? QStringLiteral(" in") : QString()) +
+                    (pin->GetIsPosPinOfDiffPair()   ? u" +"_qs + pin->GetDifferentialId()
+                     : pin->GetIsNegPinOfDiffPair() ? u" -"_qs + pin->GetDifferentialId()
+                                                    : QString());
         EXPECT_LE(pins.size(), 1u);
         EXPECT_EQ(shown.toStdString(), c.Shown) << c.Line.toStdString();
         if (!pins.empty()) EXPECT_EQ(pins[0]->GetIsSpecialPin(), !pins[0]->GetIsIOPin());
