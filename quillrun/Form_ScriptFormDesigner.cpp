@@ -1011,6 +1011,20 @@ void TScriptFormDesigner::StoreSignalLinks(const QString& ManagerName) {
     SetModified();
 }
 
+
+// A sheet a verb added goes into the form file as its page control's last child, selected.
+void TScriptFormDesigner::TakeNewSheet(TWinXPPageControl& Pages, const QString& PagesName) {
+    TWinXPTabSheet* sheet = Pages.Pages(Pages.PageCount() - 1);
+    TFormObject child;
+    child.Name = sheet->objectName();
+    child.ClassName = u"TWinXPTabSheet"_qs;
+    child.Properties.push_back({u"Caption"_qs, StringValue(sheet->Caption()), 0});
+    if (TFormObject* node = FindNode(FTree, PagesName)) node->Children.push_back(child);
+    SetModified();
+    Rebuild();
+    Select(child.Name);
+}
+
 void TScriptFormDesigner::ExecuteVerb(const QString& Name, int Index) {
     QObject* live = LiveComponent(Name);
     const QStringList verbs = Verbs(Name);
@@ -1039,18 +1053,7 @@ void TScriptFormDesigner::ExecuteVerb(const QString& Name, int Index) {
     if (auto* pages = dynamic_cast<TWinXPPageControl*>(live)) {
         const int before = pages->PageCount();
         ExecutePageControlVerb(*pages, Index);
-        if (pages->PageCount() > before) {
-            // The new sheet goes into the form file as the page control's last child.
-            TWinXPTabSheet* sheet = pages->Pages(pages->PageCount() - 1);
-            TFormObject child;
-            child.Name = sheet->objectName();
-            child.ClassName = u"TWinXPTabSheet"_qs;
-            child.Properties.push_back({u"Caption"_qs, StringValue(sheet->Caption()), 0});
-            if (TFormObject* node = FindNode(FTree, Name)) node->Children.push_back(child);
-            SetModified();
-            Rebuild();
-            Select(child.Name);
-        }
+        if (pages->PageCount() > before) TakeNewSheet(*pages, Name);
         UpdateOverlay();
         return;
     }
@@ -1069,17 +1072,7 @@ void TScriptFormDesigner::ExecuteVerb(const QString& Name, int Index) {
         }
         const int before = pages ? pages->PageCount() : 0;
         ExecuteTabSheetVerb(*sheet, Index);
-        if (pages && pages->PageCount() > before) {
-            TWinXPTabSheet* added = pages->Pages(pages->PageCount() - 1);
-            TFormObject child;
-            child.Name = added->objectName();
-            child.ClassName = u"TWinXPTabSheet"_qs;
-            child.Properties.push_back({u"Caption"_qs, StringValue(added->Caption()), 0});
-            if (TFormObject* node = FindNode(FTree, pagesName)) node->Children.push_back(child);
-            SetModified();
-            Rebuild();
-            Select(child.Name);
-        }
+        if (pages && pages->PageCount() > before) TakeNewSheet(*pages, pagesName);
         UpdateOverlay();
         return;
     }

@@ -25,6 +25,7 @@ class QScrollArea;
 class QTableWidget;
 class QTreeWidget;
 class TComponentAdapter;
+class TWinXPPageControl;
 
 namespace quillrun {
 
@@ -98,6 +99,7 @@ protected:
 private:
     void RegisterLibraries();
     void Rebuild();
+    void TakeNewSheet(TWinXPPageControl& Pages, const QString& PagesName);
     void Watch(QWidget* Widget);
     void ShowInspector();
     void UpdateOverlay();
