@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -127,105 +128,99 @@ class HostDesignDirectives : public vfstest::HostFilesTest {};
 using namespace host_design_directives;
 
 TEST_F(HostDesignDirectives, DISABLED_ChildCompilesPairsBlanketsMasksModesAndFrames) {
-    rackmere::FileExtensions_Create(ProgramFolder);
-    {
-        TEvents events;
-        TSchCompileClient client(events, ProgramFolder);
-        client.KnownModules = {QStringLiteral("Atlasdesk")};
-        ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
-        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-        ASSERT_TRUE(workspace);
-        const QString folder = testing_support::MakeTempDir();
-        ASSERT_TRUE(compile_design::WriteText(folder + QStringLiteral("/Top.SchDoc"), DirectivesSheet()));
-        const QString path = testing_support::WriteFile(
-            folder + QStringLiteral("/Design.PrjPcb"),
-            "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n[Document2]\r\nDocumentPath=Design.Harness\r\n");
-        testing_support::WriteFile(folder + QStringLiteral("/Design.Harness"), "USB=DP,DM\n");
-        ASSERT_TRUE(workspace->DM_OpenProject(path, false));
-        const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
-        ASSERT_TRUE(project);
-        ASSERT_EQ(project->DM_Compile(), -1);
+    const host_driver::TWorkspaceModuleOver<TSchCompileClient> module(ProgramFolder);
+    ASSERT_TRUE(module.Started);
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const QString folder = testing_support::MakeTempDir();
+    ASSERT_TRUE(compile_design::WriteText(folder + QStringLiteral("/Top.SchDoc"), DirectivesSheet()));
+    const QString path = testing_support::WriteFile(
+        folder + QStringLiteral("/Design.PrjPcb"),
+        "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n[Document2]\r\nDocumentPath=Design.Harness\r\n");
+    testing_support::WriteFile(folder + QStringLiteral("/Design.Harness"), "USB=DP,DM\n");
+    ASSERT_TRUE(workspace->DM_OpenProject(path, false));
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->DM_Compile(), -1);
 
-        QStringList messages;
-        for (int32_t i = 0; i < project->DM_ViolationCount(); ++i)
-            messages << QString::number(project->DM_Violations(i)->DM_ErrorKind()) + u": "_qs +
-                            project->DM_Violations(i)->DM_DescriptorString() + u" | "_qs + project->DM_Violations(i)->DM_DetailString() + u" | "_qs + QString::number(project->DM_Violations(i)->DM_CompilationStage());
-        // U1's pin 2 is drawn in its first mode alone; DATA_P has no negative partner; U2's input
-        // reaches only the harness port, which nothing outside the sheet drives. The pairs whose
-        // nets are both there, and the flattened design's copies of the pairs, say nothing.
-        EXPECT_EQ(messages.join(u'\n').toStdString(),
-                  "53: Extra pin found in component display mode | Extra Pin U1-2 in Normal of part U1 | 0\n"
-                  "70: Missing Negative Net in Differential Pair | Missing Negative Net for differential pair "
-                  "[DATA], positive net [DATA_P] | 0\n"
-                  "10: Nets containing floating input pins | Net NetU2_2 contains floating input pins (Pin U2-2) | 1");
+    QStringList messages;
+    for (int32_t i = 0; i < project->DM_ViolationCount(); ++i)
+        messages << QString::number(project->DM_Violations(i)->DM_ErrorKind()) + u": "_qs +
+                        project->DM_Violations(i)->DM_DescriptorString() + u" | "_qs + project->DM_Violations(i)->DM_DetailString() + u" | "_qs + QString::number(project->DM_Violations(i)->DM_CompilationStage());
+    // U1's pin 2 is drawn in its first mode alone; DATA_P has no negative partner; U2's input
+    // reaches only the harness port, which nothing outside the sheet drives. The pairs whose
+    // nets are both there, and the flattened design's copies of the pairs, say nothing.
+    EXPECT_EQ(messages.join(u'\n').toStdString(),
+              "53: Extra pin found in component display mode | Extra Pin U1-2 in Normal of part U1 | 0\n"
+              "70: Missing Negative Net in Differential Pair | Missing Negative Net for differential pair "
+              "[DATA], positive net [DATA_P] | 0\n"
+              "10: Nets containing floating input pins | Net NetU2_2 contains floating input pins (Pin U2-2) | 1");
 
-        const InterfacePtr<IDocument> sheet = project->DM_TopLevelLogicalDocument();
-        ASSERT_TRUE(sheet);
-        QStringList seen;
-        for (int32_t i = 0; i < sheet->DM_DifferentialPairCount(); ++i) {
-            const InterfacePtr<IDifferentialPair> pair = sheet->DM_DifferentialPairs(i);
-            QString members;
-            for (int32_t m = 0; m < pair->DM_MemberCount(); ++m)
-                members += u' ' + pair->DM_Members(m);
-            seen << u"pair "_qs + pair->DM_Name() + members;
-        }
-        const InterfacePtr<IDocument> flat = project->DM_DocumentFlattened();
-        for (int32_t i = 0; flat && i < flat->DM_DifferentialPairCount(); ++i) {
-            const InterfacePtr<IDifferentialPair> pair = flat->DM_DifferentialPairs(i);
-            QString members;
-            for (int32_t m = 0; m < pair->DM_MemberCount(); ++m)
-                members += u' ' + pair->DM_Members(m);
-            seen << u"flat pair "_qs + pair->DM_Name() + members;
-        }
-        // The blanket's border directive reaches the nets under it, and no other.
-        QStringList classed;
-        for (int32_t i = 0; i < sheet->DM_NetCount(); ++i) {
-            const InterfacePtr<INet> net = sheet->DM_Nets(i);
-            for (int32_t k = 0; k < net->DM_ParameterCount(); ++k)
-                if (net->DM_Parameters(k)->DM_Name() == u"NetClass"_qs)
-                    classed << net->DM_NetName() + u'=' + net->DM_Parameters(k)->DM_Value();
-        }
-        classed.sort();
-        seen << u"classed "_qs + classed.join(u' ');
-        // The harness port's signals continue as nets of their own, each port's direction taken
-        // from the pin that drives or reads it.
-        for (int32_t i = 0; i < sheet->DM_PortCount(); ++i)
-            if (const InterfacePtr<INetItem> port = sheet->DM_Ports(i); port->DM_IsInferredFromHarness())
-                seen << u"port "_qs + port->DM_FullPinName() + u' ' + port->DM_ElectricalString() + u" on "_qs +
-                            port->DM_OwnerNetLogical()->DM_NetName();
-        QStringList parts;
-        for (int32_t i = 0; i < sheet->DM_PartCount(); ++i)
-            parts << sheet->DM_Parts(i)->DM_LogicalDesignator();
-        seen << u"parts "_qs + parts.join(u' ');
-        seen << u"blankets "_qs + QString::number(sheet->DM_BlanketCount());
-        if (sheet->DM_BlanketCount() > 0) {
-            const InterfacePtr<IBlanket> blanket = sheet->DM_Blankets(0);
-            seen << QStringLiteral("blanket %1 lines %2 items %3 symbols, beyond: %4")
-                        .arg(blanket->DM_LineCount())
-                        .arg(blanket->DM_NetItemCount())
-                        .arg(blanket->DM_SheetSymbolCount())
-                        .arg(blanket->DM_Lines(blanket->DM_LineCount()) == nullptr);
-        }
-        for (int32_t i = 0; i < sheet->DM_TextFrameCount(); ++i)
-            seen << u"frame "_qs + sheet->DM_TextFrames(i)->DM_Text().replace(u'\n', u'|');
-        // The directive's own net (it lies on no wire) takes its class too, as every net it is on.
-        EXPECT_EQ(seen.join(u'\n').toStdString(), QStringList({
-                                                       u"pair CLK CLK_P CLK_N"_qs,
-                                                       u"pair DATA DATA_P"_qs,
-                                                       u"flat pair CLK CLK_P CLK_N"_qs,
-                                                       u"flat pair DATA DATA_P"_qs,
-                                                       u"classed N00001=Fast SD_N=Fast SD_P=Fast"_qs,
-                                                       u"port -HOST.DM Input on NetU2_2"_qs,
-                                                       u"port -HOST.DP Output on NetU2_1"_qs,
-                                                       u"parts R1 R2 R3 U1 U2"_qs,
-                                                       u"blankets 1"_qs,
-                                                       u"blanket 2 lines 4 items 0 symbols, beyond: 1"_qs,
-                                                       u"frame Pairs routed 100 ohm|Keep SD short"_qs,
-                                                   })
-                                                       .join(u'\n')
-                                                       .toStdString());
+    const InterfacePtr<IDocument> sheet = project->DM_TopLevelLogicalDocument();
+    ASSERT_TRUE(sheet);
+    QStringList seen;
+    for (int32_t i = 0; i < sheet->DM_DifferentialPairCount(); ++i) {
+        const InterfacePtr<IDifferentialPair> pair = sheet->DM_DifferentialPairs(i);
+        QString members;
+        for (int32_t m = 0; m < pair->DM_MemberCount(); ++m)
+            members += u' ' + pair->DM_Members(m);
+        seen << u"pair "_qs + pair->DM_Name() + members;
     }
-    rackmere::FileExtensions_Free();
+    const InterfacePtr<IDocument> flat = project->DM_DocumentFlattened();
+    for (int32_t i = 0; flat && i < flat->DM_DifferentialPairCount(); ++i) {
+        const InterfacePtr<IDifferentialPair> pair = flat->DM_DifferentialPairs(i);
+        QString members;
+        for (int32_t m = 0; m < pair->DM_MemberCount(); ++m)
+            members += u' ' + pair->DM_Members(m);
+        seen << u"flat pair "_qs + pair->DM_Name() + members;
+    }
+    // The blanket's border directive reaches the nets under it, and no other.
+    QStringList classed;
+    for (int32_t i = 0; i < sheet->DM_NetCount(); ++i) {
+        const InterfacePtr<INet> net = sheet->DM_Nets(i);
+        for (int32_t k = 0; k < net->DM_ParameterCount(); ++k)
+            if (net->DM_Parameters(k)->DM_Name() == u"NetClass"_qs)
+                classed << net->DM_NetName() + u'=' + net->DM_Parameters(k)->DM_Value();
+    }
+    classed.sort();
+    seen << u"classed "_qs + classed.join(u' ');
+    // The harness port's signals continue as nets of their own, each port's direction taken
+    // from the pin that drives or reads it.
+    for (int32_t i = 0; i < sheet->DM_PortCount(); ++i)
+        if (const InterfacePtr<INetItem> port = sheet->DM_Ports(i); port->DM_IsInferredFromHarness())
+            seen << u"port "_qs + port->DM_FullPinName() + u' ' + port->DM_ElectricalString() + u" on "_qs +
+                        port->DM_OwnerNetLogical()->DM_NetName();
+    QStringList parts;
+    for (int32_t i = 0; i < sheet->DM_PartCount(); ++i)
+        parts << sheet->DM_Parts(i)->DM_LogicalDesignator();
+    seen << u"parts "_qs + parts.join(u' ');
+    seen << u"blankets "_qs + QString::number(sheet->DM_BlanketCount());
+    if (sheet->DM_BlanketCount() > 0) {
+        const InterfacePtr<IBlanket> blanket = sheet->DM_Blankets(0);
+        seen << QStringLiteral("blanket %1 lines %2 items %3 symbols, beyond: %4")
+                    .arg(blanket->DM_LineCount())
+                    .arg(blanket->DM_NetItemCount())
+                    .arg(blanket->DM_SheetSymbolCount())
+                    .arg(blanket->DM_Lines(blanket->DM_LineCount()) == nullptr);
+    }
+    for (int32_t i = 0; i < sheet->DM_TextFrameCount(); ++i)
+        seen << u"frame "_qs + sheet->DM_TextFrames(i)->DM_Text().replace(u'\n', u'|');
+    // The directive's own net (it lies on no wire) takes its class too, as every net it is on.
+    EXPECT_EQ(seen.join(u'\n').toStdString(), QStringList({
+                                                   u"pair CLK CLK_P CLK_N"_qs,
+                                                   u"pair DATA DATA_P"_qs,
+                                                   u"flat pair CLK CLK_P CLK_N"_qs,
+                                                   u"flat pair DATA DATA_P"_qs,
+                                                   u"classed N00001=Fast SD_N=Fast SD_P=Fast"_qs,
+                                                   u"port -HOST.DM Input on NetU2_2"_qs,
+                                                   u"port -HOST.DP Output on NetU2_1"_qs,
+                                                   u"parts R1 R2 R3 U1 U2"_qs,
+                                                   u"blankets 1"_qs,
+                                                   u"blanket 2 lines 4 items 0 symbols, beyond: 1"_qs,
+                                                   u"frame Pairs routed 100 ohm|Keep SD short"_qs,
+                                               })
+                                                   .join(u'\n')
+                                                   .toStdString());
 }
 
 TEST(HostDesignDirectivesRun, PairsBlanketsMasksModesAndFramesCompileThroughTheWorkspaceModule) {
@@ -236,38 +231,32 @@ TEST(HostDesignDirectivesRun, PairsBlanketsMasksModesAndFramesCompileThroughTheW
 // The device checks of pairs take the pin pairs from the installed device's boundary-scan file.
 // Run in the installation's folder, whose JTAG library and drivers describe the board FPGA.
 TEST_F(HostDesignDirectives, DISABLED_ChildChecksPairsAgainstTheBoardFpgasPinPairs) {
-    rackmere::FileExtensions_Create(testing_support::BinDir());
-    {
-        TEvents events;
-        TSchCompileClient client(events, testing_support::BinDir());
-        const device_testing::TModuleFolder installed(testing_support::SystemDir());
-        client.KnownModules = {QStringLiteral("Atlasdesk")};
-        ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
-        // The driver's pins, as the device manager hands out the board FPGA's description.
-        const InterfacePtr<IDeviceManager> devices = GetDeviceManager();
-        ASSERT_TRUE(devices);
-        const InterfacePtr<IDeviceInformation> device = devices->GetDeviceInformation(u"TESSAPLEX_FPGA"_qs);
-        ASSERT_TRUE(device);
-        QStringList paired;
-        for (int32_t i = 0; i < device->GetDevicePinCount(); ++i)
-            if (const InterfacePtr<IDevicePin> pin = device->GetDevicePin(i);
-                pin && (pin->GetIsPosPinOfDiffPair() || pin->GetIsNegPinOfDiffPair()))
-                paired << pin->GetPinNumber() + (pin->GetIsPosPinOfDiffPair() ? u" + "_qs : u" - "_qs) +
-                              pin->GetUniqueDifferentialID();
-        EXPECT_EQ(paired.join(u',').toStdString(), "P31 + |CLKIN_P|,P32 - |CLKIN_P|");
-        EXPECT_EQ(CompileMessagesOf(DevicePairsSheet()).join(u'\n').toStdString(),
-                  "73: Differential Pair Net Connection Polarity Inversed | Inversed connection on differential "
-                  "pair REF: net REF_N is connected to pin 31 (positive)\n"
-                  "73: Differential Pair Net Connection Polarity Inversed | Inversed connection on differential "
-                  "pair REF: net REF_P is connected to pin 32 (negative)\n"
-                  "72: Differential Pair Unproperly Connected to Device | Misconnected differential pair CK: net "
-                  "CK_N should be connected to pin P32\n"
-                  "70: Missing Negative Net in Differential Pair | Missing Negative Net for differential pair "
-                  "[SYS], positive net [SYS_P]\n"
-                  "74: Differential Pair Net Unconnected To Differerential Pair Pin | Net SYS_P of differential "
-                  "pair SYS is not connected to a differential pair pin.");
-    }
-    rackmere::FileExtensions_Free();
+    const device_testing::TModuleFolder installed(testing_support::SystemDir());
+    const host_driver::TWorkspaceModuleOver<TSchCompileClient> module(testing_support::BinDir());
+    ASSERT_TRUE(module.Started);
+    // The driver's pins, as the device manager hands out the board FPGA's description.
+    const InterfacePtr<IDeviceManager> devices = GetDeviceManager();
+    ASSERT_TRUE(devices);
+    const InterfacePtr<IDeviceInformation> device = devices->GetDeviceInformation(u"TESSAPLEX_FPGA"_qs);
+    ASSERT_TRUE(device);
+    QStringList paired;
+    for (int32_t i = 0; i < device->GetDevicePinCount(); ++i)
+        if (const InterfacePtr<IDevicePin> pin = device->GetDevicePin(i);
+            pin && (pin->GetIsPosPinOfDiffPair() || pin->GetIsNegPinOfDiffPair()))
+            paired << pin->GetPinNumber() + (pin->GetIsPosPinOfDiffPair() ? u" + "_qs : u" - "_qs) +
+                          pin->GetUniqueDifferentialID();
+    EXPECT_EQ(paired.join(u',').toStdString(), "P31 + |CLKIN_P|,P32 - |CLKIN_P|");
+    EXPECT_EQ(CompileMessagesOf(DevicePairsSheet()).join(u'\n').toStdString(),
+              "73: Differential Pair Net Connection Polarity Inversed | Inversed connection on differential "
+              "pair REF: net REF_N is connected to pin 31 (positive)\n"
+              "73: Differential Pair Net Connection Polarity Inversed | Inversed connection on differential "
+              "pair REF: net REF_P is connected to pin 32 (negative)\n"
+              "72: Differential Pair Unproperly Connected to Device | Misconnected differential pair CK: net "
+              "CK_N should be connected to pin P32\n"
+              "70: Missing Negative Net in Differential Pair | Missing Negative Net for differential pair "
+              "[SYS], positive net [SYS_P]\n"
+              "74: Differential Pair Net Unconnected To Differerential Pair Pin | Net SYS_P of differential "
+              "pair SYS is not connected to a differential pair pin.");
 }
 
 TEST(HostDesignDirectivesRun, PairsAreCheckedAgainstTheBoardFpgasPinPairsInTheRunningProgram) {

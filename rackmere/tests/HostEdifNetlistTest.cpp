@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostNetTexts.h"
@@ -37,41 +38,33 @@ class HostEdifNetlist : public vfstest::HostFilesTest {};
 using namespace host_edif_netlist;
 
 TEST_F(HostEdifNetlist, DISABLED_ChildCompilesABoardProjectOfAnEdifNetlist) {
-    rackmere::FileExtensions_Create(ProgramFolder);
-    {
-        TEvents events;
-        TSchCompileClient client(events, ProgramFolder);
-        client.KnownModules = {QStringLiteral("Atlasdesk")};
-        ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
-        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-        ASSERT_TRUE(workspace);
-        const QString root = testing_support::MakeTempDir();
+    const host_driver::TWorkspaceModuleOver<TSchCompileClient> module(ProgramFolder);
+    ASSERT_TRUE(module.Started);
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const QString root = testing_support::MakeTempDir();
 
-        const QString path = WriteProject(root + QStringLiteral("/Good"), cNetlist);
-        ASSERT_TRUE(workspace->DM_OpenProject(path, false));
-        const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
-        ASSERT_TRUE(project);
-        ASSERT_EQ(project->DM_Compile(), -1);
-        const InterfacePtr<IDocument> flattened = project->DM_DocumentFlattened();
-        ASSERT_TRUE(flattened);
-        // R2's second pin is on no net
-        EXPECT_EQ(DocumentNetTexts(flattened), QStringList({">VIN R1-1", "R1-2 R2-1"}))
-            << DocumentNetTexts(flattened).join(u'|').toStdString();
-        EXPECT_EQ(flattened->DM_ComponentCount(), 2);
+    const QString path = WriteProject(root + QStringLiteral("/Good"), cNetlist);
+    ASSERT_TRUE(workspace->DM_OpenProject(path, false));
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->DM_Compile(), -1);
+    const InterfacePtr<IDocument> flattened = project->DM_DocumentFlattened();
+    ASSERT_TRUE(flattened);
+    // R2's second pin is on no net
+    EXPECT_EQ(DocumentNetTexts(flattened), QStringList({">VIN R1-1", "R1-2 R2-1"}))
+        << DocumentNetTexts(flattened).join(u'|').toStdString();
+    EXPECT_EQ(flattened->DM_ComponentCount(), 2);
 
-        const QString broken =
-            WriteProject(root + QStringLiteral("/Broken"), "(edif board (edifVersion 2 0 0)");
-        ASSERT_TRUE(workspace->DM_OpenProject(broken, false));
-        const InterfacePtr<IProject> failed = workspace->DM_GetProjectFromPath(broken);
-        ASSERT_TRUE(failed);
-        failed->DM_Compile();
-        QStringList messages;
-        for (int32_t i = 0; i < failed->DM_ViolationCount(); ++i)
-            messages << failed->DM_Violations(i)->DM_DetailString();
-        EXPECT_EQ(messages.filter(QStringLiteral("Board.edf")).size(), 1)
-            << messages.join(u'\n').toStdString();
-    }
-    rackmere::FileExtensions_Free();
+    const QString broken = WriteProject(root + QStringLiteral("/Broken"), "(edif board (edifVersion 2 0 0)");
+    ASSERT_TRUE(workspace->DM_OpenProject(broken, false));
+    const InterfacePtr<IProject> failed = workspace->DM_GetProjectFromPath(broken);
+    ASSERT_TRUE(failed);
+    failed->DM_Compile();
+    QStringList messages;
+    for (int32_t i = 0; i < failed->DM_ViolationCount(); ++i)
+        messages << failed->DM_Violations(i)->DM_DetailString();
+    EXPECT_EQ(messages.filter(QStringLiteral("Board.edf")).size(), 1) << messages.join(u'\n').toStdString();
 }
 
 TEST(HostEdifNetlistRun, ABoardProjectOfAnEdifNetlistCompilesThroughTheWorkspaceModule) {

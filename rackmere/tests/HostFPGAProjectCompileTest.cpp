@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/idl/WorkspaceKindInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -53,60 +54,54 @@ QString WriteFPGADesign(const QString& Folder) {
 using namespace host_fpga_compile;
 
 TEST_F(HostFPGAProjectCompile, DISABLED_ChildCompilesAnFPGAProjectAndAppliesItsPins) {
-    rackmere::FileExtensions_Create(ProgramFolder);
-    {
-        TEvents events;
-        TSchCompileClient client(events, ProgramFolder);
-        client.KnownModules = {QStringLiteral("Atlasdesk")};
-        ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
-        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-        ASSERT_TRUE(workspace);
-        const QString folder = testing_support::MakeTempDir();
-        const QString path = WriteFPGADesign(folder);
-        ASSERT_TRUE(workspace->DM_OpenProject(path, false));
-        const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
-        ASSERT_TRUE(project);
-        ASSERT_EQ(project->DM_Compile(), -1);
-        EXPECT_TRUE(QFileInfo::exists(folder + u"/ProjectOutputs/Top.VHD"_qs));
-        EXPECT_TRUE(QFileInfo::exists(folder + u"/ProjectOutputs/Sub.VHD"_qs));
-        ASSERT_TRUE(project->DM_TopLevelLogicalDocument());
-        EXPECT_EQ(project->DM_TopLevelLogicalDocument()->DM_FileName(), u"Top.SchDoc"_qs);
+    const host_driver::TWorkspaceModuleOver<TSchCompileClient> module(ProgramFolder);
+    ASSERT_TRUE(module.Started);
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const QString folder = testing_support::MakeTempDir();
+    const QString path = WriteFPGADesign(folder);
+    ASSERT_TRUE(workspace->DM_OpenProject(path, false));
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->DM_Compile(), -1);
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/ProjectOutputs/Top.VHD"_qs));
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/ProjectOutputs/Sub.VHD"_qs));
+    ASSERT_TRUE(project->DM_TopLevelLogicalDocument());
+    EXPECT_EQ(project->DM_TopLevelLogicalDocument()->DM_FileName(), u"Top.SchDoc"_qs);
 
-        QFile structure(path + QStringLiteral("Structure"));
-        ASSERT_TRUE(structure.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(structure.readAll());
-        EXPECT_TRUE(text.contains(u"Record=Configuration|Name=Board|DeviceName=XC3S400"_qs))
-            << text.toStdString();
+    QFile structure(path + QStringLiteral("Structure"));
+    ASSERT_TRUE(structure.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(structure.readAll());
+    EXPECT_TRUE(text.contains(u"Record=Configuration|Name=Board|DeviceName=XC3S400"_qs))
+        << text.toStdString();
 
-        InterfacePtr<IFPGAProject> fpga;
-        ASSERT_TRUE(Supports(project, fpga));
-        EXPECT_EQ(fpga->DM_GetTargetDeviceName(u"Board"_qs), u"XC3S400"_qs);
-        project->DM_ClearViolations();
-        fpga->DM_AddConfigurationParameters(u"Board"_qs);
-        QStringList autoAssigned;
-        for (int32_t i = 0; i < project->DM_ViolationCount(); ++i) {
-            const InterfacePtr<IViolation> violation = project->DM_Violations(i);
-            if (violation->DM_ErrorKind() != eError_AutoAssignedPin) continue;
-            EXPECT_EQ(violation->DM_ErrorLevel(), eErrorLevelFatal);
-            autoAssigned << violation->DM_DetailString();
-        }
-        ASSERT_EQ(autoAssigned.size(), 1) << autoAssigned.join(u'\n').toStdString();
-        EXPECT_TRUE(autoAssigned[0].contains(QLatin1String("LED"))) << autoAssigned[0].toStdString();
-        // The data port's pins, sliced from the eight-bit constraint.
-        bool found = false;
-        const InterfacePtr<IDocument> top = project->DM_TopLevelLogicalDocument();
-        for (int32_t p = 0; p < top->DM_PortCount(); ++p) {
-            const InterfacePtr<INetItem> port = top->DM_Ports(p);
-            if (port->DM_Id() != QLatin1String("D[3..0]")) continue;
-            for (int32_t i = 0; i < port->DM_ParameterCount(); ++i)
-                if (port->DM_Parameters(i)->DM_Name() == QLatin1String("FPGA_PINNUM")) {
-                    EXPECT_EQ(port->DM_Parameters(i)->DM_Value(), u"P5,P6,P7,P8"_qs);
-                    found = true;
-                }
-        }
-        EXPECT_TRUE(found) << "the data port has its pins";
+    InterfacePtr<IFPGAProject> fpga;
+    ASSERT_TRUE(Supports(project, fpga));
+    EXPECT_EQ(fpga->DM_GetTargetDeviceName(u"Board"_qs), u"XC3S400"_qs);
+    project->DM_ClearViolations();
+    fpga->DM_AddConfigurationParameters(u"Board"_qs);
+    QStringList autoAssigned;
+    for (int32_t i = 0; i < project->DM_ViolationCount(); ++i) {
+        const InterfacePtr<IViolation> violation = project->DM_Violations(i);
+        if (violation->DM_ErrorKind() != eError_AutoAssignedPin) continue;
+        EXPECT_EQ(violation->DM_ErrorLevel(), eErrorLevelFatal);
+        autoAssigned << violation->DM_DetailString();
     }
-    rackmere::FileExtensions_Free();
+    ASSERT_EQ(autoAssigned.size(), 1) << autoAssigned.join(u'\n').toStdString();
+    EXPECT_TRUE(autoAssigned[0].contains(QLatin1String("LED"))) << autoAssigned[0].toStdString();
+    // The data port's pins, sliced from the eight-bit constraint.
+    bool found = false;
+    const InterfacePtr<IDocument> top = project->DM_TopLevelLogicalDocument();
+    for (int32_t p = 0; p < top->DM_PortCount(); ++p) {
+        const InterfacePtr<INetItem> port = top->DM_Ports(p);
+        if (port->DM_Id() != QLatin1String("D[3..0]")) continue;
+        for (int32_t i = 0; i < port->DM_ParameterCount(); ++i)
+            if (port->DM_Parameters(i)->DM_Name() == QLatin1String("FPGA_PINNUM")) {
+                EXPECT_EQ(port->DM_Parameters(i)->DM_Value(), u"P5,P6,P7,P8"_qs);
+                found = true;
+            }
+    }
+    EXPECT_TRUE(found) << "the data port has its pins";
 }
 
 TEST(HostFPGAProjectCompileRun, AnFPGAProjectCompilesThroughTheWorkspaceModule) {

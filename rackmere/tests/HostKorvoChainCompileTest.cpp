@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -42,36 +43,30 @@ class HostKorvoChainCompile : public vfstest::HostFilesTest {};
 using namespace host_korvo_chain;
 
 TEST_F(HostKorvoChainCompile, DISABLED_ChildNumbersTheCoresAlongTheChainItBuilds) {
-    rackmere::FileExtensions_Create(ProgramFolder);
-    {
-        TEvents events;
-        TSchCompileClient client(events, ProgramFolder);
-        client.KnownModules = {QStringLiteral("Atlasdesk")};
-        ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
-        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-        ASSERT_TRUE(workspace);
-        const QString folder = testing_support::MakeTempDir();
-        const QString path = compile_design::WriteCoreDesign(
-            folder, QStringLiteral("Design.PrjPcb"),
-            {QStringLiteral("LIB_U1"), QStringLiteral("LIB_U2"), QStringLiteral("LIB_U3")});
-        ASSERT_TRUE(workspace->DM_OpenProject(path, false));
-        const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
-        ASSERT_TRUE(project);
-        EXPECT_FALSE(project->DM_GetTopLevelDocumentStructure()) << "nothing compiled yet";
-        ASSERT_EQ(project->DM_Compile(), -1);
+    const host_driver::TWorkspaceModuleOver<TSchCompileClient> module(ProgramFolder);
+    ASSERT_TRUE(module.Started);
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const QString folder = testing_support::MakeTempDir();
+    const QString path = compile_design::WriteCoreDesign(
+        folder, QStringLiteral("Design.PrjPcb"),
+        {QStringLiteral("LIB_U1"), QStringLiteral("LIB_U2"), QStringLiteral("LIB_U3")});
+    ASSERT_TRUE(workspace->DM_OpenProject(path, false));
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+    ASSERT_TRUE(project);
+    EXPECT_FALSE(project->DM_GetTopLevelDocumentStructure()) << "nothing compiled yet";
+    ASSERT_EQ(project->DM_Compile(), -1);
 
-        EXPECT_EQ(CoreRecords(path), QStringList({"U1:0", "U2:1", "U3:2"}));
-        const InterfacePtr<IDocumentStructure> top = project->DM_GetTopLevelDocumentStructure();
-        ASSERT_TRUE(top);
-        ASSERT_TRUE(top->DM_GetDocument());
-        EXPECT_EQ(top->DM_GetDocument()->DM_FileName(), "Top.SchDoc");
-        ASSERT_EQ(top->DM_GetLogicalSubStructureCount(), 1);
-        const InterfacePtr<IDocumentStructure> cores = top->DM_GetLogicalSubStructure(0);
-        ASSERT_TRUE(cores->DM_GetDocument());
-        EXPECT_EQ(cores->DM_GetDocument()->DM_FileName(), "Cores.SchDoc");
-        EXPECT_TRUE(top->DM_GetDocStructureForPath(folder + "/CORES.SchDoc"));
-    }
-    rackmere::FileExtensions_Free();
+    EXPECT_EQ(CoreRecords(path), QStringList({"U1:0", "U2:1", "U3:2"}));
+    const InterfacePtr<IDocumentStructure> top = project->DM_GetTopLevelDocumentStructure();
+    ASSERT_TRUE(top);
+    ASSERT_TRUE(top->DM_GetDocument());
+    EXPECT_EQ(top->DM_GetDocument()->DM_FileName(), "Top.SchDoc");
+    ASSERT_EQ(top->DM_GetLogicalSubStructureCount(), 1);
+    const InterfacePtr<IDocumentStructure> cores = top->DM_GetLogicalSubStructure(0);
+    ASSERT_TRUE(cores->DM_GetDocument());
+    EXPECT_EQ(cores->DM_GetDocument()->DM_FileName(), "Cores.SchDoc");
+    EXPECT_TRUE(top->DM_GetDocStructureForPath(folder + "/CORES.SchDoc"));
 }
 
 TEST(HostKorvoChainCompileRun, TheWorkspaceModuleNumbersTheCoresOfACompiledDesign) {

@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostSchCompileClient.h"
@@ -54,33 +55,27 @@ class HostSchLibrary : public vfstest::HostFilesTest {};
 using namespace host_sch_library;
 
 TEST_F(HostSchLibrary, DISABLED_ChildCompilesALibraryPackageOfASchematicLibrary) {
-    rackmere::FileExtensions_Create(ProgramFolder);
-    {
-        TEvents events;
-        TSchCompileClient client(events, ProgramFolder);
-        client.KnownModules = {QStringLiteral("Atlasdesk")};
-        ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
-        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-        ASSERT_TRUE(workspace);
-        const QString folder = testing_support::MakeTempDir();
-        testing_support::WriteFile(folder + QStringLiteral("/Parts.SchLib"), cLibrary);
-        const QString path = testing_support::WriteFile(
-            folder + QStringLiteral("/Parts.LibPkg"),
-            "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Parts.SchLib\r\n");
-        ASSERT_TRUE(workspace->DM_OpenProject(path, false));
-        const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
-        ASSERT_TRUE(project);
-        project->DM_Compile();
-        InterfacePtr<IDocument> library;
-        for (int32_t i = 0; i < project->DM_LogicalDocumentCount(); ++i)
-            if (project->DM_LogicalDocuments(i)->DM_FileName() == QLatin1String("Parts.SchLib"))
-                library = project->DM_LogicalDocuments(i);
-        ASSERT_TRUE(library);
-        EXPECT_EQ(library->DM_DocumentKind(), QStringLiteral("SCHLIB"));
-        EXPECT_EQ(PartTexts(library), QStringList({"LM358: 1 4 7 Alias1=LM2904 Alias2=LM158", "LOGO:"}))
-            << PartTexts(library).join(u'|').toStdString();
-    }
-    rackmere::FileExtensions_Free();
+    const host_driver::TWorkspaceModuleOver<TSchCompileClient> module(ProgramFolder);
+    ASSERT_TRUE(module.Started);
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const QString folder = testing_support::MakeTempDir();
+    testing_support::WriteFile(folder + QStringLiteral("/Parts.SchLib"), cLibrary);
+    const QString path =
+        testing_support::WriteFile(folder + QStringLiteral("/Parts.LibPkg"),
+                                   "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Parts.SchLib\r\n");
+    ASSERT_TRUE(workspace->DM_OpenProject(path, false));
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+    ASSERT_TRUE(project);
+    project->DM_Compile();
+    InterfacePtr<IDocument> library;
+    for (int32_t i = 0; i < project->DM_LogicalDocumentCount(); ++i)
+        if (project->DM_LogicalDocuments(i)->DM_FileName() == QLatin1String("Parts.SchLib"))
+            library = project->DM_LogicalDocuments(i);
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->DM_DocumentKind(), QStringLiteral("SCHLIB"));
+    EXPECT_EQ(PartTexts(library), QStringList({"LM358: 1 4 7 Alias1=LM2904 Alias2=LM158", "LOGO:"}))
+        << PartTexts(library).join(u'|').toStdString();
 }
 
 TEST(HostSchLibraryRun, ALibraryPackageReadsItsSchematicLibraryThroughTheWorkspaceModule) {

@@ -303,28 +303,30 @@ inline InterfacePtr<IProject> WorkspaceProject(const QString& Path) {
     return workspace ? workspace->DM_GetProjectFromPath(Path) : InterfacePtr<IProject>();
 }
 
-// The real workspace module started in this child process over the runtime's client, with
-// the file kinds of the program folder, until it goes.
-class TWorkspaceModule {
+// The real workspace module started in this child process over a client of the runtime
+// (the real one, or one whose "SCH" is the fake schematic editor), with the file kinds of
+// the program folder, until it goes.
+template <class TClient> class TWorkspaceModuleOver {
 public:
-    explicit TWorkspaceModule(const QString& ProgramFolder) {
+    explicit TWorkspaceModuleOver(const QString& ProgramFolder) {
         rackmere::FileExtensions_Create(ProgramFolder);
-        FClient = std::make_unique<hosttest::TRealWorkspaceClient>(FEvents, ProgramFolder);
+        FClient = std::make_unique<TClient>(FEvents, ProgramFolder);
         FClient->KnownModules = {QStringLiteral("Atlasdesk")};
         Started = FClient->StartServer(QStringLiteral("Atlasdesk"));
     }
-    ~TWorkspaceModule() {
+    ~TWorkspaceModuleOver() {
         FClient.reset();
         rackmere::FileExtensions_Free();
     }
-    TWorkspaceModule(const TWorkspaceModule&) = delete;
-    TWorkspaceModule& operator=(const TWorkspaceModule&) = delete;
+    TWorkspaceModuleOver(const TWorkspaceModuleOver&) = delete;
+    TWorkspaceModuleOver& operator=(const TWorkspaceModuleOver&) = delete;
     bool Started = false;
 
 private:
     hosttest::TEvents FEvents;
-    std::unique_ptr<hosttest::TRealWorkspaceClient> FClient;
+    std::unique_ptr<TClient> FClient;
 };
+using TWorkspaceModule = TWorkspaceModuleOver<hosttest::TRealWorkspaceClient>;
 
 // The change-order test's program folder (the build's System folder, with a recording
 // schematic editor that opens the sheet), the workspace's library linked hard (so that it
