@@ -259,13 +259,24 @@ bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Pa
 
 namespace {
 
-// "Description|pattern|Description|pattern" to the dialog's "Description (pattern)" lines.
+// "Description|patterns|Description|patterns" to the dialog's "Description (patterns)" lines.
+// The dialog reads blank-separated patterns: those of the mask, whose "; " separators would
+// otherwise make every pattern but the last one match nothing.
 QStringList DialogFilters(const QString& Filter) {
     const QStringList parts = Filter.split(u'|');
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << (parts[i].contains(u'(') ? parts[i]
-                                            : parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // A description's own pattern list at its end gives way to the mask's.
+        const QString text = parts[i].trimmed();
+        const qsizetype open = text.lastIndexOf(u'(');
+        const bool listed = open >= 0 && text.endsWith(u')') && text.indexOf(u'*', open) > open;
+        const QString description = listed ? text.left(open).trimmed() : text;
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            pattern = pattern.trimmed();
+        patterns.removeAll(QString());
+        filters << description + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
     return filters;
 }
 
