@@ -257,12 +257,10 @@ bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Pa
     return true;
 }
 
-namespace {
-
-// "Description|patterns|Description|patterns" to the dialog's "Description (patterns)" lines.
 // The dialog reads blank-separated patterns: those of the mask, whose "; " separators would
 // otherwise make every pattern but the last one match nothing.
-QStringList DialogFilters(const QString& Filter) {
+QStringList DialogNameFilters(const QString& Filter) {
+    if (!Filter.contains(u'|')) return Filter.isEmpty() ? QStringList() : QStringList{Filter};
     const QStringList parts = Filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -280,6 +278,8 @@ QStringList DialogFilters(const QString& Filter) {
     return filters;
 }
 
+namespace {
+
 // The hook's answer to a file dialog: the chosen file, or empty.
 bool HookFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex, QString& Answer) {
     if (InTestMode()) AnswerInTestMode(Title, Filter);
@@ -296,7 +296,7 @@ QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t F
                           const QString& InitialDir) {
     QString answer;
     if (HookFileDialog(Title, Filter, FilterIndex, answer)) return answer;
-    const QStringList filters = DialogFilters(Filter);
+    const QStringList filters = DialogNameFilters(Filter);
     QString selected =
         FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
     return QFileDialog::getOpenFileName(nullptr, Title, InitialDir, filters.join(QStringLiteral(";;")),
@@ -313,7 +313,7 @@ QStringList RunOpenFilesDialog(const QString& Title, const QString& Filter, cons
                                const QString& FileName, int32_t FilterIndex, const QString& InitialDir) {
     QString answer;
     if (HookFileDialog(Title, Filter, FilterIndex, answer)) return answer.split(u'\n', Qt::SkipEmptyParts);
-    const QStringList filters = DialogFilters(Filter);
+    const QStringList filters = DialogNameFilters(Filter);
     QFileDialog dialog(nullptr, Title, InitialDir, filters.join(QStringLiteral(";;")));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setDefaultSuffix(DefaultExt);
@@ -326,7 +326,7 @@ QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QSt
                           const QString& FileName, const QString& InitialDir, int32_t FilterIndex) {
     QString file;
     if (!HookFileDialog(Title, Filter, FilterIndex, file)) {
-        const QStringList filters = DialogFilters(Filter);
+        const QStringList filters = DialogNameFilters(Filter);
         QFileDialog dialog(nullptr, Title, InitialDir, filters.join(QStringLiteral(";;")));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The overwrite question is asked below, once the extension is known.
