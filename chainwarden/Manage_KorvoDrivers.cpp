@@ -1,10 +1,10 @@
 #include "chainwarden/Manage_KorvoDrivers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "platform/StringList.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
@@ -180,7 +180,8 @@ IKorvoDriver* TKorvoDriverManager::GetDeviceInformation(const QString& DeviceNam
     return driver;
 }
 
-IKorvoDriver* TKorvoDriverManager::FindDeviceInformation(const QString& DeviceName, const QString& ModulePath) {
+IKorvoDriver* TKorvoDriverManager::FindDeviceInformation(const QString& DeviceName,
+                                                         const QString& ModulePath) {
     TKorvoDriverModule* module = FindOrLoadModule(ModulePath);
     if (!module) return nullptr;
     // The information comes from the module that also makes the device's drivers, even
@@ -220,9 +221,12 @@ std::vector<IKorvoDriver*> TKorvoDriverManager::GetAllDrivers() {
 uint32_t TKorvoDriverManager::Alias(uint32_t IdCode) {
     if (!FAliasesLoaded) {
         FAliasesLoaded = true;
-        QFile file(QDir(FCache.Settings().ModuleFolder).filePath(QStringLiteral("JTAG_ALIAS.txt")));
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-            FAliases = ParseIdCodeAliases(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')));
+        // The user's own file: a missing or unreadable one leaves no aliases.
+        QByteArray text;
+        QString error;
+        if (ReadWholeFile(QDir(FCache.Settings().ModuleFolder).filePath(QStringLiteral("JTAG_ALIAS.txt")),
+                          text, error))
+            FAliases = ParseIdCodeAliases(QString::fromUtf8(text).split(QLatin1Char('\n')));
     }
     const auto it = FAliases.find(IdCode);
     return it == FAliases.end() ? IdCode : it->second;

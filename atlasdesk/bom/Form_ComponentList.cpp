@@ -1131,8 +1131,11 @@ void TReportComponentsSetup_Form::Button_ExportClick() {
     FLastOutputFolder = OutputFolderForExport();
     const QString proposed =
         FLastOutputFolder + QFileInfo(FTitlePath).completeBaseName() + QLatin1String(f.Extension);
-    const QString chosen = SaveDialogSeam()(QStringLiteral("Export For [") + FTitlePath + u']', proposed,
-                                            QLatin1String(f.Text) + QStringLiteral(";;All Files (*)"));
+    const QString chosen =
+        SaveDialogSeam()(QStringLiteral("Export For [") + FTitlePath + u']', proposed,
+                         DialogNameFilters(QLatin1String(f.Text) + u'|' + QLatin1String(f.Pattern) +
+                                           QStringLiteral("|All Files (*)|*"))
+                             .join(QStringLiteral(";;")));
     if (chosen.isEmpty()) return;
     ExportToFile(chosen, format, true);
 }

@@ -19,14 +19,13 @@
 #include <QVBoxLayout>
 
 #include "benchware/framework/Rt_DeviceMemoryInformation.h"
-#include "platform/WholeFile.h"
-#include "rtl/files/Rt_ProgramImage.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/device/Rt_FlashUtilityInterface.h"
 #include "rtl/device/Rt_FlashWriterScripting.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -68,29 +67,6 @@ bool ReadSector(const QLineEdit* Edit, uint32_t& Value) {
     if (!Str2Int(Edit->text(), v) || v < 0) return false;
     Value = uint32_t(v);
     return true;
-}
-
-// The bytes of a program file as one unit each, from its lowest address up (gaps as
-// erased flash, 0xFF): Intel HEX by its extension, ELF by its first bytes, any other file
-// as raw binary.
-std::vector<uint32_t> LoadProgramFileUnits(const QString& FileName) {
-    QByteArray data;
-    QString error;
-    if (!ReadWholeFile(FileName, data, error))
-        throw EFlashUtilityError(QStringLiteral("Cannot read file: ") + FileName + QStringLiteral(": ") + error);
-    TProgramImageFormat format = TProgramImageFormat::Binary;
-    if (QFileInfo(FileName).suffix().compare(QLatin1String("hex"), Qt::CaseInsensitive) == 0)
-        format = TProgramImageFormat::IntelHex;
-    else if (data.startsWith("\x7F"
-                             "ELF"))
-        format = TProgramImageFormat::Elf;
-    const TProgramImage image = LoadProgramImage(data, format, QFileInfo(FileName).fileName());
-    if (image.IsEmpty()) throw EFlashUtilityError(QStringLiteral("The file holds no data: ") + FileName);
-    const QByteArray bytes = image.ReadSpan();
-    std::vector<uint32_t> units(size_t(bytes.size()));
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        units[size_t(i)] = uint8_t(bytes[i]);
-    return units;
 }
 
 QLineEdit* NewEdit(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint = QString()) {

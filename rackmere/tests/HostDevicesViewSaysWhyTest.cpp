@@ -95,6 +95,22 @@ void LiveOnTheBoard(const QStringList& AShown) {
         << "the board's hard chain was not found";
 }
 
+// The live board's MRW3000 core, once the devices view shows it, and its index among the
+// soft devices.
+void FindMrw3000Core(InterfacePtr<IKorvoDevice>& ACore, int32_t& AIndex) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const rackmere::TDeviceLinks links = rackmere::SoftDeviceLinks();
+            for (size_t i = 0; i < links.size(); ++i)
+                if (links[i]->GetDeviceName().startsWith(QLatin1String("MRW3000"))) {
+                    AIndex = int32_t(i);
+                    ACore = links[i]->GetKorvoDevice();
+                }
+            return ACore != nullptr;
+        },
+        host_driver::cBoardStepTimeout));
+}
+
 } // namespace host_devices_view_says_why
 
 namespace hbl = host_devices_view_says_why;
@@ -387,17 +403,7 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_WriteToFlashOfTheMrw3000ProgramsTheBo
     ASSERT_FALSE(HasFatalFailure());
     int32_t index = -1;
     InterfacePtr<IKorvoDevice> core;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const rackmere::TDeviceLinks links = rackmere::SoftDeviceLinks();
-            for (size_t i = 0; i < links.size(); ++i)
-                if (links[i]->GetDeviceName().startsWith(QLatin1String("MRW3000"))) {
-                    index = int32_t(i);
-                    core = links[i]->GetKorvoDevice();
-                }
-            return core != nullptr;
-        },
-        host_driver::cBoardStepTimeout));
+    ASSERT_NO_FATAL_FAILURE(hbl::FindMrw3000Core(core, index));
     const uint32_t address = 0x10020100;
     std::vector<uint32_t> data(700);
     for (size_t i = 0; i < data.size(); ++i)
@@ -455,6 +461,70 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_WriteToFlashOfTheMrw3000ProgramsTheBo
 TEST(HostDevicesViewSaysWhyRun, WriteToFlashOfTheMrw3000ProgramsTheBoardsFlash) {
     host_driver::RunChildScenario(
         QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_WriteToFlashOfTheMrw3000ProgramsTheBoardsFlash"),
+        QString(), QStringLiteral("1"), QString(), QStringLiteral("MRW3000A"));
+}
+
+// A script writes a program file into the MRW3000 core's flash through the core driver's
+// flash writer: the file's bytes land one per flash address from the flash's start, as the
+// flash memory utility writes them.
+TEST(HostDevicesViewSaysWhyChild, DISABLED_AScriptWritesAProgramFileIntoTheMrw3000sFlash) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW3000A"));
+    host_driver::TWorkspaceHost host({});
+    host_driver::TShownDialogs dialogs;
+    const hbl::TReportedErrors errors(dialogs.Shown);
+    hbl::LiveOnTheBoard(dialogs.Shown);
+    ASSERT_FALSE(HasFatalFailure());
+    InterfacePtr<IKorvoDevice> core;
+    int32_t index = -1;
+    ASSERT_NO_FATAL_FAILURE(hbl::FindMrw3000Core(core, index));
+    std::vector<uint32_t> data(300);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint32_t(i * 13 + 0x35) & 0xFF;
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("flashscript"));
+    const QString image = testing_support::WriteFile(folder + QStringLiteral("/app.hex"),
+                                                     testing_support::IntelHex(0x2000, data));
+    const QString out = folder + QStringLiteral("/out.txt");
+    const QString script =
+        testing_support::WriteFile(folder + QStringLiteral("/Main.pas"), QStringLiteral(R"(
+procedure Main;
+var F, W, P, L, FW, I, J;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  // The core on whichever port the board's cable gives.
+  W := GetKorvoWorkbench;
+  L := nil;
+  for J := 0 to W.KorvoPortCount - 1 do
+  begin
+    P := W.KorvoPorts[J];
+    for I := 0 to P.SoftDeviceCount - 1 do
+      if (L = nil) and (Pos('MRW3000', P.SoftDevices[I].GetDeviceName) = 1) then L := P.SoftDevices[I];
+  end;
+  FW := GetKorvoDriverFlashWriter(L.GetKorvoDevice.KorvoDriver);
+  Writeln(F, L.GetDeviceName, ' writer ', FW <> nil, ' ', FW.GetFlashMemoryCount);
+  Writeln(F, 'written ', WriteImageFileToFlash(FW, '%2'));
+  Writeln(F, 'no file ', WriteImageFileToFlash(FW, '%2.missing'));
+  Writeln(F, 'no project ', DownloadProjectToFlash(L));
+  CloseFile(F);
+end;
+)")
+                                                                             .arg(out, image)
+                                                                             .arg(index)
+                                                                             .toUtf8());
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    const QString lines = QString::fromUtf8(testing_support::ReadFile(out)).trimmed();
+    EXPECT_EQ(lines, QStringLiteral("MRW3000A writer True 1\nwritten True\nno file False\nno project False"))
+        << dialogs.Shown.join(u'\n').toStdString();
+    std::vector<uint32_t> flash(data.size(), 0xDEAD);
+    core->GetMemorySpace_Program()->ReadMemory(flash.data(), 0x10000000, int32_t(flash.size()));
+    EXPECT_EQ(flash, data) << "the file's bytes from the flash's start";
+    EXPECT_FALSE(dialogs.Shown.join(u'\n').contains(QLatin1String("Error")))
+        << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostDevicesViewSaysWhyRun, AScriptWritesAProgramFileIntoTheMrw3000sFlash) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDevicesViewSaysWhyChild.DISABLED_AScriptWritesAProgramFileIntoTheMrw3000sFlash"),
         QString(), QStringLiteral("1"), QString(), QStringLiteral("MRW3000A"));
 }
 

@@ -189,6 +189,7 @@ public:
                 if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
                     // The file's name typed in, then the dialog's own accept, as Open does.
                     Asked << dialog->windowTitle();
+                    Filters << dialog->nameFilters();
                     if (auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_qs)) name->setText(FImage);
                     static_cast<QDialog*>(dialog)->accept();
                 } else if (auto* box = qobject_cast<QMessageBox*>(window)) {
@@ -200,8 +201,9 @@ public:
         FWatch.start(100);
     }
     ~TUserAnswers() { SetDialogHook(FPrevious); }
-    QStringList Asked; // the file dialogs' titles
-    QStringList Shown; // the message boxes
+    QStringList Asked;   // the file dialogs' titles
+    QStringList Filters; // their name filters, one after the other
+    QStringList Shown;   // the message boxes
 
 private:
     QString FImage;

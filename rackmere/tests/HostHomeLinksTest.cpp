@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +27,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/WindowAnswers.h"
 
 namespace host_home_links {
 
@@ -498,5 +500,70 @@ TEST(HostHomeLinksChild, DISABLED_TheLearningGuidesPageLinksOnlyWhatIsInstalled)
 TEST(HostHomeLinksRun, TheLearningGuidesPageLinksOnlyWhatIsInstalled) {
     host_driver::RunChildScenario(
         QStringLiteral("HostHomeLinksChild.DISABLED_TheLearningGuidesPageLinksOnlyWhatIsInstalled"),
+        QString());
+}
+
+// A script opens a guide at a page with the desktop's PDF viewer: a viewer that cannot be
+// told a page opens the guide at its start, and the program says so rather than leaving the
+// user at the wrong page without a word, until "Don't show this again" is ticked.
+TEST(HostHomeLinksChild, DISABLED_AViewerThatCannotJumpToAPageOpensTheGuideAndSaysSo) {
+    const QString root = testing_support::MakeTempDir(QStringLiteral("viewer"));
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", (root + QStringLiteral("/none")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", (root + QStringLiteral("/none")).toUtf8());
+    const QString started = root + QStringLiteral("/args.txt");
+    const QString viewer = testing_support::WriteFile(
+        root + QStringLiteral("/bin/plainviewer"),
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(started).toUtf8());
+    QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    testing_support::WriteFile(
+        root + QStringLiteral("/data/applications/plainviewer.desktop"),
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=Plain\nExec=\"%1\" %f\n")
+            .arg(viewer)
+            .toUtf8());
+    testing_support::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
+                               "[Default Applications]\napplication/pdf=plainviewer.desktop;\n");
+    const QString guide = testing_support::WriteFile(root + QStringLiteral("/Guide.pdf"), "%PDF-1.4\n");
+    const QByteArray script = QByteArray(R"(procedure Main;
+var F;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Writeln(F, 'page ', OpenPDFFile('{GUIDE}', 12));
+  Writeln(F, 'again ', OpenPDFFile('{GUIDE}', 3));
+  Writeln(F, 'start ', OpenPDFFile('{GUIDE}', 1));
+  CloseFile(F);
+end;
+)")
+                                  .replace("{GUIDE}", guide.toUtf8());
+    QString said;
+    const testing_support::TWhenWindowShows warning(
+        [](QWidget& Window) { return Window.objectName() == QLatin1String("AcrobatReaderWarning"); },
+        [&](QWidget& Window) {
+            said = Window.windowTitle() + QStringLiteral(": ") +
+                   Window.findChild<QLabel*>(QStringLiteral("Label1"))->text();
+            Window.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
+            Window.findChild<QAbstractButton*>(QStringLiteral("Button_OK"))->click();
+        });
+    QStringList shown;
+    const QStringList lines = host_driver::RunScriptOnDocuments(root, {}, script.constData(), shown);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("page True"), QStringLiteral("again True"),
+                                  QStringLiteral("start True")}));
+    EXPECT_EQ(warning.Shown, 1) << "switched off by its check box after the first";
+    EXPECT_TRUE(said.startsWith(QLatin1String("Warning: Some features of the Varnox Designer documentation")))
+        << said.toStdString();
+    EXPECT_EQ(shown, QStringList());
+    // Every opening reached the viewer with the guide.
+    const auto opened = [&] {
+        return QString::fromUtf8(testing_support::ReadFile(started)).split(u'\n', Qt::SkipEmptyParts);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened().size() == 3; }, 10000))
+        << opened().join(u'|').toStdString();
+    EXPECT_EQ(opened(), (QStringList{guide, guide, guide}));
+}
+
+TEST(HostHomeLinksRun, AViewerThatCannotJumpToAPageOpensTheGuideAndSaysSo) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostHomeLinksChild.DISABLED_AViewerThatCannotJumpToAPageOpensTheGuideAndSaysSo"),
         QString());
 }

@@ -44,6 +44,9 @@ TEST(HostProgramsFlashChild, DISABLED_FlashFromTheDevicesView) {
     ASSERT_EQ(answers.Asked.size(), 1) << "the file was asked for once";
     EXPECT_TRUE(answers.Asked[0].startsWith(u"Choose Programming File For"_qs))
         << answers.Asked[0].toStdString();
+    // The device's own kinds first, each pattern one the dialog lists files by.
+    EXPECT_EQ(answers.Filters,
+              (QStringList{u"XC3S400AN programming files (*.BIT *.BIN)"_qs, u"All files (*.*)"_qs}));
     ASSERT_EQ(answers.Shown.size(), 1) << answers.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(answers.Shown[0].contains(u"Successfully Programmed Device:XC3S400AN"_qs))
         << answers.Shown[0].toStdString();

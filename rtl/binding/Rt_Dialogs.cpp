@@ -257,17 +257,28 @@ bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Pa
     return true;
 }
 
-namespace {
-
-// "Description|pattern|Description|pattern" to the dialog's "Description (pattern)" lines.
-QStringList DialogFilters(const QString& Filter) {
+// The dialog reads blank-separated patterns: those of the mask, whose "; " separators would
+// otherwise make every pattern but the last one match nothing.
+QStringList DialogNameFilters(const QString& Filter) {
+    if (!Filter.contains(u'|')) return Filter.isEmpty() ? QStringList() : QStringList{Filter};
     const QStringList parts = Filter.split(u'|');
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << (parts[i].contains(u'(') ? parts[i]
-                                            : parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // A description's own pattern list at its end gives way to the mask's.
+        const QString text = parts[i].trimmed();
+        const qsizetype open = text.lastIndexOf(u'(');
+        const bool listed = open >= 0 && text.endsWith(u')') && text.indexOf(u'*', open) > open;
+        const QString description = listed ? text.left(open).trimmed() : text;
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            pattern = pattern.trimmed();
+        patterns.removeAll(QString());
+        filters << description + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
     return filters;
 }
+
+namespace {
 
 // The hook's answer to a file dialog: the chosen file, or empty.
 bool HookFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex, QString& Answer) {
@@ -285,7 +296,7 @@ QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t F
                           const QString& InitialDir) {
     QString answer;
     if (HookFileDialog(Title, Filter, FilterIndex, answer)) return answer;
-    const QStringList filters = DialogFilters(Filter);
+    const QStringList filters = DialogNameFilters(Filter);
     QString selected =
         FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
     return QFileDialog::getOpenFileName(nullptr, Title, InitialDir, filters.join(QStringLiteral(";;")),
@@ -302,7 +313,7 @@ QStringList RunOpenFilesDialog(const QString& Title, const QString& Filter, cons
                                const QString& FileName, int32_t FilterIndex, const QString& InitialDir) {
     QString answer;
     if (HookFileDialog(Title, Filter, FilterIndex, answer)) return answer.split(u'\n', Qt::SkipEmptyParts);
-    const QStringList filters = DialogFilters(Filter);
+    const QStringList filters = DialogNameFilters(Filter);
     QFileDialog dialog(nullptr, Title, InitialDir, filters.join(QStringLiteral(";;")));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setDefaultSuffix(DefaultExt);
@@ -315,7 +326,7 @@ QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QSt
                           const QString& FileName, const QString& InitialDir, int32_t FilterIndex) {
     QString file;
     if (!HookFileDialog(Title, Filter, FilterIndex, file)) {
-        const QStringList filters = DialogFilters(Filter);
+        const QStringList filters = DialogNameFilters(Filter);
         QFileDialog dialog(nullptr, Title, InitialDir, filters.join(QStringLiteral(";;")));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The overwrite question is asked below, once the extension is known.

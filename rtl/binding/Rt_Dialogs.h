@@ -92,6 +92,10 @@ bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Pa
 // The desktop's open-file dialog for one existing file; Filter as "Description|pattern".
 // FilterIndex (from 1) preselects an entry; the dialog starts in InitialDir when one is
 // given. Answers the chosen file, empty when cancelled.
+// A filter of the "Description|patterns|Description|patterns" form as the file dialog's
+// "Description (patterns)" lines, patterns blank-separated as the dialog reads them; a
+// filter without "|" is taken as one line of that kind already.
+QStringList DialogNameFilters(const QString& Filter);
 QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex = 1,
                           const QString& InitialDir = QString());
 // The desktop's open-file dialog for several existing files, with DefaultExt (without the

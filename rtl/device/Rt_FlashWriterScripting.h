@@ -2,9 +2,6 @@
 // flash memory.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include <QString>
 
 #include "rtl/idl/FlashUtilityInterfaces.h"
@@ -13,13 +10,10 @@
 // The image file of a project: "<output folder>/<project name>_system_irom.hex".
 QString GetProjectFlashImageFileName(const QString& AOutputFolder, const QString& AProjectFileName);
 
-// Reads an Intel HEX file into 32-bit words (little-endian, in file order, the last word
-// padded with zeros). False when the file cannot be read or is not valid Intel HEX.
-bool LoadHexFileWords(const QString& AFileName, std::vector<uint32_t>& AWords);
-
-// Writes the image file into the writer's flash memory 0 (at its start address), between
-// BeginFlashAccess and EndFlashAccess. False when the writer has no flash memory, the file
-// cannot be loaded or the write reports a failure; a failure the writer raises reaches the
+// Writes the image file (a program file as LoadProgramFileUnits reads it) into the writer's
+// flash memory 0 (at its start address), between BeginFlashAccess and EndFlashAccess. False
+// when the writer has no flash memory, the file cannot be loaded or the write reports a
+// failure; a failure the writer raises reaches the
 // caller after the flash access has been ended.
 bool WriteImageFileToFlash(IFlashWriter* AWriter, const QString& AImageFile);
 

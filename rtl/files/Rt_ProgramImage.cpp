@@ -4,9 +4,10 @@
 #include <cstring>
 #include <limits>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
+
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -433,10 +434,20 @@ TProgramImage LoadProgramImage(const QByteArray& Data, TProgramImageFormat Forma
     return image;
 }
 
+namespace {
+
+QByteArray ProgramFileBytes(const QString& FileName) {
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(FileName, data, error))
+        throw EProgramImageError(QStringLiteral("Cannot read %1: %2").arg(FileName, error));
+    return data;
+}
+
+} // namespace
+
 TProgramImage LoadProgramImageFile(const QString& FileName, uint64_t BaseAddress) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EProgramImageError(QStringLiteral("Cannot read %1: %2").arg(FileName, file.errorString()));
+    const QByteArray data = ProgramFileBytes(FileName);
     const QString suffix = QFileInfo(FileName).suffix().toLower();
     TProgramImageFormat format = TProgramImageFormat::Binary;
     if (suffix == QLatin1String("hex") || suffix == QLatin1String("ihx"))
@@ -445,5 +456,22 @@ TProgramImage LoadProgramImageFile(const QString& FileName, uint64_t BaseAddress
         format = TProgramImageFormat::SRecord;
     else if (suffix == QLatin1String("elf"))
         format = TProgramImageFormat::Elf;
-    return LoadProgramImage(file.readAll(), format, QFileInfo(FileName).fileName(), BaseAddress);
+    return LoadProgramImage(data, format, QFileInfo(FileName).fileName(), BaseAddress);
+}
+
+std::vector<uint32_t> LoadProgramFileUnits(const QString& FileName) {
+    const QByteArray data = ProgramFileBytes(FileName);
+    TProgramImageFormat format = TProgramImageFormat::Binary;
+    if (QFileInfo(FileName).suffix().compare(QLatin1String("hex"), Qt::CaseInsensitive) == 0)
+        format = TProgramImageFormat::IntelHex;
+    else if (data.startsWith("\x7F"
+                             "ELF"))
+        format = TProgramImageFormat::Elf;
+    const TProgramImage image = LoadProgramImage(data, format, QFileInfo(FileName).fileName());
+    if (image.IsEmpty()) throw EProgramImageError(QStringLiteral("The file holds no data: ") + FileName);
+    const QByteArray bytes = image.ReadSpan();
+    std::vector<uint32_t> units(size_t(bytes.size()));
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        units[size_t(i)] = uint8_t(bytes[i]);
+    return units;
 }

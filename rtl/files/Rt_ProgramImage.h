@@ -97,3 +97,9 @@ std::vector<TElfSection> ReadElfSections(const QByteArray& Data, const QString& 
 // Reads the file; the format follows the extension (".hex"/".ihx", ".srec"/".s19"/".s28"/
 // ".s37"/".mot", ".elf"), else raw binary.
 TProgramImage LoadProgramImageFile(const QString& FileName, uint64_t BaseAddress = 0);
+
+// The bytes of a program file for a flash writer, one per unit (the writers address bytes),
+// from the file's lowest address to its highest, gaps as erased flash (0xFF): Intel HEX by
+// its extension, ELF by its first bytes, any other file as raw binary. Raises
+// EProgramImageError for a file that cannot be read, is malformed or holds no data.
+std::vector<uint32_t> LoadProgramFileUnits(const QString& FileName);

@@ -8,6 +8,7 @@
 
 #include "platform/StringList.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/output/Form_AcrobatReaderWarning.h"
 
 namespace {
 
@@ -188,7 +189,8 @@ bool OpenPDFFile(const QString& FileName, int32_t Page) {
     const TPDFReaderCommand reader = GetPDFReaderCommand();
     const QStringList jump =
         Page == 1 ? QStringList() : PDFJumpArguments(reader.Program, file, Page, QString());
-    // A viewer that cannot jump opens the document at its start.
+    // A viewer that cannot jump opens the document at its start: the user is told why.
+    if (Page != 1 && jump.isEmpty() && !reader.IsEmpty()) ShowAcrobatReaderWarning();
     return StartReader(reader, file, jump);
 }
 
@@ -198,6 +200,7 @@ bool OpenPDFFileAtNamedDest(const QString& FileName, const QString& NamedDest) {
     const QString destination = SafeDestination(NamedDest);
     const QStringList jump =
         destination.isEmpty() ? QStringList() : PDFJumpArguments(reader.Program, file, 1, destination);
+    if (!destination.isEmpty() && jump.isEmpty() && !reader.IsEmpty()) ShowAcrobatReaderWarning();
     return StartReader(reader, file, jump);
 }
 

@@ -3,6 +3,7 @@
 // project, and the writes through a writer or through a device link's driver.
 #include <utility>
 
+#include "rtl/device/Rt_FlashUtilityInterface.h"
 #include "rtl/device/Rt_FlashWriterScripting.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
@@ -11,6 +12,11 @@ RACKMERE_IDL_SCRIPT_STEPS(FlashUtilityInterfaces)
 namespace script_bindings {
 
 namespace {
+
+// Nil for a driver that cannot write flash, and for no driver.
+InterfacePtr<IFlashWriter> GetKorvoDriverFlashWriter_W(InterfacePtr<IKorvoDriver> Driver) {
+    return GetKorvoDriverFlashWriter(Driver.Get());
+}
 
 bool WriteImageFileToFlash_W(InterfacePtr<IFlashWriter> Writer, QString ImageFile) {
     if (!Writer) throw EScriptError(QStringLiteral("WriteImageFileToFlash needs a flash writer"));
@@ -32,6 +38,7 @@ void Register_Rt_FlashWriterScripting_imp() {
     ScriptMethods_FlashUtilityInterfaces();
     ScriptProperties_FlashUtilityInterfaces();
     TBindingList& routines = lists.Add(QStringLiteral("Rt_FlashWriterScripting_imp.Routines"));
+    routines.push_back(BindRoutine("GetKorvoDriverFlashWriter", ScriptRoutine(&GetKorvoDriverFlashWriter_W)));
     routines.push_back(
         BindRoutine("GetProjectFlashImageFileName", ScriptRoutine(&GetProjectFlashImageFileName)));
     routines.push_back(BindRoutine("WriteImageFileToFlash", ScriptRoutine(&WriteImageFileToFlash_W)));

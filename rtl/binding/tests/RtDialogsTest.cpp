@@ -320,3 +320,22 @@ TEST(Dialogs, AKeyDuringADragSendsTheCapturingWidgetAMoveAtTheCursor) {
     EXPECT_EQ(RunNetWorkConnectionDialog(HWND(dragSource.winId())), 0);
     EXPECT_EQ(RunNetWorkPrintersDialog(HWND(dragSource.winId())), 0);
 }
+
+// The file dialog reads the patterns of a line blank-separated: "*.bit;" would match nothing.
+TEST(Dialogs, FiltersReachTheFileDialogAsBlankSeparatedPatterns) {
+    const struct {
+        const char* Filter;
+        QStringList Lines;
+    } cases[] = {
+        {"Xilinx files (*.bit; *.svf)|*.BIT; *.SVF|All files (*.*)|*.*",
+         {u"Xilinx files (*.BIT *.SVF)"_qs, u"All files (*.*)"_qs}},
+        {"BSDL files (*.bsd; *.bsdl)|*.bsd;*.bsdl", {u"BSDL files (*.bsd *.bsdl)"_qs}},
+        {"Text|*.txt", {u"Text (*.txt)"_qs}},
+        // A parenthesis that lists no patterns belongs to the description.
+        {"Text (UTF-8)|*.txt", {u"Text (UTF-8) (*.txt)"_qs}},
+        {"Images (*.png *.bmp)", {u"Images (*.png *.bmp)"_qs}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogNameFilters(QString::fromLatin1(c.Filter)), c.Lines) << c.Filter;
+}

@@ -19,6 +19,7 @@
 #include <QStyleOptionButton>
 
 #include "platform/Registry.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/base/AlphaImage.h"
 #include "rtl/controls/base/SmoothText.h"
 #include "rtl/controls/base/XPControlUtils.h"
@@ -352,8 +353,10 @@ TXPFileNameEdit::TXPFileNameEdit(QWidget* Parent)
     : TXPFileDropEdit(Parent) {
     BrowseFile = [this](const QString& folder, const QString& name) {
         const QString start = QDir(folder).filePath(name);
-        return UseSaveDialog ? QFileDialog::getSaveFileName(this, Title, start, Filter)
-                             : QFileDialog::getOpenFileName(this, Title, start, Filter);
+        // The filter is written "Description|patterns|...", as the property takes it.
+        const QString filters = DialogNameFilters(Filter).join(QStringLiteral(";;"));
+        return UseSaveDialog ? QFileDialog::getSaveFileName(this, Title, start, filters)
+                             : QFileDialog::getOpenFileName(this, Title, start, filters);
     };
 }
 

@@ -7,6 +7,7 @@
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/idl/FlashUtilityInterfacesStubs.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
@@ -77,10 +78,12 @@ public:
     InterfacePtr<IProject> Project;
 };
 
-const char* const cHexImage = ":0400000001020304F2\n"
-                              ":02000004000AF0\n" // an extended address: words follow in file order
-                              ":03000400050607E7\n"
+// Seven bytes at 0x00800000 with a gap of two after the fourth.
+const char* const cHexImage = ":0200000400807A\n"
+                              ":0400000001020304F2\n"
+                              ":03000600050607E5\n"
                               ":00000001FF\n";
+const std::vector<uint32_t> cHexUnits{1, 2, 3, 4, 0xFF, 0xFF, 5, 6, 7};
 
 } // namespace
 
@@ -106,17 +109,21 @@ TEST(Flash, ImageFileOfAProjectAndTheWordBlock) {
     EXPECT_EQ(image->GetWord(1), 0u);
 }
 
-TEST(Flash, HexFilesLoadAsLittleEndianWords) {
+// The writers address their flash in bytes: one unit per byte, placed by the file's
+// addresses from its lowest one, gaps as erased flash.
+TEST(Flash, ProgramFilesLoadAsOneUnitPerByteAtTheirAddresses) {
     const QString dir = testing_support::MakeTempDir();
-    std::vector<uint32_t> words;
-    ASSERT_TRUE(LoadHexFileWords(testing_support::WriteFile(dir + u"/a.hex"_qs, cHexImage), words));
-    EXPECT_EQ(words, (std::vector<uint32_t>{0x04030201u, 0x00070605u}));
+    EXPECT_EQ(LoadProgramFileUnits(testing_support::WriteFile(dir + u"/a.hex"_qs, cHexImage)), cHexUnits);
+    EXPECT_EQ(LoadProgramFileUnits(testing_support::WriteFile(dir + u"/a.bin"_qs, QByteArray("\x01\x80", 2))),
+              (std::vector<uint32_t>{1, 0x80}));
     for (const char* bad : {":0400000001020304F3\n:00000001FF\n", // checksum
-                            ":0400000001020304F2\n",              // no end record
                             "0400000001020304F2\n:00000001FF\n",  // no colon
-                            ":04000000010203F2\n:00000001FF\n"})  // length
-        EXPECT_FALSE(LoadHexFileWords(testing_support::WriteFile(dir + u"/bad.hex"_qs, bad), words)) << bad;
-    EXPECT_FALSE(LoadHexFileWords(dir + u"/missing.hex"_qs, words));
+                            ":04000000010203F2\n:00000001FF\n",   // length
+                            ":00000001FF\n"})                     // no data
+        EXPECT_THROW(LoadProgramFileUnits(testing_support::WriteFile(dir + u"/bad.hex"_qs, bad)),
+                     EProgramImageError)
+            << bad;
+    EXPECT_THROW(LoadProgramFileUnits(dir + u"/missing.hex"_qs), EProgramImageError);
 }
 
 TEST(Flash, TheImageIsWrittenBetweenBeginAndEndOfFlashAccess) {
@@ -125,7 +132,7 @@ TEST(Flash, TheImageIsWrittenBetweenBeginAndEndOfFlashAccess) {
     EXPECT_TRUE(WriteImageFileToFlash(writer.Get(), file));
     EXPECT_EQ(writer->Calls, (QStringList{u"Begin"_qs, u"Write 0"_qs, u"End"_qs}));
     EXPECT_EQ(writer->StartAddress, 0x00800000u);
-    EXPECT_EQ(writer->Words.size(), 2u);
+    EXPECT_EQ(writer->Words, cHexUnits);
 
     writer->Result = 1;
     EXPECT_FALSE(WriteImageFileToFlash(writer.Get(), file)) << "a failure indicator is no success";
@@ -166,5 +173,5 @@ TEST(Flash, TheProjectImageGoesIntoTheFirstFlashMemoryOfTheLinkedDevice) {
     testing_support::WriteFile(folder + u"/MyCore_system_irom.hex"_qs, cHexImage);
     EXPECT_NE(DownloadProjectToFlash(link.Get()), 0);
     EXPECT_EQ(device.Driver.Calls, (QStringList{u"Begin"_qs, u"Write 0"_qs, u"End"_qs}));
-    EXPECT_EQ(device.Driver.Words, (std::vector<uint32_t>{0x04030201u, 0x00070605u}));
+    EXPECT_EQ(device.Driver.Words, cHexUnits);
 }

@@ -190,8 +190,10 @@ TEST(ConsoleAppWrapper, StopFromALineHandlerEndsTheRun) {
 TEST(ConsoleAppWrapper, ProgramPathsWithBlanksAndQuotes) {
     const QString tool = testing_support::InstallFakeTool(
         testing_support::MakeTempDir(QStringLiteral("my tools")), QStringLiteral("fake tool"));
+    // In a folder of its own: the tool leaves its log in the folder it runs in.
+    const QString work = testing_support::MakeTempDir(QStringLiteral("work"));
     for (const QString& program : {tool, u'"' + tool + u'"'}) {
-        TRecordingRunner recorder(program, QStringLiteral("--print \"two words\""));
+        TRecordingRunner recorder(program, QStringLiteral("--print \"two words\""), QString(), work);
         EXPECT_EQ(recorder.Runner->Execute(30, false, 0), 0u);
         ASSERT_GE(recorder.Lines.size(), 2u);
         EXPECT_EQ(recorder.Lines[0].Text, QStringLiteral("fake tool: simulated vendor tool"));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/output/Rt_PDF.h"
 #include "testing/TestSupport.h"
 
@@ -90,11 +91,29 @@ TEST_F(PDFViewerTest, OpensAtPageOrDestinationWithArgumentLists) {
     EXPECT_FALSE(QFileInfo::exists("hacked.pdf"));
 }
 
-TEST_F(PDFViewerTest, ViewerWithoutJumpsOpensAtTheStart) {
+// A viewer that cannot jump opens the document at its start, and the user is warned, until
+// "Don't show this again" (the hook's Ignore) is ticked.
+TEST_F(PDFViewerTest, ViewerWithoutJumpsOpensAtTheStartAndSaysSo) {
     InstallViewer("plainviewer", "\"%1\" --fullscreen %f");
     const QString doc = WriteFile(FRoot + "/Guide.pdf", "%PDF-1.4");
+    QStringList warned;
+    int32_t answer = mrOk;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        warned << Request.Caption;
+        return answer;
+    });
     ASSERT_TRUE(OpenPDFFile(doc, 12));
     EXPECT_EQ(Started(), (QStringList{"--fullscreen", doc}));
+    ASSERT_TRUE(OpenPDFFile(doc, 1));
+    EXPECT_EQ(Started(), (QStringList{"--fullscreen", doc}));
+    EXPECT_EQ(warned, QStringList{"Warning"}) << "page 1 needs no jump";
+    answer = mrIgnore;
+    ASSERT_TRUE(OpenPDFFileAtNamedDest(doc, "Setup"));
+    EXPECT_EQ(Started(), (QStringList{"--fullscreen", doc}));
+    ASSERT_TRUE(OpenPDFFile(doc, 3));
+    EXPECT_EQ(Started(), (QStringList{"--fullscreen", doc}));
+    EXPECT_EQ(warned, (QStringList{"Warning", "Warning"})) << "switched off by the check box";
+    SetDialogHook(previous);
 }
 
 TEST_F(PDFViewerTest, FailuresAreReported) {

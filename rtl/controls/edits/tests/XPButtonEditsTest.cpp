@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "platform/Registry.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "testing/TestSupport.h"
+#include "testing/WindowAnswers.h"
 
 namespace {
 
@@ -70,6 +72,26 @@ TEST(XPButtonEdit, DirectoryAndFileNameStartFolders) {
     EXPECT_EQ(folder, "/start");
     EXPECT_EQ(name, "plain.txt");
     EXPECT_EQ(file.text(), "plain.txt") << "a cancelled dialog keeps the text";
+}
+
+// The edit's own browse shows the desktop's file dialog with the Filter property written
+// "Description|patterns|...", each line's patterns as the dialog reads them.
+TEST(XPFileNameEdit, TheBrowseDialogListsFilesByEveryPatternOfTheFilter) {
+    TXPFileNameEdit file;
+    file.Filter = "BSDL files (*.bsd; *.bsdl)|*.bsd;*.bsdl|All files (*.*)|*.*";
+    file.Title = "Select BSDL File";
+    QStringList filters;
+    const testing_support::TWhenWindowShows dialog(
+        [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
+        [&](QWidget& Window) {
+            filters = static_cast<QFileDialog&>(Window).nameFilters();
+            static_cast<QDialog&>(Window).reject();
+        });
+    file.setText("plain.bsd");
+    file.ClickButton();
+    EXPECT_EQ(dialog.Shown, 1);
+    EXPECT_EQ(filters, QStringList({"BSDL files (*.bsd *.bsdl)", "All files (*.*)"}));
+    EXPECT_EQ(file.text(), "plain.bsd") << "cancelled";
 }
 
 TEST(XPHistoryEdit, EnterMovesTextToTheTopAndTheListPersists) {
