@@ -101,6 +101,9 @@ InterfacePtr<ISupplierManager> SupplierManager();
 // What the user is told where supplier links need that manager and it is missing: the module
 // is not loaded, or (as installed here) it offers no supplier catalogue to look parts up in.
 QString SupplierManagerMissingText();
+// Where supplier links are priced from, as the bill of materials tells the user: the local
+// supplier catalogue, or why there is none.
+QString SupplierPricingNote();
 bool IsCompulsorySourceRelationshipAttribute(TSourceRelationshipAttribute Attribute);
 
 QString EncodeSupplierNameParameterName(int32_t Index);
