@@ -182,8 +182,9 @@ QString TSupplierCatalogue::Summary() const {
                        .arg(Suppliers().size())
                        .arg(FileName);
     if (!RowErrors.isEmpty())
-        text += QStringLiteral(" %1 rows are left out (the file is not changed):\n").arg(RowErrors.size()) +
-                RowErrors.join(u'\n');
+        text += (RowErrors.size() == 1 ? QStringLiteral(" 1 row is left out")
+                                       : QStringLiteral(" %1 rows are left out").arg(RowErrors.size())) +
+                QStringLiteral(" (the file is not changed):\n") + RowErrors.join(u'\n');
     return text;
 }
 
