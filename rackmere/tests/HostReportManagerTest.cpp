@@ -431,7 +431,8 @@ TEST(HostReportManagerRun, TheBillOfMaterialsListsTheManufacturerItemsOfTheProje
 // user set on the preferences page "Suppliers": C2 of the demo board names its supplier part
 // ("Supplier 1", "Supplier Part Number 1" fields on the sheet); the catalogue's supplier
 // answers in the background, the line is priced for the production quantity from the price
-// breaks, and the workbook written on OK, read by openpyxl, holds the prices and the currency.
+// breaks and, in the user's preferred currency, converted by the program's exchange rates; the
+// workbook written on OK, read by openpyxl, holds the prices and the currency.
 TEST(HostReportManagerChild, DISABLED_TheSupplierColumnsArePricedFromTheLocalCatalogue) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -458,7 +459,7 @@ TEST(HostReportManagerChild, DISABLED_TheSupplierColumnsArePricedFromTheLocalCat
     ASSERT_TRUE(bom);
 
     QString note, answered;
-    QStringList shown;
+    QStringList shown, inDollars;
     host_driver::TModalWindowUser user("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
         Dialog.resize(1400, 700);
         auto* grid = Dialog.findChild<QTreeView*>(QStringLiteral("MainGrid"));
@@ -490,9 +491,19 @@ TEST(HostReportManagerChild, DISABLED_TheSupplierColumnsArePricedFromTheLocalCat
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         answered = cell(QStringLiteral("C2"), QStringLiteral("Supplier Stock 1"));
         quantity->setValue(12);
-        for (const char* column : {"Supplier 1", "Manufacturer 1", "Supplier Unit Price 1", "Supplier Subtotal 1",
-                                   "Supplier Order Qty 1", "Supplier Currency 1"})
-            shown << cell(QStringLiteral("C2"), QLatin1String(column));
+        const auto prices = [&] {
+            QStringList values;
+            for (const char* column : {"Supplier 1", "Manufacturer 1", "Supplier Unit Price 1", "Supplier Subtotal 1",
+                                       "Supplier Order Qty 1", "Supplier Currency 1"})
+                values << cell(QStringLiteral("C2"), QLatin1String(column));
+            return values;
+        };
+        shown = prices();
+        // In the preferred currency, through the exchange rates.
+        auto* currency = Dialog.findChild<QComboBox*>(QStringLiteral("ComboBox_Currency"));
+        if (currency && currency->findText(QStringLiteral("USD")) > 0)
+            currency->setCurrentIndex(currency->findText(QStringLiteral("USD")));
+        inDollars = prices();
         grid->header()->resizeSections(QHeaderView::ResizeToContents);
         // The picture shows C2's line at its supplier columns.
         for (int c = 0; c < model.columnCount(); ++c)
@@ -512,6 +523,14 @@ TEST(HostReportManagerChild, DISABLED_TheSupplierColumnsArePricedFromTheLocalCat
         << note.toStdString();
     EXPECT_EQ(answered, QStringLiteral("800"));
     EXPECT_EQ(shown.join(u'|').toStdString(), "Acme|Nichicon|0.42|5.04|12|EUR");
+    // Converted by the exchange rates the program has: the order stays, the prices change.
+    ASSERT_EQ(inDollars.size(), 6);
+    EXPECT_EQ(QStringList({inDollars[0], inDollars[1], inDollars[4], inDollars[5]}).join(u'|').toStdString(),
+              "Acme|Nichicon|12|USD");
+    const double dollars = inDollars[2].toDouble();
+    EXPECT_GT(dollars, 0);
+    EXPECT_NE(inDollars[2], QStringLiteral("0.42"));
+    EXPECT_EQ(inDollars[3].toDouble(), QString::number(12 * dollars, 'f', 2).toDouble());
 
     QString generated;
     for (QDirIterator it(copy, {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
@@ -530,8 +549,9 @@ TEST(HostReportManagerChild, DISABLED_TheSupplierColumnsArePricedFromTheLocalCat
                                  "'Supplier Order Qty 1', 'Supplier Currency 1')))\n"),
                   generated});
     ASSERT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed().toStdString(),
-              "AC-220U|800|0.42|5.04|12|EUR")
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+              QStringList({QStringLiteral("AC-220U|800"), inDollars[2], inDollars[3], QStringLiteral("12|USD")})
+                  .join(u'|'))
         << python.readAllStandardError().toStdString();
 }
 
