@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/bom/BomSupplierAnswers.h"
 #include "atlasdesk/bom/BomVariations.h"
 #include "atlasdesk/bom/ExportToExcel.h"
 #include "atlasdesk/bom/Form_ComponentList_Options.h"
@@ -49,7 +50,6 @@
 #include "rtl/output/RT_Report.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
-#include "atlasdesk/bom/BomSupplierAnswers.h"
 #include "rtl/supplier/Rt_SupplierManager.h"
 #include "rtl/util/RT_Dates.h"
 #include "rtl/util/Rt_Param.h"

@@ -37,8 +37,8 @@ QString StockText(int32_t Stock) {
 
 } // namespace
 
-TSupplierLinksForm::TSupplierLinksForm(const QString& Links, std::shared_ptr<const TSupplierCatalogue> Catalogue,
-                                       QWidget* Parent)
+TSupplierLinksForm::TSupplierLinksForm(const QString& Links,
+                                       std::shared_ptr<const TSupplierCatalogue> Catalogue, QWidget* Parent)
     : QDialog(Parent)
     , FLinks(Links)
     , FCatalogue(std::move(Catalogue)) {
@@ -47,7 +47,8 @@ TSupplierLinksForm::TSupplierLinksForm(const QString& Links, std::shared_ptr<con
     record.SetState_FromString(Links);
     QString key;
     record.GetState_ParameterAsString(QStringLiteral("Name"), key);
-    setWindowTitle(QStringLiteral("Edit Supplier Links") + (key.isEmpty() ? QString() : QStringLiteral(" - ") + key));
+    setWindowTitle(QStringLiteral("Edit Supplier Links") +
+                   (key.isEmpty() ? QString() : QStringLiteral(" - ") + key));
     resize(860, 560);
     auto* layout = new QVBoxLayout(this);
     Label_NoLiveService = new QLabel(NoLiveSupplierServiceText(), this);
@@ -60,10 +61,11 @@ TSupplierLinksForm::TSupplierLinksForm(const QString& Links, std::shared_ptr<con
     layout->addWidget(Label_Catalogue);
 
     layout->addWidget(new QLabel(QStringLiteral("Supplier links"), this));
-    Grid_Links = Grid(this, "Grid_Links",
-                      {QStringLiteral("Link"), QStringLiteral("Supplier"), QStringLiteral("Supplier Part Number"),
-                       QStringLiteral("Manufacturer"), QStringLiteral("Manufacturer Part Number"),
-                       QStringLiteral("Stock"), QStringLiteral("Pricing")});
+    Grid_Links =
+        Grid(this, "Grid_Links",
+             {QStringLiteral("Link"), QStringLiteral("Supplier"), QStringLiteral("Supplier Part Number"),
+              QStringLiteral("Manufacturer"), QStringLiteral("Manufacturer Part Number"),
+              QStringLiteral("Stock"), QStringLiteral("Pricing")});
     layout->addWidget(Grid_Links);
     auto* linkButtons = new QHBoxLayout;
     Button_Remove = new QPushButton(QStringLiteral("&Remove Link"), this);
@@ -109,7 +111,8 @@ TSupplierLinksForm::TSupplierLinksForm(const QString& Links, std::shared_ptr<con
         TShownLink shown;
         shown.Choice.OldLink = link;
         for (const auto& [name, value] : columns) {
-            if (name.compare(EncodeSupplierNameParameterName(link), Qt::CaseInsensitive) == 0) shown.Supplier = value;
+            if (name.compare(EncodeSupplierNameParameterName(link), Qt::CaseInsensitive) == 0)
+                shown.Supplier = value;
             if (name.compare(EncodeSupplierPartNumberParameterName(link), Qt::CaseInsensitive) == 0)
                 shown.PartNumber = value;
         }
@@ -124,12 +127,13 @@ void TSupplierLinksForm::ShowLinks() {
     for (size_t i = 0; i < FShown.size(); ++i) {
         const TShownLink& shown = FShown[i];
         // A link is shown with what the catalogue knows of its part, if anything.
-        InterfacePtr<TCatalogueItem> item = shown.Choice.Item ? shown.Choice.Item
-                                                              : FCatalogue->Find(shown.Supplier, shown.PartNumber);
+        InterfacePtr<TCatalogueItem> item =
+            shown.Choice.Item ? shown.Choice.Item : FCatalogue->Find(shown.Supplier, shown.PartNumber);
         QStringList texts{QString::number(i + 1), shown.Supplier, shown.PartNumber};
         if (item)
             texts << item->Data().Manufacturer << item->Data().ManufacturerPartNumber
-                  << StockText(item->Data().Stock) << GetPricingParameterValueForSourceRelationship(item.Get());
+                  << StockText(item->Data().Stock)
+                  << GetPricingParameterValueForSourceRelationship(item.Get());
         else
             texts << QString() << QString() << QString() << QStringLiteral("(not in the catalogue)");
         SetRow(Grid_Links, int(i), texts);
@@ -150,7 +154,8 @@ void TSupplierLinksForm::Search() {
 
 void TSupplierLinksForm::AddSelected() {
     QList<int> rows;
-    for (const QModelIndex& index : Grid_Results->selectionModel()->selectedRows()) rows << index.row();
+    for (const QModelIndex& index : Grid_Results->selectionModel()->selectedRows())
+        rows << index.row();
     std::sort(rows.begin(), rows.end());
     for (int row : rows) {
         if (row < 0 || size_t(row) >= FResults.size()) continue;
@@ -171,7 +176,8 @@ void TSupplierLinksForm::AddSelected() {
 
 void TSupplierLinksForm::RemoveSelected() {
     QList<int> rows;
-    for (const QModelIndex& index : Grid_Links->selectionModel()->selectedRows()) rows << index.row();
+    for (const QModelIndex& index : Grid_Links->selectionModel()->selectedRows())
+        rows << index.row();
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : rows)
         if (row >= 0 && size_t(row) < FShown.size()) FShown.erase(FShown.begin() + row);
@@ -180,7 +186,8 @@ void TSupplierLinksForm::RemoveSelected() {
 
 QString TSupplierLinksForm::EditedLinks() const {
     std::vector<TLinkChoice> choices;
-    for (const TShownLink& shown : FShown) choices.push_back(shown.Choice);
+    for (const TShownLink& shown : FShown)
+        choices.push_back(shown.Choice);
     return EditedSupplierLinks(FLinks, choices);
 }
 

@@ -18,7 +18,8 @@ enum TColumn : int { cName, cImportName, cVisible, cExclude, cSuffix };
 
 QTableWidgetItem* Flag(bool On, bool Editable) {
     auto* item = new QTableWidgetItem;
-    item->setFlags(Qt::ItemIsSelectable | (Editable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+    item->setFlags(Qt::ItemIsSelectable |
+                   (Editable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags));
     item->setCheckState(On ? Qt::Checked : Qt::Unchecked);
     return item;
 }
@@ -59,9 +60,9 @@ TForm_SupplierPreferences::TForm_SupplierPreferences(QWidget* Owner)
     layout->addWidget(new QLabel(QStringLiteral("Import parameters"), this));
     Grid_ImportParameters = new QTableWidget(0, 5, this);
     Grid_ImportParameters->setObjectName(QStringLiteral("Grid_ImportParameters"));
-    Grid_ImportParameters->setHorizontalHeaderLabels({QStringLiteral("Parameter Name"), QStringLiteral("Import Name"),
-                                                      QStringLiteral("Visible"), QStringLiteral("Exclude"),
-                                                      QStringLiteral("Suffix")});
+    Grid_ImportParameters->setHorizontalHeaderLabels(
+        {QStringLiteral("Parameter Name"), QStringLiteral("Import Name"), QStringLiteral("Visible"),
+         QStringLiteral("Exclude"), QStringLiteral("Suffix")});
     Grid_ImportParameters->verticalHeader()->hide();
     Grid_ImportParameters->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_ImportParameters->horizontalHeader()->setSectionResizeMode(cName, QHeaderView::Stretch);
@@ -82,8 +83,9 @@ TForm_SupplierPreferences::TForm_SupplierPreferences(QWidget* Owner)
         ShowCatalogueState();
     });
     connect(Button_Browse, &QPushButton::clicked, this, [this] {
-        const QString file = RunOpenFileDialog(QStringLiteral("Supplier Catalogue"),
-                                               QStringLiteral("Supplier catalogues (*.csv)|*.csv|All Files (*.*)|*"));
+        const QString file =
+            RunOpenFileDialog(QStringLiteral("Supplier Catalogue"),
+                              QStringLiteral("Supplier catalogues (*.csv)|*.csv|All Files (*.*)|*"));
         if (file.isEmpty()) return;
         Edit_CatalogueFile->setText(file);
         SetModified(true);
@@ -92,7 +94,8 @@ TForm_SupplierPreferences::TForm_SupplierPreferences(QWidget* Owner)
     connect(Grid_ImportParameters, &QTableWidget::itemChanged, this, [this] { SetModified(true); });
     connect(Button_AddParameter, &QPushButton::clicked, this, [this] {
         AddRow({QString(), QString(), false, false, true});
-        Grid_ImportParameters->editItem(Grid_ImportParameters->item(Grid_ImportParameters->rowCount() - 1, cName));
+        Grid_ImportParameters->editItem(
+            Grid_ImportParameters->item(Grid_ImportParameters->rowCount() - 1, cName));
         SetModified(true);
     });
     connect(Button_RemoveParameter, &QPushButton::clicked, this, [this] {
@@ -119,7 +122,8 @@ void TForm_SupplierPreferences::ShowPreferences(const TSupplierPreferences& Pref
     const QSignalBlocker quiet(Grid_ImportParameters);
     Edit_CatalogueFile->setText(Preferences.CatalogueFile);
     Grid_ImportParameters->setRowCount(0);
-    for (const TImportParameterPreference& p : Preferences.ImportParameters) AddRow(p);
+    for (const TImportParameterPreference& p : Preferences.ImportParameters)
+        AddRow(p);
     ShowCatalogueState();
 }
 

@@ -147,7 +147,8 @@ QStringList TSupplierCatalogue::Suppliers() const {
     return names;
 }
 
-InterfacePtr<TCatalogueItem> TSupplierCatalogue::Find(const QString& Supplier, const QString& PartNumber) const {
+InterfacePtr<TCatalogueItem> TSupplierCatalogue::Find(const QString& Supplier,
+                                                      const QString& PartNumber) const {
     for (const auto& item : Items)
         if (item->Data().Supplier.compare(Supplier, Qt::CaseInsensitive) == 0 &&
             item->Data().SupplierPartNumber.compare(PartNumber, Qt::CaseInsensitive) == 0)
@@ -156,18 +157,21 @@ InterfacePtr<TCatalogueItem> TSupplierCatalogue::Find(const QString& Supplier, c
 }
 
 std::vector<InterfacePtr<TCatalogueItem>> TSupplierCatalogue::Search(const QString& Keywords,
-                                                                    const QString& Supplier) const {
+                                                                     const QString& Supplier) const {
     const QStringList words = Keywords.split(u' ', Qt::SkipEmptyParts);
     std::vector<InterfacePtr<TCatalogueItem>> found;
     for (const auto& item : Items) {
         const TCatalogueItem::TData& d = item->Data();
         if (!Supplier.isEmpty() && d.Supplier.compare(Supplier, Qt::CaseInsensitive) != 0) continue;
-        QStringList texts{d.Supplier,    d.SupplierPartNumber, d.Manufacturer,
-                          d.ManufacturerPartNumber, d.Description, d.Category};
-        for (const auto& p : d.Parameters) texts << p.second;
+        QStringList texts{d.Supplier,     d.SupplierPartNumber,
+                          d.Manufacturer, d.ManufacturerPartNumber,
+                          d.Description,  d.Category};
+        for (const auto& p : d.Parameters)
+            texts << p.second;
         const QString all = texts.join(u'\n');
         bool every = true;
-        for (const QString& word : words) every = every && all.contains(word, Qt::CaseInsensitive);
+        for (const QString& word : words)
+            every = every && all.contains(word, Qt::CaseInsensitive);
         if (every) found.push_back(item);
     }
     return found;
@@ -200,7 +204,8 @@ std::shared_ptr<const TSupplierCatalogue> ParseSupplierCatalogue(const QByteArra
         return catalogue;
     }
     QStringList header;
-    for (const QString& name : records.front().Fields) header << name.trimmed();
+    for (const QString& name : records.front().Fields)
+        header << name.trimmed();
     const auto column = [&](const QString& Name) {
         for (qsizetype i = 0; i < header.size(); ++i)
             if (header[i].compare(Name, Qt::CaseInsensitive) == 0) return int(i);
@@ -208,20 +213,22 @@ std::shared_ptr<const TSupplierCatalogue> ParseSupplierCatalogue(const QByteArra
     };
     const int supplierColumn = column(cSupplier), partColumn = column(cPartNumber);
     if (supplierColumn < 0 || partColumn < 0) {
-        catalogue->FileError =
-            QStringLiteral("its first line does not name the columns \"Supplier\" and \"Supplier Part Number\"");
+        catalogue->FileError = QStringLiteral(
+            "its first line does not name the columns \"Supplier\" and \"Supplier Part Number\"");
         return catalogue;
     }
-    const QStringList known{cSupplier,   cPartNumber, cManufacturer, cManufacturerPartNumber,
-                            cDescription, cCategory,  cRoHS,         cStock,
-                            cPricing,    cCurrency,   cDatasheet};
+    const QStringList known{cSupplier,    cPartNumber, cManufacturer, cManufacturerPartNumber,
+                            cDescription, cCategory,   cRoHS,         cStock,
+                            cPricing,     cCurrency,   cDatasheet};
     for (size_t r = 1; r < records.size(); ++r) {
         const TCsvRecord& record = records[r];
         const auto bad = [&](const QString& Reason) {
             catalogue->RowErrors << QStringLiteral("line %1: %2").arg(record.Line).arg(Reason);
         };
         if (record.Fields.size() > header.size()) {
-            bad(QStringLiteral("%1 fields, the header names %2").arg(record.Fields.size()).arg(header.size()));
+            bad(QStringLiteral("%1 fields, the header names %2")
+                    .arg(record.Fields.size())
+                    .arg(header.size()));
             continue;
         }
         const auto value = [&](const QString& Name) {
@@ -236,7 +243,8 @@ std::shared_ptr<const TSupplierCatalogue> ParseSupplierCatalogue(const QByteArra
             continue;
         }
         if (catalogue->Find(d.Supplier, d.SupplierPartNumber)) {
-            bad(QStringLiteral("%1 %2 is already given by an earlier row").arg(d.Supplier, d.SupplierPartNumber));
+            bad(QStringLiteral("%1 %2 is already given by an earlier row")
+                    .arg(d.Supplier, d.SupplierPartNumber));
             continue;
         }
         d.Manufacturer = value(cManufacturer);
@@ -261,9 +269,9 @@ std::shared_ptr<const TSupplierCatalogue> ParseSupplierCatalogue(const QByteArra
         }
         static const QRegularExpression code(QStringLiteral("^[A-Z]{3}$"));
         if (!d.Breaks.empty() && !code.match(d.Currency).hasMatch()) {
-            bad(d.Currency.isEmpty() ? QStringLiteral("prices without a currency")
-                                     : QStringLiteral("the currency \"%1\" is not a code of three letters")
-                                           .arg(d.Currency));
+            bad(d.Currency.isEmpty()
+                    ? QStringLiteral("prices without a currency")
+                    : QStringLiteral("the currency \"%1\" is not a code of three letters").arg(d.Currency));
             continue;
         }
         d.Datasheets = value(cDatasheet).split(u' ', Qt::SkipEmptyParts);

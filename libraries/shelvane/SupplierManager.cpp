@@ -100,8 +100,8 @@ public:
         const auto catalogue = TSupplierManager::Instance()->Catalogue();
         return ResultsOf(catalogue->Search(Keywords, SupplierName), RecordCount, StartRecord, SupplierName);
     }
-    InterfacePtr<ISupplierSourceRelationship> SearchBySupplierPartNumber(const QString& PartNumber,
-                                                                         TSkipOptionSet, HWND Handle) override {
+    InterfacePtr<ISupplierSourceRelationship>
+    SearchBySupplierPartNumber(const QString& PartNumber, TSkipOptionSet, HWND Handle) override {
         const InterfacePtr<TCatalogueItem> item =
             TSupplierManager::Instance()->Catalogue()->Find(SupplierName, PartNumber);
         AnswerWindow(item, Handle);
@@ -135,8 +135,9 @@ private:
 } // namespace
 
 bool IsCompulsoryImportParameter(const QString& ParameterName) {
-    return ParameterName.compare(QLatin1String(cSourceRelationshipAttributeNames[eSourceRelationship_SupplierName]),
-                                 Qt::CaseInsensitive) == 0 ||
+    return ParameterName.compare(
+               QLatin1String(cSourceRelationshipAttributeNames[eSourceRelationship_SupplierName]),
+               Qt::CaseInsensitive) == 0 ||
            ParameterName.compare(
                QLatin1String(cSourceRelationshipAttributeNames[eSourceRelationship_SupplierPartNumber]),
                Qt::CaseInsensitive) == 0;
@@ -164,7 +165,8 @@ TSupplierPreferences TSupplierPreferences::Defaults() {
 TSupplierPreferences TSupplierPreferences::Load() {
     TSupplierPreferences prefs = Defaults();
     const InterfacePtr<IOptionsManager> options = Options();
-    const InterfacePtr<IOptionsReader> reader = options ? options->GetOptionsReader(cServerName, QString()) : nullptr;
+    const InterfacePtr<IOptionsReader> reader =
+        options ? options->GetOptionsReader(cServerName, QString()) : nullptr;
     if (!reader) return prefs;
     prefs.CatalogueFile = reader->ReadString(cCatalogueSection, QStringLiteral("File"), QString());
     if (!reader->ValueExists(cImportSection, QStringLiteral("Count"))) return prefs;
@@ -174,7 +176,8 @@ TSupplierPreferences TSupplierPreferences::Load() {
         const QStringList f =
             reader->ReadString(cImportSection, QStringLiteral("Item%1").arg(i), QString()).split(u'|');
         if (f.size() < 5 || f[0].trimmed().isEmpty()) continue;
-        TImportParameterPreference p{f[0].trimmed(), f[1].trimmed(), f[2] == u"1", f[3] == u"1", f[4] == u"1"};
+        TImportParameterPreference p{f[0].trimmed(), f[1].trimmed(), f[2] == u"1", f[3] == u"1",
+                                     f[4] == u"1"};
         if (p.ImportName.isEmpty()) p.ImportName = p.ParameterName;
         prefs.ImportParameters.push_back(p);
     }
@@ -187,8 +190,9 @@ TSupplierPreferences TSupplierPreferences::Load() {
                 p.Exclude = false;
                 p.Suffix = found = true;
             }
-        if (!found) prefs.ImportParameters.insert(prefs.ImportParameters.begin(),
-                                                  {QLatin1String(name), QLatin1String(name), true, false, true});
+        if (!found)
+            prefs.ImportParameters.insert(prefs.ImportParameters.begin(),
+                                          {QLatin1String(name), QLatin1String(name), true, false, true});
     }
     return prefs;
 }
@@ -204,10 +208,10 @@ void TSupplierPreferences::Save() const {
     const auto flag = [](bool On) { return On ? QStringLiteral("1") : QStringLiteral("0"); };
     for (size_t i = 0; i < ImportParameters.size(); ++i) {
         const TImportParameterPreference& p = ImportParameters[i];
-        writer->WriteString(cImportSection, QStringLiteral("Item%1").arg(i),
-                            QStringList{p.ParameterName, p.ImportName, flag(p.Visible), flag(p.Exclude),
-                                        flag(p.Suffix)}
-                                .join(u'|'));
+        writer->WriteString(
+            cImportSection, QStringLiteral("Item%1").arg(i),
+            QStringList{p.ParameterName, p.ImportName, flag(p.Visible), flag(p.Exclude), flag(p.Suffix)}.join(
+                u'|'));
     }
 }
 
@@ -278,8 +282,10 @@ InterfacePtr<ISupplierSourceRelationshipList> TSupplierManager::BrowseSupplierLi
     for (const auto& [link, columns] : SupplierLinksOfRecord(Value)) {
         QString supplier, part;
         for (const auto& [name, value] : columns) {
-            if (name.compare(EncodeSupplierNameParameterName(link), Qt::CaseInsensitive) == 0) supplier = value;
-            if (name.compare(EncodeSupplierPartNumberParameterName(link), Qt::CaseInsensitive) == 0) part = value;
+            if (name.compare(EncodeSupplierNameParameterName(link), Qt::CaseInsensitive) == 0)
+                supplier = value;
+            if (name.compare(EncodeSupplierPartNumberParameterName(link), Qt::CaseInsensitive) == 0)
+                part = value;
         }
         if (const InterfacePtr<TCatalogueItem> item = catalogue->Find(supplier, part))
             list->Add(InterfacePtr<IInterface>(InterfacePtr<ISupplierSourceRelationship>(item)));
@@ -323,7 +329,8 @@ InterfacePtr<ISupplierImportParameterPref> TSupplierManager::GetImportParameterP
     EnsureLoaded();
     if (Index < 0 || size_t(Index) >= FPreferences.ImportParameters.size())
         throw Exception(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    return InterfacePtr<ISupplierImportParameterPref>(new TPref(FPreferences.ImportParameters[size_t(Index)]));
+    return InterfacePtr<ISupplierImportParameterPref>(
+        new TPref(FPreferences.ImportParameters[size_t(Index)]));
 }
 
 InterfacePtr<ISupplierImportParameterPref>
@@ -367,7 +374,8 @@ QString EditedSupplierLinks(const QString& Links, const std::vector<TLinkChoice>
             const auto found = old.find(choice.OldLink);
             if (found == old.end()) continue;
             for (const auto& [name, value] : found->second)
-                edited.SetState_AddParameter(ChangeEncodedParameterIndex(name, choice.OldLink, number), value);
+                edited.SetState_AddParameter(ChangeEncodedParameterIndex(name, choice.OldLink, number),
+                                             value);
         }
         ++number;
     }

@@ -75,7 +75,8 @@ public:
     InterfacePtr<ISupplierItemPainter> CreateSupplierItemPainter() override { return nullptr; }
     int32_t GetImportParameterPreferencesCount() override;
     InterfacePtr<ISupplierImportParameterPref> GetImportParameterPreferences(int32_t Index) override;
-    InterfacePtr<ISupplierImportParameterPref> FindImportParameterPreferences(const QString& ParameterName) override;
+    InterfacePtr<ISupplierImportParameterPref>
+    FindImportParameterPreferences(const QString& ParameterName) override;
 
 private:
     void EnsureLoaded();

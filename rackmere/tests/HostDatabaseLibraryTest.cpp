@@ -115,7 +115,6 @@ TRowsBrowser ShowRowsBrowser(host_driver::TWorkspaceHost& Host, const QString& L
     return browser;
 }
 
-
 // The local supplier catalogue set on the preferences page "Suppliers" as a user sets it; the
 // page's account of what it read.
 QString SetSupplierCatalogue(const QString& File) {
@@ -157,7 +156,8 @@ QStringList GridRows(const QTableWidget& Grid, int Columns) {
     QStringList rows;
     for (int r = 0; r < Grid.rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < Columns; ++c) cells << (Grid.item(r, c) ? Grid.item(r, c)->text() : QString());
+        for (int c = 0; c < Columns; ++c)
+            cells << (Grid.item(r, c) ? Grid.item(r, c)->text() : QString());
         rows << cells.join(u'|');
     }
     return rows;
@@ -326,33 +326,38 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
         "Bolt,B-CAP,Murata,GRM188R71H103,Cap 10n,0,5=0.30,USD,\n"
         "Bolt,B-BAD,,,,-4,,,\n");
     const QString state = SetSupplierCatalogue(catalogue);
-    EXPECT_TRUE(state.startsWith(QStringLiteral("3 items of 2 suppliers in ") + catalogue)) << state.toStdString();
+    EXPECT_TRUE(state.startsWith(QStringLiteral("3 items of 2 suppliers in ") + catalogue))
+        << state.toStdString();
     EXPECT_TRUE(state.endsWith(QLatin1String("line 5: the stock \"-4\" is not a whole number of 0 or more")))
         << state.toStdString();
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         if (grid->model()->index(r, 0).data().toString() == QStringLiteral("R1K")) grid->selectRow(r);
     QStringList links, notes;
-    EXPECT_EQ(EditSupplierLinks(host, view,
-                                [&](QWidget& Dialog) {
-                                    auto* search = Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Search"));
-                                    auto* results = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Results"));
-                                    auto* linked = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Links"));
-                                    auto* note = Dialog.findChild<QLabel*>(QStringLiteral("Label_NoLiveService"));
-                                    if (!search || !results || !linked || !note) return QStringLiteral("ButtonCancel");
-                                    notes << note->text();
-                                    search->setText(QStringLiteral("yageo 0603"));
-                                    Dialog.findChild<QPushButton*>(QStringLiteral("Button_Search"))->click();
-                                    if (results->rowCount() != 1) return QStringLiteral("ButtonCancel");
-                                    results->selectRow(0);
-                                    Dialog.findChild<QPushButton*>(QStringLiteral("Button_Add"))->click();
-                                    links = GridRows(*linked, 7);
-                                    SaveScreenshot(Dialog, QStringLiteral("database-supplier-links"));
-                                    return QStringLiteral("ButtonOK");
-                                }),
-              1);
-    EXPECT_EQ(links, QStringList{QStringLiteral("1|Acme|AC-R1K|Yageo|RC0603FR-071KL|5000|1=0.10, 10=0.05, 100=0.02 (EUR)")});
+    EXPECT_EQ(
+        EditSupplierLinks(host, view,
+                          [&](QWidget& Dialog) {
+                              auto* search = Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Search"));
+                              auto* results = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Results"));
+                              auto* linked = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Links"));
+                              auto* note = Dialog.findChild<QLabel*>(QStringLiteral("Label_NoLiveService"));
+                              if (!search || !results || !linked || !note)
+                                  return QStringLiteral("ButtonCancel");
+                              notes << note->text();
+                              search->setText(QStringLiteral("yageo 0603"));
+                              Dialog.findChild<QPushButton*>(QStringLiteral("Button_Search"))->click();
+                              if (results->rowCount() != 1) return QStringLiteral("ButtonCancel");
+                              results->selectRow(0);
+                              Dialog.findChild<QPushButton*>(QStringLiteral("Button_Add"))->click();
+                              links = GridRows(*linked, 7);
+                              SaveScreenshot(Dialog, QStringLiteral("database-supplier-links"));
+                              return QStringLiteral("ButtonOK");
+                          }),
+        1);
+    EXPECT_EQ(links, QStringList{QStringLiteral(
+                         "1|Acme|AC-R1K|Yageo|RC0603FR-071KL|5000|1=0.10, 10=0.05, 100=0.02 (EUR)")});
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_TRUE(notes[0].startsWith(QLatin1String("No live supplier service is reached"))) << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].startsWith(QLatin1String("No live supplier service is reached")))
+        << notes[0].toStdString();
     const QString query = QStringLiteral(
         "SELECT [Supplier 1], [Supplier Part Number 1], [Manufacturer 1], [Manufacturer Part Number 1], "
         "[Supplier Stock 1], [Pricing 1], Resistance, Value FROM Parts WHERE [Part Number] = 'R1K'");
@@ -360,21 +365,23 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
               QStringLiteral("Acme|AC-R1K|Yageo|RC0603FR-071KL|5000|1=0.10, 10=0.05, 100=0.02 (EUR)|1k|1k"));
     // The link shown again from the row, replaced by another supplier's part.
     QStringList before;
-    EXPECT_EQ(EditSupplierLinks(host, view,
-                                [&](QWidget& Dialog) {
-                                    auto* linked = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Links"));
-                                    auto* results = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Results"));
-                                    if (!linked || !results) return QStringLiteral("ButtonCancel");
-                                    before = GridRows(*linked, 3);
-                                    linked->selectRow(0);
-                                    Dialog.findChild<QPushButton*>(QStringLiteral("Button_Remove"))->click();
-                                    Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Search"))->setText(QStringLiteral("B-CAP"));
-                                    Dialog.findChild<QPushButton*>(QStringLiteral("Button_Search"))->click();
-                                    results->selectRow(0);
-                                    Dialog.findChild<QPushButton*>(QStringLiteral("Button_Add"))->click();
-                                    return QStringLiteral("ButtonOK");
-                                }),
-              1);
+    EXPECT_EQ(
+        EditSupplierLinks(
+            host, view,
+            [&](QWidget& Dialog) {
+                auto* linked = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Links"));
+                auto* results = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Results"));
+                if (!linked || !results) return QStringLiteral("ButtonCancel");
+                before = GridRows(*linked, 3);
+                linked->selectRow(0);
+                Dialog.findChild<QPushButton*>(QStringLiteral("Button_Remove"))->click();
+                Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Search"))->setText(QStringLiteral("B-CAP"));
+                Dialog.findChild<QPushButton*>(QStringLiteral("Button_Search"))->click();
+                results->selectRow(0);
+                Dialog.findChild<QPushButton*>(QStringLiteral("Button_Add"))->click();
+                return QStringLiteral("ButtonOK");
+            }),
+        1);
     EXPECT_EQ(before, QStringList{QStringLiteral("1|Acme|AC-R1K")});
     EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"), {database, query}),
               QStringLiteral("Bolt|B-CAP|Murata|GRM188R71H103|0|5=0.30 (USD)|1k|1k"));

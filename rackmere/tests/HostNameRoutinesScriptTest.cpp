@@ -1,8 +1,8 @@
 // The name routines that scripts reach in the running program: the parameter names that
 // carry a component's supplier links, with the supplier objects a script makes (the
-// integrated-library module's supplier manager, named by its import preferences), the flash writer's routines, and the
-// routines on VHDL names and identifiers. A DelphiScript file run by the scripting module shows what each call gave;
-// run in a child process, so that the host's modules are loaded by this run alone.
+// integrated-library module's supplier manager, named by its import preferences), the flash writer's
+// routines, and the routines on VHDL names and identifiers. A DelphiScript file run by the scripting module
+// shows what each call gave; run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"

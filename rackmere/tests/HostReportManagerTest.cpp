@@ -26,9 +26,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -441,16 +441,18 @@ TEST(HostReportManagerChild, DISABLED_TheSupplierColumnsArePricedFromTheLocalCat
     QByteArray bytes = testing_support::ReadFile(sheet);
     const qsizetype c2 = bytes.indexOf("(property \"Reference\" \"C2\"");
     ASSERT_GT(c2, 0);
-    bytes.insert(c2, "(property \"Supplier 1\" \"Acme\" (id 20) (at 0 0 0) (effects (font (size 1.27 1.27)) hide))\n"
-                     "    (property \"Supplier Part Number 1\" \"AC-220U\" (id 21) (at 0 0 0)\n"
-                     "      (effects (font (size 1.27 1.27)) hide))\n    ");
+    bytes.insert(
+        c2, "(property \"Supplier 1\" \"Acme\" (id 20) (at 0 0 0) (effects (font (size 1.27 1.27)) hide))\n"
+            "    (property \"Supplier Part Number 1\" \"AC-220U\" (id 21) (at 0 0 0)\n"
+            "      (effects (font (size 1.27 1.27)) hide))\n    ");
     testing_support::WriteFile(sheet, bytes);
     const QString catalogue = testing_support::WriteFile(
         testing_support::MakeTempDir() + QStringLiteral("/catalogue.csv"),
         "Supplier,Supplier Part Number,Manufacturer,Manufacturer Part Number,Stock,Pricing,Currency\n"
         "Acme,AC-220U,Nichicon,UVR1C221MED,800,\"1=0.50;10=0.42;100=0.30\",EUR\n");
     // As the page "Suppliers" stores it in the user's settings.
-    TOptionsManager().GetOptionsWriter(QStringLiteral("Shelvane"))
+    TOptionsManager()
+        .GetOptionsWriter(QStringLiteral("Shelvane"))
         ->WriteString(QStringLiteral("Supplier Catalogue"), QStringLiteral("File"), catalogue);
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
     const std::unique_ptr<QMenu> menu = ProjectMenu(host);
@@ -467,7 +469,8 @@ TEST(HostReportManagerChild, DISABLED_TheSupplierColumnsArePricedFromTheLocalCat
         auto* format = Dialog.findChild<QComboBox*>(QStringLiteral("ComboBox_FileFormat"));
         auto* quantity = Dialog.findChild<QSpinBox*>(QStringLiteral("SpinEdit_ProductionQuantity"));
         if (!grid || !all || !format || !quantity) return QStringLiteral("Button_Cancel");
-        if (auto* label = Dialog.findChild<QLabel*>(QStringLiteral("Label_NoSupplierCatalogue"))) note = label->text();
+        if (auto* label = Dialog.findChild<QLabel*>(QStringLiteral("Label_NoSupplierCatalogue")))
+            note = label->text();
         for (int i = 0; i < all->topLevelItemCount(); ++i)
             if (all->topLevelItem(i)->text(1).endsWith(QLatin1String(" 1")))
                 all->topLevelItem(i)->setCheckState(2, Qt::Checked);
@@ -487,14 +490,15 @@ TEST(HostReportManagerChild, DISABLED_TheSupplierColumnsArePricedFromTheLocalCat
         // The supplier's answer comes in the background; the grid is filled anew with it.
         QElapsedTimer waited;
         waited.start();
-        while (cell(QStringLiteral("C2"), QStringLiteral("Supplier Stock 1")).isEmpty() && waited.elapsed() < 20000)
+        while (cell(QStringLiteral("C2"), QStringLiteral("Supplier Stock 1")).isEmpty() &&
+               waited.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         answered = cell(QStringLiteral("C2"), QStringLiteral("Supplier Stock 1"));
         quantity->setValue(12);
         const auto prices = [&] {
             QStringList values;
-            for (const char* column : {"Supplier 1", "Manufacturer 1", "Supplier Unit Price 1", "Supplier Subtotal 1",
-                                       "Supplier Order Qty 1", "Supplier Currency 1"})
+            for (const char* column : {"Supplier 1", "Manufacturer 1", "Supplier Unit Price 1",
+                                       "Supplier Subtotal 1", "Supplier Order Qty 1", "Supplier Currency 1"})
                 values << cell(QStringLiteral("C2"), QLatin1String(column));
             return values;
         };
@@ -533,25 +537,29 @@ TEST(HostReportManagerChild, DISABLED_TheSupplierColumnsArePricedFromTheLocalCat
     EXPECT_EQ(inDollars[3].toDouble(), QString::number(12 * dollars, 'f', 2).toDouble());
 
     QString generated;
-    for (QDirIterator it(copy, {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    for (QDirIterator it(copy, {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
         generated = it.next();
     ASSERT_FALSE(generated.isEmpty()) << "no workbook was written";
     QProcess python;
-    python.start(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                       : QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import openpyxl, sys\n"
-                                 "rows = [[c.value for c in r] for r in openpyxl.load_workbook(sys.argv[1]).active.iter_rows()]\n"
-                                 "h = next(r for r in rows if 'Designator' in r)\n"
-                                 "c2 = next(r for r in rows if r[h.index('Designator')] == 'C2')\n"
-                                 "print('|'.join(str(c2[h.index(n)]) for n in ('Supplier Part Number 1', "
-                                 "'Supplier Stock 1', 'Supplier Unit Price 1', 'Supplier Subtotal 1', "
-                                 "'Supplier Order Qty 1', 'Supplier Currency 1')))\n"),
-                  generated});
+    python.start(
+        QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                              : QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import openpyxl, sys\n"
+             "rows = [[c.value for c in r] for r in openpyxl.load_workbook(sys.argv[1]).active.iter_rows()]\n"
+             "h = next(r for r in rows if 'Designator' in r)\n"
+             "c2 = next(r for r in rows if r[h.index('Designator')] == 'C2')\n"
+             "print('|'.join(str(c2[h.index(n)]) for n in ('Supplier Part Number 1', "
+             "'Supplier Stock 1', 'Supplier Unit Price 1', 'Supplier Subtotal 1', "
+             "'Supplier Order Qty 1', 'Supplier Currency 1')))\n"),
+         generated});
     ASSERT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
-              QStringList({QStringLiteral("AC-220U|800"), inDollars[2], inDollars[3], QStringLiteral("12|USD")})
-                  .join(u'|'))
+    EXPECT_EQ(
+        QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+        QStringList({QStringLiteral("AC-220U|800"), inDollars[2], inDollars[3], QStringLiteral("12|USD")})
+            .join(u'|'))
         << python.readAllStandardError().toStdString();
 }
 

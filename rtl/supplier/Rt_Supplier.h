@@ -16,8 +16,8 @@
 #include <QString>
 #include <QThread>
 
-#include "rtl/idl/SupplierInterfaces.h"
 #include "platform/WinTypes.h"
+#include "rtl/idl/SupplierInterfaces.h"
 
 const QString cSupplierName_DigiKey = QStringLiteral("Digi-Key");
 const QString cSupplierName_Farnell = QStringLiteral("Farnell");

@@ -124,11 +124,13 @@ QString SupplierPricingNote() {
     if (!manager) return SupplierManagerMissingText();
     const QString noLive = QStringLiteral("no live supplier service is reached from this installation");
     if (manager->GetSupplierCount() == 0)
-        return QStringLiteral("No supplier catalogue is set, so supplier links are not priced: the local supplier "
-                              "catalogue is set in Preferences \u203a Shelvane \u203a Suppliers (") +
+        return QStringLiteral(
+                   "No supplier catalogue is set, so supplier links are not priced: the local supplier "
+                   "catalogue is set in Preferences \u203a Shelvane \u203a Suppliers (") +
                noLive + QStringLiteral(").");
-    return QStringLiteral("Prices and stock come from the local supplier catalogue (Preferences \u203a Shelvane "
-                          "\u203a Suppliers); ") +
+    return QStringLiteral(
+               "Prices and stock come from the local supplier catalogue (Preferences \u203a Shelvane "
+               "\u203a Suppliers); ") +
            noLive + u'.';
 }
 

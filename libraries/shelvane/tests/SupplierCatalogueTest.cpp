@@ -32,7 +32,8 @@ TEST(SupplierCatalogue, QuotedFieldsAndColumnsInAnyCaseMakeItems) {
     EXPECT_TRUE(catalogue->RowErrors.isEmpty()) << catalogue->RowErrors.join(u'\n').toStdString();
     ASSERT_EQ(catalogue->Items.size(), 3u);
     EXPECT_EQ(catalogue->Suppliers(), QStringList({QStringLiteral("Acme"), QStringLiteral("Bolt")}));
-    const InterfacePtr<shelvane::TCatalogueItem> cap = catalogue->Find(QStringLiteral("acme"), QStringLiteral("ac-100"));
+    const InterfacePtr<shelvane::TCatalogueItem> cap =
+        catalogue->Find(QStringLiteral("acme"), QStringLiteral("ac-100"));
     ASSERT_TRUE(cap);
     EXPECT_EQ(cap->GetState_Description(), QStringLiteral("Cap, ceramic \"X7R\""));
     EXPECT_EQ(cap->GetState_Currency(), QStringLiteral("EUR"));
@@ -43,7 +44,8 @@ TEST(SupplierCatalogue, QuotedFieldsAndColumnsInAnyCaseMakeItems) {
     EXPECT_EQ(cap->GetState_UnitPriceForQuantity(60), QStringLiteral("0.05"));
     EXPECT_EQ(cap->GetState_SupportingDocumentIdAt(0), QStringLiteral("http://x/a.pdf"));
     ASSERT_EQ(cap->GetState_ParametersCount(), 1) << "the unnamed column is the item's parameter";
-    EXPECT_EQ(cap->GetState_ParameterByName(QStringLiteral("capacitance"))->GetState_Value(), QStringLiteral("100n"));
+    EXPECT_EQ(cap->GetState_ParameterByName(QStringLiteral("capacitance"))->GetState_Value(),
+              QStringLiteral("100n"));
     const auto regulator = catalogue->Find(QStringLiteral("Acme"), QStringLiteral("AC-200"));
     ASSERT_TRUE(regulator);
     EXPECT_EQ(regulator->GetState_Description(), QStringLiteral("Regulator\nTO-220"));
@@ -70,13 +72,15 @@ TEST(SupplierCatalogue, BadRowsAreNamedByTheirLineAndTheOthersKept) {
         {"Acme,P7,,,,extra", "6 fields, the header names 5"},
     };
     QByteArray file = "Supplier,Supplier Part Number,Stock,Pricing,Currency\nAcme,GOOD,1,,\n";
-    for (const TCase& c : cases) file += QByteArray(c.Row) + '\n';
+    for (const TCase& c : cases)
+        file += QByteArray(c.Row) + '\n';
     file += "Acme,LAST,2,,\n";
     const auto catalogue = ParseSupplierCatalogue(file, QStringLiteral("c.csv"));
     ASSERT_EQ(catalogue->RowErrors.size(), qsizetype(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const QString expected = QStringLiteral("line %1: ").arg(i + 3);
-        EXPECT_TRUE(catalogue->RowErrors[qsizetype(i)].startsWith(expected)) << catalogue->RowErrors[qsizetype(i)].toStdString();
+        EXPECT_TRUE(catalogue->RowErrors[qsizetype(i)].startsWith(expected))
+            << catalogue->RowErrors[qsizetype(i)].toStdString();
         if (i != 6)
             EXPECT_EQ(catalogue->RowErrors[qsizetype(i)].mid(expected.size()).toStdString(), cases[i].Error);
     }
@@ -86,12 +90,13 @@ TEST(SupplierCatalogue, BadRowsAreNamedByTheirLineAndTheOthersKept) {
 
     // A file that is no catalogue says why and gives nothing.
     EXPECT_FALSE(ParseSupplierCatalogue("Part,Price\nP,1\n", QStringLiteral("x.csv"))->FileError.isEmpty());
-    const auto unclosed = ParseSupplierCatalogue("Supplier,Supplier Part Number\nA,1\nA,\"2\nA,3\n",
-                                                 QStringLiteral("x.csv"));
+    const auto unclosed =
+        ParseSupplierCatalogue("Supplier,Supplier Part Number\nA,1\nA,\"2\nA,3\n", QStringLiteral("x.csv"));
     EXPECT_EQ(unclosed->Items.size(), 1u);
     EXPECT_EQ(unclosed->RowErrors.join(u'\n').toStdString(),
               "line 3: a quoted field is not closed; the rows from there on are left out");
-    const auto missing = shelvane::ReadSupplierCatalogue(testing_support::MakeTempDir() + QStringLiteral("/none.csv"));
+    const auto missing =
+        shelvane::ReadSupplierCatalogue(testing_support::MakeTempDir() + QStringLiteral("/none.csv"));
     EXPECT_FALSE(missing->FileError.isEmpty());
     EXPECT_TRUE(missing->Items.empty());
 }
@@ -106,15 +111,17 @@ protected:
         if (Event->type() != TMessageEvent::EventType()) return;
         auto* message = static_cast<TMessageEvent*>(Event);
         if (message->Msg != CM_SUPPLIER_SEARCHRESULT) return;
-        const auto item =
-            InterfacePtr<ISupplierSourceRelationship>::Adopt(reinterpret_cast<ISupplierSourceRelationship*>(message->WParam));
+        const auto item = InterfacePtr<ISupplierSourceRelationship>::Adopt(
+            reinterpret_cast<ISupplierSourceRelationship*>(message->WParam));
         message->Result = 1;
-        Parts << item->GetState_SupplierPartNumber() + u'/' + QString::number(item->GetState_QuantityInStock());
+        Parts << item->GetState_SupplierPartNumber() + u'/' +
+                     QString::number(item->GetState_QuantityInStock());
     }
 };
 
 TEST(SupplierCatalogue, ItsSuppliersAnswerPartNumbersAtOnceAndInTheBackground) {
-    const QString file = testing_support::WriteFile(testing_support::MakeTempDir() + QStringLiteral("/c.csv"), cCatalogue);
+    const QString file =
+        testing_support::WriteFile(testing_support::MakeTempDir() + QStringLiteral("/c.csv"), cCatalogue);
     shelvane::TSupplierManager* manager = shelvane::TSupplierManager::Instance();
     shelvane::TSupplierPreferences prefs = shelvane::TSupplierPreferences::Defaults();
     prefs.CatalogueFile = file;
@@ -124,7 +131,8 @@ TEST(SupplierCatalogue, ItsSuppliersAnswerPartNumbersAtOnceAndInTheBackground) {
     const InterfacePtr<ISupplier> acme = manager->GetSupplierByName(QStringLiteral("ACME"));
     ASSERT_TRUE(acme);
     EXPECT_EQ(acme->SupplierName(), QStringLiteral("Acme"));
-    const InterfacePtr<ISupplierSourceRelationship> found = acme->SearchBySupplierPartNumber(QStringLiteral("AC-100"), 24);
+    const InterfacePtr<ISupplierSourceRelationship> found =
+        acme->SearchBySupplierPartNumber(QStringLiteral("AC-100"), 24);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->GetState_ManufacturerName(), QStringLiteral("Murata"));
     EXPECT_FALSE(acme->SearchBySupplierPartNumber(QStringLiteral("B-1"), 24)) << "another supplier's part";
