@@ -5,12 +5,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaProperty>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +38,69 @@
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
+
+namespace {
+
+// Qt's drags over the table browser's cells: supplier items dragged from the supplier
+// module's search window (by supplier and part number) become the dragged object the
+// library's supplier commands take.
+class TBrowserDropTarget : public QObject {
+public:
+    explicit TBrowserDropTarget(TDatabaseLinkForm& AForm)
+        : QObject(&AForm)
+        , FForm(AForm) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        switch (Event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(Event);
+            const InterfacePtr<IDragDropObject> items = Items(drag->mimeData());
+            const TBrowserDropCursor cursor =
+                items ? FForm.DragOver(items, drag->position().toPoint()) : eBrowserDrop_None;
+            if (cursor == eBrowserDrop_None) {
+                drag->ignore();
+            } else {
+                drag->setDropAction(cursor == eBrowserDrop_Replace ? Qt::MoveAction : Qt::CopyAction);
+                drag->accept();
+            }
+            return true;
+        }
+        case QEvent::DragLeave:
+            FItems = nullptr;
+            FData.clear();
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(Event);
+            const InterfacePtr<IDragDropObject> items = Items(drop->mimeData());
+            if (items && FForm.DragDrop(items, drop->position().toPoint())) drop->acceptProposedAction();
+            FItems = nullptr;
+            FData.clear();
+            return true;
+        }
+        default:
+            return QObject::eventFilter(Watched, Event);
+        }
+    }
+
+private:
+    // Looked up once per drag, not on every move.
+    InterfacePtr<IDragDropObject> Items(const QMimeData* Data) {
+        if (!Data || !Data->hasFormat(cSupplierItemsMimeType)) return nullptr;
+        const QByteArray bytes = Data->data(cSupplierItemsMimeType);
+        if (bytes != FData || !FItems) {
+            FData = bytes;
+            FItems = InterfacePtr<IDragDropObject>(DecodeDraggedSupplierItems(bytes));
+        }
+        return FItems;
+    }
+    TDatabaseLinkForm& FForm;
+    QByteArray FData;
+    InterfacePtr<IDragDropObject> FItems;
+};
+
+} // namespace
 
 namespace {
 
@@ -152,6 +218,8 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
                                   Order == Qt::DescendingOrder);
                 FDocument.SetModified(-1);
             });
+    BrowserGrid->viewport()->setAcceptDrops(true);
+    BrowserGrid->viewport()->installEventFilter(new TBrowserDropTarget(*this));
     DataPages->addWidget(FieldGrid);
     DataPages->addWidget(BrowserGrid);
     dataLayout->addWidget(DataPages, 1);

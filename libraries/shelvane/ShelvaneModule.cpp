@@ -10,6 +10,7 @@
 #include "libraries/shelvane/DesignLibrary.h"
 #include "libraries/shelvane/DeviceSheets.h"
 #include "libraries/shelvane/Form_SupplierPreferences.h"
+#include "libraries/shelvane/Form_SupplierSearch.h"
 #include "libraries/shelvane/LibraryManager.h"
 #include "libraries/shelvane/ModelTypes.h"
 #include "libraries/shelvane/SupplierManager.h"
@@ -32,6 +33,15 @@ public:
 protected:
     InterfacePtr<IServerDocument> DoCreateDocument(const QString&, const QString&) override {
         return nullptr;
+    }
+    ~TShelvaneModule() override { CloseSupplierSearch(); }
+
+    // The supplier search window over the local catalogue, whose items drag onto a database
+    // library's rows.
+    void RegisterCommands() override {
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("SupplierSearch"),
+            [](const InterfacePtr<IServerDocumentView>&, TProcessCall&) { ShowSupplierSearch(); });
     }
     void RegisterOptionsPages() override {
         RegisterOptionsPage(QStringLiteral("Suppliers"), CreateOptionsPage<TForm_SupplierPreferences>);

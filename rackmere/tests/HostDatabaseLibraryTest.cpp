@@ -9,10 +9,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -385,6 +387,39 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     EXPECT_EQ(before, QStringList{QStringLiteral("1|Acme|AC-R1K")});
     EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"), {database, query}),
               QStringLiteral("Bolt|B-CAP|Murata|GRM188R71H103|0|5=0.30 (USD)|1k|1k"));
+
+    // "Supplier Search..." of the menu opens the integrated-library module's search window;
+    // an item dragged from it onto another row's cell links it there (supplier and part number).
+    RunOnView(host, "Shelvane:SupplierSearch", QStringLiteral("Mode=Show"), view);
+    QWidget* search = WidgetNamed("SupplierSearchForm");
+    ASSERT_TRUE(search && search->isVisible()) << "the supplier search window did not open";
+    auto* words = search->findChild<QLineEdit*>(QStringLiteral("Edit_Search"));
+    auto* found = search->findChild<QTableWidget*>(QStringLiteral("Grid_Results"));
+    ASSERT_TRUE(words && found);
+    words->setText(QStringLiteral("vishay"));
+    search->findChild<QPushButton*>(QStringLiteral("Button_Search"))->click();
+    ASSERT_EQ(found->rowCount(), 1);
+    found->selectRow(0);
+    QTest::qWait(50);
+    SaveScreenshot(*search, QStringLiteral("supplier-search"));
+    const std::unique_ptr<QMimeData> dragged(
+        found->model()->mimeData(found->selectionModel()->selectedIndexes()));
+    ASSERT_TRUE(dragged);
+    int c10n = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == QStringLiteral("C10N")) c10n = r;
+    ASSERT_GE(c10n, 0);
+    const QPoint at = grid->visualRect(grid->model()->index(c10n, 0)).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the row takes the dragged item";
+    QDropEvent drop(QPointF(at), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &drop);
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1] FROM Parts "
+                                                   "WHERE [Part Number] = 'C10N'")}),
+              QStringLiteral("Acme|AC-R1K-B"));
+    search->close();
 }
 
 TEST(HostDatabaseLibraryRun, TheRowsOfALibraryAreEditedInTheRunningProgram) {

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/Exception.h"
 #include "platform/Modules.h"
 #include "rtl/supplier/RT_ShelvaneModule.h"
 #include "rtl/util/RT_Strings.h"
@@ -117,6 +118,52 @@ QString SupplierManagerMissingText() {
                           "installation has no supplier service, so supplier links are kept as the "
                           "components' \"Supplier n\" and \"Supplier Part Number n\" parameters, typed in, "
                           "and no prices or stock are looked up.");
+}
+
+namespace {
+
+class TDraggedSupplierItems final : public TInterfacedObject<IDragDropSupplierSourceRelationshipsImpl> {
+public:
+    explicit TDraggedSupplierItems(std::vector<InterfacePtr<ISupplierSourceRelationship>> AItems)
+        : FItems(std::move(AItems)) {}
+    InterfacePtr<ISupplierSourceRelationship> GetSupplierSourceRelationship(int32_t Index) override {
+        if (Index < 0 || size_t(Index) >= FItems.size())
+            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        return FItems[size_t(Index)];
+    }
+    int32_t SupplierSourceRelationshipCount() override { return int32_t(FItems.size()); }
+
+private:
+    std::vector<InterfacePtr<ISupplierSourceRelationship>> FItems;
+};
+
+} // namespace
+
+QByteArray EncodeDraggedSupplierItems(const std::vector<std::pair<QString, QString>>& Items) {
+    QStringList lines;
+    for (const auto& [supplier, part] : Items)
+        lines << QString(supplier).remove(u'\t').remove(u'\n') + u'\t' +
+                     QString(part).remove(u'\t').remove(u'\n');
+    return lines.join(u'\n').toUtf8();
+}
+
+InterfacePtr<IDragDropSupplierSourceRelationships> DecodeDraggedSupplierItems(const QByteArray& Data) {
+    const InterfacePtr<ISupplierManager> manager = SupplierManager();
+    if (!manager) return nullptr;
+    // The skip options of a part lookup (bits 3 and 4), as the bill of materials asks.
+    constexpr uint8_t cSearchOptions = 24;
+    std::vector<InterfacePtr<ISupplierSourceRelationship>> items;
+    for (const QString& line : QString::fromUtf8(Data).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() != 2) continue;
+        const InterfacePtr<ISupplier> supplier = manager->GetSupplierByName(fields[0]);
+        if (!supplier) continue;
+        if (InterfacePtr<ISupplierSourceRelationship> item =
+                supplier->SearchBySupplierPartNumber(fields[1], cSearchOptions))
+            items.push_back(item);
+    }
+    if (items.empty()) return nullptr;
+    return InterfacePtr<IDragDropSupplierSourceRelationships>(new TDraggedSupplierItems(std::move(items)));
 }
 
 QString SupplierPricingNote() {

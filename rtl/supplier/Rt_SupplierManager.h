@@ -104,6 +104,15 @@ QString SupplierManagerMissingText();
 // Where supplier links are priced from, as the bill of materials tells the user: the local
 // supplier catalogue, or why there is none.
 QString SupplierPricingNote();
+
+// Supplier items dragged between modules: the drag carries each item's supplier and supplier
+// part number ("<supplier>\t<part number>" lines, UTF-8), and the receiver looks the items up
+// through the supplier manager, so no object crosses in the drag.
+inline const QString cSupplierItemsMimeType = QStringLiteral("application/x-rackmere-supplier-items");
+QByteArray EncodeDraggedSupplierItems(const std::vector<std::pair<QString, QString>>& Items);
+// The dragged items the supplier manager's suppliers know, in order; nil when the data holds
+// none of them (or no manager is loaded).
+InterfacePtr<IDragDropSupplierSourceRelationships> DecodeDraggedSupplierItems(const QByteArray& Data);
 bool IsCompulsorySourceRelationshipAttribute(TSourceRelationshipAttribute Attribute);
 
 QString EncodeSupplierNameParameterName(int32_t Index);
