@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
@@ -41,8 +42,8 @@ namespace atlasdesk {
 
 namespace {
 
-// Qt's drags over the table browser's cells: supplier items dragged from the supplier
-// module's search window (by supplier and part number) become the dragged object the
+// Qt's drags over the table browser's cells: supplier items, their parameters and data
+// sheets dragged from the supplier module's search window become the dragged objects the
 // library's supplier commands take.
 class TBrowserDropTarget : public QObject {
 public:
@@ -85,13 +86,32 @@ protected:
     }
 
 private:
-    // Looked up once per drag, not on every move.
+    // Made once per drag, not on every move: supplier items (looked up by supplier and part
+    // number), an item's parameters, or data sheets (URLs).
     InterfacePtr<IDragDropObject> Items(const QMimeData* Data) {
-        if (!Data || !Data->hasFormat(cSupplierItemsMimeType)) return nullptr;
-        const QByteArray bytes = Data->data(cSupplierItemsMimeType);
-        if (bytes != FData || !FItems) {
-            FData = bytes;
-            FItems = InterfacePtr<IDragDropObject>(DecodeDraggedSupplierItems(bytes));
+        if (!Data) return nullptr;
+        QByteArray key;
+        if (Data->hasFormat(cSupplierItemsMimeType))
+            key = "items\n" + Data->data(cSupplierItemsMimeType);
+        else if (Data->hasFormat(cSupplierParametersMimeType))
+            key = "parameters\n" + Data->data(cSupplierParametersMimeType);
+        else if (Data->hasUrls())
+            for (const QUrl& url : Data->urls())
+                key += "\n" + url.toString().toUtf8();
+        if (key.isEmpty()) return nullptr;
+        if (key == FData && FItems) return FItems;
+        FData = key;
+        if (Data->hasFormat(cSupplierItemsMimeType)) {
+            FItems =
+                InterfacePtr<IDragDropObject>(DecodeDraggedSupplierItems(Data->data(cSupplierItemsMimeType)));
+        } else if (Data->hasFormat(cSupplierParametersMimeType)) {
+            FItems = InterfacePtr<IDragDropObject>(
+                DecodeDraggedParameters(Data->data(cSupplierParametersMimeType)));
+        } else {
+            QStringList urls;
+            for (const QUrl& url : Data->urls())
+                urls << url.toString();
+            FItems = InterfacePtr<IDragDropObject>(DraggedDataSheets(urls));
         }
         return FItems;
     }

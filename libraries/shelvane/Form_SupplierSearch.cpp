@@ -4,8 +4,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSplitter>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "rtl/supplier/Rt_SupplierManager.h"
@@ -26,12 +29,14 @@ enum TResultColumn : int {
 
 } // namespace
 
-TSupplierItemsGrid::TSupplierItemsGrid(QWidget* Parent)
-    : QTableWidget(0, 7, Parent) {
-    setHorizontalHeaderLabels({QStringLiteral("Supplier"), QStringLiteral("Supplier Part Number"),
-                               QStringLiteral("Manufacturer"), QStringLiteral("Manufacturer Part Number"),
-                               QStringLiteral("Description"), QStringLiteral("Stock"),
-                               QStringLiteral("Pricing")});
+TPairsDragGrid::TPairsDragGrid(QWidget* Parent, const QStringList& Captions, QString MimeType, int First,
+                               int Second, TEncoder Encode)
+    : QTableWidget(0, int(Captions.size()), Parent)
+    , FMimeType(std::move(MimeType))
+    , FFirst(First)
+    , FSecond(Second)
+    , FEncode(Encode) {
+    setHorizontalHeaderLabels(Captions);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
@@ -40,21 +45,41 @@ TSupplierItemsGrid::TSupplierItemsGrid(QWidget* Parent)
     horizontalHeader()->setStretchLastSection(true);
 }
 
-QStringList TSupplierItemsGrid::mimeTypes() const {
-    return {cSupplierItemsMimeType};
+QStringList TPairsDragGrid::mimeTypes() const {
+    return {FMimeType};
 }
 
-QMimeData* TSupplierItemsGrid::mimeData(const QList<QTableWidgetItem*>& Items) const {
+QMimeData* TPairsDragGrid::mimeData(const QList<QTableWidgetItem*>& Items) const {
     QList<int> rows;
     for (const QTableWidgetItem* item : Items)
         if (!rows.contains(item->row())) rows << item->row();
     std::sort(rows.begin(), rows.end());
-    std::vector<std::pair<QString, QString>> parts;
+    std::vector<std::pair<QString, QString>> pairs;
     for (int row : rows)
-        if (item(row, cSupplier) && item(row, cPartNumber))
-            parts.emplace_back(item(row, cSupplier)->text(), item(row, cPartNumber)->text());
+        if (item(row, FFirst) && item(row, FSecond))
+            pairs.emplace_back(item(row, FFirst)->text(), item(row, FSecond)->text());
     auto* data = new QMimeData;
-    data->setData(cSupplierItemsMimeType, EncodeDraggedSupplierItems(parts));
+    data->setData(FMimeType, FEncode(pairs));
+    return data;
+}
+
+TDataSheetsList::TDataSheetsList(QWidget* Parent)
+    : QListWidget(Parent) {
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+QStringList TDataSheetsList::mimeTypes() const {
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* TDataSheetsList::mimeData(const QList<QListWidgetItem*>& Items) const {
+    QList<QUrl> urls;
+    for (const QListWidgetItem* item : Items)
+        urls << QUrl(item->text());
+    auto* data = new QMimeData;
+    data->setUrls(urls);
     return data;
 }
 
@@ -81,13 +106,26 @@ TSupplierSearchForm::TSupplierSearchForm(QWidget* Parent)
     search->setObjectName(QStringLiteral("Button_Search"));
     row->addWidget(search);
     layout->addLayout(row);
-    Grid_Results = new TSupplierItemsGrid(this);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    Grid_Results = new TPairsDragGrid(
+        split,
+        {QStringLiteral("Supplier"), QStringLiteral("Supplier Part Number"), QStringLiteral("Manufacturer"),
+         QStringLiteral("Manufacturer Part Number"), QStringLiteral("Description"), QStringLiteral("Stock"),
+         QStringLiteral("Pricing")},
+        cSupplierItemsMimeType, cSupplier, cPartNumber, &EncodeDraggedSupplierItems);
     Grid_Results->setObjectName(QStringLiteral("Grid_Results"));
-    layout->addWidget(Grid_Results, 1);
+    auto* details = new QSplitter(Qt::Horizontal, split);
+    Grid_Parameters = new TPairsDragGrid(details, {QStringLiteral("Parameter"), QStringLiteral("Value")},
+                                         cSupplierParametersMimeType, 0, 1, &EncodeDraggedParameters);
+    Grid_Parameters->setObjectName(QStringLiteral("Grid_Parameters"));
+    List_DataSheets = new TDataSheetsList(details);
+    List_DataSheets->setObjectName(QStringLiteral("List_DataSheets"));
+    layout->addWidget(split, 1);
     layout->addWidget(
-        new QLabel(QStringLiteral("Drag items onto a row of a database library's table browser to "
-                                  "link them to it."),
+        new QLabel(QStringLiteral("Drag items, parameters or data sheets onto a row of a database "
+                                  "library's table browser to put them into it."),
                    this));
+    connect(Grid_Results, &QTableWidget::currentCellChanged, this, [this](int Row) { ShowItem(Row); });
     connect(search, &QPushButton::clicked, this, [this] { Search(); });
     connect(Edit_Search, &QLineEdit::returnPressed, this, [this] { Search(); });
 }
@@ -95,7 +133,8 @@ TSupplierSearchForm::TSupplierSearchForm(QWidget* Parent)
 void TSupplierSearchForm::Search() {
     const std::shared_ptr<const TSupplierCatalogue> catalogue = TSupplierManager::Instance()->Catalogue();
     Label_Catalogue->setText(catalogue->Summary());
-    const auto found = catalogue->Search(Edit_Search->text());
+    FFound = catalogue->Search(Edit_Search->text());
+    const auto& found = FFound;
     Grid_Results->setRowCount(int(found.size()));
     for (size_t i = 0; i < found.size(); ++i) {
         const TCatalogueItem::TData& d = found[i]->Data();
@@ -110,6 +149,21 @@ void TSupplierSearchForm::Search() {
             Grid_Results->setItem(int(i), c, new QTableWidgetItem(texts[c]));
     }
     Grid_Results->resizeColumnsToContents();
+    ShowItem(Grid_Results->currentRow());
+}
+
+void TSupplierSearchForm::ShowItem(int Row) {
+    Grid_Parameters->setRowCount(0);
+    List_DataSheets->clear();
+    if (Row < 0 || size_t(Row) >= FFound.size()) return;
+    const TCatalogueItem::TData& d = FFound[size_t(Row)]->Data();
+    Grid_Parameters->setRowCount(int(d.Parameters.size()));
+    for (size_t i = 0; i < d.Parameters.size(); ++i) {
+        Grid_Parameters->setItem(int(i), 0, new QTableWidgetItem(d.Parameters[i].first));
+        Grid_Parameters->setItem(int(i), 1, new QTableWidgetItem(d.Parameters[i].second));
+    }
+    for (const QString& url : d.Datasheets)
+        List_DataSheets->addItem(url);
 }
 
 namespace {

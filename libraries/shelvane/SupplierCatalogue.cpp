@@ -3,23 +3,11 @@
 #include <QRegularExpression>
 
 #include "platform/WholeFile.h"
+#include "rtl/supplier/Rt_SupplierManager.h"
 
 namespace shelvane {
 
 namespace {
-
-class TItemParameter : public TInterfacedObject<IItemParameterImpl> {
-public:
-    TItemParameter(QString AName, QString AValue)
-        : FName(std::move(AName))
-        , FValue(std::move(AValue)) {}
-    QString GetState_Name() override { return FName; }
-    QString GetState_Value() override { return FValue; }
-    QString GetState_Unit() override { return QString(); }
-
-private:
-    QString FName, FValue;
-};
 
 struct TCsvRecord {
     int Line = 0;
@@ -130,13 +118,12 @@ QString TCatalogueItem::GetState_UnitPriceForQuantity(int32_t Quantity) {
 
 InterfacePtr<IItemParameter> TCatalogueItem::GetState_ParameterAt(int32_t Index) {
     const auto& p = FData.Parameters.at(size_t(Index));
-    return InterfacePtr<IItemParameter>(new TItemParameter(p.first, p.second));
+    return MakeItemParameter(p.first, p.second);
 }
 
 InterfacePtr<IItemParameter> TCatalogueItem::GetState_ParameterByName(const QString& Name) {
     for (const auto& p : FData.Parameters)
-        if (p.first.compare(Name, Qt::CaseInsensitive) == 0)
-            return InterfacePtr<IItemParameter>(new TItemParameter(p.first, p.second));
+        if (p.first.compare(Name, Qt::CaseInsensitive) == 0) return MakeItemParameter(p.first, p.second);
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -322,10 +323,11 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     const QString catalogue = testing_support::WriteFile(
         folder + QStringLiteral("/catalogue.csv"),
         "Supplier,Supplier Part Number,Manufacturer,Manufacturer Part Number,Description,Stock,Pricing,"
-        "Currency,Resistance\n"
-        "Acme,AC-R1K,Yageo,RC0603FR-071KL,\"Resistor 1k, 0603\",5000,\"1=0.10;10=0.05;100=0.02\",EUR,1k\n"
-        "Acme,AC-R1K-B,Vishay,CRCW06031K00,\"Resistor 1k, 0603\",20,1=0.12,EUR,1k\n"
-        "Bolt,B-CAP,Murata,GRM188R71H103,Cap 10n,0,5=0.30,USD,\n"
+        "Currency,Resistance,Datasheet\n"
+        "Acme,AC-R1K,Yageo,RC0603FR-071KL,\"Resistor 1k, 0603\",5000,\"1=0.10;10=0.05;100=0.02\",EUR,1k,\n"
+        "Acme,AC-R1K-B,Vishay,CRCW06031K00,\"Resistor 1k, "
+        "0603\",20,1=0.12,EUR,1k,http://example.com/crcw.pdf\n"
+        "Bolt,B-CAP,Murata,GRM188R71H103,Cap 10n,0,5=0.30,USD,,\n"
         "Bolt,B-BAD,,,,-4,,,\n");
     const QString state = SetSupplierCatalogue(catalogue);
     EXPECT_TRUE(state.startsWith(QStringLiteral("3 items of 2 suppliers in ") + catalogue))
@@ -409,16 +411,38 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         if (grid->model()->index(r, 0).data().toString() == QStringLiteral("C10N")) c10n = r;
     ASSERT_GE(c10n, 0);
-    const QPoint at = grid->visualRect(grid->model()->index(c10n, 0)).center();
-    QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(grid->viewport(), &enter);
-    EXPECT_TRUE(enter.isAccepted()) << "the row takes the dragged item";
-    QDropEvent drop(QPointF(at), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(grid->viewport(), &drop);
+    // A drag over C10N's first cell, then its drop; whether the row took it.
+    const auto dropOnC10N = [&](QMimeData& Data) {
+        const QPoint at = grid->visualRect(grid->model()->index(c10n, 0)).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    };
+    EXPECT_TRUE(dropOnC10N(*dragged)) << "the row takes the dragged item";
     EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
                          {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1] FROM Parts "
                                                    "WHERE [Part Number] = 'C10N'")}),
               QStringLiteral("Acme|AC-R1K-B"));
+    // The item's parameter and its data sheet, dragged from the window's lists.
+    auto* parameters = search->findChild<QTableWidget*>(QStringLiteral("Grid_Parameters"));
+    auto* sheets = search->findChild<QListWidget*>(QStringLiteral("List_DataSheets"));
+    ASSERT_TRUE(parameters && sheets);
+    ASSERT_EQ(parameters->rowCount(), 1);
+    ASSERT_EQ(sheets->count(), 1);
+    parameters->selectRow(0);
+    const std::unique_ptr<QMimeData> parameter(
+        parameters->model()->mimeData(parameters->selectionModel()->selectedIndexes()));
+    EXPECT_TRUE(dropOnC10N(*parameter));
+    sheets->setCurrentRow(0);
+    const std::unique_ptr<QMimeData> sheet(
+        sheets->model()->mimeData(sheets->selectionModel()->selectedIndexes()));
+    EXPECT_TRUE(dropOnC10N(*sheet));
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database, QStringLiteral("SELECT Resistance, ComponentLink1URL FROM Parts "
+                                                   "WHERE [Part Number] = 'C10N'")}),
+              QStringLiteral("1k|http://example.com/crcw.pdf"));
     search->close();
 }
 

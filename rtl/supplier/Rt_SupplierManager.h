@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "rtl/idl/SupplierInterfaces.h"
 #include "rtl/util/Rt_Param.h"
@@ -113,6 +114,15 @@ QByteArray EncodeDraggedSupplierItems(const std::vector<std::pair<QString, QStri
 // The dragged items the supplier manager's suppliers know, in order; nil when the data holds
 // none of them (or no manager is loaded).
 InterfacePtr<IDragDropSupplierSourceRelationships> DecodeDraggedSupplierItems(const QByteArray& Data);
+// An item's parameters dragged as "<name>\t<value>" lines (UTF-8), and its data sheets as
+// URLs; both travel whole in the drag.
+inline const QString cSupplierParametersMimeType =
+    QStringLiteral("application/x-rackmere-supplier-parameters");
+QByteArray EncodeDraggedParameters(const std::vector<std::pair<QString, QString>>& Parameters);
+InterfacePtr<IDragDropParameters> DecodeDraggedParameters(const QByteArray& Data);
+InterfacePtr<IDragDropDataSheets> DraggedDataSheets(const QStringList& URLs);
+// A supplier item's parameter of name and value (no unit).
+InterfacePtr<IItemParameter> MakeItemParameter(const QString& Name, const QString& Value);
 bool IsCompulsorySourceRelationshipAttribute(TSourceRelationshipAttribute Attribute);
 
 QString EncodeSupplierNameParameterName(int32_t Index);
