@@ -44,19 +44,24 @@ QStringList TreeCaptions(QTreeWidget* Tree) {
     return captions;
 }
 
-// Opens the tray's preferences at the workspace's page and runs Body on the dialog; answers
-// OK when Body says so.
-void WithWorkspacePage(const char* Page, const std::function<bool(rackmere::TOptionsForm&)>& Body) {
+// Opens the tray's preferences at the module's page and runs Body on the dialog; answers OK
+// when Body says so.
+void WithModulePage(const char* Server, const char* Page,
+                    const std::function<bool(rackmere::TOptionsForm&)>& Body) {
     bool seen = false;
     const rackmere::TModalFormHook previous = rackmere::SetModalFormHook([&](QDialog& ADialog) {
         auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
         seen = true;
-        EXPECT_TRUE(dialog.SelectPage("Atlasdesk", Page));
+        EXPECT_TRUE(dialog.SelectPage(Server, Page));
         return int32_t(Body(dialog) ? mrOk : mrCancel);
     });
     rackmere::MainForm()->ActionOptions->trigger();
     rackmere::SetModalFormHook(previous);
     EXPECT_TRUE(seen) << "the tray's preferences dialog was not shown";
+}
+
+void WithWorkspacePage(const char* Page, const std::function<bool(rackmere::TOptionsForm&)>& Body) {
+    WithModulePage("Atlasdesk", Page, Body);
 }
 
 void WithBackupPage(const std::function<bool(rackmere::TOptionsForm&)>& Body) {
@@ -97,17 +102,10 @@ TEST(HostPreferencesChild, DISABLED_AppliesABackupChange) {
 namespace host_preferences_suppliers {
 
 void WithSuppliersPage(const std::function<bool(QWidget&)>& Body) {
-    bool seen = false;
-    const rackmere::TModalFormHook previous = rackmere::SetModalFormHook([&](QDialog& ADialog) {
-        auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
-        seen = true;
-        EXPECT_TRUE(dialog.SelectPage("Shelvane", "Suppliers"));
-        QWidget* page = dialog.Stack_Pages->currentWidget();
-        return int32_t(page && Body(*page) ? mrOk : mrCancel);
+    WithModulePage("Shelvane", "Suppliers", [&](rackmere::TOptionsForm& Dialog) {
+        QWidget* page = Dialog.Stack_Pages->currentWidget();
+        return page && Body(*page);
     });
-    rackmere::MainForm()->ActionOptions->trigger();
-    rackmere::SetModalFormHook(previous);
-    EXPECT_TRUE(seen) << "the tray's preferences dialog was not shown";
 }
 
 // The row of the import preference for Name in the page's grid; -1 when none.
