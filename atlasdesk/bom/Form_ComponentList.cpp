@@ -166,7 +166,9 @@ TReportComponentsSetup_Form::TReportComponentsSetup_Form(TProject* Project, bool
     FModel->Silent = Silent;
     // Shown, the supplier module's answers arrive in the background and the grid is filled anew.
     if (!Silent) {
-        FSupplierAnswers = std::make_unique<TBomSupplierAnswers>(*FModel, [this] { Regroup(); });
+        FSupplierAnswers = std::make_unique<TBomSupplierAnswers>(*FModel, [this] {
+            if (!FLoading) Regroup();
+        });
         FModel->AnswerWindow = FSupplierAnswers->Handle();
     }
 
