@@ -6,8 +6,13 @@
 #include <QThread>
 
 QEvent::Type TMessageEvent::EventType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
+    // One number for every module: each has its own copy of this code, and a number
+    // registered by each would let no module read another's messages. It is reserved once per
+    // module (the first reservation takes it; Qt hands out unhinted numbers from the top).
+    constexpr int cType = QEvent::User + 0x190;
+    static const bool reserved = (QEvent::registerEventType(cType), true);
+    (void)reserved;
+    return static_cast<QEvent::Type>(cType);
 }
 
 bool PostMessage(QObject* target, uint32_t msg, uintptr_t wParam, intptr_t lParam) {

@@ -19,7 +19,7 @@ public:
         , WParam(wParam)
         , LParam(lParam) {}
 
-    // The event type shared by every message, registered once per process.
+    // The event type shared by every message of every module in the process.
     static QEvent::Type EventType();
 
     uint32_t Msg;

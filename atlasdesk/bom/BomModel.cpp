@@ -364,14 +364,16 @@ void TBomComponent::AddLinkValues(int32_t Index, const QString& Supplier, const 
 
 void TBomComponent::AddSupplierLinks(const TBomSources& Sources) {
     SupplierInfos.clear();
-    InterfacePtr<IPartProperties> properties;
-    if (!Supports(static_cast<IInterface*>(SourceComponent.Get()), properties)) return;
-    IVarnoxLibraryManager* library = Sources.Library.Get();
-    if (!library) return;
     const QString loading = QString::fromLatin1(cBomLoading);
-    InterfacePtr<IDItemRevision> revision = library->GetDItemRevisionByDesignItemId(
-        properties->DM_LibIdentifierKind(), properties->DM_LibraryIdentifier(),
-        properties->DM_DesignItemID());
+    // The vault's revision of the part names its suppliers; without the vault's library
+    // manager (not installed here) the component's own supplier parameters still do.
+    InterfacePtr<IPartProperties> properties;
+    IVarnoxLibraryManager* library = Sources.Library.Get();
+    InterfacePtr<IDItemRevision> revision;
+    if (library && Supports(static_cast<IInterface*>(SourceComponent.Get()), properties))
+        revision = library->GetDItemRevisionByDesignItemId(properties->DM_LibIdentifierKind(),
+                                                           properties->DM_LibraryIdentifier(),
+                                                           properties->DM_DesignItemID());
     if (revision) {
         const int32_t count = revision->GetState_SourceRelationshipCount();
         for (int32_t i = 0; i < count; ++i) {

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/bom/BomSupplierAnswers.h"
 #include "atlasdesk/bom/BomVariations.h"
 #include "atlasdesk/bom/ExportToExcel.h"
 #include "atlasdesk/bom/Form_ComponentList_Options.h"
@@ -163,6 +164,13 @@ TReportComponentsSetup_Form::TReportComponentsSetup_Form(TProject* Project, bool
     FUpdateManager = std::make_unique<TDatabaseUpdateManager>(Project);
     FDatabase->setEnabled(FUpdateManager->HasDatabases());
     FModel->Silent = Silent;
+    // Shown, the supplier module's answers arrive in the background and the grid is filled anew.
+    if (!Silent) {
+        FSupplierAnswers = std::make_unique<TBomSupplierAnswers>(*FModel, [this] {
+            if (!FLoading) Regroup();
+        });
+        FModel->AnswerWindow = FSupplierAnswers->Handle();
+    }
 
     FVariantMenu->clear();
     FVariantMenu->addAction(QStringLiteral("[No Variations]"))->setData(-1);
@@ -350,13 +358,11 @@ void TReportComponentsSetup_Form::BuildForm() {
         new QCheckBox(QStringLiteral("Use cached pricing data in parameters if offline"), supplierBox);
     supplierLayout->addWidget(FRoundUp);
     supplierLayout->addWidget(FCachedPricing);
-    // Without a supplier manager no supplier link is priced: the box says what is missing.
-    if (!SupplierManager()) {
-        auto* missing = new QLabel(SupplierManagerMissingText(), supplierBox);
-        missing->setObjectName(QStringLiteral("Label_NoSupplierCatalogue"));
-        missing->setWordWrap(true);
-        supplierLayout->addWidget(missing);
-    }
+    // Where supplier links are priced from, or why they are not.
+    auto* catalogueNote = new QLabel(SupplierPricingNote(), supplierBox);
+    catalogueNote->setObjectName(QStringLiteral("Label_NoSupplierCatalogue"));
+    catalogueNote->setWordWrap(true);
+    supplierLayout->addWidget(catalogueNote);
     options->addWidget(supplierBox);
 
     auto* sources = new QVBoxLayout;

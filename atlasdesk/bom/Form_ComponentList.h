@@ -29,6 +29,8 @@ class QTreeWidgetItem;
 
 namespace atlasdesk {
 
+class TBomSupplierAnswers;
+
 class TDatabaseUpdateManager;
 class TOutputConfiguration;
 class TProject;
@@ -141,6 +143,8 @@ private:
     std::unique_ptr<TBomModel> FModel;
     std::unique_ptr<TDatabaseUpdateManager> FUpdateManager;
     std::unique_ptr<TMemoryTable> FTable;
+    // Goes before the model it answers into.
+    std::unique_ptr<TBomSupplierAnswers> FSupplierAnswers;
     bool FLoading = false;
     bool FOpenExportedState = false;
     int32_t FFormWidth = 0, FFormHeight = 0;

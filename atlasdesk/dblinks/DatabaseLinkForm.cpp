@@ -5,12 +5,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaProperty>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
@@ -35,6 +39,88 @@
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
+
+namespace {
+
+// Qt's drags over the table browser's cells: supplier items, their parameters and data
+// sheets dragged from the supplier module's search window become the dragged objects the
+// library's supplier commands take.
+class TBrowserDropTarget : public QObject {
+public:
+    explicit TBrowserDropTarget(TDatabaseLinkForm& AForm)
+        : QObject(&AForm)
+        , FForm(AForm) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        switch (Event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(Event);
+            const InterfacePtr<IDragDropObject> items = Items(drag->mimeData());
+            const TBrowserDropCursor cursor =
+                items ? FForm.DragOver(items, drag->position().toPoint()) : eBrowserDrop_None;
+            if (cursor == eBrowserDrop_None) {
+                drag->ignore();
+            } else {
+                drag->setDropAction(cursor == eBrowserDrop_Replace ? Qt::MoveAction : Qt::CopyAction);
+                drag->accept();
+            }
+            return true;
+        }
+        case QEvent::DragLeave:
+            FItems = nullptr;
+            FData.clear();
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(Event);
+            const InterfacePtr<IDragDropObject> items = Items(drop->mimeData());
+            if (items && FForm.DragDrop(items, drop->position().toPoint())) drop->acceptProposedAction();
+            FItems = nullptr;
+            FData.clear();
+            return true;
+        }
+        default:
+            return QObject::eventFilter(Watched, Event);
+        }
+    }
+
+private:
+    // Made once per drag, not on every move: supplier items (looked up by supplier and part
+    // number), an item's parameters, or data sheets (URLs).
+    InterfacePtr<IDragDropObject> Items(const QMimeData* Data) {
+        if (!Data) return nullptr;
+        QByteArray key;
+        if (Data->hasFormat(cSupplierItemsMimeType))
+            key = "items\n" + Data->data(cSupplierItemsMimeType);
+        else if (Data->hasFormat(cSupplierParametersMimeType))
+            key = "parameters\n" + Data->data(cSupplierParametersMimeType);
+        else if (Data->hasUrls())
+            for (const QUrl& url : Data->urls())
+                key += "\n" + url.toString().toUtf8();
+        if (key.isEmpty()) return nullptr;
+        if (key == FData && FItems) return FItems;
+        FData = key;
+        if (Data->hasFormat(cSupplierItemsMimeType)) {
+            FItems =
+                InterfacePtr<IDragDropObject>(DecodeDraggedSupplierItems(Data->data(cSupplierItemsMimeType)));
+        } else if (Data->hasFormat(cSupplierParametersMimeType)) {
+            FItems = InterfacePtr<IDragDropObject>(
+                DecodeDraggedParameters(Data->data(cSupplierParametersMimeType)));
+        } else {
+            QStringList urls;
+            for (const QUrl& url : Data->urls())
+                urls << url.toString();
+            FItems = InterfacePtr<IDragDropObject>(DraggedDataSheets(urls));
+        }
+        return FItems;
+    }
+    TDatabaseLinkForm& FForm;
+    QByteArray FData;
+    InterfacePtr<IDragDropObject> FItems;
+};
+
+} // namespace
 
 namespace {
 
@@ -152,6 +238,8 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
                                   Order == Qt::DescendingOrder);
                 FDocument.SetModified(-1);
             });
+    BrowserGrid->viewport()->setAcceptDrops(true);
+    BrowserGrid->viewport()->installEventFilter(new TBrowserDropTarget(*this));
     DataPages->addWidget(FieldGrid);
     DataPages->addWidget(BrowserGrid);
     dataLayout->addWidget(DataPages, 1);

@@ -3,14 +3,17 @@
 // (rtl/schematic/RT_Shelvane.h). Of its managers this module offers the library manager, the
 // model-type manager (footprints, edited and drawn by the PCB editor module), the device
 // sheet manager and the design library manager (the KiCad symbol libraries of the focused
-// project and its user); the supplier manager is not here (no supplier catalogue is
-// installed), and its binder finds none.
+// project and its user) and the supplier manager (the user's local supplier catalogue and
+// import-parameter preferences, set on the preferences page "Suppliers").
 #include <QFileInfo>
 
 #include "libraries/shelvane/DesignLibrary.h"
 #include "libraries/shelvane/DeviceSheets.h"
+#include "libraries/shelvane/Form_SupplierPreferences.h"
+#include "libraries/shelvane/Form_SupplierSearch.h"
 #include "libraries/shelvane/LibraryManager.h"
 #include "libraries/shelvane/ModelTypes.h"
+#include "libraries/shelvane/SupplierManager.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -30,6 +33,18 @@ public:
 protected:
     InterfacePtr<IServerDocument> DoCreateDocument(const QString&, const QString&) override {
         return nullptr;
+    }
+    ~TShelvaneModule() override { CloseSupplierSearch(); }
+
+    // The supplier search window over the local catalogue, whose items drag onto a database
+    // library's rows.
+    void RegisterCommands() override {
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("SupplierSearch"),
+            [](const InterfacePtr<IServerDocumentView>&, TProcessCall&) { ShowSupplierSearch(); });
+    }
+    void RegisterOptionsPages() override {
+        RegisterOptionsPage(QStringLiteral("Suppliers"), CreateOptionsPage<TForm_SupplierPreferences>);
     }
 };
 
@@ -70,6 +85,13 @@ RACKMERE_EXPORT HRESULT LibApi_GetDeviceSheetManager(IDeviceSheetManager** Resul
         [&] {
             *Result = InterfacePtr<IDeviceSheetManager>(shelvane::TDeviceSheetManager::Instance()).Detach();
         },
+        Result);
+}
+
+RACKMERE_EXPORT HRESULT LibApi_GetSupplierManager(ISupplierManager** Result) {
+    return SafecallInvoke(
+        E_UNEXPECTED,
+        [&] { *Result = InterfacePtr<ISupplierManager>(shelvane::TSupplierManager::Instance()).Detach(); },
         Result);
 }
 

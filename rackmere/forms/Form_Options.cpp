@@ -58,6 +58,7 @@ const std::vector<TPreferencePageRecord>& PreferencePageRecords() {
         {"Atlasdesk", "FilterExpressions", "Filter Expressions"},
         {"Gatecraft", "General", "Devices View"},
         {"Gatecraft", "FirmwareUpdates", "Firmware Updates"},
+        {"Shelvane", "Suppliers", "Suppliers"},
     };
     return records;
 }

@@ -9,9 +9,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +29,8 @@
 #include <QTreeWidget>
 
 #include "platform/SettingsRoot.h"
+#include "rackmere/forms/Form_Options.h"
+#include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -110,6 +116,54 @@ TRowsBrowser ShowRowsBrowser(host_driver::TWorkspaceHost& Host, const QString& L
     browser.View = document->GetView(0);
     browser.Grid = grid;
     return browser;
+}
+
+// The local supplier catalogue set on the preferences page "Suppliers" as a user sets it; the
+// page's account of what it read.
+QString SetSupplierCatalogue(const QString& File) {
+    QString state;
+    const rackmere::TModalFormHook previous = rackmere::SetModalFormHook([&](QDialog& ADialog) {
+        auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
+        if (!dialog.SelectPage(QStringLiteral("Shelvane"), QStringLiteral("Suppliers"))) {
+            ADD_FAILURE() << "the preferences have no page Shelvane/Suppliers";
+            return int32_t(mrCancel);
+        }
+        QWidget* page = dialog.Stack_Pages->currentWidget();
+        auto* edit = page ? page->findChild<QLineEdit*>(QStringLiteral("Edit_CatalogueFile")) : nullptr;
+        auto* label = page ? page->findChild<QLabel*>(QStringLiteral("Label_CatalogueState")) : nullptr;
+        if (!edit || !label) return int32_t(mrCancel);
+        edit->setText(File);
+        emit edit->editingFinished();
+        state = label->text();
+        dialog.show();
+        SaveScreenshot(dialog, QStringLiteral("prefs-dialog-suppliers"));
+        dialog.hide();
+        return int32_t(mrOk);
+    });
+    rackmere::MainForm()->ActionOptions->trigger();
+    rackmere::SetModalFormHook(previous);
+    return state;
+}
+
+// One run of the row's "Edit Supplier Links": Act uses the dialog and answers the button.
+int EditSupplierLinks(host_driver::TWorkspaceHost& Host, const InterfacePtr<IServerDocumentView>& View,
+                      const std::function<QString(QWidget&)>& Act) {
+    host_driver::TModalWindowUser user("SupplierLinksForm", Act);
+    RunOnView(Host, "Atlasdesk:ChangeObject", QStringLiteral("ObjectKind=DatabaseLink|Object=SupplierLinks"),
+              View);
+    return user.Shown;
+}
+
+// The rows of a table widget, their cells joined by "|".
+QStringList GridRows(const QTableWidget& Grid, int Columns) {
+    QStringList rows;
+    for (int r = 0; r < Grid.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < Columns; ++c)
+            cells << (Grid.item(r, c) ? Grid.item(r, c)->text() : QString());
+        rows << cells.join(u'|');
+    }
+    return rows;
 }
 
 } // namespace
@@ -207,30 +261,6 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     QTest::qWait(50);
     SaveScreenshot(*form, QStringLiteral("database-library-rows"));
 
-    // "Edit Supplier Links" of the row's menu: no supplier service is installed, and the box
-    // says so instead of doing nothing.
-    bool supplierLinksOffered = false;
-    StateOnView(host, "Atlasdesk:ChangeObject",
-                QStringLiteral("ObjectKind=DatabaseLink|Object=SupplierLinks"), view, &supplierLinksOffered);
-    EXPECT_TRUE(supplierLinksOffered);
-    QStringList supplierBoxes;
-    QTimer supplierUser;
-    QObject::connect(&supplierUser, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                supplierBoxes << box->text();
-                SaveScreenshot(*box, QStringLiteral("database-supplier-links-missing"));
-                box->done(QMessageBox::Ok);
-            }
-    });
-    supplierUser.start(50);
-    RunOnView(host, "Atlasdesk:ChangeObject", QStringLiteral("ObjectKind=DatabaseLink|Object=SupplierLinks"),
-              view);
-    supplierUser.stop();
-    ASSERT_EQ(supplierBoxes.size(), 1) << supplierBoxes.join(u'\n').toStdString();
-    EXPECT_TRUE(supplierBoxes[0].startsWith(QLatin1String("No supplier catalogue is installed")))
-        << supplierBoxes[0].toStdString();
-
     // The component dialog comes up with the row's fields; the user changes the value.
     bool edited = false;
     QStringList others;
@@ -286,6 +316,134 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
                          {database, QStringLiteral("SELECT [Part Number] FROM Parts ORDER BY 1")}),
               QStringLiteral("C10N\nR1K"));
     EXPECT_EQ(grid->model()->rowCount(), 2);
+
+    // "Edit Supplier Links" of a row picks items of the local supplier catalogue the user set
+    // on the preferences page "Suppliers" (its bad row named, the others kept); the numbered
+    // supplier columns are added to the table and filled, and a second edit replaces the link.
+    const QString catalogue = testing_support::WriteFile(
+        folder + QStringLiteral("/catalogue.csv"),
+        "Supplier,Supplier Part Number,Manufacturer,Manufacturer Part Number,Description,Stock,Pricing,"
+        "Currency,Resistance,Datasheet\n"
+        "Acme,AC-R1K,Yageo,RC0603FR-071KL,\"Resistor 1k, 0603\",5000,\"1=0.10;10=0.05;100=0.02\",EUR,1k,\n"
+        "Acme,AC-R1K-B,Vishay,CRCW06031K00,\"Resistor 1k, "
+        "0603\",20,1=0.12,EUR,1k,http://example.com/crcw.pdf\n"
+        "Bolt,B-CAP,Murata,GRM188R71H103,Cap 10n,0,5=0.30,USD,,\n"
+        "Bolt,B-BAD,,,,-4,,,\n");
+    const QString state = SetSupplierCatalogue(catalogue);
+    EXPECT_TRUE(state.startsWith(QStringLiteral("3 items of 2 suppliers in ") + catalogue))
+        << state.toStdString();
+    EXPECT_TRUE(state.endsWith(QLatin1String("line 5: the stock \"-4\" is not a whole number of 0 or more")))
+        << state.toStdString();
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == QStringLiteral("R1K")) grid->selectRow(r);
+    QStringList links, notes;
+    EXPECT_EQ(
+        EditSupplierLinks(host, view,
+                          [&](QWidget& Dialog) {
+                              auto* search = Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Search"));
+                              auto* results = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Results"));
+                              auto* linked = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Links"));
+                              auto* note = Dialog.findChild<QLabel*>(QStringLiteral("Label_NoLiveService"));
+                              if (!search || !results || !linked || !note)
+                                  return QStringLiteral("ButtonCancel");
+                              notes << note->text();
+                              search->setText(QStringLiteral("yageo 0603"));
+                              Dialog.findChild<QPushButton*>(QStringLiteral("Button_Search"))->click();
+                              if (results->rowCount() != 1) return QStringLiteral("ButtonCancel");
+                              results->selectRow(0);
+                              Dialog.findChild<QPushButton*>(QStringLiteral("Button_Add"))->click();
+                              links = GridRows(*linked, 7);
+                              SaveScreenshot(Dialog, QStringLiteral("database-supplier-links"));
+                              return QStringLiteral("ButtonOK");
+                          }),
+        1);
+    EXPECT_EQ(links, QStringList{QStringLiteral(
+                         "1|Acme|AC-R1K|Yageo|RC0603FR-071KL|5000|1=0.10, 10=0.05, 100=0.02 (EUR)")});
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].startsWith(QLatin1String("No live supplier service is reached")))
+        << notes[0].toStdString();
+    const QString query = QStringLiteral(
+        "SELECT [Supplier 1], [Supplier Part Number 1], [Manufacturer 1], [Manufacturer Part Number 1], "
+        "[Supplier Stock 1], [Pricing 1], Resistance, Value FROM Parts WHERE [Part Number] = 'R1K'");
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"), {database, query}),
+              QStringLiteral("Acme|AC-R1K|Yageo|RC0603FR-071KL|5000|1=0.10, 10=0.05, 100=0.02 (EUR)|1k|1k"));
+    // The link shown again from the row, replaced by another supplier's part.
+    QStringList before;
+    EXPECT_EQ(
+        EditSupplierLinks(
+            host, view,
+            [&](QWidget& Dialog) {
+                auto* linked = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Links"));
+                auto* results = Dialog.findChild<QTableWidget*>(QStringLiteral("Grid_Results"));
+                if (!linked || !results) return QStringLiteral("ButtonCancel");
+                before = GridRows(*linked, 3);
+                linked->selectRow(0);
+                Dialog.findChild<QPushButton*>(QStringLiteral("Button_Remove"))->click();
+                Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Search"))->setText(QStringLiteral("B-CAP"));
+                Dialog.findChild<QPushButton*>(QStringLiteral("Button_Search"))->click();
+                results->selectRow(0);
+                Dialog.findChild<QPushButton*>(QStringLiteral("Button_Add"))->click();
+                return QStringLiteral("ButtonOK");
+            }),
+        1);
+    EXPECT_EQ(before, QStringList{QStringLiteral("1|Acme|AC-R1K")});
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"), {database, query}),
+              QStringLiteral("Bolt|B-CAP|Murata|GRM188R71H103|0|5=0.30 (USD)|1k|1k"));
+
+    // "Supplier Search..." of the menu opens the integrated-library module's search window;
+    // an item dragged from it onto another row's cell links it there (supplier and part number).
+    RunOnView(host, "Shelvane:SupplierSearch", QStringLiteral("Mode=Show"), view);
+    QWidget* search = WidgetNamed("SupplierSearchForm");
+    ASSERT_TRUE(search && search->isVisible()) << "the supplier search window did not open";
+    auto* words = search->findChild<QLineEdit*>(QStringLiteral("Edit_Search"));
+    auto* found = search->findChild<QTableWidget*>(QStringLiteral("Grid_Results"));
+    ASSERT_TRUE(words && found);
+    words->setText(QStringLiteral("vishay"));
+    search->findChild<QPushButton*>(QStringLiteral("Button_Search"))->click();
+    ASSERT_EQ(found->rowCount(), 1);
+    found->selectRow(0);
+    QTest::qWait(50);
+    SaveScreenshot(*search, QStringLiteral("supplier-search"));
+    const std::unique_ptr<QMimeData> dragged(
+        found->model()->mimeData(found->selectionModel()->selectedIndexes()));
+    ASSERT_TRUE(dragged);
+    int c10n = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == QStringLiteral("C10N")) c10n = r;
+    ASSERT_GE(c10n, 0);
+    // A drag over C10N's first cell, then its drop; whether the row took it.
+    const auto dropOnC10N = [&](QMimeData& Data) {
+        const QPoint at = grid->visualRect(grid->model()->index(c10n, 0)).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    };
+    EXPECT_TRUE(dropOnC10N(*dragged)) << "the row takes the dragged item";
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1] FROM Parts "
+                                                   "WHERE [Part Number] = 'C10N'")}),
+              QStringLiteral("Acme|AC-R1K-B"));
+    // The item's parameter and its data sheet, dragged from the window's lists.
+    auto* parameters = search->findChild<QTableWidget*>(QStringLiteral("Grid_Parameters"));
+    auto* sheets = search->findChild<QListWidget*>(QStringLiteral("List_DataSheets"));
+    ASSERT_TRUE(parameters && sheets);
+    ASSERT_EQ(parameters->rowCount(), 1);
+    ASSERT_EQ(sheets->count(), 1);
+    parameters->selectRow(0);
+    const std::unique_ptr<QMimeData> parameter(
+        parameters->model()->mimeData(parameters->selectionModel()->selectedIndexes()));
+    EXPECT_TRUE(dropOnC10N(*parameter));
+    sheets->setCurrentRow(0);
+    const std::unique_ptr<QMimeData> sheet(
+        sheets->model()->mimeData(sheets->selectionModel()->selectedIndexes()));
+    EXPECT_TRUE(dropOnC10N(*sheet));
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database, QStringLiteral("SELECT Resistance, ComponentLink1URL FROM Parts "
+                                                   "WHERE [Part Number] = 'C10N'")}),
+              QStringLiteral("1k|http://example.com/crcw.pdf"));
+    search->close();
 }
 
 TEST(HostDatabaseLibraryRun, TheRowsOfALibraryAreEditedInTheRunningProgram) {

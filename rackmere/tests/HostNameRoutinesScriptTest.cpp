@@ -1,8 +1,8 @@
 // The name routines that scripts reach in the running program: the parameter names that
-// carry a component's supplier links, with the supplier objects a script makes (no supplier
-// manager is installed, and the script sees none), the flash writer's routines, and the
-// routines on VHDL names and identifiers. A DelphiScript file run by the scripting module shows what each call gave;
-// run in a child process, so that the host's modules are loaded by this run alone.
+// carry a component's supplier links, with the supplier objects a script makes (the
+// integrated-library module's supplier manager, named by its import preferences), the flash writer's
+// routines, and the routines on VHDL names and identifiers. A DelphiScript file run by the scripting module
+// shows what each call gave; run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include "rackmere/tests/HostDriverSupport.h"
@@ -19,7 +19,7 @@ struct TCall {
 
 // Each call and what it gives, in the script's own text of the result.
 const TCall cCalls[] = {
-    {"SupplierManager = nil", "True"},
+    {"SupplierManager = nil", "False"},
     {"EncodeSupplierNameParameterName(0)", "Supplier 1"},
     {"DecodeSupplierNameParameterName('supplier 12')", "11"},
     {"DecodeSupplierNameParameterName('Supplier x')", "-1"},
@@ -33,8 +33,9 @@ const TCall cCalls[] = {
     {"EncodeSupplierSubtotalParameterName(-1)", "DigiKey Subtotal"},
     {"EncodeSupplierOrderQtyParameterName(4)", "Supplier Order Qty 5"},
     {"EncodeSupplierCurrencyParameterName(0)", "Supplier Currency 1"},
-    // Without a supplier manager no import preference renames an attribute.
+    // The integrated-library module's import preferences (the user's defaults) name them.
     {"GetEncodedParameterName('Manufacturer', 1)", "Manufacturer 2"},
+    {"GetEncodedParameterName('Stock', 0)", "Supplier Stock 1"},
     {"ChangeEncodedParameterIndex('Manufacturer Part Number 3', 2, 1)", "Manufacturer Part Number 2"},
     {"ChangeEncodedParameterIndex('Manufacturer Part Number 3', 0, 1)", "Manufacturer Part Number 3"},
     {"IsEncodedParameterForSourceRelationship(1, 'Supplier Part Number 2')", "True"},

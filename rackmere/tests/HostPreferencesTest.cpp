@@ -7,8 +7,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "rackmere/forms/Form_Options.h"
@@ -19,6 +21,7 @@
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/idl/GatecraftWorkspacePreferences.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/supplier/Rt_SupplierManager.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -41,19 +44,24 @@ QStringList TreeCaptions(QTreeWidget* Tree) {
     return captions;
 }
 
-// Opens the tray's preferences at the workspace's page and runs Body on the dialog; answers
-// OK when Body says so.
-void WithWorkspacePage(const char* Page, const std::function<bool(rackmere::TOptionsForm&)>& Body) {
+// Opens the tray's preferences at the module's page and runs Body on the dialog; answers OK
+// when Body says so.
+void WithModulePage(const char* Server, const char* Page,
+                    const std::function<bool(rackmere::TOptionsForm&)>& Body) {
     bool seen = false;
     const rackmere::TModalFormHook previous = rackmere::SetModalFormHook([&](QDialog& ADialog) {
         auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
         seen = true;
-        EXPECT_TRUE(dialog.SelectPage("Atlasdesk", Page));
+        EXPECT_TRUE(dialog.SelectPage(Server, Page));
         return int32_t(Body(dialog) ? mrOk : mrCancel);
     });
     rackmere::MainForm()->ActionOptions->trigger();
     rackmere::SetModalFormHook(previous);
     EXPECT_TRUE(seen) << "the tray's preferences dialog was not shown";
+}
+
+void WithWorkspacePage(const char* Page, const std::function<bool(rackmere::TOptionsForm&)>& Body) {
+    WithModulePage("Atlasdesk", Page, Body);
 }
 
 void WithBackupPage(const std::function<bool(rackmere::TOptionsForm&)>& Body) {
@@ -86,6 +94,80 @@ TEST(HostPreferencesChild, DISABLED_AppliesABackupChange) {
         dialog.hide();
         return true;
     });
+}
+
+// The integrated-library module's "Suppliers" page: the catalogue file and an import name
+// changed by the user are kept in the user's settings, shown again after a restart and
+// answered by the module's supplier manager.
+namespace host_preferences_suppliers {
+
+void WithSuppliersPage(const std::function<bool(QWidget&)>& Body) {
+    WithModulePage("Shelvane", "Suppliers", [&](rackmere::TOptionsForm& Dialog) {
+        QWidget* page = Dialog.Stack_Pages->currentWidget();
+        return page && Body(*page);
+    });
+}
+
+// The row of the import preference for Name in the page's grid; -1 when none.
+int ImportRow(QTableWidget& Grid, const char* Name) {
+    for (int r = 0; r < Grid.rowCount(); ++r)
+        if (Grid.item(r, 0) && Grid.item(r, 0)->text() == QLatin1String(Name)) return r;
+    return -1;
+}
+
+} // namespace host_preferences_suppliers
+
+using host_preferences_suppliers::ImportRow;
+using host_preferences_suppliers::WithSuppliersPage;
+
+TEST(HostPreferencesChild, DISABLED_SetsTheSupplierPreferences) {
+    ASSERT_NO_FATAL_FAILURE(UseSharedSettingsRoot());
+    host_driver::TWorkspaceHost host({});
+    WithSuppliersPage([](QWidget& Page) {
+        auto* file = Page.findChild<QLineEdit*>("Edit_CatalogueFile");
+        auto* grid = Page.findChild<QTableWidget*>("Grid_ImportParameters");
+        if (!file || !grid) return false;
+        EXPECT_TRUE(file->text().isEmpty()) << "no catalogue at first";
+        file->setText(QString::fromLocal8Bit(qgetenv(cSharedRoot)) + "/catalogue.csv");
+        emit file->editingFinished();
+        const int pricing = ImportRow(*grid, "Pricing"), category = ImportRow(*grid, "Category");
+        EXPECT_GE(pricing, 0);
+        EXPECT_GE(category, 0);
+        if (pricing < 0 || category < 0) return false;
+        grid->item(pricing, 1)->setText("Price Breaks");
+        grid->item(category, 3)->setCheckState(Qt::Checked);
+        // The supplier's name cannot be excluded: a link always has it.
+        EXPECT_FALSE(grid->item(ImportRow(*grid, "Supplier"), 3)->flags() & Qt::ItemIsEnabled);
+        return true;
+    });
+}
+
+TEST(HostPreferencesChild, DISABLED_ShowsTheStoredSupplierPreferences) {
+    ASSERT_NO_FATAL_FAILURE(UseSharedSettingsRoot());
+    host_driver::TWorkspaceHost host({});
+    QString state;
+    WithSuppliersPage([&](QWidget& Page) {
+        auto* file = Page.findChild<QLineEdit*>("Edit_CatalogueFile");
+        auto* grid = Page.findChild<QTableWidget*>("Grid_ImportParameters");
+        auto* label = Page.findChild<QLabel*>("Label_CatalogueState");
+        if (!file || !grid || !label) return false;
+        EXPECT_EQ(file->text(), QString::fromLocal8Bit(qgetenv(cSharedRoot)) + "/catalogue.csv");
+        state = label->text();
+        const int pricing = ImportRow(*grid, "Pricing"), category = ImportRow(*grid, "Category");
+        EXPECT_TRUE(pricing >= 0 && grid->item(pricing, 1)->text() == "Price Breaks");
+        EXPECT_TRUE(category >= 0 && grid->item(category, 3)->checkState() == Qt::Checked);
+        return false;
+    });
+    EXPECT_TRUE(state.startsWith("1 items of 1 suppliers")) << state.toStdString();
+    // The module's manager answers with them, as the database links and the bill of materials ask.
+    const InterfacePtr<ISupplierManager> manager = SupplierManager();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->GetSupplierCount(), 1);
+    const InterfacePtr<ISupplierImportParameterPref> category =
+        manager->FindImportParameterPreferences("Category");
+    ASSERT_TRUE(category);
+    EXPECT_TRUE(category->Get_Exclude());
+    EXPECT_EQ(GetEncodedParameterName("Pricing", 1), "Price Breaks 2");
 }
 
 TEST(HostPreferencesChild, DISABLED_ShowsTheAppliedBackupChange) {
@@ -274,6 +356,17 @@ TEST(HostPreferencesRun, TheFirmwareUpdatesPageSetsHowOftenTheCatalogueIsFetched
 TEST(HostPreferencesRun, SetupPreferencesOpensTheDialogAtTheModulesPage) {
     host_driver::RunChildScenario(u"HostPreferencesChild.DISABLED_SetupPreferencesOpensAtTheNamedPage"_qs,
                                   QString());
+}
+
+TEST(HostPreferencesRun, TheSupplierPreferencesAreKeptInTheUsersSettings) {
+    const QString root = testing_support::MakeTempDir(u"supplier-settings"_qs);
+    testing_support::WriteFile(root + u"/catalogue.csv"_qs, "Supplier,Supplier Part Number\nAcme,A-1\n");
+    const QByteArray before = qgetenv(cSharedRoot);
+    qputenv(cSharedRoot, root.toLocal8Bit());
+    host_driver::RunChildScenario(u"HostPreferencesChild.DISABLED_SetsTheSupplierPreferences"_qs, QString());
+    host_driver::RunChildScenario(u"HostPreferencesChild.DISABLED_ShowsTheStoredSupplierPreferences"_qs,
+                                  QString());
+    qputenv(cSharedRoot, before);
 }
 
 TEST(HostPreferencesRun, ABackupChangeAppliedInThePreferencesSurvivesARestart) {

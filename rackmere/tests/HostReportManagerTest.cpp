@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -413,8 +415,8 @@ TEST(HostReportManagerChild, DISABLED_TheBillOfMaterialsListsTheManufacturerItem
             << name << " in " << available.join(u',').toStdString();
     EXPECT_EQ(shown.join(u'\n').toStdString(), "7805|Texas Instruments|LM7805CT/NOPB")
         << "only the regulator's symbol names a part";
-    // No supplier catalogue is installed, and the Report Manager says so.
-    EXPECT_TRUE(supplierNote.startsWith(QLatin1String("No supplier catalogue is installed")))
+    // No supplier catalogue is set, and the Report Manager says so.
+    EXPECT_TRUE(supplierNote.startsWith(QLatin1String("No supplier catalogue is set")))
         << supplierNote.toStdString();
 }
 
@@ -422,6 +424,148 @@ TEST(HostReportManagerRun, TheBillOfMaterialsListsTheManufacturerItemsOfTheProje
     host_driver::RunChildScenario(
         QStringLiteral("HostReportManagerChild.DISABLED_"
                        "TheBillOfMaterialsListsTheManufacturerItemsOfTheProjectsLibrary"),
+        QString());
+}
+
+// The supplier columns of the bill of materials priced from the local supplier catalogue the
+// user set on the preferences page "Suppliers": C2 of the demo board names its supplier part
+// ("Supplier 1", "Supplier Part Number 1" fields on the sheet); the catalogue's supplier
+// answers in the background, the line is priced for the production quantity from the price
+// breaks and, in the user's preferred currency, converted by the program's exchange rates; the
+// workbook written on OK, read by openpyxl, holds the prices and the currency.
+TEST(HostReportManagerChild, DISABLED_TheSupplierColumnsArePricedFromTheLocalCatalogue) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    QByteArray bytes = testing_support::ReadFile(sheet);
+    const qsizetype c2 = bytes.indexOf("(property \"Reference\" \"C2\"");
+    ASSERT_GT(c2, 0);
+    bytes.insert(
+        c2, "(property \"Supplier 1\" \"Acme\" (id 20) (at 0 0 0) (effects (font (size 1.27 1.27)) hide))\n"
+            "    (property \"Supplier Part Number 1\" \"AC-220U\" (id 21) (at 0 0 0)\n"
+            "      (effects (font (size 1.27 1.27)) hide))\n    ");
+    testing_support::WriteFile(sheet, bytes);
+    const QString catalogue = testing_support::WriteFile(
+        testing_support::MakeTempDir() + QStringLiteral("/catalogue.csv"),
+        "Supplier,Supplier Part Number,Manufacturer,Manufacturer Part Number,Stock,Pricing,Currency\n"
+        "Acme,AC-220U,Nichicon,UVR1C221MED,800,\"1=0.50;10=0.42;100=0.30\",EUR\n");
+    // As the page "Suppliers" stores it in the user's settings.
+    TOptionsManager()
+        .GetOptionsWriter(QStringLiteral("Shelvane"))
+        ->WriteString(QStringLiteral("Supplier Catalogue"), QStringLiteral("File"), catalogue);
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    const std::unique_ptr<QMenu> menu = ProjectMenu(host);
+    ASSERT_TRUE(menu);
+    QAction* bom = FindAction(*menu, QStringLiteral("Reports/Bill of Materials..."));
+    ASSERT_TRUE(bom);
+
+    QString note, answered;
+    QStringList shown, inDollars;
+    host_driver::TModalWindowUser user("ReportComponentsSetup_Form", [&](QWidget& Dialog) {
+        Dialog.resize(1400, 700);
+        auto* grid = Dialog.findChild<QTreeView*>(QStringLiteral("MainGrid"));
+        auto* all = Dialog.findChild<QTreeWidget*>(QStringLiteral("TLAvail"));
+        auto* format = Dialog.findChild<QComboBox*>(QStringLiteral("ComboBox_FileFormat"));
+        auto* quantity = Dialog.findChild<QSpinBox*>(QStringLiteral("SpinEdit_ProductionQuantity"));
+        if (!grid || !all || !format || !quantity) return QStringLiteral("Button_Cancel");
+        if (auto* label = Dialog.findChild<QLabel*>(QStringLiteral("Label_NoSupplierCatalogue")))
+            note = label->text();
+        for (int i = 0; i < all->topLevelItemCount(); ++i)
+            if (all->topLevelItem(i)->text(1).endsWith(QLatin1String(" 1")))
+                all->topLevelItem(i)->setCheckState(2, Qt::Checked);
+        const QAbstractItemModel& model = *grid->model();
+        const auto cell = [&](const QString& Designator, const QString& Column) {
+            int designator = -1, column = -1;
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const QString header = model.headerData(c, Qt::Horizontal).toString();
+                designator = header == QLatin1String("Designator") ? c : designator;
+                column = header == Column ? c : column;
+            }
+            for (int r = 0; designator >= 0 && column >= 0 && r < model.rowCount(); ++r)
+                if (model.index(r, designator).data().toString() == Designator)
+                    return model.index(r, column).data().toString();
+            return QString();
+        };
+        // The supplier's answer comes in the background; the grid is filled anew with it.
+        QElapsedTimer waited;
+        waited.start();
+        while (cell(QStringLiteral("C2"), QStringLiteral("Supplier Stock 1")).isEmpty() &&
+               waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        answered = cell(QStringLiteral("C2"), QStringLiteral("Supplier Stock 1"));
+        quantity->setValue(12);
+        const auto prices = [&] {
+            QStringList values;
+            for (const char* column : {"Supplier 1", "Manufacturer 1", "Supplier Unit Price 1",
+                                       "Supplier Subtotal 1", "Supplier Order Qty 1", "Supplier Currency 1"})
+                values << cell(QStringLiteral("C2"), QLatin1String(column));
+            return values;
+        };
+        shown = prices();
+        // In the preferred currency, through the exchange rates.
+        auto* currency = Dialog.findChild<QComboBox*>(QStringLiteral("ComboBox_Currency"));
+        if (currency && currency->findText(QStringLiteral("USD")) > 0)
+            currency->setCurrentIndex(currency->findText(QStringLiteral("USD")));
+        inDollars = prices();
+        grid->header()->resizeSections(QHeaderView::ResizeToContents);
+        // The picture shows C2's line at its supplier columns.
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (model.headerData(c, Qt::Horizontal).toString() == QLatin1String("Supplier Unit Price 1"))
+                for (int r = 0; r < model.rowCount(); ++r)
+                    if (model.index(r, 2).data().toString() == QLatin1String("C2")) {
+                        grid->setCurrentIndex(model.index(r, c));
+                        grid->scrollTo(model.index(r, c));
+                    }
+        SaveScreenshot(Dialog, QStringLiteral("report-manager-supplier-pricing"));
+        format->setCurrentIndex(format->findData(5));
+        return QStringLiteral("Button_OK");
+    });
+    bom->trigger();
+    EXPECT_EQ(user.Shown, 1);
+    EXPECT_TRUE(note.startsWith(QLatin1String("Prices and stock come from the local supplier catalogue")))
+        << note.toStdString();
+    EXPECT_EQ(answered, QStringLiteral("800"));
+    EXPECT_EQ(shown.join(u'|').toStdString(), "Acme|Nichicon|0.42|5.04|12|EUR");
+    // Converted by the exchange rates the program has: the order stays, the prices change.
+    ASSERT_EQ(inDollars.size(), 6);
+    EXPECT_EQ(QStringList({inDollars[0], inDollars[1], inDollars[4], inDollars[5]}).join(u'|').toStdString(),
+              "Acme|Nichicon|12|USD");
+    const double dollars = inDollars[2].toDouble();
+    EXPECT_GT(dollars, 0);
+    EXPECT_NE(inDollars[2], QStringLiteral("0.42"));
+    EXPECT_EQ(inDollars[3].toDouble(), QString::number(12 * dollars, 'f', 2).toDouble());
+
+    QString generated;
+    for (QDirIterator it(copy, {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        generated = it.next();
+    ASSERT_FALSE(generated.isEmpty()) << "no workbook was written";
+    QProcess python;
+    python.start(
+        QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                              : QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import openpyxl, sys\n"
+             "rows = [[c.value for c in r] for r in openpyxl.load_workbook(sys.argv[1]).active.iter_rows()]\n"
+             "h = next(r for r in rows if 'Designator' in r)\n"
+             "c2 = next(r for r in rows if r[h.index('Designator')] == 'C2')\n"
+             "print('|'.join(str(c2[h.index(n)]) for n in ('Supplier Part Number 1', "
+             "'Supplier Stock 1', 'Supplier Unit Price 1', 'Supplier Subtotal 1', "
+             "'Supplier Order Qty 1', 'Supplier Currency 1')))\n"),
+         generated});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(
+        QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+        QStringList({QStringLiteral("AC-220U|800"), inDollars[2], inDollars[3], QStringLiteral("12|USD")})
+            .join(u'|'))
+        << python.readAllStandardError().toStdString();
+}
+
+TEST(HostReportManagerRun, TheSupplierColumnsArePricedFromTheLocalCatalogueInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostReportManagerChild.DISABLED_TheSupplierColumnsArePricedFromTheLocalCatalogue"),
         QString());
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "platform/Messages.h"
+#include "platform/Modules.h"
 
 namespace {
 
@@ -43,7 +44,28 @@ void ShowSupplierError(const QString& Text) {
 
 } // namespace
 
+namespace {
+
+using THostWindowHandle = HWND (*)(QObject*);
+using THostWindowFromHandle = QObject* (*)(HWND);
+
+template <class TProc> TProc HostExport(const char* Name) {
+    return reinterpret_cast<TProc>(GetProcAddress(GetHostModuleHandle(), Name));
+}
+
+} // namespace
+
 HWND SupplierWindowHandle(QObject* Window) {
+    static const auto host = HostExport<THostWindowHandle>("Rackmere_SupplierWindowHandle");
+    return host ? host(Window) : LocalSupplierWindowHandle(Window);
+}
+
+QObject* SupplierWindowFromHandle(HWND Handle) {
+    static const auto host = HostExport<THostWindowFromHandle>("Rackmere_SupplierWindowFromHandle");
+    return host ? host(Handle) : LocalSupplierWindowFromHandle(Handle);
+}
+
+HWND LocalSupplierWindowHandle(QObject* Window) {
     if (!Window) return 0;
     TWindowTable& t = Windows();
     std::lock_guard lock(t.Lock);
@@ -61,7 +83,7 @@ HWND SupplierWindowHandle(QObject* Window) {
     return handle;
 }
 
-QObject* SupplierWindowFromHandle(HWND Handle) {
+QObject* LocalSupplierWindowFromHandle(HWND Handle) {
     TWindowTable& t = Windows();
     std::lock_guard lock(t.Lock);
     auto it = t.Windows.find(Handle);

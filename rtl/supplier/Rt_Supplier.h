@@ -16,8 +16,8 @@
 #include <QString>
 #include <QThread>
 
-#include "rtl/idl/SupplierInterfaces.h"
 #include "platform/WinTypes.h"
+#include "rtl/idl/SupplierInterfaces.h"
 
 const QString cSupplierName_DigiKey = QStringLiteral("Digi-Key");
 const QString cSupplierName_Farnell = QStringLiteral("Farnell");
@@ -43,9 +43,14 @@ constexpr TSkipOptionSet SkipOption(TSkipOption Option) {
 
 // Windows that receive search messages are known by a handle; a handle that comes back
 // is looked up here, never turned into a pointer. A window leaves the table when it is
-// destroyed.
+// destroyed. In the running program the table is the host's (its exports
+// "Rackmere_SupplierWindowHandle" and "Rackmere_SupplierWindowFromHandle"), so that a
+// supplier of one module answers a window of another; without them, this module's own.
 HWND SupplierWindowHandle(QObject* Window);
 QObject* SupplierWindowFromHandle(HWND Handle);
+// This module's own table, which the host's exports serve.
+HWND LocalSupplierWindowHandle(QObject* Window);
+QObject* LocalSupplierWindowFromHandle(HWND Handle);
 // Delivers a message to the window of Handle on the main thread and answers its result (0
 // when the window is gone); callable from a supplier thread, which it holds until then.
 intptr_t SendSupplierMessage(HWND Handle, uint32_t Msg, uintptr_t WParam, intptr_t LParam);

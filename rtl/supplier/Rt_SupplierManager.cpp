@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/Exception.h"
 #include "platform/Modules.h"
 #include "rtl/supplier/RT_ShelvaneModule.h"
 #include "rtl/util/RT_Strings.h"
@@ -117,6 +118,142 @@ QString SupplierManagerMissingText() {
                           "installation has no supplier service, so supplier links are kept as the "
                           "components' \"Supplier n\" and \"Supplier Part Number n\" parameters, typed in, "
                           "and no prices or stock are looked up.");
+}
+
+namespace {
+
+class TDraggedSupplierItems final : public TInterfacedObject<IDragDropSupplierSourceRelationshipsImpl> {
+public:
+    explicit TDraggedSupplierItems(std::vector<InterfacePtr<ISupplierSourceRelationship>> AItems)
+        : FItems(std::move(AItems)) {}
+    InterfacePtr<ISupplierSourceRelationship> GetSupplierSourceRelationship(int32_t Index) override {
+        if (Index < 0 || size_t(Index) >= FItems.size())
+            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        return FItems[size_t(Index)];
+    }
+    int32_t SupplierSourceRelationshipCount() override { return int32_t(FItems.size()); }
+
+private:
+    std::vector<InterfacePtr<ISupplierSourceRelationship>> FItems;
+};
+
+class TItemParameter final : public TInterfacedObject<IItemParameterImpl> {
+public:
+    TItemParameter(QString AName, QString AValue)
+        : FName(std::move(AName))
+        , FValue(std::move(AValue)) {}
+    QString GetState_Name() override { return FName; }
+    QString GetState_Value() override { return FValue; }
+    QString GetState_Unit() override { return QString(); }
+
+private:
+    QString FName, FValue;
+};
+
+class TDraggedParameters final : public TInterfacedObject<IDragDropParametersImpl> {
+public:
+    explicit TDraggedParameters(std::vector<std::pair<QString, QString>> AParameters)
+        : FParameters(std::move(AParameters)) {}
+    InterfacePtr<IItemParameter> GetParameter(int32_t Index) override {
+        if (Index < 0 || size_t(Index) >= FParameters.size())
+            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        const auto& [name, value] = FParameters[size_t(Index)];
+        return MakeItemParameter(name, value);
+    }
+    int32_t ParameterCount() override { return int32_t(FParameters.size()); }
+
+private:
+    std::vector<std::pair<QString, QString>> FParameters;
+};
+
+class TDraggedDataSheets final : public TInterfacedObject<IDragDropDataSheetsImpl> {
+public:
+    explicit TDraggedDataSheets(QStringList AURLs)
+        : FURLs(std::move(AURLs)) {}
+    QString GetDataSheetURL(int32_t Index) override {
+        if (Index < 0 || Index >= FURLs.size())
+            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        return FURLs[Index];
+    }
+    int32_t DataSheetCount() override { return int32_t(FURLs.size()); }
+
+private:
+    QStringList FURLs;
+};
+
+// Name-value lines; a tab or line break inside a field would split it, so they go.
+QByteArray EncodePairs(const std::vector<std::pair<QString, QString>>& Pairs) {
+    QStringList lines;
+    for (const auto& [first, second] : Pairs)
+        lines << QString(first).remove(u'\t').remove(u'\n') + u'\t' +
+                     QString(second).remove(u'\t').remove(u'\n');
+    return lines.join(u'\n').toUtf8();
+}
+
+std::vector<std::pair<QString, QString>> DecodePairs(const QByteArray& Data) {
+    std::vector<std::pair<QString, QString>> pairs;
+    for (const QString& line : QString::fromUtf8(Data).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() == 2 && !fields[0].trimmed().isEmpty()) pairs.emplace_back(fields[0], fields[1]);
+    }
+    return pairs;
+}
+
+} // namespace
+
+QByteArray EncodeDraggedParameters(const std::vector<std::pair<QString, QString>>& Parameters) {
+    return EncodePairs(Parameters);
+}
+
+InterfacePtr<IDragDropParameters> DecodeDraggedParameters(const QByteArray& Data) {
+    std::vector<std::pair<QString, QString>> pairs = DecodePairs(Data);
+    if (pairs.empty()) return nullptr;
+    return InterfacePtr<IDragDropParameters>(new TDraggedParameters(std::move(pairs)));
+}
+
+InterfacePtr<IItemParameter> MakeItemParameter(const QString& Name, const QString& Value) {
+    return InterfacePtr<IItemParameter>(new TItemParameter(Name, Value));
+}
+
+InterfacePtr<IDragDropDataSheets> DraggedDataSheets(const QStringList& URLs) {
+    if (URLs.isEmpty()) return nullptr;
+    return InterfacePtr<IDragDropDataSheets>(new TDraggedDataSheets(URLs));
+}
+
+QByteArray EncodeDraggedSupplierItems(const std::vector<std::pair<QString, QString>>& Items) {
+    return EncodePairs(Items);
+}
+
+InterfacePtr<IDragDropSupplierSourceRelationships> DecodeDraggedSupplierItems(const QByteArray& Data) {
+    const InterfacePtr<ISupplierManager> manager = SupplierManager();
+    if (!manager) return nullptr;
+    // The skip options of a part lookup (bits 3 and 4), as the bill of materials asks.
+    constexpr uint8_t cSearchOptions = 24;
+    std::vector<InterfacePtr<ISupplierSourceRelationship>> items;
+    for (const auto& [name, part] : DecodePairs(Data)) {
+        const InterfacePtr<ISupplier> supplier = manager->GetSupplierByName(name);
+        if (!supplier) continue;
+        if (InterfacePtr<ISupplierSourceRelationship> item =
+                supplier->SearchBySupplierPartNumber(part, cSearchOptions))
+            items.push_back(item);
+    }
+    if (items.empty()) return nullptr;
+    return InterfacePtr<IDragDropSupplierSourceRelationships>(new TDraggedSupplierItems(std::move(items)));
+}
+
+QString SupplierPricingNote() {
+    const InterfacePtr<ISupplierManager> manager = SupplierManager();
+    if (!manager) return SupplierManagerMissingText();
+    const QString noLive = QStringLiteral("no live supplier service is reached from this installation");
+    if (manager->GetSupplierCount() == 0)
+        return QStringLiteral(
+                   "No supplier catalogue is set, so supplier links are not priced: the local supplier "
+                   "catalogue is set in Preferences \u203a Shelvane \u203a Suppliers (") +
+               noLive + QStringLiteral(").");
+    return QStringLiteral(
+               "Prices and stock come from the local supplier catalogue (Preferences \u203a Shelvane "
+               "\u203a Suppliers); ") +
+           noLive + u'.';
 }
 
 bool IsCompulsorySourceRelationshipAttribute(TSourceRelationshipAttribute Attribute) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "rtl/idl/SupplierInterfaces.h"
 #include "rtl/util/Rt_Param.h"
@@ -101,6 +102,27 @@ InterfacePtr<ISupplierManager> SupplierManager();
 // What the user is told where supplier links need that manager and it is missing: the module
 // is not loaded, or (as installed here) it offers no supplier catalogue to look parts up in.
 QString SupplierManagerMissingText();
+// Where supplier links are priced from, as the bill of materials tells the user: the local
+// supplier catalogue, or why there is none.
+QString SupplierPricingNote();
+
+// Supplier items dragged between modules: the drag carries each item's supplier and supplier
+// part number ("<supplier>\t<part number>" lines, UTF-8), and the receiver looks the items up
+// through the supplier manager, so no object crosses in the drag.
+inline const QString cSupplierItemsMimeType = QStringLiteral("application/x-rackmere-supplier-items");
+QByteArray EncodeDraggedSupplierItems(const std::vector<std::pair<QString, QString>>& Items);
+// The dragged items the supplier manager's suppliers know, in order; nil when the data holds
+// none of them (or no manager is loaded).
+InterfacePtr<IDragDropSupplierSourceRelationships> DecodeDraggedSupplierItems(const QByteArray& Data);
+// An item's parameters dragged as "<name>\t<value>" lines (UTF-8), and its data sheets as
+// URLs; both travel whole in the drag.
+inline const QString cSupplierParametersMimeType =
+    QStringLiteral("application/x-rackmere-supplier-parameters");
+QByteArray EncodeDraggedParameters(const std::vector<std::pair<QString, QString>>& Parameters);
+InterfacePtr<IDragDropParameters> DecodeDraggedParameters(const QByteArray& Data);
+InterfacePtr<IDragDropDataSheets> DraggedDataSheets(const QStringList& URLs);
+// A supplier item's parameter of name and value (no unit).
+InterfacePtr<IItemParameter> MakeItemParameter(const QString& Name, const QString& Value);
 bool IsCompulsorySourceRelationshipAttribute(TSourceRelationshipAttribute Attribute);
 
 QString EncodeSupplierNameParameterName(int32_t Index);
