@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -24,8 +25,11 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -37,6 +41,7 @@
 #include "rackmere/tests/HostKicadCompare.h"
 #include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostReportWindowSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/LocalHistoryInterfaces.h"
@@ -1632,15 +1637,21 @@ void CompileAndShowMessages(host_driver::TWorkspaceHost& Host, const QString& Fo
     ASSERT_TRUE(Tree);
 }
 
+// The copies of the corpus designs whose projects have these names.
+std::vector<std::pair<QString, QString>> CorpusDesignsNamed(const QStringList& Names) {
+    std::vector<std::pair<QString, QString>> designs;
+    for (const auto& design : CorpusDesignCopies())
+        if (Names.contains(design.second)) designs.push_back(design);
+    return designs;
+}
+
 // The corpus design whose FPGA has its eight units on eight sheets, and the one with sheets
 // placed twice and four times, compiled and compared with their boards as a user does: the
 // Messages panel after the compile and the Differences form of "Compare" (declining the change
 // order), shot for a look.
 TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown) {
-    std::vector<std::pair<QString, QString>> designs;
-    for (const auto& design : CorpusDesignCopies())
-        if (design.second == QLatin1String("luna_rev0") || design.second == QLatin1String("lwdo-sdr"))
-            designs.push_back(design);
+    const std::vector<std::pair<QString, QString>> designs =
+        CorpusDesignsNamed({QStringLiteral("luna_rev0"), QStringLiteral("lwdo-sdr")});
     if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
     TDemoWorkspaceHost running;
     host_driver::TWorkspaceHost& host = running.Host;
@@ -1718,6 +1729,138 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown
         answer.stop();
         EXPECT_TRUE(shot) << "the differences were shown";
     }
+}
+
+// The Parameter Manager of a corpus design, as its table shows the parts: "Report" of the table's
+// menu shows the table in the report window as the table shows it (title, every row with its
+// cells), each part's value there is KiCad's own (kicad-view.json), and the report exported as
+// PDF reads back with pdftotext.
+TEST(HostKicadChangeOrderChild, DISABLED_TheParameterTableOfACorpusDesignIsReportedAsShown) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (package poppler-utils)";
+    const std::vector<std::pair<QString, QString>> designs =
+        CorpusDesignsNamed({QStringLiteral("bms-c1"), QStringLiteral("main")});
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
+    for (const auto& design : designs) {
+        const QString folder = design.first, name = design.second;
+        SCOPED_TRACE(name.toStdString());
+        // KiCad's values of the parts its board places from the sheets.
+        std::map<QString, QString> kicadValues;
+        const QJsonDocument view =
+            QJsonDocument::fromJson(testing_support::ReadFile(folder + QStringLiteral("/kicad-view.json")));
+        for (const QJsonValue& value : view.object().value(QStringLiteral("footprints")).toArray())
+            if (const QJsonObject footprint = value.toObject();
+                !footprint.value(QStringLiteral("path")).toString().isEmpty())
+                kicadValues[footprint.value(QStringLiteral("ref")).toString()] =
+                    footprint.value(QStringLiteral("value")).toString();
+        if (kicadValues.empty()) {
+            std::cout << "[ SKIPPED ] " << name.toStdString() << " has no kicad-view.json\n";
+            continue;
+        }
+        ASSERT_TRUE(OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro")).isEmpty());
+        host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_sch")});
+
+        QStringList tableRows, reportRows, shown;
+        QString title, pdf;
+        std::map<QString, QString> tableValues;
+        bool reportAsked = false, busy = false, done = false;
+        QPointer<QWidget> editor;
+        host_driver::TModalWindowUser options("ParameterEditorOptionsForm",
+                                              [](QWidget&) { return QStringLiteral("Button_OK"); });
+        host_driver::TModalWindowUser table("ParameterEditorForm", [&](QWidget& Window) {
+            editor = &Window;
+            auto* grid = Window.findChild<QTableView*>(QStringLiteral("Grid"));
+            QAbstractItemModel* model = grid ? grid->model() : nullptr;
+            if (!model) return QStringLiteral("Button_Cancel");
+            int valueColumn = -1;
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String("Value"))
+                    valueColumn = c;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < model->columnCount(); ++c)
+                    cells << model->index(r, c).data().toString();
+                while (!cells.isEmpty() && cells.last().isEmpty())
+                    cells.removeLast();
+                tableRows << cells.join(u'|');
+                if (valueColumn >= 0 && model->index(r, 0).data().toString() == QLatin1String("Part"))
+                    tableValues[model->index(r, 2).data().toString()] =
+                        model->index(r, valueColumn).data().toString();
+            }
+            QAction* report = nullptr;
+            for (QAction* action : Window.findChildren<QAction*>())
+                if (action->text() == QLatin1String("Report")) report = action;
+            if (!report || !report->isEnabled()) {
+                shown << QStringLiteral("no Report, or greyed");
+                return QStringLiteral("Button_Cancel");
+            }
+            reportAsked = true;
+            QTimer::singleShot(0, report, &QAction::trigger);
+            return QString();
+        });
+        // The report window, read, exported and closed; then the table closed.
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (busy || done || !reportAsked) return;
+            QWidget* report = host_driver::VisibleWindow("ReportWindow");
+            if (!report) return;
+            busy = true;
+            title = report->windowTitle();
+            reportRows = host_report_window::ReportRows(*report);
+            report->resize(1000, 500);
+            SaveScreenshot(*report, QStringLiteral("parameter-table-report-") + name);
+            pdf = host_report_window::ExportedPdf(*report, folder + QStringLiteral("/table.pdf"), shown);
+            report->close();
+            if (editor) host_driver::PressLater(*editor, "Button_Cancel");
+            done = true;
+        });
+        reader.start(50);
+        {
+            host_driver::TShownDialogs boxes;
+            host.Send("Atlasdesk:DocumentOptions",
+                      QStringLiteral("ObjectKind=Project|Action=ParameterManagement"));
+            shown << boxes.Shown;
+        }
+        reader.stop();
+        EXPECT_TRUE(done) << "the report window showed; shown: " << shown.join(u'\n').toStdString();
+        EXPECT_EQ(title,
+                  QStringLiteral("Report - Project Parameter Table ") + name + QStringLiteral(".PrjPcb"));
+        // The report's rows are the table's, in its order.
+        EXPECT_EQ(reportRows.size(), tableRows.size());
+        EXPECT_EQ(reportRows.mid(0, 400).join(u'\n').toStdString(),
+                  tableRows.mid(0, 400).join(u'\n').toStdString());
+        // Each part KiCad's board places shows KiCad's value.
+        QStringList wrong;
+        int compared = 0;
+        for (const auto& [designator, value] : kicadValues) {
+            const auto found = tableValues.find(designator);
+            if (found == tableValues.end()) continue;
+            ++compared;
+            if (found->second != value)
+                wrong << designator + u' ' + found->second + QStringLiteral(" (KiCad ") + value + u')';
+        }
+        EXPECT_GE(compared, int(kicadValues.size()) * 9 / 10) << compared << " of " << kicadValues.size();
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.mid(0, 10).join(u'\n').toStdString();
+        // The exported PDF holds the title and the parts with their values.
+        EXPECT_TRUE(pdf.contains(QStringLiteral("Project Parameter Table"))) << pdf.left(2000).toStdString();
+        int inPdf = 0;
+        for (const auto& [designator, value] : tableValues)
+            if (pdf.contains(QRegularExpression(
+                    QStringLiteral("\\b") + QRegularExpression::escape(designator) + QStringLiteral("\\b"))))
+                ++inPdf;
+        EXPECT_GE(inPdf, int(tableValues.size()) * 9 / 10) << inPdf << " of " << tableValues.size();
+        std::cout << name.toStdString() << ": " << tableRows.size() << " rows reported, " << compared
+                  << " values compared with KiCad's\n";
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheParameterTableOfACorpusDesignIsReportedAsShownInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_TheParameterTableOfACorpusDesignIsReportedAsShown"),
+        QString());
 }
 
 TEST(HostKicadChangeOrderRun, TheCorpusMessagesAndDifferencesAreShownInTheRunningProgram) {
