@@ -1856,6 +1856,155 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheParameterTableOfACorpusDesignIsRepor
     }
 }
 
+// The sheet text with every position outside its library symbols moved right by Dx millimetres
+// (what KiCad writes when the whole drawing is dragged): the library bodies keep their own
+// coordinates, which are relative to each placement.
+QByteArray ShiftedSheet(const QByteArray& Sheet, double Dx) {
+    const qsizetype library = Sheet.indexOf("(lib_symbols");
+    const qsizetype libraryEnd = library < 0 ? -1 : library + ItemAt(Sheet, library).size();
+    static const QRegularExpression position(
+        QStringLiteral(R"re(\((at|xy|start|end|mid|center) (-?[0-9.]+) )re"));
+    QString text = QString::fromUtf8(Sheet);
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = position.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() >= library && m.capturedStart() < libraryEnd) continue;
+        out += text.mid(from, m.capturedStart(2) - from);
+        out += QString::number(m.captured(2).toDouble() + Dx, 'f', 4);
+        from = m.capturedEnd(2);
+    }
+    out += text.mid(from);
+    return out.toUtf8();
+}
+
+// The rows of the Differences panel as shown, expanded, once the panel shows any (the first
+// comparison of a run makes the panel first).
+QStringList DifferencesShown() {
+    QTreeView* tree = nullptr;
+    QTest::qWaitFor(
+        [&tree] {
+            rackmere::TServerViewPanelForm* panel = host_panels::ViewWindow(QStringLiteral("Differences"));
+            if (!panel || !panel->isVisible()) return false;
+            for (QTreeView* t : panel->findChildren<QTreeView*>())
+                if (t->isVisibleTo(panel) && t->model() && t->model()->rowCount() > 0) tree = t;
+            return tree != nullptr;
+        },
+        20000);
+    if (!tree) return {QStringLiteral("(no rows)")};
+    tree->expandAll();
+    QStringList shown;
+    for (QModelIndex row = tree->model()->index(0, 0); row.isValid(); row = tree->indexBelow(row))
+        shown << row.data().toString().trimmed();
+    return shown;
+}
+
+// The drawn objects of a KiCad sheet as its file has them: the items at its top level but for
+// the library symbols, the records and the page's own settings.
+int DrawnItemsOf(const QByteArray& Sheet) {
+    static const QRegularExpression item(QStringLiteral(
+        R"re(\n  \((junction|no_connect|bus_entry|wire|bus|polyline|text|label|global_label|hierarchical_label|symbol|sheet|image) )re"));
+    int count = 0;
+    for (QRegularExpressionMatchIterator it = item.globalMatch(QString::fromUtf8(Sheet)); it.hasNext();
+         it.next())
+        ++count;
+    return count;
+}
+
+// Corpus designs compared as drawn with edited copies of their own files: a board against a
+// copy whose first track moved by a millimetre shows one changed PCB object, the net that
+// track belongs to in KiCad's file (a track of a net is read only as part of its net); a root
+// sheet against a copy dragged whole by 25.4 mm shows the one block of moved objects that the
+// search of moved blocks finds, and nothing else; a board against its unchanged copy differs
+// in nothing.
+TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusDesignsCompareAsDrawnWithEditedCopies) {
+    const std::vector<std::pair<QString, QString>> designs =
+        CorpusDesignsNamed({QStringLiteral("bms-c1"), QStringLiteral("main"), QStringLiteral("lwdo-sdr")});
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
+    // Questions ("There are up to ... differences") answered Yes, the module's boxes read.
+    TUser user;
+    QStringList& asked = user.Shown;
+    host_driver::TShownDialogs boxes;
+    for (const auto& design : designs) {
+        const QString folder = design.first, name = design.second;
+        SCOPED_TRACE(name.toStdString());
+        const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
+        const QByteArray boardText = testing_support::ReadFile(board);
+
+        // The first track, moved; its net's name from the board's own net table.
+        QByteArray moved = boardText;
+        const qsizetype segment = moved.indexOf("(segment (start ");
+        ASSERT_GT(segment, 0);
+        const QByteArray item = ItemAt(moved, segment);
+        const QRegularExpressionMatch code =
+            QRegularExpression(QStringLiteral(R"re(\(net (\d+)\))re")).match(QString::fromUtf8(item));
+        ASSERT_TRUE(code.hasMatch()) << item.toStdString();
+        const QRegularExpressionMatch named =
+            QRegularExpression(
+                QStringLiteral(R"re(\n  \(net %1 "((?:[^"\\]|\\.)*)"\))re").arg(code.captured(1)))
+                .match(QString::fromUtf8(boardText));
+        ASSERT_TRUE(named.hasMatch()) << "net " << code.captured(1).toStdString();
+        const QString net = named.captured(1);
+        const qsizetype x = segment + qsizetype(strlen("(segment (start "));
+        const qsizetype space = moved.indexOf(' ', x);
+        moved.replace(x, space - x, QByteArray::number(moved.mid(x, space - x).toDouble() + 1, 'f', 4));
+        const QString movedPath = folder + QStringLiteral("/moved.kicad_pcb");
+        testing_support::WriteFile(movedPath, moved);
+        asked.clear();
+        boxes.Shown.clear();
+        host.Send("Atlasdesk:Difference", QStringLiteral("Document1=%1|Document2=%2").arg(board, movedPath));
+        const QStringList boardRows = DifferencesShown();
+        EXPECT_EQ(boardRows.mid(0, 3).join(u'\n').toStdString(),
+                  (QStringLiteral("Differences Detected(1)\nChanged PCB Objects(1)\nNet ") + net +
+                   QStringLiteral(" in ") + name + QStringLiteral(".kicad_pcb <=> Net ") + net +
+                   QStringLiteral(" in moved.kicad_pcb"))
+                      .toStdString())
+            << asked.join(u'\n').toStdString() << boxes.Shown.join(u'\n').toStdString();
+
+        // An unchanged copy: nothing differs.
+        const QString samePath = folder + QStringLiteral("/same.kicad_pcb");
+        testing_support::WriteFile(samePath, boardText);
+        asked.clear();
+        boxes.Shown.clear();
+        host.Send("Atlasdesk:Difference", QStringLiteral("Document1=%1|Document2=%2").arg(board, samePath));
+        const QStringList said = asked + boxes.Shown;
+        EXPECT_TRUE(said.join(u'\n').contains(QLatin1String("No Differences Detected")))
+            << said.join(u'\n').toStdString() << DifferencesShown().join(u'\n').toStdString();
+
+        // The root sheet dragged whole.
+        const QString sheet = folder + u'/' + name + QStringLiteral(".kicad_sch");
+        const QString draggedPath = folder + QStringLiteral("/dragged.kicad_sch");
+        const QByteArray sheetText = testing_support::ReadFile(sheet);
+        testing_support::WriteFile(draggedPath, ShiftedSheet(sheetText, 25.4));
+        asked.clear();
+        boxes.Shown.clear();
+        host.Send("Atlasdesk:Difference",
+                  QStringLiteral("Document1=%1|Document2=%2").arg(sheet, draggedPath));
+        const QStringList sheetRows = DifferencesShown();
+        std::cout << name.toStdString() << ": " << sheetRows.mid(0, 4).join(u'|').toStdString() << '\n';
+        ASSERT_GE(sheetRows.size(), 3) << asked.join(u'\n').toStdString();
+        EXPECT_EQ(sheetRows.mid(0, 2).join(u'\n').toStdString(),
+                  "Differences Detected(1)\nChanged Schematic Objects(1)")
+            << sheetRows.mid(0, 30).join(u'\n').toStdString();
+        // Every object the file draws moved with the block.
+        EXPECT_TRUE(sheetRows[2].startsWith(QString::number(DrawnItemsOf(sheetText)) +
+                                            QStringLiteral(" Moved Objects in ")))
+            << sheetRows[2].toStdString() << " of " << DrawnItemsOf(sheetText) << " drawn";
+        EXPECT_TRUE(asked.filter(QStringLiteral("Error")).isEmpty()) << asked.join(u'\n').toStdString();
+        // The search of moved blocks put every object back: the files are as they were.
+        EXPECT_EQ(testing_support::ReadFile(sheet), sheetText);
+        EXPECT_EQ(testing_support::ReadFile(board), boardText);
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheCorpusDesignsCompareAsDrawnWithEditedCopiesInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheCorpusDesignsCompareAsDrawnWithEditedCopies"),
+        QString());
+}
+
 TEST(HostKicadChangeOrderRun, TheParameterTableOfACorpusDesignIsReportedAsShownInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral(
