@@ -1983,6 +1983,10 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusDesignsCompareAsDrawnWithEdite
         host.Send("Atlasdesk:Difference",
                   QStringLiteral("Document1=%1|Document2=%2").arg(sheet, draggedPath));
         const QStringList sheetRows = DifferencesShown();
+        if (rackmere::TServerViewPanelForm* panel = host_panels::ViewWindow(QStringLiteral("Differences"))) {
+            panel->resize(700, 260);
+            SaveScreenshot(*panel, QStringLiteral("kicad-corpus-dragged-") + name);
+        }
         std::cout << name.toStdString() << ": " << sheetRows.mid(0, 4).join(u'|').toStdString() << '\n';
         ASSERT_GE(sheetRows.size(), 3) << asked.join(u'\n').toStdString();
         EXPECT_EQ(sheetRows.mid(0, 2).join(u'\n').toStdString(),
