@@ -1637,6 +1637,15 @@ void CompileAndShowMessages(host_driver::TWorkspaceHost& Host, const QString& Fo
     ASSERT_TRUE(Tree);
 }
 
+// The footprints of KiCad's own view of the design's board (its kicad-view.json); none without
+// the file.
+QJsonArray KicadViewFootprints(const QString& Folder) {
+    return QJsonDocument::fromJson(testing_support::ReadFile(Folder + QStringLiteral("/kicad-view.json")))
+        .object()
+        .value(QStringLiteral("footprints"))
+        .toArray();
+}
+
 // The copies of the corpus designs whose projects have these names.
 std::vector<std::pair<QString, QString>> CorpusDesignsNamed(const QStringList& Names) {
     std::vector<std::pair<QString, QString>> designs;
@@ -1748,9 +1757,7 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheParameterTableOfACorpusDesignIsRepor
         SCOPED_TRACE(name.toStdString());
         // KiCad's values of the parts its board places from the sheets.
         std::map<QString, QString> kicadValues;
-        const QJsonDocument view =
-            QJsonDocument::fromJson(testing_support::ReadFile(folder + QStringLiteral("/kicad-view.json")));
-        for (const QJsonValue& value : view.object().value(QStringLiteral("footprints")).toArray())
+        for (const QJsonValue& value : KicadViewFootprints(folder))
             if (const QJsonObject footprint = value.toObject();
                 !footprint.value(QStringLiteral("path")).toString().isEmpty())
                 kicadValues[footprint.value(QStringLiteral("ref")).toString()] =
@@ -2006,6 +2013,74 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusDesignsCompareAsDrawnWithEdite
 TEST(HostKicadChangeOrderRun, TheCorpusDesignsCompareAsDrawnWithEditedCopiesInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheCorpusDesignsCompareAsDrawnWithEditedCopies"),
+        QString());
+}
+
+// "Component Links..." of a corpus board opened with its project: the Component Links Editor
+// pairs by unique id exactly the footprints KiCad's board places from the sheets (those with a
+// symbol path in kicad-view.json), each sheet placement's own, leaves the board's own
+// footprints unmatched, and "Perform Update" finds every link up to date (a footprint's
+// reference and path), writing nothing.
+TEST(HostKicadChangeOrderChild, DISABLED_TheComponentLinksOfEachCorpusBoardAreKicadsOwn) {
+    const std::vector<std::pair<QString, QString>> designs =
+        CorpusDesignsNamed({QStringLiteral("bms-c1"), QStringLiteral("main"), QStringLiteral("lwdo-sdr")});
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
+    for (const auto& design : designs) {
+        const QString folder = design.first, name = design.second;
+        SCOPED_TRACE(name.toStdString());
+        int placed = 0, alone = 0;
+        // Placed by a symbol, or on the board alone (a board-only footprint takes no part).
+        for (const QJsonValue& value : KicadViewFootprints(folder)) {
+            const QJsonObject footprint = value.toObject();
+            if (!footprint.value(QStringLiteral("path")).toString().isEmpty())
+                ++placed;
+            else if (!footprint.value(QStringLiteral("board_only")).toBool())
+                ++alone;
+        }
+        if (placed == 0) {
+            std::cout << "[ SKIPPED ] " << name.toStdString() << " has no kicad-view.json\n";
+            continue;
+        }
+        const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
+        const QByteArray boardText = testing_support::ReadFile(board);
+        ASSERT_TRUE(OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro")).isEmpty());
+        host.Client().OpenDocumentsNamed({board});
+        int matched = -1, unmatchedReferences = -1, unmatchedTargets = -1;
+        QString caption;
+        host_driver::TModalWindowUser editor("ComfirmCompMatchesForm", [&](QWidget& Window) {
+            const auto rows = [&Window](const char* Grid) {
+                auto* grid = Window.findChild<QTreeView*>(QLatin1String(Grid));
+                return grid && grid->model() ? grid->model()->rowCount() : -1;
+            };
+            caption = Window.windowTitle();
+            matched = rows("Grid_MatchedComponents");
+            unmatchedReferences = rows("Grid_UnMatchedReferenceComponents");
+            unmatchedTargets = rows("Grid_UnMatchedTargetComponents");
+            Window.resize(1000, 500);
+            SaveScreenshot(Window, QStringLiteral("kicad-corpus-component-links-") + name);
+            return QStringLiteral("Button_OK");
+        });
+        host_driver::TShownDialogs boxes;
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=ComponentLinking"));
+        EXPECT_EQ(editor.Shown, 1);
+        EXPECT_TRUE(caption.endsWith(QStringLiteral("[") + name + QStringLiteral(".kicad_pcb]")))
+            << caption.toStdString();
+        EXPECT_EQ(matched, placed);
+        EXPECT_EQ(unmatchedTargets, alone);
+        EXPECT_EQ(unmatchedReferences, 0);
+        EXPECT_EQ(boxes.Shown.join(u'\n').toStdString(),
+                  ("Information: Component Links are up to date in [" + name + ".kicad_pcb]").toStdString());
+        EXPECT_EQ(testing_support::ReadFile(board), boardText);
+        std::cout << name.toStdString() << ": " << matched << " linked, " << unmatchedTargets
+                  << " on the board alone\n";
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheComponentLinksOfEachCorpusBoardAreKicadsOwnInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheComponentLinksOfEachCorpusBoardAreKicadsOwn"),
         QString());
 }
 
