@@ -2084,6 +2084,126 @@ TEST(HostKicadChangeOrderRun, TheComponentLinksOfEachCorpusBoardAreKicadsOwnInTh
         QString());
 }
 
+// A resistor's value changed on a corpus design's sheet, as KiCad writes it (the property and the
+// root's record of it): the resistor KiCad's board holds and its value there (kicad-view.json),
+// and its new value; nothing when the design has no such resistor.
+struct TValueEdit {
+    QString Designator, Before, After;
+};
+TValueEdit ChangeAResistorsValue(const QString& Folder, const QString& Root) {
+    for (const QJsonValue& value : KicadViewFootprints(Folder)) {
+        const QJsonObject footprint = value.toObject();
+        const QString designator = footprint.value(QStringLiteral("ref")).toString();
+        const QString before = footprint.value(QStringLiteral("value")).toString();
+        if (footprint.value(QStringLiteral("path")).toString().isEmpty() || !designator.startsWith(u'R') ||
+            before.isEmpty() || before.contains(u'"'))
+            continue;
+        const QString after = before + QStringLiteral("0");
+        const QByteArray reference = "(property \"Reference\" \"" + designator.toUtf8() + "\"";
+        const QByteArray record =
+            "(reference \"" + designator.toUtf8() + "\") (unit 1) (value \"" + before.toUtf8() + "\")";
+        QByteArray root = testing_support::ReadFile(Root);
+        if (root.count(record) != 1) continue;
+        for (const QFileInfo& sheet : QDir(Folder).entryInfoList({QStringLiteral("*.kicad_sch")})) {
+            QByteArray text = sheet.filePath() == Root ? root : testing_support::ReadFile(sheet.filePath());
+            if (text.count(reference) != 1) continue;
+            const QByteArray property = "(property \"Value\" \"" + before.toUtf8() + "\"";
+            const qsizetype at = text.indexOf(property, text.indexOf(reference));
+            if (at < 0) break;
+            text.replace(at, property.size(), "(property \"Value\" \"" + after.toUtf8() + "\"");
+            if (sheet.filePath() == Root)
+                root = text;
+            else
+                testing_support::WriteFile(sheet.filePath(), text);
+            root.replace(record, "(reference \"" + designator.toUtf8() + "\") (unit 1) (value \"" +
+                                     after.toUtf8() + "\")");
+            testing_support::WriteFile(Root, root);
+            return {designator, before, after};
+        }
+    }
+    return {};
+}
+
+// "Report Changes..." of the change order that "Update PCB" offers for a corpus board whose
+// sheets changed a resistor's value: the report window lists the one comment change from KiCad's
+// board's value to the sheet's new one, on the board; its PDF export reads back with pdftotext;
+// the order closed unexecuted leaves the board as it was.
+TEST(HostKicadChangeOrderChild, DISABLED_TheChangeOrderOfACorpusDesignIsReported) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (package poppler-utils)";
+    const std::vector<std::pair<QString, QString>> designs =
+        CorpusDesignsNamed({QStringLiteral("bms-c1"), QStringLiteral("main")});
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
+    for (const auto& design : designs) {
+        const QString folder = design.first, name = design.second;
+        SCOPED_TRACE(name.toStdString());
+        const TValueEdit edit =
+            ChangeAResistorsValue(folder, folder + u'/' + name + QStringLiteral(".kicad_sch"));
+        if (edit.Designator.isEmpty()) {
+            std::cout << "[ SKIPPED ] " << name.toStdString() << ": no resistor of KiCad's view to change\n";
+            continue;
+        }
+        ASSERT_TRUE(OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro")).isEmpty());
+        const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
+        const QByteArray boardText = testing_support::ReadFile(board);
+        host.Client().OpenDocumentsNamed({board});
+        QStringList rows, shown;
+        QString title, pdf;
+        bool asked = false, busy = false, done = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (busy) return;
+            // "Continue and create ECO?": yes.
+            if (AnswerShownBoxYes(shown)) return;
+            QWidget* eco = host_driver::VisibleWindow("ChangeManagementForm");
+            if (!eco) return;
+            if (!asked) {
+                asked = true;
+                host_driver::PressLater(*eco, "Button_Report");
+                return;
+            }
+            QWidget* report = host_driver::VisibleWindow("ReportWindow");
+            if (!report || done) return;
+            busy = true;
+            title = report->windowTitle();
+            rows = host_report_window::ReportRows(*report);
+            report->resize(1000, 300);
+            SaveScreenshot(*report, QStringLiteral("kicad-corpus-eco-report-") + name);
+            pdf = host_report_window::ExportedPdf(*report, folder + QStringLiteral("/changes.pdf"), shown);
+            report->close();
+            done = true;
+            host_driver::PressLater(*eco, "Button_Close");
+            busy = false;
+        });
+        user.start(50);
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        QTest::qWaitFor([&] { return done; }, 30000);
+        user.stop();
+        ASSERT_TRUE(done) << "the report window showed; " << shown.join(u'\n').toStdString();
+        EXPECT_EQ(title, QStringLiteral("Report - Engineering Change Order Report"));
+        const QString text = rows.join(u'\n');
+        for (const QString& expected : {QStringLiteral("Change Component Comments"),
+                                        edit.Before + QStringLiteral(" -> ") + edit.After +
+                                            QStringLiteral(" [") + edit.Designator + u']',
+                                        name + QStringLiteral(".kicad_pcb")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();
+        EXPECT_EQ(testing_support::ReadFile(board), boardText) << "the order was not executed";
+        EXPECT_TRUE(pdf.contains(edit.Designator) && pdf.contains(edit.After))
+            << pdf.left(2000).toStdString();
+        std::cout << name.toStdString() << ": " << edit.Designator.toStdString() << " "
+                  << edit.Before.toStdString() << " -> " << edit.After.toStdString() << ", " << rows.size()
+                  << " report rows\n";
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheChangeOrderOfACorpusDesignIsReportedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheChangeOrderOfACorpusDesignIsReported"),
+        QString());
+}
+
 TEST(HostKicadChangeOrderRun, TheParameterTableOfACorpusDesignIsReportedAsShownInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral(
