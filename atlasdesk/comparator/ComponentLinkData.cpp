@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include "atlasdesk/comparator/ComponentListPair.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/Parts.h"
@@ -84,11 +85,18 @@ QString ReadLongText(uint32_t PcbHandle, int32_t Field) {
     }
 }
 
+// A write the editor refused: the component is there (it was read), its links are not taken.
+[[noreturn]] void NotWritten(uint32_t PcbHandle) {
+    throw EComponentLinks(
+        QStringLiteral("Component links not written: the PCB editor refused the links of component %1")
+            .arg(PcbHandle));
+}
+
 void WriteLongText(uint32_t PcbHandle, int32_t Field, const QString& Text) {
     QByteArray bytes = Text.toUtf8();
     int32_t length = int32_t(bytes.size());
     if (PcbApi_QueryComponentSourceLink(uint8_t(0), PcbHandle, Field, bytes.data(), length + 1, &length) != 0)
-        NoComponent(PcbHandle);
+        NotWritten(PcbHandle);
 }
 
 } // namespace
@@ -149,10 +157,10 @@ void WriteComponentLinkData(uint32_t PcbHandle, const TComponentLinkData& Links)
             SetPcbText(b[size_t(text.Field)], Links.*text.Member);
         if (PcbApi_QueryComponentSourceLinks(uint8_t(0), PcbHandle, b[0].Bytes, b[1].Bytes, b[2].Bytes,
                                              b[3].Bytes, b[4].Bytes, b[5].Bytes, b[6].Bytes, b[7].Bytes) != 0)
-            NoComponent(PcbHandle);
+            NotWritten(PcbHandle);
     }
     int32_t offset = Links.ChannelOffset;
-    if (PcbApi_QueryComponentChannelOffset(uint8_t(0), PcbHandle, &offset) != 0) NoComponent(PcbHandle);
+    if (PcbApi_QueryComponentChannelOffset(uint8_t(0), PcbHandle, &offset) != 0) NotWritten(PcbHandle);
 }
 
 namespace {
@@ -161,6 +169,18 @@ namespace {
     // No Ulko board server answers here; its design interface is as good as missing.
     throw EComponentLinks(QStringLiteral("Component links not available: the Ulko PCB design of [") +
                           Document.FileName() + QStringLiteral("] cannot be reached"));
+}
+
+// A symbol of several units is one footprint, linked to one unit's path: any part's id is the
+// component's.
+bool RecordsPartId(const TPart& Reference, const QString& Id) {
+    if (Reference.GetUniqueId() == Id) return true;
+    const auto* component = Reference.InheritsFrom(TFullComponent::StaticClass())
+                                ? static_cast<const TFullComponent*>(&Reference)
+                                : nullptr;
+    for (int32_t p = 0; component && p < component->SubParts.GetCount(); ++p)
+        if (const TPart* part = component->SubPart(p); part && part->GetUniqueId() == Id) return true;
+    return false;
 }
 
 void MarkLinksWritten(TSourceDocument& Document) {
@@ -180,7 +200,24 @@ bool UpdateLink(const TSourceDocument& Document, const TPart& Reference, TPart& 
     Target.SourceHierarchicalPath = Reference.GetPhysicalPath();
     Target.PhysicalPath = Target.SourceHierarchicalPath;
     const TComponentLinkData wanted = TComponentLinkData::Of(Reference);
-    if (ReadComponentLinkData(handle) == wanted) return false;
+    const TComponentLinkData links = ReadComponentLinkData(handle);
+    if (IsKicadBoard(&Document)) {
+        // A KiCad footprint holds its symbol's reference (the placement's own, on a sheet placed
+        // more than once) and path, nothing of the symbol's library: those two are its links.
+        // The editor writes none of them into the board; "Update PCB" gives a footprint its
+        // symbol's.
+        if (links.SourceDesignator == Reference.GetPhysicalDesignator() &&
+            RecordsPartId(Reference, links.SourceUniqueId))
+            return false;
+        throw EComponentLinks(
+            QStringLiteral("The component links of [%1] are not written: a KiCad board links footprint %2 "
+                           "(%3) to its symbol by the symbol's path (%4 of %5 here), which the PCB editor "
+                           "does not change; compare the project with the board and update the board "
+                           "instead")
+                .arg(Document.FileName(), links.SourceDesignator, links.SourceUniqueId, wanted.SourceUniqueId,
+                     Reference.GetPhysicalDesignator()));
+    }
+    if (links == wanted) return false;
     WriteComponentLinkData(handle, wanted);
     return true;
 }
@@ -194,6 +231,17 @@ bool RemoveLink(const TSourceDocument& Document, TPart& Target) {
     Target.SourceUniqueId.clear();
     Target.SourceHierarchicalPath.clear();
     TComponentLinkData links = ReadComponentLinkData(handle);
+    if (IsKicadBoard(&Document)) {
+        // Its path is a KiCad footprint's one link; a footprint placed on the board alone has none.
+        if (links.SourceUniqueId.isEmpty()) return false;
+        throw EComponentLinks(
+            QStringLiteral(
+                "The component links of [%1] are not written: footprint %2 of the KiCad board is "
+                "linked by its path (%3) to a symbol the sheets no longer hold, and the PCB editor "
+                "does not change a footprint's path; compare the project with the board and "
+                "update the board instead")
+                .arg(Document.FileName(), links.SourceDesignator, links.SourceUniqueId));
+    }
     if (links.SourceDesignator.isEmpty() && links.SourceUniqueId.isEmpty() &&
         links.SourceHierarchicalPath.isEmpty())
         return false;

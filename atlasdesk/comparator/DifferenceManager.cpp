@@ -474,8 +474,13 @@ TXPTreeList* TDifferenceManager::DifferencesTree(bool Show) {
         panel->raise();
     }
     panel->SynchroniseWithWorkspace();
-    for (int32_t index = 0; TProject* page = panel->PageProject(index); ++index)
-        if (page == project) return panel->Tree(index);
+    for (int32_t index = 0; TProject* page = panel->PageProject(index); ++index) {
+        if (page != project) continue;
+        // The panel shows the focused project's page: the comparison's own is brought up, as
+        // the documents compared need not be the focused project's.
+        if (Show) panel->FocusedProjectChanged(index);
+        return panel->Tree(index);
+    }
     return nullptr;
 }
 

@@ -208,10 +208,7 @@ QString TChannelViewerForm::ReportTitle() const {
 }
 
 QString TChannelViewerForm::ReportPath() const {
-    const QString path = FProject.GetFullPath();
-    const QFileInfo info(path);
-    const QString base = info.suffix().isEmpty() ? path : path.left(path.size() - info.suffix().size() - 1);
-    return base + QStringLiteral(".CMP");
+    return ReportPathOf(FProject.GetFullPath());
 }
 
 void TChannelViewerForm::CreateReportClick() {

@@ -26,6 +26,7 @@
 #include "atlasdesk/eco/Form_AddParameter.h"
 #include "atlasdesk/eco/Form_ParameterEditorOptions.h"
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/printing/TreeListReport.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
@@ -317,8 +318,7 @@ TParameterEditorForm::TParameterEditorForm(TProject* Project, bool ShowEcoButton
     AddMenuAction(
         QStringLiteral("C&lear"), [this] { ClearClick(); }, QKeySequence::Delete);
     FMenu->addSeparator();
-    // No report writer is built into this workspace: the report stays off.
-    AddMenuAction(QStringLiteral("Report"), [] {});
+    AddMenuAction(QStringLiteral("Report"), [this] { ReportClick(); });
     AddMenuAction(QStringLiteral("Save All..."), [this] { SaveGridClick(false); });
     AddMenuAction(QStringLiteral("Save Selected..."), [this] { SaveGridClick(true); });
     FMenu->addSeparator();
@@ -509,7 +509,7 @@ void TParameterEditorForm::RefreshCommands() {
     enable("&Copy", !s.Rows.empty());
     enable("&Paste", withinParameters && !QApplication::clipboard()->text().isEmpty());
     enable("C&lear", withinParameters && !s.Rows.empty());
-    enable("Report", false);
+    enable("Report", true);
     enable("Save All...", true);
     enable("Save Selected...", true);
     enable("Accept Changes (Create ECO)", t.CanCreateEco());
@@ -628,9 +628,10 @@ void TParameterEditorForm::SelectColumnClick() {
 }
 
 void TParameterEditorForm::SaveGridClick(bool SelectedOnly) {
-    const QString file = RunSaveFileDialog(
-        QStringLiteral("Save Grid Contents To File"), QStringLiteral("Text files (*.txt)|*.TXT|All files (*.*)|*.*|"),
-        QStringLiteral("txt"), QStringLiteral("ExpGrid"), SpecialFolder_MyDocuments());
+    const QString file =
+        RunSaveFileDialog(QStringLiteral("Save Grid Contents To File"),
+                          QStringLiteral("Text files (*.txt)|*.TXT|All files (*.*)|*.*|"),
+                          QStringLiteral("txt"), QStringLiteral("ExpGrid"), SpecialFolder_MyDocuments());
     if (file.isEmpty()) return;
     // The rows as the grid shows them, one a line, the cells separated by tabs; without a
     // selection the selected rows are all rows.
@@ -651,6 +652,27 @@ void TParameterEditorForm::SaveGridClick(bool SelectedOnly) {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
         ShowError(QStringLiteral("Cannot write the file %1").arg(file));
+}
+
+void TParameterEditorForm::ReportClick() {
+    // A project's table is reported beside the project, a document's beside the document.
+    TProject* project = FTable->Project();
+    TSourceDocument* document = FTable->Document();
+    QString path, title;
+    if (project && !project->IsFreeDocumentsProject()) {
+        path = project->GetFullPath();
+        title = QStringLiteral("Project Parameter Table ") + project->GetProjectFileName();
+    } else if (document) {
+        path = document->FullPath();
+        title = QStringLiteral("Document Parameter Table ") + document->FileName();
+    } else {
+        return;
+    }
+    try {
+        RunTableReport(ReportTableOfView(*FGrid), ReportPathOf(path), QString(), title);
+    } catch (const Exception& error) {
+        ShowError(error.Message());
+    }
 }
 
 void TParameterEditorForm::CrossProbeClick() {

@@ -94,6 +94,7 @@ public:
     void SelectColumnClick();
     // Writes all rows, or the selected ones, to the text file the user names.
     void SaveGridClick(bool SelectedOnly);
+    void ReportClick();
     void CrossProbeClick();
     void CreateEcoClick();
     void RefreshCommands();

@@ -86,7 +86,13 @@ QString AnnotatePhysicalText(TPart& Part) {
         left += u'-' + PartIdText(Part.PartID);
         right += u'-' + PartIdText(Part.NewPartId);
     }
-    if (Part.DesignatorLocked != Part.NewDesignatorLocked) {
+    // A part without a record has no physical designator of its own yet; one whose record
+    // goes has it reset; otherwise a change of its lock shows.
+    if (!Part.HasDesignatorRecord) {
+        left += QStringLiteral(" (Undesignated)");
+    } else if (!Part.NewHasDesignatorRecord) {
+        left += QStringLiteral(" (Reset)");
+    } else if (Part.DesignatorLocked != Part.NewDesignatorLocked) {
         left += QStringLiteral(" (") + LockStateName(Part.DesignatorLocked) + u')';
         right += QStringLiteral(" (") + LockStateName(Part.NewDesignatorLocked) + u')';
     }

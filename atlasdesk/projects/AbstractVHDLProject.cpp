@@ -561,7 +561,7 @@ void TAbstractVHDLProject::ReadDocuments() {
     else
         ElaborateWorkForProject(this, true);
     if (!HdlCompileFailed)
-        for (TSourceDocument* document : documents) {
+        for (TSourceDocument* document : DocumentsInReadOrder()) {
             if (!IsCompileSource(document) || !IsMarkedForCompile(document)) continue;
             SetStatusBarState(cStatusBar_Panel3,
                               QStringLiteral("Compiling ") + document->FileName() + QStringLiteral("..."));

@@ -163,6 +163,9 @@ public:
     virtual void ChooseTopLevelDocument();
     virtual void ReadDocumentInProject(TSourceDocument*) {}
     virtual void ReadDocuments();
+    // The logical documents in the order a compile reads them: a C document models the code
+    // symbols of the sheets that place it, so it comes after every other document.
+    std::vector<TSourceDocument*> DocumentsInReadOrder() const;
     virtual void BuildConnectivity();
     virtual void CheckDuplicateUniqueIds();
     virtual void BeforeRename() {}

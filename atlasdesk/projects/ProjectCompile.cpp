@@ -461,9 +461,16 @@ bool TProject::NotifyHarnessDefinitionsChanged() {
     return any;
 }
 
+std::vector<TSourceDocument*> TProject::DocumentsInReadOrder() const {
+    std::vector<TSourceDocument*> documents = LogicalDocuments();
+    std::stable_partition(documents.begin(), documents.end(),
+                          [](const TSourceDocument* Document) { return Document->ObjectId != eIdDocumentC; });
+    return documents;
+}
+
 void TProject::ReadDocuments() {
     CompiledDocuments.clear();
-    for (TSourceDocument* document : LogicalDocuments()) {
+    for (TSourceDocument* document : DocumentsInReadOrder()) {
         if (!IsCompileSource(document) || !IsMarkedForCompile(document)) continue;
         ShowCompilingStatus(*document);
         document->ClearModel();

@@ -1202,10 +1202,7 @@ void TVariantManagementForm::GridReport(TXPTreeList* Grid) {
     const QString title =
         components ? QStringLiteral("Project Variants Table ") + projectName
                    : QStringLiteral("Parameter Variants Table ") + designators.join(QStringLiteral(", "));
-    QString reportPath = FProject.GetFullPath();
-    reportPath =
-        reportPath.left(reportPath.size() - QFileInfo(reportPath).suffix().size()) + QStringLiteral("CMP");
-    RunTreeListReport(*Grid, reportPath, QString(), title);
+    RunTreeListReport(*Grid, ReportPathOf(FProject.GetFullPath()), QString(), title);
 }
 
 void TVariantManagementForm::UpdateCommandStates() {

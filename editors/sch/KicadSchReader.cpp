@@ -516,7 +516,10 @@ private:
                     auto* comment =
                         FSheet->Add(component, new TSchParameter(QStringLiteral("Comment"), value));
                     comment->Hidden = true;
+                    // At the value's place with the value's box, so that it moves as the
+                    // value does when the symbol moves.
                     comment->Location = parameter->Location;
+                    std::copy(std::begin(parameter->Bounds), std::end(parameter->Bounds), comment->Bounds);
                     component->Comment = comment;
                 }
             }

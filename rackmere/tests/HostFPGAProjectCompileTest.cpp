@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "rackmere/client/CommandLineClient.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/WorkspaceKindInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostSchCompileClient.h"
@@ -107,5 +109,63 @@ TEST_F(HostFPGAProjectCompile, DISABLED_ChildCompilesAnFPGAProjectAndAppliesItsP
 TEST(HostFPGAProjectCompileRun, AnFPGAProjectCompilesThroughTheWorkspaceModule) {
     host_driver::RunChildScenario(
         QStringLiteral("HostFPGAProjectCompile.DISABLED_ChildCompilesAnFPGAProjectAndAppliesItsPins"),
+        QString());
+}
+
+// An FPGA project whose C file is listed before the sheet that places it as a code symbol, its
+// documents kept in that order on compile: the running program (its schematic editor reading
+// the described sheet, the embedded editor's parser module loaded by its name) models the
+// code symbol's entity from the C routine, so the compile names no missing entity.
+TEST(HostFPGAProjectCompileChild, DISABLED_ACodeSymbolsCFileListedFirstGivesItsEntity) {
+    const QString folder = testing_support::MakeTempDir();
+    const auto write = [&folder](const char* Name, const QByteArray& Text) {
+        return testing_support::WriteFile(folder + u'/' + QLatin1String(Name), Text);
+    };
+    write("avg.c", "int avg(int a, int b) { return (a + b) / 2; }\n");
+    write("Top.SchDoc", R"({"objects": [
+        {"kind": "codesymbol", "text": "U_Avg", "file": "avg.c", "at": [3000, 1000], "bounds": [3000, 500, 4000, 1000],
+         "entries": [{"text": "A", "dataIdentifier": "a", "io": "input", "at": [3000, 900]},
+                     {"text": "B", "dataIdentifier": "b", "io": "input", "at": [3000, 800]},
+                     {"text": "RESULT", "dataIdentifier": "result", "io": "output", "at": [4000, 900]}]}]})");
+    const QString path = write("Chip.PrjFpg", "[Design]\r\nVersion=1.0\r\nReorderDocumentsOnCompile=0\r\n"
+                                              "[Document1]\r\nDocumentPath=avg.c\r\n"
+                                              "[Document2]\r\nDocumentPath=Top.SchDoc\r\n");
+    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
+    const QString program = host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH")});
+    rackmere::FileExtensions_Create(program);
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        host_driver::TShownDialogs shown;
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace);
+        ASSERT_TRUE(workspace->DM_OpenProject(path, false));
+        const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+        ASSERT_TRUE(project);
+        ASSERT_EQ(project->DM_LogicalDocuments(0)->DM_FileName(), u"avg.c"_qs);
+        project->DM_Compile();
+        QStringList violations;
+        for (int32_t i = 0; i < project->DM_ViolationCount(); ++i)
+            violations << project->DM_Violations(i)->DM_DetailString();
+        EXPECT_FALSE(violations.join(u'\n').contains(u"Missing"_qs)) << violations.join(u'\n').toStdString();
+        // The C file's entity with a port per code entry, as the compile modelled it.
+        const InterfacePtr<IDocument> code = project->DM_LogicalDocuments(0);
+        QStringList ports;
+        for (int32_t p = 0; p < code->DM_PortCount(); ++p)
+            ports << code->DM_Ports(p)->DM_Id();
+        ports.sort();
+        EXPECT_EQ(ports.join(u' ').toStdString(), "A B RESULT");
+        shown.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        EXPECT_EQ(shown.Shown.join(u'\n').toStdString(), "");
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+}
+
+TEST(HostFPGAProjectCompileRun, ACodeSymbolsCFileListedFirstGivesItsEntityInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAProjectCompileChild.DISABLED_ACodeSymbolsCFileListedFirstGivesItsEntity"),
         QString());
 }

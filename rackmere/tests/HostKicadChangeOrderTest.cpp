@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -24,8 +25,11 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -37,6 +41,7 @@
 #include "rackmere/tests/HostKicadCompare.h"
 #include "rackmere/tests/HostKicadDemo.h"
 #include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostReportWindowSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/LocalHistoryInterfaces.h"
@@ -1632,15 +1637,30 @@ void CompileAndShowMessages(host_driver::TWorkspaceHost& Host, const QString& Fo
     ASSERT_TRUE(Tree);
 }
 
+// The footprints of KiCad's own view of the design's board (its kicad-view.json); none without
+// the file.
+QJsonArray KicadViewFootprints(const QString& Folder) {
+    return QJsonDocument::fromJson(testing_support::ReadFile(Folder + QStringLiteral("/kicad-view.json")))
+        .object()
+        .value(QStringLiteral("footprints"))
+        .toArray();
+}
+
+// The copies of the corpus designs whose projects have these names.
+std::vector<std::pair<QString, QString>> CorpusDesignsNamed(const QStringList& Names) {
+    std::vector<std::pair<QString, QString>> designs;
+    for (const auto& design : CorpusDesignCopies())
+        if (Names.contains(design.second)) designs.push_back(design);
+    return designs;
+}
+
 // The corpus design whose FPGA has its eight units on eight sheets, and the one with sheets
 // placed twice and four times, compiled and compared with their boards as a user does: the
 // Messages panel after the compile and the Differences form of "Compare" (declining the change
 // order), shot for a look.
 TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown) {
-    std::vector<std::pair<QString, QString>> designs;
-    for (const auto& design : CorpusDesignCopies())
-        if (design.second == QLatin1String("luna_rev0") || design.second == QLatin1String("lwdo-sdr"))
-            designs.push_back(design);
+    const std::vector<std::pair<QString, QString>> designs =
+        CorpusDesignsNamed({QStringLiteral("luna_rev0"), QStringLiteral("lwdo-sdr")});
     if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
     TDemoWorkspaceHost running;
     host_driver::TWorkspaceHost& host = running.Host;
@@ -1718,6 +1738,477 @@ TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusMessagesAndDifferencesAreShown
         answer.stop();
         EXPECT_TRUE(shot) << "the differences were shown";
     }
+}
+
+// The Parameter Manager of a corpus design, as its table shows the parts: "Report" of the table's
+// menu shows the table in the report window as the table shows it (title, every row with its
+// cells), each part's value there is KiCad's own (kicad-view.json), and the report exported as
+// PDF reads back with pdftotext.
+TEST(HostKicadChangeOrderChild, DISABLED_TheParameterTableOfACorpusDesignIsReportedAsShown) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (package poppler-utils)";
+    const std::vector<std::pair<QString, QString>> designs =
+        CorpusDesignsNamed({QStringLiteral("bms-c1"), QStringLiteral("main")});
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
+    for (const auto& design : designs) {
+        const QString folder = design.first, name = design.second;
+        SCOPED_TRACE(name.toStdString());
+        // KiCad's values of the parts its board places from the sheets.
+        std::map<QString, QString> kicadValues;
+        for (const QJsonValue& value : KicadViewFootprints(folder))
+            if (const QJsonObject footprint = value.toObject();
+                !footprint.value(QStringLiteral("path")).toString().isEmpty())
+                kicadValues[footprint.value(QStringLiteral("ref")).toString()] =
+                    footprint.value(QStringLiteral("value")).toString();
+        if (kicadValues.empty()) {
+            std::cout << "[ SKIPPED ] " << name.toStdString() << " has no kicad-view.json\n";
+            continue;
+        }
+        ASSERT_TRUE(OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro")).isEmpty());
+        host.Client().OpenDocumentsNamed({folder + u'/' + name + QStringLiteral(".kicad_sch")});
+
+        QStringList tableRows, reportRows, shown;
+        QString title, pdf;
+        std::map<QString, QString> tableValues;
+        bool reportAsked = false, busy = false, done = false;
+        QPointer<QWidget> editor;
+        host_driver::TModalWindowUser options("ParameterEditorOptionsForm",
+                                              [](QWidget&) { return QStringLiteral("Button_OK"); });
+        host_driver::TModalWindowUser table("ParameterEditorForm", [&](QWidget& Window) {
+            editor = &Window;
+            auto* grid = Window.findChild<QTableView*>(QStringLiteral("Grid"));
+            QAbstractItemModel* model = grid ? grid->model() : nullptr;
+            if (!model) return QStringLiteral("Button_Cancel");
+            int valueColumn = -1;
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String("Value"))
+                    valueColumn = c;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < model->columnCount(); ++c)
+                    cells << model->index(r, c).data().toString();
+                while (!cells.isEmpty() && cells.last().isEmpty())
+                    cells.removeLast();
+                tableRows << cells.join(u'|');
+                if (valueColumn >= 0 && model->index(r, 0).data().toString() == QLatin1String("Part"))
+                    tableValues[model->index(r, 2).data().toString()] =
+                        model->index(r, valueColumn).data().toString();
+            }
+            QAction* report = nullptr;
+            for (QAction* action : Window.findChildren<QAction*>())
+                if (action->text() == QLatin1String("Report")) report = action;
+            if (!report || !report->isEnabled()) {
+                shown << QStringLiteral("no Report, or greyed");
+                return QStringLiteral("Button_Cancel");
+            }
+            reportAsked = true;
+            QTimer::singleShot(0, report, &QAction::trigger);
+            return QString();
+        });
+        // The report window, read, exported and closed; then the table closed.
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (busy || done || !reportAsked) return;
+            QWidget* report = host_driver::VisibleWindow("ReportWindow");
+            if (!report) return;
+            busy = true;
+            title = report->windowTitle();
+            reportRows = host_report_window::ReportRows(*report);
+            report->resize(1000, 500);
+            SaveScreenshot(*report, QStringLiteral("parameter-table-report-") + name);
+            pdf = host_report_window::ExportedPdf(*report, folder + QStringLiteral("/table.pdf"), shown);
+            report->close();
+            if (editor) host_driver::PressLater(*editor, "Button_Cancel");
+            done = true;
+        });
+        reader.start(50);
+        {
+            host_driver::TShownDialogs boxes;
+            host.Send("Atlasdesk:DocumentOptions",
+                      QStringLiteral("ObjectKind=Project|Action=ParameterManagement"));
+            shown << boxes.Shown;
+        }
+        reader.stop();
+        EXPECT_TRUE(done) << "the report window showed; shown: " << shown.join(u'\n').toStdString();
+        EXPECT_EQ(title,
+                  QStringLiteral("Report - Project Parameter Table ") + name + QStringLiteral(".PrjPcb"));
+        // The report's rows are the table's, in its order.
+        EXPECT_EQ(reportRows.size(), tableRows.size());
+        EXPECT_EQ(reportRows.mid(0, 400).join(u'\n').toStdString(),
+                  tableRows.mid(0, 400).join(u'\n').toStdString());
+        // Each part KiCad's board places shows KiCad's value.
+        QStringList wrong;
+        int compared = 0;
+        for (const auto& [designator, value] : kicadValues) {
+            const auto found = tableValues.find(designator);
+            if (found == tableValues.end()) continue;
+            ++compared;
+            if (found->second != value)
+                wrong << designator + u' ' + found->second + QStringLiteral(" (KiCad ") + value + u')';
+        }
+        EXPECT_GE(compared, int(kicadValues.size()) * 9 / 10) << compared << " of " << kicadValues.size();
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.mid(0, 10).join(u'\n').toStdString();
+        // The exported PDF holds the title and the parts with their values.
+        EXPECT_TRUE(pdf.contains(QStringLiteral("Project Parameter Table"))) << pdf.left(2000).toStdString();
+        int inPdf = 0;
+        for (const auto& [designator, value] : tableValues)
+            if (pdf.contains(QRegularExpression(
+                    QStringLiteral("\\b") + QRegularExpression::escape(designator) + QStringLiteral("\\b"))))
+                ++inPdf;
+        EXPECT_GE(inPdf, int(tableValues.size()) * 9 / 10) << inPdf << " of " << tableValues.size();
+        std::cout << name.toStdString() << ": " << tableRows.size() << " rows reported, " << compared
+                  << " values compared with KiCad's\n";
+    }
+}
+
+// The sheet text with every position outside its library symbols moved right by Dx millimetres
+// (what KiCad writes when the whole drawing is dragged): the library bodies keep their own
+// coordinates, which are relative to each placement.
+QByteArray ShiftedSheet(const QByteArray& Sheet, double Dx) {
+    const qsizetype library = Sheet.indexOf("(lib_symbols");
+    const qsizetype libraryEnd = library < 0 ? -1 : library + ItemAt(Sheet, library).size();
+    static const QRegularExpression position(
+        QStringLiteral(R"re(\((at|xy|start|end|mid|center) (-?[0-9.]+) )re"));
+    QString text = QString::fromUtf8(Sheet);
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = position.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() >= library && m.capturedStart() < libraryEnd) continue;
+        out += text.mid(from, m.capturedStart(2) - from);
+        out += QString::number(m.captured(2).toDouble() + Dx, 'f', 4);
+        from = m.capturedEnd(2);
+    }
+    out += text.mid(from);
+    return out.toUtf8();
+}
+
+// The rows of the Differences panel as shown, expanded, once the panel shows any (the first
+// comparison of a run makes the panel first).
+QStringList DifferencesShown() {
+    QTreeView* tree = nullptr;
+    QTest::qWaitFor(
+        [&tree] {
+            rackmere::TServerViewPanelForm* panel = host_panels::ViewWindow(QStringLiteral("Differences"));
+            if (!panel || !panel->isVisible()) return false;
+            for (QTreeView* t : panel->findChildren<QTreeView*>())
+                if (t->isVisibleTo(panel) && t->model() && t->model()->rowCount() > 0) tree = t;
+            return tree != nullptr;
+        },
+        20000);
+    if (!tree) return {QStringLiteral("(no rows)")};
+    tree->expandAll();
+    QStringList shown;
+    for (QModelIndex row = tree->model()->index(0, 0); row.isValid(); row = tree->indexBelow(row))
+        shown << row.data().toString().trimmed();
+    return shown;
+}
+
+// The drawn objects of a KiCad sheet as its file has them: the items at its top level but for
+// the library symbols, the records and the page's own settings.
+int DrawnItemsOf(const QByteArray& Sheet) {
+    static const QRegularExpression item(QStringLiteral(
+        R"re(\n  \((junction|no_connect|bus_entry|wire|bus|polyline|text|label|global_label|hierarchical_label|symbol|sheet|image) )re"));
+    int count = 0;
+    for (QRegularExpressionMatchIterator it = item.globalMatch(QString::fromUtf8(Sheet)); it.hasNext();
+         it.next())
+        ++count;
+    return count;
+}
+
+// Corpus designs compared as drawn with edited copies of their own files: a board against a
+// copy whose first track moved by a millimetre shows one changed PCB object, the net that
+// track belongs to in KiCad's file (a track of a net is read only as part of its net); a root
+// sheet against a copy dragged whole by 25.4 mm shows the one block of moved objects that the
+// search of moved blocks finds, and nothing else; a board against its unchanged copy differs
+// in nothing.
+TEST(HostKicadChangeOrderChild, DISABLED_TheCorpusDesignsCompareAsDrawnWithEditedCopies) {
+    const std::vector<std::pair<QString, QString>> designs =
+        CorpusDesignsNamed({QStringLiteral("bms-c1"), QStringLiteral("main"), QStringLiteral("lwdo-sdr")});
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
+    // Questions ("There are up to ... differences") answered Yes, the module's boxes read.
+    TUser user;
+    QStringList& asked = user.Shown;
+    host_driver::TShownDialogs boxes;
+    for (const auto& design : designs) {
+        const QString folder = design.first, name = design.second;
+        SCOPED_TRACE(name.toStdString());
+        const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
+        const QByteArray boardText = testing_support::ReadFile(board);
+
+        // The first track, moved; its net's name from the board's own net table.
+        QByteArray moved = boardText;
+        const qsizetype segment = moved.indexOf("(segment (start ");
+        ASSERT_GT(segment, 0);
+        const QByteArray item = ItemAt(moved, segment);
+        const QRegularExpressionMatch code =
+            QRegularExpression(QStringLiteral(R"re(\(net (\d+)\))re")).match(QString::fromUtf8(item));
+        ASSERT_TRUE(code.hasMatch()) << item.toStdString();
+        const QRegularExpressionMatch named =
+            QRegularExpression(
+                QStringLiteral(R"re(\n  \(net %1 "((?:[^"\\]|\\.)*)"\))re").arg(code.captured(1)))
+                .match(QString::fromUtf8(boardText));
+        ASSERT_TRUE(named.hasMatch()) << "net " << code.captured(1).toStdString();
+        const QString net = named.captured(1);
+        const qsizetype x = segment + qsizetype(strlen("(segment (start "));
+        const qsizetype space = moved.indexOf(' ', x);
+        moved.replace(x, space - x, QByteArray::number(moved.mid(x, space - x).toDouble() + 1, 'f', 4));
+        const QString movedPath = folder + QStringLiteral("/moved.kicad_pcb");
+        testing_support::WriteFile(movedPath, moved);
+        asked.clear();
+        boxes.Shown.clear();
+        host.Send("Atlasdesk:Difference", QStringLiteral("Document1=%1|Document2=%2").arg(board, movedPath));
+        const QStringList boardRows = DifferencesShown();
+        EXPECT_EQ(boardRows.mid(0, 3).join(u'\n').toStdString(),
+                  (QStringLiteral("Differences Detected(1)\nChanged PCB Objects(1)\nNet ") + net +
+                   QStringLiteral(" in ") + name + QStringLiteral(".kicad_pcb <=> Net ") + net +
+                   QStringLiteral(" in moved.kicad_pcb"))
+                      .toStdString())
+            << asked.join(u'\n').toStdString() << boxes.Shown.join(u'\n').toStdString();
+
+        // An unchanged copy: nothing differs.
+        const QString samePath = folder + QStringLiteral("/same.kicad_pcb");
+        testing_support::WriteFile(samePath, boardText);
+        asked.clear();
+        boxes.Shown.clear();
+        host.Send("Atlasdesk:Difference", QStringLiteral("Document1=%1|Document2=%2").arg(board, samePath));
+        const QStringList said = asked + boxes.Shown;
+        EXPECT_TRUE(said.join(u'\n').contains(QLatin1String("No Differences Detected")))
+            << said.join(u'\n').toStdString() << DifferencesShown().join(u'\n').toStdString();
+
+        // The root sheet dragged whole.
+        const QString sheet = folder + u'/' + name + QStringLiteral(".kicad_sch");
+        const QString draggedPath = folder + QStringLiteral("/dragged.kicad_sch");
+        const QByteArray sheetText = testing_support::ReadFile(sheet);
+        testing_support::WriteFile(draggedPath, ShiftedSheet(sheetText, 25.4));
+        asked.clear();
+        boxes.Shown.clear();
+        host.Send("Atlasdesk:Difference",
+                  QStringLiteral("Document1=%1|Document2=%2").arg(sheet, draggedPath));
+        const QStringList sheetRows = DifferencesShown();
+        if (rackmere::TServerViewPanelForm* panel = host_panels::ViewWindow(QStringLiteral("Differences"))) {
+            panel->resize(700, 260);
+            SaveScreenshot(*panel, QStringLiteral("kicad-corpus-dragged-") + name);
+        }
+        std::cout << name.toStdString() << ": " << sheetRows.mid(0, 4).join(u'|').toStdString() << '\n';
+        ASSERT_GE(sheetRows.size(), 3) << asked.join(u'\n').toStdString();
+        EXPECT_EQ(sheetRows.mid(0, 2).join(u'\n').toStdString(),
+                  "Differences Detected(1)\nChanged Schematic Objects(1)")
+            << sheetRows.mid(0, 30).join(u'\n').toStdString();
+        // Every object the file draws moved with the block.
+        EXPECT_TRUE(sheetRows[2].startsWith(QString::number(DrawnItemsOf(sheetText)) +
+                                            QStringLiteral(" Moved Objects in ")))
+            << sheetRows[2].toStdString() << " of " << DrawnItemsOf(sheetText) << " drawn";
+        EXPECT_TRUE(asked.filter(QStringLiteral("Error")).isEmpty()) << asked.join(u'\n').toStdString();
+        // The search of moved blocks put every object back: the files are as they were.
+        EXPECT_EQ(testing_support::ReadFile(sheet), sheetText);
+        EXPECT_EQ(testing_support::ReadFile(board), boardText);
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheCorpusDesignsCompareAsDrawnWithEditedCopiesInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheCorpusDesignsCompareAsDrawnWithEditedCopies"),
+        QString());
+}
+
+// "Component Links..." of a corpus board opened with its project: the Component Links Editor
+// pairs by unique id exactly the footprints KiCad's board places from the sheets (those with a
+// symbol path in kicad-view.json), each sheet placement's own, leaves the board's own
+// footprints unmatched, and "Perform Update" finds every link up to date (a footprint's
+// reference and path), writing nothing.
+TEST(HostKicadChangeOrderChild, DISABLED_TheComponentLinksOfEachCorpusBoardAreKicadsOwn) {
+    const std::vector<std::pair<QString, QString>> designs =
+        CorpusDesignsNamed({QStringLiteral("bms-c1"), QStringLiteral("main"), QStringLiteral("lwdo-sdr")});
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
+    for (const auto& design : designs) {
+        const QString folder = design.first, name = design.second;
+        SCOPED_TRACE(name.toStdString());
+        int placed = 0, alone = 0;
+        // Placed by a symbol, or on the board alone (a board-only footprint takes no part).
+        for (const QJsonValue& value : KicadViewFootprints(folder)) {
+            const QJsonObject footprint = value.toObject();
+            if (!footprint.value(QStringLiteral("path")).toString().isEmpty())
+                ++placed;
+            else if (!footprint.value(QStringLiteral("board_only")).toBool())
+                ++alone;
+        }
+        if (placed == 0) {
+            std::cout << "[ SKIPPED ] " << name.toStdString() << " has no kicad-view.json\n";
+            continue;
+        }
+        const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
+        const QByteArray boardText = testing_support::ReadFile(board);
+        ASSERT_TRUE(OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro")).isEmpty());
+        host.Client().OpenDocumentsNamed({board});
+        int matched = -1, unmatchedReferences = -1, unmatchedTargets = -1;
+        QString caption;
+        host_driver::TModalWindowUser editor("ComfirmCompMatchesForm", [&](QWidget& Window) {
+            const auto rows = [&Window](const char* Grid) {
+                auto* grid = Window.findChild<QTreeView*>(QLatin1String(Grid));
+                return grid && grid->model() ? grid->model()->rowCount() : -1;
+            };
+            caption = Window.windowTitle();
+            matched = rows("Grid_MatchedComponents");
+            unmatchedReferences = rows("Grid_UnMatchedReferenceComponents");
+            unmatchedTargets = rows("Grid_UnMatchedTargetComponents");
+            Window.resize(1000, 500);
+            SaveScreenshot(Window, QStringLiteral("kicad-corpus-component-links-") + name);
+            return QStringLiteral("Button_OK");
+        });
+        host_driver::TShownDialogs boxes;
+        host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=ComponentLinking"));
+        EXPECT_EQ(editor.Shown, 1);
+        EXPECT_TRUE(caption.endsWith(QStringLiteral("[") + name + QStringLiteral(".kicad_pcb]")))
+            << caption.toStdString();
+        EXPECT_EQ(matched, placed);
+        EXPECT_EQ(unmatchedTargets, alone);
+        EXPECT_EQ(unmatchedReferences, 0);
+        EXPECT_EQ(boxes.Shown.join(u'\n').toStdString(),
+                  ("Information: Component Links are up to date in [" + name + ".kicad_pcb]").toStdString());
+        EXPECT_EQ(testing_support::ReadFile(board), boardText);
+        std::cout << name.toStdString() << ": " << matched << " linked, " << unmatchedTargets
+                  << " on the board alone\n";
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheComponentLinksOfEachCorpusBoardAreKicadsOwnInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheComponentLinksOfEachCorpusBoardAreKicadsOwn"),
+        QString());
+}
+
+// A resistor's value changed on a corpus design's sheet, as KiCad writes it (the property and the
+// root's record of it): the resistor KiCad's board holds and its value there (kicad-view.json),
+// and its new value; nothing when the design has no such resistor.
+struct TValueEdit {
+    QString Designator, Before, After;
+};
+TValueEdit ChangeAResistorsValue(const QString& Folder, const QString& Root) {
+    for (const QJsonValue& value : KicadViewFootprints(Folder)) {
+        const QJsonObject footprint = value.toObject();
+        const QString designator = footprint.value(QStringLiteral("ref")).toString();
+        const QString before = footprint.value(QStringLiteral("value")).toString();
+        if (footprint.value(QStringLiteral("path")).toString().isEmpty() || !designator.startsWith(u'R') ||
+            before.isEmpty() || before.contains(u'"'))
+            continue;
+        const QString after = before + QStringLiteral("0");
+        const QByteArray reference = "(property \"Reference\" \"" + designator.toUtf8() + "\"";
+        const QByteArray record =
+            "(reference \"" + designator.toUtf8() + "\") (unit 1) (value \"" + before.toUtf8() + "\")";
+        QByteArray root = testing_support::ReadFile(Root);
+        if (root.count(record) != 1) continue;
+        for (const QFileInfo& sheet : QDir(Folder).entryInfoList({QStringLiteral("*.kicad_sch")})) {
+            QByteArray text = sheet.filePath() == Root ? root : testing_support::ReadFile(sheet.filePath());
+            if (text.count(reference) != 1) continue;
+            const QByteArray property = "(property \"Value\" \"" + before.toUtf8() + "\"";
+            const qsizetype at = text.indexOf(property, text.indexOf(reference));
+            if (at < 0) break;
+            text.replace(at, property.size(), "(property \"Value\" \"" + after.toUtf8() + "\"");
+            if (sheet.filePath() == Root)
+                root = text;
+            else
+                testing_support::WriteFile(sheet.filePath(), text);
+            root.replace(record, "(reference \"" + designator.toUtf8() + "\") (unit 1) (value \"" +
+                                     after.toUtf8() + "\")");
+            testing_support::WriteFile(Root, root);
+            return {designator, before, after};
+        }
+    }
+    return {};
+}
+
+// "Report Changes..." of the change order that "Update PCB" offers for a corpus board whose
+// sheets changed a resistor's value: the report window lists the one comment change from KiCad's
+// board's value to the sheet's new one, on the board; its PDF export reads back with pdftotext;
+// the order closed unexecuted leaves the board as it was.
+TEST(HostKicadChangeOrderChild, DISABLED_TheChangeOrderOfACorpusDesignIsReported) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (package poppler-utils)";
+    const std::vector<std::pair<QString, QString>> designs =
+        CorpusDesignsNamed({QStringLiteral("bms-c1"), QStringLiteral("main")});
+    if (designs.empty()) GTEST_SKIP() << "no shared/kicad-designs above the source tree";
+    TDemoWorkspaceHost running;
+    host_driver::TWorkspaceHost& host = running.Host;
+    for (const auto& design : designs) {
+        const QString folder = design.first, name = design.second;
+        SCOPED_TRACE(name.toStdString());
+        const TValueEdit edit =
+            ChangeAResistorsValue(folder, folder + u'/' + name + QStringLiteral(".kicad_sch"));
+        if (edit.Designator.isEmpty()) {
+            std::cout << "[ SKIPPED ] " << name.toStdString() << ": no resistor of KiCad's view to change\n";
+            continue;
+        }
+        ASSERT_TRUE(OpenKicadProject(host, folder, name + QStringLiteral(".kicad_pro")).isEmpty());
+        const QString board = folder + u'/' + name + QStringLiteral(".kicad_pcb");
+        const QByteArray boardText = testing_support::ReadFile(board);
+        host.Client().OpenDocumentsNamed({board});
+        QStringList rows, shown;
+        QString title, pdf;
+        bool asked = false, busy = false, done = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (busy) return;
+            // "Continue and create ECO?": yes.
+            if (AnswerShownBoxYes(shown)) return;
+            QWidget* eco = host_driver::VisibleWindow("ChangeManagementForm");
+            if (!eco) return;
+            if (!asked) {
+                asked = true;
+                host_driver::PressLater(*eco, "Button_Report");
+                return;
+            }
+            QWidget* report = host_driver::VisibleWindow("ReportWindow");
+            if (!report || done) return;
+            busy = true;
+            title = report->windowTitle();
+            rows = host_report_window::ReportRows(*report);
+            report->resize(1000, 300);
+            SaveScreenshot(*report, QStringLiteral("kicad-corpus-eco-report-") + name);
+            pdf = host_report_window::ExportedPdf(*report, folder + QStringLiteral("/changes.pdf"), shown);
+            report->close();
+            done = true;
+            host_driver::PressLater(*eco, "Button_Close");
+            busy = false;
+        });
+        user.start(50);
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        QTest::qWaitFor([&] { return done; }, 30000);
+        user.stop();
+        ASSERT_TRUE(done) << "the report window showed; " << shown.join(u'\n').toStdString();
+        EXPECT_EQ(title, QStringLiteral("Report - Engineering Change Order Report"));
+        const QString text = rows.join(u'\n');
+        for (const QString& expected : {QStringLiteral("Change Component Comments"),
+                                        edit.Before + QStringLiteral(" -> ") + edit.After +
+                                            QStringLiteral(" [") + edit.Designator + u']',
+                                        name + QStringLiteral(".kicad_pcb")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();
+        EXPECT_EQ(testing_support::ReadFile(board), boardText) << "the order was not executed";
+        EXPECT_TRUE(pdf.contains(edit.Designator) && pdf.contains(edit.After))
+            << pdf.left(2000).toStdString();
+        std::cout << name.toStdString() << ": " << edit.Designator.toStdString() << " "
+                  << edit.Before.toStdString() << " -> " << edit.After.toStdString() << ", " << rows.size()
+                  << " report rows\n";
+    }
+}
+
+TEST(HostKicadChangeOrderRun, TheChangeOrderOfACorpusDesignIsReportedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadChangeOrderChild.DISABLED_TheChangeOrderOfACorpusDesignIsReported"),
+        QString());
+}
+
+TEST(HostKicadChangeOrderRun, TheParameterTableOfACorpusDesignIsReportedAsShownInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadChangeOrderChild.DISABLED_TheParameterTableOfACorpusDesignIsReportedAsShown"),
+        QString());
 }
 
 TEST(HostKicadChangeOrderRun, TheCorpusMessagesAndDifferencesAreShownInTheRunningProgram) {

@@ -39,6 +39,21 @@ inline QStringList RowTexts(const QAbstractItemModel& Model, const QModelIndex& 
     return rows;
 }
 
+// Answers the message box on the screen, if one is: Yes where it asks, else OK; its text goes
+// to Shown. Whether there was one.
+inline bool AnswerShownBoxYes(QStringList& Shown) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+            Shown << box->text().simplified();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->done(QMessageBox::Ok);
+            return true;
+        }
+    return false;
+}
+
 // Answers Yes to the comparison's questions and executes the change order in its dialog,
 // as a user would; remembers what was shown and grabs the dialog once it executed.
 class TUser {
@@ -54,15 +69,7 @@ public:
 
 private:
     void Step() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                Shown << box->text().simplified();
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->done(QMessageBox::Ok);
-                return;
-            }
+        if (AnswerShownBoxYes(Shown)) return;
         if (QWidget* differences = host_driver::VisibleWindow("DifferenceManagementForm");
             differences && !differences->property("userServed").toBool()) {
             differences->setProperty("userServed", true);

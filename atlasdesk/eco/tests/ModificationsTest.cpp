@@ -218,9 +218,20 @@ TEST_F(Modifications, AChangeShowsTheStateBeforeAndAfterByItsKind) {
     EXPECT_EQ(TModification_ChangeObject(&Sheet, eModification_AnnotateComponent, &Part, nullptr)
                   .AffectedObjectText(),
               "R1(1) -> R3(2)");
-    EXPECT_EQ(TModification_ChangeObject(&Sheet, eModification_AnnotatePhysicalComponent, &Part, nullptr)
-                  .AffectedObjectText(),
-              "R1-1 (Unlocked) -> R9-2 (Locked)");
+    // The annotate flags before and after: no record yet, a record that goes, one that stays.
+    const struct {
+        bool Before, After;
+        const char* Text;
+    } physical[] = {{false, true, "R1-1 (Undesignated) -> R9-2"},
+                    {true, false, "R1-1 (Reset) -> R9-2"},
+                    {true, true, "R1-1 (Unlocked) -> R9-2 (Locked)"}};
+    for (const auto& row : physical) {
+        Part.HasDesignatorRecord = row.Before;
+        Part.NewHasDesignatorRecord = row.After;
+        EXPECT_EQ(TModification_ChangeObject(&Sheet, eModification_AnnotatePhysicalComponent, &Part, nullptr)
+                      .AffectedObjectText(),
+                  row.Text);
+    }
     Sheet.ComponentClasses.Clear();
 }
 

@@ -119,7 +119,7 @@ TEST(ParameterEditorForm, EditModeShowsBandsHatchedCellsAndItsCommands) {
               (QStringList{"Add Column...", "Remove Columns...", "Revert Selected",
                            "Accept Changes (Create ECO)", "Cancel"}));
     EXPECT_FALSE(form.Action(QStringLiteral("Update"))->isVisible());
-    EXPECT_FALSE(form.Action(QStringLiteral("Report"))->isEnabled()) << "no report writer";
+    EXPECT_TRUE(form.Action(QStringLiteral("Report"))->isEnabled());
 
     // One value changed through the cell editor's commit, one column renamed.
     form.SelectCells({r1}, {value});

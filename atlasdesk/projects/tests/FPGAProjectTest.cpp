@@ -201,7 +201,8 @@ TEST_F(FPGADesign, CompilesThroughTheAnalyserAndTheConfigurationGivesThePins) {
 // routine becomes a VHDL entity that the analyser reads with the rest.
 class FPGADesignWithC : public FPGADesign {
 protected:
-    FPGADesignWithC() {
+    // CFirst: the C file listed before the sheet that places it.
+    explicit FPGADesignWithC(bool CFirst = false) {
         Env.Client->DocumentKinds[u"C"_qs] = u"C"_qs;
         Tallowick = project_testing::StartTallowick(Env.Client.Get());
         Env.Client->Serve(u"Tallowick"_qs, Tallowick.Get());
@@ -222,12 +223,13 @@ protected:
                  .arg(Symbol(u"U_ALU"_qs, u"alu.vhd"_qs, 200), Symbol(u"U_CNT"_qs, u"cnt.v"_qs, 500),
                       Port(u"D[3..0]"_qs, 1000), Port(u"LED"_qs, 2000, "output"))
                  .toUtf8());
-        Project = Load(
-            ProjectFile(u"Chip.PrjFpg"_qs,
-                        {u"Top.SchDoc"_qs, u"alu.vhd"_qs, u"cnt.v"_qs, u"avg.c"_qs, u"Pins.Constraint"_qs},
-                        u"[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
-                        "ConstraintFilePath1=Pins.Constraint\r\n"_qs),
-            eIdProjectFPGA);
+        QStringList documents{u"Top.SchDoc"_qs, u"alu.vhd"_qs, u"cnt.v"_qs, u"avg.c"_qs,
+                              u"Pins.Constraint"_qs};
+        if (CFirst) documents.move(3, 0);
+        Project = Load(ProjectFile(u"Chip.PrjFpg"_qs, documents,
+                                   u"[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
+                                   "ConstraintFilePath1=Pins.Constraint\r\n"_qs),
+                       eIdProjectFPGA);
     }
     ~FPGADesignWithC() override {
         device_testing::SetChainwardenScript("");
@@ -258,6 +260,32 @@ TEST_F(FPGADesignWithC, TheCRoutineBecomesAGeneratedEntityThatTheAnalyserReads) 
     ASSERT_EQ(document->VHDLEntities.GetCount(), 1);
     EXPECT_EQ(static_cast<TVHDLEntity*>(document->VHDLEntities.GetItem(0))->Name.toUpper(), u"TOP_U_AVG"_qs);
 }
+
+// The compile reads the C file after the sheet whatever their order in the project, with the
+// documents reordered on compile or left in the order the user gave, so the code symbol's
+// entity is there when the hierarchy is checked.
+class FPGADesignWithCListedFirst : public FPGADesignWithC, public ::testing::WithParamInterface<bool> {
+protected:
+    FPGADesignWithCListedFirst()
+        : FPGADesignWithC(true) {}
+};
+
+TEST_P(FPGADesignWithCListedFirst, TheCodeSymbolsEntityIsFoundWhateverTheOrder) {
+    ASSERT_TRUE(Tallowick) << "the parser module is built beside the tests";
+    Project->ReorderDocumentsOnCompile = GetParam();
+    ASSERT_TRUE(CompileWhole()) << OutputLines().join(u'\n').toStdString();
+    QStringList violations;
+    for (int32_t i = 0; i < Project->ViolationManager()->GetCount(); ++i)
+        violations << Project->ViolationManager()->GetViolation(i)->GetDetailString();
+    EXPECT_FALSE(violations.join(u'\n').contains(u"Missing HDL Entity"_qs))
+        << violations.join(u'\n').toStdString();
+    TSourceDocument* code = Project->FindDocumentByPath(Folder + u"/avg.c"_qs);
+    ASSERT_TRUE(code);
+    ASSERT_EQ(code->VHDLEntities.GetCount(), 1);
+    EXPECT_EQ(static_cast<TVHDLEntity*>(code->VHDLEntities.GetItem(0))->Name, u"Top_U_Avg"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReorderedOrNot, FPGADesignWithCListedFirst, ::testing::Bool());
 
 // ---------------------------------------------------------------- embedded projects
 

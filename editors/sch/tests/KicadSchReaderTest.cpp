@@ -160,6 +160,51 @@ TEST(KicadSchReader, ComponentsUnitsFieldsAndPowerObjects) {
     EXPECT_EQ(power, (std::vector<QString>{QStringLiteral("GND %1,%2").arg(gnd.X).arg(gnd.Y)}));
 }
 
+// A symbol moved by a whole inch stands as the same symbol read an inch further right: its
+// box, its children's places and boxes (the comment its value copies among them), so that a
+// comparison that moves a block of objects finds them equal to the moved ones.
+TEST(KicadSchReader, ASymbolMovedIsTheSymbolReadWhereItWasMoved) {
+    const QByteArray fields = "(property \"Reference\" \"R7\" (id 0) (at 12 8 0))\n"
+                              "    (property \"Value\" \"10k\" (id 1) (at 12 12 0)))\n";
+    const auto symbolAt = [&fields](const char* At) {
+        return QByteArray("  (symbol (lib_id \"lib:R\") (at ") + At + " 0)\n    " + fields;
+    };
+    const InterfacePtr<TSchSheet> here = ReadKicadSheet("a.kicad_sch", Sheet(symbolAt("10 10")));
+    const InterfacePtr<TSchSheet> there = ReadKicadSheet(
+        "b.kicad_sch",
+        Sheet(symbolAt("10 10").replace("(at 10 10", "(at 35.4 10").replace("(at 12 ", "(at 37.4 ")));
+    const auto a = All<TSchComponent>(here.Get()), b = All<TSchComponent>(there.Get());
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    a[0]->MoveByXY(1000, 0);
+    b[0]->MakePins();
+    const auto shape = [](TSchComponent& C) {
+        QStringList items{QStringLiteral("%1,%2 [%3 %4 %5 %6]")
+                              .arg(C.Location.X)
+                              .arg(C.Location.Y)
+                              .arg(C.Bounds[0])
+                              .arg(C.Bounds[1])
+                              .arg(C.Bounds[2])
+                              .arg(C.Bounds[3])};
+        for (const auto& child : C.Children) {
+            InterfacePtr<ISch_GraphicalObject> drawn;
+            if (!Supports(child, drawn)) continue;
+            const sch::TCoordRect r = drawn->BoundingRectangle();
+            const sch::TLocation at = drawn->GetState_Location();
+            items << QStringLiteral("%1 %2,%3 [%4 %5 %6 %7]")
+                         .arg(drawn->GetState_ObjectId())
+                         .arg(at.X)
+                         .arg(at.Y)
+                         .arg(r.Left)
+                         .arg(r.Bottom)
+                         .arg(r.Right)
+                         .arg(r.Top);
+        }
+        return items.join(u'\n');
+    };
+    EXPECT_EQ(shape(*a[0]).toStdString(), shape(*b[0]).toStdString());
+}
+
 TEST(KicadSchReader, WiresLabelsSheetsAndMarksMapToTheirKinds) {
     const InterfacePtr<TSchSheet> sheet = ReadKicadSheet("t.kicad_sch", Sheet(R"(
   (wire (pts (xy 10 10) (xy 20 10)))
