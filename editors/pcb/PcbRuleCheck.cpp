@@ -49,7 +49,7 @@ TPcbRuleCheck ReadRuleCheckReport(const QByteArray& AReport, const QString& ARep
                              .arg(AWhy));
     };
     const QStringList lines = QString::fromUtf8(AReport).split(u'\n');
-    int section = -1, found[3] = {0, 0, 0};
+    int section = -1, found[3] = {0, 0, 0}, headerLine[3] = {0, 0, 0};
     bool seen[3] = {false, false, false}, ended = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].endsWith(u'\r') ? lines[i].chopped(1) : lines[i];
@@ -59,6 +59,7 @@ TPcbRuleCheck ReadRuleCheckReport(const QByteArray& AReport, const QString& ARep
             section = kind.startsWith(u'D') ? 0 : kind.startsWith(u'u') ? 1 : 2;
             if (seen[section]) refuse(i + 1, QStringLiteral("its section \"%1\" comes twice").arg(kind));
             seen[section] = true;
+            headerLine[section] = i + 1;
             bool ok = false;
             check.Counts[section] = m.captured(1).toInt(&ok);
             if (!ok) refuse(i + 1, QStringLiteral("the count %1 is too large").arg(m.captured(1)));
@@ -88,8 +89,9 @@ TPcbRuleCheck ReadRuleCheckReport(const QByteArray& AReport, const QString& ARep
         if (const QRegularExpressionMatch m = item.match(line); m.hasMatch()) {
             last.Items.push_back({QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()), m.captured(3)});
         } else if (const QRegularExpressionMatch s = severity.match(line); s.hasMatch()) {
-            last.Rule = s.captured(1).trimmed();
-            if (last.Rule.startsWith(QLatin1String("Rule: "))) last.Rule = last.Rule.mid(6);
+            // "Rule: <rule>", or "Local override" for a check's severity set in the project.
+            const QString rule = s.captured(1).trimmed();
+            if (rule.startsWith(QLatin1String("Rule: "))) last.Rule = rule.mid(6);
             last.Severity = s.captured(2);
         } else {
             refuse(i + 1, QStringLiteral("\"%1\" is none of a violation's lines").arg(line.trimmed().left(80)));
@@ -97,9 +99,9 @@ TPcbRuleCheck ReadRuleCheckReport(const QByteArray& AReport, const QString& ARep
     }
     for (int s = 0; s < 3; ++s) {
         if (!seen[s])
-            refuse(int(lines.size()), QStringLiteral("its section of %1 is missing").arg(SectionName(s, 2)));
+            refuse(int(lines.size() - (lines.last().isEmpty() ? 1 : 0)), QStringLiteral("its section of %1 is missing").arg(SectionName(s, 2)));
         if (found[s] != check.Counts[s])
-            refuse(int(lines.size()), QStringLiteral("it counts %1 but lists %2")
+            refuse(headerLine[s], QStringLiteral("it counts %1 but lists %2")
                                           .arg(SectionName(s, check.Counts[s]))
                                           .arg(found[s]));
     }

@@ -19,7 +19,7 @@ struct TPcbViolation {
     QString Code;     // KiCad's name of the check ("clearance")
     QString Text;     // what is wrong, as KiCad says it
     QString Severity; // "error" or "warning"
-    QString Rule;     // the rule that was broken, or "Local override"
+    QString Rule;     // the rule that was broken; empty for a check of no rule
     // The objects concerned: where each stands (mm, the file's Y down) and what it is.
     struct TItem {
         QPointF At;
