@@ -770,7 +770,8 @@ void TPcbBoardView::PaintLayerTab(QPainter& APainter, const TPcbBoard& ABoard) {
     const QRect tab(6, 6, APainter.fontMetrics().horizontalAdvance(name) + 28, 20);
     APainter.fillRect(tab, QColor(0, 0, 0, 200));
     APainter.fillRect(QRect(tab.left() + 5, tab.top() + 5, 10, 10), TPcbPainter::LayerColor(ABoard.Grids.CurrentLayer));
-    APainter.setPen(Qt::white);
+    // Light grey: white is the highlight's colour on the board.
+    APainter.setPen(QColor(0xD8, 0xD8, 0xD8));
     APainter.drawText(tab.adjusted(20, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
     APainter.restore();
 }
