@@ -149,7 +149,7 @@ TPcbRuleCheck RunRuleCheck(const TPcbBoard& ABoard, const QString& AScript, cons
         AddMessage(QStringLiteral("[Warning]"), note, ABoard.Path);
     QFile::remove(AReportPath);
     const TPcbnewRun run = RunPcbnewScript(AScript, {ABoard.Path, AReportPath}, cRuleCheckTimeoutMs,
-                                           QStringLiteral("The design rule check of %1").arg(name));
+                                           QStringLiteral("The check"));
     QByteArray bytes;
     QString error = run.Error;
     if (run.Done && !ReadWholeFile(AReportPath, bytes, error))

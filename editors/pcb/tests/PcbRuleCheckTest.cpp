@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include "editors/pcb/PcbBoard.h"
 #include "editors/pcb/PcbRuleCheck.h"
 #include "platform/Exception.h"
 #include "testing/TestSupport.h"
@@ -104,4 +105,31 @@ TEST(PcbRuleCheck, TheReportGoesBesideTheBoardAndNeverOverItsFiles) {
               (dir + u"/sub/r.txt"_qs).toStdString());
     for (const QString& bad : {board, u"b.kicad_pro"_qs, u"other.KICAD_DRU"_qs, u"sub"_qs, u"none/r.rpt"_qs})
         EXPECT_THROW(CheckedReportPath(board, bad), EFileError) << bad.toStdString();
+}
+
+// Without KiCad's module (the script's status 3) or without the script, the check is not made
+// and says why, in the error it raises.
+TEST(PcbRuleCheck, ACheckThatCannotRunSaysWhy) {
+    const QString dir = testing_support::MakeTempDir(u"rule check missing"_qs);
+    TPcbBoard board(dir + u"/b.kicad_pcb"_qs);
+    const QString noModule = testing_support::WriteFile(
+        dir + u"/no_pcbnew.py"_qs,
+        "import sys\nprint(\"No module named 'pcbnew'\", file=sys.stderr)\nsys.exit(3)\n");
+    const struct {
+        QString Script;
+        const char* Said;
+    } cases[] = {
+        {noModule, "The design rule check of b.kicad_pcb was not made: KiCad's pcbnew Python module cannot be "
+                   "used (install the Debian package kicad): No module named 'pcbnew'"},
+        {dir + u"/none.py"_qs, "The design rule check of b.kicad_pcb was not made: The check is done by "
+                               "KiCad's pcbnew Python module, and "},
+    };
+    for (const auto& c : cases) {
+        try {
+            RunRuleCheck(board, c.Script, dir + u"/b-drc.rpt"_qs);
+            ADD_FAILURE() << "checked";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(QLatin1String(c.Said))) << e.Message().toStdString();
+        }
+    }
 }
