@@ -241,6 +241,13 @@ public:
     // How designators show (TDesignatorDisplayMode: 0 physical, 1 logical): the boards read
     // here name their components as the sheets they were placed from do.
     uint8_t DesignatorDisplayMode = 1;
+    // Where the last design rule check found each violation (board units: its first object's
+    // place), and whether it is an error or a warning; the board's view marks them.
+    struct TViolationMark {
+        QPointF At;
+        bool Error = true;
+    };
+    std::vector<TViolationMark> ViolationMarks;
     // The footprints of a footprint library (PcbLibrary.h), whose pads are edited and saved
     // into their files; a board's pads change only with their library's.
     bool LibraryFootprints = false;

@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/Modules.h"
 #include "editors/pcb/PcbServer.h"
+#include "editors/pcb/PcbView.h"
 #include "editors/pcb/PcbWriteBack.h"
 #include "platform/WholeFile.h"
 
@@ -142,7 +143,7 @@ QString RuleCheckScript() {
     return QFileInfo(library).absolutePath() + QStringLiteral("/pcbnew_drc.py");
 }
 
-TPcbRuleCheck RunRuleCheck(const TPcbBoard& ABoard, const QString& AScript, const QString& AReportPath,
+TPcbRuleCheck RunRuleCheck(TPcbBoard& ABoard, const QString& AScript, const QString& AReportPath,
                            const QStringList& ANotes) {
     const QString name = QFileInfo(ABoard.Path).fileName();
     for (const QString& note : ANotes)
@@ -162,6 +163,16 @@ TPcbRuleCheck RunRuleCheck(const TPcbBoard& ABoard, const QString& AScript, cons
         const QString text = QStringLiteral("The design rule check of %1 was not made: %2").arg(name, e.Message());
         AddMessage(QStringLiteral("[Error]"), text, ABoard.Path);
         throw Exception(text);
+    }
+    ABoard.ViolationMarks.clear();
+    for (const TPcbViolation& v : check.Violations)
+        if (!v.Items.empty())
+            ABoard.ViolationMarks.push_back({QPointF(v.Items.front().At.x() * cUnitsPerMm,
+                                                     -v.Items.front().At.y() * cUnitsPerMm),
+                                             v.Severity != QLatin1String("warning")});
+    if (TPcbBoardView* view = TPcbBoardView::Of(&ABoard)) {
+        view->setProperty("Violations", int(ABoard.ViolationMarks.size()));
+        view->update();
     }
     AddMessage(QStringLiteral("[Info]"),
                QStringLiteral("Design rule check of %1: %2, %3, %4 (KiCad's report %5)")

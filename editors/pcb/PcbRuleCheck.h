@@ -49,8 +49,9 @@ QString CheckedReportPath(const QString& ABoardPath, const QString& ARequested);
 // report, reads it back and shows each violation in the Messages panel, with a summary line
 // first. A check that cannot run (python3 or its pcbnew module missing, the board unreadable)
 // raises the reason (Exception) and shows it in the Messages panel too. Notes are shown
-// before the check (unsaved changes it does not see, an HTML report asked for).
-TPcbRuleCheck RunRuleCheck(const TPcbBoard& ABoard, const QString& AScript, const QString& AReportPath,
+// before the check (unsaved changes it does not see, an HTML report asked for). The board
+// keeps where the violations are, which its open view marks.
+TPcbRuleCheck RunRuleCheck(TPcbBoard& ABoard, const QString& AScript, const QString& AReportPath,
                            const QStringList& ANotes = {});
 
 // What a user is told before the board's check: its script changes not saved, which the

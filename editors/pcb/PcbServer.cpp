@@ -1384,10 +1384,11 @@ public:
     // The connectivity is worked out from the board at each ask: there is nothing to bring up
     // to date.
     void ConnectivelyValidateNets() override {}
-    // KiCad's check of the board's file as saved, its violations in the Messages panel.
+    // KiCad's check of the board's file as saved, its violations in the Messages panel and
+    // marked on the open view.
     void RunBatchDesignRuleCheck(const QString& AReportFilename, TDRCReportFileFormat AFormat, LongBool,
                                  LongBool APublishToWeb) override {
-        const TPcbBoard& board = *O().Board;
+        TPcbBoard& board = *O().Board;
         const QString report = CheckedReportPath(board.Path, AReportFilename);
         QStringList notes = RuleCheckNotes(board);
         if (AFormat == eDRC_HTML)

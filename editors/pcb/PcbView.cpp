@@ -752,12 +752,28 @@ void TPcbBoardView::paintEvent(QPaintEvent* AEvent) {
     painter.fillRect(rect(), cBackground);
     if (TPcbBoard* board = FSource ? FSource() : nullptr) {
         TPcbPainter::Paint(painter, *board, Transform(*board), State, QRectF(AEvent->rect()));
+        PaintViolations(painter, *board);
         PaintLayerTab(painter, *board);
         ShowProblemBanner(*this, painter, QString());
         if (FChoice) PaintChoice(painter, *board);
         return;
     }
     ShowProblemBanner(*this, painter, BannerText());
+}
+
+void TPcbBoardView::PaintViolations(QPainter& APainter, const TPcbBoard& ABoard) {
+    // A ring around each violation the last design rule check found: red an error, orange a
+    // warning.
+    if (ABoard.ViolationMarks.empty()) return;
+    const QTransform toView = Transform(ABoard);
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing);
+    APainter.setBrush(Qt::NoBrush);
+    for (const TPcbBoard::TViolationMark& mark : ABoard.ViolationMarks) {
+        APainter.setPen(QPen(mark.Error ? QColor(0xFF, 0x30, 0x30) : QColor(0xFF, 0xA0, 0x20), 2));
+        APainter.drawEllipse(toView.map(mark.At), 7.0, 7.0);
+    }
+    APainter.restore();
 }
 
 void TPcbBoardView::PaintLayerTab(QPainter& APainter, const TPcbBoard& ABoard) {

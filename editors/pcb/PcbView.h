@@ -138,6 +138,7 @@ private:
     QPointF Snapped(const QPointF& APoint) const;
     void PaintChoice(QPainter& APainter, const TPcbBoard& ABoard);
     void PaintLayerTab(QPainter& APainter, const TPcbBoard& ABoard);
+    void PaintViolations(QPainter& APainter, const TPcbBoard& ABoard);
 };
 
 // Asks the user which of the objects (their descriptions) a script means, in a modal list

@@ -115,6 +115,9 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
         ASSERT_NE(check, nullptr);
         check->trigger();
         menu->close();
+        // The view marks where each violation is.
+        EXPECT_EQ(view->property("Violations").toInt(), 318);
+        SaveScreenshot(*view, QStringLiteral("pcb_rule_check_violations"));
         const QStringList again = MessagesOf(board).mid(said.size());
         ASSERT_FALSE(again.isEmpty());
         EXPECT_EQ(again.front().toStdString(),
