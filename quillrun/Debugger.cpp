@@ -7,9 +7,9 @@
 
 #include "quillrun/ScriptUtils.h"
 #include "quillrun/ServiceThread.h"
-#include "rtl/binding/RT_QuillrunNotifications.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/RT_QuillrunNotifications.h"
 
 namespace quillrun {
 

@@ -134,7 +134,8 @@ std::vector<std::vector<TPcbObject*>> NetPieces(const TPcbBoard& ABoard, const T
     };
     for (size_t i = 0; i < items.size(); ++i)
         for (size_t j = i + 1; j < items.size(); ++j)
-            if (root(i) != root(j) && Touch(*items[i], shapes[i], *items[j], shapes[j])) parent[root(i)] = root(j);
+            if (root(i) != root(j) && Touch(*items[i], shapes[i], *items[j], shapes[j]))
+                parent[root(i)] = root(j);
     std::vector<std::vector<TPcbObject*>> pieces;
     std::vector<long> pieceOf(items.size(), -1);
     for (size_t i = 0; i < items.size(); ++i) {

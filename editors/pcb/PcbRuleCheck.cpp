@@ -6,11 +6,11 @@
 
 #include "editors/pcb/PcbBoard.h"
 #include "editors/pcb/PcbnewScript.h"
-#include "platform/Exception.h"
-#include "platform/Modules.h"
 #include "editors/pcb/PcbServer.h"
 #include "editors/pcb/PcbView.h"
 #include "editors/pcb/PcbWriteBack.h"
+#include "platform/Exception.h"
+#include "platform/Modules.h"
 #include "platform/WholeFile.h"
 
 namespace pcb_editor {
@@ -38,8 +38,7 @@ TPcbRuleCheck ReadRuleCheckReport(const QByteArray& AReport, const QString& ARep
         QStringLiteral(R"(^\*\* Found (\d+) (DRC violations|unconnected pads|Footprint errors) \*\*$)"));
     static const QRegularExpression violation(QStringLiteral(R"(^\[([A-Za-z0-9_]+)\]: (.*)$)"));
     static const QRegularExpression severity(QStringLiteral(R"(^\s+(.*); Severity: (\w+)\s*$)"));
-    static const QRegularExpression item(
-        QStringLiteral(R"(^\s+@\((-?[0-9.]+) mm, (-?[0-9.]+) mm\): (.*)$)"));
+    static const QRegularExpression item(QStringLiteral(R"(^\s+@\((-?[0-9.]+) mm, (-?[0-9.]+) mm\): (.*)$)"));
     TPcbRuleCheck check;
     check.ReportPath = AReportPath;
     const QString name = QFileInfo(AReportPath).fileName();
@@ -88,23 +87,26 @@ TPcbRuleCheck ReadRuleCheckReport(const QByteArray& AReport, const QString& ARep
             refuse(i + 1, QStringLiteral("\"%1\" belongs to no violation").arg(line.left(80)));
         TPcbViolation& last = check.Violations.back();
         if (const QRegularExpressionMatch m = item.match(line); m.hasMatch()) {
-            last.Items.push_back({QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()), m.captured(3)});
+            last.Items.push_back(
+                {QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()), m.captured(3)});
         } else if (const QRegularExpressionMatch s = severity.match(line); s.hasMatch()) {
             // "Rule: <rule>", or "Local override" for a check's severity set in the project.
             const QString rule = s.captured(1).trimmed();
             if (rule.startsWith(QLatin1String("Rule: "))) last.Rule = rule.mid(6);
             last.Severity = s.captured(2);
         } else {
-            refuse(i + 1, QStringLiteral("\"%1\" is none of a violation's lines").arg(line.trimmed().left(80)));
+            refuse(i + 1,
+                   QStringLiteral("\"%1\" is none of a violation's lines").arg(line.trimmed().left(80)));
         }
     }
     for (int s = 0; s < 3; ++s) {
         if (!seen[s])
-            refuse(int(lines.size() - (lines.last().isEmpty() ? 1 : 0)), QStringLiteral("its section of %1 is missing").arg(SectionName(s, 2)));
+            refuse(int(lines.size() - (lines.last().isEmpty() ? 1 : 0)),
+                   QStringLiteral("its section of %1 is missing").arg(SectionName(s, 2)));
         if (found[s] != check.Counts[s])
             refuse(headerLine[s], QStringLiteral("it counts %1 but lists %2")
-                                          .arg(SectionName(s, check.Counts[s]))
-                                          .arg(found[s]));
+                                      .arg(SectionName(s, check.Counts[s]))
+                                      .arg(found[s]));
     }
     return check;
 }
@@ -115,7 +117,8 @@ QString CheckedReportPath(const QString& ABoardPath, const QString& ARequested) 
     const QString path =
         requested.isEmpty()
             ? board.absolutePath() + u'/' + board.completeBaseName() + QStringLiteral("-drc.rpt")
-            : QDir::cleanPath(QDir(board.absolutePath()).absoluteFilePath(QDir::fromNativeSeparators(requested)));
+            : QDir::cleanPath(
+                  QDir(board.absolutePath()).absoluteFilePath(QDir::fromNativeSeparators(requested)));
     const QFileInfo report(path);
     static const QStringList own = {QStringLiteral("kicad_pcb"), QStringLiteral("kicad_pro"),
                                     QStringLiteral("kicad_sch"), QStringLiteral("kicad_prl"),
@@ -125,9 +128,11 @@ QString CheckedReportPath(const QString& ABoardPath, const QString& ARequested) 
                                         "report file of its own")
                              .arg(report.fileName()));
     if (report.isDir())
-        throw EFileError(QStringLiteral("%1 is a folder: name the design rule check's report file").arg(path));
+        throw EFileError(
+            QStringLiteral("%1 is a folder: name the design rule check's report file").arg(path));
     if (!report.dir().exists())
-        throw EFileError(QStringLiteral("The folder of the design rule check's report %1 does not exist").arg(path));
+        throw EFileError(
+            QStringLiteral("The folder of the design rule check's report %1 does not exist").arg(path));
     return report.absoluteFilePath();
 }
 
@@ -160,16 +165,17 @@ TPcbRuleCheck RunRuleCheck(TPcbBoard& ABoard, const QString& AScript, const QStr
         if (!error.isEmpty()) throw Exception(error);
         check = ReadRuleCheckReport(bytes, AReportPath);
     } catch (const Exception& e) {
-        const QString text = QStringLiteral("The design rule check of %1 was not made: %2").arg(name, e.Message());
+        const QString text =
+            QStringLiteral("The design rule check of %1 was not made: %2").arg(name, e.Message());
         AddMessage(QStringLiteral("[Error]"), text, ABoard.Path);
         throw Exception(text);
     }
     ABoard.ViolationMarks.clear();
     for (const TPcbViolation& v : check.Violations)
         if (!v.Items.empty())
-            ABoard.ViolationMarks.push_back({QPointF(v.Items.front().At.x() * cUnitsPerMm,
-                                                     -v.Items.front().At.y() * cUnitsPerMm),
-                                             v.Severity != QLatin1String("warning")});
+            ABoard.ViolationMarks.push_back(
+                {QPointF(v.Items.front().At.x() * cUnitsPerMm, -v.Items.front().At.y() * cUnitsPerMm),
+                 v.Severity != QLatin1String("warning")});
     if (TPcbBoardView* view = TPcbBoardView::Of(&ABoard)) {
         view->setProperty("Violations", int(ABoard.ViolationMarks.size()));
         view->update();
@@ -183,10 +189,11 @@ TPcbRuleCheck RunRuleCheck(TPcbBoard& ABoard, const QString& AScript, const QStr
         QStringList items;
         for (const TPcbViolation::TItem& i : v.Items)
             items << QStringLiteral("%1 at (%2, %3) mm").arg(i.Description).arg(i.At.x()).arg(i.At.y());
-        AddMessage(v.Severity == QLatin1String("warning") ? QStringLiteral("[Warning]") : QStringLiteral("[Error]"),
-                   QStringLiteral("%1 [%2]%3: %4").arg(v.Text, v.Code,
-                                                     v.Rule.isEmpty() ? QString() : QStringLiteral(", rule ") + v.Rule,
-                                                     items.join(QStringLiteral("; "))),
+        AddMessage(v.Severity == QLatin1String("warning") ? QStringLiteral("[Warning]")
+                                                          : QStringLiteral("[Error]"),
+                   QStringLiteral("%1 [%2]%3: %4")
+                       .arg(v.Text, v.Code, v.Rule.isEmpty() ? QString() : QStringLiteral(", rule ") + v.Rule,
+                            items.join(QStringLiteral("; "))),
                    ABoard.Path);
     }
     return check;

@@ -15,8 +15,8 @@
 #include "editors/pcb/PcbLibrary.h"
 #include "editors/pcb/PcbLibraryPads.h"
 #include "editors/pcb/PcbObjectEdits.h"
-#include "editors/pcb/PcbRules.h"
 #include "editors/pcb/PcbRuleCheck.h"
+#include "editors/pcb/PcbRules.h"
 #include "editors/pcb/PcbView.h"
 #include "editors/pcb/PcbWriteBack.h"
 #include "platform/Color.h"
@@ -1303,19 +1303,22 @@ public:
     bool GetState_ViewConfigAsString(QString& AType, QString& AConfig) override {
         AType = QStringLiteral("2D");
         AConfig.clear();
-        SetState_ParameterInString(AConfig, QStringLiteral("CurrentLayer"), KicadLayerName(Grids().CurrentLayer));
+        SetState_ParameterInString(AConfig, QStringLiteral("CurrentLayer"),
+                                   KicadLayerName(Grids().CurrentLayer));
         QStringList hidden;
         if (const TPcbBoardView* view = TPcbBoardView::Of(O().Board))
             for (uint32_t l : view->State.HiddenLayers)
                 if (!KicadLayerName(l).isEmpty()) hidden << KicadLayerName(l);
-        if (!hidden.isEmpty()) SetState_ParameterInString(AConfig, QStringLiteral("HiddenLayers"), hidden.join(u','));
+        if (!hidden.isEmpty())
+            SetState_ParameterInString(AConfig, QStringLiteral("HiddenLayers"), hidden.join(u','));
         return true;
     }
     bool SetState_ViewConfigFromString(const QString& AType, const QString& AConfig) override {
         if (AType.compare(QLatin1String("3D"), Qt::CaseInsensitive) == 0)
-            throw Exception(QStringLiteral("SetState_ViewConfigFromString: this program draws a board flat and "
-                                           "has no 3D view to configure (KiCad's 3D viewer is not part of it); "
-                                           "give a 2D configuration"));
+            throw Exception(
+                QStringLiteral("SetState_ViewConfigFromString: this program draws a board flat and "
+                               "has no 3D view to configure (KiCad's 3D viewer is not part of it); "
+                               "give a 2D configuration"));
         if (AType.compare(QLatin1String("2D"), Qt::CaseInsensitive) != 0)
             throw Exception(QStringLiteral("SetState_ViewConfigFromString: no view configuration of the kind "
                                            "\"%1\" (the board's view takes \"2D\")")
@@ -1350,7 +1353,10 @@ public:
         int counts[4] = {0, 0, 0, 0}; // pads, tracks and arcs, vias, zones
         for (const auto& piece : pieces)
             for (const TPcbObject* o : piece)
-                ++counts[o->Kind == ePadObject ? 0 : o->Kind == eViaObject ? 2 : o->Kind == ePolyObject ? 3 : 1];
+                ++counts[o->Kind == ePadObject    ? 0
+                         : o->Kind == eViaObject  ? 2
+                         : o->Kind == ePolyObject ? 3
+                                                  : 1];
         QString text = QStringLiteral("Net %1: %2 pad(s), %3 track(s), %4 via(s), %5 zone(s): ")
                            .arg(net.Name)
                            .arg(counts[0])
@@ -1367,7 +1373,9 @@ public:
                     names << (o->Kind == ePadObject && o->Owner ? o->Owner->Name + u'-' + o->Name : Name(*o));
                 parts << QStringLiteral("%1: %2").arg(i + 1).arg(names.join(QStringLiteral(", ")));
             }
-            text += QStringLiteral("in %1 pieces not joined (%2)").arg(pieces.size()).arg(parts.join(QStringLiteral("; ")));
+            text += QStringLiteral("in %1 pieces not joined (%2)")
+                        .arg(pieces.size())
+                        .arg(parts.join(QStringLiteral("; ")));
         }
         ShowMessage(pieces.size() > 1 ? QStringLiteral("[Warning]") : QStringLiteral("[Info]"), text,
                     O().Board->Path, QStringLiteral("PCB Net Analysis"));
@@ -1376,10 +1384,11 @@ public:
     // are removed by the script (RemovePCBObject), into the board's history.
     void CleanNet(const InterfacePtr<IPCB_Net>& ANet) override {
         const TPcbObject& net = OnThisBoard(InterfacePtr<IPCB_Primitive>(ANet.Get()));
-        throw Exception(QStringLiteral("CleanNet: this editor takes no copper of %1 off by itself; AnalyzeNet "
-                                       "names its pieces in the Messages panel, and RemovePCBObject takes off "
-                                       "what the script chooses")
-                            .arg(net.Name));
+        throw Exception(
+            QStringLiteral("CleanNet: this editor takes no copper of %1 off by itself; AnalyzeNet "
+                           "names its pieces in the Messages panel, and RemovePCBObject takes off "
+                           "what the script chooses")
+                .arg(net.Name));
     }
     // The connectivity is worked out from the board at each ask: there is nothing to bring up
     // to date.
@@ -1392,11 +1401,13 @@ public:
         const QString report = CheckedReportPath(board.Path, AReportFilename);
         QStringList notes = RuleCheckNotes(board);
         if (AFormat == eDRC_HTML)
-            notes << QStringLiteral("KiCad writes its design rule check's report as text: %1 is a text report")
+            notes << QStringLiteral(
+                         "KiCad writes its design rule check's report as text: %1 is a text report")
                          .arg(QFileInfo(report).fileName());
         if (APublishToWeb)
-            notes << QStringLiteral("The design rule check's report is not published to the web: this program "
-                                    "publishes nothing there");
+            notes << QStringLiteral(
+                "The design rule check's report is not published to the web: this program "
+                "publishes nothing there");
         RunRuleCheck(board, RuleCheckScript(), report, notes);
     }
 
@@ -1594,7 +1605,8 @@ void ReportError(const QString& AText) {
     ShowMessage(QStringLiteral("[Error]"), AText, QString());
 }
 
-void ShowMessage(const QString& AClass, const QString& AText, const QString& ADocument, const QString& ASource) {
+void ShowMessage(const QString& AClass, const QString& AText, const QString& ADocument,
+                 const QString& ASource) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
     if (messages) messages->AddMessage(AClass, AText, ASource, ADocument, QString(), QString(), 0, false);

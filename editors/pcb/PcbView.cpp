@@ -6,26 +6,26 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
-#include <QPointer>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "editors/pcb/PcbRuleCheck.h"
 #include "platform/Exception.h"
-#include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/widgets/ProblemBanner.h"
 #include "rtl/idl/PCBServerInterfaces.h"
@@ -567,9 +567,9 @@ void TPcbBoardView::SetCurrentLayer(uint32_t ALayerId) {
     if (std::none_of(board->LayerInfos.begin(), board->LayerInfos.end(),
                      [ALayerId](const TPcbLayerInfo& L) { return L.LayerId == ALayerId; }))
         throw Exception(QStringLiteral("The board %1 has no layer %2 to work on")
-                            .arg(QFileInfo(board->Path).fileName(),
-                                 KicadLayerName(ALayerId).isEmpty() ? QString::number(ALayerId)
-                                                                    : KicadLayerName(ALayerId)));
+                            .arg(QFileInfo(board->Path).fileName(), KicadLayerName(ALayerId).isEmpty()
+                                                                        ? QString::number(ALayerId)
+                                                                        : KicadLayerName(ALayerId)));
     board->Grids.CurrentLayer = ALayerId;
     setProperty("CurrentLayer", KicadLayerName(ALayerId));
     update();
@@ -785,7 +785,8 @@ void TPcbBoardView::PaintLayerTab(QPainter& APainter, const TPcbBoard& ABoard) {
     APainter.save();
     const QRect tab(6, 6, APainter.fontMetrics().horizontalAdvance(name) + 28, 20);
     APainter.fillRect(tab, QColor(0, 0, 0, 200));
-    APainter.fillRect(QRect(tab.left() + 5, tab.top() + 5, 10, 10), TPcbPainter::LayerColor(ABoard.Grids.CurrentLayer));
+    APainter.fillRect(QRect(tab.left() + 5, tab.top() + 5, 10, 10),
+                      TPcbPainter::LayerColor(ABoard.Grids.CurrentLayer));
     // Light grey: white is the highlight's colour on the board.
     APainter.setPen(QColor(0xD8, 0xD8, 0xD8));
     APainter.drawText(tab.adjusted(20, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, name);

@@ -104,7 +104,9 @@ TEST(HostPCBAddObjectsChild, DISABLED_AScriptAddsAndRemovesObjectsAndTheSaveWrit
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script = testing_support::WriteFile(
         dir + QStringLiteral("/Edits.pas"),
-        QString::fromLatin1(host_driver::WithAttempt(host_driver::WithBoardWalks(cEditScript).constData())).arg(out, board).toUtf8());
+        QString::fromLatin1(host_driver::WithAttempt(host_driver::WithBoardWalks(cEditScript).constData()))
+            .arg(out, board)
+            .toUtf8());
     QStringList shown;
     {
         host_driver::TWorkspaceHost host({board});

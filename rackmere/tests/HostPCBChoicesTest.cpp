@@ -327,7 +327,8 @@ end;
 
 QWidget* ShownChooser() {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("PcbChooseObjectForm") && window->isVisible()) return window;
+        if (window->objectName() == QLatin1String("PcbChooseObjectForm") && window->isVisible())
+            return window;
     return nullptr;
 }
 
@@ -335,13 +336,14 @@ QWidget* ShownChooser() {
 
 TEST(HostPCBChoiceStopChild, DISABLED_AScriptStoppedWhileAChoiceWaitsEndsAtOnce) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb choice stop"));
-    const QString board = testing_support::WriteFile(dir + QStringLiteral("/Choices.kicad_pcb"), cChoicesBoard);
+    const QString board =
+        testing_support::WriteFile(dir + QStringLiteral("/Choices.kicad_pcb"), cChoicesBoard);
     const QString out = dir + QStringLiteral("/out.txt");
     testing_support::WriteFile(dir + QStringLiteral("/Stopped.pas"),
                                QString::fromLatin1(cStoppedScript).arg(out, board).toUtf8());
     // Run from a script project, as the rack's stop ends a project's run.
-    const QString project =
-        host_driver::WriteScriptProject(dir + QStringLiteral("/Stopped.PrjScr"), {QStringLiteral("Stopped.pas")});
+    const QString project = host_driver::WriteScriptProject(dir + QStringLiteral("/Stopped.PrjScr"),
+                                                            {QStringLiteral("Stopped.pas")});
     host_driver::TWorkspaceHost host({project, board});
     host_driver::TShownDialogs dialogs;
     rackmere::TMainForm* main = rackmere::MainForm();
@@ -355,15 +357,17 @@ TEST(HostPCBChoiceStopChild, DISABLED_AScriptStoppedWhileAChoiceWaitsEndsAtOnce)
             const bool waiting = view && (view->property("Choosing").toBool() || ShownChooser());
             if (!waiting || acted) return;
             acted = true;
-            if (ShownChooser()) SaveScreenshot(*ShownChooser(), QStringLiteral("pcb_choice_list_before_stop"));
+            if (ShownChooser())
+                SaveScreenshot(*ShownChooser(), QStringLiteral("pcb_choice_list_before_stop"));
             // The rack's "Stop Script", which it offers while the script runs.
             main->UpdateRunScriptAction();
             offered = main->ActionStopScript->isVisible();
             main->ActionStopScript->trigger();
         });
         user.start(20);
-        host.Send("Quillrun:RunScript",
-                  QStringLiteral("ProjectName=%1|ProcName=Stopped>%2").arg(project, QLatin1String(procedure)));
+        host.Send(
+            "Quillrun:RunScript",
+            QStringLiteral("ProjectName=%1|ProcName=Stopped>%2").arg(project, QLatin1String(procedure)));
         user.stop();
         ASSERT_TRUE(acted) << "the script never waited for a choice";
         EXPECT_TRUE(offered);
@@ -375,7 +379,8 @@ TEST(HostPCBChoiceStopChild, DISABLED_AScriptStoppedWhileAChoiceWaitsEndsAtOnce)
         EXPECT_EQ(ShownChooser(), nullptr);
         const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
         ASSERT_TRUE(quillrun);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return quillrun->GetDebugger()->GetState() == cDebuggerState_Idle; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return quillrun->GetDebugger()->GetState() == cDebuggerState_Idle; }, 5000));
     }
     SaveScreenshot(*BoardView(), QStringLiteral("pcb_choice_stopped"));
     EXPECT_EQ(testing_support::ReadFile(out).toStdString(), "click asked\nlist asked\n");
@@ -383,6 +388,6 @@ TEST(HostPCBChoiceStopChild, DISABLED_AScriptStoppedWhileAChoiceWaitsEndsAtOnce)
 }
 
 TEST(HostPCBChoiceStopRun, AScriptStoppedWhileAChoiceWaitsEndsAtOnceInTheRunningProgram) {
-    host_driver::RunChildScenario(u"HostPCBChoiceStopChild.DISABLED_AScriptStoppedWhileAChoiceWaitsEndsAtOnce"_qs,
-                                  QString());
+    host_driver::RunChildScenario(
+        u"HostPCBChoiceStopChild.DISABLED_AScriptStoppedWhileAChoiceWaitsEndsAtOnce"_qs, QString());
 }

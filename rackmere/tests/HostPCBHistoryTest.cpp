@@ -150,7 +150,8 @@ QWidget* BoardView() {
 
 // The view's pop-up menu as a right click opens it (shown, not waited on).
 QMenu* ViewMenu(QWidget& AView) {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, AView.rect().center(), AView.mapToGlobal(AView.rect().center()));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, AView.rect().center(),
+                            AView.mapToGlobal(AView.rect().center()));
     QApplication::sendEvent(&AView, &event);
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == QLatin1String("Menu_Layers") && window->isVisible())
@@ -163,7 +164,8 @@ QStringList MessagesContaining(const QString& AText) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
     for (int32_t i = 0; messages && i < messages->MessagesCount(); ++i)
-        if (const InterfacePtr<IMessageItem> item = messages->Messages(i); item && item->GetText().contains(AText))
+        if (const InterfacePtr<IMessageItem> item = messages->Messages(i);
+            item && item->GetText().contains(AText))
             said << item->GetMsgClass() + u' ' + item->GetText();
     return said;
 }
@@ -179,11 +181,14 @@ QStringList Lines(const QString& APath) {
 
 TEST(HostPCBHistoryChild, DISABLED_AScriptsChangesAreUndoneAndRedoneOnTheBoardAndItsView) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb history"));
-    const QString board = testing_support::WriteFile(dir + QStringLiteral("/History.kicad_pcb"), cHistoryBoard);
+    const QString board =
+        testing_support::WriteFile(dir + QStringLiteral("/History.kicad_pcb"), cHistoryBoard);
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script = testing_support::WriteFile(
         dir + QStringLiteral("/History.pas"),
-        QString::fromLatin1(host_driver::WithAttempt(host_driver::WithBoardWalks(cHistoryScript).constData())).arg(out, board).toUtf8());
+        QString::fromLatin1(host_driver::WithAttempt(host_driver::WithBoardWalks(cHistoryScript).constData()))
+            .arg(out, board)
+            .toUtf8());
     QStringList shown;
     {
         host_driver::TWorkspaceHost host({board});
@@ -226,7 +231,8 @@ TEST(HostPCBHistoryChild, DISABLED_AScriptsChangesAreUndoneAndRedoneOnTheBoardAn
         SaveScreenshot(*view, QStringLiteral("pcb_history_saved"));
         shown = dialogs.Shown;
     }
-    const QString refused = QStringLiteral(" refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
+    const QString refused =
+        QStringLiteral(" refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
     EXPECT_EQ(Lines(out).join(u'\n').toStdString(),
               (QStringList{
                    u"changed 3 tracks 1 texts, VCC to 25 width 1"_qs,
@@ -258,8 +264,8 @@ TEST(HostPCBHistoryChild, DISABLED_AScriptsChangesAreUndoneAndRedoneOnTheBoardAn
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
     // KiCad's own reader finds the board as the history left it (its Y down).
     QString read, errors;
-    const int status =
-        host_driver::RunPcbnewScript("pcbnew_board_state.py", {board, QStringLiteral("--drawn")}, read, errors);
+    const int status = host_driver::RunPcbnewScript("pcbnew_board_state.py",
+                                                    {board, QStringLiteral("--drawn")}, read, errors);
     if (status == 3) GTEST_SKIP() << "KiCad's pcbnew module is not here";
     EXPECT_EQ(status, 0) << errors.toStdString();
     EXPECT_EQ(read.toStdString(), "text OLD 5 5 1 0 F.Silkscreen\n"
@@ -269,8 +275,8 @@ TEST(HostPCBHistoryChild, DISABLED_AScriptsChangesAreUndoneAndRedoneOnTheBoardAn
                                   "track VCC 40 10 45 10 0.25 F.Cu")
         << testing_support::ReadFile(board).toStdString();
     QString origin;
-    ASSERT_EQ(host_driver::RunPcbnewScript("pcbnew_board_state.py", {board, QStringLiteral("--origin")}, origin,
-                                           errors),
+    ASSERT_EQ(host_driver::RunPcbnewScript("pcbnew_board_state.py", {board, QStringLiteral("--origin")},
+                                           origin, errors),
               0);
     EXPECT_EQ(origin.trimmed().toStdString(), "grid_origin 5 0");
 }

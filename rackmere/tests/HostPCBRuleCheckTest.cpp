@@ -45,7 +45,8 @@ QStringList MessagesOf(const QString& ADocument) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
     for (int32_t i = 0; messages && i < messages->MessagesCount(); ++i)
-        if (const InterfacePtr<IMessageItem> item = messages->Messages(i); item && item->GetDocument() == ADocument)
+        if (const InterfacePtr<IMessageItem> item = messages->Messages(i);
+            item && item->GetDocument() == ADocument)
             said << item->GetMsgClass() + u' ' + item->GetText();
     return said;
 }
@@ -98,7 +99,8 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
         host_driver::TShownDialogs dialogs;
         host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
         said = MessagesOf(board);
-        if (!QFileInfo::exists(dir + QStringLiteral("/checked.rpt")) && said.join(u'\n').contains(u"pcbnew"_qs))
+        if (!QFileInfo::exists(dir + QStringLiteral("/checked.rpt")) &&
+            said.join(u'\n').contains(u"pcbnew"_qs))
             GTEST_SKIP() << "KiCad's pcbnew module is not here: " << said.join(u'\n').toStdString();
         // The board view's own entry checks the board again, its report beside the board.
         QWidget* view = BoardView();
@@ -120,36 +122,40 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
         SaveScreenshot(*view, QStringLiteral("pcb_rule_check_violations"));
         const QStringList again = MessagesOf(board).mid(said.size());
         ASSERT_FALSE(again.isEmpty());
-        EXPECT_EQ(again.front().toStdString(),
-                  QStringLiteral("[Info] Design rule check of main.kicad_pcb: 318 violations, 0 unconnected items, "
-                                 "0 footprint errors (KiCad's report %1/main-drc.rpt)")
-                      .arg(dir)
-                      .toStdString());
+        EXPECT_EQ(
+            again.front().toStdString(),
+            QStringLiteral("[Info] Design rule check of main.kicad_pcb: 318 violations, 0 unconnected items, "
+                           "0 footprint errors (KiCad's report %1/main-drc.rpt)")
+                .arg(dir)
+                .toStdString());
         EXPECT_EQ(again.size(), said.size());
         shown = dialogs.Shown;
     }
     QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : lines)
         line = line.trimmed();
-    const QString refused = QStringLiteral(" refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
-    EXPECT_EQ(lines.join(u'\n').toStdString(),
-              (u"checked\nover the board"_qs + refused +
-               u"The design rule check's report is not written over main.kicad_pcb: name a report file of its own\n"
-               u"no folder"_qs +
-               refused + u"The folder of the design rule check's report "_qs + dir +
-               u"/nowhere/report.rpt does not exist"_qs)
-                  .toStdString());
+    const QString refused =
+        QStringLiteral(" refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
+    EXPECT_EQ(
+        lines.join(u'\n').toStdString(),
+        (u"checked\nover the board"_qs + refused +
+         u"The design rule check's report is not written over main.kicad_pcb: name a report file of its own\n"
+         u"no folder"_qs +
+         refused + u"The folder of the design rule check's report "_qs + dir +
+         u"/nowhere/report.rpt does not exist"_qs)
+            .toStdString());
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
     // The messages say what KiCad's report says: its counts, and each violation in its order
     // with its severity.
     const TReport report = ReadReport(dir + QStringLiteral("/checked.rpt"));
     ASSERT_EQ(report.Counts[0], 318) << "KiCad's own check of the board found another count";
     ASSERT_FALSE(said.isEmpty());
-    EXPECT_EQ(said.front().toStdString(),
-              QStringLiteral("[Info] Design rule check of main.kicad_pcb: 318 violations, 0 unconnected items, "
-                             "0 footprint errors (KiCad's report %1/checked.rpt)")
-                  .arg(dir)
-                  .toStdString());
+    EXPECT_EQ(
+        said.front().toStdString(),
+        QStringLiteral("[Info] Design rule check of main.kicad_pcb: 318 violations, 0 unconnected items, "
+                       "0 footprint errors (KiCad's report %1/checked.rpt)")
+            .arg(dir)
+            .toStdString());
     ASSERT_EQ(said.size(), 1 + report.Violations.size());
     ASSERT_EQ(report.Severities.size(), report.Violations.size());
     QStringList wrong;
@@ -157,20 +163,22 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
         // "[code]: text" is "text [code]..." in the panel.
         const QString code = report.Violations[i].section(u']', 0, 0).mid(1);
         const QString text = report.Violations[i].section(QStringLiteral("]: "), 1).trimmed();
-        const QString expected = (report.Severities[i] == QLatin1String("warning") ? u"[Warning] "_qs : u"[Error] "_qs) +
-                                 text + QStringLiteral(" [") + code + u']';
+        const QString expected =
+            (report.Severities[i] == QLatin1String("warning") ? u"[Warning] "_qs : u"[Error] "_qs) + text +
+            QStringLiteral(" [") + code + u']';
         if (!said[i + 1].startsWith(expected)) wrong << said[i + 1] + QStringLiteral(" / ") + expected;
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     // Where each object stands, as KiCad says it.
-    EXPECT_TRUE(said.contains(u"[Error] Courtyards overlap [courtyards_overlap]: Footprint U19 at (99.06, 73.66) mm; "
-                              u"Footprint U17 at (104.14, 73.66) mm"_qs))
+    EXPECT_TRUE(
+        said.contains(u"[Error] Courtyards overlap [courtyards_overlap]: Footprint U19 at (99.06, 73.66) mm; "
+                      u"Footprint U17 at (104.14, 73.66) mm"_qs))
         << said.mid(0, 4).join(u'\n').toStdString();
 }
 
 TEST(HostPCBRuleCheckRun, KiCadsRuleCheckOfARealBoardInTheRunningProgram) {
-    host_driver::RunChildScenario(u"HostPCBRuleCheckChild.DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolations"_qs,
-                                  QString());
+    host_driver::RunChildScenario(
+        u"HostPCBRuleCheckChild.DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolations"_qs, QString());
 }
 
 } // namespace host_pcb_rule_check

@@ -119,8 +119,9 @@ TEST(PcbRuleCheck, ACheckThatCannotRunSaysWhy) {
         QString Script;
         const char* Said;
     } cases[] = {
-        {noModule, "The design rule check of b.kicad_pcb was not made: KiCad's pcbnew Python module cannot be "
-                   "used (install the Debian package kicad): No module named 'pcbnew'"},
+        {noModule,
+         "The design rule check of b.kicad_pcb was not made: KiCad's pcbnew Python module cannot be "
+         "used (install the Debian package kicad): No module named 'pcbnew'"},
         {dir + u"/none.py"_qs, "The design rule check of b.kicad_pcb was not made: The check is done by "
                                "KiCad's pcbnew Python module, and "},
     };
