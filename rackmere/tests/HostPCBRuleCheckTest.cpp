@@ -1,12 +1,16 @@
 // KiCad's design rule check of a real board in the running program: a script runs the board's
 // batch rule check and the board view's menu entry runs it again; the violations of KiCad's
-// report go to the Messages panel, one each, after a summary, and they match the report KiCad
-// wrote. A report over the board's own file or in a folder that does not exist is refused with
-// the reason. Run in a child process, so that the host's modules are loaded by this run alone.
+// report go to the Messages panel, one each, after a summary, they match the report KiCad
+// wrote, and the view marks them; the script's analysis of every net finds each in one piece,
+// as KiCad's check finds nothing unconnected. A report over the board's own file or in a folder that does not
+// exist is refused with the reason. Run in a child process, so that the host's modules are loaded by this run
+// alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QRegularExpression>
 
@@ -26,7 +30,7 @@ begin
 end;
 
 procedure Main;
-var F, Board;
+var F, Board, It, Net;
 begin
   AssignFile(F, '%1');
   Rewrite(F);
@@ -35,6 +39,16 @@ begin
   Writeln(F, 'checked');
   Attempt(F, Board, nil, 'over the board');
   Attempt(F, Board, nil, 'no folder');
+  // Each net's pieces, which KiCad's check counts as unconnected items when there are several.
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eNetObject));
+  Net := It.FirstPCBObject;
+  while Net <> nil do
+  begin
+    Board.AnalyzeNet(Net);
+    Net := It.NextPCBObject;
+  end;
+  Board.BoardIterator_Destroy(It);
   CloseFile(F);
 end;
 )";
@@ -93,12 +107,14 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
     const QString script = testing_support::WriteFile(
         dir + QStringLiteral("/Check.pas"),
         QString::fromLatin1(host_driver::WithAttempt(cCheckScript)).arg(out, board).toUtf8());
-    QStringList shown, said;
+    QStringList shown, said, nets;
     {
         host_driver::TWorkspaceHost host({board});
         host_driver::TShownDialogs dialogs;
         host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
-        said = MessagesOf(board);
+        // The check's messages, and then the nets' analyses.
+        for (const QString& line : MessagesOf(board))
+            (line.contains(u"] Net "_qs) ? nets : said) << line;
         if (!QFileInfo::exists(dir + QStringLiteral("/checked.rpt")) &&
             said.join(u'\n').contains(u"pcbnew"_qs))
             GTEST_SKIP() << "KiCad's pcbnew module is not here: " << said.join(u'\n').toStdString();
@@ -120,7 +136,7 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
         // The view marks where each violation is.
         EXPECT_EQ(view->property("Violations").toInt(), 318);
         SaveScreenshot(*view, QStringLiteral("pcb_rule_check_violations"));
-        const QStringList again = MessagesOf(board).mid(said.size());
+        const QStringList again = MessagesOf(board).mid(said.size() + nets.size());
         ASSERT_FALSE(again.isEmpty());
         EXPECT_EQ(
             again.front().toStdString(),
@@ -169,6 +185,16 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
         if (!said[i + 1].startsWith(expected)) wrong << said[i + 1] + QStringLiteral(" / ") + expected;
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    // Every net is one piece, as KiCad's check finds no unconnected item.
+    EXPECT_EQ(report.Counts[1], 0);
+    // One analysis for each net KiCad's own view of the board counts.
+    const QJsonObject counts =
+        QJsonDocument::fromJson(testing_support::ReadFile(corpus + u"/scan2000/kicad-view.json"_qs))
+            .object()
+            .value(u"counts"_qs)
+            .toObject();
+    EXPECT_EQ(nets.size(), counts.value(u"nets"_qs).toInt(-1));
+    EXPECT_EQ(nets.filter(u"all connected"_qs).size(), nets.size()) << nets.join(u'\n').toStdString();
     // Where each object stands, as KiCad says it.
     EXPECT_TRUE(
         said.contains(u"[Error] Courtyards overlap [courtyards_overlap]: Footprint U19 at (99.06, 73.66) mm; "
