@@ -1255,7 +1255,8 @@ public:
     // What the view draws is read from the board at each paint: repainting it is all an
     // update asks; a board open in no window has nothing to repaint.
     void ViewManager_FullUpdate() override { Repaint(); }
-    // The view has no layer tabs: its layer menu is made from the board each time it opens.
+    // The current layer's tab is drawn at each paint, and the layer menus are made from the
+    // board each time they open: repainting brings them up to date.
     void ViewManager_UpdateLayerTabs() override { Repaint(); }
     void Navigate_RedrawChangedObjectsInBoard() override { Repaint(); }
     void GraphicalView_ZoomRedraw() override { Repaint(); }

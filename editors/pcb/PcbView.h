@@ -4,6 +4,9 @@
 // by dragging; a click selects the component under it. Layers are shown or hidden one by
 // one from the view's context menu; a navigation's highlight (a net's copper, components) is drawn over the
 // rest. A board's script asks its user through the view for points and rectangles, a click each.
+// The view's context menu also picks the current layer (shown in a tab), steps through the
+// board's history of a script's changes and runs KiCad's design rule check, whose violations
+// the view marks.
 #pragma once
 
 #include <functional>
