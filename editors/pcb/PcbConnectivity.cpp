@@ -35,32 +35,33 @@ bool OnLayer(const TPcbObject& O, uint32_t L) {
     }
 }
 
-// The points of an object's copper that another's may touch, with how far the copper reaches
-// around them; a track's and an arc's line between them.
+// The points of an object's copper that join it to what they lie on (a track's and an arc's
+// ends, a via's and a pad's centre), and how far its copper reaches around its centre line
+// (a track's, an arc's) or centre (a via's).
 struct TShape {
-    std::vector<QPointF> Points;
+    std::vector<QPointF> Anchors;
+    std::vector<QPointF> Line; // a track's or an arc's centre line
     double Reach = 0;
-    bool Line = false;
 };
 
 TShape ShapeOf(const TPcbObject& O) {
     TShape s;
     switch (O.Kind) {
     case eTrackObject:
-        s.Points = {QPointF(O.X, O.Y), QPointF(O.X2, O.Y2)};
-        s.Reach = O.Width / 2.0, s.Line = true;
+        s.Anchors = s.Line = {QPointF(O.X, O.Y), QPointF(O.X2, O.Y2)};
+        s.Reach = O.Width / 2.0;
         break;
     case eArcObject:
-        s.Points = {QPointF(O.X, O.Y), QPointF(O.MidX, O.MidY), QPointF(O.X2, O.Y2)};
-        s.Reach = O.Width / 2.0, s.Line = true;
+        s.Anchors = {QPointF(O.X, O.Y), QPointF(O.X2, O.Y2)};
+        s.Line = {QPointF(O.X, O.Y), QPointF(O.MidX, O.MidY), QPointF(O.X2, O.Y2)};
+        s.Reach = O.Width / 2.0;
         break;
     case eViaObject:
-        s.Points = {QPointF(O.X, O.Y)};
+        s.Anchors = {QPointF(O.X, O.Y)};
         s.Reach = O.SizeX / 2.0;
         break;
     case ePadObject:
-        s.Points = {QPointF(O.X, O.Y)};
-        s.Reach = std::max(O.SizeX, O.SizeY) / 2.0;
+        s.Anchors = {QPointF(O.X, O.Y)};
         break;
     default:
         break;
@@ -76,16 +77,26 @@ double Distance(const QPointF& P, const QPointF& A, const QPointF& B) {
     return std::hypot(q.x(), q.y());
 }
 
-// How near a point comes to the shape's centre line (or points).
-double Distance(const QPointF& P, const TShape& S) {
-    double best = INFINITY;
-    if (S.Line)
-        for (size_t i = 0; i + 1 < S.Points.size(); ++i)
-            best = std::min(best, Distance(P, S.Points[i], S.Points[i + 1]));
-    else
-        for (const QPointF& q : S.Points)
-            best = std::min(best, std::hypot(P.x() - q.x(), P.y() - q.y()));
-    return best;
+// Whether the point lies on the object's copper (a little slack for the file's rounding to
+// nanometres): a track or arc within its width of its centre line, a via within its circle,
+// a pad within its shape turned as the pad is (a round pad within its circle).
+bool Hits(const TPcbObject& O, const TShape& S, const QPointF& P) {
+    constexpr double slack = 2;
+    if (O.Kind == ePadObject) {
+        const double a = -O.Rotation * M_PI / 180;
+        const double dx = P.x() - O.X, dy = P.y() - O.Y;
+        const double x = dx * std::cos(a) - dy * std::sin(a), y = dx * std::sin(a) + dy * std::cos(a);
+        if (O.Shape == eCircleShape || (O.Shape == eRounded && O.SizeX == O.SizeY))
+            return std::hypot(x, y) <= O.SizeX / 2.0 + slack;
+        return std::abs(x) <= O.SizeX / 2.0 + slack && std::abs(y) <= O.SizeY / 2.0 + slack;
+    }
+    if (!S.Line.empty()) {
+        for (size_t i = 0; i + 1 < S.Line.size(); ++i)
+            if (Distance(P, S.Line[i], S.Line[i + 1]) <= S.Reach + slack) return true;
+        return false;
+    }
+    return !S.Anchors.empty() &&
+           std::hypot(P.x() - S.Anchors[0].x(), P.y() - S.Anchors[0].y()) <= S.Reach + slack;
 }
 
 bool Touch(const TPcbObject& A, const TShape& SA, const TPcbObject& B, const TShape& SB) {
@@ -96,7 +107,7 @@ bool Touch(const TPcbObject& A, const TShape& SA, const TPcbObject& B, const TSh
         if (other.Kind == ePolyObject || !IsCopper(zone.Layer) || !OnLayer(other, zone.Layer)) return false;
         for (const std::vector<QPointF>& fill : zone.Fills) {
             const QPolygonF polygon(QList<QPointF>(fill.begin(), fill.end()));
-            for (const QPointF& p : shape.Points)
+            for (const QPointF& p : shape.Anchors)
                 if (polygon.containsPoint(p, Qt::OddEvenFill)) return true;
         }
         return false;
@@ -105,12 +116,11 @@ bool Touch(const TPcbObject& A, const TShape& SA, const TPcbObject& B, const TSh
     for (uint32_t l = eV6_TopLayer; l <= eV6_BottomLayer && !shared; ++l)
         shared = OnLayer(A, l) && OnLayer(B, l);
     if (!shared) return false;
-    // A little slack for the file's rounding to nanometres.
-    const double reach = SA.Reach + SB.Reach + 2;
-    for (const QPointF& p : SA.Points)
-        if (Distance(p, SB) <= reach) return true;
-    for (const QPointF& p : SB.Points)
-        if (Distance(p, SA) <= reach) return true;
+    // Joined where an end (or centre) of one lies on the other's copper.
+    for (const QPointF& p : SA.Anchors)
+        if (Hits(B, SB, p)) return true;
+    for (const QPointF& p : SB.Anchors)
+        if (Hits(A, SA, p)) return true;
     return false;
 }
 

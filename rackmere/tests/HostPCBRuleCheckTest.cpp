@@ -23,23 +23,9 @@
 
 namespace host_pcb_rule_check {
 
-const char* const cCheckScript = R"(procedure Act(Board, O, What);
+const char* const cCheckScript = R"(procedure AnalyzeNets(Board);
+var It, Net;
 begin
-  if What = 'over the board' then Board.RunBatchDesignRuleCheck('%2', eDRC_Text, False, False);
-  if What = 'no folder' then Board.RunBatchDesignRuleCheck('nowhere/report.rpt', eDRC_Text, False, False);
-end;
-
-procedure Main;
-var F, Board, It, Net;
-begin
-  AssignFile(F, '%1');
-  Rewrite(F);
-  Board := PCBServer.GetPCBBoardByPath('%2');
-  Board.RunBatchDesignRuleCheck('checked.rpt', eDRC_Text, False, False);
-  Writeln(F, 'checked');
-  Attempt(F, Board, nil, 'over the board');
-  Attempt(F, Board, nil, 'no folder');
-  // Each net's pieces, which KiCad's check counts as unconnected items when there are several.
   It := Board.BoardIterator_Create;
   It.AddFilter_ObjectSet(MkSet(eNetObject));
   Net := It.FirstPCBObject;
@@ -49,7 +35,56 @@ begin
     Net := It.NextPCBObject;
   end;
   Board.BoardIterator_Destroy(It);
+end;
+
+procedure Act(Board, O, What);
+begin
+  if What = 'over the board' then Board.RunBatchDesignRuleCheck('%2', eDRC_Text, False, False);
+  if What = 'no folder' then Board.RunBatchDesignRuleCheck('nowhere/report.rpt', eDRC_Text, False, False);
+end;
+
+procedure Main;
+var F, Board;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Board := PCBServer.GetPCBBoardByPath('%2');
+  Board.RunBatchDesignRuleCheck('checked.rpt', eDRC_Text, False, False);
+  Writeln(F, 'checked');
+  Attempt(F, Board, nil, 'over the board');
+  Attempt(F, Board, nil, 'no folder');
+  // Each net's pieces, which KiCad's check counts as unconnected items when there are several.
+  AnalyzeNets(Board);
   CloseFile(F);
+end;
+
+// The board's first copper tracks taken off and saved; its nets analysed and checked again.
+procedure Cut;
+var Board, It, T, I;
+begin
+  Board := PCBServer.GetPCBBoardByPath('%2');
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eTrackObject));
+  It.AddFilter_Method(eProcessFree);
+  T := It.FirstPCBObject;
+  I := 0;
+  while (T <> nil) and (I < 12) do
+  begin
+    if T.InNet then
+    begin
+      Board.RemovePCBObject(T);
+      I := I + 1;
+    end;
+    T := It.NextPCBObject;
+  end;
+  Board.BoardIterator_Destroy(It);
+  ResetParameters;
+  AddStringParameter('ObjectKind', 'DocumentList');
+  AddStringParameter('Document1', '%2');
+  RunProcess('Atlasdesk:SaveObject');
+  Board := PCBServer.GetPCBBoardByPath('%2');
+  AnalyzeNets(Board);
+  Board.RunBatchDesignRuleCheck('cut.rpt', eDRC_Text, False, False);
 end;
 )";
 
@@ -107,7 +142,8 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
     const QString script = testing_support::WriteFile(
         dir + QStringLiteral("/Check.pas"),
         QString::fromLatin1(host_driver::WithAttempt(cCheckScript)).arg(out, board).toUtf8());
-    QStringList shown, said, nets;
+    QStringList shown, said, nets, cutNets;
+    int cutApart = 0;
     {
         host_driver::TWorkspaceHost host({board});
         host_driver::TShownDialogs dialogs;
@@ -145,6 +181,16 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
                 .arg(dir)
                 .toStdString());
         EXPECT_EQ(again.size(), said.size());
+        // Tracks taken off split some nets: the pieces the analysis finds are the unconnected
+        // items KiCad's check of the saved board finds.
+        const qsizetype before = MessagesOf(board).size();
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Cut").arg(script));
+        static const QRegularExpression pieces(QStringLiteral("in (\\d+) pieces not joined"));
+        for (const QString& line : MessagesOf(board).mid(before))
+            if (const QRegularExpressionMatch m = pieces.match(line); m.hasMatch()) {
+                cutApart += m.captured(1).toInt() - 1;
+                cutNets << line;
+            }
         shown = dialogs.Shown;
     }
     QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
@@ -195,6 +241,17 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
             .toObject();
     EXPECT_EQ(nets.size(), counts.value(u"nets"_qs).toInt(-1));
     EXPECT_EQ(nets.filter(u"all connected"_qs).size(), nets.size()) << nets.join(u'\n').toStdString();
+    const TReport cut = ReadReport(dir + QStringLiteral("/cut.rpt"));
+    EXPECT_GT(cut.Counts[1], 0);
+    QStringList cutNames;
+    for (const QString& line : cutNets)
+        cutNames << line.section(u':', 0, 0) +
+                        line.section(QStringLiteral(" pieces"), 0, 0).section(u':', -1);
+    EXPECT_EQ(cutApart, cut.Counts[1])
+        << cutNames.join(u'\n').toStdString() << "\n"
+        << testing_support::ReadFile(dir + QStringLiteral("/cut.rpt"))
+               .mid(testing_support::ReadFile(dir + QStringLiteral("/cut.rpt")).indexOf("unconnected pads"))
+               .toStdString();
     // Where each object stands, as KiCad says it.
     EXPECT_TRUE(
         said.contains(u"[Error] Courtyards overlap [courtyards_overlap]: Footprint U19 at (99.06, 73.66) mm; "
