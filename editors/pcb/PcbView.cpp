@@ -677,10 +677,22 @@ void TPcbBoardView::contextMenuEvent(QContextMenuEvent* AEvent) {
         undo->setObjectName(QStringLiteral("Action_Undo"));
         undo->setShortcut(QKeySequence::Undo);
         undo->setEnabled(board->CanUndo());
+        if (!board->CanUndo()) {
+            const QString why = QStringLiteral("Nothing to undo: no script has changed the board since it was "
+                                               "read or written");
+            undo->setToolTip(why);
+            undo->setStatusTip(why);
+        }
         QAction* redo = menu->addAction(QStringLiteral("Redo"), this, [this] { Redo(); });
         redo->setObjectName(QStringLiteral("Action_Redo"));
         redo->setShortcut(QKeySequence::Redo);
         redo->setEnabled(board->CanRedo());
+        if (!board->CanRedo()) {
+            const QString why = QStringLiteral("Nothing to redo: no change of the board has been undone since "
+                                               "its last change");
+            redo->setToolTip(why);
+            redo->setStatusTip(why);
+        }
         menu->addSeparator();
         // KiCad's check of the board's file, its report beside the board, the violations in
         // the Messages panel.
