@@ -1396,8 +1396,8 @@ public:
     void ConnectivelyValidateNets() override {}
     // KiCad's check of the board's file as saved, its violations in the Messages panel and
     // marked on the open view.
-    void RunBatchDesignRuleCheck(const QString& AReportFilename, TDRCReportFileFormat AFormat, LongBool,
-                                 LongBool APublishToWeb) override {
+    void RunBatchDesignRuleCheck(const QString& AReportFilename, TDRCReportFileFormat AFormat,
+                                 LongBool ADisplayReportFile, LongBool APublishToWeb) override {
         TPcbBoard& board = *O().Board;
         const QString report = CheckedReportPath(board.Path, AReportFilename);
         QStringList notes = RuleCheckNotes(board);
@@ -1410,6 +1410,18 @@ public:
                 "The design rule check's report is not published to the web: this program "
                 "publishes nothing there");
         RunRuleCheck(board, RuleCheckScript(), report, notes);
+        // The report shown, asked for, as a document of the program.
+        if (!ADisplayReportFile) return;
+        const InterfacePtr<IClient> client = Client();
+        const InterfacePtr<IServerDocument> document =
+            client ? client->OpenDocument(QStringLiteral("TEXT"), report) : nullptr;
+        if (document)
+            client->ShowDocument(document);
+        else
+            ShowMessage(QStringLiteral("[Warning]"),
+                        QStringLiteral("KiCad's report %1 cannot be shown here: open it in a text editor")
+                            .arg(QDir::toNativeSeparators(report)),
+                        board.Path, QStringLiteral("PCB Design Rule Check"));
     }
 
 private:

@@ -49,7 +49,7 @@ begin
   AssignFile(F, '%1');
   Rewrite(F);
   Board := PCBServer.GetPCBBoardByPath('%2');
-  Board.RunBatchDesignRuleCheck('checked.rpt', eDRC_Text, False, False);
+  Board.RunBatchDesignRuleCheck('checked.rpt', eDRC_Text, True, False);
   Writeln(F, 'checked');
   Attempt(F, Board, nil, 'over the board');
   Attempt(F, Board, nil, 'no folder');
@@ -148,6 +148,8 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
         host_driver::TWorkspaceHost host({board});
         host_driver::TShownDialogs dialogs;
         host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+        // The report asked to be shown is open in the program.
+        EXPECT_TRUE(Client()->GetDocumentByPath(dir + QStringLiteral("/checked.rpt")));
         // The check's messages, and then the nets' analyses.
         for (const QString& line : MessagesOf(board))
             (line.contains(u"] Net "_qs) ? nets : said) << line;
