@@ -9,6 +9,7 @@
 #include "quillrun/ServiceThread.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/RT_QuillrunNotifications.h"
 
 namespace quillrun {
 
@@ -192,6 +193,9 @@ void TDebugger::Stop() {
     if (!FProject || !Supports(FProject, project)) return;
     SetState(cDebuggerState_Stopped);
     project->Stop();
+    if (const InterfacePtr<IClient> client = Client())
+        client->BroadcastNotification(
+            InterfacePtr<ISystemNotification>(new TSystemNotification(cScriptStopRequestedCode)));
 }
 
 LongBool TDebugger::ShowExecutionPoint(const QString&, const QString& UnitFileName, int32_t Line) {

@@ -160,6 +160,92 @@ TPcbObject& TPcbBoard::Take(TPcbObject& AObject) {
     return o;
 }
 
+void TPcbBoard::EndChanges() {
+    if (FBracket > 0 && --FBracket == 0) FStepOpen = false;
+}
+
+void TPcbBoard::Keep(TPcbObject* AObject, bool AOnBoard) {
+    if (!FStepOpen || FUndo.empty()) {
+        TPcbHistoryStep step;
+        step.Added = ScriptAdded;
+        step.Removed = ScriptRemoved;
+        step.Changed = ScriptChanged;
+        step.OriginX = GridOriginX, step.OriginY = GridOriginY;
+        step.OriginMoved = GridOriginMoved;
+        FUndo.push_back(std::move(step));
+        FRedo.clear();
+        // Outside a bracket the step holds this one change.
+        FStepOpen = FBracket > 0;
+    }
+    if (!AObject) return;
+    std::vector<TPcbHistoryStep::TObjectState>& kept = FUndo.back().Objects;
+    if (std::none_of(kept.begin(), kept.end(), [AObject](const auto& S) { return S.Object == AObject; }))
+        kept.push_back({AObject, *AObject, AOnBoard});
+}
+
+bool TPcbBoard::Undo() {
+    // A bracket still open ends with the step it made.
+    FBracket = 0;
+    FStepOpen = false;
+    if (FUndo.empty()) return false;
+    Swap(FUndo.back());
+    FRedo.push_back(std::move(FUndo.back()));
+    FUndo.pop_back();
+    return true;
+}
+
+bool TPcbBoard::Redo() {
+    FBracket = 0;
+    FStepOpen = false;
+    if (FRedo.empty()) return false;
+    Swap(FRedo.back());
+    FUndo.push_back(std::move(FRedo.back()));
+    FRedo.pop_back();
+    return true;
+}
+
+void TPcbBoard::ClearHistory() {
+    FUndo.clear();
+    FRedo.clear();
+    FStepOpen = false;
+}
+
+void TPcbBoard::Swap(TPcbHistoryStep& AStep) {
+    // Each object is kept once in a step, as it was before the step's first change of it.
+    for (auto s = AStep.Objects.begin(); s != AStep.Objects.end(); ++s) {
+        TPcbObject& o = *s->Object;
+        const auto& registry = Registry();
+        const bool onBoard = o.Handle >= 1 && o.Handle <= registry.size() && registry[o.Handle - 1] == &o;
+        TPcbObject other = std::move(s->Values);
+        other.Handle = o.Handle;
+        other.Board = this;
+        s->Values = std::move(o);
+        o = std::move(other);
+        if (s->OnBoard && !onBoard) Attach(o);
+        if (!s->OnBoard && onBoard) Detach(o);
+        s->OnBoard = onBoard;
+    }
+    std::swap(AStep.Added, ScriptAdded);
+    std::swap(AStep.Removed, ScriptRemoved);
+    std::swap(AStep.Changed, ScriptChanged);
+    std::swap(AStep.OriginX, GridOriginX);
+    std::swap(AStep.OriginY, GridOriginY);
+    std::swap(AStep.OriginMoved, GridOriginMoved);
+}
+
+void TPcbBoard::Detach(TPcbObject& AObject) {
+    std::erase(FByKind[AObject.Kind], &AObject);
+    auto& registry = Registry();
+    if (AObject.Handle >= 1 && AObject.Handle <= registry.size()) registry[AObject.Handle - 1] = nullptr;
+}
+
+void TPcbBoard::Attach(TPcbObject& AObject) {
+    auto& registry = Registry();
+    if (AObject.Handle < 1 || AObject.Handle > registry.size()) return;
+    registry[AObject.Handle - 1] = &AObject;
+    FByKind[AObject.Kind].push_back(&AObject);
+}
+
 void TPcbBoard::Bounds(int32_t& Left, int32_t& Bottom, int32_t& Right, int32_t& Top) const {
     if (HasOutline) {
         Left = Outline[0], Bottom = Outline[1], Right = Outline[2], Top = Outline[3];

@@ -133,6 +133,25 @@ struct TPcbBoardGrids {
     double ComponentGridX = 0.25 * cUnitsPerMm, ComponentGridY = 0.25 * cUnitsPerMm;
     bool DrawDotGrid = false;
     double VisibleGridMultFactor = 4, BigVisibleGridMultFactor = 40;
+    // The layer the user works on (TV7_Layer), which the view's layer tab shows.
+    uint32_t CurrentLayer = 1; // eV6_TopLayer
+};
+
+// One step of a board's change history: the other state of what the step changed (each
+// object's values and whether it stood on the board, and the board's record of what its
+// save writes). Stepping back or forward swaps the board's state with the step's.
+struct TPcbHistoryStep {
+    struct TObjectState {
+        TPcbObject* Object = nullptr; // the board keeps its objects until it goes
+        TPcbObject Values;
+        bool OnBoard = false;
+    };
+    std::vector<TObjectState> Objects;
+    std::vector<TPcbHandle> Added;
+    std::vector<uint32_t> Removed;
+    std::vector<TPcbHandle> Changed;
+    int32_t OriginX = 0, OriginY = 0;
+    bool OriginMoved = false;
 };
 
 class TPcbBoard {
@@ -167,6 +186,21 @@ public:
     // Moves an object of another board (one a script made on no board of a file) onto this
     // one, where it keeps its handle; it owns nothing.
     TPcbObject& Take(TPcbObject& AObject);
+    // The history of what scripts change on the board until it is written: the changes
+    // between BeginChanges and EndChanges (nested; a script's NewUndo and EndUndo) are one
+    // step, a change outside them a step of its own. Keep is called before an object
+    // changes, comes onto the board (AOnBoard false) or goes off it, and nil before a change
+    // of the origin alone. A new step ends what was undone. Any write into the board's file
+    // clears the history: what is written stays.
+    void BeginChanges() { ++FBracket; }
+    void EndChanges();
+    void Keep(TPcbObject* AObject, bool AOnBoard);
+    // Steps back or forward through the history; false when there is nothing to step to.
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return !FUndo.empty(); }
+    bool CanRedo() const { return !FRedo.empty(); }
+    void ClearHistory();
     // Bounds of everything drawn (board units, left, bottom, right, top).
     void Bounds(int32_t& Left, int32_t& Bottom, int32_t& Right, int32_t& Top) const;
 
@@ -207,11 +241,25 @@ public:
     // How designators show (TDesignatorDisplayMode: 0 physical, 1 logical): the boards read
     // here name their components as the sheets they were placed from do.
     uint8_t DesignatorDisplayMode = 1;
+    // Where the last design rule check found each violation (board units: its first object's
+    // place), and whether it is an error or a warning; the board's view marks them.
+    struct TViolationMark {
+        QPointF At;
+        bool Error = true;
+    };
+    std::vector<TViolationMark> ViolationMarks;
     // The footprints of a footprint library (PcbLibrary.h), whose pads are edited and saved
     // into their files; a board's pads change only with their library's.
     bool LibraryFootprints = false;
 
 private:
+    void Swap(TPcbHistoryStep& AStep);
+    // Off the board or onto it again, alone (its handle answers nothing meanwhile).
+    void Detach(TPcbObject& AObject);
+    void Attach(TPcbObject& AObject);
+    std::vector<TPcbHistoryStep> FUndo, FRedo;
+    int FBracket = 0;
+    bool FStepOpen = false;
     std::deque<TPcbObject> FObjects;
     std::map<uint8_t, std::vector<TPcbObject*>> FByKind;
     std::map<QString, TPcbObject*> FNetsByName;

@@ -6,6 +6,8 @@
 #include "editors/pcb/PcbLibrary.h"
 #include "editors/pcb/PcbModelEditor.h"
 #include "editors/pcb/PcbPrintGenerator.h"
+#include "editors/pcb/PcbView.h"
+#include "rtl/binding/RT_QuillrunNotifications.h"
 #include "rtl/output/RT_Outputs.h"
 #include "rtl/plugin/expressions/Rt_RecentExpressions.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -23,6 +25,15 @@ public:
         if (iid == IPCB_ServerInterface::IID) return FServer->QueryInterface(iid, obj);
         if (iid == IModelEditor::IID) return FModelEditor->QueryInterface(iid, obj);
         return TServerModule::QueryInterface(iid, obj);
+    }
+
+    // A script stopped while it waits for a choice on a board's view: the choice ends
+    // unanswered, so that the run comes back to be stopped.
+    void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override {
+        TServerModule::ReceiveNotification(ANotification);
+        InterfacePtr<ISystemNotification> system;
+        if (Supports(ANotification, system) && system->GetCode() == cScriptStopRequestedCode)
+            TPcbBoardView::EndEveryChoice();
     }
 
 protected:

@@ -11,11 +11,14 @@
 
 #include "editors/pcb/KicadPcbReader.h"
 #include "editors/pcb/PcbComponentPainter.h"
+#include "editors/pcb/PcbConnectivity.h"
 #include "editors/pcb/PcbLibrary.h"
 #include "editors/pcb/PcbLibraryPads.h"
 #include "editors/pcb/PcbObjectEdits.h"
+#include "editors/pcb/PcbRuleCheck.h"
 #include "editors/pcb/PcbRules.h"
 #include "editors/pcb/PcbView.h"
+#include "editors/pcb/PcbWriteBack.h"
 #include "platform/Color.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -138,10 +141,14 @@ public:
     // holds changes only through the change orders the editor writes back.
     TPcbObject& Changing() {
         TPcbObject& o = O();
-        if (o.Board == &LooseObjects() || std::find(o.Board->ScriptAdded.begin(), o.Board->ScriptAdded.end(),
-                                                    Handle) != o.Board->ScriptAdded.end())
+        if (o.Board == &LooseObjects()) return o;
+        if (std::find(o.Board->ScriptAdded.begin(), o.Board->ScriptAdded.end(), Handle) !=
+            o.Board->ScriptAdded.end()) {
+            o.Board->Keep(&o, true);
             return o;
+        }
         if (IsFileTrack(o)) {
+            o.Board->Keep(&o, true);
             std::vector<TPcbHandle>& changed = o.Board->ScriptChanged;
             if (std::find(changed.begin(), changed.end(), Handle) == changed.end()) changed.push_back(Handle);
             return o;
@@ -1015,7 +1022,12 @@ public:
                                                  "PCBServer.PCBObjectFactory goes onto a board"));
         if (o->Net && o->Net->Board != &board)
             throw Exception(QStringLiteral("%1 is on a net of another board").arg(Name(*o)));
-        board.ScriptAdded.push_back(board.Take(*o).Handle);
+        board.BeginChanges();
+        board.Keep(nullptr, false);
+        TPcbObject& added = board.Take(*o);
+        board.Keep(&added, false);
+        board.ScriptAdded.push_back(added.Handle);
+        board.EndChanges();
     }
     void RemovePCBObject(const InterfacePtr<IPCB_Primitive>& APrimitive) override {
         TPcbObject* o = &OnThisBoard(APrimitive);
@@ -1024,6 +1036,7 @@ public:
             throw Exception(
                 QStringLiteral("%1: a script takes only the board's own tracks, vias and texts off it")
                     .arg(Name(*o)));
+        board.Keep(o, true);
         std::erase(board.ScriptChanged, o->Handle);
         const auto added = std::find(board.ScriptAdded.begin(), board.ScriptAdded.end(), o->Handle);
         if (added != board.ScriptAdded.end())
@@ -1032,13 +1045,18 @@ public:
             board.ScriptRemoved.push_back(o->Node);
         board.Remove(*o);
     }
-    // The editor keeps no history of a board's changes: a script's brackets around its
-    // changes are taken and mark nothing, and there is nothing to step back or forward through.
-    void NewUndo() override {}
-    void EndUndo() override {}
-    void ClearUndoRedo() override {}
-    void DoUndo() override { NoHistory("DoUndo"); }
-    void DoRedo() override { NoHistory("DoRedo"); }
+    // The board's history of a script's changes (TPcbBoard::Keep): a bracket's changes are
+    // one step, which the open view's Undo and Redo step through too; with nothing to step
+    // to, nothing changes.
+    void NewUndo() override { O().Board->BeginChanges(); }
+    void EndUndo() override { O().Board->EndChanges(); }
+    void ClearUndoRedo() override { O().Board->ClearHistory(); }
+    void DoUndo() override {
+        if (O().Board->Undo()) Repaint();
+    }
+    void DoRedo() override {
+        if (O().Board->Redo()) Repaint();
+    }
     bool GetState_DrawDotGrid() override { return Grids().DrawDotGrid; }
     void SetState_DrawDotGrid(bool AValue) override { Grids().DrawDotGrid = AValue; }
     InterfacePtr<IPCB_BoardIterator> BoardIterator_Create() override {
@@ -1237,7 +1255,8 @@ public:
     // What the view draws is read from the board at each paint: repainting it is all an
     // update asks; a board open in no window has nothing to repaint.
     void ViewManager_FullUpdate() override { Repaint(); }
-    // The view has no layer tabs: its layer menu is made from the board each time it opens.
+    // The current layer's tab is drawn at each paint, and the layer menus are made from the
+    // board each time they open: repainting brings them up to date.
     void ViewManager_UpdateLayerTabs() override { Repaint(); }
     void Navigate_RedrawChangedObjectsInBoard() override { Repaint(); }
     void GraphicalView_ZoomRedraw() override { Repaint(); }
@@ -1269,8 +1288,150 @@ public:
                 .arg(ADC));
     }
 
+    // The current layer, which the user picks in the open view (its layer tab, the Current
+    // Layer menu, Page Up and Page Down) and a view configuration sets.
+    TV6_Layer GetState_CurrentLayer() override {
+        const uint32_t l = Grids().CurrentLayer;
+        return l <= 0xFF ? TV6_Layer(l) : eV6_NoLayer;
+    }
+    uint32_t GetState_CurrentLayerV7() override { return Grids().CurrentLayer; }
+    // The native window the board's open view stands in.
+    HWND GetState_Window() override { return HWND(OpenView("PCBWindow").window()->winId()); }
+    // The view draws the board flat: its configuration is a 2D one, as text: the current
+    // layer and the layers hidden, by KiCad's names ("CurrentLayer=F.Cu|HiddenLayers=B.Cu";
+    // none hidden: no HiddenLayers).
+    bool GetState_ViewConfigIs3D() override { return false; }
+    bool GetState_ViewConfigAsString(QString& AType, QString& AConfig) override {
+        AType = QStringLiteral("2D");
+        AConfig.clear();
+        SetState_ParameterInString(AConfig, QStringLiteral("CurrentLayer"),
+                                   KicadLayerName(Grids().CurrentLayer));
+        QStringList hidden;
+        if (const TPcbBoardView* view = TPcbBoardView::Of(O().Board))
+            for (uint32_t l : view->State.HiddenLayers)
+                if (!KicadLayerName(l).isEmpty()) hidden << KicadLayerName(l);
+        if (!hidden.isEmpty())
+            SetState_ParameterInString(AConfig, QStringLiteral("HiddenLayers"), hidden.join(u','));
+        return true;
+    }
+    bool SetState_ViewConfigFromString(const QString& AType, const QString& AConfig) override {
+        if (AType.compare(QLatin1String("3D"), Qt::CaseInsensitive) == 0)
+            throw Exception(
+                QStringLiteral("SetState_ViewConfigFromString: this program draws a board flat and "
+                               "has no 3D view to configure (KiCad's 3D viewer is not part of it); "
+                               "give a 2D configuration"));
+        if (AType.compare(QLatin1String("2D"), Qt::CaseInsensitive) != 0)
+            throw Exception(QStringLiteral("SetState_ViewConfigFromString: no view configuration of the kind "
+                                           "\"%1\" (the board's view takes \"2D\")")
+                                .arg(AType));
+        QString layer, hidden;
+        uint32_t current = Grids().CurrentLayer;
+        if (GetState_ParameterFromString(AConfig, QStringLiteral("CurrentLayer"), layer) && !layer.isEmpty())
+            current = BoardLayer(layer.trimmed());
+        std::set<uint32_t> hide;
+        const bool hiding = GetState_ParameterFromString(AConfig, QStringLiteral("HiddenLayers"), hidden);
+        for (const QString& name : hidden.split(u',', Qt::SkipEmptyParts))
+            hide.insert(BoardLayer(name.trimmed()));
+        TPcbBoardView* view = TPcbBoardView::Of(O().Board);
+        if (hiding && !view) OpenView("SetState_ViewConfigFromString");
+        Grids().CurrentLayer = current;
+        if (view) {
+            view->SetCurrentLayer(current);
+            if (hiding) {
+                view->State.HiddenLayers = hide;
+                view->update();
+            }
+        }
+        return true;
+    }
+    // The net's connectivity: its pads, tracks, arcs, vias and zone fills joined where they
+    // touch on a layer they share; the pieces, and the pads of each when there is more than
+    // one, go to the Messages panel.
+    void AnalyzeNet(const InterfacePtr<IPCB_Net>& ANet) override {
+        const TPcbObject& net = OnThisBoard(InterfacePtr<IPCB_Primitive>(ANet.Get()));
+        if (net.Kind != eNetObject) throw Exception(QStringLiteral("AnalyzeNet: the object is no net"));
+        const std::vector<std::vector<TPcbObject*>> pieces = NetPieces(*O().Board, net);
+        int counts[4] = {0, 0, 0, 0}; // pads, tracks and arcs, vias, zones
+        for (const auto& piece : pieces)
+            for (const TPcbObject* o : piece)
+                ++counts[o->Kind == ePadObject    ? 0
+                         : o->Kind == eViaObject  ? 2
+                         : o->Kind == ePolyObject ? 3
+                                                  : 1];
+        QString text = QStringLiteral("Net %1: %2 pad(s), %3 track(s), %4 via(s), %5 zone(s): ")
+                           .arg(net.Name)
+                           .arg(counts[0])
+                           .arg(counts[1])
+                           .arg(counts[2])
+                           .arg(counts[3]);
+        if (pieces.size() <= 1) {
+            text += pieces.empty() ? QStringLiteral("no copper") : QStringLiteral("all connected");
+        } else {
+            QStringList parts;
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                QStringList names;
+                for (TPcbObject* o : pieces[i])
+                    names << (o->Kind == ePadObject && o->Owner ? o->Owner->Name + u'-' + o->Name : Name(*o));
+                parts << QStringLiteral("%1: %2").arg(i + 1).arg(names.join(QStringLiteral(", ")));
+            }
+            text += QStringLiteral("in %1 pieces not joined (%2)")
+                        .arg(pieces.size())
+                        .arg(parts.join(QStringLiteral("; ")));
+        }
+        ShowMessage(pieces.size() > 1 ? QStringLiteral("[Warning]") : QStringLiteral("[Info]"), text,
+                    O().Board->Path, QStringLiteral("PCB Net Analysis"));
+    }
+    // Nothing is taken off a net by the editor on its own: the loose pieces AnalyzeNet names
+    // are removed by the script (RemovePCBObject), into the board's history.
+    void CleanNet(const InterfacePtr<IPCB_Net>& ANet) override {
+        const TPcbObject& net = OnThisBoard(InterfacePtr<IPCB_Primitive>(ANet.Get()));
+        throw Exception(
+            QStringLiteral("CleanNet: this editor takes no copper of %1 off by itself; AnalyzeNet "
+                           "names its pieces in the Messages panel, and RemovePCBObject takes off "
+                           "what the script chooses")
+                .arg(net.Name));
+    }
+    // The connectivity is worked out from the board at each ask: there is nothing to bring up
+    // to date.
+    void ConnectivelyValidateNets() override {}
+    // KiCad's check of the board's file as saved, its violations in the Messages panel and
+    // marked on the open view.
+    void RunBatchDesignRuleCheck(const QString& AReportFilename, TDRCReportFileFormat AFormat,
+                                 LongBool ADisplayReportFile, LongBool APublishToWeb) override {
+        TPcbBoard& board = *O().Board;
+        const QString report = CheckedReportPath(board.Path, AReportFilename);
+        QStringList notes = RuleCheckNotes(board);
+        if (AFormat == eDRC_HTML)
+            notes << QStringLiteral(
+                         "KiCad writes its design rule check's report as text: %1 is a text report")
+                         .arg(QFileInfo(report).fileName());
+        if (APublishToWeb)
+            notes << QStringLiteral(
+                "The design rule check's report is not published to the web: this program "
+                "publishes nothing there");
+        RunRuleCheck(board, RuleCheckScript(), report, notes);
+        // The report shown, asked for, as a document of the program.
+        if (!ADisplayReportFile) return;
+        const InterfacePtr<IClient> client = Client();
+        const InterfacePtr<IServerDocument> document =
+            client ? client->OpenDocument(QStringLiteral("TEXT"), report) : nullptr;
+        if (document)
+            client->ShowDocument(document);
+        else
+            ShowMessage(QStringLiteral("[Warning]"),
+                        QStringLiteral("KiCad's report %1 cannot be shown here: open it in a text editor")
+                            .arg(QDir::toNativeSeparators(report)),
+                        board.Path, QStringLiteral("PCB Design Rule Check"));
+    }
+
 private:
     TPcbBoardGrids& Grids() { return O().Board->Grids; }
+    uint32_t BoardLayer(const QString& AName) {
+        for (const TPcbLayerInfo& l : O().Board->LayerInfos)
+            if (l.Name == AName || l.UserName == AName) return l.LayerId;
+        throw Exception(QStringLiteral("The board %1 has no layer \"%2\"")
+                            .arg(QFileInfo(O().Board->Path).fileName(), AName));
+    }
     TPcbObject& OnThisBoard(const InterfacePtr<IPCB_Primitive>& APrimitive) {
         TPcbObject* o = ObjectBehind(APrimitive);
         if (!o || o->Board != O().Board) throw Exception(QStringLiteral("The object is not on this board"));
@@ -1320,18 +1481,13 @@ private:
         InterfacePtr<IPCB_Primitive> primitive = PrimitiveOf(&AObject);
         return primitive ? primitive->GetState_DescriptorString() : QString();
     }
-    [[noreturn]] static void NoHistory(const char* AWhat) {
-        throw Exception(
-            QStringLiteral("%1: the PCB editor keeps no history of a board's changes; what a script "
-                           "changed goes when the board is closed without saving")
-                .arg(QLatin1String(AWhat)));
-    }
     // The file's coordinates reach 5 m either way; the origin stays where it can be written.
     void MoveOrigin(int32_t& AOrigin, int32_t AValue) {
         if (std::abs(double(AValue)) > 5000 * cUnitsPerMm)
             throw Exception(QStringLiteral("The origin %1 mm lies beyond the 5 m a board file holds")
                                 .arg(AValue / cUnitsPerMm));
         if (AOrigin == AValue) return;
+        O().Board->Keep(nullptr, true);
         AOrigin = AValue;
         O().Board->GridOriginMoved = true;
     }
@@ -1459,11 +1615,14 @@ InterfacePtr<IPCB_LibComponent> TPcbServer::LoadCompFromLibrary(const QString& A
 }
 
 void ReportError(const QString& AText) {
+    ShowMessage(QStringLiteral("[Error]"), AText, QString());
+}
+
+void ShowMessage(const QString& AClass, const QString& AText, const QString& ADocument,
+                 const QString& ASource) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
-    if (messages)
-        messages->AddMessage(QStringLiteral("[Error]"), AText, QStringLiteral("PCB"), QString(), QString(),
-                             QString(), 0, false);
+    if (messages) messages->AddMessage(AClass, AText, ASource, ADocument, QString(), QString(), 0, false);
 }
 
 InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbObject* AObject) {

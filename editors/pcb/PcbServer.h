@@ -88,6 +88,10 @@ public:
 
 // Adds the error to the workspace's message list (when a workspace runs).
 void ReportError(const QString& AText);
+// Adds a message of the class ("[Info]", "[Warning]", "[Error]") about the document to the
+// workspace's message list (when a workspace runs).
+void ShowMessage(const QString& AClass, const QString& AText, const QString& ADocument,
+                 const QString& ASource = QStringLiteral("PCB"));
 
 // The editor's interface of an object (nil for a handle that is no live object's).
 InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbObject* AObject);

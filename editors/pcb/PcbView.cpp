@@ -4,24 +4,28 @@
 #include <cmath>
 #include <optional>
 
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
-#include <QPointer>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "editors/pcb/PcbRuleCheck.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/widgets/ProblemBanner.h"
 #include "rtl/idl/PCBServerInterfaces.h"
@@ -483,6 +487,20 @@ bool TPcbBoardView::ChoosePoint(const QString& APrompt, QPointF& APoint, const s
     return choice.Chosen;
 }
 
+namespace {
+// The list of objects a script's user chooses from, while it is open.
+QPointer<QDialog>& OpenChooser() {
+    static QPointer<QDialog> open;
+    return open;
+}
+} // namespace
+
+void TPcbBoardView::EndEveryChoice() {
+    for (TPcbBoardView* view : LiveViews())
+        view->EndChoice(false);
+    if (QDialog* chooser = OpenChooser()) chooser->reject();
+}
+
 void TPcbBoardView::EndChoice(bool AChosen, const QPointF& AAt) {
     if (!FChoice) return;
     FChoice->Chosen = AChosen;
@@ -515,7 +533,78 @@ void TPcbBoardView::keyPressEvent(QKeyEvent* AEvent) {
         AEvent->accept();
         return;
     }
+    if (AEvent->matches(QKeySequence::Undo) || AEvent->matches(QKeySequence::Redo)) {
+        if (AEvent->matches(QKeySequence::Undo))
+            Undo();
+        else
+            Redo();
+        AEvent->accept();
+        return;
+    }
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (board && (AEvent->key() == Qt::Key_PageUp || AEvent->key() == Qt::Key_PageDown) &&
+        !board->LayerInfos.empty()) {
+        const auto& layers = board->LayerInfos;
+        const auto at = std::find_if(layers.begin(), layers.end(),
+                                     [&](const TPcbLayerInfo& L) { return L.LayerId == CurrentLayer(); });
+        const int n = int(layers.size()), i = at == layers.end() ? 0 : int(at - layers.begin());
+        const int step = AEvent->key() == Qt::Key_PageDown ? 1 : -1;
+        SetCurrentLayer(layers[size_t((i + step + n) % n)].LayerId);
+        AEvent->accept();
+        return;
+    }
     QWidget::keyPressEvent(AEvent);
+}
+
+uint32_t TPcbBoardView::CurrentLayer() const {
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    return board ? board->Grids.CurrentLayer : 0;
+}
+
+void TPcbBoardView::SetCurrentLayer(uint32_t ALayerId) {
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (!board) return;
+    if (std::none_of(board->LayerInfos.begin(), board->LayerInfos.end(),
+                     [ALayerId](const TPcbLayerInfo& L) { return L.LayerId == ALayerId; }))
+        throw Exception(QStringLiteral("The board %1 has no layer %2 to work on")
+                            .arg(QFileInfo(board->Path).fileName(), KicadLayerName(ALayerId).isEmpty()
+                                                                        ? QString::number(ALayerId)
+                                                                        : KicadLayerName(ALayerId)));
+    board->Grids.CurrentLayer = ALayerId;
+    setProperty("CurrentLayer", KicadLayerName(ALayerId));
+    update();
+}
+
+QMenu* TPcbBoardView::CurrentLayerMenu(QWidget* AParent) {
+    auto* menu = new QMenu(QStringLiteral("Current Layer"), AParent);
+    menu->setObjectName(QStringLiteral("Menu_CurrentLayer"));
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (!board) return menu;
+    auto* group = new QActionGroup(menu);
+    for (const TPcbLayerInfo& layer : board->LayerInfos) {
+        QAction* action = menu->addAction(layer.UserName);
+        action->setObjectName(QStringLiteral("CurrentLayer_") + layer.Name);
+        action->setCheckable(true);
+        action->setChecked(layer.LayerId == CurrentLayer());
+        group->addAction(action);
+        const uint32_t id = layer.LayerId;
+        QObject::connect(action, &QAction::triggered, this, [this, id] { SetCurrentLayer(id); });
+    }
+    return menu;
+}
+
+bool TPcbBoardView::Undo() {
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (!board || !board->Undo()) return false;
+    update();
+    return true;
+}
+
+bool TPcbBoardView::Redo() {
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (!board || !board->Redo()) return false;
+    update();
+    return true;
 }
 
 void TPcbBoardView::hideEvent(QHideEvent* AEvent) {
@@ -583,6 +672,43 @@ void TPcbBoardView::contextMenuEvent(QContextMenuEvent* AEvent) {
     // The board's files for outside tools, as the board's menu in the Projects panel has them.
     if (TPcbBoard* board = FSource ? FSource() : nullptr) {
         menu->addSeparator();
+        menu->addMenu(CurrentLayerMenu(menu));
+        QAction* undo = menu->addAction(QStringLiteral("Undo"), this, [this] { Undo(); });
+        undo->setObjectName(QStringLiteral("Action_Undo"));
+        undo->setShortcut(QKeySequence::Undo);
+        undo->setEnabled(board->CanUndo());
+        if (!board->CanUndo()) {
+            const QString why = QStringLiteral("Nothing to undo: no script has changed the board since it was "
+                                               "read or written");
+            undo->setToolTip(why);
+            undo->setStatusTip(why);
+        }
+        QAction* redo = menu->addAction(QStringLiteral("Redo"), this, [this] { Redo(); });
+        redo->setObjectName(QStringLiteral("Action_Redo"));
+        redo->setShortcut(QKeySequence::Redo);
+        redo->setEnabled(board->CanRedo());
+        if (!board->CanRedo()) {
+            const QString why = QStringLiteral("Nothing to redo: no change of the board has been undone since "
+                                               "its last change");
+            redo->setToolTip(why);
+            redo->setStatusTip(why);
+        }
+        menu->addSeparator();
+        // KiCad's check of the board's file, its report beside the board, the violations in
+        // the Messages panel.
+        QAction* check = menu->addAction(QStringLiteral("Design Rule Check"));
+        check->setObjectName(QStringLiteral("Action_DesignRuleCheck"));
+        QObject::connect(check, &QAction::triggered, this, [this] {
+            TPcbBoard* checked = FSource ? FSource() : nullptr;
+            if (!checked) return;
+            try {
+                THourGlass busy;
+                RunRuleCheck(*checked, RuleCheckScript(), CheckedReportPath(checked->Path, QString()),
+                             RuleCheckNotes(*checked));
+            } catch (const Exception& e) {
+                ShowError(e.Message());
+            }
+        });
         QAction* design =
             menu->addMenu(QStringLiteral("Export"))->addAction(QStringLiteral("Specctra Design"));
         design->setObjectName(QStringLiteral("Action_ExportSpecctraDesign"));
@@ -638,11 +764,45 @@ void TPcbBoardView::paintEvent(QPaintEvent* AEvent) {
     painter.fillRect(rect(), cBackground);
     if (TPcbBoard* board = FSource ? FSource() : nullptr) {
         TPcbPainter::Paint(painter, *board, Transform(*board), State, QRectF(AEvent->rect()));
+        PaintViolations(painter, *board);
+        PaintLayerTab(painter, *board);
         ShowProblemBanner(*this, painter, QString());
         if (FChoice) PaintChoice(painter, *board);
         return;
     }
     ShowProblemBanner(*this, painter, BannerText());
+}
+
+void TPcbBoardView::PaintViolations(QPainter& APainter, const TPcbBoard& ABoard) {
+    // A ring around each violation the last design rule check found: red an error, orange a
+    // warning.
+    if (ABoard.ViolationMarks.empty()) return;
+    const QTransform toView = Transform(ABoard);
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing);
+    APainter.setBrush(Qt::NoBrush);
+    for (const TPcbBoard::TViolationMark& mark : ABoard.ViolationMarks) {
+        APainter.setPen(QPen(mark.Error ? QColor(0xFF, 0x30, 0x30) : QColor(0xFF, 0xA0, 0x20), 2));
+        APainter.drawEllipse(toView.map(mark.At), 7.0, 7.0);
+    }
+    APainter.restore();
+}
+
+void TPcbBoardView::PaintLayerTab(QPainter& APainter, const TPcbBoard& ABoard) {
+    // The current layer's tab in the top left corner, in the layer's colour.
+    QString name = KicadLayerName(ABoard.Grids.CurrentLayer);
+    for (const TPcbLayerInfo& layer : ABoard.LayerInfos)
+        if (layer.LayerId == ABoard.Grids.CurrentLayer) name = layer.UserName;
+    if (name.isEmpty()) return;
+    APainter.save();
+    const QRect tab(6, 6, APainter.fontMetrics().horizontalAdvance(name) + 28, 20);
+    APainter.fillRect(tab, QColor(0, 0, 0, 200));
+    APainter.fillRect(QRect(tab.left() + 5, tab.top() + 5, 10, 10),
+                      TPcbPainter::LayerColor(ABoard.Grids.CurrentLayer));
+    // Light grey: white is the highlight's colour on the board.
+    APainter.setPen(QColor(0xD8, 0xD8, 0xD8));
+    APainter.drawText(tab.adjusted(20, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
+    APainter.restore();
 }
 
 void TPcbBoardView::PaintChoice(QPainter& APainter, const TPcbBoard& ABoard) {
@@ -728,7 +888,10 @@ int ChooseAmong(QWidget* AParent, const QStringList& AItems) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    return dialog.exec() == QDialog::Accepted ? list->currentRow() : -1;
+    OpenChooser() = &dialog;
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    OpenChooser() = nullptr;
+    return chosen ? list->currentRow() : -1;
 }
 
 } // namespace pcb_editor

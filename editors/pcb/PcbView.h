@@ -4,6 +4,9 @@
 // by dragging; a click selects the component under it. Layers are shown or hidden one by
 // one from the view's context menu; a navigation's highlight (a net's copper, components) is drawn over the
 // rest. A board's script asks its user through the view for points and rectangles, a click each.
+// The view's context menu also picks the current layer (shown in a tab), steps through the
+// board's history of a script's changes and runs KiCad's design rule check, whose violations
+// the view marks.
 #pragma once
 
 #include <functional>
@@ -72,6 +75,15 @@ public:
     // The menu of the board's layers, each checked while shown; a click shows or hides it.
     class QMenu* LayersMenu();
     bool LayerShown(uint32_t ALayerId) const { return !State.HiddenLayers.count(ALayerId); }
+    // The layer the user works on, one of the board's, and the menu that picks it (its
+    // entries checked as the current one); Page Up and Page Down step through the layers.
+    uint32_t CurrentLayer() const;
+    void SetCurrentLayer(uint32_t ALayerId);
+    class QMenu* CurrentLayerMenu(QWidget* AParent);
+    // Steps back or forward through the board's history of a script's changes (the view's
+    // Undo and Redo, Ctrl+Z and Ctrl+Y); false with nothing to step to.
+    bool Undo();
+    bool Redo();
     // The component under a point of the view, or nil.
     TPcbObject* ComponentAt(const QPoint& APoint);
     // Selects the component alone (nil clears the selection) and draws the board again.
@@ -93,6 +105,9 @@ public:
     // choice runs its own event loop: the caller must check that the view still lives.
     bool ChoosePoint(const QString& APrompt, QPointF& APoint, const std::optional<QPointF>& AFirst = {});
     bool Choosing() const { return FChoice != nullptr; }
+    // Ends every choice a script waits for on any view, and the list of objects to choose
+    // from, unanswered (the script was stopped).
+    static void EndEveryChoice();
     // The objects under a board point, within a few pixels, the smallest first.
     std::vector<TPcbObject*> ObjectsAt(const QPointF& APoint, const std::function<bool(const TPcbObject&)>& AKeep);
     // Where the last left click fell on the board, if one did.
@@ -125,6 +140,8 @@ private:
     void EndChoice(bool AChosen, const QPointF& AAt = QPointF());
     QPointF Snapped(const QPointF& APoint) const;
     void PaintChoice(QPainter& APainter, const TPcbBoard& ABoard);
+    void PaintLayerTab(QPainter& APainter, const TPcbBoard& ABoard);
+    void PaintViolations(QPainter& APainter, const TPcbBoard& ABoard);
 };
 
 // Asks the user which of the objects (their descriptions) a script means, in a modal list

@@ -53,6 +53,8 @@ void Commit(TPcbBoard& Board, std::vector<TPcbBoard::TEdit> AEdits) {
         Board.Edits = before;
         throw;
     }
+    // What is written is no longer a step of the history.
+    Board.ClearHistory();
 }
 
 TPcbBoard::TEdit Replace(const TSExprDocument& D, uint32_t Node, const QByteArray& Text) {

@@ -1209,11 +1209,7 @@ TEST(HostKicadChangeOrderChild, DISABLED_NoDemoComparedWithItsBoardProposesAChan
 // The shared corpus of real KiCad designs ("shared/kicad-designs" in a folder above the source
 // tree): each design's folder, copied, with its project file's name; none without the corpus.
 QString CorpusFolder() {
-    QDir dir(QStringLiteral(RACKMERE_EXAMPLES_DIR));
-    while (dir.cdUp())
-        if (QFileInfo::exists(dir.filePath(QStringLiteral("shared/kicad-designs/README.md"))))
-            return dir.filePath(QStringLiteral("shared/kicad-designs"));
-    return QString();
+    return host_driver::KicadCorpusFolder();
 }
 
 // Only: the one design of that folder's name.

@@ -3,6 +3,7 @@
 // life-cycle store's answers that name the project's resistor symbol in that library.
 #pragma once
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -39,6 +40,16 @@ inline void ListDemoResistor(testing_support::TLoadedLedgerkeep& Store, const QS
                                   "revisions|pic_programmer_schlib|R|R\n"
                                   "revisions|%1|R|R\n")
                        .arg(Library));
+}
+
+// The shared corpus of real KiCad designs ("shared/kicad-designs" in a folder above the source
+// tree), or empty without it.
+inline QString KicadCorpusFolder() {
+    QDir dir(QStringLiteral(RACKMERE_EXAMPLES_DIR));
+    while (dir.cdUp())
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("shared/kicad-designs/README.md"))))
+            return dir.filePath(QStringLiteral("shared/kicad-designs"));
+    return QString();
 }
 
 // Runs one of the pcbnew scripts beside the PCB editor's tests ("pcbnew_footprint.py", ...)

@@ -28,32 +28,8 @@ const char* const cEditedBoard = R"((kicad_pcb (version 20211014) (generator pcb
 )
 )";
 
-const char* const cEditScript = R"(function Nth(Board, Kind, N);
-var It, I;
-begin
-  It := Board.BoardIterator_Create;
-  It.AddFilter_ObjectSet(MkSet(Kind));
-  Result := It.FirstPCBObject;
-  for I := 2 to N do Result := It.NextPCBObject;
-  Board.BoardIterator_Destroy(It);
-end;
-
-function Count(Board, Kind);
-var It, O;
-begin
-  It := Board.BoardIterator_Create;
-  It.AddFilter_ObjectSet(MkSet(Kind));
-  Result := 0;
-  O := It.FirstPCBObject;
-  while O <> nil do
-  begin
-    Result := Result + 1;
-    O := It.NextPCBObject;
-  end;
-  Board.BoardIterator_Destroy(It);
-end;
-
-procedure Act(Board, O, What);
+// After the board walks of WithBoardWalks.
+const char* const cEditScript = R"(procedure Act(Board, O, What);
 begin
   if What = 'again' then Board.AddPCBObject(O);
   if What = 'width' then O.Width := MMsToCoord(1);
@@ -128,7 +104,9 @@ TEST(HostPCBAddObjectsChild, DISABLED_AScriptAddsAndRemovesObjectsAndTheSaveWrit
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script = testing_support::WriteFile(
         dir + QStringLiteral("/Edits.pas"),
-        QString::fromLatin1(host_driver::WithAttempt(cEditScript)).arg(out, board).toUtf8());
+        QString::fromLatin1(host_driver::WithAttempt(host_driver::WithBoardWalks(cEditScript).constData()))
+            .arg(out, board)
+            .toUtf8());
     QStringList shown;
     {
         host_driver::TWorkspaceHost host({board});

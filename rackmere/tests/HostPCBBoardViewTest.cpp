@@ -141,9 +141,7 @@ TEST(HostPCBBoardViewChild, DISABLED_AScriptSetsTheBoardsViewAndASaveWritesItsOr
     const QString why = shown.join(u'\n');
     const QString refused =
         QStringLiteral("refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
-    const QString history = QStringLiteral(": the PCB editor keeps no history of a board's changes; what a "
-                                           "script changed goes when the board is closed without saving");
-    ASSERT_EQ(lines.size(), 18) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 16) << lines.join(u'\n').toStdString();
     const QString expected =
         QStringLiteral("start True True 0.25 1 10 False\n"
                        "units True True True True\n"
@@ -152,13 +150,14 @@ TEST(HostPCBBoardViewChild, DISABLED_AScriptSetsTheBoardsViewAndASaveWritesItsOr
         QStringLiteral("grid ") + refused +
         QStringLiteral("The snap grid of 0 is no step of a board's grid (more than 0, at most 1 m)\nunit ") +
         refused + QStringLiteral("No unit 7 for the board's display unit (eMetric or eImperial)\norigin ") +
-        refused + QStringLiteral("The origin 5200 mm lies beyond the 5 m a board file holds\nundo ") +
-        refused + QStringLiteral("DoUndo") + history + QStringLiteral("\nredo ") + refused +
-        QStringLiteral("DoRedo") + history;
-    EXPECT_EQ(lines.mid(0, 14).join(u'\n').toStdString(), expected.toStdString()) << why.toStdString();
+        refused + QStringLiteral("The origin 5200 mm lies beyond the 5 m a board file holds\n") +
+        // The grids and units are the view's, not changes of the board: its history has
+        // nothing to step through, and the view's settings stay.
+        QStringLiteral("undo taken\nredo taken");
+    EXPECT_EQ(lines.mid(0, 12).join(u'\n').toStdString(), expected.toStdString()) << why.toStdString();
     for (size_t i = 0; i < std::size(cViewOrigins); ++i) {
         SCOPED_TRACE(cViewOrigins[i].Name);
-        EXPECT_EQ(lines[14 + int(i)],
+        EXPECT_EQ(lines[12 + int(i)],
                   QStringLiteral("origin %1 -> 12.5 -30").arg(QLatin1String(cViewOrigins[i].Read)));
         // Only the origin changed in the file.
         EXPECT_EQ(testing_support::ReadFile(boards[int(i)]).toStdString(),
@@ -172,7 +171,7 @@ TEST(HostPCBBoardViewChild, DISABLED_AScriptSetsTheBoardsViewAndASaveWritesItsOr
         EXPECT_EQ(read.trimmed().toStdString(), "grid_origin 12.5 30") << errors.toStdString();
     }
     // The view stays with a board saved and read again.
-    EXPECT_EQ(lines[17].toStdString(), "kept 10 100");
+    EXPECT_EQ(lines[15].toStdString(), "kept 10 100");
     EXPECT_TRUE(shown.isEmpty()) << why.toStdString();
 }
 

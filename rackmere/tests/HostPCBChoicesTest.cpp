@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTransform>
 
+#include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -287,4 +290,104 @@ TEST(HostPCBChoicesChild, DISABLED_AScriptAsksTheUserOnTheBoardsView) {
 TEST(HostPCBChoicesRun, AScriptAsksTheUserOnTheBoardsViewInTheRunningProgram) {
     host_driver::RunChildScenario(u"HostPCBChoicesChild.DISABLED_AScriptAsksTheUserOnTheBoardsView"_qs,
                                   QString());
+}
+
+namespace {
+
+// A script waits for the user on the board's view (a click, then a choice in the list of the
+// objects under a point); each time the user stops it instead.
+const char* const cStoppedScript = R"(procedure Note(Text);
+var F;
+begin
+  AssignFile(F, '%1');
+  if FileExists('%1') then Append(F) else Rewrite(F);
+  Writeln(F, Text);
+  CloseFile(F);
+end;
+
+procedure Click;
+var Board, X, Y;
+begin
+  Board := PCBServer.GetPCBBoardByPath('%2');
+  Note('click asked');
+  Board.ChooseLocation(X, Y, 'Wait for the stop');
+  Note('click went on');
+end;
+
+procedure List;
+var Board;
+begin
+  Board := PCBServer.GetPCBBoardByPath('%2');
+  Note('list asked');
+  Board.GetObjectAtXYAskUserIfAmbiguous(MMsToCoord(30), MMsToCoord(-10), MkSet(eTrackObject, eViaObject),
+    MkSet(eTopLayer), eEditAction_Select);
+  Note('list went on');
+end;
+)";
+
+QWidget* ShownChooser() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("PcbChooseObjectForm") && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(HostPCBChoiceStopChild, DISABLED_AScriptStoppedWhileAChoiceWaitsEndsAtOnce) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb choice stop"));
+    const QString board =
+        testing_support::WriteFile(dir + QStringLiteral("/Choices.kicad_pcb"), cChoicesBoard);
+    const QString out = dir + QStringLiteral("/out.txt");
+    testing_support::WriteFile(dir + QStringLiteral("/Stopped.pas"),
+                               QString::fromLatin1(cStoppedScript).arg(out, board).toUtf8());
+    // Run from a script project, as the rack's stop ends a project's run.
+    const QString project = host_driver::WriteScriptProject(dir + QStringLiteral("/Stopped.PrjScr"),
+                                                            {QStringLiteral("Stopped.pas")});
+    host_driver::TWorkspaceHost host({project, board});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    for (const char* procedure : {"Click", "List"}) {
+        SCOPED_TRACE(procedure);
+        bool offered = false, acted = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* view = BoardView();
+            const bool waiting = view && (view->property("Choosing").toBool() || ShownChooser());
+            if (!waiting || acted) return;
+            acted = true;
+            if (ShownChooser())
+                SaveScreenshot(*ShownChooser(), QStringLiteral("pcb_choice_list_before_stop"));
+            // The rack's "Stop Script", which it offers while the script runs.
+            main->UpdateRunScriptAction();
+            offered = main->ActionStopScript->isVisible();
+            main->ActionStopScript->trigger();
+        });
+        user.start(20);
+        host.Send(
+            "Quillrun:RunScript",
+            QStringLiteral("ProjectName=%1|ProcName=Stopped>%2").arg(project, QLatin1String(procedure)));
+        user.stop();
+        ASSERT_TRUE(acted) << "the script never waited for a choice";
+        EXPECT_TRUE(offered);
+        // The run came back to be stopped: nothing after the choice ran, the view chooses
+        // nothing any more, the list is gone and the scripting system is idle.
+        QWidget* view = BoardView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(view->property("Choosing").toBool());
+        EXPECT_EQ(ShownChooser(), nullptr);
+        const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+        ASSERT_TRUE(quillrun);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return quillrun->GetDebugger()->GetState() == cDebuggerState_Idle; }, 5000));
+    }
+    SaveScreenshot(*BoardView(), QStringLiteral("pcb_choice_stopped"));
+    EXPECT_EQ(testing_support::ReadFile(out).toStdString(), "click asked\nlist asked\n");
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostPCBChoiceStopRun, AScriptStoppedWhileAChoiceWaitsEndsAtOnceInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        u"HostPCBChoiceStopChild.DISABLED_AScriptStoppedWhileAChoiceWaitsEndsAtOnce"_qs, QString());
 }

@@ -277,6 +277,37 @@ end;
 )");
 }
 
+// The DelphiScript text after two walks of a board's objects of a kind: Nth(Board, Kind, N)
+// gives the Nth (nil past the last), Count(Board, Kind) how many there are.
+inline QByteArray WithBoardWalks(const char* Script) {
+    return QByteArray(R"(function Nth(Board, Kind, N);
+var It, I;
+begin
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(Kind));
+  Result := It.FirstPCBObject;
+  for I := 2 to N do Result := It.NextPCBObject;
+  Board.BoardIterator_Destroy(It);
+end;
+
+function Count(Board, Kind);
+var It, O;
+begin
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(Kind));
+  Result := 0;
+  O := It.FirstPCBObject;
+  while O <> nil do
+  begin
+    Result := Result + 1;
+    O := It.NextPCBObject;
+  end;
+  Board.BoardIterator_Destroy(It);
+end;
+
+)") + Script;
+}
+
 // Runs the DelphiScript text's Main in the program with the documents open: the text's %1
 // is the file its lines go to, %2 the first document. Gives the lines, trimmed, and in
 // Shown the boxes the run showed.

@@ -33,3 +33,8 @@ private:
     QString FExpression;
     intptr_t FNumber;
 };
+
+// The system notification (ISystemNotification) the scripting system broadcasts when the user
+// stops a running or paused script: a module that holds the script in a wait of its own (a
+// choice on a view) ends the wait, so that the run comes back to be stopped.
+constexpr int32_t cScriptStopRequestedCode = 0x51520001;

@@ -84,6 +84,16 @@ template <> struct TScriptType<uint32_t> {
     static TScriptValue ToValue(uint32_t v) { return TScriptValue(int64_t{v}); }
 };
 
+// A window handle (HWND, pointer-sized): a number, as a script holds any.
+template <> struct TScriptType<uintptr_t> {
+    static constexpr const char* Name_ = "HWND";
+    static constexpr int32_t Size_ = 8;
+    static uintptr_t FromValue(const TScriptValue& v) {
+        return ScriptMarshalDetail::CheckedInteger<uintptr_t>(v, Name_);
+    }
+    static TScriptValue ToValue(uintptr_t v) { return TScriptValue(static_cast<int64_t>(v)); }
+};
+
 // A Boolean from a text reads the text ("False", "0"), not its first character.
 template <> struct TScriptType<bool> {
     static constexpr const char* Name_ = "Boolean";

@@ -1337,7 +1337,7 @@ def finish_text(out):
 # IDL types that cross to scripts as they are (their C++ forms have a script type).
 SCRIPT_VALUE_TYPES = {"Integer", "Cardinal", "Word", "Byte", "SmallInt", "ShortInt", "Int64", "Boolean", "LongBool",
                       "WordBool",
-                      "Double", "Single", "TColor", "TShiftState", "TFontStyles", "TFontCharset", "Variant",
+                      "Double", "Single", "TColor", "TShiftState", "TFontStyles", "TFontCharset", "Variant", "HWND",
                       "OleVariant"}
 
 

@@ -19,7 +19,7 @@ namespace {
 
 bool IsIntegerType(const QString& type) {
     static const QStringList integers{u"Integer"_qs,  u"Cardinal"_qs, u"Word"_qs, u"Byte"_qs,
-                                      u"SmallInt"_qs, u"ShortInt"_qs, u"Int64"_qs};
+                                      u"SmallInt"_qs, u"ShortInt"_qs, u"Int64"_qs, u"HWND"_qs};
     return integers.contains(type);
 }
 
