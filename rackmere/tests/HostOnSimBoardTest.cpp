@@ -332,9 +332,15 @@ QWidget* OpenTheDebugger(QWidget* APanel) {
     return shown ? debugger : nullptr;
 }
 
+// The verdict of a core that has a self-test and passes it.
+const QString cDiagnosticPassed = u" - Passed"_qs;
+// A core without a self-test: nothing runs, and the box says so.
+const QString cNoSelfTest = u" core has no self-test, so nothing was tested."_qs;
+
 // The debugger's "Run Diagnostic": the core's self-test, each step (ASteps among them) in
-// the Output panel, and its verdict in a box.
-void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs, const QStringList& ASteps) {
+// the Output panel, and its verdict (ending in AVerdict) in a box.
+void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs, const QStringList& ASteps,
+                                  const QString& AVerdict = cDiagnosticPassed) {
     auto* run = ADebugger.findChild<QAction*>(u"Button_Diagnostic"_qs);
     ASSERT_TRUE(run);
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -349,7 +355,11 @@ void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs, cons
         EXPECT_TRUE(said.contains(step)) << step.toStdString() << "\nin the Output panel:\n"
                                          << said.join(u'\n').toStdString();
     ASSERT_EQ(ADialogs.Shown.size(), 1) << ADialogs.Shown.join(u'\n').toStdString();
-    EXPECT_TRUE(ADialogs.Shown[0].endsWith(u" - Passed"_qs)) << ADialogs.Shown[0].toStdString();
+    EXPECT_TRUE(ADialogs.Shown[0].endsWith(AVerdict)) << ADialogs.Shown[0].toStdString();
+    if (AVerdict.endsWith(cNoSelfTest)) {
+        EXPECT_FALSE(ADialogs.Shown[0].contains(u"Passed"_qs) || ADialogs.Shown[0].contains(u"Failed"_qs));
+        EXPECT_EQ(workspace->DM_GetOutputLineCount(), before) << "no test wrote a line";
+    }
     ADialogs.Shown.clear();
 }
 
@@ -430,6 +440,7 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
         QString Form;
         const char* WorkingRegister;
         QStringList Steps;
+        QString Verdict;
         int32_t Index = -1;
         InterfacePtr<IKorvoDevice> Link;
     };
@@ -437,16 +448,24 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
                                      u"Mrw80Form"_qs,
                                      "Label_Edit_A",
                                      {u"Register Test:1"_qs, u"Register Test:5"_qs, u"Memory Test:20"_qs},
+                                     cDiagnosticPassed,
                                      -1,
                                      nullptr},
                                TCore{u"MRW51A_D"_qs,
                                      u"Mrw51Form"_qs,
                                      "Label_Edit_A",
                                      {u"Register Test:1"_qs, u"Register Test:5"_qs},
+                                     cDiagnosticPassed,
                                      -1,
                                      nullptr},
-                               // The 12-bit core's self-test has no steps of its own: it passes.
-                               TCore{u"MRW165B_D"_qs, u"Mrw165Form"_qs, "Label_Edit_W", {}, -1, nullptr}};
+                               // The 12-bit core has no self-test: its diagnostic says so.
+                               TCore{u"MRW165B_D"_qs,
+                                     u"Mrw165Form"_qs,
+                                     "Label_Edit_W",
+                                     {},
+                                     u" - Not run: the MRW165B"_qs + cNoSelfTest,
+                                     -1,
+                                     nullptr}};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const TDeviceLinks links = SoftDeviceLinks();
@@ -486,7 +505,7 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
         SaveShot(panel, u"HostRack_"_qs + core.Form);
         // The debugger's self-test of the core: registers, then memory.
         if (QWidget* debugger = OpenTheDebugger(panel)) {
-            RunDiagnosticFromTheDebugger(*debugger, dialogs, core.Steps);
+            RunDiagnosticFromTheDebugger(*debugger, dialogs, core.Steps, core.Verdict);
             debugger->close();
         } else {
             ADD_FAILURE() << "no window holds the debugger panel";
@@ -617,6 +636,13 @@ TEST(HostOnSimBoardChild, DISABLED_SoftCorePanels) {
         StepFromThePanel(core.Panel, next);
         EXPECT_EQ(next, at == 0x100 ? 0x104u : 0x100u);
         SaveShot(core.Panel, u"HostRack_"_qs + QLatin1String(core.Form));
+        // Neither core has a self-test: the debugger's diagnostic runs nothing and says so.
+        if (QWidget* debugger = OpenTheDebugger(core.Panel)) {
+            RunDiagnosticFromTheDebugger(*debugger, live.Dialogs, {}, cNoSelfTest);
+            debugger->close();
+        } else {
+            ADD_FAILURE() << "no window holds the debugger panel";
+        }
     }
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
 
