@@ -416,6 +416,17 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
         debugger->close();
     }
 
+    // The board controller's firmware, from the file the process names (as a script sends it),
+    // goes into the core's memory: the image, its CRC-32 and length, then the start marker.
+    const QString image = testing_support::WriteFile(testing_support::MakeTempDir() + u"/abc.bin"_qs, "abc");
+    dialogs.Shown.clear();
+    host.SendCommand("Gatecraft:ProgramFirmware", u"FileName="_qs + image);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    std::array<uint32_t, 15> firmware{};
+    program->ReadMemory(firmware.data(), 0x20000000, int32_t(firmware.size()));
+    EXPECT_EQ(firmware, (std::array<uint32_t, 15>{0xFF, 0xFF, 0xFF, 0xFF, 0x35, 0x24, 0x41, 0xC2, 0, 0, 0, 3,
+                                                  'a', 'b', 'c'}));
+
     // The panel leaves the rack as the devices view's entry takes it away.
     host.SendCommand("Gatecraft:DeviceAction",
                      u"Target=SoftDevice|Action=HideViewer|Index="_qs + QString::number(index + 1));
