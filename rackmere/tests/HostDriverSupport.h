@@ -347,6 +347,7 @@ public:
                 if (auto* grid = window->findChild<QTreeView*>(u"Grid_Summary"_qs); grid && grid->model())
                     ReadRows(*grid->model(), QModelIndex());
                 gui_fakes::SaveShot(window, FShot);
+                if (PrintFirst) Print(*window);
                 if (auto* close = window->findChild<QPushButton*>(u"Button_Close"_qs)) close->click();
             }
         });
@@ -354,8 +355,23 @@ public:
     }
     int Shown = 0;
     QStringList Rows;
+    // Whether the summary is printed before it is closed; the report window it opens is read
+    // (its title and status line) and closed.
+    bool PrintFirst = false;
+    QString ReportTitle, ReportStatus;
 
 private:
+    void Print(QWidget& ASummary) {
+        if (auto* print = ASummary.findChild<QPushButton*>(u"Button_Print"_qs)) print->click();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == u"ReportWindow"_qs) {
+                if (auto* title = window->findChild<QLabel*>(u"Label_Title"_qs)) ReportTitle = title->text();
+                if (auto* status = window->findChild<QLabel*>(u"Label_Status"_qs)) ReportStatus = status->text();
+                gui_fakes::SaveShot(window, FShot + u"-printed"_qs);
+                window->close();
+            }
+    }
+
     // Sections and their rows, in order.
     void ReadRows(const QAbstractItemModel& AModel, const QModelIndex& AParent) {
         for (int row = 0; row < AModel.rowCount(AParent); ++row) {

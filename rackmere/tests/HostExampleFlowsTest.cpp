@@ -66,6 +66,7 @@ void RunsItsWholeFlow(const QString& Workspace, const QString& Project, bool ABo
     // The flow's results summary is pictured and closed at its end, as the user closes it.
     host_driver::TSummaryReader summary(QStringLiteral("flow-summary-") +
                                         QFileInfo(Project).completeBaseName());
+    summary.PrintFirst = true;
     host.Send("Gatecraft:FlowAction",
               QStringLiteral("Action=CompileHardDeviceFileAndDownload|Index=%1").arg(index + 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return device->GetDeviceState() == eDeviceState_Programmed; },
@@ -78,6 +79,9 @@ void RunsItsWholeFlow(const QString& Workspace, const QString& Project, bool ABo
     // The vendor's report summarised: the Xilinx map's slices, the Quartus fitter's logic elements.
     EXPECT_TRUE(summary.Rows.join(u'\n').contains(ABoardFpga ? u"Slices"_qs : u"Total logic elements"_qs))
         << summary.Rows.join(u'\n').toStdString();
+    // Its Print lays the summary out with the layout the installation ships.
+    EXPECT_EQ(summary.ReportTitle, QStringLiteral("Results Summary"));
+    EXPECT_TRUE(summary.ReportStatus.endsWith(QStringLiteral(" rows"))) << summary.ReportStatus.toStdString();
     const QStringList messages = Messages(workspace);
     EXPECT_TRUE(messages.filter(QStringLiteral("[Error]")).isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_TRUE(messages.filter(QStringLiteral("Missing sub-Project")).isEmpty())
