@@ -359,6 +359,8 @@ public:
     // (its title and status line) and closed.
     bool PrintFirst = false;
     QString ReportTitle, ReportStatus;
+    // The Report menu's entries whose vendor report then is an open document.
+    QStringList OpenedReports;
 
 private:
     void Print(QWidget& ASummary) {
@@ -366,10 +368,22 @@ private:
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible() && window->objectName() == u"ReportWindow"_qs) {
                 if (auto* title = window->findChild<QLabel*>(u"Label_Title"_qs)) ReportTitle = title->text();
-                if (auto* status = window->findChild<QLabel*>(u"Label_Status"_qs)) ReportStatus = status->text();
+                if (auto* status = window->findChild<QLabel*>(u"Label_Status"_qs))
+                    ReportStatus = status->text();
                 gui_fakes::SaveShot(window, FShot + u"-printed"_qs);
                 window->close();
             }
+        // Each section's Report entry opens its vendor report as a document.
+        auto* report = ASummary.findChild<QPushButton*>(u"Button_Report"_qs);
+        auto* menu = ASummary.findChild<QMenu*>(u"Popup_Report"_qs);
+        if (!report || !menu || !report->isEnabled()) return;
+        report->click();
+        menu->hide();
+        const InterfacePtr<IClient> client = Client();
+        for (QAction* entry : menu->actions()) {
+            entry->trigger();
+            if (client && client->GetDocumentByPath(entry->toolTip())) OpenedReports << entry->text();
+        }
     }
 
     // Sections and their rows, in order.

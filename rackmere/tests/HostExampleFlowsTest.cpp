@@ -82,6 +82,8 @@ void RunsItsWholeFlow(const QString& Workspace, const QString& Project, bool ABo
     // Its Print lays the summary out with the layout the installation ships.
     EXPECT_EQ(summary.ReportTitle, QStringLiteral("Results Summary"));
     EXPECT_TRUE(summary.ReportStatus.endsWith(QStringLiteral(" rows"))) << summary.ReportStatus.toStdString();
+    // Its Report menu opens the vendor's reports.
+    EXPECT_FALSE(summary.OpenedReports.isEmpty());
     const QStringList messages = Messages(workspace);
     EXPECT_TRUE(messages.filter(QStringLiteral("[Error]")).isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_TRUE(messages.filter(QStringLiteral("Missing sub-Project")).isEmpty())
