@@ -13,6 +13,7 @@
 #include <map>
 #include <typeinfo>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -1964,4 +1965,51 @@ TEST(HostOnSimBoard, CustomInstrumentsRunTheirDesignedPanelsInTheRackAndInAPanel
     RunHostChild(u"DISABLED_CustomInstruments"_qs, devices);
     // On a display, too: what the screen shows is what the panels draw.
     RunHostChild(u"DISABLED_CustomInstruments"_qs, devices, QString(), u"1"_qs, QString(), true);
+}
+
+// Every button of every panel in the rack, clicked as the user clicks it: each either acts
+// at once or opens its dialog, which is cancelled; none tells of an error, and the program
+// goes on.
+TEST(HostOnSimBoardChild, DISABLED_EveryButtonOfTheRack) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    TInstrumentHolderForm& rack = *live.Form->Manager->Rack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() >= 4; }, cStepTimeout));
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() &&
+                                                                 !qobject_cast<QMessageBox*>(dialog)) {
+                opened << dialog->windowTitle();
+                dialog->reject();
+            }
+    });
+    watch.start(50);
+    // The generator's divisor as the user types it before writing it.
+    for (rackmere::TInstrumentPanel* tile : rack.Tiles)
+        if (auto* divisor = tile->findChild<QLineEdit*>(u"Edit_Divisor"_qs)) divisor->setText(u"2"_qs);
+    QStringList clicked;
+    for (rackmere::TInstrumentPanel* tile : rack.Tiles)
+        for (QAbstractButton* button : tile->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || !button->isEnabled() || button->objectName().isEmpty()) continue;
+            clicked << button->objectName();
+            live.Dialogs.Shown.clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(live.Dialogs.Shown.isEmpty())
+                << button->objectName().toStdString() << ": " << live.Dialogs.Shown.join(u'\n').toStdString();
+        }
+    watch.stop();
+    EXPECT_GE(clicked.size(), 50) << clicked.join(u' ').toStdString();
+    // The panels' option and choice dialogs, each opened by its button.
+    for (const QString& title :
+         {u"Choose Gating Period"_qs, u"Counter Module - Options"_qs, u"Choose Time-base Frequency"_qs,
+          u"Choose Frequency"_qs, u"Choose File To Save Terminal Log..."_qs, u"Digital I/O Module - Options"_qs})
+        EXPECT_TRUE(opened.contains(title)) << title.toStdString() << " among " << opened.join(u'|').toStdString();
+    GoOffLine(live.Form);
+}
+
+TEST(HostOnSimBoard, EveryButtonOfTheRacksPanelsActsOrOpensItsDialog) {
+    RunHostChild(u"DISABLED_EveryButtonOfTheRack"_qs, QString());
 }
