@@ -749,6 +749,32 @@ void ReloadFilesIntoTheMemory(QWidget& AEditorWindow, TDialogLog& ADialogs) {
     ADialogs.Shown.clear();
 }
 
+// Every entry of the memory editor's menus, chosen as the user chooses it: each acts at once
+// or opens its dialog, which is cancelled; none tells of an error. Answers the dialogs' titles.
+QStringList EveryMemoryMenuEntry(QWidget& AEditorWindow, TDialogLog& ADialogs) {
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(window);
+                dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
+                opened << dialog->windowTitle();
+                dialog->reject();
+            }
+    });
+    watch.start(50);
+    for (QAction* entry : AEditorWindow.findChildren<QAction*>()) {
+        if (!entry->objectName().startsWith(u"MenuItem_"_qs) || !entry->isVisible() || !entry->isEnabled())
+            continue;
+        ADialogs.Shown.clear();
+        entry->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ADialogs.Shown.isEmpty())
+            << entry->objectName().toStdString() << ": " << ADialogs.Shown.join(u'\n').toStdString();
+    }
+    return opened;
+}
+
 TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
     TLiveHost live;
     ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
@@ -799,7 +825,16 @@ TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
         for (const QTableView* grid : window->findChildren<QTableView*>())
             EXPECT_LE(grid->model()->rowCount(), 65536) << grid->objectName().toStdString();
         EXPECT_GE(window->width(), 300);
-        if (title == u"Memory Instrument - "_qs) ReloadFilesIntoTheMemory(*window, dialogs);
+        if (title == u"Memory Instrument - "_qs) {
+            ReloadFilesIntoTheMemory(*window, dialogs);
+            // With no file named, a reload asks for one too.
+            window->findChild<QComboBox*>(u"Edit_ObjectCodeFilename"_qs)->setEditText(QString());
+            const QStringList asked = EveryMemoryMenuEntry(*window, dialogs);
+            for (const QString& dialog :
+                 {u"Choose Filename to Load"_qs, u"Choose Memory Area"_qs, u"Memory View Properties"_qs})
+                EXPECT_TRUE(asked.contains(dialog))
+                    << dialog.toStdString() << " among " << asked.join(u'|').toStdString();
+        }
         QTest::qWait(300);
         SaveShot(window, shot);
         // Closed by the user and opened again from the tile: the same window comes back.
@@ -1979,8 +2014,8 @@ TEST(HostOnSimBoardChild, DISABLED_EveryButtonOfTheRack) {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() &&
-                                                                 !qobject_cast<QMessageBox*>(dialog)) {
+            if (auto* dialog = qobject_cast<QDialog*>(window);
+                dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
                 opened << dialog->windowTitle();
                 dialog->reject();
             }
@@ -2005,8 +2040,10 @@ TEST(HostOnSimBoardChild, DISABLED_EveryButtonOfTheRack) {
     // The panels' option and choice dialogs, each opened by its button.
     for (const QString& title :
          {u"Choose Gating Period"_qs, u"Counter Module - Options"_qs, u"Choose Time-base Frequency"_qs,
-          u"Choose Frequency"_qs, u"Choose File To Save Terminal Log..."_qs, u"Digital I/O Module - Options"_qs})
-        EXPECT_TRUE(opened.contains(title)) << title.toStdString() << " among " << opened.join(u'|').toStdString();
+          u"Choose Frequency"_qs, u"Choose File To Save Terminal Log..."_qs,
+          u"Digital I/O Module - Options"_qs})
+        EXPECT_TRUE(opened.contains(title))
+            << title.toStdString() << " among " << opened.join(u'|').toStdString();
     GoOffLine(live.Form);
 }
 
