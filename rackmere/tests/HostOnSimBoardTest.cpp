@@ -749,20 +749,28 @@ void ReloadFilesIntoTheMemory(QWidget& AEditorWindow, TDialogLog& ADialogs) {
     ADialogs.Shown.clear();
 }
 
+// Every dialog that opens while it lives, other than message boxes, cancelled as the user
+// cancels it; Opened holds their titles in order.
+struct TCancelledDialogs {
+    TCancelledDialogs() {
+        QObject::connect(&Watch, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window);
+                    dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
+                    Opened << dialog->windowTitle();
+                    dialog->reject();
+                }
+        });
+        Watch.start(50);
+    }
+    QStringList Opened;
+    QTimer Watch;
+};
+
 // Every entry of the memory editor's menus, chosen as the user chooses it: each acts at once
 // or opens its dialog, which is cancelled; none tells of an error. Answers the dialogs' titles.
 QStringList EveryMemoryMenuEntry(QWidget& AEditorWindow, TDialogLog& ADialogs) {
-    QStringList opened;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(window);
-                dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
-                opened << dialog->windowTitle();
-                dialog->reject();
-            }
-    });
-    watch.start(50);
+    TCancelledDialogs cancelled;
     for (QAction* entry : AEditorWindow.findChildren<QAction*>()) {
         if (!entry->objectName().startsWith(u"MenuItem_"_qs) || !entry->isVisible() || !entry->isEnabled())
             continue;
@@ -772,7 +780,7 @@ QStringList EveryMemoryMenuEntry(QWidget& AEditorWindow, TDialogLog& ADialogs) {
         EXPECT_TRUE(ADialogs.Shown.isEmpty())
             << entry->objectName().toStdString() << ": " << ADialogs.Shown.join(u'\n').toStdString();
     }
-    return opened;
+    return cancelled.Opened;
 }
 
 TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
@@ -2010,17 +2018,7 @@ TEST(HostOnSimBoardChild, DISABLED_EveryButtonOfTheRack) {
     ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
     TInstrumentHolderForm& rack = *live.Form->Manager->Rack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() >= 4; }, cStepTimeout));
-    QStringList opened;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(window);
-                dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
-                opened << dialog->windowTitle();
-                dialog->reject();
-            }
-    });
-    watch.start(50);
+    TCancelledDialogs cancelled;
     // The generator's divisor as the user types it before writing it.
     for (rackmere::TInstrumentPanel* tile : rack.Tiles)
         if (auto* divisor = tile->findChild<QLineEdit*>(u"Edit_Divisor"_qs)) divisor->setText(u"2"_qs);
@@ -2035,15 +2033,14 @@ TEST(HostOnSimBoardChild, DISABLED_EveryButtonOfTheRack) {
             EXPECT_TRUE(live.Dialogs.Shown.isEmpty())
                 << button->objectName().toStdString() << ": " << live.Dialogs.Shown.join(u'\n').toStdString();
         }
-    watch.stop();
     EXPECT_GE(clicked.size(), 50) << clicked.join(u' ').toStdString();
     // The panels' option and choice dialogs, each opened by its button.
     for (const QString& title :
          {u"Choose Gating Period"_qs, u"Counter Module - Options"_qs, u"Choose Time-base Frequency"_qs,
           u"Choose Frequency"_qs, u"Choose File To Save Terminal Log..."_qs,
           u"Digital I/O Module - Options"_qs})
-        EXPECT_TRUE(opened.contains(title))
-            << title.toStdString() << " among " << opened.join(u'|').toStdString();
+        EXPECT_TRUE(cancelled.Opened.contains(title))
+            << title.toStdString() << " among " << cancelled.Opened.join(u'|').toStdString();
     GoOffLine(live.Form);
 }
 
