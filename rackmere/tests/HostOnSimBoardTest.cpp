@@ -333,6 +333,40 @@ QWidget* OpenTheDebugger(QWidget* APanel) {
     return shown ? debugger : nullptr;
 }
 
+// Every dialog that opens while it lives, other than message boxes, cancelled as the user
+// cancels it; Opened holds their titles in order.
+struct TCancelledDialogs {
+    TCancelledDialogs() {
+        QObject::connect(&Watch, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window);
+                    dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
+                    Opened << dialog->windowTitle();
+                    dialog->reject();
+                }
+        });
+        Watch.start(50);
+    }
+    QStringList Opened;
+    QTimer Watch;
+};
+
+// Every entry of the memory editor's menus, chosen as the user chooses it: each acts at once
+// or opens its dialog, which is cancelled; none tells of an error. Answers the dialogs' titles.
+QStringList EveryMemoryMenuEntry(QWidget& AEditorWindow, TDialogLog& ADialogs) {
+    TCancelledDialogs cancelled;
+    for (QAction* entry : AEditorWindow.findChildren<QAction*>()) {
+        if (!entry->objectName().startsWith(u"MenuItem_"_qs) || !entry->isVisible() || !entry->isEnabled())
+            continue;
+        ADialogs.Shown.clear();
+        entry->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ADialogs.Shown.isEmpty())
+            << entry->objectName().toStdString() << ": " << ADialogs.Shown.join(u'\n').toStdString();
+    }
+    return cancelled.Opened;
+}
+
 // The verdict of a core that has a self-test and passes it.
 const QString cDiagnosticPassed = u" - Passed"_qs;
 // A core without a self-test: nothing runs, and the box says so.
@@ -414,6 +448,9 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
                                      {u"Register Test:1"_qs, u"Register Test:5"_qs,
                                       u"Passed [Memory addr=0 length=12]"_qs,
                                       u"Passed [Memory addr=3 length=1]"_qs});
+        // The memory views' own menus, on the paused core, breakpoints among them.
+        const QStringList asked = EveryMemoryMenuEntry(*debugger, dialogs);
+        EXPECT_TRUE(asked.contains(u"Choose Memory Area"_qs)) << asked.join(u'|').toStdString();
         debugger->close();
     }
 
@@ -747,40 +784,6 @@ void ReloadFilesIntoTheMemory(QWidget& AEditorWindow, TDialogLog& ADialogs) {
     ASSERT_EQ(ADialogs.Shown.size(), 1) << ADialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(ADialogs.Shown[0].contains(u"Not a regular file"_qs)) << ADialogs.Shown[0].toStdString();
     ADialogs.Shown.clear();
-}
-
-// Every dialog that opens while it lives, other than message boxes, cancelled as the user
-// cancels it; Opened holds their titles in order.
-struct TCancelledDialogs {
-    TCancelledDialogs() {
-        QObject::connect(&Watch, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(window);
-                    dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
-                    Opened << dialog->windowTitle();
-                    dialog->reject();
-                }
-        });
-        Watch.start(50);
-    }
-    QStringList Opened;
-    QTimer Watch;
-};
-
-// Every entry of the memory editor's menus, chosen as the user chooses it: each acts at once
-// or opens its dialog, which is cancelled; none tells of an error. Answers the dialogs' titles.
-QStringList EveryMemoryMenuEntry(QWidget& AEditorWindow, TDialogLog& ADialogs) {
-    TCancelledDialogs cancelled;
-    for (QAction* entry : AEditorWindow.findChildren<QAction*>()) {
-        if (!entry->objectName().startsWith(u"MenuItem_"_qs) || !entry->isVisible() || !entry->isEnabled())
-            continue;
-        ADialogs.Shown.clear();
-        entry->trigger();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(ADialogs.Shown.isEmpty())
-            << entry->objectName().toStdString() << ": " << ADialogs.Shown.join(u'\n').toStdString();
-    }
-    return cancelled.Opened;
 }
 
 TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
