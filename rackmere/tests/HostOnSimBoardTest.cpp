@@ -2021,13 +2021,31 @@ TEST(HostOnSimBoardChild, DISABLED_EveryButtonOfTheRack) {
     ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
     TInstrumentHolderForm& rack = *live.Form->Manager->Rack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() >= 4; }, cStepTimeout));
+    // The crosspoint switch's panel, which the devices view's own soft-device rack shows (its
+    // Instrument entry), not the program's rack.
+    const TDeviceLinks links = SoftDeviceLinks();
+    std::vector<QWidget*> panels(rack.Tiles.begin(), rack.Tiles.end());
+    for (size_t i = 0; i < links.size(); ++i)
+        if (links[i]->GetDeviceName() == u"CROSSPOINT_SWITCH"_qs)
+            live.Host.SendCommand("Gatecraft:DeviceAction",
+                                  u"Target=SoftDevice|Action=ShowViewer|Index="_qs + QString::number(i + 1));
+    QWidget* crosspoint = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == u"Button_Apply"_qs) crosspoint = widget->parentWidget();
+            return crosspoint != nullptr;
+        },
+        cStepTimeout))
+        << "the crosspoint switch's panel is shown";
+    panels.push_back(crosspoint);
     TCancelledDialogs cancelled;
     // The generator's divisor as the user types it before writing it.
-    for (rackmere::TInstrumentPanel* tile : rack.Tiles)
-        if (auto* divisor = tile->findChild<QLineEdit*>(u"Edit_Divisor"_qs)) divisor->setText(u"2"_qs);
+    for (QWidget* panel : panels)
+        if (auto* divisor = panel->findChild<QLineEdit*>(u"Edit_Divisor"_qs)) divisor->setText(u"2"_qs);
     QStringList clicked;
-    for (rackmere::TInstrumentPanel* tile : rack.Tiles)
-        for (QAbstractButton* button : tile->findChildren<QAbstractButton*>()) {
+    for (QWidget* panel : panels)
+        for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
             if (!button->isVisible() || !button->isEnabled() || button->objectName().isEmpty()) continue;
             clicked << button->objectName();
             live.Dialogs.Shown.clear();
@@ -2037,6 +2055,8 @@ TEST(HostOnSimBoardChild, DISABLED_EveryButtonOfTheRack) {
                 << button->objectName().toStdString() << ": " << live.Dialogs.Shown.join(u'\n').toStdString();
         }
     EXPECT_GE(clicked.size(), 50) << clicked.join(u' ').toStdString();
+    // Without the design's configuration the switch has no signals to connect: Apply alone.
+    EXPECT_TRUE(clicked.contains(u"Button_Apply"_qs)) << clicked.join(u' ').toStdString();
     // The panels' option and choice dialogs, each opened by its button.
     for (const QString& title :
          {u"Choose Gating Period"_qs, u"Counter Module - Options"_qs, u"Choose Time-base Frequency"_qs,
