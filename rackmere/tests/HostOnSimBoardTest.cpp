@@ -334,7 +334,8 @@ QWidget* OpenTheDebugger(QWidget* APanel) {
 }
 
 // Every dialog that opens while it lives, other than message boxes, cancelled as the user
-// cancels it; Opened holds their titles in order.
+// cancels it, or with Accept its default button pressed as the user presses Enter (a dialog
+// that stays open then is cancelled); Opened holds their titles in order.
 struct TCancelledDialogs {
     TCancelledDialogs() {
         QObject::connect(&Watch, &QTimer::timeout, [this] {
@@ -342,11 +343,18 @@ struct TCancelledDialogs {
                 if (auto* dialog = qobject_cast<QDialog*>(window);
                     dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
                     Opened << dialog->windowTitle();
-                    dialog->reject();
+                    if (Accept)
+                        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                            if (button->isDefault() && button->isEnabled()) {
+                                button->click();
+                                break;
+                            }
+                    if (dialog->isVisible()) dialog->reject();
                 }
         });
         Watch.start(50);
     }
+    bool Accept = false;
     QStringList Opened;
     QTimer Watch;
 };
@@ -2044,16 +2052,20 @@ TEST(HostOnSimBoardChild, DISABLED_EveryButtonOfTheRack) {
     for (QWidget* panel : panels)
         if (auto* divisor = panel->findChild<QLineEdit*>(u"Edit_Divisor"_qs)) divisor->setText(u"2"_qs);
     QStringList clicked;
-    for (QWidget* panel : panels)
-        for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
-            if (!button->isVisible() || !button->isEnabled() || button->objectName().isEmpty()) continue;
-            clicked << button->objectName();
-            live.Dialogs.Shown.clear();
-            QTest::mouseClick(button, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(live.Dialogs.Shown.isEmpty())
-                << button->objectName().toStdString() << ": " << live.Dialogs.Shown.join(u'\n').toStdString();
-        }
+    // Each button twice: its dialog cancelled, then taken with its defaults.
+    for (const bool accept : {false, true}) {
+        cancelled.Accept = accept;
+        for (QWidget* panel : panels)
+            for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+                if (!button->isVisible() || !button->isEnabled() || button->objectName().isEmpty()) continue;
+                clicked << button->objectName();
+                live.Dialogs.Shown.clear();
+                QTest::mouseClick(button, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << button->objectName().toStdString() << ": "
+                                                          << live.Dialogs.Shown.join(u'\n').toStdString();
+            }
+    }
     EXPECT_GE(clicked.size(), 50) << clicked.join(u' ').toStdString();
     // Without the design's configuration the switch has no signals to connect: Apply alone.
     EXPECT_TRUE(clicked.contains(u"Button_Apply"_qs)) << clicked.join(u' ').toStdString();
