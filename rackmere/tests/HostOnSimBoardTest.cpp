@@ -359,6 +359,22 @@ struct TCancelledDialogs {
     QTimer Watch;
 };
 
+// Clicks every visible, enabled, named button of APanel as the user clicks it; none may tell
+// of an error. Answers the buttons' names.
+QStringList ClickEveryButton(QWidget& APanel, TDialogLog& ADialogs) {
+    QStringList clicked;
+    for (QAbstractButton* button : APanel.findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !button->isEnabled() || button->objectName().isEmpty()) continue;
+        clicked << button->objectName();
+        ADialogs.Shown.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ADialogs.Shown.isEmpty())
+            << button->objectName().toStdString() << ": " << ADialogs.Shown.join(u'\n').toStdString();
+    }
+    return clicked;
+}
+
 // Every entry of the memory editor's menus, chosen as the user chooses it: each acts at once
 // or opens its dialog, which is cancelled; none tells of an error. Answers the dialogs' titles.
 QStringList EveryMemoryMenuEntry(QWidget& AEditorWindow, TDialogLog& ADialogs) {
@@ -563,6 +579,11 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
         // The debugger's self-test of the core: registers, then memory.
         if (QWidget* debugger = OpenTheDebugger(panel)) {
             RunDiagnosticFromTheDebugger(*debugger, dialogs, core.Steps, core.Verdict);
+            // Every button of the debugger and of the panel, on the paused core and as it runs.
+            const TCancelledDialogs cancelled;
+            EXPECT_GE(ClickEveryButton(*debugger, dialogs).size(), 5);
+            EXPECT_GE(ClickEveryButton(*panel, dialogs).size(), 4);
+            core.Link->PauseProcessor();
             debugger->close();
         } else {
             ADD_FAILURE() << "no window holds the debugger panel";
@@ -696,6 +717,11 @@ TEST(HostOnSimBoardChild, DISABLED_SoftCorePanels) {
         // Neither core has a self-test: the debugger's diagnostic runs nothing and says so.
         if (QWidget* debugger = OpenTheDebugger(core.Panel)) {
             RunDiagnosticFromTheDebugger(*debugger, live.Dialogs, {}, cNoSelfTest);
+            // Every button of the debugger and of the panel, on the paused core and as it runs.
+            const TCancelledDialogs cancelled;
+            EXPECT_GE(ClickEveryButton(*debugger, live.Dialogs).size(), 5);
+            EXPECT_GE(ClickEveryButton(*core.Panel, live.Dialogs).size(), 4);
+            core.Core->PauseProcessor();
             debugger->close();
         } else {
             ADD_FAILURE() << "no window holds the debugger panel";
@@ -2056,15 +2082,7 @@ TEST(HostOnSimBoardChild, DISABLED_EveryButtonOfTheRack) {
     for (const bool accept : {false, true}) {
         cancelled.Accept = accept;
         for (QWidget* panel : panels)
-            for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
-                if (!button->isVisible() || !button->isEnabled() || button->objectName().isEmpty()) continue;
-                clicked << button->objectName();
-                live.Dialogs.Shown.clear();
-                QTest::mouseClick(button, Qt::LeftButton);
-                QCoreApplication::processEvents();
-                EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << button->objectName().toStdString() << ": "
-                                                          << live.Dialogs.Shown.join(u'\n').toStdString();
-            }
+            clicked << ClickEveryButton(*panel, live.Dialogs);
     }
     EXPECT_GE(clicked.size(), 50) << clicked.join(u' ').toStdString();
     // Without the design's configuration the switch has no signals to connect: Apply alone.
