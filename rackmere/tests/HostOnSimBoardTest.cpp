@@ -1561,6 +1561,11 @@ TEST(HostOnSimBoardChild, DISABLED_BoardPanelDialogs) {
             live.Dialogs.Shown.clear();
         }));
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    // Every button of the panel: each acts at once or opens its dialog, which is cancelled.
+    {
+        const TCancelledDialogs cancelled;
+        EXPECT_GE(ClickEveryButton(*panel, live.Dialogs).size(), 8);
+    }
     GoOffLine(live.Form);
 }
 
