@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -397,6 +398,32 @@ private:
 
     QString FShot;
     QTimer FWatch;
+};
+
+// Every dialog that opens while it lives, other than message boxes, cancelled as the user
+// cancels it, or with Accept its default button pressed as the user presses Enter (a dialog
+// that stays open then is cancelled); Opened holds their titles in order.
+struct TCancelledDialogs {
+    TCancelledDialogs() {
+        QObject::connect(&Watch, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window);
+                    dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
+                    Opened << dialog->windowTitle();
+                    if (Accept)
+                        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                            if (button->isDefault() && button->isEnabled()) {
+                                button->click();
+                                break;
+                            }
+                    if (dialog->isVisible()) dialog->reject();
+                }
+        });
+        Watch.start(50);
+    }
+    bool Accept = false;
+    QStringList Opened;
+    QTimer Watch;
 };
 
 // The configuration the board's configurable FPGA holds, wherever it stands on the hard chain.

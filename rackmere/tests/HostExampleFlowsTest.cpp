@@ -6,8 +6,10 @@
 // case per example.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
 
 #include "rackmere/forms/Main_Form.h"
@@ -89,6 +91,48 @@ void RunsItsWholeFlow(const QString& Workspace, const QString& Project, bool ABo
     EXPECT_TRUE(messages.filter(QStringLiteral("Missing sub-Project")).isEmpty())
         << messages.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+
+    // The devices view's strip under the FPGA: each stage's Properties button opens the
+    // stage's options, which are cancelled; its report button opens the stage's reports.
+    form->ActionDevices->trigger();
+    // Each category of the strip opened, as the user opens it, to show its stages.
+    const auto buttonsTipped = [](const QString& ATip) {
+        std::vector<QPushButton*> found;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (QPushButton* button : window->findChildren<QPushButton*>())
+                if (button->isVisible() && button->isEnabled() && button->toolTip().endsWith(ATip))
+                    found.push_back(button);
+        return found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !buttonsTipped(QStringLiteral("Expand/Collapse")).empty(); },
+                                host_driver::cBoardStepTimeout));
+    for (size_t i = 0, count = buttonsTipped(QStringLiteral("Expand/Collapse")).size(); i < count; ++i) {
+        const std::vector<QPushButton*> expanders = buttonsTipped(QStringLiteral("Expand/Collapse"));
+        if (i < expanders.size()) expanders[i]->click();
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    std::vector<QPushButton*> properties;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !(properties = buttonsTipped(QStringLiteral(" Properties"))).empty(); },
+                        host_driver::cBoardStepTimeout))
+        << "the strip offers the stages' properties";
+    {
+        const host_driver::TCancelledDialogs cancelled;
+        // The strip is laid out again as the stages change: each button is found afresh.
+        const size_t count = properties.size();
+        for (size_t i = 0; i < count; ++i) {
+            properties = buttonsTipped(QStringLiteral(" Properties"));
+            if (i >= properties.size()) break;
+            QPushButton* button = properties[i];
+            dialogs.Shown.clear();
+            button->click();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialogs.Shown.isEmpty())
+                << button->toolTip().toStdString() << ": " << dialogs.Shown.join(u'\n').toStdString();
+        }
+        EXPECT_FALSE(cancelled.Opened.isEmpty()) << "a stage's options dialog opened";
+    }
     host_driver::GoOffline(form);
 }
 

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -333,44 +334,26 @@ QWidget* OpenTheDebugger(QWidget* APanel) {
     return shown ? debugger : nullptr;
 }
 
-// Every dialog that opens while it lives, other than message boxes, cancelled as the user
-// cancels it, or with Accept its default button pressed as the user presses Enter (a dialog
-// that stays open then is cancelled); Opened holds their titles in order.
-struct TCancelledDialogs {
-    TCancelledDialogs() {
-        QObject::connect(&Watch, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(window);
-                    dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
-                    Opened << dialog->windowTitle();
-                    if (Accept)
-                        for (QPushButton* button : dialog->findChildren<QPushButton*>())
-                            if (button->isDefault() && button->isEnabled()) {
-                                button->click();
-                                break;
-                            }
-                    if (dialog->isVisible()) dialog->reject();
-                }
-        });
-        Watch.start(50);
-    }
-    bool Accept = false;
-    QStringList Opened;
-    QTimer Watch;
-};
+using host_driver::TCancelledDialogs;
 
 // Clicks every visible, enabled, named button of APanel as the user clicks it; none may tell
 // of an error. Answers the buttons' names.
 QStringList ClickEveryButton(QWidget& APanel, TDialogLog& ADialogs) {
     QStringList clicked;
-    for (QAbstractButton* button : APanel.findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || !button->isEnabled() || button->objectName().isEmpty()) continue;
+    // A click may lay the panel out again: a button it freed is passed over.
+    std::vector<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* button : APanel.findChildren<QAbstractButton*>())
+        buttons.emplace_back(button);
+    for (const QPointer<QAbstractButton>& button : buttons) {
+        if (!button || !button->isVisible() || !button->isEnabled() || button->objectName().isEmpty())
+            continue;
         clicked << button->objectName();
         ADialogs.Shown.clear();
-        QTest::mouseClick(button, Qt::LeftButton);
+        const QString name = button->objectName();
+        QTest::mouseClick(button.data(), Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_TRUE(ADialogs.Shown.isEmpty())
-            << button->objectName().toStdString() << ": " << ADialogs.Shown.join(u'\n').toStdString();
+            << name.toStdString() << ": " << ADialogs.Shown.join(u'\n').toStdString();
     }
     return clicked;
 }
