@@ -97,6 +97,7 @@ public:
     uint32_t InsertSoftBreakpoint(int32_t Space, int64_t Address) override;
     LongBool RemoveSoftBreakpoint(int32_t Space, int64_t Address, uint32_t Saved) override;
     LongBool RunDiagnostic() override;
+    bool HasSelfTest() noexcept override { return true; }
 
     // What the last diagnostic reported, line by line, as the output panel got it.
     const QStringList& DiagnosticLines() const { return FDiagnosticLog.Lines(); }

@@ -119,6 +119,7 @@ public:
     LongBool InitDownload(int32_t) override;
     LongBool FinishDownload(int32_t) override;
     LongBool RunDiagnostic() override;
+    bool HasSelfTest() noexcept override { return true; }
     LongBool LittleEndian() override { return FBigEndian ? 0 : -1; }
     LongBool ResetDevice() override;
     TDeviceState GetDeviceState() override { return eDeviceState_Programmed; }

@@ -105,7 +105,7 @@ public:
     // core leave it running; writes leave it paused.
     LongBool ReadMemory(int32_t Space, void* Buffer, int64_t Address, int32_t Count) override;
     LongBool WriteMemory(int32_t Space, void* Buffer, int64_t Address, int32_t Count) override;
-    // The cores have no self-test.
+    // The cores have no self-test: the answer is fixed, and HasSelfTest says nothing ran.
     LongBool RunDiagnostic() override { return -1; }
 
     // ---- The core's own moves ----

@@ -93,6 +93,7 @@ public:
     void RunSteps(int32_t StepCount) override;
     // The self-test with both parts.
     LongBool RunDiagnostic() override { return RunSelfTest(true, true) ? -1 : 0; }
+    bool HasSelfTest() noexcept override { return true; }
 
     // ---- Self-test ----
     // False without a JTAG channel: nothing was tested.

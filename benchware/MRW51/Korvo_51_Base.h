@@ -126,6 +126,7 @@ public:
     LongBool ReadMemory(int32_t Space, void* Buffer, int64_t Address, int32_t Count) override;
     LongBool WriteMemory(int32_t Space, void* Buffer, int64_t Address, int32_t Count) override;
     LongBool RunDiagnostic() override { return RunSelfTest() ? -1 : 0; }
+    bool HasSelfTest() noexcept override { return true; }
 
     // ---- Self-test ----
     // Raises without a JTAG channel: nothing was tested.

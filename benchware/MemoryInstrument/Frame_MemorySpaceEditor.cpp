@@ -28,6 +28,7 @@
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/deviceforms/Options_MemorySpace.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/util/RT_Numbers.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -104,6 +105,7 @@ TMemorySpaceEditor::TMemorySpaceEditor(QWidget* Owner, bool ABreakpointsAllowed,
     Edit_ObjectCodeFilename->setToolTip(QStringLiteral("File to Download"));
     Edit_ObjectCodeFilename->RegKey = QStringLiteral("TFilenameAndAddressForm\\Edit_FileName");
     Edit_ObjectCodeFilename->LoadHistory();
+    if (const QString name = DefaultFileName(); !name.isEmpty()) Edit_ObjectCodeFilename->setEditText(name);
     bar->addWidget(Edit_ObjectCodeFilename, 1);
     Button_LoadFile = new QToolButton(this);
     Button_LoadFile->setObjectName(QStringLiteral("Button_LoadFile"));
@@ -462,13 +464,46 @@ void TMemorySpaceEditor::FillPattern(uint32_t Start, uint8_t Mode) {
 
 // ---- Files ----
 
+// The output folder of the frame's project; empty when the workspace does not know it.
+QString TMemorySpaceEditor::ProjectOutputFolder() const {
+    if (FProjectPath.isEmpty()) return QString();
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IProject> project =
+        workspace ? workspace->DM_GetProjectFromPath(FProjectPath) : nullptr;
+    return project ? project->DM_InitializeOutputPath(QString()) : QString();
+}
+
+// A relative name is the project's file beside it, else one the project's builds wrote;
+// a name neither holds is kept as typed.
+QString TMemorySpaceEditor::ResolveFileName(const QString& Name) const {
+    if (Name.isEmpty() || QFileInfo(Name).isAbsolute() || FProjectPath.isEmpty()) return Name;
+    const QString besideProject = QFileInfo(FProjectPath).dir().filePath(Name);
+    if (QFileInfo::exists(besideProject)) return besideProject;
+    const QString output = ProjectOutputFolder();
+    if (output.isEmpty()) return Name;
+    const QString inOutput = QDir(output).filePath(Name);
+    return QFileInfo::exists(inOutput) ? inOutput : Name;
+}
+
+// The program file the project's build writes for the device: the 32-bit cores load an ELF
+// image, the others an Intel HEX file; empty without project or device.
+QString TMemorySpaceEditor::DefaultFileName() const {
+    if (!FDevice) return QString();
+    const QString output = ProjectOutputFolder();
+    if (output.isEmpty()) return QString();
+    // The unique id's own extension, if any, gives way to the file's.
+    const QString id = FDevice->GetUniqueId();
+    const qsizetype dot = id.lastIndexOf(u'.');
+    const QString stem = QDir(output).filePath(dot > 0 ? id.left(dot) : id);
+    const QString device = FDevice->GetDeviceName().toUpper();
+    const bool elf = device.contains(QLatin1String("KVO32")) || device.contains(QLatin1String("PPC405")) ||
+                     device.contains(QLatin1String("MRW3000"));
+    return stem + (elf ? QStringLiteral(".abs") : QStringLiteral("_xrom.hex"));
+}
+
 void TMemorySpaceEditor::LoadFileClick(bool Ask) {
     if (!FDataSet || !FMemorySpace) return;
-    const auto resolve = [this](const QString& Name) {
-        if (QFileInfo(Name).isAbsolute() || FProjectPath.isEmpty()) return Name;
-        const QString expanded = QFileInfo(FProjectPath).dir().filePath(Name);
-        return QFileInfo::exists(expanded) ? expanded : Name;
-    };
+    const auto resolve = [this](const QString& Name) { return ResolveFileName(Name); };
     QString name = resolve(Edit_ObjectCodeFilename->currentText().trimmed());
     int64_t address = ElementOfCell(*FDataSet, FGrid->GetCurrentCell());
     const bool usable = QFileInfo(name).isAbsolute() && QFileInfo::exists(name);

@@ -86,6 +86,9 @@ public:
     void FillWithOnesClick() { FillPattern(1, 0); }
     void FillWithFFClick() { FillPattern(255, 0); }
     void LoadFileClick(bool Ask);
+    // The file box's name as a load takes it; relative names are looked up for the project.
+    QString ResolveFileName(const QString& Name) const;
+    QString DefaultFileName() const;
     void SaveMemoryContentsClick();
     void AddBreakpointClick();
     void ClearBreakpointClick();
@@ -117,6 +120,7 @@ private:
     InterfacePtr<IMemorySpace> FMemorySpace;
     TAbstractMemorySpaceOptions* FOptions;
     QString FProjectPath;
+    QString ProjectOutputFolder() const;
     bool FBreakpointsAllowed;
     std::unique_ptr<TKorvoMemDataSet> FDataSet;
     TXPDataSetHexEditor* FGrid = nullptr;

@@ -56,6 +56,7 @@ public:
 
     LongBool SaveProcessorState() override { return -1; }
     LongBool RestoreProcessorState() override { return -1; }
+    // No self-test: the answer is fixed, and HasSelfTest says nothing ran.
     LongBool RunDiagnostic() override { return 0; }
     void SingleStepProcessor() override {}
     void ResetProcessor() override {}

@@ -60,6 +60,7 @@ public:
 
     LongBool SaveProcessorState() override { return -1; }
     LongBool RestoreProcessorState() override { return -1; }
+    // No self-test: the answer is fixed, and HasSelfTest says nothing ran.
     LongBool RunDiagnostic() override { return 0; }
     LongBool LittleEndian() override { return -1; }
     void SingleStepProcessor() override {}

@@ -93,6 +93,7 @@ public:
     LongBool WriteMemory(int32_t Space, void* Buffer, int64_t Address, int32_t Count) override;
     LongBool LittleEndian() override { return 0; }
     LongBool RunDiagnostic() override { return RunSelfTest() ? -1 : 0; }
+    bool HasSelfTest() noexcept override { return true; }
     LongBool ResetDevice() override;
     TDeviceState GetDeviceState() override;
     // The driver loads no configuration: 0 bits programmed.

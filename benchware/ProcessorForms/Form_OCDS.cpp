@@ -16,14 +16,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "benchware/MemoryInstrument/Frame_MultiMemorySpaceEditors.h"
 #include "benchware/ProcessorForms/Frame_Disassembler.h"
 #include "platform/Color.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/deviceforms/Options_MemorySpace.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 
 namespace {
 
@@ -310,6 +313,13 @@ void TKorvoProcessorForm::ProcessorStopped(const InterfacePtr<INotification>& AN
     }
 }
 
+QString TKorvoProcessorForm::DeviceProjectPath(IKorvoDevice& ADevice) {
+    const InterfacePtr<IKorvoWorkbench> workbench = GetKorvoWorkbench();
+    const InterfacePtr<IProject> project =
+        workbench ? workbench->GetProjectFromDevice(InterfacePtr<IKorvoDevice>(&ADevice)) : nullptr;
+    return project ? project->DM_ProjectFullPath() : QString();
+}
+
 void TKorvoProcessorForm::UpdateCaption() {
     if (!FDevice) return;
     const QString name = FDevice->GetDeviceName();
@@ -330,6 +340,9 @@ void TKorvoProcessorForm::FormShow() {
     UpdateCaption();
     if (!FSetUpDone) {
         FSetUpDone = true;
+        // The panel is made when the core is found on its chain, before the devices view has
+        // matched it with its project: the project is asked for when the views are made.
+        if (FProject.isEmpty()) FProject = DeviceProjectPath(*FDevice);
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         FMemoryViews = new benchware::TMultiMemorySpaceEditors(Panel_MemorySpaces, true, FProject, FDevice);
         Panel_MemorySpaces->layout()->addWidget(FMemoryViews);
@@ -477,8 +490,23 @@ void TKorvoProcessorForm::Button_MCU_RunStepsClick() {
     RefreshMemoryViews();
 }
 
+// A core whose driver tests nothing answers RunDiagnostic all the same; that answer is neither
+// a pass nor a failure, so the user is told the core has no self-test. A driver that does not
+// say whether it tests is taken at its word.
+bool TKorvoProcessorForm::CoreHasSelfTest() const {
+    const InterfacePtr<IKorvoDriver> driver = FDevice->KorvoDriver();
+    if (!driver) return false;
+    InterfacePtr<benchware::IKorvoSelfTest> selfTest;
+    return !Supports(driver, selfTest) || selfTest->HasSelfTest();
+}
+
 void TKorvoProcessorForm::Button_DiagnosticClick() {
     const QString text = QStringLiteral("Diagnotic On ") + windowTitle();
+    if (!CoreHasSelfTest()) {
+        ShowInfo(text + QStringLiteral(" - Not run: the %1 core has no self-test, so nothing was tested.")
+                            .arg(FDevice->GetDeviceDisplayName()));
+        return;
+    }
     if (FDevice->RunDiagnostic())
         ShowInfo(text + QStringLiteral(" - Passed"));
     else

@@ -69,6 +69,9 @@ public:
     void Button_MCU_RunStepsClick();
     void Button_SingleStepClick();
     void Button_DiagnosticClick();
+    bool CoreHasSelfTest() const;
+    // The full path of the project the devices view matched with the device; empty when none.
+    static QString DeviceProjectPath(IKorvoDevice& ADevice);
     void Timer_PollingTimer();
     // While shown, the panel follows a core stopped or stepped by one that does not say so (a
     // breakpoint hit after the rack panel's Continue): a paused core whose program counter

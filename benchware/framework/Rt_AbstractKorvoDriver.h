@@ -117,7 +117,24 @@ inline constexpr uint8_t cDebugControlRegisterAddress = 64;
 // The select code of a Korvo register index 0..7, without the write bit.
 uint8_t KorvoRegisterSelectCode(int32_t RegisterIndex);
 
-class TKorvoDriver : public TKorvoDriverObject, public TNonRefCountedObject<IKorvoDriverImpl> {
+// Whether a driver's RunDiagnostic tests anything. A core without a self-test still answers
+// RunDiagnostic (callers rely on its fixed answer), but that answer was produced by nothing:
+// the debugger asks here first and tells the user the core has no self-test, rather than
+// showing it as a pass or a failure. Asked only inside this module, in the direct form.
+class IKorvoSelfTest : public IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{BDF62E28-8EEC-4FFB-B8CF-38B8FD4500BB}");
+    using Interface = IKorvoSelfTest;
+    using Parent = IInterface;
+
+    virtual bool HasSelfTest() noexcept = 0;
+
+protected:
+    ~IKorvoSelfTest() = default;
+};
+
+class TKorvoDriver : public TKorvoDriverObject,
+                     public TNonRefCountedObject<IKorvoDriverImpl, IKorvoSelfTest> {
 public:
     TKorvoDriver();
     // Releases the panel with this class's ReleaseResources; a driver that extends it
@@ -243,6 +260,8 @@ public:
     LongBool InitDownload(int32_t) override { return 0; }
     LongBool FinishDownload(int32_t) override { return 0; }
     LongBool RunDiagnostic() override { return -1; }
+    // Drivers whose RunDiagnostic runs a self-test answer true.
+    bool HasSelfTest() noexcept override { return false; }
     LongBool LittleEndian() override { return 0; }
     LongBool ResetDevice() override { return 0; }
     TDeviceState GetDeviceState() override { return TDeviceState(0); }

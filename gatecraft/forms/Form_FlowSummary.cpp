@@ -20,14 +20,16 @@
 #include "gatecraft/model/KorvoWorkspacePreferences.h"
 #include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
-#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/containers/XPPanels.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/output/RT_Report.h"
 #include "rtl/util/RT_Colors.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -216,6 +218,15 @@ void TFlowSummaryForm::Button_CopyClick() {
 
 void TFlowSummaryForm::Button_PrintClick() {
     if (!FSummaries) return;
+    // A button's handler: nothing may be raised into the event loop.
+    try {
+        PrintSummaries();
+    } catch (const Exception& error) {
+        ShowError(QStringLiteral("The results summary cannot be printed: ") + error.Message());
+    }
+}
+
+void TFlowSummaryForm::PrintSummaries() {
     const QString dataFile = GetTemporaryFileName();
     if (dataFile.isEmpty()) throw Exception(QStringLiteral("Cannot create a temporary file for the report"));
     // The data file goes whether or not the generator succeeded.
@@ -228,13 +239,17 @@ void TFlowSummaryForm::Button_PrintClick() {
         file.write(FlowSummaryReportData(*FSummaries).toUtf8()) < 0)
         throw Exception(QStringLiteral("Cannot write the report data file %1").arg(dataFile));
     file.close();
-    TParameterList parameters;
-    parameters.SetState_AddParameter(QStringLiteral("ProjectFilePath"), QString());
-    parameters.SetState_AddParameter(QStringLiteral("TemplateFilePath"),
-                                     SpecialFolder_TemplatesForAllUsers() +
-                                         QStringLiteral("/FlowSummary.rtm"));
-    parameters.SetState_AddParameter(QStringLiteral("DataFilePath"), dataFile);
-    SendProcessMessage(QStringLiteral("Inkhollow:RunReport"), parameters, 0, nullptr);
+    // The generator reads the data file while the process runs; it tells the user itself when
+    // the report cannot be shown.
+    RunInkhollow(QString(), FlowSummaryTemplatePath(), dataFile);
+}
+
+// A layout of the user's own in the templates folder shared by all users comes first; else the
+// one the installation ships beside the program.
+QString FlowSummaryTemplatePath() {
+    const QString shared = SpecialFolder_TemplatesForAllUsers() + QStringLiteral("/FlowSummary.rtm");
+    if (QFileInfo::exists(shared)) return shared;
+    return ReportTemplatesFolder() + QStringLiteral("/FlowSummary.rtm");
 }
 
 void TFlowSummaryForm::Button_ReportClick() {

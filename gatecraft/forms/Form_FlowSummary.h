@@ -27,6 +27,8 @@ namespace gatecraft {
 QString FlowSummaryReportData(const TFlowSummaryList& ASummaries);
 // The menu caption of a section's report: the title up to "Summary" (any case), then "Report".
 QString FlowSummaryReportCaption(const QString& ATitle);
+// The report layout the printed summary takes.
+QString FlowSummaryTemplatePath();
 
 class TFlowSummaryForm : public TServerDialog {
 public:
@@ -64,6 +66,8 @@ public:
     QColor OddRowColor() const { return FOddRowColor; }
 
 private:
+    // Writes the data file and hands it to the report generator; raises what went wrong.
+    void PrintSummaries();
     QColor FEvenRowColor;
     QColor FOddRowColor;
     const TFlowSummaryList* FSummaries = nullptr;

@@ -161,8 +161,12 @@ TEST(UsbDriverCheck, TheQuestionIsItsOwnFormAndItsCheckBoxDecidesTheNextStart) {
                     dialog->Button_No->click();
                     break;
                 case eEscape: {
+                    // Pressed and let go, as a user does: the program's key state must not
+                    // hold Escape down for the compiles of later tests.
                     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                     QApplication::sendEvent(dialog, &escape);
+                    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(dialog, &released);
                     break;
                 }
                 case eTitleBar:

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -349,6 +350,7 @@ public:
                 if (auto* grid = window->findChild<QTreeView*>(u"Grid_Summary"_qs); grid && grid->model())
                     ReadRows(*grid->model(), QModelIndex());
                 gui_fakes::SaveShot(window, FShot);
+                if (PrintFirst) Print(*window);
                 if (auto* close = window->findChild<QPushButton*>(u"Button_Close"_qs)) close->click();
             }
         });
@@ -356,8 +358,37 @@ public:
     }
     int Shown = 0;
     QStringList Rows;
+    // Whether the summary is printed before it is closed; the report window it opens is read
+    // (its title and status line) and closed.
+    bool PrintFirst = false;
+    QString ReportTitle, ReportStatus;
+    // The Report menu's entries whose vendor report then is an open document.
+    QStringList OpenedReports;
 
 private:
+    void Print(QWidget& ASummary) {
+        if (auto* print = ASummary.findChild<QPushButton*>(u"Button_Print"_qs)) print->click();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == u"ReportWindow"_qs) {
+                if (auto* title = window->findChild<QLabel*>(u"Label_Title"_qs)) ReportTitle = title->text();
+                if (auto* status = window->findChild<QLabel*>(u"Label_Status"_qs))
+                    ReportStatus = status->text();
+                gui_fakes::SaveShot(window, FShot + u"-printed"_qs);
+                window->close();
+            }
+        // Each section's Report entry opens its vendor report as a document.
+        auto* report = ASummary.findChild<QPushButton*>(u"Button_Report"_qs);
+        auto* menu = ASummary.findChild<QMenu*>(u"Popup_Report"_qs);
+        if (!report || !menu || !report->isEnabled()) return;
+        report->click();
+        menu->hide();
+        const InterfacePtr<IClient> client = Client();
+        for (QAction* entry : menu->actions()) {
+            entry->trigger();
+            if (client && client->GetDocumentByPath(entry->toolTip())) OpenedReports << entry->text();
+        }
+    }
+
     // Sections and their rows, in order.
     void ReadRows(const QAbstractItemModel& AModel, const QModelIndex& AParent) {
         for (int row = 0; row < AModel.rowCount(AParent); ++row) {
@@ -369,6 +400,32 @@ private:
 
     QString FShot;
     QTimer FWatch;
+};
+
+// Every dialog that opens while it lives, other than message boxes, cancelled as the user
+// cancels it, or with Accept its default button pressed as the user presses Enter (a dialog
+// that stays open then is cancelled); Opened holds their titles in order.
+struct TCancelledDialogs {
+    TCancelledDialogs() {
+        QObject::connect(&Watch, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window);
+                    dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog)) {
+                    Opened << dialog->windowTitle();
+                    if (Accept)
+                        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                            if (button->isDefault() && button->isEnabled()) {
+                                button->click();
+                                break;
+                            }
+                    if (dialog->isVisible()) dialog->reject();
+                }
+        });
+        Watch.start(50);
+    }
+    bool Accept = false;
+    QStringList Opened;
+    QTimer Watch;
 };
 
 // The configuration the board's configurable FPGA holds, wherever it stands on the hard chain.

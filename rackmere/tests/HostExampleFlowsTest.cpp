@@ -6,8 +6,10 @@
 // case per example.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
 
 #include "rackmere/forms/Main_Form.h"
@@ -66,6 +68,7 @@ void RunsItsWholeFlow(const QString& Workspace, const QString& Project, bool ABo
     // The flow's results summary is pictured and closed at its end, as the user closes it.
     host_driver::TSummaryReader summary(QStringLiteral("flow-summary-") +
                                         QFileInfo(Project).completeBaseName());
+    summary.PrintFirst = true;
     host.Send("Gatecraft:FlowAction",
               QStringLiteral("Action=CompileHardDeviceFileAndDownload|Index=%1").arg(index + 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return device->GetDeviceState() == eDeviceState_Programmed; },
@@ -78,11 +81,58 @@ void RunsItsWholeFlow(const QString& Workspace, const QString& Project, bool ABo
     // The vendor's report summarised: the Xilinx map's slices, the Quartus fitter's logic elements.
     EXPECT_TRUE(summary.Rows.join(u'\n').contains(ABoardFpga ? u"Slices"_qs : u"Total logic elements"_qs))
         << summary.Rows.join(u'\n').toStdString();
+    // Its Print lays the summary out with the layout the installation ships.
+    EXPECT_EQ(summary.ReportTitle, QStringLiteral("Results Summary"));
+    EXPECT_TRUE(summary.ReportStatus.endsWith(QStringLiteral(" rows"))) << summary.ReportStatus.toStdString();
+    // Its Report menu opens the vendor's reports.
+    EXPECT_FALSE(summary.OpenedReports.isEmpty());
     const QStringList messages = Messages(workspace);
     EXPECT_TRUE(messages.filter(QStringLiteral("[Error]")).isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_TRUE(messages.filter(QStringLiteral("Missing sub-Project")).isEmpty())
         << messages.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+
+    // The devices view's strip under the FPGA: each stage's Properties button opens the
+    // stage's options, which are cancelled; its report button opens the stage's reports.
+    form->ActionDevices->trigger();
+    // Each category of the strip opened, as the user opens it, to show its stages.
+    const auto buttonsTipped = [](const QString& ATip) {
+        std::vector<QPushButton*> found;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (QPushButton* button : window->findChildren<QPushButton*>())
+                if (button->isVisible() && button->isEnabled() && button->toolTip().endsWith(ATip))
+                    found.push_back(button);
+        return found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !buttonsTipped(QStringLiteral("Expand/Collapse")).empty(); },
+                                host_driver::cBoardStepTimeout));
+    for (size_t i = 0, count = buttonsTipped(QStringLiteral("Expand/Collapse")).size(); i < count; ++i) {
+        const std::vector<QPushButton*> expanders = buttonsTipped(QStringLiteral("Expand/Collapse"));
+        if (i < expanders.size()) expanders[i]->click();
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    std::vector<QPushButton*> properties;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !(properties = buttonsTipped(QStringLiteral(" Properties"))).empty(); },
+                        host_driver::cBoardStepTimeout))
+        << "the strip offers the stages' properties";
+    {
+        const host_driver::TCancelledDialogs cancelled;
+        // The strip is laid out again as the stages change: each button is found afresh.
+        const size_t count = properties.size();
+        for (size_t i = 0; i < count; ++i) {
+            properties = buttonsTipped(QStringLiteral(" Properties"));
+            if (i >= properties.size()) break;
+            QPushButton* button = properties[i];
+            dialogs.Shown.clear();
+            button->click();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialogs.Shown.isEmpty())
+                << button->toolTip().toStdString() << ": " << dialogs.Shown.join(u'\n').toStdString();
+        }
+        EXPECT_FALSE(cancelled.Opened.isEmpty()) << "a stage's options dialog opened";
+    }
     host_driver::GoOffline(form);
 }
 

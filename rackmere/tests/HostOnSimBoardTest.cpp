@@ -13,6 +13,7 @@
 #include <map>
 #include <typeinfo>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -332,9 +334,55 @@ QWidget* OpenTheDebugger(QWidget* APanel) {
     return shown ? debugger : nullptr;
 }
 
+using host_driver::TCancelledDialogs;
+
+// Clicks every visible, enabled, named button of APanel as the user clicks it; none may tell
+// of an error. Answers the buttons' names.
+QStringList ClickEveryButton(QWidget& APanel, TDialogLog& ADialogs) {
+    QStringList clicked;
+    // A click may lay the panel out again: a button it freed is passed over.
+    std::vector<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* button : APanel.findChildren<QAbstractButton*>())
+        buttons.emplace_back(button);
+    for (const QPointer<QAbstractButton>& button : buttons) {
+        if (!button || !button->isVisible() || !button->isEnabled() || button->objectName().isEmpty())
+            continue;
+        clicked << button->objectName();
+        ADialogs.Shown.clear();
+        const QString name = button->objectName();
+        QTest::mouseClick(button.data(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ADialogs.Shown.isEmpty())
+            << name.toStdString() << ": " << ADialogs.Shown.join(u'\n').toStdString();
+    }
+    return clicked;
+}
+
+// Every entry of the memory editor's menus, chosen as the user chooses it: each acts at once
+// or opens its dialog, which is cancelled; none tells of an error. Answers the dialogs' titles.
+QStringList EveryMemoryMenuEntry(QWidget& AEditorWindow, TDialogLog& ADialogs) {
+    TCancelledDialogs cancelled;
+    for (QAction* entry : AEditorWindow.findChildren<QAction*>()) {
+        if (!entry->objectName().startsWith(u"MenuItem_"_qs) || !entry->isVisible() || !entry->isEnabled())
+            continue;
+        ADialogs.Shown.clear();
+        entry->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ADialogs.Shown.isEmpty())
+            << entry->objectName().toStdString() << ": " << ADialogs.Shown.join(u'\n').toStdString();
+    }
+    return cancelled.Opened;
+}
+
+// The verdict of a core that has a self-test and passes it.
+const QString cDiagnosticPassed = u" - Passed"_qs;
+// A core without a self-test: nothing runs, and the box says so.
+const QString cNoSelfTest = u" core has no self-test, so nothing was tested."_qs;
+
 // The debugger's "Run Diagnostic": the core's self-test, each step (ASteps among them) in
-// the Output panel, and its verdict in a box.
-void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs, const QStringList& ASteps) {
+// the Output panel, and its verdict (ending in AVerdict) in a box.
+void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs, const QStringList& ASteps,
+                                  const QString& AVerdict = cDiagnosticPassed) {
     auto* run = ADebugger.findChild<QAction*>(u"Button_Diagnostic"_qs);
     ASSERT_TRUE(run);
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -349,7 +397,11 @@ void RunDiagnosticFromTheDebugger(QWidget& ADebugger, TDialogLog& ADialogs, cons
         EXPECT_TRUE(said.contains(step)) << step.toStdString() << "\nin the Output panel:\n"
                                          << said.join(u'\n').toStdString();
     ASSERT_EQ(ADialogs.Shown.size(), 1) << ADialogs.Shown.join(u'\n').toStdString();
-    EXPECT_TRUE(ADialogs.Shown[0].endsWith(u" - Passed"_qs)) << ADialogs.Shown[0].toStdString();
+    EXPECT_TRUE(ADialogs.Shown[0].endsWith(AVerdict)) << ADialogs.Shown[0].toStdString();
+    if (AVerdict.endsWith(cNoSelfTest)) {
+        EXPECT_FALSE(ADialogs.Shown[0].contains(u"Passed"_qs) || ADialogs.Shown[0].contains(u"Failed"_qs));
+        EXPECT_EQ(workspace->DM_GetOutputLineCount(), before) << "no test wrote a line";
+    }
     ADialogs.Shown.clear();
 }
 
@@ -403,8 +455,22 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
                                      {u"Register Test:1"_qs, u"Register Test:5"_qs,
                                       u"Passed [Memory addr=0 length=12]"_qs,
                                       u"Passed [Memory addr=3 length=1]"_qs});
+        // The memory views' own menus, on the paused core, breakpoints among them.
+        const QStringList asked = EveryMemoryMenuEntry(*debugger, dialogs);
+        EXPECT_TRUE(asked.contains(u"Choose Memory Area"_qs)) << asked.join(u'|').toStdString();
         debugger->close();
     }
+
+    // The board controller's firmware, from the file the process names (as a script sends it),
+    // goes into the core's memory: the image, its CRC-32 and length, then the start marker.
+    const QString image = testing_support::WriteFile(testing_support::MakeTempDir() + u"/abc.bin"_qs, "abc");
+    dialogs.Shown.clear();
+    host.SendCommand("Gatecraft:ProgramFirmware", u"FileName="_qs + image);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    std::array<uint32_t, 15> firmware{};
+    program->ReadMemory(firmware.data(), 0x20000000, int32_t(firmware.size()));
+    EXPECT_EQ(firmware, (std::array<uint32_t, 15>{0xFF, 0xFF, 0xFF, 0xFF, 0x35, 0x24, 0x41, 0xC2, 0, 0, 0, 3,
+                                                  'a', 'b', 'c'}));
 
     // The panel leaves the rack as the devices view's entry takes it away.
     host.SendCommand("Gatecraft:DeviceAction",
@@ -430,6 +496,7 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
         QString Form;
         const char* WorkingRegister;
         QStringList Steps;
+        QString Verdict;
         int32_t Index = -1;
         InterfacePtr<IKorvoDevice> Link;
     };
@@ -437,16 +504,24 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
                                      u"Mrw80Form"_qs,
                                      "Label_Edit_A",
                                      {u"Register Test:1"_qs, u"Register Test:5"_qs, u"Memory Test:20"_qs},
+                                     cDiagnosticPassed,
                                      -1,
                                      nullptr},
                                TCore{u"MRW51A_D"_qs,
                                      u"Mrw51Form"_qs,
                                      "Label_Edit_A",
                                      {u"Register Test:1"_qs, u"Register Test:5"_qs},
+                                     cDiagnosticPassed,
                                      -1,
                                      nullptr},
-                               // The 12-bit core's self-test has no steps of its own: it passes.
-                               TCore{u"MRW165B_D"_qs, u"Mrw165Form"_qs, "Label_Edit_W", {}, -1, nullptr}};
+                               // The 12-bit core has no self-test: its diagnostic says so.
+                               TCore{u"MRW165B_D"_qs,
+                                     u"Mrw165Form"_qs,
+                                     "Label_Edit_W",
+                                     {},
+                                     u" - Not run: the MRW165B"_qs + cNoSelfTest,
+                                     -1,
+                                     nullptr}};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const TDeviceLinks links = SoftDeviceLinks();
@@ -486,7 +561,12 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
         SaveShot(panel, u"HostRack_"_qs + core.Form);
         // The debugger's self-test of the core: registers, then memory.
         if (QWidget* debugger = OpenTheDebugger(panel)) {
-            RunDiagnosticFromTheDebugger(*debugger, dialogs, core.Steps);
+            RunDiagnosticFromTheDebugger(*debugger, dialogs, core.Steps, core.Verdict);
+            // Every button of the debugger and of the panel, on the paused core and as it runs.
+            const TCancelledDialogs cancelled;
+            EXPECT_GE(ClickEveryButton(*debugger, dialogs).size(), 5);
+            EXPECT_GE(ClickEveryButton(*panel, dialogs).size(), 4);
+            core.Link->PauseProcessor();
             debugger->close();
         } else {
             ADD_FAILURE() << "no window holds the debugger panel";
@@ -617,6 +697,18 @@ TEST(HostOnSimBoardChild, DISABLED_SoftCorePanels) {
         StepFromThePanel(core.Panel, next);
         EXPECT_EQ(next, at == 0x100 ? 0x104u : 0x100u);
         SaveShot(core.Panel, u"HostRack_"_qs + QLatin1String(core.Form));
+        // Neither core has a self-test: the debugger's diagnostic runs nothing and says so.
+        if (QWidget* debugger = OpenTheDebugger(core.Panel)) {
+            RunDiagnosticFromTheDebugger(*debugger, live.Dialogs, {}, cNoSelfTest);
+            // Every button of the debugger and of the panel, on the paused core and as it runs.
+            const TCancelledDialogs cancelled;
+            EXPECT_GE(ClickEveryButton(*debugger, live.Dialogs).size(), 5);
+            EXPECT_GE(ClickEveryButton(*core.Panel, live.Dialogs).size(), 4);
+            core.Core->PauseProcessor();
+            debugger->close();
+        } else {
+            ADD_FAILURE() << "no window holds the debugger panel";
+        }
     }
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
 
@@ -761,7 +853,16 @@ TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
         for (const QTableView* grid : window->findChildren<QTableView*>())
             EXPECT_LE(grid->model()->rowCount(), 65536) << grid->objectName().toStdString();
         EXPECT_GE(window->width(), 300);
-        if (title == u"Memory Instrument - "_qs) ReloadFilesIntoTheMemory(*window, dialogs);
+        if (title == u"Memory Instrument - "_qs) {
+            ReloadFilesIntoTheMemory(*window, dialogs);
+            // With no file named, a reload asks for one too.
+            window->findChild<QComboBox*>(u"Edit_ObjectCodeFilename"_qs)->setEditText(QString());
+            const QStringList asked = EveryMemoryMenuEntry(*window, dialogs);
+            for (const QString& dialog :
+                 {u"Choose Filename to Load"_qs, u"Choose Memory Area"_qs, u"Memory View Properties"_qs})
+                EXPECT_TRUE(asked.contains(dialog))
+                    << dialog.toStdString() << " among " << asked.join(u'|').toStdString();
+        }
         QTest::qWait(300);
         SaveShot(window, shot);
         // Closed by the user and opened again from the tile: the same window comes back.
@@ -1443,6 +1544,11 @@ TEST(HostOnSimBoardChild, DISABLED_BoardPanelDialogs) {
             live.Dialogs.Shown.clear();
         }));
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    // Every button of the panel: each acts at once or opens its dialog, which is cancelled.
+    {
+        const TCancelledDialogs cancelled;
+        EXPECT_GE(ClickEveryButton(*panel, live.Dialogs).size(), 8);
+    }
     GoOffLine(live.Form);
 }
 
@@ -1927,4 +2033,58 @@ TEST(HostOnSimBoard, CustomInstrumentsRunTheirDesignedPanelsInTheRackAndInAPanel
     RunHostChild(u"DISABLED_CustomInstruments"_qs, devices);
     // On a display, too: what the screen shows is what the panels draw.
     RunHostChild(u"DISABLED_CustomInstruments"_qs, devices, QString(), u"1"_qs, QString(), true);
+}
+
+// Every button of every panel in the rack, clicked as the user clicks it: each either acts
+// at once or opens its dialog, which is cancelled; none tells of an error, and the program
+// goes on.
+TEST(HostOnSimBoardChild, DISABLED_EveryButtonOfTheRack) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    TInstrumentHolderForm& rack = *live.Form->Manager->Rack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() >= 4; }, cStepTimeout));
+    // The crosspoint switch's panel, which the devices view's own soft-device rack shows (its
+    // Instrument entry), not the program's rack.
+    const TDeviceLinks links = SoftDeviceLinks();
+    std::vector<QWidget*> panels(rack.Tiles.begin(), rack.Tiles.end());
+    for (size_t i = 0; i < links.size(); ++i)
+        if (links[i]->GetDeviceName() == u"CROSSPOINT_SWITCH"_qs)
+            live.Host.SendCommand("Gatecraft:DeviceAction",
+                                  u"Target=SoftDevice|Action=ShowViewer|Index="_qs + QString::number(i + 1));
+    QWidget* crosspoint = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == u"Button_Apply"_qs) crosspoint = widget->parentWidget();
+            return crosspoint != nullptr;
+        },
+        cStepTimeout))
+        << "the crosspoint switch's panel is shown";
+    panels.push_back(crosspoint);
+    TCancelledDialogs cancelled;
+    // The generator's divisor as the user types it before writing it.
+    for (QWidget* panel : panels)
+        if (auto* divisor = panel->findChild<QLineEdit*>(u"Edit_Divisor"_qs)) divisor->setText(u"2"_qs);
+    QStringList clicked;
+    // Each button twice: its dialog cancelled, then taken with its defaults.
+    for (const bool accept : {false, true}) {
+        cancelled.Accept = accept;
+        for (QWidget* panel : panels)
+            clicked << ClickEveryButton(*panel, live.Dialogs);
+    }
+    EXPECT_GE(clicked.size(), 50) << clicked.join(u' ').toStdString();
+    // Without the design's configuration the switch has no signals to connect: Apply alone.
+    EXPECT_TRUE(clicked.contains(u"Button_Apply"_qs)) << clicked.join(u' ').toStdString();
+    // The panels' option and choice dialogs, each opened by its button.
+    for (const QString& title :
+         {u"Choose Gating Period"_qs, u"Counter Module - Options"_qs, u"Choose Time-base Frequency"_qs,
+          u"Choose Frequency"_qs, u"Choose File To Save Terminal Log..."_qs,
+          u"Digital I/O Module - Options"_qs})
+        EXPECT_TRUE(cancelled.Opened.contains(title))
+            << title.toStdString() << " among " << cancelled.Opened.join(u'|').toStdString();
+    GoOffLine(live.Form);
+}
+
+TEST(HostOnSimBoard, EveryButtonOfTheRacksPanelsActsOrOpensItsDialog) {
+    RunHostChild(u"DISABLED_EveryButtonOfTheRack"_qs, QString());
 }

@@ -17,6 +17,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -27,6 +29,7 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -428,4 +431,113 @@ TEST(HostSoftCoreDebugRun, TheMrw52ProjectIsDebuggedInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostSoftCoreDebugChild.DISABLED_TheMrw52ProjectIsDebuggedInTheRunningProgram"),
         QString(), QStringLiteral("1"), QString(), QStringLiteral("MRW52"));
+}
+
+// The debugger panel's program memory takes a relative file name as the core's project names
+// its files: "Reload Last File..." finds a file the project's build wrote in its output folder
+// and loads it without asking; a name the project holds nowhere is asked for.
+TEST(HostSoftCoreDebugChild, DISABLED_AFileOfTheProjectsOutputLoadsByItsName) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW52"));
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Counter51.DsnWrk")});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TMainForm* form = rackmere::MainForm();
+    host_driver::GoLive(form, dialogs.Shown);
+    int32_t index = -1;
+    InterfacePtr<IDeviceLink> link;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const rackmere::TDeviceLinks links = rackmere::SoftDeviceLinks();
+            for (size_t i = 0; i < links.size(); ++i)
+                if (links[i]->GetDeviceName().startsWith(QLatin1String("MRW52")) &&
+                    links[i]->GetKorvoCore() && links[i]->GetKorvoCore()->GetEmbeddedProject()) {
+                    index = int32_t(i);
+                    link = links[i];
+                }
+            return link != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << "the soft core is linked to the embedded project";
+    const InterfacePtr<IKorvoDevice> core = link->GetKorvoDevice();
+    ASSERT_TRUE(core);
+    const InterfacePtr<IProject> project =
+        GetWorkspace()->DM_GetProjectFromPath(copy + QStringLiteral("/Counter51/Counter51.PrjEmb"));
+    ASSERT_TRUE(project);
+    const QString output = project->DM_InitializeOutputPath(QString());
+    ASSERT_FALSE(output.isEmpty());
+    const QString name = QStringLiteral("pattern.bin");
+    ASSERT_FALSE(QFile::exists(copy + QStringLiteral("/Counter51/") + name));
+    testing_support::WriteFile(QDir(output).filePath(name), QByteArray("\x12\x34\x56\x78", 4));
+
+    // The core's rack panel, and its "Korvo Debugger".
+    host.Send("Gatecraft:DeviceAction",
+              QStringLiteral("Target=SoftDevice|Action=ShowViewer|Index=%1").arg(index + 1));
+    QWidget* open = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("Button_KorvoDebugger")) open = widget;
+            return open != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << "the core's panel is in the rack";
+    open->window()->show();
+    QTest::mouseClick(open, Qt::LeftButton);
+    QWidget* debugger = nullptr;
+    QComboBox* fileBox = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            debugger = host_driver::ShownWindowWith(QString(), "KorvoProcessorForm");
+            if (debugger && hscd::ShowMemoryPage(*debugger, QStringLiteral("Program")))
+                fileBox = debugger->findChild<QTabWidget*>(QStringLiteral("Pages_MemorySpaces"))
+                              ->currentWidget()
+                              ->findChild<QComboBox*>(QStringLiteral("Edit_ObjectCodeFilename"));
+            return fileBox != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << "the debugger panel opens with its program memory";
+    // The file box starts with the program file the project's build writes for the core.
+    EXPECT_TRUE(fileBox->currentText().startsWith(QDir(output).filePath(core->GetUniqueId())))
+        << fileBox->currentText().toStdString();
+    QAction* reload = fileBox->parentWidget()->findChild<QAction*>(QStringLiteral("MenuItem_ReloadFile"));
+    ASSERT_TRUE(reload);
+    core->PauseProcessor();
+    ASSERT_TRUE(core->ProcessorIsPaused());
+
+    // The file dialog a load asks with, answered Cancel, each time it shows.
+    QStringList asked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(window);
+                dialog && dialog->isVisible() &&
+                dialog->windowTitle() == QLatin1String("Choose Filename to Load")) {
+                asked << dialog->findChild<QComboBox*>(QStringLiteral("Edit_FileName"))->currentText();
+                dialog->reject();
+            }
+    });
+    watch.start(50);
+    const qsizetype shownBefore = dialogs.Shown.size();
+    fileBox->setEditText(name);
+    reload->trigger();
+    EXPECT_EQ(asked, QStringList()) << "the output folder's file is loaded without asking";
+    std::vector<uint32_t> bytes(4, 0);
+    core->GetMemorySpace_Program()->ReadMemory(bytes.data(), 0, 4);
+    EXPECT_EQ(bytes, (std::vector<uint32_t>{0x12, 0x34, 0x56, 0x78}));
+
+    // A name neither beside the project nor in its output folder: the load asks for the file.
+    fileBox->setEditText(QStringLiteral("nowhere.bin"));
+    reload->trigger();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("nowhere.bin")});
+    watch.stop();
+    EXPECT_EQ(dialogs.Shown.mid(shownBefore), QStringList());
+    debugger->close();
+    host_driver::GoOffline(form);
+}
+
+TEST(HostSoftCoreDebugRun, AFileOfTheProjectsOutputLoadsByItsName) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostSoftCoreDebugChild.DISABLED_AFileOfTheProjectsOutputLoadsByItsName"), QString(),
+        QStringLiteral("1"), QString(), QStringLiteral("MRW52"));
 }
