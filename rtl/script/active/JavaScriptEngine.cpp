@@ -499,7 +499,15 @@ private:
             text = code == DISP_E_UNKNOWNNAME || code == DISP_E_MEMBERNOTFOUND
                        ? QStringLiteral("Object doesn't support this property or method: %1").arg(name)
                        : QStringLiteral("Invalid call of %1").arg(name);
-        FEngine.throwError(text);
+        // The error is raised inside the prelude's proxy (which has no source); its line is
+        // that of the script's code that made the call.
+        QJSValue error = FEngine.newErrorObject(QJSValue::GenericError, text);
+        for (const QV4::StackFrame& frame : FEngine.handle()->stackTrace())
+            if (!frame.source.isEmpty()) {
+                error.setProperty(QStringLiteral("lineNumber"), frame.line);
+                break;
+            }
+        FEngine.throwError(error);
         return QJSValue(QJSValue::UndefinedValue);
     }
 
