@@ -423,6 +423,10 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          "var s = \"a\\\"b\"; var t = \"c\\\\\"; Writeln(s.length + \" \" + t.length); Writeln(0x1F);",
          "3 2\n31\n", ""},
         {"throw.js", "try { throw \"boom\"; } catch (e) { Writeln(\"caught \" + e); }", "caught boom\n", ""},
+        // The registry's classes are every language's; a routine of the program that fails
+        // stops the script at the script's own line.
+        {"list.js", "var L = CreateObject(TStringList);\nL.Add(\"a\");\nWriteln(L.Count);\nL.Delete(5);\n", "1\n",
+         "Error at Line: 4  Char: 1\nList index out of bounds (5)"},
         // The language's routines at their edges: indices before or past the text, halves
         // rounded to even, ordinals of texts, truths and reals, a set bit past the first byte.
         {"routines.pas",
