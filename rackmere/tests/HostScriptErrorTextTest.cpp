@@ -41,6 +41,8 @@ const TErrorCase cErrorCases[] = {
      "List index out of bounds (5)"},
     {"Range.vbs", "Sub Main\n  S = MkSet(300)\nEnd Sub\n", "Set element 300 is outside 0..255"},
     {"Range.js", "function Main() {\n  var s = MkSet(300);\n}\n", "Set element 300 is outside 0..255"},
+    // Tcl's own commands fail with Tcl's own words.
+    {"Div.tcl", "set x 1\nset y [expr {$x / 0}]\n", "divide by zero"},
 };
 
 // A script's own except block reads the class and the message, as the box shows them.
