@@ -6,6 +6,8 @@
 // alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFileInfo>
 
 #include "rackmere/tests/HostPanelSupport.h"
@@ -76,6 +78,14 @@ TEST(HostScriptErrorTextChild, DISABLED_ABuiltInRoutinesErrorReadsAsTheLibrarysC
         EXPECT_FALSE(shown.contains(QLatin1String("EScript"))) << shown.toStdString();
         dialogs.Shown.clear();
     }
+    // A pipe named as the script is refused with the reason, not waited on.
+    const QString pipe = folder + QStringLiteral("/Pipe.pas");
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(pipe));
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_TRUE(dialogs.Shown[0].startsWith(QStringLiteral("Error: Cannot open file \"%1\". ").arg(pipe)))
+        << dialogs.Shown[0].toStdString();
+    dialogs.Shown.clear();
     const QString out = folder + QStringLiteral("/caught.txt");
     const QString file = testing_support::WriteFile(folder + QStringLiteral("/Caught.pas"),
                                                     QString::fromLatin1(cCaught).arg(out).toUtf8());
