@@ -84,7 +84,9 @@ std::vector<TRegisteredIntfInfo*> CollectInterfaces(const TScriptable* object) {
 QString ExceptionSource(const std::exception& e) {
     if (!dynamic_cast<const Exception*>(&e)) return QStringLiteral("Exception");
     const QString name = DemangledClassName(typeid(e));
-    static const QStringList general = {u"EScriptError"_qs, u"EScriptRunError"_qs, u"EScripterError"_qs};
+    static const QStringList general = {u"EScriptError"_qs,   u"EScriptRunError"_qs,
+                                        u"EScripterError"_qs, u"EFileSystemError"_qs,
+                                        u"EImageError"_qs,    u"EDCNamedItemsError"_qs};
     return general.contains(name) ? QStringLiteral("Exception") : name;
 }
 
