@@ -154,23 +154,29 @@ TEST(HostScriptErrorTextRun, ABuiltInRoutinesErrorReadsAsTheLibrarysClass) {
 }
 
 // A project's "Run As Program Here" runs its unit through a scripter of its own, whose box
-// names the source, the message, the file and the place, and asks whether to go on.
+// names the source, the message, the file and the place, and asks whether to go on: in
+// DelphiScript and in JScript alike.
 TEST(HostScriptErrorTextChild, DISABLED_RunAsProgramHereAsksToContinueWithTheLibrarysClass) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("errorhere"));
-    const QString unit = testing_support::WriteFile(dir + QStringLiteral("/Convert.pas"),
-                                                    "var I;\nbegin\n  I := StrToInt('xyz');\nend.\n");
-    const QString project = host_driver::WriteScriptProject(dir + QStringLiteral("/Convert.PrjScr"), {unit});
-    host_driver::TWorkspaceHost host({project});
-    host_driver::TShownDialogs dialogs;
-    host.Send("Quillrun:RunVerb", QStringLiteral("Verb=Run.InternalRun|ProjectName=%1").arg(project));
-    ASSERT_EQ(dialogs.Shown.size(), 1) << dialogs.Shown.join(u'\n').toStdString();
-    // Captioned with the application's title.
-    EXPECT_EQ(
-        dialogs.Shown[0].section(u':', 1),
-        QStringLiteral(" EConvertError\r\n'xyz' is not a valid integer value\r\nFile : %1\r\n at Line:3, "
-                       "Char:23. \r\n\r\nContinue execution?")
-            .arg(unit))
-        << dialogs.Shown[0].toStdString();
+    const TErrorCase cases[] = {
+        {"Convert.pas", "var I;\nbegin\n  I := StrToInt('xyz');\nend.\n",
+         "EConvertError\r\n'xyz' is not a valid integer value\r\nFile : %1\r\n at Line:3, Char:23. "},
+        {"List.js", "var L = CreateObject(TStringList);\nL.Delete(5);\n",
+         "EStringListError\r\nList index out of bounds (5)\r\nFile : %1\r\n at Line:2, Char:1. "},
+    };
+    for (const TErrorCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString unit = testing_support::WriteFile(dir + u'/' + QLatin1String(c.File), c.Text);
+        const QString project = host_driver::WriteScriptProject(unit + QStringLiteral(".PrjScr"), {unit});
+        host_driver::TWorkspaceHost host({project});
+        host_driver::TShownDialogs dialogs;
+        host.Send("Quillrun:RunVerb", QStringLiteral("Verb=Run.InternalRun|ProjectName=%1").arg(project));
+        ASSERT_EQ(dialogs.Shown.size(), 1) << dialogs.Shown.join(u'\n').toStdString();
+        // Captioned with the application's title.
+        EXPECT_EQ(dialogs.Shown[0].section(u':', 1), u' ' + QString::fromLatin1(c.Shown).arg(unit) +
+                                                         QStringLiteral("\r\n\r\nContinue execution?"))
+            << dialogs.Shown[0].toStdString();
+    }
 }
 
 TEST(HostScriptErrorTextRun, RunAsProgramHereAsksToContinueWithTheLibrarysClass) {

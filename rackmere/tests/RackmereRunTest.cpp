@@ -427,6 +427,10 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
         // stops the script at the script's own line.
         {"list.js", "var L = CreateObject(TStringList);\nL.Add(\"a\");\nWriteln(L.Count);\nL.Delete(5);\n", "1\n",
          "Error at Line: 4  Char: 1\nList index out of bounds (5)"},
+        // A script's catch reads the failing routine's class as the error's name.
+        {"catch.js",
+         "var L = CreateObject(TStringList);\ntry { L.Delete(5); } catch (e) { Writeln(e.name + \": \" + e.message); }\n",
+         "EStringListError: List index out of bounds (5)\n", ""},
         // The language's routines at their edges: indices before or past the text, halves
         // rounded to even, ordinals of texts, truths and reals, a set bit past the first byte.
         {"routines.pas",

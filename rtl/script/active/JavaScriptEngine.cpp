@@ -502,6 +502,9 @@ private:
         // The error is raised inside the prelude's proxy (which has no source); its line is
         // that of the script's code that made the call.
         QJSValue error = FEngine.newErrorObject(QJSValue::GenericError, text);
+        // The failing member's class ("EStringListError") names the error, as its source does
+        // in the other languages.
+        if (!info.Source.isEmpty()) error.setProperty(QStringLiteral("name"), info.Source);
         for (const QV4::StackFrame& frame : FEngine.handle()->stackTrace())
             if (!frame.source.isEmpty()) {
                 error.setProperty(QStringLiteral("lineNumber"), frame.line);
