@@ -155,13 +155,15 @@ TEST(HostScriptErrorTextRun, ABuiltInRoutinesErrorReadsAsTheLibrarysClass) {
 
 // A project's "Run As Program Here" runs its unit through a scripter of its own, whose box
 // names the source, the message, the file and the place, and asks whether to go on: in
-// DelphiScript and in JScript alike.
+// DelphiScript, VBScript and JScript alike.
 TEST(HostScriptErrorTextChild, DISABLED_RunAsProgramHereAsksToContinueWithTheLibrarysClass) {
     const QString dir = testing_support::MakeTempDir(QStringLiteral("errorhere"));
     const TErrorCase cases[] = {
         {"Convert.pas", "var I;\nbegin\n  I := StrToInt('xyz');\nend.\n",
          "EConvertError\r\n'xyz' is not a valid integer value\r\nFile : %1\r\n at Line:3, Char:23. "},
         {"List.js", "var L = CreateObject(TStringList);\nL.Delete(5);\n",
+         "EStringListError\r\nList index out of bounds (5)\r\nFile : %1\r\n at Line:2, Char:1. "},
+        {"List.vbs", "Set L = CreateObject(TStringList)\nL.Delete 5\n",
          "EStringListError\r\nList index out of bounds (5)\r\nFile : %1\r\n at Line:2, Char:1. "},
     };
     for (const TErrorCase& c : cases) {
