@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/WholeFile.h"
 #include "quillrun/Form_ScriptFormDesigner.h"
 #include "quillrun/ScriptProject.h"
 #include "quillrun/ScriptUtils.h"
@@ -56,10 +57,12 @@ InterfacePtr<IQuillrun> BoundQuillrun() {
 
 // The whole content of a file, read-only; the file system's message when it cannot be read.
 QString ReadScriptFile(const QString& FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    return QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    QString error;
+    // A pipe or a device named as the script is refused, not read without end.
+    if (!ReadWholeFile(FileName, bytes, error))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, error));
+    return QString::fromUtf8(bytes);
 }
 
 void RunText(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters, bool FromFile) {
@@ -124,15 +127,16 @@ namespace {
 // The run command named by the parameters ("Verb"), acting on the script project they name
 // ("ProjectName"): its documents are the items the command runs. Nil when the scripting IDE
 // has no command of that name.
-TObjectParamListItem* RunVerbOf(const TParameterList& AList, TVerbStateProc& AState, TVerbExecuteProc& AExecute) {
+TObjectParamListItem* RunVerbOf(const TParameterList& AList, TVerbStateProc& AState,
+                                TVerbExecuteProc& AExecute) {
     RegisterActiveScripting();
     QString verb, project;
     AList.GetState_ParameterAsString(QStringLiteral("Verb"), verb);
     AList.GetState_ParameterAsString(QStringLiteral("ProjectName"), project);
     QStringList items;
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    if (const InterfacePtr<IProject> p = workspace && !project.isEmpty() ? workspace->DM_GetProjectFromPath(project)
-                                                                         : nullptr)
+    if (const InterfacePtr<IProject> p =
+            workspace && !project.isEmpty() ? workspace->DM_GetProjectFromPath(project) : nullptr)
         for (int32_t i = 0, n = p->DM_LogicalDocumentCount(); i < n; ++i)
             items << p->DM_LogicalDocuments(i)->DM_FullPath();
     SetRunProject(project, items);
@@ -174,11 +178,13 @@ void CommandRunVerb(const QString& Parameters) {
         TObjectParamListItem* verb = RunVerbOf(list, state, execute);
         QString name;
         list.GetState_ParameterAsString(QStringLiteral("Verb"), name);
-        if (!verb || !execute) throw Exception(QStringLiteral("The scripting system has no command \"%1\".").arg(name));
+        if (!verb || !execute)
+            throw Exception(QStringLiteral("The scripting system has no command \"%1\".").arg(name));
         // What the menu greys out is refused when sent all the same: the runs say why
         // themselves ("Program is already launched", "Can't run"); a reset with nothing to
         // end says so here.
-        if (state && !state(verb) && name.compare(QLatin1String("Run.ProgramReset"), Qt::CaseInsensitive) == 0)
+        if (state && !state(verb) &&
+            name.compare(QLatin1String("Run.ProgramReset"), Qt::CaseInsensitive) == 0)
             throw Exception(WhyVerbIsOff(name));
         execute(verb);
     });
@@ -195,11 +201,13 @@ void CommandDesignForm(const QString& Parameters) {
             // The document the Projects panel's pop-up was opened on: a form file, or the
             // script unit whose form file is beside it.
             fileName = FocusedDocumentPath();
-            if (fileName.isEmpty()) throw Exception(QStringLiteral("No document is chosen to design its form."));
+            if (fileName.isEmpty())
+                throw Exception(QStringLiteral("No document is chosen to design its form."));
             if (!HasFormToDesign(fileName))
-                throw Exception(QStringLiteral("\"%1\" has no form to design: only a form file (.dfm), or a "
-                                               "script unit with its form file beside it, opens in the form designer.")
-                                    .arg(QFileInfo(fileName).fileName()));
+                throw Exception(
+                    QStringLiteral("\"%1\" has no form to design: only a form file (.dfm), or a "
+                                   "script unit with its form file beside it, opens in the form designer.")
+                        .arg(QFileInfo(fileName).fileName()));
         }
         if (fileName.isEmpty()) {
             fileName = RunOpenFileDialog(QStringLiteral("Open Script Form"),
@@ -230,8 +238,8 @@ void RegisterScriptingCommands(TCommandLauncher& Launcher) {
         [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
             CommandRunVerb(Call.Parameters().GetState_ToString());
         },
-        [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool& Enabled, LongBool&,
-           LongBool&, char* Caption, char*) {
+        [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool& Enabled,
+           LongBool&, LongBool&, char* Caption, char*) {
             TVerbStateProc state = nullptr;
             TVerbExecuteProc execute = nullptr;
             TObjectParamListItem* verb = RunVerbOf(Parameters, state, execute);
@@ -239,7 +247,8 @@ void RegisterScriptingCommands(TCommandLauncher& Launcher) {
             if (!Enabled && Caption) {
                 QString name;
                 Parameters.GetState_ParameterAsString(QStringLiteral("Verb"), name);
-                qstrncpy(Caption, CommandStateCaption(QString(), WhyVerbIsOff(name)).toUtf8().constData(), 256);
+                qstrncpy(Caption, CommandStateCaption(QString(), WhyVerbIsOff(name)).toUtf8().constData(),
+                         256);
             }
         });
     // On a document's pop-up menu, only for a document with a form.

@@ -423,6 +423,20 @@ TEST(RunDelphiScript, EachLanguagesEdgeCasesAnswerAsTheyShould) {
          "var s = \"a\\\"b\"; var t = \"c\\\\\"; Writeln(s.length + \" \" + t.length); Writeln(0x1F);",
          "3 2\n31\n", ""},
         {"throw.js", "try { throw \"boom\"; } catch (e) { Writeln(\"caught \" + e); }", "caught boom\n", ""},
+        // The registry's classes are every language's; a routine of the program that fails
+        // stops the script at the script's own line.
+        {"list.js", "var L = CreateObject(TStringList);\nL.Add(\"a\");\nWriteln(L.Count);\nL.Delete(5);\n", "1\n",
+         "Error at Line: 4  Char: 1\nList index out of bounds (5)"},
+        // Under On Error, Err names the failing routine's class and message; the number is
+        // the language's for that kind of failure.
+        {"errsource.vbs",
+         "On Error Resume Next\nSet L = CreateObject(TStringList)\nL.Delete 5\n"
+         "Writeln Err.Number & \"|\" & Err.Source & \"|\" & Err.Description\n",
+         "9|EStringListError|List index out of bounds (5)\n", ""},
+        // A script's catch reads the failing routine's class as the error's name.
+        {"catch.js",
+         "var L = CreateObject(TStringList);\ntry { L.Delete(5); } catch (e) { Writeln(e.name + \": \" + e.message); }\n",
+         "EStringListError: List index out of bounds (5)\n", ""},
         // The language's routines at their edges: indices before or past the text, halves
         // rounded to even, ordinals of texts, truths and reals, a set bit past the first byte.
         {"routines.pas",

@@ -128,7 +128,7 @@ void RegisterStringsMembers() {
             const QStringList lines = StringsOf(self).Get();
             const int64_t i = args[0].AsInteger();
             if (i < 0 || i >= lines.size())
-                throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
             return TScriptValue(lines[static_cast<qsizetype>(i)]);
         },
         [](TScriptable* self, TClass, TScriptArgs args) {
@@ -137,7 +137,7 @@ void RegisterStringsMembers() {
             QStringList lines = s.Get();
             const int64_t i = args[1].AsInteger();
             if (i < 0 || i >= lines.size())
-                throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
             lines[static_cast<qsizetype>(i)] = args[0].AsText();
             s.Set(lines);
             return TScriptValue();
@@ -549,7 +549,7 @@ void SetLiveItemProperty(QObject& live, const QString& name, const TScriptValue&
 
 TScriptCollectionItem* TScriptCollection::Item(int32_t index) const {
     if (index < 0 || index >= Count())
-        throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return FItems[static_cast<size_t>(index)].get();
 }
 

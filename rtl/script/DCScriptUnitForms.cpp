@@ -118,7 +118,13 @@ void LoadScriptUnitInstance(TDCScripter* scripter, QObject* instance) {
     TComponentAdapter* adapter = ScriptableOf(instance);
     if (!scripter || !adapter) return;
     bool exists = false;
-    const QByteArray bytes = ReadFile(scripter->ModuleFilerID(), scripter->ModuleFileName(), exists);
+    QByteArray bytes = ReadFile(scripter->ModuleFilerID(), scripter->ModuleFileName(), exists);
+    // A module read from a stream of the host's, with no file named, fills its instances
+    // from that stream: a form the script makes holds the controls of the unit's form.
+    if (!exists && !scripter->ModuleStream().isEmpty()) {
+        bytes = scripter->ModuleStream();
+        exists = true;
+    }
     QString className = scripter->FormClassName();
     if (exists) {
         TCompFiler filer;
@@ -230,6 +236,7 @@ bool TDCScripter::PrepareModuleClass(const QString& fileName, const QByteArray& 
 
 QObject* TDCScripter::LoadModuleFromStream(const QString& fileName, const QByteArray& stream) {
     if (!PrepareModuleClass(fileName, stream)) return nullptr;
+    FModuleStream = stream;
     const bool installed = InstallFindGlobalComponent(
         [this](const QString& name) -> void* { return FindGlobalComponent(name); });
     struct TRemove {

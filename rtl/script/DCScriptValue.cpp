@@ -106,7 +106,7 @@ namespace {
 
 [[noreturn]] void CannotConvert(const TScriptValue& v, const char* to) {
     QString shown = v.Kind() == TScriptValue::vkText ? u'"' + v.AsText() + u'"' : ScriptKindName(v.Kind());
-    throw EScriptError(QStringLiteral("Could not convert %1 to %2").arg(shown, QString::fromLatin1(to)));
+    throw EVariantTypeCastError(QStringLiteral("Could not convert %1 to %2").arg(shown, QString::fromLatin1(to)));
 }
 
 // Decimal, or hexadecimal after "$" or "0x"; the whole text must be the number.
@@ -327,7 +327,7 @@ template <class Op> TScriptValue Combine(const TScriptValue& a, const TScriptVal
 }
 
 void CheckElement(int64_t e) {
-    if (e < 0 || e > 255) throw EScriptError(QStringLiteral("Set element %1 is outside 0..255").arg(e));
+    if (e < 0 || e > 255) throw ERangeError(QStringLiteral("Set element %1 is outside 0..255").arg(e));
 }
 
 } // namespace

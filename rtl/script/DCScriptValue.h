@@ -17,6 +17,15 @@
 
 // A value that cannot be converted to the type asked for, a bad argument count or type.
 RACKMERE_DECLARE_EXCEPTION(EScriptError, Exception)
+// Failures that scripts know by the run-time library's class names: the source of the error
+// a script's box shows and ExceptionMessage reads. Each is a script error to the code that
+// catches one.
+RACKMERE_DECLARE_EXCEPTION(EVariantTypeCastError, EScriptError)
+RACKMERE_DECLARE_EXCEPTION(EStringListError, EScriptError)
+RACKMERE_DECLARE_EXCEPTION(ERangeError, EScriptError)
+RACKMERE_DECLARE_EXCEPTION(EInvalidOp, EScriptError)
+RACKMERE_DECLARE_EXCEPTION(EOutOfMemory, EScriptError)
+RACKMERE_DECLARE_EXCEPTION(EInvalidPointer, EScriptError)
 
 class IScriptObject;
 using TScriptObjectPtr = std::shared_ptr<IScriptObject>;

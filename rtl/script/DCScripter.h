@@ -214,6 +214,7 @@ public:
     const QString& FormClassName() const { return FFormClassName; }
     const QString& ModuleFileName() const { return FModuleFileName; }
     const QString& ModuleFilerID() const { return FModuleFilerID; }
+    const QByteArray& ModuleStream() const { return FModuleStream; }
     bool OwnsModule() const { return FOwnsModule; }
     // Instances the script made of its form class, oldest first.
     std::vector<QObject*> Instances() const;
@@ -275,6 +276,9 @@ private:
     QString FFormClassName;
     QString FModuleFileName;
     QString FModuleFilerID;
+    // The form stream the module was last read from: a host that reads the module from a
+    // stream of its own (an open form document) names no module file.
+    QByteArray FModuleStream;
     std::vector<QPointer<QObject>> FInstances;
     std::vector<QMetaObject::Connection> FInstanceWatch;
 };

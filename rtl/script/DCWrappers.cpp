@@ -77,11 +77,17 @@ std::vector<TRegisteredIntfInfo*> CollectInterfaces(const TScriptable* object) {
     return out;
 }
 
-// The raised class's own name ("EInOutError" for a failed file operation); errors that are
-// not of the runtime's exception classes are plain "Exception".
+// The raised class's own name ("EInOutError" for a failed file operation, "EConvertError" for
+// a text that is no number). The interpreter's general script errors, and errors that are not
+// of the runtime's exception classes, are the library's general "Exception": a script's user
+// never reads a class of the interpreter's own making.
 QString ExceptionSource(const std::exception& e) {
     if (!dynamic_cast<const Exception*>(&e)) return QStringLiteral("Exception");
-    return DemangledClassName(typeid(e));
+    const QString name = DemangledClassName(typeid(e));
+    static const QStringList general = {u"EScriptError"_qs,   u"EScriptRunError"_qs,
+                                        u"EScripterError"_qs, u"EFileSystemError"_qs,
+                                        u"EImageError"_qs,    u"EDCNamedItemsError"_qs};
+    return general.contains(name) ? QStringLiteral("Exception") : name;
 }
 
 TScriptValue CallEntry(TScriptable* self, TClass cls, const TMethodInfo& m, TScriptArgs args) {

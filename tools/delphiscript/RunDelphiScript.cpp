@@ -120,6 +120,9 @@ bool ReadScript(const QString& Path, QString& Text) {
 
 int RunEngineScript(const QString& path) {
     RegisterActiveScripting();
+    // The registry's routines and classes (ShowMessage, TStringList...) are every language's,
+    // as in the program: a script run here sees what it sees when run there.
+    RegisterDelphiScript();
     const TClass runnerClass = FindScriptRunnerByExtension(QFileInfo(path).suffix());
     if (!runnerClass) {
         PrintError(

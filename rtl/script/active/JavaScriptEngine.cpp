@@ -499,7 +499,18 @@ private:
             text = code == DISP_E_UNKNOWNNAME || code == DISP_E_MEMBERNOTFOUND
                        ? QStringLiteral("Object doesn't support this property or method: %1").arg(name)
                        : QStringLiteral("Invalid call of %1").arg(name);
-        FEngine.throwError(text);
+        // The error is raised inside the prelude's proxy (which has no source); its line is
+        // that of the script's code that made the call.
+        QJSValue error = FEngine.newErrorObject(QJSValue::GenericError, text);
+        // The failing member's class ("EStringListError") names the error, as its source does
+        // in the other languages.
+        if (!info.Source.isEmpty()) error.setProperty(QStringLiteral("name"), info.Source);
+        for (const QV4::StackFrame& frame : FEngine.handle()->stackTrace())
+            if (!frame.source.isEmpty()) {
+                error.setProperty(QStringLiteral("lineNumber"), frame.line);
+                break;
+            }
+        FEngine.throwError(error);
         return QJSValue(QJSValue::UndefinedValue);
     }
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 
 #include "platform/TextCase.h"
 #include "rtl/script/active/VbScriptCompiler.h"
@@ -51,6 +52,18 @@ QString UndefinedRoutine(const QString& message) {
     const QString last = message.section(u"\r\n"_qs, -1);
     const qsizetype at = last.indexOf(prefix, 0, Qt::CaseInsensitive);
     return at < 0 ? QString() : last.mid(at + prefix.size()).trimmed();
+}
+
+// The class of a program's routine or object that failed, from the executor's message
+// "<class>\r\n<message>"; empty for the language's own errors.
+QString HostErrorSource(const QString& message) {
+    static const QRegularExpression className(u"^(Exception|E[A-Za-z0-9_]+)$"_qs);
+    // One line of class and one of message: errors passed up through nested calls carry
+    // more lines, and are the language's own.
+    const qsizetype end = message.indexOf(u"\r\n"_qs);
+    if (end <= 0 || message.indexOf(u"\r\n"_qs, end + 2) >= 0) return QString();
+    const QString first = message.left(end);
+    return className.match(first).hasMatch() ? first : QString();
 }
 
 // ---- the Err object
@@ -112,6 +125,13 @@ public:
             } else if (int64_t number = 0; vbs_lib::TakeRaised(message, number, FDescription)) {
                 FNumber = number;
                 FSource = u"VBScript runtime error"_qs;
+            } else if (const QString source = HostErrorSource(message); !source.isEmpty()) {
+                // A routine or object of the program failed: its class is the source and its
+                // message the description, as the error box shows them; the number is the
+                // language's for that kind of failure.
+                FNumber = NumberOf(message);
+                FSource = source;
+                FDescription = message.section(u"\r\n"_qs, 1);
             } else {
                 FNumber = NumberOf(message);
                 FSource = u"VBScript runtime error"_qs;

@@ -23,7 +23,7 @@ const QDate cDayZero(1899, 12, 30);
 constexpr double cMsecsPerDay = 86400000.0;
 
 [[noreturn]] void ConvertError(const QString& text, const char* what) {
-    throw EScriptRunError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1StringView(what)));
+    throw EConvertError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1StringView(what)));
 }
 
 // ---- texts and numbers
@@ -160,20 +160,20 @@ TScriptValue Min(TScriptValue a, TScriptValue b) {
 }
 
 double Sqrt(double x) {
-    if (x < 0) throw EScriptRunError(QStringLiteral("Invalid floating point operation"));
+    if (x < 0) throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
     return std::sqrt(x);
 }
 
 double Power(double base, double exponent) {
     const double r = std::pow(base, exponent);
-    if (std::isnan(r)) throw EScriptRunError(QStringLiteral("Invalid floating point operation"));
+    if (std::isnan(r)) throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
     return r;
 }
 
 // ---- Format: "%" [index ":"] ["-"] [width] ["." precision] type
 
 [[noreturn]] void FormatError(const QString& format) {
-    throw EScriptRunError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
+    throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
 }
 
 // Thousands separated by commas in the integer part of a fixed-point text.
@@ -291,7 +291,7 @@ QString Format(QString format, std::vector<TScriptValue> args) {
 void Decode(double dateTime, QDate& date, QTime& time) {
     const double day = std::floor(dateTime);
     if (!std::isfinite(day) || std::abs(day) > 3e6)
-        throw EScriptRunError(QStringLiteral("Invalid argument to date encode"));
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
     date = cDayZero.addDays(static_cast<qint64>(day));
     const auto msecs = static_cast<int>(std::llround((dateTime - day) * cMsecsPerDay));
     time = QTime(0, 0).addMSecs(std::min(msecs, 86399999));
@@ -318,7 +318,7 @@ double EncodeDate(int32_t year, int32_t month, int32_t day) {
 double EncodeTime(int32_t hour, int32_t minute, int32_t second, int32_t msec) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
         msec > 999)
-        throw EScriptRunError(QStringLiteral("Invalid argument to time encode"));
+        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
     return (((hour * 60 + minute) * 60 + second) * 1000 + msec) / cMsecsPerDay;
 }
 
@@ -933,7 +933,7 @@ void RegisterStringList() {
                [](QStringList& lines, TScriptArgs args, bool& changed) {
                    const int64_t i = args[0].AsInteger();
                    if (i < 0 || i >= lines.size())
-                       throw EScriptRunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                       throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
                    lines.removeAt(static_cast<qsizetype>(i));
                    changed = true;
                    return TScriptValue();
@@ -948,7 +948,7 @@ void RegisterStringList() {
                [](QStringList& lines, TScriptArgs args, bool& changed) {
                    const int64_t i = args[1].AsInteger();
                    if (i < 0 || i > lines.size())
-                       throw EScriptRunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                       throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
                    lines.insert(static_cast<qsizetype>(i), args[0].AsText());
                    changed = true;
                    return TScriptValue();
@@ -958,7 +958,7 @@ void RegisterStringList() {
                    const int64_t a = args[1].AsInteger(), b = args[0].AsInteger();
                    for (const int64_t i : {a, b})
                        if (i < 0 || i >= lines.size())
-                           throw EScriptRunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                           throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
                    lines.swapItemsAt(static_cast<qsizetype>(a), static_cast<qsizetype>(b));
                    changed = true;
                    return TScriptValue();
@@ -987,7 +987,7 @@ size_t CheckedIndex(const TScriptList& list, const TScriptValue& index, bool end
     const int64_t i = index.AsInteger();
     if (i < 0 || i > static_cast<int64_t>(list.Items.size()) ||
         (!end && i == static_cast<int64_t>(list.Items.size())))
-        throw EScriptRunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
     return static_cast<size_t>(i);
 }
 
@@ -1085,7 +1085,7 @@ double DateTimeOf(int32_t year, int32_t month, int32_t day, int32_t hour, int32_
                   int32_t msec) {
     const QDate date(year, month, day);
     if (!date.isValid() || year < 1 || year > 9999)
-        throw EScriptRunError(QStringLiteral("Invalid argument to date encode"));
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
     return static_cast<double>(cDayZero.daysTo(date)) + EncodeTime(hour, minute, second, msec);
 }
 

@@ -100,7 +100,7 @@ TMemoryTable& Memory() {
 constexpr int shift = 32;
 
 int64_t NewBlock(int64_t size) {
-    if (size < 0 || size > (int64_t{1} << 30)) throw EScriptRunError(QStringLiteral("Out of memory"));
+    if (size < 0 || size > (int64_t{1} << 30)) throw EOutOfMemory(QStringLiteral("Out of memory"));
     TMemoryTable& m = Memory();
     std::lock_guard lock(m.Lock);
     const int64_t handle = m.Next++ << shift;
@@ -109,7 +109,7 @@ int64_t NewBlock(int64_t size) {
 }
 
 [[noreturn]] void InvalidPointer() {
-    throw EScriptRunError(QStringLiteral("Invalid pointer operation"));
+    throw EInvalidPointer(QStringLiteral("Invalid pointer operation"));
 }
 
 void FreeBlock(int64_t handle) {
@@ -120,7 +120,7 @@ void FreeBlock(int64_t handle) {
 
 int64_t ResizeBlock(int64_t handle, int64_t size) {
     if (handle == 0) return size > 0 ? NewBlock(size) : 0;
-    if (size < 0 || size > (int64_t{1} << 30)) throw EScriptRunError(QStringLiteral("Out of memory"));
+    if (size < 0 || size > (int64_t{1} << 30)) throw EOutOfMemory(QStringLiteral("Out of memory"));
     TMemoryTable& m = Memory();
     std::lock_guard lock(m.Lock);
     auto it = m.Blocks.find(handle);
@@ -152,7 +152,7 @@ uint32_t NextSeed() {
 
 int64_t CheckedInt64(double d) {
     if (!std::isfinite(d) || d >= 9.2233720368547758e18 || d < -9.2233720368547758e18)
-        throw EScriptRunError(QStringLiteral("Range check error"));
+        throw ERangeError(QStringLiteral("Range check error"));
     return static_cast<int64_t>(d);
 }
 
@@ -501,7 +501,7 @@ TScriptValue BlockTransfer(TScriptArgs args, bool reading) {
     if (!file || file->IsText) return {};
     if (!file->BinaryOpen()) InOutError(103);
     const int64_t count = Arg(args, 2).AsInteger();
-    if (count < 0) throw EScriptRunError(QStringLiteral("Range check error"));
+    if (count < 0) throw ERangeError(QStringLiteral("Range check error"));
     const int64_t bytes = count * file->RecSize();
     const TScriptValue& bufferArg = Arg(args, 1).Deref();
     const int64_t address = bufferArg.IsNull() ? 0 : bufferArg.AsInteger();
@@ -706,7 +706,7 @@ void RegisterSystemRoutines() {
                                QString s = Arg(args, 0).AsText();
                                const int64_t n = Arg(args, 1).AsInteger();
                                if (n < 0 || n > (int64_t{1} << 30))
-                                   throw EScriptRunError(QStringLiteral("Range check error"));
+                                   throw ERangeError(QStringLiteral("Range check error"));
                                s.resize(static_cast<qsizetype>(n), u' ');
                                SetVar(Arg(args, 0), TScriptValue(s));
                                return TScriptValue();
@@ -769,7 +769,7 @@ uint8_t* ScriptMemory(int64_t address, int64_t count) {
     auto it = m.Blocks.find(handle);
     if (it == m.Blocks.end()) InvalidPointer();
     if (count < 0 || offset + count > it->second.size())
-        throw EScriptRunError(QStringLiteral("Range check error: %1 bytes at offset %2 of a block of %3")
+        throw ERangeError(QStringLiteral("Range check error: %1 bytes at offset %2 of a block of %3")
                                   .arg(count)
                                   .arg(offset)
                                   .arg(it->second.size()));

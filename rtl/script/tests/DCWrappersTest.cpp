@@ -136,7 +136,8 @@ TEST(DCWrappers, ExceptionsBecomeErrorInformation) {
     EXPECT_EQ(Invoke(*w, w->GetIDOfName(u"Fail"_qs), DISPATCH_METHOD, {}, nullptr, &info), DISP_E_EXCEPTION);
     EXPECT_EQ(info.Code, 9999);
     EXPECT_EQ(info.Description, u"it broke"_qs);
-    EXPECT_EQ(info.Source, u"EScriptError"_qs);
+    // The interpreter's general error is the library's general class to a script.
+    EXPECT_EQ(info.Source, u"Exception"_qs);
     // Without error information the exception goes to the caller.
     EXPECT_THROW(Invoke(*w, w->GetIDOfName(u"Fail"_qs), DISPATCH_METHOD, {}), EScriptError);
 }

@@ -1,0 +1,82 @@
+// Script units with form files, in a script project the running program runs: the script
+// makes a second form of its unit's form class, which holds the controls of the unit's form
+// (though the project reads the form from its text, not from a file the scripter names), and
+// a unit whose form file holds a data module gives the other units its components.
+// Run in a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
+#include "testing/ScriptDebugDriver.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+const char* const cNotesUnit = R"(uses Store;
+
+procedure Main(Path);
+var F, Second;
+begin
+  AssignFile(F, Path);
+  Rewrite(F);
+  Second := TNoteForm.Create(nil);
+  Second.Caption := 'second';
+  Writeln(F, NoteForm.Caption, '|', Second.Caption, '|', Second.Edit1.Text);
+  Second.Free;
+  Writeln(F, StoreData.Timer1.Interval);
+  CloseFile(F);
+end;
+)";
+
+const char* const cNotesForm = R"(object NoteForm: TNoteForm
+  Width = 300
+  Height = 120
+  Caption = 'Notes'
+  object Edit1: TXPEdit
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 21
+    Text = 'from the file'
+  end
+end
+)";
+
+const char* const cStoreModule = R"(object StoreData: TStoreModule
+  Height = 150
+  Width = 215
+  object Timer1: TTimer
+    Interval = 500
+  end
+end
+)";
+
+} // namespace
+
+TEST(HostScriptUnitFormsChild, DISABLED_AUnitsFormClassMakesInstancesAndADataModuleServesItsUsers) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("unitforms"));
+    const QString notes = testing_support::WriteFile(dir + QStringLiteral("/Notes.pas"), cNotesUnit);
+    testing_support::WriteFile(dir + QStringLiteral("/Notes.dfm"), cNotesForm);
+    const QString store = testing_support::WriteFile(dir + QStringLiteral("/Store.pas"), "begin\nend.\n");
+    testing_support::WriteFile(dir + QStringLiteral("/Store.dfm"), cStoreModule);
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString project =
+        host_driver::WriteScriptProject(dir + QStringLiteral("/Forms.PrjScr"), {notes, store});
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs dialogs;
+    ASSERT_TRUE(GetQuillrunInterface());
+    {
+        // A run that stops at an error is ended there, as the user would.
+        const InterfacePtr<IQuillrunDebugger> debugger = GetQuillrunInterface()->GetDebugger();
+        testing_support::TPauseDriver<IQuillrunDebugger> driver(*debugger, {[&] { debugger->Stop(); }});
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Notes>Main|Param1=%1").arg(out));
+    }
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(testing_support::ReadFile(out).toStdString(), "Notes|second|from the file\n500\n");
+}
+
+TEST(HostScriptUnitFormsRun, AUnitsFormClassMakesInstancesAndADataModuleServesItsUsers) {
+    host_driver::RunChildScenario(
+        u"HostScriptUnitFormsChild.DISABLED_AUnitsFormClassMakesInstancesAndADataModuleServesItsUsers"_qs,
+        QString());
+}
