@@ -4,6 +4,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "rackmere/client/CommandLineClient.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostReportWindowSupport.h"
@@ -54,6 +55,10 @@ TEST(HostReportEditorChild, DISABLED_AReportOpenAlreadyIsReadAgainAndShownFromIt
     EXPECT_EQ(line, 0);
     EXPECT_EQ(column, 0);
     EXPECT_EQ(dialogs.Shown, QStringList());
+    // What the runtime sends after such a reload is a process the text editor has.
+    EXPECT_EQ(rackmere::WhyProcessCannotRun(host.Client(), QStringLiteral("TextEdit:MoveCursorToTopOfDocument"))
+                  .toStdString(),
+              "");
 }
 
 TEST(HostReportEditorRun, AReportOpenAlreadyIsReadAgainAndShownFromItsStart) {
