@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "platform/StringList.h"
 #include "platform/WholeFile.h"
 #include "rtl/files/Rt_SpecialFolders.h"

@@ -27,10 +27,13 @@ QByteArray ReportLines(const char* Word) {
 // again and shows the new report from its first line, with no box.
 TEST(HostReportEditorChild, DISABLED_AReportOpenAlreadyIsReadAgainAndShownFromItsStart) {
     const QString root = testing_support::MakeTempDir(QStringLiteral("report"));
-    const QString report = testing_support::WriteFile(root + QStringLiteral("/Report.txt"), ReportLines("old"));
+    const QString report =
+        testing_support::WriteFile(root + QStringLiteral("/Report.txt"), ReportLines("old"));
     const QString script = testing_support::WriteFile(
         root + QStringLiteral("/Main.pas"),
-        QStringLiteral("procedure Main;\nbegin\n  RunReportEditorWithFile('%1', '');\nend;\n").arg(report).toUtf8());
+        QStringLiteral("procedure Main;\nbegin\n  RunReportEditorWithFile('%1', '');\nend;\n")
+            .arg(report)
+            .toUtf8());
     host_driver::TWorkspaceHost host({});
     host_driver::TShownDialogs dialogs;
     const QByteArray run = QStringLiteral("FileName=%1|ProcName=Main").arg(script).toUtf8();
@@ -39,7 +42,8 @@ TEST(HostReportEditorChild, DISABLED_AReportOpenAlreadyIsReadAgainAndShownFromIt
     host.Send("Quillrun:RunScriptFile", QString::fromUtf8(run));
     QsciScintilla* editor = nullptr;
     ASSERT_TRUE(host_report_window::WaitFor(
-        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("Report.txt"))) != nullptr; }, 30000))
+        [&] { return (editor = host_panels::ShownEditorOf(QStringLiteral("Report.txt"))) != nullptr; },
+        30000))
         << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(editor->text().startsWith(QStringLiteral("old 1\n")));
 
@@ -49,16 +53,18 @@ TEST(HostReportEditorChild, DISABLED_AReportOpenAlreadyIsReadAgainAndShownFromIt
     host.Send("Quillrun:RunScriptFile", QString::fromUtf8(run));
     editor = host_panels::ShownEditorOf(QStringLiteral("Report.txt"));
     ASSERT_TRUE(editor);
-    EXPECT_TRUE(editor->text().startsWith(QStringLiteral("new 1\n"))) << editor->text().left(40).toStdString();
+    EXPECT_TRUE(editor->text().startsWith(QStringLiteral("new 1\n")))
+        << editor->text().left(40).toStdString();
     int line = -1, column = -1;
     editor->getCursorPosition(&line, &column);
     EXPECT_EQ(line, 0);
     EXPECT_EQ(column, 0);
     EXPECT_EQ(dialogs.Shown, QStringList());
     // What the runtime sends after such a reload is a process the text editor has.
-    EXPECT_EQ(rackmere::WhyProcessCannotRun(host.Client(), QStringLiteral("TextEdit:MoveCursorToTopOfDocument"))
-                  .toStdString(),
-              "");
+    EXPECT_EQ(
+        rackmere::WhyProcessCannotRun(host.Client(), QStringLiteral("TextEdit:MoveCursorToTopOfDocument"))
+            .toStdString(),
+        "");
 }
 
 TEST(HostReportEditorRun, AReportOpenAlreadyIsReadAgainAndShownFromItsStart) {
