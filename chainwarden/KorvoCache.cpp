@@ -17,6 +17,7 @@
 #include "chainwarden/Rt_MD5.h"
 #include "platform/AtomicFile.h"
 #include "platform/Modules.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
 #include "rtl/device/Rt_KorvoDevices.h"
@@ -203,9 +204,10 @@ QString ProductVersion() {
             version = record->GetVersion().remove(QStringLiteral("Version "));
     }
     if (version.isEmpty()) {
-        QFile install(SpecialFolder_VarnoxDraftmere() + QStringLiteral("jkw.ins"));
-        if (install.open(QIODevice::ReadOnly))
-            version = ProductVersionFromInstallText(QString::fromUtf8(install.readAll()));
+        QByteArray install;
+        QString error;
+        if (ReadWholeFile(SpecialFolder_VarnoxDraftmere() + QStringLiteral("jkw.ins"), install, error))
+            version = ProductVersionFromInstallText(QString::fromUtf8(install));
     }
     return version;
 }
@@ -312,11 +314,15 @@ void TModulePathLookupCache::SeedWorkingCopy() {
         CompareVersions(DatabaseVersion(shipped), DatabaseVersion(working)) <= 0)
         return;
     // A failed copy leaves the working copy as it is (or lets it be created empty).
-    QFile source(shipped);
-    if (!source.open(QIODevice::ReadOnly)) return;
+    QByteArray source;
+    QString error;
+    if (!ReadWholeFile(shipped, source, error)) {
+        qWarning("The shipped device cache database cannot be read: %s", qPrintable(error));
+        return;
+    }
     try {
         QDir().mkpath(QFileInfo(working).absolutePath());
-        SaveFileAtomically(working, source.readAll());
+        SaveFileAtomically(working, source);
     } catch (const Exception& error) {
         qWarning("The shipped device cache database cannot be copied: %s", qPrintable(error.Message()));
     }

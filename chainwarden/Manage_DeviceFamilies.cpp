@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include <QFile>
-
 #include "platform/StringList.h"
+#include "platform/WholeFile.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -64,9 +63,10 @@ void TDeviceFamilyInfo::SortKeys() {
 }
 
 TDeviceFamilyManager::TDeviceFamilyManager(const QString& FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    Load(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')));
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(FileName, bytes, error)) return;
+    Load(QString::fromUtf8(bytes).split(QLatin1Char('\n')));
 }
 
 void TDeviceFamilyManager::Load(const QStringList& Lines) {

@@ -74,6 +74,19 @@ void TTextEditModule::RegisterCommands() {
                 ShowError(QString::fromUtf8(e.what()));
             }
         });
+    // Sent after a report that is open already was read again from its file: the user sees
+    // the new report from its start, not from where the old one was left.
+    CommandLauncher()->RegisterCommand(
+        QStringLiteral("MoveCursorToTopOfDocument"),
+        [this](const InterfacePtr<IServerDocumentView>& View, TProcessCall&) {
+            const InterfacePtr<IServerDocument> owner = View ? View->GetOwnerDocument() : nullptr;
+            TTextDocument* document = owner ? DocumentOfPath(owner->GetFileName()) : nullptr;
+            if (!document) {
+                ShowError(QStringLiteral("Move Cursor To Top Of Document: no text document was named"));
+                return;
+            }
+            if (TTextEditorForm* form = document->EditorForm()) form->ShowPosition(0, 0, 0);
+        });
 }
 
 InterfacePtr<IServerDocument> TTextEditModule::DoCreateDocumentShowOrHide(const QString& Kind,

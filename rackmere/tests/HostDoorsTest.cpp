@@ -54,6 +54,9 @@ const TOtherDoor cFormDoors[] = {
     {"PENNANT:CrossProbe", "the Messages panel: an HDL message's cross probe"},
     {"TEXTEDIT:CrossProbeNotify",
      "the Structure Editor and the synchronizers: a text document's cross probe"},
+    {"TEXTEDIT:MoveCursorToTopOfDocument",
+     "the device chooser's Device Support Report (and scripts' RunReportEditorWithFile): a report "
+     "open already, read again"},
     {"Client:CustomizeResources",
      "the panels' Show buttons of the forms (Messages, To-Do, processor panels)"},
     {"Client:RunCommonDialog",

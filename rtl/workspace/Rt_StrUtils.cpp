@@ -1,8 +1,7 @@
 #include "rtl/workspace/Rt_StrUtils.h"
 
-#include <QFile>
-
 #include "platform/CodePage.h"
+#include "platform/WholeFile.h"
 
 QString IncludeTrailingBackslash(const QString& S) {
     return S.isEmpty() || S.endsWith(u'\\') ? S : S + u'\\';
@@ -231,10 +230,11 @@ int32_t PosFrom(const QString& SubStr, const QString& S, int32_t Offset) {
 }
 
 QByteArray LoadFileToString(const QString& FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EStrUtilsError(QStringLiteral("Cannot read %1: %2").arg(FileName, file.errorString()));
-    return file.readAll();
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(FileName, bytes, error))
+        throw EStrUtilsError(QStringLiteral("Cannot read %1: %2").arg(FileName, error));
+    return bytes;
 }
 
 bool TryGetNumberAfterPrefix(const QString& S, const QString& Prefix, int32_t& Number) {
