@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -420,7 +421,34 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
         QCoreApplication::sendEvent(grid->viewport(), &drop);
         return enter.isAccepted() && drop.isAccepted();
     };
+    // A dropped item's commands come in a menu at the drop; the user picks one.
+    const auto dropMenu = []() -> QMenu* {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(window);
+                menu && menu->isVisible() && menu->objectName() == QLatin1String("SupplierDropMenu"))
+                return menu;
+        return nullptr;
+    };
+    const auto choose = [&](QMenu& Menu, const QString& Caption) {
+        for (QAction* action : Menu.actions())
+            if (action->text() == Caption && action->isEnabled()) {
+                Menu.close();
+                action->trigger();
+                return true;
+            }
+        return false;
+    };
     EXPECT_TRUE(dropOnC10N(*dragged)) << "the row takes the dragged item";
+    QMenu* menu = dropMenu();
+    ASSERT_TRUE(menu) << "the drop showed no command menu";
+    QStringList commands;
+    for (QAction* action : menu->actions())
+        commands << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+    EXPECT_EQ(commands, (QStringList{QStringLiteral("Add Supplier Link To C10N"),
+                                     QStringLiteral("Add Supplier Link And Parameters To C10N"),
+                                     QStringLiteral("Import Into Parts.DBLib As CRCW06031K00")}));
+    SaveScreenshot(*menu, QStringLiteral("database-supplier-drop-menu"));
+    EXPECT_TRUE(choose(*menu, QStringLiteral("Add Supplier Link To C10N")));
     EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
                          {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1] FROM Parts "
                                                    "WHERE [Part Number] = 'C10N'")}),
@@ -443,6 +471,18 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
                          {database, QStringLiteral("SELECT Resistance, ComponentLink1URL FROM Parts "
                                                    "WHERE [Part Number] = 'C10N'")}),
               QStringLiteral("1k|http://example.com/crcw.pdf"));
+    // The item imported as a new component, named by its maker's part number, with all its
+    // data as its first supplier link and its data sheet as a component link.
+    ASSERT_TRUE(dropOnC10N(*dragged));
+    menu = dropMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(choose(*menu, QStringLiteral("Import Into Parts.DBLib As CRCW06031K00")));
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1], "
+                                                   "[Manufacturer 1], [Manufacturer Part Number 1], "
+                                                   "ComponentLink1URL FROM Parts "
+                                                   "WHERE [Part Number] = 'CRCW06031K00'")}),
+              QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00|http://example.com/crcw.pdf"));
     search->close();
 }
 

@@ -210,6 +210,15 @@ TEST_F(SupplierLinks, ImportedItemsAreNamedAndStatesSayWhat) {
     Lib().GetState_ImportSupplierSourceRelationships(Dragged({items->GetSupplierSourceRelationship(0)}),
                                                      enabled, checked, visible, caption);
     EXPECT_EQ(caption, QStringLiteral("Import Into Parts.DBLib As X (4)"));
+    EXPECT_EQ(Lib().ImportSupplierItemsUnavailableReason(), QString());
+    // An Access database is only read here: the import is off and says why.
+    Lib().LibraryDatabaseType = QStringLiteral("Microsoft Access");
+    Lib().GetState_ImportSupplierSourceRelationships(items, enabled, checked, visible, caption);
+    EXPECT_FALSE(enabled || visible);
+    EXPECT_EQ(Lib().ImportSupplierItemsUnavailableReason(),
+              QStringLiteral("No component can be imported into Parts.DBLib: Microsoft Access databases are "
+                             "only read here (no Access database engine is installed)."));
+    Lib().LibraryDatabaseType = QStringLiteral("SQLite");
 
     // Without a key column nothing is imported.
     Table("Parts").GetKeyFieldLink()->FieldType = eFieldLink_Normal;
