@@ -471,6 +471,16 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
                          {database, QStringLiteral("SELECT Resistance, ComponentLink1URL FROM Parts "
                                                    "WHERE [Part Number] = 'C10N'")}),
               QStringLiteral("1k|http://example.com/crcw.pdf"));
+    // The same item with all its data refreshes that link, the maker's columns filled too.
+    ASSERT_TRUE(dropOnC10N(*dragged));
+    menu = dropMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(choose(*menu, QStringLiteral("Add Supplier Link And Parameters To C10N")));
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1], "
+                                                   "[Manufacturer 1], [Manufacturer Part Number 1] FROM Parts "
+                                                   "WHERE [Part Number] = 'C10N'")}),
+              QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00"));
     // The item imported as a new component, named by its maker's part number, with all its
     // data as its first supplier link and its data sheet as a component link.
     ASSERT_TRUE(dropOnC10N(*dragged));
