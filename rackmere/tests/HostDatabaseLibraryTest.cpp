@@ -471,27 +471,24 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
                          {database, QStringLiteral("SELECT Resistance, ComponentLink1URL FROM Parts "
                                                    "WHERE [Part Number] = 'C10N'")}),
               QStringLiteral("1k|http://example.com/crcw.pdf"));
-    // The same item with all its data refreshes that link, the maker's columns filled too.
-    ASSERT_TRUE(dropOnC10N(*dragged));
-    menu = dropMenu();
-    ASSERT_TRUE(menu);
-    EXPECT_TRUE(choose(*menu, QStringLiteral("Add Supplier Link And Parameters To C10N")));
-    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
-                         {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1], "
-                                                   "[Manufacturer 1], [Manufacturer Part Number 1] FROM Parts "
-                                                   "WHERE [Part Number] = 'C10N'")}),
-              QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00"));
-    // The item imported as a new component, named by its maker's part number, with all its
-    // data as its first supplier link and its data sheet as a component link.
-    ASSERT_TRUE(dropOnC10N(*dragged));
-    menu = dropMenu();
-    ASSERT_TRUE(menu);
-    EXPECT_TRUE(choose(*menu, QStringLiteral("Import Into Parts.DBLib As CRCW06031K00")));
-    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
-                         {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1], "
-                                                   "[Manufacturer 1], [Manufacturer Part Number 1], "
-                                                   "ComponentLink1URL FROM Parts "
-                                                   "WHERE [Part Number] = 'CRCW06031K00'")}),
+    // The item dropped again and a command of its menu chosen; the chosen row's supplier
+    // columns as sqlite3 reads them.
+    const auto dropAndChoose = [&](const QString& Caption, const QString& Row) {
+        QMenu* shown = dropOnC10N(*dragged) ? dropMenu() : nullptr;
+        if (!shown || !choose(*shown, Caption)) return QStringLiteral("no command ") + Caption;
+        return RunProgram(QStringLiteral("sqlite3"),
+                          {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1], "
+                                                    "[Manufacturer 1], [Manufacturer Part Number 1], "
+                                                    "ComponentLink1URL FROM Parts WHERE [Part Number] = '%1'")
+                                         .arg(Row)});
+    };
+    // With all its data the item refreshes the same link, the maker's columns filled too.
+    EXPECT_EQ(dropAndChoose(QStringLiteral("Add Supplier Link And Parameters To C10N"), QStringLiteral("C10N")),
+              QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00|http://example.com/crcw.pdf"));
+    // Imported, it is a new component named by its maker's part number, with all its data as
+    // its first supplier link and its data sheet as a component link.
+    EXPECT_EQ(dropAndChoose(QStringLiteral("Import Into Parts.DBLib As CRCW06031K00"),
+                            QStringLiteral("CRCW06031K00")),
               QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00|http://example.com/crcw.pdf"));
     search->close();
 }
