@@ -3,6 +3,7 @@
 // replaced after the question), data sheets as component links, new components named
 // after their manufacturer part numbers, the states' captions, and the row's links edited
 // through the library module's supplier manager.
+#include <QMenu>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
@@ -281,6 +282,13 @@ TEST_F(SupplierLinksWindow, ADropOnTheBrowserFillsTheRowUnderTheMouse) {
     EXPECT_EQ(form->DragOver(dragged, cellOf("O'Brien", "Value")), eBrowserDrop_Copy);
     EXPECT_EQ(Lib().Editor().FocusedColumn(), QStringLiteral("Value"));
     ASSERT_TRUE(form->DragDrop(dragged, cellOf("O'Brien", "Value")));
+    // The drop shows the item's commands; linking it is the first.
+    auto* menu = form->findChild<QMenu*>(QStringLiteral("SupplierDropMenu"));
+    ASSERT_TRUE(menu && menu->isVisible());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Add Supplier Link To O'Brien"));
+    menu->close();
+    menu->actions().front()->trigger();
     EXPECT_EQ(Sqlite3Read(FDatabase,
                           QStringLiteral(
                               "SELECT [Part Number], [Supplier 1] FROM Parts WHERE [Supplier 1] NOT NULL")),
