@@ -229,6 +229,36 @@ TEST_F(SupplierLinks, ImportedItemsAreNamedAndStatesSayWhat) {
     EXPECT_EQ(ok.Asked[0].Msg, QStringLiteral("Please select a key field."));
 }
 
+// An ODBC source takes imported items as an SQLite file does: the import is offered, and
+// the new row and its columns reach the database.
+TEST_F(SupplierLinksWindow, ItemsAreImportedIntoAnOdbcSource) {
+    const QString missing = UseTestSqliteOdbcDriver(FDatabase);
+    if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    Lib().Disconnect(true);
+    Lib().LibraryDatabaseType.clear();
+    Lib().ConnectionString = QStringLiteral("Driver={Test SQLite};Database=%1;").arg(FDatabase);
+    ASSERT_TRUE(Lib().Connect()) << Lib().Connection().LastError().toStdString();
+    TTableBrowserSeam* browser = UseTableBrowser();
+    browser->FocusTable(QStringLiteral("Parts"));
+    browser->ShowDataBrowser(true);
+    ASSERT_TRUE(browser->Model());
+    const auto items = Dragged({InterfacePtr<ISupplierSourceRelationship>(
+        new TFullItem("Acme", "A-9", "ODBC-1", {"http://d/o.pdf"}))});
+    LongBool enabled = 0, checked = 0, visible = 0;
+    QString caption;
+    Lib().GetState_ImportSupplierSourceRelationships(items, enabled, checked, visible, caption);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(caption, QStringLiteral("Import Into Parts.DBLib As ODBC-1"));
+    Lib().ImportSupplierSourceRelationships(items);
+    Lib().Disconnect(true);
+    qunsetenv("ODBCSYSINI");
+    qunsetenv("ODBCINI");
+    EXPECT_EQ(Sqlite3Read(FDatabase, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1], "
+                                                    "ComponentLink1URL FROM Parts WHERE [Part Number] = "
+                                                    "'ODBC-1'")),
+              QStringLiteral("Acme|A-9|http://d/o.pdf"));
+}
+
 // The row's supplier links go to the supplier manager: a link whose supplier is empty but
 // whose part number is set is given, and the next link is looked at too; what the edit no
 // longer names is emptied.
