@@ -119,8 +119,8 @@ QString TDatabaseLibDocument::ImportSupplierItemsUnavailableReason() const {
                      SameDbName(LibraryDatabaseType, QStringLiteral("Microsoft Excel")) ||
                      (Connected() && const_cast<TDatabaseLibDocument*>(this)->Connection().Dialect().Kind() == TSqlDialect::eSqlDialect_Jet);
     if (!jet) return QString();
-    return QStringLiteral("No component can be imported into %1: Microsoft Access databases are only "
-                          "read here (no Access database engine is installed).")
+    return QStringLiteral("Import Into %1: Microsoft Access databases are only read here (no Access "
+                          "engine)")
         .arg(QFileInfo(FFileName).fileName());
 }
 

@@ -441,10 +441,14 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     EXPECT_TRUE(dropOnC10N(*dragged)) << "the row takes the dragged item";
     QMenu* menu = dropMenu();
     ASSERT_TRUE(menu) << "the drop showed no command menu";
-    QStringList commands;
-    for (QAction* action : menu->actions())
-        commands << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
-    EXPECT_EQ(commands, (QStringList{QStringLiteral("Add Supplier Link To C10N"),
+    // The menu's entries, a greyed one marked.
+    const auto commandsOf = [](const QMenu& Shown) {
+        QStringList commands;
+        for (QAction* action : Shown.actions())
+            commands << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+        return commands;
+    };
+    EXPECT_EQ(commandsOf(*menu), (QStringList{QStringLiteral("Add Supplier Link To C10N"),
                                      QStringLiteral("Add Supplier Link And Parameters To C10N"),
                                      QStringLiteral("Import Into Parts.DBLib As CRCW06031K00")}));
     SaveScreenshot(*menu, QStringLiteral("database-supplier-drop-menu"));
@@ -490,6 +494,25 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     EXPECT_EQ(dropAndChoose(QStringLiteral("Import Into Parts.DBLib As CRCW06031K00"),
                             QStringLiteral("CRCW06031K00")),
               QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00|http://example.com/crcw.pdf"));
+    // Set to a Microsoft Access database, the library keeps the links but its import entry is
+    // greyed and says why (Access files are only read here).
+    auto* type = form->findChild<QComboBox*>(QStringLiteral("Combo_Type"));
+    ASSERT_TRUE(type);
+    type->setCurrentIndex(type->findText(QStringLiteral("Microsoft Access")));
+    if (connect->text() == QLatin1String("&Reconnect")) connect->click();
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(grid->model());
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == QStringLiteral("C10N")) c10n = r;
+    ASSERT_TRUE(dropOnC10N(*dragged));
+    menu = dropMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(commandsOf(*menu), (QStringList{QStringLiteral("Add Supplier Link To C10N"),
+                                     QStringLiteral("Add Supplier Link And Parameters To C10N"),
+                                     QStringLiteral("Import Into Parts.DBLib: Microsoft Access databases are "
+                                                    "only read here (no Access engine) (greyed)")}));
+    SaveScreenshot(*menu, QStringLiteral("database-supplier-drop-menu-access"));
+    menu->close();
     search->close();
 }
 

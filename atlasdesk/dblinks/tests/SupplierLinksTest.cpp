@@ -217,8 +217,8 @@ TEST_F(SupplierLinks, ImportedItemsAreNamedAndStatesSayWhat) {
     Lib().GetState_ImportSupplierSourceRelationships(items, enabled, checked, visible, caption);
     EXPECT_FALSE(enabled || visible);
     EXPECT_EQ(Lib().ImportSupplierItemsUnavailableReason(),
-              QStringLiteral("No component can be imported into Parts.DBLib: Microsoft Access databases are "
-                             "only read here (no Access database engine is installed)."));
+              QStringLiteral("Import Into Parts.DBLib: Microsoft Access databases are only read here (no "
+                             "Access engine)"));
     Lib().LibraryDatabaseType = QStringLiteral("SQLite");
 
     // Without a key column nothing is imported.
