@@ -173,6 +173,9 @@ public:
         AddSupplierItems(Items, true);
     }
     void ImportSupplierSourceRelationships(const TRelationships& Items) override;
+    // Why dropped supplier items cannot become new components of this library's database
+    // (empty when they can): Microsoft Access and Excel files are only read here.
+    QString ImportSupplierItemsUnavailableReason() const;
     void AddSupplierParameters(const InterfacePtr<IDragDropParameters>& Items) override;
     void AddSupplierDataSheetLinks(const InterfacePtr<IDragDropDataSheets>& Items) override;
     // The supplier links of the current row edited through the library module's supplier

@@ -80,7 +80,8 @@ void TDatabaseLibDocument::GetState_AddSupplierLinksAndParameters(const TRelatio
 void TDatabaseLibDocument::GetState_ImportSupplierSourceRelationships(const TRelationships& Items,
                                                                       LongBool& Enabled, LongBool&,
                                                                       LongBool& Visible, QString& Caption) {
-    const bool on = FocusedTableLink() && Editor().ShowsDataBrowser() && CanModifyDatabase();
+    const bool on =
+        FocusedTableLink() && Editor().ShowsDataBrowser() && ImportSupplierItemsUnavailableReason().isEmpty();
     const int32_t count = Items ? Items->SupplierSourceRelationshipCount() : 0;
     QString text = QStringLiteral("Import Into ") + QFileInfo(FFileName).fileName() + QStringLiteral(" As ");
     if (on)
@@ -109,6 +110,18 @@ void TDatabaseLibDocument::GetState_AddSupplierDataSheetLinks(const InterfacePtr
     SetSupplierState(
         on, (one ? QStringLiteral("Add Document Link To ") : QStringLiteral("Add Document Links To ")) + key,
         Enabled, Visible, Caption);
+}
+
+QString TDatabaseLibDocument::ImportSupplierItemsUnavailableReason() const {
+    // The Access files are read through a driver that only reads; SQLite files and ODBC
+    // sources take the new rows.
+    const bool jet = SameDbName(LibraryDatabaseType, QStringLiteral("Microsoft Access")) ||
+                     SameDbName(LibraryDatabaseType, QStringLiteral("Microsoft Excel")) ||
+                     (Connected() && const_cast<TDatabaseLibDocument*>(this)->Connection().Dialect().Kind() == TSqlDialect::eSqlDialect_Jet);
+    if (!jet) return QString();
+    return QStringLiteral("Import Into %1: Microsoft Access databases are only read here (no Access "
+                          "engine)")
+        .arg(QFileInfo(FFileName).fileName());
 }
 
 QString TDatabaseLibDocument::GetUniqueComponentName(const InterfacePtr<ISupplierSourceRelationship>& Item) {

@@ -521,12 +521,48 @@ bool TDatabaseLinkForm::DragDrop(const InterfacePtr<IDragDropObject>& Object, co
     InterfacePtr<IDragDropParameters> parameters;
     InterfacePtr<IDragDropDataSheets> sheets;
     if (Supports(dragged, items))
-        library->AddSupplierLinks(items);
+        ShowSupplierItemsMenu(*library, items, BrowserGrid->viewport()->mapToGlobal(At));
     else if (Supports(dragged, parameters))
         library->AddSupplierParameters(parameters);
     else if (Supports(dragged, sheets))
         library->AddSupplierDataSheetLinks(sheets);
     return true;
+}
+
+void TDatabaseLinkForm::ShowSupplierItemsMenu(TDatabaseLibDocument& Library,
+                                              const InterfacePtr<IDragDropSupplierSourceRelationships>& Items,
+                                              const QPoint& At) {
+    // Shown without waiting, so the drop ends at once; the menu keeps the items until a
+    // choice or its closing.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("SupplierDropMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setToolTipsVisible(true);
+    using TState = void (TDatabaseLibDocument::*)(const TDatabaseLibDocument::TRelationships&, LongBool&,
+                                                  LongBool&, LongBool&, QString&);
+    using TCommand = void (TDatabaseLibDocument::*)(const TDatabaseLibDocument::TRelationships&);
+    const auto add = [&](TState State, TCommand Command, const QString& Disabled) {
+        LongBool enabled = 0, checked = 0, visible = 0;
+        QString caption;
+        (Library.*State)(Items, enabled, checked, visible, caption);
+        if (!enabled && Disabled.isEmpty()) return;
+        QAction* action = menu->addAction(enabled ? caption : Disabled);
+        action->setEnabled(enabled != 0);
+        if (!enabled) action->setToolTip(Disabled);
+        QObject::connect(action, &QAction::triggered, this,
+                         [library = &Library, Items, Command] { (library->*Command)(Items); });
+    };
+    add(&TDatabaseLibDocument::GetState_AddSupplierLinks, &TDatabaseLibDocument::AddSupplierLinks, QString());
+    add(&TDatabaseLibDocument::GetState_AddSupplierLinksAndParameters,
+        &TDatabaseLibDocument::AddSupplierLinksAndParameters, QString());
+    const QString reason = Library.ImportSupplierItemsUnavailableReason();
+    add(&TDatabaseLibDocument::GetState_ImportSupplierSourceRelationships,
+        &TDatabaseLibDocument::ImportSupplierSourceRelationships, reason);
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->popup(At);
 }
 
 QString TDatabaseLinkForm::HostMenuName() const {

@@ -9,6 +9,7 @@
 #include "atlasdesk/dblinks/FieldMappingGrid.h"
 #include "atlasdesk/dblinks/Frame_DatabaseLinkSetup.h"
 #include "atlasdesk/dblinks/TableBrowser.h"
+#include "rtl/idl/SupplierInterfaces.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
@@ -20,6 +21,8 @@ class QTableView;
 class QTreeWidget;
 
 namespace atlasdesk {
+
+class TDatabaseLibDocument;
 
 // The cursor a drag over the table browser shows.
 enum TBrowserDropCursor : int {
@@ -62,6 +65,8 @@ public:
     // the cursor (none while the browser is not shown, outside its cells, or for anything
     // else); a drop runs the library's supplier command for what was dragged.
     TBrowserDropCursor DragOver(const InterfacePtr<IDragDropObject>& Object, const QPoint& At);
+    // A drop of supplier items shows their commands at the drop (global At): link them to the
+    // row, with all their data too, or import them as new components.
     bool DragDrop(const InterfacePtr<IDragDropObject>& Object, const QPoint& At);
     // The host's pop-up menu of the document's kind: "PUDatabaseLinkMenu", or
     // "PUSVNDatabaseLinkMenu" for an SVN database library.
@@ -87,6 +92,8 @@ public:
 
 private:
     TTableBrowserSeam* Browser() const;
+    void ShowSupplierItemsMenu(TDatabaseLibDocument& Library,
+                               const InterfacePtr<IDragDropSupplierSourceRelationships>& Items, const QPoint& At);
     void TableChosen();
     void TabChanged(int Index);
     // The connection settings changed in the frame.

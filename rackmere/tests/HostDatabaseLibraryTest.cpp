@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -420,7 +421,38 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
         QCoreApplication::sendEvent(grid->viewport(), &drop);
         return enter.isAccepted() && drop.isAccepted();
     };
+    // A dropped item's commands come in a menu at the drop; the user picks one.
+    const auto dropMenu = []() -> QMenu* {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(window);
+                menu && menu->isVisible() && menu->objectName() == QLatin1String("SupplierDropMenu"))
+                return menu;
+        return nullptr;
+    };
+    const auto choose = [&](QMenu& Menu, const QString& Caption) {
+        for (QAction* action : Menu.actions())
+            if (action->text() == Caption && action->isEnabled()) {
+                Menu.close();
+                action->trigger();
+                return true;
+            }
+        return false;
+    };
     EXPECT_TRUE(dropOnC10N(*dragged)) << "the row takes the dragged item";
+    QMenu* menu = dropMenu();
+    ASSERT_TRUE(menu) << "the drop showed no command menu";
+    // The menu's entries, a greyed one marked.
+    const auto commandsOf = [](const QMenu& Shown) {
+        QStringList commands;
+        for (QAction* action : Shown.actions())
+            commands << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+        return commands;
+    };
+    EXPECT_EQ(commandsOf(*menu), (QStringList{QStringLiteral("Add Supplier Link To C10N"),
+                                     QStringLiteral("Add Supplier Link And Parameters To C10N"),
+                                     QStringLiteral("Import Into Parts.DBLib As CRCW06031K00")}));
+    SaveScreenshot(*menu, QStringLiteral("database-supplier-drop-menu"));
+    EXPECT_TRUE(choose(*menu, QStringLiteral("Add Supplier Link To C10N")));
     EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
                          {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1] FROM Parts "
                                                    "WHERE [Part Number] = 'C10N'")}),
@@ -443,6 +475,44 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
                          {database, QStringLiteral("SELECT Resistance, ComponentLink1URL FROM Parts "
                                                    "WHERE [Part Number] = 'C10N'")}),
               QStringLiteral("1k|http://example.com/crcw.pdf"));
+    // The item dropped again and a command of its menu chosen; the chosen row's supplier
+    // columns as sqlite3 reads them.
+    const auto dropAndChoose = [&](const QString& Caption, const QString& Row) {
+        QMenu* shown = dropOnC10N(*dragged) ? dropMenu() : nullptr;
+        if (!shown || !choose(*shown, Caption)) return QStringLiteral("no command ") + Caption;
+        return RunProgram(QStringLiteral("sqlite3"),
+                          {database, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1], "
+                                                    "[Manufacturer 1], [Manufacturer Part Number 1], "
+                                                    "ComponentLink1URL FROM Parts WHERE [Part Number] = '%1'")
+                                         .arg(Row)});
+    };
+    // With all its data the item refreshes the same link, the maker's columns filled too.
+    EXPECT_EQ(dropAndChoose(QStringLiteral("Add Supplier Link And Parameters To C10N"), QStringLiteral("C10N")),
+              QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00|http://example.com/crcw.pdf"));
+    // Imported, it is a new component named by its maker's part number, with all its data as
+    // its first supplier link and its data sheet as a component link.
+    EXPECT_EQ(dropAndChoose(QStringLiteral("Import Into Parts.DBLib As CRCW06031K00"),
+                            QStringLiteral("CRCW06031K00")),
+              QStringLiteral("Acme|AC-R1K-B|Vishay|CRCW06031K00|http://example.com/crcw.pdf"));
+    // Set to a Microsoft Access database, the library keeps the links but its import entry is
+    // greyed and says why (Access files are only read here).
+    auto* type = form->findChild<QComboBox*>(QStringLiteral("Combo_Type"));
+    ASSERT_TRUE(type);
+    type->setCurrentIndex(type->findText(QStringLiteral("Microsoft Access")));
+    if (connect->text() == QLatin1String("&Reconnect")) connect->click();
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(grid->model());
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == QStringLiteral("C10N")) c10n = r;
+    ASSERT_TRUE(dropOnC10N(*dragged));
+    menu = dropMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(commandsOf(*menu), (QStringList{QStringLiteral("Add Supplier Link To C10N"),
+                                     QStringLiteral("Add Supplier Link And Parameters To C10N"),
+                                     QStringLiteral("Import Into Parts.DBLib: Microsoft Access databases are "
+                                                    "only read here (no Access engine) (greyed)")}));
+    SaveScreenshot(*menu, QStringLiteral("database-supplier-drop-menu-access"));
+    menu->close();
     search->close();
 }
 

@@ -124,27 +124,8 @@ TEST_F(DatabaseConnection_, StatementsArePreparedOnceAndRunWithNewValues) {
 
 // The SQLite ODBC driver, listed in a driver list of the test's own.
 TEST_F(DatabaseConnection_, DriverStringsGoToUnixOdbcUnchanged) {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        GTEST_SKIP() << "Qt's ODBC driver is not installed";
-    QString driver;
-    for (const char* folder :
-         {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"})
-        if (QFile::exists(QString::fromLatin1(folder) + QStringLiteral("/libsqlite3odbc.so")))
-            driver = QString::fromLatin1(folder) + QStringLiteral("/libsqlite3odbc.so");
-    if (driver.isEmpty()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
-    // unixODBC's installer library keeps what it read of odbcinst.ini for the process's life,
-    // and goes with Qt's ODBC plugin at exit: held here, its records stay reachable to the end
-    // instead of counting as this process's leak.
-    static void* const installer = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
-    (void)installer;
-    const QString odbc = testing_support::MakeTempDir(QStringLiteral("odbc"));
-    testing_support::WriteFile(odbc + QStringLiteral("/odbcinst.ini"),
-                               QStringLiteral("[Test SQLite]\nDriver=%1\n").arg(driver).toUtf8());
-    testing_support::WriteFile(
-        odbc + QStringLiteral("/odbc.ini"),
-        QStringLiteral("[PartsDSN]\nDriver=Test SQLite\nDatabase=%1\n").arg(FDatabase).toUtf8());
-    qputenv("ODBCSYSINI", odbc.toUtf8());
-    qputenv("ODBCINI", (odbc + QStringLiteral("/odbc.ini")).toUtf8());
+    const QString missing = UseTestSqliteOdbcDriver(FDatabase);
+    if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
     for (const QString& text : {QStringLiteral("Driver={Test SQLite};Database=%1;").arg(FDatabase),
                                 QStringLiteral("DSN=PartsDSN;")}) {
         TDatabaseConnection connection;

@@ -2,11 +2,15 @@
 // documents over them.
 #pragma once
 
+#include <dlfcn.h>
+
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,37 @@ inline QString PartsLibraryText(const QString& DatabasePath) {
                "[FieldMap10]\nOptions=FieldName=Releases.Released|FieldType=0|ParameterName=Released\n"
                "[FieldMap11]\nOptions=FieldName=Releases.Library Ref|ParameterName=[Library Ref]\n")
         .arg(DatabasePath);
+}
+
+// The SQLite ODBC driver, listed as "Test SQLite" in a driver list of the test's own, with
+// the data source PartsDSN on Database (ODBCSYSINI and ODBCINI set; the caller unsets them).
+// Empty when both drivers are there, else what is missing.
+inline QString UseTestSqliteOdbcDriver(const QString& Database) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        return QStringLiteral("Qt's ODBC driver is not installed");
+    QString driver;
+    for (const char* folder :
+         {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"})
+        if (QFile::exists(QString::fromLatin1(folder) + QStringLiteral("/libsqlite3odbc.so")))
+            driver = QString::fromLatin1(folder) + QStringLiteral("/libsqlite3odbc.so");
+    if (driver.isEmpty()) return QStringLiteral("the SQLite ODBC driver (libsqliteodbc) is not installed");
+    // unixODBC's installer library keeps what it read of odbcinst.ini for the process's life,
+    // and goes with Qt's ODBC plugin at exit: held here, its records stay reachable to the end
+    // instead of counting as this process's leak.
+    static void* const installer = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
+    (void)installer;
+    // One driver list for the whole process: unixODBC reads it once, so a later test would
+    // not find its drivers in a list of its own.
+    static const QTemporaryDir folder;
+    const QString odbc = folder.path();
+    testing_support::WriteFile(odbc + QStringLiteral("/odbcinst.ini"),
+                               QStringLiteral("[Test SQLite]\nDriver=%1\n").arg(driver).toUtf8());
+    testing_support::WriteFile(
+        odbc + QStringLiteral("/odbc.ini"),
+        QStringLiteral("[PartsDSN]\nDriver=Test SQLite\nDatabase=%1\n").arg(Database).toUtf8());
+    qputenv("ODBCSYSINI", odbc.toUtf8());
+    qputenv("ODBCINI", (odbc + QStringLiteral("/odbc.ini")).toUtf8());
+    return QString();
 }
 
 // A parts database and a library over it (of the database type given) in a folder of

@@ -3,6 +3,7 @@
 // replaced after the question), data sheets as component links, new components named
 // after their manufacturer part numbers, the states' captions, and the row's links edited
 // through the library module's supplier manager.
+#include <QMenu>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
@@ -210,6 +211,15 @@ TEST_F(SupplierLinks, ImportedItemsAreNamedAndStatesSayWhat) {
     Lib().GetState_ImportSupplierSourceRelationships(Dragged({items->GetSupplierSourceRelationship(0)}),
                                                      enabled, checked, visible, caption);
     EXPECT_EQ(caption, QStringLiteral("Import Into Parts.DBLib As X (4)"));
+    EXPECT_EQ(Lib().ImportSupplierItemsUnavailableReason(), QString());
+    // An Access database is only read here: the import is off and says why.
+    Lib().LibraryDatabaseType = QStringLiteral("Microsoft Access");
+    Lib().GetState_ImportSupplierSourceRelationships(items, enabled, checked, visible, caption);
+    EXPECT_FALSE(enabled || visible);
+    EXPECT_EQ(Lib().ImportSupplierItemsUnavailableReason(),
+              QStringLiteral("Import Into Parts.DBLib: Microsoft Access databases are only read here (no "
+                             "Access engine)"));
+    Lib().LibraryDatabaseType = QStringLiteral("SQLite");
 
     // Without a key column nothing is imported.
     Table("Parts").GetKeyFieldLink()->FieldType = eFieldLink_Normal;
@@ -217,6 +227,36 @@ TEST_F(SupplierLinks, ImportedItemsAreNamedAndStatesSayWhat) {
     Lib().ImportSupplierSourceRelationships(items);
     ASSERT_EQ(ok.Asked.size(), 1u);
     EXPECT_EQ(ok.Asked[0].Msg, QStringLiteral("Please select a key field."));
+}
+
+// An ODBC source takes imported items as an SQLite file does: the import is offered, and
+// the new row and its columns reach the database.
+TEST_F(SupplierLinksWindow, ItemsAreImportedIntoAnOdbcSource) {
+    const QString missing = UseTestSqliteOdbcDriver(FDatabase);
+    if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    Lib().Disconnect(true);
+    Lib().LibraryDatabaseType.clear();
+    Lib().ConnectionString = QStringLiteral("Driver={Test SQLite};Database=%1;").arg(FDatabase);
+    ASSERT_TRUE(Lib().Connect()) << Lib().Connection().LastError().toStdString();
+    TTableBrowserSeam* browser = UseTableBrowser();
+    browser->FocusTable(QStringLiteral("Parts"));
+    browser->ShowDataBrowser(true);
+    ASSERT_TRUE(browser->Model());
+    const auto items = Dragged({InterfacePtr<ISupplierSourceRelationship>(
+        new TFullItem("Acme", "A-9", "ODBC-1", {"http://d/o.pdf"}))});
+    LongBool enabled = 0, checked = 0, visible = 0;
+    QString caption;
+    Lib().GetState_ImportSupplierSourceRelationships(items, enabled, checked, visible, caption);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(caption, QStringLiteral("Import Into Parts.DBLib As ODBC-1"));
+    Lib().ImportSupplierSourceRelationships(items);
+    Lib().Disconnect(true);
+    qunsetenv("ODBCSYSINI");
+    qunsetenv("ODBCINI");
+    EXPECT_EQ(Sqlite3Read(FDatabase, QStringLiteral("SELECT [Supplier 1], [Supplier Part Number 1], "
+                                                    "ComponentLink1URL FROM Parts WHERE [Part Number] = "
+                                                    "'ODBC-1'")),
+              QStringLiteral("Acme|A-9|http://d/o.pdf"));
 }
 
 // The row's supplier links go to the supplier manager: a link whose supplier is empty but
@@ -272,6 +312,13 @@ TEST_F(SupplierLinksWindow, ADropOnTheBrowserFillsTheRowUnderTheMouse) {
     EXPECT_EQ(form->DragOver(dragged, cellOf("O'Brien", "Value")), eBrowserDrop_Copy);
     EXPECT_EQ(Lib().Editor().FocusedColumn(), QStringLiteral("Value"));
     ASSERT_TRUE(form->DragDrop(dragged, cellOf("O'Brien", "Value")));
+    // The drop shows the item's commands; linking it is the first.
+    auto* menu = form->findChild<QMenu*>(QStringLiteral("SupplierDropMenu"));
+    ASSERT_TRUE(menu && menu->isVisible());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Add Supplier Link To O'Brien"));
+    menu->close();
+    menu->actions().front()->trigger();
     EXPECT_EQ(Sqlite3Read(FDatabase,
                           QStringLiteral(
                               "SELECT [Part Number], [Supplier 1] FROM Parts WHERE [Supplier 1] NOT NULL")),
