@@ -346,24 +346,22 @@ TEST(HostEmbeddedMemoryRun, TheCompiledProgramIsDownloadedFromTheDevicesView) {
 }
 
 // "Import From FPGA Design" on the memory page of an embedded project. The 8051 project takes
-// the memories on the buses of the soft processor that names it in its FPGA project; as the
-// 8051's architecture defines no bus, the map cannot show them, and a box says which and why.
-// The soft core's project, which no FPGA project of its workspace holds, gets a box saying so
-// and keeps its memories.
+// the memories on the buses of the soft processor that names it in its FPGA project: its
+// architecture has three buses, so the map shows the strip of their tabs, each tab the memories
+// of its bus. The soft core's project, which no FPGA project of its workspace holds, gets a box
+// saying so and keeps its memories.
 TEST(HostEmbeddedMemoryChild, DISABLED_TheImportFromTheFPGADesignTakesTheCoresMemoriesOrSaysWhy) {
     const struct {
         const char* Workspace;
         const char* Project;
-        QStringList Rows; // the memory list after the import
-        const char* Box;  // the box's text
+        QStringList Rows;    // the memory list after the import, on the first bus's tab
+        QStringList AllRows; // the memories of every bus's tab, sorted; none without a strip
+        const char* Box;     // the box's text; none when nothing is to be said
         const char* Picture;
     } cases[] = {
-        {"Counter51.DsnWrk", "Counter51/Counter51.PrjEmb", {},
-         "Imported from the processor core U7 of \"Counter51Fpga.PrjFpg\": IRAM, XRAM, ROM. The memory map "
-         "does not show them: they lie on the bus(es) c51:idata_bus, c51:xdata_bus, c51:code_bus, which the "
-         "memory architecture of this processor does not define.",
+        {"Counter51.DsnWrk", "Counter51/Counter51.PrjEmb", {"ROM"}, {"IRAM", "ROM", "XRAM"}, nullptr,
          "embedded-memory-imported-from-fpga"},
-        {"Demo.DsnWrk", "Soft/Soft.PrjEmb", {"ROM1", "RAM1"},
+        {"Demo.DsnWrk", "Soft/Soft.PrjEmb", {"ROM1", "RAM1"}, {},
          "Import failed: no open FPGA project has a processor core whose embedded project is \"Soft.PrjEmb\". "
          "Open the FPGA project that holds it and compile it.",
          nullptr},
@@ -379,25 +377,41 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheImportFromTheFPGADesignTakesTheCoresMe
         ASSERT_TRUE(embedded);
         embedded->DM_SetAsCurrentProject();
         host_driver::TShownDialogs dialogs;
-        QStringList rows;
+        QStringList rows, allRows;
         host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
             auto* automatic = Dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox_AutoImport"));
             auto* import = Dialog.findChild<QPushButton*>(QStringLiteral("Button_Import"));
-            if (!automatic || !import) return QStringLiteral("Button_Cancel");
+            auto* list = Dialog.findChild<QTreeWidget*>(QStringLiteral("ListView_Memories"));
+            if (!automatic || !import || !list) return QStringLiteral("Button_Cancel");
             if (automatic->isChecked()) automatic->click(); // the import is the user's to start
             import->click();
-            if (auto* list = Dialog.findChild<QTreeWidget*>(QStringLiteral("ListView_Memories")))
+            const auto shown = [list] {
+                QStringList texts;
                 for (int i = 0; i < list->topLevelItemCount(); ++i)
-                    rows << list->topLevelItem(i)->text(0);
+                    texts << list->topLevelItem(i)->text(0);
+                return texts;
+            };
+            rows = shown();
             Dialog.resize(900, 640);
             if (c.Picture) SaveScreenshot(Dialog, QLatin1String(c.Picture));
+            // Clicked along its length, the strip's tabs give the memories of every bus.
+            auto* strip = Dialog.findChild<QWidget*>(QStringLiteral("TabSet_Buses"));
+            if (strip && strip->isVisibleTo(&Dialog)) {
+                for (int x = 4; x < strip->width(); x += 8) {
+                    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(x, strip->height() / 2));
+                    for (const QString& row : shown())
+                        if (!allRows.contains(row)) allRows << row;
+                }
+                allRows.sort();
+            }
             return QStringLiteral("Button_Cancel");
         });
         host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=ApplicationMemory"));
         EXPECT_EQ(user.Shown, 1);
         EXPECT_EQ(rows, c.Rows) << rows.join(u',').toStdString() << "; " << dialogs.Shown.join(u'\n').toStdString();
-        ASSERT_EQ(dialogs.Shown.size(), 1) << dialogs.Shown.join(u'\n').toStdString();
-        EXPECT_TRUE(dialogs.Shown[0].endsWith(QLatin1String(c.Box))) << dialogs.Shown[0].toStdString();
+        EXPECT_EQ(allRows, c.AllRows) << allRows.join(u',').toStdString();
+        ASSERT_EQ(dialogs.Shown.size(), c.Box ? 1 : 0) << dialogs.Shown.join(u'\n').toStdString();
+        if (c.Box) EXPECT_TRUE(dialogs.Shown[0].endsWith(QLatin1String(c.Box))) << dialogs.Shown[0].toStdString();
     }
 }
 
