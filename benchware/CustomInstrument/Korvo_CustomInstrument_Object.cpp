@@ -172,8 +172,9 @@ void TKorvo_CustomInstrument::LoadInstrument() {
         }
     } else if (GetRackViewer()) {
         ViewerAction("HideViewer");
+        // Released as any release is: the registers and the file (with the instrument's
+        // picture) are read again on the next use.
         TKorvo_BaseDIO::ReleaseResources();
-        Loaded = true;
         CreatePanel();
         ShowPanel(true);
     }

@@ -196,9 +196,19 @@ LongBool TKorvo_Digital_IO_Application::Supports(char* Action) {
 void TKorvo_Digital_IO_Application::CustomAction_Execute(int32_t Index) {
     if (Index != 0) return;
     LoadInstrument();
-    // The user asked to run it: an application left without its project says why.
-    if (ScriptProjectPath.isEmpty() && !LoadError.isEmpty()) {
-        ShowError(LoadError);
+    // The user asked to run it: an application left without its project, or a host without
+    // the scripting plug-in, says why instead of doing nothing.
+    if (ScriptProjectPath.isEmpty()) {
+        ShowError(!LoadError.isEmpty()
+                      ? LoadError
+                      : QStringLiteral("The application \"%1\" has no script project: its instrument file "
+                                       "holds none and its design names none (\"SubProjectPath\").")
+                            .arg(ApplicationID));
+        return;
+    }
+    if (!Quillrun()) {
+        ShowError(QStringLiteral("The application \"%1\" cannot run: the scripting plug-in is not loaded.")
+                      .arg(ApplicationID));
         return;
     }
     RunApplication();

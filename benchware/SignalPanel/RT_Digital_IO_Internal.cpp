@@ -124,6 +124,10 @@ void TDigitalIOSignal::SetDisplayKind(uint8_t Kind) {
     case eDisplay_Numeric:
         DisplayStyle = cDefaultRadix;
         break;
+    case eDisplay_LEDDigits:
+        DisplayStyle = cDefaultColourScheme;
+        DisplayRadix = cDefaultRadix;
+        break;
     case eDisplay_BarOrSlider:
         if (IsInput) DisplayStyle = cDefaultColourScheme;
         break;

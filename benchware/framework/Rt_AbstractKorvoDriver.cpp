@@ -26,9 +26,11 @@ Q_LOGGING_CATEGORY(lcDriver, "benchware.driver")
 namespace {
 
 // Pictures handed out by handle in this module; a handle is forgotten with its driver.
+// Never destroyed: drivers still alive when the process ends forget their handles after
+// the module's statics have gone.
 std::map<uint32_t, const QImage*>& BitmapHandles() {
-    static std::map<uint32_t, const QImage*> handles;
-    return handles;
+    static auto* handles = new std::map<uint32_t, const QImage*>;
+    return *handles;
 }
 
 uint32_t NextBitmapHandle() {

@@ -314,3 +314,30 @@ TEST(HostDIOApplication, AnApplicationWhoseProjectIsInCloudStorageFetchesItSigne
     EXPECT_GE(fetched.load(), 1);
     EXPECT_EQ(refused.load(), 0);
 }
+
+// An application whose file holds no script project: its "Run Application..." in the
+// running host says so in a box instead of doing nothing.
+TEST(HostDIOApplicationChild, DISABLED_ApplicationWithoutItsProject) {
+    const gui_fakes::TTrayScope tray(true);
+    host_driver::TShownDialogs dialogs;
+    rackmere::FileExtensions_Create(testing_support::BinDir());
+    host_driver::TDriverHost host(testing_support::SystemDir());
+    TMainForm* form = MainForm();
+    ASSERT_NO_FATAL_FAILURE(host_driver::GoLive(form, dialogs.Shown));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Manager->Rack()->Tiles.size() == 3; }, cStepTimeout));
+    ASSERT_NO_FATAL_FAILURE(host_driver::ChooseFromTray(form, cApplicationDevice));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return dialogs.Shown.join(u'\n').contains(u"has no script project"_qs); }, cStepTimeout))
+        << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.Shown.size(), 1) << dialogs.Shown.join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(host_driver::GoOffline(form));
+}
+
+TEST(HostDIOApplication, AnApplicationWithoutItsScriptProjectSaysSoWhenRun) {
+    const QString folder = testing_support::MakeTempDir(u"application"_qs);
+    const QString file = WriteApplicationFile(
+        folder, testing_support::MakeTessapack(
+                    {{u"config"_qs, "ID=Blinker|StorageType=1"}, {u"instruments"_qs, cInstruments}}));
+    host_driver::RunChildScenario(u"HostDIOApplicationChild.DISABLED_ApplicationWithoutItsProject"_qs,
+                                  QString(), u"1"_qs, QString(), cSoftDevices.arg(file));
+}

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <set>
 #include <typeinfo>
 
 #include <QAbstractButton>
@@ -2010,6 +2011,15 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
                  u"HostCustomInstrument_FreePanel"_qs);
         SaveShownShot(panel, u"custom-instrument-free-window"_qs);
     }
+    // Both instruments give the devices view the pictures of their files, also the one
+    // that moved to its own window, and the program still ends cleanly after that.
+    std::set<uint32_t> pictures;
+    for (const InterfacePtr<IDeviceLink>& link : SoftDeviceLinks()) {
+        const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
+        const InterfacePtr<IKorvoDriver> driver = device ? device->KorvoDriver() : nullptr;
+        if (driver && link->GetDeviceName() == u"CUSTOM_INSTRUMENT"_qs) pictures.insert(driver->GetBitmapHandle());
+    }
+    EXPECT_EQ(pictures.size(), 2u) << "each instrument its own picture";
     ExpectWindowsOnScreen();
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(live.Form);

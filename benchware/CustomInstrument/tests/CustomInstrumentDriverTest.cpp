@@ -27,6 +27,8 @@ using instrument_test::TSimBench;
 class TConnectedWorkbench : public TNonRefCountedObject<IKorvoWorkbenchStub> {
 public:
     LongBool GetIsConnected() override { return -1; }
+    // No port lists the device: the switch between rack and free panel asks no devices view.
+    int32_t GetKorvoPortCount() override { return 0; }
     InterfacePtr<IKorvoCore> GetCoreFromDevice(const InterfacePtr<IKorvoDevice>&) override { return nullptr; }
 };
 
@@ -86,6 +88,26 @@ TEST(CustomInstrumentDriver, OptionsFromRegistersAndConfig) {
     EXPECT_EQ(BooleanText(" 2 "), std::optional<bool>(true));
     EXPECT_EQ(BooleanText("fAlSe"), std::optional<bool>(false));
     EXPECT_EQ(BooleanText("yes"), std::nullopt);
+}
+
+// A design that switches a shown instrument to a panel of its own keeps the instrument's
+// picture: the switch reads the file again, as any release is followed by.
+TEST(CustomInstrumentDriver, SwitchingToAFreePanelKeepsTheInstrumentsPicture) {
+    TBench bench(sim::TSimCustomInstrument::eCustomInstrument, 8, 8);
+    bench.Sim->SetInstrumentFile(custom_test::InstrumentFile(custom_test::cConfig, "", "", true));
+    TKorvo_CustomInstrument& driver = *bench.Instrument->Driver;
+    driver.CreateRackViewer();
+    ASSERT_TRUE(driver.GetRackViewer());
+    driver.GetBitmapHandle();
+    ASSERT_FALSE(driver.Bitmap.isNull()) << "the file's picture";
+    bench.Sim->SetInstrumentFile(custom_test::InstrumentFile(
+        QString(custom_test::cConfig) + u"|CustomPanelViewer=True"_qs, "", "", true));
+    driver.InvalidateResources();
+    driver.LoadInstrument();
+    EXPECT_TRUE(driver.PanelView) << "the free panel replaces the rack's";
+    driver.GetBitmapHandle();
+    EXPECT_FALSE(driver.Bitmap.isNull()) << "the picture is read back with the file";
+    driver.ReleaseResources();
 }
 
 class CustomInstrumentPanel : public ::testing::Test {

@@ -227,6 +227,27 @@ TEST(DIOApplicationDesign, TheScriptProjectStaysInTheDesignsFolder) {
     }
 }
 
+// "Run Application..." never ends in silence: a container without a script project, or a
+// host without the scripting plug-in, says why nothing runs.
+TEST_F(DIOApplication, RunningWithoutAProjectOrTheScriptingPlugInSaysWhy) {
+    Bench.Sim->SetApplicationFlags(0);
+    Bench.Sim->SetInstrumentFile(Bytes(Container("ID=Blinker|StorageType=1", false)));
+    EXPECT_EQ(Info()->GetApplicationID(), "Blinker");
+    QStringList shown = ShownWhileRunning(Driver());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("has no script project")) << shown.first().toStdString();
+
+    Bench.Sim->SetInstrumentFile(Bytes(Container("ID=Blinker|StorageType=1", true)));
+    Driver().ReleaseResources();
+    EXPECT_EQ(Info()->GetApplicationID(), "Blinker");
+    gQuillrun = nullptr;
+    shown = ShownWhileRunning(Driver());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("scripting plug-in is not loaded")) << shown.first().toStdString();
+    EXPECT_TRUE(Quillrun->Runs.isEmpty());
+    Driver().ReleaseResources();
+}
+
 TEST_F(DIOApplication, AProjectOutsideTheDesignIsRefusedAndRunningSaysWhy) {
     const QString root = testing_support::MakeTempDir("design");
     Core->DocumentPath = root + "/Top.SchDoc";

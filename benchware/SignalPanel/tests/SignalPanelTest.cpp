@@ -296,6 +296,7 @@ TEST(DigitalIOSignal, DisplaySettingsInText) {
         {"bar style", true, "Input0Kind=Bar|Input0BarStyle=Purple", eDisplay_BarOrSlider, 6, 0},
         {"no bar for outputs", false, "Output0Kind=Bar", eDisplay_Numeric, 0, 0},
         {"unknown LED style", true, "Input0Kind=LEDs|Input0LEDStyle=Pink", eDisplay_LEDs, 1, 0},
+        {"LED digits reset to green in binary", false, "Output0Kind=LED Digits", eDisplay_LEDDigits, 2, 0},
         {"LED digits", false, "Output0Kind=LED Digits|Output0SegStyle=Blue|Output0SegRadix=Octal",
          eDisplay_LEDDigits, 5, 1},
         {"numeric radix", false, "Output0Kind=Numeric|Output0NumRadix=hexadecimal", eDisplay_Numeric, 3, 0},
