@@ -259,6 +259,13 @@ TEST_F(VFSFileTest, RealFilesCopyToAndFromVirtualFiles) {
         EXPECT_EQ(VFS_TakeIOResult(), 2);
         EXPECT_FALSE(VFS_FileExists("Store:\\never.bin"));
     }
+    // Nor is a pipe read as a file's content: the record's reset is refused at once.
+    TVFS_FileRec rec;
+    VFS_AssignFile(rec, pipe);
+    VFS_Reset(rec);
+    EXPECT_EQ(VFS_TakeIOResult(), 2);
+    VFS_CloseFile(rec);
+    VFS_ClearIOResult();
 }
 
 TEST_F(VFSFileTest, CopierNamesCopiesAndShortcuts) {
