@@ -1,10 +1,10 @@
 #include "rackmere/errors/MsMultiPartFormData.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include "platform/Exception.h"
+#include "platform/WholeFile.h"
 
 namespace rackmere {
 
@@ -29,12 +29,10 @@ void TMsMultiPartFormDataStream::AddFormField(const QString& FieldName, const QS
 
 void TMsMultiPartFormDataStream::AddFile(const QString& FieldName, const QString& FileName,
                                          const QString& ContentType) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open \"%1\": %2").arg(FileName, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Cannot read \"%1\": %2").arg(FileName, file.errorString()));
+    QByteArray data;
+    QString error;
+    if (!ReadWholeFile(FileName, data, error))
+        throw Exception(QStringLiteral("Cannot read \"%1\": %2").arg(FileName, error));
     AddFileData(FieldName, FileName, ContentType, data);
 }
 

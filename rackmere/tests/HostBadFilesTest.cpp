@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <sys/stat.h>
+
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -259,6 +261,27 @@ TEST(HostBadFilesChild, DISABLED_HostileKicadFilesEndInAnErrorWithItsPlace) {
 TEST(HostBadFiles, HostileKicadFilesEndInAnErrorWithItsPlaceInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostBadFilesChild.DISABLED_HostileKicadFilesEndInAnErrorWithItsPlace"), QString());
+}
+
+} // namespace host_bad_files
+
+namespace host_bad_files {
+
+// A pipe named as a document, on the command line of the running program: the kind of file it
+// is is told without waiting for a writer, and the program goes on.
+TEST(HostBadFilesChild, DISABLED_APipeNamedAsADocumentIsNeverWaitedOn) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("pipes"));
+    const QString pipe = folder + QStringLiteral("/waiting.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    host_driver::TShownDialogs dialogs;
+    host_driver::TWorkspaceHost host({pipe});
+    std::cout << "Shown while opening: " << dialogs.Shown.join(u'\n').toStdString() << std::endl;
+    EXPECT_EQ(host.Client().GetDocumentKindFromDocumentPath(pipe), QStringLiteral("TEXT"));
+}
+
+TEST(HostBadFiles, APipeNamedAsADocumentIsNeverWaitedOn) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostBadFilesChild.DISABLED_APipeNamedAsADocumentIsNeverWaitedOn"), QString());
 }
 
 } // namespace host_bad_files

@@ -1,7 +1,6 @@
 #include "rackmere/vfs/VFS.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ComStream.h"
+#include "platform/WholeFile.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
 #include "rtl/files/Rt_RelativePath.h"
@@ -801,16 +801,17 @@ void VFS_DestroyAllStreams() {
 }
 
 bool VFS_CopyRealFileToVFSFile(const QString& ARealFile, const QString& AVFSFile) {
-    // The real file is opened first, so that a missing one leaves no empty target behind.
-    QFile source(ARealFile);
-    if (!source.open(QIODevice::ReadOnly)) {
-        HostLog_Write(QStringLiteral("VFS: cannot read %1: %2").arg(ARealFile, source.errorString()));
+    // The real file is read whole first, so that a missing or unreadable one (a folder, a
+    // device, a pipe) leaves no empty or cut target behind and is never reported as copied.
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(ARealFile, bytes, error)) {
+        HostLog_Write(QStringLiteral("VFS: cannot read %1: %2").arg(ARealFile, error));
         VFS_SetIOResult(cVFS_IOError);
         return false;
     }
     auto target = std::make_unique<TVFS_Stream>(AVFSFile, cVFS_fmCreate);
     if (VFS_GetIOResult() != 0) return false;
-    const QByteArray bytes = source.readAll();
     target->Write(bytes.constData(), bytes.size());
     target.reset(); // saves
     return VFS_GetIOResult() == 0;
@@ -842,9 +843,10 @@ bool VFS_CopyVFSFileToRealFile(const QString& AVFSFile, const QString& ARealFile
 
 QByteArray VFS_ReadFileStart(const QString& APath, int64_t ACount) {
     if (!VFS_IsVFSFileName(APath)) {
-        QFile file(VFS_NativeFileName(APath));
-        if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-        return file.read(ACount);
+        // A look at the kind of a file never waits on a pipe or device of that name.
+        QByteArray head;
+        QString error;
+        return ReadFileHead(VFS_NativeFileName(APath), ACount, head, error) ? head : QByteArray();
     }
     InterfacePtr<IVirtualFileSystem> fs = Begin(APath);
     TMemoryStream content;

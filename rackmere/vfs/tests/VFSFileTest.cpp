@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/SettingsRoot.h"
@@ -248,6 +249,23 @@ TEST_F(VFSFileTest, RealFilesCopyToAndFromVirtualFiles) {
     EXPECT_FALSE(VFS_CopyRealFileToVFSFile(Work + "/missing.bin", "Store:\\never.bin"));
     EXPECT_FALSE(VFS_FileExists("Store:\\never.bin"));
     EXPECT_FALSE(VFS_CopyVFSFileToRealFile("Store:\\missing.bin", Work + "/never.bin"));
+
+    // What is no regular file is refused with a failure, and leaves no empty target behind.
+    const QString pipe = Work + "/pipe.bin";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& source : {Work, pipe}) {
+        SCOPED_TRACE(source.toStdString());
+        EXPECT_FALSE(VFS_CopyRealFileToVFSFile(source, "Store:\\never.bin"));
+        EXPECT_EQ(VFS_TakeIOResult(), 2);
+        EXPECT_FALSE(VFS_FileExists("Store:\\never.bin"));
+    }
+    // Nor is a pipe read as a file's content: the record's reset is refused at once.
+    TVFS_FileRec rec;
+    VFS_AssignFile(rec, pipe);
+    VFS_Reset(rec);
+    EXPECT_EQ(VFS_TakeIOResult(), 2);
+    VFS_CloseFile(rec);
+    VFS_ClearIOResult();
 }
 
 TEST_F(VFSFileTest, CopierNamesCopiesAndShortcuts) {
@@ -347,6 +365,10 @@ TEST_F(VFSFileKindTest, KindsFromTheTableAndFromHeaders) {
     EXPECT_EQ(Kind("damaged.lib", compoundfixture::MakeCompoundFile({{"FileHeader", schHeader}}).left(700)),
               "UNKNOWN.lib");
     EXPECT_EQ(Kind("other.lib", "hello"), "TEXT");
+    // A pipe of a kind told by its first bytes is looked at without waiting for a writer.
+    const QString pipe = Work + "/pipe.pdf";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(kinds.GetFileEditorName(pipe, true), "TEXT");
     EXPECT_EQ(kinds.ExtensionOfEditorName("sch"), "SchDoc");
     EXPECT_EQ(kinds.ExtensionOfEditorName("nothing"), "");
 

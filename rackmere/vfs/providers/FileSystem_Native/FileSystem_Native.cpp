@@ -21,6 +21,7 @@
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
 #include "platform/SettingsRoot.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/VFS_FileSystemInterface.h"
 
 namespace {
@@ -186,16 +187,18 @@ public:
 
     int32_t LoadContent(const char* Path, IStream* Stream) noexcept override {
         const QString name = NativeName(Path);
-        QFile file(name);
-        if (name.isEmpty() || !Stream || QFileInfo(name).isDir() || !file.open(QIODevice::ReadOnly)) return 0;
-        QByteArray chunk;
-        while (!(chunk = file.read(1 << 16)).isEmpty()) {
+        if (name.isEmpty() || !Stream) return 0;
+        // Whole or not at all: a pipe or device of the name is refused, never waited on or
+        // read without end, and a read error is no content.
+        QByteArray bytes;
+        QString error;
+        if (!ReadWholeFile(name, bytes, error)) return 0;
+        for (qsizetype at = 0; at < bytes.size(); at += 1 << 16) {
+            const uint32_t size = static_cast<uint32_t>(std::min<qsizetype>(1 << 16, bytes.size() - at));
             uint32_t written = 0;
-            if (Failed(Stream->Write(chunk.constData(), static_cast<uint32_t>(chunk.size()), &written)) ||
-                written != static_cast<uint32_t>(chunk.size()))
-                return 0;
+            if (Failed(Stream->Write(bytes.constData() + at, size, &written)) || written != size) return 0;
         }
-        return file.error() == QFileDevice::NoError;
+        return 1;
     }
 
     int32_t Exists(const char* Path) noexcept override {
