@@ -378,6 +378,47 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_CurrentSenseOfATp2BoardShowsItsRails)
     panel->window()->resize(900, 760);
     QApplication::processEvents();
     host_panels::Save(panel->window()->grab().toImage(), QStringLiteral("tp2-power-monitor"));
+
+    // "Options" opens "Power Monitor Options" filled from the panel; its OK hands a new interval
+    // and User Header A's supply back: the header's current moves from the 5V0 rail to the 3V3
+    // rail, so the next reading's 3V3 rail current grows.
+    QTreeWidgetItem* totals = grid->findItems(QStringLiteral("Total Power"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(totals);
+    const auto railCurrent = [&](const QString& ARail) {
+        for (int r = 0; r < totals->childCount(); ++r)
+            if (totals->child(r)->text(0) == QStringLiteral("Current - ") + ARail)
+                return QString(totals->child(r)->text(1)).remove(u',').section(u' ', 0, 0).toInt();
+        return -1;
+    };
+    const int rail3V3Before = railCurrent(QStringLiteral("3V3"));
+    QString shownInterval;
+    bool headerOn5V0 = false;
+    testing_support::TWhenWindowShows options(
+        [](QWidget& AWindow) { return AWindow.windowTitle() == QLatin1String("Power Monitor Options"); },
+        [&](QWidget& AWindow) {
+            auto* interval = AWindow.findChild<QLineEdit*>(QStringLiteral("Edit_PollingInterval"));
+            auto* header3V3 = AWindow.findChild<QAbstractButton*>(QStringLiteral("Radio_UserA3V3"));
+            auto* header5V0 = AWindow.findChild<QAbstractButton*>(QStringLiteral("Radio_UserA5V0"));
+            auto* ok = AWindow.findChild<QAbstractButton*>(QStringLiteral("Button_Ok"));
+            if (!interval || !header3V3 || !header5V0 || !ok) return;
+            shownInterval = interval->text();
+            headerOn5V0 = header5V0->isChecked();
+            interval->setText(QStringLiteral("250"));
+            header3V3->click();
+            ok->click();
+        });
+    auto* optionsButton = panel->findChild<QAbstractButton*>(QStringLiteral("Button_Options"));
+    ASSERT_TRUE(optionsButton);
+    optionsButton->click();
+    EXPECT_EQ(options.Shown, 1);
+    EXPECT_EQ(shownInterval, QStringLiteral("1000"));
+    EXPECT_TRUE(headerOn5V0) << "the headers start on 5V0";
+    auto* panelInterval = panel->findChild<QLineEdit*>(QStringLiteral("Edit_PollingInterval"));
+    ASSERT_TRUE(panelInterval);
+    EXPECT_EQ(panelInterval->text(), QStringLiteral("250"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return railCurrent(QStringLiteral("3V3")) > rail3V3Before; },
+                                host_driver::cBoardStepTimeout))
+        << rail3V3Before << " mA before, " << railCurrent(QStringLiteral("3V3")) << " mA after";
     EXPECT_EQ(dialogs.Shown, QStringList());
 }
 
