@@ -28,6 +28,8 @@
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -419,6 +421,49 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_CurrentSenseOfATp2BoardShowsItsRails)
     EXPECT_TRUE(QTest::qWaitFor([&] { return railCurrent(QStringLiteral("3V3")) > rail3V3Before; },
                                 host_driver::cBoardStepTimeout))
         << rail3V3Before << " mA before, " << railCurrent(QStringLiteral("3V3")) << " mA after";
+
+    // The TP2's own board panel mirrors the monitor: polling ticked, the total power and each
+    // site's power as the monitor reads them; a frequency button sets the board's clock.
+    SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:DeviceAction"),
+                                    QStringLiteral("Target=BoardDevice|Action=ShowViewer|Index=1"));
+    QWidget* board = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("TessaplexFormTP2")) board = widget;
+            return board != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << "the TP2 board's panel is shown";
+    board->window()->show();
+    const auto boardText = [&](const char* AName) {
+        auto* label = board->findChild<TCustomInstrumentLabel*>(QString::fromLatin1(AName));
+        return label ? label->text() : QStringLiteral("<none>");
+    };
+    const auto monitorText = [&](const QString& ARow) {
+        QTreeWidgetItem* row = grid->findItems(ARow, Qt::MatchExactly).value(0);
+        return row ? row->text(1).section(u' ', 0, 0) : QStringLiteral("<none>");
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !boardText("Label_TotalPower").isEmpty() &&
+                   boardText("Label_TotalPower") == monitorText(QStringLiteral("Total Power")) &&
+                   boardText("Label_Power_PBA") == monitorText(QStringLiteral("Peripheral Board A"));
+        },
+        host_driver::cBoardStepTimeout))
+        << boardText("Label_TotalPower").toStdString() << " W on the board panel, "
+        << monitorText(QStringLiteral("Total Power")).toStdString() << " W in the monitor";
+    auto* polling = board->findChild<TCustomInstrumentCheckBox*>(QStringLiteral("Check_Polling"));
+    ASSERT_TRUE(polling);
+    EXPECT_TRUE(polling->Checked());
+    auto* fifty = board->findChild<QAbstractButton*>(QStringLiteral("Button_Frequency_50"));
+    ASSERT_TRUE(fifty);
+    fifty->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boardText("Label_ActualFrequency").trimmed() == "50"; },
+                                host_driver::cBoardStepTimeout))
+        << boardText("Label_ActualFrequency").toStdString() << " " << boardText("Label_ActualFrequencyUnits").toStdString();
+    EXPECT_EQ(boardText("Label_ActualFrequencyUnits"), QStringLiteral("MHz"));
+    host_panels::Save(board->window()->grab().toImage(), QStringLiteral("tp2-board-panel"));
     EXPECT_EQ(dialogs.Shown, QStringList());
 }
 
