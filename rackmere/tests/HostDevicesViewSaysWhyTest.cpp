@@ -464,6 +464,29 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_CurrentSenseOfATp2BoardShowsItsRails)
         << boardText("Label_ActualFrequency").toStdString() << " " << boardText("Label_ActualFrequencyUnits").toStdString();
     EXPECT_EQ(boardText("Label_ActualFrequencyUnits"), QStringLiteral("MHz"));
     host_panels::Save(board->window()->grab().toImage(), QStringLiteral("tp2-board-panel"));
+
+    // Its Settings reach the TP2's own clock, driven pin by pin: set to the host's time, it
+    // reads back that day.
+    QString timeRead;
+    testing_support::TWhenWindowShows settings(
+        [](QWidget& AWindow) { return AWindow.windowTitle().startsWith(QLatin1String("Firmware Options")); },
+        [&](QWidget& AWindow) {
+            host_driver::ClickButton(&AWindow, "Button_SetToHostTime");
+            host_driver::ClickButton(&AWindow, "Button_ReadTime");
+            if (auto* time = AWindow.findChild<QLabel*>(QStringLiteral("Label_Time"))) timeRead = time->text();
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+        });
+    auto* boardSettings = board->findChild<QAbstractButton*>(QStringLiteral("Button_Settings"));
+    ASSERT_TRUE(boardSettings);
+    const QDate dayBefore = QDate::currentDate();
+    boardSettings->click();
+    const QDate dayAfter = QDate::currentDate();
+    EXPECT_EQ(settings.Shown, 1);
+    EXPECT_EQ(dialogs.Shown, QStringList());
+    EXPECT_TRUE(!timeRead.isEmpty() &&
+                (timeRead.contains(QLocale().toString(dayBefore, QLocale::ShortFormat)) ||
+                 timeRead.contains(QLocale().toString(dayAfter, QLocale::ShortFormat))))
+        << "read: " << timeRead.toStdString();
     EXPECT_EQ(dialogs.Shown, QStringList());
 }
 
