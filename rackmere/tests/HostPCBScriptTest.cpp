@@ -19,7 +19,7 @@ TEST(HostPCBScript, ScriptReachesThePCBUnitsAndCannotStopItsOwnPlugin) {
     testing_support::WriteFile(dir + QStringLiteral("/Board.PcbDoc"), "board");
     const QString script =
         testing_support::WriteFile(dir + QStringLiteral("/Pcb.pas"), QStringLiteral(R"(procedure Main;
-var F, L, S;
+var F, L, S, M, I, N;
 begin
   AssignFile(F, '%1');
   Rewrite(F);
@@ -32,6 +32,16 @@ begin
   Writeln(F, 'area ', SqrCoordToUnitString(1550003100, eMetric), ' ', Obj2Int(S) = Obj2Int(S));
   Writeln(F, 'model ', V6_MultiLayers, ' ', cLastRule, ' ', Length(cDir_NONE), ' ', eRule_HoleToHoleClearance, ' ',
           TPadCache.Planes = nil, ' ', TCoordRect.x1);
+  M := LayerSetUtils.EmptySet;
+  M.Include(LayerUtils.FirstLayerInRange(eMechanicalLayers, M));
+  I := ILayer.LayerIterator_PossibleHalcyon09Layers;
+  N := 0;
+  while I.Next do N := N + 1;
+  Writeln(F, 'utils ', Obj2Int(PCBFactory) = Obj2Int(PCBFactory), ' ', Obj2Int(LayerSet) = Obj2Int(LayerSetUtils), ' ',
+          LayerSetUtils.Equal(PCBFactory.AllLayers, LayerSet.AllLayers), ' ',
+          LayerSetUtils.AreDisjoint(LayerSetUtils.SignalLayers, LayerSetUtils.MechanicalLayers), ' ',
+          LayerSetUtils.NonEditableLayers.IsFinite, ' ', LayerUtils.ToString(LayerUtils.FirstLayerInRange(eMechanicalLayers, M)), ' ',
+          LayerUtils.FirstLayerInRange(eV7_TopOverlay, M).ID, ' ', N);
   try
     LayerSetUtils.AllLayers.LayerIterator;
   except
@@ -68,17 +78,19 @@ end;
     QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : lines)
         line = line.trimmed();
-    ASSERT_EQ(lines.size(), 8) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 9) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("layers True True Bottom Layer BottomLayer Prepreg"));
     EXPECT_EQ(lines[1], QStringLiteral("area 0.01 sq. mm True"));
     // The editor's constants and records: a set stored from element 56, the last rule kind,
     // the empty direction set of 32 bytes, a pad cache without a plane set.
     EXPECT_EQ(lines[2], QStringLiteral("model 262145 58 32 52 True 0"));
     // An exception's message is its class's name and its text, a line each.
-    EXPECT_EQ(lines[3], QStringLiteral("error EPCB_LayerSetException"));
-    EXPECT_EQ(lines[4], QStringLiteral("Iterating an infinite layer set"));
-    EXPECT_EQ(lines[5], QStringLiteral("copy False True"));
+    // The layer services: one of each, a layer free in a range, the 102 possible layers.
+    EXPECT_EQ(lines[3], QStringLiteral("utils True True True True True Mechanical Layer 2 0 102")) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], QStringLiteral("error EPCB_LayerSetException"));
+    EXPECT_EQ(lines[5], QStringLiteral("Iterating an infinite layer set"));
+    EXPECT_EQ(lines[6], QStringLiteral("copy False True"));
     EXPECT_EQ(testing_support::ReadFile(dir + QStringLiteral("/Copy.PcbDoc")), QByteArray("board"));
-    EXPECT_EQ(lines[7],
+    EXPECT_EQ(lines[8],
               QStringLiteral("StopServer: Quillrun runs this script and cannot be stopped from it"));
 }
