@@ -377,6 +377,18 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_CurrentSenseOfATp2BoardShowsItsRails)
         },
         host_driver::cBoardStepTimeout))
         << charts->count() << " charts";
+    // Every chart selected by default, in the recording's order; recording holds the polling
+    // settings.
+    QStringList chartTitles;
+    for (int c = 0; c < charts->count(); ++c)
+        chartTitles << charts->itemText(c);
+    EXPECT_EQ(chartTitles.join(u'|'),
+              QStringLiteral("Power Usage Summary|Daughter Board Power Usage|Peripheral Board A Power Usage|"
+                             "Peripheral Board B Power Usage|Peripheral Board C Power Usage|"
+                             "User Header Power Usage|Total Power Usage"));
+    auto* panelPolling = panel->findChild<QAbstractButton*>(QStringLiteral("Check_EnablePolling"));
+    ASSERT_TRUE(panelPolling);
+    EXPECT_FALSE(panelPolling->isEnabled());
     panel->window()->resize(900, 760);
     QApplication::processEvents();
     host_panels::Save(panel->window()->grab().toImage(), QStringLiteral("tp2-power-monitor"));
