@@ -4,11 +4,7 @@
 // stop the plug-in that runs it.
 #include <gtest/gtest.h>
 
-#include <QFile>
-
-#include "platform/Registry.h"
-#include "rackmere/client/CommandLineClient.h"
-#include "rtl/binding/Rt_ClientAPI.h"
+#include "rackmere/tests/HostScriptRunSupport.h"
 #include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
 
@@ -59,34 +55,16 @@ end;
 )")
                                                                          .arg(out, dir)
                                                                          .toUtf8());
-    {
-        auto client = std::make_unique<rackmere::TCommandLineClient>(testing_support::BinDir(),
-                                                                     QStringList{QStringLiteral("Quillrun")});
-        SetClient(client->ClientInterface().Get());
-        QByteArray process("Quillrun:RunScriptFile");
-        QByteArray buffer = QStringLiteral("FileName=%1|ProcName=Main").arg(script).toUtf8();
-        buffer.resize(1024, '\0');
-        client->ProcessLauncher()->SendMessage(process.data(), buffer.data(), int32_t(buffer.size()),
-                                               nullptr);
-        TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
-        client.reset();
-        SetClient(nullptr);
-    }
-    QFile file(out);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the script did not run";
-    // The script's text file ends its lines with CR LF.
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        line = line.trimmed();
+    const QStringList lines = host_scripts::RunMainAndReadLines(script, out);
     ASSERT_EQ(lines.size(), 9) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("layers True True Bottom Layer BottomLayer Prepreg"));
     EXPECT_EQ(lines[1], QStringLiteral("area 0.01 sq. mm True"));
     // The editor's constants and records: a set stored from element 56, the last rule kind,
     // the empty direction set of 32 bytes, a pad cache without a plane set.
     EXPECT_EQ(lines[2], QStringLiteral("model 262145 58 32 52 True 0"));
-    // An exception's message is its class's name and its text, a line each.
     // The layer services: one of each, a layer free in a range, the 102 possible layers.
-    EXPECT_EQ(lines[3], QStringLiteral("utils True True True True True Mechanical Layer 2 0 102")) << lines[3].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("utils True True True True True Mechanical Layer 2 0 102"));
+    // An exception's message is its class's name and its text, a line each.
     EXPECT_EQ(lines[4], QStringLiteral("error EPCB_LayerSetException"));
     EXPECT_EQ(lines[5], QStringLiteral("Iterating an infinite layer set"));
     EXPECT_EQ(lines[6], QStringLiteral("copy False True"));
