@@ -28,6 +28,8 @@
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -375,9 +377,128 @@ TEST(HostDevicesViewSaysWhyChild, DISABLED_CurrentSenseOfATp2BoardShowsItsRails)
         },
         host_driver::cBoardStepTimeout))
         << charts->count() << " charts";
+    // Every chart selected by default, in the recording's order; recording holds the polling
+    // settings.
+    QStringList chartTitles;
+    for (int c = 0; c < charts->count(); ++c)
+        chartTitles << charts->itemText(c);
+    EXPECT_EQ(chartTitles.join(u'|'),
+              QStringLiteral("Power Usage Summary|Daughter Board Power Usage|Peripheral Board A Power Usage|"
+                             "Peripheral Board B Power Usage|Peripheral Board C Power Usage|"
+                             "User Header Power Usage|Total Power Usage"));
+    auto* panelPolling = panel->findChild<QAbstractButton*>(QStringLiteral("Check_EnablePolling"));
+    ASSERT_TRUE(panelPolling);
+    EXPECT_FALSE(panelPolling->isEnabled());
     panel->window()->resize(900, 760);
     QApplication::processEvents();
     host_panels::Save(panel->window()->grab().toImage(), QStringLiteral("tp2-power-monitor"));
+
+    // "Options" opens "Power Monitor Options" filled from the panel; its OK hands a new interval
+    // and User Header A's supply back: the header's current moves from the 5V0 rail to the 3V3
+    // rail, so the next reading's 3V3 rail current grows.
+    QTreeWidgetItem* totals = grid->findItems(QStringLiteral("Total Power"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(totals);
+    const auto railCurrent = [&](const QString& ARail) {
+        for (int r = 0; r < totals->childCount(); ++r)
+            if (totals->child(r)->text(0) == QStringLiteral("Current - ") + ARail)
+                return QString(totals->child(r)->text(1)).remove(u',').section(u' ', 0, 0).toInt();
+        return -1;
+    };
+    const int rail3V3Before = railCurrent(QStringLiteral("3V3"));
+    QString shownInterval;
+    bool headerOn5V0 = false;
+    testing_support::TWhenWindowShows options(
+        [](QWidget& AWindow) { return AWindow.windowTitle() == QLatin1String("Power Monitor Options"); },
+        [&](QWidget& AWindow) {
+            auto* interval = AWindow.findChild<QLineEdit*>(QStringLiteral("Edit_PollingInterval"));
+            auto* header3V3 = AWindow.findChild<QAbstractButton*>(QStringLiteral("Radio_UserA3V3"));
+            auto* header5V0 = AWindow.findChild<QAbstractButton*>(QStringLiteral("Radio_UserA5V0"));
+            auto* ok = AWindow.findChild<QAbstractButton*>(QStringLiteral("Button_Ok"));
+            if (!interval || !header3V3 || !header5V0 || !ok) return;
+            shownInterval = interval->text();
+            headerOn5V0 = header5V0->isChecked();
+            interval->setText(QStringLiteral("250"));
+            header3V3->click();
+            ok->click();
+        });
+    auto* optionsButton = panel->findChild<QAbstractButton*>(QStringLiteral("Button_Options"));
+    ASSERT_TRUE(optionsButton);
+    optionsButton->click();
+    EXPECT_EQ(options.Shown, 1);
+    EXPECT_EQ(shownInterval, QStringLiteral("1000"));
+    EXPECT_TRUE(headerOn5V0) << "the headers start on 5V0";
+    auto* panelInterval = panel->findChild<QLineEdit*>(QStringLiteral("Edit_PollingInterval"));
+    ASSERT_TRUE(panelInterval);
+    EXPECT_EQ(panelInterval->text(), QStringLiteral("250"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return railCurrent(QStringLiteral("3V3")) > rail3V3Before; },
+                                host_driver::cBoardStepTimeout))
+        << rail3V3Before << " mA before, " << railCurrent(QStringLiteral("3V3")) << " mA after";
+
+    // The TP2's own board panel mirrors the monitor: polling ticked, the total power and each
+    // site's power as the monitor reads them; a frequency button sets the board's clock.
+    SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:DeviceAction"),
+                                    QStringLiteral("Target=BoardDevice|Action=ShowViewer|Index=1"));
+    QWidget* board = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("TessaplexFormTP2")) board = widget;
+            return board != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << "the TP2 board's panel is shown";
+    board->window()->show();
+    const auto boardText = [&](const char* AName) {
+        auto* label = board->findChild<TCustomInstrumentLabel*>(QString::fromLatin1(AName));
+        return label ? label->text() : QStringLiteral("<none>");
+    };
+    const auto monitorText = [&](const QString& ARow) {
+        QTreeWidgetItem* row = grid->findItems(ARow, Qt::MatchExactly).value(0);
+        return row ? row->text(1).section(u' ', 0, 0) : QStringLiteral("<none>");
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !boardText("Label_TotalPower").isEmpty() &&
+                   boardText("Label_TotalPower") == monitorText(QStringLiteral("Total Power")) &&
+                   boardText("Label_Power_PBA") == monitorText(QStringLiteral("Peripheral Board A"));
+        },
+        host_driver::cBoardStepTimeout))
+        << boardText("Label_TotalPower").toStdString() << " W on the board panel, "
+        << monitorText(QStringLiteral("Total Power")).toStdString() << " W in the monitor";
+    auto* polling = board->findChild<TCustomInstrumentCheckBox*>(QStringLiteral("Check_Polling"));
+    ASSERT_TRUE(polling);
+    EXPECT_TRUE(polling->Checked());
+    auto* fifty = board->findChild<QAbstractButton*>(QStringLiteral("Button_Frequency_50"));
+    ASSERT_TRUE(fifty);
+    fifty->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boardText("Label_ActualFrequency").trimmed() == "50"; },
+                                host_driver::cBoardStepTimeout))
+        << boardText("Label_ActualFrequency").toStdString() << " " << boardText("Label_ActualFrequencyUnits").toStdString();
+    EXPECT_EQ(boardText("Label_ActualFrequencyUnits"), QStringLiteral("MHz"));
+    host_panels::Save(board->window()->grab().toImage(), QStringLiteral("tp2-board-panel"));
+
+    // Its Settings reach the TP2's own clock, driven pin by pin: set to the host's time, it
+    // reads back that day.
+    QString timeRead;
+    testing_support::TWhenWindowShows settings(
+        [](QWidget& AWindow) { return AWindow.windowTitle().startsWith(QLatin1String("Firmware Options")); },
+        [&](QWidget& AWindow) {
+            host_driver::ClickButton(&AWindow, "Button_SetToHostTime");
+            host_driver::ClickButton(&AWindow, "Button_ReadTime");
+            if (auto* time = AWindow.findChild<QLabel*>(QStringLiteral("Label_Time"))) timeRead = time->text();
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+        });
+    auto* boardSettings = board->findChild<QAbstractButton*>(QStringLiteral("Button_Settings"));
+    ASSERT_TRUE(boardSettings);
+    const QDate dayBefore = QDate::currentDate();
+    boardSettings->click();
+    const QDate dayAfter = QDate::currentDate();
+    EXPECT_EQ(settings.Shown, 1);
+    EXPECT_EQ(dialogs.Shown, QStringList());
+    EXPECT_TRUE(!timeRead.isEmpty() &&
+                (timeRead.contains(QLocale().toString(dayBefore, QLocale::ShortFormat)) ||
+                 timeRead.contains(QLocale().toString(dayAfter, QLocale::ShortFormat))))
+        << "read: " << timeRead.toStdString();
     EXPECT_EQ(dialogs.Shown, QStringList());
 }
 

@@ -29,6 +29,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/XPSplitButton.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 
@@ -289,6 +290,31 @@ TEST(HostHardDeviceViewerChild, DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga) {
         ASSERT_TRUE(led) << name;
         EXPECT_EQ(led->Checked(), lit) << name;
     }
+
+    // No FPGA project is linked to it: its status says so.
+    auto* status = dynamic_cast<TCustomInstrumentLabel*>(viewer->findChild<QWidget*>(u"Label_Status"_qs));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->text(), u"No Compatible Project Configurations Found"_qs);
+    // Device Information shows the part in the device chooser; Reset resets its own FPGA and
+    // the LEDs follow its state.
+    {
+        host_driver::TCancelledDialogs chooser;
+        QTest::mouseClick(viewer->findChild<QWidget*>(u"Button_DeviceInformation"_qs), Qt::LeftButton);
+        EXPECT_EQ(chooser.Opened.size(), 1) << chooser.Opened.join(u'|').toStdString();
+    }
+    QTest::mouseClick(viewer->findChild<QWidget*>(u"Button_ResetHardDevice"_qs), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TDeviceState now = device->GetDeviceState();
+            auto* reset = dynamic_cast<TCustomInstrumentCheckBox*>(viewer->findChild<QWidget*>(u"CheckBox_LEDReset"_qs));
+            auto* programmed =
+                dynamic_cast<TCustomInstrumentCheckBox*>(viewer->findChild<QWidget*>(u"CheckBox_LEDProgrammed"_qs));
+            return reset && programmed && reset->Checked() == (now == eDeviceState_Reset) &&
+                   programmed->Checked() == (now == eDeviceState_Programmed) && now != eDeviceState_Programmed;
+        },
+        cStepTimeout))
+        << "state after reset " << int(device->GetDeviceState());
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 
     // Its pins panel samples its own board: live, only that board's hard chain is clocked.
     QTest::mouseClick(viewer->findChild<QWidget*>(u"Button_ShowPinsState"_qs), Qt::LeftButton);

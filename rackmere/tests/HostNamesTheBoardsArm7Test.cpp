@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "rackmere/forms/Main_Form.h"
@@ -82,6 +83,13 @@ TEST(HostNamesTheBoardsArm7Child, DISABLED_Arm7NamedAndItsPanelOpens) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return PanelLabelText(window, "Label_Edit_PC").startsWith(u"0x"_qs); },
                                 cArm7StepTimeout))
         << "the panel shows where it stopped: " << PanelLabelText(window, "Label_Edit_PC").toStdString();
+    // Stopped, it shows the stack pointer, the location counter and the instruction there as
+    // a 32-bit word (the core runs in ARM state) with its disassembly.
+    const QRegularExpression word(u"^0x[0-9A-F]{8}$"_qs);
+    for (const char* label : {"Label_Edit_SP", "Label_Edit_LC", "Label_Edit_Instruction"})
+        EXPECT_TRUE(word.match(PanelLabelText(window, label)).hasMatch())
+            << label << ": " << PanelLabelText(window, label).toStdString();
+    EXPECT_FALSE(PanelLabelText(window, "Label_Edit_Assembler").isEmpty());
     gui_fakes::SaveShot(window, u"HostRack_ARM7PanelWithoutSwitch"_qs);
     ASSERT_NO_FATAL_FAILURE(host_driver::ClickButton(window, "Button_Continue"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return core->ProcessorIsRunning() != 0; }, cArm7StepTimeout))

@@ -1575,18 +1575,25 @@ TEST(HostOnSimBoardChild, DISABLED_LatticeXPOnTheHardChain) {
     const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
     ASSERT_TRUE(workbench);
     InterfacePtr<IDeviceLink> fpga;
+    int32_t index = -1;
     for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
         for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
             const InterfacePtr<IDeviceLink> link = workbench->GetKorvoPort(p)->GetHardDevice(i);
-            if (!fpga && link->GetJTAGDevice() && link->GetJTAGDevice()->GetIdCodeFromDevice() == 0x01251043u)
+            if (!fpga && link->GetJTAGDevice() && link->GetJTAGDevice()->GetIdCodeFromDevice() == 0x01251043u) {
                 fpga = link;
+                index = i;
+            }
         }
     ASSERT_TRUE(fpga && fpga->GetKorvoDevice()) << "the part is on a hard chain";
     EXPECT_EQ(fpga->GetDeviceName(), u"LFXP3C"_qs);
     const InterfacePtr<IKorvoDevice> device = fpga->GetKorvoDevice();
     EXPECT_EQ(device->GetDeviceState(), eDeviceState_Programmed);
     EXPECT_EQ(device->ReadUserCode(), 0x00005803u);
-    EXPECT_NE(device->ResetDevice(), 0);
+    // The device's Reset in the devices view clears the part's configuration.
+    live.Host.SendCommand("Gatecraft:DeviceAction",
+                          u"Target=HardDevice|Action=ResetDevice|Index="_qs + QString::number(index + 1));
+    EXPECT_EQ(device->GetDeviceState(), eDeviceState_Reset);
+    EXPECT_NE(device->ResetDevice(), 0) << "an unconfigured part resets again";
     EXPECT_EQ(device->GetDeviceState(), eDeviceState_Reset);
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
     live.Form->ActionDevices->trigger();

@@ -4,11 +4,7 @@
 // stop the plug-in that runs it.
 #include <gtest/gtest.h>
 
-#include <QFile>
-
-#include "platform/Registry.h"
-#include "rackmere/client/CommandLineClient.h"
-#include "rtl/binding/Rt_ClientAPI.h"
+#include "rackmere/tests/HostScriptRunSupport.h"
 #include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
 
@@ -19,7 +15,7 @@ TEST(HostPCBScript, ScriptReachesThePCBUnitsAndCannotStopItsOwnPlugin) {
     testing_support::WriteFile(dir + QStringLiteral("/Board.PcbDoc"), "board");
     const QString script =
         testing_support::WriteFile(dir + QStringLiteral("/Pcb.pas"), QStringLiteral(R"(procedure Main;
-var F, L, S;
+var F, L, S, M, I, N;
 begin
   AssignFile(F, '%1');
   Rewrite(F);
@@ -32,6 +28,16 @@ begin
   Writeln(F, 'area ', SqrCoordToUnitString(1550003100, eMetric), ' ', Obj2Int(S) = Obj2Int(S));
   Writeln(F, 'model ', V6_MultiLayers, ' ', cLastRule, ' ', Length(cDir_NONE), ' ', eRule_HoleToHoleClearance, ' ',
           TPadCache.Planes = nil, ' ', TCoordRect.x1);
+  M := LayerSetUtils.EmptySet;
+  M.Include(LayerUtils.FirstLayerInRange(eMechanicalLayers, M));
+  I := ILayer.LayerIterator_PossibleHalcyon09Layers;
+  N := 0;
+  while I.Next do N := N + 1;
+  Writeln(F, 'utils ', Obj2Int(PCBFactory) = Obj2Int(PCBFactory), ' ', Obj2Int(LayerSet) = Obj2Int(LayerSetUtils), ' ',
+          LayerSetUtils.Equal(PCBFactory.AllLayers, LayerSet.AllLayers), ' ',
+          LayerSetUtils.AreDisjoint(LayerSetUtils.SignalLayers, LayerSetUtils.MechanicalLayers), ' ',
+          LayerSetUtils.NonEditableLayers.IsFinite, ' ', LayerUtils.ToString(LayerUtils.FirstLayerInRange(eMechanicalLayers, M)), ' ',
+          LayerUtils.FirstLayerInRange(eV7_TopOverlay, M).ID, ' ', N);
   try
     LayerSetUtils.AllLayers.LayerIterator;
   except
@@ -49,36 +55,20 @@ end;
 )")
                                                                          .arg(out, dir)
                                                                          .toUtf8());
-    {
-        auto client = std::make_unique<rackmere::TCommandLineClient>(testing_support::BinDir(),
-                                                                     QStringList{QStringLiteral("Quillrun")});
-        SetClient(client->ClientInterface().Get());
-        QByteArray process("Quillrun:RunScriptFile");
-        QByteArray buffer = QStringLiteral("FileName=%1|ProcName=Main").arg(script).toUtf8();
-        buffer.resize(1024, '\0');
-        client->ProcessLauncher()->SendMessage(process.data(), buffer.data(), int32_t(buffer.size()),
-                                               nullptr);
-        TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
-        client.reset();
-        SetClient(nullptr);
-    }
-    QFile file(out);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the script did not run";
-    // The script's text file ends its lines with CR LF.
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        line = line.trimmed();
-    ASSERT_EQ(lines.size(), 8) << lines.join(u'\n').toStdString();
+    const QStringList lines = host_scripts::RunMainAndReadLines(script, out);
+    ASSERT_EQ(lines.size(), 9) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("layers True True Bottom Layer BottomLayer Prepreg"));
     EXPECT_EQ(lines[1], QStringLiteral("area 0.01 sq. mm True"));
     // The editor's constants and records: a set stored from element 56, the last rule kind,
     // the empty direction set of 32 bytes, a pad cache without a plane set.
     EXPECT_EQ(lines[2], QStringLiteral("model 262145 58 32 52 True 0"));
+    // The layer services: one of each, a layer free in a range, the 102 possible layers.
+    EXPECT_EQ(lines[3], QStringLiteral("utils True True True True True Mechanical Layer 2 0 102"));
     // An exception's message is its class's name and its text, a line each.
-    EXPECT_EQ(lines[3], QStringLiteral("error EPCB_LayerSetException"));
-    EXPECT_EQ(lines[4], QStringLiteral("Iterating an infinite layer set"));
-    EXPECT_EQ(lines[5], QStringLiteral("copy False True"));
+    EXPECT_EQ(lines[4], QStringLiteral("error EPCB_LayerSetException"));
+    EXPECT_EQ(lines[5], QStringLiteral("Iterating an infinite layer set"));
+    EXPECT_EQ(lines[6], QStringLiteral("copy False True"));
     EXPECT_EQ(testing_support::ReadFile(dir + QStringLiteral("/Copy.PcbDoc")), QByteArray("board"));
-    EXPECT_EQ(lines[7],
+    EXPECT_EQ(lines[8],
               QStringLiteral("StopServer: Quillrun runs this script and cannot be stopped from it"));
 }
