@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -27,9 +28,12 @@ namespace {
 
 // Pictures handed out by handle in this module; a handle is forgotten with its driver.
 // Never destroyed: drivers still alive when the process ends forget their handles after
-// the module's statics have gone.
+// the module's statics have gone. Built in static storage rather than on the heap, so that a
+// module unloaded at exit leaves no unreachable table behind.
 std::map<uint32_t, const QImage*>& BitmapHandles() {
-    static auto* handles = new std::map<uint32_t, const QImage*>;
+    using TTable = std::map<uint32_t, const QImage*>;
+    alignas(TTable) static unsigned char storage[sizeof(TTable)];
+    static TTable* const handles = new (storage) TTable;
     return *handles;
 }
 
