@@ -666,6 +666,12 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
         HandleDocumentEvent(document);
         return;
     }
+    InterfacePtr<IMessagesNotification> messages;
+    if (Supports(ANotification, messages)) {
+        // Codes 0 (added) and 1 (last replaced): the list's last message is the new one.
+        if (messages->GetCode() == 0 || messages->GetCode() == 1) CountLastMessageAsFlowError();
+        return;
+    }
     InterfacePtr<IKorvoNotification> korvo;
     if (!Supports(ANotification, korvo)) return;
     if (korvo->GetCode() == cKorvoInstrumentAction) {
@@ -673,6 +679,23 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
         return;
     }
     if (korvo->GetCode() == cKorvoFPGAProgrammed) FPGAProgrammed(ANotification);
+}
+
+// The tools of a run report their errors to the message list; the run's summary counts
+// them (the runner ignores them outside a run).
+void TKorvoWorkbench::CountLastMessageAsFlowError() {
+    if (!FFlowRunner) return;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> manager = workspace ? workspace->DM_MessagesManager() : nullptr;
+    const int32_t count = manager ? manager->MessagesCount() : 0;
+    if (count <= 0) return;
+    const InterfacePtr<IMessageItem> message = manager->Messages(count - 1);
+    if (!message) return;
+    const QString kind = message->GetMsgClass();
+    const bool fatal = kind.contains(QStringLiteral("Fatal"));
+    if (!fatal && !kind.contains(QStringLiteral("Error"))) return;
+    FFlowRunner->AddError(fatal ? QStringLiteral("Fatal Error") : QStringLiteral("Error"),
+                          message->GetText() + u'|' + message->GetDocument());
 }
 
 void TKorvoWorkbench::HandleDocumentEvent(const InterfacePtr<IDocumentNotification>& ANotification) {

@@ -194,6 +194,7 @@ private:
     // The workspace opening, renaming, changing or closing an FPGA or embedded project: its
     // project link is made, moved or dropped and the hard devices follow it. A board project
     // gets or loses its PCB project link, whose FPGA components the cores tree lists.
+    void CountLastMessageAsFlowError();
     void HandleDocumentEvent(const InterfacePtr<IDocumentNotification>& ANotification);
     void AddProjectLinkForProject(const InterfacePtr<IProject>& AProject, bool ALoadCores);
     InterfacePtr<IPCBProjectLink> FindPCBProjectLink(const InterfacePtr<IProject>& AProject);

@@ -30,15 +30,56 @@ using namespace host_driver;
 
 namespace {
 
-// An FPGA project whose compile succeeds.
+// A message list whose messages a reader finds, each addition announced to every module
+// as the workspace's own list does.
+class TListedMessages : public testing_support::TFakeMessagesManager {
+public:
+    class TItem : public TInterfacedObject<IMessageItemStub> {
+    public:
+        TItem(QString AClass, QString AText, QString ADocument)
+            : FClass(std::move(AClass)), FText(std::move(AText)), FDocument(std::move(ADocument)) {}
+        QString GetMsgClass() override { return FClass; }
+        QString GetText() override { return FText; }
+        QString GetDocument() override { return FDocument; }
+
+    private:
+        QString FClass, FText, FDocument;
+    };
+    void AddMessage(const QString& MessageClass, const QString& MessageText, const QString& MessageSource,
+                    const QString& MessageDocument, const QString& MessageCallBackProcess,
+                    const QString& MessageCallBackParameters, int32_t ImageIndex, bool AReplace) override {
+        TFakeMessagesManager::AddMessage(MessageClass, MessageText, MessageSource, MessageDocument,
+                                         MessageCallBackProcess, MessageCallBackParameters, ImageIndex, AReplace);
+        Items.emplace_back(new TItem(MessageClass, MessageText, MessageDocument));
+        Client()->BroadcastNotification(
+            InterfacePtr<INotification>(static_cast<IMessagesNotification*>(new TMessagesNotification(0))));
+    }
+    int32_t MessagesCount() override { return int32_t(Items.size()); }
+    InterfacePtr<IMessageItem> Messages(int32_t AIndex) override { return Items.at(size_t(AIndex)); }
+    void ClearMessages() override {
+        TFakeMessagesManager::ClearMessages();
+        Items.clear();
+    }
+    std::vector<InterfacePtr<IMessageItem>> Items;
+};
+
+// An FPGA project whose compile succeeds, reporting one error and one warning of a
+// source to the workspace's message list.
 class TCompilingProject : public testing_support::TFakeProject {
 public:
     using TFakeProject::TFakeProject;
     LongBool DM_CompileEx(LongBool, LongBool& Cancelled) override {
         Cancelled = 0;
         ++Compiles;
+        if (Messages) {
+            Messages->AddMessage(u"[Error]"_qs, u"Undeclared signal CLK_EN"_qs, u"Compiler"_qs, u"Top.vhd"_qs,
+                                 QString(), QString(), 0, false);
+            Messages->AddMessage(u"[Warning]"_qs, u"Unused port LED"_qs, u"Compiler"_qs, u"Top.vhd"_qs,
+                                 QString(), QString(), 0, false);
+        }
         return -1;
     }
+    InterfacePtr<IMessagesManager> Messages;
 };
 
 // The words of a bit file's configuration data from the sync word on, as the device reads
@@ -64,6 +105,8 @@ TEST(HostCompilesAndDownloadsChild, DISABLED_CompileAndDownloadOnTheBoardsFpga) 
     auto* project = new TCompilingProject(projectPath);
     workspace->Projects.push_back(InterfacePtr<IProject>(project));
     project->DM_AddConfiguration(u"Board1"_qs);
+    workspace->MessagesManager = InterfacePtr<IMessagesManager>(new TListedMessages);
+    project->Messages = workspace->MessagesManager;
 
     const testing_support::TLoadedFakeAtlasdesk workspaceModule(workspaceRef.Get());
     ASSERT_TRUE(workspaceModule.Loaded());
@@ -128,6 +171,10 @@ TEST(HostCompilesAndDownloadsChild, DISABLED_CompileAndDownloadOnTheBoardsFpga) 
             << summary.Rows.join(u'\n').toStdString();
         EXPECT_TRUE(summary.Rows.join(u'\n').contains(u"Maximum Frequency|195.200 MHz"_qs))
             << summary.Rows.join(u'\n').toStdString();
+        // The compile's error from the message list is counted under "Errors"; its warning
+        // is not.
+        EXPECT_TRUE(summary.Rows.join(u'\n').contains(u"|1 Error(s)"_qs)) << summary.Rows.join(u'\n').toStdString();
+        EXPECT_FALSE(summary.Rows.join(u'\n').contains(u"Warning"_qs)) << summary.Rows.join(u'\n').toStdString();
 
         // The flow's bit file is what the FPGA holds: its stream from the sync word on, and
         // DONE set after start-up.
