@@ -72,3 +72,69 @@ end;
     EXPECT_EQ(lines[8],
               QStringLiteral("StopServer: Quillrun runs this script and cannot be stopped from it"));
 }
+
+// The PCB unit's small text routines, as a script reaches them: kind names and characters to and
+// from their codes; the model records a script hands the library module; and the bus
+// interrupts' export settings.
+TEST(HostPCBScript, ScriptNamesObjectKindsCodesCharactersAndFillsModelRecords) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(testing_support::SystemDir() + QStringLiteral("/Quillrun.so"));
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb texts"));
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString script =
+        testing_support::WriteFile(dir + QStringLiteral("/Texts.pas"), QStringLiteral(R"(procedure Main;
+var F, M, D, B;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Writeln(F, GetStateString_PcbObjectId(0), '|', GetStateString_PcbObjectId(26), '|', GetStateString_PcbObjectId(27), '|');
+  Writeln(F, ConvertWideString2EncodedText('AB'), '|', ConvertEncodedText2WideString('65, 66'), '|',
+          ConvertEncodedText2WideString('65,66'), '|', ConvertWideString2EncodedText(''), '|');
+  try
+    ConvertEncodedText2WideString('65,6x');
+    Writeln(F, 'no error');
+  except
+    Writeln(F, 'error ', ExceptionMessage);
+  end;
+  M := TServerModel.Create('Model', True, False);
+  M.AddPort('A');
+  M.AddPort('B');
+  D := TModelDatafile.Create('/lib/x.mdl');
+  D.AddEntity('E1');
+  Writeln(F, M.Name, '|', M.PortCount, '|', M.PortName(1), '|', M.CheckSchPins, '|', M.CheckModelPins, '|',
+          D.FullPath, '|', D.EntityCount, '|', D.EntityName(0));
+  try
+    M.PortName(2);
+    Writeln(F, 'no error');
+  except
+    Writeln(F, 'port error');
+  end;
+  B := TCorvaneExportedInterruptsBuilder.Create('');
+  Writeln(F, B.GetEncodedString, '|', B.GetMask_Control);
+  B.InterruptExportType[0] := 1;
+  B.InterruptKind[0] := 1;
+  B.InterruptPolarity[0] := 1;
+  B.InterruptKind[1] := 1;
+  B.InterruptPolarity[1] := 1;
+  Writeln(F, B.GetEncodedString, '|', B.GetMask_Control, '|', B.GetMask_EdgeKinds, '|', B.GetMask_LevelKinds, '|',
+          CorvaneComponentKindToString(StringToCorvaneComponentKind('arbiter')), '|',
+          CorvaneComponentKindToString(StringToCorvaneComponentKind('none')), '|',
+          CorvaneComponentInterfaceTypeToString(StringToCorvaneComponentInterfaceType('signal harnesses')));
+  B.Free;
+  CloseFile(F);
+end;
+)")
+                                                                         .arg(out)
+                                                                         .toUtf8());
+    const QStringList lines = host_scripts::RunMainAndReadLines(script, out);
+    ASSERT_EQ(lines.size(), 8) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("No|BoardOutline||"));
+    EXPECT_EQ(lines[1], QStringLiteral("65,66|AB|AB||"));
+    // An item that is no number fails the conversion; the message is the class, then its text.
+    EXPECT_EQ(lines[2], QStringLiteral("error EConvertError"));
+    EXPECT_EQ(lines[4], QStringLiteral("Model|2|B|True|False|/lib/x.mdl|1|E1"));
+    EXPECT_EQ(lines[5], QStringLiteral("port error"));
+    // Interrupt 1 is edge and positive but not exported, so it is in no mask.
+    EXPECT_EQ(lines[6], QStringLiteral("0000000000000000,00000000,00000000|0"));
+    EXPECT_EQ(lines[7],
+              QStringLiteral("0000000000000001,00000003,00000003|1|1|0|Arbiter|Processor|Signal Harnesses"));
+}
