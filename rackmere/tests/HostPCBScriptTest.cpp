@@ -75,14 +75,14 @@ end;
 
 // The PCB unit's small text routines, as a script reaches them: kind names and characters to and
 // from their codes; the model records a script hands the library module; and the bus
-// interrupts' export settings.
+// interrupts' export settings and the schematic's kind names.
 TEST(HostPCBScript, ScriptNamesObjectKindsCodesCharactersAndFillsModelRecords) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(testing_support::SystemDir() + QStringLiteral("/Quillrun.so"));
     const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb texts"));
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script =
         testing_support::WriteFile(dir + QStringLiteral("/Texts.pas"), QStringLiteral(R"(procedure Main;
-var F, M, D, B;
+var F, M, D, B, K;
 begin
   AssignFile(F, '%1');
   Rewrite(F);
@@ -120,13 +120,16 @@ begin
           CorvaneComponentKindToString(StringToCorvaneComponentKind('none')), '|',
           CorvaneComponentInterfaceTypeToString(StringToCorvaneComponentInterfaceType('signal harnesses')));
   B.Free;
+  StringToObjectKinds('pin,  Port ,Wire', K);
+  Writeln(F, ObjectKindsToString(K, True), '|', ObjectKindsToString(MkSet(ePin, eWire, eBus), True), '|',
+          ObjectKindsToString(MkSet(ePin, eWire, eBus), False), '|', ObjectKindsToString(MkSet(eLine, ePolyline), False));
   CloseFile(F);
 end;
 )")
                                                                          .arg(out)
                                                                          .toUtf8());
     const QStringList lines = host_scripts::RunMainAndReadLines(script, out);
-    ASSERT_EQ(lines.size(), 8) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 9) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("No|BoardOutline||"));
     EXPECT_EQ(lines[1], QStringLiteral("65,66|AB|AB||"));
     // An item that is no number fails the conversion; the message is the class, then its text.
@@ -137,4 +140,7 @@ end;
     EXPECT_EQ(lines[6], QStringLiteral("0000000000000000,00000000,00000000|0"));
     EXPECT_EQ(lines[7],
               QStringLiteral("0000000000000001,00000003,00000003|1|1|0|Arbiter|Processor|Signal Harnesses"));
+    // The kind names a script reaches are the schematic's: the item " Port " keeps its blank
+    // before the comma and so names no kind; Line stands for both kinds of that name once.
+    EXPECT_EQ(lines[8], QStringLiteral("Pins, Wires|Buses, Pins, Wires|Bus, Pin, Wire|Line"));
 }
