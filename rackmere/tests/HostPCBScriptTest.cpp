@@ -123,13 +123,21 @@ begin
   StringToObjectKinds('pin,  Port ,Wire', K);
   Writeln(F, ObjectKindsToString(K, True), '|', ObjectKindsToString(MkSet(ePin, eWire, eBus), True), '|',
           ObjectKindsToString(MkSet(ePin, eWire, eBus), False), '|', ObjectKindsToString(MkSet(eLine, ePolyline), False));
+  Writeln(F, Layer2String(33), '|', Layer2String(2), '|', String2Layer('Mid Layer 30'), '|', String2Layer('keep out layer'), '|',
+          LayerTypeToPlot(55), '|', LayerTypeToPlot(73), '|', PlotTypeToLayer(100), '|', PlotTypeToLayer(74));
+  try
+    String2Layer('Mechanical Layer 17');
+    Writeln(F, 'no error');
+  except
+    Writeln(F, 'error ', ExceptionMessage);
+  end;
   CloseFile(F);
 end;
 )")
                                                                          .arg(out)
                                                                          .toUtf8());
     const QStringList lines = host_scripts::RunMainAndReadLines(script, out);
-    ASSERT_EQ(lines.size(), 9) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 12) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("No|BoardOutline||"));
     EXPECT_EQ(lines[1], QStringLiteral("65,66|AB|AB||"));
     // An item that is no number fails the conversion; the message is the class, then its text.
@@ -143,4 +151,9 @@ end;
     // The kind names a script reaches are the schematic's: the item " Port " keeps its blank
     // before the comma and so names no kind; Line stands for both kinds of that name once.
     EXPECT_EQ(lines[8], QStringLiteral("Pins, Wires|Buses, Pins, Wires|Bus, Pin, Wire|Line"));
+    // The older layer enumeration's names and plot layers; a layer it cannot hold is refused.
+    EXPECT_EQ(lines[9], QStringLiteral("Top Overlay|Mid Layer 1|31|56|72|107|73|57"));
+    EXPECT_EQ(lines[10], QStringLiteral("error EPCBAssertion")) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[11].startsWith(QLatin1String("TV7_Layer.Implicit(Mechanical Layer 17)")))
+        << lines[11].toStdString();
 }
