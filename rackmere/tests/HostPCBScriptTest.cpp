@@ -82,7 +82,7 @@ TEST(HostPCBScript, ScriptNamesObjectKindsCodesCharactersAndFillsModelRecords) {
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script =
         testing_support::WriteFile(dir + QStringLiteral("/Texts.pas"), QStringLiteral(R"(procedure Main;
-var F, M, D, B, K;
+var F, M, D, B, K, A;
 begin
   AssignFile(F, '%1');
   Rewrite(F);
@@ -131,13 +131,18 @@ begin
   except
     Writeln(F, 'error ', ExceptionMessage);
   end;
+  A := 725;
+  NormalizeAngle(A);
+  Writeln(F, A, '|',
+          DistanceToFormattedString(254000, '10 (mil)', eAutomaticUnit, 2, '', '', eMetric, 0, False), '|',
+          ShapeToString(9), '|', StringToShape('roundrect'), '|', UnitToString(eMetric));
   CloseFile(F);
 end;
 )")
                                                                          .arg(out)
                                                                          .toUtf8());
     const QStringList lines = host_scripts::RunMainAndReadLines(script, out);
-    ASSERT_EQ(lines.size(), 12) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 13) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("No|BoardOutline||"));
     EXPECT_EQ(lines[1], QStringLiteral("65,66|AB|AB||"));
     // An item that is no number fails the conversion; the message is the class, then its text.
@@ -156,4 +161,7 @@ end;
     EXPECT_EQ(lines[10], QStringLiteral("error EPCBAssertion")) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines[11].startsWith(QLatin1String("TV7_Layer.Implicit(Mechanical Layer 17)")))
         << lines[11].toStdString();
+    // The PCB units' angles, dimension texts and names (the names the schematic unit shares,
+    // such as CoordUnitToString, reach the schematic's routines in a script).
+    EXPECT_EQ(lines[12].toStdString(), "5|0.65 (mm)|Rounded Rectangular|7|Metric (mm)");
 }
