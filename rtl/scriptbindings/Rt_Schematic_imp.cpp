@@ -33,6 +33,9 @@ public:
     uint32_t GetMask_Kinds() { return Builder.GetMask_Kinds(); }
     uint32_t GetMask_EdgeKinds() { return Builder.GetMask_EdgeKinds(); }
     uint32_t GetMask_LevelKinds() { return Builder.GetMask_LevelKinds(); }
+    // The builder dies with the script's last reference; Free, which its creator calls, has
+    // nothing left to do.
+    void Free() {}
     TCorvaneExportedInterruptsBuilder Builder;
 };
 
@@ -87,6 +90,7 @@ void BindInterruptsBuilder() {
                      ScriptMethod(&TInterruptsBuilderObject::GetMask_EdgeKinds));
     RegisterMethodAs(cls, QStringLiteral("GetMask_LevelKinds"),
                      ScriptMethod(&TInterruptsBuilderObject::GetMask_LevelKinds));
+    RegisterMethodAs(cls, QStringLiteral("Free"), ScriptMethod(&TInterruptsBuilderObject::Free));
     RegisterScriptClasses({cls});
 }
 
