@@ -239,7 +239,7 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     EXPECT_EQ(connect->text(), QStringLiteral("&Reconnect"));
     connect->click();
     EXPECT_EQ(connect->text(), QStringLiteral("&Connected"));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // pending layouts, before the picture
     SaveScreenshot(*form, QStringLiteral("database-link-editor"));
     SaveScreenshot(*form->findChild<QWidget*>(QStringLiteral("Panel_Bottom")),
                    QStringLiteral("database-field-mapping"));
@@ -259,7 +259,7 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
               QStringLiteral("Edit Component O'Brien"));
     EXPECT_EQ(StateOnView(host, "Atlasdesk:DeleteObject", QStringLiteral("ObjectKind=DatabaseLink"), view),
               QStringLiteral("Delete Component O'Brien"));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // pending layouts, before the picture
     SaveScreenshot(*form, QStringLiteral("database-library-rows"));
 
     // The component dialog comes up with the row's fields; the user changes the value.
@@ -296,7 +296,7 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
         RunProgram(QStringLiteral("sqlite3"),
                    {database, QStringLiteral("SELECT Value FROM Parts WHERE [Part Number] = 'O''Brien'")}),
         QStringLiteral("x'); DELETE FROM Parts; --"));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // pending layouts, before the picture
     SaveScreenshot(*form, QStringLiteral("database-table-browser"));
 
     // Deleting the row asks first; the user answers Yes.
@@ -403,7 +403,7 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
     search->findChild<QPushButton*>(QStringLiteral("Button_Search"))->click();
     ASSERT_EQ(found->rowCount(), 1);
     found->selectRow(0);
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // pending layouts, before the picture
     SaveScreenshot(*search, QStringLiteral("supplier-search"));
     const std::unique_ptr<QMimeData> dragged(
         found->model()->mimeData(found->selectionModel()->selectedIndexes()));
