@@ -201,6 +201,10 @@ QString DisplayModeToName_W(TModelDisplayMode displayMode) {
     return ::DisplayModeToName(displayMode);
 }
 
+// The unit's own script class: the routines whose plain names the schematic and general
+// units hold are reached through it (RT_PCBProcs.StringToCoordUnit sets the unit it read).
+const TMetaClass RT_PCBProcs_Class("RT_PCBProcs", nullptr);
+
 void BindRoutines() {
     const TScriptValue none = TScriptValue::Null();
     BindRoutine("PCBFactory", ScriptRoutine(&PCBFactory_W));
@@ -212,21 +216,21 @@ void BindRoutines() {
     BindDefaultRoutine("IsUniform", ScriptRoutine(&IsUniform_W), {none});
     BindRoutine("RealToMils", ScriptRoutine(&::RealToMils));
     BindRoutine("RealToMMs", ScriptRoutine(&::RealToMMs));
-    BindRoutine("CoordToMils", ScriptRoutine(&::CoordToMils));
-    BindRoutine("CoordToMMs", ScriptRoutine(&::CoordToMMs));
+    BindUnitRoutine(&RT_PCBProcs_Class, "CoordToMils", ScriptRoutine(&::CoordToMils));
+    BindUnitRoutine(&RT_PCBProcs_Class, "CoordToMMs", ScriptRoutine(&::CoordToMMs));
     BindRoutine("CoordToMMs_FullPrecision", ScriptRoutine(&CoordToMMs_FullPrecision_W));
-    BindRoutine("MilsToCoord", ScriptRoutine(&::MilsToCoord));
-    BindRoutine("MMsToCoord", ScriptRoutine(&::MMsToCoord));
+    BindUnitRoutine(&RT_PCBProcs_Class, "MilsToCoord", ScriptRoutine(&::MilsToCoord));
+    BindUnitRoutine(&RT_PCBProcs_Class, "MMsToCoord", ScriptRoutine(&::MMsToCoord));
     BindRoutine("MilsToRealCoord", ScriptRoutine(&::MilsToRealCoord));
     BindRoutine("MMsToRealCoord", ScriptRoutine(&::MMsToRealCoord));
     BindDefaultRoutine("SqrCoordToUnitString", ScriptRoutine(&SqrCoordToUnitString_W),
                        {TScriptValue(int64_t{0})});
     BindRoutine("UnitStrToSqrCoords", ScriptRoutine(&UnitStrToSqrCoords_W));
-    BindRoutine("MetricString", ScriptRoutine(&MetricString_W));
-    BindRoutine("ImperialString", ScriptRoutine(&ImperialString_W));
-    BindRoutine("StringToCoordUnit", ScriptRoutine(&StringToCoordUnit_W));
+    BindUnitRoutine(&RT_PCBProcs_Class, "MetricString", ScriptRoutine(&MetricString_W));
+    BindUnitRoutine(&RT_PCBProcs_Class, "ImperialString", ScriptRoutine(&ImperialString_W));
+    BindUnitRoutine(&RT_PCBProcs_Class, "StringToCoordUnit", ScriptRoutine(&StringToCoordUnit_W));
     BindRoutine("StringToRealUnit", ScriptRoutine(&StringToRealUnit_W));
-    BindRoutine("CoordUnitToString", ScriptRoutine(&CoordUnitToString_W));
+    BindUnitRoutine(&RT_PCBProcs_Class, "CoordUnitToString", ScriptRoutine(&CoordUnitToString_W));
     BindRoutine("RealUnitToString", ScriptRoutine(&RealUnitToString_W));
     BindRoutine("RealUnitToStringExtraDigits", ScriptRoutine(&RealUnitToStringExtraDigits_W));
     BindRoutine("Degrees2Radians", ScriptRoutine(&::Degrees2Radians));
@@ -240,7 +244,7 @@ void BindRoutines() {
     BindRoutine("LoadFontNamesA", ScriptRoutine(&LoadFontNamesA_W));
     BindRoutine("GetLocalizedFontName", ScriptRoutine(&::GetLocalizedFontName));
     BindRoutine("StringToWideString", ScriptRoutine(&::StringToWideString));
-    BindRoutine("GetLocaleData", ScriptRoutine(&GetLocaleData_W));
+    BindUnitRoutine(&RT_PCBProcs_Class, "GetLocaleData", ScriptRoutine(&GetLocaleData_W));
     BindRoutine("IsLocaleLanguageJapanese", ScriptRoutine(&::IsLocaleLanguageJapanese));
     BindRoutine("IsLocaleLanguageEnglish", ScriptRoutine(&::IsLocaleLanguageEnglish));
     BindRoutine("IsLocaleLanguageAsian", ScriptRoutine(&::IsLocaleLanguageAsian));
@@ -422,6 +426,7 @@ void Register_RT_PCBProcs_imp() {
                      ScriptConstructor<TLayerHashObject, bool, int32_t, int32_t>());
     RegisterScriptClasses(
         {&EPCB_LayerSetException_Class, &TLayerHash_Class, &TPCB_LayerSetBase_Class, &TSetPartition_Class});
+    RegisterScriptClasses({&RT_PCBProcs_Class});
     TBindingList& constants = lists.Add(QStringLiteral("RT_PCBProcs_imp.Constants"));
     BindConstant(constants, "IgnoreLayers", int32_t{0});
     BindConstant(constants, "TRUE_FAMILY_AWARE", TScriptValue(true));

@@ -6,6 +6,7 @@
 
 #include "rtl/pcb/RT_PCBApiProcs.h"
 #include "rtl/pcb/RT_PCBProcs.h"
+#include "rtl/script/DCClassRegistry.h"
 #include "rtl/scriptbindings/PCBRecords.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptbindings/ScriptTextMethods.h"
@@ -22,6 +23,9 @@ QString GetStateString_PcbObjectId_W(int32_t N) {
 QString ObjectKindsToString_W(TObjectSet ObjectKinds, bool Plural) {
     return ::ObjectKindsToString(ObjectKinds, Plural);
 }
+
+// The unit's own script class, for the routines whose plain names the schematic unit holds.
+const TMetaClass RT_PCB_Class("RT_PCB", nullptr);
 
 // An array form (IncludeA, ExcludeA, FactoryA, AddFilter_LayerSetA): the script's array of
 // TV7_Layer record objects becomes the layer IDs the method takes; nil elements are no
@@ -131,9 +135,11 @@ void Register_RT_PCB_imp() {
     BindRoutine("PCBServer", ScriptRoutine(&::PCBServer));
     BindRoutine("TracegateServer", ScriptRoutine(&::TracegateServer));
     BindRoutine("GetStateString_PcbObjectId", ScriptRoutine(&GetStateString_PcbObjectId_W));
-    // The schematic unit's routines of these names come first and stay in force.
-    BindRoutine("ObjectKindsToString", ScriptRoutine(&ObjectKindsToString_W));
-    BindRoutine("StringToObjectKinds", ScriptRoutine(&::StringToObjectKinds));
+    // The schematic unit's routines of these names come first and stay in force; the PCB
+    // kinds' forms are RT_PCB.ObjectKindsToString and RT_PCB.StringToObjectKinds.
+    BindUnitRoutine(&RT_PCB_Class, "ObjectKindsToString", ScriptRoutine(&ObjectKindsToString_W));
+    BindUnitRoutine(&RT_PCB_Class, "StringToObjectKinds", ScriptRoutine(&::StringToObjectKinds));
+    RegisterScriptClasses({&RT_PCB_Class});
     BindLayerArrayMethod<IPCB_LayerSet>("IncludeA", 7, &IPCB_LayerSet::IncludeA);
     BindLayerArrayMethod<IPCB_LayerSet>("ExcludeA", 10, &IPCB_LayerSet::ExcludeA);
     BindLayerArrayMethod<IPCB_LayerSetUtils>("FactoryA", 5, &IPCB_LayerSetUtils::FactoryA);
@@ -143,6 +149,9 @@ void Register_RT_PCB_imp() {
     DeclaredTypeTests()[ToUuid(cMinimumSolderMaskSliverRuleTypeId)] = &IsMinimumSolderMaskSliverRule;
     ScriptMethods_PCBServerInterfaces();
     BindExportMethods();
+    // The plotter's polygon callback (APoly: Pointer): a script procedure may stand for one.
+    RegisterEventType(QStringLiteral("TPlotPolygonProc"),
+                      TScriptSignature{{TParamDesc{QStringLiteral("Pointer"), 8, false, false}}, {}, mkMethod, {}});
     ScriptConstants_PCBServerInterfaces(lists.Add(QStringLiteral("RT_PCB_imp.Constants")));
     ScriptProperties_PCBServerInterfaces();
 }

@@ -42,6 +42,19 @@ inline const void* BindRoutine(const char* name, TScriptSignature signature) {
     return RegisterMethodAs(nullptr, QString::fromLatin1(name), std::move(signature));
 }
 
+// A routine whose plain name another unit of the module registers first (the first
+// registration of a name is the one in force): the plain registration is still made, and
+// the routine is also a class function of the unit's script class, so a script reaches this
+// unit's form by naming the unit (RT_PCBProcs.CoordUnitToString).
+inline const void* BindUnitRoutine(TClass unit, const char* name, TScriptSignature signature) {
+    TScriptSignature qualified = signature;
+    qualified.Kind = mkClassMethod;
+    qualified.DirectCall = nullptr;
+    qualified.DirectTarget = nullptr;
+    RegisterMethodAs(unit, QString::fromLatin1(name), std::move(qualified));
+    return BindRoutine(name, std::move(signature));
+}
+
 // A routine's signature as a class's constructor (kind 3): the routine makes the object.
 inline TScriptSignature AsConstructor(TScriptSignature signature) {
     signature.Kind = mkConstructor;

@@ -1,0 +1,79 @@
+// Routine names that both the schematic and the PCB units publish, as scripts of each
+// language reach them in the running program: the plain name is the schematic unit's form
+// (registered first), and the PCB units' forms are called by naming their unit
+// (RT_PCBProcs.StringToCoordUnit sets the unit it read, RT_PCB.ObjectKindsToString names PCB
+// kinds). Run in a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "testing/TestSupport.h"
+
+namespace host_unit_routines {
+
+struct TLanguageCase {
+    const char* File;
+    const char* Text;
+    const char* Shown;
+};
+
+// 12.5 mm is 4921260 coordinates of a ten-thousandth of a mil; eMetric is 1.
+const TLanguageCase cCases[] = {
+    {"Units.pas", R"(procedure Main;
+var C, U, D, K, S, M, OK;
+begin
+  C := 0;
+  U := -1;
+  RT_PCBProcs.StringToCoordUnit('12.5 mm', C, U);
+  D := 0;
+  OK := StringToCoordUnit('12.5 mm', D, eImperial);
+  RT_PCB.StringToObjectKinds('Track, Via', K);
+  S := '3.5mm';
+  M := RT_PCBProcs.MetricString(S, eImperial);
+  ShowInfo(IntToStr(C) + '|' + IntToStr(U) + '|' + RT_PCBProcs.CoordUnitToString(C, U) + '|' +
+           IntToStr(D) + '|' + BoolToStr(OK, True) + '|' + RT_PCB.ObjectKindsToString(K, True) + '|' +
+           RT_PCB.ObjectKindsToString(MkSet(eTrackObject, eViaObject), False) + '|' +
+           ObjectKindsToString(MkSet(ePin, eWire), True) + '|' + S + ' ' + BoolToStr(M, True) + '|' +
+           FloatToStr(RT_PCBProcs.CoordToMils(RT_PCBProcs.MMsToCoord(2.54))), 'pas');
+end;
+)",
+     "pas: 4921260|1|12.5mm|4921260|True|Tracks, Vias|Track, Via|Pins, Wires|3.5 True|100"},
+    {"Units.vbs", "Sub Main\r\n"
+                  "  C = 0\r\n"
+                  "  U = -1\r\n"
+                  "  K = 0\r\n"
+                  "  RT_PCBProcs.StringToCoordUnit \"12.5 mm\", C, U\r\n"
+                  "  RT_PCB.StringToObjectKinds \"Track, Via\", K\r\n"
+                  "  ShowInfo C & \"|\" & U & \"|\" & RT_PCBProcs.CoordUnitToString(C, U) & \"|\" & "
+                  "RT_PCB.ObjectKindsToString(K, True), \"vbs\"\r\n"
+                  "End Sub\r\n",
+     "vbs: 4921260|1|12.5mm|Tracks, Vias"},
+    {"Units.js",
+     "function Main() {\n"
+     "  ShowInfo(RT_PCBProcs.CoordUnitToString(4921260, eMetric) + '|' +\n"
+     "           RT_PCB.ObjectKindsToString(24, true) + '|' + RT_PCBProcs.MilsToCoord(1), 'js');\n"
+     "}\n",
+     "js: 12.5mm|Tracks, Vias|10000"},
+};
+
+} // namespace host_unit_routines
+
+using namespace host_unit_routines;
+
+TEST(HostUnitRoutinesChild, DISABLED_EachLanguageReachesBothUnitsForms) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("unit routines"));
+    host_driver::TWorkspaceHost host(QStringList{});
+    host_driver::TShownDialogs dialogs;
+    for (const TLanguageCase& c : cCases) {
+        SCOPED_TRACE(c.File);
+        const QString file = testing_support::WriteFile(folder + u'/' + QLatin1String(c.File), c.Text);
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(file));
+        EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(), c.Shown);
+        dialogs.Shown.clear();
+    }
+}
+
+TEST(HostUnitRoutinesRun, ScriptsReachThePCBUnitsFormsByTheUnitsName) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostUnitRoutinesChild.DISABLED_EachLanguageReachesBothUnitsForms"), QString());
+}
