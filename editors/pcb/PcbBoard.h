@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "editors/pcb/PcbRuleCheck.h"
 #include "rtl/pcb/RT_PCBApiProcs.h"
 #include "rtl/util/Rt_SExpression.h"
 
@@ -248,6 +249,8 @@ public:
         bool Error = true;
     };
     std::vector<TViolationMark> ViolationMarks;
+    // The last check's violations, which a script walks as the board's violation objects.
+    std::vector<TPcbViolation> Violations;
     // The footprints of a footprint library (PcbLibrary.h), whose pads are edited and saved
     // into their files; a board's pads change only with their library's.
     bool LibraryFootprints = false;

@@ -171,6 +171,7 @@ TPcbRuleCheck RunRuleCheck(TPcbBoard& ABoard, const QString& AScript, const QStr
         throw Exception(text);
     }
     ABoard.ViolationMarks.clear();
+    ABoard.Violations = check.Violations;
     for (const TPcbViolation& v : check.Violations)
         if (!v.Items.empty())
             ABoard.ViolationMarks.push_back(

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include "editors/pcb/PcbServer.h"
+#include "editors/pcb/PcbView.h"
 #include "rtl/idl/PCBServerInterfacesDefaults.h"
 
 namespace pcb_editor {
@@ -316,6 +318,101 @@ std::vector<InterfacePtr<IPCB_Rule>> BoardRules(TPcbBoard& ABoard) {
                     if (InterfacePtr<IPCB_Rule> rule = ClassRule(cls, kind, ABoard.CustomRules.size()))
                         rules.push_back(std::move(rule));
     return rules;
+}
+
+namespace {
+
+// The board's object a report item names: of the kind its first word gives, on the net in
+// its brackets when it gives one, covering the item's place; the smallest such object.
+InterfacePtr<IPCB_Primitive> ItemObject(TPcbBoard& ABoard, const TPcbViolation::TItem& AItem) {
+    static const std::pair<const char*, TObjectId> cKinds[] = {
+        {"Track", eTrackObject}, {"Arc", eArcObject},  {"Via", eViaObject},
+        {"Pad", ePadObject},     {"Zone", ePolyObject}, {"Footprint", eComponentObject},
+    };
+    static const QRegularExpression netOf(QStringLiteral(R"(\[([^\]]*)\])"));
+    const QString word = AItem.Description.section(u' ', 0, 0);
+    const QRegularExpressionMatch net = netOf.match(AItem.Description);
+    // The report's places are rounded to a ten-thousandth of a millimetre.
+    const double slack = 0.0001 * cUnitsPerMm;
+    const QPointF at(AItem.At.x() * cUnitsPerMm, -AItem.At.y() * cUnitsPerMm);
+    for (const auto& [name, kind] : cKinds) {
+        if (word != QLatin1String(name)) continue;
+        for (TPcbObject* o : ABoard.OfKind(uint8_t(kind)))
+            if ((!net.hasMatch() || kind == eComponentObject || (o->Net && o->Net->Name == net.captured(1))) &&
+                PcbObjectHits(*o, at, slack))
+                return PrimitiveOf(o);
+    }
+    return nullptr;
+}
+
+// The board's rule a violation names ("netclass 'Power'", a custom rule's name), of the
+// check's kind.
+InterfacePtr<IPCB_Primitive> ViolatedRule(TPcbBoard& ABoard, const TPcbViolation& AViolation) {
+    if (AViolation.Rule.isEmpty()) return nullptr;
+    static const QRegularExpression netClass(QStringLiteral("^netclass '(.*)'$"));
+    const QRegularExpressionMatch m = netClass.match(AViolation.Rule);
+    TRuleKind kind = eRule_Clearance;
+    const bool byKind = CustomRuleKind(AViolation.Code, kind);
+    for (const InterfacePtr<IPCB_Rule>& rule : BoardRules(ABoard)) {
+        if (byKind && rule->GetState_RuleKind() != kind) continue;
+        const QString name = rule->GetState_Name();
+        const bool named =
+            m.hasMatch() ? name == (kind == eRule_MaxMinWidth ? QStringLiteral("Width_") : QStringLiteral("Clearance_")) +
+                                       m.captured(1)
+                         : name == AViolation.Rule || AViolation.Rule.endsWith(u'\'' + name + u'\'');
+        if (named) return InterfacePtr<IPCB_Primitive>(rule);
+    }
+    return nullptr;
+}
+
+class TViolation : public TInterfacedObject<IPCB_ViolationDefault> {
+public:
+    TViolation(TPcbViolation AViolation, InterfacePtr<IPCB_Primitive> ARule,
+               InterfacePtr<IPCB_Primitive> AFirst, InterfacePtr<IPCB_Primitive> ASecond)
+        : V(std::move(AViolation))
+        , FRule(std::move(ARule))
+        , FFirst(std::move(AFirst))
+        , FSecond(std::move(ASecond)) {}
+    TObjectId GetState_ObjectID() override { return eViolationObject; }
+    bool GetState_Enabled() override { return true; }
+    QString GetState_Name() override { return V.Code; }
+    QString GetState_Description() override {
+        QStringList items;
+        for (const TPcbViolation::TItem& i : V.Items)
+            items << QStringLiteral("%1 at (%2, %3) mm").arg(i.Description).arg(i.At.x()).arg(i.At.y());
+        return items.isEmpty() ? V.Text : V.Text + QStringLiteral(": ") + items.join(QStringLiteral("; "));
+    }
+    InterfacePtr<IPCB_Primitive> GetState_Rule() override { return FRule; }
+    InterfacePtr<IPCB_Primitive> GetState_Primitive1() override { return FFirst; }
+    InterfacePtr<IPCB_Primitive> GetState_Primitive2() override { return FSecond; }
+    bool IsRedundant() override { return false; }
+    QString GetState_ShortDescriptorString() override { return V.Text; }
+    QString GetState_DescriptorString() override { return QStringLiteral("%1 [%2]").arg(V.Text, V.Code); }
+    QString GetState_Identifier() override { return GetState_DescriptorString(); }
+    // Around the place of its first object (a point); a check of nothing in place has none.
+    TPcbCoordRect BoundingRectangle() override {
+        if (V.Items.empty()) return TPcbCoordRect{0, 0, 0, 0};
+        const auto x = int32_t(V.Items.front().At.x() * cUnitsPerMm);
+        const auto y = int32_t(-V.Items.front().At.y() * cUnitsPerMm);
+        return TPcbCoordRect{x, y, x, y};
+    }
+
+private:
+    TPcbViolation V;
+    InterfacePtr<IPCB_Primitive> FRule, FFirst, FSecond;
+};
+
+} // namespace
+
+std::vector<InterfacePtr<IPCB_Primitive>> BoardViolations(TPcbBoard& ABoard) {
+    std::vector<InterfacePtr<IPCB_Primitive>> violations;
+    for (const TPcbViolation& v : ABoard.Violations) {
+        InterfacePtr<IPCB_Primitive> first = v.Items.size() > 0 ? ItemObject(ABoard, v.Items[0]) : nullptr;
+        InterfacePtr<IPCB_Primitive> second = v.Items.size() > 1 ? ItemObject(ABoard, v.Items[1]) : nullptr;
+        violations.push_back(InterfacePtr<IPCB_Primitive>(static_cast<IPCB_Violation*>(
+            new TViolation(v, ViolatedRule(ABoard, v), std::move(first), std::move(second)))));
+    }
+    return violations;
 }
 
 InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<IPCB_Primitive>& APrimitive,

@@ -20,6 +20,11 @@ InterfacePtr<IPCB_Rule> FindDominantRule(TPcbBoard& ABoard, const InterfacePtr<I
                                          TRuleKind AKind);
 // The board's rules, the default class's first, then the others' in the file's order.
 std::vector<InterfacePtr<IPCB_Rule>> BoardRules(TPcbBoard& ABoard);
+// The violations of the board's last design rule check as violation objects, in the
+// report's order: each names KiCad's check and text, the board's rule it broke (nil for a
+// check of no rule of this board) and the board's objects it concerns, found where the
+// report places them (nil where the report names no object of the board there).
+std::vector<InterfacePtr<IPCB_Primitive>> BoardViolations(TPcbBoard& ABoard);
 // A new rule of the kind on no board: scope "All", checked, its values 0.
 InterfacePtr<IPCB_Rule> NewFreeRule(TRuleKind AKind);
 

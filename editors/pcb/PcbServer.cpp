@@ -733,6 +733,7 @@ public:
     void AddFilter_ObjectSet(TObjectSet S) override {
         FKinds = S;
         FRulesAsked = S.Contains(eRuleObject);
+        FViolationsAsked = S.Contains(eViolationObject);
     }
     void AddFilter_IPCB_LayerSet(const InterfacePtr<IPCB_LayerSet>& S) override { FLayers = S; }
     void AddFilter_LayerSet(TV6_LayerSet S) override {
@@ -755,6 +756,7 @@ public:
         FByArea = false;
         FMethod = eProcessAll;
         FRulesAsked = false;
+        FViolationsAsked = false;
     }
     void AddFilter_Method(int32_t AMethod) override {
         FMethod = AMethod >= eProcessAll && AMethod <= eProcessComponent ? AMethod : eProcessAll;
@@ -771,11 +773,15 @@ public:
         }
         // The design rules, on no layer and of no component, come last; only an iteration
         // that asks for rules by kind gets them, so one over everything keeps to the board's
-        // drawn objects, which have handles.
+        // drawn objects, which have handles. So do the violations.
         FRules.clear();
         if (FRulesAsked && FMethod != eProcessComponent)
             for (const InterfacePtr<IPCB_Rule>& rule : BoardRules(*board->Board))
                 FRules.push_back(rule);
+        // Then the last design rule check's violations, asked for by kind as well.
+        if (FViolationsAsked && FMethod != eProcessComponent)
+            for (InterfacePtr<IPCB_Primitive>& violation : BoardViolations(*board->Board))
+                FRules.push_back(std::move(violation));
         return NextPCBObject();
     }
     InterfacePtr<IPCB_Primitive> NextPCBObject() override {
@@ -816,6 +822,7 @@ private:
     int32_t FMethod = eProcessAll;
     std::vector<TPcbHandle> FItems;
     bool FRulesAsked = false;
+    bool FViolationsAsked = false;
     std::vector<InterfacePtr<IPCB_Primitive>> FRules;
     size_t FNext = 0;
 };

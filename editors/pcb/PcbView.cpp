@@ -417,6 +417,10 @@ double Area(const TPcbObject& O) {
 
 } // namespace
 
+bool PcbObjectHits(const TPcbObject& AObject, const QPointF& APoint, double ASlack) {
+    return Hits(AObject, APoint, ASlack);
+}
+
 struct TPcbBoardView::TChoice {
     QEventLoop Loop;
     QString Prompt;

@@ -25,6 +25,9 @@ class QPainter;
 
 namespace pcb_editor {
 
+// Whether the object's drawing covers the point (board units), within Slack.
+bool PcbObjectHits(const TPcbObject& AObject, const QPointF& APoint, double ASlack);
+
 // What the painter draws besides the board: the layers hidden, and the objects marked.
 struct TPcbPaintState {
     std::set<uint32_t> HiddenLayers;

@@ -37,6 +37,32 @@ begin
   Board.BoardIterator_Destroy(It);
 end;
 
+function Described(P);
+begin
+  if P = nil then Result := '-'
+  else if P.ObjectId = eComponentObject then Result := 'Footprint ' + P.SourceDesignator
+  else if P.InNet then Result := IntToStr(P.ObjectId) + ' [' + P.Net.Name + ']'
+  else Result := IntToStr(P.ObjectId);
+end;
+
+// The check's violations as the board's objects: KiCad's check, the rule, the objects.
+procedure WalkViolations(F, Board);
+var It, V, R;
+begin
+  It := Board.BoardIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eViolationObject));
+  V := It.FirstPCBObject;
+  while V <> nil do
+  begin
+    R := '-';
+    if V.Rule <> nil then R := V.Rule.Name;
+    Writeln(F, 'violation ', V.ObjectId = eViolationObject, '|', V.Name, '|', R, '|', Described(V.Primitive1), '|',
+            Described(V.Primitive2), '|', V.Description);
+    V := It.NextPCBObject;
+  end;
+  Board.BoardIterator_Destroy(It);
+end;
+
 procedure Act(Board, O, What);
 begin
   if What = 'over the board' then Board.RunBatchDesignRuleCheck('%2', eDRC_Text, False, False);
@@ -51,6 +77,7 @@ begin
   Board := PCBServer.GetPCBBoardByPath('%2');
   Board.RunBatchDesignRuleCheck('checked.rpt', eDRC_Text, True, False);
   Writeln(F, 'checked');
+  WalkViolations(F, Board);
   Attempt(F, Board, nil, 'over the board');
   Attempt(F, Board, nil, 'no folder');
   // Each net's pieces, which KiCad's check counts as unconnected items when there are several.
@@ -198,6 +225,12 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
     QStringList lines = QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : lines)
         line = line.trimmed();
+    QStringList violations;
+    for (qsizetype i = 0; i < lines.size();)
+        if (lines[i].startsWith(u"violation "_qs))
+            violations << lines.takeAt(i).mid(10);
+        else
+            ++i;
     const QString refused =
         QStringLiteral(" refused: EScriptStatusError\nCall failed with status 0x8000FFFF: ");
     EXPECT_EQ(
@@ -233,6 +266,48 @@ TEST(HostPCBRuleCheckChild, DISABLED_KiCadsRuleCheckOfARealBoardShowsItsViolatio
         if (!said[i + 1].startsWith(expected)) wrong << said[i + 1] + QStringLiteral(" / ") + expected;
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    // A script walks the same violations as the board's objects, in the report's order: each
+    // with KiCad's check, the board's rule it names, and the objects the report places.
+    ASSERT_EQ(violations.size(), report.Violations.size()) << violations.mid(0, 3).join(u'\n').toStdString();
+    QStringList unlike;
+    for (qsizetype i = 0; i < violations.size(); ++i) {
+        const QStringList f = violations[i].split(u'|');
+        const QString code = report.Violations[i].section(u']', 0, 0).mid(1);
+        // The panel's line of the violation ends with the objects as the description does.
+        const qsizetype at = said[i + 1].indexOf(u'[' + code + u']');
+        const qsizetype colon = said[i + 1].indexOf(u": "_qs, at);
+        const QString objects = colon < 0 ? QString() : said[i + 1].mid(colon + 2);
+        if (f.size() < 6 || f[0] != u"True"_qs || f[1] != code || !f[5].endsWith(objects))
+            unlike << violations[i];
+    }
+    EXPECT_TRUE(unlike.isEmpty()) << unlike.mid(0, 5).join(u'\n').toStdString();
+    // Each footprint, track, via or pad the report places is the violation's object: the
+    // footprint of that reference, the copper on that net.
+    static const QRegularExpression itemOf(QStringLiteral(R"(^(Footprint (\S+)|(Track|Via|Pad)\b[^\[]*(\[[^\]]*\])).* at \()"));
+    QStringList unplaced;
+    int placed = 0;
+    for (const QString& v : violations) {
+        const QStringList f = v.split(u'|');
+        if (f.size() < 6) continue;
+        const QStringList items = f[5].section(QStringLiteral(": "), 1).split(QStringLiteral("; "));
+        for (int k = 0; k < 2 && k < items.size(); ++k) {
+            const QRegularExpressionMatch m = itemOf.match(items[k]);
+            if (!m.hasMatch()) continue;
+            const bool found = m.captured(2).isEmpty() ? f[3 + k].endsWith(u' ' + m.captured(4))
+                                                       : f[3 + k] == u"Footprint "_qs + m.captured(2);
+            if (found)
+                ++placed;
+            else
+                unplaced << v;
+        }
+    }
+    EXPECT_GT(placed, 0);
+    EXPECT_TRUE(unplaced.isEmpty()) << unplaced.size() << "\n" << unplaced.mid(0, 5).join(u'\n').toStdString();
+    // The footprints a violation names are its objects.
+    EXPECT_TRUE(violations.contains(
+        u"True|courtyards_overlap|-|Footprint U19|Footprint U17|Courtyards overlap: Footprint U19 at (99.06, "
+        u"73.66) mm; Footprint U17 at (104.14, 73.66) mm"_qs))
+        << violations.mid(0, 5).join(u'\n').toStdString();
     // Every net is one piece, as KiCad's check finds no unconnected item.
     EXPECT_EQ(report.Counts[1], 0);
     // One analysis for each net KiCad's own view of the board counts.

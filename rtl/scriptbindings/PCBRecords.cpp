@@ -9,6 +9,8 @@ namespace script_bindings {
 namespace {
 
 const TMetaClass TV7_Layer_Class("__TV7_Layer__Wrapper", nullptr);
+// A plot layer is the same 32-bit value, seen the same ways.
+const TMetaClass TV7_PlotLayer_Class("__TV7_PlotLayer__Wrapper", nullptr);
 
 using TLayerObject = TDCRecordWrapperOf<TV7_LayerValue>;
 
@@ -31,7 +33,7 @@ constexpr TLayerView cViews[] = {
     {"DEBUG_V6_LAYER_VALID_IF_ZERO", 8, 16, "Word"},
 };
 
-void BindView(const TLayerView& view) {
+void BindView(TClass cls, const TLayerView& view) {
     const uint64_t mask = view.Width == 32 ? 0xFFFFFFFFull : ((uint64_t(1) << view.Width) - 1);
     const int shift = view.Shift;
     TScriptAdapter getter = [mask, shift](TScriptable* self, TClass, TScriptArgs) {
@@ -45,7 +47,7 @@ void BindView(const TLayerView& view) {
         id = static_cast<uint32_t>((uint64_t(id) & ~(mask << shift)) | (value << shift));
         return TScriptValue();
     };
-    BindRecordAccessors(&TV7_Layer_Class, QString::fromLatin1(view.Name), QString::fromLatin1(view.Type), 4,
+    BindRecordAccessors(cls, QString::fromLatin1(view.Name), QString::fromLatin1(view.Type), 4,
                         std::move(getter), std::move(setter));
 }
 
@@ -59,8 +61,13 @@ void BindLayerRecord(std::vector<const void*>& list) {
     RegisterScriptClass(&TV7_Layer_Class);
     list.push_back(RegisterRecordType(QStringLiteral("TV7_Layer"),
                                       [] { return std::make_unique<TLayerObject>(&TV7_Layer_Class); }));
-    for (const TLayerView& view : cViews)
-        BindView(view);
+    RegisterScriptClass(&TV7_PlotLayer_Class);
+    list.push_back(RegisterRecordType(QStringLiteral("TV7_PlotLayer"),
+                                      [] { return std::make_unique<TLayerObject>(&TV7_PlotLayer_Class); }));
+    for (const TLayerView& view : cViews) {
+        BindView(&TV7_Layer_Class, view);
+        BindView(&TV7_PlotLayer_Class, view);
+    }
 }
 
 TScriptValue LayerRecordToVariant(uint32_t layer) {

@@ -118,6 +118,9 @@ void Register_Rt_Schematic_imp() {
     ScriptRecords_SchServerInterfaces(lists.Add(QStringLiteral("Rt_Schematic_imp.Records")));
     BindSchematicRoutines();
     ScriptMethods_SchServerInterfaces();
+    // A key procedure of the editor's (var Key: Word): a script procedure may stand for one.
+    RegisterEventType(QStringLiteral("TPresskeyProcedure"),
+                      TScriptSignature{{TParamDesc{QStringLiteral("Word"), 2, true, false}}, {}, mkMethod, {}});
     BindInterruptsBuilder();
     ScriptConstants_SchServerInterfaces(lists.Add(QStringLiteral("Rt_Schematic_imp.Constants")));
     ScriptProperties_SchServerInterfaces();

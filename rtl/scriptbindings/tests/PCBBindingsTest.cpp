@@ -293,6 +293,10 @@ TEST_F(PCBBindings, LayerRecordsOverlayOneLayerIDAndEachReadIsANewObject) {
         // A field keeps its width: a wider value is cut to it.
         {u"L := TV7_Layer; L.Species := $12345; Write(L.getID = $2345)", u"True", u""},
         {u"L := TV7_Layer; L.setFamily(7); Write(L.getFamily, ' ', L.ID)", u"7 117440512", u""},
+        // A plot layer is a record of its own with the same views of one value.
+        {u"S := TV7_PlotLayer; L := TV7_Layer; S.ID := $01020304; Write(S.Genus, ' ', S.getSpecies, ' ', L.ID, ' ', "
+         u"S <> TV7_PlotLayer)",
+         u"2 772 0 True", u""},
         // The first layer of an empty set is the no-layer value, a new object per read.
         {u"S := TPCB_LayerSetBase.Create(0); L := S.GetFirstLayer; Write(L.ID, ' ', L <> S.GetFirstLayer)",
          u"0 True", u""},
@@ -382,6 +386,38 @@ TEST_F(PCBBindings, RoutinesWithOptionalArgumentsAndUnitsByName) {
         {u"Write(SqrCoordToUnitString(1, 7))", u"", u"7 is no unit: eMetric or eImperial is expected"},
         {u"Write(cLayerStrings(32), ' ', Layer2String(32))", u"BottomLayer Bottom Layer", u""},
     });
+}
+
+// What the units register for scripts to name though no routine hands it out here: the two
+// event types a script procedure may stand for, and the layer hash iterators' value properties,
+// each over its own accessors.
+TEST_F(PCBBindings, EventTypesAndTheLayerIteratorsValuePropertiesAreRegistered) {
+    const TEventInfo* key = FindEventType(u"TPresskeyProcedure"_qs);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->Params->ParamCount(), 1);
+    EXPECT_TRUE(key->Params->Params()[0].ByRef);
+    const TEventInfo* plot = FindEventType(u"TPlotPolygonProc"_qs);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->Params->ParamCount(), 1);
+    struct TCase {
+        const char* Guid;
+        const char* Property;
+        const char* Getter;
+        const char* Setter;
+    } cases[] = {
+        {"{85688C02-3D25-4029-A5F5-A3F70AF20A2B}", "Value", "GetValue", "SetValue"},
+        {"{0BBDFBC4-F085-4DE0-B7BB-105DC2D19E8D}", "ValueLayer", "GetValueLayer", "SetValueLayer"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Property);
+        TRegisteredIntfInfo* entry = FindInterfaceEntry(QUuid(QLatin1String(c.Guid)));
+        ASSERT_NE(entry, nullptr);
+        const TIntfPropInfo* p = FindInterfaceProperty(entry, QLatin1String(c.Property));
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->Getter && p->Setter);
+        EXPECT_EQ(p->Getter->Name(), QLatin1String(c.Getter));
+        EXPECT_EQ(p->Setter->Name(), QLatin1String(c.Setter));
+    }
 }
 
 // The driver module's own copy registers the same routines.
