@@ -51,9 +51,10 @@ end;
     {"Units.js",
      "function Main() {\n"
      "  ShowInfo(RT_PCBProcs.CoordUnitToString(4921260, eMetric) + '|' +\n"
-     "           RT_PCB.ObjectKindsToString(24, true) + '|' + RT_PCBProcs.MilsToCoord(1), 'js');\n"
+     "           RT_PCB.ObjectKindsToString(24, true) + '|' + RT_PCBProcs.MilsToCoord(1) + '|' +\n"
+     "           (RT_PCBProcs.GetLocaleData(1, 2) === ''), 'js');\n"
      "}\n",
-     "js: 12.5mm|Tracks, Vias|10000"},
+     "js: 12.5mm|Tracks, Vias|10000|true"},
 };
 
 } // namespace host_unit_routines
