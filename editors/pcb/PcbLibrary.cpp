@@ -314,6 +314,8 @@ LongBool TPcbLibDocument::SaveToFile(const QString&) {
     }
     library->Signature = FootprintLibrarySignature(folder);
     FSignature = library->Signature;
+    // What is written is no longer a step of the history.
+    library->Footprints->ClearHistory();
     return -1;
 }
 

@@ -241,11 +241,16 @@ QByteArray FootprintFileWithEdits(const QByteArray& Bytes, const TPcbObject& AFo
     return out + Bytes.mid(from);
 }
 
-TPcbObject& EditableLibraryPad(TPcbObject& APad) {
+void CheckLibraryPad(const TPcbObject& APad) {
     if (!APad.Board || !APad.Board->LibraryFootprints)
         throw Exception(QStringLiteral("%1: a pad of a placed footprint changes with its library's footprint "
                                        "(edit it in the library, then update the board from it)")
                             .arg(Described(APad)));
+}
+
+TPcbObject& EditableLibraryPad(TPcbObject& APad) {
+    CheckLibraryPad(APad);
+    APad.Board->Keep(&APad, true);
     return APad;
 }
 
@@ -308,9 +313,14 @@ TPcbObject& AddLibraryPad(TPcbObject& AFootprint, const QString& AName, int32_t 
     } catch (const EFileError& e) {
         throw Exception(e.Message());
     }
-    TPcbObject& pad = AFootprint.Board->Add(ePadObject);
+    TPcbBoard* board = AFootprint.Board;
+    // One step: the footprint's list of pads and the pad that comes onto it.
+    board->BeginChanges();
+    board->Keep(&AFootprint, true);
+    TPcbObject& pad = board->Add(ePadObject);
+    board->Keep(&pad, false);
+    board->EndChanges();
     const TPcbHandle handle = pad.Handle;
-    TPcbBoard* board = pad.Board;
     pad = probe;
     pad.Kind = ePadObject;
     pad.Handle = handle;
@@ -324,9 +334,14 @@ TPcbObject& AddLibraryPad(TPcbObject& AFootprint, const QString& AName, int32_t 
 void RemoveLibraryPad(TPcbObject& AFootprint, TPcbObject& APad) {
     if (APad.Owner != &AFootprint || APad.Kind != ePadObject)
         throw Exception(QStringLiteral("%1 holds no such pad").arg(AFootprint.Pattern));
-    EditableLibraryPad(APad);
+    CheckLibraryPad(APad);
+    TPcbBoard* board = AFootprint.Board;
+    board->BeginChanges();
+    board->Keep(&AFootprint, true);
+    board->Keep(&APad, true);
+    board->EndChanges();
     std::erase(AFootprint.Pads, &APad);
-    AFootprint.Board->Remove(APad);
+    board->Remove(APad);
 }
 
 } // namespace pcb_editor

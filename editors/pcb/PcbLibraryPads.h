@@ -35,8 +35,11 @@ std::vector<TReadPad> ReadPadsOf(const TPcbObject& AFootprint);
 QByteArray FootprintFileWithEdits(const QByteArray& Bytes, const TPcbObject& AFootprint,
                                   const std::vector<TReadPad>& Read, const QString& ReadDescription);
 
-// The pad of a library footprint, whose edits its library's save writes; raises with the
-// reason for a pad of a placed footprint (a board's pads change with their library's).
+// Raises with the reason for a pad of a placed footprint (a board's pads change with their
+// library's).
+void CheckLibraryPad(const TPcbObject& APad);
+// The pad of a library footprint, whose edits its library's save writes, kept in the
+// library's change history as it is before the edit; raises as CheckLibraryPad.
 TPcbObject& EditableLibraryPad(TPcbObject& APad);
 
 // A pad number KiCad can hold; raises with the reason for one it cannot.
@@ -52,7 +55,8 @@ int32_t CheckedPadSize(int32_t AValue, const char* AWhat);
 TPcbObject& AddLibraryPad(TPcbObject& AFootprint, const QString& AName, int32_t AX, int32_t AY,
                           double ARotation, int32_t ASizeX, int32_t ASizeY, uint8_t AShape, int32_t ADrill,
                           uint32_t ALayer);
-// Takes the pad off its library footprint; raises when it is no pad of the footprint.
+// Takes the pad off its library footprint; raises when it is no pad of the footprint. Adding
+// and taking off are steps of the library's change history, until its save.
 void RemoveLibraryPad(TPcbObject& AFootprint, TPcbObject& APad);
 
 } // namespace pcb_editor

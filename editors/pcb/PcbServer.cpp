@@ -404,7 +404,7 @@ private:
     }
     // Another layer's size or shape, which KiCad keeps only as the pad's one.
     template <class T, class U> void Same(T Value, U Now, const char* What) {
-        Pad();
+        CheckLibraryPad(O());
         if (int64_t(Value) != int64_t(Now))
             throw Exception(
                 QStringLiteral("a KiCad pad has one %1 on every copper layer: set the top layer's")
@@ -633,8 +633,12 @@ public:
     using TGroupT::TGroupT;
     QString GetState_Pattern() override { return O().Pattern; }
     QString GetState_Description() override { return O().Description; }
-    // Written into the footprint's file by the library document's save.
-    void SetState_Description(const QString& Value) override { O().Description = Value; }
+    // Written into the footprint's file by the library document's save; a step of the
+    // library's change history until then.
+    void SetState_Description(const QString& Value) override {
+        O().Board->Keep(&O(), true);
+        O().Description = Value;
+    }
     int32_t GetState_Height() override { return 0; }
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }

@@ -4,7 +4,8 @@
 // module opens the library, the
 // workspace reads a part per footprint with a pin per pad, and neither a message box nor the
 // Messages panel says the document was not loaded; a pad edited through the PCB interfaces and
-// saved by "Save" of the library's menu in the Projects panel is read by KiCad's FootprintLoad.
+// saved by "Save" of the library's menu in the Projects panel is read by KiCad's FootprintLoad,
+// after edits stepped back and forward through the library's history.
 // Run in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
@@ -188,6 +189,33 @@ TEST(HostKicadFootprintLibraryChild, DISABLED_APadEditSavedFromTheProjectsPanelI
     ASSERT_TRUE(footprint);
     const InterfacePtr<IPCB_Pad> pad = PadNumbered(*footprint, QStringLiteral("2"));
     ASSERT_TRUE(pad);
+
+    // Edits the library's history steps back and forward, as a script's DoUndo and DoRedo:
+    // a bracket of a pad's move and the footprint's description, then a pad taken off.
+    const InterfacePtr<IPCB_Board> board = footprints->GetState_Board();
+    ASSERT_TRUE(board);
+    const int32_t x = pad->GetState_XLocation();
+    const QString description = footprint->GetState_Description();
+    board->NewUndo();
+    pad->SetState_XLocation(x + 100000);
+    footprint->SetState_Description(QStringLiteral("moved"));
+    board->EndUndo();
+    const InterfacePtr<IPCB_Pad> third = PadNumbered(*footprint, QStringLiteral("3"));
+    ASSERT_TRUE(third);
+    footprint->RemovePCBObject(InterfacePtr<IPCB_Primitive>(third));
+    EXPECT_FALSE(PadNumbered(*footprint, QStringLiteral("3")));
+    board->DoUndo();
+    EXPECT_TRUE(PadNumbered(*footprint, QStringLiteral("3"))) << "the pad taken off is back";
+    EXPECT_EQ(pad->GetState_XLocation(), x + 100000);
+    board->DoUndo();
+    EXPECT_EQ(pad->GetState_XLocation(), x);
+    EXPECT_EQ(footprint->GetState_Description(), description);
+    board->DoRedo();
+    EXPECT_EQ(pad->GetState_XLocation(), x + 100000);
+    EXPECT_EQ(footprint->GetState_Description(), QStringLiteral("moved"));
+    board->DoUndo();
+    EXPECT_EQ(pad->GetState_XLocation(), x);
+
     pad->SetState_Name(QStringLiteral("W"));
     ASSERT_TRUE(testing_support::ReadFile(library).contains("(pad \"2\" thru"))
         << "nothing is written before the save";
@@ -202,6 +230,9 @@ TEST(HostKicadFootprintLibraryChild, DISABLED_APadEditSavedFromTheProjectsPanelI
     EXPECT_TRUE(chosen);
     boxes.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
     EXPECT_EQ(boxes.Shown.join(u'\n').toStdString(), "") << "the save asks and refuses nothing";
+    // What is saved is no step to go back on.
+    board->DoUndo();
+    EXPECT_EQ(pad->GetState_Name(), QStringLiteral("W"));
 
     QString read, errors;
     const int status = host_driver::RunPcbnewScript("pcbnew_library_pads.py",
