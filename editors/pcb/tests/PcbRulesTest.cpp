@@ -170,3 +170,60 @@ TEST(PcbRules, ACustomRuleGovernsTheNetsItsConditionHolds) {
         }
     }
 }
+
+// The last check's violations as the board's objects: the rule each names (a net class's of
+// the check's kind, a custom rule by its name, none for a check of no rule) and the board's
+// objects the report places, found on the net it names; an item nothing covers is nil.
+TEST(PcbRules, AChecksViolationsNameTheirRulesAndTheObjectsTheReportPlaces) {
+    std::unique_ptr<TPcbBoard> board =
+        BoardWithRules("(version 1)\n(rule \"narrow power\" (constraint track_width (min 0.4mm)))\n");
+    const auto violation = [](const char* ACode, const char* ARule, std::vector<TPcbViolation::TItem> AItems) {
+        TPcbViolation v;
+        v.Code = QLatin1String(ACode);
+        v.Text = QStringLiteral("what is wrong");
+        v.Rule = QLatin1String(ARule);
+        v.Items = std::move(AItems);
+        return v;
+    };
+    // The file's Y runs down: the tracks lie at y 10 and 20 mm.
+    board->Violations = {
+        violation("clearance", "netclass 'Power'",
+                  {{QPointF(15, 10), u"Track [VCC] on F.Cu, length 10.0000 mm"_qs},
+                   {QPointF(15, 20), u"Track [SIG] on F.Cu, length 10.0000 mm"_qs}}),
+        violation("track_width", "rule 'narrow power'", {{QPointF(20, 10), u"Track [VCC] on F.Cu"_qs}}),
+        violation("track_width", "netclass 'Default'", {{QPointF(15, 20), u"Track [VCC] on F.Cu"_qs}}),
+        violation("silk_overlap", "", {{QPointF(40, 40), u"Line on F.SilkS"_qs}}),
+    };
+    const InterfacePtr<IPCB_BoardIterator> iterator = BoardInterface(board.get())->BoardIterator_Create();
+    TObjectSet kinds;
+    kinds.Include(eViolationObject);
+    iterator->AddFilter_ObjectSet(kinds);
+    QStringList seen;
+    const auto described = [](const InterfacePtr<IPCB_Primitive>& P) {
+        return P ? P->GetState_Net()->GetState_Name() : u"-"_qs;
+    };
+    for (InterfacePtr<IPCB_Primitive> p = iterator->FirstPCBObject(); p; p = iterator->NextPCBObject()) {
+        InterfacePtr<IPCB_Violation> v;
+        ASSERT_TRUE(Supports(p, v));
+        EXPECT_EQ(p->GetState_ObjectID(), eViolationObject);
+        InterfacePtr<IPCB_Rule> rule;
+        const QString ruleName = Supports(v->GetState_Rule(), rule) ? rule->GetState_Name() : u"-"_qs;
+        seen << QStringList{v->GetState_Name(), ruleName, described(v->GetState_Primitive1()),
+                            described(v->GetState_Primitive2())}
+                    .join(u'|');
+    }
+    EXPECT_EQ(seen.join(u'\n').toStdString(),
+              "clearance|Clearance_Power|VCC|SIG\n"
+              "track_width|narrow power|VCC|-\n"
+              // A track of another net where the report places one is not its object.
+              "track_width|Width_Default|-|-\n"
+              "silk_overlap|-|-|-");
+    // An iteration over the drawn objects alone gives no violations.
+    kinds = TObjectSet();
+    kinds.Include(eTrackObject);
+    iterator->AddFilter_ObjectSet(kinds);
+    int tracks = 0;
+    for (InterfacePtr<IPCB_Primitive> p = iterator->FirstPCBObject(); p; p = iterator->NextPCBObject())
+        ++tracks;
+    EXPECT_EQ(tracks, 2);
+}
