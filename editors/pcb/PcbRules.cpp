@@ -33,11 +33,80 @@ int32_t Units(double AMm) {
     return int32_t(AMm * cUnitsPerMm + (AMm < 0 ? -0.5 : 0.5));
 }
 
+// A violation of a rule found by its own check of a pair of objects.
+InterfacePtr<IPCB_Violation> NewViolation(TPcbViolation AViolation, InterfacePtr<IPCB_Primitive> ARule,
+                                          InterfacePtr<IPCB_Primitive> AFirst, InterfacePtr<IPCB_Primitive> ASecond);
+
+// The object of this editor behind a primitive; nil for another's or none.
+TPcbObject* ObjectOf(const InterfacePtr<IPCB_Primitive>& APrimitive) {
+    if (!APrimitive) return nullptr;
+    void* address = nullptr;
+    try {
+        address = APrimitive->I_ObjectAddress();
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    const uintptr_t handle = reinterpret_cast<uintptr_t>(address);
+    return handle <= UINT32_MAX ? TPcbBoard::Object(TPcbHandle(handle)) : nullptr;
+}
+
+// A track, or a via as a track of no length as wide as the via; nothing else.
+struct TCopperLine {
+    QPointF A, B;
+    double Width = 0;
+    std::vector<uint32_t> Layers;
+};
+std::optional<TCopperLine> CopperLineOf(const TPcbObject& AObject) {
+    if (AObject.Kind == eTrackObject)
+        return TCopperLine{QPointF(AObject.X, AObject.Y), QPointF(AObject.X2, AObject.Y2), double(AObject.Width),
+                           {AObject.Layer}};
+    if (AObject.Kind == eViaObject)
+        return TCopperLine{QPointF(AObject.X, AObject.Y), QPointF(AObject.X, AObject.Y), double(AObject.SizeX),
+                           AObject.Layers};
+    return std::nullopt;
+}
+
+double PointSegment(const QPointF& P, const QPointF& A, const QPointF& B) {
+    const QPointF d = B - A;
+    const double length2 = QPointF::dotProduct(d, d);
+    const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(P - A, d) / length2, 0.0, 1.0) : 0.0;
+    const QPointF n = A + t * d;
+    return std::hypot(P.x() - n.x(), P.y() - n.y());
+}
+
+// The gap between the copper of two lines (0 where they touch or cross).
+double CopperGap(const TCopperLine& L1, const TCopperLine& L2) {
+    const auto cross = [](const QPointF& U, const QPointF& V) { return U.x() * V.y() - U.y() * V.x(); };
+    const QPointF r = L1.B - L1.A, q = L2.B - L2.A;
+    const double denominator = cross(r, q);
+    double centres = 0;
+    bool crossing = false;
+    if (denominator != 0) {
+        const double t = cross(L2.A - L1.A, q) / denominator, u = cross(L2.A - L1.A, r) / denominator;
+        crossing = t >= 0 && t <= 1 && u >= 0 && u <= 1;
+    }
+    if (!crossing)
+        centres = std::min({PointSegment(L1.A, L2.A, L2.B), PointSegment(L1.B, L2.A, L2.B),
+                            PointSegment(L2.A, L1.A, L1.B), PointSegment(L2.B, L1.A, L1.B)});
+    return std::max(0.0, centres - L1.Width / 2 - L2.Width / 2);
+}
+
+QString Mm(double AUnits) {
+    return QString::number(AUnits / cUnitsPerMm, 'f', 4) + QStringLiteral(" mm");
+}
+
 // What every rule answers, over its data.
 template <class I> class TRuleT : public TInterfacedObject<I> {
 public:
     explicit TRuleT(std::shared_ptr<TRuleData> AData)
         : D(std::move(AData)) {}
+    // The rule's own check of one object (P2 nil) or a pair: a violation, or nil when the
+    // objects keep the rule. The kinds without a check of their own say so: the board's
+    // RunBatchDesignRuleCheck runs KiCad's check of them.
+    InterfacePtr<IPCB_Violation> ActualCheck(const InterfacePtr<IPCB_Primitive>& P1,
+                                             const InterfacePtr<IPCB_Primitive>& P2) override {
+        return Check(P1, P2);
+    }
     TObjectId GetState_ObjectID() override { return eRuleObject; }
     bool GetState_Enabled() override { return true; }
     QString GetState_Scope1Expression() override { return D->Scope1; }
@@ -73,12 +142,60 @@ public:
     QString GetState_Identifier() override { return GetState_DescriptorString(); }
 
 protected:
+    virtual InterfacePtr<IPCB_Violation> Check(const InterfacePtr<IPCB_Primitive>&, const InterfacePtr<IPCB_Primitive>&) {
+        throw Exception(QStringLiteral("%1: the editor checks this kind of rule only in the board's design rule "
+                                       "check (RunBatchDesignRuleCheck, KiCad's check), not one object at a time")
+                            .arg(D->Name));
+    }
+    // A violation of this rule by the objects.
+    InterfacePtr<IPCB_Violation> Violated(const QString& ACode, const QString& AText,
+                                          const InterfacePtr<IPCB_Primitive>& P1,
+                                          const InterfacePtr<IPCB_Primitive>& P2) {
+        TPcbViolation v;
+        v.Code = ACode;
+        v.Text = AText;
+        v.Rule = D->Name;
+        v.Severity = QStringLiteral("error");
+        return NewViolation(std::move(v), InterfacePtr<IPCB_Primitive>(static_cast<IPCB_Rule*>(this)), P1, P2);
+    }
     std::shared_ptr<TRuleData> D;
 };
 
 class TClearanceRule : public TRuleT<IPCB_ClearanceConstraintDefault> {
 public:
     using TRuleT::TRuleT;
+    bool PrimitivesViolate(const InterfacePtr<IPCB_Primitive>& P1, const InterfacePtr<IPCB_Primitive>& P2) override {
+        return Check(P1, P2) != nullptr;
+    }
+
+protected:
+    // Tracks and vias of two nets on a layer they share, nearer than the gap. Other objects
+    // (pads, zones, texts) are measured by the board's check.
+    InterfacePtr<IPCB_Violation> Check(const InterfacePtr<IPCB_Primitive>& P1,
+                                       const InterfacePtr<IPCB_Primitive>& P2) override {
+        const TPcbObject* o1 = ObjectOf(P1);
+        const TPcbObject* o2 = ObjectOf(P2);
+        if (!o1 || !o2)
+            throw Exception(QStringLiteral("%1: a clearance is checked between two objects of a board").arg(D->Name));
+        const std::optional<TCopperLine> l1 = CopperLineOf(*o1), l2 = CopperLineOf(*o2);
+        if (!l1 || !l2)
+            throw Exception(QStringLiteral("%1: the rule's own check measures tracks and vias; the board's design "
+                                           "rule check (RunBatchDesignRuleCheck) measures the other objects")
+                                .arg(D->Name));
+        if (o1 == o2 || (o1->Net && o1->Net == o2->Net)) return nullptr;
+        if (std::none_of(l1->Layers.begin(), l1->Layers.end(), [&](uint32_t L) {
+                return std::find(l2->Layers.begin(), l2->Layers.end(), L) != l2->Layers.end();
+            }))
+            return nullptr;
+        const double gap = CopperGap(*l1, *l2);
+        if (gap >= D->Gap) return nullptr;
+        return Violated(QStringLiteral("clearance"),
+                        QStringLiteral("Clearance violation (%1 clearance %2; actual %3)")
+                            .arg(D->Name, Mm(D->Gap), Mm(gap)),
+                        P1, P2);
+    }
+
+public:
     int32_t GetState_Gap() override { return D->Gap; }
     void SetState_Gap(int32_t V) override { D->Gap = V; }
     QString GetState_DataSummaryString() override {
@@ -89,6 +206,23 @@ public:
 class TWidthRule : public TRuleT<IPCB_MaxMinWidthConstraintDefault> {
 public:
     using TRuleT::TRuleT;
+
+protected:
+    // A track narrower or wider than the rule allows.
+    InterfacePtr<IPCB_Violation> Check(const InterfacePtr<IPCB_Primitive>& P1,
+                                       const InterfacePtr<IPCB_Primitive>&) override {
+        const TPcbObject* o = ObjectOf(P1);
+        if (!o || o->Kind != eTrackObject)
+            throw Exception(QStringLiteral("%1: a width rule checks a track of a board").arg(D->Name));
+        if (o->Width >= D->MinWidth && (D->MaxWidth <= 0 || o->Width <= D->MaxWidth)) return nullptr;
+        return Violated(QStringLiteral("track_width"),
+                        QStringLiteral("Track width (%1 %2 %3; actual %4)")
+                            .arg(D->Name, o->Width < D->MinWidth ? QStringLiteral("min") : QStringLiteral("max"),
+                                 Mm(o->Width < D->MinWidth ? D->MinWidth : D->MaxWidth), Mm(o->Width)),
+                        P1, nullptr);
+    }
+
+public:
     int32_t GetState_MaxWidth(uint32_t) override { return D->MaxWidth; }
     int32_t GetState_MinWidth(uint32_t) override { return D->MinWidth; }
     int32_t GetState_FavoredWidth(uint32_t) override { return D->Favored; }
@@ -401,6 +535,12 @@ private:
     TPcbViolation V;
     InterfacePtr<IPCB_Primitive> FRule, FFirst, FSecond;
 };
+
+InterfacePtr<IPCB_Violation> NewViolation(TPcbViolation AViolation, InterfacePtr<IPCB_Primitive> ARule,
+                                          InterfacePtr<IPCB_Primitive> AFirst, InterfacePtr<IPCB_Primitive> ASecond) {
+    return InterfacePtr<IPCB_Violation>(
+        new TViolation(std::move(AViolation), std::move(ARule), std::move(AFirst), std::move(ASecond)));
+}
 
 } // namespace
 

@@ -52,7 +52,12 @@ begin
     Rule := Board.FindDominantRuleForObject(Track, eRule_MaxMinWidth);
     Writeln(F, Track.Net.Name, ' ', Rule.Name, ' ', CoordToMMs(Rule.FavoredWidth[L]));
     if Other = nil then Other := Track else
+    begin
       Writeln(F, 'pair ', Board.FindDominantRuleForObjectPair(Other, Track, eRule_Clearance).Name);
+      // The rules' own checks: the tracks lie far apart; SIG is narrower than the power class.
+      Writeln(F, 'checks ', Board.FindDominantRuleForObjectPair(Other, Track, eRule_Clearance).ActualCheck(Other, Track) = nil,
+              ' ', Board.FindDominantRuleForObject(Other, eRule_MaxMinWidth).ActualCheck(Track, nil).Description);
+    end;
     Track := It.NextPCBObject;
   end;
   Board.BoardIterator_Destroy(It);
@@ -144,6 +149,7 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules
                               u"SIG Clearance_Default All 0.2 2 True"_qs,
                               u"SIG Width_Default 0.25"_qs,
                               u"pair Clearance_Power"_qs,
+                              u"checks True Track width (Width_Power min 0.5000 mm; actual 0.2500 mm)"_qs,
                               u"rules Clearance_Default Width_Default Clearance_Power Width_Power"_qs,
                               u"none True"_qs,
                               u"made Made 0.4 All True"_qs,

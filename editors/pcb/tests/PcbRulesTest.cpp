@@ -227,3 +227,64 @@ TEST(PcbRules, AChecksViolationsNameTheirRulesAndTheObjectsTheReportPlaces) {
         ++tracks;
     EXPECT_EQ(tracks, 2);
 }
+
+// A clearance rule's own check measures the copper between two tracks of two nets on a
+// layer they share; a width rule's checks a track's width; what they do not measure they
+// refuse with the reason.
+TEST(PcbRules, ARulesOwnCheckMeasuresTracksAgainstItsValues) {
+    // SIG runs 0.6 mm beside VCC: 0.225 mm of copper gap, and its own track below.
+    const char* const board = R"((kicad_pcb (version 20211014) (generator pcbnew)
+  (layers (0 "F.Cu" signal) (31 "B.Cu" signal))
+  (net 0 "") (net 1 "VCC") (net 2 "SIG")
+  (segment (start 10 10) (end 20 10) (width 0.5) (layer "F.Cu") (net 1))
+  (segment (start 10 10.6) (end 20 10.6) (width 0.25) (layer "F.Cu") (net 2))
+  (segment (start 10 10.6) (end 20 10.6) (width 0.25) (layer "B.Cu") (net 2))
+  (via (at 30 30) (size 0.8) (drill 0.4) (layers "F.Cu" "B.Cu") (net 2))
+))";
+    std::unique_ptr<TPcbBoard> b = ReadKicadBoard(QStringLiteral("/x/c.kicad_pcb"), board, cProject);
+    std::vector<InterfacePtr<IPCB_Primitive>> tracks;
+    const InterfacePtr<IPCB_BoardIterator> iterator = BoardInterface(b.get())->BoardIterator_Create();
+    TObjectSet kinds;
+    kinds.Include(eTrackObject);
+    kinds.Include(eViaObject);
+    iterator->AddFilter_ObjectSet(kinds);
+    for (InterfacePtr<IPCB_Primitive> p = iterator->FirstPCBObject(); p; p = iterator->NextPCBObject())
+        tracks.push_back(p);
+    ASSERT_EQ(tracks.size(), 4u);
+    const InterfacePtr<IPCB_Primitive>& vcc = tracks[1];
+    const InterfacePtr<IPCB_Primitive>& sig = tracks[2];
+    const InterfacePtr<IPCB_Primitive>& sigBelow = tracks[3];
+    ASSERT_EQ(vcc->GetState_Net()->GetState_Name(), u"VCC"_qs);
+    const InterfacePtr<IPCB_Rule> power = FindDominantRule(*b, vcc, eRule_Clearance);
+    const InterfacePtr<IPCB_Rule> defaults = FindDominantRule(*b, sig, eRule_Clearance);
+    ASSERT_TRUE(power && defaults);
+    const InterfacePtr<IPCB_Violation> v = power->ActualCheck(vcc, sig);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->GetState_Description().toStdString(),
+              "Clearance violation (Clearance_Power clearance 0.3000 mm; actual 0.2250 mm)");
+    InterfacePtr<IPCB_Rule> named;
+    ASSERT_TRUE(Supports(v->GetState_Rule(), named));
+    EXPECT_EQ(named->GetState_Name(), u"Clearance_Power"_qs);
+    EXPECT_EQ(v->GetState_Primitive2()->GetState_Net()->GetState_Name(), u"SIG"_qs);
+    // Within the default class's 0.2 mm, on another layer, on one net, far apart: kept.
+    EXPECT_FALSE(defaults->ActualCheck(vcc, sig));
+    EXPECT_FALSE(power->ActualCheck(vcc, sigBelow));
+    EXPECT_FALSE(power->ActualCheck(sig, sigBelow));
+    EXPECT_FALSE(power->ActualCheck(vcc, tracks[0]));
+    InterfacePtr<IPCB_ClearanceConstraint> clearance;
+    ASSERT_TRUE(Supports(power, clearance));
+    EXPECT_TRUE(clearance->PrimitivesViolate(sig, vcc));
+    // The power class's width: VCC keeps it, SIG is narrower.
+    const InterfacePtr<IPCB_Rule> width = FindDominantRule(*b, vcc, eRule_MaxMinWidth);
+    ASSERT_TRUE(width);
+    EXPECT_FALSE(width->ActualCheck(vcc, nullptr));
+    const InterfacePtr<IPCB_Violation> narrow = width->ActualCheck(sig, nullptr);
+    ASSERT_TRUE(narrow);
+    EXPECT_EQ(narrow->GetState_Name(), u"track_width"_qs);
+    EXPECT_EQ(narrow->GetState_Description().toStdString(),
+              "Track width (Width_Power min 0.5000 mm; actual 0.2500 mm)");
+    // What a rule's own check does not measure is refused with the reason.
+    EXPECT_THROW(width->ActualCheck(tracks[0], nullptr), Exception);
+    EXPECT_THROW(power->ActualCheck(vcc, nullptr), Exception);
+    EXPECT_THROW(NewFreeRule(eRule_MinimumAnnularRing)->ActualCheck(vcc, nullptr), Exception);
+}
