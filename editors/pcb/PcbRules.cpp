@@ -66,14 +66,6 @@ std::optional<TCopperLine> CopperLineOf(const TPcbObject& AObject) {
     return std::nullopt;
 }
 
-double PointSegment(const QPointF& P, const QPointF& A, const QPointF& B) {
-    const QPointF d = B - A;
-    const double length2 = QPointF::dotProduct(d, d);
-    const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(P - A, d) / length2, 0.0, 1.0) : 0.0;
-    const QPointF n = A + t * d;
-    return std::hypot(P.x() - n.x(), P.y() - n.y());
-}
-
 // The gap between the copper of two lines (0 where they touch or cross).
 double CopperGap(const TCopperLine& L1, const TCopperLine& L2) {
     const auto cross = [](const QPointF& U, const QPointF& V) { return U.x() * V.y() - U.y() * V.x(); };
@@ -86,8 +78,8 @@ double CopperGap(const TCopperLine& L1, const TCopperLine& L2) {
         crossing = t >= 0 && t <= 1 && u >= 0 && u <= 1;
     }
     if (!crossing)
-        centres = std::min({PointSegment(L1.A, L2.A, L2.B), PointSegment(L1.B, L2.A, L2.B),
-                            PointSegment(L2.A, L1.A, L1.B), PointSegment(L2.B, L1.A, L1.B)});
+        centres = std::min({PcbSegmentDistance(L1.A, L2.A, L2.B), PcbSegmentDistance(L1.B, L2.A, L2.B),
+                            PcbSegmentDistance(L2.A, L1.A, L1.B), PcbSegmentDistance(L2.B, L1.A, L1.B)});
     return std::max(0.0, centres - L1.Width / 2 - L2.Width / 2);
 }
 

@@ -417,6 +417,10 @@ double Area(const TPcbObject& O) {
 
 } // namespace
 
+double PcbSegmentDistance(const QPointF& APoint, const QPointF& AA, const QPointF& AB) {
+    return SegmentDistance(APoint, AA, AB);
+}
+
 bool PcbObjectHits(const TPcbObject& AObject, const QPointF& APoint, double ASlack) {
     return Hits(AObject, APoint, ASlack);
 }

@@ -25,6 +25,8 @@ class QPainter;
 
 namespace pcb_editor {
 
+// The distance from the point to the segment from A to B.
+double PcbSegmentDistance(const QPointF& APoint, const QPointF& AA, const QPointF& AB);
 // Whether the object's drawing covers the point (board units), within Slack.
 bool PcbObjectHits(const TPcbObject& AObject, const QPointF& APoint, double ASlack);
 
