@@ -57,6 +57,31 @@ end;
      "js: 12.5mm|Tracks, Vias|10000|true"},
 };
 
+// What the binding units' constants, records and routines answer at their edges, one line
+// of a DelphiScript each.
+const char* const cEdges = R"(procedure Main;
+var R, L, J, S;
+begin
+  R := IntToStr(eMetric) + ' ' + IntToStr(eImperial) + ' ' + IntToStr(eIgnore) + ' ' + IntToStr(eLeftAlign) + ' ' +
+       IntToStr(eBottomAlign) + ' ' + IntToStr(EobjectAttribute_PrimaryConnectionPosition) + ' ' +
+       IntToStr(Length(EmptyString)) + ' ' + cMultiPartNameByNumSeperator + cFormula_IndirectionIndicator + ' ' +
+       IntToStr(c0_75MM) + ' ' + IntToStr(c100_0MM) + ' ' + IntToStr(cMaxShortStringLength) + ' ' +
+       IntToStr(Length(cEditableChildren)) + ' ' + IntToStr(Length(WhiteSpace)) + ' ' + IntToStr(cMaxWorkspaceSize);
+  L := TLocation;
+  S := TCoordRect;
+  S.y2 := 7;
+  R := R + #10 + IntToStr(L.X) + ' ' + IntToStr(S.Top) + ' [' + GetStateString_Location(nil) + ']';
+  J := eJustify_TopLeft;
+  GetHorizontalJustificationFromOrdinalValue(2, J);
+  R := R + #10 + IntToStr(StringToSize('zzz')) + ' ' + IntToStr(eSmall) + ' ' + CoordUnitToString(10000, eMil) + ' ' +
+       BoolToStr(J = eJustify_TopRight, True) + ' ' + IntToStr(StringToLineStyle('zzz'));
+  R := R + #10 + BoolToStr(LayerPairsEqual(nil, TV7_Layer, TV7_Layer, TV7_Layer), True) + ' ' +
+       BoolToStr(TRUE_FAMILY_AWARE, True) + ' ' + IntToStr(IgnoreLayers) + ' ' + cLayerStrings(31) + ' ' +
+       cLayerStrings(32) + ' ' + cLayerStrings(82) + ' ' + kDielectricTypeStrings(2) + ' ' + IntToStr(Obj2Int(nil));
+  ShowInfo(R, 'edges');
+end;
+)";
+
 } // namespace host_unit_routines
 
 using namespace host_unit_routines;
@@ -72,6 +97,24 @@ TEST(HostUnitRoutinesChild, DISABLED_EachLanguageReachesBothUnitsForms) {
         EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(), c.Shown);
         dialogs.Shown.clear();
     }
+}
+
+TEST(HostUnitRoutinesChild, DISABLED_TheUnitsAnswerAtTheirEdges) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("unit edges"));
+    host_driver::TWorkspaceHost host(QStringList{});
+    host_driver::TShownDialogs dialogs;
+    const QString file = testing_support::WriteFile(folder + QStringLiteral("/Edges.pas"), cEdges);
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(file));
+    EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(),
+              "edges: 1 0 8 1 2 115 0 := 295275 39370078 254 6 32 650000000\n"
+              "0 7 []\n"
+              "1 1 1mil True 0\n"
+              "False True 0 MidLayer30 BottomLayer ViaHoleLayer Prepreg 0");
+}
+
+TEST(HostUnitRoutinesRun, TheUnitsAnswerAtTheirEdgesInTheRunningProgram) {
+    host_driver::RunChildScenario(QStringLiteral("HostUnitRoutinesChild.DISABLED_TheUnitsAnswerAtTheirEdges"),
+                                  QString());
 }
 
 TEST(HostUnitRoutinesRun, ScriptsReachThePCBUnitsFormsByTheUnitsName) {
