@@ -78,6 +78,11 @@ begin
   R := R + #10 + BoolToStr(LayerPairsEqual(nil, TV7_Layer, TV7_Layer, TV7_Layer), True) + ' ' +
        BoolToStr(TRUE_FAMILY_AWARE, True) + ' ' + IntToStr(IgnoreLayers) + ' ' + cLayerStrings(31) + ' ' +
        cLayerStrings(32) + ' ' + cLayerStrings(82) + ' ' + kDielectricTypeStrings(2) + ' ' + IntToStr(Obj2Int(nil));
+  S := kDegreeSymbol;
+  R := R + #10 + IntToStr(kMaxCoord) + ' ' + IntToStr(InternalUnits) + ' ' + IntToStr(k1Mil) + ' ' + IntToStr(k1Inch) +
+       ' ' + IntToStr(cLastRule) + ' ' + IntToStr(LastObjectId) + ' ' + IntToStr(kDiameterSymbolUnicode) + ' ' +
+       IntToStr(Ord(S[1])) + ' ' + IntToStr(Length(S)) + ' ' + IntToStr(Length(V6_AllLayers)) +
+       ' ' + IntToStr(Length(cDir_NONE)) + ' ' + IntToStr(V6_MultiLayers);
   ShowInfo(R, 'edges');
 end;
 )";
@@ -109,7 +114,8 @@ TEST(HostUnitRoutinesChild, DISABLED_TheUnitsAnswerAtTheirEdges) {
               "edges: 1 0 8 1 2 115 0 := 295275 39370078 254 6 32 650000000\n"
               "0 7 []\n"
               "1 1 1mil True 0\n"
-              "False True 0 MidLayer30 BottomLayer ViaHoleLayer Prepreg 0");
+              "False True 0 MidLayer30 BottomLayer ViaHoleLayer Prepreg 0\n"
+              "999990000 10000 10000 10000000 58 22 934 176 1 10 32 262145");
 }
 
 TEST(HostUnitRoutinesRun, TheUnitsAnswerAtTheirEdgesInTheRunningProgram) {
