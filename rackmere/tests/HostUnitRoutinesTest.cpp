@@ -71,6 +71,14 @@ begin
   S := TCoordRect;
   S.y2 := 7;
   R := R + #10 + IntToStr(L.X) + ' ' + IntToStr(S.Top) + ' [' + GetStateString_Location(nil) + ']';
+  // The template options' scope is one byte, its action the four after it.
+  L := TTemplateUpdateOptions;
+  L.TemplateUpdateAction := 2;
+  L.DocumentScope := 3;
+  J := TMyRect;
+  J.Height := 6;
+  R := R + ' ' + IntToStr(L.DocumentScope) + ' ' + IntToStr(L.TemplateUpdateAction) + ' ' + IntToStr(J.Width) + ' ' +
+       IntToStr(J.Height) + ' ' + IntToStr(TBinaryFile.Mode);
   J := eJustify_TopLeft;
   GetHorizontalJustificationFromOrdinalValue(2, J);
   R := R + #10 + IntToStr(StringToSize('zzz')) + ' ' + IntToStr(eSmall) + ' ' + CoordUnitToString(10000, eMil) + ' ' +
@@ -112,7 +120,7 @@ TEST(HostUnitRoutinesChild, DISABLED_TheUnitsAnswerAtTheirEdges) {
     host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(file));
     EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(),
               "edges: 1 0 8 1 2 115 0 := 295275 39370078 254 6 32 650000000\n"
-              "0 7 []\n"
+              "0 7 [] 3 2 0 6 0\n"
               "1 1 1mil True 0\n"
               "False True 0 MidLayer30 BottomLayer ViaHoleLayer Prepreg 0\n"
               "999990000 10000 10000 10000000 58 22 934 176 1 10 32 262145");
