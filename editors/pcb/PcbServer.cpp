@@ -965,6 +965,13 @@ class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
 public:
     using TPrimitiveT::TPrimitiveT;
     QString GetState_FileName() override { return O().Board->Path; }
+    // A KiCad board keeps its plot and drill settings in KiCad's own form, which the output
+    // jobs hand to KiCad; this editor has no options objects of the board to give out.
+    InterfacePtr<IPCB_OutputOptions> GetState_OutputOptions() override { NoOptions("output"); }
+    InterfacePtr<IPCB_ECOOptions> GetState_ECOOptions() override { NoOptions("ECO"); }
+    InterfacePtr<IPCB_GerberOptions> GetState_GerberOptions() override { NoOptions("Gerber"); }
+    InterfacePtr<IPCB_PrinterOptions> GetState_PrinterOptions() override { NoOptions("printer"); }
+    InterfacePtr<IPCB_AdvancedPlacerOptions> GetState_PlacerOptions() override { NoOptions("placer"); }
     // The origin moves in the model at once and into the file when the board is saved.
     int32_t GetState_XOrigin() override { return O().Board->GridOriginX; }
     int32_t GetState_YOrigin() override { return O().Board->GridOriginY; }
@@ -1435,6 +1442,11 @@ public:
                         board.Path, QStringLiteral("PCB Design Rule Check"));
     }
 
+    [[noreturn]] void NoOptions(const char* AKind) {
+        throw Exception(QStringLiteral("%1: the PCB editor keeps no %2 options of a KiCad board (its plot, drill and "
+                                       "placement settings are KiCad's, which the output jobs hand to KiCad)")
+                            .arg(QFileInfo(O().Board->Path).fileName(), QLatin1String(AKind)));
+    }
 private:
     TPcbBoardGrids& Grids() { return O().Board->Grids; }
     uint32_t BoardLayer(const QString& AName) {

@@ -73,6 +73,13 @@ begin
   Board.BoardIterator_Destroy(It);
   Writeln(F, 'rules', Made);
   Writeln(F, 'none ', Board.FindDominantRuleForObject(Other, eRule_AcuteAngle) = nil);
+  // A KiCad board's plot settings are KiCad's: the editor says it keeps no options objects.
+  try
+    Board.GerberOptions;
+    Writeln(F, 'options given');
+  except
+    Writeln(F, 'options ', Pos('Rules.kicad_pcb: the PCB editor keeps no Gerber options of a KiCad board', ExceptionMessage) > 0);
+  end;
   Made := PCBServer.PCBRuleFactory(eRule_Clearance);
   Made.Name := 'Made';
   Made.Gap := MMsToCoord(0.4);
@@ -152,6 +159,7 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules
                               u"checks True Track width (Width_Power min 0.5000 mm; actual 0.2500 mm)"_qs,
                               u"rules Clearance_Default Width_Default Clearance_Power Width_Power"_qs,
                               u"none True"_qs,
+                              u"options True"_qs,
                               u"made Made 0.4 All True"_qs,
                               u"kind True True"_qs,
                           })
