@@ -1740,6 +1740,11 @@ InterfacePtr<IPCB_Primitive> TPcbServer::PCBObjectFactory(TObjectId AObjectId, T
     });
 }
 
+InterfacePtr<IPCB_InteractiveRoutingOptions> TPcbServer::GetState_InteractiveRoutingOptions() {
+    throw Exception(QStringLiteral("The PCB editor routes no tracks interactively (KiCad's router does): it keeps no "
+                                   "interactive routing options"));
+}
+
 InterfacePtr<IPCB_SystemOptions> TPcbServer::GetState_SystemOptions() {
     return InterfacePtr<IPCB_SystemOptions>(new TSystemOptionsIntf);
 }

@@ -45,6 +45,8 @@ public:
     void Export_PrimitiveParameters(const InterfacePtr<IPCB_Primitive>& APrimitive,
                                     const InterfacePtr<IPCB_ParameterBuffer>& ABuffer) override;
     InterfacePtr<IPCB_SystemOptions> GetState_SystemOptions() override;
+    // The editor routes nothing interactively (KiCad's router does): no routing options.
+    InterfacePtr<IPCB_InteractiveRoutingOptions> GetState_InteractiveRoutingOptions() override;
     void EnableFastParams() override {}
     void DisableFastParams() override {}
     InterfacePtr<IPCB_ComponentPainterView> CreateComponentPainter() override;

@@ -80,6 +80,12 @@ begin
   except
     Writeln(F, 'options ', Pos('Rules.kicad_pcb: the PCB editor keeps no Gerber options of a KiCad board', ExceptionMessage) > 0);
   end;
+  try
+    PCBServer.InteractiveRoutingOptions;
+    Writeln(F, 'routing options given');
+  except
+    Writeln(F, 'routing ', Pos('routes no tracks interactively', ExceptionMessage) > 0);
+  end;
   Made := PCBServer.PCBRuleFactory(eRule_Clearance);
   Made.Name := 'Made';
   Made.Gap := MMsToCoord(0.4);
@@ -160,6 +166,7 @@ TEST(HostPCBRulesChild, DISABLED_AScriptReadsTheBoardsNetClassRulesAndMakesRules
                               u"rules Clearance_Default Width_Default Clearance_Power Width_Power"_qs,
                               u"none True"_qs,
                               u"options True"_qs,
+                              u"routing True"_qs,
                               u"made Made 0.4 All True"_qs,
                               u"kind True True"_qs,
                           })
