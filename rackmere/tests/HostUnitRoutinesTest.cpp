@@ -66,7 +66,9 @@ begin
        IntToStr(eBottomAlign) + ' ' + IntToStr(EobjectAttribute_PrimaryConnectionPosition) + ' ' +
        IntToStr(Length(EmptyString)) + ' ' + cMultiPartNameByNumSeperator + cFormula_IndirectionIndicator + ' ' +
        IntToStr(c0_75MM) + ' ' + IntToStr(c100_0MM) + ' ' + IntToStr(cMaxShortStringLength) + ' ' +
-       IntToStr(Length(cEditableChildren)) + ' ' + IntToStr(Length(WhiteSpace)) + ' ' + IntToStr(cMaxWorkspaceSize);
+       IntToStr(Length(cEditableChildren)) + ' ' + IntToStr(Length(WhiteSpace)) + ' ' + IntToStr(cMaxWorkspaceSize) + ' ' +
+       IntToStr(cAutoUnits) + ' ' + IntToStr(cGroundTypeSet) + ' ' + IntToStr(Length(LibPrimitiveSet)) + ' ' +
+       IntToStr(Length(cIeeeSymbols_Outer));
   L := TLocation;
   S := TCoordRect;
   S.y2 := 7;
@@ -119,7 +121,7 @@ TEST(HostUnitRoutinesChild, DISABLED_TheUnitsAnswerAtTheirEdges) {
     const QString file = testing_support::WriteFile(folder + QStringLiteral("/Edges.pas"), cEdges);
     host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(file));
     EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(),
-              "edges: 1 0 8 1 2 115 0 := 295275 39370078 254 6 32 650000000\n"
+              "edges: 1 0 8 1 2 115 0 := 295275 39370078 254 6 32 650000000 192 112 8 5\n"
               "0 7 [] 3 2 0 6 0\n"
               "1 1 1mil True 0\n"
               "False True 0 MidLayer30 BottomLayer ViaHoleLayer Prepreg 0\n"
