@@ -92,7 +92,7 @@ begin
   R := R + #10 + IntToStr(kMaxCoord) + ' ' + IntToStr(InternalUnits) + ' ' + IntToStr(k1Mil) + ' ' + IntToStr(k1Inch) +
        ' ' + IntToStr(cLastRule) + ' ' + IntToStr(LastObjectId) + ' ' + IntToStr(kDiameterSymbolUnicode) + ' ' +
        IntToStr(Ord(S[1])) + ' ' + IntToStr(Length(S)) + ' ' + IntToStr(Length(V6_AllLayers)) +
-       ' ' + IntToStr(Length(cDir_NONE)) + ' ' + IntToStr(V6_MultiLayers);
+       ' ' + IntToStr(Length(cDir_NONE)) + ' ' + IntToStr(V6_MultiLayers) + ' ' + FloatToStr(Tolerance);
   ShowInfo(R, 'edges');
 end;
 )";
@@ -125,7 +125,7 @@ TEST(HostUnitRoutinesChild, DISABLED_TheUnitsAnswerAtTheirEdges) {
               "0 7 [] 3 2 0 6 0\n"
               "1 1 1mil True 0\n"
               "False True 0 MidLayer30 BottomLayer ViaHoleLayer Prepreg 0\n"
-              "999990000 10000 10000 10000000 58 22 934 176 1 10 32 262145");
+              "999990000 10000 10000 10000000 58 22 934 176 1 10 32 262145 100");
 }
 
 TEST(HostUnitRoutinesRun, TheUnitsAnswerAtTheirEdgesInTheRunningProgram) {
