@@ -50,19 +50,22 @@ TPcbObject* ObjectOf(const InterfacePtr<IPCB_Primitive>& APrimitive) {
     return handle <= UINT32_MAX ? TPcbBoard::Object(TPcbHandle(handle)) : nullptr;
 }
 
-// A track, or a via as a track of no length as wide as the via; nothing else.
+// A track, or a via as a track of no length as wide as the via; nothing else. The copper
+// layers it stands on run from Low to High in the stack (a via through the layers between
+// its ends).
 struct TCopperLine {
     QPointF A, B;
     double Width = 0;
-    std::vector<uint32_t> Layers;
+    uint32_t Low = 0, High = 0;
 };
 std::optional<TCopperLine> CopperLineOf(const TPcbObject& AObject) {
     if (AObject.Kind == eTrackObject)
         return TCopperLine{QPointF(AObject.X, AObject.Y), QPointF(AObject.X2, AObject.Y2), double(AObject.Width),
-                           {AObject.Layer}};
-    if (AObject.Kind == eViaObject)
+                           AObject.Layer, AObject.Layer};
+    if (AObject.Kind == eViaObject && !AObject.Layers.empty())
         return TCopperLine{QPointF(AObject.X, AObject.Y), QPointF(AObject.X, AObject.Y), double(AObject.SizeX),
-                           AObject.Layers};
+                           *std::min_element(AObject.Layers.begin(), AObject.Layers.end()),
+                           *std::max_element(AObject.Layers.begin(), AObject.Layers.end())};
     return std::nullopt;
 }
 
@@ -175,10 +178,7 @@ protected:
                                            "rule check (RunBatchDesignRuleCheck) measures the other objects")
                                 .arg(D->Name));
         if (o1 == o2 || (o1->Net && o1->Net == o2->Net)) return nullptr;
-        if (std::none_of(l1->Layers.begin(), l1->Layers.end(), [&](uint32_t L) {
-                return std::find(l2->Layers.begin(), l2->Layers.end(), L) != l2->Layers.end();
-            }))
-            return nullptr;
+        if (l1->High < l2->Low || l2->High < l1->Low) return nullptr;
         const double gap = CopperGap(*l1, *l2);
         if (gap >= D->Gap) return nullptr;
         return Violated(QStringLiteral("clearance"),

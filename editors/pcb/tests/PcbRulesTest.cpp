@@ -234,12 +234,13 @@ TEST(PcbRules, AChecksViolationsNameTheirRulesAndTheObjectsTheReportPlaces) {
 TEST(PcbRules, ARulesOwnCheckMeasuresTracksAgainstItsValues) {
     // SIG runs 0.6 mm beside VCC: 0.225 mm of copper gap, and its own track below.
     const char* const board = R"((kicad_pcb (version 20211014) (generator pcbnew)
-  (layers (0 "F.Cu" signal) (31 "B.Cu" signal))
+  (layers (0 "F.Cu" signal) (1 "In1.Cu" signal) (31 "B.Cu" signal))
   (net 0 "") (net 1 "VCC") (net 2 "SIG")
   (segment (start 10 10) (end 20 10) (width 0.5) (layer "F.Cu") (net 1))
   (segment (start 10 10.6) (end 20 10.6) (width 0.25) (layer "F.Cu") (net 2))
   (segment (start 10 10.6) (end 20 10.6) (width 0.25) (layer "B.Cu") (net 2))
   (via (at 30 30) (size 0.8) (drill 0.4) (layers "F.Cu" "B.Cu") (net 2))
+  (segment (start 30.5 25) (end 30.5 35) (width 0.2) (layer "In1.Cu") (net 1))
 ))";
     std::unique_ptr<TPcbBoard> b = ReadKicadBoard(QStringLiteral("/x/c.kicad_pcb"), board, cProject);
     std::vector<InterfacePtr<IPCB_Primitive>> tracks;
@@ -250,7 +251,7 @@ TEST(PcbRules, ARulesOwnCheckMeasuresTracksAgainstItsValues) {
     iterator->AddFilter_ObjectSet(kinds);
     for (InterfacePtr<IPCB_Primitive> p = iterator->FirstPCBObject(); p; p = iterator->NextPCBObject())
         tracks.push_back(p);
-    ASSERT_EQ(tracks.size(), 4u);
+    ASSERT_EQ(tracks.size(), 5u);
     const InterfacePtr<IPCB_Primitive>& vcc = tracks[1];
     const InterfacePtr<IPCB_Primitive>& sig = tracks[2];
     const InterfacePtr<IPCB_Primitive>& sigBelow = tracks[3];
@@ -271,6 +272,12 @@ TEST(PcbRules, ARulesOwnCheckMeasuresTracksAgainstItsValues) {
     EXPECT_FALSE(power->ActualCheck(vcc, sigBelow));
     EXPECT_FALSE(power->ActualCheck(sig, sigBelow));
     EXPECT_FALSE(power->ActualCheck(vcc, tracks[0]));
+    // A through via meets a VCC track of an inner layer 0.5 mm from its centre: no copper gap.
+    ASSERT_EQ(tracks[4]->GetState_Net()->GetState_Name(), u"VCC"_qs);
+    const InterfacePtr<IPCB_Violation> through = power->ActualCheck(tracks[4], tracks[0]);
+    ASSERT_TRUE(through);
+    EXPECT_EQ(through->GetState_Description().toStdString(),
+              "Clearance violation (Clearance_Power clearance 0.3000 mm; actual 0.0000 mm)");
     InterfacePtr<IPCB_ClearanceConstraint> clearance;
     ASSERT_TRUE(Supports(power, clearance));
     EXPECT_TRUE(clearance->PrimitivesViolate(sig, vcc));
