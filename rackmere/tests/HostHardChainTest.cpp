@@ -1,0 +1,149 @@
+// The board's hard chain in the running program: what the devices view keeps of it off line,
+// and a configuration PROM on it that a script programs and erases through its driver.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostOnSimBoardSupport.h"
+#include "testing/FakeVendorTools.h"
+#include "testing/TestSupport.h"
+
+namespace host_on_board {
+namespace {
+
+using rackmere::KorvoWorkbench;
+
+// The hard devices the devices view shows, port by port ("port:name").
+QStringList HardDevicesShown() {
+    QStringList shown;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i)
+            shown << QString::number(p) + u':' +
+                         workbench->GetKorvoPort(p)->GetHardDevice(i)->GetDeviceName();
+    return shown;
+}
+
+// Whether a cable's port (not the virtual device list) shows the hard device.
+bool ShownOnACable(const QString& AName) {
+    for (const QString& each : HardDevicesShown())
+        if (!each.startsWith(u"0:"_qs) && each.endsWith(u':' + AName)) return true;
+    return false;
+}
+
+// Live, the devices view shows the board's FPGA on its cable; off line from the Live switch it
+// still shows it, on the virtual device list, and live again on the cable once more.
+TEST(HostHardChainChild, DISABLED_OffLineTheDevicesViewKeepsTheLastKnownHardDevices) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ShownOnACable(u"TESSAPLEX_FPGA"_qs); }, cStepTimeout))
+        << HardDevicesShown().join(u' ').toStdString();
+    live.Form->ActionDevices->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return host_driver::ShownDeviceCaption(u"TESSAPLEX_FPGA"_qs); }, cStepTimeout))
+        << host_driver::ShownLabels().toStdString();
+
+    GoOffLine(live.Form);
+    EXPECT_EQ(HardDevicesShown().join(u' ').toStdString(), "0:TESSAPLEX_FPGA");
+    QLabel* caption = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            caption = host_driver::ShownDeviceCaption(u"TESSAPLEX_FPGA"_qs);
+            return caption != nullptr;
+        },
+        cStepTimeout))
+        << host_driver::ShownLabels().toStdString();
+    gui_fakes::SaveShot(caption->window(), u"devices-view-off-line"_qs);
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ShownOnACable(u"TESSAPLEX_FPGA"_qs); }, cStepTimeout))
+        << HardDevicesShown().join(u' ').toStdString();
+    EXPECT_EQ(HardDevicesShown().size(), 1) << "the virtual device list's copy is gone";
+    GoOffLine(live.Form);
+}
+
+// The configuration PROM alone on the hard chain: the devices view names it by its driver, and
+// a script in the program reaches that driver and asks the PROM routines to program it from an
+// MCS file and to erase it. Without the vendor's programming tool, which converts the MCS file
+// and makes the erase file, each says so and plays nothing.
+TEST(HostHardChainChild, DISABLED_AScriptReachesThePromsDriverAndIsToldWhatIsMissing) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ShownOnACable(u"TESSAPLEX_PROM"_qs); }, cStepTimeout))
+        << HardDevicesShown().join(u' ').toStdString();
+    const QString dir = testing_support::MakeTempDir(u"prom script"_qs);
+    const QString mcs = testing_support::WriteFile(dir + u"/prom.mcs"_qs, ":00000001FF\r\n");
+    const QString out = dir + u"/out.txt"_qs;
+    const QString script = testing_support::WriteFile(dir + u"/Prom.pas"_qs, uR"(procedure Main;
+var F, W, P, L, D, I, J;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  try
+    W := GetKorvoWorkbench;
+    D := nil;
+    for J := 0 to W.GetKorvoPortCount - 1 do
+    begin
+      P := W.GetKorvoPort(J);
+      for I := 0 to P.GetHardDeviceCount - 1 do
+      begin
+        L := P.GetHardDevice(I);
+        if (D = nil) and (L.GetDeviceName = 'TESSAPLEX_PROM') then D := L.GetKorvoDevice.KorvoDriver;
+      end;
+    end;
+    if D = nil then Writeln(F, 'no PROM driver')
+    else
+    begin
+      Writeln(F, D.GetFamilyName, ' ', D.Supports('PROM') <> 0);
+      Writeln(F, XilinxSerialPROM_ProgramDevice(D, '%2'));
+      Writeln(F, XilinxSerialPROM_EraseDevice(D));
+    end;
+  except
+    Writeln(F, 'error: ' + ExceptionMessage);
+  end;
+  CloseFile(F);
+end;
+)"_qs.arg(out, mcs)
+                                                                                 .toUtf8());
+    live.Dialogs.Shown.clear();
+    live.Host.SendCommand("Quillrun:RunScriptFile", u"FileName="_qs + script + u"|ProcName=Main"_qs);
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the script did not run";
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    EXPECT_EQ(lines.join(u'|').toStdString(), "XCF True|0|0");
+    ASSERT_EQ(live.Dialogs.Shown.size(), 2) << live.Dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(live.Dialogs.Shown[0].contains(u"Failed To Generate Serial Vector File For"_qs) &&
+                live.Dialogs.Shown[0].contains(u"prom.mcs"_qs))
+        << live.Dialogs.Shown[0].toStdString();
+    EXPECT_TRUE(live.Dialogs.Shown[1].contains(u"Failed To Generate Serial Vector File For"_qs))
+        << live.Dialogs.Shown[1].toStdString();
+    GoOffLine(live.Form);
+}
+
+} // namespace
+
+TEST(HostHardChain, OffLineTheDevicesViewKeepsShowingTheLastKnownHardDevices) {
+    host_driver::RunChildScenario(
+        u"HostHardChainChild.DISABLED_OffLineTheDevicesViewKeepsTheLastKnownHardDevices"_qs, QString(),
+        u"1"_qs, u"usb"_qs);
+}
+
+TEST(HostHardChain, AScriptReachesTheBoardsPromThroughItsDriver) {
+    // No vendor's programming tool where the program looks for it.
+    const testing_support::EnvironmentScope xilinx("XILINX", testing_support::MakeTempDir(u"no xilinx"_qs));
+    host_driver::RunChildScenario(
+        u"HostHardChainChild.DISABLED_AScriptReachesThePromsDriverAndIsToldWhatIsMissing"_qs, u"ISCPROM"_qs,
+        u"1"_qs, u"usb"_qs);
+}
+
+} // namespace host_on_board
