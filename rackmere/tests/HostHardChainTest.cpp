@@ -115,15 +115,20 @@ QString RunPromScript(THostOnBoard& AHost, const QString& AScript) {
     return lines.join(u'|');
 }
 
+// Live, once a cable's port shows the PROM.
+void LiveWithTheProm(TLiveHost& ALive) {
+    ASSERT_NO_FATAL_FAILURE(GoLive(ALive.Form, ALive.Dialogs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ShownOnACable(u"TESSAPLEX_PROM"_qs); }, cStepTimeout))
+        << HardDevicesShown().join(u' ').toStdString();
+}
+
 // The configuration PROM alone on the hard chain: the devices view names it by its driver, and
 // a script in the program reaches that driver and asks the PROM routines to program it from an
 // MCS file and to erase it. Without the vendor's programming tool, which converts the MCS file
 // and makes the erase file, each says so and plays nothing.
 TEST(HostHardChainChild, DISABLED_AScriptReachesThePromsDriverAndIsToldWhatIsMissing) {
     TLiveHost live;
-    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
-    ASSERT_TRUE(QTest::qWaitFor([] { return ShownOnACable(u"TESSAPLEX_PROM"_qs); }, cStepTimeout))
-        << HardDevicesShown().join(u' ').toStdString();
+    ASSERT_NO_FATAL_FAILURE(LiveWithTheProm(live));
     const QString dir = testing_support::MakeTempDir(u"prom script"_qs);
     const QString mcs = testing_support::WriteFile(dir + u"/prom.mcs"_qs, ":00000001FF\r\n");
     const QString script = PromScript(dir, uR"(
@@ -167,9 +172,7 @@ QByteArray McsOf(const QByteArray& AData) {
 // panels keep using the board's other chains while the plays wait.
 TEST(HostHardChainChild, DISABLED_AScriptProgramsAndErasesThePromWhileTheBoardIsLive) {
     TLiveHost live;
-    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
-    ASSERT_TRUE(QTest::qWaitFor([] { return ShownOnACable(u"TESSAPLEX_PROM"_qs); }, cStepTimeout))
-        << HardDevicesShown().join(u' ').toStdString();
+    ASSERT_NO_FATAL_FAILURE(LiveWithTheProm(live));
     const QString dir = testing_support::MakeTempDir(u"prom script"_qs);
     QByteArray data;
     for (int i = 0; i < 90; ++i)
