@@ -197,6 +197,7 @@ template <class F> auto TJTagChannel::Operation(F&& Body) {
 
 TBitVector TJTagChannel::FlushQueue() {
     if (FQueue.IsEmpty()) return {};
+    if (FOpenCount > 0) TakeRouteBack();
     const int64_t expected = FQueue.Captured;
     TBitVector tdo;
     if (FCable) {
@@ -260,6 +261,16 @@ template <class Q> TBitVector TJTagChannel::ShiftAndAnswer(int64_t BitCount, boo
     });
 }
 
+void TJTagChannel::TakeRouteBack() {
+    // Another chain of the board opened between two operations of this open one (a panel's
+    // refresh while a long play waits) routed the cable to itself: this chain, not clocked
+    // meanwhile, takes the route back before its bits go out.
+    if (FRouting.Multiplexed && FOwnerPort && FOwnerPort->SelectedBoardChannel() != FRouting.ChannelAddress) {
+        WriteControllerRegister(0xFF, FRouting.ChannelAddress);
+        FOwnerPort->SetSelectedBoardChannel(FRouting.ChannelAddress);
+    }
+}
+
 LongBool TJTagChannel::OpenChannel() {
     if (FOpenCount == 0) {
         // Without a port to remember the selection, it is written every time.
@@ -294,14 +305,16 @@ void TJTagChannel::CloseChannel() {
         --FOpenCount;
         return;
     }
-    FOpenCount = 0;
     try {
+        // Flushed while still open, so that the last bits too find their chain routed.
         FlushQueue();
+        FOpenCount = 0;
         if (FRouting.Multiplexed && FRouting.NextChannel != 0xFF) {
             WriteControllerRegister(0xFF, FRouting.NextChannel);
             if (FOwnerPort) FOwnerPort->SetSelectedBoardChannel(FRouting.NextChannel);
         }
     } catch (...) {
+        FOpenCount = 0;
         if (FCable) FCable->Close();
         throw;
     }
@@ -730,6 +743,9 @@ void TJTagChannel::MeasureUnknownInstructionLength(const std::vector<std::unique
 }
 
 void TJTagChannel::ScanChain() {
+    // An open chain is in the middle of someone's operation (a play that lets the program's
+    // timers run while it waits): a rescan would reset its devices under it. Its list stands.
+    if (FOpenCount > 0) return;
     if (FOwnerPort) FOwnerPort->SetSelectedBoardChannel(TJtagPort::BoardChannelUnknown);
     std::vector<std::unique_ptr<TJTagDevice>> previous = std::move(FDevices);
     FDevices.clear();

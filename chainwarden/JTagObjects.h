@@ -304,6 +304,8 @@ private:
                           bool Capture);
     int64_t QueueDeviceIR(const TBitVector& Bits, int32_t DeviceIndex, bool ExitOnLastBit, bool Capture);
     // Sends the queue; answers the captured bits in clock order.
+    // Routes the cable back to this chain when another chain of the board took it.
+    void TakeRouteBack();
     TBitVector FlushQueue();
     // Queues a shift and answers its captured bits (empty without Capture).
     template <class Q> TBitVector ShiftAndAnswer(int64_t BitCount, bool Capture, Q&& Queue);

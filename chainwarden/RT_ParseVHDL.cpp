@@ -12,6 +12,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/script/DCVHDLTokens.h"
+#include "rtl/util/RT_ImageList.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace chainwarden {
@@ -105,8 +106,9 @@ template <class T> void InsertSorted(std::vector<std::unique_ptr<T>>& list, std:
         list.push_back(std::move(item));
         return;
     }
-    auto at = std::upper_bound(list.begin(), list.end(), key,
-                               [](const QString& k, const std::unique_ptr<T>& e) { return UpperLess(k, e->Name); });
+    auto at =
+        std::upper_bound(list.begin(), list.end(), key,
+                         [](const QString& k, const std::unique_ptr<T>& e) { return UpperLess(k, e->Name); });
     list.insert(at, std::move(item));
 }
 
@@ -669,7 +671,8 @@ void TVHDLParser::ReportError() {
         if (InterfacePtr<IWorkspace> workspace = GetWorkspace())
             if (InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager())
                 messages->AddMessage(QStringLiteral("[Error]"), FErrorMessage, QStringLiteral("Compiler"),
-                                     QFileInfo(FFileName).fileName(), QString(), QString(), -1, false);
+                                     QFileInfo(FFileName).fileName(), QString(), QString(),
+                                     GetImageIndexForDocumentKind(QStringLiteral("VHDL")), false);
     } catch (const std::exception&) {}
     try {
         InterfacePtr<IClient> client = Client();
@@ -682,10 +685,12 @@ void TVHDLParser::ReportError() {
                                  QString::number(FErrorLine - 1) + QStringLiteral("|ColumnNumber=") +
                                  QString::number(FErrorColumn - 1) + QStringLiteral("|SelectionLength=10"))
                                     .toUtf8();
-        if (parameters.size() >= 256) return;
-        parameters.resize(256, '\0');
-        SendProcessLauncherMessage(QStringLiteral("TEXTEDIT:CrossProbeNotify"), parameters.data(), 256,
-                                   nullptr);
+        // At least the editor's 256 characters; a longer path gets a buffer that holds it whole
+        // rather than no jump at all.
+        const qsizetype size = std::max<qsizetype>(256, parameters.size() + 1);
+        parameters.resize(size, '\0');
+        SendProcessLauncherMessage(QStringLiteral("TEXTEDIT:CrossProbeNotify"), parameters.data(),
+                                   int32_t(size), nullptr);
     } catch (const std::exception&) {}
 }
 

@@ -41,33 +41,6 @@ namespace atlasdesk {
 
 namespace {
 
-// The shared list's images of the kinds that have their own.
-struct TKindImage {
-    const char* Kind;
-    int32_t Image;
-};
-constexpr TKindImage cKindImages[] = {
-    {"PCB", 1},           {"ULKOPCB", 1},
-    {"DefaultPcb", 1},    {"SCH", 2},
-    {"PCBLIB", 3},        {"ULKOLIB", 3},
-    {"DefaultPcbLib", 3}, {"SCHLIB", 4},
-    {"VHDL", 5},          {"VERILOG", 7},
-    {"VHDTST", 5},        {"VERTST", 7},
-    {"VHDLIB", 5},        {"C", 8},
-    {"CPP", 8},           {"H", 8},
-    {"ASM", 9},           {"EDITSCRIPT", 10},
-    {"CONSTRAINT", 11},   {"VENDORCONSTRAINT", 11},
-    {"PCBPROJECT", 14},   {"FPGAPROJECT", 15},
-    {"COREPROJECT", 16},  {"EMBEDDEDPROJECT", 17},
-    {"SHELVANE", 18},     {"SCRIPTPROJECT", 21},
-    {"CORVANE", 22},      {"OUTPUTJOB", 23},
-    {"PCB3DLIB", 3},      {"EmbeddedStack", 24},
-    {"DATABASELIB", 25},  {"DATABASELINK", 25},
-    {"GLIMMERIX", 26},    {"MDL", 27},
-    {"NSX", 27},          {"CKT", 27},
-    {"EDIF", 28},         {"MARISKNETLIST", 28},
-    {"TEXT", 29},         {"ProjectGroup", 30},
-};
 constexpr int32_t cGenericDocumentImage = 29;
 constexpr int32_t cOtherDocumentImage = 62;
 constexpr int32_t cChooseImage = 70;
@@ -101,13 +74,8 @@ TImageList* FilesPanelImages(QObject* Owner) {
                 image = CategoryImage(false).toImage();
             } else if (i == cOtherDocumentImage) {
                 image = ObjectKindImage(eIdDocumentGeneric).toImage();
-            } else {
-                for (const TKindImage& entry : cKindImages)
-                    if (entry.Image == i) {
-                        const QString kind = QString::fromLatin1(entry.Kind);
-                        image = ObjectKindImage(DocumentKindToObjectId(kind), kind).toImage();
-                        break;
-                    }
+            } else if (const QString kind = GetDocumentKindOfImageIndex(i); !kind.isEmpty()) {
+                image = ObjectKindImage(DocumentKindToObjectId(kind), kind).toImage();
             }
         }
         list->Add(image.isNull() ? QImage(16, 16, QImage::Format_ARGB32_Premultiplied) : image);
@@ -257,12 +225,8 @@ int32_t ImageIndexForDocumentKind(const QString& Kind) {
     constexpr qsizetype cMaxKinds = 256;
     static QHash<QString, int32_t> answers;
     if (const auto found = answers.constFind(Kind); found != answers.cend()) return *found;
-    int32_t image = cGenericDocumentImage;
-    for (const TKindImage& entry : cKindImages)
-        if (SameText(Kind, QLatin1String(entry.Kind))) {
-            image = entry.Image;
-            break;
-        }
+    int32_t image = GetImageIndexForDocumentKind(Kind);
+    if (image < 0) image = cGenericDocumentImage;
     if (answers.size() >= cMaxKinds) answers.clear();
     answers.insert(Kind, image);
     return image;

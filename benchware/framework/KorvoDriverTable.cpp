@@ -6,6 +6,7 @@
 #include "benchware/BoardFpga/Device_LatticeXP_Driver.h"
 #include "benchware/BoardFpga/Device_ProASIC3_Driver.h"
 #include "benchware/BoardFpga/Device_TessaplexFPGA_Driver.h"
+#include "benchware/BoardFpga/Device_TessaplexPROM_Driver.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
@@ -59,6 +60,8 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"Cyclone II", &Cyclone2_GetDriverCount, &Cyclone2_GetDriver},
     {"LatticeXP", &LatticeXP_GetDriverCount, &LatticeXP_GetDriver},
     {"ProASIC3", &ProASIC3_GetDriverCount, &ProASIC3_GetDriver},
+    // The configuration PROM the simulator can put on the hard chain.
+    {"board PROM", &BoardPROM_GetDriverCount, &BoardPROM_GetDriver},
 };
 
 void Check(HRESULT Status) {

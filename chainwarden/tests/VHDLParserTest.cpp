@@ -4,6 +4,12 @@
 #include <QTemporaryDir>
 
 #include "chainwarden/RT_ParseVHDL.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/util/RT_ImageList.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/BroadcastingClient.h"
+#include "testing/FakeWorkspace.h"
 
 using namespace chainwarden;
 
@@ -121,7 +127,8 @@ TEST(VHDLParser, Constructs) {
         {"names sort by their capitals, equal ones in declaration order",
          "entity S is port (b, A, a_2, B, c, a : in bit); end;",
          [](TParsed& p) {
-             EXPECT_EQ(Shorts(p.Entity("S")->Ports), QStringList({"A#1", "a#5", "a_2#2", "b#0", "B#3", "c#4"}));
+             EXPECT_EQ(Shorts(p.Entity("S")->Ports),
+                       QStringList({"A#1", "a#5", "a_2#2", "b#0", "B#3", "c#4"}));
          }},
         {"library and use clauses only", "library IEEE;\nuse IEEE.std_logic_1164.all;\n",
          [](TParsed& p) { EXPECT_TRUE(p.Entities.empty()); }},
@@ -275,7 +282,9 @@ TEST(VHDLParser, AFailedInstanceLeavesNoAssociations) {
 TEST(VHDLParser, ALongTextKeepsItsPlaces) {
     QString comments;
     for (int i = 0; i < 3000; ++i)
-        comments += QStringLiteral("-- line %1 of a long comment%2\n").arg(i).arg(i < 1500 ? u"" : u", with \xE4 in it");
+        comments += QStringLiteral("-- line %1 of a long comment%2\n")
+                        .arg(i)
+                        .arg(i < 1500 ? u"" : u", with \xE4 in it");
     const QString text = QStringLiteral("entity E is\n") + comments + QStringLiteral("port (A : in bit)\n") +
                          comments + QStringLiteral(";\nend E;\n") + comments +
                          QStringLiteral("architecture R of E is begin A <= A; end;\nentity");
@@ -285,4 +294,52 @@ TEST(VHDLParser, ALongTextKeepsItsPlaces) {
     ASSERT_EQ(e.Ports.size(), 1u);
     EXPECT_EQ(e.Ports[0]->Line, 3002);
     EXPECT_EQ(e.Ports[0]->Column, 14);
+}
+
+namespace {
+
+// The client as a syntax error reaches it: the file is open in an editor, which is shown, and
+// the jump to the error's place is sent to it.
+class TEditorClient : public testing_support::TBroadcastingClient {
+public:
+    InterfacePtr<IServerDocument> GetDocumentByPath(const QString& APath) override {
+        Asked << APath;
+        return InterfacePtr<IServerDocument>(new TInterfacedObject<IServerDocumentStub>);
+    }
+    void ShowDocument(const InterfacePtr<IServerDocument>&) override { ++Shown; }
+    QStringList Asked;
+    int Shown = 0;
+};
+
+} // namespace
+
+// A syntax error goes to the Messages panel with the picture of a VHDL document, and the text
+// editor that holds the file is sent to the error's place, however long the file's path.
+TEST(VHDLParser, ASyntaxErrorIsListedAndTheEditorJumpsToIt) {
+    const InterfacePtr<testing_support::TFakeWorkspace> workspace(new testing_support::TFakeWorkspace);
+    rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(workspace.Get()));
+    const InterfacePtr<TEditorClient> client(new TEditorClient);
+    SetClient(client.Get());
+    for (const int length : {20, 400}) {
+        SCOPED_TRACE(length);
+        client->Sent.clear();
+        workspace->Messages().Arguments.clear();
+        const QString path = QStringLiteral("/work/") + QString(length, u'd') + QStringLiteral("/top.vhd");
+        TEntityList entities;
+        TVHDLParser parser(entities, path);
+        TStringList lines;
+        lines.SetText(QStringLiteral("entity E is\n  port (A in bit); end;"));
+        parser.Parse(lines);
+        ASSERT_EQ(workspace->Messages().Arguments.size(), 1);
+        EXPECT_EQ(workspace->Messages().Arguments[0],
+                  QStringList({"[Error]", "Expected : at Line: 2 Offset: 11", "Compiler", "top.vhd", "", "",
+                               QString::number(GetImageIndexForDocumentKind(QStringLiteral("VHDL")))}));
+        EXPECT_GE(GetImageIndexForDocumentKind(QStringLiteral("vhdl")), 0) << "a kind with its own picture";
+        ASSERT_EQ(client->Sent.size(), 1);
+        EXPECT_EQ(client->Sent[0], QStringLiteral("TEXTEDIT:CrossProbeNotify TargetFilename=") + path +
+                                       QStringLiteral("|FocusWindows=True|Kind=Position|LineNumber=1|"
+                                                      "ColumnNumber=10|SelectionLength=10"));
+    }
+    SetClient(nullptr);
+    rt_workspace_testing::SetWorkspaceOverride(nullptr);
 }

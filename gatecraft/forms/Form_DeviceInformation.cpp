@@ -8,6 +8,7 @@
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/containers/XPPanels.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoDevices.h"
 
 namespace gatecraft {
 
@@ -125,7 +126,7 @@ void TDeviceListForm::ShowDevices(const std::vector<InterfacePtr<IJTagChannel>>&
                 const InterfacePtr<IBSDLEntity> entity = device->GetBSDL();
                 row->setText(eDeviceColumn_Device,
                              entity ? entity->GetName() + QStringLiteral("(BSDL)") : name);
-                // No manufacturer table is kept here: the vendor of an unknown part stays empty.
+                row->setText(eDeviceColumn_Vendor, GetJedecManufacturerName((idCode >> 1) & 0x7FF));
                 for (int column : {eDeviceColumn_Family, eDeviceColumn_Package, eDeviceColumn_SpeedGrade,
                                    eDeviceColumn_TemperatureGrade})
                     row->setText(column, QStringLiteral("Unknown"));

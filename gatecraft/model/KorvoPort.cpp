@@ -308,18 +308,21 @@ void TKorvoPort::ReplaceList(TChannel AChannel, TLinks ALinks) {
 }
 
 void TKorvoPort::ClearAllDevices() {
+    // Soft links go first, as they hold their hosts.
+    for (TChannel channel : {eChannel_Soft, eChannel_Hard, eChannel_Board})
+        ClearDevices(channel);
+}
+
+void TKorvoPort::ClearDevices(TChannel AChannel) {
     // A window may still hold a link: each leaves the port and hands its Korvo device back
-    // now, so that it never reaches a port that is gone. Soft links go first, as they hold
-    // their hosts.
+    // now, so that it never reaches a port that is gone.
     const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
-    for (TChannel channel : {eChannel_Soft, eChannel_Hard, eChannel_Board}) {
-        TLinks links = std::move(FLinks[channel]);
-        FLinks[channel].clear();
-        for (auto it = links.rbegin(); it != links.rend(); ++it) {
-            const InterfacePtr<IKorvoDevice> device = (*it)->GetKorvoDevice();
-            (*it)->Release();
-            if (device && manager) manager->ReleaseDevice(device);
-        }
+    TLinks links = std::move(FLinks[AChannel]);
+    FLinks[AChannel].clear();
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        const InterfacePtr<IKorvoDevice> device = (*it)->GetKorvoDevice();
+        (*it)->Release();
+        if (device && manager) manager->ReleaseDevice(device);
     }
 }
 

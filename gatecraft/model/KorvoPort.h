@@ -75,6 +75,7 @@ public:
     TChannelSet ScanChains(TChannelSet AChains, bool ARescan, bool AForce,
                            const InterfacePtr<IKorvoPort>& ASourcePort, int32_t AStartIndex) override;
     void ClearAllDevices() override;
+    void ClearDevices(TChannel AChain) override;
     void AddBoardDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) override;
     void AddHardDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) override;
     void AddSoftDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) override;

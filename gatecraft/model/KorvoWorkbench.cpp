@@ -411,10 +411,17 @@ std::vector<TChannelSet> TKorvoWorkbench::ScanAndUpdateChains(bool AFull) {
     }
     const auto ports = VisiblePorts();
     std::vector<TChannelSet> sets(ports.size());
-    for (size_t i = 0; i < ports.size(); ++i)
+    // During a live change each port takes its hard devices from the virtual port, from the
+    // place where the ports before it (with cables) left off.
+    const InterfacePtr<IKorvoPort> source =
+        FLiveChange ? InterfacePtr<IKorvoPort>(FVirtualPort.Get()) : nullptr;
+    int32_t base = 0;
+    for (size_t i = 0; i < ports.size(); ++i) {
         sets[i] = ports[i]->RefreshChains(
             cAllChannels, cKorvoRefresh_Rescan | cKorvoRefresh_ScanChains | (AFull ? cKorvoRefresh_Force : 0),
-            0, nullptr);
+            base, source);
+        if (ports[i]->GetPortKind() == eKorvoPortKind_JTag) base += ports[i]->GetHardDeviceCount();
+    }
     BeginUpdate();
     TFinally closing([this] {
         Notify(cKorvoEndUpdate);
@@ -455,8 +462,11 @@ bool TKorvoWorkbench::RebuildPortList() {
             return p->HoldsJtagPort(jtagPort.Get()) && p->GetUniqueId() == id;
         });
         if (!port) {
+            // A port restored from the options, or one whose cable the JTAG library made anew
+            // after going off line: it keeps its links and saved state.
             port = takeOld([&](const InterfacePtr<IKorvoPort_Internal>& p) {
-                return p->GetPortKind() == eKorvoPortKind_Offline && !id.isEmpty() && p->GetUniqueId() == id;
+                return (p->GetPortKind() == eKorvoPortKind_Offline || !p->GetJtagPort()) && !id.isEmpty() &&
+                       p->GetUniqueId() == id;
             });
             if (port) port->SetJtagPort(jtagPort, eKorvoPortKind_JTag);
         }
@@ -558,8 +568,19 @@ void TKorvoWorkbench::SetFirmwareUpdates(std::unique_ptr<TFirmwareUpdateManager>
 void TKorvoWorkbench::BeforeLiveChange() {
     if (!Live()) return;
     ReleaseSoftDevices();
-    for (const auto& port : FPorts)
-        port->ClearAllDevices();
+    // The hard links stay with their ports, off their chains: off line the virtual port shows
+    // copies of them, and live again each port offers its own links to its chain. The soft and
+    // board devices go back to the device manager, and their panels with them: nothing of
+    // them is the user's choice, and their Korvo devices would still reach for the cables that
+    // are given back now. Live again the chains are scanned and matched to the design anew.
+    for (const auto& link : AllDevices(eChannel_Hard)) {
+        InterfacePtr<IDeviceLink_Internal> internal;
+        if (Supports(link, internal)) internal->DetachFromChain();
+    }
+    for (const auto& port : FPorts) {
+        port->ClearDevices(eChannel_Soft);
+        port->ClearDevices(eChannel_Board);
+    }
 }
 
 void TKorvoWorkbench::AfterLiveChange() {
@@ -573,6 +594,7 @@ void TKorvoWorkbench::AfterLiveChange() {
         Notify(cKorvoBeginUpdate);
         BeginHourGlass();
         FVirtualPort->ClearAllDevices();
+        if (!Live()) CopyLastHardDevicesToVirtualPort();
         ScanPorts(true);
         if (!Live()) SetConnected(false, false);
         Notify(cKorvoPortsChanged);
@@ -582,6 +604,17 @@ void TKorvoWorkbench::AfterLiveChange() {
     for (const auto& port : VisiblePorts())
         CheckSoftDeviceResources(InterfacePtr<IKorvoPort>(port.Get()), true);
     FFirmwareUpdates->CheckBoards();
+}
+
+void TKorvoWorkbench::CopyLastHardDevicesToVirtualPort() {
+    for (const auto& port : FPorts)
+        for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i) {
+            InterfacePtr<IDeviceLink_Hard> hard;
+            if (!Supports(port->GetHardDevice(i), hard)) continue;
+            FVirtualPort->AddHardDevice(InterfacePtr<IDeviceLink_Internal>(
+                new TDeviceLink_Hard(FVirtualPort.Get(), hard->GetDeviceName(), hard->GetProjectLink(),
+                                     hard->GetConfiguration())));
+        }
 }
 
 void TKorvoWorkbench::BroadcastBoardFirmwareVersions() {

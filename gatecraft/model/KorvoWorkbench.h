@@ -169,6 +169,8 @@ private:
     InterfacePtr<IDeviceLink> Device(int AKind, int32_t AIndex);
     std::vector<InterfacePtr<IDeviceLink>> AllDevices(int AKind);
     std::vector<TChannelSet> ScanAndUpdateChains(bool AFull);
+    // Off line, the last known hard devices of the real ports stay visible on the virtual port.
+    void CopyLastHardDevicesToVirtualPort();
     bool RebuildPortList();
     void Notify(int32_t ACode);
     InterfacePtr<IOptionsReader> OptionsReader(const QString& AFileName = QString());

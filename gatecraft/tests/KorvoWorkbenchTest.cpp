@@ -195,6 +195,48 @@ TEST_F(KorvoWorkbenchOnSimBoards, LiveAgainAfterOffLineFindsTheCablesAndPortsAsT
     EXPECT_EQ(boards, 4);
 }
 
+// Off line the devices view keeps showing the hard devices last found, with the names the user
+// chose, on the virtual port; live again each port object comes back with its own links.
+TEST_F(KorvoWorkbenchOnSimBoards, OffLineTheVirtualPortShowsTheLastKnownHardDevices) {
+    Start(1);
+    GoLive();
+    UseGenericBoardFpgas();
+    QStringList live;
+    for (int32_t p = 1; p < Workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < Workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i)
+            live << Workbench->GetKorvoPort(p)->GetHardDevice(i)->GetDeviceName();
+    ASSERT_GE(live.size(), 2) << "the board's FPGA on its parallel port and on its USB cable";
+    ASSERT_TRUE(live.contains(QStringLiteral("GenericDevice")));
+    const std::vector<IKorvoPort*> ports = Ports();
+
+    Workbench->Preferences()->SetLive(false);
+    ASSERT_EQ(Workbench->GetKorvoPortCount(), 1);
+    const InterfacePtr<IKorvoPort> virtualPort = Workbench->GetKorvoPort(0);
+    QStringList offLine;
+    for (int32_t i = 0; i < virtualPort->GetHardDeviceCount(); ++i) {
+        const InterfacePtr<IDeviceLink> link = virtualPort->GetHardDevice(i);
+        offLine << link->GetDeviceName();
+        EXPECT_FALSE(link->GetJTAGDevice()) << "no chain off line";
+    }
+    EXPECT_EQ(offLine, live);
+    EXPECT_EQ(Workbench->GetHardDeviceCount(), live.size());
+
+    GoLive();
+    EXPECT_EQ(Ports(), ports) << "the ports keep their objects across going off line";
+    EXPECT_EQ(Workbench->GetKorvoPort(0)->GetHardDeviceCount(), 0) << "the copies are gone";
+    QStringList again;
+    for (int32_t p = 1; p < Workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < Workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = Workbench->GetKorvoPort(p)->GetHardDevice(i);
+            again << link->GetDeviceName();
+            EXPECT_TRUE(link->GetJTAGDevice()) << "back on its chain";
+        }
+    ASSERT_EQ(again.size(), live.size());
+    // The parallel port's chain is the one the JTAG library kept: its link carries over with
+    // the user's name. (The USB cable's chain is made anew and names its device afresh.)
+    EXPECT_EQ(again[0], live[0]);
+}
+
 TEST_F(KorvoWorkbenchOnSimBoards, PortsAreSavedWhenTheyChangeAndComeBackByUniqueId) {
     Start(1);
     GoLive();

@@ -20,6 +20,7 @@
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -352,6 +353,37 @@ TEST_P(ChainListingsOnSimBoards, ChainListingsShowEveryAnsweringPortsDevices) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAndTwoBoards, ChainListingsOnSimBoards, ::testing::Values(1, 2));
+
+// A hard device switched to the generic device is listed by what the chain itself tells: its
+// maker from the IDCODE's manufacturer code, "Unknown" for what only a driver would know.
+TEST_F(ConfigureCommandsOnSimBoards, TheHardChainListingNamesAGenericDevicesMakerByItsIdCode) {
+    StartLive(1);
+    UseGenericBoardFpgas();
+    QStringList rows;
+    SetModalFormHook([&](TFormWithHelp& AForm) {
+        auto& form = static_cast<TDeviceListForm&>(AForm);
+        for (int i = 0; i < form.MainGrid->topLevelItemCount(); ++i)
+            for (int j = 0; j < form.MainGrid->topLevelItem(i)->childCount(); ++j) {
+                const QTreeWidgetItem* row = form.MainGrid->topLevelItem(i)->child(j);
+                rows << QStringList{row->text(eDeviceColumn_DeviceId), row->text(eDeviceColumn_Vendor),
+                                    row->text(eDeviceColumn_Family), row->text(eDeviceColumn_IdCode)}
+                            .join(u',');
+            }
+        return int32_t(mrOk);
+    });
+    Commands().Diagnostics.RunDiagnostic(QStringLiteral("Action=ScanFpgaChain"));
+    ASSERT_FALSE(rows.isEmpty());
+    for (const QString& row : rows)
+        EXPECT_EQ(row.toStdString(), "GenericDevice,Xilinx,Unknown,$0141C093");
+    // Codes the table does not hold give no maker; the bank bits count.
+    struct Case {
+        uint32_t code;
+        const char* maker;
+    };
+    for (const Case c : {Case{0x06E, "Altera"}, Case{0x021, "Lattice Semiconductor"}, Case{0x23B, "ARM"},
+                         Case{0x0C9, ""}, Case{0x7FF, ""}, Case{0x849, "Xilinx"}})
+        EXPECT_EQ(GetJedecManufacturerName(c.code).toStdString(), c.maker) << std::hex << c.code;
+}
 
 // Off line no cable port answers: no chain is scanned and no list is shown.
 TEST_F(ConfigureCommandsOnSimBoards, OffLineNoPortAnswersAndTheListingSaysSo) {

@@ -273,6 +273,33 @@ uint32_t GetMaskedIdCode(uint32_t IdCode) {
     return manufacturer == 0x6E ? IdCode : IdCode & 0x0FFFFFFFu;
 }
 
+QString GetJedecManufacturerName(uint32_t ManufacturerCode) {
+    // The makers of programmable logic, processors and their peripherals that boundary-scan
+    // chains commonly carry, by code.
+    struct TMaker {
+        uint16_t Code;
+        const char* Name;
+    };
+    static constexpr TMaker cMakers[] = {
+        {0x001, "AMD"},
+        {0x009, "Intel"},
+        {0x00E, "Motorola"},
+        {0x015, "Philips Semiconductors"},
+        {0x017, "Texas Instruments"},
+        {0x01F, "Atmel"},
+        {0x020, "STMicroelectronics"},
+        {0x021, "Lattice Semiconductor"},
+        {0x034, "Cypress"},
+        {0x049, "Xilinx"},
+        {0x065, "Analog Devices"},
+        {0x06E, "Altera"},
+        {0x23B, "ARM"},
+    };
+    for (const TMaker& maker : cMakers)
+        if (maker.Code == (ManufacturerCode & 0x7FF)) return QString::fromLatin1(maker.Name);
+    return QString();
+}
+
 bool CompareIdCodes(uint32_t IdCodeA, uint32_t IdCodeB) {
     if (const InterfacePtr<IDeviceManager> manager = GetDeviceManager())
         return manager->CompareIdCodes(IdCodeA, IdCodeB);

@@ -57,6 +57,10 @@ uint32_t GetMaskedIdCode(uint32_t IdCode);
 // the aliases of its driver modules) when it is there, else the masked codes. An error of
 // the library's device manager reaches the caller.
 bool CompareIdCodes(uint32_t IdCodeA, uint32_t IdCodeB);
+// The maker's name for an IDCODE's 11-bit JEDEC manufacturer code (bits 1-11: the bank's
+// continuation count in the upper four bits, the code in the lower seven); empty for a
+// maker the table does not hold.
+QString GetJedecManufacturerName(uint32_t ManufacturerCode);
 
 // ---- Parameter strings (zero-terminated UTF-8 texts, "Name=Value|...") ----
 

@@ -394,6 +394,49 @@ const std::array<TVCSStatusString, 21> cVCSStatusStrings = {{
     {"Refreshing ...", 177},
 }};
 
+namespace {
+
+// The shared list's images of the document kinds that have their own.
+struct TKindImage {
+    const char* Kind;
+    int32_t Image;
+};
+constexpr TKindImage cKindImages[] = {
+    {"PCB", 1},           {"ULKOPCB", 1},
+    {"DefaultPcb", 1},    {"SCH", 2},
+    {"PCBLIB", 3},        {"ULKOLIB", 3},
+    {"DefaultPcbLib", 3}, {"SCHLIB", 4},
+    {"VHDL", 5},          {"VERILOG", 7},
+    {"VHDTST", 5},        {"VERTST", 7},
+    {"VHDLIB", 5},        {"C", 8},
+    {"CPP", 8},           {"H", 8},
+    {"ASM", 9},           {"EDITSCRIPT", 10},
+    {"CONSTRAINT", 11},   {"VENDORCONSTRAINT", 11},
+    {"PCBPROJECT", 14},   {"FPGAPROJECT", 15},
+    {"COREPROJECT", 16},  {"EMBEDDEDPROJECT", 17},
+    {"SHELVANE", 18},     {"SCRIPTPROJECT", 21},
+    {"CORVANE", 22},      {"OUTPUTJOB", 23},
+    {"PCB3DLIB", 3},      {"EmbeddedStack", 24},
+    {"DATABASELIB", 25},  {"DATABASELINK", 25},
+    {"GLIMMERIX", 26},    {"MDL", 27},
+    {"NSX", 27},          {"CKT", 27},
+    {"EDIF", 28},         {"MARISKNETLIST", 28},
+    {"TEXT", 29},         {"ProjectGroup", 30},
+};
+} // namespace
+
+int32_t GetImageIndexForDocumentKind(const QString& Kind) {
+    for (const TKindImage& entry : cKindImages)
+        if (Kind.compare(QLatin1String(entry.Kind), Qt::CaseInsensitive) == 0) return entry.Image;
+    return -1;
+}
+
+QString GetDocumentKindOfImageIndex(int32_t Index) {
+    for (const TKindImage& entry : cKindImages)
+        if (entry.Image == Index) return QString::fromLatin1(entry.Kind);
+    return QString();
+}
+
 int32_t GetVcsStatusImageIndex(const QString& StatusText) {
     const QByteArray text = StatusText.toUtf8();
     const auto it = std::lower_bound(cVCSStatusStrings.begin(), cVCSStatusStrings.end(), text,

@@ -85,6 +85,11 @@ struct TVCSStatusString {
 // Sorted by text (ordinal, case-sensitive), so it can be searched by halves.
 extern const std::array<TVCSStatusString, 21> cVCSStatusStrings;
 
+// The picture of a document kind (ignoring case) in the shared list; -1 for a kind without
+// its own.
+int32_t GetImageIndexForDocumentKind(const QString& Kind);
+// The first document kind whose picture that is; empty for none.
+QString GetDocumentKindOfImageIndex(int32_t Index);
 // The icon of a version-control state; -1 for an unknown text (the match is case-sensitive).
 int32_t GetVcsStatusImageIndex(const QString& StatusText);
 

@@ -13,6 +13,7 @@
 #include "benchware/BoardFpga/Device_LatticeXP_Driver.h"
 #include "benchware/BoardFpga/Device_ProASIC3_Driver.h"
 #include "benchware/BoardFpga/Device_TessaplexFPGA_Driver.h"
+#include "benchware/BoardFpga/Device_TessaplexPROM_Driver.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
@@ -75,11 +76,12 @@ TEST(DriverTable, EveryGlobalIndexMakesItsClassWithItsNameAndIdCode) {
         table.push_back(row(typeid(TTessacommController)));
     for (const char* core : {"NiosIIe", "NiosIIf", "NiosIIs"})
         table.push_back(row(typeid(TKorvo_Nios2_Driver), core));
-    for (const TRow& r : {row(typeid(TPowerPC405A)), row(typeid(TKorvo_MRW165A)), row(typeid(TKorvo_MRW165B)),
-                          row(typeid(TKorvo_MRW165C)), row(typeid(TKorvo_MRW3000A)), row(typeid(TKorvo_MRW80A_D)),
-                          row(typeid(TKorvo_MRW51)), row(typeid(TKorvo_MRW52)), row(typeid(TKorvo_MRW52_Wishbone)),
-                          row(typeid(TKorvo_MemoryInstrument), "MEMORY_INSTRUMENT"),
-                          row(typeid(TKorvo_MemoryInstrument), "WB_PROBE")})
+    for (const TRow& r :
+         {row(typeid(TPowerPC405A)), row(typeid(TKorvo_MRW165A)), row(typeid(TKorvo_MRW165B)),
+          row(typeid(TKorvo_MRW165C)), row(typeid(TKorvo_MRW3000A)), row(typeid(TKorvo_MRW80A_D)),
+          row(typeid(TKorvo_MRW51)), row(typeid(TKorvo_MRW52)), row(typeid(TKorvo_MRW52_Wishbone)),
+          row(typeid(TKorvo_MemoryInstrument), "MEMORY_INSTRUMENT"),
+          row(typeid(TKorvo_MemoryInstrument), "WB_PROBE")})
         table.push_back(r);
     ASSERT_EQ(table.size(), 48u);
     // The simulated board's own processor and FPGA follow, so that no index above moves.
@@ -88,6 +90,7 @@ TEST(DriverTable, EveryGlobalIndexMakesItsClassWithItsNameAndIdCode) {
     table.push_back(row(typeid(TCyclone2_EP2C35_Driver), "EP2C35", cCyclone2EP2C35IdCode));
     table.push_back(row(typeid(TLatticeXP3_Driver), "LFXP3C", cLatticeXP3IdCode));
     table.push_back(row(typeid(TProASIC3_A3P250_Driver), "A3P250", cProASIC3A3P250IdCode));
+    table.push_back(row(typeid(TTessaplexPROM_Driver), "TESSAPLEX_PROM", cBoardPROMIdCode));
 
     ASSERT_EQ(KorvoDriverCount(), int32_t(table.size()));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
