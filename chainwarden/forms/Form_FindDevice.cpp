@@ -19,10 +19,10 @@
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
-#include "rtl/controls/edits/XPCombo.h"
-#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/containers/XPPanels.h"
+#include "rtl/controls/edits/XPCombo.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
@@ -356,13 +356,22 @@ void TFindDeviceForm::LoadDriversOfType() {
     FTypeLoaded[type] = true;
 }
 
+namespace {
+// A count under the minimum asked for. A minimum of 0 asks for none: a driver that does not
+// know the count (and answers -1) passes it too.
+bool Below(int32_t Count, const TXPSpinEdit& Minimum) {
+    const int32_t minimum = Minimum.Value();
+    return minimum > 0 && Count < minimum;
+}
+} // namespace
+
 bool TFindDeviceForm::DeviceMatchesCriteria(IKorvoDriver& Driver) const {
     const int type = std::max(comboDeviceType->ItemIndex(), 0);
     if (!DriverSupports(Driver, cTypeKinds[type])) return false;
     if (comboVendor->Text() != cBlank && !SameText(Driver.GetVendorName(), comboVendor->Text())) return false;
-    if (Driver.GetDeviceIOCount() < spinIOCount->Value()) return false;
-    if (Driver.GetDiffPairCount() < spinDiffIOCount->Value()) return false;
-    if (Driver.GetEquivalentGatesForBase() < spinLogicElements->Value()) return false;
+    if (Below(Driver.GetDeviceIOCount(), *spinIOCount)) return false;
+    if (Below(Driver.GetDiffPairCount(), *spinDiffIOCount)) return false;
+    if (Below(Driver.GetEquivalentGatesForBase(), *spinLogicElements)) return false;
     if (comboIOStandard->Text() != cBlank) {
         bool found = false;
         const int32_t count = Driver.GetIOStandardCount();
@@ -371,11 +380,11 @@ bool TFindDeviceForm::DeviceMatchesCriteria(IKorvoDriver& Driver) const {
                 found = SameText(standard->GetDisplayName(), comboIOStandard->Text());
         if (!found) return false;
     }
-    if (Driver.GetHighSpeedDiffPairCount() < spinHighDiffCount->Value()) return false;
-    if (Driver.GetDSPMultiplierCount() < spinMultipliers->Value()) return false;
-    if (Driver.GetMemorySize() < spinEmbeddedRAM->Value()) return false;
-    if (Driver.GetGlobalClockCount() < spinGlobalClock->Value()) return false;
-    if (Driver.GetClockManagerCount() < spinClockManagers->Value()) return false;
+    if (Below(Driver.GetHighSpeedDiffPairCount(), *spinHighDiffCount)) return false;
+    if (Below(Driver.GetDSPMultiplierCount(), *spinMultipliers)) return false;
+    if (Below(Driver.GetMemorySize(), *spinEmbeddedRAM)) return false;
+    if (Below(Driver.GetGlobalClockCount(), *spinGlobalClock)) return false;
+    if (Below(Driver.GetClockManagerCount(), *spinClockManagers)) return false;
     if (comboTermination->Text() != cBlank && !Driver.GetTerminationSupport()) return false;
     return true;
 }

@@ -225,8 +225,9 @@ struct TChooseDeviceForm::TPreviewPane {
     TXPCheckBox* Check = nullptr;
     QString ServerName;
     QString ModelType; // empty for the schematic symbol
+    QString ViewCaption;
     // The viewer, made on the first preview; a pane whose viewer could not be made keeps
-    // its caption.
+    // its caption and names the module that would draw it.
     std::unique_ptr<TDevicePreviewViewer> Viewer;
     bool ViewerTried = false;
     bool Wanted() const { return Check->Checked() && Hider->isHidden(); }
@@ -460,6 +461,7 @@ void TChooseDeviceForm::BuildControls() {
         checks->addWidget(pane->Check);
         pane->ServerName = QLatin1String(design.Server);
         pane->ModelType = QLatin1String(design.ModelType);
+        pane->ViewCaption = QLatin1String(design.ViewCaption);
         FPanes.push_back(std::move(pane));
     }
     Panel_Symbol = FPanes[0]->Panel;
@@ -1216,6 +1218,22 @@ void TChooseDeviceForm::UpdatePreviews() {
         anyWanted = anyWanted || pane->Wanted();
     }
     if (allHidden) return;
+    // The previews come from the library module: started when the user asks for one, as the
+    // symbol's viewer starts the schematic server.
+    if (anyWanted && !LibraryManager())
+        if (const InterfacePtr<IClient> client = Client()) client->StartServer(QStringLiteral("Shelvane"));
+    if (anyWanted && !LibraryManager()) {
+        for (const auto& pane : FPanes)
+            if (pane->Wanted()) {
+                pane->View->setPixmap(QPixmap());
+                pane->View->setWordWrap(true);
+                pane->View->setText(
+                    pane->ViewCaption +
+                    QStringLiteral("\n\nThe library module Shelvane, which gives the previews, "
+                                   "is not part of this installation."));
+            }
+        return;
+    }
     QString device, library, missing;
     if (IKorvoDriver* driver = SelectedDriver()) {
         device = driver->GetDeviceName();
@@ -1227,6 +1245,11 @@ void TChooseDeviceForm::UpdatePreviews() {
     // as well without it.
     for (const auto& pane : FPanes) {
         if (!pane->Wanted()) continue;
+        // A pane no module draws says so whatever the device's library.
+        if (ViewerMissing(*pane)) {
+            ShowViewerMissing(*pane);
+            continue;
+        }
         if (missing.isEmpty()) {
             ShowPreview(*pane, device, library);
             continue;
@@ -1302,7 +1325,29 @@ void TChooseDeviceForm::ShowPreview(TPreviewPane& Pane, const QString& DeviceNam
                           ? TDevicePreviewViewer::MakeSymbolViewer(Pane.View)
                           : TDevicePreviewViewer::MakeModelViewer(Pane.View, *manager, Pane.ModelType);
     }
-    if (Pane.Viewer) Pane.Viewer->Show(*manager, DeviceName, LibraryName);
+    if (Pane.Viewer)
+        Pane.Viewer->Show(*manager, DeviceName, LibraryName);
+    else
+        ShowViewerMissing(Pane);
+}
+
+bool TChooseDeviceForm::ViewerMissing(const TPreviewPane& Pane) {
+    // Known before any preview only for the models: the symbol's viewer needs its server
+    // started, which its first preview does, and a missing library is said first.
+    if (Pane.ModelType.isEmpty()) return false;
+    if (Pane.ViewerTried) return !Pane.Viewer;
+    TDeviceLibraryManager* manager = LibraryManager();
+    return manager && !manager->ModelEditor(Pane.ModelType);
+}
+
+void TChooseDeviceForm::ShowViewerMissing(TPreviewPane& Pane) {
+    // The caption alone would read as if the device had no such model.
+    Pane.View->setPixmap(QPixmap());
+    Pane.View->setWordWrap(true);
+    Pane.View->setText(Pane.ViewCaption +
+                       QStringLiteral("\n\nThe module %1, which draws this preview, is not "
+                                      "part of this installation.")
+                           .arg(Pane.ServerName));
 }
 
 void TChooseDeviceForm::WriteDeviceSupportReport() {

@@ -219,6 +219,10 @@ protected:
 private:
     friend class TDeviceMatrixDelegate;
     struct TPreviewPane;
+    // A model pane whose viewer no module of the installation makes; it says so, naming the
+    // module.
+    static bool ViewerMissing(const TPreviewPane& Pane);
+    static void ShowViewerMissing(TPreviewPane& Pane);
 
     void BuildControls();
     void VendorChanged();

@@ -92,10 +92,11 @@ QString VbModule(const std::vector<TName>& ANames) {
             use = QStringLiteral("x = SweepVbsForm.C_%1.%2\r\n  missing = Err.Number = 438")
                       .arg(n.Class, n.Name);
         else if (n.Kind == QLatin1String("routine"))
-            // A routine nothing defines is a type mismatch that names it.
+            // A routine nothing defines is a type mismatch that names it; a class's
+            // constructor ("TGraphGrid.Create") one that names its class.
             use = QStringLiteral(
-                      "%1 %2\r\n  missing = Err.Number = 13 And InStr(Err.Description, \"'%1'\") > 0")
-                      .arg(n.Name, RoutineArgs(n, u"Nothing"_qs));
+                      "%1 %2\r\n  missing = Err.Number = 13 And InStr(Err.Description, \"'%3'\") > 0")
+                      .arg(n.Name, RoutineArgs(n, u"Nothing"_qs), n.Name.section(u'.', 0, 0));
         else
             use = QStringLiteral("missing = IsEmpty(%1)").arg(n.Name);
         body +=
@@ -134,17 +135,20 @@ QString JsModule(const std::vector<TName>& ANames) {
 }
 
 // The form of a module: one control of each class whose methods the list names, named
-// "C_" and its class.
+// "C_" and its class. A class followed by a path ("TInstrumentGraph.Grid") names a part of
+// that control: the control is of the class before the first dot.
 QString FormOf(const QString& AModule, const std::vector<TName>& ANames) {
     QString controls;
     QStringList classes;
-    for (const TName& n : ANames)
-        if (n.OnControl() && !classes.contains(n.Class)) {
-            classes << n.Class;
+    for (const TName& n : ANames) {
+        const QString cls = n.Class.section(u'.', 0, 0);
+        if (n.OnControl() && !classes.contains(cls)) {
+            classes << cls;
             controls += QStringLiteral("  object C_%1: %1\n    Left = 0\n    Top = 0\n    Width = 100\n"
                                        "    Height = 60\n  end\n")
-                            .arg(n.Class);
+                            .arg(cls);
         }
+    }
     return QStringLiteral("object %1Form: T%1Form\n  Left = 0\n  Top = 0\n  Width = 400\n  Height = 300\n"
                           "  Caption = 'Sweep'\n%2end\n")
         .arg(AModule, controls);

@@ -7,8 +7,8 @@
 #include "chainwarden/forms/tests/DeviceFormsFixture.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/supplier/RT_ShelvaneModule.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
@@ -32,8 +32,8 @@ class ChooseDevicePreview : public DeviceFormsTest {
 protected:
     ChooseDevicePreview() {
         SetClient(FClient.Get());
-        FShelvane.SetLibraryData(
-            "component|XC9K Integrated.IntLib|XC9K72-10TQ100C|XC9K Integrated.IntLib|TQ100|/lib/TQ100.PcbLib\n");
+        FShelvane.SetLibraryData("component|XC9K Integrated.IntLib|XC9K72-10TQ100C|XC9K "
+                                 "Integrated.IntLib|TQ100|/lib/TQ100.PcbLib\n");
     }
     ~ChooseDevicePreview() override { SetClient(nullptr); }
 
@@ -49,7 +49,9 @@ protected:
             paths << QFileInfo(manager->InstalledLibraryPath(i)).fileName();
         return paths;
     }
-    static TExternalFormComponent* Viewer(QWidget* View) { return View->findChild<TExternalFormComponent*>(); }
+    static TExternalFormComponent* Viewer(QWidget* View) {
+        return View->findChild<TExternalFormComponent*>();
+    }
 
     testing_support::TLoadedShelvane FShelvane;
     InterfacePtr<TPreviewClient> FClient{new TPreviewClient};
@@ -76,6 +78,9 @@ TEST_F(ChooseDevicePreview, TheOtherModulesDrawThePreviewsOfALibraryTheChooserIn
         EXPECT_TRUE(Viewer(form->ViewPanel_Symbol)->isVisible());
         EXPECT_TRUE(Viewer(form->ViewPanel_Footprint)->isVisible());
         EXPECT_EQ(Viewer(form->ViewPanel_PCB3D), nullptr) << "the module has no 3D model type";
+        EXPECT_EQ(form->ViewPanel_PCB3D->text(),
+                  "No 3D Model Available\n\nThe module PCB3D, which draws this preview, is not part of this "
+                  "installation.");
 
         // A device the library does not hold: both viewers hide and the captions show.
         form->SelectDevice(QStringLiteral("AC2-20-7F484C"));
@@ -88,12 +93,14 @@ TEST_F(ChooseDevicePreview, TheOtherModulesDrawThePreviewsOfALibraryTheChooserIn
     EXPECT_TRUE(InstalledInModule().isEmpty()) << "a cancelled chooser uninstalls what it installed";
 }
 
-TEST_F(ChooseDevicePreview, WithoutASchematicServerTheSymbolPaneKeepsItsCaption) {
+TEST_F(ChooseDevicePreview, WithoutASchematicServerTheSymbolPaneNamesTheMissingModule) {
     ASSERT_TRUE(FShelvane.Loaded());
     auto form = Open();
     form->EnableComponentCheckBox->SetChecked(true);
     EXPECT_EQ(Viewer(form->ViewPanel_Symbol), nullptr);
-    EXPECT_EQ(form->ViewPanel_Symbol->text(), "No Preview Available");
+    EXPECT_EQ(form->ViewPanel_Symbol->text(),
+              "No Preview Available\n\nThe module SCH, which draws this preview, is not part of this "
+              "installation.");
     form->SelectDevice(QStringLiteral("AC2-20-7F484C"));
     EXPECT_EQ(FClient->Started, QStringList{"SCH"}) << "tried once, not on every device";
     EXPECT_TRUE(Viewer(form->ViewPanel_Footprint) != nullptr);

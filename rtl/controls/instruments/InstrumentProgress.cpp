@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "rtl/controls/instruments/InstrumentGraphics.h"
 #include "rtl/controls/base/XPBitmapUtils.h"
+#include "rtl/controls/instruments/InstrumentGraphics.h"
 
 QRect ProgressFilledRect(const QRect& R, double Fraction, bool Vertical) {
     if (Vertical) {
@@ -119,16 +119,28 @@ void TCustomInstrumentProgressBar::SetColorScheme(TLEDColorScheme Value) {
     update();
 }
 
-void TCustomInstrumentProgressBar::SetBlockGap(int Value) {
+void TProgressBarMetrics::SetBlockGap(int Value) {
+    Value = std::max(0, Value);
     if (Value == FBlockGap) return;
-    FBlockGap = std::max(0, Value);
-    update();
+    FBlockGap = Value;
+    Changed();
 }
 
-void TCustomInstrumentProgressBar::SetBlockSize(int Value) {
+void TProgressBarMetrics::SetBlockSize(int Value) {
+    Value = std::max(1, Value);
     if (Value == FBlockSize) return;
-    FBlockSize = std::max(1, Value);
-    update();
+    FBlockSize = Value;
+    Changed();
+}
+
+void TProgressBarMetrics::Assign(const TProgressBarMetrics& Source) {
+    FBlockGap = Source.FBlockGap;
+    FBlockSize = Source.FBlockSize;
+    Changed();
+}
+
+void TProgressBarMetrics::Changed() {
+    if (FOwner) FOwner->update();
 }
 
 void TCustomInstrumentProgressBar::ClampPosition() {
@@ -181,7 +193,7 @@ void TCustomInstrumentProgressBar::PaintBar(QImage& ABitmap, int X, int Y) {
         const double f = std::clamp((FPosition - FMin) / (FMax - FMin), 0.0, 1.0);
         const QRect filled = ProgressFilledRect(r, f, vertical);
         QPainter p(&bar);
-        const std::vector<QRect> activeBlocks = ProgressBlocks(r, filled, FBlockSize, FBlockGap, vertical);
+        const std::vector<QRect> activeBlocks = ProgressBlocks(r, filled, BlockSize(), BlockGap(), vertical);
         auto region = [&](const QRect& part, bool active) {
             QPainterPath path;
             if (FOptions.Contains(pboSmooth)) {
@@ -189,7 +201,7 @@ void TCustomInstrumentProgressBar::PaintBar(QImage& ABitmap, int X, int Y) {
                 return path;
             }
             for (const QRect& block :
-                 active ? activeBlocks : ProgressBlocks(r, part, FBlockSize, FBlockGap, vertical))
+                 active ? activeBlocks : ProgressBlocks(r, part, BlockSize(), BlockGap(), vertical))
                 // A block whose centre sits on the boundary belongs to the filled part only.
                 if (active ||
                     std::find(activeBlocks.begin(), activeBlocks.end(), block) == activeBlocks.end())

@@ -22,6 +22,27 @@ QRect ProgressFilledRect(const QRect& R, double Fraction, bool Vertical);
 std::vector<QRect> ProgressBlocks(const QRect& R, const QRect& Part, int BlockSize, int BlockGap,
                                   bool Vertical);
 
+class TCustomInstrumentProgressBar;
+
+// The blocks' length and the gaps between them, in pixels; a change repaints the bar.
+class TProgressBarMetrics {
+public:
+    explicit TProgressBarMetrics(TCustomInstrumentProgressBar* AOwner)
+        : FOwner(AOwner) {}
+    int BlockGap() const { return FBlockGap; }
+    void SetBlockGap(int Value);
+    int BlockSize() const { return FBlockSize; }
+    void SetBlockSize(int Value);
+    void Assign(const TProgressBarMetrics& Source);
+
+private:
+    void Changed();
+
+    TCustomInstrumentProgressBar* FOwner;
+    int FBlockGap = 2;
+    int FBlockSize = 6;
+};
+
 class TCustomInstrumentProgressBar : public TCustomGraphicInstrumentWithNoise {
 public:
     explicit TCustomInstrumentProgressBar(QWidget* Parent = nullptr);
@@ -29,10 +50,11 @@ public:
     TXPGradient& ActiveColors() { return FActive; }
     TXPGradient& InactiveColors() { return FInactive; }
     const TXPGradient& DarkenedColors() const { return FDarkened; }
-    int BlockGap() const { return FBlockGap; }
-    void SetBlockGap(int Value);
-    int BlockSize() const { return FBlockSize; }
-    void SetBlockSize(int Value);
+    TProgressBarMetrics& Metrics() { return FMetrics; }
+    int BlockGap() const { return FMetrics.BlockGap(); }
+    void SetBlockGap(int Value) { FMetrics.SetBlockGap(Value); }
+    int BlockSize() const { return FMetrics.BlockSize(); }
+    void SetBlockSize(int Value) { FMetrics.SetBlockSize(Value); }
     double Min() const { return FMin; }
     virtual void SetMin(double Value);
     double Max() const { return FMax; }
@@ -67,8 +89,7 @@ private:
     TXPGradient FActive;
     TXPGradient FDarkened;
     TXPGradient FInactive;
-    int FBlockGap = 2;
-    int FBlockSize = 6;
+    TProgressBarMetrics FMetrics{this};
     double FMin = 0;
     double FMax = 100;
     double FPosition = 50;

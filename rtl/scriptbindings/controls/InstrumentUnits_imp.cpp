@@ -592,6 +592,9 @@ using TScriptHighThreshold =
                        &TGraphThreshold_Class>;
 using TScriptGaugeNeedle = TScriptControlPart<TCustomInstrumentGauge, TGaugeNeedle,
                                               &TCustomInstrumentGauge::Needle, &TGaugeNeedle_Class>;
+using TScriptBarMetrics =
+    TScriptControlPart<TCustomInstrumentProgressBar, TProgressBarMetrics,
+                       &TCustomInstrumentProgressBar::Metrics, &TProgressBarMetrics_Class>;
 using TScriptDigitsMetrics =
     TScriptControlPart<TCustomInstrumentDigitsPanel, TDigitsPanelMetrics,
                        &TCustomInstrumentDigitsPanel::Metrics, &TDigitsPanelMetrics_Class>;
@@ -898,8 +901,23 @@ void BindNeedle() {
 
 // The progress bar has no published base of its own: its methods are its leaf class's.
 void BindProgressMethods() {
-    BindRangeSetters<TCustomInstrumentProgressBar>(
-        InstrumentControlClass(QStringLiteral("TInstrumentProgressBar")));
+    const TClass bar = InstrumentControlClass(QStringLiteral("TInstrumentProgressBar"));
+    BindRangeSetters<TCustomInstrumentProgressBar>(bar);
+    // The blocks' metrics: the bar's own, or one a script makes for a bar and assigns.
+    BindControlPart<TScriptBarMetrics, TCustomInstrumentProgressBar>(&TProgressBarMetrics_Class, bar,
+                                                                     "Metrics", "TProgressBarMetrics");
+    BindMemberProperty<TScriptBarMetrics, int32_t>(
+        &TProgressBarMetrics_Class, "BlockGap", "Integer", "metrics",
+        +[](TScriptBarMetrics& m) { return int32_t(m.Part().BlockGap()); },
+        +[](TScriptBarMetrics& m, int32_t v) { m.Part().SetBlockGap(v); });
+    BindMemberProperty<TScriptBarMetrics, int32_t>(
+        &TProgressBarMetrics_Class, "BlockSize", "Integer", "metrics",
+        +[](TScriptBarMetrics& m) { return int32_t(m.Part().BlockSize()); },
+        +[](TScriptBarMetrics& m, int32_t v) {
+            if (v < 1)
+                throw EScriptError(QStringLiteral("A block size of 1 or more is expected, not %1").arg(v));
+            m.Part().SetBlockSize(v);
+        });
 }
 
 TInstrumentPanelStyle CheckedPanelStyle(int32_t AValue);

@@ -15,6 +15,7 @@
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentGraphs.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/controls/instruments/InstrumentProgress.h"
 #include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/tests/BindingTestSupport.h"
@@ -160,6 +161,7 @@ TEST_F(ControlMethodsBindings, InstrumentPartsTakeTheirOwnKindAndRefuseTheRest) 
     TInstrumentGauge gauge;
     TInstrumentGraph graph;
     TInstrumentLEDDigits digits;
+    TInstrumentProgressBar bar;
     const auto cls = [](const char* name) { return InstrumentControlClass(QString::fromLatin1(name)); };
     struct TCase {
         QWidget* First;
@@ -193,6 +195,14 @@ TEST_F(ControlMethodsBindings, InstrumentPartsTakeTheirOwnKindAndRefuseTheRest) 
          u"A single graph takes a list of one signal, not 2"},
         {&graph, "TInstrumentGraph", u"P := TGraphSignals.Create(nil);", u"",
          u"The owner of a signal list must be an instrument graph"},
+        // The bar's block metrics, its own or one made for it and given to it.
+        {&bar, "TInstrumentProgressBar",
+         u"C.Metrics.BlockGap := 5; P := TProgressBarMetrics.Create(C); P.BlockSize := 9; "
+         u"Write(C.Metrics.BlockGap, ' ', C.Metrics.BlockSize, ' '); C.Metrics := P; "
+         u"Write(C.Metrics.BlockGap, ' ', C.Metrics.BlockSize);",
+         u"5 6 2 9", u""},
+        {&bar, "TInstrumentProgressBar", u"C.Metrics.BlockSize := 0;", u"",
+         u"A block size of 1 or more is expected, not 0"},
         {&digits, "TInstrumentLEDDigits",
          u"P := GetEllipsisGlyph; C.PaintDigit(P.Canvas, Rect(0, 0, 8, 13), 256);", u"",
          u"Invalid cell code 256"},

@@ -1,0 +1,245 @@
+// The device forms as a user reaches them in the running program: "Browse Physical Devices"
+// of the devices view opens the device chooser over the drivers of the installation, its
+// "Device Information..." the device's full information and its family picture the driver's
+// about box; the 3D preview pane names the module that would draw it. On the devices view's
+// virtual port, "Add Device..." chooses a device with the chooser and "Search For Device..."
+// finds one with the find form; each lands on the port. Each form is looked at in a picture.
+// The scenario runs in a child process of its own, as the JTAG library reads its drivers
+// once per process.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostOnSimBoardSupport.h"
+
+namespace host_device_forms {
+
+using host_on_board::cStartTimeout;
+using host_on_board::cStepTimeout;
+
+// The shown dialog whose title begins so; nil while there is none.
+QDialog* ShownDialog(const QString& ATitle) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window);
+            dialog && dialog->isVisible() && dialog->windowTitle().startsWith(ATitle))
+            return dialog;
+    return nullptr;
+}
+
+template <class T> T* Child(QWidget* AParent, const char* AName) {
+    return AParent ? AParent->findChild<T*>(QLatin1String(AName)) : nullptr;
+}
+
+// Runs AInside from the event loop of the modal dialog that AOpen opens, once a dialog of
+// that title shows; whatever AInside leaves open is then cancelled, so that AOpen returns.
+void InModal(const QString& ATitle, const std::function<void()>& AOpen,
+             const std::function<void(QDialog&)>& AInside) {
+    bool done = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QDialog* dialog = ShownDialog(ATitle);
+        // Not while a box it shows as it opens waits for its answer: it is the user's once it
+        // is the window that takes the input.
+        if (!dialog || QApplication::activeModalWidget() != dialog) return;
+        poll.stop();
+        AInside(*dialog);
+        if ((dialog = ShownDialog(ATitle))) dialog->reject();
+        done = true;
+    });
+    poll.start();
+    AOpen();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, cStepTimeout))
+        << ATitle.toStdString() << " did not open";
+    poll.stop();
+}
+
+QStringList TopTexts(QTreeWidget* AList, int AColumn = 0) {
+    QStringList texts;
+    for (int i = 0; AList && i < AList->topLevelItemCount(); ++i)
+        texts << AList->topLevelItem(i)->text(AColumn);
+    return texts;
+}
+
+// As a user picks a device in the chooser: the first vendor, family and grades where none is
+// focused, then the first cell of the matrix that holds a device; the device it selected.
+QString PickFirstDevice(QDialog& AChooser) {
+    for (const char* name : {"Grid_Vendors", "Grid_Families", "Grid_SpeedGrades", "Grid_TemperatureGrades"}) {
+        auto* list = Child<QTreeWidget>(&AChooser, name);
+        if (list && list->topLevelItemCount() > 0 && !list->currentItem())
+            list->setCurrentItem(list->topLevelItem(0));
+    }
+    auto* matrix = Child<QTreeWidget>(&AChooser, "Grid_Devices");
+    auto* results = Child<QTreeWidget>(&AChooser, "Grid_Results");
+    if (!matrix || !results || results->topLevelItemCount() == 0) return QString();
+    for (int g = 0; g < matrix->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* group = matrix->topLevelItem(g);
+        for (int r = 0; r < group->childCount(); ++r)
+            for (int c = 2; c < matrix->columnCount(); ++c)
+                if (const QString cell = group->child(r)->text(c); !cell.isEmpty() && cell != u"-"_qs) {
+                    matrix->setCurrentItem(group->child(r), c);
+                    return results->topLevelItem(0)->text(1);
+                }
+    }
+    return QString();
+}
+
+// The boxes shown, but for the chooser's word that the default device is unknown: this
+// installation carries no driver for it.
+QStringList OtherBoxes(const QStringList& AShown) {
+    QStringList others;
+    for (const QString& box : AShown)
+        if (!box.contains(u" Not Found"_qs)) others << box;
+    return others;
+}
+
+QStringList VirtualPortDevices() {
+    QStringList names;
+    const InterfacePtr<IKorvoWorkbench> workbench = rackmere::KorvoWorkbench();
+    const InterfacePtr<IKorvoPort> port = workbench ? workbench->GetKorvoPort(0) : nullptr;
+    for (int32_t i = 0; port && i < port->GetHardDeviceCount(); ++i)
+        names << port->GetHardDevice(i)->GetDeviceName();
+    return names;
+}
+
+void RunTheDeviceForms() {
+    host_on_board::TLiveHost host;
+    host.Form = rackmere::MainForm();
+    ASSERT_TRUE(host.Form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.Form->isVisible(); }, cStartTimeout));
+    ASSERT_TRUE(rackmere::KorvoWorkbench()) << "the devices view is loaded";
+
+    // Browsing: the chooser lists the installation's drivers and selects the default device.
+    InModal(
+        u"Browse Physical Devices"_qs,
+        [&] { host.Host.SendCommand("Gatecraft:BrowsePhysicalDevices", QString()); },
+        [&](QDialog& chooser) {
+            auto* vendors = Child<QTreeWidget>(&chooser, "Grid_Vendors");
+            auto* families = Child<QTreeWidget>(&chooser, "Grid_Families");
+            auto* results = Child<QTreeWidget>(&chooser, "Grid_Results");
+            ASSERT_TRUE(vendors && families && results);
+            EXPECT_GE(vendors->topLevelItemCount(), 2) << TopTexts(vendors).join(u',').toStdString();
+            const QString device = PickFirstDevice(chooser);
+            ASSERT_FALSE(device.isEmpty()) << "a device of the first vendor is selected";
+            EXPECT_GE(families->topLevelItemCount(), 1);
+            EXPECT_EQ(TopTexts(results), (QStringList{"Device", "Package", "Pin Count", "Speed Grade",
+                                                      "Temperature Grade", "User I/O Pins"}));
+            // Browsing offers no OK; Cancel reads Close.
+            auto* ok = Child<QPushButton>(&chooser, "Button_OK");
+            auto* cancel = Child<QPushButton>(&chooser, "Button_Cancel");
+            ASSERT_TRUE(ok && cancel);
+            EXPECT_FALSE(ok->isVisible());
+            EXPECT_EQ(cancel->text(), u"Close"_qs);
+
+            // The 3D pane, asked for, says which module would draw it.
+            auto* hider = Child<QLabel>(&chooser, "Panel_PCB3DHider");
+            auto* view = Child<QLabel>(&chooser, "ViewPanel_PCB3D");
+            ASSERT_TRUE(hider && view);
+            if (hider->isVisible()) QTest::mouseClick(hider, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->text().contains(u"PCB3D"_qs); }, cStepTimeout))
+                << view->text().toStdString();
+            EXPECT_TRUE(view->text().contains(u"not part of this installation"_qs))
+                << view->text().toStdString();
+            gui_fakes::SaveShot(&chooser, u"device-chooser-browse"_qs);
+
+            // "Device Information..." lists the selected device's figures.
+            auto* info = Child<QPushButton>(&chooser, "Button_DeviceInfo");
+            ASSERT_TRUE(info && info->isEnabled());
+            InModal(
+                u"Device Information"_qs, [&] { QTest::mouseClick(info, Qt::LeftButton); },
+                [&](QDialog& form) {
+                    auto* list = Child<QTreeWidget>(&form, "listInfo");
+                    ASSERT_TRUE(list && list->topLevelItemCount() >= 9);
+                    EXPECT_EQ(list->topLevelItem(0)->text(0), u"Device Name"_qs);
+                    EXPECT_EQ(list->topLevelItem(0)->text(1), device);
+                    EXPECT_EQ(list->topLevelItem(1)->text(0), u"Vendor"_qs);
+                    EXPECT_FALSE(list->topLevelItem(1)->text(1).isEmpty());
+                    gui_fakes::SaveShot(&form, u"device-chooser-device-information"_qs);
+                    if (auto* close = Child<QPushButton>(&form, "btnClose"))
+                        QTest::mouseClick(close, Qt::LeftButton);
+                });
+            EXPECT_TRUE(chooser.isVisible()) << "the chooser stays open";
+
+            // The family picture opens the driver's about box.
+            auto* picture = Child<QWidget>(&chooser, "Image_Family");
+            ASSERT_TRUE(picture);
+            InModal(
+                u"About "_qs, [&] { QTest::mouseRelease(picture, Qt::LeftButton); },
+                [&](QDialog& about) {
+                    auto* family = Child<QLabel>(&about, "Label_FamilyDescription");
+                    ASSERT_TRUE(family);
+                    EXPECT_TRUE(family->text().startsWith(u"Driver for "_qs)) << family->text().toStdString();
+                    gui_fakes::SaveShot(&about, u"device-chooser-about"_qs);
+                    if (auto* close = Child<QPushButton>(&about, "Button_OK"))
+                        QTest::mouseClick(close, Qt::LeftButton);
+                });
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+
+    // "Add Device..." on the virtual port: the chooser's OK adds the selected device.
+    const QStringList before = VirtualPortDevices();
+    QString added;
+    InModal(
+        u"Add Physical Device"_qs,
+        [&] { host.Host.SendCommand("Gatecraft:Configure", u"Action=AddHardDevice"_qs); },
+        [&](QDialog& chooser) {
+            auto* results = Child<QTreeWidget>(&chooser, "Grid_Results");
+            auto* ok = Child<QPushButton>(&chooser, "Button_OK");
+            ASSERT_TRUE(results && ok);
+            added = PickFirstDevice(chooser);
+            ASSERT_TRUE(ok->isVisible() && ok->isEnabled()) << added.toStdString();
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VirtualPortDevices().count(added) == before.count(added) + 1; },
+                                cStepTimeout))
+        << added.toStdString() << " on the port: " << VirtualPortDevices().join(u',').toStdString();
+
+    // "Search For Device...": the FPGAs of the installation's drivers, the one chosen added.
+    QString found;
+    InModal(
+        u"Find Physical Device"_qs,
+        [&] { host.Host.SendCommand("Gatecraft:Configure", u"Action=AddHardDeviceSearch"_qs); },
+        [&](QDialog& finder) {
+            auto* search = Child<QPushButton>(&finder, "btnSearch");
+            auto* grid = Child<QTreeView>(&finder, "gridDevices");
+            auto* ok = Child<QPushButton>(&finder, "btnOK");
+            ASSERT_TRUE(search && grid && ok);
+            EXPECT_FALSE(ok->isEnabled()) << "nothing is found before a search";
+            QTest::mouseClick(search, Qt::LeftButton);
+            QAbstractItemModel* rows = grid->model();
+            ASSERT_TRUE(rows);
+            // The FPGAs of the installation's drivers, though they do not know all their counts.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() >= 4; }, cStepTimeout))
+                << rows->rowCount() << " FPGAs found";
+            grid->setCurrentIndex(rows->index(0, 0));
+            found = rows->index(0, 0).data().toString();
+            EXPECT_FALSE(found.isEmpty());
+            gui_fakes::SaveShot(&finder, u"device-find-form"_qs);
+            ASSERT_TRUE(ok->isEnabled());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VirtualPortDevices().contains(found); }, cStepTimeout))
+        << found.toStdString() << " on the port: " << VirtualPortDevices().join(u',').toStdString();
+    EXPECT_TRUE(OtherBoxes(host.Dialogs.Shown).isEmpty()) << host.Dialogs.Shown.join(u'\n').toStdString();
+}
+
+} // namespace host_device_forms
+
+TEST(HostDeviceFormsChild, DISABLED_TheDevicesViewsDeviceForms) {
+    host_device_forms::RunTheDeviceForms();
+}
+
+TEST(HostDeviceForms, TheDevicesViewsDeviceFormsChooseAndFindDevices) {
+    host_driver::RunChildScenario(u"HostDeviceFormsChild.DISABLED_TheDevicesViewsDeviceForms"_qs, QString());
+}
