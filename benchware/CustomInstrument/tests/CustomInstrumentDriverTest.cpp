@@ -298,16 +298,10 @@ TEST(CustomInstrumentPanelView, ThePanelOptionsCountAsTheView) {
 // The designer's list of the instrument's signals.
 class TDesignSignals : public TNonRefCountedObject<IGetSignals_Design> {
 public:
-    TCustomInstrumentInputSignal In{"Switches[7..0]", 8, 0, true};
-    TCustomInstrumentOutputSignal Out{"Level[7..0]", 8, 0, false};
     int32_t GetInputSignalCount() override { return 1; }
-    TCustomInstrumentSignal* GetInputSignal(int32_t) override { return &In; }
+    QString GetInputSignalName(int32_t) override { return QStringLiteral("Switches[7..0]"); }
     int32_t GetOutputSignalCount() override { return 1; }
-    TCustomInstrumentSignal* GetOutputSignal(int32_t) override { return &Out; }
-    TCustomInstrumentSignal* GetSignalByName(const QString&) override { return nullptr; }
-    void CaptureInputs() override {}
-    uint32_t GetInputValue(TCustomInstrumentSignal*) override { return 0; }
-    void WriteOutputs(const std::vector<TCustomInstrumentSignal*>&) override {}
+    QString GetOutputSignalName(int32_t) override { return QStringLiteral("Level[7..0]"); }
 };
 
 TEST(CustomInstrumentDesignTime, PalettesSignalNamesAndRadioGroupItems) {
