@@ -154,7 +154,7 @@ public:
     void ComponentPinSelectionChanged(const QString& APinList) override {
         if (FPanel) FPanel->SelectPinsFromPicture(false, APinList);
     }
-    void ModelEditorSelectionChanged(const QString& APinList) override {
+    void ModelPinSelectionChanged(const QString& APinList) override {
         if (FPanel) FPanel->SelectPinsFromPicture(true, APinList);
     }
     void Detach() { FPanel = nullptr; }
@@ -679,9 +679,12 @@ void THardDevicePinsPanel::FillDetails() {
     row(general, QStringLiteral("Max Clock Speed"),
         QString::number(entity.GetScanClockMaxSpeed() / 1000000.0, 'f', 2) + QStringLiteral(" MHz"));
     row(general, QStringLiteral("Clock Halt Mode"), TextOf(cHaltModes, entity.GetScanClockHaltMode()));
+    row(general, QStringLiteral("Compliance"), entity.GetCompliancePattern());
     row(general, QStringLiteral("Entity Name"), entity.GetName());
+    row(general, QStringLiteral("Conformance"), entity.GetConformanceStatement());
     row(general, QStringLiteral("Boundary Length"), QString::number(entity.GetBoundaryLength()));
     row(general, QStringLiteral("Instruction Length"), QString::number(length));
+    row(general, QStringLiteral("BSDL Filename"), QFileInfo(entity.GetFilename()).fileName());
     row(general, QStringLiteral("Pin Count"), QString::number(entity.GetPinCount()));
     row(general, QStringLiteral("ID-Code"),
         QStringLiteral("%1").arg(entity.GetIdCode(), 8, 16, QLatin1Char('0')).toUpper());
@@ -1126,6 +1129,9 @@ void THardDevicePinsPanel::ReceiveNotification(INotification* ANotification) {
         } else if (code == 6 && IsGenericDevice() && FJTagDevice) {
             FJTagDevice->ReloadBSDL();
             FEntity = FJTagDevice->GetBSDL().Get();
+            // The new data may name another part: its pictures are looked up afresh.
+            FSymbolLibraryPath.clear();
+            CreatePainters();
             FModel.DropLinks(CheckBox_ScanPins->isChecked());
             RebuildLinks();
         }

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,6 +274,18 @@ TEST_F(PinsPanelFixture, BandsCaptionsAndColumns) {
     auto* sample = FPanel->Panel_Details->findChild<QLineEdit*>(QStringLiteral("Edit_IDCODE"));
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->text(), QStringLiteral("1FH  1-1111"));
+    // The general facts, in their order, with the file's name without its folder.
+    auto* general = FPanel->Panel_Details->findChild<QGroupBox*>(QStringLiteral("Group_General"));
+    ASSERT_TRUE(general);
+    auto* form = static_cast<QFormLayout*>(general->layout());
+    QStringList facts;
+    for (int r = 0; r < form->rowCount(); ++r)
+        facts << static_cast<QLabel*>(form->itemAt(r, QFormLayout::LabelRole)->widget())->text() + u'=' +
+                     static_cast<QLineEdit*>(form->itemAt(r, QFormLayout::FieldRole)->widget())->text();
+    EXPECT_EQ(facts.join(u'|').toStdString(),
+              "Max Clock Speed=10.00 MHz|Clock Halt Mode=None|Compliance=|Entity Name=FAKE_FPGA|"
+              "Conformance=STD_1149_1_2001|Boundary Length=4|Instruction Length=5|"
+              "BSDL Filename=FAKE_FPGA.bsd|Pin Count=4|ID-Code=0141C093");
     // The facts drop down under the BSDL button's arrow, in a pop-up of their own.
     EXPECT_FALSE(FPanel->Panel_Details->isVisible());
     FPanel->show();
@@ -658,7 +672,9 @@ public:
 class TZippedDeviceManager : public TNonRefCountedObject<IDeviceManagerStub> {
 public:
     QString GetDeviceNamesForIdCode(uint32_t) override { return QStringLiteral("XC3S400"); }
-    InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString&) override { return Information.Get(); }
+    InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString&) override {
+        return Information.Get();
+    }
     InterfacePtr<IGenericDeviceManager> GetGenericDeviceManager() override { return nullptr; }
     InterfacePtr<TZippedInformation> Information{new TZippedInformation};
 };
