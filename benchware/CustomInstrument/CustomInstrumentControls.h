@@ -62,9 +62,12 @@ public:
     QString SignalName;
 };
 
+// Its Increment is the value's step, as the knob's; ScaleVisible shows or hides its scale.
 class TInstrumentTrackBar : public TBaseDIOTrackBar, public TSignalsHolder {
     Q_OBJECT
     Q_PROPERTY(QString SignalName MEMBER SignalName)
+    Q_PROPERTY(double Increment READ ValueIncrement WRITE SetValueIncrement)
+    Q_PROPERTY(bool ScaleVisible READ ScaleVisible WRITE SetScaleVisible)
 public:
     using TBaseDIOTrackBar::TBaseDIOTrackBar;
     QString SignalName;

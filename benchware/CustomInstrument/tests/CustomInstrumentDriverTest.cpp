@@ -244,6 +244,40 @@ end
     EXPECT_TRUE(frame->ScriptErrorText.contains("Colour")) << frame->ScriptErrorText.toStdString();
 }
 
+// A track bar of a design with every property its class publishes loads, and takes them.
+TEST(CustomInstrumentTrackBar, ADesignSetsItsPublishedProperties) {
+    const QString design = QStringLiteral(R"(object DesignedAreaPanel: TDesignedAreaPanel
+  Width = 300
+  Height = 120
+  object TrackLevel: TInstrumentTrackBar
+    Left = 8
+    Top = 8
+    Width = 60
+    Height = 100
+    Color = clBlack
+    ParentColor = False
+    MinValue = 0
+    MaxValue = 255
+    Increment = 5
+    ScaleVisible = False
+    SignalName = 'Level[7..0]'
+  end
+end
+)");
+    TBench bench{sim::TSimCustomInstrument::eCustomInstrument, 8, 12};
+    bench.Sim->SetInstrumentFile(custom_test::InstrumentFile(custom_test::cConfig, QString(), design));
+    auto form = bench.Instrument->Form<TCustomInstrumentRackForm>();
+    form->show();
+    TCustomInstrumentFrame* frame = form->CustomInstrumentFrame;
+    ASSERT_FALSE(frame->ScriptError) << frame->ScriptErrorText.toStdString();
+    auto* track =
+        frame->DesignedAreaPanel->findChild<CustomInstrumentControls::TInstrumentTrackBar*>("TrackLevel");
+    ASSERT_TRUE(track);
+    EXPECT_DOUBLE_EQ(track->ValueIncrement(), 5.0);
+    EXPECT_FALSE(track->ScaleVisible());
+    EXPECT_EQ(track->SignalName, "Level[7..0]");
+}
+
 TEST(CustomInstrumentRackForm, ConfigurationTitlesAndButtons) {
     EXPECT_EQ(CustomInstrumentTitle(""), "Custom Intrument");
     EXPECT_EQ(CustomInstrumentTitle("RackTitle=Mine"), "Mine");
