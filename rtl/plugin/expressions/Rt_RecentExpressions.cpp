@@ -1,7 +1,9 @@
 #include "rtl/plugin/expressions/Rt_RecentExpressions.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
+#include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "platform/WholeFile.h"
 
@@ -71,10 +73,17 @@ TFavoriteExpressionList::TFavoriteExpressionList(const QString& AModuleName)
     : TRecentExpressionList(AModuleName, u"Favorite"_qs, 0) {}
 
 TRecentExpressionList::~TRecentExpressionList() {
-    // A destructor must not raise; a store that cannot be written loses the lists only.
+    // A destructor must not raise: a store that cannot be written loses the lists, and the
+    // log says so.
     try {
         Save();
-    } catch (...) {}
+    } catch (const Exception& E) {
+        qWarning().noquote() << "The" << FKindName << "filter expressions of" << FModuleName
+                             << "could not be stored:" << E.Message();
+    } catch (...) {
+        qWarning().noquote() << "The" << FKindName << "filter expressions of" << FModuleName
+                             << "could not be stored";
+    }
 }
 
 QString TRecentExpressionList::Strings(int Index) const {
