@@ -1265,8 +1265,7 @@ QString HardChainSearchScript(const QString& ACondition) {
         P.InitializeJTagPort;
         P.Scan(True);
         C := P.GetJTagChannel_Hard;
-        if )"_qs +
-           ACondition + uR"( then Found := True;
+        if )"_qs + ACondition + uR"( then Found := True;
       end;)"_qs;
 }
 
@@ -1580,8 +1579,7 @@ TEST(HostOnSimBoardChild, DISABLED_LatticeXPOnTheHardChain) {
     for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
         for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetHardDeviceCount(); ++i) {
             const InterfacePtr<IDeviceLink> link = workbench->GetKorvoPort(p)->GetHardDevice(i);
-            if (!fpga && link->GetJTAGDevice() &&
-                link->GetJTAGDevice()->GetIdCodeFromDevice() == 0x01251043u) {
+            if (!fpga && link->GetJTAGDevice() && link->GetJTAGDevice()->GetIdCodeFromDevice() == 0x01251043u) {
                 fpga = link;
                 index = i;
             }
@@ -1651,8 +1649,7 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptPlaysAnSvfFileIntoTheCpld) {
     testing_support::WriteFile(design + u"/top.pof"_qs, pof);
     ASSERT_EQ(testing_support::RunFakeProgram(
                   testing_support::BinDir() + u"/SimVendorTools/Altera/quartus/linux64/Quartus_Cpf"_qs,
-                  {u"-c"_qs, u"-n"_qs, u"p"_qs, u"-q10MHz"_qs, u"-g3.3"_qs, u"top.pof"_qs, u"top.svf"_qs},
-                  design),
+                  {u"-c"_qs, u"-n"_qs, u"p"_qs, u"-q10MHz"_qs, u"-g3.3"_qs, u"top.pof"_qs, u"top.svf"_qs}, design),
               0);
     const QString svf = design + u"/top.svf"_qs;
     QString text = QString::fromUtf8(testing_support::ReadFile(svf));
@@ -1669,10 +1666,8 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptPlaysAnSvfFileIntoTheCpld) {
     if not Found then Writeln(F, 'no CPLD on a hard chain')
     else
     begin
-      Writeln(F, MAX_Program(Nil, ')"_qs +
-            svf + uR"(', C, 0) > 0);
-      Writeln(F, MAX_Program(Nil, ')"_qs +
-            wrong + uR"(', C, 0));
+      Writeln(F, MAX_Program(Nil, ')"_qs + svf + uR"(', C, 0) > 0);
+      Writeln(F, MAX_Program(Nil, ')"_qs + wrong + uR"(', C, 0));
     end;)"_qs);
     QStringList seen;
     for (const QString& line : lines)
@@ -1699,19 +1694,16 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptConfiguresACycloneOverJtag) {
 
     const QStringList lines = RunScriptFileInHost(
         host, u"P, C, J, Found"_qs,
-        HardChainSearchScript(
-            u"(C.GetDeviceCount = 1) and (C.GetDevice(0).GetIdCodeFromDevice = $020B40DD)"_qs) +
+        HardChainSearchScript(u"(C.GetDeviceCount = 1) and (C.GetDevice(0).GetIdCodeFromDevice = $020B40DD)"_qs) +
             uR"(
     if not Found then Writeln(F, 'no Cyclone on a hard chain')
     else
     begin
       Writeln(F, CycloneStratix_GetDeviceState('EP2C35', C, 0));
-      Writeln(F, CycloneStratix_Program(Nil, ')"_qs +
-            rbf + uR"(', C, 0));
+      Writeln(F, CycloneStratix_Program(Nil, ')"_qs + rbf + uR"(', C, 0));
       Writeln(F, CycloneStratix_GetDeviceState('EP2C35', C, 0), ' ', CycloneStratix_ReadUserCode(C, 0));
       Writeln(F, CycloneStratix_ResetDevice('EP2C35', C, 0), ' ', CycloneStratix_GetDeviceState('EP2C35', C, 0));
-      Writeln(F, CycloneStratix_Program(Nil, ')"_qs +
-            rbf + uR"(.missing', C, 0));
+      Writeln(F, CycloneStratix_Program(Nil, ')"_qs + rbf + uR"(.missing', C, 0));
     end;)"_qs);
     const QStringList expected = {
         QString::number(eDeviceState_Reset),
@@ -1888,8 +1880,7 @@ TEST(HostOnSimBoard, AScriptInTheHostConfiguresACycloneOnTheHardChain) {
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostPlaysAnSvfFileIntoACpldOnTheHardChain) {
-    RunHostChild(u"DISABLED_ScriptPlaysAnSvfFileIntoTheCpld"_qs, QString(), u"ISCCPLD"_qs, u"1"_qs,
-                 u"usb"_qs);
+    RunHostChild(u"DISABLED_ScriptPlaysAnSvfFileIntoTheCpld"_qs, QString(), u"ISCCPLD"_qs, u"1"_qs, u"usb"_qs);
 }
 
 TEST(HostOnSimBoard, AScriptInTheHostReachesTheSchematicUnit) {
@@ -2037,8 +2028,7 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
     for (const InterfacePtr<IDeviceLink>& link : SoftDeviceLinks()) {
         const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
         const InterfacePtr<IKorvoDriver> driver = device ? device->KorvoDriver() : nullptr;
-        if (driver && link->GetDeviceName() == u"CUSTOM_INSTRUMENT"_qs)
-            pictures.insert(driver->GetBitmapHandle());
+        if (driver && link->GetDeviceName() == u"CUSTOM_INSTRUMENT"_qs) pictures.insert(driver->GetBitmapHandle());
     }
     EXPECT_EQ(pictures.size(), 2u) << "each instrument its own picture";
     ExpectWindowsOnScreen();

@@ -48,13 +48,11 @@ TScriptValue CreateLibraryReportInfo(const QString& fileName) {
 
 // The report information's seven operations as the class's methods, on the interface the
 // script's object gives.
-template <class Owner, class R, class... A>
-void BindReportInfoMethod(const char* name, R (Owner::*member)(A...)) {
+template <class Owner, class R, class... A> void BindReportInfoMethod(const char* name, R (Owner::*member)(A...)) {
     static_assert(std::is_base_of_v<Owner, ILibraryReportInfo>);
-    RegisterMethodEx(
-        &TLibraryReportInfo_Class, QString::fromLatin1(name), mkMethod,
-        IntfSignature<R, A...>(ILibraryReportInfo::IID, static_cast<R (IInterface::*)(A...)>(member)),
-        ccSafecall);
+    RegisterMethodEx(&TLibraryReportInfo_Class, QString::fromLatin1(name), mkMethod,
+                     IntfSignature<R, A...>(ILibraryReportInfo::IID, static_cast<R (IInterface::*)(A...)>(member)),
+                     ccSafecall);
 }
 
 TScriptValue CreateModelDatafile(const QString& fullPath) {
@@ -89,11 +87,11 @@ void Register_RT_Shelvane_imp() {
     ScriptTypes_ShelvaneInterfaces();
     lists.Add(QStringLiteral("RT_Shelvane_imp.Records"));
     // The library module's own failure messages stay in it: its failing calls say which.
-    for (const TGUID& iid :
-         {IDeviceSheetManager::IID, IGenerateReport::IID, IGetLibraryReportInfo::IID, IShelvaneManager::IID,
-          ILibObjectIterator::IID, ILibObjectReportInfo::IID, ILibObjectReportPaint::IID,
-          ILibraryComponent::IID, ILibraryReportExternalSettings::IID, IModel::IID, IModelDatafileType::IID,
-          IModelEditor2::IID, IModelType::IID, IModelTypeManager::IID, IReportTableInfo::IID})
+    for (const TGUID& iid : {IDeviceSheetManager::IID, IGenerateReport::IID, IGetLibraryReportInfo::IID,
+                             IShelvaneManager::IID, ILibObjectIterator::IID, ILibObjectReportInfo::IID,
+                             ILibObjectReportPaint::IID, ILibraryComponent::IID, ILibraryReportExternalSettings::IID,
+                             IModel::IID, IModelDatafileType::IID, IModelEditor2::IID, IModelType::IID,
+                             IModelTypeManager::IID, IReportTableInfo::IID})
         NameFailingCalls(iid, QStringLiteral("The library module"));
 
     BindRoutine("ModelTypeManager", ScriptRoutine(&::ModelTypeManager));
@@ -137,8 +135,7 @@ void Register_RT_Shelvane_imp() {
     ScriptProperties_ShelvaneInterfaces();
     BindIntfProperty<IModelDatafile>("EntityNames", "EntityName", "", "WideString");
     BindIntfProperty<IModelTypeManager>("ModelTypes", "ModelTypeAt", "", "IModelType");
-    BindIntfProperty<IModelTypeManager>("ModelDatafileTypes", "ModelDatafileTypeAt", "",
-                                        "IModelDatafileType");
+    BindIntfProperty<IModelTypeManager>("ModelDatafileTypes", "ModelDatafileTypeAt", "", "IModelDatafileType");
     BindIntfProperty<IServerModel>("PortNames", "PortName", "", "string");
 }
 

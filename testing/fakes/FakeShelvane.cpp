@@ -46,8 +46,8 @@
 #include <optional>
 #include <vector>
 
-#include <QDir>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
@@ -59,8 +59,8 @@
 #include "platform/Exception.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
-#include "rtl/idl/PCBServerInterfacesDefaults.h"
 #include "rtl/idl/SchServerInterfaces.h"
+#include "rtl/idl/PCBServerInterfacesDefaults.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/idl/ShelvaneInterfacesDefaults.h"
 #include "rtl/idl/SupplierInterfaces.h"
@@ -158,8 +158,7 @@ RACKMERE_EXPORT void FakeShelvane_SetImportPreferences(const char* Text) {
 namespace {
 
 struct TLibraryData {
-    std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers, DesignItems, ManufacturerItems,
-        Edits;
+    std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers, DesignItems, ManufacturerItems, Edits;
     std::vector<QStringList> Models, Parameters;
     QStringList Available;
     QStringList Browsed;
@@ -446,9 +445,7 @@ std::optional<bool> ExtractArchive(const QString& ALibraryPath, const QString& A
     bool written = true;
     for (zip_int64_t i = 0, n = zip_get_num_entries(archive, 0); written && i < n; ++i) {
         zip_stat_t stat;
-        zip_file_t* entry = zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0
-                                ? zip_fopen_index(archive, zip_uint64_t(i), 0)
-                                : nullptr;
+        zip_file_t* entry = zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0 ? zip_fopen_index(archive, zip_uint64_t(i), 0) : nullptr;
         QByteArray bytes(qsizetype(entry ? stat.size : 0), '\0');
         written = entry && zip_fread(entry, bytes.data(), stat.size) == zip_int64_t(stat.size);
         if (entry) zip_fclose(entry);
@@ -470,16 +467,14 @@ public:
         const QString folder = library.absolutePath() + u'/' + library.completeBaseName();
         return QDir().mkpath(folder) && ExtractSourcesToPath(ALibraryPath, folder);
     }
-    QString GetAllParametersFromSourceLib(const QString& ALibraryPath,
-                                          const QString& ALibReference) override {
+    QString GetAllParametersFromSourceLib(const QString& ALibraryPath, const QString& ALibReference) override {
         QStringList lines;
         for (const QStringList& p : gData.Parameters)
             if (Same(p.value(1), ALibraryPath) && Same(p.value(2), ALibReference))
                 lines << p.value(3) + u'=' + p.value(4);
         return lines.join(u'\n');
     }
-    QString GetComponentPlacementParameters(const QString& ALibraryPath,
-                                            const QString& ALibReference) override {
+    QString GetComponentPlacementParameters(const QString& ALibraryPath, const QString& ALibReference) override {
         return GetAllParametersFromSourceLib(ALibraryPath, ALibReference);
     }
     int32_t ModelCount(const QString& ALibReference, const QString& AComponentLocation,
@@ -498,8 +493,7 @@ public:
         return false;
     }
     // The footprint's own data file is its record's; other models have none.
-    int32_t GetDatafileEntityCount(const QString& ALibraryPath, int32_t AComponentIndex,
-                                   int32_t AModelIndex) override {
+    int32_t GetDatafileEntityCount(const QString& ALibraryPath, int32_t AComponentIndex, int32_t AModelIndex) override {
         const QStringList* component = ComponentAt(ALibraryPath, AComponentIndex);
         return component && AModelIndex == 0 && !component->value(5).isEmpty() ? 1 : 0;
     }
@@ -509,8 +503,7 @@ public:
             throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AEntityIndex));
         return ComponentAt(ALibraryPath, AComponentIndex)->value(5);
     }
-    InterfacePtr<IModel> GetModel(const QString& ALibraryPath, int32_t AComponentIndex,
-                                  int32_t AModelIndex) override {
+    InterfacePtr<IModel> GetModel(const QString& ALibraryPath, int32_t AComponentIndex, int32_t AModelIndex) override {
         const QList<std::pair<QString, QString>> models = Models(ALibraryPath, AComponentIndex);
         if (AModelIndex < 0 || AModelIndex >= models.size()) return nullptr;
         const QStringList* component = ComponentAt(ALibraryPath, AComponentIndex);
@@ -688,13 +681,11 @@ public:
                 entries.emplace_back(QFileInfo(source.fileName()).fileName().toUtf8(), source.readAll());
         }
         int code = 0;
-        zip_t* archive =
-            zip_open(QFile::encodeName(AOutputPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        zip_t* archive = zip_open(QFile::encodeName(AOutputPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
         if (!archive) throw EFileError(QStringLiteral("Cannot create ") + AOutputPath);
         for (const auto& [name, bytes] : entries) {
             zip_source_t* data = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-            if (!data ||
-                zip_file_add(archive, name.constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            if (!data || zip_file_add(archive, name.constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
                 if (data) zip_source_free(data);
                 zip_discard(archive);
                 throw EFileError(QStringLiteral("Cannot write ") + AOutputPath);
@@ -704,8 +695,7 @@ public:
         if (entries.empty()) {
             zip_discard(archive);
             QFile empty(AOutputPath);
-            if (!empty.open(QIODevice::WriteOnly))
-                throw EFileError(QStringLiteral("Cannot create ") + AOutputPath);
+            if (!empty.open(QIODevice::WriteOnly)) throw EFileError(QStringLiteral("Cannot create ") + AOutputPath);
             empty.write(QByteArray::fromHex("504b0506") + QByteArray(18, '\0'));
             return;
         }
@@ -811,8 +801,7 @@ private:
     }
     static QList<std::pair<QString, QString>> Models(const QString& ALibraryPath, int32_t AIndex) {
         QList<std::pair<QString, QString>> models;
-        if (const QStringList* component = ComponentAt(ALibraryPath, AIndex);
-            component && !component->value(4).isEmpty())
+        if (const QStringList* component = ComponentAt(ALibraryPath, AIndex); component && !component->value(4).isEmpty())
             models.append({QStringLiteral("PCBLIB"), component->value(4)});
         return models + Records(gData.Models, ALibraryPath, AIndex);
     }
@@ -1130,8 +1119,7 @@ RACKMERE_EXPORT HRESULT LibApi_ExtractSourcesToPath(const char* ALibraryPath, co
     if (gData.Failing) return E_FAIL;
     const QString library = QString::fromUtf8(ALibraryPath);
     const QString folder = QString::fromUtf8(AFolder);
-    if (const std::optional<bool> unpacked = ExtractArchive(library, folder))
-        return *unpacked ? S_OK : E_FAIL;
+    if (const std::optional<bool> unpacked = ExtractArchive(library, folder)) return *unpacked ? S_OK : E_FAIL;
     QString base = library.section(u'/', -1);
     base = base.left(base.lastIndexOf(u'.'));
     for (const char* suffix : {".SchLib", ".PcbLib"}) {

@@ -8,8 +8,8 @@
 
 #include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/idl/ShelvaneInterfacesDefaults.h"
-#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "testing/FakeShelvaneModule.h"
 #include "testing/PublishedUnitNames.h"
@@ -161,8 +161,7 @@ TEST_F(ShelvaneBindings, PublishedSlotsAndConventions) {
     for (const char* name : {"GetDrawPreviews", "SetDrawPreviews", "GetLibraryType", "GetStateControls"}) {
         const TIntfMethodInfo* method = FindInterfaceMethod(settings, QString::fromLatin1(name));
         ASSERT_TRUE(method) << name;
-        EXPECT_EQ(method->CallConv(), QByteArray(name).contains("DrawPreviews") ? ccRegister : ccSafecall)
-            << name;
+        EXPECT_EQ(method->CallConv(), QByteArray(name).contains("DrawPreviews") ? ccRegister : ccSafecall) << name;
     }
 }
 
@@ -171,8 +170,7 @@ QString ConformanceScript() {
 }
 
 // The library data the conformance script reads; paths of the work folder start with "%1".
-constexpr const char cConformanceLibrary[] =
-    R"(component|%1/Parts.IntLib|RES|/lib/Res.SchLib|R0805|/lib/Footprints.PcbLib|
+constexpr const char cConformanceLibrary[] = R"(component|%1/Parts.IntLib|RES|/lib/Res.SchLib|R0805|/lib/Footprints.PcbLib|
 parameter|%1/Parts.IntLib|RES|Value|10k
 model|%1/Parts.IntLib|RES|SIM|RESSIM
 available|%1/Parts.IntLib
@@ -188,8 +186,7 @@ answer|GetDatabaseModelFullLibPath|/lib/Parts.DbLib|Res.SchLib|RES|SCHLIB|/lib/R
 )";
 
 QString ListedName(const published_unit_names::TPublishedName& entry) {
-    return entry.Owner ? QLatin1String(entry.Owner) + u'.' + QLatin1String(entry.Name)
-                       : QString::fromLatin1(entry.Name);
+    return entry.Owner ? QLatin1String(entry.Owner) + u'.' + QLatin1String(entry.Name) : QString::fromLatin1(entry.Name);
 }
 
 // With the stand-ins of both modules every name the list marks is called and gives its
@@ -214,14 +211,12 @@ TEST_F(ShelvaneBindings, ConformanceScriptWithTheModules) {
         }
     EXPECT_EQ(lines.value(lines.size() - 1), u"done"_qs);
     // What the calls did in the modules.
-    EXPECT_EQ(
-        shelvane.InstallCalls(),
-        (QStringList{u"Install "_qs + dir + u"/Parts.IntLib"_qs, u"Install "_qs + dir + u"/Other.IntLib"_qs,
-                     u"Uninstall "_qs + dir + u"/Other.IntLib"_qs,
-                     u"UpdateCachedFileIfNecessary "_qs + dir + u"/Parts.IntLib"_qs}));
+    EXPECT_EQ(shelvane.InstallCalls(),
+              (QStringList{u"Install "_qs + dir + u"/Parts.IntLib"_qs, u"Install "_qs + dir + u"/Other.IntLib"_qs,
+                           u"Uninstall "_qs + dir + u"/Other.IntLib"_qs,
+                           u"UpdateCachedFileIfNecessary "_qs + dir + u"/Parts.IntLib"_qs}));
     EXPECT_TRUE(testing_support::ReadFile(dir + u"/Parts/Parts.SchLib"_qs).contains("Name=RES"));
-    EXPECT_EQ(testing_support::ReadFile(dir + u"/counter8.h"_qs),
-              "#define COUNTER_WIDTH 8\n#define COUNTER_UP 1\n");
+    EXPECT_EQ(testing_support::ReadFile(dir + u"/counter8.h"_qs), "#define COUNTER_WIDTH 8\n#define COUNTER_UP 1\n");
 }
 
 // The command-line runner has neither module: the managers are nil, the records scripts
@@ -234,27 +229,26 @@ TEST_F(ShelvaneBindings, ConformanceScriptInTheCommandLineRunner) {
     EXPECT_EQ(runner.exitCode(), 0) << QString::fromUtf8(runner.readAllStandardError()).toStdString();
     EXPECT_FALSE(output.contains(u"FAIL"_qs)) << output.toStdString();
     const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
-    for (const char* line :
-         {"ok TServerModel.Create", "ok IModelDatafile.EntityName", "ok TLibraryReportInfo.Create",
-          "no configurator module", "no library module", "done"})
+    for (const char* line : {"ok TServerModel.Create", "ok IModelDatafile.EntityName", "ok TLibraryReportInfo.Create",
+                             "no configurator module", "no library module", "done"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
 }
 
 // Without the library and configurator modules their managers are nil: a call on one fails
 // at its line saying so, not as an unknown name, and a script can test for them first.
 TEST_F(ShelvaneBindings, CallsOnAbsentManagersSayTheyAreNil) {
-    const TProcessRun run =
-        RunInOwnProcess("begin\n"
-                        "  if ShelvaneManager = nil then WriteLn('no library module');\n"
-                        "  try\n"
-                        "    ModelTypeManager.ModelTypeFromName('SIM');\n"
-                        "  except\n"
-                        "    WriteLn(ExceptionMessage);\n"
-                        "  end;\n"
-                        "  if not Assigned(GetConfiguratorManager) then WriteLn('no configurator module');\n"
-                        "  ShelvaneManager.GetComponentCount('Lib.IntLib');\n"
-                        "  WriteLn('not reached');\n"
-                        "end.\n");
+    const TProcessRun run = RunInOwnProcess(
+        "begin\n"
+        "  if ShelvaneManager = nil then WriteLn('no library module');\n"
+        "  try\n"
+        "    ModelTypeManager.ModelTypeFromName('SIM');\n"
+        "  except\n"
+        "    WriteLn(ExceptionMessage);\n"
+        "  end;\n"
+        "  if not Assigned(GetConfiguratorManager) then WriteLn('no configurator module');\n"
+        "  ShelvaneManager.GetComponentCount('Lib.IntLib');\n"
+        "  WriteLn('not reached');\n"
+        "end.\n");
     EXPECT_NE(run.ExitCode, 0);
     EXPECT_EQ(run.Output, "no library module\nCannot call ModelTypeFromName: ModelTypeManager is nil\n"
                           "no configurator module\n");
