@@ -272,8 +272,12 @@ void Paint(QPainter& APainter, IPCB_Component* AComponent, IVariantOption* AOpti
         box.moveCenter(transform.map(pad.Centre));
         if (APadBoxes) APadBoxes->emplace_back(pad.Number, box);
         QColor colour = pads;
-        if (AMarks && AMarks->Highlighting)
-            colour = AMarks->Highlighted.contains(pad.Number) ? AMarks->HighlightColour : AMarks->OtherColour;
+        // The other pads in the second colour, unless that is the board's black: they would
+        // vanish, and keep their layer's colour instead.
+        if (AMarks && AMarks->Highlighting && AMarks->Highlighted.contains(pad.Number))
+            colour = AMarks->HighlightColour;
+        else if (AMarks && AMarks->Highlighting && AMarks->OtherColour != QColor(Qt::black))
+            colour = AMarks->OtherColour;
         if (AMarks && AMarks->Selected.contains(pad.Number)) {
             APainter.setPen(QPen(QColor(0, 120, 215), 3));
             APainter.setBrush(Qt::NoBrush);

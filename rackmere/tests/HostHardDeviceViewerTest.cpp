@@ -269,15 +269,36 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
     ASSERT_EQ(picked.size(), 1);
     EXPECT_EQ(picked[0]->text(cPinNameColumn), u"SW2"_qs);
     EXPECT_EQ(pinsOf(symbol, "SelectedPins"), QStringList{u"9"_qs});
-    // The board's symbol names no footprint: the footprint's place says so, and how to try
-    // again.
-    QWidget* footprintMissing = panel->findChild<QWidget*>(u"Panel_PCBFootprintNotFound"_qs);
-    ASSERT_TRUE(footprintMissing);
-    EXPECT_FALSE(footprintMissing->isHidden());
-    EXPECT_TRUE(footprintMissing->findChild<QLabel*>()->text().startsWith(
-        u"Footprint model with library reference TESSAPLEX_FPGA cannot be found in installed libraries. "
-        u"Please install library "_qs))
-        << footprintMissing->findChild<QLabel*>()->text().toStdString();
+    // The footprint, drawn by the PCB module's model editor from the library of the symbol's
+    // name, marks the same pins on its pads, and a pad picked there selects its row and shows
+    // on the symbol.
+    EXPECT_TRUE(panel->findChild<QWidget*>(u"Panel_PCBFootprintNotFound"_qs)->isHidden());
+    QWidget* footprint = panel->findChild<QWidget*>(u"PcbComponentPainter"_qs);
+    ASSERT_TRUE(footprint);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList high = pinsOf(footprint, "HighlightedPins");
+            return high.contains(u"7"_qs) && high.contains(u"9"_qs) && !high.contains(u"8"_qs);
+        },
+        cStepTimeout))
+        << footprint->property("HighlightedPins").toString().toStdString();
+    EXPECT_EQ(pinsOf(footprint, "SelectedPins"), QStringList{u"9"_qs}) << "the symbol's pick, shown here";
+    footprint->window()->resize(std::max(footprint->window()->width(), 1200), 900);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !footprint->property("PinPoints").toString().isEmpty(); },
+                                cStepTimeout))
+        << "the footprint is drawn";
+    QPoint pad10;
+    for (const QString& point : footprint->property("PinPoints").toString().split(u';'))
+        if (point.startsWith(u"10="_qs)) {
+            const QStringList xy = point.mid(3).split(u',');
+            pad10 = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+        }
+    ASSERT_FALSE(pad10.isNull()) << footprint->property("PinPoints").toString().toStdString();
+    QTest::mouseClick(footprint, Qt::LeftButton, {}, pad10);
+    const QList<QTreeWidgetItem*> pickedPad = grid->selectedItems();
+    ASSERT_EQ(pickedPad.size(), 1);
+    EXPECT_EQ(pickedPad[0]->text(cPinNameColumn), u"SW3"_qs);
+    EXPECT_EQ(pinsOf(symbol, "SelectedPins"), QStringList{u"10"_qs});
     gui_fakes::SaveShot(panel, u"hard-device-viewer-symbol-pick"_qs);
     QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(8, live->height() / 2));
     EXPECT_FALSE(live->isChecked());

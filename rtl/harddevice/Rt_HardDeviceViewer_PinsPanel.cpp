@@ -865,11 +865,17 @@ void THardDevicePinsPanel::FindComponentLibraries() {
     if (QFileInfo(foundIn).suffix().compare(QLatin1String("IntLib"), Qt::CaseInsensitive) == 0)
         FFootprintLibraryPath = libraries->GetComponentDatafileLocation(
             0, FFootprintModelName, QStringLiteral("PCBLIB"), reference, foundIn);
-    else
-        FFootprintLibraryPath = QFileInfo(library).path() == QLatin1String(".")
-                                    ? QFileInfo(library).completeBaseName() + QStringLiteral(".PcbLib")
-                                    : QFileInfo(library).path() + u'/' +
-                                          QFileInfo(library).completeBaseName() + QStringLiteral(".PcbLib");
+    else {
+        // The footprint library of the same name: a KiCad symbol library's is the ".pretty"
+        // folder beside it.
+        const QFileInfo info(library);
+        const QString suffix = info.suffix().compare(QLatin1String("kicad_sym"), Qt::CaseInsensitive) == 0
+                                   ? QStringLiteral(".pretty")
+                                   : QStringLiteral(".PcbLib");
+        FFootprintLibraryPath = info.path() == QLatin1String(".")
+                                    ? info.completeBaseName() + suffix
+                                    : info.path() + u'/' + info.completeBaseName() + suffix;
+    }
 }
 
 void THardDevicePinsPanel::UpdatePictures() {

@@ -111,6 +111,18 @@ TEST(PcbModelEditor, MarksPadsAndReportsThePadsPicked) {
     EXPECT_GT(onePad, 50) << "pad 2 in red";
     editor->HighlightComponentPins(view, QStringLiteral(",1,3"), 255, 0);
     EXPECT_GT(reds(), onePad * 3 / 2) << "two pads in red";
+    {
+        // Pad 2, not highlighted, stays visible on the black board: more than the two red pads
+        // and the outline are drawn.
+        const QImage image = widget->grab().toImage();
+        int other = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c(image.pixel(x, y));
+                other += c != red && c != Qt::black ? 1 : 0;
+            }
+        EXPECT_GT(other, onePad / 2);
+    }
     editor->ShowSpecifiedPinsOnly(view, QStringLiteral(",2"));
     EXPECT_EQ(reds(), 0) << "pads 1 and 3 are not shown";
     editor->ShowSpecifiedPinsOnly(view, QStringLiteral(",1,2,3"));
