@@ -254,20 +254,27 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
     ASSERT_TRUE(rowOf(u"SW1"_qs) && rowOf(u"SW2"_qs));
     grid->setCurrentItem(rowOf(u"SW1"_qs));
     EXPECT_EQ(pinsOf(symbol, "SelectedPins"), QStringList{u"8"_qs});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !symbol->property("PinPoints").toString().isEmpty(); }, cStepTimeout))
-        << "the symbol is drawn";
-    QPoint sw2;
-    for (const QString& point : symbol->property("PinPoints").toString().split(u';'))
-        if (point.startsWith(u"9="_qs)) {
-            const QStringList xy = point.mid(2).split(u',');
-            sw2 = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
-        }
-    ASSERT_FALSE(sw2.isNull()) << symbol->property("PinPoints").toString().toStdString();
-    QTest::mouseClick(symbol, Qt::LeftButton, {}, sw2);
-    const QList<QTreeWidgetItem*> picked = grid->selectedItems();
-    ASSERT_EQ(picked.size(), 1);
-    EXPECT_EQ(picked[0]->text(cPinNameColumn), u"SW2"_qs);
+    // Clicks the pin of that number on a picture once it is drawn; the names of the rows then
+    // selected in the grid.
+    const auto pick = [&](QWidget* APicture, const QString& ANumber) {
+        QStringList rows;
+        if (!QTest::qWaitFor([&] { return !APicture->property("PinPoints").toString().isEmpty(); },
+                             cStepTimeout))
+            return rows;
+        QPoint at;
+        for (const QString& point : APicture->property("PinPoints").toString().split(u';'))
+            if (point.section(u'=', 0, 0) == ANumber) {
+                const QStringList xy = point.section(u'=', 1).split(u',');
+                at = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+            }
+        if (at.isNull()) return rows;
+        QTest::mouseClick(APicture, Qt::LeftButton, {}, at);
+        for (QTreeWidgetItem* row : grid->selectedItems())
+            rows << row->text(cPinNameColumn);
+        return rows;
+    };
+    EXPECT_EQ(pick(symbol, u"9"_qs), QStringList{u"SW2"_qs})
+        << symbol->property("PinPoints").toString().toStdString();
     EXPECT_EQ(pinsOf(symbol, "SelectedPins"), QStringList{u"9"_qs});
     // The footprint, drawn by the PCB module's model editor from the library of the symbol's
     // name, marks the same pins on its pads, and a pad picked there selects its row and shows
@@ -284,20 +291,8 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
         << footprint->property("HighlightedPins").toString().toStdString();
     EXPECT_EQ(pinsOf(footprint, "SelectedPins"), QStringList{u"9"_qs}) << "the symbol's pick, shown here";
     footprint->window()->resize(std::max(footprint->window()->width(), 1200), 900);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !footprint->property("PinPoints").toString().isEmpty(); },
-                                cStepTimeout))
-        << "the footprint is drawn";
-    QPoint pad10;
-    for (const QString& point : footprint->property("PinPoints").toString().split(u';'))
-        if (point.startsWith(u"10="_qs)) {
-            const QStringList xy = point.mid(3).split(u',');
-            pad10 = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
-        }
-    ASSERT_FALSE(pad10.isNull()) << footprint->property("PinPoints").toString().toStdString();
-    QTest::mouseClick(footprint, Qt::LeftButton, {}, pad10);
-    const QList<QTreeWidgetItem*> pickedPad = grid->selectedItems();
-    ASSERT_EQ(pickedPad.size(), 1);
-    EXPECT_EQ(pickedPad[0]->text(cPinNameColumn), u"SW3"_qs);
+    EXPECT_EQ(pick(footprint, u"10"_qs), QStringList{u"SW3"_qs})
+        << footprint->property("PinPoints").toString().toStdString();
     EXPECT_EQ(pinsOf(symbol, "SelectedPins"), QStringList{u"10"_qs});
     gui_fakes::SaveShot(panel, u"hard-device-viewer-symbol-pick"_qs);
     QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(8, live->height() / 2));
