@@ -1,5 +1,6 @@
 #include "rtl/harddevice/Rt_HardDeviceViewer_PinsPanel.h"
 
+#include <array>
 #include <map>
 
 #include <QCheckBox>
@@ -10,10 +11,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -989,11 +993,41 @@ bool THardDevicePinsPanel::LiveUpdateNet(INet* ANet, bool AEnable) {
 
 // ---------------------------------------------------------------- live update
 
+namespace {
+
+// The value column's pictures of 0, 1 and a toggling pin (2), with their descriptions.
+void ShowValue(QTreeWidgetItem* AItem, int32_t AValue) {
+    static const std::array<QIcon, 3> images = [] {
+        std::array<QIcon, 3> made;
+        for (int v = 0; v < 3; ++v) {
+            QPixmap picture(12, 12);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QColor(60, 60, 60));
+            painter.setBrush(v == 1 ? QColor(230, 30, 30) : QColor(90, 90, 90));
+            painter.drawEllipse(QRectF(1, 1, 10, 10));
+            if (v == 2) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(230, 30, 30));
+                painter.drawPie(QRectF(1, 1, 10, 10), 90 * 16, 180 * 16);
+            }
+            made[size_t(v)] = QIcon(picture);
+        }
+        return made;
+    }();
+    AItem->setText(PinColumn_Value, QString::number(AValue));
+    const bool known = AValue >= 0 && AValue <= 2;
+    AItem->setIcon(PinColumn_Value, known ? images[size_t(AValue)] : QIcon());
+    AItem->setToolTip(PinColumn_Value, AValue == 2 ? QStringLiteral("Toggling") : QString::number(AValue));
+}
+
+} // namespace
+
 void THardDevicePinsPanel::UpdateLiveValues() {
     const std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* AItem) {
         if (AItem->text(PinColumn_LiveUpdate) == QLatin1String("True")) {
-            if (TScanPinLink* link = LinkOfRow(AItem))
-                AItem->setText(PinColumn_Value, QString::number(link->ScanPin->GetCurrentValue()));
+            if (TScanPinLink* link = LinkOfRow(AItem)) ShowValue(AItem, link->ScanPin->GetCurrentValue());
         } else if (AItem->text(PinColumn_LiveUpdate) == QLatin1String("None")) {
             // A cell row follows its pin's check cell.
             QTreeWidgetItem* pinRow = AItem;
@@ -1001,8 +1035,7 @@ void THardDevicePinsPanel::UpdateLiveValues() {
                 pinRow = pinRow->parent();
             const auto* cell = reinterpret_cast<IBoundaryCell*>(AItem->data(0, cCellRole).value<quintptr>());
             if (cell && pinRow->text(PinColumn_LiveUpdate) == QLatin1String("True"))
-                AItem->setText(PinColumn_Value,
-                               QString::number(const_cast<IBoundaryCell*>(cell)->GetCurrentValue()));
+                ShowValue(AItem, const_cast<IBoundaryCell*>(cell)->GetCurrentValue());
         }
         for (int i = 0; i < AItem->childCount(); ++i)
             visit(AItem->child(i));

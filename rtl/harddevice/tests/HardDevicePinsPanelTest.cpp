@@ -356,6 +356,12 @@ TEST_F(PinsPanelFixture, LiveUpdateOnTheHostTimer) {
     EXPECT_EQ(Row("1")->text(PinColumn_Value), QStringLiteral("1"));
     EXPECT_EQ(Row("2")->text(PinColumn_Value), QStringLiteral("0"));
     EXPECT_EQ(Row("1")->child(0)->text(PinColumn_Value), QStringLiteral("0")) << "the cell's own value";
+    // Each value has its picture and description.
+    EXPECT_EQ(Row("1")->toolTip(PinColumn_Value), QStringLiteral("1"));
+    EXPECT_EQ(Row("2")->toolTip(PinColumn_Value), QStringLiteral("0"));
+    ASSERT_FALSE(Row("1")->icon(PinColumn_Value).isNull() || Row("2")->icon(PinColumn_Value).isNull());
+    EXPECT_NE(Row("1")->icon(PinColumn_Value).pixmap(12).toImage(),
+              Row("2")->icon(PinColumn_Value).pixmap(12).toImage());
     EXPECT_EQ(FClockWire->LiveValue, QStringLiteral("1"));
     Tick();
     EXPECT_EQ(Row("1")->text(PinColumn_Value), QStringLiteral("0"));
