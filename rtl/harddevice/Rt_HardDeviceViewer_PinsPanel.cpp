@@ -292,7 +292,22 @@ void THardDevicePinsPanel::BuildControls() {
     PinList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PinList->setSortingEnabled(true);
     PinList->sortByColumn(-1, Qt::AscendingOrder);
-    PinList->header()->setSectionsMovable(false);
+    // Columns move within their band: a column dropped in another band goes back.
+    PinList->header()->setSectionsMovable(true);
+    connect(PinList->header(), &QHeaderView::sectionMoved, this,
+            [this](int ALogical, int AOldVisual, int ANewVisual) {
+                QHeaderView* header = PinList->header();
+                const int band = cColumns[ALogical].Band;
+                const int left = ANewVisual > 0 ? cColumns[header->logicalIndex(ANewVisual - 1)].Band : band;
+                const int right = ANewVisual + 1 < header->count()
+                                      ? cColumns[header->logicalIndex(ANewVisual + 1)].Band
+                                      : band;
+                if (left > band || right < band) {
+                    const QSignalBlocker blocker(header);
+                    header->moveSection(ANewVisual, AOldVisual);
+                }
+                UpdateBands();
+            });
     PinList->setContextMenuPolicy(Qt::CustomContextMenu);
     pinsLayout->addWidget(PinList, 1);
     connect(PinList->header(), &QHeaderView::sectionResized, this, [this] { UpdateBands(); });
@@ -435,7 +450,9 @@ void THardDevicePinsPanel::UpdateBands() {
     for (int c = 0; c < cPinColumnCount; ++c) {
         if (PinList->isColumnHidden(c)) continue;
         const int band = cColumns[c].Band;
-        if (!seen[band]) left[band] = header->sectionViewportPosition(c);
+        // The band starts at its leftmost column, wherever the user moved its columns.
+        const int at = header->sectionViewportPosition(c);
+        left[band] = seen[band] ? std::min(left[band], at) : at;
         seen[band] = true;
         width[band] += header->sectionSize(c);
     }

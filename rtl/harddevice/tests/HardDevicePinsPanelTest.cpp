@@ -261,6 +261,15 @@ TEST_F(PinsPanelFixture, BandsCaptionsAndColumns) {
     EXPECT_TRUE(FPanel->PinList->isColumnHidden(PinColumn_PinName));
     FPanel->ColumnItems[PinColumn_PinName]->trigger();
 
+    // A column moves within its band; dropped in another band it goes back.
+    QHeaderView* header = FPanel->PinList->header();
+    header->moveSection(header->visualIndex(PinColumn_Kind), header->visualIndex(PinColumn_PinName));
+    EXPECT_EQ(header->visualIndex(PinColumn_Kind), 0) << "Type now first in its band";
+    const int portName = header->visualIndex(PinColumn_PortName);
+    header->moveSection(portName, header->visualIndex(PinColumn_IO));
+    EXPECT_EQ(header->visualIndex(PinColumn_PortName), portName) << "Port Name stays in its band";
+    header->moveSection(0, header->visualIndex(PinColumn_PinName));
+
     ASSERT_EQ(FPanel->PinList->topLevelItemCount(), 4);
     EXPECT_EQ(Row("1")->text(PinColumn_PortName), QStringLiteral("CLK"));
     EXPECT_EQ(Row("2")->text(PinColumn_PortName), QStringLiteral("D(1)"));
