@@ -127,10 +127,14 @@ protected:
 CUSTOM_INSTRUMENT_PLAIN_CONTROL(TInstrumentBackground, TBaseDIOBackground)
 CUSTOM_INSTRUMENT_PLAIN_CONTROL(TInstrumentButton, TBaseDIOButton)
 
+// A label or caption: its text, and whether it sizes itself to the text and shows the plate
+// through.
 #define CUSTOM_INSTRUMENT_TEXT_CONTROL(Name, Base)                                                           \
     class Name : public Base {                                                                               \
         Q_OBJECT                                                                                             \
         Q_PROPERTY(QString Caption READ text WRITE setText)                                                  \
+        Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)                                            \
+        Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)                                   \
     public:                                                                                                  \
         using Base::Base;                                                                                    \
     };

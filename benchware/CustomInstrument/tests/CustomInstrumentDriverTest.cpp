@@ -244,8 +244,9 @@ end
     EXPECT_TRUE(frame->ScriptErrorText.contains("Colour")) << frame->ScriptErrorText.toStdString();
 }
 
-// A track bar of a design with every property its class publishes loads, and takes them.
-TEST(CustomInstrumentTrackBar, ADesignSetsItsPublishedProperties) {
+// A track bar, caption and label of a design with the properties their classes publish load,
+// and take them.
+TEST(CustomInstrumentControlsInADesign, TheyTakeThePropertiesTheirClassesPublish) {
     const QString design = QStringLiteral(R"(object DesignedAreaPanel: TDesignedAreaPanel
   Width = 300
   Height = 120
@@ -262,6 +263,23 @@ TEST(CustomInstrumentTrackBar, ADesignSetsItsPublishedProperties) {
     ScaleVisible = False
     SignalName = 'Level[7..0]'
   end
+  object CaptionTitle: TInstrumentCaption
+    Left = 80
+    Top = 8
+    Width = 200
+    Height = 20
+    AutoSize = False
+    Caption = 'Level'
+  end
+  object LabelUnit: TInstrumentLabel
+    Left = 80
+    Top = 40
+    Width = 100
+    Height = 20
+    AutoSize = False
+    Transparent = False
+    Caption = 'volts'
+  end
 end
 )");
     TBench bench{sim::TSimCustomInstrument::eCustomInstrument, 8, 12};
@@ -276,6 +294,15 @@ end
     EXPECT_DOUBLE_EQ(track->ValueIncrement(), 5.0);
     EXPECT_FALSE(track->ScaleVisible());
     EXPECT_EQ(track->SignalName, "Level[7..0]");
+    auto* caption =
+        frame->DesignedAreaPanel->findChild<CustomInstrumentControls::TInstrumentCaption*>("CaptionTitle");
+    auto* label =
+        frame->DesignedAreaPanel->findChild<CustomInstrumentControls::TInstrumentLabel*>("LabelUnit");
+    ASSERT_TRUE(caption && label);
+    EXPECT_FALSE(caption->AutoSize());
+    EXPECT_EQ(caption->width(), 200) << "not sized to its text";
+    EXPECT_FALSE(label->AutoSize());
+    EXPECT_FALSE(label->Transparent());
 }
 
 TEST(CustomInstrumentRackForm, ConfigurationTitlesAndButtons) {
