@@ -368,10 +368,7 @@ void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, c
 // "PinPoints" ("number=x,y" joined by ";", the middle of its line).
 class TSchComponentPainterForm : public QWidget {
 public:
-    TSchComponentPainterForm() {
-        setObjectName(QStringLiteral("SchComponentPainter"));
-        setMouseTracking(false);
-    }
+    TSchComponentPainterForm() { setObjectName(QStringLiteral("SchComponentPainter")); }
     InterfacePtr<ISch_Component> Component;
     int32_t PartIndex = 0;
     TPinMarks Marks;
