@@ -40,9 +40,8 @@ QLabel* MessageLabel(QWidget* Parent, const QString& Text) {
 
 const QString cInstallQuestion =
     QStringLiteral("Parallel port driver is not installed. Would you like to install it now?");
-const QString cUninstallText =
-    QStringLiteral("Do you want to uninstall the Tessaplex parallel port driver?\n\n"
-                   "Answering yes may prevent other installations of Varnox Designer from functioning "
+const QString cUninstallWarning =
+    QStringLiteral("Answering yes may prevent other installations of Varnox Designer from functioning "
                    "correctly.");
 
 QString InstallText(const QString& Advice) {
@@ -108,9 +107,14 @@ int32_t RunInstallConfirmForm(const QString& Advice, bool& AlwaysAsk) {
 }
 
 bool ConfirmDriverUninstall() {
+    return ConfirmDriverUninstall(
+        QStringLiteral("Do you want to uninstall the Tessaplex parallel port driver?"));
+}
+
+bool ConfirmDriverUninstall(const QString& Question) {
     TDialogRequest request;
     request.Caption = cUninstallCaption;
-    request.Msg = cUninstallText;
+    request.Msg = Question + QStringLiteral("\n\n") + cUninstallWarning;
     request.Kind = mtWarning;
     request.Buttons = TMsgDlgButtons{mbYes, mbNo};
     request.SystemModal = true;

@@ -38,7 +38,8 @@ inline const QString cWithdrawPortAccess =
 // The offer with Advice (how to give the user access) under the question; AlwaysAsk in
 // and out. Answers the modal result: 6 for Yes, 7 for No.
 int32_t RunInstallConfirmForm(const QString& Advice, bool& AlwaysAsk);
-// True when the user answered Yes.
+// True when the user answered Yes; the parallel port driver's question, or Question.
 bool ConfirmDriverUninstall();
+bool ConfirmDriverUninstall(const QString& Question);
 
 } // namespace hardware

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "hardware/Form_ConfirmInstall.h"
 #include "platform/Safecall.h"
 
 namespace hardware {
@@ -73,8 +74,12 @@ uint32_t TPlugwrightLibrary::InstallLatestVarnoxUSBJTAGDriverMSI(uint32_t Handle
 }
 
 uint32_t TPlugwrightLibrary::UninstallLatestVarnoxUSBJTAGDriverMSI(uint32_t Handle) noexcept {
+    // No installer answers for its interface level here: the question is always asked, and
+    // No keeps the rule.
     (void)Handle;
     return ExportInvoke(CodeFailed, [&] {
+        if (!ConfirmDriverUninstall(QStringLiteral("Do you want to uninstall the Tessaplex USB driver?")))
+            return 0u;
         TDriverInstaller& installer = Installer();
         return installer.UninstallPackage(nullptr, nullptr, nullptr, installer.PackagePath()) ? 0u
                                                                                               : CodeFailed;

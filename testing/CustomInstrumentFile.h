@@ -2,8 +2,8 @@
 // configuration (an 8-bit input "Switches", outputs "Level" of 8 bits and "Enable" of one),
 // a panel design as a text component stream (a knob, an LED button and a Clear button
 // driving the outputs, LEDs, a graph and a cycle counter following the input), a
-// DelphiScript program whose OnReadWrite counts cycles and fails on an input of 255, and
-// a small bitmap.
+// DelphiScript program whose OnReadWrite counts cycles and fails on an input of 255 and whose
+// main block shows the signal counts (inputs times ten plus outputs), and a small bitmap.
 #pragma once
 
 #include <vector>
@@ -38,6 +38,10 @@ end;
 
 begin
   Polls := 0;
+  SignalManager.BeginUpdate;
+  if SignalManager.IsInUpdate then
+    LabelSignals.Caption := SignalManager.GetInputSignalCount * 10 + SignalManager.GetOutputSignalCount;
+  SignalManager.EndUpdate;
 end.
 )");
 
@@ -96,6 +100,13 @@ inline const QString cDesign = QStringLiteral(R"(object DesignedAreaPanel: TDesi
     Width = 120
     Height = 20
     Caption = '0'
+  end
+  object LabelSignals: TInstrumentLabel
+    Left = 200
+    Top = 84
+    Width = 120
+    Height = 20
+    Caption = ''
   end
 end
 )");

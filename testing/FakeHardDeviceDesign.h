@@ -58,6 +58,9 @@ public:
     uint32_t GetInstruction_HIGHZ() override { return 0xFFFFFFFFu; }
     double GetScanClockMaxSpeed() override { return 10000000.0; }
     TScanClockHaltMode GetScanClockHaltMode() override { return TScanClockHaltMode(0); }
+    QString GetConformanceStatement() override { return QStringLiteral("STD_1149_1_2001"); }
+    QString GetCompliancePattern() override { return QString(); }
+    QString GetFilename() override { return QStringLiteral("/lib/bsdl/FAKE_FPGA.bsd"); }
     int32_t GetBoundaryLength() override { return int32_t(Pins.size()); }
     uint32_t GetIdCode() override { return 0x0141C093u; }
     TFakeScanPin* Add(const QString& ANumber, TScanPinKind AKind = eScanPinKind_Normal) {

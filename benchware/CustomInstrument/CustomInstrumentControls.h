@@ -62,9 +62,12 @@ public:
     QString SignalName;
 };
 
+// Its Increment is the value's step, as the knob's; ScaleVisible shows or hides its scale.
 class TInstrumentTrackBar : public TBaseDIOTrackBar, public TSignalsHolder {
     Q_OBJECT
     Q_PROPERTY(QString SignalName MEMBER SignalName)
+    Q_PROPERTY(double Increment READ ValueIncrement WRITE SetValueIncrement)
+    Q_PROPERTY(bool ScaleVisible READ ScaleVisible WRITE SetScaleVisible)
 public:
     using TBaseDIOTrackBar::TBaseDIOTrackBar;
     QString SignalName;
@@ -124,10 +127,14 @@ protected:
 CUSTOM_INSTRUMENT_PLAIN_CONTROL(TInstrumentBackground, TBaseDIOBackground)
 CUSTOM_INSTRUMENT_PLAIN_CONTROL(TInstrumentButton, TBaseDIOButton)
 
+// A label or caption: its text, and whether it sizes itself to the text and shows the plate
+// through.
 #define CUSTOM_INSTRUMENT_TEXT_CONTROL(Name, Base)                                                           \
     class Name : public Base {                                                                               \
         Q_OBJECT                                                                                             \
         Q_PROPERTY(QString Caption READ text WRITE setText)                                                  \
+        Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)                                            \
+        Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)                                   \
     public:                                                                                                  \
         using Base::Base;                                                                                    \
     };

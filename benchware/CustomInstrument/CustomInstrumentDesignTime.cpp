@@ -37,10 +37,10 @@ TCustomInstrumentDesignTime RegisterCustomInstrumentDesignTime() {
         if (!signals_ || !direction) return names;
         if (direction->IsInputControl())
             for (int32_t i = 0; i < signals_->GetInputSignalCount(); ++i)
-                if (TCustomInstrumentSignal* signal = signals_->GetInputSignal(i)) names << signal->Name;
+                names << signals_->GetInputSignalName(i);
         if (direction->IsOutputControl())
             for (int32_t i = 0; i < signals_->GetOutputSignalCount(); ++i)
-                if (TCustomInstrumentSignal* signal = signals_->GetOutputSignal(i)) names << signal->Name;
+                names << signals_->GetOutputSignalName(i);
         return names;
     };
     design.EditCollection = [](const TCollectionEditorDesigner& Designer, QObject* Edited,

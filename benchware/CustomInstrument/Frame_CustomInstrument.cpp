@@ -149,6 +149,14 @@ void RegisterSignalScriptClasses() {
              [](TScriptable* s) { return TScriptValue(int64_t{FrameOf(s).GetInputSignalCount()}); });
     Property(manager, "OutputSignalCount", "Integer",
              [](TScriptable* s) { return TScriptValue(int64_t{FrameOf(s).GetOutputSignalCount()}); });
+    Method(manager, "GetInputSignalCount", {}, "Integer", [](TScriptable* s, TScriptArgs) {
+        return TScriptValue(int64_t{FrameOf(s).GetInputSignalCount()});
+    });
+    Method(manager, "GetOutputSignalCount", {}, "Integer", [](TScriptable* s, TScriptArgs) {
+        return TScriptValue(int64_t{FrameOf(s).GetOutputSignalCount()});
+    });
+    Method(manager, "IsInUpdate", {}, "Boolean",
+           [](TScriptable* s, TScriptArgs) { return TScriptValue(FrameOf(s).SignalManager->IsInUpdate()); });
     Method(manager, "GetInputSignal", {integer}, "TObject", [](TScriptable* s, TScriptArgs a) {
         TCustomInstrumentFrame& frame = FrameOf(s);
         return ObjectValue(frame.SignalScriptObject(frame.GetInputSignal(int32_t(a[0].AsInteger()))));
@@ -260,7 +268,7 @@ void TCustomInstrumentFrame::Setup(const InterfacePtr<IKorvoDevice>& ADevice, bo
     DesignedAreaPanel = new TFrameDesignedAreaPanel(this, Panel_Main);
     DesignedAreaPanel->show();
     SignalManager = std::make_unique<TCustomInstrumentSignalManager>(
-        DesignedAreaPanel, InterfacePtr<IInterface>(static_cast<IGetSignals_Design*>(this)));
+        DesignedAreaPanel, InterfacePtr<IInterface>(static_cast<ICustomInstrumentSignals*>(this)));
     FScriptManager = std::make_unique<TScriptManager>(*this);
     // The driver's own reader, which finds the board as its driver does.
     const InterfacePtr<IKorvoDriver> driver = Device ? Device->KorvoDriver() : nullptr;
@@ -594,7 +602,7 @@ QString TCustomInstrumentFrame::ReadRegisterText(int32_t Index) {
     return FCallbacks.OnReadRegisterText ? FCallbacks.OnReadRegisterText(Index) : QStringLiteral("0");
 }
 
-void TCustomInstrumentFrame::CaptureInputs() {
+void TCustomInstrumentFrame::BeginSignalUpdate() {
     InputValueText = ReadRegisterText(1);
 }
 
@@ -612,7 +620,7 @@ int32_t TCustomInstrumentFrame::OffsetOf(const TCustomInstrumentSignal* Signal, 
     return -1;
 }
 
-uint32_t TCustomInstrumentFrame::GetInputValue(TCustomInstrumentSignal* Signal) {
+uint32_t TCustomInstrumentFrame::GetInputSignalValue(TCustomInstrumentSignal* Signal) {
     bool input = false;
     const int32_t offset = OffsetOf(Signal, input);
     if (offset < 0 || !input) return 0;
@@ -620,7 +628,7 @@ uint32_t TCustomInstrumentFrame::GetInputValue(TCustomInstrumentSignal* Signal) 
     return field.isEmpty() ? 0 : BinToIntDef(field, 0);
 }
 
-void TCustomInstrumentFrame::WriteOutputs(const std::vector<TCustomInstrumentSignal*>& Signals) {
+void TCustomInstrumentFrame::WriteOutputSignals(const std::vector<TCustomInstrumentSignal*>& Signals) {
     if (Signals.empty()) return;
     QString text = ReadRegisterText(3);
     bool any = false;
@@ -643,7 +651,7 @@ void TCustomInstrumentFrame::DirectInputRead(TCustomInstrumentSignal* Signal) {
 }
 
 void TCustomInstrumentFrame::DirectOutputWrite(TCustomInstrumentSignal* Signal) {
-    WriteOutputs({Signal});
+    WriteOutputSignals({Signal});
 }
 
 TScriptable* TCustomInstrumentFrame::SignalScriptObject(TCustomInstrumentSignal* Signal) {

@@ -11,8 +11,9 @@
 // order; a register's text has its most significant bit first.
 //
 // The script sees the designed area's controls by name and the global object
-// "SignalManager": InputSignalCount, OutputSignalCount, GetInputSignal(I),
-// GetOutputSignal(I), GetSignalByName(Name), BeginUpdate, EndUpdate; each signal has Name,
+// "SignalManager": GetInputSignalCount (also InputSignalCount), GetOutputSignalCount (also
+// OutputSignalCount), GetInputSignal(I), GetOutputSignal(I), GetSignalByName(Name),
+// BeginUpdate, EndUpdate, IsInUpdate; each signal has Name,
 // Width, IsInput and Value (an output's Value written goes to the core at once, or at the
 // end of the update).
 #pragma once
@@ -73,7 +74,7 @@ QString WithSignalField(const QString& RegisterText, int32_t Offset, int32_t Wid
 // A control's new signal value after it set Bits for its range High..Low of the signal.
 uint32_t MergeControlBits(uint32_t SignalValue, uint32_t Bits, int32_t High, int32_t Low);
 
-class TCustomInstrumentFrame : public QWidget, public TNonRefCountedObject<IGetSignals_Design> {
+class TCustomInstrumentFrame : public QWidget, public TNonRefCountedObject<ICustomInstrumentSignals> {
     Q_OBJECT
 public:
     explicit TCustomInstrumentFrame(QWidget* AParent = nullptr);
@@ -92,15 +93,15 @@ public:
     // The signal of a control's SignalName base (inputs first), or nullptr.
     TCustomInstrumentSignal* FindSignal(const QString& BaseName);
 
-    // ---- IGetSignals_Design (the running frame's signal source)
+    // ---- ICustomInstrumentSignals (the running frame's signal source)
     int32_t GetInputSignalCount() override { return int32_t(InputSignals.size()); }
     TCustomInstrumentSignal* GetInputSignal(int32_t Index) override;
     int32_t GetOutputSignalCount() override { return int32_t(OutputSignals.size()); }
     TCustomInstrumentSignal* GetOutputSignal(int32_t Index) override;
     TCustomInstrumentSignal* GetSignalByName(const QString& Name) override;
-    void CaptureInputs() override;
-    uint32_t GetInputValue(TCustomInstrumentSignal* Signal) override;
-    void WriteOutputs(const std::vector<TCustomInstrumentSignal*>& Signals) override;
+    void BeginSignalUpdate() override;
+    uint32_t GetInputSignalValue(TCustomInstrumentSignal* Signal) override;
+    void WriteOutputSignals(const std::vector<TCustomInstrumentSignal*>& Signals) override;
 
     TInstrumentBackgroundPanel* Panel_Main = nullptr;
     QTimer* Timer_UpdateInterval = nullptr;

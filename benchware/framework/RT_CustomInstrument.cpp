@@ -160,7 +160,7 @@ TCustomInstrumentSignalManager::TCustomInstrumentSignalManager(
 }
 
 void TCustomInstrumentSignalManager::BeginUpdate() {
-    if (FUpdateCount == 0) FSignals->CaptureInputs();
+    if (FUpdateCount == 0) FSignals->BeginSignalUpdate();
     ++FUpdateCount;
 }
 
@@ -168,7 +168,7 @@ void TCustomInstrumentSignalManager::EndUpdate() {
     if (--FUpdateCount != 0) return;
     const std::vector<TCustomInstrumentSignal*> pending = std::move(FPendingOutputs);
     FPendingOutputs.clear();
-    FSignals->WriteOutputs(pending);
+    FSignals->WriteOutputSignals(pending);
 }
 
 void TCustomInstrumentSignalManager::QueueOutput(TCustomInstrumentSignal* Signal) {

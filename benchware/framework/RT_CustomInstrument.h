@@ -135,14 +135,14 @@ public:
     void EndUpdate();
     bool IsInUpdate() const { return FUpdateCount != 0; }
     void QueueOutput(TCustomInstrumentSignal* Signal);
-    uint32_t ReadInputValue(TCustomInstrumentSignal* Signal) { return FSignals->GetInputValue(Signal); }
+    uint32_t ReadInputValue(TCustomInstrumentSignal* Signal) { return FSignals->GetInputSignalValue(Signal); }
     // Shows the signal's new value in every widget bound to its name; an output then goes
     // towards the core.
     void SignalValueChanged(TCustomInstrumentSignal* Signal);
 
 private:
     QWidget* FPanel;
-    InterfacePtr<IGetSignals_Design> FSignals;
+    InterfacePtr<ICustomInstrumentSignals> FSignals;
     int32_t FUpdateCount = 0;
     std::vector<TCustomInstrumentSignal*> FPendingOutputs;
 };

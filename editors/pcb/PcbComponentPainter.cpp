@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QSet>
 #include <QWidget>
 
 #include "editors/pcb/PcbBoard.h"
@@ -151,6 +153,7 @@ struct TShapeOfComponent {
         QSizeF Size;
         double Hole;
         bool Round;
+        QString Number;
     };
     std::vector<TLine> Lines;
     std::vector<TPadShape> Pads;
@@ -173,7 +176,7 @@ TShapeOfComponent ShapeOf(IPCB_Component* AComponent) {
                                        double(track->GetState_Width())});
             else if (auto* pad = dynamic_cast<TFreePad*>(child.Get()))
                 shape.Pads.push_back({at + QPointF(pad->X, pad->Y), QSizeF(pad->SizeX, pad->SizeY),
-                                      double(pad->Hole), pad->Shape != eRectangular});
+                                      double(pad->Hole), pad->Shape != eRectangular, pad->Name});
         shape.Name = free->Name->Text;
         shape.NameAt = QPointF(free->Name->X, free->Name->Y);
         shape.NameHeight = free->Name->Size;
@@ -195,7 +198,7 @@ TShapeOfComponent ShapeOf(IPCB_Component* AComponent) {
                 {QPointF(drawing->X, drawing->Y), QPointF(drawing->X2, drawing->Y2), double(drawing->Width)});
     for (const TPcbObject* pad : object->Pads)
         shape.Pads.push_back({QPointF(pad->X, pad->Y), QSizeF(pad->SizeX, pad->SizeY), double(pad->Drill),
-                              pad->Shape != eRectangular});
+                              pad->Shape != eRectangular, pad->Name});
     shape.Name = object->Name;
     if (object->NameText) {
         shape.NameAt = QPointF(object->NameText->X, object->NameText->Y);
@@ -210,7 +213,22 @@ QColor ColourOf(TColor AColor) {
     return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
 }
 
-void Paint(QPainter& APainter, IPCB_Component* AComponent, IVariantOption* AOption, const QRectF& ATarget) {
+// Pad lists are comma-separated numbers, a leading comma usual.
+QSet<QString> PadSet(const QString& AList) {
+    QSet<QString> pads;
+    for (const QString& pad : AList.split(u',', Qt::SkipEmptyParts))
+        if (const QString number = pad.trimmed(); !number.isEmpty()) pads.insert(number);
+    return pads;
+}
+
+QString PadListText(const QSet<QString>& APads) {
+    QStringList pads(APads.begin(), APads.end());
+    pads.sort();
+    return pads.join(u',');
+}
+
+void Paint(QPainter& APainter, IPCB_Component* AComponent, IVariantOption* AOption, const QRectF& ATarget,
+           const TPadMarks* AMarks = nullptr, std::vector<std::pair<QString, QRectF>>* APadBoxes = nullptr) {
     APainter.fillRect(ATarget, Qt::black);
     const TShapeOfComponent shape = ShapeOf(AComponent);
     QRectF bounds;
@@ -249,10 +267,24 @@ void Paint(QPainter& APainter, IPCB_Component* AComponent, IVariantOption* AOpti
         APainter.drawLine(transform.map(line.A), transform.map(line.B));
     }
     for (const auto& pad : shape.Pads) {
+        if (AMarks && AMarks->Filtering && !AMarks->Shown.contains(pad.Number)) continue;
         QRectF box(QPointF(0, 0), pad.Size * scale);
         box.moveCenter(transform.map(pad.Centre));
-        APainter.setPen(notFitted ? QPen(pads, 1) : QPen(Qt::NoPen));
-        APainter.setBrush(notFitted ? QBrush(Qt::NoBrush) : QBrush(pads));
+        if (APadBoxes) APadBoxes->emplace_back(pad.Number, box);
+        QColor colour = pads;
+        // The other pads in the second colour, unless that is the board's black: they would
+        // vanish, and keep their layer's colour instead.
+        if (AMarks && AMarks->Highlighting && AMarks->Highlighted.contains(pad.Number))
+            colour = AMarks->HighlightColour;
+        else if (AMarks && AMarks->Highlighting && AMarks->OtherColour != QColor(Qt::black))
+            colour = AMarks->OtherColour;
+        if (AMarks && AMarks->Selected.contains(pad.Number)) {
+            APainter.setPen(QPen(QColor(0, 120, 215), 3));
+            APainter.setBrush(Qt::NoBrush);
+            APainter.drawRect(box.adjusted(-3, -3, 3, 3));
+        }
+        APainter.setPen(notFitted ? QPen(colour, 1) : QPen(Qt::NoPen));
+        APainter.setBrush(notFitted ? QBrush(Qt::NoBrush) : QBrush(colour));
         if (pad.Round)
             APainter.drawEllipse(box);
         else
@@ -301,17 +333,59 @@ void Paint(QPainter& APainter, IPCB_Component* AComponent, IVariantOption* AOpti
     APainter.restore();
 }
 
+// The window of a painter view. It tells what it marks through the properties
+// "HighlightedPins", "ShownPins" (empty while every pad shows) and "SelectedPins", and where
+// each pad it drew lies through "PinPoints" ("number=x,y" joined by ";").
 class TPcbComponentPainterForm : public QWidget {
 public:
     TPcbComponentPainterForm() { setObjectName(QStringLiteral("PcbComponentPainter")); }
     InterfacePtr<IPCB_Component> Component;
     InterfacePtr<IVariantOption> Option;
+    TPadMarks Marks;
+    // A pad picked by the user, or none (empty): the new selection as a pad list.
+    std::function<void(const QString& APinList)> OnPadsPicked;
+
+    void MarksChanged() {
+        setProperty("HighlightedPins", PadListText(Marks.Highlighted));
+        setProperty("ShownPins", Marks.Filtering ? PadListText(Marks.Shown) : QString());
+        setProperty("SelectedPins", PadListText(Marks.Selected));
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        Paint(painter, Component.Get(), Option.Get(), QRectF(rect()));
+        FPadBoxes.clear();
+        Paint(painter, Component.Get(), Option.Get(), QRectF(rect()), &Marks, &FPadBoxes);
+        QStringList points;
+        for (const auto& [pad, box] : FPadBoxes)
+            points << QStringLiteral("%1=%2,%3")
+                          .arg(pad)
+                          .arg(qRound(box.center().x()))
+                          .arg(qRound(box.center().y()));
+        setProperty("PinPoints", points.join(u';'));
     }
+    void mousePressEvent(QMouseEvent* AEvent) override {
+        QWidget::mousePressEvent(AEvent);
+        if (AEvent->button() != Qt::LeftButton) return;
+        QString picked;
+        for (const auto& [pad, box] : FPadBoxes)
+            if (box.adjusted(-2, -2, 2, 2).contains(AEvent->position())) picked = pad;
+        if (AEvent->modifiers() & Qt::ControlModifier) {
+            if (!picked.isEmpty() && !Marks.Selected.remove(picked)) Marks.Selected.insert(picked);
+        } else {
+            Marks.Selected.clear();
+            if (!picked.isEmpty()) Marks.Selected.insert(picked);
+        }
+        MarksChanged();
+        QString list;
+        for (const QString& pad : Marks.Selected)
+            list += u',' + pad;
+        if (OnPadsPicked) OnPadsPicked(list);
+    }
+
+private:
+    std::vector<std::pair<QString, QRectF>> FPadBoxes;
 };
 
 class TPcbComponentPainterView
@@ -328,12 +402,40 @@ public:
         FForm->Option = AOption;
         FForm->update();
     }
+    TPcbComponentPainterForm& Form() { return *FForm; }
 
 private:
     TPcbComponentPainterForm* FForm;
 };
 
+TPcbComponentPainterForm* FormOf(const InterfacePtr<IExternalForm>& AView) {
+    // Views of this module only: another module's object has typeinfo of its own.
+    auto* view = dynamic_cast<TPcbComponentPainterView*>(AView.Get());
+    return view ? &view->Form() : nullptr;
+}
+
 } // namespace
+
+bool ChangePadMarks(const InterfacePtr<IExternalForm>& AView,
+                    const std::function<void(TPadMarks&)>& AChange) {
+    TPcbComponentPainterForm* form = FormOf(AView);
+    if (!form) return false;
+    AChange(form->Marks);
+    form->MarksChanged();
+    return true;
+}
+
+bool SetPadPickHandler(const InterfacePtr<IExternalForm>& AView,
+                       std::function<void(const QString& APinList)> AHandler) {
+    TPcbComponentPainterForm* form = FormOf(AView);
+    if (!form) return false;
+    form->OnPadsPicked = std::move(AHandler);
+    return true;
+}
+
+QSet<QString> PadNumbers(const QString& APinList) {
+    return PadSet(APinList);
+}
 
 InterfacePtr<IPCB_Primitive> NewFreePcbObject(TObjectId AObjectId, TFootprintLoader ALoader) {
     switch (AObjectId) {

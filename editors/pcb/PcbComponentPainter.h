@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
+#include <QColor>
 #include <QImage>
+#include <QSet>
 #include <QSize>
 
 #include "rtl/idl/PCBServerInterfacesDefaults.h"
@@ -36,6 +38,25 @@ using TFootprintLoader = std::function<TLoadedFootprint(const QString& AParamete
 InterfacePtr<IPCB_Primitive> NewFreePcbObject(TObjectId AObjectId, TFootprintLoader ALoader = {});
 
 InterfacePtr<IPCB_ComponentPainterView> NewComponentPainter();
+
+// What a host marks on a painter view's pads, by pad number: some in a highlight colour (the
+// others in a second one), only some shown, some shown as selected.
+struct TPadMarks {
+    bool Highlighting = false;
+    QSet<QString> Highlighted;
+    QColor HighlightColour, OtherColour;
+    bool Filtering = false;
+    QSet<QString> Shown;
+    QSet<QString> Selected;
+};
+// Changes the marks of a painter view of this module and draws it again; false for any
+// other view.
+bool ChangePadMarks(const InterfacePtr<IExternalForm>& AView, const std::function<void(TPadMarks&)>& AChange);
+// Who hears of the pads a user picks on a painter view of this module (a pad list).
+bool SetPadPickHandler(const InterfacePtr<IExternalForm>& AView,
+                       std::function<void(const QString& APinList)> AHandler);
+// The numbers of a pad list (comma-separated, a leading comma usual).
+QSet<QString> PadNumbers(const QString& APinList);
 
 // The component (one built on no board, or one of an open board) fitted into an image of
 // the size, drawn with the option (nil: as the board shows it); what the painter window shows.

@@ -12,6 +12,7 @@
 #include "editors/pcb/PcbComponentPainter.h"
 #include "editors/pcb/PcbLibrary.h"
 #include "editors/pcb/PcbServer.h"
+#include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
@@ -156,6 +157,58 @@ void TPcbModelEditor::DrawModel(const InterfacePtr<IExternalForm>& AView, const 
     if (TPcbObject* footprint = LibraryFootprint(*FServer, AModelName, ALibraryPath))
         Supports(PrimitiveOf(footprint), component);
     painter->SetComponentByHandle(component);
+}
+
+namespace {
+
+QColor ColourOfTColor(TColor AColor) {
+    return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
+}
+
+// A view this editor did not hand out is refused, as DrawModel refuses it.
+void Mark(const InterfacePtr<IExternalForm>& AView, const std::function<void(TPadMarks&)>& AChange) {
+    if (!ChangePadMarks(AView, AChange))
+        throw Exception(QStringLiteral("The footprint view was not made by the PCB model editor"));
+}
+
+} // namespace
+
+void TPcbModelEditor::HighlightComponentPins(const InterfacePtr<IExternalForm>& AView,
+                                             const QString& APinList, TColor AHighlightColor,
+                                             TColor AOtherColor) {
+    Mark(AView, [&](TPadMarks& AMarks) {
+        AMarks.Highlighting = true;
+        AMarks.Highlighted = PadNumbers(APinList);
+        AMarks.HighlightColour = ColourOfTColor(AHighlightColor);
+        AMarks.OtherColour = ColourOfTColor(AOtherColor);
+    });
+}
+
+void TPcbModelEditor::ShowSpecifiedPinsOnly(const InterfacePtr<IExternalForm>& AView,
+                                            const QString& APinList) {
+    Mark(AView, [&](TPadMarks& AMarks) {
+        AMarks.Filtering = true;
+        AMarks.Shown = PadNumbers(APinList);
+    });
+}
+
+void TPcbModelEditor::ShowPinsAsSelected(const InterfacePtr<IExternalForm>& AView, const QString& APinList) {
+    Mark(AView, [&](TPadMarks& AMarks) { AMarks.Selected = PadNumbers(APinList); });
+}
+
+void TPcbModelEditor::DrawModel_PinsSelected(const InterfacePtr<IExternalForm>& AView,
+                                             const QString& AModelName, const QString& ALibraryPath,
+                                             const QString& APinList) {
+    DrawModel(AView, AModelName, ALibraryPath);
+    ShowPinsAsSelected(AView, APinList);
+}
+
+void TPcbModelEditor::RegisterListener(const InterfacePtr<IExternalForm>& AView,
+                                       const InterfacePtr<IModelEditorSelectionListener>& AListener) {
+    if (!SetPadPickHandler(AView, [AListener](const QString& APinList) {
+            if (AListener) AListener->ModelPinSelectionChanged(APinList);
+        }))
+        throw Exception(QStringLiteral("The footprint view was not made by the PCB model editor"));
 }
 
 } // namespace pcb_editor

@@ -48,7 +48,9 @@ private:
 // Shows the form modally (tests answer it instead).
 extern std::function<int(TPcbModelForm& Form)> PcbModelFormRunner;
 
-class TPcbModelEditor : public TInterfacedObject<IModelEditorDefault> {
+// It also marks the pads of the footprints it draws: highlighted, shown only, selected; and
+// tells a listener the pads a user picks.
+class TPcbModelEditor : public TInterfacedObject<IHighlightedModelEditorDefault> {
 public:
     explicit TPcbModelEditor(TPcbServer& AServer);
     ~TPcbModelEditor() override;
@@ -60,6 +62,14 @@ public:
     // The view must be a form this module handed out; a footprint not found shows nothing.
     void DrawModel(const InterfacePtr<IExternalForm>& AView, const QString& AModelName,
                    const QString& ALibraryPath) override;
+    void HighlightComponentPins(const InterfacePtr<IExternalForm>& AView, const QString& APinList,
+                                TColor AHighlightColor, TColor AOtherColor) override;
+    void ShowSpecifiedPinsOnly(const InterfacePtr<IExternalForm>& AView, const QString& APinList) override;
+    void ShowPinsAsSelected(const InterfacePtr<IExternalForm>& AView, const QString& APinList) override;
+    void DrawModel_PinsSelected(const InterfacePtr<IExternalForm>& AView, const QString& AModelName,
+                                const QString& ALibraryPath, const QString& APinList) override;
+    void RegisterListener(const InterfacePtr<IExternalForm>& AView,
+                          const InterfacePtr<IModelEditorSelectionListener>& AListener) override;
     void StartingLibraryCompile() override {}
     void FinishedLibraryCompile() override {}
     void SetDefaultModelState() override {}

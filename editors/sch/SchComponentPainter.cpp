@@ -4,8 +4,12 @@
 #include <cmath>
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QLineF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QSet>
 #include <QWidget>
 
 #include "editors/sch/SchLibraryPins.h"
@@ -136,7 +140,23 @@ sch::TLocation PinEnd(const TSchPin& APin) {
 struct TSegment {
     QPointF A, B;
     QColor Colour;
+    QString Pin; // the pin's number for a pin's line
 };
+
+// Pin lists are comma-separated numbers (a leading comma is usual); a renaming list is
+// "number=name" entries joined by "|".
+QSet<QString> PinSet(const QString& AList) {
+    QSet<QString> pins;
+    for (const QString& pin : AList.split(u',', Qt::SkipEmptyParts))
+        if (const QString number = pin.trimmed(); !number.isEmpty()) pins.insert(number);
+    return pins;
+}
+
+QString PinListText(const QSet<QString>& APins) {
+    QStringList pins(APins.begin(), APins.end());
+    pins.sort();
+    return pins.join(u',');
+}
 
 // The part's lines: body lines and drawings in their colours, pins in the pins' colour.
 std::vector<TSegment> Segments(TSchComponent& AComponent, int32_t APart) {
@@ -165,8 +185,8 @@ std::vector<TSegment> Segments(TSchComponent& AComponent, int32_t APart) {
         } else if (auto* pin = dynamic_cast<TSchPin*>(child.Get());
                    pin && !pin->Hidden && inPart(pin->OwnerPartId)) {
             const sch::TLocation end = PinEnd(*pin);
-            segments.push_back(
-                {QPointF(pin->Location.X, pin->Location.Y), QPointF(end.X, end.Y), QColor(132, 0, 0)});
+            segments.push_back({QPointF(pin->Location.X, pin->Location.Y), QPointF(end.X, end.Y),
+                                QColor(132, 0, 0), pin->Text});
         }
     }
     return segments;
@@ -183,8 +203,27 @@ QRectF CentredText(QPainter& APainter, const QPointF& ACentre, const QString& AT
     return box;
 }
 
+} // namespace
+
+// What a host marks on a painted component's pins: some drawn in a highlight colour (the
+// others in a second one), only some shown, some shown as selected, some under a name of
+// the host's.
+struct TPinMarks {
+    bool Highlighting = false;
+    QSet<QString> Highlighted;
+    QColor HighlightColour, OtherColour;
+    bool Filtering = false;
+    QSet<QString> Shown;
+    QSet<QString> Selected;
+    QHash<QString, QString> Names;
+    bool HideText = false;
+};
+
+namespace {
+
 void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, const QRectF& ATarget,
-           bool APinNames = false) {
+           bool APinNames = false, const TPinMarks* AMarks = nullptr,
+           std::vector<std::pair<QString, QLineF>>* APinLines = nullptr) {
     APainter.fillRect(ATarget, QColor(255, 255, 250));
     auto* component = dynamic_cast<TSchComponent*>(AComponent);
     if (!component) return;
@@ -213,14 +252,28 @@ void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, c
     // A component its variant does not fit is drawn masked.
     if (notFitted) APainter.setOpacity(0.35);
     for (const TSegment& s : segments) {
-        QPen pen(s.Colour, 2);
+        const bool pin = !s.Pin.isEmpty();
+        if (pin && AMarks && AMarks->Filtering && !AMarks->Shown.contains(s.Pin)) continue;
+        const QLineF line(map(s.A), map(s.B));
+        if (pin && APinLines) APinLines->emplace_back(s.Pin, line);
+        if (pin && AMarks && AMarks->Selected.contains(s.Pin)) {
+            QPen selection(QColor(0, 120, 215, 150), 7);
+            selection.setCapStyle(Qt::RoundCap);
+            APainter.setPen(selection);
+            APainter.drawLine(line);
+        }
+        QColor colour = s.Colour;
+        if (pin && AMarks && AMarks->Highlighting)
+            colour = AMarks->Highlighted.contains(s.Pin) ? AMarks->HighlightColour : AMarks->OtherColour;
+        QPen pen(colour, 2);
         pen.setCapStyle(Qt::RoundCap);
         APainter.setPen(pen);
-        APainter.drawLine(map(s.A), map(s.B));
+        APainter.drawLine(line);
     }
     const QFont plain(QStringLiteral("Sans"), 9);
-    // A library's view names each pin inside the body, at the end its line meets the body.
-    if (APinNames) {
+    // A library's view names each pin inside the body, at the end its line meets the body;
+    // a host's names stand there for the pins it named.
+    if (APinNames || (AMarks && !AMarks->Names.isEmpty())) {
         const QFont small(QStringLiteral("Sans"), 7);
         APainter.setFont(small);
         APainter.setPen(QColor(0, 100, 100));
@@ -228,7 +281,12 @@ void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, c
         for (const auto& child : component->Children) {
             auto* pin = dynamic_cast<TSchPin*>(child.Get());
             if (!pin || pin->Hidden || (pin->OwnerPartId != 0 && pin->OwnerPartId != part)) continue;
-            const QString name = pin->PinName.isEmpty() ? pin->Text : pin->PinName;
+            if (AMarks && AMarks->Filtering && !AMarks->Shown.contains(pin->Text)) continue;
+            QString name = pin->PinName.isEmpty() ? pin->Text : pin->PinName;
+            if (AMarks && AMarks->Names.contains(pin->Text))
+                name = AMarks->Names.value(pin->Text);
+            else if (!APinNames)
+                continue;
             const QPointF at = map(QPointF(pin->Location.X, pin->Location.Y));
             const double width = metrics.horizontalAdvance(name), gap = 4;
             // The line leaves the body in its orientation: the name stands on the other side.
@@ -249,6 +307,10 @@ void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, c
             }
             APainter.drawText(corner, name);
         }
+    }
+    if (AMarks && AMarks->HideText) {
+        APainter.restore();
+        return;
     }
     const QString designator = component->Designator ? component->Designator->GetState_Text() : QString();
     if (!designator.isEmpty())
@@ -300,17 +362,74 @@ void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, c
     APainter.restore();
 }
 
+// The window of a painter view. It tells what it marks through the properties
+// "HighlightedPins", "ShownPins" (empty while every pin shows), "SelectedPins" and
+// "PinNames" ("number=name" joined by "|"), and where each pin it drew lies through
+// "PinPoints" ("number=x,y" joined by ";", the middle of its line).
 class TSchComponentPainterForm : public QWidget {
 public:
     TSchComponentPainterForm() { setObjectName(QStringLiteral("SchComponentPainter")); }
     InterfacePtr<ISch_Component> Component;
     int32_t PartIndex = 0;
+    TPinMarks Marks;
+    // A pin picked by the user, or none (empty): the new selection as a pin list.
+    std::function<void(const QString& APinList)> OnPinsPicked;
+
+    void MarksChanged() {
+        setProperty("HighlightedPins", PinListText(Marks.Highlighted));
+        setProperty("ShownPins", Marks.Filtering ? PinListText(Marks.Shown) : QString());
+        setProperty("SelectedPins", PinListText(Marks.Selected));
+        QStringList names;
+        for (auto it = Marks.Names.cbegin(); it != Marks.Names.cend(); ++it)
+            names << it.key() + u'=' + it.value();
+        names.sort();
+        setProperty("PinNames", names.join(u'|'));
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        Paint(painter, Component.Get(), PartIndex, QRectF(rect()));
+        FPinLines.clear();
+        Paint(painter, Component.Get(), PartIndex, QRectF(rect()), false, &Marks, &FPinLines);
+        QStringList points;
+        for (const auto& [pin, line] : FPinLines)
+            points << QStringLiteral("%1=%2,%3")
+                          .arg(pin)
+                          .arg(qRound(line.center().x()))
+                          .arg(qRound(line.center().y()));
+        setProperty("PinPoints", points.join(u';'));
     }
+    void mousePressEvent(QMouseEvent* AEvent) override {
+        QWidget::mousePressEvent(AEvent);
+        if (AEvent->button() != Qt::LeftButton) return;
+        // The pin whose line passes nearest the click, within a few pixels.
+        const QPointF at = AEvent->position();
+        QString picked;
+        double best = 6;
+        for (const auto& [pin, line] : FPinLines) {
+            const QPointF d = line.p2() - line.p1();
+            const double length2 = QPointF::dotProduct(d, d);
+            const double t =
+                length2 > 0 ? std::clamp(QPointF::dotProduct(at - line.p1(), d) / length2, 0.0, 1.0) : 0.0;
+            const double distance = QLineF(at, line.p1() + t * d).length();
+            if (distance <= best) best = distance, picked = pin;
+        }
+        if (AEvent->modifiers() & Qt::ControlModifier) {
+            if (!picked.isEmpty() && !Marks.Selected.remove(picked)) Marks.Selected.insert(picked);
+        } else {
+            Marks.Selected.clear();
+            if (!picked.isEmpty()) Marks.Selected.insert(picked);
+        }
+        MarksChanged();
+        QString list;
+        for (const QString& pin : Marks.Selected)
+            list += u',' + pin;
+        if (OnPinsPicked) OnPinsPicked(list);
+    }
+
+private:
+    std::vector<std::pair<QString, QLineF>> FPinLines;
 };
 
 class TSchComponentPainterView
@@ -319,10 +438,15 @@ public:
     TSchComponentPainterView(TSchServer& AServer, TSchComponentPainterForm* AForm)
         : TInterfacedExtends(AForm, true)
         , FServer(AServer)
-        , FForm(AForm) {}
+        , FForm(AForm) {
+        FForm->OnPinsPicked = [this](const QString& APinList) {
+            if (FListener) FListener->ComponentPinSelectionChanged(APinList);
+        };
+    }
     // The library's symbol, loaded as a placement would load it.
     void SetComponent(const QString& ALibReference, const QString& ALibraryPath, int32_t APartIndex,
-                      bool) override {
+                      bool AHideTextualDescription) override {
+        FForm->Marks.HideText = AHideTextualDescription;
         SetComponentByHandle(FServer.LoadComponent(eLibIdentifierKind_FullPath, ALibraryPath, ALibReference),
                              APartIndex);
     }
@@ -331,10 +455,48 @@ public:
         FForm->PartIndex = APartIndex;
         FForm->update();
     }
+    void HighLightComponentPins(const QString& APinNameList, TColor AHighlightColor,
+                                TColor ANonHighlightColor) override {
+        FForm->Marks.Highlighting = true;
+        FForm->Marks.Highlighted = PinSet(APinNameList);
+        FForm->Marks.HighlightColour = ColourOf(AHighlightColor);
+        FForm->Marks.OtherColour = ColourOf(ANonHighlightColor);
+        FForm->MarksChanged();
+    }
+    void ShowSpecifiedPinsOnly(const QString& APinNameList) override {
+        FForm->Marks.Filtering = true;
+        FForm->Marks.Shown = PinSet(APinNameList);
+        FForm->MarksChanged();
+    }
+    void ShowAllPins() override {
+        FForm->Marks.Filtering = false;
+        FForm->Marks.Shown.clear();
+        FForm->MarksChanged();
+    }
+    void RenameSpecifiedPins(const QString& APinNamesParam) override {
+        FForm->Marks.Names.clear();
+        for (const QString& entry : APinNamesParam.split(u'|', Qt::SkipEmptyParts)) {
+            const qsizetype equals = entry.indexOf(u'=');
+            if (equals > 0) FForm->Marks.Names.insert(entry.left(equals).trimmed(), entry.mid(equals + 1));
+        }
+        FForm->MarksChanged();
+    }
+    void HideComponentTextualDescriptions() override {
+        FForm->Marks.HideText = true;
+        FForm->update();
+    }
+    void ShowPinsAsSelected(const QString& APinNameList) override {
+        FForm->Marks.Selected = PinSet(APinNameList);
+        FForm->MarksChanged();
+    }
+    void RegisterListener(const InterfacePtr<IComponentPinSelectionListener>& AListener) override {
+        FListener = AListener;
+    }
 
 private:
     TSchServer& FServer;
     TSchComponentPainterForm* FForm;
+    InterfacePtr<IComponentPinSelectionListener> FListener;
 };
 
 } // namespace

@@ -105,7 +105,19 @@ TEST(ExportBarrier, PlugwrightAnswersFailureWhenTheHelperOrACallbackRaises) {
     EXPECT_EQ(ends, 1); // the caller's busy state ends even when the helper fails
     EXPECT_EQ(plugwright.IsLatestVarnoxUSBJTAGDriverInstalled(), 0);
     EXPECT_EQ(plugwright.InstallLatestVarnoxUSBJTAGDriverMSI(0), 1602u);
+    // The uninstall asks first: No removes nothing (the helper is not run) and answers 0.
+    QString question;
+    int32_t answer = mrNo;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        question = Request.Msg;
+        return answer;
+    });
+    EXPECT_EQ(plugwright.UninstallLatestVarnoxUSBJTAGDriverMSI(0), 0u);
+    EXPECT_TRUE(question.startsWith("Do you want to uninstall the Tessaplex USB driver?\n\n"))
+        << question.toStdString();
+    answer = mrYes;
     EXPECT_EQ(plugwright.UninstallLatestVarnoxUSBJTAGDriverMSI(0), 1602u);
+    SetDialogHook(previous);
     EXPECT_EQ(plugwright.UninstallOldVarnoxUSBJTAGDrivers(nullptr, end, nullptr), 0);
     const QStringList told = log.Take();
     EXPECT_EQ(told.size(), 4) << told.join('|').toStdString(); // no old packages: nothing run

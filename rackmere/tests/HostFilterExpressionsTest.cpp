@@ -115,6 +115,32 @@ TEST(HostFilterExpressionsChild, DISABLED_TheModulesKeepTheirUsersFilterExpressi
         EXPECT_EQ(StoredLists(module).toStdString(), expected.toStdString()) << module.toStdString();
 }
 
+// A first start, with neither stored lists nor older files, begins the recent lists with the
+// installation's example expressions of each module; the favourites begin empty.
+TEST(HostFilterExpressionsChild, DISABLED_AFirstStartBeginsWithTheExampleExpressions) {
+    const QString sheet =
+        QFileInfo(testing_support::MakeTempDir(QStringLiteral("examples")) + QStringLiteral("/Top.kicad_sch"))
+            .absoluteFilePath();
+    testing_support::WriteFile(sheet, testing_support::KicadManyPinSheet(4, 1));
+    RunTheProgramOnASheet(sheet);
+    const struct {
+        const char* Module;
+        const char* Second;
+        const char* Third;
+    } cases[] = {{"Atlasdesk", "IsNet", "IsPin And InNet('GND')"}, {"SCH", "IsNetLabel", "IsWire"}};
+    for (const auto& c : cases) {
+        const QString expected =
+            QStringLiteral("NewFileFormat=True\nRecentExpressionCount=4\nRecentExpression1=<none>\n"
+                           "RecentExpression2=IsPart\nRecentExpression3=%1\n"
+                           "RecentHighlightParams3=Select=True|Zoom=True|ClearExisting=True|Mask=True\n"
+                           "RecentExpression4=%2\nNewFileFormat=True\nFavoriteExpressionCount=0\n"
+                           "FavoriteExpression1=<none>\nFavoriteExpression2=<none>")
+                .arg(QString::fromLatin1(c.Second), QString::fromLatin1(c.Third));
+        EXPECT_EQ(StoredLists(QString::fromLatin1(c.Module)).toStdString(), expected.toStdString())
+            << c.Module;
+    }
+}
+
 // Preferences > Atlasdesk > Filter Expressions shows the workspace's two lists; a recent
 // expression kept as a favourite, moved to the top of the favourites, and a recent one deleted
 // are what the module stores as it ends.
@@ -168,6 +194,12 @@ TEST(HostFilterExpressionsRun, ThePreferencesPageKeepsARecentExpressionAsAFavori
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostFilterExpressionsChild.DISABLED_ThePreferencesPageKeepsARecentExpressionAsAFavorite"),
+        QString());
+}
+
+TEST(HostFilterExpressionsRun, AFirstStartBeginsWithTheExampleExpressions) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFilterExpressionsChild.DISABLED_AFirstStartBeginsWithTheExampleExpressions"),
         QString());
 }
 

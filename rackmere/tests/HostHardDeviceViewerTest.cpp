@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -222,8 +223,78 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
     EXPECT_EQ(values.at(u"RESET_N"_qs), u"1"_qs);
     EXPECT_EQ(values.at(u"D0"_qs), u"1"_qs);
     EXPECT_EQ(values.at(u"D1"_qs), u"0"_qs);
+    // The schematic symbol beside the grid marks the pins the last sample read at 1 (SW0 and
+    // SW2 are held high, SW1 and SW3 low); its one part has the tab "Part A".
+    auto* tabs = panel->findChild<QTabWidget*>(u"PageControl_Symbol"_qs);
+    ASSERT_TRUE(tabs && tabs->count() == 1);
+    EXPECT_EQ(tabs->tabText(0), u"Part A"_qs);
+    QWidget* symbol = tabs->findChild<QWidget*>(u"SchComponentPainter"_qs);
+    ASSERT_TRUE(symbol);
+    EXPECT_FALSE(panel->findChild<QWidget*>(u"Panel_SchematicSymbolNotFound"_qs)->isVisible());
+    const auto pinsOf = [](QWidget* APicture, const char* AProperty) {
+        return APicture->property(AProperty).toString().split(u',', Qt::SkipEmptyParts);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList high = pinsOf(symbol, "HighlightedPins");
+            return high.contains(u"7"_qs) && high.contains(u"9"_qs) && !high.contains(u"8"_qs) &&
+                   !high.contains(u"10"_qs);
+        },
+        cStepTimeout))
+        << symbol->property("HighlightedPins").toString().toStdString();
     gui_fakes::SaveShot(panel, u"hard-device-viewer"_qs);
     gui_fakes::SaveShot(viewer, u"hard-device-viewer-rack-live"_qs);
+    // A row selected in the grid is shown selected on the symbol; a pin picked on the symbol
+    // selects its row.
+    const auto rowOf = [&](const QString& AName) -> QTreeWidgetItem* {
+        for (int i = 0; i < grid->topLevelItemCount(); ++i)
+            if (grid->topLevelItem(i)->text(cPinNameColumn) == AName) return grid->topLevelItem(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(rowOf(u"SW1"_qs) && rowOf(u"SW2"_qs));
+    grid->setCurrentItem(rowOf(u"SW1"_qs));
+    EXPECT_EQ(pinsOf(symbol, "SelectedPins"), QStringList{u"8"_qs});
+    // Clicks the pin of that number on a picture once it is drawn; the names of the rows then
+    // selected in the grid.
+    const auto pick = [&](QWidget* APicture, const QString& ANumber) {
+        QStringList rows;
+        if (!QTest::qWaitFor([&] { return !APicture->property("PinPoints").toString().isEmpty(); },
+                             cStepTimeout))
+            return rows;
+        QPoint at;
+        for (const QString& point : APicture->property("PinPoints").toString().split(u';'))
+            if (point.section(u'=', 0, 0) == ANumber) {
+                const QStringList xy = point.section(u'=', 1).split(u',');
+                at = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+            }
+        if (at.isNull()) return rows;
+        QTest::mouseClick(APicture, Qt::LeftButton, {}, at);
+        for (QTreeWidgetItem* row : grid->selectedItems())
+            rows << row->text(cPinNameColumn);
+        return rows;
+    };
+    EXPECT_EQ(pick(symbol, u"9"_qs), QStringList{u"SW2"_qs})
+        << symbol->property("PinPoints").toString().toStdString();
+    EXPECT_EQ(pinsOf(symbol, "SelectedPins"), QStringList{u"9"_qs});
+    // The footprint, drawn by the PCB module's model editor from the library of the symbol's
+    // name, marks the same pins on its pads, and a pad picked there selects its row and shows
+    // on the symbol.
+    EXPECT_TRUE(panel->findChild<QWidget*>(u"Panel_PCBFootprintNotFound"_qs)->isHidden());
+    QWidget* footprint = panel->findChild<QWidget*>(u"PcbComponentPainter"_qs);
+    ASSERT_TRUE(footprint);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList high = pinsOf(footprint, "HighlightedPins");
+            return high.contains(u"7"_qs) && high.contains(u"9"_qs) && !high.contains(u"8"_qs);
+        },
+        cStepTimeout))
+        << footprint->property("HighlightedPins").toString().toStdString();
+    EXPECT_EQ(pinsOf(footprint, "SelectedPins"), QStringList{u"9"_qs}) << "the symbol's pick, shown here";
+    footprint->window()->resize(std::max(footprint->window()->width(), 1200), 900);
+    EXPECT_EQ(pick(footprint, u"10"_qs), QStringList{u"SW3"_qs})
+        << footprint->property("PinPoints").toString().toStdString();
+    EXPECT_EQ(pinsOf(symbol, "SelectedPins"), QStringList{u"10"_qs});
+    gui_fakes::SaveShot(panel, u"hard-device-viewer-symbol-pick"_qs);
     QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(8, live->height() / 2));
     EXPECT_FALSE(live->isChecked());
 
@@ -237,6 +308,11 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
     auto* idcode = details->findChild<QLineEdit*>(u"Edit_IDCODE"_qs);
     ASSERT_TRUE(idcode);
     EXPECT_FALSE(idcode->text().isEmpty());
+    auto* file = details->findChild<QLineEdit*>(u"Edit_BSDLFilename"_qs);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->text(), u"TessaplexFPGA.bsd"_qs) << "the file's name, without its folder";
+    for (const char* fact : {"Edit_Compliance", "Edit_Conformance"})
+        EXPECT_TRUE(details->findChild<QLineEdit*>(QString::fromLatin1(fact))) << fact;
     gui_fakes::SaveShot(details->window(), u"hard-device-viewer-bsdl-details"_qs);
     QTest::mouseClick(bsdl, Qt::LeftButton, {}, bsdl->ArrowRect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !details->isVisible(); }, cStepTimeout));
@@ -306,11 +382,13 @@ TEST(HostHardDeviceViewerChild, DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const TDeviceState now = device->GetDeviceState();
-            auto* reset = dynamic_cast<TCustomInstrumentCheckBox*>(viewer->findChild<QWidget*>(u"CheckBox_LEDReset"_qs));
-            auto* programmed =
-                dynamic_cast<TCustomInstrumentCheckBox*>(viewer->findChild<QWidget*>(u"CheckBox_LEDProgrammed"_qs));
+            auto* reset = dynamic_cast<TCustomInstrumentCheckBox*>(
+                viewer->findChild<QWidget*>(u"CheckBox_LEDReset"_qs));
+            auto* programmed = dynamic_cast<TCustomInstrumentCheckBox*>(
+                viewer->findChild<QWidget*>(u"CheckBox_LEDProgrammed"_qs));
             return reset && programmed && reset->Checked() == (now == eDeviceState_Reset) &&
-                   programmed->Checked() == (now == eDeviceState_Programmed) && now != eDeviceState_Programmed;
+                   programmed->Checked() == (now == eDeviceState_Programmed) &&
+                   now != eDeviceState_Programmed;
         },
         cStepTimeout))
         << "state after reset " << int(device->GetDeviceState());

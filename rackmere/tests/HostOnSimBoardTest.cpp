@@ -1946,6 +1946,10 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
     QObject* graph = DesignControl(tile, "GraphSwitches");
     QObject* polls = DesignControl(tile, "LabelPolls");
     ASSERT_TRUE(knob && enable && clear && leds && graph && polls);
+    // The script's main block counted the signals through SignalManager inside an update.
+    QObject* counts = DesignControl(tile, "LabelSignals");
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->property("Caption").toString(), u"12"_qs);
 
     // Knob and buttons drive the simulated outputs: Level in bits 0..7, Enable in bit 8,
     // and the Clear button's script clears Level.

@@ -301,7 +301,8 @@ void THardDevicePinModel::BuildPortLinks() {
             // Links a pin to the port (or one element of it) as its carrier.
             const auto linkPort = [&](TScanPinLink* ALink, const InterfacePtr<INet>& ANet, bool ABus,
                                       int32_t AIndex, const QString& AName) {
-                AddNetLink(ALink, ANet, ABus, AIndex);
+                // A port the design left without a net still names its pin.
+                if (ANet) AddNetLink(ALink, ANet, ABus, AIndex);
                 ALink->PortName = AName;
                 ALink->PortDirection = port->DM_ElectricalString();
                 ALink->IOStandard = DefaultIOStandard;
@@ -333,8 +334,7 @@ void THardDevicePinModel::BuildPortLinks() {
                     TScanPinLink* link = FindLinkByPinNumber(value);
                     current = link;
                     if (link && !IsPowerOrGround(link->ScanPin))
-                        if (const InterfacePtr<INet> net = port->DM_OwnerNetPhysical())
-                            linkPort(link, net, false, -1, port->DM_Id());
+                        linkPort(link, port->DM_OwnerNetPhysical(), false, -1, port->DM_Id());
                 }
             }
             if (!current || current->PortName.isEmpty()) continue;

@@ -1,5 +1,6 @@
 #include "rtl/harddevice/Rt_HardDeviceViewer_PinsPanel.h"
 
+#include <array>
 #include <map>
 
 #include <QCheckBox>
@@ -10,10 +11,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -154,7 +158,7 @@ public:
     void ComponentPinSelectionChanged(const QString& APinList) override {
         if (FPanel) FPanel->SelectPinsFromPicture(false, APinList);
     }
-    void ModelEditorSelectionChanged(const QString& APinList) override {
+    void ModelPinSelectionChanged(const QString& APinList) override {
         if (FPanel) FPanel->SelectPinsFromPicture(true, APinList);
     }
     void Detach() { FPanel = nullptr; }
@@ -288,7 +292,22 @@ void THardDevicePinsPanel::BuildControls() {
     PinList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PinList->setSortingEnabled(true);
     PinList->sortByColumn(-1, Qt::AscendingOrder);
-    PinList->header()->setSectionsMovable(false);
+    // Columns move within their band: a column dropped in another band goes back.
+    PinList->header()->setSectionsMovable(true);
+    connect(PinList->header(), &QHeaderView::sectionMoved, this,
+            [this](int ALogical, int AOldVisual, int ANewVisual) {
+                QHeaderView* header = PinList->header();
+                const int band = cColumns[ALogical].Band;
+                const int left = ANewVisual > 0 ? cColumns[header->logicalIndex(ANewVisual - 1)].Band : band;
+                const int right = ANewVisual + 1 < header->count()
+                                      ? cColumns[header->logicalIndex(ANewVisual + 1)].Band
+                                      : band;
+                if (left > band || right < band) {
+                    const QSignalBlocker blocker(header);
+                    header->moveSection(ANewVisual, AOldVisual);
+                }
+                UpdateBands();
+            });
     PinList->setContextMenuPolicy(Qt::CustomContextMenu);
     pinsLayout->addWidget(PinList, 1);
     connect(PinList->header(), &QHeaderView::sectionResized, this, [this] { UpdateBands(); });
@@ -431,7 +450,9 @@ void THardDevicePinsPanel::UpdateBands() {
     for (int c = 0; c < cPinColumnCount; ++c) {
         if (PinList->isColumnHidden(c)) continue;
         const int band = cColumns[c].Band;
-        if (!seen[band]) left[band] = header->sectionViewportPosition(c);
+        // The band starts at its leftmost column, wherever the user moved its columns.
+        const int at = header->sectionViewportPosition(c);
+        left[band] = seen[band] ? std::min(left[band], at) : at;
         seen[band] = true;
         width[band] += header->sectionSize(c);
     }
@@ -679,9 +700,12 @@ void THardDevicePinsPanel::FillDetails() {
     row(general, QStringLiteral("Max Clock Speed"),
         QString::number(entity.GetScanClockMaxSpeed() / 1000000.0, 'f', 2) + QStringLiteral(" MHz"));
     row(general, QStringLiteral("Clock Halt Mode"), TextOf(cHaltModes, entity.GetScanClockHaltMode()));
+    row(general, QStringLiteral("Compliance"), entity.GetCompliancePattern());
     row(general, QStringLiteral("Entity Name"), entity.GetName());
+    row(general, QStringLiteral("Conformance"), entity.GetConformanceStatement());
     row(general, QStringLiteral("Boundary Length"), QString::number(entity.GetBoundaryLength()));
     row(general, QStringLiteral("Instruction Length"), QString::number(length));
+    row(general, QStringLiteral("BSDL Filename"), QFileInfo(entity.GetFilename()).fileName());
     row(general, QStringLiteral("Pin Count"), QString::number(entity.GetPinCount()));
     row(general, QStringLiteral("ID-Code"),
         QStringLiteral("%1").arg(entity.GetIdCode(), 8, 16, QLatin1Char('0')).toUpper());
@@ -862,11 +886,17 @@ void THardDevicePinsPanel::FindComponentLibraries() {
     if (QFileInfo(foundIn).suffix().compare(QLatin1String("IntLib"), Qt::CaseInsensitive) == 0)
         FFootprintLibraryPath = libraries->GetComponentDatafileLocation(
             0, FFootprintModelName, QStringLiteral("PCBLIB"), reference, foundIn);
-    else
-        FFootprintLibraryPath = QFileInfo(library).path() == QLatin1String(".")
-                                    ? QFileInfo(library).completeBaseName() + QStringLiteral(".PcbLib")
-                                    : QFileInfo(library).path() + u'/' +
-                                          QFileInfo(library).completeBaseName() + QStringLiteral(".PcbLib");
+    else {
+        // The footprint library of the same name: a KiCad symbol library's is the ".pretty"
+        // folder beside it.
+        const QFileInfo info(library);
+        const QString suffix = info.suffix().compare(QLatin1String("kicad_sym"), Qt::CaseInsensitive) == 0
+                                   ? QStringLiteral(".pretty")
+                                   : QStringLiteral(".PcbLib");
+        FFootprintLibraryPath = info.path() == QLatin1String(".")
+                                    ? info.completeBaseName() + suffix
+                                    : info.path() + u'/' + info.completeBaseName() + suffix;
+    }
 }
 
 void THardDevicePinsPanel::UpdatePictures() {
@@ -980,11 +1010,41 @@ bool THardDevicePinsPanel::LiveUpdateNet(INet* ANet, bool AEnable) {
 
 // ---------------------------------------------------------------- live update
 
+namespace {
+
+// The value column's pictures of 0, 1 and a toggling pin (2), with their descriptions.
+void ShowValue(QTreeWidgetItem* AItem, int32_t AValue) {
+    static const std::array<QIcon, 3> images = [] {
+        std::array<QIcon, 3> made;
+        for (int v = 0; v < 3; ++v) {
+            QPixmap picture(12, 12);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QColor(60, 60, 60));
+            painter.setBrush(v == 1 ? QColor(230, 30, 30) : QColor(90, 90, 90));
+            painter.drawEllipse(QRectF(1, 1, 10, 10));
+            if (v == 2) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(230, 30, 30));
+                painter.drawPie(QRectF(1, 1, 10, 10), 90 * 16, 180 * 16);
+            }
+            made[size_t(v)] = QIcon(picture);
+        }
+        return made;
+    }();
+    AItem->setText(PinColumn_Value, QString::number(AValue));
+    const bool known = AValue >= 0 && AValue <= 2;
+    AItem->setIcon(PinColumn_Value, known ? images[size_t(AValue)] : QIcon());
+    AItem->setToolTip(PinColumn_Value, AValue == 2 ? QStringLiteral("Toggling") : QString::number(AValue));
+}
+
+} // namespace
+
 void THardDevicePinsPanel::UpdateLiveValues() {
     const std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* AItem) {
         if (AItem->text(PinColumn_LiveUpdate) == QLatin1String("True")) {
-            if (TScanPinLink* link = LinkOfRow(AItem))
-                AItem->setText(PinColumn_Value, QString::number(link->ScanPin->GetCurrentValue()));
+            if (TScanPinLink* link = LinkOfRow(AItem)) ShowValue(AItem, link->ScanPin->GetCurrentValue());
         } else if (AItem->text(PinColumn_LiveUpdate) == QLatin1String("None")) {
             // A cell row follows its pin's check cell.
             QTreeWidgetItem* pinRow = AItem;
@@ -992,8 +1052,7 @@ void THardDevicePinsPanel::UpdateLiveValues() {
                 pinRow = pinRow->parent();
             const auto* cell = reinterpret_cast<IBoundaryCell*>(AItem->data(0, cCellRole).value<quintptr>());
             if (cell && pinRow->text(PinColumn_LiveUpdate) == QLatin1String("True"))
-                AItem->setText(PinColumn_Value,
-                               QString::number(const_cast<IBoundaryCell*>(cell)->GetCurrentValue()));
+                ShowValue(AItem, const_cast<IBoundaryCell*>(cell)->GetCurrentValue());
         }
         for (int i = 0; i < AItem->childCount(); ++i)
             visit(AItem->child(i));
@@ -1126,6 +1185,9 @@ void THardDevicePinsPanel::ReceiveNotification(INotification* ANotification) {
         } else if (code == 6 && IsGenericDevice() && FJTagDevice) {
             FJTagDevice->ReloadBSDL();
             FEntity = FJTagDevice->GetBSDL().Get();
+            // The new data may name another part: its pictures are looked up afresh.
+            FSymbolLibraryPath.clear();
+            CreatePainters();
             FModel.DropLinks(CheckBox_ScanPins->isChecked());
             RebuildLinks();
         }

@@ -101,7 +101,7 @@ void Register_RT_Shelvane_imp() {
     BindServerModelTexts();
     // The listener's one method under the name scripts know it by.
     BindIntfMethod<IModelEditorSelectionListener, void, const QString&>(
-        "PinSelectionChanged", 3, &IModelEditorSelectionListener::ModelEditorSelectionChanged);
+        "PinSelectionChanged", 3, &IModelEditorSelectionListener::ModelPinSelectionChanged);
     BindReportInfoMethod("GetParameterCount", &ILibraryReportInfo::GetParameterCount);
     BindReportInfoMethod("GetParameterName", &ILibraryReportInfo::GetParameterName);
     BindReportInfoMethod("GetParameterValue", &ILibraryReportInfo::GetParameterValue);

@@ -1088,7 +1088,7 @@ RACKMERE_EXPORT const char* FakeShelvane_FootprintCalls() {
 // Pins picked in the footprint view, as its listener hears of them.
 RACKMERE_EXPORT void FakeShelvane_SelectFootprintPins(const char* PinList) {
     if (gData.FootprintListener)
-        gData.FootprintListener->ModelEditorSelectionChanged(QString::fromUtf8(PinList));
+        gData.FootprintListener->ModelPinSelectionChanged(QString::fromUtf8(PinList));
 }
 
 // Source extraction of an integrated library: recorded (read and cleared with

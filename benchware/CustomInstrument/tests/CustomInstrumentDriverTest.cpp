@@ -244,6 +244,67 @@ end
     EXPECT_TRUE(frame->ScriptErrorText.contains("Colour")) << frame->ScriptErrorText.toStdString();
 }
 
+// A track bar, caption and label of a design with the properties their classes publish load,
+// and take them.
+TEST(CustomInstrumentControlsInADesign, TheyTakeThePropertiesTheirClassesPublish) {
+    const QString design = QStringLiteral(R"(object DesignedAreaPanel: TDesignedAreaPanel
+  Width = 300
+  Height = 120
+  object TrackLevel: TInstrumentTrackBar
+    Left = 8
+    Top = 8
+    Width = 60
+    Height = 100
+    Color = clBlack
+    ParentColor = False
+    MinValue = 0
+    MaxValue = 255
+    Increment = 5
+    ScaleVisible = False
+    SignalName = 'Level[7..0]'
+  end
+  object CaptionTitle: TInstrumentCaption
+    Left = 80
+    Top = 8
+    Width = 200
+    Height = 20
+    AutoSize = False
+    Caption = 'Level'
+  end
+  object LabelUnit: TInstrumentLabel
+    Left = 80
+    Top = 40
+    Width = 100
+    Height = 20
+    AutoSize = False
+    Transparent = False
+    Caption = 'volts'
+  end
+end
+)");
+    TBench bench{sim::TSimCustomInstrument::eCustomInstrument, 8, 12};
+    bench.Sim->SetInstrumentFile(custom_test::InstrumentFile(custom_test::cConfig, QString(), design));
+    auto form = bench.Instrument->Form<TCustomInstrumentRackForm>();
+    form->show();
+    TCustomInstrumentFrame* frame = form->CustomInstrumentFrame;
+    ASSERT_FALSE(frame->ScriptError) << frame->ScriptErrorText.toStdString();
+    auto* track =
+        frame->DesignedAreaPanel->findChild<CustomInstrumentControls::TInstrumentTrackBar*>("TrackLevel");
+    ASSERT_TRUE(track);
+    EXPECT_DOUBLE_EQ(track->ValueIncrement(), 5.0);
+    EXPECT_FALSE(track->ScaleVisible());
+    EXPECT_EQ(track->SignalName, "Level[7..0]");
+    auto* caption =
+        frame->DesignedAreaPanel->findChild<CustomInstrumentControls::TInstrumentCaption*>("CaptionTitle");
+    auto* label =
+        frame->DesignedAreaPanel->findChild<CustomInstrumentControls::TInstrumentLabel*>("LabelUnit");
+    ASSERT_TRUE(caption && label);
+    EXPECT_FALSE(caption->AutoSize());
+    EXPECT_EQ(caption->width(), 200) << "not sized to its text";
+    EXPECT_FALSE(label->AutoSize());
+    EXPECT_FALSE(label->Transparent());
+}
+
 TEST(CustomInstrumentRackForm, ConfigurationTitlesAndButtons) {
     EXPECT_EQ(CustomInstrumentTitle(""), "Custom Intrument");
     EXPECT_EQ(CustomInstrumentTitle("RackTitle=Mine"), "Mine");
@@ -298,16 +359,10 @@ TEST(CustomInstrumentPanelView, ThePanelOptionsCountAsTheView) {
 // The designer's list of the instrument's signals.
 class TDesignSignals : public TNonRefCountedObject<IGetSignals_Design> {
 public:
-    TCustomInstrumentInputSignal In{"Switches[7..0]", 8, 0, true};
-    TCustomInstrumentOutputSignal Out{"Level[7..0]", 8, 0, false};
     int32_t GetInputSignalCount() override { return 1; }
-    TCustomInstrumentSignal* GetInputSignal(int32_t) override { return &In; }
+    QString GetInputSignalName(int32_t) override { return QStringLiteral("Switches[7..0]"); }
     int32_t GetOutputSignalCount() override { return 1; }
-    TCustomInstrumentSignal* GetOutputSignal(int32_t) override { return &Out; }
-    TCustomInstrumentSignal* GetSignalByName(const QString&) override { return nullptr; }
-    void CaptureInputs() override {}
-    uint32_t GetInputValue(TCustomInstrumentSignal*) override { return 0; }
-    void WriteOutputs(const std::vector<TCustomInstrumentSignal*>&) override {}
+    QString GetOutputSignalName(int32_t) override { return QStringLiteral("Level[7..0]"); }
 };
 
 TEST(CustomInstrumentDesignTime, PalettesSignalNamesAndRadioGroupItems) {

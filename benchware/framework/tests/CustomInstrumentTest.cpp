@@ -57,7 +57,7 @@ public:
 };
 
 // The frame's side: records captures and writes.
-class TSignalSource : public TInterfacedObject<IGetSignals_Design> {
+class TSignalSource : public TInterfacedObject<ICustomInstrumentSignals> {
 public:
     std::vector<TCustomInstrumentSignal*> Inputs, Outputs;
     int Captures = 0;
@@ -69,9 +69,9 @@ public:
     int32_t GetOutputSignalCount() override { return int32_t(Outputs.size()); }
     TCustomInstrumentSignal* GetOutputSignal(int32_t Index) override { return Outputs.at(size_t(Index)); }
     TCustomInstrumentSignal* GetSignalByName(const QString&) override { return nullptr; }
-    void CaptureInputs() override { ++Captures; }
-    uint32_t GetInputValue(TCustomInstrumentSignal*) override { return Captured; }
-    void WriteOutputs(const std::vector<TCustomInstrumentSignal*>& Signals) override {
+    void BeginSignalUpdate() override { ++Captures; }
+    uint32_t GetInputSignalValue(TCustomInstrumentSignal*) override { return Captured; }
+    void WriteOutputSignals(const std::vector<TCustomInstrumentSignal*>& Signals) override {
         std::vector<QString> names;
         for (auto* s : Signals)
             names.push_back(s->Name);
@@ -82,7 +82,7 @@ public:
 struct TRig {
     TPanel Panel;
     TSignalSource* Source = new TSignalSource;
-    InterfacePtr<IGetSignals_Design> Held{Source};
+    InterfacePtr<ICustomInstrumentSignals> Held{Source};
     TCustomInstrumentSignalManager Manager{&Panel,
                                            InterfacePtr<IInterface>(static_cast<IInterface*>(Source))};
     QStringList Changes;

@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "editors/pcb/PcbModelEditor.h"
 #include "editors/pcb/PcbServer.h"
+#include "rtl/idl/DocumentInterfacesDefaults.h"
 #include "rtl/idl/SchServerInterfacesStubs.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 #include "testing/TestSupport.h"
@@ -79,6 +81,76 @@ TEST(PcbModelEditor, DrawsTheLibrarysFootprintAndNothingForOneItDoesNotHold) {
         else
             EXPECT_EQ(Drawn(*widget), 0);
     }
+}
+
+// The editor marks the pads of a footprint it drew, by pad number, and tells its listener the
+// pads a user picks; a view it did not make is refused.
+TEST(PcbModelEditor, MarksPadsAndReportsThePadsPicked) {
+    const QString folder = Library();
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    InterfacePtr<IHighlightedModelEditor> editor(new TPcbModelEditor(*server));
+    const InterfacePtr<IExternalForm> view = editor->GetExternalForm();
+    auto* form = dynamic_cast<TExternalForm*>(view.Get());
+    QWidget* widget = form ? form->Form() : nullptr;
+    ASSERT_TRUE(widget);
+    widget->resize(300, 150);
+    editor->DrawModel(view, QStringLiteral("ROW3"), folder);
+    const QColor red(255, 0, 0);
+    const auto reds = [&] {
+        const QImage image = widget->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += QColor(image.pixel(x, y)) == red ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(reds(), 0);
+    editor->HighlightComponentPins(view, QStringLiteral(",2"), 255, 0);
+    EXPECT_EQ(widget->property("HighlightedPins").toString(), QStringLiteral("2"));
+    const int onePad = reds();
+    EXPECT_GT(onePad, 50) << "pad 2 in red";
+    editor->HighlightComponentPins(view, QStringLiteral(",1,3"), 255, 0);
+    EXPECT_GT(reds(), onePad * 3 / 2) << "two pads in red";
+    {
+        // Pad 2, not highlighted, stays visible on the black board: more than the two red pads
+        // and the outline are drawn.
+        const QImage image = widget->grab().toImage();
+        int other = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c(image.pixel(x, y));
+                other += c != red && c != Qt::black ? 1 : 0;
+            }
+        EXPECT_GT(other, onePad / 2);
+    }
+    editor->ShowSpecifiedPinsOnly(view, QStringLiteral(",2"));
+    EXPECT_EQ(reds(), 0) << "pads 1 and 3 are not shown";
+    editor->ShowSpecifiedPinsOnly(view, QStringLiteral(",1,2,3"));
+
+    struct TListener : TInterfacedObject<IModelEditorSelectionListenerImpl> {
+        void ModelPinSelectionChanged(const QString& AList) override { Picked << AList; }
+        QStringList Picked;
+    };
+    const InterfacePtr<TListener> listener(new TListener);
+    editor->RegisterListener(view, InterfacePtr<IModelEditorSelectionListener>(listener.Get()));
+    (void)widget->grab();
+    QPoint third;
+    for (const QString& point : widget->property("PinPoints").toString().split(u';'))
+        if (point.startsWith(u"3=")) {
+            const QStringList xy = point.mid(2).split(u',');
+            third = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+        }
+    ASSERT_FALSE(third.isNull()) << widget->property("PinPoints").toString().toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, third);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(listener->Picked, QStringList({QStringLiteral(",3"), QString()}));
+    editor->DrawModel_PinsSelected(view, QStringLiteral("ROW3"), folder, QStringLiteral(",1"));
+    EXPECT_EQ(widget->property("SelectedPins").toString(), QStringLiteral("1"));
+
+    // A view of another kind: every operation of its own unsupported, and none used here.
+    struct TOtherView : TInterfacedObject<IExternalFormDefault> {};
+    const InterfacePtr<IExternalForm> other(new TOtherView);
+    EXPECT_THROW(editor->ShowPinsAsSelected(other, QStringLiteral(",1")), Exception);
 }
 
 // A part's footprint model as the schematic editor's implementation holds it.

@@ -3,6 +3,9 @@
 // varied comment drawn; the painter window is an external form.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include "editors/sch/SchComponentPainter.h"
 #include "editors/sch/SchServer.h"
 #include "testing/FakeVariantOption.h"
@@ -14,13 +17,19 @@ namespace {
 
 using testing_support::PixelsNear;
 
+QStringList PinSetOfList(const QString& AList) {
+    QStringList pins = AList.split(u',', Qt::SkipEmptyParts);
+    pins.sort();
+    return pins;
+}
+
 template <class I> InterfacePtr<I> Made(TSchServer& Server, int32_t Kind) {
     InterfacePtr<I> object;
     Supports(Server.SchObjectFactory(Kind, 0), object);
     return object;
 }
 
-// Two plates in blue and a pin at each side, designator C1 and comment 1uF.
+// Two plates in blue and a pin at each side (numbers 1 and 2), designator C1 and comment 1uF.
 InterfacePtr<ISch_Component> Capacitor(TSchServer& Server) {
     const InterfacePtr<ISch_Component> component = Made<ISch_Component>(Server, sch::eSchComponent);
     if (!component) return nullptr;
@@ -41,6 +50,7 @@ InterfacePtr<ISch_Component> Capacitor(TSchServer& Server) {
         pin->SetState_Location(sch::TLocation{x, 0});
         pin->SetState_Orientation(turn);
         pin->SetState_PinLength(1000000);
+        pin->SetState_Designator(x > 0 ? QStringLiteral("1") : QStringLiteral("2"));
         component->AddSchObject(InterfacePtr<ISch_BasicContainer>(pin.Get()));
     }
     return component;
@@ -108,6 +118,61 @@ TEST(SchComponentPainter, TheCapacitorIsDrawnAsItsVariantOptionSays) {
     InterfacePtr<ISch_BasicContainer> sample(capacitor.Get());
     server.DestroySchObject(sample);
     EXPECT_FALSE(sample);
+}
+
+// The painter window marks the pins a host names: highlighted in its colour (the others in
+// the second one), only some shown, some selected, some named; a pin clicked is the host's
+// new selection.
+TEST(SchComponentPainter, ThePainterWindowMarksAndReportsPins) {
+    TSchServer server;
+    const InterfacePtr<ISch_Component> capacitor = Capacitor(server);
+    ASSERT_TRUE(capacitor);
+
+    struct TListener : TInterfacedObject<IComponentPinSelectionListenerImpl> {
+        void ComponentPinSelectionChanged(const QString& AList) override { Picked << AList; }
+        QStringList Picked;
+    };
+    const InterfacePtr<TListener> listener(new TListener);
+    const InterfacePtr<IComponentPainterView> painter = server.CreateComponentPainter();
+    painter->RegisterListener(InterfacePtr<IComponentPinSelectionListener>(listener.Get()));
+    painter->SetComponentByHandle(capacitor, 1);
+    QWidget* window = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("SchComponentPainter")) window = widget;
+    ASSERT_TRUE(window);
+    window->resize(320, 240);
+    const QColor red(255, 0, 0), pinColour(132, 0, 0);
+
+    painter->HighLightComponentPins(QStringLiteral(",2"), 255, 0);
+    painter->RenameSpecifiedPins(QStringLiteral("2=CLK|1=D(0)"));
+    EXPECT_EQ(window->property("HighlightedPins").toString(), QStringLiteral("2"));
+    EXPECT_EQ(window->property("PinNames").toString(), QStringLiteral("1=D(0)|2=CLK"));
+    const QImage marked = window->grab().toImage();
+    EXPECT_GT(testing_support::PixelsNear(marked, red), 40) << "the highlighted pin";
+    EXPECT_EQ(testing_support::PixelsNear(marked, pinColour), 0) << "the other pin in the second colour";
+
+    painter->ShowSpecifiedPinsOnly(QStringLiteral(",1"));
+    EXPECT_EQ(testing_support::PixelsNear(window->grab().toImage(), red), 0) << "pin 2 is not shown";
+    painter->ShowAllPins();
+    EXPECT_TRUE(window->property("ShownPins").toString().isEmpty());
+
+    // Clicks: on pin 1, on pin 2 with Ctrl held, then off every pin.
+    (void)window->grab();
+    QPoint first, second;
+    for (const QString& point : window->property("PinPoints").toString().split(u';')) {
+        const QStringList xy = point.section(u'=', 1).split(u',');
+        (point.startsWith(u"1=") ? first : second) = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+    }
+    ASSERT_FALSE(first.isNull() || second.isNull()) << window->property("PinPoints").toString().toStdString();
+    QTest::mouseClick(window, Qt::LeftButton, {}, first);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, second);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_EQ(listener->Picked.size(), 3);
+    EXPECT_EQ(listener->Picked[0], QStringLiteral(",1"));
+    EXPECT_EQ(PinSetOfList(listener->Picked[1]), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(listener->Picked[2], QString());
+    painter->ShowPinsAsSelected(QStringLiteral(",2"));
+    EXPECT_EQ(window->property("SelectedPins").toString(), QStringLiteral("2"));
 }
 
 // The comparison of two objects of this editor that the workspace's compare of drawn sheets

@@ -95,7 +95,7 @@ TEST_F(PinModelFixture, PinNumbersFoundWithAndWithoutThePrefix) {
 }
 
 TEST_F(PinModelFixture, PortLinksOfSingleAndBusPorts) {
-    for (int i = 1; i <= 9; ++i)
+    for (int i = 1; i <= 10; ++i)
         FDevice->Entity->Add(QString::number(i));
     FDevice->Entity->Add(QStringLiteral("20"), eScanPinKind_Power);
     FDevice->Entity->Add(QStringLiteral("21"), eScanPinKind_Ground);
@@ -124,6 +124,11 @@ TEST_F(PinModelFixture, PortLinksOfSingleAndBusPorts) {
     TFakeNetItem* clk = FDesign.Port(design, FDesign.Net(design), QStringLiteral("CLK"), QStringLiteral("9"));
     clk->Parameter(QStringLiteral("FPGA_SLEW"), QStringLiteral("FAST"));
     clk->Parameter(QStringLiteral("FPGA_DRIVE"), QStringLiteral("12"));
+    // A port the design left without a net names its pin all the same.
+    TFakeNetItem* loose =
+        FDesign.Port(design, FDesign.Net(design), QStringLiteral("LOOSE"), QStringLiteral("10"));
+    loose->Physical = nullptr;
+    loose->Parameter(QStringLiteral("FPGA_IOSTANDARD"), QStringLiteral("LVCMOS18"));
     FDesign.Port(design, FDesign.Net(design), QStringLiteral("VCCIO"), QStringLiteral("20"));
     FDesign.Port(design, FDesign.Net(design), QStringLiteral("GND"), QStringLiteral("21"));
 
@@ -148,6 +153,9 @@ TEST_F(PinModelFixture, PortLinksOfSingleAndBusPorts) {
     EXPECT_EQ(clock->SlewRate, QStringLiteral("FAST"));
     EXPECT_EQ(clock->DriveStrength, QStringLiteral("12"));
     EXPECT_EQ(clock->NetLinks.size(), 1u);
+    EXPECT_EQ(Link("10")->PortName, QStringLiteral("LOOSE"));
+    EXPECT_EQ(Link("10")->IOStandard, QStringLiteral("LVCMOS18"));
+    EXPECT_TRUE(Link("10")->NetLinks.empty());
     for (const char* power : {"20", "21"}) {
         EXPECT_TRUE(Link(power)->PortName.isEmpty()) << power;
         EXPECT_TRUE(Link(power)->NetLinks.empty()) << power;

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,6 +261,15 @@ TEST_F(PinsPanelFixture, BandsCaptionsAndColumns) {
     EXPECT_TRUE(FPanel->PinList->isColumnHidden(PinColumn_PinName));
     FPanel->ColumnItems[PinColumn_PinName]->trigger();
 
+    // A column moves within its band; dropped in another band it goes back.
+    QHeaderView* header = FPanel->PinList->header();
+    header->moveSection(header->visualIndex(PinColumn_Kind), header->visualIndex(PinColumn_PinName));
+    EXPECT_EQ(header->visualIndex(PinColumn_Kind), 0) << "Type now first in its band";
+    const int portName = header->visualIndex(PinColumn_PortName);
+    header->moveSection(portName, header->visualIndex(PinColumn_IO));
+    EXPECT_EQ(header->visualIndex(PinColumn_PortName), portName) << "Port Name stays in its band";
+    header->moveSection(0, header->visualIndex(PinColumn_PinName));
+
     ASSERT_EQ(FPanel->PinList->topLevelItemCount(), 4);
     EXPECT_EQ(Row("1")->text(PinColumn_PortName), QStringLiteral("CLK"));
     EXPECT_EQ(Row("2")->text(PinColumn_PortName), QStringLiteral("D(1)"));
@@ -272,6 +283,18 @@ TEST_F(PinsPanelFixture, BandsCaptionsAndColumns) {
     auto* sample = FPanel->Panel_Details->findChild<QLineEdit*>(QStringLiteral("Edit_IDCODE"));
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->text(), QStringLiteral("1FH  1-1111"));
+    // The general facts, in their order, with the file's name without its folder.
+    auto* general = FPanel->Panel_Details->findChild<QGroupBox*>(QStringLiteral("Group_General"));
+    ASSERT_TRUE(general);
+    auto* form = static_cast<QFormLayout*>(general->layout());
+    QStringList facts;
+    for (int r = 0; r < form->rowCount(); ++r)
+        facts << static_cast<QLabel*>(form->itemAt(r, QFormLayout::LabelRole)->widget())->text() + u'=' +
+                     static_cast<QLineEdit*>(form->itemAt(r, QFormLayout::FieldRole)->widget())->text();
+    EXPECT_EQ(facts.join(u'|').toStdString(),
+              "Max Clock Speed=10.00 MHz|Clock Halt Mode=None|Compliance=|Entity Name=FAKE_FPGA|"
+              "Conformance=STD_1149_1_2001|Boundary Length=4|Instruction Length=5|"
+              "BSDL Filename=FAKE_FPGA.bsd|Pin Count=4|ID-Code=0141C093");
     // The facts drop down under the BSDL button's arrow, in a pop-up of their own.
     EXPECT_FALSE(FPanel->Panel_Details->isVisible());
     FPanel->show();
@@ -342,6 +365,12 @@ TEST_F(PinsPanelFixture, LiveUpdateOnTheHostTimer) {
     EXPECT_EQ(Row("1")->text(PinColumn_Value), QStringLiteral("1"));
     EXPECT_EQ(Row("2")->text(PinColumn_Value), QStringLiteral("0"));
     EXPECT_EQ(Row("1")->child(0)->text(PinColumn_Value), QStringLiteral("0")) << "the cell's own value";
+    // Each value has its picture and description.
+    EXPECT_EQ(Row("1")->toolTip(PinColumn_Value), QStringLiteral("1"));
+    EXPECT_EQ(Row("2")->toolTip(PinColumn_Value), QStringLiteral("0"));
+    ASSERT_FALSE(Row("1")->icon(PinColumn_Value).isNull() || Row("2")->icon(PinColumn_Value).isNull());
+    EXPECT_NE(Row("1")->icon(PinColumn_Value).pixmap(12).toImage(),
+              Row("2")->icon(PinColumn_Value).pixmap(12).toImage());
     EXPECT_EQ(FClockWire->LiveValue, QStringLiteral("1"));
     Tick();
     EXPECT_EQ(Row("1")->text(PinColumn_Value), QStringLiteral("0"));
@@ -658,7 +687,9 @@ public:
 class TZippedDeviceManager : public TNonRefCountedObject<IDeviceManagerStub> {
 public:
     QString GetDeviceNamesForIdCode(uint32_t) override { return QStringLiteral("XC3S400"); }
-    InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString&) override { return Information.Get(); }
+    InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString&) override {
+        return Information.Get();
+    }
     InterfacePtr<IGenericDeviceManager> GetGenericDeviceManager() override { return nullptr; }
     InterfacePtr<TZippedInformation> Information{new TZippedInformation};
 };

@@ -1,8 +1,11 @@
 #include "rtl/plugin/expressions/Rt_RecentExpressions.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTextStream>
+#include <QDebug>
+
+#include "platform/Exception.h"
+#include "platform/StringList.h"
+#include "platform/WholeFile.h"
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -70,10 +73,17 @@ TFavoriteExpressionList::TFavoriteExpressionList(const QString& AModuleName)
     : TRecentExpressionList(AModuleName, u"Favorite"_qs, 0) {}
 
 TRecentExpressionList::~TRecentExpressionList() {
-    // A destructor must not raise; a store that cannot be written loses the lists only.
+    // A destructor must not raise: a store that cannot be written loses the lists, and the
+    // log says so.
     try {
         Save();
-    } catch (...) {}
+    } catch (const Exception& E) {
+        qWarning().noquote() << "The" << FKindName << "filter expressions of" << FModuleName
+                             << "could not be stored:" << E.Message();
+    } catch (...) {
+        qWarning().noquote() << "The" << FKindName << "filter expressions of" << FModuleName
+                             << "could not be stored";
+    }
 }
 
 QString TRecentExpressionList::Strings(int Index) const {
@@ -196,12 +206,16 @@ void TRecentExpressionList::LoadFromPath(const QString& Path) {
 }
 
 void TRecentExpressionList::LoadLegacyFile(const QString& Path) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    QTextStream in(&file);
+    QByteArray bytes;
+    QString error;
+    // A missing or unreadable file is no list: the module starts without one.
+    if (!ReadWholeFile(Path, bytes, error)) return;
+    QStringList fileLines = DecodeTextFileBytes(bytes).split(u'\n');
+    // The break that ends the last line starts no line of its own.
+    if (!fileLines.isEmpty() && fileLines.last().isEmpty()) fileLines.removeLast();
     QStringList lines;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
+    for (QString line : fileLines) {
+        if (line.endsWith(u'\r')) line.chop(1);
         if (!line.isEmpty()) {
             lines << line;
             continue;

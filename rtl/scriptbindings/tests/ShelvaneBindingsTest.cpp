@@ -56,7 +56,7 @@ InterfacePtr<IModelTypeManager> ScriptModelTypes() {
 // The pins a script selected last.
 class TScriptListener final : public TInterfacedObject<IModelEditorSelectionListenerImpl> {
 public:
-    void ModelEditorSelectionChanged(const QString& pins) override { Pins = pins; }
+    void ModelPinSelectionChanged(const QString& pins) override { Pins = pins; }
     QString Pins;
 };
 
