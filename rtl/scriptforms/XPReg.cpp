@@ -79,7 +79,7 @@ XP_CLASS(TXPSpinEdit, TCustomXPSpinEdit)
 XP_CLASS(TCustomXPWideSpinEdit, TBaseXPSpinEdit)
 XP_CLASS(TXPWideSpinEdit, TCustomXPWideSpinEdit)
 XP_CLASS(TXPCustomButtonEdit, TXPEdit)
-XP_CLASS(TXPEditButton, TPersistent)
+XP_CLASS(TXPEditButton, TControl)
 XP_CLASS(TXPButtonEdit, TXPCustomButtonEdit)
 XP_CLASS(TXPDirectoryEdit, TXPButtonEdit)
 XP_CLASS(TXPFileNameEdit, TXPButtonEdit)
@@ -409,6 +409,25 @@ void RegisterRanges() {
     PublishProperty<TXPScrollBar, int32_t>(
         &TCustomXPScrollBar_Class, u"Max"_qs, u"Integer"_qs, [](TXPScrollBar* b) { return b->Max(); },
         [](TXPScrollBar* b, int32_t v) { b->SetMax(v); });
+    IntProperty<TXPScrollBar>(&TCustomXPScrollBar_Class, "Min", &TXPScrollBar::Min, &TXPScrollBar::SetMin);
+    IntProperty<TXPScrollBar>(&TCustomXPScrollBar_Class, "PageSize", &TXPScrollBar::PageSize,
+                              &TXPScrollBar::SetPageSize);
+    // The steps are the class library's scroll increments, 1 to 32767.
+    for (const bool large : {false, true})
+        PublishProperty<TXPScrollBar, int32_t>(
+            &TCustomXPScrollBar_Class, large ? u"LargeChange"_qs : u"SmallChange"_qs, u"TScrollBarInc"_qs,
+            [large](TXPScrollBar* b) { return large ? b->LargeChange : b->SmallChange; },
+            [large](TXPScrollBar* b, int32_t v) {
+                if (v < 1 || v > 32767) throw EScriptError(QStringLiteral("Invalid scroll step %1").arg(v));
+                (large ? b->LargeChange : b->SmallChange) = v;
+            });
+    RegisterEnumType(u"TScrollBarKind"_qs, {u"sbHorizontal"_qs, u"sbVertical"_qs});
+    PublishProperty<TXPScrollBar, int32_t>(
+        &TCustomXPScrollBar_Class, u"Kind"_qs, u"TScrollBarKind"_qs, [](TXPScrollBar* b) { return int32_t(b->Kind()); },
+        [](TXPScrollBar* b, int32_t v) {
+            if (v < sbHorizontal || v > sbVertical) throw EScriptError(QStringLiteral("Invalid scroll bar kind %1").arg(v));
+            b->SetKind(static_cast<TScrollBarKind>(v));
+        });
     PublishEvent(&TCustomXPScrollBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
     Control(
         &TXPTrackBar_Class, [](QObject* p) { return new TXPTrackBar(qobject_cast<QWidget*>(p)); },
@@ -420,6 +439,76 @@ void RegisterRanges() {
     IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "Position", &TXPTrackBar::Position,
                              &TXPTrackBar::SetPosition);
     PublishEvent(&TXPTrackBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+}
+
+// What a form file and a script set on every themed edit: the button, spin and extended
+// edits inherit them.
+void RegisterEditProperties() {
+    const TClass edit = &TCustomXPEdit_Class;
+    RegisterEnumType(u"TBorderStyle"_qs, {u"bsNone"_qs, u"bsSingle"_qs});
+    RegisterEnumType(u"TEditCharCase"_qs, {u"ecNormal"_qs, u"ecUpperCase"_qs, u"ecLowerCase"_qs});
+    RegisterEnumType(u"TNumberTypeEx"_qs, {u"ntNone"_qs, u"ntUnsignedInt"_qs, u"ntSignedInt"_qs, u"ntFloat"_qs});
+    RegisterEnumType(u"TRadix"_qs, {u"rdxBinary"_qs, u"rdxOctal"_qs, u"rdxDecimal"_qs, u"rdxHexadecimal"_qs});
+    BoolProperty<TXPEdit>(edit, "AutoSelect", &TXPEdit::AutoSelect, &TXPEdit::SetAutoSelect);
+    BoolProperty<TXPEdit>(edit, "AutoSize", &TXPEdit::AutoSize, &TXPEdit::SetAutoSize);
+    BoolProperty<TXPEdit>(edit, "HideSelection", &TXPEdit::HideSelection, &TXPEdit::SetHideSelection);
+    BoolProperty<TXPEdit>(edit, "HotTrack", &TXPEdit::HotTrack, &TXPEdit::SetHotTrack);
+    BoolProperty<TXPEdit>(edit, "OEMConvert", &TXPEdit::OEMConvert, &TXPEdit::SetOEMConvert);
+    PublishProperty<TXPEdit, bool>(
+        edit, u"Transparent"_qs, u"Boolean"_qs, [](TXPEdit* e) { return e->Transparent(); },
+        [](TXPEdit* e, bool v) { e->SetTransparent(v); });
+    PublishProperty<TXPEdit, int32_t>(
+        edit, u"BorderStyle"_qs, u"TBorderStyle"_qs, [](TXPEdit* e) { return int32_t(e->Bordered()); },
+        [](TXPEdit* e, int32_t v) {
+            if (v < 0 || v > 1) throw EScriptError(QStringLiteral("Invalid border style %1").arg(v));
+            e->SetBordered(v == 1);
+        });
+    PublishProperty<TXPEdit, int32_t>(
+        edit, u"CharCase"_qs, u"TEditCharCase"_qs, [](TXPEdit* e) { return int32_t(e->CharCase()); },
+        [](TXPEdit* e, int32_t v) {
+            if (v < ecNormal || v > ecLowerCase) throw EScriptError(QStringLiteral("Invalid char case %1").arg(v));
+            e->SetCharCase(static_cast<TEditCharCase>(v));
+        });
+    // 0 is no limit, as the line edit's largest length is.
+    PublishProperty<TXPEdit, int32_t>(
+        edit, u"MaxLength"_qs, u"Integer"_qs,
+        [](TXPEdit* e) { return e->maxLength() >= 32767 ? 0 : int32_t(e->maxLength()); },
+        [](TXPEdit* e, int32_t v) { e->setMaxLength(v <= 0 ? 32767 : v); });
+    // #0 (an empty text) shows the text itself.
+    PublishProperty<TXPEdit, QString>(
+        edit, u"PasswordChar"_qs, u"WideChar"_qs,
+        [](TXPEdit* e) { return e->PasswordChar().isNull() ? QString() : QString(e->PasswordChar()); },
+        [](TXPEdit* e, QString v) { e->SetPasswordChar(v.isEmpty() ? QChar() : v.front()); });
+    PublishProperty<TXPEdit, int32_t>(
+        edit, u"NumberPrecision"_qs, u"TPrecision"_qs, [](TXPEdit* e) { return int32_t(e->NumberPrecision()); },
+        [](TXPEdit* e, int32_t v) {
+            if (v < 0 || v > 15) throw EScriptError(QStringLiteral("Invalid number precision %1").arg(v));
+            e->SetNumberPrecision(TPrecision(v));
+        });
+    PublishProperty<TXPEdit, int32_t>(
+        edit, u"NumberRadix"_qs, u"TRadix"_qs, [](TXPEdit* e) { return int32_t(e->NumberRadix()); },
+        [](TXPEdit* e, int32_t v) {
+            if (v < rdxBinary || v > rdxHexadecimal) throw EScriptError(QStringLiteral("Invalid radix %1").arg(v));
+            e->SetNumberRadix(static_cast<TRadix>(v));
+        });
+    PublishProperty<TXPEdit, int32_t>(
+        edit, u"NumberType"_qs, u"TNumberTypeEx"_qs, [](TXPEdit* e) { return int32_t(e->NumberType()); },
+        [](TXPEdit* e, int32_t v) {
+            if (v < ntNone || v > ntFloat) throw EScriptError(QStringLiteral("Invalid number type %1").arg(v));
+            e->SetNumberType(static_cast<TNumberTypeEx>(v));
+        });
+    BoolProperty<TXPCustomButtonEdit>(&TXPCustomButtonEdit_Class, "ShowButton", &TXPCustomButtonEdit::ShowButton,
+                                      &TXPCustomButtonEdit::SetShowButton);
+}
+
+// The limits, step and typing switch of a spin edit of either width.
+template <class W, class TInt> void RegisterSpinProperties(TClass Class, const QString& AType) {
+    PublishProperty<W, TInt>(
+        Class, u"MinValue"_qs, AType, [](W* e) { return e->MinValue(); }, [](W* e, TInt v) { e->SetMinValue(v); });
+    PublishProperty<W, TInt>(
+        Class, u"Increment"_qs, AType, [](W* e) { return e->Increment(); },
+        [](W* e, TInt v) { e->SetIncrement(v); });
+    BoolProperty<W>(Class, "EditorEnabled", &W::EditorEnabled, &W::SetEditorEnabled);
 }
 
 void RegisterEditsAndLists() {
@@ -461,6 +550,7 @@ void RegisterEditsAndLists() {
         return new TXPPopupListBox(combo);
     });
     Control(&TCustomXPEdit_Class);
+    RegisterEditProperties();
     Control(&TBaseXPSpinEdit_Class);
     Control(&TCustomXPSpinEdit_Class);
     Control(&TXPSpinEdit_Class, &Make<TXPSpinEdit>);
@@ -470,11 +560,16 @@ void RegisterEditsAndLists() {
     PublishProperty<TXPSpinEdit, int32_t>(
         &TCustomXPSpinEdit_Class, u"MaxValue"_qs, u"Integer"_qs, [](TXPSpinEdit* e) { return e->MaxValue(); },
         [](TXPSpinEdit* e, int32_t v) { e->SetMaxValue(v); });
+    RegisterSpinProperties<TXPSpinEdit, int32_t>(&TCustomXPSpinEdit_Class, u"Integer"_qs);
     Control(&TCustomXPWideSpinEdit_Class);
     Control(&TXPWideSpinEdit_Class, &Make<TXPWideSpinEdit>);
     PublishProperty<TXPWideSpinEdit, int64_t>(
         &TCustomXPWideSpinEdit_Class, u"Value"_qs, u"Int64"_qs, [](TXPWideSpinEdit* e) { return e->Value(); },
         [](TXPWideSpinEdit* e, int64_t v) { e->SetValue(v); });
+    RegisterSpinProperties<TXPWideSpinEdit, int64_t>(&TCustomXPWideSpinEdit_Class, u"Int64"_qs);
+    PublishProperty<TXPWideSpinEdit, int64_t>(
+        &TCustomXPWideSpinEdit_Class, u"MaxValue"_qs, u"Int64"_qs, [](TXPWideSpinEdit* e) { return e->MaxValue(); },
+        [](TXPWideSpinEdit* e, int64_t v) { e->SetMaxValue(v); });
     Control(&TXPCustomButtonEdit_Class);
     RegisterComponentClass(&TXPEditButton_Class);
     Control(&TXPButtonEdit_Class, &Make<TXPButtonEdit>);

@@ -1,0 +1,174 @@
+// The themed edits, spin edits and scroll bar of a script form in the host's client: what the
+// form file sets on them is read back by the unit's script, which then edits, steps and
+// scrolls them through their published properties and calls.
+#include <gtest/gtest.h>
+
+#include "rackmere/tests/HostScriptSupport.h"
+#include "testing/ChildProcess.h"
+#include "testing/TestSupport.h"
+
+using namespace script_host;
+
+namespace {
+
+const char* const cForm = R"(object EditsForm: TEditsForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  Caption = 'Edits'
+  object E: TXPEdit
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 21
+    MaxLength = 6
+    AutoSelect = False
+    BorderStyle = bsNone
+    CharCase = ecUpperCase
+    NumberType = ntUnsignedInt
+    NumberRadix = rdxHexadecimal
+    NumberPrecision = 2
+  end
+  object P: TXPEdit
+    Left = 8
+    Top = 36
+    Width = 120
+    Height = 21
+    PasswordChar = '*'
+    HotTrack = True
+  end
+  object S: TXPSpinEdit
+    Left = 8
+    Top = 64
+    Width = 120
+    Height = 21
+    MinValue = 5
+    MaxValue = 10
+    Increment = 2
+    EditorEnabled = False
+    Transparent = True
+  end
+  object W: TXPWideSpinEdit
+    Left = 8
+    Top = 92
+    Width = 120
+    Height = 21
+    MinValue = -5000000000
+    MaxValue = 5000000000
+    Increment = 3000000000
+  end
+  object B: TXPButtonEdit
+    Left = 8
+    Top = 120
+    Width = 120
+    Height = 21
+    ShowButton = False
+  end
+  object SB: TXPScrollBar
+    Left = 200
+    Top = 8
+    Width = 17
+    Height = 200
+    Kind = sbVertical
+    Min = 10
+    Max = 100
+    PageSize = 10
+    SmallChange = 3
+    LargeChange = 20
+  end
+end
+)";
+
+const char* const cUnit = R"(procedure Main;
+var R;
+begin
+  try
+  R := 'edit ' + IntToStr(EditsForm.E.MaxLength) + ' ' + BoolToStr(EditsForm.E.AutoSelect, True) + ' ' +
+       IntToStr(EditsForm.E.BorderStyle) + ' ' + IntToStr(EditsForm.E.CharCase) + ' ' +
+       IntToStr(EditsForm.E.NumberType) + ' ' + IntToStr(EditsForm.E.NumberRadix) + ' ' +
+       IntToStr(EditsForm.E.NumberPrecision);
+  EditsForm.E.NumberValue := 255;
+  R := R + ' ff ' + EditsForm.E.Text;
+  EditsForm.E.Text := '1234567';
+  R := R + ' cut ' + EditsForm.E.Text + ' ' + BoolToStr(EditsForm.E.CanUndo, True);
+  EditsForm.E.SelStart := 1;
+  EditsForm.E.SelLength := 2;
+  R := R + ' sel ' + EditsForm.E.SelText;
+  EditsForm.E.SelText := 'az';
+  R := R + ' typed ' + EditsForm.E.Text + ' ' + BoolToStr(EditsForm.E.CanUndo, True);
+  EditsForm.E.Undo;
+  R := R + ' undone ' + EditsForm.E.Text;
+  R := R + #10 + 'password ' + EditsForm.P.PasswordChar + ' ' + BoolToStr(EditsForm.P.HotTrack, True);
+  EditsForm.P.PasswordChar := '';
+  R := R + ' [' + EditsForm.P.PasswordChar + ']';
+  R := R + #10 + 'spin ' + IntToStr(EditsForm.S.Value) + ' ' + IntToStr(EditsForm.S.MinValue) + ' ' +
+       IntToStr(EditsForm.S.Increment) + ' ' + BoolToStr(EditsForm.S.EditorEnabled, True) + ' ' +
+       BoolToStr(EditsForm.S.Button.Visible, True);
+  EditsForm.S.InternalIncrementValue;
+  R := R + ' up ' + IntToStr(EditsForm.S.Value);
+  EditsForm.S.Button.UpClick;
+  EditsForm.S.Button.UpClick;
+  EditsForm.S.Button.UpClick;
+  R := R + ' top ' + IntToStr(EditsForm.S.Value);
+  EditsForm.S.Transparent := False;
+  R := R + ' shown ' + BoolToStr(EditsForm.S.Button.Visible, True);
+  EditsForm.S.EditorEnabled := True;
+  R := R + ' chars ' + BoolToStr(EditsForm.S.IsValidChar('.'), True) + BoolToStr(EditsForm.S.IsValidChar('7'), True) +
+       BoolToStr(EditsForm.S.IsValidChar('a'), True);
+  EditsForm.W.InternalIncrementValue;
+  EditsForm.W.InternalIncrementValue;
+  R := R + #10 + 'wide ' + IntToStr(EditsForm.W.Value) + ' ' + IntToStr(EditsForm.W.MinValue);
+  R := R + #10 + 'button ' + BoolToStr(EditsForm.B.ShowButton, True) + ' ' + BoolToStr(EditsForm.B.Button.Visible, True);
+  EditsForm.B.ShowButton := True;
+  R := R + ' ' + BoolToStr(EditsForm.B.Button.Visible, True);
+  R := R + #10 + 'bar ' + IntToStr(EditsForm.SB.Kind) + ' ' + IntToStr(EditsForm.SB.Min) + ' ' +
+       IntToStr(EditsForm.SB.PageSize) + ' ' + IntToStr(EditsForm.SB.SmallChange) + ' ' +
+       IntToStr(EditsForm.SB.LargeChange) + ' ' + IntToStr(EditsForm.SB.Position);
+  EditsForm.SB.Position := 500;
+  R := R + ' end ' + IntToStr(EditsForm.SB.Position);
+  try
+    EditsForm.SB.SmallChange := 0;
+  except
+    R := R + ' refused';
+  end;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'edits');
+end;
+)";
+
+} // namespace
+
+// The form file's settings reach the controls and come back to the script; the number edit
+// shows its value in hexadecimal within its length, a transparent spin edit keeps its
+// buttons hidden until it is made opaque, stepping stops at the limit, and a scroll bar's
+// position stops at its largest one.
+TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("themed edits"));
+    Write(dir + QStringLiteral("/Edits.dfm"), QString::fromUtf8(cForm));
+    const QString unit = Write(dir + QStringLiteral("/Edits.pas"), QString::fromUtf8(cUnit));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Edits.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Edits>Main"));
+    const QStringList shown = boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    const QStringList lines = shown[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 6) << shown[0].toStdString();
+    // The hexadecimal edit keeps digits only, six at most, in capitals; setting the text
+    // clears the undo and typing arms it again.
+    EXPECT_EQ(lines[0].toStdString(),
+              "edit 6 False 0 1 1 3 2 ff FF cut 123456 False sel 23 typed 1A456 True undone 123456");
+    EXPECT_EQ(lines[1].toStdString(), "password * True []");
+    // The text "0" reads as 0 until stepped: 0 + 2 is brought up to 5, then 7, 9 and the
+    // limit 10.
+    EXPECT_EQ(lines[2].toStdString(), "spin 0 5 2 False False up 5 top 10 shown True chars TrueTrueFalse");
+    // 3000000000, past the 32-bit range, then the limit.
+    EXPECT_EQ(lines[3].toStdString(), "wide 5000000000 -5000000000");
+    EXPECT_EQ(lines[4].toStdString(), "button False False True");
+    // Max 100 and PageSize 10 end the positions at 91; a step of 0 is refused.
+    EXPECT_EQ(lines[5].toStdString(), "bar 1 10 10 3 20 10 end 91 refused");
+}
