@@ -172,3 +172,174 @@ TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem)
     // Max 100 and PageSize 10 end the positions at 91; a step of 0 is refused.
     EXPECT_EQ(lines[5].toStdString(), "bar 1 10 10 3 20 10 end 91 refused");
 }
+
+namespace {
+
+const char* const cSettingsForm = R"(object SetForm: TSetForm
+  Left = 0
+  Top = 0
+  Width = 600
+  Height = 400
+  Caption = 'Settings'
+  object L: TXPListBox
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 100
+    Sorted = True
+    MultiSelect = True
+    ExtendedSelect = False
+    UseCheckBoxes = True
+    AllowGrayed = True
+    Columns = 2
+    ItemHeight = 20
+    ScrollBars = pssVertical
+    Style = lbOwnerDrawFixed
+    BorderStyle = bsNone
+    AutoCompleteDelay = 900
+    SmoothDraw = True
+    Items.Strings = (
+      'beta'
+      'alpha')
+  end
+  object SP: TXPSpeedButton
+    Left = 170
+    Top = 8
+    Width = 80
+    Height = 23
+    GroupIndex = 3
+    AllowAllUp = True
+    Down = True
+    Flat = True
+    Kind = xskFading
+    Layout = blGlyphTop
+    Margin = 2
+    Spacing = 6
+    Style = xssDropDown
+    NumGlyphs = 2
+  end
+  object T: TWinXPTabControl
+    Left = 170
+    Top = 40
+    Width = 200
+    Height = 100
+    TabPosition = tpBottom
+    PassFocusOnChange = True
+  end
+  object C: TXPCheckBoxesControl
+    Left = 8
+    Top = 150
+    Width = 200
+    Height = 60
+    EqualColumns = False
+    HorizontalGap = 12
+    VerticalGap = 3
+    Alignment = taLeftJustify
+  end
+  object U: TXPURLLabel
+    Left = 8
+    Top = 220
+    Width = 200
+    Height = 20
+    Alignment = taCenter
+    Layout = tlBottom
+    WordWrap = True
+    OpenInInternetExplorer = True
+  end
+  object FN: TXPFileNameEdit
+    Left = 220
+    Top = 150
+    Width = 200
+    Height = 21
+    Filter = 'Text|*.txt'
+    Title = 'Pick'
+    DefaultExt = 'txt'
+    UseSaveDialog = True
+    AcceptFiles = True
+  end
+  object H: TXPHistoryEdit
+    Left = 220
+    Top = 180
+    Width = 200
+    Height = 21
+    DropDownCount = 4
+    MaxLength = 9
+    AddToHistoryOnExit = False
+    Items.Strings = (
+      'one'
+      'two')
+  end
+  object SPL: TXPSplitter
+    Left = 430
+    Top = 8
+    Width = 5
+    Height = 100
+    DrawNotch = True
+    UseDefaultColor = False
+  end
+end
+)";
+
+const char* const cSettingsUnit = R"(function B(V); begin if V then Result := 'T' else Result := 'F'; end;
+
+procedure Main;
+var R;
+begin
+  try
+  R := 'list ' + SetForm.L.Items.Strings[0] + ' ' + B(SetForm.L.Sorted) + B(SetForm.L.MultiSelect) +
+       B(SetForm.L.ExtendedSelect) + B(SetForm.L.UseCheckBoxes) + B(SetForm.L.AllowGrayed) + B(SetForm.L.SmoothDraw) + ' ' +
+       IntToStr(SetForm.L.Columns) + ' ' + IntToStr(SetForm.L.ItemHeight) + ' ' + IntToStr(SetForm.L.ScrollBars) + ' ' +
+       IntToStr(SetForm.L.Style) + ' ' + IntToStr(SetForm.L.BorderStyle) + ' ' + IntToStr(SetForm.L.AutoCompleteDelay);
+  R := R + #10 + 'speed ' + IntToStr(SetForm.SP.GroupIndex) + ' ' + B(SetForm.SP.AllowAllUp) + B(SetForm.SP.Down) +
+       B(SetForm.SP.Flat) + ' ' + IntToStr(SetForm.SP.Kind) + ' ' + IntToStr(SetForm.SP.Layout) + ' ' +
+       IntToStr(SetForm.SP.Margin) + ' ' + IntToStr(SetForm.SP.Spacing) + ' ' + IntToStr(SetForm.SP.Style) + ' ' +
+       IntToStr(SetForm.SP.NumGlyphs);
+  SetForm.SP.Down := False;
+  R := R + ' up ' + B(SetForm.SP.Down);
+  R := R + #10 + 'tabs ' + IntToStr(SetForm.T.TabPosition) + ' ' + B(SetForm.T.PassFocusOnChange);
+  R := R + #10 + 'checks ' + B(SetForm.C.EqualColumns) + ' ' + IntToStr(SetForm.C.HorizontalGap) + ' ' +
+       IntToStr(SetForm.C.VerticalGap) + ' ' + IntToStr(SetForm.C.Alignment);
+  R := R + #10 + 'url ' + IntToStr(SetForm.U.Alignment) + ' ' + IntToStr(SetForm.U.Layout) + ' ' + B(SetForm.U.WordWrap) +
+       B(SetForm.U.OpenInInternetExplorer);
+  R := R + #10 + 'file ' + SetForm.FN.Filter + ' ' + SetForm.FN.Title + ' ' + SetForm.FN.DefaultExt + ' ' +
+       B(SetForm.FN.UseSaveDialog) + B(SetForm.FN.AcceptFiles);
+  R := R + #10 + 'history ' + IntToStr(SetForm.H.Items.Count) + ' ' + IntToStr(SetForm.H.DropDownCount) + ' ' +
+       IntToStr(SetForm.H.MaxLength) + ' ' + B(SetForm.H.AddToHistoryOnExit);
+  R := R + #10 + 'splitter ' + B(SetForm.SPL.DrawNotch) + B(SetForm.SPL.Transparent) + B(SetForm.SPL.UseDefaultColor);
+  try
+    SetForm.SP.NumGlyphs := 5;
+  except
+    R := R + ' glyphs refused';
+  end;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'settings');
+end;
+)";
+
+} // namespace
+
+// What the form file stores on the list box, speed button, tab control, check-box set,
+// labels, extended edits and splitter reaches each control and reads back in the script;
+// a value outside its range is refused.
+TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsReadBack) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("themed settings"));
+    Write(dir + QStringLiteral("/Set.dfm"), QString::fromUtf8(cSettingsForm));
+    const QString unit = Write(dir + QStringLiteral("/Set.pas"), QString::fromUtf8(cSettingsUnit));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Set.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Set>Main"));
+    const QStringList shown = boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "list alpha TTFTTT 2 20 2 1 0 900\n"
+                                      "speed 3 TTT 1 2 2 6 1 2 up F\n"
+                                      "tabs 1 T\n"
+                                      "checks F 12 3 0\n"
+                                      "url 2 2 TT\n"
+                                      "file Text|*.txt Pick txt TT\n"
+                                      "history 2 4 9 F\n"
+                                      "splitter TTF glyphs refused");
+}

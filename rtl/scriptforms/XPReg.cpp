@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QPointer>
 
@@ -627,6 +628,232 @@ void RegisterLabels() {
         [](TxpWebBrowser* b, QString v) { b->setHtml(v); });
 }
 
+// An enumeration property: the type's members are registered once, an ordinal outside them
+// is refused.
+template <class W>
+void EnumProperty(TClass Class, const char* Name, const char* Type, const QStringList& Members,
+                  std::function<int(W*)> Get, std::function<void(W*, int)> Set) {
+    RegisterEnumType(QString::fromLatin1(Type), Members);
+    const int count = int(Members.size());
+    PublishProperty<W, int32_t>(
+        Class, QString::fromLatin1(Name), QString::fromLatin1(Type), [Get](W* w) { return int32_t(Get(w)); },
+        [Set, count, Name](W* w, int32_t v) {
+            if (v < 0 || v >= count)
+                throw EScriptError(QStringLiteral("Invalid value %1 of %2").arg(v).arg(QLatin1String(Name)));
+            Set(w, v);
+        });
+}
+
+template <class W> void PlainBool(TClass Class, const char* Name, bool W::*Member) {
+    PublishProperty<W, bool>(
+        Class, QString::fromLatin1(Name), u"Boolean"_qs, [Member](W* w) { return w->*Member; },
+        [Member](W* w, bool v) {
+            w->*Member = v;
+            w->update();
+        });
+}
+
+template <class W> void PlainText(TClass Class, const char* Name, QString W::*Member) {
+    PublishProperty<W, QString>(
+        Class, QString::fromLatin1(Name), u"string"_qs, [Member](W* w) { return w->*Member; },
+        [Member](W* w, QString v) { w->*Member = v; });
+}
+
+// The settings of the themed controls that their form files store and scripts read: the list
+// box, the speed button, the tab and page controls, the check-box set, the splitter, the
+// labels and the extended edits.
+void RegisterPublishedSettings() {
+    // The anti-aliased text switch every themed control has.
+    for (const TClass cls : {&TCustomXPEdit_Class, &TCustomXPListBox_Class, &TXPSpeedButton_Class,
+                             &TWinXPCustomTabControl_Class, &TXPGroupBox_Class, &TXPCustomRadioGroup_Class,
+                             &TXPCheckBoxesControl_Class})
+        PublishProperty<QWidget, bool>(
+            cls, u"SmoothDraw"_qs, u"Boolean"_qs,
+            [](QWidget* w) {
+                auto* base = dynamic_cast<TXPControlBase*>(w);
+                return base && base->SmoothDraw();
+            },
+            [](QWidget* w, bool v) {
+                if (auto* base = dynamic_cast<TXPControlBase*>(w)) base->SetSmoothDraw(v);
+            });
+
+    const TClass list = &TCustomXPListBox_Class;
+    PlainBool<TXPListBox>(list, "AllowGrayed", &TXPListBox::AllowGrayed);
+    PlainBool<TXPListBox>(list, "AutoComplete", &TXPListBox::AutoComplete);
+    BoolProperty<TXPListBox>(list, "AlphaNumericSorting", &TXPListBox::AlphaNumericSorting,
+                             &TXPListBox::SetAlphaNumericSorting);
+    BoolProperty<TXPListBox>(list, "ExtendedSelect", &TXPListBox::ExtendedSelect, &TXPListBox::SetExtendedSelect);
+    BoolProperty<TXPListBox>(list, "MultiSelect", &TXPListBox::MultiSelect, &TXPListBox::SetMultiSelect);
+    BoolProperty<TXPListBox>(list, "Sorted", &TXPListBox::Sorted, &TXPListBox::SetSorted);
+    BoolProperty<TXPListBox>(list, "UseCheckBoxes", &TXPListBox::UseCheckBoxes, &TXPListBox::SetUseCheckBoxes);
+    IntProperty<TXPListBox>(list, "ItemHeight", &TXPListBox::ItemHeight, &TXPListBox::SetItemHeight);
+    PublishProperty<TXPListBox, int64_t>(
+        list, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](TXPListBox* l) { return int64_t(l->AutoCompleteDelay()); },
+        [](TXPListBox* l, int64_t v) {
+            if (v < 0 || v > 0xFFFFFFFFll) throw EScriptError(QStringLiteral("Invalid delay %1").arg(v));
+            l->SetAutoCompleteDelay(uint32_t(v));
+        });
+    PublishProperty<TXPListBox, int64_t>(
+        list, u"Columns"_qs, u"Cardinal"_qs, [](TXPListBox* l) { return int64_t(l->Columns()); },
+        [](TXPListBox* l, int64_t v) {
+            if (v < 0 || v > 0xFFFF) throw EScriptError(QStringLiteral("Invalid column count %1").arg(v));
+            l->SetColumns(unsigned(v));
+        });
+    EnumProperty<TXPListBox>(
+        list, "BorderStyle", "TBorderStyle", {u"bsNone"_qs, u"bsSingle"_qs},
+        [](TXPListBox* l) { return int(l->BorderSingle()); }, [](TXPListBox* l, int v) { l->SetBorderSingle(v == 1); });
+    EnumProperty<TXPListBox>(
+        list, "Style", "TXPListBoxStyle", {u"lbStandard"_qs, u"lbOwnerDrawFixed"_qs},
+        [](TXPListBox* l) { return int(l->Style()); },
+        [](TXPListBox* l, int v) { l->SetStyle(static_cast<TXPListBoxStyle>(v)); });
+    EnumProperty<TXPListBox>(
+        list, "ScrollBars", "TXPScrollStyle",
+        {u"pssNone"_qs, u"pssHorizontal"_qs, u"pssVertical"_qs, u"pssBoth"_qs, u"pssAuto"_qs,
+         u"pssAutoHorizontal"_qs, u"pssAutoVertical"_qs},
+        [](TXPListBox* l) { return int(l->ScrollBars()); },
+        [](TXPListBox* l, int v) { l->SetScrollBars(static_cast<TXPScrollStyle>(v)); });
+
+    const TClass speed = &TXPSpeedButton_Class;
+    BoolProperty<TXPSpeedButton>(speed, "AllowAllUp", &TXPSpeedButton::AllowAllUp, &TXPSpeedButton::SetAllowAllUp);
+    BoolProperty<TXPSpeedButton>(speed, "Down", &TXPSpeedButton::Down, &TXPSpeedButton::SetDown);
+    BoolProperty<TXPSpeedButton>(speed, "Flat", &TXPSpeedButton::Flat, &TXPSpeedButton::SetFlat);
+    IntProperty<TXPSpeedButton>(speed, "GroupIndex", &TXPSpeedButton::GroupIndex, &TXPSpeedButton::SetGroupIndex);
+    IntProperty<TXPSpeedButton>(speed, "Margin", &TXPSpeedButton::Margin, &TXPSpeedButton::SetMargin);
+    IntProperty<TXPSpeedButton>(speed, "Spacing", &TXPSpeedButton::Spacing, &TXPSpeedButton::SetSpacing);
+    PublishProperty<TXPSpeedButton, int32_t>(
+        speed, u"NumGlyphs"_qs, u"TNumGlyphs"_qs, [](TXPSpeedButton* b) { return int32_t(b->NumGlyphs()); },
+        [](TXPSpeedButton* b, int32_t v) {
+            if (v < 1 || v > 4) throw EScriptError(QStringLiteral("Invalid glyph count %1").arg(v));
+            b->SetNumGlyphs(v);
+        });
+    PublishProperty<TXPSpeedButton, int32_t>(
+        speed, u"FadeStrength"_qs, u"TXPFadeStrength"_qs, [](TXPSpeedButton* b) { return int32_t(b->FadeStrength()); },
+        [](TXPSpeedButton* b, int32_t v) {
+            if (v < 0 || v > 255) throw EScriptError(QStringLiteral("Invalid fade strength %1").arg(v));
+            b->SetFadeStrength(uint8_t(v));
+        });
+    EnumProperty<TXPSpeedButton>(
+        speed, "Kind", "TXPSpeedKind", {u"xskStandard"_qs, u"xskFading"_qs},
+        [](TXPSpeedButton* b) { return int(b->Kind()); },
+        [](TXPSpeedButton* b, int v) { b->SetKind(static_cast<TXPSpeedKind>(v)); });
+    EnumProperty<TXPSpeedButton>(
+        speed, "Style", "TXPSpeedStyle", {u"xssButton"_qs, u"xssDropDown"_qs},
+        [](TXPSpeedButton* b) { return int(b->Style()); },
+        [](TXPSpeedButton* b, int v) { b->SetStyle(static_cast<TXPSpeedStyle>(v)); });
+    EnumProperty<TXPSpeedButton>(
+        speed, "Layout", "TButtonLayout", {u"blGlyphLeft"_qs, u"blGlyphRight"_qs, u"blGlyphTop"_qs, u"blGlyphBottom"_qs},
+        [](TXPSpeedButton* b) { return int(b->Layout()); },
+        [](TXPSpeedButton* b, int v) { b->SetLayout(static_cast<TButtonLayout>(v)); });
+
+    const TClass tabs = &TWinXPCustomTabControl_Class;
+    PlainBool<TWinXPCustomTabControl>(tabs, "PassFocusOnChange", &TWinXPCustomTabControl::PassFocusOnChange);
+    EnumProperty<TWinXPCustomTabControl>(
+        tabs, "TabPosition", "TWinXPTabPosition", {u"tpTop"_qs, u"tpBottom"_qs},
+        [](TWinXPCustomTabControl* t) { return int(t->TabPosition()); },
+        [](TWinXPCustomTabControl* t, int v) { t->SetTabPosition(static_cast<TWinXPTabPosition>(v)); });
+
+    const TClass checks = &TXPCheckBoxesControl_Class;
+    BoolProperty<TXPCheckBoxesControl>(checks, "EqualColumns", &TXPCheckBoxesControl::EqualColumns,
+                                       &TXPCheckBoxesControl::SetEqualColumns);
+    IntProperty<TXPCheckBoxesControl>(checks, "HorizontalGap", &TXPCheckBoxesControl::HorizontalGap,
+                                      &TXPCheckBoxesControl::SetHorizontalGap);
+    IntProperty<TXPCheckBoxesControl>(checks, "VerticalGap", &TXPCheckBoxesControl::VerticalGap,
+                                      &TXPCheckBoxesControl::SetVerticalGap);
+    // TLeftRight: the left and right justifications of TAlignment.
+    EnumProperty<TXPCheckBoxesControl>(
+        checks, "Alignment", "TLeftRight", {u"taLeftJustify"_qs, u"taRightJustify"_qs},
+        [](TXPCheckBoxesControl* c) { return int(c->Alignment()); },
+        [](TXPCheckBoxesControl* c, int v) { c->SetAlignment(static_cast<TAlignment>(v)); });
+
+    PlainBool<TXPSplitter>(&TXPSplitter_Class, "DrawNotch", &TXPSplitter::DrawNotch);
+    PlainBool<TXPSplitter>(&TXPSplitter_Class, "Transparent", &TXPSplitter::Transparent);
+    PlainBool<TXPSplitter>(&TXPSplitter_Class, "UseDefaultColor", &TXPSplitter::UseDefaultColor);
+
+    PublishProperty<TXPHotLink, int64_t>(
+        &TXPHotLink_Class, u"HotFontColor"_qs, u"TColor"_qs, [](TXPHotLink* l) { return int64_t(l->HotFontColor); },
+        [](TXPHotLink* l, int64_t v) { l->HotFontColor = static_cast<TColor>(v); });
+    BoolProperty<TXPURLLabel>(&TXPURLLabel_Class, "OpenInInternetExplorer", &TXPURLLabel::OpenInInternetExplorer,
+                              &TXPURLLabel::SetOpenInInternetExplorer);
+    // The plain labels' text layout: word wrap, the horizontal alignment and the vertical one.
+    for (const TClass label : {&TXPHotLink_Class, &TXPURLLabel_Class, &TXPUnicodeLabel_Class}) {
+        BoolProperty<QLabel>(label, "WordWrap", &QLabel::wordWrap, &QLabel::setWordWrap);
+        PublishProperty<QLabel, bool>(
+            label, u"Transparent"_qs, u"Boolean"_qs, [](QLabel* l) { return !l->autoFillBackground(); },
+            [](QLabel* l, bool v) { l->setAutoFillBackground(!v); });
+        EnumProperty<QLabel>(
+            label, "Alignment", "TAlignment", {u"taLeftJustify"_qs, u"taRightJustify"_qs, u"taCenter"_qs},
+            [](QLabel* l) {
+                const Qt::Alignment a = l->alignment();
+                return a & Qt::AlignRight ? 1 : a & Qt::AlignHCenter ? 2 : 0;
+            },
+            [](QLabel* l, int v) {
+                const Qt::Alignment h[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+                l->setAlignment((l->alignment() & Qt::AlignVertical_Mask) | h[v]);
+            });
+        EnumProperty<QLabel>(
+            label, "Layout", "TTextLayout", {u"tlTop"_qs, u"tlCenter"_qs, u"tlBottom"_qs},
+            [](QLabel* l) {
+                const Qt::Alignment a = l->alignment();
+                return a & Qt::AlignBottom ? 2 : a & Qt::AlignVCenter ? 1 : 0;
+            },
+            [](QLabel* l, int v) {
+                const Qt::Alignment h[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+                l->setAlignment((l->alignment() & Qt::AlignHorizontal_Mask) | h[v]);
+            });
+    }
+    PublishProperty<QLabel, QString>(
+        &TXPUnicodeLabel_Class, u"UnicodeText"_qs, u"WideString"_qs, [](QLabel* l) { return l->text(); },
+        [](QLabel* l, QString v) { l->setText(v); });
+
+    for (const TClass drop : {&TXPDirectoryEdit_Class, &TXPFileNameEdit_Class}) {
+        BoolProperty<TXPFileDropEdit>(drop, "AcceptFiles", &TXPFileDropEdit::AcceptFiles,
+                                      &TXPFileDropEdit::SetAcceptFiles);
+    }
+    PlainText<TXPDirectoryEdit>(&TXPDirectoryEdit_Class, "DialogText", &TXPDirectoryEdit::DialogText);
+    PlainText<TXPDirectoryEdit>(&TXPDirectoryEdit_Class, "InitialDir", &TXPDirectoryEdit::InitialDir);
+    PublishProperty<TXPDirectoryEdit, bool>(
+        &TXPDirectoryEdit_Class, u"MultipleDirs"_qs, u"Boolean"_qs, [](TXPDirectoryEdit* e) { return e->MultipleDirs; },
+        [](TXPDirectoryEdit* e, bool v) { e->MultipleDirs = v; });
+    PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "DefaultExt", &TXPFileNameEdit::DefaultExt);
+    PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "Filter", &TXPFileNameEdit::Filter);
+    PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "InitialDir", &TXPFileNameEdit::InitialDir);
+    PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "Title", &TXPFileNameEdit::Title);
+    PublishProperty<TXPFileNameEdit, bool>(
+        &TXPFileNameEdit_Class, u"UseSaveDialog"_qs, u"Boolean"_qs, [](TXPFileNameEdit* e) { return e->UseSaveDialog; },
+        [](TXPFileNameEdit* e, bool v) { e->UseSaveDialog = v; });
+
+    const TClass history = &TXPHistoryEdit_Class;
+    ItemsProperty<TXPHistoryEdit>(
+        history, "Items", [](TXPHistoryEdit* e) { return e ? e->Items() : QStringList(); },
+        [](TXPHistoryEdit* e, const QStringList& lines) {
+            if (!e) return;
+            const QString text = e->currentText();
+            e->clear();
+            e->addItems(lines);
+            e->setEditText(text);
+        });
+    PublishProperty<TXPHistoryEdit, int32_t>(
+        history, u"DropDownCount"_qs, u"Integer"_qs, [](TXPHistoryEdit* e) { return int32_t(e->maxVisibleItems()); },
+        [](TXPHistoryEdit* e, int32_t v) { e->setMaxVisibleItems(std::max(v, 1)); });
+    PublishProperty<TXPHistoryEdit, int32_t>(
+        history, u"MaxLength"_qs, u"Integer"_qs,
+        [](TXPHistoryEdit* e) {
+            const int n = e->lineEdit() ? e->lineEdit()->maxLength() : 32767;
+            return n >= 32767 ? 0 : int32_t(n);
+        },
+        [](TXPHistoryEdit* e, int32_t v) {
+            if (e->lineEdit()) e->lineEdit()->setMaxLength(v <= 0 ? 32767 : v);
+        });
+    PublishProperty<TXPHistoryEdit, bool>(
+        history, u"ReadOnly"_qs, u"Boolean"_qs,
+        [](TXPHistoryEdit* e) { return e->lineEdit() && e->lineEdit()->isReadOnly(); },
+        [](TXPHistoryEdit* e, bool v) {
+            if (e->lineEdit()) e->lineEdit()->setReadOnly(v);
+        });
+    // The edit keeps the list the user made; it does not ask this switch.
+    PublishStoredProperty(history, u"AddToHistoryOnExit"_qs, u"Boolean"_qs, TScriptValue(true));
+}
+
 struct TInstrumentEntry {
     const TMetaClass* Class;
     TComponentFactory Factory;
@@ -905,6 +1132,7 @@ void RegisterXPControlComponents() {
         RegisterRanges();
         RegisterEditsAndLists();
         RegisterLabels();
+        RegisterPublishedSettings();
         RegisterInstruments();
         RegisterControlMethods();
     });
