@@ -343,3 +343,68 @@ TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsRead
                                       "history 2 4 9 F\n"
                                       "splitter TTF glyphs refused");
 }
+
+// A form file holds the image combo box, the icon with its image data and the smooth label;
+// icon data that is no icon is refused with its reason and the icon keeps its image.
+TEST(HostScriptThemedEdits, AFormHoldsTheImageComboBoxTheIconAndTheSmoothLabel) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("form pieces"));
+    // A 2 x 2 icon of 32-bit pixels, half-transparent red.
+    Write(dir + QStringLiteral("/Pieces.dfm"), QStringLiteral(R"(object PiecesForm: TPiecesForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  Caption = 'Pieces'
+  object C: TXPImageComboBox
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 21
+    GapInside = 5
+    GapOutside = 1
+    ImageIndexes.Strings = (
+      '2'
+      '0')
+  end
+  object I: TXPIcon
+    Left = 8
+    Top = 40
+    Data = {
+      00000100010002020000010020004000000016000000280000000200000004000000010020000000000000
+      000000000000000000000000000000000000000000FF800000FF800000FF800000FF800000000000000000}
+  end
+  object S: TXPSmoothLabel
+    Left = 8
+    Top = 60
+    Width = 100
+    Height = 16
+    Caption = 'Smooth'
+    EndEllipsis = True
+  end
+end
+)"));
+    const QString unit = Write(dir + QStringLiteral("/Pieces.pas"), QStringLiteral(R"(procedure Main;
+var R;
+begin
+  R := 'combo ' + IntToStr(PiecesForm.C.GapInside) + ' ' + IntToStr(PiecesForm.C.GapOutside) + ' ' +
+       PiecesForm.C.ImageIndexes.Strings[0];
+  R := R + ' icon ' + IntToStr(PiecesForm.I.ImageWidth) + ' ' + IntToStr(PiecesForm.I.Width) + ' ' +
+       IntToStr(Length(PiecesForm.I.Data));
+  try
+    PiecesForm.I.Data := 'abc';
+  except
+    if Pos('Icon data of 3 bytes is too short', ExceptionMessage) > 0 then R := R + ' refused';
+  end;
+  R := R + ' kept ' + IntToStr(Length(PiecesForm.I.Data));
+  R := R + ' label ' + PiecesForm.S.Caption + ' ' + BoolToStr(PiecesForm.S.EndEllipsis, True);
+  ShowInfo(R, 'pieces');
+end;
+)"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Pieces.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Pieces>Main"));
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
+              "combo 5 1 2 icon 2 2 86 refused kept 86 label Smooth True");
+}

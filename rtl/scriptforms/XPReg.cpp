@@ -22,9 +22,12 @@
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/edits/XPExtCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
+#include "rtl/controls/widgets/XPIcon.h"
+#include "rtl/controls/widgets/XPInstrument.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/widgets/XPLists.h"
 #include "rtl/controls/widgets/XPProgress.h"
@@ -73,6 +76,10 @@ XP_CLASS(TXStatusPanels, TCollection)
 XP_CLASS(TXPTrackBar, TWinControl)
 XP_CLASS(TXPCustomComboBox, TWinControl)
 XP_CLASS(TXPComboBox, TXPCustomComboBox)
+XP_CLASS(TXPCustomImageComboBox, TXPComboBox)
+XP_CLASS(TXPImageComboBox, TXPCustomImageComboBox)
+XP_CLASS(TXPIcon, TControl)
+XP_CLASS(TXPSmoothLabel, TXPLabel)
 XP_CLASS(TCustomXPEdit, TWinControl)
 XP_CLASS(TBaseXPSpinEdit, TXPEdit)
 XP_CLASS(TCustomXPSpinEdit, TBaseXPSpinEdit)
@@ -854,6 +861,41 @@ void RegisterPublishedSettings() {
     PublishStoredProperty(history, u"AddToHistoryOnExit"_qs, u"Boolean"_qs, TScriptValue(true));
 }
 
+// The library's small pieces a form file may hold beside the palette: the image combo box,
+// the icon with its image data and the smooth label.
+void RegisterFormPieces() {
+    Control(&TXPCustomImageComboBox_Class);
+    Control(&TXPImageComboBox_Class, &Make<TXPImageComboBox>);
+    const TClass images = &TXPCustomImageComboBox_Class;
+    IntProperty<TXPCustomImageComboBox>(images, "GapInside", &TXPCustomImageComboBox::GapInside,
+                                        &TXPCustomImageComboBox::SetGapInside);
+    IntProperty<TXPCustomImageComboBox>(images, "GapOutside", &TXPCustomImageComboBox::GapOutside,
+                                        &TXPCustomImageComboBox::SetGapOutside);
+    ItemsProperty<TXPCustomImageComboBox>(
+        images, "ImageIndexes", [](TXPCustomImageComboBox* c) { return c ? c->ImageIndexes : QStringList(); },
+        [](TXPCustomImageComboBox* c, const QStringList& lines) {
+            if (!c) return;
+            c->ImageIndexes = lines;
+            c->update();
+        });
+    Control(&TXPIcon_Class, &Make<TXPIcon>);
+    // The icon file's bytes as the form file's binary value holds them, one character a byte.
+    PublishProperty<TXPIcon, QString>(
+        &TXPIcon_Class, u"Data"_qs, u"TXPIconData"_qs, [](TXPIcon* i) { return QString::fromLatin1(i->Data()); },
+        [](TXPIcon* i, QString v) {
+            for (QChar c : v)
+                if (c.unicode() > 255) throw EScriptError(QStringLiteral("The icon data holds a character above 255"));
+            // Data that is no 32-bit icon raises and leaves the icon as it was.
+            i->SetData(v.toLatin1());
+        });
+    PublishProperty<TXPIcon, int32_t>(
+        &TXPIcon_Class, u"ImageWidth"_qs, u"Integer"_qs, [](TXPIcon* i) { return int32_t(i->Image().width()); },
+        {});
+    Control(&TXPSmoothLabel_Class, &Make<TXPSmoothLabel>);
+    BoolProperty<TXPSmoothLabel>(&TXPSmoothLabel_Class, "EndEllipsis", &TXPSmoothLabel::EndEllipsis,
+                                 &TXPSmoothLabel::SetEndEllipsis);
+}
+
 struct TInstrumentEntry {
     const TMetaClass* Class;
     TComponentFactory Factory;
@@ -1133,6 +1175,7 @@ void RegisterXPControlComponents() {
         RegisterEditsAndLists();
         RegisterLabels();
         RegisterPublishedSettings();
+        RegisterFormPieces();
         RegisterInstruments();
         RegisterControlMethods();
     });
