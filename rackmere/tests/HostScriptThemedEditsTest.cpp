@@ -269,6 +269,28 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
       'one'
       'two')
   end
+  object PG: TWinXPPageControl
+    Left = 300
+    Top = 220
+    Width = 200
+    Height = 120
+    ActivePage = Sheet2
+    object Sheet1: TWinXPTabSheet
+      Caption = 'First'
+    end
+    object Sheet2: TWinXPTabSheet
+      Caption = 'Second'
+    end
+  end
+  object SB: TXPSplitButton
+    Left = 8
+    Top = 260
+    Width = 100
+    Height = 25
+    Caption = 'Split'
+    PopupControl = C
+    AutoAddCloseButton = False
+  end
   object SPL: TXPSplitter
     Left = 430
     Top = 8
@@ -306,6 +328,15 @@ begin
   R := R + #10 + 'history ' + IntToStr(SetForm.H.Items.Count) + ' ' + IntToStr(SetForm.H.DropDownCount) + ' ' +
        IntToStr(SetForm.H.MaxLength) + ' ' + B(SetForm.H.AddToHistoryOnExit);
   R := R + #10 + 'splitter ' + B(SetForm.SPL.DrawNotch) + B(SetForm.SPL.Transparent) + B(SetForm.SPL.UseDefaultColor);
+  R := R + #10 + 'pages ' + SetForm.PG.ActivePage.Caption;
+  SetForm.PG.ActivePage := SetForm.Sheet1;
+  R := R + ' ' + IntToStr(SetForm.PG.ActivePageIndex) + ' popup ' + SetForm.SB.PopupControl.Name + ' ' +
+       B(SetForm.SB.AutoAddCloseButton);
+  try
+    SetForm.PG.ActivePage := SetForm.C;
+  except
+    R := R + ' wrong kind refused';
+  end;
   try
     SetForm.SP.NumGlyphs := 5;
   except
@@ -320,9 +351,10 @@ end;
 
 } // namespace
 
-// What the form file stores on the list box, speed button, tab control, check-box set,
-// labels, extended edits and splitter reaches each control and reads back in the script;
-// a value outside its range is refused.
+// What the form file stores on the list box, speed button, tab and page controls, check-box
+// set, labels, extended edits, split button and splitter reaches each control and reads back
+// in the script, the page control's active page and the split button's pop-up by name; a
+// value outside its range or a component of the wrong kind is refused.
 TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsReadBack) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const QString dir = testing_support::MakeTempDir(QStringLiteral("themed settings"));
@@ -341,7 +373,8 @@ TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsRead
                                       "url 2 2 TT\n"
                                       "file Text|*.txt Pick txt TT\n"
                                       "history 2 4 9 F\n"
-                                      "splitter TTF glyphs refused");
+                                      "splitter TTF\n"
+                                      "pages Second 0 popup C F wrong kind refused glyphs refused");
 }
 
 // A form file holds the image combo box, the icon with its image data and the smooth label;

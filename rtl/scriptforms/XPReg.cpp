@@ -666,6 +666,37 @@ template <class W> void PlainText(TClass Class, const char* Name, QString W::*Me
         [Member](W* w, QString v) { w->*Member = v; });
 }
 
+// A property that names another component of the form (a form file writes its name); nil
+// clears it, a component of another kind is refused.
+template <class W, class T>
+void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::function<T*(W*)> Get,
+                       std::function<void(W*, T*)> Set) {
+    RegisterProperty(
+        Class, QString::fromLatin1(Name),
+        [Get](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            W* w = AdapterOf(self).template ObjectAs<W>();
+            if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
+            TComponentAdapter* target = ScriptableOf(Get(w));
+            return target ? ObjectToVariant(target) : TScriptValue::Null();
+        },
+        [Set, Name](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            W* w = AdapterOf(self).template ObjectAs<W>();
+            if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
+            const TScriptValue& v = args[0].Deref();
+            T* target = nullptr;
+            if (!v.IsNull() && !v.IsEmpty()) {
+                TComponentAdapter* adapter = VariantToComponent(v);
+                target = adapter ? adapter->ObjectAs<T>() : nullptr;
+                if (!target) throw EScriptError(QStringLiteral("%1 takes a component of its kind").arg(QLatin1String(Name)));
+            }
+            Set(w, target);
+            return TScriptValue();
+        },
+        QString::fromLatin1(Type));
+}
+
 // The settings of the themed controls that their form files store and scripts read: the list
 // box, the speed button, the tab and page controls, the check-box set, the splitter, the
 // labels and the extended edits.
@@ -758,6 +789,17 @@ void RegisterPublishedSettings() {
         tabs, "TabPosition", "TWinXPTabPosition", {u"tpTop"_qs, u"tpBottom"_qs},
         [](TWinXPCustomTabControl* t) { return int(t->TabPosition()); },
         [](TWinXPCustomTabControl* t, int v) { t->SetTabPosition(static_cast<TWinXPTabPosition>(v)); });
+
+    ReferenceProperty<TWinXPPageControl, TWinXPTabSheet>(
+        &TWinXPPageControl_Class, "ActivePage", "TWinXPTabSheet", [](TWinXPPageControl* p) { return p->ActivePage(); },
+        [](TWinXPPageControl* p, TWinXPTabSheet* sheet) { p->SetActivePage(sheet); });
+    ReferenceProperty<TXPSplitButton, QWidget>(
+        &TXPSplitButton_Class, "PopupControl", "TWinControl", [](TXPSplitButton* b) { return b->PopupControl(); },
+        [](TXPSplitButton* b, QWidget* w) { b->SetPopupControl(w); });
+    PublishProperty<TXPSplitButton, bool>(
+        &TXPSplitButton_Class, u"AutoAddCloseButton"_qs, u"Boolean"_qs,
+        [](TXPSplitButton* b) { return b->AutoAddCloseButton; },
+        [](TXPSplitButton* b, bool v) { b->AutoAddCloseButton = v; });
 
     const TClass checks = &TXPCheckBoxesControl_Class;
     BoolProperty<TXPCheckBoxesControl>(checks, "EqualColumns", &TXPCheckBoxesControl::EqualColumns,
