@@ -253,6 +253,7 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
     Height = 21
     Filter = 'Text|*.txt'
     Title = 'Pick'
+    FilterIndex = 2
     DefaultExt = 'txt'
     UseSaveDialog = True
     AcceptFiles = True
@@ -324,6 +325,7 @@ begin
   R := R + #10 + 'url ' + IntToStr(SetForm.U.Alignment) + ' ' + IntToStr(SetForm.U.Layout) + ' ' + B(SetForm.U.WordWrap) +
        B(SetForm.U.OpenInInternetExplorer);
   R := R + #10 + 'file ' + SetForm.FN.Filter + ' ' + SetForm.FN.Title + ' ' + SetForm.FN.DefaultExt + ' ' +
+       IntToStr(SetForm.FN.FilterIndex) + ' ' +
        B(SetForm.FN.UseSaveDialog) + B(SetForm.FN.AcceptFiles);
   R := R + #10 + 'history ' + IntToStr(SetForm.H.Items.Count) + ' ' + IntToStr(SetForm.H.DropDownCount) + ' ' +
        IntToStr(SetForm.H.MaxLength) + ' ' + B(SetForm.H.AddToHistoryOnExit);
@@ -371,7 +373,7 @@ TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsRead
                                       "tabs 1 T\n"
                                       "checks F 12 3 0\n"
                                       "url 2 2 TT\n"
-                                      "file Text|*.txt Pick txt TT\n"
+                                      "file Text|*.txt Pick txt 2 TT\n"
                                       "history 2 4 9 F\n"
                                       "splitter TTF\n"
                                       "pages Second 0 popup C F wrong kind refused glyphs refused");

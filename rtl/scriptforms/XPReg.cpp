@@ -867,6 +867,9 @@ void RegisterPublishedSettings() {
     PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "Filter", &TXPFileNameEdit::Filter);
     PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "InitialDir", &TXPFileNameEdit::InitialDir);
     PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "Title", &TXPFileNameEdit::Title);
+    PublishProperty<TXPFileNameEdit, int32_t>(
+        &TXPFileNameEdit_Class, u"FilterIndex"_qs, u"Integer"_qs, [](TXPFileNameEdit* e) { return e->FilterIndex; },
+        [](TXPFileNameEdit* e, int32_t v) { e->FilterIndex = v; });
     PublishProperty<TXPFileNameEdit, bool>(
         &TXPFileNameEdit_Class, u"UseSaveDialog"_qs, u"Boolean"_qs, [](TXPFileNameEdit* e) { return e->UseSaveDialog; },
         [](TXPFileNameEdit* e, bool v) { e->UseSaveDialog = v; });

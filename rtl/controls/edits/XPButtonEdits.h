@@ -152,6 +152,8 @@ public:
     explicit TXPFileNameEdit(QWidget* Parent = nullptr);
     QString DefaultExt;
     QString Filter;
+    // The filter the dialog starts with, counted from 1 (0: the first).
+    int FilterIndex = 0;
     QString InitialDir;
     QString Title;
     bool UseSaveDialog = false;
