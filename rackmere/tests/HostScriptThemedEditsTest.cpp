@@ -30,6 +30,15 @@ const char* const cForm = R"(object EditsForm: TEditsForm
     NumberRadix = rdxHexadecimal
     NumberPrecision = 2
   end
+  object N: TXPEdit
+    Left = 140
+    Top = 8
+    Width = 120
+    Height = 21
+    Text = 'FF'
+    NumberType = ntUnsignedInt
+    NumberRadix = rdxHexadecimal
+  end
   object P: TXPEdit
     Left = 8
     Top = 36
@@ -99,6 +108,7 @@ begin
   R := R + ' typed ' + EditsForm.E.Text + ' ' + BoolToStr(EditsForm.E.CanUndo, True);
   EditsForm.E.Undo;
   R := R + ' undone ' + EditsForm.E.Text;
+  R := R + ' read ' + EditsForm.N.Text + ' ' + FloatToStr(EditsForm.N.NumberValue);
   R := R + #10 + 'password ' + EditsForm.P.PasswordChar + ' ' + BoolToStr(EditsForm.P.HotTrack, True);
   EditsForm.P.PasswordChar := '';
   R := R + ' [' + EditsForm.P.PasswordChar + ']';
@@ -159,9 +169,10 @@ TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem)
     const QStringList lines = shown[0].split(u'\n');
     ASSERT_EQ(lines.size(), 6) << shown[0].toStdString();
     // The hexadecimal edit keeps digits only, six at most, in capitals; setting the text
-    // clears the undo and typing arms it again.
+    // clears the undo and typing arms it again. A text read before the number settings
+    // stays as the form file has it.
     EXPECT_EQ(lines[0].toStdString(),
-              "edit 6 False 0 1 1 3 2 ff FF cut 123456 False sel 23 typed 1A456 True undone 123456");
+              "edit 6 False 0 1 1 3 2 ff FF cut 123456 False sel 23 typed 1A456 True undone 123456 read FF 255");
     EXPECT_EQ(lines[1].toStdString(), "password * True []");
     // The text "0" reads as 0 until stepped: 0 + 2 is brought up to 5, then 7, 9 and the
     // limit 10.
@@ -217,6 +228,13 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
     Spacing = 6
     Style = xssDropDown
     NumGlyphs = 2
+  end
+  object SQ: TXPSpeedButton
+    Left = 260
+    Top = 8
+    Width = 24
+    Height = 24
+    Style = xssDropDown
   end
   object T: TWinXPTabControl
     Left = 170
@@ -317,6 +335,10 @@ begin
        B(SetForm.SP.Flat) + ' ' + IntToStr(SetForm.SP.Kind) + ' ' + IntToStr(SetForm.SP.Layout) + ' ' +
        IntToStr(SetForm.SP.Margin) + ' ' + IntToStr(SetForm.SP.Spacing) + ' ' + IntToStr(SetForm.SP.Style) + ' ' +
        IntToStr(SetForm.SP.NumGlyphs);
+  R := R + ' sized ' + IntToStr(SetForm.SQ.Width);
+  SetForm.SQ.Style := xssButton;
+  SetForm.SQ.Style := xssDropDown;
+  R := R + ' ' + IntToStr(SetForm.SQ.Width);
   SetForm.SP.Down := False;
   R := R + ' up ' + B(SetForm.SP.Down);
   R := R + #10 + 'tabs ' + IntToStr(SetForm.T.TabPosition) + ' ' + B(SetForm.T.PassFocusOnChange);
@@ -369,7 +391,7 @@ TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsRead
     const QStringList shown = boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
     EXPECT_EQ(shown[0].toStdString(), "list alpha TTFTTT 2 20 2 1 0 900\n"
-                                      "speed 3 TTT 1 2 2 6 1 2 up F\n"
+                                      "speed 3 TTT 1 2 2 6 1 2 sized 24 37 up F\n"
                                       "tabs 1 T\n"
                                       "checks F 12 3 0\n"
                                       "url 2 2 TT\n"

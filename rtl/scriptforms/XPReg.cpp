@@ -245,6 +245,39 @@ void BoolProperty(TClass Class, const char* Name, bool (W::*Get)() const, void (
         [Set](W* w, bool v) { (w->*Set)(v); });
 }
 
+// An integer setting whose setter acts differently while the control is read from its form
+// file (the control's own Loading flag): the flag follows the form reader for the call.
+template <class W>
+void LoadingAwareProperty(TClass Class, const QString& Name, const QString& Type, std::function<int32_t(W*)> Get,
+                          std::function<void(W*, int32_t)> Set) {
+    RegisterPropertyEx(
+        Class, Name, 0, false,
+        [Get](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            W* w = AdapterOf(self).template ObjectAs<W>();
+            if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
+            return TScriptType<int32_t>::ToValue(Get(w));
+        },
+        [Set](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            TComponentAdapter& adapter = AdapterOf(self);
+            W* w = adapter.template ObjectAs<W>();
+            if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
+            const int32_t v = TScriptType<int32_t>::FromValue(args[0]);
+            const bool was = w->Loading;
+            w->Loading = adapter.Loading;
+            try {
+                Set(w, v);
+            } catch (...) {
+                w->Loading = was;
+                throw;
+            }
+            w->Loading = was;
+            return TScriptValue();
+        },
+        Type);
+}
+
 // Items of a list-like control as a string list object.
 template <class W>
 void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
@@ -487,19 +520,21 @@ void RegisterEditProperties() {
         edit, u"PasswordChar"_qs, u"WideChar"_qs,
         [](TXPEdit* e) { return e->PasswordChar().isNull() ? QString() : QString(e->PasswordChar()); },
         [](TXPEdit* e, QString v) { e->SetPasswordChar(v.isEmpty() ? QChar() : v.front()); });
-    PublishProperty<TXPEdit, int32_t>(
+    // The number settings only store while the form is read, so that the text read with
+    // them is not converted.
+    LoadingAwareProperty<TXPEdit>(
         edit, u"NumberPrecision"_qs, u"TPrecision"_qs, [](TXPEdit* e) { return int32_t(e->NumberPrecision()); },
         [](TXPEdit* e, int32_t v) {
             if (v < 0 || v > 15) throw EScriptError(QStringLiteral("Invalid number precision %1").arg(v));
             e->SetNumberPrecision(TPrecision(v));
         });
-    PublishProperty<TXPEdit, int32_t>(
+    LoadingAwareProperty<TXPEdit>(
         edit, u"NumberRadix"_qs, u"TRadix"_qs, [](TXPEdit* e) { return int32_t(e->NumberRadix()); },
         [](TXPEdit* e, int32_t v) {
             if (v < rdxBinary || v > rdxHexadecimal) throw EScriptError(QStringLiteral("Invalid radix %1").arg(v));
             e->SetNumberRadix(static_cast<TRadix>(v));
         });
-    PublishProperty<TXPEdit, int32_t>(
+    LoadingAwareProperty<TXPEdit>(
         edit, u"NumberType"_qs, u"TNumberTypeEx"_qs, [](TXPEdit* e) { return int32_t(e->NumberType()); },
         [](TXPEdit* e, int32_t v) {
             if (v < ntNone || v > ntFloat) throw EScriptError(QStringLiteral("Invalid number type %1").arg(v));
@@ -774,10 +809,14 @@ void RegisterPublishedSettings() {
         speed, "Kind", "TXPSpeedKind", {u"xskStandard"_qs, u"xskFading"_qs},
         [](TXPSpeedButton* b) { return int(b->Kind()); },
         [](TXPSpeedButton* b, int v) { b->SetKind(static_cast<TXPSpeedKind>(v)); });
-    EnumProperty<TXPSpeedButton>(
-        speed, "Style", "TXPSpeedStyle", {u"xssButton"_qs, u"xssDropDown"_qs},
-        [](TXPSpeedButton* b) { return int(b->Style()); },
-        [](TXPSpeedButton* b, int v) { b->SetStyle(static_cast<TXPSpeedStyle>(v)); });
+    // A form file's size is kept: the drop-down part widens only a button set in code.
+    RegisterEnumType(u"TXPSpeedStyle"_qs, {u"xssButton"_qs, u"xssDropDown"_qs});
+    LoadingAwareProperty<TXPSpeedButton>(
+        speed, u"Style"_qs, u"TXPSpeedStyle"_qs, [](TXPSpeedButton* b) { return int32_t(b->Style()); },
+        [](TXPSpeedButton* b, int32_t v) {
+            if (v < xssButton || v > xssDropDown) throw EScriptError(QStringLiteral("Invalid speed button style %1").arg(v));
+            b->SetStyle(static_cast<TXPSpeedStyle>(v));
+        });
     EnumProperty<TXPSpeedButton>(
         speed, "Layout", "TButtonLayout", {u"blGlyphLeft"_qs, u"blGlyphRight"_qs, u"blGlyphTop"_qs, u"blGlyphBottom"_qs},
         [](TXPSpeedButton* b) { return int(b->Layout()); },
