@@ -209,6 +209,7 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
     BorderStyle = bsNone
     AutoCompleteDelay = 900
     SmoothDraw = True
+    OnClickCheck = SetFormLClickCheck
     Items.Strings = (
       'beta'
       'alpha')
@@ -275,6 +276,7 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
     DefaultExt = 'txt'
     UseSaveDialog = True
     AcceptFiles = True
+    OnButtonClick = SetFormFNButtonClick
   end
   object H: TXPHistoryEdit
     Left = 220
@@ -294,6 +296,7 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
     Width = 200
     Height = 120
     ActivePage = Sheet2
+    OnChange = SetFormPGChange
     object Sheet1: TWinXPTabSheet
       Caption = 'First'
     end
@@ -309,6 +312,7 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
     Caption = 'Split'
     PopupControl = C
     AutoAddCloseButton = False
+    OnAfterHidePopup = SetFormSBAfterHidePopup
   end
   object SPL: TXPSplitter
     Left = 430
@@ -321,11 +325,19 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
 end
 )";
 
-const char* const cSettingsUnit = R"(function B(V); begin if V then Result := 'T' else Result := 'F'; end;
+const char* const cSettingsUnit = R"(var Events;
+
+function B(V); begin if V then Result := 'T' else Result := 'F'; end;
+
+procedure SetFormLClickCheck(Sender); begin Events := Events + ' check'; end;
+procedure SetFormPGChange(Sender); begin Events := Events + ' page'; end;
+procedure SetFormSBAfterHidePopup(Sender); begin Events := Events + ' hidden'; end;
+procedure SetFormFNButtonClick(Sender); begin Events := Events + ' browse ' + Sender.Name; end;
 
 procedure Main;
 var R;
 begin
+  Events := '';
   try
   R := 'list ' + SetForm.L.Items.Strings[0] + ' ' + B(SetForm.L.Sorted) + B(SetForm.L.MultiSelect) +
        B(SetForm.L.ExtendedSelect) + B(SetForm.L.UseCheckBoxes) + B(SetForm.L.AllowGrayed) + B(SetForm.L.SmoothDraw) + ' ' +
@@ -366,6 +378,10 @@ begin
   except
     R := R + ' glyphs refused';
   end;
+  SetForm.L.Checked[0] := True;
+  SetForm.SB.AfterHidePopup;
+  SetForm.FN.ButtonClick;
+  R := R + #10 + 'events' + Events;
   except
     R := 'error: ' + ExceptionMessage + ' after ' + R;
   end;
@@ -398,7 +414,8 @@ TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsRead
                                       "file Text|*.txt Pick txt 2 TT\n"
                                       "history 2 4 9 F\n"
                                       "splitter TTF\n"
-                                      "pages Second 0 popup C F wrong kind refused glyphs refused");
+                                      "pages Second 0 popup C F wrong kind refused glyphs refused\n"
+                                      "events page check hidden browse FN");
 }
 
 // A form file holds the image combo box, the icon with its image data and the smooth label;

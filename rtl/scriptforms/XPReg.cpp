@@ -211,6 +211,18 @@ void HookNotify(TComponentAdapter& Adapter, W* Control, std::function<void()> W:
     };
 }
 
+// As HookNotify, keeping what the control's owner already set: that runs first, then the
+// script's handler (a control the program made and a script reaches keeps its own handler).
+template <class W>
+void HookNotifyAfter(TComponentAdapter& Adapter, W* Control, std::function<void()> W::*Member,
+                     const QString& Event) {
+    QPointer<TComponentAdapter> adapter = &Adapter;
+    Control->*Member = [adapter, Event, before = Control->*Member] {
+        if (before) before();
+        if (adapter && !adapter->Loading) adapter->FireNotify(Event);
+    };
+}
+
 void HookClicked(TComponentAdapter& Adapter, QObject* Object) {
     if (auto* button = qobject_cast<QAbstractButton*>(Object))
         QObject::connect(button, &QAbstractButton::clicked, &Adapter,
@@ -302,7 +314,14 @@ void RegisterButtons() {
         [](QAbstractButton* b) { return b->text(); }, [](QAbstractButton* b, QString v) { b->setText(v); });
     Control(&TWinXPButton_Class, &Make<TWinXPCustomButton>, &HookClicked);
     Control(&TXPBitBtn_Class, &Make<TXPBitBtn>, &HookClicked);
-    Control(&TXPSplitButton_Class, &Make<TXPSplitButton>, &HookClicked);
+    Control(&TXPSplitButton_Class, &Make<TXPSplitButton>, [](TComponentAdapter& a, QObject* o) {
+        HookClicked(a, o);
+        auto* button = dynamic_cast<TXPSplitButton*>(o);
+        HookNotifyAfter(a, button, &TXPSplitButton::OnBeforeShowPopup, u"OnBeforeShowPopup"_qs);
+        HookNotifyAfter(a, button, &TXPSplitButton::OnAfterHidePopup, u"OnAfterHidePopup"_qs);
+    });
+    PublishEvent(&TXPSplitButton_Class, u"OnBeforeShowPopup"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TXPSplitButton_Class, u"OnAfterHidePopup"_qs, u"TNotifyEvent"_qs);
     Control(&_TWinControl_Class);
     Control(&TXPRadioButton_Class, &Make<TXPRadioButton>, &HookClicked);
     PublishProperty<TXPRadioButton, bool>(
@@ -348,7 +367,13 @@ void RegisterButtons() {
             HookNotify<TXPTransButton>(a, dynamic_cast<TXPTransButton*>(o), &TXPTransButton::OnClick,
                                        u"OnClick"_qs);
         });
-    Control(&TXPUpDown_Class, &Make<TXPUpDown>);
+    Control(&TXPUpDown_Class, &Make<TXPUpDown>, [](TComponentAdapter& a, QObject* o) {
+        auto* buttons = dynamic_cast<TXPUpDown*>(o);
+        HookNotifyAfter(a, buttons, &TXPUpDown::OnUpClick, u"OnUpClick"_qs);
+        HookNotifyAfter(a, buttons, &TXPUpDown::OnDownClick, u"OnDownClick"_qs);
+    });
+    PublishEvent(&TXPUpDown_Class, u"OnUpClick"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TXPUpDown_Class, u"OnDownClick"_qs, u"TNotifyEvent"_qs);
 }
 
 void RegisterGroupsAndPanels() {
@@ -615,26 +640,51 @@ void RegisterEditsAndLists() {
         [](TXPWideSpinEdit* e, int64_t v) { e->SetMaxValue(v); });
     Control(&TXPCustomButtonEdit_Class);
     RegisterComponentClass(&TXPEditButton_Class);
-    Control(&TXPButtonEdit_Class, &Make<TXPButtonEdit>);
-    Control(&TXPDirectoryEdit_Class, &Make<TXPDirectoryEdit>);
-    Control(&TXPFileNameEdit_Class, &Make<TXPFileNameEdit>);
+    // The button's click goes to the form's handler, with the edit as Sender; without one
+    // the edit's own action runs.
+    const TComponentHookup buttonClick = [](TComponentAdapter& a, QObject* o) {
+        QPointer<TComponentAdapter> adapter = &a;
+        auto* edit = dynamic_cast<TXPCustomButtonEdit*>(o);
+        edit->OnButtonClick = [adapter, edit, before = edit->OnButtonClick](QObject* Sender) {
+            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnButtonClick"_qs) : nullptr;
+            if (handler && (handler->Assigned() || !handler->Name.isEmpty())) {
+                if (!adapter->Loading) adapter->FireNotify(u"OnButtonClick"_qs);
+            } else if (before) {
+                before(Sender);
+            } else {
+                edit->RunButtonAction();
+            }
+        };
+    };
+    PublishEvent(&TXPCustomButtonEdit_Class, u"OnButtonClick"_qs, u"TNotifyEvent"_qs);
+    Control(&TXPButtonEdit_Class, &Make<TXPButtonEdit>, buttonClick);
+    Control(&TXPDirectoryEdit_Class, &Make<TXPDirectoryEdit>, buttonClick);
+    Control(&TXPFileNameEdit_Class, &Make<TXPFileNameEdit>, buttonClick);
     Control(&TXPHistoryEdit_Class, &Make<TXPHistoryEdit>);
     PublishProperty<TXPHistoryEdit, QString>(
         &TXPHistoryEdit_Class, u"Text"_qs, u"TCaption"_qs, [](TXPHistoryEdit* e) { return e->currentText(); },
         [](TXPHistoryEdit* e, QString v) { e->setEditText(v); });
     Control(&TCustomXPListBox_Class);
     Control(&TXPListBox_Class, &Make<TXPListBox>, [](TComponentAdapter& a, QObject* o) {
-        QObject::connect(dynamic_cast<TXPListBox*>(o), &QListWidget::itemClicked, &a,
-                         [ap = &a] { ap->FireNotify(u"OnClick"_qs); });
+        auto* list = dynamic_cast<TXPListBox*>(o);
+        QObject::connect(list, &QListWidget::itemClicked, &a, [ap = &a] { ap->FireNotify(u"OnClick"_qs); });
+        HookNotifyAfter(a, list, &TXPListBox::OnClickCheck, u"OnClickCheck"_qs);
+        HookNotifyAfter(a, list, &TXPListBox::OnSelectionChanged, u"OnSelectionChanged"_qs);
     });
+    PublishEvent(&TCustomXPListBox_Class, u"OnClickCheck"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TCustomXPListBox_Class, u"OnSelectionChanged"_qs, u"TNotifyEvent"_qs);
     ItemsProperty<TXPListBox>(
         &TCustomXPListBox_Class, "Items", [](TXPListBox* l) { return l ? l->Items() : QStringList(); },
         [](TXPListBox* l, const QStringList& lines) {
             if (l) l->SetItems(lines);
         });
     Control(&TWinXPCustomTabControl_Class).IsContainer = true;
-    Control(&TWinXPPageControl_Class, &Make<TWinXPPageControl>).IsContainer = true;
-    Control(&TWinXPTabControl_Class, &Make<TWinXPTabControl>);
+    const TComponentHookup tabChange = [](TComponentAdapter& a, QObject* o) {
+        HookNotifyAfter(a, dynamic_cast<TWinXPCustomTabControl*>(o), &TWinXPCustomTabControl::OnChange, u"OnChange"_qs);
+    };
+    PublishEvent(&TWinXPCustomTabControl_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+    Control(&TWinXPPageControl_Class, &Make<TWinXPPageControl>, tabChange).IsContainer = true;
+    Control(&TWinXPTabControl_Class, &Make<TWinXPTabControl>, tabChange);
     // A sheet read inside a page control becomes one of its pages.
     Control(&TWinXPTabSheet_Class, [](QObject* p) -> QObject* {
         auto* sheet = new TWinXPTabSheet(qobject_cast<QWidget*>(p));

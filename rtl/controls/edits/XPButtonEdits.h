@@ -60,6 +60,8 @@ public:
     // With OnButtonClick set only the event runs, with the button as Sender.
     std::function<void(QObject* Sender)> OnButtonClick;
     void ClickButton();
+    // The edit's own action of its button, which runs when no OnButtonClick handler takes it.
+    void RunButtonAction() { ButtonClick(); }
 
     QRect GetExcludeRect() const override;
     QRect GetEditorBounds() const override;
