@@ -3,13 +3,25 @@
 // scrolls them through their published properties and calls.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 using namespace script_host;
 
 namespace {
+
+// The script form of that caption, read by the run; a picture of it for a person to look at.
+void Picture(const QString& ACaption, const QString& AName) {
+    QWidget* form = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowTitle() == ACaption) form = window;
+    ASSERT_TRUE(form) << ACaption.toStdString();
+    SaveScreenshot(*form, AName);
+}
 
 const char* const cForm = R"(object EditsForm: TEditsForm
   Left = 0
@@ -182,6 +194,7 @@ TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem)
     EXPECT_EQ(lines[4].toStdString(), "button False False True");
     // Max 100 and PageSize 10 end the positions at 91; a step of 0 is refused.
     EXPECT_EQ(lines[5].toStdString(), "bar 1 10 10 3 20 10 end 91 refused");
+    Picture(u"Edits"_qs, u"script-form-themed-edits"_qs);
 }
 
 namespace {
@@ -416,6 +429,7 @@ TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsRead
                                       "splitter TTF\n"
                                       "pages Second 0 popup C F wrong kind refused glyphs refused\n"
                                       "events page check hidden browse FN");
+    Picture(u"Settings"_qs, u"script-form-themed-settings"_qs);
 }
 
 // A form file holds the image combo box, the icon with its image data and the smooth label;
