@@ -249,6 +249,7 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
     Width = 24
     Height = 24
     Style = xssDropDown
+    Transparent = False
   end
   object T: TWinXPTabControl
     Left = 170
@@ -360,7 +361,7 @@ begin
        B(SetForm.SP.Flat) + ' ' + IntToStr(SetForm.SP.Kind) + ' ' + IntToStr(SetForm.SP.Layout) + ' ' +
        IntToStr(SetForm.SP.Margin) + ' ' + IntToStr(SetForm.SP.Spacing) + ' ' + IntToStr(SetForm.SP.Style) + ' ' +
        IntToStr(SetForm.SP.NumGlyphs);
-  R := R + ' sized ' + IntToStr(SetForm.SQ.Width);
+  R := R + ' sized ' + IntToStr(SetForm.SQ.Width) + ' ' + B(SetForm.SQ.Transparent) + B(SetForm.SP.Transparent);
   SetForm.SQ.Style := xssButton;
   SetForm.SQ.Style := xssDropDown;
   R := R + ' ' + IntToStr(SetForm.SQ.Width);
@@ -369,6 +370,12 @@ begin
   R := R + #10 + 'tabs ' + IntToStr(SetForm.T.TabPosition) + ' ' + B(SetForm.T.PassFocusOnChange);
   R := R + #10 + 'checks ' + B(SetForm.C.EqualColumns) + ' ' + IntToStr(SetForm.C.HorizontalGap) + ' ' +
        IntToStr(SetForm.C.VerticalGap) + ' ' + IntToStr(SetForm.C.Alignment);
+  SetForm.U.Caption := 'A longer link caption';
+  SetForm.U.AutoSize := False;
+  SetForm.U.Width := 20;
+  R := R + #10 + 'auto ' + B(SetForm.U.AutoSize) + ' ' + IntToStr(SetForm.U.Width);
+  SetForm.U.AutoSize := True;
+  R := R + ' ' + B(SetForm.U.Width > 20);
   R := R + #10 + 'url ' + IntToStr(SetForm.U.Alignment) + ' ' + IntToStr(SetForm.U.Layout) + ' ' + B(SetForm.U.WordWrap) +
        B(SetForm.U.OpenInInternetExplorer);
   R := R + #10 + 'file ' + SetForm.FN.Filter + ' ' + SetForm.FN.Title + ' ' + SetForm.FN.DefaultExt + ' ' +
@@ -420,9 +427,10 @@ TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsRead
     const QStringList shown = boxes.Take();
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
     EXPECT_EQ(shown[0].toStdString(), "list alpha TTFTTT 2 20 2 1 0 900\n"
-                                      "speed 3 TTT 1 2 2 6 1 2 sized 24 37 up F\n"
+                                      "speed 3 TTT 1 2 2 6 1 2 sized 24 FT 37 up F\n"
                                       "tabs 1 T\n"
                                       "checks F 12 3 0\n"
+                                      "auto F 20 T\n"
                                       "url 2 2 TT\n"
                                       "file Text|*.txt Pick txt 2 TT\n"
                                       "history 2 4 9 F\n"

@@ -840,6 +840,8 @@ void RegisterPublishedSettings() {
     BoolProperty<TXPSpeedButton>(speed, "AllowAllUp", &TXPSpeedButton::AllowAllUp, &TXPSpeedButton::SetAllowAllUp);
     BoolProperty<TXPSpeedButton>(speed, "Down", &TXPSpeedButton::Down, &TXPSpeedButton::SetDown);
     BoolProperty<TXPSpeedButton>(speed, "Flat", &TXPSpeedButton::Flat, &TXPSpeedButton::SetFlat);
+    BoolProperty<TXPSpeedButton>(speed, "Transparent", &TXPSpeedButton::Transparent,
+                                 &TXPSpeedButton::SetTransparent);
     IntProperty<TXPSpeedButton>(speed, "GroupIndex", &TXPSpeedButton::GroupIndex, &TXPSpeedButton::SetGroupIndex);
     IntProperty<TXPSpeedButton>(speed, "Margin", &TXPSpeedButton::Margin, &TXPSpeedButton::SetMargin);
     IntProperty<TXPSpeedButton>(speed, "Spacing", &TXPSpeedButton::Spacing, &TXPSpeedButton::SetSpacing);
@@ -915,6 +917,14 @@ void RegisterPublishedSettings() {
     // The plain labels' text layout: word wrap, the horizontal alignment and the vertical one.
     for (const TClass label : {&TXPHotLink_Class, &TXPURLLabel_Class, &TXPUnicodeLabel_Class}) {
         BoolProperty<QLabel>(label, "WordWrap", &QLabel::wordWrap, &QLabel::setWordWrap);
+        // On by default: the label takes the size of its text when switched on.
+        PublishProperty<QLabel, bool>(
+            label, u"AutoSize"_qs, u"Boolean"_qs,
+            [](QLabel* l) { return !l->property("xpFixedSize").toBool(); },
+            [](QLabel* l, bool v) {
+                l->setProperty("xpFixedSize", !v);
+                if (v) l->adjustSize();
+            });
         PublishProperty<QLabel, bool>(
             label, u"Transparent"_qs, u"Boolean"_qs, [](QLabel* l) { return !l->autoFillBackground(); },
             [](QLabel* l, bool v) { l->setAutoFillBackground(!v); });
