@@ -310,6 +310,7 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
     Width = 200
     Height = 120
     ActivePage = Sheet2
+    Images = Pictures
     OnChange = SetFormPGChange
     object Sheet1: TWinXPTabSheet
       Caption = 'First'
@@ -327,6 +328,8 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
     PopupControl = C
     AutoAddCloseButton = False
     OnAfterHidePopup = SetFormSBAfterHidePopup
+  end
+  object Pictures: TXPImageList
   end
   object SPL: TXPSplitter
     Left = 430
@@ -384,7 +387,7 @@ begin
   R := R + #10 + 'history ' + IntToStr(SetForm.H.Items.Count) + ' ' + IntToStr(SetForm.H.DropDownCount) + ' ' +
        IntToStr(SetForm.H.MaxLength) + ' ' + B(SetForm.H.AddToHistoryOnExit);
   R := R + #10 + 'splitter ' + B(SetForm.SPL.DrawNotch) + B(SetForm.SPL.Transparent) + B(SetForm.SPL.UseDefaultColor);
-  R := R + #10 + 'pages ' + SetForm.PG.ActivePage.Caption;
+  R := R + #10 + 'pages ' + SetForm.PG.ActivePage.Caption + ' ' + SetForm.PG.Images.Name;
   SetForm.PG.ActivePage := SetForm.Sheet1;
   R := R + ' ' + IntToStr(SetForm.PG.ActivePageIndex) + ' popup ' + SetForm.SB.PopupControl.Name + ' ' +
        B(SetForm.SB.AutoAddCloseButton);
@@ -435,7 +438,7 @@ TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsRead
                                       "file Text|*.txt Pick txt 2 TT\n"
                                       "history 2 4 9 F\n"
                                       "splitter TTF\n"
-                                      "pages Second 0 popup C F wrong kind refused glyphs refused\n"
+                                      "pages Second Pictures 0 popup C F wrong kind refused glyphs refused\n"
                                       "events page check hidden browse FN");
     Picture(u"Settings"_qs, u"script-form-themed-settings"_qs);
 }

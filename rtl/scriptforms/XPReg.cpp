@@ -884,6 +884,13 @@ void RegisterPublishedSettings() {
     ReferenceProperty<TWinXPPageControl, TWinXPTabSheet>(
         &TWinXPPageControl_Class, "ActivePage", "TWinXPTabSheet", [](TWinXPPageControl* p) { return p->ActivePage(); },
         [](TWinXPPageControl* p, TWinXPTabSheet* sheet) { p->SetActivePage(sheet); });
+    // The image lists a form holds, named by the tab controls and the image combo box.
+    ReferenceProperty<TWinXPCustomTabControl, TImageList>(
+        &TWinXPCustomTabControl_Class, "Images", "TXPImageList", [](TWinXPCustomTabControl* t) { return t->Images(); },
+        [](TWinXPCustomTabControl* t, TImageList* l) { t->SetImages(l); });
+    ReferenceProperty<TXPCustomImageComboBox, TImageList>(
+        &TXPCustomImageComboBox_Class, "Images", "TXPImageList", [](TXPCustomImageComboBox* c) { return c->Images(); },
+        [](TXPCustomImageComboBox* c, TImageList* l) { c->SetImages(l); });
     ReferenceProperty<TXPSplitButton, QWidget>(
         &TXPSplitButton_Class, "PopupControl", "TWinControl", [](TXPSplitButton* b) { return b->PopupControl(); },
         [](TXPSplitButton* b, QWidget* w) { b->SetPopupControl(w); });
