@@ -300,6 +300,10 @@ const char* const cSettingsForm = R"(object SetForm: TSetForm
     DropDownCount = 4
     MaxLength = 9
     AddToHistoryOnExit = False
+    AutoComplete = False
+    AutoDropWidth = False
+    ShowButton2 = True
+    AutoCompleteDelay = 750
     Items.Strings = (
       'one'
       'two')
@@ -385,7 +389,9 @@ begin
        IntToStr(SetForm.FN.FilterIndex) + ' ' +
        B(SetForm.FN.UseSaveDialog) + B(SetForm.FN.AcceptFiles);
   R := R + #10 + 'history ' + IntToStr(SetForm.H.Items.Count) + ' ' + IntToStr(SetForm.H.DropDownCount) + ' ' +
-       IntToStr(SetForm.H.MaxLength) + ' ' + B(SetForm.H.AddToHistoryOnExit);
+       IntToStr(SetForm.H.MaxLength) + ' ' + B(SetForm.H.AddToHistoryOnExit) + ' ' + B(SetForm.H.AutoComplete) +
+       B(SetForm.H.AutoDropWidth) + B(SetForm.H.ShowButton2) + ' ' + IntToStr(SetForm.H.AutoCompleteDelay) + ' ' +
+       IntToStr(SetForm.H.Style);
   R := R + #10 + 'splitter ' + B(SetForm.SPL.DrawNotch) + B(SetForm.SPL.Transparent) + B(SetForm.SPL.UseDefaultColor);
   R := R + #10 + 'pages ' + SetForm.PG.ActivePage.Caption + ' ' + SetForm.PG.Images.Name;
   SetForm.PG.ActivePage := SetForm.Sheet1;
@@ -436,7 +442,7 @@ TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsRead
                                       "auto F 20 T\n"
                                       "url 2 2 TT\n"
                                       "file Text|*.txt Pick txt 2 TT\n"
-                                      "history 2 4 9 F\n"
+                                      "history 2 4 9 F FFT 750 0\n"
                                       "splitter TTF\n"
                                       "pages Second Pictures 0 popup C F wrong kind refused glyphs refused\n"
                                       "events page check hidden browse FN");

@@ -91,7 +91,7 @@ XP_CLASS(TXPEditButton, TControl)
 XP_CLASS(TXPButtonEdit, TXPCustomButtonEdit)
 XP_CLASS(TXPDirectoryEdit, TXPButtonEdit)
 XP_CLASS(TXPFileNameEdit, TXPButtonEdit)
-XP_CLASS(TXPHistoryEdit, TWinControl)
+XP_CLASS(TXPHistoryEdit, TXPCustomComboBox)
 XP_CLASS(TCustomXPListBox, TWinControl)
 XP_CLASS(TXPListBox, TCustomXPListBox)
 XP_CLASS(TXPPopupListBox, TCustomXPListBox)
@@ -990,23 +990,28 @@ void RegisterPublishedSettings() {
             e->addItems(lines);
             e->setEditText(text);
         });
-    PublishProperty<TXPHistoryEdit, int32_t>(
-        history, u"DropDownCount"_qs, u"Integer"_qs, [](TXPHistoryEdit* e) { return int32_t(e->maxVisibleItems()); },
-        [](TXPHistoryEdit* e, int32_t v) { e->setMaxVisibleItems(std::max(v, 1)); });
-    PublishProperty<TXPHistoryEdit, int32_t>(
-        history, u"MaxLength"_qs, u"Integer"_qs,
-        [](TXPHistoryEdit* e) {
-            const int n = e->lineEdit() ? e->lineEdit()->maxLength() : 32767;
+    // The themed combo box's settings, which the history edit shares.
+    const TClass combo = &TXPCustomComboBox_Class;
+    PlainBool<TXPComboBox>(combo, "AutoComplete", &TXPComboBox::AutoComplete);
+    PlainBool<TXPComboBox>(combo, "AutoDropDown", &TXPComboBox::AutoDropDown);
+    PlainBool<TXPComboBox>(combo, "AutoDropWidth", &TXPComboBox::AutoDropWidth);
+    BoolProperty<TXPComboBox>(combo, "ReadOnly", &TXPComboBox::ReadOnly, &TXPComboBox::SetReadOnly);
+    BoolProperty<TXPComboBox>(combo, "ShowButton2", &TXPComboBox::ShowButton2, &TXPComboBox::SetShowButton2);
+    IntProperty<TXPComboBox>(combo, "DropDownCount", &TXPComboBox::DropDownCount, &TXPComboBox::SetDropDownCount);
+    PublishProperty<TXPComboBox, int64_t>(
+        combo, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](TXPComboBox* c) { return int64_t(c->AutoCompleteDelay()); },
+        [](TXPComboBox* c, int64_t v) {
+            if (v < 0 || v > 0xFFFFFFFFll) throw EScriptError(QStringLiteral("Invalid delay %1").arg(v));
+            c->SetAutoCompleteDelay(uint32_t(v));
+        });
+    PublishProperty<TXPComboBox, int32_t>(
+        combo, u"MaxLength"_qs, u"Integer"_qs,
+        [](TXPComboBox* c) {
+            const int n = c->lineEdit() ? c->lineEdit()->maxLength() : 32767;
             return n >= 32767 ? 0 : int32_t(n);
         },
-        [](TXPHistoryEdit* e, int32_t v) {
-            if (e->lineEdit()) e->lineEdit()->setMaxLength(v <= 0 ? 32767 : v);
-        });
-    PublishProperty<TXPHistoryEdit, bool>(
-        history, u"ReadOnly"_qs, u"Boolean"_qs,
-        [](TXPHistoryEdit* e) { return e->lineEdit() && e->lineEdit()->isReadOnly(); },
-        [](TXPHistoryEdit* e, bool v) {
-            if (e->lineEdit()) e->lineEdit()->setReadOnly(v);
+        [](TXPComboBox* c, int32_t v) {
+            if (c->lineEdit()) c->lineEdit()->setMaxLength(v <= 0 ? 32767 : v);
         });
     // The edit keeps the list the user made; it does not ask this switch.
     PublishStoredProperty(history, u"AddToHistoryOnExit"_qs, u"Boolean"_qs, TScriptValue(true));

@@ -378,8 +378,7 @@ void TXPFileNameEdit::ButtonClick() {
 }
 
 TXPHistoryEdit::TXPHistoryEdit(QWidget* Parent)
-    : QComboBox(Parent) {
-    setEditable(true);
+    : TXPComboBox(Parent) {
     setInsertPolicy(QComboBox::NoInsert);
 }
 
@@ -459,7 +458,7 @@ void TXPHistoryEdit::keyPressEvent(QKeyEvent* Event) {
         Event->accept();
         return;
     }
-    QComboBox::keyPressEvent(Event);
+    TXPComboBox::keyPressEvent(Event);
 }
 
 QStringList FindFilesInFolder(const QString& Folder, const QString& Masks, bool Recursive) {

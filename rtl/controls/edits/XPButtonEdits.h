@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QStringList>
 
+#include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPEdits.h"
 
 class TXPCustomButtonEdit;
@@ -170,7 +171,8 @@ protected:
 // The registry path under which every history edit keeps its list.
 extern QString XPHistoryEditRegKey;
 
-class TXPHistoryEdit : public QComboBox {
+// The themed combo box in its drop-down style, remembering what the user typed.
+class TXPHistoryEdit : public TXPComboBox {
 public:
     explicit TXPHistoryEdit(QWidget* Parent = nullptr);
     ~TXPHistoryEdit() override;
