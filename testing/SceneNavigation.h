@@ -85,6 +85,9 @@ public:
     InterfacePtr<IJKWVarnoxPortal> GetJKWVarnoxPortal() override { return nullptr; }
     InterfacePtr<IUpdatesManager> GetUpdatesManager() override { return nullptr; }
     InterfacePtr<ILabsManager> GetLabsManager() override { return nullptr; }
+    // None unless a case gives one.
+    InterfacePtr<IGUIManager> GetGUIManager() override { return GUIManager; }
+    InterfacePtr<IGUIManager> GUIManager;
 
     InterfacePtr<TRecordingNavigationSystem> Navigation{new TRecordingNavigationSystem};
     InterfacePtr<IServerDocumentView> CurrentView;

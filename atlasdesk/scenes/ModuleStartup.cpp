@@ -36,6 +36,7 @@
 #include "rtl/controls/design/SystemXML.h"
 #include "rtl/pcb/RT_PCBUnits.h"
 #include "rtl/plugin/expressions/Rt_RecentExpressions.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_PluginUI.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
@@ -68,10 +69,18 @@ void StartForms() {
     NavigateHook = [](TJKWStripedPanelsHolder* Holder, const QString& Target) {
         NavigateHolderLinkOrSayWhy(Holder, Target);
     };
+    // The link under the mouse shows its target in the host's status line until it leaves.
+    ItemEnterHook = [](QWidget*, const QString& Target) {
+        SetStatusBarState(cStatusBar_BeginUpdate);
+        SetStatusBarState(cStatusBar_Panel1, Target);
+    };
+    ItemLeaveHook = [](QWidget*) { SetStatusBarState(cStatusBar_EndUpdate); };
 }
 
 void StopForms() {
     NavigateHook = nullptr;
+    ItemEnterHook = nullptr;
+    ItemLeaveHook = nullptr;
     if (gOwnPluginUI) FinalizePluginUI();
     gOwnPluginUI = false;
 }

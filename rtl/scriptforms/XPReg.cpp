@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QPointer>
 
@@ -21,9 +22,12 @@
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/edits/XPExtCombo.h"
 #include "rtl/controls/edits/XPPopupListBox.h"
 #include "rtl/controls/instruments/InstrumentLists.h"
 #include "rtl/controls/widgets/XPExtCtrls.h"
+#include "rtl/controls/widgets/XPIcon.h"
+#include "rtl/controls/widgets/XPInstrument.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/widgets/XPLists.h"
 #include "rtl/controls/widgets/XPProgress.h"
@@ -72,6 +76,10 @@ XP_CLASS(TXStatusPanels, TCollection)
 XP_CLASS(TXPTrackBar, TWinControl)
 XP_CLASS(TXPCustomComboBox, TWinControl)
 XP_CLASS(TXPComboBox, TXPCustomComboBox)
+XP_CLASS(TXPCustomImageComboBox, TXPComboBox)
+XP_CLASS(TXPImageComboBox, TXPCustomImageComboBox)
+XP_CLASS(TXPIcon, TControl)
+XP_CLASS(TXPSmoothLabel, TXPLabel)
 XP_CLASS(TCustomXPEdit, TWinControl)
 XP_CLASS(TBaseXPSpinEdit, TXPEdit)
 XP_CLASS(TCustomXPSpinEdit, TBaseXPSpinEdit)
@@ -79,11 +87,11 @@ XP_CLASS(TXPSpinEdit, TCustomXPSpinEdit)
 XP_CLASS(TCustomXPWideSpinEdit, TBaseXPSpinEdit)
 XP_CLASS(TXPWideSpinEdit, TCustomXPWideSpinEdit)
 XP_CLASS(TXPCustomButtonEdit, TXPEdit)
-XP_CLASS(TXPEditButton, TPersistent)
+XP_CLASS(TXPEditButton, TControl)
 XP_CLASS(TXPButtonEdit, TXPCustomButtonEdit)
 XP_CLASS(TXPDirectoryEdit, TXPButtonEdit)
 XP_CLASS(TXPFileNameEdit, TXPButtonEdit)
-XP_CLASS(TXPHistoryEdit, TWinControl)
+XP_CLASS(TXPHistoryEdit, TXPCustomComboBox)
 XP_CLASS(TCustomXPListBox, TWinControl)
 XP_CLASS(TXPListBox, TCustomXPListBox)
 XP_CLASS(TXPPopupListBox, TCustomXPListBox)
@@ -203,6 +211,18 @@ void HookNotify(TComponentAdapter& Adapter, W* Control, std::function<void()> W:
     };
 }
 
+// As HookNotify, keeping what the control's owner already set: that runs first, then the
+// script's handler (a control the program made and a script reaches keeps its own handler).
+template <class W>
+void HookNotifyAfter(TComponentAdapter& Adapter, W* Control, std::function<void()> W::*Member,
+                     const QString& Event) {
+    QPointer<TComponentAdapter> adapter = &Adapter;
+    Control->*Member = [adapter, Event, before = Control->*Member] {
+        if (before) before();
+        if (adapter && !adapter->Loading) adapter->FireNotify(Event);
+    };
+}
+
 void HookClicked(TComponentAdapter& Adapter, QObject* Object) {
     if (auto* button = qobject_cast<QAbstractButton*>(Object))
         QObject::connect(button, &QAbstractButton::clicked, &Adapter,
@@ -237,6 +257,39 @@ void BoolProperty(TClass Class, const char* Name, bool (W::*Get)() const, void (
         [Set](W* w, bool v) { (w->*Set)(v); });
 }
 
+// An integer setting whose setter acts differently while the control is read from its form
+// file (the control's own Loading flag): the flag follows the form reader for the call.
+template <class W>
+void LoadingAwareProperty(TClass Class, const QString& Name, const QString& Type, std::function<int32_t(W*)> Get,
+                          std::function<void(W*, int32_t)> Set) {
+    RegisterPropertyEx(
+        Class, Name, 0, false,
+        [Get](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            W* w = AdapterOf(self).template ObjectAs<W>();
+            if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
+            return TScriptType<int32_t>::ToValue(Get(w));
+        },
+        [Set](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            TComponentAdapter& adapter = AdapterOf(self);
+            W* w = adapter.template ObjectAs<W>();
+            if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
+            const int32_t v = TScriptType<int32_t>::FromValue(args[0]);
+            const bool was = w->Loading;
+            w->Loading = adapter.Loading;
+            try {
+                Set(w, v);
+            } catch (...) {
+                w->Loading = was;
+                throw;
+            }
+            w->Loading = was;
+            return TScriptValue();
+        },
+        Type);
+}
+
 // Items of a list-like control as a string list object.
 template <class W>
 void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
@@ -261,7 +314,14 @@ void RegisterButtons() {
         [](QAbstractButton* b) { return b->text(); }, [](QAbstractButton* b, QString v) { b->setText(v); });
     Control(&TWinXPButton_Class, &Make<TWinXPCustomButton>, &HookClicked);
     Control(&TXPBitBtn_Class, &Make<TXPBitBtn>, &HookClicked);
-    Control(&TXPSplitButton_Class, &Make<TXPSplitButton>, &HookClicked);
+    Control(&TXPSplitButton_Class, &Make<TXPSplitButton>, [](TComponentAdapter& a, QObject* o) {
+        HookClicked(a, o);
+        auto* button = dynamic_cast<TXPSplitButton*>(o);
+        HookNotifyAfter(a, button, &TXPSplitButton::OnBeforeShowPopup, u"OnBeforeShowPopup"_qs);
+        HookNotifyAfter(a, button, &TXPSplitButton::OnAfterHidePopup, u"OnAfterHidePopup"_qs);
+    });
+    PublishEvent(&TXPSplitButton_Class, u"OnBeforeShowPopup"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TXPSplitButton_Class, u"OnAfterHidePopup"_qs, u"TNotifyEvent"_qs);
     Control(&_TWinControl_Class);
     Control(&TXPRadioButton_Class, &Make<TXPRadioButton>, &HookClicked);
     PublishProperty<TXPRadioButton, bool>(
@@ -307,7 +367,13 @@ void RegisterButtons() {
             HookNotify<TXPTransButton>(a, dynamic_cast<TXPTransButton*>(o), &TXPTransButton::OnClick,
                                        u"OnClick"_qs);
         });
-    Control(&TXPUpDown_Class, &Make<TXPUpDown>);
+    Control(&TXPUpDown_Class, &Make<TXPUpDown>, [](TComponentAdapter& a, QObject* o) {
+        auto* buttons = dynamic_cast<TXPUpDown*>(o);
+        HookNotifyAfter(a, buttons, &TXPUpDown::OnUpClick, u"OnUpClick"_qs);
+        HookNotifyAfter(a, buttons, &TXPUpDown::OnDownClick, u"OnDownClick"_qs);
+    });
+    PublishEvent(&TXPUpDown_Class, u"OnUpClick"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TXPUpDown_Class, u"OnDownClick"_qs, u"TNotifyEvent"_qs);
 }
 
 void RegisterGroupsAndPanels() {
@@ -409,6 +475,25 @@ void RegisterRanges() {
     PublishProperty<TXPScrollBar, int32_t>(
         &TCustomXPScrollBar_Class, u"Max"_qs, u"Integer"_qs, [](TXPScrollBar* b) { return b->Max(); },
         [](TXPScrollBar* b, int32_t v) { b->SetMax(v); });
+    IntProperty<TXPScrollBar>(&TCustomXPScrollBar_Class, "Min", &TXPScrollBar::Min, &TXPScrollBar::SetMin);
+    IntProperty<TXPScrollBar>(&TCustomXPScrollBar_Class, "PageSize", &TXPScrollBar::PageSize,
+                              &TXPScrollBar::SetPageSize);
+    // The steps are the class library's scroll increments, 1 to 32767.
+    for (const bool large : {false, true})
+        PublishProperty<TXPScrollBar, int32_t>(
+            &TCustomXPScrollBar_Class, large ? u"LargeChange"_qs : u"SmallChange"_qs, u"TScrollBarInc"_qs,
+            [large](TXPScrollBar* b) { return large ? b->LargeChange : b->SmallChange; },
+            [large](TXPScrollBar* b, int32_t v) {
+                if (v < 1 || v > 32767) throw EScriptError(QStringLiteral("Invalid scroll step %1").arg(v));
+                (large ? b->LargeChange : b->SmallChange) = v;
+            });
+    RegisterEnumType(u"TScrollBarKind"_qs, {u"sbHorizontal"_qs, u"sbVertical"_qs});
+    PublishProperty<TXPScrollBar, int32_t>(
+        &TCustomXPScrollBar_Class, u"Kind"_qs, u"TScrollBarKind"_qs, [](TXPScrollBar* b) { return int32_t(b->Kind()); },
+        [](TXPScrollBar* b, int32_t v) {
+            if (v < sbHorizontal || v > sbVertical) throw EScriptError(QStringLiteral("Invalid scroll bar kind %1").arg(v));
+            b->SetKind(static_cast<TScrollBarKind>(v));
+        });
     PublishEvent(&TCustomXPScrollBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
     Control(
         &TXPTrackBar_Class, [](QObject* p) { return new TXPTrackBar(qobject_cast<QWidget*>(p)); },
@@ -420,6 +505,78 @@ void RegisterRanges() {
     IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "Position", &TXPTrackBar::Position,
                              &TXPTrackBar::SetPosition);
     PublishEvent(&TXPTrackBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+}
+
+// What a form file and a script set on every themed edit: the button, spin and extended
+// edits inherit them.
+void RegisterEditProperties() {
+    const TClass edit = &TCustomXPEdit_Class;
+    RegisterEnumType(u"TBorderStyle"_qs, {u"bsNone"_qs, u"bsSingle"_qs});
+    RegisterEnumType(u"TEditCharCase"_qs, {u"ecNormal"_qs, u"ecUpperCase"_qs, u"ecLowerCase"_qs});
+    RegisterEnumType(u"TNumberTypeEx"_qs, {u"ntNone"_qs, u"ntUnsignedInt"_qs, u"ntSignedInt"_qs, u"ntFloat"_qs});
+    RegisterEnumType(u"TRadix"_qs, {u"rdxBinary"_qs, u"rdxOctal"_qs, u"rdxDecimal"_qs, u"rdxHexadecimal"_qs});
+    BoolProperty<TXPEdit>(edit, "AutoSelect", &TXPEdit::AutoSelect, &TXPEdit::SetAutoSelect);
+    BoolProperty<TXPEdit>(edit, "AutoSize", &TXPEdit::AutoSize, &TXPEdit::SetAutoSize);
+    BoolProperty<TXPEdit>(edit, "HideSelection", &TXPEdit::HideSelection, &TXPEdit::SetHideSelection);
+    BoolProperty<TXPEdit>(edit, "HotTrack", &TXPEdit::HotTrack, &TXPEdit::SetHotTrack);
+    BoolProperty<TXPEdit>(edit, "OEMConvert", &TXPEdit::OEMConvert, &TXPEdit::SetOEMConvert);
+    PublishProperty<TXPEdit, bool>(
+        edit, u"Transparent"_qs, u"Boolean"_qs, [](TXPEdit* e) { return e->Transparent(); },
+        [](TXPEdit* e, bool v) { e->SetTransparent(v); });
+    PublishProperty<TXPEdit, int32_t>(
+        edit, u"BorderStyle"_qs, u"TBorderStyle"_qs, [](TXPEdit* e) { return int32_t(e->Bordered()); },
+        [](TXPEdit* e, int32_t v) {
+            if (v < 0 || v > 1) throw EScriptError(QStringLiteral("Invalid border style %1").arg(v));
+            e->SetBordered(v == 1);
+        });
+    PublishProperty<TXPEdit, int32_t>(
+        edit, u"CharCase"_qs, u"TEditCharCase"_qs, [](TXPEdit* e) { return int32_t(e->CharCase()); },
+        [](TXPEdit* e, int32_t v) {
+            if (v < ecNormal || v > ecLowerCase) throw EScriptError(QStringLiteral("Invalid char case %1").arg(v));
+            e->SetCharCase(static_cast<TEditCharCase>(v));
+        });
+    // 0 is no limit, as the line edit's largest length is.
+    PublishProperty<TXPEdit, int32_t>(
+        edit, u"MaxLength"_qs, u"Integer"_qs,
+        [](TXPEdit* e) { return e->maxLength() >= 32767 ? 0 : int32_t(e->maxLength()); },
+        [](TXPEdit* e, int32_t v) { e->setMaxLength(v <= 0 ? 32767 : v); });
+    // #0 (an empty text) shows the text itself.
+    PublishProperty<TXPEdit, QString>(
+        edit, u"PasswordChar"_qs, u"WideChar"_qs,
+        [](TXPEdit* e) { return e->PasswordChar().isNull() ? QString() : QString(e->PasswordChar()); },
+        [](TXPEdit* e, QString v) { e->SetPasswordChar(v.isEmpty() ? QChar() : v.front()); });
+    // The number settings only store while the form is read, so that the text read with
+    // them is not converted.
+    LoadingAwareProperty<TXPEdit>(
+        edit, u"NumberPrecision"_qs, u"TPrecision"_qs, [](TXPEdit* e) { return int32_t(e->NumberPrecision()); },
+        [](TXPEdit* e, int32_t v) {
+            if (v < 0 || v > 15) throw EScriptError(QStringLiteral("Invalid number precision %1").arg(v));
+            e->SetNumberPrecision(TPrecision(v));
+        });
+    LoadingAwareProperty<TXPEdit>(
+        edit, u"NumberRadix"_qs, u"TRadix"_qs, [](TXPEdit* e) { return int32_t(e->NumberRadix()); },
+        [](TXPEdit* e, int32_t v) {
+            if (v < rdxBinary || v > rdxHexadecimal) throw EScriptError(QStringLiteral("Invalid radix %1").arg(v));
+            e->SetNumberRadix(static_cast<TRadix>(v));
+        });
+    LoadingAwareProperty<TXPEdit>(
+        edit, u"NumberType"_qs, u"TNumberTypeEx"_qs, [](TXPEdit* e) { return int32_t(e->NumberType()); },
+        [](TXPEdit* e, int32_t v) {
+            if (v < ntNone || v > ntFloat) throw EScriptError(QStringLiteral("Invalid number type %1").arg(v));
+            e->SetNumberType(static_cast<TNumberTypeEx>(v));
+        });
+    BoolProperty<TXPCustomButtonEdit>(&TXPCustomButtonEdit_Class, "ShowButton", &TXPCustomButtonEdit::ShowButton,
+                                      &TXPCustomButtonEdit::SetShowButton);
+}
+
+// The limits, step and typing switch of a spin edit of either width.
+template <class W, class TInt> void RegisterSpinProperties(TClass Class, const QString& AType) {
+    PublishProperty<W, TInt>(
+        Class, u"MinValue"_qs, AType, [](W* e) { return e->MinValue(); }, [](W* e, TInt v) { e->SetMinValue(v); });
+    PublishProperty<W, TInt>(
+        Class, u"Increment"_qs, AType, [](W* e) { return e->Increment(); },
+        [](W* e, TInt v) { e->SetIncrement(v); });
+    BoolProperty<W>(Class, "EditorEnabled", &W::EditorEnabled, &W::SetEditorEnabled);
 }
 
 void RegisterEditsAndLists() {
@@ -461,6 +618,7 @@ void RegisterEditsAndLists() {
         return new TXPPopupListBox(combo);
     });
     Control(&TCustomXPEdit_Class);
+    RegisterEditProperties();
     Control(&TBaseXPSpinEdit_Class);
     Control(&TCustomXPSpinEdit_Class);
     Control(&TXPSpinEdit_Class, &Make<TXPSpinEdit>);
@@ -470,33 +628,63 @@ void RegisterEditsAndLists() {
     PublishProperty<TXPSpinEdit, int32_t>(
         &TCustomXPSpinEdit_Class, u"MaxValue"_qs, u"Integer"_qs, [](TXPSpinEdit* e) { return e->MaxValue(); },
         [](TXPSpinEdit* e, int32_t v) { e->SetMaxValue(v); });
+    RegisterSpinProperties<TXPSpinEdit, int32_t>(&TCustomXPSpinEdit_Class, u"Integer"_qs);
     Control(&TCustomXPWideSpinEdit_Class);
     Control(&TXPWideSpinEdit_Class, &Make<TXPWideSpinEdit>);
     PublishProperty<TXPWideSpinEdit, int64_t>(
         &TCustomXPWideSpinEdit_Class, u"Value"_qs, u"Int64"_qs, [](TXPWideSpinEdit* e) { return e->Value(); },
         [](TXPWideSpinEdit* e, int64_t v) { e->SetValue(v); });
+    RegisterSpinProperties<TXPWideSpinEdit, int64_t>(&TCustomXPWideSpinEdit_Class, u"Int64"_qs);
+    PublishProperty<TXPWideSpinEdit, int64_t>(
+        &TCustomXPWideSpinEdit_Class, u"MaxValue"_qs, u"Int64"_qs, [](TXPWideSpinEdit* e) { return e->MaxValue(); },
+        [](TXPWideSpinEdit* e, int64_t v) { e->SetMaxValue(v); });
     Control(&TXPCustomButtonEdit_Class);
     RegisterComponentClass(&TXPEditButton_Class);
-    Control(&TXPButtonEdit_Class, &Make<TXPButtonEdit>);
-    Control(&TXPDirectoryEdit_Class, &Make<TXPDirectoryEdit>);
-    Control(&TXPFileNameEdit_Class, &Make<TXPFileNameEdit>);
+    // The button's click goes to the form's handler, with the edit as Sender; without one
+    // the edit's own action runs.
+    const TComponentHookup buttonClick = [](TComponentAdapter& a, QObject* o) {
+        QPointer<TComponentAdapter> adapter = &a;
+        auto* edit = dynamic_cast<TXPCustomButtonEdit*>(o);
+        edit->OnButtonClick = [adapter, edit, before = edit->OnButtonClick](QObject* Sender) {
+            const TMethodPointer* handler = adapter ? adapter->FindEventSlot(u"OnButtonClick"_qs) : nullptr;
+            if (handler && (handler->Assigned() || !handler->Name.isEmpty())) {
+                if (!adapter->Loading) adapter->FireNotify(u"OnButtonClick"_qs);
+            } else if (before) {
+                before(Sender);
+            } else {
+                edit->RunButtonAction();
+            }
+        };
+    };
+    PublishEvent(&TXPCustomButtonEdit_Class, u"OnButtonClick"_qs, u"TNotifyEvent"_qs);
+    Control(&TXPButtonEdit_Class, &Make<TXPButtonEdit>, buttonClick);
+    Control(&TXPDirectoryEdit_Class, &Make<TXPDirectoryEdit>, buttonClick);
+    Control(&TXPFileNameEdit_Class, &Make<TXPFileNameEdit>, buttonClick);
     Control(&TXPHistoryEdit_Class, &Make<TXPHistoryEdit>);
     PublishProperty<TXPHistoryEdit, QString>(
         &TXPHistoryEdit_Class, u"Text"_qs, u"TCaption"_qs, [](TXPHistoryEdit* e) { return e->currentText(); },
         [](TXPHistoryEdit* e, QString v) { e->setEditText(v); });
     Control(&TCustomXPListBox_Class);
     Control(&TXPListBox_Class, &Make<TXPListBox>, [](TComponentAdapter& a, QObject* o) {
-        QObject::connect(dynamic_cast<TXPListBox*>(o), &QListWidget::itemClicked, &a,
-                         [ap = &a] { ap->FireNotify(u"OnClick"_qs); });
+        auto* list = dynamic_cast<TXPListBox*>(o);
+        QObject::connect(list, &QListWidget::itemClicked, &a, [ap = &a] { ap->FireNotify(u"OnClick"_qs); });
+        HookNotifyAfter(a, list, &TXPListBox::OnClickCheck, u"OnClickCheck"_qs);
+        HookNotifyAfter(a, list, &TXPListBox::OnSelectionChanged, u"OnSelectionChanged"_qs);
     });
+    PublishEvent(&TCustomXPListBox_Class, u"OnClickCheck"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TCustomXPListBox_Class, u"OnSelectionChanged"_qs, u"TNotifyEvent"_qs);
     ItemsProperty<TXPListBox>(
         &TCustomXPListBox_Class, "Items", [](TXPListBox* l) { return l ? l->Items() : QStringList(); },
         [](TXPListBox* l, const QStringList& lines) {
             if (l) l->SetItems(lines);
         });
     Control(&TWinXPCustomTabControl_Class).IsContainer = true;
-    Control(&TWinXPPageControl_Class, &Make<TWinXPPageControl>).IsContainer = true;
-    Control(&TWinXPTabControl_Class, &Make<TWinXPTabControl>);
+    const TComponentHookup tabChange = [](TComponentAdapter& a, QObject* o) {
+        HookNotifyAfter(a, dynamic_cast<TWinXPCustomTabControl*>(o), &TWinXPCustomTabControl::OnChange, u"OnChange"_qs);
+    };
+    PublishEvent(&TWinXPCustomTabControl_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+    Control(&TWinXPPageControl_Class, &Make<TWinXPPageControl>, tabChange).IsContainer = true;
+    Control(&TWinXPTabControl_Class, &Make<TWinXPTabControl>, tabChange);
     // A sheet read inside a page control becomes one of its pages.
     Control(&TWinXPTabSheet_Class, [](QObject* p) -> QObject* {
         auto* sheet = new TWinXPTabSheet(qobject_cast<QWidget*>(p));
@@ -530,6 +718,338 @@ void RegisterLabels() {
     PublishProperty<TxpWebBrowser, QString>(
         &TxpWebBrowser_Class, u"HTML"_qs, u"string"_qs, [](TxpWebBrowser* b) { return b->toHtml(); },
         [](TxpWebBrowser* b, QString v) { b->setHtml(v); });
+}
+
+// An enumeration property: the type's members are registered once, an ordinal outside them
+// is refused.
+template <class W>
+void EnumProperty(TClass Class, const char* Name, const char* Type, const QStringList& Members,
+                  std::function<int(W*)> Get, std::function<void(W*, int)> Set) {
+    RegisterEnumType(QString::fromLatin1(Type), Members);
+    const int count = int(Members.size());
+    PublishProperty<W, int32_t>(
+        Class, QString::fromLatin1(Name), QString::fromLatin1(Type), [Get](W* w) { return int32_t(Get(w)); },
+        [Set, count, Name](W* w, int32_t v) {
+            if (v < 0 || v >= count)
+                throw EScriptError(QStringLiteral("Invalid value %1 of %2").arg(v).arg(QLatin1String(Name)));
+            Set(w, v);
+        });
+}
+
+template <class W> void PlainBool(TClass Class, const char* Name, bool W::*Member) {
+    PublishProperty<W, bool>(
+        Class, QString::fromLatin1(Name), u"Boolean"_qs, [Member](W* w) { return w->*Member; },
+        [Member](W* w, bool v) {
+            w->*Member = v;
+            w->update();
+        });
+}
+
+template <class W> void PlainText(TClass Class, const char* Name, QString W::*Member) {
+    PublishProperty<W, QString>(
+        Class, QString::fromLatin1(Name), u"string"_qs, [Member](W* w) { return w->*Member; },
+        [Member](W* w, QString v) { w->*Member = v; });
+}
+
+// A property that names another component of the form (a form file writes its name); nil
+// clears it, a component of another kind is refused.
+template <class W, class T>
+void ReferenceProperty(TClass Class, const char* Name, const char* Type, std::function<T*(W*)> Get,
+                       std::function<void(W*, T*)> Set) {
+    RegisterProperty(
+        Class, QString::fromLatin1(Name),
+        [Get](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            W* w = AdapterOf(self).template ObjectAs<W>();
+            if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
+            TComponentAdapter* target = ScriptableOf(Get(w));
+            return target ? ObjectToVariant(target) : TScriptValue::Null();
+        },
+        [Set, Name](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            W* w = AdapterOf(self).template ObjectAs<W>();
+            if (!w) throw EScriptError(QStringLiteral("The component has no live object"));
+            const TScriptValue& v = args[0].Deref();
+            T* target = nullptr;
+            if (!v.IsNull() && !v.IsEmpty()) {
+                TComponentAdapter* adapter = VariantToComponent(v);
+                target = adapter ? adapter->ObjectAs<T>() : nullptr;
+                if (!target) throw EScriptError(QStringLiteral("%1 takes a component of its kind").arg(QLatin1String(Name)));
+            }
+            Set(w, target);
+            return TScriptValue();
+        },
+        QString::fromLatin1(Type));
+}
+
+// The settings of the themed controls that their form files store and scripts read: the list
+// box, the speed button, the tab and page controls, the check-box set, the splitter, the
+// labels and the extended edits.
+void RegisterPublishedSettings() {
+    // The anti-aliased text switch every themed control has.
+    for (const TClass cls : {&TCustomXPEdit_Class, &TCustomXPListBox_Class, &TXPSpeedButton_Class,
+                             &TWinXPCustomTabControl_Class, &TXPGroupBox_Class, &TXPCustomRadioGroup_Class,
+                             &TXPCheckBoxesControl_Class})
+        PublishProperty<QWidget, bool>(
+            cls, u"SmoothDraw"_qs, u"Boolean"_qs,
+            [](QWidget* w) {
+                auto* base = dynamic_cast<TXPControlBase*>(w);
+                return base && base->SmoothDraw();
+            },
+            [](QWidget* w, bool v) {
+                if (auto* base = dynamic_cast<TXPControlBase*>(w)) base->SetSmoothDraw(v);
+            });
+
+    const TClass list = &TCustomXPListBox_Class;
+    PlainBool<TXPListBox>(list, "AllowGrayed", &TXPListBox::AllowGrayed);
+    PlainBool<TXPListBox>(list, "AutoComplete", &TXPListBox::AutoComplete);
+    BoolProperty<TXPListBox>(list, "AlphaNumericSorting", &TXPListBox::AlphaNumericSorting,
+                             &TXPListBox::SetAlphaNumericSorting);
+    BoolProperty<TXPListBox>(list, "ExtendedSelect", &TXPListBox::ExtendedSelect, &TXPListBox::SetExtendedSelect);
+    BoolProperty<TXPListBox>(list, "MultiSelect", &TXPListBox::MultiSelect, &TXPListBox::SetMultiSelect);
+    BoolProperty<TXPListBox>(list, "Sorted", &TXPListBox::Sorted, &TXPListBox::SetSorted);
+    BoolProperty<TXPListBox>(list, "UseCheckBoxes", &TXPListBox::UseCheckBoxes, &TXPListBox::SetUseCheckBoxes);
+    IntProperty<TXPListBox>(list, "ItemHeight", &TXPListBox::ItemHeight, &TXPListBox::SetItemHeight);
+    PublishProperty<TXPListBox, int64_t>(
+        list, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](TXPListBox* l) { return int64_t(l->AutoCompleteDelay()); },
+        [](TXPListBox* l, int64_t v) {
+            if (v < 0 || v > 0xFFFFFFFFll) throw EScriptError(QStringLiteral("Invalid delay %1").arg(v));
+            l->SetAutoCompleteDelay(uint32_t(v));
+        });
+    PublishProperty<TXPListBox, int64_t>(
+        list, u"Columns"_qs, u"Cardinal"_qs, [](TXPListBox* l) { return int64_t(l->Columns()); },
+        [](TXPListBox* l, int64_t v) {
+            if (v < 0 || v > 0xFFFF) throw EScriptError(QStringLiteral("Invalid column count %1").arg(v));
+            l->SetColumns(unsigned(v));
+        });
+    EnumProperty<TXPListBox>(
+        list, "BorderStyle", "TBorderStyle", {u"bsNone"_qs, u"bsSingle"_qs},
+        [](TXPListBox* l) { return int(l->BorderSingle()); }, [](TXPListBox* l, int v) { l->SetBorderSingle(v == 1); });
+    EnumProperty<TXPListBox>(
+        list, "Style", "TXPListBoxStyle", {u"lbStandard"_qs, u"lbOwnerDrawFixed"_qs},
+        [](TXPListBox* l) { return int(l->Style()); },
+        [](TXPListBox* l, int v) { l->SetStyle(static_cast<TXPListBoxStyle>(v)); });
+    EnumProperty<TXPListBox>(
+        list, "ScrollBars", "TXPScrollStyle",
+        {u"pssNone"_qs, u"pssHorizontal"_qs, u"pssVertical"_qs, u"pssBoth"_qs, u"pssAuto"_qs,
+         u"pssAutoHorizontal"_qs, u"pssAutoVertical"_qs},
+        [](TXPListBox* l) { return int(l->ScrollBars()); },
+        [](TXPListBox* l, int v) { l->SetScrollBars(static_cast<TXPScrollStyle>(v)); });
+
+    const TClass speed = &TXPSpeedButton_Class;
+    BoolProperty<TXPSpeedButton>(speed, "AllowAllUp", &TXPSpeedButton::AllowAllUp, &TXPSpeedButton::SetAllowAllUp);
+    BoolProperty<TXPSpeedButton>(speed, "Down", &TXPSpeedButton::Down, &TXPSpeedButton::SetDown);
+    BoolProperty<TXPSpeedButton>(speed, "Flat", &TXPSpeedButton::Flat, &TXPSpeedButton::SetFlat);
+    BoolProperty<TXPSpeedButton>(speed, "Transparent", &TXPSpeedButton::Transparent,
+                                 &TXPSpeedButton::SetTransparent);
+    IntProperty<TXPSpeedButton>(speed, "GroupIndex", &TXPSpeedButton::GroupIndex, &TXPSpeedButton::SetGroupIndex);
+    IntProperty<TXPSpeedButton>(speed, "Margin", &TXPSpeedButton::Margin, &TXPSpeedButton::SetMargin);
+    IntProperty<TXPSpeedButton>(speed, "Spacing", &TXPSpeedButton::Spacing, &TXPSpeedButton::SetSpacing);
+    PublishProperty<TXPSpeedButton, int32_t>(
+        speed, u"NumGlyphs"_qs, u"TNumGlyphs"_qs, [](TXPSpeedButton* b) { return int32_t(b->NumGlyphs()); },
+        [](TXPSpeedButton* b, int32_t v) {
+            if (v < 1 || v > 4) throw EScriptError(QStringLiteral("Invalid glyph count %1").arg(v));
+            b->SetNumGlyphs(v);
+        });
+    PublishProperty<TXPSpeedButton, int32_t>(
+        speed, u"FadeStrength"_qs, u"TXPFadeStrength"_qs, [](TXPSpeedButton* b) { return int32_t(b->FadeStrength()); },
+        [](TXPSpeedButton* b, int32_t v) {
+            if (v < 0 || v > 255) throw EScriptError(QStringLiteral("Invalid fade strength %1").arg(v));
+            b->SetFadeStrength(uint8_t(v));
+        });
+    EnumProperty<TXPSpeedButton>(
+        speed, "Kind", "TXPSpeedKind", {u"xskStandard"_qs, u"xskFading"_qs},
+        [](TXPSpeedButton* b) { return int(b->Kind()); },
+        [](TXPSpeedButton* b, int v) { b->SetKind(static_cast<TXPSpeedKind>(v)); });
+    // A form file's size is kept: the drop-down part widens only a button set in code.
+    RegisterEnumType(u"TXPSpeedStyle"_qs, {u"xssButton"_qs, u"xssDropDown"_qs});
+    LoadingAwareProperty<TXPSpeedButton>(
+        speed, u"Style"_qs, u"TXPSpeedStyle"_qs, [](TXPSpeedButton* b) { return int32_t(b->Style()); },
+        [](TXPSpeedButton* b, int32_t v) {
+            if (v < xssButton || v > xssDropDown) throw EScriptError(QStringLiteral("Invalid speed button style %1").arg(v));
+            b->SetStyle(static_cast<TXPSpeedStyle>(v));
+        });
+    EnumProperty<TXPSpeedButton>(
+        speed, "Layout", "TButtonLayout", {u"blGlyphLeft"_qs, u"blGlyphRight"_qs, u"blGlyphTop"_qs, u"blGlyphBottom"_qs},
+        [](TXPSpeedButton* b) { return int(b->Layout()); },
+        [](TXPSpeedButton* b, int v) { b->SetLayout(static_cast<TButtonLayout>(v)); });
+
+    const TClass tabs = &TWinXPCustomTabControl_Class;
+    PlainBool<TWinXPCustomTabControl>(tabs, "PassFocusOnChange", &TWinXPCustomTabControl::PassFocusOnChange);
+    EnumProperty<TWinXPCustomTabControl>(
+        tabs, "TabPosition", "TWinXPTabPosition", {u"tpTop"_qs, u"tpBottom"_qs},
+        [](TWinXPCustomTabControl* t) { return int(t->TabPosition()); },
+        [](TWinXPCustomTabControl* t, int v) { t->SetTabPosition(static_cast<TWinXPTabPosition>(v)); });
+
+    ReferenceProperty<TWinXPPageControl, TWinXPTabSheet>(
+        &TWinXPPageControl_Class, "ActivePage", "TWinXPTabSheet", [](TWinXPPageControl* p) { return p->ActivePage(); },
+        [](TWinXPPageControl* p, TWinXPTabSheet* sheet) { p->SetActivePage(sheet); });
+    // The image lists a form holds, named by the tab controls and the image combo box.
+    ReferenceProperty<TWinXPCustomTabControl, TImageList>(
+        &TWinXPCustomTabControl_Class, "Images", "TXPImageList", [](TWinXPCustomTabControl* t) { return t->Images(); },
+        [](TWinXPCustomTabControl* t, TImageList* l) { t->SetImages(l); });
+    ReferenceProperty<TXPCustomImageComboBox, TImageList>(
+        &TXPCustomImageComboBox_Class, "Images", "TXPImageList", [](TXPCustomImageComboBox* c) { return c->Images(); },
+        [](TXPCustomImageComboBox* c, TImageList* l) { c->SetImages(l); });
+    ReferenceProperty<TXPSplitButton, QWidget>(
+        &TXPSplitButton_Class, "PopupControl", "TWinControl", [](TXPSplitButton* b) { return b->PopupControl(); },
+        [](TXPSplitButton* b, QWidget* w) { b->SetPopupControl(w); });
+    PublishProperty<TXPSplitButton, bool>(
+        &TXPSplitButton_Class, u"AutoAddCloseButton"_qs, u"Boolean"_qs,
+        [](TXPSplitButton* b) { return b->AutoAddCloseButton; },
+        [](TXPSplitButton* b, bool v) { b->AutoAddCloseButton = v; });
+
+    const TClass checks = &TXPCheckBoxesControl_Class;
+    BoolProperty<TXPCheckBoxesControl>(checks, "EqualColumns", &TXPCheckBoxesControl::EqualColumns,
+                                       &TXPCheckBoxesControl::SetEqualColumns);
+    IntProperty<TXPCheckBoxesControl>(checks, "HorizontalGap", &TXPCheckBoxesControl::HorizontalGap,
+                                      &TXPCheckBoxesControl::SetHorizontalGap);
+    IntProperty<TXPCheckBoxesControl>(checks, "VerticalGap", &TXPCheckBoxesControl::VerticalGap,
+                                      &TXPCheckBoxesControl::SetVerticalGap);
+    // TLeftRight: the left and right justifications of TAlignment.
+    EnumProperty<TXPCheckBoxesControl>(
+        checks, "Alignment", "TLeftRight", {u"taLeftJustify"_qs, u"taRightJustify"_qs},
+        [](TXPCheckBoxesControl* c) { return int(c->Alignment()); },
+        [](TXPCheckBoxesControl* c, int v) { c->SetAlignment(static_cast<TAlignment>(v)); });
+
+    PlainBool<TXPSplitter>(&TXPSplitter_Class, "DrawNotch", &TXPSplitter::DrawNotch);
+    PlainBool<TXPSplitter>(&TXPSplitter_Class, "Transparent", &TXPSplitter::Transparent);
+    PlainBool<TXPSplitter>(&TXPSplitter_Class, "UseDefaultColor", &TXPSplitter::UseDefaultColor);
+
+    PublishProperty<TXPHotLink, int64_t>(
+        &TXPHotLink_Class, u"HotFontColor"_qs, u"TColor"_qs, [](TXPHotLink* l) { return int64_t(l->HotFontColor); },
+        [](TXPHotLink* l, int64_t v) { l->HotFontColor = static_cast<TColor>(v); });
+    BoolProperty<TXPURLLabel>(&TXPURLLabel_Class, "OpenInInternetExplorer", &TXPURLLabel::OpenInInternetExplorer,
+                              &TXPURLLabel::SetOpenInInternetExplorer);
+    // The plain labels' text layout: word wrap, the horizontal alignment and the vertical one.
+    for (const TClass label : {&TXPHotLink_Class, &TXPURLLabel_Class, &TXPUnicodeLabel_Class}) {
+        BoolProperty<QLabel>(label, "WordWrap", &QLabel::wordWrap, &QLabel::setWordWrap);
+        // On by default: the label takes the size of its text when switched on.
+        PublishProperty<QLabel, bool>(
+            label, u"AutoSize"_qs, u"Boolean"_qs,
+            [](QLabel* l) { return !l->property("xpFixedSize").toBool(); },
+            [](QLabel* l, bool v) {
+                l->setProperty("xpFixedSize", !v);
+                if (v) l->adjustSize();
+            });
+        PublishProperty<QLabel, bool>(
+            label, u"Transparent"_qs, u"Boolean"_qs, [](QLabel* l) { return !l->autoFillBackground(); },
+            [](QLabel* l, bool v) { l->setAutoFillBackground(!v); });
+        EnumProperty<QLabel>(
+            label, "Alignment", "TAlignment", {u"taLeftJustify"_qs, u"taRightJustify"_qs, u"taCenter"_qs},
+            [](QLabel* l) {
+                const Qt::Alignment a = l->alignment();
+                return a & Qt::AlignRight ? 1 : a & Qt::AlignHCenter ? 2 : 0;
+            },
+            [](QLabel* l, int v) {
+                const Qt::Alignment h[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+                l->setAlignment((l->alignment() & Qt::AlignVertical_Mask) | h[v]);
+            });
+        EnumProperty<QLabel>(
+            label, "Layout", "TTextLayout", {u"tlTop"_qs, u"tlCenter"_qs, u"tlBottom"_qs},
+            [](QLabel* l) {
+                const Qt::Alignment a = l->alignment();
+                return a & Qt::AlignBottom ? 2 : a & Qt::AlignVCenter ? 1 : 0;
+            },
+            [](QLabel* l, int v) {
+                const Qt::Alignment h[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+                l->setAlignment((l->alignment() & Qt::AlignHorizontal_Mask) | h[v]);
+            });
+    }
+    PublishProperty<QLabel, QString>(
+        &TXPUnicodeLabel_Class, u"UnicodeText"_qs, u"WideString"_qs, [](QLabel* l) { return l->text(); },
+        [](QLabel* l, QString v) { l->setText(v); });
+
+    for (const TClass drop : {&TXPDirectoryEdit_Class, &TXPFileNameEdit_Class}) {
+        BoolProperty<TXPFileDropEdit>(drop, "AcceptFiles", &TXPFileDropEdit::AcceptFiles,
+                                      &TXPFileDropEdit::SetAcceptFiles);
+    }
+    PlainText<TXPDirectoryEdit>(&TXPDirectoryEdit_Class, "DialogText", &TXPDirectoryEdit::DialogText);
+    PlainText<TXPDirectoryEdit>(&TXPDirectoryEdit_Class, "InitialDir", &TXPDirectoryEdit::InitialDir);
+    PublishProperty<TXPDirectoryEdit, bool>(
+        &TXPDirectoryEdit_Class, u"MultipleDirs"_qs, u"Boolean"_qs, [](TXPDirectoryEdit* e) { return e->MultipleDirs; },
+        [](TXPDirectoryEdit* e, bool v) { e->MultipleDirs = v; });
+    PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "DefaultExt", &TXPFileNameEdit::DefaultExt);
+    PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "Filter", &TXPFileNameEdit::Filter);
+    PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "InitialDir", &TXPFileNameEdit::InitialDir);
+    PlainText<TXPFileNameEdit>(&TXPFileNameEdit_Class, "Title", &TXPFileNameEdit::Title);
+    PublishProperty<TXPFileNameEdit, int32_t>(
+        &TXPFileNameEdit_Class, u"FilterIndex"_qs, u"Integer"_qs, [](TXPFileNameEdit* e) { return e->FilterIndex; },
+        [](TXPFileNameEdit* e, int32_t v) { e->FilterIndex = v; });
+    PublishProperty<TXPFileNameEdit, bool>(
+        &TXPFileNameEdit_Class, u"UseSaveDialog"_qs, u"Boolean"_qs, [](TXPFileNameEdit* e) { return e->UseSaveDialog; },
+        [](TXPFileNameEdit* e, bool v) { e->UseSaveDialog = v; });
+
+    const TClass history = &TXPHistoryEdit_Class;
+    ItemsProperty<TXPHistoryEdit>(
+        history, "Items", [](TXPHistoryEdit* e) { return e ? e->Items() : QStringList(); },
+        [](TXPHistoryEdit* e, const QStringList& lines) {
+            if (!e) return;
+            const QString text = e->currentText();
+            e->clear();
+            e->addItems(lines);
+            e->setEditText(text);
+        });
+    // The themed combo box's settings, which the history edit shares.
+    const TClass combo = &TXPCustomComboBox_Class;
+    PlainBool<TXPComboBox>(combo, "AutoComplete", &TXPComboBox::AutoComplete);
+    PlainBool<TXPComboBox>(combo, "AutoDropDown", &TXPComboBox::AutoDropDown);
+    PlainBool<TXPComboBox>(combo, "AutoDropWidth", &TXPComboBox::AutoDropWidth);
+    BoolProperty<TXPComboBox>(combo, "ReadOnly", &TXPComboBox::ReadOnly, &TXPComboBox::SetReadOnly);
+    BoolProperty<TXPComboBox>(combo, "ShowButton2", &TXPComboBox::ShowButton2, &TXPComboBox::SetShowButton2);
+    IntProperty<TXPComboBox>(combo, "DropDownCount", &TXPComboBox::DropDownCount, &TXPComboBox::SetDropDownCount);
+    PublishProperty<TXPComboBox, int64_t>(
+        combo, u"AutoCompleteDelay"_qs, u"Cardinal"_qs, [](TXPComboBox* c) { return int64_t(c->AutoCompleteDelay()); },
+        [](TXPComboBox* c, int64_t v) {
+            if (v < 0 || v > 0xFFFFFFFFll) throw EScriptError(QStringLiteral("Invalid delay %1").arg(v));
+            c->SetAutoCompleteDelay(uint32_t(v));
+        });
+    PublishProperty<TXPComboBox, int32_t>(
+        combo, u"MaxLength"_qs, u"Integer"_qs,
+        [](TXPComboBox* c) {
+            const int n = c->lineEdit() ? c->lineEdit()->maxLength() : 32767;
+            return n >= 32767 ? 0 : int32_t(n);
+        },
+        [](TXPComboBox* c, int32_t v) {
+            if (c->lineEdit()) c->lineEdit()->setMaxLength(v <= 0 ? 32767 : v);
+        });
+    // The edit keeps the list the user made; it does not ask this switch.
+    PublishStoredProperty(history, u"AddToHistoryOnExit"_qs, u"Boolean"_qs, TScriptValue(true));
+}
+
+// The library's small pieces a form file may hold beside the palette: the image combo box,
+// the icon with its image data and the smooth label.
+void RegisterFormPieces() {
+    Control(&TXPCustomImageComboBox_Class);
+    Control(&TXPImageComboBox_Class, &Make<TXPImageComboBox>);
+    const TClass images = &TXPCustomImageComboBox_Class;
+    IntProperty<TXPCustomImageComboBox>(images, "GapInside", &TXPCustomImageComboBox::GapInside,
+                                        &TXPCustomImageComboBox::SetGapInside);
+    IntProperty<TXPCustomImageComboBox>(images, "GapOutside", &TXPCustomImageComboBox::GapOutside,
+                                        &TXPCustomImageComboBox::SetGapOutside);
+    ItemsProperty<TXPCustomImageComboBox>(
+        images, "ImageIndexes", [](TXPCustomImageComboBox* c) { return c ? c->ImageIndexes : QStringList(); },
+        [](TXPCustomImageComboBox* c, const QStringList& lines) {
+            if (!c) return;
+            c->ImageIndexes = lines;
+            c->update();
+        });
+    Control(&TXPIcon_Class, &Make<TXPIcon>);
+    // The icon file's bytes as the form file's binary value holds them, one character a byte.
+    PublishProperty<TXPIcon, QString>(
+        &TXPIcon_Class, u"Data"_qs, u"TXPIconData"_qs, [](TXPIcon* i) { return QString::fromLatin1(i->Data()); },
+        [](TXPIcon* i, QString v) {
+            for (QChar c : v)
+                if (c.unicode() > 255) throw EScriptError(QStringLiteral("The icon data holds a character above 255"));
+            // Data that is no 32-bit icon raises and leaves the icon as it was.
+            i->SetData(v.toLatin1());
+        });
+    PublishProperty<TXPIcon, int32_t>(
+        &TXPIcon_Class, u"ImageWidth"_qs, u"Integer"_qs, [](TXPIcon* i) { return int32_t(i->Image().width()); },
+        {});
+    Control(&TXPSmoothLabel_Class, &Make<TXPSmoothLabel>);
+    BoolProperty<TXPSmoothLabel>(&TXPSmoothLabel_Class, "EndEllipsis", &TXPSmoothLabel::EndEllipsis,
+                                 &TXPSmoothLabel::SetEndEllipsis);
 }
 
 struct TInstrumentEntry {
@@ -810,6 +1330,8 @@ void RegisterXPControlComponents() {
         RegisterRanges();
         RegisterEditsAndLists();
         RegisterLabels();
+        RegisterPublishedSettings();
+        RegisterFormPieces();
         RegisterInstruments();
         RegisterControlMethods();
     });

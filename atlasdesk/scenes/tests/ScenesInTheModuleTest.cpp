@@ -3,7 +3,9 @@
 // scenes, and the start-up table with its tear-downs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QTreeWidget>
 
@@ -25,6 +27,7 @@
 #include "rtl/controls/containers/JKWStripedPanels.h"
 #include "rtl/controls/design/SystemXML.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
@@ -35,6 +38,7 @@
 #include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/util/RT_Library.h"
 #include "testing/FakeShelvaneModule.h"
+#include "testing/RecordingHostServices.h"
 #include "testing/SceneNavigation.h"
 #include "testing/TestSupport.h"
 
@@ -303,6 +307,28 @@ TEST(WorkspaceScenes, TheNewProjectSceneListsEveryProjectKindsLinks) {
     EXPECT_EQ(library->Items(0)->GlyphKind(), tgkCustom);
     EXPECT_EQ(library->Items(5)->GlyphKind(), tgkInfo);
     EXPECT_EQ(library->Items(6)->Target, u"%JKWHELPFOLDER%JKW Integrated Libraries tutorial.pdf"_qs);
+}
+
+// The link under the mouse names its target in the host's status line, framed by the
+// status bar's update codes, until the mouse leaves it; without the module nothing is sent.
+TEST(WorkspaceScenes, ALinkUnderTheMouseShowsItsTargetInTheStatusLine) {
+    testing_support::TServiceEvents events;
+    {
+        TSceneModule module;
+        module.Client->GUIManager = new testing_support::TRecordingGUIManager(events);
+        atlasdesk::TWizardForm_NewProject scene;
+        auto* board = static_cast<TJKWContainedStripedPanel*>(scene.Page().Holder->Panels(0))->Links();
+        QWidget* label = board->Items(0)->Label();
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(label, &enter);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(label, &leave);
+        EXPECT_EQ(events, QStringList({u"StatusBar -3"_qs,
+                                       u"StatusBar 1 JKWProcess://Atlasdesk:OpenObject?ObjectKind=NewAnything|Kind=PcbProject"_qs,
+                                       u"StatusBar -4"_qs}));
+    }
+    EXPECT_FALSE(ItemEnterHook) << "the hooks go with the module";
+    EXPECT_FALSE(ItemLeaveHook);
 }
 
 TEST(WorkspaceScenes, TheHelpSceneSendsItsSearchEvenWhenEmpty) {

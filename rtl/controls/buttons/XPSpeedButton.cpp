@@ -241,8 +241,15 @@ int TXPSpeedButton::DropDownPaintState() const {
     return FMenuShowing && isEnabled() ? cBtnStatePressed : state;
 }
 
+void TXPSpeedButton::SetTransparent(bool Value) {
+    if (Value == FTransparent) return;
+    FTransparent = Value;
+    update();
+}
+
 void TXPSpeedButton::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
+    if (!FTransparent) canvas.fillRect(rect(), palette().color(QPalette::Window));
     QRect face = rect();
     QRect drop = rect();
     if (NeedPaintDropdown()) {

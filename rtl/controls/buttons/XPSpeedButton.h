@@ -59,6 +59,10 @@ public:
     void SetStyle(TXPSpeedStyle Value);
     // Cleared when the menu is destroyed.
     QPointer<QMenu> DropdownMenu;
+    // A transparent button shows its parent under itself; an opaque one fills itself with
+    // its Color (the palette's window colour) first.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
     const QImage& Glyph() const { return FGlyph; }
     // A glyph N times as wide as high sets NumGlyphs to N (at most 4).
     void SetGlyph(const QImage& Value);
@@ -184,6 +188,7 @@ private:
     int FMargin = -1;
     int FSpacing = 4;
     bool FMenuShowing = false;
+    bool FTransparent = true;
     TXPSpeedKind FKind = xskStandard;
     uint8_t FFadeStrength = 1;
     int FFadeDirection = 0;

@@ -338,7 +338,8 @@ void TXPFileDropEdit::dropEvent(QDropEvent* Event) {
 TXPDirectoryEdit::TXPDirectoryEdit(QWidget* Parent)
     : TXPFileDropEdit(Parent) {
     BrowseFolder = [this](const QString& start) {
-        return QFileDialog::getExistingDirectory(this, DialogText, start);
+        return QFileDialog::getExistingDirectory(
+            this, DialogText.isEmpty() ? QStringLiteral("Select Directory") : DialogText, start);
     };
 }
 
@@ -354,9 +355,18 @@ TXPFileNameEdit::TXPFileNameEdit(QWidget* Parent)
     BrowseFile = [this](const QString& folder, const QString& name) {
         const QString start = QDir(folder).filePath(name);
         // The filter is written "Description|patterns|...", as the property takes it.
-        const QString filters = DialogNameFilters(Filter).join(QStringLiteral(";;"));
-        return UseSaveDialog ? QFileDialog::getSaveFileName(this, Title, start, filters)
-                             : QFileDialog::getOpenFileName(this, Title, start, filters);
+        const QStringList names = DialogNameFilters(Filter);
+        const QString filters = names.join(QStringLiteral(";;"));
+        // FilterIndex counts the filters from 1; 0 and one beyond them take the first. The
+        // filter the user ends on is kept for the next run.
+        QString selected = names.value(FilterIndex > 0 ? FilterIndex - 1 : 0);
+        const QString chosen = UseSaveDialog ? QFileDialog::getSaveFileName(this, Title, start, filters, &selected)
+                                             : QFileDialog::getOpenFileName(this, Title, start, filters, &selected);
+        if (!chosen.isEmpty() && names.contains(selected)) FilterIndex = int(names.indexOf(selected)) + 1;
+        // A name typed without an extension takes DefaultExt, as the dialog's own would.
+        if (!chosen.isEmpty() && !DefaultExt.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+            return chosen + u'.' + DefaultExt;
+        return chosen;
     };
 }
 
@@ -368,8 +378,7 @@ void TXPFileNameEdit::ButtonClick() {
 }
 
 TXPHistoryEdit::TXPHistoryEdit(QWidget* Parent)
-    : QComboBox(Parent) {
-    setEditable(true);
+    : TXPComboBox(Parent) {
     setInsertPolicy(QComboBox::NoInsert);
 }
 
@@ -449,7 +458,7 @@ void TXPHistoryEdit::keyPressEvent(QKeyEvent* Event) {
         Event->accept();
         return;
     }
-    QComboBox::keyPressEvent(Event);
+    TXPComboBox::keyPressEvent(Event);
 }
 
 QStringList FindFilesInFolder(const QString& Folder, const QString& Masks, bool Recursive) {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QStringList>
 
+#include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPEdits.h"
 
 class TXPCustomButtonEdit;
@@ -60,6 +61,8 @@ public:
     // With OnButtonClick set only the event runs, with the button as Sender.
     std::function<void(QObject* Sender)> OnButtonClick;
     void ClickButton();
+    // The edit's own action of its button, which runs when no OnButtonClick handler takes it.
+    void RunButtonAction() { ButtonClick(); }
 
     QRect GetExcludeRect() const override;
     QRect GetEditorBounds() const override;
@@ -152,6 +155,8 @@ public:
     explicit TXPFileNameEdit(QWidget* Parent = nullptr);
     QString DefaultExt;
     QString Filter;
+    // The filter the dialog starts with, counted from 1 (0: the first).
+    int FilterIndex = 0;
     QString InitialDir;
     QString Title;
     bool UseSaveDialog = false;
@@ -166,7 +171,8 @@ protected:
 // The registry path under which every history edit keeps its list.
 extern QString XPHistoryEditRegKey;
 
-class TXPHistoryEdit : public QComboBox {
+// The themed combo box in its drop-down style, remembering what the user typed.
+class TXPHistoryEdit : public TXPComboBox {
 public:
     explicit TXPHistoryEdit(QWidget* Parent = nullptr);
     ~TXPHistoryEdit() override;

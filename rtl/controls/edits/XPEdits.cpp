@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
@@ -349,7 +350,9 @@ void TXPEdit::PaintFrame(QPainter& Canvas, const TEditColors& Colors) {
     const QRect exclude = GetExcludeRect();
     if (!exclude.isEmpty()) area -= exclude;
     Canvas.setClipRegion(area);
-    if (look == vsClassic) {
+    if (look == vsClassic && !FBordered) {
+        Canvas.fillRect(rect(), background);
+    } else if (look == vsClassic) {
         Canvas.fillRect(rect(), background);
         QStyleOptionFrame frame;
         frame.initFrom(this);
@@ -359,10 +362,12 @@ void TXPEdit::PaintFrame(QPainter& Canvas, const TEditColors& Colors) {
         ClassicLookStyle()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, &Canvas, this);
     } else if (look == vsXP || FUseColor) {
         Canvas.fillRect(rect(), background);
-        Canvas.setPen(ColorToQColor(ColorToRGB(Colors.Frame)));
+        Canvas.setPen(FBordered ? ColorToQColor(ColorToRGB(Colors.Frame)) : background);
         QRect r = rect();
         for (int i = 0; i < BorderWidth(); ++i, r.adjust(1, 1, -1, -1))
             Canvas.drawRect(r.adjusted(0, 0, -1, -1));
+    } else if (!FBordered) {
+        Canvas.fillRect(rect(), background);
     } else {
         QStyleOptionFrame frame;
         frame.initFrom(this);
@@ -394,6 +399,17 @@ void TXPEdit::changeEvent(QEvent* Event) {
 
 void TXPEdit::focusInEvent(QFocusEvent* Event) {
     QLineEdit::focusInEvent(Event);
+    const bool byMouse = Event->reason() == Qt::MouseFocusReason;
+    if (FAutoSelect && !byMouse)
+        selectAll();
+    else if (!FAutoSelect && !byMouse)
+        deselect();
+    update();
+}
+
+void TXPEdit::SetBordered(bool Value) {
+    if (FBordered == Value) return;
+    FBordered = Value;
     update();
 }
 
@@ -521,6 +537,16 @@ void TXPEdit::CutToClipboard() {
 void TXPEdit::InsertTyped(const QString& Text) {
     if (isReadOnly()) return;
     insert(ApplyAsciiCharCase(Text, FCharCase));
+}
+
+void TXPEdit::InsertString(const QString& Text) {
+    if (isReadOnly() || Text.isEmpty()) return;
+    const QString kept = FilterNumberInput(Text, FNumberRadix, FNumberType);
+    if (kept.isEmpty()) {
+        if (hasSelectedText()) del();
+        return;
+    }
+    InsertTyped(kept);
 }
 
 void TXPEdit::NumberFormatChanged() {
@@ -860,8 +886,45 @@ TXPSpinEditT<TInt>::TXPSpinEditT(QWidget* Parent)
     FButton->SetKind(udkVertical);
     FButton->resize(19, FButton->height());
     FButton->OnClick = [this](bool up) { Step(up); };
+    // The buttons' own hover counts as the edit's for their visibility.
+    FButton->installEventFilter(this);
     SetButtonRoom(FButton->width());
     setText(QStringLiteral("0"));
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::SetTransparent(bool Value) {
+    TXPEdit::SetTransparent(Value);
+    UpdateButtonVisibility();
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::UpdateButtonVisibility() {
+    const bool show = !Transparent() || hasFocus() || Hot() || FButton->underMouse();
+    if (show == !FButton->isHidden()) return;
+    FButton->setVisible(show);
+    SetButtonRoom(show ? FButton->width() : 0);
+    update();
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::focusInEvent(QFocusEvent* Event) {
+    TXPEdit::focusInEvent(Event);
+    UpdateButtonVisibility();
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::enterEvent(QEnterEvent* Event) {
+    TXPEdit::enterEvent(Event);
+    UpdateButtonVisibility();
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::leaveEvent(QEvent* Event) {
+    TXPEdit::leaveEvent(Event);
+    UpdateButtonVisibility();
+}
+
+template <typename TInt> bool TXPSpinEditT<TInt>::eventFilter(QObject* Watched, QEvent* Event) {
+    // Leaving the buttons for the text area is not leaving the edit; leaving both hides them.
+    if (Watched == FButton && Event->type() == QEvent::Leave)
+        QMetaObject::invokeMethod(this, [this] { UpdateButtonVisibility(); }, Qt::QueuedConnection);
+    return TXPEdit::eventFilter(Watched, Event);
 }
 
 template <typename TInt> TInt TXPSpinEditT<TInt>::ClampValue(TInt Value) const {
@@ -907,7 +970,8 @@ template <typename TInt> void TXPSpinEditT<TInt>::Step(bool Up) {
 
 template <typename TInt> bool TXPSpinEditT<TInt>::IsValidChar(QChar Key) const {
     const bool printable = Key.unicode() >= 32;
-    const bool valid = (printable && (Key.isDigit() || Key == QLatin1Char('+') || Key == QLatin1Char('-'))) ||
+    const bool valid = (printable && (Key.isDigit() || Key == QLatin1Char('+') || Key == QLatin1Char('-') ||
+                                      QLocale().decimalPoint() == QString(Key))) ||
                        (!printable && Key.unicode() != 13);
     if (!FEditorEnabled && valid && (printable || Key.unicode() == 8)) return false;
     return valid;
@@ -947,6 +1011,7 @@ template <typename TInt> void TXPSpinEditT<TInt>::wheelEvent(QWheelEvent* Event)
 template <typename TInt> void TXPSpinEditT<TInt>::focusOutEvent(QFocusEvent* Event) {
     TXPEdit::focusOutEvent(Event);
     InternalCheckAndSetValue();
+    UpdateButtonVisibility();
 }
 
 template <typename TInt> void TXPSpinEditT<TInt>::resizeEvent(QResizeEvent* Event) {

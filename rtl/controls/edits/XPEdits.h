@@ -99,6 +99,10 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard() { PasteFiltered(); }
+    // Replaces the selection with Text as typing would: control characters become blanks,
+    // a number edit keeps its number characters, the case follows CharCase. The selection
+    // goes even when nothing of Text is left; a read-only edit keeps its text.
+    void InsertString(const QString& Text);
 
     // Typed, pasted and set text keeps only what the OEM code page can hold: the edit's
     // text survives a round trip through it.
@@ -124,6 +128,14 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
     bool Hot() const { return FHot; }
+    // Entering the edit from the keyboard selects the whole text; entering it by the mouse
+    // leaves the caret where the click put it.
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+    // The border style single (true) or none: without a border the frame is drawn in the
+    // background's colour, and the classic look has no sunken edge.
+    bool Bordered() const { return FBordered; }
+    void SetBordered(bool Value);
 
     // The frame drawn by the edit and the margin inside it, by look.
     int BorderWidth() const;
@@ -180,6 +192,8 @@ private:
     TColor FFontColor = 0xFF000008; // clWindowText
     bool FTransparent = false;
     bool FAutoSize = true;
+    bool FAutoSelect = true;
+    bool FBordered = true;
     bool FHot = false;
     bool FCaretShown = true;
     int FButtonRoom = 0;
@@ -303,12 +317,20 @@ public:
     void InternalIncrementValue();
     void InternalDecrementValue();
     bool IsValidChar(QChar Key) const;
+    void SetTransparent(bool Value) override;
+    // A transparent spin edit shows its buttons only while it has the focus or the mouse is
+    // over it or its buttons; any other shows them always.
+    void UpdateButtonVisibility();
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void Step(bool Up);

@@ -180,20 +180,28 @@ void BindButtonEditMethods() {
         buttonEdit, "SetButtonVisibility", +[](TXPCustomButtonEdit* e) { e->SetButtonVisibility(); });
 }
 
+// The spin edit of either width that the edit is.
+template <class F> auto OnSpin(TXPEdit* e, F&& f) {
+    if (auto* wide = dynamic_cast<TXPWideSpinEdit*>(e)) return f(*wide);
+    auto* narrow = dynamic_cast<TXPSpinEdit*>(e);
+    if (!narrow) throw EScriptError(QStringLiteral("The method needs a control of its class"));
+    return f(*narrow);
+}
+
 void BindSpinMethods() {
-    BindControlMethod<TXPSpinEdit>(
-        &TBaseXPSpinEdit_Class, "InternalCheckAndSetValue",
-        +[](TXPSpinEdit* e) { e->InternalCheckAndSetValue(); });
-    BindControlMethod<TXPSpinEdit>(
-        &TBaseXPSpinEdit_Class, "InternalIncrementValue",
-        +[](TXPSpinEdit* e) { e->InternalIncrementValue(); });
-    BindControlMethod<TXPSpinEdit>(
-        &TBaseXPSpinEdit_Class, "InternalDecrementValue",
-        +[](TXPSpinEdit* e) { e->InternalDecrementValue(); });
+    const TClass spin = &TBaseXPSpinEdit_Class;
+    BindControlMethod<TXPEdit>(
+        spin, "InternalCheckAndSetValue",
+        +[](TXPEdit* e) { OnSpin(e, [](auto& s) { s.InternalCheckAndSetValue(); }); });
+    BindControlMethod<TXPEdit>(
+        spin, "InternalIncrementValue", +[](TXPEdit* e) { OnSpin(e, [](auto& s) { s.InternalIncrementValue(); }); });
+    BindControlMethod<TXPEdit>(
+        spin, "InternalDecrementValue", +[](TXPEdit* e) { OnSpin(e, [](auto& s) { s.InternalDecrementValue(); }); });
     // Whether the spin edit takes the key's character as typed; an empty key is not one.
-    BindControlMethod<TXPSpinEdit>(
-        &TBaseXPSpinEdit_Class, "IsValidChar",
-        +[](TXPSpinEdit* e, QString Key) { return !Key.isEmpty() && e->IsValidChar(Key.front()); });
+    BindControlMethod<TXPEdit>(
+        spin, "IsValidChar", +[](TXPEdit* e, QString Key) {
+            return OnSpin(e, [&](auto& s) { return !Key.isEmpty() && s.IsValidChar(Key.front()); });
+        });
 }
 
 void BindEditSteps(TClass edit) {
@@ -255,7 +263,7 @@ void Register_XPEdits2_imp() {
         edit, "GetExcludeRect",
         +[](TXPEdit* e) { return RectToVariant(&TRect_Wrapper_Class, e->GetExcludeRect()); });
     BindControlMethod<TXPEdit>(
-        edit, "InsertString", +[](TXPEdit* e, QString v) { e->insert(v); });
+        edit, "InsertString", +[](TXPEdit* e, QString v) { e->InsertString(v); });
     BindControlMethod<TXPEdit>(
         edit, "GetEditorBounds",
         +[](TXPEdit* e) { return RectToVariant(&TRect_Wrapper_Class, e->GetEditorBounds()); });
@@ -323,7 +331,13 @@ void Register_XPEdits2_imp() {
         +[](TXPEdit* e, int32_t v) { e->setSelection(e->cursorPosition(), v); });
     EditProperty<QString>(
         "SelText", "TXPString", +[](TXPEdit* e) { return e->selectedText(); },
-        +[](TXPEdit* e, QString v) { e->insert(v); });
+        +[](TXPEdit* e, QString v) {
+            // An empty text deletes the selection.
+            if (!v.isEmpty())
+                e->InsertString(v);
+            else if (!e->isReadOnly() && e->hasSelectedText())
+                e->del();
+        });
     EditProperty<QString>(
         "Text", "TCaption", +[](TXPEdit* e) { return e->text(); },
         +[](TXPEdit* e, QString v) { e->SetText(v); });
@@ -344,6 +358,15 @@ void Register_XPEdits2_imp() {
             return ControlToVariant(ControlOf<TXPCustomButtonEdit>(self)->Button(), &TXPEditButton_Class);
         },
         {}, QStringLiteral("TXPEditButton"));
+    // The spin edits' up-down, whose halves and enabling a script reaches through it.
+    RegisterProperty(
+        &TBaseXPSpinEdit_Class, QStringLiteral("Button"),
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            TXPUpDown* button = OnSpin(ControlOf<TXPEdit>(self), [](auto& s) { return s.Button(); });
+            return ControlToVariant(button, &TXPUpDown_Class);
+        },
+        {}, QStringLiteral("TXPUpDown"));
     BindEditUnitVariables();
     SetEditGlyphSource(&ScriptGlyph);
 }

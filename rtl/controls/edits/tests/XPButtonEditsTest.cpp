@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 
@@ -92,6 +93,49 @@ TEST(XPFileNameEdit, TheBrowseDialogListsFilesByEveryPatternOfTheFilter) {
     EXPECT_EQ(dialog.Shown, 1);
     EXPECT_EQ(filters, QStringList({"BSDL files (*.bsd *.bsdl)", "All files (*.*)"}));
     EXPECT_EQ(file.text(), "plain.bsd") << "cancelled";
+}
+
+// The dialog starts on the filter FilterIndex counts from 1 and keeps the one the user ends
+// on; a name typed without an extension takes DefaultExt. The folder browser of a directory
+// edit without DialogText asks "Select Directory".
+TEST(XPFileNameEdit, TheDialogStartsOnFilterIndexAndANameTakesDefaultExt) {
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("filter index"));
+    TXPFileNameEdit file;
+    file.Filter = "Text (*.txt)|*.txt|Logs (*.log)|*.log";
+    file.FilterIndex = 2;
+    file.DefaultExt = "log";
+    file.UseSaveDialog = true;
+    file.InitialDir = dir;
+    QString started;
+    {
+        const testing_support::TWhenWindowShows dialog(
+            [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
+            [&](QWidget& Window) {
+                auto& files = static_cast<QFileDialog&>(Window);
+                started = files.selectedNameFilter();
+                files.selectNameFilter(files.nameFilters().value(0));
+                // Typed as the user does, without an extension.
+                if (auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(QStringLiteral("report"));
+                static_cast<QDialog&>(files).done(QDialog::Accepted);
+            });
+        file.ClickButton();
+        ASSERT_EQ(dialog.Shown, 1);
+    }
+    EXPECT_EQ(started, "Logs (*.log)");
+    EXPECT_EQ(QFileInfo(file.text()).fileName(), "report.log");
+    EXPECT_EQ(file.FilterIndex, 1) << "the filter the user ended on";
+
+    TXPDirectoryEdit folder;
+    QString caption;
+    const testing_support::TWhenWindowShows browser(
+        [](QWidget& Window) { return qobject_cast<QFileDialog*>(&Window) != nullptr; },
+        [&](QWidget& Window) {
+            caption = Window.windowTitle();
+            static_cast<QDialog&>(Window).reject();
+        });
+    folder.ClickButton();
+    EXPECT_EQ(caption, "Select Directory");
 }
 
 TEST(XPHistoryEdit, EnterMovesTextToTheTopAndTheListPersists) {

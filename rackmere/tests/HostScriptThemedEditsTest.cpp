@@ -1,0 +1,515 @@
+// The themed edits, spin edits and scroll bar of a script form in the host's client: what the
+// form file sets on them is read back by the unit's script, which then edits, steps and
+// scrolls them through their published properties and calls.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "rackmere/tests/HostScriptSupport.h"
+#include "testing/ChildProcess.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+using namespace script_host;
+
+namespace {
+
+// The script form of that caption, read by the run; a picture of it for a person to look at.
+void Picture(const QString& ACaption, const QString& AName) {
+    QWidget* form = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowTitle() == ACaption) form = window;
+    ASSERT_TRUE(form) << ACaption.toStdString();
+    SaveScreenshot(*form, AName);
+}
+
+const char* const cForm = R"(object EditsForm: TEditsForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  Caption = 'Edits'
+  object E: TXPEdit
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 21
+    MaxLength = 6
+    AutoSelect = False
+    BorderStyle = bsNone
+    CharCase = ecUpperCase
+    NumberType = ntUnsignedInt
+    NumberRadix = rdxHexadecimal
+    NumberPrecision = 2
+  end
+  object N: TXPEdit
+    Left = 140
+    Top = 8
+    Width = 120
+    Height = 21
+    Text = 'FF'
+    NumberType = ntUnsignedInt
+    NumberRadix = rdxHexadecimal
+  end
+  object P: TXPEdit
+    Left = 8
+    Top = 36
+    Width = 120
+    Height = 21
+    PasswordChar = '*'
+    HotTrack = True
+  end
+  object S: TXPSpinEdit
+    Left = 8
+    Top = 64
+    Width = 120
+    Height = 21
+    MinValue = 5
+    MaxValue = 10
+    Increment = 2
+    EditorEnabled = False
+    Transparent = True
+  end
+  object W: TXPWideSpinEdit
+    Left = 8
+    Top = 92
+    Width = 120
+    Height = 21
+    MinValue = -5000000000
+    MaxValue = 5000000000
+    Increment = 3000000000
+  end
+  object B: TXPButtonEdit
+    Left = 8
+    Top = 120
+    Width = 120
+    Height = 21
+    ShowButton = False
+  end
+  object SB: TXPScrollBar
+    Left = 200
+    Top = 8
+    Width = 17
+    Height = 200
+    Kind = sbVertical
+    Min = 10
+    Max = 100
+    PageSize = 10
+    SmallChange = 3
+    LargeChange = 20
+  end
+end
+)";
+
+const char* const cUnit = R"(procedure Main;
+var R;
+begin
+  try
+  R := 'edit ' + IntToStr(EditsForm.E.MaxLength) + ' ' + BoolToStr(EditsForm.E.AutoSelect, True) + ' ' +
+       IntToStr(EditsForm.E.BorderStyle) + ' ' + IntToStr(EditsForm.E.CharCase) + ' ' +
+       IntToStr(EditsForm.E.NumberType) + ' ' + IntToStr(EditsForm.E.NumberRadix) + ' ' +
+       IntToStr(EditsForm.E.NumberPrecision);
+  EditsForm.E.NumberValue := 255;
+  R := R + ' ff ' + EditsForm.E.Text;
+  EditsForm.E.Text := '1234567';
+  R := R + ' cut ' + EditsForm.E.Text + ' ' + BoolToStr(EditsForm.E.CanUndo, True);
+  EditsForm.E.SelStart := 1;
+  EditsForm.E.SelLength := 2;
+  R := R + ' sel ' + EditsForm.E.SelText;
+  EditsForm.E.SelText := 'az';
+  R := R + ' typed ' + EditsForm.E.Text + ' ' + BoolToStr(EditsForm.E.CanUndo, True);
+  EditsForm.E.Undo;
+  R := R + ' undone ' + EditsForm.E.Text;
+  R := R + ' read ' + EditsForm.N.Text + ' ' + FloatToStr(EditsForm.N.NumberValue);
+  R := R + #10 + 'password ' + EditsForm.P.PasswordChar + ' ' + BoolToStr(EditsForm.P.HotTrack, True);
+  EditsForm.P.PasswordChar := '';
+  R := R + ' [' + EditsForm.P.PasswordChar + ']';
+  R := R + #10 + 'spin ' + IntToStr(EditsForm.S.Value) + ' ' + IntToStr(EditsForm.S.MinValue) + ' ' +
+       IntToStr(EditsForm.S.Increment) + ' ' + BoolToStr(EditsForm.S.EditorEnabled, True) + ' ' +
+       BoolToStr(EditsForm.S.Button.Visible, True);
+  EditsForm.S.InternalIncrementValue;
+  R := R + ' up ' + IntToStr(EditsForm.S.Value);
+  EditsForm.S.Button.UpClick;
+  EditsForm.S.Button.UpClick;
+  EditsForm.S.Button.UpClick;
+  R := R + ' top ' + IntToStr(EditsForm.S.Value);
+  EditsForm.S.Transparent := False;
+  R := R + ' shown ' + BoolToStr(EditsForm.S.Button.Visible, True);
+  EditsForm.S.EditorEnabled := True;
+  R := R + ' chars ' + BoolToStr(EditsForm.S.IsValidChar('.'), True) + BoolToStr(EditsForm.S.IsValidChar('7'), True) +
+       BoolToStr(EditsForm.S.IsValidChar('a'), True);
+  EditsForm.W.InternalIncrementValue;
+  EditsForm.W.InternalIncrementValue;
+  R := R + #10 + 'wide ' + IntToStr(EditsForm.W.Value) + ' ' + IntToStr(EditsForm.W.MinValue);
+  R := R + #10 + 'button ' + BoolToStr(EditsForm.B.ShowButton, True) + ' ' + BoolToStr(EditsForm.B.Button.Visible, True);
+  EditsForm.B.ShowButton := True;
+  R := R + ' ' + BoolToStr(EditsForm.B.Button.Visible, True);
+  R := R + #10 + 'bar ' + IntToStr(EditsForm.SB.Kind) + ' ' + IntToStr(EditsForm.SB.Min) + ' ' +
+       IntToStr(EditsForm.SB.PageSize) + ' ' + IntToStr(EditsForm.SB.SmallChange) + ' ' +
+       IntToStr(EditsForm.SB.LargeChange) + ' ' + IntToStr(EditsForm.SB.Position);
+  EditsForm.SB.Position := 500;
+  R := R + ' end ' + IntToStr(EditsForm.SB.Position);
+  try
+    EditsForm.SB.SmallChange := 0;
+  except
+    R := R + ' refused';
+  end;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'edits');
+end;
+)";
+
+} // namespace
+
+// The form file's settings reach the controls and come back to the script; the number edit
+// shows its value in hexadecimal within its length, a transparent spin edit keeps its
+// buttons hidden until it is made opaque, stepping stops at the limit, and a scroll bar's
+// position stops at its largest one.
+TEST(HostScriptThemedEdits, AFormSetsTheEditsAndAScriptEditsStepsAndScrollsThem) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("themed edits"));
+    Write(dir + QStringLiteral("/Edits.dfm"), QString::fromUtf8(cForm));
+    const QString unit = Write(dir + QStringLiteral("/Edits.pas"), QString::fromUtf8(cUnit));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Edits.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Edits>Main"));
+    const QStringList shown = boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    const QStringList lines = shown[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 6) << shown[0].toStdString();
+    // The hexadecimal edit keeps digits only, six at most, in capitals; setting the text
+    // clears the undo and typing arms it again. A text read before the number settings
+    // stays as the form file has it.
+    EXPECT_EQ(lines[0].toStdString(),
+              "edit 6 False 0 1 1 3 2 ff FF cut 123456 False sel 23 typed 1A456 True undone 123456 read FF 255");
+    EXPECT_EQ(lines[1].toStdString(), "password * True []");
+    // The text "0" reads as 0 until stepped: 0 + 2 is brought up to 5, then 7, 9 and the
+    // limit 10.
+    EXPECT_EQ(lines[2].toStdString(), "spin 0 5 2 False False up 5 top 10 shown True chars TrueTrueFalse");
+    // 3000000000, past the 32-bit range, then the limit.
+    EXPECT_EQ(lines[3].toStdString(), "wide 5000000000 -5000000000");
+    EXPECT_EQ(lines[4].toStdString(), "button False False True");
+    // Max 100 and PageSize 10 end the positions at 91; a step of 0 is refused.
+    EXPECT_EQ(lines[5].toStdString(), "bar 1 10 10 3 20 10 end 91 refused");
+    Picture(u"Edits"_qs, u"script-form-themed-edits"_qs);
+}
+
+namespace {
+
+const char* const cSettingsForm = R"(object SetForm: TSetForm
+  Left = 0
+  Top = 0
+  Width = 600
+  Height = 400
+  Caption = 'Settings'
+  object L: TXPListBox
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 100
+    Sorted = True
+    MultiSelect = True
+    ExtendedSelect = False
+    UseCheckBoxes = True
+    AllowGrayed = True
+    Columns = 2
+    ItemHeight = 20
+    ScrollBars = pssVertical
+    Style = lbOwnerDrawFixed
+    BorderStyle = bsNone
+    AutoCompleteDelay = 900
+    SmoothDraw = True
+    OnClickCheck = SetFormLClickCheck
+    Items.Strings = (
+      'beta'
+      'alpha')
+  end
+  object SP: TXPSpeedButton
+    Left = 170
+    Top = 8
+    Width = 80
+    Height = 23
+    GroupIndex = 3
+    AllowAllUp = True
+    Down = True
+    Flat = True
+    Kind = xskFading
+    Layout = blGlyphTop
+    Margin = 2
+    Spacing = 6
+    Style = xssDropDown
+    NumGlyphs = 2
+  end
+  object SQ: TXPSpeedButton
+    Left = 260
+    Top = 8
+    Width = 24
+    Height = 24
+    Style = xssDropDown
+    Transparent = False
+  end
+  object T: TWinXPTabControl
+    Left = 170
+    Top = 40
+    Width = 200
+    Height = 100
+    TabPosition = tpBottom
+    PassFocusOnChange = True
+  end
+  object C: TXPCheckBoxesControl
+    Left = 8
+    Top = 150
+    Width = 200
+    Height = 60
+    EqualColumns = False
+    HorizontalGap = 12
+    VerticalGap = 3
+    Alignment = taLeftJustify
+  end
+  object U: TXPURLLabel
+    Left = 8
+    Top = 220
+    Width = 200
+    Height = 20
+    Alignment = taCenter
+    Layout = tlBottom
+    WordWrap = True
+    OpenInInternetExplorer = True
+  end
+  object FN: TXPFileNameEdit
+    Left = 220
+    Top = 150
+    Width = 200
+    Height = 21
+    Filter = 'Text|*.txt'
+    Title = 'Pick'
+    FilterIndex = 2
+    DefaultExt = 'txt'
+    UseSaveDialog = True
+    AcceptFiles = True
+    OnButtonClick = SetFormFNButtonClick
+  end
+  object H: TXPHistoryEdit
+    Left = 220
+    Top = 180
+    Width = 200
+    Height = 21
+    DropDownCount = 4
+    MaxLength = 9
+    AddToHistoryOnExit = False
+    AutoComplete = False
+    AutoDropWidth = False
+    ShowButton2 = True
+    AutoCompleteDelay = 750
+    Items.Strings = (
+      'one'
+      'two')
+  end
+  object PG: TWinXPPageControl
+    Left = 300
+    Top = 220
+    Width = 200
+    Height = 120
+    ActivePage = Sheet2
+    Images = Pictures
+    OnChange = SetFormPGChange
+    object Sheet1: TWinXPTabSheet
+      Caption = 'First'
+    end
+    object Sheet2: TWinXPTabSheet
+      Caption = 'Second'
+    end
+  end
+  object SB: TXPSplitButton
+    Left = 8
+    Top = 260
+    Width = 100
+    Height = 25
+    Caption = 'Split'
+    PopupControl = C
+    AutoAddCloseButton = False
+    OnAfterHidePopup = SetFormSBAfterHidePopup
+  end
+  object Pictures: TXPImageList
+  end
+  object SPL: TXPSplitter
+    Left = 430
+    Top = 8
+    Width = 5
+    Height = 100
+    DrawNotch = True
+    UseDefaultColor = False
+  end
+end
+)";
+
+const char* const cSettingsUnit = R"(var Events;
+
+function B(V); begin if V then Result := 'T' else Result := 'F'; end;
+
+procedure SetFormLClickCheck(Sender); begin Events := Events + ' check'; end;
+procedure SetFormPGChange(Sender); begin Events := Events + ' page'; end;
+procedure SetFormSBAfterHidePopup(Sender); begin Events := Events + ' hidden'; end;
+procedure SetFormFNButtonClick(Sender); begin Events := Events + ' browse ' + Sender.Name; end;
+
+procedure Main;
+var R;
+begin
+  Events := '';
+  try
+  R := 'list ' + SetForm.L.Items.Strings[0] + ' ' + B(SetForm.L.Sorted) + B(SetForm.L.MultiSelect) +
+       B(SetForm.L.ExtendedSelect) + B(SetForm.L.UseCheckBoxes) + B(SetForm.L.AllowGrayed) + B(SetForm.L.SmoothDraw) + ' ' +
+       IntToStr(SetForm.L.Columns) + ' ' + IntToStr(SetForm.L.ItemHeight) + ' ' + IntToStr(SetForm.L.ScrollBars) + ' ' +
+       IntToStr(SetForm.L.Style) + ' ' + IntToStr(SetForm.L.BorderStyle) + ' ' + IntToStr(SetForm.L.AutoCompleteDelay);
+  R := R + #10 + 'speed ' + IntToStr(SetForm.SP.GroupIndex) + ' ' + B(SetForm.SP.AllowAllUp) + B(SetForm.SP.Down) +
+       B(SetForm.SP.Flat) + ' ' + IntToStr(SetForm.SP.Kind) + ' ' + IntToStr(SetForm.SP.Layout) + ' ' +
+       IntToStr(SetForm.SP.Margin) + ' ' + IntToStr(SetForm.SP.Spacing) + ' ' + IntToStr(SetForm.SP.Style) + ' ' +
+       IntToStr(SetForm.SP.NumGlyphs);
+  R := R + ' sized ' + IntToStr(SetForm.SQ.Width) + ' ' + B(SetForm.SQ.Transparent) + B(SetForm.SP.Transparent);
+  SetForm.SQ.Style := xssButton;
+  SetForm.SQ.Style := xssDropDown;
+  R := R + ' ' + IntToStr(SetForm.SQ.Width);
+  SetForm.SP.Down := False;
+  R := R + ' up ' + B(SetForm.SP.Down);
+  R := R + #10 + 'tabs ' + IntToStr(SetForm.T.TabPosition) + ' ' + B(SetForm.T.PassFocusOnChange);
+  R := R + #10 + 'checks ' + B(SetForm.C.EqualColumns) + ' ' + IntToStr(SetForm.C.HorizontalGap) + ' ' +
+       IntToStr(SetForm.C.VerticalGap) + ' ' + IntToStr(SetForm.C.Alignment);
+  SetForm.U.Caption := 'A longer link caption';
+  SetForm.U.AutoSize := False;
+  SetForm.U.Width := 20;
+  R := R + #10 + 'auto ' + B(SetForm.U.AutoSize) + ' ' + IntToStr(SetForm.U.Width);
+  SetForm.U.AutoSize := True;
+  R := R + ' ' + B(SetForm.U.Width > 20);
+  R := R + #10 + 'url ' + IntToStr(SetForm.U.Alignment) + ' ' + IntToStr(SetForm.U.Layout) + ' ' + B(SetForm.U.WordWrap) +
+       B(SetForm.U.OpenInInternetExplorer);
+  R := R + #10 + 'file ' + SetForm.FN.Filter + ' ' + SetForm.FN.Title + ' ' + SetForm.FN.DefaultExt + ' ' +
+       IntToStr(SetForm.FN.FilterIndex) + ' ' +
+       B(SetForm.FN.UseSaveDialog) + B(SetForm.FN.AcceptFiles);
+  R := R + #10 + 'history ' + IntToStr(SetForm.H.Items.Count) + ' ' + IntToStr(SetForm.H.DropDownCount) + ' ' +
+       IntToStr(SetForm.H.MaxLength) + ' ' + B(SetForm.H.AddToHistoryOnExit) + ' ' + B(SetForm.H.AutoComplete) +
+       B(SetForm.H.AutoDropWidth) + B(SetForm.H.ShowButton2) + ' ' + IntToStr(SetForm.H.AutoCompleteDelay) + ' ' +
+       IntToStr(SetForm.H.Style);
+  R := R + #10 + 'splitter ' + B(SetForm.SPL.DrawNotch) + B(SetForm.SPL.Transparent) + B(SetForm.SPL.UseDefaultColor);
+  R := R + #10 + 'pages ' + SetForm.PG.ActivePage.Caption + ' ' + SetForm.PG.Images.Name;
+  SetForm.PG.ActivePage := SetForm.Sheet1;
+  R := R + ' ' + IntToStr(SetForm.PG.ActivePageIndex) + ' popup ' + SetForm.SB.PopupControl.Name + ' ' +
+       B(SetForm.SB.AutoAddCloseButton);
+  try
+    SetForm.PG.ActivePage := SetForm.C;
+  except
+    R := R + ' wrong kind refused';
+  end;
+  try
+    SetForm.SP.NumGlyphs := 5;
+  except
+    R := R + ' glyphs refused';
+  end;
+  SetForm.L.Checked[0] := True;
+  SetForm.SB.AfterHidePopup;
+  SetForm.FN.ButtonClick;
+  R := R + #10 + 'events' + Events;
+  except
+    R := 'error: ' + ExceptionMessage + ' after ' + R;
+  end;
+  ShowInfo(R, 'settings');
+end;
+)";
+
+} // namespace
+
+// What the form file stores on the list box, speed button, tab and page controls, check-box
+// set, labels, extended edits, split button and splitter reaches each control and reads back
+// in the script, the page control's active page and the split button's pop-up by name; a
+// value outside its range or a component of the wrong kind is refused.
+TEST(HostScriptThemedEdits, AFormFilesSettingsOfTheListsButtonsTabsAndLabelsReadBack) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("themed settings"));
+    Write(dir + QStringLiteral("/Set.dfm"), QString::fromUtf8(cSettingsForm));
+    const QString unit = Write(dir + QStringLiteral("/Set.pas"), QString::fromUtf8(cSettingsUnit));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Set.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Set>Main"));
+    const QStringList shown = boxes.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].toStdString(), "list alpha TTFTTT 2 20 2 1 0 900\n"
+                                      "speed 3 TTT 1 2 2 6 1 2 sized 24 FT 37 up F\n"
+                                      "tabs 1 T\n"
+                                      "checks F 12 3 0\n"
+                                      "auto F 20 T\n"
+                                      "url 2 2 TT\n"
+                                      "file Text|*.txt Pick txt 2 TT\n"
+                                      "history 2 4 9 F FFT 750 0\n"
+                                      "splitter TTF\n"
+                                      "pages Second Pictures 0 popup C F wrong kind refused glyphs refused\n"
+                                      "events page check hidden browse FN");
+    Picture(u"Settings"_qs, u"script-form-themed-settings"_qs);
+}
+
+// A form file holds the image combo box, the icon with its image data and the smooth label;
+// icon data that is no icon is refused with its reason and the icon keeps its image.
+TEST(HostScriptThemedEdits, AFormHoldsTheImageComboBoxTheIconAndTheSmoothLabel) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("form pieces"));
+    // A 2 x 2 icon of 32-bit pixels, half-transparent red.
+    Write(dir + QStringLiteral("/Pieces.dfm"), QStringLiteral(R"(object PiecesForm: TPiecesForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  Caption = 'Pieces'
+  object C: TXPImageComboBox
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 21
+    GapInside = 5
+    GapOutside = 1
+    ImageIndexes.Strings = (
+      '2'
+      '0')
+  end
+  object I: TXPIcon
+    Left = 8
+    Top = 40
+    Data = {
+      00000100010002020000010020004000000016000000280000000200000004000000010020000000000000
+      000000000000000000000000000000000000000000FF800000FF800000FF800000FF800000000000000000}
+  end
+  object S: TXPSmoothLabel
+    Left = 8
+    Top = 60
+    Width = 100
+    Height = 16
+    Caption = 'Smooth'
+    EndEllipsis = True
+  end
+end
+)"));
+    const QString unit = Write(dir + QStringLiteral("/Pieces.pas"), QStringLiteral(R"(procedure Main;
+var R;
+begin
+  R := 'combo ' + IntToStr(PiecesForm.C.GapInside) + ' ' + IntToStr(PiecesForm.C.GapOutside) + ' ' +
+       PiecesForm.C.ImageIndexes.Strings[0];
+  R := R + ' icon ' + IntToStr(PiecesForm.I.ImageWidth) + ' ' + IntToStr(PiecesForm.I.Width) + ' ' +
+       IntToStr(Length(PiecesForm.I.Data));
+  try
+    PiecesForm.I.Data := 'abc';
+  except
+    if Pos('Icon data of 3 bytes is too short', ExceptionMessage) > 0 then R := R + ' refused';
+  end;
+  R := R + ' kept ' + IntToStr(Length(PiecesForm.I.Data));
+  R := R + ' label ' + PiecesForm.S.Caption + ' ' + BoolToStr(PiecesForm.S.EndEllipsis, True);
+  ShowInfo(R, 'pieces');
+end;
+)"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Pieces.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Pieces>Main"));
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
+              "combo 5 1 2 icon 2 2 86 refused kept 86 label Smooth True");
+}
