@@ -148,6 +148,11 @@ TMemorySpaceEditor::TMemorySpaceEditor(QWidget* Owner, bool ABreakpointsAllowed,
     QAction* trace =
         item("MenuItem_ConvertTrace", QStringLiteral("Convert Trace..."), [this] { ConvertTraceClick(); });
     trace->setVisible(traces);
+    // Its board's parallel flash is the core's memory space 1: a write there opens the flash's
+    // own dialog, at the window of the page's offset.
+    QAction* flash = item("MenuItem_FlashMemoryController", QStringLiteral("Flash Memory Controller..."),
+                          [this] { FlashMemoryControllerClick(); });
+    flash->setVisible(traces);
     MenuItem_BreakpointSeparator = PopupMenu->addSeparator();
     MenuItem_AddBreakpoint =
         item("MenuItem_AddBreakpoint", QStringLiteral("Add Breakpoint..."), [this] { AddBreakpointClick(); });
@@ -396,6 +401,14 @@ QStringList ConvertTraceBuffer(IMemorySpace& Space, uint32_t Address, const TTra
     }
     lines << separator;
     return lines;
+}
+
+void TMemorySpaceEditor::FlashMemoryControllerClick() {
+    const InterfacePtr<IKorvoDriver> driver = FDevice ? FDevice->KorvoDriver() : InterfacePtr<IKorvoDriver>();
+    if (!driver) return;
+    uint32_t address = 0;
+    if (!Str2Cardinal(Edit_Offset->currentText().trimmed(), address)) address = 0;
+    driver->WriteMemory(1, nullptr, address, 0);
 }
 
 void TMemorySpaceEditor::ConvertTraceClick() {

@@ -96,6 +96,7 @@ public:
     // Lists the soft core's trace buffer at the offset box's address in the Output panel and
     // clears it.
     void ConvertTraceClick();
+    void FlashMemoryControllerClick();
 
     TXPHistoryEdit* Edit_Offset = nullptr;
     TXPHistoryEdit* Edit_ObjectCodeFilename = nullptr;

@@ -46,6 +46,7 @@
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostOnSimBoardSupport.h"
+#include "testing/WindowAnswers.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/instruments/InstrumentComms.h"
@@ -320,6 +321,42 @@ void ConvertTraceFromTheMemoryPage(QWidget& ADebugger, IKorvoDevice& ACore) {
     EXPECT_EQ(std::count(after.begin(), after.end(), 0xFFu), 8192) << "the buffer is cleared";
 }
 
+// "Flash Memory Controller..." of the soft core's memory page: the board's parallel-flash
+// dialog opens on the 16 MB window that holds the page's offset, where the board maps its
+// flash, and reads the chip's signature through the halted core.
+void OpenTheFlashDialogFromTheMemoryPage(QWidget& ADebugger) {
+    QWidget* page = nullptr;
+    for (QWidget* widget : ADebugger.findChildren<QWidget*>())
+        if (widget->objectName().startsWith(u"TMemorySpaceEditor"_qs)) page = widget;
+    ASSERT_TRUE(page);
+    auto* offset = page->findChild<QComboBox*>(u"Edit_Offset"_qs);
+    auto* flash = page->findChild<QAction*>(u"MenuItem_FlashMemoryController"_qs);
+    ASSERT_TRUE(offset && flash);
+    EXPECT_TRUE(flash->isVisible()) << "the soft core's page offers its board's flash";
+    offset->setEditText(QString::number(0x01000010u));
+    int window = -1;
+    QString title;
+    QStringList signature;
+    testing_support::TWhenWindowShows answer(
+        [](QWidget& AWindow) { return AWindow.objectName() == u"TP2_FlashMemoryControllerForm"_qs; },
+        [&](QWidget& AWindow) {
+            title = AWindow.windowTitle();
+            if (auto* base = AWindow.findChild<QComboBox*>(u"Edit_BaseMemoryAddress"_qs))
+                window = base->currentIndex();
+            if (auto* read = AWindow.findChild<QAbstractButton*>(u"Button_ReadElectronicSignature"_qs))
+                read->click();
+            for (const char* name : {"Edit_ManufacturerId", "Edit_DeviceId"})
+                if (auto* edit = AWindow.findChild<QLineEdit*>(QLatin1String(name))) signature << edit->text();
+            gui_fakes::SaveShot(&AWindow, u"HostMRW3000_FlashMemoryController"_qs);
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+        });
+    flash->trigger();
+    EXPECT_EQ(answer.Shown, 1) << "the flash dialog shows";
+    EXPECT_EQ(title, u"TP2 Flash Memory Controller For AMD S29GL256N"_qs);
+    EXPECT_EQ(window, 1) << "the window of 0x01000010";
+    EXPECT_EQ(signature, (QStringList{u"0x0001"_qs, u"0x227E"_qs})) << "the board's AMD-compatible flash";
+}
+
 // The debugger window a processor panel's "Korvo Debugger" opens; nil when none shows.
 QWidget* OpenTheDebugger(QWidget* APanel) {
     Click(APanel, "Button_KorvoDebugger");
@@ -452,6 +489,7 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     if (debugger) {
         SaveShot(debugger, u"HostKorvoDebugger_MRW3000"_qs);
         ConvertTraceFromTheMemoryPage(*debugger, *core);
+        OpenTheFlashDialogFromTheMemoryPage(*debugger);
         RunDiagnosticFromTheDebugger(*debugger, dialogs,
                                      {u"Register Test:1"_qs, u"Register Test:5"_qs,
                                       u"Passed [Memory addr=0 length=12]"_qs,
