@@ -846,7 +846,8 @@ void WriteTextProperties(QString& out, const std::vector<TFormProperty>& propert
 
 void WriteTextObject(QString& out, const TFormObject& node, const QString& indent) {
     const QString kind = node.Inherited ? u"inherited"_qs : node.Inline ? u"inline"_qs : u"object"_qs;
-    out += indent + kind + u' ' + (node.Name.isEmpty() ? QString() : node.Name + u": "_qs) + node.ClassName + u'\n';
+    out += indent + kind + u' ' + (node.Name.isEmpty() ? QString() : node.Name + u": "_qs) + node.ClassName +
+           u'\n';
     WriteTextProperties(out, node.Properties, indent + u"  "_qs);
     for (const TFormObject& child : node.Children)
         WriteTextObject(out, child, indent + u"  "_qs);
@@ -961,8 +962,8 @@ void TCompFiler::Apply(TComponentAdapter* root, TComponentAdapter* target, const
             for (TClass k = cls; k && !control; k = k->ClassParent())
                 if (const TComponentClassInfo* i = FindComponentClass(k)) control = i->IsControl;
             // A control goes on the widget of the component that holds it; others on the root.
-            QObject* parent =
-                control && qobject_cast<QWidget*>(target->Object()) ? target->Object() : root->Object();
+            QWidget* holder = control ? ControlParentOf(target) : nullptr;
+            QObject* parent = holder ? static_cast<QObject*>(holder) : root->Object();
             component = CreateComponent(cls, root, parent);
             read.Made.push_back(component);
             if (auto* w = qobject_cast<QWidget*>(component->Object())) w->show();
