@@ -62,6 +62,9 @@ void Register_XPButton_imp() {
                                        {},
                                        mkMethod,
                                        {}});
+    // Scripts make these at run time as well as from form files.
+    for (TClass cls : {&TXPButtonEx_Class, &TXPScrollBox_Class, &TXPPanel_Class})
+        BindControlConstructor(cls);
     RegisterScriptClasses({&TXPButton_Class, &TXPButtonEx_Class, &TXPCustomButton_Class,
                            &TXPCustomGraphicButton_Class, &TXPGraphicButton_Class, &TXPPanel_Class,
                            &TXPScrollBox_Class, &TXPScrollDownButton_Class, &TXPScrollUpButton_Class});
