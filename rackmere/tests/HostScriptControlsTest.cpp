@@ -84,6 +84,12 @@ begin
       SetTick(5);
       Writeln(F, 'ticks=', TickStyle, ' ', Frequency);
     end;
+    B := TBitmap.Create;
+    B.Width := 12;
+    B.Height := 10;
+    ControlsForm.Flat.Bitmap := B;
+    B.Free;
+    Writeln(F, 'flat=', ControlsForm.Flat.Bitmap.Width, 'x', ControlsForm.Flat.Bitmap.Height);
     B := TXPButtonEx.Create(ControlsForm);
     B.Name := 'Made';
     B.Caption := 'Made at run time';
@@ -174,6 +180,13 @@ const char* const cForm = R"(object ControlsForm: TControlsForm
     Max = 6
     TickStyle = tsManual
   end
+  object Flat: TXPButton
+    Left = 140
+    Top = 170
+    Width = 50
+    Height = 24
+    Caption = 'Flat'
+  end
   object Counter: TXPEdit
     Left = 200
     Top = 150
@@ -215,7 +228,7 @@ TEST(HostScriptControlsChild, DISABLED_AScriptFormsControlsAnswerTheScriptAndThe
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window->isVisible() && window->windowTitle() == QStringLiteral("Script controls"))
                     form = window;
-            return form && host_scripts::ReadScriptLines(out).size() >= 9;
+            return form && host_scripts::ReadScriptLines(out).size() >= 10;
         },
         30000))
         << dialogs.Shown.join(u'\n').toStdString()
@@ -228,6 +241,7 @@ TEST(HostScriptControlsChild, DISABLED_AScriptFormsControlsAnswerTheScriptAndThe
                                                                             "link=2 Source\n"
                                                                             "pictured=Images1 3\n"
                                                                             "ticks=2 1\n"
+                                                                            "flat=12x10\n"
                                                                             "made=Made at run time");
 
     // The batch was laid out once it ended; the deleted box is gone from the form.
@@ -263,6 +277,11 @@ TEST(HostScriptControlsChild, DISABLED_AScriptFormsControlsAnswerTheScriptAndThe
     ASSERT_TRUE(ticks);
     EXPECT_EQ(ticks->Ticks(), (std::vector<int>{2, 5, 5}));
     EXPECT_EQ(ticks->TickStyle, tsManual);
+
+    // The flat button holds a copy of the script's bitmap, which the script freed.
+    auto* flat = form->findChild<TXPButton*>(QStringLiteral("Flat"));
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->Bitmap.size(), QSize(12, 10));
 
     // The button the script made stands on the form.
     auto* made = form->findChild<TXPButtonEx*>(QStringLiteral("Made"));
