@@ -18,6 +18,7 @@
 #include "rtl/controls/buttons/XPCheckSet.h"
 #include "rtl/controls/containers/XPDoubleRect.h"
 #include "rtl/controls/containers/XPStatus.h"
+#include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPEdits.h"
 #include "rtl/controls/widgets/XPTrack.h"
 #include "testing/Screenshot.h"
@@ -83,6 +84,12 @@ begin
       SetTick(2);
       SetTick(5);
       Writeln(F, 'ticks=', TickStyle, ' ', Frequency);
+    end;
+    with ControlsForm.Picks do
+    begin
+      Items.Add('item3');
+      Writeln(F, 'picks=', Items[0], ' ', Items[1], ' ', Items[2], ' ', Items[3]);
+      AlphaNumericSorting := False;
     end;
     B := TBitmap.Create;
     B.Width := 12;
@@ -187,6 +194,17 @@ const char* const cForm = R"(object ControlsForm: TControlsForm
     Height = 24
     Caption = 'Flat'
   end
+  object Picks: TXPComboBox
+    Left = 270
+    Top = 150
+    Width = 80
+    Height = 21
+    Items.Strings = (
+      'item10'
+      'item2'
+      'item1')
+    Sorted = True
+  end
   object Counter: TXPEdit
     Left = 200
     Top = 150
@@ -228,7 +246,7 @@ TEST(HostScriptControlsChild, DISABLED_AScriptFormsControlsAnswerTheScriptAndThe
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window->isVisible() && window->windowTitle() == QStringLiteral("Script controls"))
                     form = window;
-            return form && host_scripts::ReadScriptLines(out).size() >= 10;
+            return form && host_scripts::ReadScriptLines(out).size() >= 11;
         },
         30000))
         << dialogs.Shown.join(u'\n').toStdString()
@@ -241,6 +259,7 @@ TEST(HostScriptControlsChild, DISABLED_AScriptFormsControlsAnswerTheScriptAndThe
                                                                             "link=2 Source\n"
                                                                             "pictured=Images1 3\n"
                                                                             "ticks=2 1\n"
+                                                                            "picks=item1 item2 item3 item10\n"
                                                                             "flat=12x10\n"
                                                                             "made=Made at run time");
 
@@ -277,6 +296,11 @@ TEST(HostScriptControlsChild, DISABLED_AScriptFormsControlsAnswerTheScriptAndThe
     ASSERT_TRUE(ticks);
     EXPECT_EQ(ticks->Ticks(), (std::vector<int>{2, 5, 5}));
     EXPECT_EQ(ticks->TickStyle, tsManual);
+
+    // The sorted combo box in plain text order once the script turned alpha-numeric order off.
+    auto* picks = form->findChild<TXPComboBox*>(QStringLiteral("Picks"));
+    ASSERT_TRUE(picks);
+    EXPECT_EQ(picks->Items().join(u' '), QStringLiteral("item1 item10 item2 item3"));
 
     // The flat button holds a copy of the script's bitmap, which the script freed.
     auto* flat = form->findChild<TXPButton*>(QStringLiteral("Flat"));

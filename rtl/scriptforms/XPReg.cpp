@@ -590,8 +590,13 @@ void RegisterEditsAndLists() {
         [](QComboBox* c, const QStringList& lines) {
             if (!c) return;
             c->clear();
-            c->addItems(lines);
+            auto* themed = dynamic_cast<TXPComboBox*>(c);
+            c->addItems(themed ? themed->InItemOrder(lines) : lines);
         });
+    BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "Sorted", &TXPComboBox::Sorted,
+                              &TXPComboBox::SetSorted);
+    BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "AlphaNumericSorting",
+                              &TXPComboBox::AlphaNumericSorting, &TXPComboBox::SetAlphaNumericSorting);
     // A drop-down list belongs to a combo box: it shows that combo box's items.
     Control(&TXPPopupListBox_Class, [](QObject* Parent) -> QObject* {
         auto* combo = dynamic_cast<TXPComboBox*>(Parent);

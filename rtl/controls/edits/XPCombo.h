@@ -37,7 +37,16 @@ public:
     bool IsListStyle() const { return FStyle == csDropDownList || FStyle == csOwnerDrawFixed; }
 
     QStringList Items() const;
+    // With Sorted the items are kept in order, the text staying where it was.
     void SetItems(const QStringList& Value);
+    // Sorted items stand in the alpha-numeric order ("item2" before "item10") with
+    // AlphaNumericSorting, else in case-insensitive text order; equal ones keep their order.
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool Value);
+    bool AlphaNumericSorting() const { return FAlphaNumericSorting; }
+    void SetAlphaNumericSorting(bool Value);
+    // Lines in the order the combo box keeps them.
+    QStringList InItemOrder(QStringList Lines) const;
     int ItemIndex() const { return currentIndex(); }
     // Clamped to the items (-1 clears); the text follows.
     void SetItemIndex(int Value);
@@ -117,7 +126,11 @@ private:
 
     TXPPopupListBox* FListBox;   // a child of the combo box
     class QToolButton* FButton2; // a child of the combo box
+    // The items in order again, the chosen one staying chosen.
+    void Resort();
     bool FShowButton2 = false;
+    bool FSorted = false;
+    bool FAlphaNumericSorting = true;
     TXPComboBoxStyle FStyle = csDropDown;
     bool FReadOnly = false;
     bool FDroppedDown = false;
