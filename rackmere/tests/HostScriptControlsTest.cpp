@@ -90,6 +90,13 @@ begin
       Items.Add('item3');
       Writeln(F, 'picks=', Items[0], ' ', Items[1], ' ', Items[2], ' ', Items[3]);
       AlphaNumericSorting := False;
+      Style := csDropDownList;
+      Text := 'ITEM2';
+      I := ItemIndex;
+      CaseSensitive := False;
+      CaseSensitive := True;
+      Text := 'ITEM2';
+      Writeln(F, 'case=', I, ' ', ItemIndex, ' ', CaseSensitive);
     end;
     B := TBitmap.Create;
     B.Width := 12;
@@ -246,7 +253,7 @@ TEST(HostScriptControlsChild, DISABLED_AScriptFormsControlsAnswerTheScriptAndThe
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window->isVisible() && window->windowTitle() == QStringLiteral("Script controls"))
                     form = window;
-            return form && host_scripts::ReadScriptLines(out).size() >= 11;
+            return form && host_scripts::ReadScriptLines(out).size() >= 12;
         },
         30000))
         << dialogs.Shown.join(u'\n').toStdString()
@@ -260,6 +267,7 @@ TEST(HostScriptControlsChild, DISABLED_AScriptFormsControlsAnswerTheScriptAndThe
                                                                             "pictured=Images1 3\n"
                                                                             "ticks=2 1\n"
                                                                             "picks=item1 item2 item3 item10\n"
+                                                                            "case=2 -1 True\n"
                                                                             "flat=12x10\n"
                                                                             "made=Made at run time");
 

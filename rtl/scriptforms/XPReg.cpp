@@ -597,6 +597,8 @@ void RegisterEditsAndLists() {
                               &TXPComboBox::SetSorted);
     BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "AlphaNumericSorting",
                               &TXPComboBox::AlphaNumericSorting, &TXPComboBox::SetAlphaNumericSorting);
+    BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "CaseSensitive", &TXPComboBox::CaseSensitive,
+                              &TXPComboBox::SetCaseSensitive);
     // A drop-down list belongs to a combo box: it shows that combo box's items.
     Control(&TXPPopupListBox_Class, [](QObject* Parent) -> QObject* {
         auto* combo = dynamic_cast<TXPComboBox*>(Parent);

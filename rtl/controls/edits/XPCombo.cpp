@@ -140,9 +140,16 @@ void TXPComboBox::SetItems(const QStringList& Value) {
 }
 
 int TXPComboBox::IndexOf(const QString& Text) const {
+    const Qt::CaseSensitivity sensitivity = FItemsCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int i = 0; i < count(); ++i)
-        if (itemText(i).compare(Text, Qt::CaseInsensitive) == 0) return i;
+        if (itemText(i).compare(Text, sensitivity) == 0) return i;
     return -1;
+}
+
+void TXPComboBox::SetCaseSensitive(bool Value) {
+    if (Value == FCaseSensitive) return;
+    FCaseSensitive = Value;
+    FItemsCaseSensitive = Value;
 }
 
 void TXPComboBox::SetItemIndex(int Value) {

@@ -45,6 +45,10 @@ public:
     void SetSorted(bool Value);
     bool AlphaNumericSorting() const { return FAlphaNumericSorting; }
     void SetAlphaNumericSorting(bool Value);
+    // A new combo box reads True but finds its text among the items ignoring case; a change
+    // of the property makes the search follow it.
+    bool CaseSensitive() const { return FCaseSensitive; }
+    void SetCaseSensitive(bool Value);
     // Lines in the order the combo box keeps them.
     QStringList InItemOrder(QStringList Lines) const;
     int ItemIndex() const { return currentIndex(); }
@@ -53,7 +57,7 @@ public:
     QString Text() const { return currentText(); }
     // In csDropDownList the index of the text among the items (-1 empties the text).
     void SetText(const QString& Value);
-    // The first item equal to Text ignoring case.
+    // The first item equal to Text, ignoring case unless the items are case-sensitive.
     int IndexOf(const QString& Text) const;
 
     int DropDownCount() const { return maxVisibleItems(); }
@@ -131,6 +135,8 @@ private:
     bool FShowButton2 = false;
     bool FSorted = false;
     bool FAlphaNumericSorting = true;
+    bool FCaseSensitive = true;
+    bool FItemsCaseSensitive = false;
     TXPComboBoxStyle FStyle = csDropDown;
     bool FReadOnly = false;
     bool FDroppedDown = false;
