@@ -202,8 +202,8 @@ const char* const cForm = R"(object ControlsForm: TControlsForm
     Caption = 'Flat'
   end
   object Picks: TXPComboBox
-    Left = 270
-    Top = 150
+    Left = 8
+    Top = 205
     Width = 80
     Height = 21
     Items.Strings = (
@@ -219,14 +219,31 @@ const char* const cForm = R"(object ControlsForm: TControlsForm
     Height = 21
     Text = '42'
   end
+  object Note: TXPLabel
+    Left = 8
+    Top = 200
+    Width = 60
+    Height = 16
+    Caption = 'note'
+  end
   object Status: TXStatusBar
     Left = 0
     Top = 240
     Width = 352
     Height = 22
-    PanelTexts.Strings = (
-      'Ready'
-      'Count')
+    Panels = <
+      item
+        Text = 'Ready'
+        Width = 120
+      end
+      item
+        Text = 'Count'
+        Width = 60
+      end
+      item
+        Width = 60
+        InsideControl = Note
+      end>
   end
 end
 )";
@@ -260,7 +277,7 @@ TEST(HostScriptControlsChild, DISABLED_AScriptFormsControlsAnswerTheScriptAndThe
         << host_scripts::ReadScriptLines(out).join(u'\n').toStdString();
     EXPECT_EQ(host_scripts::ReadScriptLines(out).join(u'\n').toStdString(), "batched=3\n"
                                                                             "boxes=3 Gamma False False\n"
-                                                                            "status=2 Counter 90\n"
+                                                                            "status=3 Counter 90\n"
                                                                             "strip=0 True False\n"
                                                                             "box=-30 2\n"
                                                                             "link=2 Source\n"
@@ -288,6 +305,12 @@ TEST(HostScriptControlsChild, DISABLED_AScriptFormsControlsAnswerTheScriptAndThe
     EXPECT_EQ(counter->parentWidget(), host1);
     EXPECT_EQ(host1->geometry(), status->PanelRect(1).adjusted(1, 1, -1, -1));
     EXPECT_EQ(host1->text(), QStringLiteral(" Count"));
+
+    // The label the form file put into the third panel stands in that panel's host.
+    auto* note = form->findChild<QWidget*>(QStringLiteral("Note"));
+    ASSERT_TRUE(note && status->Panels(2)->Host());
+    EXPECT_EQ(note->parentWidget(), status->Panels(2)->Host());
+    EXPECT_EQ(status->Panels(0)->Width(), 120);
 
     // The scroll box holds the button of its form file in its contents, scrolled up by the
     // script; it offers the way back, and further down while the button is not all in view.

@@ -73,6 +73,13 @@ void BindPanels() {
             return PanelAt(BarOf(self), TScriptType<int32_t>::FromValue(args[0]));
         },
         nullptr, QStringLiteral("TXStatusPanel"));
+    RegisterMethodAs(&TXStatusPanels_Class, QStringLiteral("Clear"),
+                     {{}, QString(), mkMethod, [](TScriptable* self, TClass, TScriptArgs) {
+                          TXStatusBar& bar = BarOf(self);
+                          while (bar.PanelCount() > 0)
+                              bar.DeletePanel(bar.PanelCount() - 1);
+                          return TScriptValue();
+                      }});
     RegisterProperty(
         &TXStatusPanels_Class, QStringLiteral("Count"),
         [](TScriptable* self, TClass, TScriptArgs) {
