@@ -37,19 +37,9 @@ TVariantColorBox::TVariantColorBox(const char* Name, QWidget* Parent)
 }
 
 bool TVariantColorBox::RunColorDialog() {
-    char buffer[1024] = {};
-    SetState_Parameter(buffer, sizeof buffer, QStringLiteral("Dialog"), QStringLiteral("Color"));
-    SetState_Parameter(buffer, sizeof buffer, QStringLiteral("Color"), QString::number(Color));
-    SendProcessMessage(QStringLiteral("Client:RunCommonDialog"), buffer, sizeof buffer, nullptr);
-    QString result, colour;
-    if (!GetState_ParameterValue(buffer, QStringLiteral("Result"), result) ||
-        result.compare(QLatin1String("True"), Qt::CaseInsensitive) != 0 ||
-        !GetState_ParameterValue(buffer, QStringLiteral("Color"), colour))
-        return false;
-    bool ok = false;
-    const qlonglong value = colour.trimmed().toLongLong(&ok);
-    if (!ok) return false;
-    Color = TColor(value);
+    TColor color = Color;
+    if (!RunHostColorDialog(color)) return false;
+    Color = color;
     update();
     if (OnChange) OnChange();
     return true;

@@ -638,8 +638,9 @@ InterfacePtr<ICommandLauncher> TCommandLineClient::GetCommandLauncher() {
                 Call.Parameters().GetState_ParameterAsString(QStringLiteral("PageName"), page);
                 RunPreferences(server, page);
             });
-        // The runtime's shared file dialog ("Dialog=FileOpenSave"): the file chosen goes back
-        // as Path (and File1, File2, ... with Mode 2, several files), with Result True.
+        // The runtime's shared dialogs: the file dialog ("Dialog=FileOpenSave"), the file
+        // chosen going back as Path (and File1, File2, ... with Mode 2, several files), and the
+        // colour dialog ("Dialog=Color"); each with Result True when the user chose.
         FCommandLauncher->RegisterCommand(
             QStringLiteral("RunCommonDialog"),
             [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
@@ -650,6 +651,18 @@ InterfacePtr<ICommandLauncher> TCommandLineClient::GetCommandLauncher() {
                 parameters.GetState_ParameterAsString(QStringLiteral("Path"), path);
                 parameters.GetState_ParameterAsString(QStringLiteral("Mode"), mode);
                 Call.SetState_Parameter(QStringLiteral("Result"), QStringLiteral("False"));
+                // "Dialog=Color|Color=<decimal>": the colour chosen goes back as Color.
+                if (dialog.compare(QStringLiteral("Color"), Qt::CaseInsensitive) == 0) {
+                    QString given;
+                    parameters.GetState_ParameterAsString(QStringLiteral("Color"), given);
+                    bool ok = false;
+                    TColor color = static_cast<TColor>(given.trimmed().toLongLong(&ok));
+                    if (!ok) color = 0;
+                    if (!RunColorDialog(color)) return;
+                    Call.SetState_Parameter(QStringLiteral("Color"), QString::number(color));
+                    Call.SetState_Parameter(QStringLiteral("Result"), QStringLiteral("True"));
+                    return;
+                }
                 if (dialog.compare(QStringLiteral("FileOpenSave"), Qt::CaseInsensitive) != 0) return;
                 const QString filter = QStringLiteral("All Files (*.*)|*.*");
                 const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();

@@ -60,7 +60,8 @@ const TOtherDoor cFormDoors[] = {
     {"Client:CustomizeResources",
      "the panels' Show buttons of the forms (Messages, To-Do, processor panels)"},
     {"Client:RunCommonDialog",
-     "the runtime's shared file dialog: the variant manager's and the FPGA synchronizer's Browse buttons"},
+     "the runtime's shared file and colour dialogs: the variant manager's and the FPGA synchronizer's "
+     "Browse buttons, the variant options' colour boxes, the gradient editor's stop colour"},
 };
 
 const TOtherDoor cScriptDoors[] = {
@@ -125,7 +126,8 @@ void CollectMenuProcesses(const std::vector<TNamedMenuEntry>& Entries, QSet<QStr
     for (const TNamedMenuEntry& entry : Entries) {
         if (!entry.Process.isEmpty()) Doors.insert(Key(entry.Process));
         if (Key(entry.Process) == Key(QStringLiteral("Atlasdesk:ProjectSpecificProcess"))) {
-            const QRegularExpressionMatch s = server.match(entry.Parameters), c = command.match(entry.Parameters);
+            const QRegularExpressionMatch s = server.match(entry.Parameters),
+                                          c = command.match(entry.Parameters);
             if (s.hasMatch() && c.hasMatch()) Doors.insert(Key(s.captured(1) + u':' + c.captured(1)));
         }
         CollectMenuProcesses(entry.Children, Doors);

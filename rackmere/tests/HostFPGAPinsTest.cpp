@@ -14,6 +14,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
@@ -81,9 +82,31 @@ private:
         else
             button->click();
     }
+    // The CLK row's I/O standard cell opened for editing: the library's in-place combo box
+    // (frameless) with the standards to choose from; Escape leaves the cell as it was.
+    static QString CellEditor(QWidget& Window) {
+        auto* grid = Window.findChild<QTreeView*>();
+        if (!grid) return QStringLiteral("no grid");
+        const QModelIndexList found =
+            grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("CLK"), 1,
+                                 Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty()) return QStringLiteral("no CLK row");
+        const QModelIndex cell = found.first().siblingAtColumn(1);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* box = grid->findChild<QComboBox*>();
+        if (!box) return QStringLiteral("no cell editor");
+        const QString seen =
+            QStringLiteral("cell editor %1 with %2")
+                .arg(box->hasFrame() ? QStringLiteral("framed") : QStringLiteral("frameless"),
+                     box->count() > 1 ? QStringLiteral("choices") : QStringLiteral("none"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        return seen;
+    }
     void Step() {
         At("FPGASignalManagerForm", 0, [](QWidget& w) { Click(w, "btnAssign", false); });
-        At("FPGASignalManagerForm", 1, [](QWidget& w) {
+        At("FPGASignalManagerForm", 1, [this](QWidget& w) {
+            Done << CellEditor(w);
             SaveScreenshot(w, QStringLiteral("fpga-signal-manager-running"));
             Click(w, "btnOK", true);
         });
@@ -139,8 +162,8 @@ TEST(HostFPGAPinsChild, DISABLED_TheSignalManagerAssignsPinsAndItsChangeOrderWri
                                                     copy + QStringLiteral("/Blinky/Top.SchDoc"), done)
                   .toStdString(),
               "");
-    EXPECT_EQ(done.join(u'|').toStdString(),
-              "FPGASignalManagerForm 0|FPGASignalManagerForm 1|ChangeManagementForm 0");
+    EXPECT_EQ(done.join(u'|').toStdString(), "FPGASignalManagerForm 0|FPGASignalManagerForm 1|cell editor "
+                                             "frameless with choices|ChangeManagementForm 0");
     // Both ports have a pin of the device (I/O pins, not special), CLK keeps its standard.
     const QString file =
         QString::fromUtf8(testing_support::ReadFile(copy + QStringLiteral("/Blinky/Blinky.Constraint")));
@@ -187,8 +210,8 @@ TEST(HostFPGAPinsChild, DISABLED_TheSignalManagerAssignsTheBoardFPGAsPinsWithThe
         host_driver::TShownDialogs notices;
         host_fpga_pins_test::TUserSteps user;
         host.Send("Atlasdesk:FPGAPins", QStringLiteral("Action=RunManager"));
-        EXPECT_EQ(user.Done.join(u'|').toStdString(),
-                  "FPGASignalManagerForm 0|FPGASignalManagerForm 1|ChangeManagementForm 0");
+        EXPECT_EQ(user.Done.join(u'|').toStdString(), "FPGASignalManagerForm 0|FPGASignalManagerForm 1|cell "
+                                                      "editor frameless with choices|ChangeManagementForm 0");
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");

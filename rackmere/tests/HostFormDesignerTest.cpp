@@ -11,15 +11,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPushButton>
-#include <QToolButton>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -28,8 +28,8 @@
 #include "rackmere/tests/HostFormDesignerSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
-#include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/edits/XPCapEditDlg.h"
 #include "rtl/controls/edits/XPGradientEditor.h"
@@ -170,7 +170,8 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     testing_support::WriteFile(dir + QStringLiteral("/Panel.pas"), cUnit);
     const QString formFile = dir + QStringLiteral("/Panel.dfm");
     testing_support::WriteFile(formFile, cForm);
-    const QString project = host_driver::WriteScriptProject(dir + QStringLiteral("/Designed.PrjScr"), {u"Panel.pas"_qs});
+    const QString project =
+        host_driver::WriteScriptProject(dir + QStringLiteral("/Designed.PrjScr"), {u"Panel.pas"_qs});
     host_driver::TWorkspaceHost host({project});
     host_driver::TShownDialogs dialogs;
     // The user picks the form file in the open dialog.
@@ -214,14 +215,16 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     ASSERT_TRUE(LiveForm(*designer));
     QTest::mouseClick(LiveForm(*designer), Qt::LeftButton, {}, QPoint(131, 245));
     QWidget* placed = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (placed = Live(*designer, u"XPButton1"_qs)) != nullptr; }, cDesignerStepTimeout))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (placed = Live(*designer, u"XPButton1"_qs)) != nullptr; },
+                                cDesignerStepTimeout))
         << "placed";
     EXPECT_EQ(SelectedText(*designer), u"XPButton1: TXPButton"_qs);
     EXPECT_EQ(placed->pos(), QPoint(128, 240));
     // Its caption typed into the inspector.
     ASSERT_GE(Row(*designer, u"Caption"_qs), 0);
     inspector->item(Row(*designer, u"Caption"_qs), 1)->setText(u"Apply"_qs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Value(*designer, u"Caption"_qs) == u"Apply"_qs; }, cDesignerStepTimeout));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Value(*designer, u"Caption"_qs) == u"Apply"_qs; },
+                                cDesignerStepTimeout));
 
     // The themed button's caption in the caption editor: two lines, counted as they are typed.
     Click(*designer, u"OKButton"_qs);
@@ -242,13 +245,15 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     ASSERT_TRUE(captionButton) << "the multi-line caption editor's button";
     EXPECT_EQ(captionButton->toolTip(), u"TMultilineCaptionProperty"_qs);
     captionButton->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return typeCaption.Shown == 1 && Value(*designer, u"Caption"_qs) != u"OK"_qs; },
-                                cDesignerStepTimeout));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return typeCaption.Shown == 1 && Value(*designer, u"Caption"_qs) != u"OK"_qs; },
+                        cDesignerStepTimeout));
     EXPECT_EQ(lineCount, u"2 line(s)"_qs);
     EXPECT_EQ(Value(*designer, u"Caption"_qs), u"Start\nnow"_qs);
 
     // The bar's active colours in the gradient editor: a stop added at 25 by a click on the
-    // strip under the sample, recoloured.
+    // strip under the sample, recoloured from the colour menu, then by a click on its colour
+    // through the host's colour dialog (answered here).
     Click(*designer, u"Bar"_qs);
     int handles = 0;
     testing_support::TWhenWindowShows editGradient(
@@ -257,8 +262,26 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
             auto& dialog = static_cast<TGradientEditorForm&>(Window);
             handles = int(dialog.Handles().size());
             auto* strip = Window.findChild<QWidget*>(u"Area_Hint"_qs);
-            QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(GradientPositionToX(25, 24, 406) + 6 - strip->x(), 8));
-            dialog.SetSelectedColor(0x000000FF);
+            QTest::mouseClick(strip, Qt::LeftButton, {},
+                              QPoint(GradientPositionToX(25, 24, 406) + 6 - strip->x(), 8));
+            auto* button = Window.findChild<QPushButton*>(u"Button_Color"_qs);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QAction* navy = nullptr;
+            for (QAction* item : dialog.Popup_Colors->actions())
+                if (item->text() == u"Navy"_qs) navy = item;
+            ASSERT_TRUE(navy) << "the colour menu names the standard colours";
+            navy->trigger();
+            dialog.Popup_Colors->hide();
+            EXPECT_EQ(dialog.SelectedHandle()->StopColor, TColor(0x800000));
+            QString asked;
+            const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+                asked = Request.Caption + u' ' + Request.Text;
+                Request.Text = u"255"_qs;
+                return int32_t(mrOk);
+            });
+            QTest::mouseClick(Window.findChild<QWidget*>(u"Area_Color"_qs), Qt::LeftButton);
+            SetDialogHook(previous);
+            EXPECT_EQ(asked, u"Color 8388608"_qs) << "the host's colour dialog, on the stop's colour";
             SaveScreenshot(dialog, QStringLiteral("form-designer-gradient-editor"));
             Window.findChild<QPushButton*>(u"Button_OK"_qs)->click();
         });
@@ -274,7 +297,8 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     EXPECT_EQ(SelectedText(*designer), u"Form1: TForm"_qs);
     EXPECT_TRUE(Values(*designer, u"Color"_qs).contains(u"clMSMoneyGreen"_qs));
     emit ValueList(*designer, u"Color"_qs)->textActivated(u"clMSMoneyGreen"_qs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Value(*designer, u"Color"_qs) == u"clMSMoneyGreen"_qs; }, cDesignerStepTimeout))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Value(*designer, u"Color"_qs) == u"clMSMoneyGreen"_qs; },
+                                cDesignerStepTimeout))
         << Value(*designer, u"Color"_qs).toStdString();
 
     // A value the control refuses is named and changes nothing.
@@ -305,11 +329,13 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     ASSERT_TRUE(tile) << "the link manager's tile on the form";
     ChooseVerb(*tile, u"Edit signal links..."_qs, cDesignerStepTimeout);
     QWidget* links = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (links = TopLevel(u"SignalLinksEditorForm"_qs)) != nullptr; }, cDesignerStepTimeout))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (links = TopLevel(u"SignalLinksEditorForm"_qs)) != nullptr; },
+                                cDesignerStepTimeout))
         << "the links editor";
     EXPECT_TRUE(links->windowTitle().startsWith(u"Editing "_qs)) << links->windowTitle().toStdString();
     TDesignInstruments instruments;
-    instruments.push_back(DesignInstrumentFromText(u"U1"_qs, u"ID=1|Output0Name=LEDS[7..0]|Input0Name=KEYS[3..0]"_qs));
+    instruments.push_back(
+        DesignInstrumentFromText(u"U1"_qs, u"ID=1|Output0Name=LEDS[7..0]|Input0Name=KEYS[3..0]"_qs));
     static_cast<TSignalLinksEditorForm*>(links)->SetDesignInstruments(std::move(instruments));
     auto* copyAll = links->findChild<QAction*>(u"actCopyAll"_qs);
     ASSERT_TRUE(copyAll);
@@ -365,11 +391,12 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Designer() == nullptr; }, cDesignerStepTimeout));
     QTreeView* grid = nullptr;
     for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == u"MainGrid"_qs && widget->isVisible()) grid = qobject_cast<QTreeView*>(widget);
+        if (widget->objectName() == u"MainGrid"_qs && widget->isVisible())
+            grid = qobject_cast<QTreeView*>(widget);
     ASSERT_TRUE(grid) << "the Projects panel";
     grid->expandAll();
-    const QModelIndexList units =
-        grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, u"Panel.pas"_qs, 1, Qt::MatchRecursive);
+    const QModelIndexList units = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole,
+                                                       u"Panel.pas"_qs, 1, Qt::MatchRecursive);
     ASSERT_EQ(units.size(), 1);
     QString menuEntries;
     testing_support::TWhenWindowShows choose(
@@ -387,7 +414,8 @@ TEST(HostFormDesignerChild, DISABLED_AFormIsDesignedSavedAndRunFromItsFile) {
             menu.close();
         });
     emit grid->customContextMenuRequested(grid->visualRect(units.front()).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Designer() != nullptr; }, cDesignerStepTimeout)) << menuEntries.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Designer() != nullptr; }, cDesignerStepTimeout))
+        << menuEntries.toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     // The designer stays open: the program's end closes it with the scripting module.
 }

@@ -14,8 +14,18 @@
 
 namespace host_scripts {
 
-// Runs the procedure Main of AScript and answers the lines of AOut, trimmed (the script's text
-// file ends its lines with CR LF); a script that wrote nothing gives no lines.
+// The lines a script wrote into AOut, trimmed (the script's text file ends its lines with
+// CR LF), empty ones left out; none when it wrote nothing.
+inline QStringList ReadScriptLines(const QString& AOut) {
+    QFile file(AOut);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+// Runs the procedure Main of AScript and answers the lines of AOut (ReadScriptLines).
 inline QStringList RunMainAndReadLines(const QString& AScript, const QString& AOut) {
     {
         auto client = std::make_unique<rackmere::TCommandLineClient>(testing_support::BinDir(),
@@ -30,12 +40,7 @@ inline QStringList RunMainAndReadLines(const QString& AScript, const QString& AO
         client.reset();
         SetClient(nullptr);
     }
-    QFile file(AOut);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        line = line.trimmed();
-    return lines;
+    return ReadScriptLines(AOut);
 }
 
 } // namespace host_scripts

@@ -24,6 +24,7 @@
 #include <QTreeView>
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "testing/IniReadBack.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -140,6 +141,7 @@ TEST(HostVariantManagementChild, DISABLED_TheVariantOptionsPreviewThroughTheEdit
         return QStringLiteral("-"); // a name of no button: the click is on its way
     });
     QStringList painters;
+    QString colourBox;
     QImage shot;
     host_driver::TModalWindowUser options("VariantOptionForm", [&](QWidget& Form) {
         for (const char* panel : {"Panel_SCHCompPainter", "Panel_PCBCompPainter"})
@@ -152,6 +154,19 @@ TEST(HostVariantManagementChild, DISABLED_TheVariantOptionsPreviewThroughTheEdit
             gray->setChecked(true);
         if (auto* text = Form.findChild<QCheckBox*>(QStringLiteral("Check_SCHDrawingText")))
             text->setChecked(true);
+        // The text's colour box asks the host's colour dialog (answered here: red) and shows
+        // what was chosen.
+        if (QWidget* box = Form.findChild<QWidget*>(QStringLiteral("Paint_SCHDrawingTextColor"))) {
+            QString asked;
+            const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+                asked = Request.Caption;
+                Request.Text = QStringLiteral("255");
+                return int32_t(mrOk);
+            });
+            QTest::mouseClick(box, Qt::LeftButton);
+            SetDialogHook(previous);
+            colourBox = asked + u' ' + QColor(box->grab().toImage().pixel(box->rect().center())).name();
+        }
         if (auto* edit = Form.findChild<QLineEdit*>(QStringLiteral("Edit_SCHDrawingText")))
             edit->setText(QStringLiteral("NOT FITTED"));
         if (auto* suffix = Form.findChild<QLineEdit*>(QStringLiteral("Edit_SCHDrawingParamSuffix")))
@@ -176,6 +191,7 @@ TEST(HostVariantManagementChild, DISABLED_TheVariantOptionsPreviewThroughTheEdit
     EXPECT_EQ(options.Shown, 1);
     EXPECT_EQ(painters.join(u',').toStdString(), "SchComponentPainter,PcbComponentPainter")
         << "the editors' painters, not the dialog's samples";
+    EXPECT_EQ(colourBox.toStdString(), "Color #ff0000");
     ASSERT_FALSE(shot.isNull());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,8 +20,10 @@
 #include <memory>
 
 #include "platform/StringList.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/util/RT_Colors.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/util/RT_Strings.h"
 
@@ -146,6 +149,27 @@ bool RunInputBox(const QString& Caption, const QString& Prompt, QString& Text) {
     return ok;
 }
 
+bool RunColorDialog(TColor& Color) {
+    const QString caption = QStringLiteral("Color");
+    if (InTestMode()) AnswerInTestMode(caption, QString::number(Color));
+    if (gHook) {
+        TDialogRequest request{caption, QStringLiteral("Choose a color"), mtCustom,
+                               ButtonsOf({mbOK, mbCancel})};
+        request.Text = QString::number(Color);
+        if (gHook(request) != mrOk) return false;
+        bool ok = false;
+        const qlonglong chosen = request.Text.trimmed().toLongLong(&ok);
+        if (!ok) return false;
+        Color = static_cast<TColor>(chosen);
+        return true;
+    }
+    QColorDialog dialog(ColorToQColor(ColorToRGB(Color)));
+    dialog.setWindowTitle(caption);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Color = QColorToColor(dialog.selectedColor());
+    return true;
+}
+
 TDialogHook SetDialogHook(TDialogHook Hook) {
     return std::exchange(gHook, std::move(Hook));
 }
@@ -223,6 +247,23 @@ bool ConfirmNoYesWithCaptionEx(const QString& Caption, const QString& S, TMsgDlg
 
 int32_t ConfirmNoYesCancelWithCaption(const QString& Caption, const QString& S) {
     return ShowDialogWithCaption(Caption, S, mtConfirmation, ButtonsOf({mbYes, mbNo, mbCancel}));
+}
+
+bool RunHostColorDialog(TColor& Color) {
+    if (!Client()) return RunColorDialog(Color);
+    char buffer[257] = {};
+    SetState_Parameter(buffer, sizeof buffer, QStringLiteral("Dialog"), QStringLiteral("Color"));
+    SetState_Parameter(buffer, sizeof buffer, QStringLiteral("Color"), QString::number(Color));
+    SendProcessMessage(QStringLiteral("Client:RunCommonDialog"), buffer, sizeof buffer, nullptr);
+    QString result, chosen;
+    if (!GetState_ParameterValue(buffer, QStringLiteral("Result"), result) ||
+        result.compare(QLatin1String("True"), Qt::CaseInsensitive) != 0 ||
+        !GetState_ParameterValue(buffer, QStringLiteral("Color"), chosen))
+        return false;
+    bool ok = false;
+    const qlonglong value = chosen.trimmed().toLongLong(&ok);
+    if (ok) Color = static_cast<TColor>(value);
+    return true;
 }
 
 bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Path, QString& SelectedType,

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Color.h"
 #include "platform/Set.h"
 #include "platform/WinTypes.h"
 
@@ -77,6 +78,9 @@ void DisplayNotImplementedMessage(const QString& ProcessId, const QString& Proce
 // Text; true, Text what was entered, when it is answered OK, false when cancelled. A hook
 // gets Prompt in Msg and the text in Text, and answers mrOk or mrCancel.
 bool RunInputBox(const QString& Caption, const QString& Prompt, QString& Text);
+// The colour dialog on Color; true with the chosen colour in Color. A hook gets the request
+// "Color" with the colour in decimal in Text, and answers mrOk with the chosen one there.
+bool RunColorDialog(TColor& Color);
 bool ConfirmNoYes(const QString& S);
 bool ConfirmOKCancel(const QString& S);
 int32_t ConfirmNoYesCancel(const QString& S);
@@ -84,6 +88,11 @@ bool ConfirmOKCancelWithCaption(const QString& Caption, const QString& S);
 bool ConfirmNoYesWithCaption(const QString& Caption, const QString& S);
 bool ConfirmNoYesWithCaptionEx(const QString& Caption, const QString& S, TMsgDlgType DlgType);
 int32_t ConfirmNoYesCancelWithCaption(const QString& Caption, const QString& S);
+
+// The host's colour dialog through the process "Client:RunCommonDialog" ("Dialog=Color"),
+// or RunColorDialog without a client; true with the chosen colour in Color when the user chose
+// (a colour answered that is no number leaves Color as it was).
+bool RunHostColorDialog(TColor& Color);
 
 // The host's shared file dialog, run through the process "Client:RunCommonDialog"; true
 // when the host answered Result "True", and only then are the var arguments changed.

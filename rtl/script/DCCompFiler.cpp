@@ -680,6 +680,9 @@ struct TPendingReference {
     QPointer<TComponentAdapter> Root;
     TPropertyInfo* Property;
     QString Name;
+    // An item of a component's collection whose property takes the reference instead of the
+    // component itself, kept alive by its value.
+    TScriptValue ItemHolder{};
 };
 
 std::vector<TPendingReference>& Pending() {
@@ -699,7 +702,10 @@ bool TryResolve(TPendingReference& r) {
     TComponentAdapter* found = ResolveName(r.Root, r.Name);
     if (!found) return false;
     std::vector<TScriptValue> args{ObjectToVariant(found)};
-    r.Property->Setter(r.Target, r.Target->ScriptClass(), args);
+    if (TScriptable* item = VariantToObject(r.ItemHolder))
+        r.Property->Setter(item, item->ScriptClass(), args);
+    else
+        r.Property->Setter(r.Target, r.Target->ScriptClass(), args);
     return true;
 }
 
@@ -846,7 +852,8 @@ void WriteTextProperties(QString& out, const std::vector<TFormProperty>& propert
 
 void WriteTextObject(QString& out, const TFormObject& node, const QString& indent) {
     const QString kind = node.Inherited ? u"inherited"_qs : node.Inline ? u"inline"_qs : u"object"_qs;
-    out += indent + kind + u' ' + (node.Name.isEmpty() ? QString() : node.Name + u": "_qs) + node.ClassName + u'\n';
+    out += indent + kind + u' ' + (node.Name.isEmpty() ? QString() : node.Name + u": "_qs) + node.ClassName +
+           u'\n';
     WriteTextProperties(out, node.Properties, indent + u"  "_qs);
     for (const TFormObject& child : node.Children)
         WriteTextObject(out, child, indent + u"  "_qs);
@@ -961,14 +968,58 @@ void TCompFiler::Apply(TComponentAdapter* root, TComponentAdapter* target, const
             for (TClass k = cls; k && !control; k = k->ClassParent())
                 if (const TComponentClassInfo* i = FindComponentClass(k)) control = i->IsControl;
             // A control goes on the widget of the component that holds it; others on the root.
-            QObject* parent =
-                control && qobject_cast<QWidget*>(target->Object()) ? target->Object() : root->Object();
+            QWidget* holder = control ? ControlParentOf(target) : nullptr;
+            QObject* parent = holder ? static_cast<QObject*>(holder) : root->Object();
             component = CreateComponent(cls, root, parent);
             read.Made.push_back(component);
             if (auto* w = qobject_cast<QWidget*>(component->Object())) w->show();
         }
         component->Loading = true;
         Apply(root, component, child, read, depth + 1);
+    }
+}
+
+void TCompFiler::ReadItemsByAdd(TComponentAdapter* root, TComponentAdapter* component,
+                                const TFormObject& node, const TFormProperty& property, TScriptable* items) {
+    TMethodInfo* add = items ? ::FindMethod(items->ScriptClass(), u"Add"_qs) : nullptr;
+    if (!add || add->ParamCount() != 0)
+        Fail(node, &property, QStringLiteral("Property %1 is no collection").arg(property.Name));
+    std::vector<TScriptValue> none;
+    try {
+        if (TMethodInfo* clear = ::FindMethod(items->ScriptClass(), u"Clear"_qs);
+            clear && clear->ParamCount() == 0)
+            clear->Adapter()(items, items->ScriptClass(), none);
+    } catch (const Exception& e) {
+        Fail(node, &property, e.Message());
+    }
+    for (const TFormItem& item : property.Value.Items) {
+        TScriptValue made;
+        try {
+            made = add->Adapter()(items, items->ScriptClass(), none);
+        } catch (const Exception& e) {
+            Fail(node, &property, e.Message());
+        }
+        if (!VariantToObject(made))
+            Fail(node, &property, QStringLiteral("Property %1 made no item").arg(property.Name));
+        ApplyItem(root, component, node, property, item, made);
+    }
+}
+
+void TCompFiler::ApplyItem(TComponentAdapter* root, TComponentAdapter* component, const TFormObject& node,
+                           const TFormProperty& property, const TFormItem& item, const TScriptValue& made) {
+    TScriptable* object = VariantToObject(made);
+    for (const TFormProperty& ip : item.Properties) {
+        if (IsDesignerOnlyProperty(ip.Name)) continue;
+        TPropertyInfo* itemProperty = FindProperty(object->ScriptClass(), ip.Name);
+        if (!itemProperty || !itemProperty->Setter)
+            Fail(node, &property,
+                 QStringLiteral("Property %1 of a collection item does not exist").arg(ip.Name));
+        if (ip.Value.Kind == TFormValue::fvIdent && FindClassByName(itemProperty->TypeName) &&
+            ClassOfType(itemProperty->TypeName) == tcAny) {
+            Pending().push_back({component, root, itemProperty, ip.Value.Text, made});
+            continue;
+        }
+        SetProperty(root, component, object, node, ip);
     }
 }
 
@@ -1037,19 +1088,13 @@ void TCompFiler::SetProperty(TComponentAdapter* root, TComponentAdapter* compone
         std::vector<TScriptValue> none;
         const TScriptValue holder = p->Getter(target, cls, none);
         auto* collection = dynamic_cast<TScriptCollection*>(VariantToObject(holder));
-        if (!collection) Fail(node, &property, QStringLiteral("Property %1 is no collection").arg(name));
-        collection->Clear();
-        for (const TFormItem& item : value.Items) {
-            TScriptCollectionItem* made = collection->Add();
-            for (const TFormProperty& ip : item.Properties) {
-                if (IsDesignerOnlyProperty(ip.Name)) continue;
-                TPropertyInfo* itemProperty = FindProperty(made->ScriptClass(), ip.Name);
-                if (!itemProperty || !itemProperty->Setter)
-                    Fail(node, &property,
-                         QStringLiteral("Property %1 of a collection item does not exist").arg(ip.Name));
-                SetProperty(root, component, made, node, ip);
-            }
+        if (!collection) {
+            ReadItemsByAdd(root, component, node, property, VariantToObject(holder));
+            return;
         }
+        collection->Clear();
+        for (const TFormItem& item : value.Items)
+            ApplyItem(root, component, node, property, item, ObjectToVariant(collection->Add()));
         return;
     }
     if (!p->Setter) Fail(node, &property, QStringLiteral("Property %1 is read-only").arg(name));

@@ -149,6 +149,14 @@ private:
                int32_t depth);
     void SetProperty(TComponentAdapter* root, TComponentAdapter* component, TScriptable* target,
                      const TFormObject& node, const TFormProperty& property);
+    // The items of a collection object of its own kind (a status bar's panels): made by its
+    // Add, after its Clear when it has one; a component reference of an item waits until the
+    // component is read.
+    void ReadItemsByAdd(TComponentAdapter* root, TComponentAdapter* component, const TFormObject& node,
+                        const TFormProperty& property, TScriptable* items);
+    // One item's properties onto the item object held by made.
+    void ApplyItem(TComponentAdapter* root, TComponentAdapter* component, const TFormObject& node,
+                   const TFormProperty& property, const TFormItem& item, const TScriptValue& made);
     [[noreturn]] void Fail(const TFormObject& node, const TFormProperty* property, const QString& text) const;
     bool FBinary = false;
     int32_t FFixups = 0;

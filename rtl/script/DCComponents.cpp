@@ -313,6 +313,14 @@ QStringList PublishedEvents(TClass cls) {
     return names;
 }
 
+QWidget* ControlParentOf(TComponentAdapter* holder) {
+    if (!holder) return nullptr;
+    for (TClass k = holder->ScriptClass(); k; k = k->ClassParent())
+        if (TComponentClassInfo* info = FindComponentClass(k); info && info->ChildParent)
+            return info->ChildParent(holder->Object());
+    return qobject_cast<QWidget*>(holder->Object());
+}
+
 bool CanCreateComponent(TClass cls) {
     for (TClass k = cls; k; k = k->ClassParent())
         if (TComponentClassInfo* info = FindComponentClass(k); info && info->Factory) return true;

@@ -60,6 +60,7 @@ struct TMethodPointer {
     bool SameAs(const TMethodPointer& other) const { return Code == other.Code && Data == other.Data; }
 };
 
+class QWidget;
 class TComponentAdapter;
 using TComponentFactory = std::function<QObject*(QObject* parent)>;
 // Connects the live object's signals and events to the adapter's event slots.
@@ -77,6 +78,9 @@ struct TComponentClassInfo {
     bool IsControl = false;
     // Its objects may hold controls.
     bool IsContainer = false;
+    // Where the controls its object holds go, when not on the object itself (a scrolling
+    // container's contents).
+    std::function<QWidget*(QObject* object)> ChildParent;
 };
 
 // The entry of the class is made or found; a class is registered with the script registry too.
@@ -93,6 +97,9 @@ void PublishEvent(TClass cls, const QString& name, const QString& eventType);
 QString FindPublishedEvent(TClass cls, const QString& name);
 // Every published event of the class and its ancestors, nearest class last.
 QStringList PublishedEvents(TClass cls);
+// The widget the controls held by the component go on: its class's ChildParent, else the
+// component's own widget; nullptr for a component that is no widget.
+QWidget* ControlParentOf(TComponentAdapter* holder);
 // Whether the class or an ancestor has a factory; its objects are then made by it.
 bool CanCreateComponent(TClass cls);
 // A new live object of the class (nearest factory up the chain), with its adapter of that

@@ -346,6 +346,18 @@ TScriptResult TDCompWrapper::Write(int32_t dispId, std::vector<TScriptValue>& ar
     }
     case mkProperty: {
         const auto* p = static_cast<const TPropertyInfo*>(member->Entry);
+        if (p->IndexCount == 0 && n > 1) {
+            // Prop[I] := V on a property that holds an object: the object's default
+            // property is written, as reading Prop[I] reads it.
+            std::vector<TScriptValue> none;
+            const TScriptValue holder = p->Getter(FObject, FClass, none);
+            TScriptable* held = VariantToObject(holder);
+            TPropertyInfo* d = held ? FindDefaultProperty(held->ScriptClass()) : nullptr;
+            if (!d || !d->Setter) return DISP_E_MEMBERNOTFOUND;
+            if (n != d->IndexCount + 1) return DISP_E_BADPARAMCOUNT;
+            d->Setter(held, held->ScriptClass(), args);
+            return S_SCRIPT_OK;
+        }
         if (!p->Setter) return DISP_E_MEMBERNOTFOUND;
         if (n != p->IndexCount + 1) return DISP_E_BADPARAMCOUNT;
         p->Setter(FObject, FClass, args);

@@ -15,6 +15,7 @@
 #include "rtl/controls/buttons/XPCheckSet.h"
 #include "rtl/controls/buttons/XPSpeedButton.h"
 #include "rtl/controls/buttons/XPSplitButton.h"
+#include "rtl/controls/containers/XPDoubleRect.h"
 #include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/controls/containers/XPPanels.h"
@@ -36,6 +37,7 @@
 #include "rtl/dio/DigitalIOControls.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptforms/XPGradientItems.h"
+#include "rtl/scriptforms/XPScriptComponents.h"
 
 #define XP_CLASS(Name, Parent) const TMetaClass Name##_Class(#Name, &Parent##_Class);
 XP_CLASS(TWinXPCustomButtonControl, TWinControl)
@@ -102,7 +104,7 @@ XP_CLASS(TWinXPTabSheet, TWinControl)
 XP_CLASS(TXPCustomSpeedButton, TControl)
 XP_CLASS(TXPSpeedButton, TXPCustomSpeedButton)
 XP_CLASS(TXPSpeedButtonActionLink, TObject)
-XP_CLASS(TXPDoubleRect, TComponent)
+XP_CLASS(TXPDoubleRect, TWinControl)
 XP_CLASS(TXPHotLink, TControl)
 XP_CLASS(TXPSplitter, TControl)
 XP_CLASS(TXPTransButton, TControl)
@@ -290,6 +292,24 @@ void LoadingAwareProperty(TClass Class, const QString& Name, const QString& Type
         Type);
 }
 
+// A field of an enumeration type: the type's members are registered, a value outside them
+// is refused, a change repaints.
+template <class W, class E>
+void EnumFieldProperty(TClass Class, const char* Name, const char* Type, const QStringList& Members,
+                       E W::*Field) {
+    RegisterEnumType(QString::fromLatin1(Type), Members);
+    const int32_t last = int32_t(Members.size()) - 1;
+    PublishProperty<W, int32_t>(
+        Class, QString::fromLatin1(Name), QString::fromLatin1(Type),
+        [Field](W* w) { return int32_t(w->*Field); },
+        [Field, last, Name](W* w, int32_t v) {
+            if (v < 0 || v > last)
+                throw EScriptError(QStringLiteral("Invalid %1 %2").arg(QLatin1String(Name)).arg(v));
+            w->*Field = static_cast<E>(v);
+            w->update();
+        });
+}
+
 // Items of a list-like control as a string list object.
 template <class W>
 void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
@@ -333,24 +353,88 @@ void RegisterButtons() {
         HookClicked(a, o);
         HookMouseHover(a, o);
     });
+    // The pictures come from an image list of the form, by index per state.
+    PublishProperty<TXPButtonEx, TScriptValue>(
+        &TXPButtonEx_Class, u"Images"_qs, u"TXPImageList"_qs,
+        [](TXPButtonEx* b) {
+            TComponentAdapter* list = b->Images() ? ScriptableOf(b->Images()) : nullptr;
+            return list ? ObjectToVariant(list) : TScriptValue::Nothing();
+        },
+        [](TXPButtonEx* b, TScriptValue v) {
+            const TScriptValue& value = v.Deref();
+            if (value.IsNull() || value.IsEmpty()) return b->SetImages(nullptr);
+            TComponentAdapter* list = VariantToComponent(value);
+            auto* images = list ? list->ObjectAs<TImageList>() : nullptr;
+            if (!images) throw EScriptError(QStringLiteral("Images needs an image list"));
+            b->SetImages(images);
+        });
+    for (auto [name, field] : {std::pair{"BitmapIndex", &TXPButtonEx::BitmapIndex},
+                               std::pair{"DownBitmapIndex", &TXPButtonEx::DownBitmapIndex},
+                               std::pair{"HotBitmapIndex", &TXPButtonEx::HotBitmapIndex},
+                               std::pair{"PressedBitmapIndex", &TXPButtonEx::PressedBitmapIndex},
+                               std::pair{"DarkBitmapIndex", &TXPButtonEx::DarkBitmapIndex},
+                               std::pair{"LightBitmapIndex", &TXPButtonEx::LightBitmapIndex}})
+        FieldProperty<TXPButtonEx, int>(&TXPButtonEx_Class, name, "Integer", field);
     Control(&TXPCustomGraphicButton_Class);
     Control(&TXPGraphicButton_Class, &Make<TXPGraphicButton>);
     CaptionProperty<TXPGraphicButton>(&TXPGraphicButton_Class, &TXPGraphicButton::Caption,
                                       &TXPGraphicButton::SetCaption);
     Control(&TXPPanel_Class, &Make<TXPPanel>).IsContainer = true;
     CaptionProperty<TXPPanel>(&TXPPanel_Class, &TXPPanel::Caption, &TXPPanel::SetCaption);
-    Control(
+    RegisterEnumType(u"TCaptionPos"_qs, {u"cpTop"_qs, u"cpLeft"_qs, u"cpRight"_qs, u"cpBottom"_qs});
+    PublishProperty<TXPPanel, int32_t>(
+        &TXPPanel_Class, u"CaptionPos"_qs, u"TCaptionPos"_qs,
+        [](TXPPanel* p) { return int32_t{p->CaptionPos()}; },
+        [](TXPPanel* p, int32_t v) {
+            if (v < cpTop || v > cpBottom)
+                throw EScriptError(QStringLiteral("Invalid caption position %1").arg(v));
+            p->SetCaptionPos(static_cast<TCaptionPos>(v));
+        });
+    BoolProperty<TXPPanel>(&TXPPanel_Class, "DrawLines", &TXPPanel::DrawLines, &TXPPanel::SetDrawLines);
+    BoolProperty<TXPPanel>(&TXPPanel_Class, "ShowTab", &TXPPanel::ShowTab, &TXPPanel::SetShowTab);
+    TComponentClassInfo& scrollBox = Control(
         &TXPScrollBox_Class, [](QObject* p) { return new TXPScrollBox(qobject_cast<QWidget*>(p)); },
         [](TComponentAdapter& a, QObject* o) {
             HookNotify(a, dynamic_cast<TXPScrollBox*>(o), &TXPScrollBox::OnScroll, u"OnScroll"_qs);
-        })
-        .IsContainer = true;
+        });
+    // Its controls go into the contents, which scroll.
+    scrollBox.IsContainer = true;
+    scrollBox.ChildParent = [](QObject* o) -> QWidget* {
+        auto* box = dynamic_cast<TXPScrollBox*>(o);
+        return box ? box->Contents() : qobject_cast<QWidget*>(o);
+    };
     PublishEvent(&TXPScrollBox_Class, u"OnScroll"_qs, u"TNotifyEvent"_qs);
+    FieldProperty<TXPScrollBox, unsigned>(&TXPScrollBox_Class, "ScrollDelta", "Cardinal",
+                                          &TXPScrollBox::ScrollDelta);
+    PublishProperty<TXPScrollBox, uint32_t>(
+        &TXPScrollBox_Class, u"ScrollDelay"_qs, u"Cardinal"_qs,
+        [](TXPScrollBox* b) { return b->ScrollDelay(); },
+        [](TXPScrollBox* b, uint32_t v) { b->SetScrollDelay(v); });
+    FieldProperty<TXPScrollBox, bool>(&TXPScrollBox_Class, "Transparent", "Boolean",
+                                      &TXPScrollBox::Transparent);
     Control(&TXPScrollUpButton_Class);
     Control(&TXPScrollDownButton_Class);
-    Control(&TXPMultiButton_Class, &Make<TXPMultiButton>);
+    Control(&TXPMultiButton_Class, &Make<TXPMultiButton>, [](TComponentAdapter& a, QObject* o) {
+        auto* buttons = dynamic_cast<TXPMultiButton*>(o);
+        if (!buttons) return;
+        QPointer<TComponentAdapter> adapter = &a;
+        buttons->OnButtonClick = [adapter](int Index) {
+            if (!adapter || adapter->Loading) return;
+            std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int64_t{Index})};
+            adapter->FireEvent(u"OnButtonClick"_qs, args);
+        };
+    });
+    PublishEvent(&TXPMultiButton_Class, u"OnButtonClick"_qs, u"TButtonClickEvent"_qs);
     BoolProperty<TXPMultiButton>(&TXPMultiButton_Class, "MultilineCaption", &TXPMultiButton::MultilineCaption,
                                  &TXPMultiButton::SetMultilineCaption);
+    BoolProperty<TXPMultiButton>(&TXPMultiButton_Class, "SmoothDraw", &TXPMultiButton::SmoothDraw,
+                                 &TXPMultiButton::SetSmoothDraw);
+    ItemsProperty<TXPMultiButton>(
+        &TXPMultiButton_Class, "Captions",
+        [](TXPMultiButton* b) { return b ? b->Captions().ToStringList() : QStringList(); },
+        [](TXPMultiButton* b, const QStringList& lines) {
+            if (b) b->SetCaptions(lines);
+        });
     Control(
         &TXPSpeedButton_Class, [](QObject* p) { return new TXPSpeedButton(qobject_cast<QWidget*>(p)); },
         &HookClicked);
@@ -505,6 +589,34 @@ void RegisterRanges() {
     IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "Position", &TXPTrackBar::Position,
                              &TXPTrackBar::SetPosition);
     PublishEvent(&TXPTrackBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+    for (auto [name, field] :
+         {std::pair{"Frequency", &TXPTrackBar::Frequency}, std::pair{"LineSize", &TXPTrackBar::LineSize},
+          std::pair{"PageSize", &TXPTrackBar::PageSize}})
+        FieldProperty<TXPTrackBar, int>(&TXPTrackBar_Class, name, "Integer", field);
+    FieldProperty<TXPTrackBar, bool>(&TXPTrackBar_Class, "SliderVisible", "Boolean",
+                                     &TXPTrackBar::SliderVisible);
+    IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "ThumbLength", &TXPTrackBar::ThumbLength,
+                             &TXPTrackBar::SetThumbLength);
+    // Manual ticks (SetTick) show with TickStyle tsManual.
+    EnumFieldProperty<TXPTrackBar, TTickStyle>(&TXPTrackBar_Class, "TickStyle", "TTickStyle",
+                                               {u"tsNone"_qs, u"tsAuto"_qs, u"tsManual"_qs},
+                                               &TXPTrackBar::TickStyle);
+    EnumFieldProperty<TXPTrackBar, TTickMark>(&TXPTrackBar_Class, "TickMarks", "TTickMark",
+                                              {u"tmBottomRight"_qs, u"tmTopLeft"_qs, u"tmBoth"_qs},
+                                              &TXPTrackBar::TickMarks);
+    EnumFieldProperty<TXPTrackBar, TPositionToolTip>(
+        &TXPTrackBar_Class, "PositionToolTip", "TPositionToolTip",
+        {u"ptNone"_qs, u"ptTop"_qs, u"ptLeft"_qs, u"ptBottom"_qs, u"ptRight"_qs},
+        &TXPTrackBar::PositionToolTip);
+    RegisterEnumType(u"TTrackBarOrientation"_qs, {u"trHorizontal"_qs, u"trVertical"_qs});
+    PublishProperty<TXPTrackBar, int32_t>(
+        &TXPTrackBar_Class, u"Orientation"_qs, u"TTrackBarOrientation"_qs,
+        [](TXPTrackBar* t) { return int32_t{t->Orientation()}; },
+        [](TXPTrackBar* t, int32_t v) {
+            if (v < trHorizontal || v > trVertical)
+                throw EScriptError(QStringLiteral("Invalid orientation %1").arg(v));
+            t->SetOrientation(static_cast<TTrackBarOrientation>(v));
+        });
 }
 
 // What a form file and a script set on every themed edit: the button, spin and extended
@@ -581,7 +693,33 @@ template <class W, class TInt> void RegisterSpinProperties(TClass Class, const Q
 
 void RegisterEditsAndLists() {
     Control(&TXPCustomComboBox_Class);
-    Control(&TXPComboBox_Class, &Make<TXPComboBox>);
+    Control(&TXPComboBox_Class, &Make<TXPComboBox>, [](TComponentAdapter& a, QObject* o) {
+        auto* combo = dynamic_cast<TXPComboBox*>(o);
+        if (!combo) return;
+        HookNotify(a, combo, &TXPComboBox::OnChange, u"OnChange"_qs);
+        HookNotify(a, combo, &TXPComboBox::OnSelect, u"OnSelect"_qs);
+        HookNotify(a, combo, &TXPComboBox::OnDropDown, u"OnDropDown"_qs);
+        HookNotify(a, combo, &TXPComboBox::OnCloseUp, u"OnCloseUp"_qs);
+        HookNotify(a, combo, &TXPComboBox::OnButton2Click, u"OnButton2Click"_qs);
+    });
+    for (const char16_t* event : {u"OnChange", u"OnSelect", u"OnDropDown", u"OnCloseUp", u"OnButton2Click"})
+        PublishEvent(&TXPCustomComboBox_Class, QString::fromUtf16(event), u"TNotifyEvent"_qs);
+    IntProperty<TXPComboBox>(&TXPCustomComboBox_Class, "DropDownCount", &TXPComboBox::DropDownCount,
+                             &TXPComboBox::SetDropDownCount);
+    PublishProperty<TXPComboBox, uint32_t>(
+        &TXPCustomComboBox_Class, u"AutoCompleteDelay"_qs, u"Cardinal"_qs,
+        [](TXPComboBox* c) { return c->AutoCompleteDelay(); },
+        [](TXPComboBox* c, uint32_t v) { c->SetAutoCompleteDelay(v); });
+    FieldProperty<TXPComboBox, bool>(&TXPCustomComboBox_Class, "AutoComplete", "Boolean",
+                                     &TXPComboBox::AutoComplete);
+    FieldProperty<TXPComboBox, bool>(&TXPCustomComboBox_Class, "AutoDropDown", "Boolean",
+                                     &TXPComboBox::AutoDropDown);
+    FieldProperty<TXPComboBox, bool>(&TXPCustomComboBox_Class, "AutoDropWidth", "Boolean",
+                                     &TXPComboBox::AutoDropWidth);
+    BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "ShowButton2", &TXPComboBox::ShowButton2,
+                              &TXPComboBox::SetShowButton2);
+    BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "ReadOnly", &TXPComboBox::ReadOnly,
+                              &TXPComboBox::SetReadOnly);
     PublishProperty<TXPComboBox, QString>(
         &TXPCustomComboBox_Class, u"Text"_qs, u"TCaption"_qs, [](TXPComboBox* c) { return c->currentText(); },
         [](TXPComboBox* c, QString v) { c->SetText(v); });
@@ -609,8 +747,15 @@ void RegisterEditsAndLists() {
         [](QComboBox* c, const QStringList& lines) {
             if (!c) return;
             c->clear();
-            c->addItems(lines);
+            auto* themed = dynamic_cast<TXPComboBox*>(c);
+            c->addItems(themed ? themed->InItemOrder(lines) : lines);
         });
+    BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "Sorted", &TXPComboBox::Sorted,
+                              &TXPComboBox::SetSorted);
+    BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "AlphaNumericSorting",
+                              &TXPComboBox::AlphaNumericSorting, &TXPComboBox::SetAlphaNumericSorting);
+    BoolProperty<TXPComboBox>(&TXPCustomComboBox_Class, "CaseSensitive", &TXPComboBox::CaseSensitive,
+                              &TXPComboBox::SetCaseSensitive);
     // A drop-down list belongs to a combo box: it shows that combo box's items.
     Control(&TXPPopupListBox_Class, [](QObject* Parent) -> QObject* {
         auto* combo = dynamic_cast<TXPComboBox*>(Parent);
@@ -712,7 +857,38 @@ void RegisterLabels() {
         [](TPathLabelWidget* l, QString v) { l->SetPath(v); });
     Control(&TXPSplitter_Class,
             [](QObject* p) { return new TXPSplitter(Qt::Horizontal, qobject_cast<QWidget*>(p)); });
-    RegisterComponentClass(&TXPDoubleRect_Class);
+    // The double rectangle is a container: its boxes may frame other controls.
+    Control(&TXPDoubleRect_Class, &Make<TXPDoubleRect>, [](TComponentAdapter& a, QObject* o) {
+        HookNotify(a, dynamic_cast<TXPDoubleRect*>(o), &TXPDoubleRect::OnConnectionChange,
+                   u"OnConnectionChange"_qs);
+    }).IsContainer = true;
+    PublishEvent(&TXPDoubleRect_Class, u"OnConnectionChange"_qs, u"TNotifyEvent"_qs);
+    RegisterEnumType(u"TXDoubleRectConnection"_qs,
+                     {u"drcLeft2Left"_qs, u"drcLeft2Right"_qs, u"drcRight2Left"_qs, u"drcRight2Right"_qs});
+    PublishProperty<TXPDoubleRect, int32_t>(
+        &TXPDoubleRect_Class, u"Connection"_qs, u"TXDoubleRectConnection"_qs,
+        [](TXPDoubleRect* r) { return int32_t{r->Connection()}; },
+        [](TXPDoubleRect* r, int32_t v) {
+            if (v < drcLeft2Left || v > drcRight2Right)
+                throw EScriptError(QStringLiteral("Invalid connection %1").arg(v));
+            r->SetConnection(static_cast<TXDoubleRectConnection>(v));
+        });
+    IntProperty<TXPDoubleRect>(&TXPDoubleRect_Class, "Margin", &TXPDoubleRect::Margin,
+                               &TXPDoubleRect::SetMargin);
+    FieldProperty<TXPDoubleRect, int32_t>(&TXPDoubleRect_Class, "FrameWidth", "Integer",
+                                          &TXPDoubleRect::FrameWidth);
+    FieldProperty<TXPDoubleRect, int32_t>(&TXPDoubleRect_Class, "ConnectionWidth", "Integer",
+                                          &TXPDoubleRect::ConnectionWidth);
+    FieldProperty<TXPDoubleRect, TColor>(&TXPDoubleRect_Class, "FillColor", "TColor",
+                                         &TXPDoubleRect::FillColor);
+    FieldProperty<TXPDoubleRect, TColor>(&TXPDoubleRect_Class, "FrameColor", "TColor",
+                                         &TXPDoubleRect::FrameColor);
+    FieldProperty<TXPDoubleRect, TColor>(&TXPDoubleRect_Class, "ConnectionColor", "TColor",
+                                         &TXPDoubleRect::ConnectionColor);
+    FieldProperty<TXPDoubleRect, QString>(&TXPDoubleRect_Class, "TopCaption", "string",
+                                          &TXPDoubleRect::TopCaption);
+    FieldProperty<TXPDoubleRect, QString>(&TXPDoubleRect_Class, "BottomCaption", "string",
+                                          &TXPDoubleRect::BottomCaption);
     RegisterComponentClass(&TXPSpeedButtonActionLink_Class);
     Control(&TxpWebBrowser_Class, &Make<TxpWebBrowser>);
     PublishProperty<TxpWebBrowser, QString>(
@@ -1165,12 +1341,14 @@ void RegisterInstruments() {
             entry.Class == &TInstrumentBackground_Class)
             info.IsContainer = true;
     }
-    PublishGradientProperty(&TInstrumentProgressBar_Class, u"ActiveColors"_qs, [](QObject* c) -> TXPGradient& {
-        return static_cast<DigitalIOControls::TInstrumentProgressBar*>(c)->ActiveColors();
-    });
-    PublishGradientProperty(&TInstrumentProgressBar_Class, u"InactiveColors"_qs, [](QObject* c) -> TXPGradient& {
-        return static_cast<DigitalIOControls::TInstrumentProgressBar*>(c)->InactiveColors();
-    });
+    PublishGradientProperty(
+        &TInstrumentProgressBar_Class, u"ActiveColors"_qs, [](QObject* c) -> TXPGradient& {
+            return static_cast<DigitalIOControls::TInstrumentProgressBar*>(c)->ActiveColors();
+        });
+    PublishGradientProperty(
+        &TInstrumentProgressBar_Class, u"InactiveColors"_qs, [](QObject* c) -> TXPGradient& {
+            return static_cast<DigitalIOControls::TInstrumentProgressBar*>(c)->InactiveColors();
+        });
     for (const TMetaClass* cls : {&TSignalLinkManager_Class, &TSignalInstrumentManagerWrapper_Class}) {
         RegisterComponentClass(
             cls,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
@@ -54,9 +55,35 @@ void RegisterButton() {
     PublishProperty<TXPButton, bool>(
         &TXPButton_Class, u"Cancel"_qs, u"Boolean"_qs, [](TXPButton* b) { return b->Cancel(); },
         [](TXPButton* b, bool v) { b->SetCancel(v); });
-    PublishProperty<TXPButton, int64_t>(
-        &TXPButton_Class, u"HotColor"_qs, u"TColor"_qs, [](TXPButton* b) { return int64_t{b->HotColor}; },
-        [](TXPButton* b, int64_t v) { b->HotColor = static_cast<TColor>(v); });
+    for (auto [name, field] :
+         {std::pair{"Color", &TXPButton::Color}, std::pair{"DownColor", &TXPButton::DownColor},
+          std::pair{"FrameColor", &TXPButton::FrameColor}, std::pair{"HotColor", &TXPButton::HotColor},
+          std::pair{"HotFrameColor", &TXPButton::HotFrameColor},
+          std::pair{"PressedColor", &TXPButton::PressedColor}})
+        FieldProperty<TXPButton, TColor>(&TXPButton_Class, name, "TColor", field);
+    for (auto [name, field] : {std::pair{"CanBeDown", &TXPButton::CanBeDown},
+                               std::pair{"OnlyDrawBitmap", &TXPButton::OnlyDrawBitmap},
+                               std::pair{"ShiftOnPress", &TXPButton::ShiftOnPress},
+                               std::pair{"MultilineCaption", &TXPButton::MultilineCaption}})
+        FieldProperty<TXPButton, bool>(&TXPButton_Class, name, "Boolean", field);
+    PublishProperty<TXPButton, bool>(
+        &TXPButton_Class, u"Down"_qs, u"Boolean"_qs, [](TXPButton* b) { return b->Down(); },
+        [](TXPButton* b, bool v) { b->SetDown(v); });
+    PublishProperty<TXPButton, bool>(
+        &TXPButton_Class, u"Default"_qs, u"Boolean"_qs, [](TXPButton* b) { return b->isDefault(); },
+        [](TXPButton* b, bool v) { b->setDefault(v); });
+    PublishProperty<TXPButton, bool>(
+        &TXPButton_Class, u"SmoothDraw"_qs, u"Boolean"_qs, [](TXPButton* b) { return b->SmoothDraw(); },
+        [](TXPButton* b, bool v) { b->SetSmoothDraw(v); });
+    PublishProperty<TXPButton, int32_t>(
+        &TXPButton_Class, u"Alignment"_qs, u"TAlignment"_qs,
+        [](TXPButton* b) { return int32_t{b->Alignment}; },
+        [](TXPButton* b, int32_t v) {
+            if (v < taLeftJustify || v > taCenter)
+                throw EScriptError(QStringLiteral("Invalid alignment %1").arg(v));
+            b->Alignment = static_cast<TAlignment>(v);
+            b->update();
+        });
 }
 
 void RegisterEdit() {
@@ -95,10 +122,11 @@ void RegisterLabel() {
             l->update();
         });
     // What the label's presets set, so that a designed preset is kept in the form file.
-    RegisterEnumType(u"TXPLinkStyle"_qs,
-                     {u"xlsCustom"_qs, u"xlsNavigate"_qs, u"xlsNavigateInNewWindow"_qs, u"xlsOpenExternally"_qs});
+    RegisterEnumType(u"TXPLinkStyle"_qs, {u"xlsCustom"_qs, u"xlsNavigate"_qs, u"xlsNavigateInNewWindow"_qs,
+                                          u"xlsOpenExternally"_qs});
     PublishProperty<TXPLabel, int32_t>(
-        &TXPLabel_Class, u"LinkStyle"_qs, u"TXPLinkStyle"_qs, [](TXPLabel* l) { return int32_t(l->LinkStyle); },
+        &TXPLabel_Class, u"LinkStyle"_qs, u"TXPLinkStyle"_qs,
+        [](TXPLabel* l) { return int32_t(l->LinkStyle); },
         [](TXPLabel* l, int32_t v) { l->LinkStyle = TXPLinkStyle(std::clamp(v, 0, 3)); });
     PublishProperty<TXPLabel, bool>(
         &TXPLabel_Class, u"SmoothDraw"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->SmoothDraw(); },

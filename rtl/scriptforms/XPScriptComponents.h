@@ -3,6 +3,9 @@
 // scripts use, and with them (XPReg.h) every other themed and instrument control class.
 #pragma once
 
+#include <type_traits>
+
+#include "platform/Color.h"
 #include "rtl/script/DCComponents.h"
 
 extern const TMetaClass TXPButton_Class;
@@ -13,6 +16,20 @@ extern const TMetaClass TXPCheckBox_Class;
 // Fires OnMouseHover (Sender, State) of a flat button (TXPButton and its descendants) when
 // the mouse enters or leaves it.
 void HookMouseHover(TComponentAdapter& Adapter, QObject* Object);
+
+// Publishes a plain field of the control as a property; a change repaints the control.
+// A TColor travels as a number.
+template <class W, class T>
+void FieldProperty(TClass Class, const char* Name, const char* Type, T W::*Field) {
+    using TValue = std::conditional_t<std::is_same_v<T, TColor>, int64_t, T>;
+    PublishProperty<W, TValue>(
+        Class, QString::fromLatin1(Name), QString::fromLatin1(Type),
+        [Field](W* w) { return TValue(w->*Field); },
+        [Field](W* w, TValue v) {
+            w->*Field = static_cast<T>(v);
+            w->update();
+        });
+}
 
 // Registers the classes (and the standard ones they build on); once per process.
 void RegisterXPScriptComponents();

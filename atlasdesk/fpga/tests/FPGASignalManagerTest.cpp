@@ -20,6 +20,7 @@
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/DesignBuilder.h"
 #include "testing/DeviceTestSupport.h"
@@ -356,6 +357,9 @@ TEST(FPGASignalManager, CellsAreChosenFromTheirPinsListsAndRowsStartGroupedByBus
         grid->EditFocusedCell();
         auto* box = grid->findChild<QComboBox*>();
         if (!box) return QStringLiteral("no editor");
+        // The cell's editor is the library's in-place combo box: frameless, classic button.
+        if (!dynamic_cast<TXPDXCombobox*>(box) || box->hasFrame())
+            return QStringLiteral("not the in-place combo box");
         QStringList items;
         for (int i = 0; i < box->count(); ++i)
             items << box->itemText(i);

@@ -187,6 +187,13 @@ TColor XPStringToColor(const QString& Name) {
     return value;
 }
 
+std::vector<TColor> StandardColors() {
+    std::vector<TColor> colors;
+    for (const auto& n : kConstants)
+        if (n.Value <= 0xFFFFFF) colors.push_back(n.Value); // not clNone, clDefault
+    return colors;
+}
+
 QString ColorToDisplayName(TColor Color) {
     QString s = XPColorToString(Color);
     if (s.startsWith(QLatin1String("cl"), Qt::CaseInsensitive)) s.remove(0, 2);

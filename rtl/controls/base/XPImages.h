@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QByteArray>
 #include <QImage>
@@ -50,6 +51,8 @@ QString XPColorToString(TColor Color);
 TColor XPStringToColor(const QString& Name);
 // XPColorToString without a leading "cl" (any case).
 QString ColorToDisplayName(TColor Color);
+// The sixteen named colours, clBlack to clWhite, in the class library's order.
+std::vector<TColor> StandardColors();
 
 // A bitmap whose stored data are zlib-compressed: the stream holds a 32-bit little-endian
 // byte count followed by a bitmap file beginning with "BM".

@@ -1,5 +1,7 @@
 #include "rtl/controls/edits/XPCombo.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <qdrawutil.h>
 #include <QKeyEvent>
@@ -90,11 +92,44 @@ QStringList TXPComboBox::Items() const {
     return items;
 }
 
+QStringList TXPComboBox::InItemOrder(QStringList Lines) const {
+    if (!FSorted) return Lines;
+    if (FAlphaNumericSorting)
+        std::stable_sort(Lines.begin(), Lines.end(), [](const QString& A, const QString& B) {
+            return CompareTextAlphaNumeric(A, B) < 0;
+        });
+    else
+        std::stable_sort(Lines.begin(), Lines.end(), [](const QString& A, const QString& B) {
+            return A.compare(B, Qt::CaseInsensitive) < 0;
+        });
+    return Lines;
+}
+
+void TXPComboBox::Resort() {
+    if (!FSorted) return;
+    const QString text = currentText();
+    const bool chosen = currentIndex() >= 0;
+    SetItems(Items());
+    if (chosen) setCurrentIndex(IndexOf(text));
+}
+
+void TXPComboBox::SetSorted(bool Value) {
+    if (Value == FSorted) return;
+    FSorted = Value;
+    Resort();
+}
+
+void TXPComboBox::SetAlphaNumericSorting(bool Value) {
+    if (Value == FAlphaNumericSorting) return;
+    FAlphaNumericSorting = Value;
+    Resort();
+}
+
 void TXPComboBox::SetItems(const QStringList& Value) {
     const QString text = currentText();
     ++FChangeLock;
     clear();
-    addItems(Value);
+    addItems(InItemOrder(Value));
     if (isEditable()) {
         setCurrentIndex(IndexOf(text));
         setEditText(text);
@@ -105,9 +140,16 @@ void TXPComboBox::SetItems(const QStringList& Value) {
 }
 
 int TXPComboBox::IndexOf(const QString& Text) const {
+    const Qt::CaseSensitivity sensitivity = FItemsCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int i = 0; i < count(); ++i)
-        if (itemText(i).compare(Text, Qt::CaseInsensitive) == 0) return i;
+        if (itemText(i).compare(Text, sensitivity) == 0) return i;
     return -1;
+}
+
+void TXPComboBox::SetCaseSensitive(bool Value) {
+    if (Value == FCaseSensitive) return;
+    FCaseSensitive = Value;
+    FItemsCaseSensitive = Value;
 }
 
 void TXPComboBox::SetItemIndex(int Value) {

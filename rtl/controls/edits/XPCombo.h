@@ -37,14 +37,27 @@ public:
     bool IsListStyle() const { return FStyle == csDropDownList || FStyle == csOwnerDrawFixed; }
 
     QStringList Items() const;
+    // With Sorted the items are kept in order, the text staying where it was.
     void SetItems(const QStringList& Value);
+    // Sorted items stand in the alpha-numeric order ("item2" before "item10") with
+    // AlphaNumericSorting, else in case-insensitive text order; equal ones keep their order.
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool Value);
+    bool AlphaNumericSorting() const { return FAlphaNumericSorting; }
+    void SetAlphaNumericSorting(bool Value);
+    // A new combo box reads True but finds its text among the items ignoring case; a change
+    // of the property makes the search follow it.
+    bool CaseSensitive() const { return FCaseSensitive; }
+    void SetCaseSensitive(bool Value);
+    // Lines in the order the combo box keeps them.
+    QStringList InItemOrder(QStringList Lines) const;
     int ItemIndex() const { return currentIndex(); }
     // Clamped to the items (-1 clears); the text follows.
     void SetItemIndex(int Value);
     QString Text() const { return currentText(); }
     // In csDropDownList the index of the text among the items (-1 empties the text).
     void SetText(const QString& Value);
-    // The first item equal to Text ignoring case.
+    // The first item equal to Text, ignoring case unless the items are case-sensitive.
     int IndexOf(const QString& Text) const;
 
     int DropDownCount() const { return maxVisibleItems(); }
@@ -117,7 +130,13 @@ private:
 
     TXPPopupListBox* FListBox;   // a child of the combo box
     class QToolButton* FButton2; // a child of the combo box
+    // The items in order again, the chosen one staying chosen.
+    void Resort();
     bool FShowButton2 = false;
+    bool FSorted = false;
+    bool FAlphaNumericSorting = true;
+    bool FCaseSensitive = true;
+    bool FItemsCaseSensitive = false;
     TXPComboBoxStyle FStyle = csDropDown;
     bool FReadOnly = false;
     bool FDroppedDown = false;

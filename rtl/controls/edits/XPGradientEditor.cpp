@@ -3,28 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QColorDialog>
 #include <qdrawutil.h>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QWheelEvent>
 
-#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/base/XPImages.h"
 #include "rtl/controls/base/XPPaintHelpers.h"
+#include "rtl/controls/containers/XPGroups.h"
 
 std::function<int(TGradientEditorForm& Form)> GradientEditorRunner = [](TGradientEditorForm& Form) {
     return Form.exec();
 };
 
+// The host's colour dialog when there is a host, else the runtime's own.
 std::function<bool(TColor& Color)> GradientColorPicker = [](TColor& Color) {
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(Color));
-    if (!chosen.isValid()) return false;
-    Color = QColorToColor(chosen);
-    return true;
+    return RunHostColorDialog(Color);
 };
 
 namespace {
@@ -145,7 +144,8 @@ TGradientEditorForm::TGradientEditorForm(QWidget* Parent)
     , Edit_Location(new QLineEdit(QStringLiteral("100"), Group_Stops))
     , Button_Delete(new QPushButton(QStringLiteral("&Delete"), Group_Stops))
     , Button_OK(new QPushButton(QStringLiteral("OK"), this))
-    , Button_Cancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+    , Button_Cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , Popup_Colors(new QMenu(this)) {
     setObjectName("GradientEditorForm");
     setWindowTitle(QStringLiteral("Gradient Editor"));
     setFixedSize(446, 220);
@@ -200,10 +200,15 @@ TGradientEditorForm::TGradientEditorForm(QWidget* Parent)
     connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button_Delete, &QPushButton::clicked, this, [this] { DeleteSelected(); });
+    // The standard colours by name, below the button.
+    Popup_Colors->setObjectName("Popup_Colors");
+    for (TColor color : StandardColors()) {
+        QAction* item = Popup_Colors->addAction(ColorToDisplayName(color));
+        item->setData(qlonglong(color));
+        connect(item, &QAction::triggered, this, [this, color] { SetSelectedColor(color); });
+    }
     connect(Button_Color, &QPushButton::clicked, this, [this] {
-        if (!FSelected) return;
-        TColor color = FSelected->StopColor;
-        if (GradientColorPicker && GradientColorPicker(color)) SetSelectedColor(color);
+        if (FSelected) Popup_Colors->popup(Button_Color->mapToGlobal(QPoint(0, Button_Color->height())));
     });
     connect(Edit_Location, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (FSettingLocation || !FSelected) return;

@@ -85,6 +85,8 @@ public:
     QPushButton* Button_Delete;
     QPushButton* Button_OK;
     QPushButton* Button_Cancel;
+    // The standard colours by name; Button_Color opens it for the selected stop.
+    class QMenu* Popup_Colors;
 
     // The handles, one per stop in stop order after each rebuild.
     const std::vector<TColorStopHandle*>& Handles() const { return FHandles; }
@@ -121,7 +123,8 @@ private:
 
 // Runs the dialog modally; tests replace it to answer the dialog.
 extern std::function<int(TGradientEditorForm& Form)> GradientEditorRunner;
-// Picks a colour for the selected stop; false when cancelled.
+// Picks a colour for the selected stop (a click on its colour): the host's colour dialog
+// through "Client:RunCommonDialog", or the runtime's without a host; false when cancelled.
 extern std::function<bool(TColor& Color)> GradientColorPicker;
 
 // Edits Gradient in the dialog; true, and Gradient changed, only when OK closes it.

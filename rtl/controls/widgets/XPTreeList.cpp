@@ -25,6 +25,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/base/XPPaintHelpers.h"
+#include "rtl/controls/edits/XPCombo.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/ClientServerInterfaces.h"
@@ -132,10 +133,11 @@ public:
         if (!node || !column || !FList->CanChangeCell(column, node)) return nullptr;
         if (IsCheckColumn(*column)) return nullptr; // a click turns it over (editorEvent)
         if (!column->PickList.isEmpty() || column->PickListOnly) {
-            auto* box = new QComboBox(Parent);
-            box->setEditable(!column->PickListOnly);
+            // The library's in-place combo box: a pick list takes only its items.
+            auto* box = new TXPDXCombobox(Parent);
+            box->SetStyle(column->PickListOnly ? csDropDownList : csDropDown);
             box->setInsertPolicy(QComboBox::NoInsert);
-            box->addItems(column->PickList);
+            box->SetItems(column->PickList);
             return box;
         }
         auto* editor = new TXPDXEdit(Parent);

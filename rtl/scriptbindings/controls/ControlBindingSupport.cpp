@@ -11,6 +11,27 @@ TScriptValue ControlToVariant(QObject* control, TClass cls) {
     return ObjectToVariant(control ? ScriptableOf(control, cls) : nullptr);
 }
 
+void BindControlConstructor(TClass cls) {
+    RegisterMethodAs(
+        cls, QStringLiteral("Create"),
+        {{TParamDesc{QStringLiteral("TComponent"), 4, false, false}},
+         cls->ClassName(),
+         mkConstructor,
+         [cls](TScriptable*, TClass called, TScriptArgs args) {
+             ScriptMarshalDetail::CheckCount(args, 1);
+             const TScriptValue& ownerValue = args[0].Deref();
+             TComponentAdapter* owner =
+                 ownerValue.IsNull() || ownerValue.IsEmpty() ? nullptr : VariantToComponent(ownerValue);
+             if (!owner && !(ownerValue.IsNull() || ownerValue.IsEmpty()))
+                 throw EScriptError(QStringLiteral("The owner of a control must be a component"));
+             QWidget* parent = ControlParentOf(owner);
+             const TClass made = called && called->InheritsFrom(cls) ? called : cls;
+             TComponentAdapter* adapter = CreateComponent(made, owner, parent);
+             if (auto* widget = adapter->ObjectAs<QWidget>(); widget && parent) widget->show();
+             return ObjectToVariant(adapter);
+         }});
+}
+
 TScriptValue RectToVariant(TClass cls, const QRect& rect) {
     // Right and Bottom lie outside the rectangle, as the control library counts them.
     return RecordToVariant(cls, TRectRecord{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});

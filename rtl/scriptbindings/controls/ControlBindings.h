@@ -83,6 +83,11 @@ void BindIndexedProperty(TClass cls, const char* name, const char* typeName, T (
 // The component object of a control, made with the class given when it has none yet.
 TScriptValue ControlToVariant(QObject* control, TClass cls);
 
+// The constructor Create(AOwner) of a control class: the new control is the owner's
+// component and stands on the owner's control, as a form file places it (a control without
+// an owner, or with an owner that is no control, stays hidden until a script places it).
+void BindControlConstructor(TClass cls);
+
 // Record objects: the record classes of the units (each unit its own rectangle class), and
 // the conversions. A nil argument gives nullptr.
 TScriptValue RectToVariant(TClass cls, const QRect& rect);

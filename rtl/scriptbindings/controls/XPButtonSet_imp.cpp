@@ -15,6 +15,7 @@ void Register_XPButtonSet_imp() {
                                        {},
                                        mkMethod,
                                        {}});
+    BindControlConstructor(&TXPMultiButton_Class);
     RegisterScriptClasses({&TXPMultiButton_Class});
 }
 

@@ -4,6 +4,7 @@
 
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptBitmap.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
@@ -62,6 +63,9 @@ void Register_XPButton_imp() {
                                        {},
                                        mkMethod,
                                        {}});
+    // Scripts make these at run time as well as from form files.
+    for (TClass cls : {&TXPButtonEx_Class, &TXPScrollBox_Class, &TXPPanel_Class})
+        BindControlConstructor(cls);
     RegisterScriptClasses({&TXPButton_Class, &TXPButtonEx_Class, &TXPCustomButton_Class,
                            &TXPCustomGraphicButton_Class, &TXPGraphicButton_Class, &TXPPanel_Class,
                            &TXPScrollBox_Class, &TXPScrollDownButton_Class, &TXPScrollUpButton_Class});
@@ -71,6 +75,24 @@ void Register_XPButton_imp() {
     BindEnumConstants(constants, {"msEntered", "msLeaved"});
     BindEnumConstants(constants, {"cpTop", "cpLeft", "cpRight", "cpBottom"});
 
+    // The state bitmaps: each read is a copy, each write copies the script's bitmap (nil
+    // empties it).
+    for (auto [name, field] :
+         {std::pair{"Bitmap", &TXPButton::Bitmap}, std::pair{"DownBitmap", &TXPButton::DownBitmap},
+          std::pair{"HotBitmap", &TXPButton::HotBitmap},
+          std::pair{"PressedBitmap", &TXPButton::PressedBitmap},
+          std::pair{"DarkBitmap", &TXPButton::DarkBitmap},
+          std::pair{"LightBitmap", &TXPButton::LightBitmap}}) {
+        QImage TXPButton::*member = field;
+        PublishProperty<TXPButton, TScriptValue>(
+            &TXPButton_Class, QString::fromLatin1(name), QStringLiteral("TBitmap"),
+            [member](TXPButton* b) { return BitmapToVariant(b->*member); },
+            [member](TXPButton* b, TScriptValue v) {
+                TScriptBitmap* bitmap = VariantToBitmap(v);
+                b->*member = bitmap ? bitmap->Image() : QImage();
+                b->update();
+            });
+    }
     BindControlProperty<TXPButton, bool>(
         &TXPCustomButton_Class, "MenuDropped", "Boolean", +[](TXPButton* b) { return b->MenuDropped(); },
         +[](TXPButton* b, bool v) { b->SetMenuDropped(v); });

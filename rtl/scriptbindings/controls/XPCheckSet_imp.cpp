@@ -133,6 +133,29 @@ void Register_XPCheckSet_imp() {
                 int64_t{ScriptMarshalDetail::SelfAs<TCheckBoxItemsObject>(self)->Set().Count()});
         },
         nullptr, QStringLiteral("Integer"));
+    // The collection's own Add and Delete, so that a script fills the set between
+    // BeginUpdate and EndUpdate and it is measured and laid out once.
+    RegisterMethodAs(
+        &TXPCheckBoxItems_Class, QStringLiteral("Add"),
+        {{}, QStringLiteral("TXPCheckBoxItem"), mkMethod, [](TScriptable* self, TClass, TScriptArgs) {
+             TXPCheckBoxesControl& set = ScriptMarshalDetail::SelfAs<TCheckBoxItemsObject>(self)->Set();
+             set.Add(QString());
+             return OwnedObjectToVariant(std::make_unique<TCheckBoxItemObject>(&set, set.Count() - 1));
+         }});
+    RegisterMethodAs(
+        &TXPCheckBoxItems_Class, QStringLiteral("Delete"),
+        {{TParamDesc{QStringLiteral("Integer"), 4, false, false}},
+         QString(),
+         mkMethod,
+         [](TScriptable* self, TClass, TScriptArgs args) {
+             ScriptMarshalDetail::CheckCount(args, 1);
+             TXPCheckBoxesControl& set = ScriptMarshalDetail::SelfAs<TCheckBoxItemsObject>(self)->Set();
+             const int32_t index = TScriptType<int32_t>::FromValue(args[0]);
+             if (index < 0 || index >= set.Count())
+                 throw EScriptError(QStringLiteral("Check box item index out of bounds (%1)").arg(index));
+             set.Delete(index);
+             return TScriptValue();
+         }});
     ItemTextProperty();
     ItemProperty<bool>("Checked", "Boolean", &TXPCheckBoxItem::Checked, &TXPCheckBoxItem::SetChecked);
     ItemProperty<bool>("Enabled", "Boolean", &TXPCheckBoxItem::Enabled, &TXPCheckBoxItem::SetEnabled);

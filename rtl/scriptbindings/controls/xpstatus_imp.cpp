@@ -1,4 +1,6 @@
-// xpstatus_imp: the themed status bar and its panels as classes scripts name.
+// xpstatus_imp: the themed status bar and its panels: the panels as a collection whose
+// Items is the default property, each with its text, width and the control it holds.
+#include <memory>
 #include <utility>
 
 #include "rtl/controls/containers/XPStatus.h"
@@ -7,6 +9,136 @@
 
 namespace script_bindings {
 
+namespace {
+
+QPointer<TXStatusBar> CheckedBar(const QPointer<TXStatusBar>& Bar) {
+    if (!Bar) throw EScriptError(QStringLiteral("The status bar no longer exists"));
+    return Bar;
+}
+
+// One panel of a bar, by its place; it reads the bar each time, so it never outlives it.
+class TStatusPanelObject final : public TScriptable {
+public:
+    TStatusPanelObject(TXStatusBar* Bar, int32_t Index)
+        : FBar(Bar)
+        , FIndex(Index) {}
+    TClass ScriptClass() const override { return &TXStatusPanel_Class; }
+    TXStatusPanel& Panel() const {
+        TXStatusBar* bar = CheckedBar(FBar);
+        if (FIndex < 0 || FIndex >= bar->PanelCount())
+            throw EScriptError(QStringLiteral("Status panel index out of bounds (%1)").arg(FIndex));
+        return *bar->Panels(FIndex);
+    }
+    TXStatusBar& Bar() const { return *CheckedBar(FBar); }
+
+private:
+    QPointer<TXStatusBar> FBar;
+    int32_t FIndex;
+};
+
+class TStatusPanelsObject final : public TScriptable {
+public:
+    explicit TStatusPanelsObject(TXStatusBar* Bar)
+        : FBar(Bar) {}
+    TClass ScriptClass() const override { return &TXStatusPanels_Class; }
+    TXStatusBar& Bar() const { return *CheckedBar(FBar); }
+
+private:
+    QPointer<TXStatusBar> FBar;
+};
+
+TXStatusPanel& PanelOf(TScriptable* self) {
+    return ScriptMarshalDetail::SelfAs<TStatusPanelObject>(self)->Panel();
+}
+
+TXStatusBar& BarOf(TScriptable* self) {
+    return ScriptMarshalDetail::SelfAs<TStatusPanelsObject>(self)->Bar();
+}
+
+TScriptValue PanelAt(TXStatusBar& Bar, int32_t Index) {
+    auto panel = std::make_unique<TStatusPanelObject>(&Bar, Index);
+    panel->Panel();
+    return OwnedObjectToVariant(std::move(panel));
+}
+
+void BindPanels() {
+    PublishObjectProperty(&TXStatusBar_Class, QStringLiteral("Panels"), QStringLiteral("TXStatusPanels"),
+                          [](TComponentAdapter& a) {
+                              return std::make_unique<TStatusPanelsObject>(a.ObjectAs<TXStatusBar>());
+                          });
+    RegisterPropertyEx(
+        &TXStatusPanels_Class, QStringLiteral("Items"), 1, true,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            return PanelAt(BarOf(self), TScriptType<int32_t>::FromValue(args[0]));
+        },
+        nullptr, QStringLiteral("TXStatusPanel"));
+    RegisterMethodAs(&TXStatusPanels_Class, QStringLiteral("Clear"),
+                     {{}, QString(), mkMethod, [](TScriptable* self, TClass, TScriptArgs) {
+                          TXStatusBar& bar = BarOf(self);
+                          while (bar.PanelCount() > 0)
+                              bar.DeletePanel(bar.PanelCount() - 1);
+                          return TScriptValue();
+                      }});
+    RegisterProperty(
+        &TXStatusPanels_Class, QStringLiteral("Count"),
+        [](TScriptable* self, TClass, TScriptArgs) {
+            return TScriptValue(int64_t{BarOf(self).PanelCount()});
+        },
+        nullptr, QStringLiteral("Integer"));
+    RegisterMethodAs(
+        &TXStatusPanels_Class, QStringLiteral("Add"),
+        {{}, QStringLiteral("TXStatusPanel"), mkMethod, [](TScriptable* self, TClass, TScriptArgs) {
+             TXStatusBar& bar = BarOf(self);
+             bar.AddPanel();
+             return PanelAt(bar, bar.PanelCount() - 1);
+         }});
+
+    RegisterProperty(
+        &TXStatusPanel_Class, QStringLiteral("Text"),
+        [](TScriptable* self, TClass, TScriptArgs) { return TScriptValue(PanelOf(self).Text()); },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            PanelOf(self).SetText(args[0].Deref().AsText());
+            return TScriptValue();
+        },
+        QStringLiteral("string"));
+    RegisterProperty(
+        &TXStatusPanel_Class, QStringLiteral("Width"),
+        [](TScriptable* self, TClass, TScriptArgs) { return TScriptValue(int64_t{PanelOf(self).Width()}); },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            PanelOf(self).SetWidth(TScriptType<int32_t>::FromValue(args[0]));
+            return TScriptValue();
+        },
+        QStringLiteral("Integer"));
+    // The control the panel holds: any control of the form; nil only forgets it.
+    RegisterProperty(
+        &TXStatusPanel_Class, QStringLiteral("InsideControl"),
+        [](TScriptable* self, TClass, TScriptArgs) {
+            QWidget* inside = PanelOf(self).InsideControl();
+            TComponentAdapter* adapter = inside ? ScriptableOf(inside) : nullptr;
+            return adapter ? ObjectToVariant(adapter) : TScriptValue::Nothing();
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            TXStatusPanel& panel = PanelOf(self);
+            TXStatusBar& bar = ScriptMarshalDetail::SelfAs<TStatusPanelObject>(self)->Bar();
+            const TScriptValue value = args[0].Deref();
+            if (value.IsNull() || value.IsEmpty()) {
+                panel.SetInsideControl(nullptr);
+                return TScriptValue();
+            }
+            TComponentAdapter* adapter = VariantToComponent(value);
+            auto* control = adapter ? adapter->ObjectAs<QWidget>() : nullptr;
+            if (!control) throw EScriptError(QStringLiteral("InsideControl needs a control"));
+            if (control == &bar || control->isAncestorOf(&bar))
+                throw EScriptError(QStringLiteral("A status bar cannot hold itself or its form"));
+            panel.SetInsideControl(control);
+            return TScriptValue();
+        },
+        QStringLiteral("TControl"));
+}
+
+} // namespace
+
 void Register_xpstatus_imp() {
     const TBindingUnitStart unit("xpstatus_imp");
     if (!unit) return;
@@ -14,6 +146,7 @@ void Register_xpstatus_imp() {
     BindControlMethod<TXStatusBar>(
         &TXStatusBar_Class, "UpdatePanel", +[](TXStatusBar* b) { b->UpdatePanels(); });
     RegisterScriptClasses({&TXStatusBar_Class, &TXStatusPanel_Class, &TXStatusPanels_Class});
+    BindPanels();
 }
 
 } // namespace script_bindings

@@ -147,8 +147,11 @@ TEST_F(ControlMethodsBindings, SpeedButtonGlyphGroupAndAppearance) {
 TEST_F(ControlMethodsBindings, DoConnectionChangeRunsTheHandler) {
     TXPDoubleRect rect;
     int changes = 0;
-    rect.OnConnectionChange = [&] { ++changes; };
+    // Taken as a component, the control's event fires its script event; the handler set
+    // afterwards stands for that.
     Give(&rect, &TXPDoubleRect_Class);
+    ScriptableOf(&rect, &TXPDoubleRect_Class);
+    rect.OnConnectionChange = [&] { ++changes; };
     EXPECT_EQ(Run(u"C.DoConnectionChange; C.DoConnectionChange;"_qs).Error, QString());
     EXPECT_EQ(changes, 2);
 }
