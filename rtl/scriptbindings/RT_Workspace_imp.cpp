@@ -52,7 +52,11 @@ void Register_RT_Workspace_imp() {
     BindRoutine("ChainHarnessStrings", ScriptRoutine(&::ChainHarnessStrings));
     BindRoutine("ExtractHarnessIdAndInstanceName", ScriptRoutine(&::ExtractHarnessIdAndInstanceName));
     BindRoutine("IsBusConnector", ScriptRoutine(&::IsBusConnector));
+    BindRoutine("GetVariantGraphicsFromString", ScriptRoutine(&::GetVariantGraphicsFromString));
+    BindRoutine("GetVariantParameterValue", ScriptRoutine(&::GetVariantParameterValue));
     BindRoutine("IsVariantParameterName", ScriptRoutine(&::IsVariantParameterName));
+    BindRoutine("DQVServer", ScriptRoutine(&::DQVServer));
+    BindRoutine("GetReleaseManager", ScriptRoutine(&::GetReleaseManager));
     BindRoutine("GetWorkspace", ScriptRoutine(&::GetWorkspace));
     BindRoutine("GetProjectOfDocument", ScriptRoutine(&::GetProjectOfDocument));
 
