@@ -299,12 +299,13 @@ end;
 // Routines of the workspace, client and vendor-flow units answer in a script: a variant's
 // graphics named in any case, no parameter value of a nil variant, no font update of nil, a
 // device reset or a flash erase without a driver or a channel that does nothing and says so,
-// and the Quartus line macros filled in without a project or device.
+// the Quartus line macros filled in without a project or device, and the workspace's sets in
+// their sizes (the 98 error kinds in 13 bytes, the highest in the first).
 TEST(HostScriptNames, WorkspaceClientAndVendorRoutinesAnswerInAScript) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const QString dir = testing_support::MakeTempDir(QStringLiteral("routines"));
     const QString unit = Write(dir + QStringLiteral("/Routines.pas"), QStringLiteral(R"(procedure Main;
-var V, R;
+var V, R, S;
 begin
   V := 'old';
   R := IntToStr(GetVariantGraphicsFromString('gray BOX', 0)) + ' ' +
@@ -316,6 +317,10 @@ begin
   R := R + ' ' + BoolToStr(MAX_ResetDevice(nil, 'EPM', nil, 0), True) + ' ' +
        BoolToStr(MAX2_ResetDevice(nil, 'EPM', nil, 0), True) + ' ' + BoolToStr(XilinxFPGA_ResetFlash(nil), True);
   R := R + ' ' + Altera_ReplaceLine('  flow .ReplaceEnablePLDFlow [.ReplaceUserID] ', nil, nil, nil, True);
+  R := R + ' sets ' + IntToStr(cDocumentSystemParameters) + ' ' + IntToStr(cAnyCompilationStage) + ' ' +
+       IntToStr(cAnyErrorLevel);
+  S := cAnyErrorKind;
+  R := R + ' ' + IntToStr(Length(S)) + ' ' + IntToStr(Ord(S[1])) + ' ' + IntToStr(Ord(S[13]));
   ShowInfo(R, 'routines');
 end;
 )"));
@@ -323,5 +328,6 @@ end;
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Routines.prjscr"), {unit});
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Routines>Main"));
-    EXPECT_EQ(boxes.Take().join(u'|').toStdString(), "1 0 1 False [] False False False False flow 1 []");
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
+              "1 0 1 False [] False False False False flow 1 [] sets 1140850687 3 15 13 3 255");
 }
