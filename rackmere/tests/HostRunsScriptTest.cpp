@@ -121,9 +121,10 @@ TEST(HostRunsScript, ProcessesRunUnitsShowFormsAndPauseInTheEditor) {
     // file still runs whole.
     host.Workspace->OutputLines.clear();
     host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Run|Param1=x").arg(tcl));
-    EXPECT_EQ(boxes.Take(), QStringList(QStringLiteral("The script engine for this project or file is not able to "
-                                                       "run script from specific procedure or function and not "
-                                                       "able to use passed parameters.")));
+    EXPECT_EQ(boxes.Take(),
+              QStringList(QStringLiteral("The script engine for this project or file is not able to "
+                                         "run script from specific procedure or function and not "
+                                         "able to use passed parameters.")));
     EXPECT_EQ(host.Workspace->OutputLines, printed);
 
     // A unit with a normal form: the form shows in the host and keeps the run until it
