@@ -300,7 +300,8 @@ end;
 // graphics named in any case, no parameter value of a nil variant, no font update of nil, a
 // device reset or a flash erase without a driver or a channel that does nothing and says so,
 // the Quartus line macros filled in without a project or device, and the workspace's sets in
-// their sizes (the 98 error kinds in 13 bytes, the highest in the first).
+// their sizes (the 98 error kinds in 13 bytes, the highest in the first); the client's and a
+// server module's properties, an indexed one by a module's name among them.
 TEST(HostScriptNames, WorkspaceClientAndVendorRoutinesAnswerInAScript) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
     const QString dir = testing_support::MakeTempDir(QStringLiteral("routines"));
@@ -322,12 +323,16 @@ begin
   S := cAnyErrorKind;
   R := R + ' ' + IntToStr(Length(S)) + ' ' + IntToStr(Ord(S[1])) + ' ' + IntToStr(Ord(S[13]));
   ShowInfo(R, 'routines');
+  V := Client.ServerModuleByName['Quillrun'];
+  ShowInfo(V.ModuleName + ' ' + IntToStr(V.DocumentCount) + ' ' + BoolToStr(Client.Count > 0, True) + ' ' +
+           BoolToStr(Client.CurrentView = nil, True) + ' ' + BoolToStr(V.Client.ServerModuleByName['Nothing'] = nil, True),
+           'properties');
 end;
 )"));
     TBoxReader boxes;
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Routines.prjscr"), {unit});
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Routines>Main"));
-    EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
-              "1 0 1 False [] False False False False flow 1 [] sets 1140850687 3 15 13 3 255");
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(), "1 0 1 False [] False False False False flow 1 [] sets "
+                                                     "1140850687 3 15 13 3 255|Quillrun 0 True True True");
 }

@@ -8,6 +8,7 @@
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 RACKMERE_IDL_SCRIPT_STEPS(ClientServerInterfaces)
+RACKMERE_IDL_SCRIPT_STEPS(DocumentInterfaces)
 RACKMERE_IDL_SCRIPT_STEPS(HostServiceInterfaces)
 
 namespace script_bindings {
@@ -158,6 +159,7 @@ void Register_RT_ClientServerInterface_imp() {
     if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_ClientServerInterfaces();
+    ScriptTypes_DocumentInterfaces();
     ScriptTypes_HostServiceInterfaces();
     lists.Add(QStringLiteral("RT_ClientServerInterface_imp.Records"));
 
@@ -174,6 +176,7 @@ void Register_RT_ClientServerInterface_imp() {
     // Ahead of the generated methods, so that this form of StopServer is the one in force.
     BindStopServer();
     ScriptMethods_ClientServerInterfaces();
+    ScriptMethods_DocumentInterfaces();
     ScriptMethods_HostServiceInterfaces();
     BindNotificationClasses();
 
@@ -183,12 +186,8 @@ void Register_RT_ClientServerInterface_imp() {
         lists.Add(QStringLiteral("RT_ClientServerInterface_imp.Constants2")));
 
     ScriptProperties_ClientServerInterfaces();
+    ScriptProperties_DocumentInterfaces();
     ScriptProperties_HostServiceInterfaces();
-    // What a document notification a script made or received carries, read only.
-    BindIntfProperty<IDocumentNotification>("Code", "GetCode", "", "Integer");
-    BindIntfProperty<IDocumentNotification>("ServerDocument", "GetServerDocument", "", "IServerDocument");
-    BindIntfProperty<IDocumentNotification>("OldFileName", "GetOldFileName", "", "WideString");
-    BindIntfProperty<IDocumentNotification>("VcsRevisionString", "GetVcsRevisionString", "", "WideString");
 }
 
 } // namespace script_bindings
