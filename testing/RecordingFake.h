@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/DateTime.h"
 #include "platform/Interfaces.h"
 #include "platform/Set.h"
 
@@ -33,6 +34,8 @@ template <class T> QString RecordedArg(const T& value) {
         return QString::number(static_cast<int64_t>(value));
     else if constexpr (std::is_arithmetic_v<T>)
         return QString::number(value);
+    else if constexpr (std::is_same_v<T, TDateTime>)
+        return QString::number(value.Value);
     else if constexpr (std::is_pointer_v<T>)
         // An address is not the same from run to run: only whether it is one is logged.
         return value ? QStringLiteral("<address>") : QStringLiteral("nil");
@@ -64,6 +67,8 @@ template <class R> R RecordedResult(const std::vector<QString>&) {
         return true;
     else if constexpr (std::is_arithmetic_v<R> || std::is_enum_v<R>)
         return static_cast<R>(7);
+    else if constexpr (std::is_same_v<R, TDateTime>)
+        return TDateTime(7.0);
     else if constexpr (std::is_same_v<R, QVariant>)
         return QVariant(7);
     else if constexpr (TIsSet<R>::value)

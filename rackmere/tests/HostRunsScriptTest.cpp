@@ -114,9 +114,18 @@ TEST(HostRunsScript, ProcessesRunUnitsShowFormsAndPauseInTheEditor) {
     const QString tcl =
         Write(dir + QStringLiteral("/Lines.tcl"), QStringLiteral("puts one\nputs two\nputs three\n"));
     host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=") + tcl);
-    EXPECT_EQ(host.Workspace->OutputLines,
-              QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    const QStringList printed({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    EXPECT_EQ(host.Workspace->OutputLines, printed);
     EXPECT_EQ(boxes.Take(), QStringList());
+    // Asked for a procedure with parameters, the Tcl engine says it cannot take them, and the
+    // file still runs whole.
+    host.Workspace->OutputLines.clear();
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Run|Param1=x").arg(tcl));
+    EXPECT_EQ(boxes.Take(),
+              QStringList(QStringLiteral("The script engine for this project or file is not able to "
+                                         "run script from specific procedure or function and not "
+                                         "able to use passed parameters.")));
+    EXPECT_EQ(host.Workspace->OutputLines, printed);
 
     // A unit with a normal form: the form shows in the host and keeps the run until it
     // closes; its procedure reads a routine and a control of the other unit.

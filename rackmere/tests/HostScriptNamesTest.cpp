@@ -299,3 +299,44 @@ end;
     EXPECT_EQ(boxes.Take().join(u'|').toStdString(),
               "2 AB C Cx sent xy cleared 0 2 32768 look 1 16711680 32768 1 6");
 }
+
+// Routines of the workspace, client and vendor-flow units answer in a script: a variant's
+// graphics named in any case, no parameter value of a nil variant, no font update of nil, a
+// device reset or a flash erase without a driver or a channel that does nothing and says so,
+// the Quartus line macros filled in without a project or device, and the workspace's sets in
+// their sizes (the 98 error kinds in 13 bytes, the highest in the first); the client's and a
+// server module's properties, an indexed one by a module's name among them.
+TEST(HostScriptNames, WorkspaceClientAndVendorRoutinesAnswerInAScript) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("routines"));
+    const QString unit = Write(dir + QStringLiteral("/Routines.pas"), QStringLiteral(R"(procedure Main;
+var V, R, S;
+begin
+  V := 'old';
+  R := IntToStr(GetVariantGraphicsFromString('gray BOX', 0)) + ' ' +
+       IntToStr(GetVariantGraphicsFromString('Red Cross', 1)) + ' ' +
+       IntToStr(GetVariantGraphicsFromString('other', 1)) + ' ' +
+       BoolToStr(GetVariantParameterValue(nil, 'Value', V), True) + ' [' + V + ']';
+  R := R + ' ' + BoolToStr(ClientAPI_UpdateFont(nil), True);
+  ClientAPI_SetErrorInfo('message', 'report', 0);
+  R := R + ' ' + BoolToStr(MAX_ResetDevice(nil, 'EPM', nil, 0), True) + ' ' +
+       BoolToStr(MAX2_ResetDevice(nil, 'EPM', nil, 0), True) + ' ' + BoolToStr(XilinxFPGA_ResetFlash(nil), True);
+  R := R + ' ' + Altera_ReplaceLine('  flow .ReplaceEnablePLDFlow [.ReplaceUserID] ', nil, nil, nil, True);
+  R := R + ' sets ' + IntToStr(cDocumentSystemParameters) + ' ' + IntToStr(cAnyCompilationStage) + ' ' +
+       IntToStr(cAnyErrorLevel);
+  S := cAnyErrorKind;
+  R := R + ' ' + IntToStr(Length(S)) + ' ' + IntToStr(Ord(S[1])) + ' ' + IntToStr(Ord(S[13]));
+  ShowInfo(R, 'routines');
+  V := Client.ServerModuleByName['Quillrun'];
+  ShowInfo(V.ModuleName + ' ' + IntToStr(V.DocumentCount) + ' ' + BoolToStr(Client.Count > 0, True) + ' ' +
+           BoolToStr(Client.CurrentView = nil, True) + ' ' + BoolToStr(V.Client.ServerModuleByName['Nothing'] = nil, True),
+           'properties');
+end;
+)"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Routines.prjscr"), {unit});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=Routines>Main"));
+    EXPECT_EQ(boxes.Take().join(u'|').toStdString(), "1 0 1 False [] False False False False flow 1 [] sets "
+                                                     "1140850687 3 15 13 3 255|Quillrun 0 True True True");
+}

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include "platform/DateTime.h"
 #include "rtl/script/DCScriptRegistry.h"
 
 // Objects in values: the one wrapper of the object (Null for nullptr), and back.
@@ -107,6 +108,14 @@ template <> struct TScriptType<double> {
     static constexpr int32_t Size_ = 8;
     static double FromValue(const TScriptValue& v) { return v.AsReal(); }
     static TScriptValue ToValue(double v) { return TScriptValue(v); }
+};
+
+// A date and time crosses as its days since 1899-12-30, the number scripts' own dates are.
+template <> struct TScriptType<TDateTime> {
+    static constexpr const char* Name_ = "Double";
+    static constexpr int32_t Size_ = 8;
+    static TDateTime FromValue(const TScriptValue& v) { return TDateTime(v.AsReal()); }
+    static TScriptValue ToValue(TDateTime v) { return TScriptValue(v.Value); }
 };
 
 template <> struct TScriptType<float> {

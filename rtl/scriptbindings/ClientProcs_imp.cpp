@@ -1,9 +1,14 @@
 // ClientProcs_imp: the client routine unit for scripts: the host's preferences, start-up
 // and shut-down messages, synchronisation, the host's file routines and its managers.
+#include <cstring>
 #include <utility>
 
+#include <QFont>
+
+#include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/ScriptHandles.h"
 
 namespace script_bindings {
 
@@ -40,6 +45,50 @@ void Synchronize_W(const InterfacePtr<IInterface>& value) {
 
 void DoneSynchronize_W(const InterfacePtr<IInterface>& value) {
     ClientAPI_DoneSynchronize(value.Get());
+}
+
+// The host reads at most this much of a file into a caller's buffer.
+constexpr int32_t cFileTextCapacity = 64000 + 1;
+
+// The bytes of a script's text: its string in UTF-8, or the text of a buffer the program
+// handed out.
+QByteArray TextBytes(const TScriptValue& value) {
+    const TScriptValue& v = value.Deref();
+    if (v.IsEmpty() || v.IsNull()) return QByteArray();
+    if (v.Kind() == TScriptValue::vkText) return v.AsText().toUtf8();
+    const auto* p = reinterpret_cast<const char*>(HandleArgument(v, hkText));
+    return p ? QByteArray(p, qsizetype(std::strlen(p))) : QByteArray();
+}
+
+// The user id goes nowhere: the host keeps no owner of its files.
+void SetFileFromPChar_W(const TScriptValue& p, const QString& fileName, const TScriptValue&) {
+    if (!::SetFileFromPChar(TextBytes(p).constData(), fileName, 0))
+        throw EScriptError(QStringLiteral("SetFileFromPChar cannot write the file \"%1\"").arg(fileName));
+}
+
+// The file's text into the script's variable. A buffer the program handed out is not
+// written: its size is unknown here, so the text could run past its end.
+void GetPCharFromFile_W(TScriptValue& p, const QString& fileName, const TScriptValue&) {
+    const TScriptValue v = p.Deref();
+    if (!v.IsEmpty() && !v.IsNull() && v.Kind() != TScriptValue::vkText)
+        throw EScriptError(QStringLiteral("GetPCharFromFile needs a string variable for the file's text"));
+    QByteArray buffer(cFileTextCapacity, '\0');
+    if (::GetPCharFromFile(buffer.data(), cFileTextCapacity, fileName, 0) < 0)
+        throw EScriptError(QStringLiteral("GetPCharFromFile cannot read the file \"%1\"").arg(fileName));
+    p = TScriptValue(DecodeTextFileBytes(QByteArray(buffer.constData())));
+}
+
+// The host's font update leaves a font as it is and answers False; nil is not passed on.
+LongBool UpdateFont_W(const TScriptValue& font) {
+    const TScriptValue& v = font.Deref();
+    if (v.IsEmpty() || v.IsNull()) return 0;
+    QFont updated;
+    return ::ClientAPI_UpdateFont(&updated);
+}
+
+// The address arrives as a handle the program gave out (0 for none).
+void SetErrorInfo_W(const QString& message, const QString& report, const TScriptValue& address) {
+    ::ClientAPI_SetErrorInfo(message, report, reinterpret_cast<void*>(HandleArgument(address, hkPointer)));
 }
 
 } // namespace
@@ -102,10 +151,14 @@ void Register_ClientProcs_imp() {
     CLIENTPROCS_BIND(FilePathInShort);
     CLIENTPROCS_BIND(ConvertFileNameToExeFileName);
     CLIENTPROCS_BIND(SameFileName);
+    BindRoutine("SetFileFromPChar", ScriptRoutine(&SetFileFromPChar_W));
+    BindRoutine("GetPCharFromFile", ScriptRoutine(&GetPCharFromFile_W));
     CLIENTPROCS_BIND(RemoveModuleFromMemory);
     CLIENTPROCS_BIND(RunReportEditorWithFile);
     CLIENTPROCS_BIND(GetTranslationManager);
     CLIENTPROCS_BIND(GetOptionsManager);
+    BindRoutine("ClientAPI_UpdateFont", ScriptRoutine(&UpdateFont_W));
+    BindRoutine("ClientAPI_SetErrorInfo", ScriptRoutine(&SetErrorInfo_W));
     CLIENTPROCS_BIND(ClientAPI_HandleException);
     CLIENTPROCS_BIND(ClientAPI_QueryUpdatesInfo);
     CLIENTPROCS_BIND(ClientAPI_SetUpdatesInfo);

@@ -5,9 +5,14 @@
 
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/idl/HostServiceInterfaces.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/ScriptHandles.h"
 
 RACKMERE_IDL_SCRIPT_STEPS(ClientServerInterfaces)
+RACKMERE_IDL_SCRIPT_STEPS(DocumentInterfaces)
 RACKMERE_IDL_SCRIPT_STEPS(HostServiceInterfaces)
 
 namespace script_bindings {
@@ -151,6 +156,116 @@ void BindNotificationClasses() {
          &TVCSNotification_Class, &TViewNotification_Class});
 }
 
+// ---- interface methods that take or give a point, a rectangle or a message record
+
+const TMetaClass TPoint_Class("__TPoint__Wrapper", nullptr);
+
+// The method's own interface of the script's object; the script's arguments come last first.
+using TRecordMethodBody = TScriptValue (*)(IInterface* self, TScriptArgs args);
+
+void BindRecordMethod(const TGUID& iid, const char* name, int32_t slot, std::vector<TParamDesc> params,
+                      const char* result, TRecordMethodBody body) {
+    TScriptSignature signature;
+    const size_t count = params.size();
+    signature.Params = std::move(params);
+    signature.ResultType = QString::fromLatin1(result);
+    signature.Kind = mkMethod;
+    signature.Adapter = [iid, count, body](TScriptable* self, TClass, TScriptArgs args) {
+        ScriptMarshalDetail::CheckCount(args, count);
+        IInterface* intf = SelfInterface(self, iid);
+        try {
+            return body(intf, args);
+        } catch (const ESafecallException& e) {
+            RaiseStatusError(e);
+        }
+    };
+    const QString n = QString::fromLatin1(name);
+    if (RegisterInterfaceMethod(ToUuid(iid), n, std::move(signature), ccRegister))
+        NoteSlot(ToUuid(iid), n, slot);
+}
+
+TParamDesc Param(const char* type) {
+    return TParamDesc{QString::fromLatin1(type), 4, false, false};
+}
+
+// Argument I of N, counted from the first.
+const TScriptValue& Arg(TScriptArgs args, size_t i) {
+    return args[args.size() - 1 - i];
+}
+
+TPoint PointOf(const TPointRecord& p) {
+    return TPoint{p.X, p.Y};
+}
+TRect RectOf(const TRectRecord& r) {
+    return TRect{r.Left, r.Top, r.Right, r.Bottom};
+}
+
+// A nil point, rectangle or message makes the call not happen, as for every record argument.
+void BindRecordMethods() {
+    BindRecordMethod(IDocumentPreviewHint::IID, "Get_ActivatedPos", 4, {}, "IDispatch",
+                     [](IInterface* i, TScriptArgs) {
+                         const TPoint p = static_cast<IDocumentPreviewHint*>(i)->Get_ActivatedPos();
+                         return RecordToVariant(&TPoint_Class, TPointRecord{p.X, p.Y});
+                     });
+    BindRecordMethod(IDocumentPreviewHint::IID, "ActivateDocumentPath", 5,
+                     {Param("string"), Param("IDispatch")}, "", [](IInterface* i, TScriptArgs a) {
+                         if (const TPointRecord* p = VariantToPoint(Arg(a, 1)))
+                             static_cast<IDocumentPreviewHint*>(i)->ActivateDocumentPath(Arg(a, 0).AsText(),
+                                                                                         PointOf(*p));
+                         return TScriptValue();
+                     });
+    BindRecordMethod(IDocumentPreviewHint::IID, "ActivateDocumentPreview", 6,
+                     {Param("string"), Param("IDispatch"), Param("Integer")}, "",
+                     [](IInterface* i, TScriptArgs a) {
+                         if (const TPointRecord* p = VariantToPoint(Arg(a, 1)))
+                             static_cast<IDocumentPreviewHint*>(i)->ActivateDocumentPreview(
+                                 Arg(a, 0).AsText(), PointOf(*p), int32_t(Arg(a, 2).AsInteger()));
+                         return TScriptValue();
+                     });
+    BindRecordMethod(IDocumentPreviewHint::IID, "ActivateDocumentChooser", 7,
+                     {Param("string"), Param("IDispatch")}, "", [](IInterface* i, TScriptArgs a) {
+                         if (const TPointRecord* p = VariantToPoint(Arg(a, 1)))
+                             static_cast<IDocumentPreviewHint*>(i)->ActivateDocumentChooser(
+                                 Arg(a, 0).AsText(), PointOf(*p));
+                         return TScriptValue();
+                     });
+    // A message from a script carries no window of the program: its window handle must be one
+    // the program gave out.
+    BindRecordMethod(IGUIManager::IID, "ProcessMessage", 6, {Param("IDispatch")}, "Boolean",
+                     [](IInterface*, TScriptArgs a) {
+                         const TScriptValue& v = Arg(a, 0).Deref();
+                         if (v.IsEmpty() || v.IsNull()) return TScriptValue(false);
+                         throw EScriptError(
+                             QStringLiteral("ProcessMessage needs a window message of the program, "
+                                            "which scripts cannot make"));
+                     });
+    BindRecordMethod(IGUIManager::IID, "InitTransparentToolbars", 8, {Param("IDispatch")}, "",
+                     [](IInterface* i, TScriptArgs a) {
+                         if (const TRectRecord* r = VariantToRect(Arg(a, 0)))
+                             static_cast<IGUIManager*>(i)->InitTransparentToolbars(RectOf(*r));
+                         return TScriptValue();
+                     });
+    BindRecordMethod(IGUIManager::IID, "ShowTreeAsPopupAt", 37, {Param("string"), Param("IDispatch")}, "",
+                     [](IInterface* i, TScriptArgs a) {
+                         if (const TPointRecord* p = VariantToPoint(Arg(a, 1)))
+                             static_cast<IGUIManager*>(i)->ShowTreeAsPopupAt(Arg(a, 0).AsText(), PointOf(*p));
+                         return TScriptValue();
+                     });
+    BindRecordMethod(IPreviewImage::IID, "DrawLargeImageProportional", 9, {Param("HDC"), Param("IDispatch")},
+                     "", [](IInterface* i, TScriptArgs a) {
+                         const HDC dc = HandleArgument(Arg(a, 0), hkDC);
+                         if (const TRectRecord* r = VariantToRect(Arg(a, 1)))
+                             static_cast<IPreviewImage*>(i)->DrawLargeImageProportional(dc, RectOf(*r));
+                         return TScriptValue();
+                     });
+    BindRecordMethod(IHighlightedDocument::IID, "HL_Register_Area", 56, {Param("IDispatch")}, "",
+                     [](IInterface* i, TScriptArgs a) {
+                         if (const TRectRecord* r = VariantToRect(Arg(a, 0)))
+                             static_cast<IHighlightedDocument*>(i)->HL_Register_Area(RectOf(*r));
+                         return TScriptValue();
+                     });
+}
+
 } // namespace
 
 void Register_RT_ClientServerInterface_imp() {
@@ -158,6 +273,7 @@ void Register_RT_ClientServerInterface_imp() {
     if (!unit) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_ClientServerInterfaces();
+    ScriptTypes_DocumentInterfaces();
     ScriptTypes_HostServiceInterfaces();
     lists.Add(QStringLiteral("RT_ClientServerInterface_imp.Records"));
 
@@ -174,7 +290,10 @@ void Register_RT_ClientServerInterface_imp() {
     // Ahead of the generated methods, so that this form of StopServer is the one in force.
     BindStopServer();
     ScriptMethods_ClientServerInterfaces();
+    ScriptMethods_DocumentInterfaces();
     ScriptMethods_HostServiceInterfaces();
+    BindRecordMethods();
+    BindPointFields(&TPoint_Class);
     BindNotificationClasses();
 
     ScriptConstants_ClientServerInterfaces(
@@ -183,12 +302,10 @@ void Register_RT_ClientServerInterface_imp() {
         lists.Add(QStringLiteral("RT_ClientServerInterface_imp.Constants2")));
 
     ScriptProperties_ClientServerInterfaces();
+    ScriptProperties_DocumentInterfaces();
     ScriptProperties_HostServiceInterfaces();
-    // What a document notification a script made or received carries, read only.
-    BindIntfProperty<IDocumentNotification>("Code", "GetCode", "", "Integer");
-    BindIntfProperty<IDocumentNotification>("ServerDocument", "GetServerDocument", "", "IServerDocument");
-    BindIntfProperty<IDocumentNotification>("OldFileName", "GetOldFileName", "", "WideString");
-    BindIntfProperty<IDocumentNotification>("VcsRevisionString", "GetVcsRevisionString", "", "WideString");
+    // Read through its record wrapper, which the generated properties cannot name.
+    BindIntfProperty<IDocumentPreviewHint>("ActivatedPos", "Get_ActivatedPos", "", "TPoint");
 }
 
 } // namespace script_bindings

@@ -52,7 +52,11 @@ void Register_RT_Workspace_imp() {
     BindRoutine("ChainHarnessStrings", ScriptRoutine(&::ChainHarnessStrings));
     BindRoutine("ExtractHarnessIdAndInstanceName", ScriptRoutine(&::ExtractHarnessIdAndInstanceName));
     BindRoutine("IsBusConnector", ScriptRoutine(&::IsBusConnector));
+    BindRoutine("GetVariantGraphicsFromString", ScriptRoutine(&::GetVariantGraphicsFromString));
+    BindRoutine("GetVariantParameterValue", ScriptRoutine(&::GetVariantParameterValue));
     BindRoutine("IsVariantParameterName", ScriptRoutine(&::IsVariantParameterName));
+    BindRoutine("DQVServer", ScriptRoutine(&::DQVServer));
+    BindRoutine("GetReleaseManager", ScriptRoutine(&::GetReleaseManager));
     BindRoutine("GetWorkspace", ScriptRoutine(&::GetWorkspace));
     BindRoutine("GetProjectOfDocument", ScriptRoutine(&::GetProjectOfDocument));
 
@@ -61,7 +65,15 @@ void Register_RT_Workspace_imp() {
     ScriptMethods_LocalHistoryInterfaces();
 
     ScriptConstants_WorkspaceTypes(lists.Add(QStringLiteral("RT_Workspace_imp.Constants1")));
-    ScriptConstants_WorkspaceInterfaces(lists.Add(QStringLiteral("RT_Workspace_imp.Constants2")));
+    TBindingList& constants = lists.Add(QStringLiteral("RT_Workspace_imp.Constants2"));
+    ScriptConstants_WorkspaceInterfaces(constants);
+    // The runtime's own sets, in the byte sizes their types have.
+    BindConstant(constants, "cDocumentSystemParameters",
+                 TScriptType<TSet<int32_t>>::ToValue(cDocumentSystemParameters, 4));
+    BindConstant(constants, "cAnyCompilationStage",
+                 TScriptType<TSet<TCompilationStage>>::ToValue(cAnyCompilationStage, 1));
+    BindConstant(constants, "cAnyErrorLevel", TScriptType<TSet<TErrorLevel>>::ToValue(cAnyErrorLevel, 1));
+    BindConstant(constants, "cAnyErrorKind", TScriptType<TSet<TErrorKind>>::ToValue(cAnyErrorKind, 13));
 
     ScriptProperties_WorkspaceTypes();
     ScriptProperties_WorkspaceInterfaces();

@@ -3,7 +3,9 @@
 // prefixes and temperature grades.
 #include <utility>
 
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/korvo/Rt_AlteraFPGA.h"
+#include "rtl/korvo/Rt_FPGAOptions.h"
 #include "rtl/scriptbindings/Rt_VendorFlowBindings.h"
 
 namespace script_bindings {
@@ -41,11 +43,23 @@ int32_t CSProgram(const TDriver& d, const QString& file, const TChannel& c, int3
 uint32_t MaxReadUserCode(const TChannel& c, int32_t index) {
     return MAX_ReadUserCode(c.Get(), index);
 }
+bool MaxResetDevice(const TDriver& d, const QString& base, const TChannel& c, int32_t index) {
+    return MAX_ResetDevice(d.Get(), base, c.Get(), index);
+}
+bool Max2ResetDevice(const TDriver& d, const QString& base, const TChannel& c, int32_t index) {
+    return MAX2_ResetDevice(d.Get(), base, c.Get(), index);
+}
 int32_t MaxProgram(const TDriver& d, const QString& file, const TChannel& c, int32_t index) {
     return MAX_Program(d.Get(), file, c.Get(), index);
 }
 int32_t Max2Program(const TDriver& d, const QString& file, const TChannel& c, int32_t index) {
     return MAX2_Program(d.Get(), file, c.Get(), index);
+}
+// The option set is not read by the line's macros, so a script passes nil (or anything) for it.
+QString ReplaceLine(const QString& line, const TScriptValue&, const InterfacePtr<IProject>& project,
+                    const InterfacePtr<IDeviceInformation>& device, bool pldFlow) {
+    TFPGAOptions options;
+    return Altera_ReplaceLine(line, options, project.Get(), device.Get(), pldFlow);
 }
 
 } // namespace
@@ -60,11 +74,12 @@ void Register_Rt_AlteraFPGA_imp() {
     BindRoutine("CycloneStratix_ResetDevice", ScriptRoutine(&CSResetDevice));
     BindRoutine("CycloneStratix_Program", ScriptRoutine(&CSProgram));
     BindRoutine("MAX_ReadUserCode", ScriptRoutine(&MaxReadUserCode));
-    // MAX_ResetDevice and MAX2_ResetDevice come with the reset routines of the Altera unit.
+    BindRoutine("MAX_ResetDevice", ScriptRoutine(&MaxResetDevice));
+    BindRoutine("MAX2_ResetDevice", ScriptRoutine(&Max2ResetDevice));
     BindRoutine("MAX_Program", ScriptRoutine(&MaxProgram));
     BindRoutine("MAX2_Program", ScriptRoutine(&Max2Program));
     BindRoutine("HasAlteraVersion", ScriptRoutine(&::HasAlteraVersion));
-    // Altera_ReplaceLine takes an option set, which has no script form.
+    BindRoutine("Altera_ReplaceLine", ScriptRoutine(&ReplaceLine));
 
     using P = TStageParam;
     BindDriverOnlyConstructors({&TFlowStage_Altera_GeneratePofFile_Class});

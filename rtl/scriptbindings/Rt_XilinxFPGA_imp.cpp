@@ -54,6 +54,12 @@ TDeviceState GetDeviceState(const InterfacePtr<IKorvoDriver>& d, uint32_t mask) 
 uint32_t ReadUserCode(const InterfacePtr<IKorvoDriver>& d, uint32_t instruction) {
     return XilinxFPGA_ReadUserCode(D(d), instruction);
 }
+bool ResetFlash(const InterfacePtr<IKorvoDriver>& d) {
+    return XilinxFPGA_ResetFlash(D(d));
+}
+int32_t ProgramFlash(const InterfacePtr<IKorvoDriver>& d, const QString& file) {
+    return XilinxFPGA_ProgramFlash(D(d), file);
+}
 bool V2ResetDevice(const InterfacePtr<IKorvoDriver>& d, uint32_t in, uint32_t out, uint32_t start,
                    uint32_t shutDown) {
     return Virtex2_ResetDevice(D(d), in, out, start, shutDown);
@@ -174,10 +180,10 @@ void Register_Rt_XilinxFPGA_imp() {
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRecord();
 
-    // The in-system flash routines (XilinxFPGA_ResetFlash, XilinxFPGA_ProgramFlash) come
-    // with the flash programming of the Xilinx unit.
     BindRoutine("XilinxFPGA_WriteDeviceStartBits", ScriptRoutine(&WriteDeviceStartBits));
+    BindRoutine("XilinxFPGA_ResetFlash", ScriptRoutine(&ResetFlash));
     BindRoutine("XilinxFPGA_ResetDevice", ScriptRoutine(&ResetDevice));
+    BindRoutine("XilinxFPGA_ProgramFlash", ScriptRoutine(&ProgramFlash));
     BindRoutine("XilinxFPGA_ProgramDevice", ScriptRoutine(&ProgramDevice));
     BindRoutine("XilinxFPGA_GetDeviceStatusRegister", ScriptRoutine(&GetDeviceStatusRegister));
     BindRoutine("XilinxFPGA_GetDeviceState", ScriptRoutine(&GetDeviceState));

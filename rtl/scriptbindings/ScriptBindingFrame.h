@@ -143,11 +143,13 @@ template <class E> struct TScriptType<TSet<E>> {
                 out.Include(static_cast<E>(m));
         return out;
     }
-    static TScriptValue ToValue(const TSet<E>& v) {
+    static TScriptValue ToValue(const TSet<E>& v) { return ToValue(v, Bytes()); }
+    // A set of that byte size, as scripts hold it.
+    static TScriptValue ToValue(const TSet<E>& v, int32_t bytes) {
         std::vector<uint64_t> words(TSet<E>::MaxMembers / 64);
         for (int32_t m = 0; m < TSet<E>::MaxMembers; ++m)
             if (v.Contains(static_cast<E>(m))) words[static_cast<size_t>(m / 64)] |= uint64_t(1) << (m % 64);
-        return script_bindings::SetBitsToVariant(words, Bytes());
+        return script_bindings::SetBitsToVariant(words, bytes);
     }
 };
 

@@ -189,10 +189,13 @@ template <class E> TSet<E> AllOf(E last) {
     return result;
 }
 
+// The parameters up to the image path, and the project's name; the configurator's and the
+// version control's are the component's or the store's, not the document's.
 TSet<int32_t> DocumentSystemParameters() {
     TSet<int32_t> result;
-    for (int32_t p = cFirstSystemParameter; p <= cLastSystemParameter; ++p)
-        if (p != eSystemParameter_CurrentTime && p != eSystemParameter_CurrentDate) result.Include(p);
+    for (int32_t p = eSystemParameter_UserDefined; p <= eSystemParameter_ImagePath; ++p)
+        result.Include(p);
+    result.Include(eSystemParameter_ProjectName);
     return result;
 }
 

@@ -24,7 +24,7 @@ struct TViolationTypeDescription {
 };
 
 // Every compilation stage, error level and error kind, and the system parameters a
-// document carries (the current time and date are the session's, not the document's).
+// document carries (0 to the image path, and the project's name).
 extern const TSet<TCompilationStage> cAnyCompilationStage;
 extern const TSet<TErrorLevel> cAnyErrorLevel;
 extern const TSet<TErrorKind> cAnyErrorKind;

@@ -1338,7 +1338,7 @@ def finish_text(out):
 SCRIPT_VALUE_TYPES = {"Integer", "Cardinal", "Word", "Byte", "SmallInt", "ShortInt", "Int64", "Boolean", "LongBool",
                       "WordBool",
                       "Double", "Single", "TColor", "TShiftState", "TFontStyles", "TFontCharset", "Variant", "HWND",
-                      "OleVariant"}
+                      "OleVariant", "TDateTime"}
 
 
 def script_type_ok(model, t):

@@ -7,6 +7,7 @@
 #include "rtl/idl/ClientServerInterfacesRecorders.h"
 #include "rtl/idl/DebuggerInterfacesRecorders.h"
 #include "rtl/idl/DeviceFamilyInterfacesRecorders.h"
+#include "rtl/idl/DocumentInterfacesRecorders.h"
 #include "rtl/idl/HostServiceInterfacesRecorders.h"
 #include "rtl/idl/KorvoNotificationInterfacesRecorders.h"
 #include "rtl/idl/KorvoTessaplexInterfacesRecorders.h"
@@ -25,6 +26,7 @@ conformance::TRecorders conformance::UnitRecorders(const char* unit) {
     } units[] = {
         {"ClientServer", RecorderEntries_ClientServerInterfaces},
         {"HostService", RecorderEntries_HostServiceInterfaces},
+        {"Document", RecorderEntries_DocumentInterfaces},
         {"KorvoNotification", RecorderEntries_KorvoNotificationInterfaces},
         {"KorvoTessaplex", RecorderEntries_KorvoTessaplexInterfaces},
         {"KorvoWorkspace", RecorderEntries_KorvoWorkspaceInterfaces},

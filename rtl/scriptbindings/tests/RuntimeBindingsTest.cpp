@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/OutputInterfacesStubs.h"
 #include "rtl/output/Rt_AbstractOutput.h"
 #include "rtl/script/DCComponents.h"
@@ -48,6 +49,28 @@ TScriptValue TestHostedForm() {
     return TScriptType<InterfacePtr<IExternalForm>>::ToValue(InterfacePtr<IExternalForm>(gForm.Get()));
 }
 
+// A preview hint that logs where it is asked to show.
+class TPreviewHint : public TInterfacedObject<IDocumentPreviewHintStub> {
+public:
+    QString Get_ActivatedPath() override { return u"/d/a.SchDoc"_qs; }
+    TPoint Get_ActivatedPos() override { return TPoint{7, 9}; }
+    void ActivateDocumentPath(const QString& path, const TPoint& at) override {
+        Calls << u"path %1 %2 %3"_qs.arg(path).arg(at.X).arg(at.Y);
+    }
+    void ActivateDocumentPreview(const QString& path, const TPoint& at, int32_t gap) override {
+        Calls << u"preview %1 %2 %3 %4"_qs.arg(path).arg(at.X).arg(at.Y).arg(gap);
+    }
+    void ActivateDocumentChooser(const QString& path, const TPoint& at) override {
+        Calls << u"chooser %1 %2 %3"_qs.arg(path).arg(at.X).arg(at.Y);
+    }
+    QStringList Calls;
+};
+InterfacePtr<TPreviewHint> gHint;
+TScriptValue TestPreviewHint() {
+    return TScriptType<InterfacePtr<IDocumentPreviewHint>>::ToValue(
+        InterfacePtr<IDocumentPreviewHint>(gHint.Get()));
+}
+
 class RuntimeBindings : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -55,6 +78,7 @@ protected:
         static bool once = [] {
             BindRoutine("TestLines", ScriptRoutine(&TestLines));
             BindRoutine("TestHostedForm", ScriptRoutine(&TestHostedForm));
+            BindRoutine("TestPreviewHint", ScriptRoutine(&TestPreviewHint));
             return true;
         }();
         (void)once;
@@ -149,6 +173,32 @@ end.)"_qs);
     // "register" is a directive of the language, so scripts cannot name the routine; it
     // is registered all the same.
     EXPECT_NE(FindMethod(nullptr, u"Register"_qs), nullptr);
+}
+
+// The hint's point crosses as a record object: each read a new one, a nil point asks
+// nothing of the hint, and the point object the script changed is passed by value.
+TEST_F(RuntimeBindings, PreviewHintTakesAndGivesPointsAsRecordObjects) {
+    gHint = InterfacePtr<TPreviewHint>(new TPreviewHint);
+    const TScriptRun run = RunScript(uR"(
+var H, A, B;
+begin
+  H := TestPreviewHint;
+  A := H.Get_ActivatedPos;
+  B := H.ActivatedPos;
+  A.X := 1;
+  Write(H.ActivatedPath, ' ', A.X, ' ', B.X, ' ', B.Y);
+  H.ActivateDocumentPath('/d/b.SchDoc', nil);
+  A.X := 3;
+  A.Y := 4;
+  H.ActivateDocumentPath('/d/b.SchDoc', A);
+  H.ActivateDocumentPreview('/d/c.SchDoc', A, 2);
+  H.ActivateDocumentChooser('/d/p.PrjPcb', B);
+end.)"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"/d/a.SchDoc 1 7 9"_qs);
+    EXPECT_EQ(gHint->Calls, QStringList({u"path /d/b.SchDoc 3 4"_qs, u"preview /d/c.SchDoc 3 4 2"_qs,
+                                         u"chooser /d/p.PrjPcb 7 9"_qs}));
+    gHint = nullptr;
 }
 
 TEST_F(RuntimeBindings, DesignItemsOfTheLibraryModule) {

@@ -18,7 +18,7 @@ using namespace script_bindings;
 namespace {
 
 bool IsIntegerType(const QString& type) {
-    static const QStringList integers{u"Integer"_qs,  u"Cardinal"_qs, u"Word"_qs, u"Byte"_qs,
+    static const QStringList integers{u"Integer"_qs,  u"Cardinal"_qs, u"Word"_qs,  u"Byte"_qs,
                                       u"SmallInt"_qs, u"ShortInt"_qs, u"Int64"_qs, u"HWND"_qs};
     return integers.contains(type);
 }
@@ -164,6 +164,13 @@ bool IsHandBound(const char* intf, const QString& name) {
     if (qstrcmp(intf, "IServerModel") == 0 &&
         (name == u"Name"_qs || name == u"PortName"_qs || name == u"AddPort"_qs || name == u"PortNames"_qs))
         return true;
+    // The preview hint's, GUI manager's, preview image's and highlighter's point, rectangle
+    // and message forms (RuntimeBindingsTest).
+    if (name == u"Get_ActivatedPos"_qs || name == u"ActivatedPos"_qs ||
+        name.startsWith(u"ActivateDocument"_qs) || name == u"ProcessMessage"_qs ||
+        name == u"InitTransparentToolbars"_qs || name == u"ShowTreeAsPopupAt"_qs ||
+        name == u"DrawLargeImageProportional"_qs || name == u"HL_Register_Area"_qs)
+        return true;
     // The selection listener's one operation under its script name (ShelvaneBindingsTest).
     if (qstrcmp(intf, "IModelEditorSelectionListener") == 0 && name == u"PinSelectionChanged"_qs) return true;
     return qstrcmp(intf, "IKorvoNotificationWithObject") == 0 &&
@@ -179,13 +186,12 @@ bool IsSharedGuid(const QUuid& iid) {
 std::vector<testing_support::TRecorderEntry> AllRecorders() {
     std::vector<testing_support::TRecorderEntry> all;
     using namespace conformance;
-    for (auto&& list :
-         {WorkspaceRecorders(), UnitRecorders("ClientServer"), UnitRecorders("HostService"),
-          KorvoDeviceRecorders(), UnitRecorders("KorvoNotification"), UnitRecorders("KorvoTessaplex"),
-          UnitRecorders("KorvoWorkspace"), UnitRecorders("Output"), UnitRecorders("Debugger"),
-          UnitRecorders("VHDL"), UnitRecorders("VHDLSynthesis"), UnitRecorders("Shelvane"),
-          UnitRecorders("Supplier"), SchServerRecorders(), PCBServerRecorders(),
-          UnitRecorders("LocalHistory")})
+    for (auto&& list : {WorkspaceRecorders(), UnitRecorders("ClientServer"), UnitRecorders("HostService"),
+                        UnitRecorders("Document"), KorvoDeviceRecorders(), UnitRecorders("KorvoNotification"),
+                        UnitRecorders("KorvoTessaplex"), UnitRecorders("KorvoWorkspace"),
+                        UnitRecorders("Output"), UnitRecorders("Debugger"), UnitRecorders("VHDL"),
+                        UnitRecorders("VHDLSynthesis"), UnitRecorders("Shelvane"), UnitRecorders("Supplier"),
+                        SchServerRecorders(), PCBServerRecorders(), UnitRecorders("LocalHistory")})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
             // the recorders do not answer; KorvoBindingsTest checks those.

@@ -131,7 +131,8 @@ TEST(WorkspaceVocabulary, ViolationTypesHaveTheirTexts_GroupsAndDefaultLevels) {
         EXPECT_EQ(GetViolationTypeDefaultLevel(kind), c.Level) << c.Kind;
     }
     EXPECT_TRUE(cAnyErrorKind.Contains(eError_HDLIdentifierRenamed));
-    EXPECT_FALSE(cDocumentSystemParameters.Contains(eSystemParameter_CurrentTime));
+    EXPECT_TRUE(cDocumentSystemParameters.Contains(eSystemParameter_ImagePath));
+    EXPECT_FALSE(cDocumentSystemParameters.Contains(eSystemParameter_ConfigurableComponent));
     EXPECT_TRUE(cDocumentSystemParameters.Contains(eSystemParameter_ProjectName));
 }
 
