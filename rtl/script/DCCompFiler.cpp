@@ -1036,11 +1036,11 @@ void TCompFiler::SetProperty(TComponentAdapter* root, TComponentAdapter* compone
     if (value.Kind == TFormValue::fvCollection) {
         std::vector<TScriptValue> none;
         const TScriptValue holder = p->Getter(target, cls, none);
-        auto* collection = dynamic_cast<TScriptCollection*>(VariantToObject(holder));
+        auto* collection = dynamic_cast<TFormItemsTarget*>(VariantToObject(holder));
         if (!collection) Fail(node, &property, QStringLiteral("Property %1 is no collection").arg(name));
-        collection->Clear();
+        collection->ClearItems();
         for (const TFormItem& item : value.Items) {
-            TScriptCollectionItem* made = collection->Add();
+            TScriptable* made = collection->AddItem();
             for (const TFormProperty& ip : item.Properties) {
                 if (IsDesignerOnlyProperty(ip.Name)) continue;
                 TPropertyInfo* itemProperty = FindProperty(made->ScriptClass(), ip.Name);
