@@ -171,6 +171,6 @@ TEST(HostScriptGradients, AScriptOfEachLanguageChangesAProgressBarsOwnGradient) 
         EXPECT_GT(middle.red(), 180) << middle.name().toStdString();
         EXPECT_LT(middle.green(), 90) << middle.name().toStdString();
         EXPECT_LT(middle.blue(), 90) << middle.name().toStdString();
-        SaveScreenshot(*form, u"script-form-progress-gradient-"_qs + QLatin1String(module).mid(4).toLower());
+        SaveScreenshot(*form, u"script-form-progress-gradient-"_qs + QString::fromLatin1(module).mid(4).toLower());
     }
 }

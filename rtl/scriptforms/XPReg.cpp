@@ -1171,6 +1171,29 @@ void RegisterInstruments() {
     PublishGradientProperty(&TInstrumentProgressBar_Class, u"InactiveColors"_qs, [](QObject* c) -> TXPGradient& {
         return static_cast<DigitalIOControls::TInstrumentProgressBar*>(c)->InactiveColors();
     });
+    // How the bar paints its gradients: the options that turn them on, and its direction (the
+    // bar turns round unless a form file is being read).
+    using TBar = DigitalIOControls::TInstrumentProgressBar;
+    RegisterEnumType(u"TProgressBarOption"_qs, {u"pboDrawInactiveArea"_qs, u"pboGradient"_qs, u"pboSmooth"_qs,
+                                               u"pboDarkenedInactive"_qs, u"pboBlur"_qs});
+    RegisterSetType(u"TProgressBarOptions"_qs, u"TProgressBarOption"_qs);
+    PublishProperty<TBar, int32_t>(
+        &TInstrumentProgressBar_Class, u"Options"_qs, u"TProgressBarOptions"_qs,
+        [](TBar* b) { return int32_t(b->Options().Bits()); },
+        [](TBar* b, int32_t v) {
+            if (v < 0 || v >= (1 << (pboBlur + 1)))
+                throw EScriptError(QStringLiteral("Invalid progress bar options %1").arg(v));
+            b->SetOptions(TProgressBarOptions::FromBits(uint64_t(v)));
+        });
+    RegisterEnumType(u"TProgressBarOrientation"_qs, {u"pbHorizontal"_qs, u"pbVertical"_qs});
+    LoadingAwareProperty<TBar>(
+        &TInstrumentProgressBar_Class, u"Orientation"_qs, u"TProgressBarOrientation"_qs,
+        [](TBar* b) { return int32_t(b->Orientation()); },
+        [](TBar* b, int32_t v) {
+            if (v != pbHorizontal && v != pbVertical)
+                throw EScriptError(QStringLiteral("Invalid progress bar orientation %1").arg(v));
+            b->SetOrientation(TProgressBarOrientation(v));
+        });
     for (const TMetaClass* cls : {&TSignalLinkManager_Class, &TSignalInstrumentManagerWrapper_Class}) {
         RegisterComponentClass(
             cls,
