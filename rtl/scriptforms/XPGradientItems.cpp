@@ -46,6 +46,12 @@ TXPPercent GradientPercentOf(int64_t APosition) {
     return static_cast<TXPPercent>(APosition);
 }
 
+void AssignGradient(TXPGradient& ATarget, const TScriptValue& ASource) {
+    auto* given = dynamic_cast<TScriptGradient*>(VariantToObject(ASource.Deref()));
+    if (!given) throw EScriptError(QStringLiteral("A TXPGradient is expected"));
+    if (&given->Gradient() != &ATarget) ATarget.Assign(given->Gradient());
+}
+
 namespace {
 
 TScriptGradientStop& StopOf(TScriptable* ASelf) {
@@ -91,10 +97,27 @@ void RegisterGradientClasses() {
     });
 }
 
-void PublishGradientProperty(TClass Class, const QString& Name, TXPGradient& (*Gradient)(QObject* Control)) {
+void PublishGradientProperty(TClass Class, const QString& Name, TXPGradient* (*Gradient)(QObject* Control)) {
     RegisterGradientClasses();
-    PublishObjectProperty(Class, Name, QStringLiteral("TXPGradient"), [Gradient](TComponentAdapter& Adapter) {
-        QObject* control = Adapter.Object();
-        return std::make_unique<TScriptGradient>(TGradientSource(control, Gradient(control)));
-    });
+    const auto own = [Name, Gradient](TComponentAdapter& Adapter) -> TScriptGradient& {
+        return static_cast<TScriptGradient&>(*Adapter.SubObject(Name, [&] {
+            QObject* control = Adapter.Object();
+            TXPGradient* live = Gradient(control);
+            if (!live) throw EScriptError(QStringLiteral("The component has no gradient %1").arg(Name));
+            return std::make_unique<TScriptGradient>(TGradientSource(control, *live));
+        }));
+    };
+    RegisterProperty(
+        Class, Name,
+        [own](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return ObjectToVariant(&own(AdapterOf(self)));
+        },
+        // Assigning takes the stops of the given gradient; the control keeps its own.
+        [own](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            AssignGradient(own(AdapterOf(self)).Gradient(), args[0]);
+            return TScriptValue();
+        },
+        QStringLiteral("TXPGradient"));
 }

@@ -69,8 +69,13 @@ private:
 // A position in percent; anything outside 0..100 is refused.
 TXPPercent GradientPercentOf(int64_t APosition);
 
+// Copies the stops of the script's gradient (its own or a control's) into ATarget; anything
+// but a gradient is refused.
+void AssignGradient(TXPGradient& ATarget, const TScriptValue& ASource);
+
 // The gradient classes and their stops' Position and Color; once, from either user.
 void RegisterGradientClasses();
 
-// Publishes a gradient of the live control as a property of the class.
-void PublishGradientProperty(TClass Class, const QString& Name, TXPGradient& (*Gradient)(QObject* Control));
+// Publishes a gradient of the live control as a property of the class; Gradient answers
+// nullptr for an object that has none.
+void PublishGradientProperty(TClass Class, const QString& Name, TXPGradient* (*Gradient)(QObject* Control));

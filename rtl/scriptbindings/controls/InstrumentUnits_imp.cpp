@@ -141,12 +141,8 @@ void BindClassesMethods() {
         });
     // Copies the stops of another gradient, a script's own or a control's.
     BindMemberMethod(
-        cls, "Assign", "gradient", +[](TScriptGradient& g, TScriptValue source) {
-            auto* given = dynamic_cast<TScriptGradient*>(VariantToObject(source.Deref()));
-            if (!given) throw EScriptError(QStringLiteral("A TXPGradient is expected"));
-            TXPGradient& from = given->Gradient();
-            if (&from != &g.Gradient()) g.Gradient().Assign(from);
-        });
+        cls, "Assign", "gradient",
+        +[](TScriptGradient& g, TScriptValue source) { AssignGradient(g.Gradient(), source); });
     BindMemberMethod(
         cls, "Clear", "gradient", +[](TScriptGradient& g) { g.Gradient().Clear(); });
     BindMemberMethod(

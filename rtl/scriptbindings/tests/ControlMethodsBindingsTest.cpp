@@ -232,6 +232,19 @@ TEST_F(ControlMethodsBindings, InstrumentPartsTakeTheirOwnKindAndRefuseTheRest) 
          u"Write(C.ActiveColors.Items[0].Position, ' ', C.InactiveColors.Count, ' ', P.Count);",
          u"2 1 255 90 2 1", u""},
         {&bar, "TInstrumentProgressBar", u"C.ActiveColors.Assign(C.Metrics);", u"", u"A TXPGradient is expected"},
+        // Given a gradient, the bar takes its stops; a bar colour brings it back to three stops
+        // at 0, 50 and 100, and a scheme recolours both gradients.
+        {&bar, "TInstrumentProgressBar",
+         u"P := TXPGradient.Create(nil); P.InsertColorStop(30, 255); C.ActiveColors := P; "
+         u"Write(C.ActiveColors.Count, ' ', C.ActiveColors.Items[0].Position, ' '); C.BarColor := 65280; "
+         u"Write(C.ActiveColors.Count, ' ', C.ActiveColors.Items[0].Position, ' ', C.BarColor, ' '); "
+         u"C.ColorScheme := lcsRed; Write(C.ColorScheme, ' ', C.BarEndColor, ' ', C.BarInactiveColor);",
+         u"1 30 3 0 65280 0 255 128", u""},
+        {&bar, "TInstrumentProgressBar", u"C.ActiveColors := C.Metrics;", u"", u"A TXPGradient is expected"},
+        {&bar, "TInstrumentProgressBar",
+         u"D := C.Height; C.Orientation := pbHorizontal; Write(C.Width = D, ' ', C.Orientation); "
+         u"C.Options := [pboGradient, pboSmooth]; Write(' ', C.Options); C.Options := 32;",
+         u"True 0 6", u"Invalid progress bar options 32"},
     };
     // Parts made for a control answer only while it lives.
     QPointer<TInstrumentGauge> doomed = new TInstrumentGauge;
