@@ -1087,14 +1087,14 @@ void TCompFiler::SetProperty(TComponentAdapter* root, TComponentAdapter* compone
     if (value.Kind == TFormValue::fvCollection) {
         std::vector<TScriptValue> none;
         const TScriptValue holder = p->Getter(target, cls, none);
-        auto* collection = dynamic_cast<TScriptCollection*>(VariantToObject(holder));
+        auto* collection = dynamic_cast<TFormItemsTarget*>(VariantToObject(holder));
         if (!collection) {
             ReadItemsByAdd(root, component, node, property, VariantToObject(holder));
             return;
         }
-        collection->Clear();
+        collection->ClearItems();
         for (const TFormItem& item : value.Items)
-            ApplyItem(root, component, node, property, item, ObjectToVariant(collection->Add()));
+            ApplyItem(root, component, node, property, item, ObjectToVariant(collection->AddItem()));
         return;
     }
     if (!p->Setter) Fail(node, &property, QStringLiteral("Property %1 is read-only").arg(name));

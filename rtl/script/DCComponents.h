@@ -210,10 +210,20 @@ private:
     TClass FClass;
 };
 
+// What a form file's collection value (`<item ... end>`) fills: emptied, then one item
+// added for each item read, whose properties the reader then sets. The item stays the
+// target's, valid until the next AddItem or ClearItems.
+class TFormItemsTarget {
+public:
+    virtual ~TFormItemsTarget() = default;
+    virtual void ClearItems() = 0;
+    virtual TScriptable* AddItem() = 0;
+};
+
 // A collection property. A live one stands for the items of a live control (the signals
 // of a graph): adding an item makes the live item through MakeLive, clearing removes the
 // live items through ClearLive.
-class TScriptCollection final : public TScriptable {
+class TScriptCollection final : public TScriptable, public TFormItemsTarget {
 public:
     explicit TScriptCollection(TClass itemClass, std::function<QObject*()> makeLive = {},
                                std::function<void()> clearLive = {})
@@ -226,6 +236,8 @@ public:
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
     TScriptCollectionItem* Item(int32_t index) const;
     TClass ItemClass() const { return FItemClass; }
+    void ClearItems() override { Clear(); }
+    TScriptable* AddItem() override { return Add(); }
 
 private:
     TClass FItemClass;

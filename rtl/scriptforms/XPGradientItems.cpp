@@ -1,55 +1,123 @@
 #include "rtl/scriptforms/XPGradientItems.h"
 
-#include <algorithm>
+#include <mutex>
 
 #include "rtl/script/DCScriptRegistry.h"
 
-const TMetaClass TXPGradientStopItem_Class("TXPGradientStopItem", &TPersistent_Class);
+// A gradient is a collection of colour stops.
+const TMetaClass TXPGradient_Class("TXPGradient", &TCollection_Class);
+const TMetaClass TXPGradientItem_Class("TXPGradientItem", &TCollectionItem_Class);
+const TMetaClass TXPGradientColorStop_Class("TXPGradientColorStop", &TXPGradientItem_Class);
 
-TXPGradientStopLink::TXPGradientStopLink(TXPGradient& Gradient, QObject* Holder)
-    : QObject(Holder)
-    , FGradient(Gradient)
-    , FIndex(Gradient.Count()) {
-    FGradient.Add(0, clBlack);
+TGradientSource::TGradientSource()
+    : FOwn(std::make_shared<TXPGradient>()) {}
+
+TGradientSource::TGradientSource(QObject* Control, TXPGradient& Live)
+    : FControl(Control)
+    , FLive(&Live) {}
+
+TXPGradient& TGradientSource::Get() const {
+    if (FOwn) return *FOwn;
+    if (!FControl) throw EScriptError(QStringLiteral("The control of the gradient is gone"));
+    return *FLive;
 }
 
-int TXPGradientStopLink::Position() const {
-    return FIndex < FGradient.Count() ? FGradient.Stop(FIndex).Position : 0;
+void TScriptGradient::ClearItems() {
+    FAdded.reset();
+    Gradient().Clear();
 }
 
-void TXPGradientStopLink::SetPosition(int Value) {
-    if (FIndex < FGradient.Count()) FGradient.SetStopPosition(FIndex, TXPPercent(std::clamp(Value, 0, 100)));
+TScriptable* TScriptGradient::AddItem() {
+    TXPGradient& g = Gradient();
+    g.Add(0, clBlack);
+    FAdded = std::make_unique<TScriptGradientStop>(FSource, g.Count() - 1);
+    return FAdded.get();
 }
 
-qlonglong TXPGradientStopLink::Color() const {
-    return FIndex < FGradient.Count() ? FGradient.Stop(FIndex).Color : 0;
+TXPGradient& TScriptGradientStop::Gradient() const {
+    TXPGradient& g = FSource.Get();
+    if (FIndex >= g.Count()) throw EScriptError(QStringLiteral("The colour stop is gone"));
+    return g;
 }
 
-void TXPGradientStopLink::SetColor(qlonglong Value) {
-    if (FIndex < FGradient.Count()) FGradient.SetStopColor(FIndex, TColor(Value));
+TXPPercent GradientPercentOf(int64_t APosition) {
+    if (APosition < 0 || APosition > 100)
+        throw EScriptError(QStringLiteral("A position of 0 to 100 is expected, not %1").arg(APosition));
+    return static_cast<TXPPercent>(APosition);
 }
 
-void PublishGradientProperty(TClass Class, const QString& Name, TXPGradient& (*Gradient)(QObject* Control)) {
-    static const bool itemsRegistered = [] {
-        RegisterScriptClass(&TXPGradientStopItem_Class);
-        PublishStoredProperty(&TXPGradientStopItem_Class, QStringLiteral("Position"), QStringLiteral("Integer"));
-        PublishStoredProperty(&TXPGradientStopItem_Class, QStringLiteral("Color"), QStringLiteral("TColor"));
-        return true;
-    }();
-    (void)itemsRegistered;
-    PublishObjectProperty(Class, Name, QStringLiteral("TXPGradient"), [Gradient](TComponentAdapter& Adapter) {
-        QPointer<QObject> control = Adapter.Object();
-        return std::make_unique<TScriptCollection>(
-            &TXPGradientStopItem_Class,
-            [control, Gradient]() -> QObject* {
-                if (!control) return nullptr;
-                return new TXPGradientStopLink(Gradient(control), control);
+void AssignGradient(TXPGradient& ATarget, const TScriptValue& ASource) {
+    auto* given = dynamic_cast<TScriptGradient*>(VariantToObject(ASource.Deref()));
+    if (!given) throw EScriptError(QStringLiteral("A TXPGradient is expected"));
+    if (&given->Gradient() != &ATarget) ATarget.Assign(given->Gradient());
+}
+
+namespace {
+
+TScriptGradientStop& StopOf(TScriptable* ASelf) {
+    auto* stop = dynamic_cast<TScriptGradientStop*>(ASelf);
+    if (!stop) throw EScriptError(QStringLiteral("A colour stop is expected"));
+    return *stop;
+}
+
+} // namespace
+
+void RegisterGradientClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterScriptClasses({&TXPGradient_Class, &TXPGradientItem_Class, &TXPGradientColorStop_Class});
+        RegisterProperty(
+            &TXPGradientItem_Class, QStringLiteral("Position"),
+            [](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 0);
+                TScriptGradientStop& s = StopOf(self);
+                return TScriptValue(int64_t{s.Gradient().Stop(s.Index()).Position});
             },
-            [control, Gradient] {
-                if (!control) return;
-                for (TXPGradientStopLink* link : control->findChildren<TXPGradientStopLink*>(Qt::FindDirectChildrenOnly))
-                    delete link;
-                Gradient(control).Clear();
-            });
+            [](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 1);
+                TScriptGradientStop& s = StopOf(self);
+                s.Gradient().SetStopPosition(s.Index(), GradientPercentOf(args[0].Deref().AsInteger()));
+                return TScriptValue();
+            },
+            QStringLiteral("TXPPercent"));
+        RegisterProperty(
+            &TXPGradientColorStop_Class, QStringLiteral("Color"),
+            [](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 0);
+                TScriptGradientStop& s = StopOf(self);
+                return TScriptValue(int64_t{s.Gradient().Stop(s.Index()).Color});
+            },
+            [](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 1);
+                TScriptGradientStop& s = StopOf(self);
+                s.Gradient().SetStopColor(s.Index(), TColor(args[0].Deref().AsInteger()));
+                return TScriptValue();
+            },
+            QStringLiteral("TColor"));
     });
+}
+
+void PublishGradientProperty(TClass Class, const QString& Name, TXPGradient* (*Gradient)(QObject* Control)) {
+    RegisterGradientClasses();
+    const auto own = [Name, Gradient](TComponentAdapter& Adapter) -> TScriptGradient& {
+        return static_cast<TScriptGradient&>(*Adapter.SubObject(Name, [&] {
+            QObject* control = Adapter.Object();
+            TXPGradient* live = Gradient(control);
+            if (!live) throw EScriptError(QStringLiteral("The component has no gradient %1").arg(Name));
+            return std::make_unique<TScriptGradient>(TGradientSource(control, *live));
+        }));
+    };
+    RegisterProperty(
+        Class, Name,
+        [own](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return ObjectToVariant(&own(AdapterOf(self)));
+        },
+        // Assigning takes the stops of the given gradient; the control keeps its own.
+        [own](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            AssignGradient(own(AdapterOf(self)).Gradient(), args[0]);
+            return TScriptValue();
+        },
+        QStringLiteral("TXPGradient"));
 }

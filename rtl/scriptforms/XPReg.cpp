@@ -1341,14 +1341,74 @@ void RegisterInstruments() {
             entry.Class == &TInstrumentBackground_Class)
             info.IsContainer = true;
     }
-    PublishGradientProperty(
-        &TInstrumentProgressBar_Class, u"ActiveColors"_qs, [](QObject* c) -> TXPGradient& {
-            return static_cast<DigitalIOControls::TInstrumentProgressBar*>(c)->ActiveColors();
+    // Any progress bar: the signal-linked one of the forms or the plain one.
+    using TBar = TCustomInstrumentProgressBar;
+    PublishGradientProperty(&TInstrumentProgressBar_Class, u"ActiveColors"_qs, [](QObject* c) -> TXPGradient* {
+        auto* bar = dynamic_cast<TBar*>(c);
+        return bar ? &bar->ActiveColors() : nullptr;
+    });
+    PublishGradientProperty(&TInstrumentProgressBar_Class, u"InactiveColors"_qs, [](QObject* c) -> TXPGradient* {
+        auto* bar = dynamic_cast<TBar*>(c);
+        return bar ? &bar->InactiveColors() : nullptr;
+    });
+    // How the bar paints its gradients: the options that turn them on, and its direction (the
+    // bar turns round unless a form file is being read).
+    RegisterEnumType(u"TProgressBarOption"_qs, {u"pboDrawInactiveArea"_qs, u"pboGradient"_qs, u"pboSmooth"_qs,
+                                               u"pboDarkenedInactive"_qs, u"pboBlur"_qs});
+    RegisterSetType(u"TProgressBarOptions"_qs, u"TProgressBarOption"_qs);
+    // A script gives the options as a bit mask or as a set literal of their members.
+    PublishProperty<TBar, TScriptValue>(
+        &TInstrumentProgressBar_Class, u"Options"_qs, u"TProgressBarOptions"_qs,
+        [](TBar* b) { return TScriptValue(int64_t(b->Options().Bits())); },
+        [](TBar* b, TScriptValue v) {
+            const TScriptValue& given = v.Deref();
+            int64_t bits = 0;
+            if (given.Kind() == TScriptValue::vkArray) {
+                for (const TScriptValue& member : given.AsArray()) {
+                    const int64_t ordinal = member.AsInteger();
+                    if (ordinal < 0 || ordinal > pboBlur)
+                        throw EScriptError(QStringLiteral("Invalid progress bar option %1").arg(ordinal));
+                    bits |= int64_t{1} << ordinal;
+                }
+            } else {
+                bits = given.AsInteger();
+            }
+            if (bits < 0 || bits >= (int64_t{1} << (pboBlur + 1)))
+                throw EScriptError(QStringLiteral("Invalid progress bar options %1").arg(bits));
+            b->SetOptions(TProgressBarOptions::FromBits(uint64_t(bits)));
         });
-    PublishGradientProperty(
-        &TInstrumentProgressBar_Class, u"InactiveColors"_qs, [](QObject* c) -> TXPGradient& {
-            return static_cast<DigitalIOControls::TInstrumentProgressBar*>(c)->InactiveColors();
+    RegisterEnumType(u"TProgressBarOrientation"_qs, {u"pbHorizontal"_qs, u"pbVertical"_qs});
+    LoadingAwareProperty<TBar>(
+        &TInstrumentProgressBar_Class, u"Orientation"_qs, u"TProgressBarOrientation"_qs,
+        [](TBar* b) { return int32_t(b->Orientation()); },
+        [](TBar* b, int32_t v) {
+            if (v != pbHorizontal && v != pbVertical)
+                throw EScriptError(QStringLiteral("Invalid progress bar orientation %1").arg(v));
+            b->SetOrientation(TProgressBarOrientation(v));
         });
+    // The bar's colours: the first, middle and last active stop and the first inactive one,
+    // and a scheme that sets both gradients and the background (read back as lcsCustom).
+    struct TBarColor {
+        const char* Name;
+        TColor (TBar::*Get)() const;
+        void (TBar::*Set)(TColor);
+    };
+    for (const TBarColor& c : {TBarColor{"BarColor", &TBar::BarColor, &TBar::SetBarColor},
+                               TBarColor{"BarMiddleColor", &TBar::BarMiddleColor, &TBar::SetBarMiddleColor},
+                               TBarColor{"BarEndColor", &TBar::BarEndColor, &TBar::SetBarEndColor},
+                               TBarColor{"BarInactiveColor", &TBar::BarInactiveColor, &TBar::SetBarInactiveColor}}) {
+        const auto get = c.Get;
+        const auto set = c.Set;
+        PublishProperty<TBar, int64_t>(
+            &TInstrumentProgressBar_Class, QString::fromLatin1(c.Name), u"TColor"_qs,
+            [get](TBar* b) { return int64_t((b->*get)()); },
+            [set](TBar* b, int64_t v) { (b->*set)(static_cast<TColor>(v)); });
+    }
+    EnumProperty<TBar>(&TInstrumentProgressBar_Class, "ColorScheme", "TLEDColorScheme",
+                       {u"lcsCustom"_qs, u"lcsRed"_qs, u"lcsGreen"_qs, u"lcsOrange"_qs, u"lcsBlack"_qs,
+                        u"lcsBlue"_qs, u"lcsPurple"_qs, u"lcsYellow"_qs, u"lcsWhite"_qs},
+                       [](TBar* b) { return int(b->ColorScheme()); },
+                       [](TBar* b, int v) { b->SetColorScheme(TLEDColorScheme(v)); });
     for (const TMetaClass* cls : {&TSignalLinkManager_Class, &TSignalInstrumentManagerWrapper_Class}) {
         RegisterComponentClass(
             cls,

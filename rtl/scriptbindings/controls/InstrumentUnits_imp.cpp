@@ -31,6 +31,7 @@
 #include "rtl/scriptbindings/controls/ScriptBitmap.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptforms/XPGradientItems.h"
 #include "rtl/scriptforms/XPReg.h"
 
 namespace script_bindings {
@@ -44,9 +45,6 @@ const TMetaClass TInstrumentTicksFloat_Class("TInstrumentTicksFloat", &TInstrume
 const TMetaClass TInstrumentNumbers_Class("TInstrumentNumbers", &TPersistent_Class);
 const TMetaClass TInstrumentNumbersInt_Class("TInstrumentNumbersInt", &TInstrumentNumbers_Class);
 const TMetaClass TInstrumentNumbersFloat_Class("TInstrumentNumbersFloat", &TInstrumentNumbers_Class);
-const TMetaClass TXPGradient_Class("TXPGradient", &TPersistent_Class);
-const TMetaClass TXPGradientItem_Class("TXPGradientItem", &TPersistent_Class);
-const TMetaClass TXPGradientColorStop_Class("TXPGradientColorStop", &TXPGradientItem_Class);
 const TMetaClass TGaugeNeedle_Class("TGaugeNeedle", &TPersistent_Class);
 const TMetaClass TGraphGrid_Class("TGraphGrid", &TPersistent_Class);
 const TMetaClass TGraphPolling_Class("TGraphPolling", &TPersistent_Class);
@@ -112,44 +110,10 @@ template <class W> void BindRangeSetters(TClass cls) {
         cls, "SetMax", +[](W* w, double v) { w->SetMax(v); });
 }
 
-// A gradient a script makes and fills: its colour stops kept ascending by position.
-class TScriptGradient final : public TScriptable {
-public:
-    TClass ScriptClass() const override { return &TXPGradient_Class; }
-    // Shared with the colour stops a script holds.
-    std::shared_ptr<TXPGradient> Gradient = std::make_shared<TXPGradient>();
-};
-
-// A position in percent; anything outside 0..100 is refused.
-TXPPercent PercentOf(int32_t APosition) {
-    if (APosition < 0 || APosition > 100)
-        throw EScriptError(QStringLiteral("A position of 0 to 100 is expected, not %1").arg(APosition));
-    return static_cast<TXPPercent>(APosition);
-}
-
 // The owner is the widget that would repaint on a change; a script's own gradient has none.
 TScriptValue NewGradient(TScriptValue) {
     return OwnedObjectToVariant(std::make_unique<TScriptGradient>());
 }
-
-// A colour stop of a script's gradient by its index; the gradient stays alive while a
-// script holds one of its stops.
-class TScriptGradientStop final : public TScriptable {
-public:
-    TScriptGradientStop(std::shared_ptr<TXPGradient> AGradient, int AIndex)
-        : FGradient(std::move(AGradient))
-        , FIndex(AIndex) {}
-    TClass ScriptClass() const override { return &TXPGradientColorStop_Class; }
-    TXPGradient& Gradient() {
-        if (FIndex >= FGradient->Count()) throw EScriptError(QStringLiteral("The colour stop is gone"));
-        return *FGradient;
-    }
-    int Index() const { return FIndex; }
-
-private:
-    std::shared_ptr<TXPGradient> FGradient;
-    int FIndex;
-};
 
 void BindGradientItems();
 void BindScaleSettings();
@@ -164,19 +128,27 @@ void BindClassesMethods() {
         cls, "Free", "gradient", +[](TScriptGradient&) {});
     BindMemberMethod(
         cls, "InsertColorStop", "gradient", +[](TScriptGradient& g, int32_t position, TColor color) {
-            g.Gradient->InsertColorStop(PercentOf(position), color);
+            g.Gradient().InsertColorStop(GradientPercentOf(position), color);
         });
     BindMemberMethod(
         cls, "RemoveColorStop", "gradient",
-        +[](TScriptGradient& g, int32_t position) { g.Gradient->RemoveColorStop(PercentOf(position)); });
+        +[](TScriptGradient& g, int32_t position) { g.Gradient().RemoveColorStop(GradientPercentOf(position)); });
     BindMemberMethod(
-        cls, "SortColorStops", "gradient", +[](TScriptGradient& g) { g.Gradient->SortColorStops(); });
+        cls, "SortColorStops", "gradient", +[](TScriptGradient& g) { g.Gradient().SortColorStops(); });
     BindMemberMethod(
         cls, "FindColorStopIndex", "gradient", +[](TScriptGradient& g, int32_t position) {
-            return int32_t(g.Gradient->FindColorStopIndex(PercentOf(position)));
+            return int32_t(g.Gradient().FindColorStopIndex(GradientPercentOf(position)));
         });
+    // Copies the stops of another gradient, a script's own or a control's.
+    BindMemberMethod(
+        cls, "Assign", "gradient",
+        +[](TScriptGradient& g, TScriptValue source) { AssignGradient(g.Gradient(), source); });
+    BindMemberMethod(
+        cls, "Clear", "gradient", +[](TScriptGradient& g) { g.Gradient().Clear(); });
+    BindMemberMethod(
+        cls, "Delete", "gradient", +[](TScriptGradient& g, int32_t index) { g.Gradient().Delete(index); });
     BindMemberProperty<TScriptGradient, int32_t>(
-        cls, "Count", "Integer", "gradient", +[](TScriptGradient& g) { return int32_t(g.Gradient->Count()); },
+        cls, "Count", "Integer", "gradient", +[](TScriptGradient& g) { return int32_t(g.Gradient().Count()); },
         nullptr);
 }
 
@@ -184,30 +156,44 @@ TScriptGradient& GradientOf(TScriptable* ASelf) {
     return SelfAs<TScriptGradient>(ASelf, "gradient");
 }
 
-// The stops as the collection's items: Items[i] and each stop's Position, Color and Changed.
+// The stops as the collection's items: Items[i], Add (a black stop at 0 appended, as a
+// collection adds an item) and each stop's Changed and Assign.
 void BindGradientItems() {
+    RegisterGradientClasses();
     RegisterPropertyEx(
         &TXPGradient_Class, QStringLiteral("Items"), 1, true,
         [](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 1);
-            const std::shared_ptr<TXPGradient>& g = GradientOf(self).Gradient;
+            const TScriptGradient& g = GradientOf(self);
             const int32_t index = TScriptType<int32_t>::FromValue(args[0]);
-            if (index < 0 || index >= g->Count())
+            if (index < 0 || index >= g.Gradient().Count())
                 throw EScriptError(QStringLiteral("List index out of bounds (%1)").arg(index));
-            return OwnedObjectToVariant(std::make_unique<TScriptGradientStop>(g, index));
+            return OwnedObjectToVariant(std::make_unique<TScriptGradientStop>(g.Source(), index));
         },
         {}, QStringLiteral("TXPGradientColorStop"));
+    RegisterMethodAs(
+        &TXPGradient_Class, u"Add"_qs,
+        TScriptSignature{{}, u"TXPGradientColorStop"_qs, mkMethod, [](TScriptable* self, TClass, TScriptArgs args) {
+                             ScriptMarshalDetail::CheckCount(args, 0);
+                             const TScriptGradient& g = GradientOf(self);
+                             g.Gradient().Add(0, clBlack);
+                             return OwnedObjectToVariant(
+                                 std::make_unique<TScriptGradientStop>(g.Source(), g.Gradient().Count() - 1));
+                         }});
     using TStop = TScriptGradientStop;
     BindMemberMethod(
         &TXPGradientItem_Class, "Changed", "colour stop", +[](TStop& s) { s.Gradient().StopChanged(); });
-    BindMemberProperty<TStop, int32_t>(
-        &TXPGradientItem_Class, "Position", "TXPPercent", "colour stop",
-        +[](TStop& s) { return int32_t(s.Gradient().Stop(s.Index()).Position); },
-        +[](TStop& s, int32_t v) { s.Gradient().SetStopPosition(s.Index(), PercentOf(v)); });
-    BindMemberProperty<TStop, TColor>(
-        &TXPGradientColorStop_Class, "Color", "TColor", "colour stop",
-        +[](TStop& s) { return s.Gradient().Stop(s.Index()).Color; },
-        +[](TStop& s, TColor v) { s.Gradient().SetStopColor(s.Index(), v); });
+    // Position from another item, and Color between colour stops; the stop then changed.
+    BindMemberMethod(
+        &TXPGradientItem_Class, "Assign", "colour stop", +[](TStop& s, TScriptValue source) {
+            auto* given = dynamic_cast<TStop*>(VariantToObject(source.Deref()));
+            if (!given) throw EScriptError(QStringLiteral("A TXPGradientColorStop is expected"));
+            const TXPGradientColorStop from = given->Gradient().Stop(given->Index());
+            TXPGradient& g = s.Gradient();
+            g.SetStopPosition(s.Index(), from.Position);
+            g.SetStopColor(s.Index(), from.Color);
+            g.StopChanged();
+        });
 }
 
 // The scale settings of a gauge or slider, by the property that holds them.

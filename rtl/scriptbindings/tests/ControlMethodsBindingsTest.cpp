@@ -225,6 +225,29 @@ TEST_F(ControlMethodsBindings, InstrumentPartsTakeTheirOwnKindAndRefuseTheRest) 
         {&graph, "TInstrumentGraph",
          u"P := TXPGradient.Create(nil); P.InsertColorStop(10, 0); P.Items[0].Position := 101;", u"",
          u"A position of 0 to 100 is expected, not 101"},
+        // The bar's own gradients are gradients like a script's: they take another's stops,
+        // add, find and delete their own.
+        {&bar, "TInstrumentProgressBar",
+         u"P := TXPGradient.Create(nil); P.InsertColorStop(20, 255); C.InactiveColors.Assign(P); "
+         u"C.InactiveColors.Add.Position := 90; C.ActiveColors.Assign(C.InactiveColors); "
+         u"Write(C.ActiveColors.Count, ' ', C.ActiveColors.FindColorStopIndex(50), ' ', "
+         u"C.ActiveColors.Items[0].Color, ' '); C.ActiveColors.Delete(0); C.ActiveColors.Delete(5); "
+         u"Write(C.ActiveColors.Items[0].Position, ' ', C.InactiveColors.Count, ' ', P.Count);",
+         u"2 1 255 90 2 1", u""},
+        {&bar, "TInstrumentProgressBar", u"C.ActiveColors.Assign(C.Metrics);", u"", u"A TXPGradient is expected"},
+        // Given a gradient, the bar takes its stops; a bar colour brings it back to three stops
+        // at 0, 50 and 100, and a scheme recolours both gradients.
+        {&bar, "TInstrumentProgressBar",
+         u"P := TXPGradient.Create(nil); P.InsertColorStop(30, 255); C.ActiveColors := P; "
+         u"Write(C.ActiveColors.Count, ' ', C.ActiveColors.Items[0].Position, ' '); C.BarColor := 65280; "
+         u"Write(C.ActiveColors.Count, ' ', C.ActiveColors.Items[0].Position, ' ', C.BarColor, ' '); "
+         u"C.ColorScheme := lcsRed; Write(C.ColorScheme, ' ', C.BarEndColor, ' ', C.BarInactiveColor);",
+         u"1 30 3 0 65280 0 255 128", u""},
+        {&bar, "TInstrumentProgressBar", u"C.ActiveColors := C.Metrics;", u"", u"A TXPGradient is expected"},
+        {&bar, "TInstrumentProgressBar",
+         u"D := C.Height; C.Orientation := pbHorizontal; Write(C.Width = D, ' ', C.Orientation); "
+         u"C.Options := [pboGradient, pboSmooth]; Write(' ', C.Options); C.Options := 32;",
+         u"True 0 6", u"Invalid progress bar options 32"},
     };
     // Parts made for a control answer only while it lives.
     QPointer<TInstrumentGauge> doomed = new TInstrumentGauge;
@@ -236,6 +259,14 @@ TEST_F(ControlMethodsBindings, InstrumentPartsTakeTheirOwnKindAndRefuseTheRest) 
     EXPECT_EQ(gone.Output, u"True"_qs);
     EXPECT_EQ(binding_test_support::ErrorMessage(gone), u"The control is gone"_qs);
     delete doomed.data();
+    // So does a control's own gradient, and a stop of it.
+    QPointer<TInstrumentProgressBar> doomedBar = new TInstrumentProgressBar;
+    Give(doomedBar, cls("TInstrumentProgressBar"));
+    const TScriptRun barGone =
+        Run(u"C.ActiveColors.InsertColorStop(10, 0); P := C.ActiveColors; D := P.Items[0]; C.Free; "
+            u"D.Position := 3;"_qs);
+    EXPECT_EQ(binding_test_support::ErrorMessage(barGone), u"The control of the gradient is gone"_qs);
+    delete doomedBar.data();
     for (const TCase& c : cases) {
         Give(c.First, cls(c.FirstClass), &plate, cls("TInstrumentBackgroundPanel"));
         const TScriptRun run = Run(QString::fromUtf16(c.Body));
